@@ -26,6 +26,9 @@
 #include "engine/effect/EffectLayerSkin.h"
 #include "engine/effect/EffectLayerParaboloidal.h"
 #include "engine/effect/EffectLayer2DGrid.h"
+#include "engine/effect/EffectLayerLighting.h"
+#include "engine/effect/EffectLayerRope.h"
+#include "engine/effect/EffectLayerTrail.h"
 #include "engine/effect/EffectParticleEmitters.h"
 #include "engine/effect/EffectManualRender.h"
 #include "engine/effect/EffectRenderResources.h"
@@ -60,11 +63,12 @@ EffectLayer* makeLayer()
     return new Kind();
 }
 constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {
-    nullptr, &makeLayer<EffectLayer2DBillBoard>, &makeLayer<EffectLayer3DBillBoard>, nullptr,
+    nullptr, &makeLayer<EffectLayer2DBillBoard>, &makeLayer<EffectLayer3DBillBoard>, &makeLayer<EffectLayerTrail>,
     &makeLayer<EffectLayerColumn>, &makeLayer<EffectLayerParaboloidal>,
     &makeLayer<EffectLayerParticlesPoint>, &makeLayer<EffectLayerParticlesCube>,
     &makeLayer<EffectLayerParticlesSphere>, &makeLayer<EffectLayerParticlesCylinder>,
-    &makeLayer<EffectLayerParticlesCurve>, &makeLayer<EffectLayerModel>, nullptr, nullptr,
+    &makeLayer<EffectLayerParticlesCurve>, &makeLayer<EffectLayerModel>, &makeLayer<EffectLayerLighting>,
+    &makeLayer<EffectLayerRope>,
     &makeLayer<EffectLayer2DGrid>, &makeLayer<EffectLayer3DGrid>, &makeLayer<EffectLayerSkin>,
     &makeLayer<EffectLayerSpriteAnimation>, &makeLayer<EffectLayerChild>,
 };

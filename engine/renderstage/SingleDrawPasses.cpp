@@ -97,14 +97,27 @@ void RadialBlurPass::drawPass()
     });
 }
 
-void VignettePass::setUp(PostProcessRenderStage& stage)
+Material& MaskedPass::buildMasked(PostProcessRenderStage& stage, const char* materialName, const char* programName,
+                                  const char* maskName, std::size_t paramCount)
 {
-    Material& material = build(stage, "MaterialVignetteComposition", "Vignette", 2);
-    material.clearShaderParams(3);
+    Material& material = build(stage, materialName, programName, 2);
+    material.clearShaderParams(paramCount);
     material.addShaderParam("Mask", SPT_TEXTURE, &kPassUnits[0], 1, 0);
     material.addShaderParam("ScnSamp", SPT_TEXTURE, &kPassUnits[1], 1, 0);
     material.addShaderParam("Strength", SPT_FLOAT, &m_fStrength, 1, 0);
-    m_pMask = loadPassTexture("vignette.png");
+    m_pMask = loadPassTexture(maskName);
+    return material;
+}
+
+void MaskedPass::release()
+{
+    releasePassTexture(m_pMask);
+    SingleDrawPass::release();
+}
+
+void VignettePass::setUp(PostProcessRenderStage& stage)
+{
+    buildMasked(stage, "MaterialVignetteComposition", "Vignette", "vignette.png", 3);
 }
 
 void VignettePass::drawPass()
@@ -117,12 +130,6 @@ void VignettePass::drawPass()
         bound.setTexture(0, m_pMask);
         bindScene(bound, 1);
     });
-}
-
-void VignettePass::release()
-{
-    releasePassTexture(m_pMask);
-    SingleDrawPass::release();
 }
 
 void GlitchPass::setUp(PostProcessRenderStage& stage)
@@ -176,12 +183,7 @@ void ColourLookupPass::release()
 
 void TorchPass::setUp(PostProcessRenderStage& stage)
 {
-    Material& material = build(stage, "MaterialPatternTorch", "PatternTorch", 2);
-    material.clearShaderParams(3);
-    material.addShaderParam("Mask", SPT_TEXTURE, &kPassUnits[0], 1, 0);
-    material.addShaderParam("ScnSamp", SPT_TEXTURE, &kPassUnits[1], 1, 0);
-    material.addShaderParam("Strength", SPT_FLOAT, &m_fStrength, 1, 0);
-    m_pMask = loadPassTexture("roundgradient.png");
+    Material& material = buildMasked(stage, "MaterialPatternTorch", "PatternTorch", "roundgradient.png", 3);
     material.setTexture(0, m_pMask);
     bindScene(material, 1);
 }
@@ -192,21 +194,10 @@ void TorchPass::drawPass()
     drawThroughScratch(m_pass, nullptr);
 }
 
-void TorchPass::release()
-{
-    releasePassTexture(m_pMask);
-    SingleDrawPass::release();
-}
-
 void SpeedLinePass::setUp(PostProcessRenderStage& stage)
 {
-    Material& material = build(stage, "MaterialPatternSpeedLine", "PatternSpeedLine", 2);
-    material.clearShaderParams(4);
-    material.addShaderParam("Mask", SPT_TEXTURE, &kPassUnits[0], 1, 0);
-    material.addShaderParam("ScnSamp", SPT_TEXTURE, &kPassUnits[1], 1, 0);
-    material.addShaderParam("Strength", SPT_FLOAT, &m_fStrength, 1, 0);
+    Material& material = buildMasked(stage, "MaterialPatternSpeedLine", "PatternSpeedLine", "radiation.png", 4);
     material.addShaderParam("Rotate", SPT_INT, &m_nFrameIndex, 1, 0);
-    m_pMask = loadPassTexture("radiation.png");
     material.setTexture(0, m_pMask);
     bindScene(material, 1);
 }
@@ -223,12 +214,6 @@ void SpeedLinePass::drawPass()
         m_lastChange = now;
     }
     drawThroughScratch(m_pass, nullptr);
-}
-
-void SpeedLinePass::release()
-{
-    releasePassTexture(m_pMask);
-    SingleDrawPass::release();
 }
 
 void CoverPass::setUp(PostProcessRenderStage& stage)

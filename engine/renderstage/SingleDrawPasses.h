@@ -6,6 +6,7 @@
 #include "engine/memory/String.h"
 #include "engine/renderstage/FullScreenPass.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ZEPH
@@ -66,19 +67,31 @@ private:
     Vector2 m_screenSize{0.0f, 0.0f};
 };
 
-// "MaterialVignetteComposition" on "Vignette": the picture darkened by "vignette.png" at the
-// root's faded vignette strength.
-class VignettePass : public SingleDrawPass
+// The passes over a mask picture: "Mask" on unit 0, the scene on unit 1 and a strength.
+class MaskedPass : public SingleDrawPass
 {
 public:
-    void setUp(PostProcessRenderStage& stage) override;
-    void drawPass() override;
     void release() override;
     float getStrength() const { return m_fStrength; }
 
-private:
+protected:
+    explicit MaskedPass(float strength) : m_fStrength(strength) {}
+    // The material with its three shared parameters first and room for `paramCount` in all.
+    Material& buildMasked(PostProcessRenderStage& stage, const char* materialName, const char* programName,
+                          const char* maskName, std::size_t paramCount);
+
     Texture* m_pMask = nullptr;
-    float m_fStrength = 0.0f;
+    float m_fStrength;
+};
+
+// "MaterialVignetteComposition" on "Vignette": the picture darkened by "vignette.png" at the
+// root's faded vignette strength.
+class VignettePass : public MaskedPass
+{
+public:
+    VignettePass() : MaskedPass(0.0f) {}
+    void setUp(PostProcessRenderStage& stage) override;
+    void drawPass() override;
 };
 
 // "MaterialGlitchComposition" on "Glitch": rows shifted by the stage's glitch timer.
@@ -110,31 +123,25 @@ private:
 };
 
 // "MaterialPatternTorch" on "PatternTorch": the picture darkened outside "roundgradient.png".
-class TorchPass : public SingleDrawPass
+class TorchPass : public MaskedPass
 {
 public:
+    TorchPass() : MaskedPass(0.0f) {}
     void setUp(PostProcessRenderStage& stage) override;
     void drawPass() override;
-    void release() override;
-
-private:
-    Texture* m_pMask = nullptr;
-    float m_fStrength = 0.0f;
 };
 
 // "MaterialPatternSpeedLine" on "PatternSpeedLine": the rays of "radiation.png" over the picture,
 // turned a quarter further each time the root's interval has passed on the root's clock.
-class SpeedLinePass : public SingleDrawPass
+class SpeedLinePass : public MaskedPass
 {
 public:
+    SpeedLinePass() : MaskedPass(1.0f) {}
     void setUp(PostProcessRenderStage& stage) override;
     void drawPass() override;
-    void release() override;
     std::int32_t getFrameIndex() const { return m_nFrameIndex; }
 
 private:
-    Texture* m_pMask = nullptr;
-    float m_fStrength = 1.0f;
     float m_fInterval = 0.3f;
     std::int32_t m_nFrameIndex = 0;
     // Seconds of the root's clock at the last change, kept in full so that it never stalls.

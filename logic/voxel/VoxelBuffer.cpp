@@ -169,14 +169,20 @@ bool VoxelBuffer::is_single_value(std::uint32_t channel) const
     if (!validChannel(channel) || m_channels[channel].data == nullptr)
         return true;
     const Channel& ch = m_channels[channel];
-    const std::size_t count = ch.size_in_bytes * 8 / depth_bits(ch.depth);
-    const std::uint64_t first = read_element(ch.data, 0, ch.depth);
-    for (std::size_t i = 1; i < count; ++i)
-    {
-        if (read_element(ch.data, i, ch.depth) != first)
-            return false;
-    }
-    return true;
+    // Every element equals the next one exactly when the array equals itself one element on.
+    const std::size_t elementBytes = depth_bits(ch.depth) / 8;
+    const auto bytes = static_cast<std::size_t>(ch.size_in_bytes);
+    return bytes <= elementBytes || std::memcmp(ch.data, ch.data + elementBytes, bytes - elementBytes) == 0;
+}
+
+void VoxelBuffer::compress_if_uniform(std::uint32_t channel)
+{
+    if (!validChannel(channel) || m_channels[channel].data == nullptr || !is_single_value(channel))
+        return;
+    Channel& ch = m_channels[channel];
+    const std::uint64_t value = read_element(ch.data, 0, ch.depth);
+    release_array(ch);
+    ch.defval = value;
 }
 
 bool VoxelBuffer::is_channel_compressed(std::uint32_t channel) const

@@ -65,6 +65,8 @@ public:
     void put_voxel_f(float value, const ZEPH::Vector3i& p, std::uint32_t channel) { put_voxel_f(value, p.x, p.y, p.z, channel); }
 
     bool is_single_value(std::uint32_t channel) const;
+    // A channel whose array holds one value gives the array up and keeps the value.
+    void compress_if_uniform(std::uint32_t channel);
     bool is_channel_compressed(std::uint32_t channel) const;
     bool are_type_and_distance_compressed() const;
     // The array of a channel and its byte size; false with an empty span while compressed.

@@ -65,6 +65,9 @@ void VoxelServer::BlockDataRequest::run(std::uint8_t)
         voxels = ZEPH::Ref<VoxelBuffer>(new VoxelBuffer());
         voxels->create(blockSize, blockSize, blockSize);
         stream.emerge_block(voxels, (position << lod) * blockSize, lod);
+        // Most blocks lie wholly inside or outside the surface: kept as one distance, they
+        // take no array, and the terrain sees at once that such a neighbourhood has no mesh.
+        voxels->compress_if_uniform(VoxelBuffer::DISTANCE_CHANNEL);
     }
     else if (voxels)
     {

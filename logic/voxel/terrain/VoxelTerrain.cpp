@@ -102,7 +102,14 @@ VoxelTerrain::~VoxelTerrain()
     if (lifeListener())
         lifeListener()(*this, false);
     if (auto* files = dynamic_cast<VoxelStreamBlockFiles*>(m_stream.get()))
+    {
+        // A block request in flight still reads the stream and writes its cache folder: the
+        // queued ones are cancelled and the running ones finish before the folder goes.
+        if (VoxelServer* server = voxelServer())
+            server->assign_volume_stream(m_volumeId, nullptr);
+        waitForStreaming();
         files->clearCache();
+    }
     m_stream = nullptr;
     // From here no result of the volume reaches the terrain: a queued mesh task finds it gone.
     if (VoxelServer* server = voxelServer())

@@ -179,6 +179,9 @@ private:
     // Meshing.
     void processMeshUpdateQueue();
     ZEPH::Ref<VoxelBuffer> copyPaddedVoxels(const ZEPH::Vector3i& position);
+    // Whether every data block the padded copy of the mesh block reads keeps one and the same
+    // distance without an array.
+    bool hasOneDistanceAround(const ZEPH::Vector3i& position);
     void requestBlockMesh(VoxelMeshBlock& block);
     void buildMeshFromLoaded(VoxelMeshBlock& block);
     void applyMeshResults();

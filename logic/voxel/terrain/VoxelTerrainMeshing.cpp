@@ -94,10 +94,37 @@ void VoxelTerrain::clearBlockMesh(VoxelMeshBlock& block)
     removeBlockCollision(getScene(), block.block_key(), true);
 }
 
+bool VoxelTerrain::hasOneDistanceAround(const ZEPH::Vector3i& position)
+{
+    const std::int32_t size = m_dataMap->get_block_size();
+    const ZEPH::Vector3i first = (position * size - ZEPH::Vector3i(m_mesher->get_minimum_padding())).div_floor(size);
+    const ZEPH::Vector3i last =
+        (position * size + ZEPH::Vector3i(size - 1 + m_mesher->get_maximum_padding())).div_floor(size);
+    std::uint64_t distance = 0;
+    bool seen = false;
+    ZEPH::Vector3i p;
+    for (p.z = first.z; p.z <= last.z; ++p.z)
+        for (p.y = first.y; p.y <= last.y; ++p.y)
+            for (p.x = first.x; p.x <= last.x; ++p.x)
+            {
+                const VoxelDataBlock* data = m_dataMap->find_block(p);
+                if (data == nullptr || !data->m_voxels || !data->m_voxels->is_channel_compressed(DistanceChannel))
+                    return false;
+                const std::uint64_t value = data->m_voxels->channel_default(DistanceChannel);
+                if (seen && value != distance)
+                    return false;
+                distance = value;
+                seen = true;
+            }
+    return true;
+}
+
 void VoxelTerrain::requestBlockMesh(VoxelMeshBlock& block)
 {
-    ZEPH::Ref<VoxelBuffer> voxels = copyPaddedVoxels(block.m_position);
-    const bool nothingToMesh = voxels->is_single_value(DistanceChannel) ||
+    // A neighbourhood of one distance has nothing to mesh, as its padded copy would show.
+    ZEPH::Ref<VoxelBuffer> voxels = hasOneDistanceAround(block.m_position) ? ZEPH::Ref<VoxelBuffer>()
+                                                                           : copyPaddedVoxels(block.m_position);
+    const bool nothingToMesh = !voxels || voxels->is_single_value(DistanceChannel) ||
                                (voxels->is_single_value(TypeChannel) && voxels->voxel_at(0, 0, 0, TypeChannel) == 0);
     if (nothingToMesh)
     {

@@ -186,6 +186,35 @@ TEST_F(VoxelBufferTest, FillResetAndFreeKeepEachChannelsForm)
     EXPECT_EQ(pool().idle_array_count(64), 2u);
 }
 
+// Each depth, with the odd value at the first, a middle and the last element: the array is
+// uniform only without it, and only a uniform array is given up for its value.
+TEST_F(VoxelBufferTest, OnlyAUniformArrayIsCompressedAndKeepsItsValue)
+{
+    const std::int32_t side = 4;
+    const std::int32_t last = side - 1;
+    const ZEPH::Vector3i odd[] = {{-1, 0, 0}, {0, 0, 0}, {1, 2, 1}, {last, last, last}};
+    for (std::uint8_t depth = VoxelBuffer::DEPTH_8; depth <= VoxelBuffer::DEPTH_64; ++depth)
+        for (const ZEPH::Vector3i& at : odd)
+        {
+            SCOPED_TRACE(testing::Message() << "depth " << int(depth) << " odd voxel " << at.x << "," << at.y << "," << at.z);
+            auto buffer = newBuffer(side);
+            buffer->set_channel_depth(1, depth);
+            buffer->fill(200, 1);
+            buffer->expand_channel(1);
+            buffer->put_voxel(5, at, 1);
+            const bool uniform = at.x < 0;
+            EXPECT_EQ(buffer->is_single_value(1), uniform);
+            buffer->compress_if_uniform(1);
+            EXPECT_EQ(buffer->is_channel_compressed(1), uniform);
+            EXPECT_EQ(buffer->voxel_at(2, 1, 3, 1), 200u);
+            EXPECT_EQ(buffer->voxel_at(at, 1), uniform ? 200u : 5u);
+        }
+    auto compressed = newBuffer(side);
+    compressed->compress_if_uniform(0);
+    EXPECT_TRUE(compressed->is_channel_compressed(0));
+    EXPECT_EQ(pool().memory_in_use(), 0u);
+}
+
 TEST_F(VoxelBufferTest, UsedTypesAreCollectedOnlyInEditingMode)
 {
     auto buffer = newBuffer(4);

@@ -126,6 +126,41 @@ TEST_F(VoxelServerTest, SavesRunBeforeLoadsOnTheStreamingPool)
                                      "files load 48,0,0 size 16 lod 0"}));
 }
 
+// Loads a block wholly outside the surface at x = 0 and a block crossing it elsewhere, both
+// with distance arrays.
+class SurfaceStream : public VoxelStream
+{
+public:
+    void emerge_block(ZEPH::Ref<VoxelBuffer> buffer, const ZEPH::Vector3i& origin, std::int32_t) override
+    {
+        buffer->fill(3, VoxelBuffer::TYPE_CHANNEL);
+        buffer->fill(250, VoxelBuffer::DISTANCE_CHANNEL);
+        buffer->expand_channel(VoxelBuffer::DISTANCE_CHANNEL);
+        if (origin.x != 0)
+            buffer->put_voxel(10, 1, 1, 1, VoxelBuffer::DISTANCE_CHANNEL);
+    }
+    void store_block(ZEPH::Ref<VoxelBuffer>, const ZEPH::Vector3i&, std::int32_t) override {}
+};
+
+TEST_F(VoxelServerTest, ALoadedBlockOfOneDistanceKeepsNoDistanceArray)
+{
+    server->assign_volume_stream(VolumeId, ZEPH::Ref<VoxelStream>(new SurfaceStream()));
+    server->queue_block_load(VolumeId, ZEPH::Vector3i(0, 0, 0));
+    server->queue_block_load(VolumeId, ZEPH::Vector3i(1, 0, 0));
+    processUntil([&] { return handlers.dataResults.size() == 2; });
+    ASSERT_EQ(handlers.dataResults.size(), 2u);
+    for (const DataRequestResult& result : handlers.dataResults)
+    {
+        SCOPED_TRACE(result.position.x);
+        ASSERT_TRUE(result.voxels);
+        const VoxelBuffer& voxels = *result.voxels;
+        EXPECT_EQ(voxels.is_channel_compressed(VoxelBuffer::DISTANCE_CHANNEL), result.position.x == 0);
+        EXPECT_EQ(voxels.voxel_at(0, 0, 0, VoxelBuffer::DISTANCE_CHANNEL), 250u);
+        EXPECT_EQ(voxels.voxel_at(1, 1, 1, VoxelBuffer::DISTANCE_CHANNEL), result.position.x == 0 ? 250u : 10u);
+        EXPECT_EQ(voxels.voxel_at(1, 1, 1, VoxelBuffer::TYPE_CHANNEL), 3u);
+    }
+}
+
 TEST_F(VoxelServerTest, PrioritiesFollowTheLevelOfDetailAlone)
 {
     // The published record puts every request and every viewer at the origin.

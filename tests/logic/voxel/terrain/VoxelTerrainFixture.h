@@ -185,6 +185,9 @@ protected:
     std::vector<QUADRON::Scene*> scenes;
     std::vector<std::unique_ptr<QUADRON::MapInstance>> otherMaps;
     std::uint64_t nextViewerId = 100;
+    // Counted by the budget tasks; the server runs the ones still queued when it goes, after
+    // the case's body has ended, so the count lives as long as the fixture.
+    int budgetRuns = 0;
 };
 
 // A spread task that counts its runs and uses up the server's budget, so each main-thread step

@@ -17,11 +17,6 @@ using QUADRON::VoxelBox;
 using QUADRON::VoxelTerrain;
 using ZEPH::Vector3i;
 
-std::size_t cellsOf(const VoxelBox& box)
-{
-    return box.isEmpty() ? 0 : static_cast<std::size_t>(box.size.x) * box.size.y * box.size.z;
-}
-
 TEST(VoxelBox, DifferenceCoversAMinusBOnce)
 {
     struct Case
@@ -110,25 +105,24 @@ TEST_F(TerrainFixture, EditorTerrainsGetTheirOwnCacheFolders)
 
 TEST_F(TerrainFixture, TicksRunTheServerStepOnlyWhileInTheSceneOncePerTerrain)
 {
-    int runs = 0;
     for (int i = 0; i < 20; ++i)
-        server->queue_spread_task(std::make_unique<BudgetTask>(*clock, runs));
+        server->queue_spread_task(std::make_unique<BudgetTask>(*clock, budgetRuns));
     QUADRON::Scene* scene = newScene();
     QUADRON::Scene* other = newScene();
     VoxelTerrain* terrain = VoxelTerrain::createTerrain("hills");
     scene->tick();
-    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(budgetRuns, 0);
 
     scene->setTerrain(terrain);
     terrain->setParent(scene->getRoot());
     addTerrain(other);
     scene->tick();
     other->tick();
-    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(budgetRuns, 2);
 
     terrain->setParent(nullptr);
     scene->tick();
-    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(budgetRuns, 2);
     terrain->destroy();
 }
 
@@ -330,9 +324,8 @@ TEST_F(TerrainFixture, ATerrainDestroyedWithMeshTasksPendingIsNeverTouched)
                 return true;
         return false;
     }));
-    int runs = 0;
     for (int i = 0; i < 400; ++i)
-        server->queue_spread_task(std::make_unique<BudgetTask>(*clock, runs));
+        server->queue_spread_task(std::make_unique<BudgetTask>(*clock, budgetRuns));
     // The meshes finish; each step applies their results as tasks behind the budget tasks.
     for (int round = 0; round < 100; ++round)
     {
