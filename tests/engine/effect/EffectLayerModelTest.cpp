@@ -7,9 +7,14 @@
 #include "engine/effect/EffectSystem.h"
 #include "engine/model/MeshManager.h"
 #include "engine/stream/MemoryDataStream.h"
+#include "engine/texture/Texture.h"
+#include "engine/texture/TextureManager.h"
 #include "tests/engine/effect/EffectTestKinds.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <string>
 #include <utility>
@@ -76,6 +81,15 @@ protected:
         effect.prepare(true);
         effect.start();
         effect.update(1);
+    }
+    // The target's pixels, bottom row first.
+    std::vector<std::vector<std::uint8_t>> targetPixels()
+    {
+        std::vector<std::vector<std::uint8_t>> pixels;
+        for (std::int32_t y = 0; y < Size; ++y)
+            for (std::int32_t x = 0; x < Size; ++x)
+                pixels.push_back(pixelAt(x, y));
+        return pixels;
     }
     std::size_t queued(const char* name) const
     {
@@ -251,5 +265,61 @@ TEST_F(EffectModelLayer, InTheEditingModeAMissingMeshShowsItsMessage)
     Root::setMessageBoxPresenter(nullptr);
     EXPECT_EQ(boxes, (std::vector<std::pair<std::string, std::string>>{
                          {"EffectLayerModel Model [ gone.mesh ] Not Find", "Error"}}));
+}
+}
+
+namespace ZEPH
+{
+// A frame of a model layer at a fixed time against the same mesh drawn by a model entity placed
+// by hand: the effect's node, then the record's uniform scale and position.
+TEST_F(EffectModelLayer, AModelLayerDrawsAsAModelEntityPlacedAtItsRecord)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    writeGameFile("clip.mesh", clipQuadMeshBytes(0.75f));
+    Buffer pixel(4);
+    std::memset(pixel.getData(), 0xFF, 4);
+    Texture* white = TextureManager::Instance()->createManual("EffectModelWhite", Texture::TT_2D, PF_RGBA8_UNORM, 6, 1, 1,
+                                                              1, 1, pixel, true);
+    ASSERT_NE(white, nullptr);
+    EffectLayerModel* layer = addModel();
+    layer->m_strModelName = "clip.mesh";
+    layer->getKeyFrames()[0]->m_vPosition = Vector3(0.1f, -0.2f, 0.0f);
+    layer->getKeyFrames()[0]->m_fScale = 0.5f;
+    node.setLocalPosition(Vector3(0.25f, 0.0f, 0.0f));
+    node.update(true);
+    play();
+    effect.update(40);
+    ASSERT_NE(layer->getEntity(), nullptr);
+    const Matrix4 viewProjection = Matrix4::IDENTITY;
+    const auto draw = [&](ModelEntity& drawn) {
+        for (Renderable* renderable : drawn.getRenderables())
+            renderable->getMaterial()->setTexture(0, white);
+        drawn.updateFrame(&viewProjection, false, false);
+        beginTarget();
+        drawn.render();
+        auto pixels = targetPixels();
+        for (Renderable* renderable : drawn.getRenderables())
+            renderable->getMaterial()->setTexture(0, nullptr);
+        return pixels;
+    };
+    const auto ours = draw(*layer->getEntity());
+
+    SceneNode* placed = node.createChild();
+    placed->setLocalScaling(Vector3(0.5f, 0.5f, 0.5f));
+    placed->setLocalPosition(Vector3(0.1f, -0.2f, 0.0f));
+    placed->update(false);
+    TestModelEntity& byHand = entity(clipMesh(0.75f));
+    byHand.setSceneNode(placed);
+    byHand.setBrightness(layer->getEntity()->getBrightness());
+    byHand.setAmbientOffset(0.0f);
+    byHand.createRenderable(false, false, 0, -1);
+    const auto reference = draw(byHand);
+    EXPECT_EQ(ours, reference);
+    const auto lit = std::count_if(ours.begin(), ours.end(), [](const auto& p) { return p[3] != 0; });
+    EXPECT_GT(lit, 0) << "the quad is drawn";
+    EXPECT_LT(lit, Size * Size) << "and placed, not over the whole target";
+    node.destroyChild(placed);
+    TextureManager::Instance()->releaseResource(white, false);
 }
 }
