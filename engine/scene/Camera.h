@@ -72,6 +72,8 @@ public:
     // Makes this the current engine camera; nothing when it already is.
     void setActive();
     static Camera* getActiveCamera();
+    // The slot setActive fills: a holder of it follows whichever camera is active later.
+    static Camera** getActiveCameraSlot() { return &s_pActive; }
     static Camera& getDefaultCamera();
     // Expires when the camera is destroyed: for holders that keep pointing into it and may
     // outlive it.
