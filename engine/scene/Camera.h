@@ -72,6 +72,8 @@ public:
     // Makes this the current engine camera; nothing when it already is.
     void setActive();
     static Camera* getActiveCamera();
+    // The cell setActive fills, for holders that read the current camera whenever they need it.
+    static Camera** getActiveCameraCell();
     static Camera& getDefaultCamera();
     // Expires when the camera is destroyed: for holders that keep pointing into it and may
     // outlive it.
