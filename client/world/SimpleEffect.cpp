@@ -45,9 +45,8 @@ bool SimpleEffect::isUsableVector(const ZEPH::Vector3& v) { return isUsable(v.x)
 SimpleEffect::SimpleEffect(const ZEPH::String& key, const ZEPH::String& fileName, const ZEPH::Vector3& position,
                            const ZEPH::Quaternion& orientation, std::int32_t duration, ZEPH::SceneNode* node,
                            ZEPH::EffectSystem* effect, bool special)
-    : mEffectName(key), mTemplateName(fileName), mLastPosition(position), mPosition(position),
-      mOrientation(orientation), mDuration(duration), mSceneNode(node), mEffect(effect), mSpecial(special),
-      m_pOwnNode(node)
+    : mLastPosition(position), mPosition(position), mDuration(duration), mSpecial(special), mSceneNode(node),
+      mEffect(effect), mOrientation(orientation), mEffectName(key), mTemplateName(fileName), m_pOwnNode(node)
 {
 }
 

@@ -51,19 +51,20 @@ public:
     // The node made for it under the manager's root, which removal destroys whatever followed.
     ZEPH::SceneNode* getOwnNode() const { return m_pOwnNode; }
 
-    ZEPH::String mEffectName;
-    ZEPH::String mTemplateName;
+    // What every frame reads of every record comes first, in one cache line.
     ZEPH::Vector3 mLastPosition;
     ZEPH::Vector3 mPosition;
-    ZEPH::Quaternion mOrientation;
     std::int32_t mDuration;
-    ZEPH::SceneNode* mSceneNode;
-    ZEPH::EffectSystem* mEffect;
-    bool mSpecial;
     float mTimeScale = 1.0f;
     bool mSelfUpdate = true;
+    bool mSpecial;
     bool mLayersVisible = true;
     bool mRestate = false;
+    ZEPH::SceneNode* mSceneNode;
+    ZEPH::EffectSystem* mEffect;
+    ZEPH::Quaternion mOrientation;
+    ZEPH::String mEffectName;
+    ZEPH::String mTemplateName;
     std::int32_t mRepeatCount = 1;
     std::int32_t mWaitTime = 0;
     // The number a world script's playPluginEffectByPos stores with the effect.

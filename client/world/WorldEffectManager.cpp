@@ -9,6 +9,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace QUADRON
@@ -52,8 +53,10 @@ SimpleEffect* WorldEffectManager::addSimpleEffect(const ZEPH::String& fileName, 
                                                   bool special)
 {
     const ZEPH::String key = makeKey(fileName, position, suffix);
-    if (m_simpleEffects.count(key) != 0)
+    const auto place = findKey(key);
+    if (place != m_simpleEffects.end() && place->first == key)
         return nullptr;
+    const auto index = place - m_simpleEffects.begin();
     const ZEPH::Quaternion orientation = SimpleEffect::orientationFromAngles(a, b, c);
     ZEPH::SceneNode* node = m_rootNode->createChild();
     node->setWorldPosition(position);
@@ -70,7 +73,7 @@ SimpleEffect* WorldEffectManager::addSimpleEffect(const ZEPH::String& fileName, 
         download(fileName);
         m_waitingEffects[fileName].insert(effect);
     }
-    m_simpleEffects.emplace(key, effect);
+    m_simpleEffects.emplace(m_simpleEffects.begin() + index, key, effect);
     if (SimpleEffect::isUsableVector(scale))
         node->setScaling(scale);
     return effect;
@@ -96,8 +99,9 @@ SimpleEffect* WorldEffectManager::addSimpleEffectAtOrigin(const ZEPH::String& fi
 SimpleEffect* WorldEffectManager::getSimpleEffect(const ZEPH::String& fileName, const ZEPH::Vector3& position,
                                                   const ZEPH::String& suffix) const
 {
-    const auto found = m_simpleEffects.find(makeKey(fileName, position, suffix));
-    return found != m_simpleEffects.end() ? found->second : nullptr;
+    const ZEPH::String key = makeKey(fileName, position, suffix);
+    const auto found = findKey(key);
+    return found != m_simpleEffects.end() && found->first == key ? found->second : nullptr;
 }
 
 void WorldEffectManager::delSimpleEffect(const ZEPH::String& fileName, const ZEPH::Vector3& position,
@@ -118,23 +122,27 @@ void WorldEffectManager::destoryAllSimpleEffect()
 void WorldEffectManager::renderWorldEffects(float t, std::uint32_t frameTime, const ZEPH::Vector3& cameraPosition)
 {
     ZEPH::CPUTimerScope timer("(GT-RW)worldEffects");
-    for (auto it = m_simpleEffects.begin(); it != m_simpleEffects.end();)
+    // One pass: removing a record that ran out touches no other, so it may go in key order
+    // among the records advanced.
+    const float distance = visualDistance();
+    auto kept = m_simpleEffects.begin();
+    const auto end = m_simpleEffects.end();
+    for (auto it = m_simpleEffects.begin(); it != end; ++it)
     {
-        if (it->second->mDuration != 0)
+        auto& entry = *it;
+        SimpleEffect* effect = entry.second;
+        if (effect->mDuration == 0)
         {
-            ++it;
+            forgetWaiting(effect);
+            destroyRecord(effect);
             continue;
         }
-        forgetWaiting(it->second);
-        destroyRecord(it->second);
-        it = m_simpleEffects.erase(it);
+        advance(*effect, t, frameTime, cameraPosition, distance);
+        if (&*kept != &entry)
+            *kept = std::move(entry);
+        ++kept;
     }
-    const float distance = visualDistance();
-    for (auto& [key, effect] : m_simpleEffects)
-    {
-        if (effect->mDuration != 0)
-            advance(*effect, t, frameTime, cameraPosition, distance);
-    }
+    m_simpleEffects.erase(kept, m_simpleEffects.end());
 }
 
 void WorldEffectManager::advance(SimpleEffect& effect, float t, std::uint32_t frameTime,
@@ -185,6 +193,12 @@ void WorldEffectManager::onDownloaded(bool ok)
         startEffect(effect->mEffect, effect->mSceneNode, effect->mSpecial);
     }
     m_waitingEffects.erase(entry);
+}
+
+WorldEffectManager::SimpleEffectMap::const_iterator WorldEffectManager::findKey(const ZEPH::String& key) const
+{
+    return std::lower_bound(m_simpleEffects.begin(), m_simpleEffects.end(), key,
+                            [](const auto& entry, const ZEPH::String& wanted) { return entry.first < wanted; });
 }
 
 ZEPH::EffectSystem* WorldEffectManager::createEffect(const SimpleEffect& effect)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace ZEPH
 {
@@ -25,7 +27,9 @@ namespace QUADRON
 class WorldEffectManager : public ZEPH::Singleton<WorldEffectManager>, public ZEPH::ResourceDownload
 {
 public:
-    using SimpleEffectMap = std::map<ZEPH::String, SimpleEffect*>;
+    // Ordered by key, byte-wise: a sorted array, as every frame walks it whole and a script
+    // adds an effect seldom.
+    using SimpleEffectMap = std::vector<std::pair<ZEPH::String, SimpleEffect*>>;
     using WaitingEffectMap = std::map<ZEPH::String, std::set<SimpleEffect*>>;
 
     // File name, then the position as "%.1f, %.1f, %.1f", then the suffix.
@@ -64,6 +68,7 @@ public:
     const WaitingEffectMap& getWaitingEffects() const { return m_waitingEffects; }
 
 private:
+    SimpleEffectMap::const_iterator findKey(const ZEPH::String& key) const;
     // Null when the file cannot be read, as while it is missing.
     static ZEPH::EffectSystem* createEffect(const SimpleEffect& effect);
     static void startEffect(ZEPH::EffectSystem* system, ZEPH::SceneNode* node, bool special);
