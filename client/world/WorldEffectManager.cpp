@@ -16,6 +16,8 @@ namespace QUADRON
 {
 namespace
 {
+constexpr std::ptrdiff_t PrefetchDistance = 4;
+
 float visualDistance()
 {
     const ZEPH::Root* root = ZEPH::Root::Instance();
@@ -119,34 +121,11 @@ void WorldEffectManager::destoryAllSimpleEffect()
     m_waitingEffects.clear();
 }
 
-void WorldEffectManager::renderWorldEffects(float t, std::uint32_t frameTime, const ZEPH::Vector3& cameraPosition)
-{
-    ZEPH::CPUTimerScope timer("(GT-RW)worldEffects");
-    // One pass: removing a record that ran out touches no other, so it may go in key order
-    // among the records advanced.
-    const float distance = visualDistance();
-    auto kept = m_simpleEffects.begin();
-    const auto end = m_simpleEffects.end();
-    for (auto it = m_simpleEffects.begin(); it != end; ++it)
-    {
-        auto& entry = *it;
-        SimpleEffect* effect = entry.second;
-        if (effect->mDuration == 0)
-        {
-            forgetWaiting(effect);
-            destroyRecord(effect);
-            continue;
-        }
-        advance(*effect, t, frameTime, cameraPosition, distance);
-        if (&*kept != &entry)
-            *kept = std::move(entry);
-        ++kept;
-    }
-    m_simpleEffects.erase(kept, m_simpleEffects.end());
-}
-
-void WorldEffectManager::advance(SimpleEffect& effect, float t, std::uint32_t frameTime,
-                                 const ZEPH::Vector3& cameraPosition, float visualDistance)
+// Inlined into the walk, which calls it for every record.
+[[gnu::always_inline]] inline void WorldEffectManager::advance(SimpleEffect& effect, float t,
+                                                               std::uint32_t frameTime,
+                                                               const ZEPH::Vector3& cameraPosition,
+                                                               float visualDistance)
 {
     const std::int32_t delta = scaledTime(frameTime, effect.mTimeScale);
     if (effect.mSelfUpdate && (effect.mPosition - cameraPosition).length() <= visualDistance)
@@ -166,6 +145,40 @@ void WorldEffectManager::advance(SimpleEffect& effect, float t, std::uint32_t fr
     effect.mDuration -= delta;
     if (effect.mDuration < 1)
         effect.mDuration = 0;
+}
+
+void WorldEffectManager::renderWorldEffects(float t, std::uint32_t frameTime, const ZEPH::Vector3& cameraPosition)
+{
+    ZEPH::CPUTimerScope timer("(GT-RW)worldEffects");
+    // One pass: removing a record that ran out touches no other, so it may go in key order
+    // among the records advanced.
+    const float distance = visualDistance();
+    auto kept = m_simpleEffects.begin();
+    const auto end = m_simpleEffects.end();
+    for (auto it = m_simpleEffects.begin(); it != end; ++it)
+    {
+        // Records lie apart and are met in key order: their leading lines, where what every
+        // frame reads lies, are asked for a few records ahead so that the waits overlap.
+        if (end - it > PrefetchDistance)
+        {
+            const char* ahead = reinterpret_cast<const char*>(it[PrefetchDistance].second);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 56);
+        }
+        auto& entry = *it;
+        SimpleEffect* effect = entry.second;
+        if (effect->mDuration == 0)
+        {
+            forgetWaiting(effect);
+            destroyRecord(effect);
+            continue;
+        }
+        advance(*effect, t, frameTime, cameraPosition, distance);
+        if (&*kept != &entry)
+            *kept = std::move(entry);
+        ++kept;
+    }
+    m_simpleEffects.erase(kept, m_simpleEffects.end());
 }
 
 void WorldEffectManager::onDownloaded(bool ok)
