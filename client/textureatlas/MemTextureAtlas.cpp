@@ -196,8 +196,9 @@ bool MemTextureAtlas::copyImageToTexture(const ZEPH::Image& image, AtlasSprite& 
 
 bool MemTextureAtlas::addImage(const ZEPH::String& spriteName, const ZEPH::Image& image, bool replace)
 {
-    const auto held = m_spriteIndex.find(spriteName);
-    if (held != m_spriteIndex.end() && !replace)
+    // One look-up: a new name's entry is made at once and dropped again if the image is refused.
+    const auto [held, added] = m_spriteIndex.try_emplace(spriteName, -1);
+    if (!added && !replace)
         return true;
     if (m_nCursor == -2)
     {
@@ -208,14 +209,19 @@ bool MemTextureAtlas::addImage(const ZEPH::String& spriteName, const ZEPH::Image
     sprite.name = spriteName;
     sprite.atlasTexturName = m_strName;
     if (!copyImageToTexture(image, sprite))
+    {
+        if (added)
+            m_spriteIndex.erase(held);
         return false;
-    if (held != m_spriteIndex.end() && held->second >= 0 && held->second < getSpriteCount())
+    }
+    if (!added && held->second >= 0 && held->second < getSpriteCount())
     {
         m_sprites[std::size_t(held->second)] = std::move(sprite);
         return true;
     }
     m_sprites.push_back(std::move(sprite));
-    m_spriteIndex.emplace(spriteName, getSpriteCount() - 1);
+    if (added)
+        held->second = getSpriteCount() - 1;
     return true;
 }
 }

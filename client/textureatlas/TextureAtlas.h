@@ -4,9 +4,9 @@
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/resource/StringHashMap.h"
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 namespace ZEPH
@@ -21,8 +21,9 @@ namespace QUADRON
 class TextureAtlas : public ZEPH::AllocatedObject<>
 {
 public:
-    using SpriteIndex = std::map<ZEPH::String, std::int32_t, std::less<ZEPH::String>,
-                                 ZEPH::SA<std::pair<const ZEPH::String, std::int32_t>>>;
+    // Hashed: a memory atlas looks every image's name up as it packs a thousand of them, and
+    // nothing walks the index in order.
+    using SpriteIndex = ZEPH::StringHashMap<std::int32_t>;
     using SpriteTable = std::vector<AtlasSprite, ZEPH::SA<AtlasSprite>>;
 
     explicit TextureAtlas(const ZEPH::String& name);

@@ -23,6 +23,9 @@
 #include "engine/effect/EffectLayerColumn.h"
 #include "engine/effect/EffectLayerParaboloidal.h"
 #include "engine/effect/EffectLayer2DGrid.h"
+#include "engine/effect/EffectLayerLighting.h"
+#include "engine/effect/EffectLayerRope.h"
+#include "engine/effect/EffectLayerTrail.h"
 #include "engine/effect/EffectParticleEmitters.h"
 #include "engine/effect/EffectManualRender.h"
 #include "engine/effect/EffectRenderResources.h"
@@ -57,11 +60,12 @@ EffectLayer* makeLayer()
     return new Kind();
 }
 constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {
-    nullptr, &makeLayer<EffectLayer2DBillBoard>, &makeLayer<EffectLayer3DBillBoard>, nullptr,
+    nullptr, &makeLayer<EffectLayer2DBillBoard>, &makeLayer<EffectLayer3DBillBoard>, &makeLayer<EffectLayerTrail>,
     &makeLayer<EffectLayerColumn>, &makeLayer<EffectLayerParaboloidal>,
     &makeLayer<EffectLayerParticlesPoint>, &makeLayer<EffectLayerParticlesCube>,
     &makeLayer<EffectLayerParticlesSphere>, &makeLayer<EffectLayerParticlesCylinder>,
-    &makeLayer<EffectLayerParticlesCurve>, nullptr, nullptr, nullptr,
+    &makeLayer<EffectLayerParticlesCurve>, nullptr, &makeLayer<EffectLayerLighting>,
+    &makeLayer<EffectLayerRope>,
     &makeLayer<EffectLayer2DGrid>, &makeLayer<EffectLayer3DGrid>, nullptr,
     &makeLayer<EffectLayerSpriteAnimation>, nullptr,
 };

@@ -22,6 +22,7 @@
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Workspace.h"
 #include "logic/navigation/NavigationMgr.h"
+#include "logic/nodes/AutoStaticBatchShapeAccess.h"
 #include "logic/voxel/terrain/VoxelTerrain.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/movable/SceneUI.h"
@@ -71,6 +72,7 @@ void registerLogicInstanceClasses()
     RegionPart::registerClass();
     Workspace::registerClass();
     Empty::registerClass();
+    installAutoStaticBatchShapes();
     CollisionObject::registerLuaClass();
     Rigidbody::registerLuaClass();
     Object::registerLuaClass();

@@ -121,11 +121,13 @@ void Entity::checkEntityTouch()
     const ZEPH::Vector3 reachHigh = own.vMax + ZEPH::Vector3(EntityTouchReach, EntityTouchReach, EntityTouchReach);
     const bool player = countsAsPlayer();
     std::vector<std::int32_t> touching;
+    // Nothing in the loop changes the map's boxes: their range is read once, not per entry.
     const std::vector<MapInstance::ObjectBox>& boxes = map->getObjectBoxes();
-    for (std::size_t i = 1; i < boxes.size(); ++i)
+    const MapInstance::ObjectBox* const end = boxes.data() + boxes.size();
+    for (const MapInstance::ObjectBox* held = boxes.data() + 1; held < end; ++held)
     {
         // The filters are pure: the box, which leaves out most of the map, goes first.
-        const MapInstance::ObjectBox& kept = boxes[i];
+        const MapInstance::ObjectBox& kept = *held;
         Entity* other = kept.entity;
         if (kept.stale)
         {

@@ -38,6 +38,18 @@ Kinds and their fields (defaults shown):
                         missing)}
   17 sprite animation: {"useg": 4, "vseg": 4, "width": 1, "height": 1, "speed": 50,
                         "toward_camera": false (from 0x10001 on)}
+  3  trail:           {"position1": [0, 0.2, 0], "position2": [0, -0.2, 0], "durationtime": 500,
+                        "fallowparent": false, "usebezier": false, "bezierstep": 2 (these two from
+                        0x10003 on)}
+  12 lightning:       {"beginpos": [0, 2, 0], "endpos": [0, 0, 0], "segment": 10, "num": 1,
+                        "wavelen": 1, "timespin": 100, "startwidth": 0.1, "endwidth": 0.1,
+                        "midderwidth": 0.8, "startalpha": 0.1, "endalpha": 0.1, "midderalpha": 1,
+                        "usenormal": false, "normal": [0, 1, 0], "curvedlen": 0.2, "deviation": 0.25,
+                        "filter": 1, "extenal": false, "flytime": 0}
+  13 rope:            {"beginpos": [0, 2, 0], "endpos": [0, 0, 0], "segment": 10, "startwidth": 0.1,
+                        "endwidth": 0.1, "startalpha": 0.1, "endalpha": 0.1, "midderalpha": 1,
+                        "uvscale": 0, "curvedlen": 0.2, "usenormal": false, "normal": [0, 1, 0],
+                        "extenal": false, "flytime": 0}
   6 to 10 particles (point, cube, sphere, cylinder, curve):
                        {"controller_set": a key frame (its controllers and spline), "quota": -1,
                         "3dbillboard": false, "prependicular": false, "3dtrans": false,
@@ -181,6 +193,44 @@ KIND_WRITERS = {
     15: write_grid,
     17: write_sprite_animation,
 }
+
+# Strip kinds: fields of each block in file order as (key, format, default), formats as in
+# CONTROLLER_FIELDS plus "u" uint32 and "b" one byte; the trail's last two only from 0x10003 on.
+VERSION_WITH_TRAIL_SMOOTHING = 0x10003
+TRAIL_FIELDS = [("position1", "v", [0, 0.2, 0]), ("position2", "v", [0, -0.2, 0]), ("durationtime", "i", 500),
+                ("fallowparent", "b", False)]
+TRAIL_SMOOTHING_FIELDS = [("usebezier", "b", False), ("bezierstep", "f", 2.0)]
+LIGHTNING_FIELDS = [
+    ("beginpos", "v", [0, 2, 0]), ("endpos", "v", [0, 0, 0]), ("segment", "u", 10), ("num", "u", 1),
+    ("wavelen", "f", 1.0), ("timespin", "i", 100), ("startwidth", "f", 0.1), ("endwidth", "f", 0.1),
+    ("midderwidth", "f", 0.8), ("startalpha", "f", 0.1), ("endalpha", "f", 0.1), ("midderalpha", "f", 1.0),
+    ("usenormal", "b", False), ("normal", "v", [0, 1, 0]), ("curvedlen", "f", 0.2), ("deviation", "f", 0.25),
+    ("filter", "i", 1), ("extenal", "b", False), ("flytime", "i", 0)]
+ROPE_FIELDS = [
+    ("beginpos", "v", [0, 2, 0]), ("endpos", "v", [0, 0, 0]), ("segment", "u", 10), ("startwidth", "f", 0.1),
+    ("endwidth", "f", 0.1), ("startalpha", "f", 0.1), ("endalpha", "f", 0.1), ("midderalpha", "f", 1.0),
+    ("uvscale", "f", 0.0), ("curvedlen", "f", 0.2), ("usenormal", "b", False), ("normal", "v", [0, 1, 0]),
+    ("extenal", "b", False), ("flytime", "i", 0)]
+
+
+def write_strip_fields(out, kind, fields):
+    for key, fmt, default in fields:
+        value = kind.get(key, default)
+        {"i": out.i32, "u": out.u32, "f": out.f32, "b": out.u8, "v": lambda v: out.floats(v, 3)}[fmt](value)
+
+
+def write_trail(out, kind, version):
+    write_strip_fields(out, kind, TRAIL_FIELDS)
+    if version >= VERSION_WITH_TRAIL_SMOOTHING:
+        write_strip_fields(out, kind, TRAIL_SMOOTHING_FIELDS)
+
+
+KIND_WRITERS.update({
+    3: write_trail,
+    12: lambda out, kind, version: write_strip_fields(out, kind, LIGHTNING_FIELDS),
+    13: lambda out, kind, version: write_strip_fields(out, kind, ROPE_FIELDS),
+})
+
 VERSION_WITH_HIGHER_TERMS = 0x10009
 VERSION_WITH_ATTRIBUTES = 0x1000A
 

@@ -101,5 +101,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         copy->prepare();
         copy->mergeBoundingBox(box);
     }
+
+    // Each strip kind (trail, lightning, rope) with the value, prepared and played between two
+    // points, the value again on the prepared layer, then played and bounded without a new
+    // prepare: counts changed since must not reach past the prepared arrays.
+    for (std::uint32_t code : {3u, 12u, 13u})
+    {
+        std::unique_ptr<ZEPH::EffectLayer> strip(ZEPH::EffectSystemManager::createLayer(code));
+        exercise(*strip, name, value);
+        strip->addKeyFrame(new ZEPH::EffectKeyFrame());
+        strip->prepare();
+        strip->restart();
+        strip->setBetweenPoints(ZEPH::Vector3(1.0f, 2.0f, 3.0f), ZEPH::Vector3(-1.0f, 0.0f, 0.5f));
+        strip->update(33);
+        exercise(*strip, name, value);
+        strip->update(120);
+        ZEPH::Box box;
+        strip->mergeBoundingBox(box);
+        strip->unprepare();
+    }
     return 0;
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -123,6 +124,15 @@ protected:
             }
         }
         EXPECT_EQ(misses, 0);
+    }
+
+    // The effect's frame drawn by the scene's effect queue over a cleared target.
+    void drawAndExpectGolden(EffectSystem& effect, const std::string& label)
+    {
+        effect.updateRenderQueue();
+        clearTarget();
+        m_pScene->getRenderQueue("Effect")->renderQueue(false);
+        expectGolden(label);
     }
 
     SceneManager* m_pScene = nullptr;
@@ -252,5 +262,66 @@ TEST_F(EffectGoldenTest, AColumnAParaboloidAndAGridSeenFromAbove)
     clearTarget();
     m_pScene->getRenderQueue("Effect")->renderQueue(false);
     expectGolden("column, paraboloid and grid");
+}
+
+TEST_F(EffectGoldenTest, ARopeBowedBetweenTwoPointsSeenFromAbove)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const std::string rope = EffectBytes()
+                                 .floats({-20, 0, 0, 20, 0, 0})
+                                 .u32(16)
+                                 .floats({1.5f, 1.5f, 0.5f, 0.5f, 0.5f, 0.0f, 60.0f})
+                                 .u8(0)
+                                 .floats({0, 1, 0})
+                                 .u8(0)
+                                 .i32(0)
+                                 .str();
+    EffectSystem& effect = play(effectFile({{13, rope}}, false));
+    effect.update(16);
+    effect.getLayers().at(0)->m_colour = Color(1.0f, 0.5f, 0.25f, 1.0f);
+    drawAndExpectGolden(effect, "rope from above");
+}
+
+TEST_F(EffectGoldenTest, ATrailBehindAMovingNodeSeenFromAbove)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const std::string trail = EffectBytes().floats({0, 0, 2, 0, 0, -2}).i32(400).u8(0).u8(1).f32(2.0f).str();
+    EffectSystem& effect = play(effectFile({{3, trail}}, false));
+    EffectLayer& layer = *effect.getLayers().at(0);
+    layer.update(16);
+    // The model's path: 16 steps of 16 ms along a wave.
+    for (int i = 0; i < 16; ++i)
+    {
+        m_node.setLocalPosition(
+            {-23.7f + 3.0f * static_cast<float>(i), 0.0f, 8.0f * std::sin(0.4f * static_cast<float>(i))});
+        layer.update(16);
+    }
+    layer.m_colour = Color(1.0f, 1.0f, 0.5f, 1.0f);
+    drawAndExpectGolden(effect, "trail from above");
+}
+
+TEST_F(EffectGoldenTest, ALightningBoltOfAFixedSeedSeenFromAbove)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const std::string bolt = EffectBytes()
+                                 .floats({-24, 0, 0, 24, 0, 0})
+                                 .u32(12)
+                                 .u32(1)
+                                 .f32(1.0f)
+                                 .i32(100)
+                                 .floats({1.0f, 1.0f, 2.5f, 0.75f, 0.75f, 0.75f})
+                                 .u8(0)
+                                 .floats({0, 1, 0})
+                                 .floats({0.05f, 0.25f})
+                                 .i32(0)
+                                 .u8(0)
+                                 .i32(0)
+                                 .str();
+    EffectSystem& effect = play(effectFile({{12, bolt}}, false));
+    EffectLayer& layer = *effect.getLayers().at(0);
+    Math::UnitRandom(23);
+    layer.update(16);
+    layer.m_colour = Color(1.0f, 1.0f, 0.5f, 1.0f);
+    drawAndExpectGolden(effect, "lightning from above");
 }
 }

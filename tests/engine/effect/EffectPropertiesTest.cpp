@@ -113,9 +113,9 @@ TEST(EffectProperties, BlendModeTextsAreTheTwoModesOrNothing)
 
 TEST(EffectSystemManager, MakesOnlyTheKindsThatExist)
 {
-    for (std::uint32_t code : {0u, 3u, 18u, 19u, 0xFFFFFFFFu})
+    for (std::uint32_t code : {0u, 18u, 19u, 0xFFFFFFFFu})
         EXPECT_EQ(EffectSystemManager::createLayer(code), nullptr) << code;
-    for (std::uint32_t code : {1u, 2u, 17u})
+    for (std::uint32_t code : {1u, 2u, 3u, 12u, 13u, 17u})
     {
         EffectLayer* layer = EffectSystemManager::createLayer(code);
         ASSERT_NE(layer, nullptr) << code;

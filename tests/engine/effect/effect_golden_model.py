@@ -19,6 +19,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import particle_model  # noqa: E402
+import strip_model  # noqa: E402
 
 WIDTH, HEIGHT = 64, 48
 BACKGROUND = (0.25, 0.5, 0.75)
@@ -172,6 +173,72 @@ def mesh_layers_case():
     return target
 
 
+def fill_strip(target, vertices, tint):
+    """A strip's triangles (b + 2, b, b + 1 and b + 3, b + 2, b + 1 of each quad) seen from above,
+    filled where they cover a pixel's centre, the vertex colours (tint times each vertex's factors,
+    as bytes) interpolated across each triangle and blended over the target."""
+    flat = [((position[0], position[2]), [channel_byte(t * f) / 255 for t, f in zip(tint, colour)])
+            for position, colour, _ in vertices]
+    triangles = []
+    for j in range(len(flat) // 2 - 1):
+        triangles.append((flat[2 * j + 2], flat[2 * j], flat[2 * j + 1]))
+        triangles.append((flat[2 * j + 3], flat[2 * j + 2], flat[2 * j + 1]))
+    for (p0, c0), (p1, c1), (p2, c2) in triangles:
+        area = (p1[0] - p0[0]) * (p2[1] - p0[1]) - (p1[1] - p0[1]) * (p2[0] - p0[0])
+        if area == 0:
+            continue
+        for row in range(HEIGHT):
+            z = 24 - row - 0.5
+            for col in range(WIDTH):
+                x = col - 32 + 0.5
+                w0 = ((p1[0] - x) * (p2[1] - z) - (p1[1] - z) * (p2[0] - x)) / area
+                w1 = ((p2[0] - x) * (p0[1] - z) - (p2[1] - z) * (p0[0] - x)) / area
+                w2 = 1 - w0 - w1
+                if min(w0, w1, w2) <= 0:
+                    continue
+                rgba = [w0 * a + w1 * b + w2 * c for a, b, c in zip(c0, c1, c2)]
+                dst = target.pixels[row][col]
+                target.pixels[row][col] = [rgba[i] * rgba[3] + dst[i] * (1 - rgba[3]) for i in range(3)]
+
+
+def rope_case():
+    """Seen from above: a rope of 16 segments from (-20, 0, 0) to (20, 0, 0) with a rest length of
+    60, bowed toward +Z by the camera's direction, half a width of 1.5 and alpha 0.5 all along,
+    its particle coloured (1, 0.5, 0.25), over blank.png."""
+    target = Target()
+    vertices = strip_model.rope_vertices(16, 60.0, (0, 0, 1, 1), False, begin=(-20.0, 0.0, 0.0),
+                                         end=(20.0, 0.0, 0.0), camera=(0.0, 10.0, 0.0), widths=(1.5, 1.5),
+                                         alphas=(0.5, 0.5, 0.5))
+    fill_strip(target, vertices, (1.0, 0.5, 0.25, 1.0))
+    return target
+
+
+TRAIL_PATH = [(-23.7 + 3.0 * i, 0.0, 8.0 * math.sin(0.4 * i)) for i in range(16)]
+
+
+def trail_case():
+    """Seen from above: a trail of life 400 ms whose node moved along TRAIL_PATH at 16 ms a step,
+    offsets 2 to either side along Z, smoothed at density 2, over blank.png; its alpha falls
+    with each sample's age."""
+    target = Target()
+    vertices = strip_model.trail_vertices(TRAIL_PATH, 400, True, 2.0, (0, 0, 1, 1), False,
+                                          offsets=((0.0, 0.0, 2.0), (0.0, 0.0, -2.0)))
+    fill_strip(target, vertices, (1.0, 1.0, 0.5, 1.0))
+    return target
+
+
+def lightning_case():
+    """Seen from above with the orthographic camera (offsets a hundredfold): one bolt of 12
+    segments from (-24, 0, 0) to (24, 0, 0), seed 23, amplitude filter 0, offset length 0.05,
+    widths 1, 2.5, 1 and alpha 0.75 all along, its particle coloured (1, 1, 0.5)."""
+    target = Target()
+    vertices = strip_model.lightning_vertices(23, 12, 1, 0, (0, 0, 1, 1), False, begin=(-24.0, 0.0, 0.0),
+                                              end=(24.0, 0.0, 0.0), camera=(0.0, 10.0, 0.0),
+                                              widths=(1.0, 2.5, 1.0), alphas=(0.75, 0.75, 0.75),
+                                              offset_length=0.05, drawn_offset_length=0.05 * 100)
+    fill_strip(target, vertices, (1.0, 1.0, 0.5, 1.0))
+    return target
+
 def main(argv):
     if len(argv) != 3:
         sys.stderr.write(__doc__)
@@ -182,6 +249,9 @@ def main(argv):
         cases.append(("billboard and sprite at %d ms" % time, billboard_and_sprite_case(alpha, time)))
     cases.append(("two emitters at 500 ms", particles_case(alpha)))
     cases.append(("column, paraboloid and grid", mesh_layers_case()))
+    cases.append(("rope from above", rope_case()))
+    cases.append(("trail from above", trail_case()))
+    cases.append(("lightning from above", lightning_case()))
     with open(argv[2], "w", encoding="utf-8") as out:
         for label, target in cases:
             out.write("case %s\nrgb %s\n" % (label, target.hex()))
