@@ -17,18 +17,6 @@ namespace
 {
 const char* const BatchKey = "staticBatchNo";
 
-AutoStaticBatchSaveSteps& saveSteps()
-{
-    static AutoStaticBatchSaveSteps s_steps;
-    return s_steps;
-}
-
-void runStep(const std::function<void(AutoStaticBatch&)>& step, AutoStaticBatch& batch)
-{
-    if (step)
-        step(batch);
-}
-
 void collectShapeBatches(Instance& node, const AutoStaticBatch& batch, std::vector<EngineSaveParams>& out)
 {
     for (Instance* child : node.getAllChild())
@@ -54,24 +42,18 @@ std::vector<EngineSaveParams> saveSceneBatches(VoxelTerrain& terrain)
     if (world == nullptr || root == nullptr)
         return {};
     StaticBatchManager& manager = world->getStaticBatchManager();
-    AutoStaticBatch& batch = manager.getAutoStaticBatch();
-    const AutoStaticBatchSaveSteps& steps = saveSteps();
-    runStep(steps.clearAll, batch);
-    if (steps.addSubtree)
-        steps.addSubtree(batch, *root, true);
-    runStep(steps.rebuildBatches, batch);
+    AutoStaticBatch& game = manager.getAutoStaticBatch();
+    game.clear();
+    game.addTree(root, true);
+    game.rebuildForSave();
     collectStaticBatches(*scene, terrain.m_name);
     manager.saveAll();
     std::vector<EngineSaveParams> saved;
-    collectShapeBatches(*root, batch, saved);
-    runStep(steps.refreshBatches, batch);
+    collectShapeBatches(*root, game, saved);
+    // The editor draws from batches of its own, built afresh after the save.
+    manager.getEditorAutoStaticBatch().rebuild();
     return saved;
 }
-}
-
-void setAutoStaticBatchSaveSteps(AutoStaticBatchSaveSteps steps)
-{
-    saveSteps() = std::move(steps);
 }
 
 void installTerrainEngineSave()

@@ -1,8 +1,10 @@
+#include "engine/config/WorldConfig.h"
 #include "logic/csg/MeshPart.h"
 #include "logic/csg/MeshPartManager.h"
 #include "logic/csg/Part.h"
 #include "logic/instance/InstanceReference.h"
 #include "logic/instance/Workspace.h"
+#include "logic/nodes/AutoStaticBatchShapeAccess.h"
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/TerrainEngineSave.h"
 #include "logic/voxel/terrain/VoxelTerrain.h"
@@ -48,7 +50,7 @@ protected:
 
     void TearDown() override
     {
-        QUADRON::setAutoStaticBatchSaveSteps({});
+        ZEPH::WorldConfig::Load(R"({"partGameStaticBatch": false, "partEditorStaticBatch": true})");
         terrain->destroy();
         ShapeFixture::TearDown();
         QUADRON::MeshPartManager::destroy();
@@ -58,12 +60,11 @@ protected:
     QUADRON::AutoStaticBatch& autoBatch() { return world->getStaticBatchManager().getAutoStaticBatch(); }
 
     template <typename Kind>
-    Kind* addShape(QUADRON::Instance* parent, const char* autoBatchName)
+    Kind* addShape(QUADRON::Instance* parent)
     {
         Kind* shape = make<Kind>();
         shape->setNetworkOwner(QUADRON::BasePart::NoOwner);
         shape->setParent(parent);
-        autoBatch().setBatchName(shape->getInstanceID(), autoBatchName);
         return shape;
     }
 
@@ -84,40 +85,35 @@ TEST_F(TerrainEngineSaveTest, EveryShapeReportsItsBatchDepthFirstAfterTheBatchin
 {
     auto* folder = make<QUADRON::Folder>();
     folder->setParent(scene->getRoot());
-    QUADRON::Part* nested = addShape<QUADRON::Part>(folder, "b2");
+    QUADRON::Part* nested = addShape<QUADRON::Part>(folder);
     // A mesh part answers with its own property, which the collection sets, never the batching's.
-    QUADRON::MeshPart* mesh = addShape<QUADRON::MeshPart>(scene->getRoot(), "batching's");
-    QUADRON::Part* last = addShape<QUADRON::Part>(scene->getRoot(), "b1");
+    QUADRON::MeshPart* mesh = addShape<QUADRON::MeshPart>(scene->getRoot());
+    QUADRON::Part* last = addShape<QUADRON::Part>(scene->getRoot());
 
-    std::vector<std::string> calls;
+    ZEPH::WorldConfig::Load(R"({"partGameStaticBatch": true})");
+    QUADRON::installAutoStaticBatchShapes();
     const std::filesystem::path partFile =
         world->getStaticBatchManager().batchFilePath("map", "part.batch").c_str();
-    QUADRON::AutoStaticBatchSaveSteps steps;
-    steps.clearAll = [&](QUADRON::AutoStaticBatch&) { calls.push_back("clearAll"); };
-    steps.addSubtree = [&](QUADRON::AutoStaticBatch&, QUADRON::Instance& subtree, bool editor) {
-        calls.push_back(std::string("addSubtree") + (&subtree == scene->getRoot() ? " root" : " other") +
-                        (editor ? " editor" : ""));
-    };
-    steps.rebuildBatches = [&](QUADRON::AutoStaticBatch&) { calls.push_back("rebuildBatches"); };
-    steps.refreshBatches = [&](QUADRON::AutoStaticBatch&) {
-        calls.push_back(std::filesystem::exists(partFile) ? "refreshBatches after the files" : "refreshBatches");
-    };
-    QUADRON::setAutoStaticBatchSaveSteps(steps);
+    QUADRON::AutoStaticBatch& editorBatch = world->getStaticBatchManager().getEditorAutoStaticBatch();
+    const std::uint32_t gameBuilds = autoBatch().getBuildCount();
+    const std::uint32_t editorBuilds = editorBatch.getBuildCount();
 
     const std::vector<EngineSaveParams> saved = terrain->engineSaveCallback();
-    const std::vector<std::string> expectedCalls = {"clearAll", "addSubtree root editor", "rebuildBatches",
-                                                    "refreshBatches after the files"};
-    EXPECT_EQ(calls, expectedCalls);
+    EXPECT_EQ(autoBatch().getBuildCount(), gameBuilds + 1);
+    EXPECT_EQ(editorBatch.getBuildCount(), editorBuilds + 1);
+    EXPECT_TRUE(std::filesystem::exists(partFile));
     struct Expected
     {
         std::int64_t id;
         std::string value;
     };
-    const Expected expected[] = {
-        {nested->getInstanceID(), "b2"}, {mesh->getInstanceID(), mesh->getStaticBatchNo().c_str()},
-        {last->getInstanceID(), "b1"}};
+    const auto gameBatchOf = [&](QUADRON::Instance* shape) {
+        return std::string(autoBatch().getBatchName(shape->getInstanceID()).c_str());
+    };
+    const Expected expected[] = {{nested->getInstanceID(), gameBatchOf(nested)},
+                                 {mesh->getInstanceID(), mesh->getStaticBatchNo().c_str()},
+                                 {last->getInstanceID(), gameBatchOf(last)}};
     ASSERT_EQ(saved.size(), std::size(expected));
-    EXPECT_NE(mesh->getStaticBatchNo(), "batching's");
     for (std::size_t i = 0; i < saved.size(); ++i)
     {
         SCOPED_TRACE(i);
@@ -128,8 +124,12 @@ TEST_F(TerrainEngineSaveTest, EveryShapeReportsItsBatchDepthFirstAfterTheBatchin
 
     LUA_REGISTER::pushInstance(L, terrain);
     lua_setglobal(L, "terrain");
+    lua_pushinteger(L, nested->getInstanceID());
+    lua_setglobal(L, "nested");
+    lua_pushinteger(L, last->getInstanceID());
+    lua_setglobal(L, "last");
     EXPECT_EQ(TestSupport::runLua(L, "local saved = terrain:engineSaveCallback() "
-                                     "assert(#saved == 3 and saved[1].value == 'b2' and saved[3].value == 'b1' "
+                                     "assert(#saved == 3 and saved[1].instanceID == nested and saved[3].instanceID == last "
                                      "and saved[3].key == 'staticBatchNo', #saved)"),
               "");
 }
