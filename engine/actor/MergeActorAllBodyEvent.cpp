@@ -162,8 +162,11 @@ void MergeActorAllBodyEvent::ComputeUVRects(const Mesh& mesh, std::vector<Vector
         if (entry == nullptr)
             rects.emplace_back(0.0f, 0.0f, 0.0f, 0.0f);
         else
-            rects.emplace_back(float(entry->x) / width, float(entry->y) / height, float(entry->width) / width,
-                               float(entry->height) / height);
+            // From the first texel's centre to the last's: filtered samples at a piece's edges
+            // stay inside its own cell of the atlas instead of taking the next cell's colour.
+            rects.emplace_back((float(entry->x) + 0.5f) / width, (float(entry->y) + 0.5f) / height,
+                               std::max(float(entry->width) - 1.0f, 0.0f) / width,
+                               std::max(float(entry->height) - 1.0f, 0.0f) / height);
     }
 }
 
