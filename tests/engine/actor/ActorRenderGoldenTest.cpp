@@ -7,6 +7,9 @@
 // classic lights the sample game uses, in the voxel light of full daylight and of a cave lit by a
 // red emitter; and under the new lighting's scene lights at quality level 1.
 //
+// The dressed figure wears the player's boxes as three skins over flat red, lime and blue
+// textures; its body merged into one entity draws the picture its three skins draw, in one draw.
+//
 // To regenerate a golden after a deliberate change of the picture: run the test, look at
 // build/tests/engine/actor/<name>.ppm, and if it is right
 //     convert build/tests/engine/actor/<name>.ppm tests/engine/actor/golden/<name>.png
@@ -20,10 +23,12 @@
 #include "engine/animation/AnimState.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/SkeletonManager.h"
+#include "engine/image/ImageCodec.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/MeshManager.h"
 #include "engine/model/SubMesh.h"
 #include "engine/model/SkinedEntity.h"
+#include "engine/render/RenderStatistics.h"
 #include "engine/rendercore/Material.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraManager.h"
@@ -338,6 +343,78 @@ protected:
                                                kSide, "3%", kMostDifferingPixels));
     }
 
+    // The player's skeleton and walk wearing the three dressed skins, their textures painted by
+    // ImageMagick.
+    void writeDressedFigure()
+    {
+        const std::string game = ResourceRootPaths::current()->getGamePath().c_str();
+        for (const char* skin : {"dressed_torso.skin", "dressed_arms.skin", "dressed_legs.skin"})
+            std::ofstream(game + "/" + skin, std::ios::binary) << fileBytes(std::string(PELORIN_DRESSED_DIR) + "/" + skin);
+        for (const char* colour : {"red", "lime", "blue"})
+        {
+            const std::string paint = std::string("convert -size 16x16 xc:") + colour + " " + game + "/dressed_" +
+                                      colour + ".png";
+            ASSERT_EQ(std::system(paint.c_str()), 0) << paint;
+        }
+        std::ofstream(game + "/dressed.actor")
+            << "<Actor name=\"dressed\" Skeleton=\"player.skel\"><BodyParts><BodyPart MasterName=\"body\" "
+               "SlaveName=\"suit\" DefaultUse=\"true\"><Skin MeshName=\"dressed_torso.skin\"/>"
+               "<Skin MeshName=\"dressed_arms.skin\"/><Skin MeshName=\"dressed_legs.skin\"/></BodyPart>"
+               "</BodyParts><Anims><Anim Name=\"player_walk.anim\"/></Anims></Actor>";
+    }
+
+    // The dressed figure mid-stride, its body merged or not, through one frame; the RGBA rows
+    // from the bottom and the draws the frame made.
+    std::vector<std::uint8_t> drawDressed(bool merged, std::uint32_t& draws)
+    {
+        ActorManager& actors = *ActorManager::Instance();
+        m_pRoot->getClientSettings().actorMergeRender = false;
+        ActorObject* dressed =
+            actors.CreateActor("dressed.actor", "", 0, false, true, true, false, true, false, true, true, false);
+        EXPECT_NE(dressed, nullptr);
+        if (dressed == nullptr)
+            return {};
+        EXPECT_EQ(dressed->m_skinnedEntities.size(), 3u);
+        dressed->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+        Animation* walk = dressed->m_animations.empty() ? nullptr : *dressed->m_animations.begin();
+        EXPECT_NE(walk, nullptr);
+        if (walk == nullptr)
+            return {};
+        AnimState state(walk);
+        state.setEnable(true);
+        state.setLoop(true);
+        state.setTimePosition(kWalkMs);
+        dressed->GetAnimBlender()->setAnimState(&state, 0);
+        if (merged)
+        {
+            dressed->MergeAllBody();
+            EXPECT_NE(dressed->m_pMergedSkinEntity, nullptr) << "merged at once without a stream thread";
+        }
+        RenderStatistics& statistics = RenderStatistics::get();
+        const std::uint32_t before = statistics.drawCalls;
+        drawFrame(actors, *dressed);
+        draws = statistics.drawCalls - before;
+
+        std::vector<std::uint8_t> rgba(std::size_t(kSide) * kSide * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        actors.DestroyActor(dressed);
+        actors.preUpdateActors();
+        actors.DestroyDelayActors(true);
+        return rgba;
+    }
+
+    static bool differs(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, glm::ivec2 at,
+                        glm::ivec2 other)
+    {
+        const std::uint8_t* first = &a[(std::size_t(at.y) * kSide + at.x) * 4];
+        const std::uint8_t* second = &b[(std::size_t(other.y) * kSide + other.x) * 4];
+        for (int c = 0; c < 4; ++c)
+            if (std::abs(int(first[c]) - int(second[c])) > 2)
+                return true;
+        return false;
+    }
+
     Root* m_pRoot = nullptr;
     SceneManager* m_pScene = nullptr;
     Texture* m_pSkinTexture = nullptr;
@@ -425,5 +502,42 @@ TEST_F(ActorRenderGolden, UnderTheNewLightingAtQualityOneTheSceneLightsLightTheP
     const int backLit = figureRed(drawPlayer(true, kDaylight, 2));
     EXPECT_GT(backLit, 40) << "the ambient light alone";
     EXPECT_GT(figureRed(lit), backLit + 40);
+}
+
+TEST_F(ActorRenderGolden, TheDressedFigureMergedIsDrawnAsItsThreeSkinsInOneDraw)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    ImageCodec::registerCodecs();
+    writeDressedFigure();
+    std::uint32_t separateDraws = 0;
+    std::uint32_t mergedDraws = 0;
+    const std::vector<std::uint8_t> separate = drawDressed(false, separateDraws);
+    const std::vector<std::uint8_t> merged = drawDressed(true, mergedDraws);
+    ImageCodec::unregisterCodecs();
+    ASSERT_EQ(separate.size(), std::size_t(kSide) * kSide * 4);
+    ASSERT_EQ(merged.size(), separate.size());
+    expectGolden(separate, "actor-dressed");
+    expectGolden(merged, "actor-dressed-merged");
+    EXPECT_EQ(separateDraws, 3u);
+    EXPECT_EQ(mergedDraws, 1u);
+    // Both cover the same pixels, and inside a piece the colours agree but for a handful where a
+    // face seen edge-on samples the atlas's small mip levels, which mix a cell with its
+    // neighbours; along a piece's edges the pixels are shared with the next piece.
+    int coverage = 0;
+    int inside = 0;
+    for (int y = 1; y + 1 < kSide; ++y)
+        for (int x = 1; x + 1 < kSide; ++x)
+        {
+            const glm::ivec2 at(x, y);
+            coverage += isBackground(separate, at) != isBackground(merged, at) ? 1 : 0;
+            bool interior = !isBackground(separate, at);
+            for (const glm::ivec2 next : {glm::ivec2(x - 1, y), glm::ivec2(x + 1, y), glm::ivec2(x, y - 1),
+                                          glm::ivec2(x, y + 1)})
+                interior = interior && !differs(separate, separate, at, next);
+            inside += interior && differs(separate, merged, at, at) ? 1 : 0;
+        }
+    EXPECT_EQ(coverage, 0);
+    EXPECT_LE(inside, 8);
 }
 }
