@@ -177,7 +177,10 @@ bool MergeActorAllBodyEvent::ProcessEvent()
     bool missing = false;
     if (!BuildAtlas(missing))
     {
-        if (missing)
+        // A file that never comes would keep the stream thread retrying without a pause for as
+        // long as the game runs: a voided request, or one past its tries, gives up and the actor
+        // keeps its separate entities.
+        if (missing && ++m_nMissingTries < MaxMissingTries && isStillWanted())
             return false;
         m_bSuccess = false;
         return true;
@@ -187,6 +190,13 @@ bool MergeActorAllBodyEvent::ProcessEvent()
     if (actor == nullptr || !actor->BuildMergedBodyMesh(this) || m_pMergedMesh == nullptr)
         m_bSuccess = false;
     return true;
+}
+
+bool MergeActorAllBodyEvent::isStillWanted()
+{
+    std::lock_guard<std::mutex> guard(actorLock());
+    const ActorObject* actor = GetActor();
+    return actor != nullptr && actor->m_pPendingAllBodyEvent.load() == this;
 }
 
 bool MergeActorAllBodyEvent::RespondEvent()
