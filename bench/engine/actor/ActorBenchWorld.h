@@ -10,6 +10,7 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,24 @@ inline void writeBoneChain(const std::filesystem::path& path, std::uint32_t coun
     }
     const std::vector<std::uint8_t> skeleton = AnimationStreamBytes::skeletonBytes(1, bones, 0);
     writeBenchFile(path, std::string(skeleton.begin(), skeleton.end()));
+}
+
+// A two-key turn of that many bones, 30 frames a second.
+inline void writeTurnAnimation(const std::filesystem::path& path, std::uint32_t bones)
+{
+    std::vector<AnimationStreamBytes::FrameSpec> frames(2);
+    for (std::uint32_t f = 0; f < frames.size(); ++f)
+    {
+        frames[f].bones.resize(bones);
+        for (AnimationStreamBytes::BoneKey& key : frames[f].bones)
+        {
+            key.orientation[0] = std::cos(0.1f * float(f));
+            key.orientation[3] = std::sin(0.1f * float(f));
+        }
+        frames[f].boxMax[0] = frames[f].boxMax[1] = frames[f].boxMax[2] = 1.0f;
+    }
+    const std::vector<std::uint8_t> animation = AnimationStreamBytes::animationBytes(1, 30, frames, bones);
+    writeBenchFile(path, std::string(animation.begin(), animation.end()));
 }
 
 // What an actor benchmark runs in: a scratch folder of game files, the root, the resource roots

@@ -45,19 +45,7 @@ constexpr std::int32_t kFrameMs = 16;
 bool writeDressedFigure(const std::filesystem::path& folder)
 {
     Bench::writeBoneChain(folder / "dressed.skel", kBones);
-    std::vector<AnimationStreamBytes::FrameSpec> frames(2);
-    for (std::uint32_t f = 0; f < frames.size(); ++f)
-    {
-        frames[f].bones.resize(kBones);
-        for (AnimationStreamBytes::BoneKey& key : frames[f].bones)
-        {
-            key.orientation[0] = std::cos(0.1f * float(f));
-            key.orientation[3] = std::sin(0.1f * float(f));
-        }
-        frames[f].boxMax[0] = frames[f].boxMax[1] = frames[f].boxMax[2] = 1.0f;
-    }
-    const std::vector<std::uint8_t> animation = AnimationStreamBytes::animationBytes(1, 30, frames, kBones);
-    Bench::writeBenchFile(folder / "walk.anim", std::string(animation.begin(), animation.end()));
+    Bench::writeTurnAnimation(folder / "walk.anim", kBones);
 
     std::string skins;
     const char* const colours[kSkins] = {"red", "lime", "blue", "yellow", "cyan", "magenta"};
