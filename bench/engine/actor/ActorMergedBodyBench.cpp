@@ -98,16 +98,10 @@ public:
         ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("dressed.actor", true);
         // The separate side must not merge itself at its first frame.
         ZEPH::Root::Instance()->getClientSettings().actorMergeRender = merged;
-        m_camera.setPosition(ZEPH::Vector3(0.0f, 1.0f, -10.0f));
-        m_camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, 1.0f));
-        m_camera.update();
-        m_camera.setActive();
+        Bench::aimAtCrowd(m_camera);
         for (int i = 0; m_bReady && i < kActors; ++i)
         {
-            auto* actor = new ZEPH::ActorObject(false, true, i, false, false);
-            manager.insertLiveActor(actor);
-            actor->prepare(data, false, false, false, false, true);
-            actor->SetPosition(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+            ZEPH::ActorObject* actor = Bench::makeCrowdActor(manager, data, i);
             m_states.push_back(std::make_unique<ZEPH::AnimState>(*actor->m_animations.begin()));
             m_states.back()->setEnable(true);
             m_states.back()->setLoop(true);

@@ -52,15 +52,10 @@ public:
         ZEPH::ActorManager& manager = m_world.start();
         ZEPH::Root::Instance()->getClientSettings().actorMergeRender = false;
         ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("crowd.actor", true);
-        m_camera.setPosition(ZEPH::Vector3(0.0f, 1.0f, -10.0f));
-        m_camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, 1.0f));
-        m_camera.update();
-        m_camera.setActive();
+        Bench::aimAtCrowd(m_camera);
         for (int i = 0; i < kActors; ++i)
         {
-            auto* actor = new ZEPH::ActorObject(false, true, i, false, false);
-            manager.insertLiveActor(actor);
-            actor->prepare(data, false, false, false, false, true);
+            ZEPH::ActorObject* actor = Bench::makeCrowdActor(manager, data, i);
             actor->SetPosition(ZEPH::Vector3(0.05f * float(i % 10), 0.0f, 0.05f * float(i / 10)));
             actor->SetMergeActorEnabled(merged);
             ZEPH::SkillPlayInfo info;
