@@ -5,6 +5,7 @@
 #include "engine/actor/ActorObject.h"
 #include "engine/actor/MergeActorRenderEvents.h"
 #include "engine/actor/MergeActorSkinRender.h"
+#include "engine/actor/MergeActorStaticMeshRender.h"
 #include "engine/actor/SkillPlayInfo.h"
 #include "engine/log/Log.h"
 #include "engine/model/Mesh.h"
@@ -47,7 +48,10 @@ MergeActor::~MergeActor()
     m_members.clear();
     for (auto& [name, render] : m_skinRenders)
         MergeActorRenderDestroyEvent::destroyRender(render.release());
+    for (auto& [name, render] : m_staticMeshRenders)
+        MergeActorRenderDestroyEvent::destroyRender(render.release());
     m_skinRenders.clear();
+    m_staticMeshRenders.clear();
 }
 
 ActorObject* MergeActor::getHost()
@@ -101,6 +105,16 @@ void MergeActor::CreateRenders()
     {
         if (part == nullptr)
             continue;
+        for (const ActorObject::Static_Mesh& staticMesh : part->staticMeshes)
+        {
+            if (staticMesh.mesh == nullptr || staticMesh.entity == nullptr ||
+                m_staticMeshRenders.count(staticMesh.mesh->getName()) != 0)
+                continue;
+            auto render = std::make_unique<MergeActorStaticMeshRender>(staticMesh.mesh, staticMesh.entity, m_nMaxMembers);
+            MergeActorStaticMeshRender& made = *render;
+            m_staticMeshRenders.emplace(staticMesh.mesh->getName(), std::move(render));
+            made.prepare();
+        }
         for (const ActorObject::Skin_Mesh& skin : part->skins)
         {
             if (skin.mesh == nullptr || skin.entity == nullptr || m_skinRenders.count(skin.mesh->getName()) != 0)
@@ -128,6 +142,15 @@ void MergeActor::Update(std::uint32_t elapsedMs)
         member->MergeUpdate(elapsedMs, host->GetAnimBlender());
 }
 
+std::vector<ActorObject*> MergeActor::visibleMembers() const
+{
+    std::vector<ActorObject*> visible;
+    for (ActorObject* member : m_members)
+        if (member->IsPrepared() && member->m_bVisibleThisFrame)
+            visible.push_back(member);
+    return visible;
+}
+
 void MergeActor::PrepareRender()
 {
     if (m_members.empty())
@@ -135,8 +158,23 @@ void MergeActor::PrepareRender()
     ActorObject* host = getHost();
     if (host != nullptr)
         host->m_renderLists.clearMeshes();
+    for (auto& [name, render] : m_staticMeshRenders)
+        render->resetFrame();
     for (auto& [name, render] : m_skinRenders)
         render->resetFrame();
+    const std::vector<ActorObject*> visible = visibleMembers();
+    for (auto& [name, render] : m_staticMeshRenders)
+    {
+        if (!render->isPrepared())
+            continue;
+        for (ActorObject* member : visible)
+            if (SceneNode* node = member->FindStaticMeshNodeByMesh(name))
+                render->appendInstanceMatrix(node->getWorldMatrix());
+        if (render->getInstanceCount() == 0)
+            continue;
+        render->bindFrameBuffers();
+        render->submit();
+    }
     for (auto& [name, render] : m_skinRenders)
     {
         if (host != nullptr && host->IsPrepared())
@@ -144,13 +182,9 @@ void MergeActor::PrepareRender()
                 render->setBoneMatrices(source->getBoneRows(), source->getBoneCount());
         if (!render->isPrepared())
             continue;
-        for (ActorObject* member : m_members)
-        {
-            if (!member->IsPrepared() || !member->m_bVisibleThisFrame)
-                continue;
+        for (ActorObject* member : visible)
             if (SceneNode* node = member->FindSkinNodeByMesh(name))
                 render->appendInstanceMatrix(node->getWorldMatrix());
-        }
         if (render->getInstanceCount() == 0)
             continue;
         render->bindFrameBuffers();

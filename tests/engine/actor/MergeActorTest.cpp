@@ -3,6 +3,7 @@
 #include "engine/actor/MergeActor.h"
 #include "engine/actor/MergeActorRegistry.h"
 #include "engine/actor/MergeActorSkinRender.h"
+#include "engine/actor/MergeActorStaticMeshRender.h"
 #include "engine/actor/SkillPlayInfo.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneNode.h"
@@ -17,16 +18,18 @@ using namespace ZEPH;
 
 namespace
 {
-// A crowd figure of the project's own: the three-bone skeleton wearing one skin, with three
-// skills over the walk.
+// A crowd figure of the project's own: the three-bone skeleton wearing one skin and a hat, with
+// three skills over the walk.
 class CrowdWorld : public BodyPartWorld
 {
 public:
     CrowdWorld()
     {
         writeSkin("crowd.skin", 3, {0, 1, 2});
+        writeStaticMesh("hat.mesh");
         write("crowd.actor", R"(<Actor name="crowd" Skeleton="figure.skel">
-  <BodyParts><BodyPart MasterName="body" SlaveName="suit" DefaultUse="true"><Skin MeshName="crowd.skin"/></BodyPart></BodyParts>
+  <BodyParts><BodyPart MasterName="body" SlaveName="suit" DefaultUse="true"><Skin MeshName="crowd.skin"/></BodyPart>
+    <BodyPart MasterName="head" SlaveName="hat" DefaultUse="true"><StaticMesh><FileName value="hat.mesh"/></StaticMesh></BodyPart></BodyParts>
   <Skills>
     <Skill Name="idle"><Animation Name="walk.anim" Times="0" Length="0.5"/></Skill>
     <Skill Name="march"><Animation Name="walk.anim" Times="0" Length="0.5"/></Skill>
@@ -219,6 +222,9 @@ TEST(MergeActor, WithoutAStreamThreadARenderIsReadyInTheFrameItWasMade)
     const MergeActorSkinRender& render = *merged->getSkinRenders().begin()->second;
     EXPECT_TRUE(render.isPrepared());
     EXPECT_EQ(render.getMesh()->getName(), "crowd.skin");
+    ASSERT_EQ(merged->getStaticMeshRenders().size(), 1u);
+    EXPECT_TRUE(merged->getStaticMeshRenders().begin()->second->isPrepared());
+    EXPECT_EQ(merged->getStaticMeshRenders().begin()->second->getMesh()->getName(), "hat.mesh");
 }
 
 // Each visible, loaded member takes the next slot; a hidden one takes none and the slots close up.
@@ -241,12 +247,15 @@ TEST(MergeActor, OnlyVisibleLoadedMembersTakeSlotsWhichCloseUp)
     MergeActor* merged = CrowdWorld::registry().FindMergeActor(actors[0]->GetMergeIndex());
     ASSERT_NE(merged, nullptr);
     const MergeActorSkinRender& render = *merged->getSkinRenders().begin()->second;
-    const auto slotsOf = [&render](const std::vector<ActorObject*>& members) {
+    ASSERT_EQ(merged->getStaticMeshRenders().size(), 1u);
+    const MergeActorStaticMeshRender& hat = *merged->getStaticMeshRenders().begin()->second;
+    const auto slotsOf = [&render, &hat](const std::vector<ActorObject*>& members) {
         std::vector<ActorObject*> visible;
         for (ActorObject* member : members)
             if (member->m_bVisibleThisFrame)
                 visible.push_back(member);
         EXPECT_EQ(render.getInstanceCount(), visible.size());
+        EXPECT_EQ(hat.getInstanceCount(), visible.size());
         for (std::size_t slot = 0; slot < visible.size() && slot < render.getInstanceCount(); ++slot)
             EXPECT_TRUE(render.getInstanceMatrices()[slot].equals(visible[slot]->FindSkinNodeByMesh("crowd.skin")->getWorldMatrix()))
                 << "slot " << slot;
