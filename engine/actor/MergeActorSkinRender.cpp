@@ -34,6 +34,12 @@ void MergeActorSkinRender::setUpEntity()
                 entity.setMaterial(clone);
             }
         copyMergeEntityLook(*source, entity);
+        // Every instance starts with the source's colours: the arrays the program reads are zero,
+        // which drew the members black.
+        const auto toColor = [](const Vector4& v) { return Color(v.x, v.y, v.z, v.w); };
+        entity.setCustomColors(toColor(source->getCustomColor()), MergeActorSkinEntity::InstanceCount, -1);
+        entity.setNaturalColors(toColor(source->getNaturalColor()), MergeActorSkinEntity::InstanceCount, -1);
+        entity.setMultiCalColors(toColor(source->getFinalColor()), MergeActorSkinEntity::InstanceCount, -1);
     }
     entity.createRenderable(false, false);
     entity.prepareTexture(false, "MergeActorSkinRender", -1);

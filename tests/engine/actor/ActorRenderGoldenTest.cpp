@@ -18,6 +18,9 @@
 
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
+#include "engine/actor/MergeActor.h"
+#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/SkillPlayInfo.h"
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimState.h"
@@ -251,7 +254,7 @@ protected:
         return rgba;
     }
 
-    void drawFrame(ActorManager& actors, ActorObject& player)
+    void drawFrame(ActorManager& actors, ActorObject& player, bool drawnItself = true)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
         glViewport(0, 0, kSide, kSide);
@@ -267,7 +270,10 @@ protected:
         glViewport(0, 0, kSide, kSide);
         m_pScene->renderScene();
         actors.RenderEnd();
-        EXPECT_TRUE(player.m_bVisibleThisFrame);
+        if (drawnItself)
+        {
+            EXPECT_TRUE(player.m_bVisibleThisFrame);
+        }
     }
 
     // A light grey skin for the player, and a grey ambient with a paler sun, so that no face is
@@ -404,6 +410,90 @@ protected:
         return rgba;
     }
 
+    // Three dressed figures side by side playing the walk, merged into one merge actor or each
+    // drawn on its own, through the third frame; the RGBA rows and that frame's draws.
+    std::vector<std::uint8_t> drawDressedCrowd(bool merged, std::uint32_t& draws)
+    {
+        const std::string game = ResourceRootPaths::current()->getGamePath().c_str();
+        std::ofstream(game + "/marcher.actor")
+            << "<Actor name=\"marcher\" Skeleton=\"player.skel\"><BodyParts><BodyPart MasterName=\"body\" "
+               "SlaveName=\"suit\" DefaultUse=\"true\"><Skin MeshName=\"dressed_torso.skin\"/>"
+               "<Skin MeshName=\"dressed_legs.skin\"/></BodyPart></BodyParts><Skills>"
+               "<Skill Name=\"idle\"><Animation Name=\"player_walk.anim\" Times=\"0\" Length=\"1\"/></Skill>"
+               "<Skill Name=\"walk\"><Animation Name=\"player_walk.anim\" Times=\"0\" Length=\"1\"/></Skill>"
+               "</Skills><Anims><Anim Name=\"player_walk.anim\"/></Anims></Actor>";
+        ActorManager& actors = *ActorManager::Instance();
+        m_pRoot->getClientSettings().actorMergeRender = false;
+        std::vector<ActorObject*> crowd;
+        for (int i = 0; i < 3; ++i)
+        {
+            ActorObject* actor =
+                actors.CreateActor("marcher.actor", "", 0, false, true, true, false, true, false, true, true, false);
+            EXPECT_NE(actor, nullptr);
+            if (actor == nullptr)
+                return {};
+            actor->SetPosition(Vector3(0.0f, 0.0f, 0.6f * float(i - 1)));
+            actor->SetMergeActorEnabled(merged);
+            SkillPlayInfo info;
+            info.SkillName = "walk";
+            actor->PlaySkill(info);
+            crowd.push_back(actor);
+        }
+        RenderStatistics& statistics = RenderStatistics::get();
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            const std::uint32_t before = statistics.drawCalls;
+            drawFrame(actors, *crowd.front(), !merged);
+            draws = statistics.drawCalls - before;
+        }
+        if (merged)
+        {
+            MergeActor* mergeActor = actors.getMergeActorRegistry()->FindMergeActor(crowd.front()->GetMergeIndex());
+            EXPECT_NE(mergeActor, nullptr);
+            if (mergeActor != nullptr)
+            {
+                EXPECT_EQ(mergeActor->getMembers().size(), 3u);
+            }
+        }
+        std::vector<std::uint8_t> rgba(std::size_t(kSide) * kSide * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        for (ActorObject* actor : crowd)
+            actors.DestroyActor(actor);
+        actors.preUpdateActors();
+        actors.DestroyDelayActors(true);
+        return rgba;
+    }
+
+    // The dressed figure's files written, then what draw makes apart and merged, each against its
+    // golden ("<name>" and "<name>-merged"), with the draws each made.
+    struct ApartAndMerged
+    {
+        std::vector<std::uint8_t> separate;
+        std::vector<std::uint8_t> merged;
+        std::uint32_t separateDraws = 0;
+        std::uint32_t mergedDraws = 0;
+    };
+    template <class Draw>
+    ApartAndMerged drawApartAndMerged(Draw draw, const std::string& name)
+    {
+        ApartAndMerged pictures;
+        ImageCodec::registerCodecs();
+        writeDressedFigure();
+        pictures.separate = draw(false, pictures.separateDraws);
+        pictures.merged = draw(true, pictures.mergedDraws);
+        ImageCodec::unregisterCodecs();
+        EXPECT_EQ(pictures.separate.size(), std::size_t(kSide) * kSide * 4);
+        if (pictures.merged.size() != pictures.separate.size() || pictures.separate.empty())
+        {
+            ADD_FAILURE() << "a side drew nothing";
+            return {};
+        }
+        expectGolden(pictures.separate, name);
+        expectGolden(pictures.merged, name + "-merged");
+        return pictures;
+    }
+
     static bool differs(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, glm::ivec2 at,
                         glm::ivec2 other)
     {
@@ -508,19 +598,14 @@ TEST_F(ActorRenderGolden, TheDressedFigureMergedIsDrawnAsItsThreeSkinsInOneDraw)
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
-    ImageCodec::registerCodecs();
-    writeDressedFigure();
-    std::uint32_t separateDraws = 0;
-    std::uint32_t mergedDraws = 0;
-    const std::vector<std::uint8_t> separate = drawDressed(false, separateDraws);
-    const std::vector<std::uint8_t> merged = drawDressed(true, mergedDraws);
-    ImageCodec::unregisterCodecs();
-    ASSERT_EQ(separate.size(), std::size_t(kSide) * kSide * 4);
-    ASSERT_EQ(merged.size(), separate.size());
-    expectGolden(separate, "actor-dressed");
-    expectGolden(merged, "actor-dressed-merged");
-    EXPECT_EQ(separateDraws, 3u);
-    EXPECT_EQ(mergedDraws, 1u);
+    const ApartAndMerged pictures = drawApartAndMerged(
+        [this](bool merged, std::uint32_t& draws) { return drawDressed(merged, draws); }, "actor-dressed");
+    if (pictures.separate.empty())
+        return;
+    const std::vector<std::uint8_t>& separate = pictures.separate;
+    const std::vector<std::uint8_t>& merged = pictures.merged;
+    EXPECT_EQ(pictures.separateDraws, 3u);
+    EXPECT_EQ(pictures.mergedDraws, 1u);
     // Both cover the same pixels, and inside a piece the colours agree but for a handful where a
     // face seen edge-on samples the atlas's small mip levels, which mix a cell with its
     // neighbours; along a piece's edges the pixels are shared with the next piece.
@@ -539,5 +624,22 @@ TEST_F(ActorRenderGolden, TheDressedFigureMergedIsDrawnAsItsThreeSkinsInOneDraw)
         }
     EXPECT_EQ(coverage, 0);
     EXPECT_LE(inside, 8);
+}
+
+TEST_F(ActorRenderGolden, ThreeMergedActorsAreDrawnAsTheThreeApartWithOneDrawASkin)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    const ApartAndMerged pictures = drawApartAndMerged(
+        [this](bool merged, std::uint32_t& draws) { return drawDressedCrowd(merged, draws); }, "actor-crowd");
+    if (pictures.separate.empty())
+        return;
+    EXPECT_EQ(pictures.separateDraws, 6u);
+    EXPECT_EQ(pictures.mergedDraws, 2u) << "one draw a skin";
+    int differing = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            differing += differs(pictures.separate, pictures.merged, {x, y}, {x, y}) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
 }
