@@ -87,6 +87,7 @@ void ActorObject::Update(std::uint32_t elapsedMs)
         m_nElapsedMs = 0;
 
     updateTimedEffects(animMs);
+    UpdateSkillAttacks(frameMs);
     if (m_pParentActor != nullptr && m_pParentActor->m_pSceneNode != nullptr)
         m_pSceneNode->setWorldPosition(m_pParentActor->m_pSceneNode->getWorldPosition());
 
@@ -138,6 +139,7 @@ void ActorObject::MergeUpdate(std::uint32_t elapsedMs, AnimBlender* leaderBlende
             m_nElapsedMs = 0;
     }
     refreshInViewFlags();
+    UpdateSkillAttacks(frameMs);
 
     AnimBlender* own = m_pAnimBlender;
     m_pAnimBlender = leaderBlender;
