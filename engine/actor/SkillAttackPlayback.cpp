@@ -144,10 +144,14 @@ void SkillAttack::prepare(ActorObject* attacker)
 {
     releaseEffects();
     source = attacker;
-    if (attacker != nullptr)
-        attacker->UpdateTransform();
-    if (target != nullptr)
-        target->UpdateTransform();
+    for (ActorObject* actor : {attacker, target})
+        if (actor != nullptr)
+        {
+            actor->UpdateTransform();
+            // Sockets answer world places: the node's own, at least, is current.
+            if (SceneNode* node = actor->getSceneNode())
+                node->update(false);
+        }
     m_attackerPosition = attacker != nullptr ? attacker->getPosition() : Vector3(0.0f, 0.0f, 0.0f);
 
     if (hasFly)
