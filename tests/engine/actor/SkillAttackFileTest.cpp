@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -22,7 +25,7 @@ EffectBytes fullFile(std::uint32_t version, const std::string& hitSoundType = "1
     EffectBytes b;
     b.u32(version).u8(1);
     b.text("fly.effect").text("hand").vec3({1, 2, 3}).text("chest").vec3({4, 5, 6});
-    b.floats({2.0f, 10.0f, 9.0f}).i32(2).i32(3).u8(0);
+    b.floats({2.0f, 10.0f, 2.0f}).i32(2).i32(3).u8(0);
     if (version > 0x10000)
         b.f32(1.5f);
     if (version >= 0x10002)
@@ -202,4 +205,19 @@ TEST(SkillAttackTable, CachesWhatItReadsAndNothingThatFailed)
     const std::size_t shown = world.messageBoxes.size();
     EXPECT_EQ(table.CreateSkillAttack("none.attack"), nullptr);
     EXPECT_EQ(world.messageBoxes.size(), shown) << "no box with the switch off";
+}
+
+TEST(SkillAttackFile, OurWriterWritesTheReadersLayout)
+{
+    ActorWorld world;
+    const std::string output = world.pathOf("written.attack");
+    const std::string command = std::string("python3 ") + PELORIN_EFFECT_WRITER + " " + PELORIN_SKILL_ATTACK_JSON +
+                                " " + output;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(output, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, fullFile(0x10002).str()) << "byte for byte the test's own account";
+    std::unique_ptr<SkillAttack> attack(SkillAttackTable::Instance()->CreateSkillAttack("written.attack"));
+    ASSERT_NE(attack, nullptr);
+    EXPECT_EQ(attack->hit.socket, "Bip01 Head");
 }
