@@ -6,6 +6,7 @@
 #include "engine/memory/String.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace ZEPH
 {
@@ -21,18 +22,19 @@ struct SkillAttackFields
 
     struct Fly
     {
-        String effect;
-        String startSocket;
-        Vector3 startOffset{0.0f, 0.0f, 0.0f};
-        String endSocket;
-        Vector3 endOffset{0.0f, 0.0f, 0.0f};
-        float scale = 1.0f;
-        float speed = 20.0f;
-        float unused = 2.0f;
+        // What each step of the flight reads comes first, beside the playing state.
         std::int32_t motionKind = 0;
         std::int32_t pathMode = 0;
+        float speed = 20.0f;
+        Vector3 startOffset{0.0f, 0.0f, 0.0f};
+        Vector3 endOffset{0.0f, 0.0f, 0.0f};
         float keepTime = 0.0f;
         float riseSpeed = 5.0f;
+        float scale = 1.0f;
+        float unused = 2.0f;
+        String effect;
+        String startSocket;
+        String endSocket;
     };
     struct HitEffect
     {
@@ -96,47 +98,8 @@ struct SkillAttackFields
         Done = 3
     };
 
-    // Sections, each kept at its defaults while absent.
-    bool hasFly = false;
-    Fly fly;
-    bool hasHit = false;
-    HitEffect hit;
-    bool hasSecond = false;
-    SecondEffect second;
-    bool hasColour = false;
-    Colour colour;
-    bool hasHitSound = false;
-    Sound hitSound;
-    bool hasFlySound = false;
-    Sound flySound;
-    bool hasShake = false;
-    Shake shake;
-    bool hasSlowDown = false;
-    SlowDown slowDown;
-    // The variant section: the actor may start the attack of the manager's variant table under
-    // this id instead.
-    bool replace = false;
-    std::int32_t replaceId = 0;
-
-    // Given by the attack event.
-    ActorObject* source = nullptr;
-    ActorObject* target = nullptr;
-    bool hasTarget = true;
-    // The target is missed: the flight ends beside it and nothing hits.
-    bool marked = false;
-    bool wantsWoundAction = false;
-    // The event's file name and the skill's.
-    String firstName;
-    String secondName;
-    String woundAction = "hit";
-    std::int32_t value = 0;
-    std::int32_t attackIndex = 0;
-    std::int32_t attackCount = 0;
-    const void* passThrough = nullptr;
-    std::int32_t extra1 = 0;
-    std::int32_t extra2 = 0;
-
-    // Playing.
+    // Playing. The attacker's node goes with it: an attack on its target may outlive it.
+    std::weak_ptr<const SceneNode> m_attackerLife;
     std::int32_t m_nState = Idle;
     std::int32_t m_nPhase = NotStarted;
     float m_fElapsed = 0.0f;
@@ -164,6 +127,46 @@ struct SkillAttackFields
     SceneNode* m_pSecondNode = nullptr;
     SceneNode* m_pAimNode = nullptr;
 
+    // Given by the attack event.
+    ActorObject* source = nullptr;
+    ActorObject* target = nullptr;
+    bool hasTarget = true;
+    // The target is missed: the flight ends beside it and nothing hits.
+    bool marked = false;
+    bool wantsWoundAction = false;
+    // The fly section, kept at its defaults while absent, beside what its steps read.
+    bool hasFly = false;
+    Fly fly;
+    // The event's file name and the skill's.
+    String firstName;
+    String secondName;
+    String woundAction = "hit";
+    std::int32_t value = 0;
+    std::int32_t attackIndex = 0;
+    std::int32_t attackCount = 0;
+    const void* passThrough = nullptr;
+    std::int32_t extra1 = 0;
+    std::int32_t extra2 = 0;
+
+    // The other sections, each kept at its defaults while absent.
+    bool hasHit = false;
+    HitEffect hit;
+    bool hasSecond = false;
+    SecondEffect second;
+    bool hasColour = false;
+    Colour colour;
+    bool hasHitSound = false;
+    Sound hitSound;
+    bool hasFlySound = false;
+    Sound flySound;
+    bool hasShake = false;
+    Shake shake;
+    bool hasSlowDown = false;
+    SlowDown slowDown;
+    // The variant section: the actor may start the attack of the manager's variant table under
+    // this id instead.
+    bool replace = false;
+    std::int32_t replaceId = 0;
 };
 
 // One skill attack: the record read from a skill attack file (SkillAttackFile.cpp), copied into
@@ -192,6 +195,7 @@ public:
     bool isFinished() const { return m_nState == Finished; }
     bool isRunning() const { return m_nState == Running; }
     void releaseEffects();
+    bool attackerLive() const { return source != nullptr && !m_attackerLife.expired(); }
 
     // The flight (SkillAttackPath.cpp): the motion parameters of the kind, then the fly node's
     // place at t in [0, 1] of the flight; true when the node moved.

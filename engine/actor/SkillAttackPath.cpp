@@ -1,6 +1,5 @@
 #include "engine/actor/SkillAttack.h"
 
-#include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/math/Math.h"
@@ -161,7 +160,7 @@ bool SkillAttack::pathStep(float t)
     const Vector3& s = m_start;
     const float time = m_fFlyTime;
     const float tau = t * time;
-    const bool attackerLive = source != nullptr && ActorManager::ValidActorOfInstance(source);
+    const bool attackerLive = this->attackerLive();
     const Quaternion attackerTurn = attackerLive ? source->getOrientation() : Quaternion::IDENTITY;
     Quaternion base = attackerTurn;
     Vector3 p = s;

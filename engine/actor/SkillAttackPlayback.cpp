@@ -50,12 +50,6 @@ void destroyAttackEffect(EffectSystem*& effect)
     effect = nullptr;
 }
 
-// The attacker may go before an attack running on its target.
-bool liveActor(const ActorObject* actor)
-{
-    return actor != nullptr && ActorManager::ValidActorOfInstance(actor);
-}
-
 void playAttackSound(std::int32_t type)
 {
     if (SoundSystem* sounds = SoundSystem::Instance())
@@ -104,7 +98,7 @@ SceneNode* SkillAttack::aimNode()
     if (m_pAimNode != nullptr)
         return m_pAimNode;
     m_pAimNode = makeAttackNode();
-    SceneNode* attackerNode = liveActor(source) ? source->getSceneNode() : nullptr;
+    SceneNode* attackerNode = attackerLive() ? source->getSceneNode() : nullptr;
     if (attackerNode == nullptr)
         return m_pAimNode;
     SceneNode* ahead = attackerNode->createChild();
@@ -144,6 +138,9 @@ void SkillAttack::prepare(ActorObject* attacker)
 {
     releaseEffects();
     source = attacker;
+    m_attackerLife = attacker != nullptr && attacker->getSceneNode() != nullptr
+                         ? attacker->getSceneNode()->getLifetimeHandle()
+                         : std::weak_ptr<const SceneNode>();
     for (ActorObject* actor : {attacker, target})
         if (actor != nullptr)
         {
@@ -215,7 +212,7 @@ void SkillAttack::start()
         m_fColourTimer = 0.0f;
     if (hasFly)
     {
-        if (m_pFlyNode != nullptr && liveActor(source))
+        if (m_pFlyNode != nullptr && attackerLive())
             m_pFlyNode->setLocalOrientation(source->getOrientation());
         m_nPhase = Flying;
         m_start = pointA();
@@ -226,7 +223,7 @@ void SkillAttack::start()
         pathStep(0.0f);
         if (m_pFlyEffect != nullptr)
             m_pFlyEffect->start();
-        if (hasFlySound && ((liveActor(source) && source->m_bMainActor) || flySound.playAlways))
+        if (hasFlySound && ((attackerLive() && source->m_bMainActor) || flySound.playAlways))
             playAttackSound(flySound.type);
     }
     else
@@ -271,13 +268,13 @@ void SkillAttack::hitNow()
         return;
     if ((hasHit || hasSecond) && target != nullptr)
     {
-        if (wantsWoundAction && liveActor(source))
+        if (wantsWoundAction && attackerLive())
             source->PlayWoundAction(*this);
         if (hasShake)
         {
             if (target->m_bMainActor)
                 target->AddCameraShake(shake.first, shake.second, shake.third, 1, 0);
-            if (liveActor(source) && source->m_bMainActor)
+            if (attackerLive() && source->m_bMainActor)
                 source->AddCameraShake(shake.first, shake.second, shake.third, 1, 0);
         }
         if (hasSlowDown)
