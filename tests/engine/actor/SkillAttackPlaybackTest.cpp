@@ -3,6 +3,7 @@
 
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/SkillAttack.h"
+#include "engine/actor/SkillAttackTable.h"
 #include "engine/scene/SceneNode.h"
 
 #include <gtest/gtest.h>
@@ -219,4 +220,50 @@ TEST(SkillAttackPlayback, EdgeCases)
         AttackStage stage;
         c.run(stage);
     }
+}
+
+TEST(SkillAttackPlayback, TargetsRunTheirAttacksAndFreeThemOnceFinished)
+{
+    ActorWorld world;
+    ActorTestEffects effects;
+    ActorManager::Instance()->m_woundActionCallback = &countWoundAction;
+    g_woundActions = 0;
+    ActorObject* attacker = ActorWorld::makeActor(true);
+    ActorObject* target = ActorWorld::makeActor(true);
+    attacker->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+    target->SetPosition(Vector3(10.0f, 0.0f, 0.0f));
+    // Attack events skip targets that are not ready.
+    target->prepare(world.templateOf("figure.actor"), false, false, false, false, true);
+    ASSERT_TRUE(target->IsPrepared());
+    SkillAttack bolt;
+    bolt.hasFly = true;
+    bolt.hasHit = true;
+    bolt.hit.effect = "1000.effect";
+    SkillAttackTable::Instance()->DefineSkillAttack("bolt", bolt);
+    ActorTemplateData::AttackEvent event;
+    event.FileName = "bolt";
+    event.IsCallBack = true;
+
+    for (const bool attackerStays : {true, false})
+    {
+        SCOPED_TRACE(attackerStays ? "the attacker stays" : "the attacker goes during the flight");
+        g_woundActions = 0;
+        attacker->ClearAttackTargets();
+        attacker->AddAttackTarget(target, 0);
+        attacker->FireAttackEvent(event, "shoot", 0, 0, 1, 0);
+        ASSERT_EQ(target->m_skillAttacks.size(), 1u);
+        EXPECT_EQ(target->m_skillAttacks[0]->m_nPhase, SkillAttack::Flying);
+        if (!attackerStays)
+        {
+            ActorWorld::destroyActor(attacker);
+            attacker = nullptr;
+        }
+        target->UpdateSkillAttacks(600);
+        ASSERT_EQ(target->m_skillAttacks.size(), 1u);
+        EXPECT_EQ(target->m_skillAttacks[0]->m_nPhase, SkillAttack::Hitting);
+        EXPECT_EQ(g_woundActions, attackerStays ? 1 : 0) << "no notification from a gone attacker";
+        target->UpdateSkillAttacks(1000);
+        EXPECT_TRUE(target->m_skillAttacks.empty()) << "finished and freed";
+    }
+    ActorWorld::destroyActor(target);
 }
