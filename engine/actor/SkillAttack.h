@@ -100,6 +100,9 @@ struct SkillAttackFields
 
     // Playing. The attacker's node goes with it: an attack on its target may outlive it.
     std::weak_ptr<const SceneNode> m_attackerLife;
+    // The scene's root when the attack's own nodes hang under it: its destruction takes them.
+    std::weak_ptr<const SceneNode> m_rootLife;
+    bool m_bNodesUnderRoot = false;
     std::int32_t m_nState = Idle;
     std::int32_t m_nPhase = NotStarted;
     float m_fElapsed = 0.0f;
@@ -208,6 +211,8 @@ public:
 private:
     void resetToDefaults();
     SceneNode* aimNode();
+    SceneNode* makeAttackNode();
+    void destroyAttackNode(SceneNode*& node);
     Vector3 endBase() const;
     void hitNow();
     void placeHitEffect(EffectSystem* effect, SceneNode* effectNode, SceneNode* at, const Vector3& offset);

@@ -21,25 +21,6 @@ constexpr Vector3 kHitZAxis{0.0f, 0.0f, 1.0f};
 // How long each colour the attack sets takes to fade in, in milliseconds.
 constexpr std::int32_t kColourFadeMs = 50;
 
-// A node the attack owns under the scene's root; a free one where there is no scene.
-SceneNode* makeAttackNode()
-{
-    const SceneManager* scene = SceneManager::Instance();
-    SceneNode* root = scene != nullptr ? scene->getRootSceneNode() : nullptr;
-    return root != nullptr ? root->createChild() : new SceneNode();
-}
-
-void destroyAttackNode(SceneNode*& node)
-{
-    if (node == nullptr)
-        return;
-    if (SceneNode* parent = node->getParent())
-        parent->destroyChild(node);
-    else
-        delete node;
-    node = nullptr;
-}
-
 void destroyAttackEffect(EffectSystem*& effect)
 {
     if (effect == nullptr)
@@ -77,6 +58,29 @@ Color colourBetween(const Color& from, const Color& to, float share)
     return Color(from.r + (to.r - from.r) * share, from.g + (to.g - from.g) * share, from.b + (to.b - from.b) * share,
                  from.a + (to.a - from.a) * share);
 }
+}
+
+// A node the attack owns under the scene's root; a free one where there is no scene.
+SceneNode* SkillAttack::makeAttackNode()
+{
+    const SceneManager* scene = SceneManager::Instance();
+    SceneNode* root = scene != nullptr ? scene->getRootSceneNode() : nullptr;
+    m_bNodesUnderRoot = root != nullptr;
+    if (root == nullptr)
+        return new SceneNode();
+    m_rootLife = root->getLifetimeHandle();
+    return root->createChild();
+}
+
+void SkillAttack::destroyAttackNode(SceneNode*& node)
+{
+    if (node == nullptr)
+        return;
+    if (!m_bNodesUnderRoot)
+        delete node;
+    else if (!m_rootLife.expired())
+        node->getParent()->destroyChild(node);
+    node = nullptr;
 }
 
 void SkillAttack::releaseEffects()

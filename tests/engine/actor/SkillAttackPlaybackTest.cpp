@@ -4,7 +4,9 @@
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/SkillAttack.h"
 #include "engine/actor/SkillAttackTable.h"
+#include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -266,4 +268,27 @@ TEST(SkillAttackPlayback, TargetsRunTheirAttacksAndFreeThemOnceFinished)
         EXPECT_TRUE(target->m_skillAttacks.empty()) << "finished and freed";
     }
     ActorWorld::destroyActor(target);
+}
+
+TEST(SkillAttackPlayback, EffectNodesHangUnderTheSceneRootAndGoWithIt)
+{
+    AttackStage stage;
+    Singleton<SceneManager>::create()->initialize();
+    SceneNode* root = SceneManager::Instance()->getRootSceneNode();
+    ASSERT_NE(root, nullptr);
+    SkillAttack& a = stage.make();
+    a.hasFly = true;
+    a.hasHit = true;
+    a.hit.effect = "500.effect";
+    stage.play();
+    EXPECT_EQ(a.m_pFlyNode->getParent(), root);
+    EXPECT_EQ(a.m_pHitEffectNode->getParent(), root);
+    const std::size_t withAttack = root->getChildren().size();
+    a.releaseEffects();
+    EXPECT_EQ(root->getChildren().size(), withAttack - 2) << "its nodes leave the root";
+
+    stage.play();
+    Singleton<SceneManager>::destroy();
+    Singleton<CameraManager>::destroy();
+    stage.attack.reset();  // its nodes went with the root
 }
