@@ -10,20 +10,19 @@
 // To regenerate the golden after a deliberate change of the picture: change the model, run it
 // from this folder with /usr/bin/python3, and look at golden/ocean-slope.png.
 #include "tests/engine/enginescene/SceneTestSupport.h"
-#include "tests/media/shader/MediaShaderTest.h"
+#include "tests/media/shader/MediaSceneTest.h"
 #include "tests/support/GoldenImageCompare.h"
 #include "tests/support/OffscreenFrame.h"
 
 #include "engine/enginescene/OceanObject.h"
+#include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/image/PixelUtil.h"
-#include "engine/rendercore/Material.h"
-#include "engine/rendercore/RenderQueue.h"
 #include "engine/render/BlendState.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/SamplerState.h"
+#include "engine/rendercore/Material.h"
+#include "engine/rendercore/RenderQueue.h"
 #include "engine/root/Root.h"
-#include "engine/gles2/GLES2GPUBuffer.h"
-#include "engine/scene/CameraManager.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/stream/MemoryDataStream.h"
@@ -77,17 +76,14 @@ std::vector<std::string> paramNames(const Material& material)
     return names;
 }
 
-class OceanDraw : public MediaShaderTest
+class OceanDraw : public MediaSceneTest
 {
 protected:
     void SetUp() override
     {
-        m_pRoot = Singleton<Root>::create();
-        MediaShaderTest::SetUp();
-        if (m_pRenderer == nullptr)
+        MediaSceneTest::SetUp();
+        if (m_pScene == nullptr)
             return;
-        m_pScene = Singleton<SceneManager>::create();
-        ASSERT_TRUE(m_pScene->initialize());
         CameraMain* camera = m_pScene->getMainCamera();
         ASSERT_NE(camera, nullptr);
         TestSupport::aimMainCameraDown(*camera, Vector3(40.0f, 20.0f, 40.0f), 100.0f, kSide);
@@ -100,17 +96,9 @@ protected:
 
     void TearDown() override
     {
-        if (m_pRenderer != nullptr)
-        {
-            m_pEngineScene.reset();
-            Material::clearCurrent();
-            m_pScene->shutdown();
-            Singleton<SceneManager>::destroy();
-            Singleton<CameraManager>::destroy();
-            m_pFrame.reset();
-        }
-        MediaShaderTest::TearDown();
-        Singleton<Root>::destroy();
+        m_pEngineScene.reset();
+        m_pFrame.reset();
+        MediaSceneTest::TearDown();
     }
 
     // An ocean of the engine scene with the keys given, at (40, 8, 40), prepared.
@@ -128,8 +116,6 @@ protected:
         return ocean;
     }
 
-    Root* m_pRoot = nullptr;
-    SceneManager* m_pScene = nullptr;
     std::unique_ptr<TestScene> m_pEngineScene;
     std::unique_ptr<TestSupport::OffscreenFrame> m_pFrame;
 };
@@ -137,7 +123,7 @@ protected:
 
 TEST_F(OceanDraw, ShoreToSeaByDepthOverASlopedTerrain)
 {
-    if (m_pRenderer == nullptr)
+    if (m_pScene == nullptr)
         GTEST_SKIP() << "no GL context";
     OceanObject* ocean = prepareOcean({{"rw_halfgridnum", "40"}, {"oc_shorecolor", "0.1 0.8 0.6 1"},
                                        {"oc_seacolor", "0 0.1 0.5 1"}, {"wr_depthscale", "1.5"},
@@ -161,7 +147,7 @@ TEST_F(OceanDraw, ShoreToSeaByDepthOverASlopedTerrain)
 
 TEST_F(OceanDraw, BothFormsHaveTheirMaterialsBuffersAndQueues)
 {
-    if (m_pRenderer == nullptr)
+    if (m_pScene == nullptr)
         GTEST_SKIP() << "no GL context";
     OceanObject* plain = prepareOcean({});
     const OceanRender& render = plain->getRender();
@@ -220,7 +206,7 @@ TEST_F(OceanDraw, BothFormsHaveTheirMaterialsBuffersAndQueues)
 
 TEST_F(OceanDraw, DepthUpdatesRewriteTheVertexBufferOnlyInTheEditingMode)
 {
-    if (m_pRenderer == nullptr)
+    if (m_pScene == nullptr)
         GTEST_SKIP() << "no GL context";
     const auto groundAtTwo = [](const Vector3&, float& ground) {
         ground = 2.0f;
