@@ -50,9 +50,12 @@ public:
     void initMaterial();
     void loadTextures();
     void bindTextures();
+    // While the grid is built a new name swaps the texture on unit 0 (unit 1 for the foam) at
+    // once; before, only the name is kept.
     void setNormalMapName(const String& name);
     void setFoamMapName(const String& name);
-    // Ignored when null; held with a use of its own once the grid is built.
+    // Ignored when null; held with a use of its own, and on the material's unit 2, once the grid
+    // is built.
     void setCubeMap(Texture* texture);
     void setOrigin(const Vector3& origin);
     // The textures, the geometry and the render input.
@@ -95,6 +98,8 @@ private:
     // Swaps the texture of one map for the one of that name once the grid is built.
     void renameMap(String& stored, Texture*& texture, std::int32_t unit, const String& name);
     void releaseTextures();
+    // The unit texture and, when there is one, the material's unit.
+    void putOnUnit(std::int32_t unit, Texture* texture);
     void addPlainParams(Material& material);
     void addHighParams(Material& material);
 

@@ -63,7 +63,20 @@ void OceanRender::renameMap(String& stored, Texture*& texture, std::int32_t unit
     texture = textureNamed(name);
     if (texture != nullptr)
         texture->load();
+    putOnUnit(unit, texture);
+}
+
+void OceanRender::putOnUnit(std::int32_t unit, Texture* texture)
+{
     m_unitTextures[unit] = texture;
+    // At once, not at the next grid build: a prepared ocean drew without the new texture.
+    if (Material* material = getMaterial())
+    {
+        if (texture != nullptr)
+            material->setTexture(unit, texture);
+        else
+            material->clearTexture(unit);
+    }
 }
 
 void OceanRender::setNormalMapName(const String& name) { renameMap(normalMapName, m_pNormalTexture, 0, name); }
@@ -80,7 +93,7 @@ void OceanRender::setCubeMap(Texture* texture)
     giveBack(m_pCubeTexture);
     texture->addRef();
     m_pCubeTexture = texture;
-    m_unitTextures[2] = texture;
+    putOnUnit(2, texture);
 }
 
 void OceanRender::loadFallbackTextures()

@@ -177,6 +177,11 @@ TEST_F(OceanDraw, BothFormsHaveTheirMaterialsBuffersAndQueues)
     EXPECT_EQ(render.getNormalTexture()->getName(), "oceanwaves_ddn.tga");
     EXPECT_EQ(render.getCubeTextureName(), "default_skybox");
     EXPECT_EQ(render.getUnitTexture(2), render.getCubeTexture());
+    // On the material at once, as is a normal map renamed while prepared.
+    EXPECT_EQ(material.getTexture(2), render.getCubeTexture());
+    EXPECT_TRUE(plain->setProperty("wr_normalmap", "foam.png"));
+    EXPECT_EQ(render.getNormalTexture()->getName(), "foam.png");
+    EXPECT_EQ(material.getTexture(0), render.getNormalTexture());
 
     m_pScene->setSwitch(SceneManager::SwitchOceanHigh, true);
     OceanObject* high = prepareOcean({});
