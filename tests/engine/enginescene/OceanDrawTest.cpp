@@ -209,6 +209,20 @@ TEST_F(OceanDraw, BothFormsHaveTheirMaterialsBuffersAndQueues)
     EXPECT_EQ(render.renderInput, nullptr);
 }
 
+TEST_F(OceanDraw, AMissingMapIsReplacedByThePlaceholderOnlyWhenAsked)
+{
+    if (m_pScene == nullptr)
+        GTEST_SKIP() << "no GL context";
+    OceanObject* ocean = prepareOcean({{"wr_normalmap", ""}});
+    const OceanRender& render = ocean->getRender();
+    EXPECT_EQ(render.getNormalTexture(), nullptr);
+    EXPECT_FALSE(ocean->isTextureReady());
+    ocean->loadFallbackTextures();
+    ASSERT_NE(render.getNormalTexture(), nullptr);
+    EXPECT_EQ(render.getNormalTexture()->getName(), "enchanted_item_glint.png");
+    EXPECT_EQ(render.getFoamTexture()->getName(), "foam.png");
+}
+
 TEST_F(OceanDraw, DepthUpdatesRewriteTheVertexBufferOnlyInTheEditingMode)
 {
     if (m_pScene == nullptr)
