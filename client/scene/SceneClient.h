@@ -141,6 +141,8 @@ public:
     RenderableOctree& getOctree() { return m_octree; }
     StaticBatchRenderSet* getPartBatchSet() const { return m_pPartBatchSet.get(); }
     StaticMeshBatchRenderSet* getMeshBatchSet() const { return m_pMeshBatchSet.get(); }
+    // The renders made from the editor's automatic batches, by batch id.
+    const std::map<std::int32_t, StaticBatchRender*>& getAutoBatchRenders() const { return m_autoBatchRenders; }
     ZEPH::CameraRenderGroupDrawer* getRenderGroupDrawer() const { return m_pDrawer.get(); }
     // What the last render drew, in drawing order: the opaque drawables, then the sorted
     // transparent ones.

@@ -2,6 +2,7 @@
 
 #include "client/scene/RenderBase.h"
 #include "client/scene/StaticBatchRenderSet.h"
+#include "engine/config/WorldConfig.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Frustum.h"
 #include "engine/partbatch/PartBatchRenderer.h"
@@ -13,6 +14,8 @@
 #include "engine/tesspass/TessRootSwitches.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/instance/Instance.h"
+#include "logic/world/StaticBatchManager.h"
+#include "logic/world/World.h"
 
 #include <algorithm>
 #include <bit>
@@ -61,8 +64,32 @@ void SceneClient::render() { render(getCamera(), 0.0f); }
 
 void SceneClient::updateAutoBatches()
 {
-    // The world's automatic static batching hands its batches over here; until the world's
-    // static batch manager is built there are none, and the map of renders stays empty.
+    World* world = getWorld();
+    if (world == nullptr || !isEditor() || !ZEPH::WorldConfig::get().partEditorStaticBatch || !m_pPartBatchSet)
+        return;
+    AutoStaticBatch& batcher = world->getStaticBatchManager().getEditorAutoStaticBatch();
+    // A rebuild renumbers every batch: the renders made from the earlier ones all go.
+    if (batcher.getBatchesChanged())
+    {
+        for (const auto& [batchId, render] : m_autoBatchRenders)
+            m_pPartBatchSet->removeRender(render);
+        m_autoBatchRenders.clear();
+        batcher.clearBatchesChanged();
+    }
+    for (auto& [batchId, batch] : batcher.getBatches())
+    {
+        if (!batch.dirty)
+            continue;
+        const auto older = m_autoBatchRenders.find(batchId);
+        if (older != m_autoBatchRenders.end())
+            m_pPartBatchSet->removeRender(older->second);
+        // A batch moved as a group draws where its transform puts it.
+        const ZEPH::Box box = batch.bounds.transformAffine(batch.transform);
+        StaticBatchRender* render = m_pPartBatchSet->addRender(std::make_unique<StaticBatchRender>(batchId, batch));
+        m_pPartBatchSet->addToOctree(render, box);
+        m_autoBatchRenders[batchId] = render;
+        batch.dirty = false;
+    }
 }
 
 std::size_t SceneClient::cullFrustum(const ZEPH::Frustum& frustum)

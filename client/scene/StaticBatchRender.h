@@ -1,27 +1,42 @@
 #pragma once
 
 #include "engine/math/Box.h"
+#include "engine/math/Matrix4.h"
 
 #include <cstdint>
 
 namespace QUADRON
 {
-// One merged batch of static physical blocks, drawn by its set. Until the batch geometry is built here
-// it carries the batch's world box and counts what its set asks of it.
+struct StaticBatchData;
+
+// One merged batch of static physical blocks, drawn by its set: the batch's world box and the
+// placement its batcher gave it as a group.
 class StaticBatchRender
 {
 public:
     StaticBatchRender(std::int32_t batchId, const ZEPH::Box& worldBox) : m_nBatchId(batchId), m_worldBox(worldBox) {}
+    // From a batch record, which is only read: its box when valid, and its transform. A batch
+    // without vertices is logged and draws nothing, but stays a render of its set.
+    StaticBatchRender(std::int32_t batchId, const StaticBatchData& data);
     virtual ~StaticBatchRender() = default;
     StaticBatchRender(const StaticBatchRender&) = delete;
     StaticBatchRender& operator=(const StaticBatchRender&) = delete;
 
     std::int32_t getBatchId() const { return m_nBatchId; }
     const ZEPH::Box& getWorldBox() const { return m_worldBox; }
+    bool hasGeometry() const { return m_bHasGeometry; }
+    // Three rows of the 3x3 part, then the translation.
+    const float (&getTransform() const)[12] { return m_transform; }
+    // The transform as a row-vector matrix: the 3x3 part transposed, the translation last. The
+    // batch material reads it by pointer at each draw.
+    const ZEPH::Matrix4& getModelMatrix() const { return m_modelMatrix; }
 
 private:
     std::int32_t m_nBatchId;
     ZEPH::Box m_worldBox;
+    bool m_bHasGeometry = true;
+    float m_transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    ZEPH::Matrix4 m_modelMatrix;
 };
 
 // One merged batch of static mesh blocks.

@@ -23,8 +23,8 @@ public:
     GuideLineTable(const GuideLineTable&) = delete;
     GuideLineTable& operator=(const GuideLineTable&) = delete;
 
-    // Ids start at 1 and are not reused within a game.
-    std::int32_t add(const ZEPH::Vector3& start, const ZEPH::Vector3& end)
+    // Ids count from 0 and are never given twice, not even after destoryAllGuideLine.
+    std::int32_t addGuideLine(const ZEPH::Vector3& start, const ZEPH::Vector3& end)
     {
         const std::int32_t id = m_nNextId++;
         m_lines[id] = Line{start, end};
@@ -37,11 +37,11 @@ public:
     }
     std::size_t size() const { return m_lines.size(); }
     // An id that is not present does nothing.
-    void remove(std::int32_t id) { m_lines.erase(id); }
-    void clear() { m_lines.clear(); }
+    void delGuideLine(std::int32_t id) { m_lines.erase(id); }
+    void destoryAllGuideLine() { m_lines.clear(); }
 
 private:
     std::map<std::int32_t, Line> m_lines;
-    std::int32_t m_nNextId = 1;
+    std::int32_t m_nNextId = 0;
 };
 }

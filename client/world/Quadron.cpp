@@ -258,13 +258,13 @@ void Quadron::setMainPlayer(EntityClientMainPlayer* entity)
 void Quadron::delGuideLine(std::int32_t id)
 {
     if (GuideLineTable* lines = GuideLineTable::Instance())
-        lines->remove(id);
+        lines->delGuideLine(id);
 }
 
 void Quadron::destoryAllGuideLine()
 {
     if (GuideLineTable* lines = GuideLineTable::Instance())
-        lines->clear();
+        lines->destoryAllGuideLine();
 }
 
 void Quadron::clearBlockRenderBoxs()

@@ -376,10 +376,10 @@ public:
                                  const ZEPH::Vector3& end, std::int32_t duration, const ZEPH::String& effectName);
     static void delEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position,
                           const ZEPH::String& effectName);
-    static void trajectoryEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position, float number,
-                                 std::int32_t first, std::int32_t second, std::int32_t third,
-                                 const ZEPH::String& effectName);
-    // 0 when the lines cannot be kept.
+    // Angles a, b, c in degrees about x, y and z.
+    static void trajectoryEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position, float a, float b,
+                                 float c, std::int32_t duration, const ZEPH::String& effectName);
+    // -1 when the lines cannot be kept.
     static std::int32_t addGuideLine(const ZEPH::Vector3& start, const ZEPH::Vector3& end);
     // The follow windows, tweens and GUI render effects of the GUI-library bridge: nothing while
     // the bridge's gate is closed, which it is until the bridge brings them.

@@ -23,9 +23,8 @@ void Quadron::playPluginEffectByPos(const ZEPH::String& name, const ZEPH::Vector
     if (curMap != nullptr && camera != nullptr && curMap->isViewDistanceSet(MapInstance::EffectView) &&
         (camera->getPosition() - position).length() > curMap->getViewDistance(MapInstance::EffectView))
         return;
-    if (WorldEffectManager::SimpleEffect* effect =
-            effects->addSimpleEffect(name, position, number, integer, scale, effectName, false))
-        effect->value = value;
+    if (SimpleEffect* effect = effects->addSimpleEffect1(name, position, number, integer, scale, effectName, false))
+        effect->mValue = value;
 }
 
 void Quadron::addBetweenEffect(const ZEPH::String& templateName, const ZEPH::Vector3& start, const ZEPH::Vector3& end,
@@ -34,14 +33,14 @@ void Quadron::addBetweenEffect(const ZEPH::String& templateName, const ZEPH::Vec
     WorldEffectManager* effects = WorldEffectManager::Instance();
     if (effects == nullptr)
         return;
-    WorldEffectManager::SimpleEffect* effect = effects->findSimpleEffect(templateName, start);
+    SimpleEffect* effect = effects->getSimpleEffect(templateName, start, effectName);
     if (effect == nullptr)
-        effect = effects->addSimpleEffect(templateName, start, 0.0f, duration, UnitScale, effectName, false);
+        effect = effects->addSimpleEffect1(templateName, start, 0.0f, duration, UnitScale, effectName, false);
     if (effect == nullptr)
         return;
-    effect->duration = duration;
-    if (effect->effect != nullptr)
-        effect->effect->setBetweenPoints(start, end);
+    effect->mDuration = duration;
+    if (effect->mEffect != nullptr)
+        effect->mEffect->setBetweenPoints(start, end);
 }
 
 void Quadron::delEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position, const ZEPH::String& effectName)
@@ -50,18 +49,17 @@ void Quadron::delEffect(const ZEPH::String& templateName, const ZEPH::Vector3& p
         effects->delSimpleEffect(templateName, position, effectName);
 }
 
-void Quadron::trajectoryEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position, float number,
-                               std::int32_t first, std::int32_t second, std::int32_t third,
-                               const ZEPH::String& effectName)
+void Quadron::trajectoryEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position, float a, float b,
+                               float c, std::int32_t duration, const ZEPH::String& effectName)
 {
     if (WorldEffectManager* effects = WorldEffectManager::Instance())
-        effects->addSimpleEffect(templateName, position, number, first, second, third, UnitScale, effectName, false);
+        effects->addSimpleEffect(templateName, position, a, b, c, duration, UnitScale, effectName, false);
 }
 
 std::int32_t Quadron::addGuideLine(const ZEPH::Vector3& start, const ZEPH::Vector3& end)
 {
     GuideLineTable* lines = GuideLineTable::Instance();
-    return lines != nullptr ? lines->add(start, end) : 0;
+    return lines != nullptr ? lines->addGuideLine(start, end) : -1;
 }
 
 // The GUI-library bridge keeps its gate closed: it has no follow windows, tweens or render

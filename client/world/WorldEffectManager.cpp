@@ -1,48 +1,258 @@
 #include "client/world/WorldEffectManager.h"
 
+#include "engine/debug/CPUTimerScope.h"
+#include "engine/effect/EffectSystem.h"
+#include "engine/effect/EffectSystemManager.h"
+#include "engine/log/Log.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/root/Root.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/SceneNode.h"
+
 #include <algorithm>
+#include <cstdio>
 
 namespace QUADRON
 {
-WorldEffectManager::SimpleEffect* WorldEffectManager::addSimpleEffect(const ZEPH::String& templateName,
-                                                                      const ZEPH::Vector3& position, float number,
-                                                                      std::int32_t first, std::int32_t second,
-                                                                      std::int32_t third, const ZEPH::Vector3& scale,
-                                                                      const ZEPH::String& effectName, bool flag)
+namespace
 {
-    auto effect = std::make_unique<SimpleEffect>();
-    effect->templateName = templateName;
-    effect->effectName = effectName;
-    effect->position = position;
-    effect->number = number;
-    effect->integers[0] = first;
-    effect->integers[1] = second;
-    effect->integers[2] = third;
-    effect->scale = scale;
-    effect->flag = flag;
-    m_effects.push_back(std::move(effect));
-    return m_effects.back().get();
+constexpr std::ptrdiff_t PrefetchDistance = 4;
+
+float visualDistance()
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    return root != nullptr ? root->getRenderSettings().switches().worldEffectVisualDistance
+                           : ZEPH::RenderSwitches().worldEffectVisualDistance;
 }
 
-WorldEffectManager::SimpleEffect* WorldEffectManager::findSimpleEffect(const ZEPH::String& templateName,
-                                                                       const ZEPH::Vector3& position) const
+std::int32_t scaledTime(std::uint32_t frameTime, float timeScale)
 {
-    const auto found = std::find_if(m_effects.begin(), m_effects.end(), [&](const auto& effect) {
-        return effect->templateName == templateName && effect->position == position;
-    });
-    return found != m_effects.end() ? found->get() : nullptr;
+    return static_cast<std::int32_t>(static_cast<float>(frameTime) * timeScale);
+}
 }
 
-bool WorldEffectManager::delSimpleEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position,
-                                         const ZEPH::String& effectName)
+ZEPH::String WorldEffectManager::makeKey(const ZEPH::String& fileName, const ZEPH::Vector3& position,
+                                         const ZEPH::String& suffix)
 {
-    const auto found = std::find_if(m_effects.begin(), m_effects.end(), [&](const auto& effect) {
-        return effect->templateName == templateName && effect->position == position &&
-               effect->effectName == effectName;
-    });
-    if (found == m_effects.end())
-        return false;
-    m_effects.erase(found);
-    return true;
+    char place[160];
+    std::snprintf(place, sizeof(place), "%.1f, %.1f, %.1f", position.x, position.y, position.z);
+    return fileName + place + suffix;
+}
+
+WorldEffectManager::WorldEffectManager() : m_rootNode(new ZEPH::SceneNode()) {}
+
+WorldEffectManager::~WorldEffectManager()
+{
+    // The effect systems go too: they would keep pointing at the nodes deleted here.
+    destoryAllSimpleEffect();
+    m_rootNode->destroyAllChildren();
+    delete m_rootNode;
+}
+
+SimpleEffect* WorldEffectManager::addSimpleEffect(const ZEPH::String& fileName, const ZEPH::Vector3& position,
+                                                  float a, float b, float c, std::int32_t duration,
+                                                  const ZEPH::Vector3& scale, const ZEPH::String& suffix,
+                                                  bool special)
+{
+    const ZEPH::String key = makeKey(fileName, position, suffix);
+    const auto place = findKey(key);
+    if (place != m_simpleEffects.end() && place->first == key)
+        return nullptr;
+    const auto index = place - m_simpleEffects.begin();
+    const ZEPH::Quaternion orientation = SimpleEffect::orientationFromAngles(a, b, c);
+    ZEPH::SceneNode* node = m_rootNode->createChild();
+    node->setWorldPosition(position);
+    node->setLocalScaling(ZEPH::Vector3(1.0f, 1.0f, 1.0f));
+    node->setLocalOrientation(orientation);
+    node->update(false);
+
+    auto* effect = new SimpleEffect(key, fileName, position, orientation, duration, node, nullptr, special);
+    effect->mEffect = createEffect(*effect);
+    if (effect->mEffect != nullptr)
+        startEffect(effect->mEffect, node, special);
+    else
+    {
+        download(fileName);
+        m_waitingEffects[fileName].insert(effect);
+    }
+    m_simpleEffects.emplace(m_simpleEffects.begin() + index, key, effect);
+    if (SimpleEffect::isUsableVector(scale))
+        node->setScaling(scale);
+    return effect;
+}
+
+SimpleEffect* WorldEffectManager::addSimpleEffect1(const ZEPH::String& fileName, const ZEPH::Vector3& position,
+                                                   float b, std::int32_t duration, const ZEPH::Vector3& scale,
+                                                   const ZEPH::String& suffix, bool special)
+{
+    return addSimpleEffect(fileName, position, 0.0f, b, 0.0f, duration, scale, suffix, special);
+}
+
+SimpleEffect* WorldEffectManager::addSimpleEffectAtOrigin(const ZEPH::String& fileName, std::int32_t duration,
+                                                          const ZEPH::String& suffix, bool special, bool selfUpdate)
+{
+    SimpleEffect* effect = addSimpleEffect(fileName, ZEPH::Vector3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f, 0.0f, duration,
+                                           ZEPH::Vector3(1.0f, 1.0f, 1.0f), suffix, special);
+    if (effect != nullptr)
+        effect->mSelfUpdate = selfUpdate;
+    return effect;
+}
+
+SimpleEffect* WorldEffectManager::getSimpleEffect(const ZEPH::String& fileName, const ZEPH::Vector3& position,
+                                                  const ZEPH::String& suffix) const
+{
+    const ZEPH::String key = makeKey(fileName, position, suffix);
+    const auto found = findKey(key);
+    return found != m_simpleEffects.end() && found->first == key ? found->second : nullptr;
+}
+
+void WorldEffectManager::delSimpleEffect(const ZEPH::String& fileName, const ZEPH::Vector3& position,
+                                         const ZEPH::String& suffix)
+{
+    if (SimpleEffect* effect = getSimpleEffect(fileName, position, suffix))
+        effect->mDuration = 0;
+}
+
+void WorldEffectManager::destoryAllSimpleEffect()
+{
+    for (auto& [key, effect] : m_simpleEffects)
+        destroyRecord(effect);
+    m_simpleEffects.clear();
+    m_waitingEffects.clear();
+}
+
+// Inlined into the walk, which calls it for every record.
+[[gnu::always_inline]] inline void WorldEffectManager::advance(SimpleEffect& effect, float t,
+                                                               std::uint32_t frameTime,
+                                                               const ZEPH::Vector3& cameraPosition,
+                                                               float visualDistance)
+{
+    const std::int32_t delta = scaledTime(frameTime, effect.mTimeScale);
+    if (effect.mSelfUpdate && (effect.mPosition - cameraPosition).length() <= visualDistance)
+    {
+        effect.mSceneNode->setWorldPosition(effect.mLastPosition + (effect.mPosition - effect.mLastPosition) * t);
+        effect.mLastPosition = effect.mPosition;
+        effect.mSceneNode->setLocalOrientation(effect.mOrientation);
+        effect.mSceneNode->update(false);
+        if (effect.mEffect != nullptr)
+        {
+            effect.mEffect->frameMove(delta);
+            effect.mEffect->updateRenderQueue();
+        }
+    }
+    if (effect.mDuration == -1)
+        return;
+    effect.mDuration -= delta;
+    if (effect.mDuration < 1)
+        effect.mDuration = 0;
+}
+
+void WorldEffectManager::renderWorldEffects(float t, std::uint32_t frameTime, const ZEPH::Vector3& cameraPosition)
+{
+    ZEPH::CPUTimerScope timer("(GT-RW)worldEffects");
+    // One pass: removing a record that ran out touches no other, so it may go in key order
+    // among the records advanced.
+    const float distance = visualDistance();
+    auto kept = m_simpleEffects.begin();
+    const auto end = m_simpleEffects.end();
+    for (auto it = m_simpleEffects.begin(); it != end; ++it)
+    {
+        // Records lie apart and are met in key order: their leading lines, where what every
+        // frame reads lies, are asked for a few records ahead so that the waits overlap.
+        if (end - it > PrefetchDistance)
+        {
+            const char* ahead = reinterpret_cast<const char*>(it[PrefetchDistance].second);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 56);
+        }
+        auto& entry = *it;
+        SimpleEffect* effect = entry.second;
+        if (effect->mDuration == 0)
+        {
+            forgetWaiting(effect);
+            destroyRecord(effect);
+            continue;
+        }
+        advance(*effect, t, frameTime, cameraPosition, distance);
+        if (&*kept != &entry)
+            *kept = std::move(entry);
+        ++kept;
+    }
+    m_simpleEffects.erase(kept, m_simpleEffects.end());
+}
+
+void WorldEffectManager::onDownloaded(bool ok)
+{
+    if (!ok)
+        return;
+    const ZEPH::FileResourceManager* files = ZEPH::FileResourceManager::Instance();
+    if (files == nullptr)
+        return;
+    auto entry = m_waitingEffects.begin();
+    while (entry != m_waitingEffects.end() && !files->isFileExist(entry->first))
+        ++entry;
+    if (entry == m_waitingEffects.end())
+        return;
+    for (SimpleEffect* effect : entry->second)
+    {
+        if (effect->mDuration == 0)
+            continue;
+        effect->mEffect = createEffect(*effect);
+        if (effect->mEffect == nullptr)
+        {
+            ZEPH_LOG_ERROR("can't create effect after download: %s", entry->first.c_str());
+            return;
+        }
+        startEffect(effect->mEffect, effect->mSceneNode, effect->mSpecial);
+    }
+    m_waitingEffects.erase(entry);
+}
+
+WorldEffectManager::SimpleEffectMap::const_iterator WorldEffectManager::findKey(const ZEPH::String& key) const
+{
+    return std::lower_bound(m_simpleEffects.begin(), m_simpleEffects.end(), key,
+                            [](const auto& entry, const ZEPH::String& wanted) { return entry.first < wanted; });
+}
+
+ZEPH::EffectSystem* WorldEffectManager::createEffect(const SimpleEffect& effect)
+{
+    ZEPH::EffectSystemManager* effects = ZEPH::EffectSystemManager::Instance();
+    return effects != nullptr ? effects->createEffectSystem(effect.mEffectName, effect.mTemplateName, false) : nullptr;
+}
+
+void WorldEffectManager::startEffect(ZEPH::EffectSystem* system, ZEPH::SceneNode* node, bool special)
+{
+    system->setParentSceneNode(node);
+    if (system->getState() == ZEPH::EffectSystem::ES_PLAYING)
+        return;
+    system->prepare(false);
+    system->setCurrentCamera(ZEPH::Camera::getActiveCameraSlot());
+    system->start();
+    system->setSpecial(special);
+}
+
+void WorldEffectManager::destroyRecord(SimpleEffect* effect)
+{
+    ZEPH::EffectSystemManager* effects = ZEPH::EffectSystemManager::Instance();
+    if (ZEPH::EffectSystem* system = effects != nullptr ? effects->getEffectSystem(effect->mEffectName) : nullptr)
+    {
+        ZEPH::SceneNode* parent = system->getParentSceneNode();
+        effects->destroyEffectSystem(system);
+        if (parent != effect->getOwnNode())
+            m_rootNode->destroyChild(parent);
+    }
+    // Its own node goes too, whether the effect never came or followed another node.
+    m_rootNode->destroyChild(effect->getOwnNode());
+    delete effect;
+}
+
+void WorldEffectManager::forgetWaiting(SimpleEffect* effect)
+{
+    const auto entry = m_waitingEffects.find(effect->mTemplateName);
+    if (entry == m_waitingEffects.end())
+        return;
+    entry->second.erase(effect);
+    if (entry->second.empty())
+        m_waitingEffects.erase(entry);
 }
 }

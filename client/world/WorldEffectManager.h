@@ -1,64 +1,86 @@
 #pragma once
 
+#include "client/world/SimpleEffect.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
+#include "engine/resource/ResourceDownload.h"
 #include "engine/util/Singleton.h"
 
 #include <cstdint>
-#include <memory>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace ZEPH
 {
 class EffectSystem;
+class SceneNode;
 }
 
 namespace QUADRON
 {
-// The effects that the world's scripts place in the scene, each known by its template and its
-// position. The application creates and deletes it around each game. The effect objects come
-// with the effect system's placement in the world; until then a record's effect is null.
-class WorldEffectManager : public ZEPH::Singleton<WorldEffectManager>
+// The free-standing effects that scripts and effect parts place in the world. Each is known by
+// a key of its file, position and a caller's suffix, so one effect is not started twice at one
+// place; it is counted down, and placed and advanced only near the camera. An effect whose file
+// is missing waits for its download and starts once the file has come. Main thread.
+class WorldEffectManager : public ZEPH::Singleton<WorldEffectManager>, public ZEPH::ResourceDownload
 {
 public:
-    struct SimpleEffect
-    {
-        ZEPH::String templateName;
-        ZEPH::String effectName;
-        ZEPH::Vector3 position{0.0f, 0.0f, 0.0f};
-        std::int32_t duration = 0;
-        ZEPH::EffectSystem* effect = nullptr;
-        // What playPluginEffectByPos stores.
-        float value = 0.0f;
-        // Handed on to the effect as the scripts gave them.
-        float number = 0.0f;
-        std::int32_t integers[3] = {0, 0, 0};
-        ZEPH::Vector3 scale{1.0f, 1.0f, 1.0f};
-        bool flag = false;
-    };
+    // Ordered by key, byte-wise: a sorted array, as every frame walks it whole and a script
+    // adds an effect seldom.
+    using SimpleEffectMap = std::vector<std::pair<ZEPH::String, SimpleEffect*>>;
+    using WaitingEffectMap = std::map<ZEPH::String, std::set<SimpleEffect*>>;
 
-    WorldEffectManager() = default;
-    WorldEffectManager(const WorldEffectManager&) = delete;
-    WorldEffectManager& operator=(const WorldEffectManager&) = delete;
+    // File name, then the position as "%.1f, %.1f, %.1f", then the suffix.
+    static ZEPH::String makeKey(const ZEPH::String& fileName, const ZEPH::Vector3& position,
+                                const ZEPH::String& suffix);
 
-    // The full form, with three integers; the record stays the manager's.
-    SimpleEffect* addSimpleEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position, float number,
-                                  std::int32_t first, std::int32_t second, std::int32_t third,
-                                  const ZEPH::Vector3& scale, const ZEPH::String& effectName, bool flag);
-    SimpleEffect* addSimpleEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position, float number,
-                                  std::int32_t integer, const ZEPH::Vector3& scale, const ZEPH::String& effectName,
-                                  bool flag)
-    {
-        return addSimpleEffect(templateName, position, number, integer, 0, 0, scale, effectName, flag);
-    }
-    // The first effect of the template at the position; null when none.
-    SimpleEffect* findSimpleEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position) const;
-    // False when there is no such effect.
-    bool delSimpleEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position,
-                         const ZEPH::String& effectName);
-    std::size_t simpleEffectCount() const { return m_effects.size(); }
+    WorldEffectManager();
+    ~WorldEffectManager() override;
+
+    // Null, and nothing else happens, when the key is taken. Angles in degrees; a scale with
+    // the largest float or a NaN in it leaves the node's scale at one.
+    SimpleEffect* addSimpleEffect(const ZEPH::String& fileName, const ZEPH::Vector3& position, float a, float b,
+                                  float c, std::int32_t duration, const ZEPH::Vector3& scale,
+                                  const ZEPH::String& suffix, bool special);
+    // Turned about the y axis only.
+    SimpleEffect* addSimpleEffect1(const ZEPH::String& fileName, const ZEPH::Vector3& position, float b,
+                                   std::int32_t duration, const ZEPH::Vector3& scale, const ZEPH::String& suffix,
+                                   bool special);
+    // For callers that place the node themselves.
+    SimpleEffect* addSimpleEffectAtOrigin(const ZEPH::String& fileName, std::int32_t duration,
+                                          const ZEPH::String& suffix, bool special, bool selfUpdate);
+    SimpleEffect* getSimpleEffect(const ZEPH::String& fileName, const ZEPH::Vector3& position,
+                                  const ZEPH::String& suffix) const;
+    // Removed in the next frame.
+    void delSimpleEffect(const ZEPH::String& fileName, const ZEPH::Vector3& position, const ZEPH::String& suffix);
+    void destoryAllSimpleEffect();
+
+    // Once per rendered frame: removes what ran out, then places and advances the effects within
+    // the visual distance of the camera, t of the way from their last position to the new one.
+    void renderWorldEffects(float t, std::uint32_t frameTime, const ZEPH::Vector3& cameraPosition);
+    // Starts the effects that waited for the first file that has now arrived.
+    void onDownloaded(bool ok) override;
+
+    ZEPH::SceneNode* getRootNode() const { return m_rootNode; }
+    const SimpleEffectMap& getSimpleEffects() const { return m_simpleEffects; }
+    const WaitingEffectMap& getWaitingEffects() const { return m_waitingEffects; }
 
 private:
-    std::vector<std::unique_ptr<SimpleEffect>> m_effects;
+    SimpleEffectMap::const_iterator findKey(const ZEPH::String& key) const;
+    // Null when the file cannot be read, as while it is missing.
+    static ZEPH::EffectSystem* createEffect(const SimpleEffect& effect);
+    static void startEffect(ZEPH::EffectSystem* system, ZEPH::SceneNode* node, bool special);
+    // The effect system, the nodes and the record; the map entry stays for the caller.
+    void destroyRecord(SimpleEffect* effect);
+    void forgetWaiting(SimpleEffect* effect);
+    // Node placed and effect advanced, unless beyond the distance; then the countdown.
+    static void advance(SimpleEffect& effect, float t, std::uint32_t frameTime, const ZEPH::Vector3& cameraPosition,
+                        float visualDistance);
+
+    ZEPH::SceneNode* m_rootNode;
+    SimpleEffectMap m_simpleEffects;
+    WaitingEffectMap m_waitingEffects;
 };
 }

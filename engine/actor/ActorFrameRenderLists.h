@@ -22,5 +22,13 @@ struct ActorFrameRenderLists
     std::vector<Entry> staticMeshes;
     std::vector<EffectSystem*> pluginEffects;
     std::vector<EffectSystem*> equipEffects;
+
+    // The entity lists; the effects stay.
+    void clearMeshes()
+    {
+        skins.clear();
+        childMeshes.clear();
+        staticMeshes.clear();
+    }
 };
 }

@@ -46,6 +46,7 @@ ActorManager::ActorManager()
     : m_pTemplateManager(Singleton<ActorTemplateDataManager>::create())
     , m_pMergeActorRegistry(std::make_unique<MergeActorRegistry>())
 {
+    m_pMergeActors = m_pMergeActorRegistry.get();
     if (m_pTemplateManager != nullptr)
         m_pTemplateManager->setTemplateUsers(this);
     Singleton<MergeMeshManager>::create();
@@ -69,6 +70,8 @@ ActorManager::~ActorManager()
 
 void ActorManager::releaseOwnedManagers()
 {
+    if (m_pMergeActors == m_pMergeActorRegistry.get())
+        m_pMergeActors = nullptr;
     m_pMergeActorRegistry.reset();
     Singleton<MergeMeshManager>::destroy();
     Singleton<SkillAttackTable>::destroy();

@@ -56,7 +56,7 @@ void ActorManager::preUpdateActors()
             actor->BeginFrame();
     }
     if (m_pMergeActorRegistry)
-        m_pMergeActorRegistry->PreUpdate();
+        m_pMergeActorRegistry->ProcessPending();
 }
 
 void ActorManager::setTimeScale(float scale)
@@ -88,13 +88,14 @@ void ActorManager::UpdateActors(std::int32_t elapsedMs)
     const std::uint32_t scaled = scaledMilliseconds(elapsedMs);
     for (ActorObject* actor : m_sceneActors)
     {
-        if (actor->m_nHideState != 2 && WorkQuotaTable::hasRoom(kQuotaName))
+        // A merge actor's host is updated by its merge actor, once.
+        if (actor->m_nHideState != 2 && !actor->IsMergeHost() && WorkQuotaTable::hasRoom(kQuotaName))
             actor->Update(scaled);
     }
     for (ActorObject* actor : m_uiActors)
         actor->Update(elapsed);
     if (m_pMergeActorRegistry)
-        m_pMergeActorRegistry->Update(scaled);
+        m_pMergeActorRegistry->UpdateAll(scaled);
     // Body parts freed from here on wait until the scene has drawn the frame's queues.
     m_bDeferUnload = true;
     if (SceneManager* scene = SceneManager::Instance())
@@ -125,7 +126,7 @@ void ActorManager::RenderActors()
     for (ActorObject* actor : m_sceneActors)
         actor->Render();
     if (m_pMergeActorRegistry)
-        m_pMergeActorRegistry->Render();
+        m_pMergeActorRegistry->PrepareRenderAll();
 }
 
 void ActorManager::RenderEnd()

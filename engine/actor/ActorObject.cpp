@@ -53,8 +53,9 @@ ActorObject::ActorObject(bool uiActor, bool syncLoad, std::int32_t tag, bool hid
 ActorObject::~ActorObject()
 {
     detachThreadEvents();
+    // Neither the waiting table nor a merge actor keeps the actor that goes.
+    leaveMergeActor();
     m_bMergeMember = false;
-    m_nMergeIndex = -1;
     if (m_destroyCallback)
     {
         std::function<void()> callback = std::move(m_destroyCallback);

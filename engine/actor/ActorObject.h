@@ -250,6 +250,14 @@ public:
     void ChangeMeshTexture(const String& key, const String& mesh, const String& texture);
     void SetMergeActorEnabled(bool on);
     void SetMergeIndex(std::int32_t index) { m_nMergeIndex = index; }
+    std::int32_t GetMergeIndex() const { return m_nMergeIndex; }
+    bool IsMergeMember() const { return m_bMergeMember; }
+    // A merge actor's host: animated whatever its visibility, never drawn itself nor merging its
+    // own body, and updated by its merge actor only.
+    void BecomeMergeHost();
+    bool IsMergeHost() const { return m_bMergeHost; }
+    // The updated-this-frame mark and both visibility marks cleared.
+    void ResetFrameFlags();
     // The LocalAlpha of the template skin whose record holds the entity; 1 when none does.
     float SkinAlphaFactor(const ModelEntity* entity) const;
     // The mesh info's local alpha times the template static mesh's; 1 when no static mesh holds it.
@@ -403,6 +411,7 @@ public:
     std::atomic<std::int32_t> m_nPendingAttachCount{0};
     bool m_bDeAttachAll = false;
     bool m_bMergeMember = false;
+    bool m_bMergeHost = false;
     std::int32_t m_nMergeIndex = -1;
 
     // Resources.
@@ -651,6 +660,8 @@ public:
     float m_fCameraPushStepTime = 0.0f;
 
 private:
+    // Out of the merge registry: the waiting request erased and the merge actor left.
+    void leaveMergeActor();
     // The frame update's steps. Null while no calc thread runs.
     static CalcThread* runningCalcThread();
     void updateTimedEffects(std::uint32_t animMs);

@@ -157,13 +157,7 @@ void ActorObject::ChangeMeshTexture(const String& key, const String& mesh, const
 
 void ActorObject::SetMergeActorEnabled(bool on)
 {
-    if (m_bMergeMember)
-    {
-        ActorManager* manager = ActorManager::Instance();
-        if (manager != nullptr && manager->getMergeActorRegistry() != nullptr)
-            manager->getMergeActorRegistry()->RemoveMember(this);
-        m_nMergeIndex = -1;
-    }
+    leaveMergeActor();
     m_bMergeMember = on;
 }
 }

@@ -125,13 +125,7 @@ void ActorObject::unprepare()
 {
     CancelThreadEvents();
     ReleaseDeferredEntities();
-    if (m_nMergeIndex != -1)
-    {
-        const ActorManager* manager = ActorManager::Instance();
-        if (manager != nullptr && manager->getMergeActorRegistry() != nullptr)
-            manager->getMergeActorRegistry()->RemoveMember(this);
-        m_nMergeIndex = -1;
-    }
+    leaveMergeActor();
     deleteDelayedProcesses(m_delayedProcesses);
     m_skillSystem.Reset();
     releaseMergedBody();

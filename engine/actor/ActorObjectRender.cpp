@@ -38,6 +38,12 @@ void ActorObject::Render()
         return;
     }
     m_skillSystem.RefreshEffects();
+    // A merge actor's host is never drawn itself.
+    if (m_bMergeHost)
+    {
+        emptyMeshLists();
+        return;
+    }
     // A member of a merged actor: the merged actor draws the meshes.
     if (m_nMergeIndex != -1)
     {

@@ -124,6 +124,8 @@ void ActorObject::MergeUpdate(std::uint32_t elapsedMs, AnimBlender* leaderBlende
     const RenderSwitches* switches = engineSwitches();
     if ((switches != nullptr && !switches->enableActorUpdate) || m_bUpdatedThisFrame)
         return;
+    // A member hidden from here on takes no slot, not even last frame's.
+    m_bVisibleThisFrame = false;
     std::uint32_t frameMs = 0;
     if (!beginFrameUpdate(elapsedMs, frameMs))
         return;
@@ -138,6 +140,8 @@ void ActorObject::MergeUpdate(std::uint32_t elapsedMs, AnimBlender* leaderBlende
             m_nElapsedMs = 0;
     }
     refreshInViewFlags();
+    // What the merge actor reads to give the member an instance slot this frame.
+    m_bVisibleThisFrame = !countsAsOutOfView();
 
     AnimBlender* own = m_pAnimBlender;
     m_pAnimBlender = leaderBlender;

@@ -82,6 +82,8 @@ public:
     // Reads, parses and merges the file; every failure is logged, leaves the template cleared
     // and answers false. Holds LoadMutex throughout.
     bool LoadActorFile(const String& fileName);
+    // The file it was loaded from.
+    const String& GetFileName() const { return m_strFileName; }
     // Empties the template under LoadMutex; the chains, the skeleton, the shadow switch, Alpha,
     // the template type, the root bone position, the upper-body bones and the thread priority
     // stay.

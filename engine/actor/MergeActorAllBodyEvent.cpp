@@ -162,8 +162,11 @@ void MergeActorAllBodyEvent::ComputeUVRects(const Mesh& mesh, std::vector<Vector
         if (entry == nullptr)
             rects.emplace_back(0.0f, 0.0f, 0.0f, 0.0f);
         else
-            rects.emplace_back(float(entry->x) / width, float(entry->y) / height, float(entry->width) / width,
-                               float(entry->height) / height);
+            // From the first texel's centre to the last's: filtered samples at a piece's edges
+            // stay inside its own cell of the atlas instead of taking the next cell's colour.
+            rects.emplace_back((float(entry->x) + 0.5f) / width, (float(entry->y) + 0.5f) / height,
+                               std::max(float(entry->width) - 1.0f, 0.0f) / width,
+                               std::max(float(entry->height) - 1.0f, 0.0f) / height);
     }
 }
 
@@ -174,7 +177,10 @@ bool MergeActorAllBodyEvent::ProcessEvent()
     bool missing = false;
     if (!BuildAtlas(missing))
     {
-        if (missing)
+        // A file that never comes would keep the stream thread retrying without a pause for as
+        // long as the game runs: a voided request, or one past its tries, gives up and the actor
+        // keeps its separate entities.
+        if (missing && ++m_nMissingTries < MaxMissingTries && isStillWanted())
             return false;
         m_bSuccess = false;
         return true;
@@ -184,6 +190,13 @@ bool MergeActorAllBodyEvent::ProcessEvent()
     if (actor == nullptr || !actor->BuildMergedBodyMesh(this) || m_pMergedMesh == nullptr)
         m_bSuccess = false;
     return true;
+}
+
+bool MergeActorAllBodyEvent::isStillWanted()
+{
+    std::lock_guard<std::mutex> guard(actorLock());
+    const ActorObject* actor = GetActor();
+    return actor != nullptr && actor->m_pPendingAllBodyEvent.load() == this;
 }
 
 bool MergeActorAllBodyEvent::RespondEvent()

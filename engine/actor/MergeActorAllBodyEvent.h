@@ -25,6 +25,8 @@ class MergeActorAllBodyEvent : public ActorThreadEventKind<false, false, true>
 {
 public:
     static constexpr std::int32_t CellSize = 128;
+    // Worker steps that find a texture file missing before the request gives up.
+    static constexpr std::int32_t MaxMissingTries = 256;
     static constexpr std::int32_t FaceSize = 256;
     static constexpr std::int32_t MaxAtlasSide = 4096;
 
@@ -70,6 +72,8 @@ public:
     bool m_bSuccess = true;
 
 private:
+    // Bound to an actor whose pending request it still is.
+    bool isStillWanted();
     TextureEntry* findEntry(const String& name);
     const TextureEntry* findEntry(const String& name) const;
     void addEntries(const Mesh& mesh, bool face);
@@ -80,5 +84,7 @@ private:
     void forgetPending();
     void releaseSourceMeshes();
     void deleteMergedMesh();
+
+    std::int32_t m_nMissingTries = 0;
 };
 }

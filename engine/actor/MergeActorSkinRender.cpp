@@ -1,28 +1,15 @@
 #include "engine/actor/MergeActorSkinRender.h"
 
-#include "engine/actor/ActorManager.h"
+#include "engine/actor/MergeActorEntitySetUp.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/model/MergeActorSkinEntity.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneNode.h"
-#include "engine/scenerender/SceneManager.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace ZEPH
 {
-namespace
-{
-RenderQueue* sceneQueue()
-{
-    if (const ActorManager* actors = ActorManager::Instance())
-        return actors->getRenderQueue(ActorRenderQueue::Scene);
-    const SceneManager* scene = SceneManager::Instance();
-    return scene != nullptr ? scene->getRenderQueue("Scene") : nullptr;
-}
-}
-
 const RenderInput::VertexElements& MergeActorSkinRender::vertexDeclaration()
 {
     static const RenderInput::VertexElements elements{
@@ -30,39 +17,9 @@ const RenderInput::VertexElements& MergeActorSkinRender::vertexDeclaration()
     return elements;
 }
 
-MergeActorSkinRender::~MergeActorSkinRender()
-{
-    SceneNode* node = m_pEntity ? m_pEntity->getOwnNode() : nullptr;
-    m_pEntity.reset();
-    SceneManager* scene = SceneManager::Instance();
-    if (node != nullptr && scene != nullptr && scene->getRootSceneNode() != nullptr)
-        scene->getRootSceneNode()->destroyChild(node);
-}
-
-ModelEntity* MergeActorSkinRender::getEntity() const
-{
-    return m_pEntity.get();
-}
-
-void MergeActorSkinRender::onBuffersCreated()
-{
-    if (!m_pEntity)
-        setUpEntity();
-}
-
 void MergeActorSkinRender::setUpEntity()
 {
-    m_pEntity = std::make_unique<MergeActorSkinEntity>();
-    MergeActorSkinEntity& entity = *m_pEntity;
-    entity.setVertexDeclOverride(vertexDeclaration());
-    SceneManager* scene = SceneManager::Instance();
-    if (scene != nullptr && scene->getRootSceneNode() != nullptr)
-    {
-        SceneNode* node = scene->getRootSceneNode()->createChild();
-        entity.setOwnNode(node);
-        entity.setSceneNode(node);
-    }
-    entity.setLodLevel(0);
+    MergeActorSkinEntity& entity = makeEntity(vertexDeclaration());
     entity.setSkinMeshes(m_pMesh, nullptr, nullptr);
     entity.setSkeleton(m_pSkeleton);
 
@@ -76,59 +33,21 @@ void MergeActorSkinRender::setUpEntity()
                 entity.setTextureOptions(source->getTextureOption(0), source->getTextureOption(1));
                 entity.setMaterial(clone);
             }
-        entity.setRenderType(source->getRenderType());
-        entity.setNaturalColor(source->getNaturalColor());
-        entity.setCustomColor(source->getCustomColor());
-        entity.setAlphaColor(source->getAlphaColor());
-        entity.setUseBloom(source->getUseBloom());
-        entity.setBrightness(source->getBrightness());
-        entity.setLocalBrightnessScale(source->getLocalBrightnessScale());
-        entity.setBrightnessScale(source->getBrightnessScale());
-        entity.setOverlayColor(source->getOverlayColor());
-        entity.setUseOverlayColorReplaceMode(source->getUseOverlayColorReplaceMode() != 0);
-        entity.setReceiveRealShadow(source->getReceiveRealShadow());
-        entity.setShininess(source->getShininess());
-        const ModelEntity::DrawValues& from = source->drawValues();
-        ModelEntity::DrawValues& to = entity.drawValues();
-        to.specularColor = from.specularColor;
-        to.specularCoef = from.specularCoef;
-        to.specularStrength = from.specularStrength;
-        to.reflect = from.reflect;
-        to.reflectScale = from.reflectScale;
-        to.reflectMaskTexture = from.reflectMaskTexture;
-        to.edge = from.edge;
-        to.edgeColor = from.edgeColor;
-        to.originalColor = from.originalColor;
-        to.roughness = from.roughness;
-        to.metalness = from.metalness;
+        copyMergeEntityLook(*source, entity);
+        // Every instance starts with the source's colours: the arrays the program reads are zero,
+        // which drew the members black.
+        const auto toColor = [](const Vector4& v) { return Color(v.x, v.y, v.z, v.w); };
+        entity.setCustomColors(toColor(source->getCustomColor()), MergeActorSkinEntity::InstanceCount, -1);
+        entity.setNaturalColors(toColor(source->getNaturalColor()), MergeActorSkinEntity::InstanceCount, -1);
+        entity.setMultiCalColors(toColor(source->getFinalColor()), MergeActorSkinEntity::InstanceCount, -1);
     }
     entity.createRenderable(false, false);
     entity.prepareTexture(false, "MergeActorSkinRender", -1);
 }
 
-void MergeActorSkinRender::clearEntityBuffers()
-{
-    if (!m_pEntity)
-        return;
-    for (RenderInput* input : m_pEntity->getInputs())
-        if (input != nullptr)
-            input->clearBuffers();
-}
-
-void MergeActorSkinRender::setSubMeshBuffers(std::size_t subMesh, GPUBuffer* vertexBuffer, std::uint32_t vertexStride,
-                                             GPUBuffer* indexBuffer, std::uint32_t indexSize)
-{
-    if (!m_pEntity || subMesh >= m_pEntity->getInputs().size() || m_pEntity->getInputs()[subMesh] == nullptr)
-        return;
-    RenderInput& input = *m_pEntity->getInputs()[subMesh];
-    input.setBuffers(vertexBuffer, vertexStride, indexBuffer, indexSize);
-    if (subMesh < m_subMeshInfos.size())
-        input.vertexCount = std::uint32_t(m_subMeshInfos[subMesh].vertexCount);
-}
-
 void MergeActorSkinRender::submit()
 {
-    submitTo(sceneQueue());
+    submitTo(mergeActorSceneQueue());
 }
 
 void MergeActorSkinRender::submitTo(RenderQueue* queue)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/actor/MergeActorMeshRender.h"
+#include "engine/actor/MergeActorEntityRender.h"
+#include "engine/model/MergeActorSkinEntity.h"
 #include "engine/render/RenderInput.h"
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 
 namespace ZEPH
 {
-class MergeActorSkinEntity;
 class RenderQueue;
 class Skeleton;
 struct Vector4;
@@ -16,20 +16,15 @@ struct Vector4;
 // The merged render of a skinned mesh: its copies drawn by a MergeActorSkinEntity that takes the
 // source entity's material (under a merge-aware program) and drawing values, and that all members
 // share the host's pose with.
-class MergeActorSkinRender : public MergeActorMeshRender<SkinVertexInfo>
+class MergeActorSkinRender : public MergeActorEntityRender<SkinVertexInfo, MergeActorSkinEntity>
 {
 public:
-    using MergeActorMeshRender::MergeActorMeshRender;
-    // The entity first, then the copies.
-    ~MergeActorSkinRender() override;
+    using MergeActorEntityRender::MergeActorEntityRender;
 
     // The host's skeleton, before the render is prepared.
     void setSkeleton(Skeleton* skeleton) { m_pSkeleton = skeleton; }
-    ModelEntity* getEntity() const override;
     MergeActorSkinEntity* getSkinEntity() const { return m_pEntity.get(); }
 
-    void setSubMeshBuffers(std::size_t subMesh, GPUBuffer* vertexBuffer, std::uint32_t vertexStride,
-                           GPUBuffer* indexBuffer, std::uint32_t indexSize) override;
     // Into the actors' "Scene" queue, with the frame's matrices and the ghosts' snapshots.
     void submit() override;
     // The same into a queue of the caller's.
@@ -41,14 +36,9 @@ public:
     // The vertex layout of the merged skinned copies.
     static const RenderInput::VertexElements& vertexDeclaration();
 
-protected:
-    void clearEntityBuffers() override;
-    void onBuffersCreated() override;
-
 private:
-    void setUpEntity();
+    void setUpEntity() override;
 
-    std::unique_ptr<MergeActorSkinEntity> m_pEntity;
     Skeleton* m_pSkeleton = nullptr;
 };
 }

@@ -20,7 +20,10 @@
 #include "engine/effect/EffectLayer2DBillBoard.h"
 #include "engine/effect/EffectLayer3DBillBoard.h"
 #include "engine/effect/EffectLayerSpriteAnimation.h"
+#include "engine/effect/EffectLayerChild.h"
 #include "engine/effect/EffectLayerColumn.h"
+#include "engine/effect/EffectLayerModel.h"
+#include "engine/effect/EffectLayerSkin.h"
 #include "engine/effect/EffectLayerParaboloidal.h"
 #include "engine/effect/EffectLayer2DGrid.h"
 #include "engine/effect/EffectLayerLighting.h"
@@ -64,10 +67,10 @@ constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {
     &makeLayer<EffectLayerColumn>, &makeLayer<EffectLayerParaboloidal>,
     &makeLayer<EffectLayerParticlesPoint>, &makeLayer<EffectLayerParticlesCube>,
     &makeLayer<EffectLayerParticlesSphere>, &makeLayer<EffectLayerParticlesCylinder>,
-    &makeLayer<EffectLayerParticlesCurve>, nullptr, &makeLayer<EffectLayerLighting>,
+    &makeLayer<EffectLayerParticlesCurve>, &makeLayer<EffectLayerModel>, &makeLayer<EffectLayerLighting>,
     &makeLayer<EffectLayerRope>,
-    &makeLayer<EffectLayer2DGrid>, &makeLayer<EffectLayer3DGrid>, nullptr,
-    &makeLayer<EffectLayerSpriteAnimation>, nullptr,
+    &makeLayer<EffectLayer2DGrid>, &makeLayer<EffectLayer3DGrid>, &makeLayer<EffectLayerSkin>,
+    &makeLayer<EffectLayerSpriteAnimation>, &makeLayer<EffectLayerChild>,
 };
 template <typename Kind>
 EffectController* makeController()

@@ -57,14 +57,34 @@ MergeActorSkinEntity::~MergeActorSkinEntity()
 void MergeActorSkinEntity::createRenderable(bool /*isUiActor*/, bool natural)
 {
     SkinedEntity::createRenderable(false, true);
+    m_bNaturalColors = natural;
+    setUpMergedMaterials();
+}
+
+// The actor set-up clears the materials' parameters: without the merged ones put back, the
+// instances' matrices are zero and the body is never seen. The atlas goes to the second texture
+// unit as a face texture would.
+void MergeActorSkinEntity::setupActorMaterialEx(Texture* texture)
+{
+    SkinedEntity::setupActorMaterialEx(texture);
+    setUpMergedMaterials();
+    // The merged mesh's coordinates point into the atlas: it is what the first unit samples.
+    if (texture != nullptr)
+        for (Renderable* renderable : m_renderables)
+            if (Material* material = renderable != nullptr ? renderable->getMaterial() : nullptr)
+                material->setTexture(0, texture);
+}
+
+void MergeActorSkinEntity::setUpMergedMaterials()
+{
     for (Renderable* renderable : m_renderables)
     {
         Material* material = renderable != nullptr ? renderable->getMaterial() : nullptr;
         if (material == nullptr)
             continue;
         material->removeShaderParam("customColor");
-        material->removeShaderParam(natural ? "naturalColor" : "multiCalColor");
-        bindMergeParams(*material, natural);
+        material->removeShaderParam(m_bNaturalColors ? "naturalColor" : "multiCalColor");
+        bindMergeParams(*material, m_bNaturalColors);
         material->active();
     }
 }

@@ -37,6 +37,8 @@ public:
     // The skinned entity's renderables, each main material set up for merged drawing; the first
     // argument is not used. Natural binds "naturalColorArray", otherwise "multiCalColorArray".
     void createRenderable(bool isUiActor, bool natural) override;
+    // The actor's parameters with the atlas, then the merged ones again.
+    void setupActorMaterialEx(Texture* texture) override;
     void setXray(bool on, const Vector4& colour) override;
     void setEdge(bool on, const Vector4& colour) override;
     void setEdgeWithDepth(bool on, const Vector4& colour, float width) override;
@@ -65,6 +67,7 @@ public:
     SceneNode* getOwnNode() const { return m_pOwnNode; }
 
 private:
+    void setUpMergedMaterials();
     void bindMergeParams(Material& material, bool natural);
     void bindSceneParams(Material& material);
     // One renderable of a pass over sub-mesh i: a material of the template's states with the
@@ -92,6 +95,7 @@ private:
     InstanceColors m_naturalColors{};
     Matrix4 m_viewProjection{};
     SceneNode* m_pOwnNode = nullptr;
+    bool m_bNaturalColors = true;
     std::vector<ModelGhostEx> m_ghostSnapshots;
     // The palettes of the ghosts' passes, per ghost and sub-mesh.
     std::vector<std::vector<RowArray>> m_ghostPalettes;

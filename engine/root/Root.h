@@ -156,6 +156,9 @@ public:
     // The client's editing mode: missing effect and actor files are then also shown in a box.
     void setEditor(bool on) { m_bEditor = on; }
     bool isEditor() const { return m_bEditor; }
+    // Resource checks: effect skin layers report the files they name that are missing.
+    void setResourceCheck(bool on) { m_bResourceCheck = on; }
+    bool isResourceCheck() const { return m_bResourceCheck; }
     // Viewport LOD: the scene is drawn near and far in two passes, "Scene_Static" and "Scene"
     // filter by key. Set before the renderer is set up.
     void setViewportLod(bool on) { m_bViewportLod = on; }
@@ -280,6 +283,7 @@ private:
     bool m_bUseBlockCollider = true;
     bool m_bRendererInited = false;
     bool m_bEditor = false;
+    bool m_bResourceCheck = false;
     bool m_bHardwareSkinning = true;
     bool m_bViewportLod = false;
     bool m_bSceneInitialised = false;

@@ -124,6 +124,12 @@ Camera* Camera::getActiveCamera()
     return s_pActive;
 }
 
+Camera** Camera::getActiveCameraSlot()
+{
+    getActiveCamera();
+    return &s_pActive;
+}
+
 void Camera::setPosition(const Vector3& position)
 {
     m_previousPosition = m_position;

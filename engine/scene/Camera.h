@@ -72,6 +72,9 @@ public:
     // Makes this the current engine camera; nothing when it already is.
     void setActive();
     static Camera* getActiveCamera();
+    // The slot setActive fills: a holder of it follows whichever camera is active later. The
+    // default camera is made first, so the slot never reads null.
+    static Camera** getActiveCameraSlot();
     static Camera& getDefaultCamera();
     // Expires when the camera is destroyed: for holders that keep pointing into it and may
     // outlive it.

@@ -1,6 +1,7 @@
 #include "engine/startup/EngineStartup.h"
 
 #include "engine/actor/ActorManager.h"
+#include "engine/effect/EffectEntityMaterials.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guisystem/GUISystemOperations.h"
@@ -112,9 +113,43 @@ public:
 };
 }
 
+namespace
+{
+void installEffectEntityMaterials()
+{
+    EffectEntityMaterials::install(
+        [](const EffectEntityMaterialKey& from) {
+            ActorManager* actors = ActorManager::Instance();
+            if (actors == nullptr)
+                return Ref<Material>();
+            StaticMaterialKey key;
+            key.kind = from.kind;
+            key.transparent = from.transparent;
+            key.highQuality = from.highQuality;
+            key.sky = from.sky;
+            key.alphaTest = from.alphaTest;
+            return actors->getStaticMaterial(key);
+        },
+        [](const EffectEntityMaterialKey& from) {
+            ActorManager* actors = ActorManager::Instance();
+            if (actors == nullptr)
+                return Ref<Material>();
+            SkinMaterialKey key;
+            key.kind = from.kind;
+            key.transparent = from.transparent;
+            key.highQuality = from.highQuality;
+            key.sky = from.sky;
+            key.staticMaterial = from.cpuSkinning;
+            return actors->getSkinMaterial(key);
+        });
+}
+}
+
 void installEngineStartup(Root& root)
 {
     root.setSubsystems(std::make_unique<EngineSubsystems>());
+    // The model and skin layers of effects draw with the actors' shared materials.
+    installEffectEntityMaterials();
     GUIRenderIrregular::installInRenderManager();
     // The GUI's imagesets age with the textures.
     root.getDelayReleaseSchedule().add(DelayReleaseSchedule::TexturesAndImagesets, [](std::uint32_t age) {

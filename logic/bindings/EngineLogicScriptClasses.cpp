@@ -3,6 +3,7 @@
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/render/SamplerState.h"
 #include "engine/script/AutoRunner.h"
+#include "logic/bindings/AutoStaticBatchScriptClass.h"
 #include "logic/bindings/BitwiseScriptClasses.h"
 #include "logic/bindings/BulletCfgScriptClasses.h"
 #include "logic/bindings/EngineInfoScriptClasses.h"
@@ -67,7 +68,8 @@ void addEngineLogicScriptEntries()
     // ResourceGroupManager, ResourceMD5Maker, Resource, Texture, ResourceManager,
     // TextureManager, FillColorTexture.
     AutoRunner::add(&openSystemInfoScriptClass);
-    // ZipSystemArchive, ZipResourceManager, FileResourceManager, AutoStaticBatch.
+    // ZipSystemArchive, ZipResourceManager, FileResourceManager.
+    AutoRunner::add(&openAutoStaticBatchScriptClass);
     AutoRunner::add(&openEngineSaveParamsScriptClass);
     // GenAtlasParams, GenAtlas, VoxelRenderManager.
     AutoRunner::add(&openUUIDScriptClass);

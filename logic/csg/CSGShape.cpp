@@ -1,7 +1,9 @@
 #include "logic/csg/CSGShape.h"
 
 #include "engine/config/WorldConfig.h"
+#include "logic/csg/EditorAutoStaticBatch.h"
 #include "logic/instance/Signal.h"
+#include "logic/world/AutoStaticBatch.h"
 #include "logic/world/World.h"
 
 namespace QUADRON
@@ -42,9 +44,16 @@ CSGShape::CSGShape()
         if (count > 0)
             onDecompositionReady(args[0]->getInteger());
     });
+    // The build is in flight, so the batcher defers the shape until its surfaces are ready.
+    if (AutoStaticBatch* batch = editorAutoStaticBatch())
+        batch->addInstance(this);
 }
 
-CSGShape::~CSGShape() { releaseDecomposition(); }
+CSGShape::~CSGShape()
+{
+    forgetAutoBatchedShape(*this);
+    releaseDecomposition();
+}
 
 const ZEPH::StringName& CSGShape::staticTypeName()
 {

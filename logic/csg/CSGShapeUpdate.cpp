@@ -2,9 +2,11 @@
 #include "engine/thread/StreamThread.h"
 #include "logic/constraint/ConstraintBase.h"
 #include "logic/csg/CSGShape.h"
+#include "logic/csg/EditorAutoStaticBatch.h"
 #include "logic/instance/Scene.h"
 #include "logic/navigation/NavigationMgr.h"
 #include "logic/physics/InstanceRigidBody.h"
+#include "logic/world/AutoStaticBatch.h"
 #include "logic/world/World.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -56,8 +58,12 @@ void CSGShape::handleNotification(std::int32_t code)
     case 3:
     case 5:
     case 23:
-        // Automatic static batching, which would hear of the move too, is not part of this world.
         updateNavigationObstacle(false);
+        if (AutoStaticBatch* batch = editorAutoStaticBatch())
+            batch->onShapeMoved();
+        break;
+    case 12:
+        tellAutoBatchShapeChanged(*this);
         break;
     case 4:
         onSizeChanged();
@@ -162,8 +168,9 @@ void CSGShape::finishShapeBuild()
     syncBodyTransform();
     m_bBuildInFlight = false;
     updateStatSize();
-    // A shape that automatic batching deferred would be handed to it again here; that batching
-    // is not part of this world yet.
+    // Every build of a shape that the batcher deferred hands it over again.
+    if (AutoStaticBatch* batch = m_bBatchAfterBuild ? editorAutoStaticBatch() : nullptr)
+        batch->addInstance(this);
 }
 
 void CSGShape::updateNavigationObstacle(bool remove)

@@ -2,6 +2,7 @@
 
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/log/Log.h"
+#include "logic/csg/EditorAutoStaticBatch.h"
 #include "logic/physics/AlignedAllocator.h"
 
 #include <btBulletCollisionCommon.h>
@@ -140,7 +141,7 @@ void Part::applyAxisSize(int axis, float value)
             size[i] = value;
     }
     MovableNode::setSize(size);
-    // Automatic static batching, told of shape changes here, is not part of the world yet.
+    tellAutoBatchShapeChanged(*this);
 }
 
 void Part::setSizeX(float value) { applyAxisSize(0, value); }

@@ -265,8 +265,11 @@ void Instance::destroy()
     ZEPH_PROFILE_NAMED("Instance::destroy");
     if (m_bRemoved)
         return;
-    delAllChild();
     const World* world = Scene::currentWorld();
+    // Out of the editor's automatic batches while the subtree still stands.
+    if (world != nullptr && Scene::getWorldLink().autoBatchRemove != nullptr)
+        Scene::getWorldLink().autoBatchRemove(*world, *this);
+    delAllChild();
     SceneManager* sceneManager = world != nullptr ? Scene::getWorldLink().sceneManager(*world) : nullptr;
     if (sceneManager == nullptr)
     {

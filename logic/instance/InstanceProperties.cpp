@@ -135,6 +135,9 @@ void Instance::setIsVisibleInEditor(bool visible)
     m_bVisibleInEditor = visible;
     markPropertyChanged(visibleText());
     notifyPropertyChanged(visibleText(), ZEPH::String());
+    const SceneWorldLink& link = Scene::getWorldLink();
+    if (const World* world = Scene::currentWorld(); world != nullptr && link.autoBatchAdd != nullptr)
+        (visible ? link.autoBatchAdd : link.autoBatchRemove)(*world, *this);
 }
 
 void Instance::setIsLockedInEditor(bool locked)
@@ -149,6 +152,9 @@ void Instance::setIsSelectInEditor(bool selected)
     m_bSelectInEditor = selected;
     markPropertyChanged(selectText());
     notifyPropertyChanged(selectText(), ZEPH::String());
+    const SceneWorldLink& link = Scene::getWorldLink();
+    if (const World* world = Scene::currentWorld(); world != nullptr && link.autoBatchSelect != nullptr)
+        link.autoBatchSelect(*world, *this, selected);
 }
 
 bool Instance::isCustomPropertyName(const ZEPH::String& name)

@@ -254,6 +254,8 @@ void Scene::tick()
     notifyTickList(0);
     if (m_pNetworkOwnerJob != nullptr)
         m_pNetworkOwnerJob->flush();
+    if (const World* world = currentWorld(); world != nullptr && getWorldLink().autoBatchTick != nullptr)
+        getWorldLink().autoBatchTick(*world);
 }
 
 void Scene::lateTick()

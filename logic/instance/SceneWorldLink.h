@@ -6,6 +6,7 @@ struct lua_State;
 
 namespace QUADRON
 {
+class Instance;
 class SceneManager;
 class TerrainMeshManager;
 class TerrainVertexManager;
@@ -28,5 +29,11 @@ struct SceneWorldLink
     // The voxel terrain's services; the server is null while the world has none.
     TerrainVertexManager* (*terrainVertexManager)(const World& world) = nullptr;
     VoxelServer* (*voxelServer)(const World& world) = nullptr;
+    // The editor's automatic static batching: instances that go, show, hide or are selected in
+    // an editor world, and the scene tick that counts its rebuild down.
+    void (*autoBatchAdd)(const World& world, Instance& instance) = nullptr;
+    void (*autoBatchRemove)(const World& world, Instance& instance) = nullptr;
+    void (*autoBatchSelect)(const World& world, Instance& instance, bool selected) = nullptr;
+    void (*autoBatchTick)(const World& world) = nullptr;
 };
 }

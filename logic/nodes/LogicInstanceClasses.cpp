@@ -22,7 +22,10 @@
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Workspace.h"
 #include "logic/navigation/NavigationMgr.h"
+#include "logic/nodes/AutoStaticBatchShapeAccess.h"
+#include "logic/voxel/terrain/EditorVoxelViewer.h"
 #include "logic/voxel/terrain/VoxelTerrain.h"
+#include "logic/nodes/TerrainEngineSave.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/movable/SceneUI.h"
 #include "logic/nodes/ActorNode.h"
@@ -71,6 +74,7 @@ void registerLogicInstanceClasses()
     RegionPart::registerClass();
     Workspace::registerClass();
     Empty::registerClass();
+    installAutoStaticBatchShapes();
     CollisionObject::registerLuaClass();
     Rigidbody::registerLuaClass();
     Object::registerLuaClass();
@@ -102,6 +106,8 @@ void registerLogicInstanceClasses()
     VehicleControl::registerLuaClass();
     NavigationMgr::registerClass();
     Light::registerClass();
+    EditorVoxelViewer::registerClass();
     VoxelTerrain::registerClass();
+    installTerrainEngineSave();
 }
 }

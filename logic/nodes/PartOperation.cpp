@@ -1,6 +1,7 @@
 #include "logic/nodes/PartOperation.h"
 
 #include "engine/debug/MemoryProfiler.h"
+#include "logic/csg/EditorAutoStaticBatch.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Workspace.h"
 
@@ -214,6 +215,7 @@ void PartOperation::setSizeX(float value)
     const ZEPH::Vector3 size = getSize();
     const float k = value / size.x;
     setSize(ZEPH::Vector3(value, size.y * k, size.z * k));
+    tellAutoBatchShapeChanged(*this);
 }
 
 void PartOperation::setSizeY(float value)
@@ -221,6 +223,7 @@ void PartOperation::setSizeY(float value)
     const ZEPH::Vector3 size = getSize();
     const float k = value / size.y;
     setSize(ZEPH::Vector3(size.x * k, value, size.z * k));
+    tellAutoBatchShapeChanged(*this);
 }
 
 void PartOperation::setSizeZ(float value)
@@ -228,6 +231,7 @@ void PartOperation::setSizeZ(float value)
     const ZEPH::Vector3 size = getSize();
     const float k = value / size.z;
     setSize(ZEPH::Vector3(size.x * k, size.y * k, value));
+    tellAutoBatchShapeChanged(*this);
 }
 
 void PartOperation::recalculateAABB()

@@ -8,6 +8,7 @@
 #include "logic/csg/Part.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Workspace.h"
+#include "logic/nodes/AutoStaticBatchShapeAccess.h"
 #include "logic/nodes/PartOperation.h"
 #include "logic/version/EngineVersionSetting.h"
 #include "logic/world/StaticBatchManager.h"
@@ -29,29 +30,9 @@ bool inRange(std::int32_t value, std::int32_t low, std::int32_t high) { return v
 void collectPart(StaticBatchManager& batches, const ZEPH::String& mapName, const ZEPH::String& batchName,
                  CSGShape& shape)
 {
-    if (batches.getAutoStaticBatch().isEditing(shape.getInstanceID()) || shape.getSurfaces().empty())
+    if (AutoStaticBatch::isEditorPart(shape.getInstanceID()) || shape.getSurfaces().empty())
         return;
-    const CSGShape::SurfaceData& surface = shape.getSurfaces().back();
-    StaticBatchPartInput part;
-    part.positions = &surface.positions;
-    part.normals = &surface.normals;
-    part.indices = &surface.indices;
-    part.uvs = &surface.uv3s;
-    part.world = &shape.getWorldTransform();
-    part.colour = packBatchColour(shape.getColor());
-    part.textureIndex = shape.getMaterialTextureIndex();
-    part.uvScale = shape.getUV();
-    if (PartOperation* operation = PartOperation::castToPartOperation(&shape))
-    {
-        part.shapeKind = 7;
-        part.size = operation->getMaterialScale();
-    }
-    else
-    {
-        part.shapeKind = static_cast<Part&>(shape).shape();
-        part.size = shape.getScale();
-    }
-    batches.addPartToBatch(mapName, batchName, part);
+    batches.addPartToBatch(mapName, batchName, staticBatchPartInput(shape));
 }
 
 // The engine version's ranges in which only anchored, or only statically batched, mesh parts

@@ -9,20 +9,6 @@
 
 namespace QUADRON
 {
-ZEPH::String AutoStaticBatch::getBatchName(std::int64_t instanceId) const
-{
-    const auto found = m_batchNames.find(instanceId);
-    return found != m_batchNames.end() ? found->second : ZEPH::String();
-}
-
-void AutoStaticBatch::setBatchName(std::int64_t instanceId, const ZEPH::String& name)
-{
-    if (name.empty())
-        m_batchNames.erase(instanceId);
-    else
-        m_batchNames[instanceId] = name;
-}
-
 ZEPH::String StaticBatchManager::gameRoot() const
 {
     if (m_gameRoot)

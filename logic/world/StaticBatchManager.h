@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "logic/world/AutoStaticBatch.h"
 #include "logic/world/StaticBatchData.h"
 #include "logic/world/StaticBatchStream.h"
 #include "logic/world/StaticMeshBatchData.h"
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 
 namespace ZEPH
 {
@@ -18,23 +18,6 @@ class ModelEntity;
 
 namespace QUADRON
 {
-// The automatic static batching's view that collection reads: the batch name of a part and the
-// parts being edited, whose batches wait.
-class AutoStaticBatch
-{
-public:
-    // Empty when the part has none.
-    ZEPH::String getBatchName(std::int64_t instanceId) const;
-    void setBatchName(std::int64_t instanceId, const ZEPH::String& name);
-    void addEditorPart(std::int64_t instanceId) { m_editing.insert(instanceId); }
-    void removeEditorPart(std::int64_t instanceId) { m_editing.erase(instanceId); }
-    bool isEditing(std::int64_t instanceId) const { return m_editing.count(instanceId) != 0; }
-
-private:
-    std::map<std::int64_t, ZEPH::String> m_batchNames;
-    std::set<std::int64_t> m_editing;
-};
-
 // The world's merged static batches of parts (by name) and of mesh parts, per map: read once
 // from the map's "part.batch" and "meshPart.batch", rebuilt and written by the editor's save.
 // Main thread only.

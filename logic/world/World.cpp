@@ -58,6 +58,23 @@ void installSceneWorldLink()
     link.terrainMeshManager = [](const World& world) { return world.getTerrainMeshManager(); };
     link.terrainVertexManager = [](const World& world) { return world.getTerrainVertexManager(); };
     link.voxelServer = [](const World& world) { return world.getVoxelServer(); };
+    // Only an editor world follows its scene with automatic batches.
+    link.autoBatchAdd = [](const World& world, Instance& instance) {
+        if (world.checkEditor(-1))
+            world.getStaticBatchManager().getEditorAutoStaticBatch().addInstance(&instance);
+    };
+    link.autoBatchRemove = [](const World& world, Instance& instance) {
+        if (world.checkEditor(-1))
+            world.getStaticBatchManager().getEditorAutoStaticBatch().removeInstance(&instance);
+    };
+    link.autoBatchSelect = [](const World& world, Instance& instance, bool selected) {
+        if (world.checkEditor(-1))
+            world.getStaticBatchManager().getEditorAutoStaticBatch().setSelected(&instance, selected);
+    };
+    link.autoBatchTick = [](const World& world) {
+        if (world.checkEditor(-1))
+            world.getStaticBatchManager().getEditorAutoStaticBatch().tick();
+    };
     Scene::setWorldLink(link);
 }
 }

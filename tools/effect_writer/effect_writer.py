@@ -50,6 +50,12 @@ Kinds and their fields (defaults shown):
                         "endwidth": 0.1, "startalpha": 0.1, "endalpha": 0.1, "midderalpha": 1,
                         "uvscale": 0, "curvedlen": 0.2, "usenormal": false, "normal": [0, 1, 0],
                         "extenal": false, "flytime": 0}
+  11 model:           {"transparent": false, "name": "" (the mesh file),
+                        "follow_quality": false (from 0x10004 on), "brightness_enhance": 0 (from 0x10008 on)}
+  16 skin:            {"transparent": false, "skin": "", "skeleton": "", "animation": "",
+                        "attach_model": "", "attach_bone": "", "follow_quality": false (from 0x10004 on),
+                        "brightness_enhance": 0 (from 0x10008 on)}
+  18 child:           {"name": "" (the nested effect's file), "loop": true, "speed": 1}
   6 to 10 particles (point, cube, sphere, cylinder, curve):
                        {"controller_set": a key frame (its controllers and spline), "quota": -1,
                         "3dbillboard": false, "prependicular": false, "3dtrans": false,
@@ -229,6 +235,41 @@ KIND_WRITERS.update({
     3: write_trail,
     12: lambda out, kind, version: write_strip_fields(out, kind, LIGHTNING_FIELDS),
     13: lambda out, kind, version: write_strip_fields(out, kind, ROPE_FIELDS),
+})
+
+
+def write_model(out, kind, version):
+    out.u8(kind.get("transparent", False))
+    out.text(kind.get("name", ""))
+    if version >= VERSION_WITH_FOLLOW_QUALITY:
+        out.u8(kind.get("follow_quality", False))
+    if version >= VERSION_WITH_BRIGHTNESS_ENHANCE:
+        out.f32(kind.get("brightness_enhance", 0))
+
+
+def write_skin(out, kind, version):
+    out.u8(kind.get("transparent", False))
+    for key in ("skin", "skeleton", "animation", "attach_model", "attach_bone"):
+        out.text(kind.get(key, ""))
+    if version >= VERSION_WITH_FOLLOW_QUALITY:
+        out.u8(kind.get("follow_quality", False))
+    if version >= VERSION_WITH_BRIGHTNESS_ENHANCE:
+        out.f32(kind.get("brightness_enhance", 0))
+
+
+def write_child(out, kind, version):
+    out.text(kind.get("name", ""))
+    out.u8(kind.get("loop", True))
+    out.f32(kind.get("speed", 1))
+
+
+# The kinds that hold other things: a mesh, an animated skinned mesh, a nested effect.
+VERSION_WITH_FOLLOW_QUALITY = 0x10004
+VERSION_WITH_BRIGHTNESS_ENHANCE = 0x10008
+KIND_WRITERS.update({
+    11: write_model,
+    16: write_skin,
+    18: write_child,
 })
 
 VERSION_WITH_HIGHER_TERMS = 0x10009

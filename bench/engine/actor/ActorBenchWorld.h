@@ -4,12 +4,15 @@
 #include "tests/engine/animation/AnimationStreamBytes.h"
 
 #include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorObject.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/SkeletonManager.h"
 #include "engine/model/MeshManager.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
+#include "engine/scene/CameraMain.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +39,43 @@ inline void writeBoneChain(const std::filesystem::path& path, std::uint32_t coun
     }
     const std::vector<std::uint8_t> skeleton = AnimationStreamBytes::skeletonBytes(1, bones, 0);
     writeBenchFile(path, std::string(skeleton.begin(), skeleton.end()));
+}
+
+// A two-key turn of that many bones, 30 frames a second.
+inline void writeTurnAnimation(const std::filesystem::path& path, std::uint32_t bones)
+{
+    std::vector<AnimationStreamBytes::FrameSpec> frames(2);
+    for (std::uint32_t f = 0; f < frames.size(); ++f)
+    {
+        frames[f].bones.resize(bones);
+        for (AnimationStreamBytes::BoneKey& key : frames[f].bones)
+        {
+            key.orientation[0] = std::cos(0.1f * float(f));
+            key.orientation[3] = std::sin(0.1f * float(f));
+        }
+        frames[f].boxMax[0] = frames[f].boxMax[1] = frames[f].boxMax[2] = 1.0f;
+    }
+    const std::vector<std::uint8_t> animation = AnimationStreamBytes::animationBytes(1, 30, frames, bones);
+    writeBenchFile(path, std::string(animation.begin(), animation.end()));
+}
+
+// The camera the crowds stand in front of: 10 behind the origin, 1 up, looking along +z.
+inline void aimAtCrowd(ZEPH::CameraMain& camera)
+{
+    camera.setPosition(ZEPH::Vector3(0.0f, 1.0f, -10.0f));
+    camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, 1.0f));
+    camera.update();
+    camera.setActive();
+}
+
+// A live synchronous scene actor prepared with the template, at the origin.
+inline ZEPH::ActorObject* makeCrowdActor(ZEPH::ActorManager& manager, ZEPH::ActorTemplateData* data, int tag)
+{
+    auto* actor = new ZEPH::ActorObject(false, true, tag, false, false);
+    manager.insertLiveActor(actor);
+    actor->prepare(data, false, false, false, false, true);
+    actor->SetPosition(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+    return actor;
 }
 
 // What an actor benchmark runs in: a scratch folder of game files, the root, the resource roots

@@ -80,16 +80,10 @@ public:
         writeFigure(m_world.folder());
         ZEPH::ActorManager& manager = m_world.start();
         ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("walker.actor", true);
-        m_camera.setPosition(ZEPH::Vector3(0.0f, 1.0f, -10.0f));
-        m_camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, 1.0f));
-        m_camera.update();
-        m_camera.setActive();
+        Bench::aimAtCrowd(m_camera);
         for (int i = 0; i < kActors; ++i)
         {
-            auto* actor = new ZEPH::ActorObject(false, true, i, false, false);
-            manager.insertLiveActor(actor);
-            actor->prepare(data, false, false, false, false, true);
-            actor->SetPosition(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+            ZEPH::ActorObject* actor = Bench::makeCrowdActor(manager, data, i);
             ZEPH::Animation* animation = *actor->m_animations.begin();
             m_states.push_back(walking(animation));
             actor->GetAnimBlender()->setAnimState(m_states.back().get(), 0);

@@ -1,20 +1,31 @@
 // 200 visible actors of 30 bones, each wearing six skins and playing a walk, through a frame of
-// the manager's passes (preUpdateActors, UpdateActors, RenderActors): with their bodies merged
-// into one entity each, against the same actors drawing their six skin entities. Counters: the
-// skin entities each side submits a frame. Target: at most 0.5x.
+// the manager's passes (preUpdateActors, UpdateActors, RenderActors) with every entity the
+// actors submit drawn on headless Mesa and the frame finished: with their bodies merged into one
+// entity each, against the same actors drawing their six skin entities. The actor materials'
+// programs are flat white ones of the engine's transforms. Counters: the skin entities each side
+// submits and the draws it makes a frame. Target: at most 0.5x.
 #include "bench/engine/actor/ActorBenchWorld.h"
+#include "bench/engine/actor/BenchSkinPrograms.h"
+#include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
 #include "tests/engine/model/MeshStreamFixture.h"
 
+#include "engine/actor/ActorMaterialTable.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/AnimState.h"
 #include "engine/animation/Animation.h"
 #include "engine/image/ImageCodec.h"
+#include "engine/model/ModelEntity.h"
+#include "engine/render/RenderStatistics.h"
+#include "engine/rendercore/Material.h"
 #include "engine/scene/CameraMain.h"
 
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 #include <cstdlib>
 #include <fstream>
@@ -34,19 +45,7 @@ constexpr std::int32_t kFrameMs = 16;
 bool writeDressedFigure(const std::filesystem::path& folder)
 {
     Bench::writeBoneChain(folder / "dressed.skel", kBones);
-    std::vector<AnimationStreamBytes::FrameSpec> frames(2);
-    for (std::uint32_t f = 0; f < frames.size(); ++f)
-    {
-        frames[f].bones.resize(kBones);
-        for (AnimationStreamBytes::BoneKey& key : frames[f].bones)
-        {
-            key.orientation[0] = std::cos(0.1f * float(f));
-            key.orientation[3] = std::sin(0.1f * float(f));
-        }
-        frames[f].boxMax[0] = frames[f].boxMax[1] = frames[f].boxMax[2] = 1.0f;
-    }
-    const std::vector<std::uint8_t> animation = AnimationStreamBytes::animationBytes(1, 30, frames, kBones);
-    Bench::writeBenchFile(folder / "walk.anim", std::string(animation.begin(), animation.end()));
+    Bench::writeTurnAnimation(folder / "walk.anim", kBones);
 
     std::string skins;
     const char* const colours[kSkins] = {"red", "lime", "blue", "yellow", "cyan", "magenta"};
@@ -71,6 +70,21 @@ bool writeDressedFigure(const std::filesystem::path& folder)
     return true;
 }
 
+// Every skinned entry of the actor materials takes a flat program of its transform, skinned on
+// the GPU.
+bool makeActorPrograms(ZEPH::ActorManager& manager)
+{
+    if (Bench::headlessRenderer() == nullptr)
+        return false;
+    ZEPH::Root::Instance()->setHardwareSkinning(true);
+    for (const ZEPH::ActorMaterialRow& row : ZEPH::actorMaterialRows())
+        if (row.kind == ZEPH::ActorMaterialClass::Skin && row.program != nullptr && row.program[0] != '\0')
+            Bench::benchProgram(row.program,
+                                std::strstr(row.program, "MergeActor") != nullptr ? Bench::kMergedVertex : Bench::kSkinVertex);
+    manager.initActorMaterials();
+    return true;
+}
+
 // The actors in front of the camera, each walking; merged ones draw their one merged entity.
 class DressedCrowd
 {
@@ -80,19 +94,14 @@ public:
         ZEPH::ImageCodec::registerCodecs();
         m_bReady = writeDressedFigure(m_world.folder());
         ZEPH::ActorManager& manager = m_world.start();
+        m_bReady = m_bReady && makeActorPrograms(manager);
         ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("dressed.actor", true);
         // The separate side must not merge itself at its first frame.
         ZEPH::Root::Instance()->getClientSettings().actorMergeRender = merged;
-        m_camera.setPosition(ZEPH::Vector3(0.0f, 1.0f, -10.0f));
-        m_camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, 1.0f));
-        m_camera.update();
-        m_camera.setActive();
+        Bench::aimAtCrowd(m_camera);
         for (int i = 0; m_bReady && i < kActors; ++i)
         {
-            auto* actor = new ZEPH::ActorObject(false, true, i, false, false);
-            manager.insertLiveActor(actor);
-            actor->prepare(data, false, false, false, false, true);
-            actor->SetPosition(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+            ZEPH::ActorObject* actor = Bench::makeCrowdActor(manager, data, i);
             m_states.push_back(std::make_unique<ZEPH::AnimState>(*actor->m_animations.begin()));
             m_states.back()->setEnable(true);
             m_states.back()->setLoop(true);
@@ -109,24 +118,33 @@ public:
             ZEPH::ActorManager::Instance()->DestroyActor(actor);
         ZEPH::ActorManager::Instance()->preUpdateActors();
         ZEPH::ActorManager::Instance()->DestroyDelayActors(true);
+        ZEPH::Material::clearCurrent();
         ZEPH::ImageCodec::unregisterCodecs();
     }
     DressedCrowd(const DressedCrowd&) = delete;
     DressedCrowd& operator=(const DressedCrowd&) = delete;
 
     bool ready() const { return m_bReady; }
-    // One frame; the skin entities the actors put on their render lists.
+    // One frame, drawn and finished; the skin entities the actors put on their render lists.
     std::size_t frame()
     {
+        const std::uint32_t drawsBefore = ZEPH::RenderStatistics::get().drawCalls;
         ZEPH::ActorManager* manager = ZEPH::ActorManager::Instance();
         manager->preUpdateActors();
         manager->UpdateActors(kFrameMs);
         std::size_t submitted = 0;
         for (const ZEPH::ActorObject* actor : m_actors)
+        {
             submitted += actor->m_renderLists.skins.size();
+            for (const ZEPH::ActorFrameRenderLists::Entry& entry : actor->m_renderLists.skins)
+                entry.entity->render();
+        }
         manager->RenderActors();
+        glFinish();
+        m_nDraws = ZEPH::RenderStatistics::get().drawCalls - drawsBefore;
         return submitted;
     }
+    std::uint32_t draws() const { return m_nDraws; }
 
 private:
     Bench::ActorBenchWorld m_world;
@@ -134,12 +152,15 @@ private:
     std::vector<ZEPH::ActorObject*> m_actors;
     std::vector<std::unique_ptr<ZEPH::AnimState>> m_states;
     bool m_bReady = false;
+    std::uint32_t m_nDraws = 0;
 };
 
 void MergedBodiesVersusSeparateSkins(benchmark::State& state)
 {
     std::size_t mergedSubmitted = 0;
     std::size_t separateSubmitted = 0;
+    std::uint32_t mergedDraws = 0;
+    std::uint32_t separateDraws = 0;
     std::chrono::steady_clock::duration mergedTime{}, separateTime{};
     // One crowd at a time: the managers are singletons.
     for (auto _ : state)
@@ -148,7 +169,7 @@ void MergedBodiesVersusSeparateSkins(benchmark::State& state)
         {
             DressedCrowd crowd(merged);
             if (!crowd.ready())
-                return state.SkipWithError("the dressed crowd could not be made");
+                return state.SkipWithError("the dressed crowd could not be made (or no EGL display)");
             crowd.frame();
             const auto start = std::chrono::steady_clock::now();
             std::size_t submitted = 0;
@@ -156,11 +177,14 @@ void MergedBodiesVersusSeparateSkins(benchmark::State& state)
                 submitted = crowd.frame();
             (merged ? mergedTime : separateTime) += std::chrono::steady_clock::now() - start;
             (merged ? mergedSubmitted : separateSubmitted) = submitted;
+            (merged ? mergedDraws : separateDraws) = crowd.draws();
         }
     }
     Bench::setSideBySideCounters(state, mergedTime, separateTime, 4);
     state.counters["merged_entities"] = double(mergedSubmitted);
     state.counters["separate_entities"] = double(separateSubmitted);
+    state.counters["merged_draws"] = double(mergedDraws);
+    state.counters["separate_draws"] = double(separateDraws);
 }
 
 BENCHMARK(MergedBodiesVersusSeparateSkins)->Unit(benchmark::kMillisecond)->Iterations(3);

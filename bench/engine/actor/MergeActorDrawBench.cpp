@@ -4,12 +4,12 @@
 // 0.3x.
 #include "tests/engine/model/SkinedEntityTestSupport.h"
 
+#include "bench/engine/actor/BenchSkinPrograms.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/actor/MergeActorSkinRender.h"
 #include "engine/model/MergeActorSkinEntity.h"
 #include "engine/model/SkinedEntity.h"
-#include "engine/render/ShaderProgramManager.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/root/Root.h"
@@ -28,26 +28,6 @@ constexpr int kMembers = 20;
 constexpr std::uint32_t kVertices = 1100;
 constexpr std::uint32_t kTriangles = 2000;
 constexpr std::int32_t kBones = 30;
-
-constexpr const char* kPixel =
-    "#version 300 es\nprecision highp float;\nout vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n";
-constexpr const char* kSkinVertex =
-    "#version 300 es\nin vec3 inPosition;\nin vec4 inBlendIndices;\nuniform vec4 boneMatRows[90];\n"
-    "uniform mat4 matWVP;\nvoid main() { int b = 3 * int(inBlendIndices.x + 0.5); vec4 p = vec4(inPosition, 1.0);\n"
-    "  gl_Position = matWVP * vec4(dot(boneMatRows[b], p), dot(boneMatRows[b + 1], p), dot(boneMatRows[b + 2], p), 1.0); }\n";
-constexpr const char* kMergedVertex =
-    "#version 300 es\nin vec3 inPosition;\nin vec3 inTexCoord;\nin vec4 inBlendIndices;\n"
-    "uniform vec4 boneMatRows[90];\nuniform mat4 merge_worldProj[20];\nuniform mat4 merge_viewProj;\n"
-    "void main() { int b = 3 * int(inBlendIndices.x + 0.5); vec4 p = vec4(inPosition, 1.0);\n"
-    "  vec4 s = vec4(dot(boneMatRows[b], p), dot(boneMatRows[b + 1], p), dot(boneMatRows[b + 2], p), 1.0);\n"
-    "  gl_Position = merge_viewProj * merge_worldProj[int(inTexCoord.z + 0.5)] * s; }\n";
-
-ZEPH::ShaderProgram* program(const char* name, const char* vertex)
-{
-    ZEPH::ShaderProgramManager* programs = ZEPH::ShaderProgramManager::current();
-    ZEPH::ShaderProgram* found = programs->findShaderProgram(name);
-    return found != nullptr ? found : programs->createShaderProgramFromSource(name, vertex, kPixel);
-}
 
 std::unique_ptr<ZEPH::SkinnedMesh> crowdMesh()
 {
@@ -86,9 +66,9 @@ struct Crowd
             ZEPH::Singleton<ZEPH::Root>::create();
         if (ZEPH::SceneManager::Instance() == nullptr)
             ZEPH::Singleton<ZEPH::SceneManager>::create();
-        program("SkinedMeshForMergeActorLow", kMergedVertex);
+        Bench::benchProgram("SkinedMeshForMergeActorLow", Bench::kMergedVertex);
         ZEPH::Ref<ZEPH::Material> skin = ZEPH::Material::create("MergeBenchSkin");
-        skin->setSharedProgram(program("MergeBenchSkin", kSkinVertex));
+        skin->setSharedProgram(Bench::benchProgram("MergeBenchSkin", Bench::kSkinVertex));
         blender = std::make_unique<PoseBlender>(skeleton.get());
         for (std::int32_t b = 0; b < kBones; ++b)
             blender->pose(std::size_t(b), glm::angleAxis(0.01f * float(b), glm::vec3(0, 0, 1)), {0, 0.01f * float(b), 0});

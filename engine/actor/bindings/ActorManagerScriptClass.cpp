@@ -26,6 +26,13 @@ int scriptActorDefaultBodyPart(lua_State* L)
     }
     return 1;
 }
+
+// manager:createMergeActor(...) -> 0: merge actors form on their own from the actors that ask.
+int scriptCreateMergeActor(lua_State* L)
+{
+    lua_pushinteger(L, 0);
+    return 1;
+}
 }
 
 void openActorManagerScriptClass(lua_State* L)
@@ -33,7 +40,8 @@ void openActorManagerScriptClass(lua_State* L)
     LUA_REGISTER::class_def<ActorManager>("ActorManager", L)
         .staticFunction("Instance", &actorManagerInstance)
         .function("getActorDefaultBodyPart", &scriptActorDefaultBodyPart)
-        .method("getMergeActorMembers", &ActorManager::getMergeActorMembers);
+        .method("getMergeActorMembers", &ActorManager::getMergeActorMembers)
+        .function("createMergeActor", &scriptCreateMergeActor);
 }
 
 void registerActorManagerScriptClass()

@@ -62,6 +62,21 @@ TerrainBlockShape TerrainBlockShape::create(const TerrainSubMesh& mesh, bool rev
     storage->vertexArray.addIndexedMesh(indexed, PHY_INTEGER);
 
     const bool buildTree = triangles > 0;
+    if (buildTree)
+    {
+        // The box of the triangles' corners, as Bullet would find it with six support queries
+        // over every triangle: given premade, the shape skips those passes.
+        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        btVector3 high(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        for (const std::int32_t index : storage->indices)
+        {
+            const ZEPH::Vector3& p = storage->positions[static_cast<std::size_t>(index)];
+            const btVector3 corner(p.x, p.y, p.z);
+            low.setMin(corner);
+            high.setMax(corner);
+        }
+        storage->vertexArray.setPremadeAabb(low, high);
+    }
     auto* shape = new btBvhTriangleMeshShape(&storage->vertexArray, true, buildTree);
     if (!buildTree)
         shape->setOptimizedBvh(&storage->emptyTree);

@@ -9,6 +9,9 @@
 #include "logic/instance/Scene.h"
 #include "logic/instance/Signal.h"
 #include "logic/voxel/streams/VoxelStreamBlockFiles.h"
+#include "logic/voxel/terrain/CurrentVoxelServer.h"
+#include "logic/voxel/terrain/EditorVoxelViewer.h"
+#include "logic/voxel/terrain/VoxelTerrainEngineSave.h"
 #include "logic/voxel/terrain/TerrainMeshManager.h"
 #include "logic/voxel/terrain/TerrainVertexManager.h"
 
@@ -80,6 +83,12 @@ VoxelTerrain::VoxelTerrain(const ZEPH::String& name)
 {
     VoxelServer* server = voxelServer();
     m_bEnabled = server != nullptr && server->isEnabled();
+    if (isEditor())
+    {
+        auto* viewer = new EditorVoxelViewer();
+        m_editorViewerId = static_cast<std::uint64_t>(viewer->getRuntimeID());
+        viewer->setParent(this);
+    }
     m_boundsInVoxels = VoxelBox::fromCenterExtents(ZEPH::Vector3i(0, 0, 0),
                                                    ZEPH::Vector3i(BoundsHalfExtent, BoundsHalfExtent, BoundsHalfExtent));
     if (lifeListener())
@@ -97,6 +106,8 @@ VoxelTerrain::VoxelTerrain(const ZEPH::String& name)
 
 VoxelTerrain::~VoxelTerrain()
 {
+    if (m_voxelTool)
+        m_voxelTool->detach();
     m_dataMap->clear();
     m_meshMap->clear();
     if (lifeListener())
@@ -123,6 +134,7 @@ void VoxelTerrain::registerClass()
         return;
     s_registered = true;
     Instance::registerClass();
+    EditorVoxelViewer::registerClass();
     INSTANCE_BINDER::registerInstanceCreator<VoxelTerrain>(
         staticTypeName().str(), Instance::staticTypeName().str(), "VoxelTerrain", true, [](lua_State* L) {
             LUA_REGISTER::setLuaClassName(typeid(VoxelTerrain), "VoxelTerrain");
@@ -130,7 +142,8 @@ void VoxelTerrain::registerClass()
             LUA_REGISTER::class_def<VoxelTerrain>("VoxelTerrain", L)
                 .parent<Instance>(parent.c_str())
                 .method("saveTerrain", &VoxelTerrain::saveTerrain)
-                .method("clearStorage", &VoxelTerrain::clearStorage);
+                .method("clearStorage", &VoxelTerrain::clearStorage)
+                .function("engineSaveCallback", &engineSaveCallbackScript);
         });
     Scene::setTerrainCreator([](const ZEPH::String& mapName) -> Instance* { return createTerrain(mapName); });
 }
@@ -310,12 +323,7 @@ bool VoxelTerrain::fillNavigationGeometry(ZEPH::NavigationGeometry* geometry)
     return manager != nullptr && manager->fillNavigationGeometry(geometry, m_name);
 }
 
-VoxelServer* VoxelTerrain::voxelServer() const
-{
-    World* world = currentWorld();
-    const SceneWorldLink& link = Scene::getWorldLink();
-    return world != nullptr && link.voxelServer != nullptr ? link.voxelServer(*world) : nullptr;
-}
+VoxelServer* VoxelTerrain::voxelServer() const { return currentVoxelServer(); }
 
 TerrainMeshManager* VoxelTerrain::terrainMeshManager() const
 {

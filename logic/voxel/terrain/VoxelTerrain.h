@@ -6,6 +6,7 @@
 #include "engine/memory/String.h"
 #include "logic/instance/Instance.h"
 #include "logic/navigation/NavigationTerrainSource.h"
+#include "logic/voxel/EngineSaveParams.h"
 #include "logic/voxel/VoxelDataMap.h"
 #include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
 #include "logic/voxel/server/IVoxelTimeSpreadTask.h"
@@ -14,6 +15,7 @@
 #include "logic/voxel/terrain/TerrainViewer.h"
 #include "logic/voxel/terrain/VoxelBox.h"
 #include "logic/voxel/terrain/VoxelMeshMap.h"
+#include "logic/voxel/terrain/VoxelToolTerrain.h"
 
 #include <functional>
 #include <map>
@@ -23,6 +25,7 @@
 
 namespace QUADRON
 {
+class EditorVoxelViewer;
 class TerrainMeshManager;
 class TerrainVertexManager;
 
@@ -128,9 +131,18 @@ public:
 
     // Editing and saving.
     static constexpr std::uint32_t SAVE_WAIT_TIMEOUT_MS = 5000;
-    // The voxel-server viewer of the editor's viewer; 0 = none. Edits reach data blocks only
-    // while there is one, and meshes are rebuilt around it unless a save waits.
-    void setEditorViewer(std::uint64_t viewerId) { m_editorViewerId = viewerId; }
+    // The editor's viewer, the terrain's child in the editor; null elsewhere or once it went.
+    // Edits reach data blocks only while there is one, and meshes are rebuilt around it unless
+    // a save waits.
+    EditorVoxelViewer* getEditorViewer() const;
+    // Made by the first clearStorage; null before.
+    const ZEPH::Ref<VoxelToolTerrain>& getVoxelTool() const { return m_voxelTool; }
+    // The scene's static batches saved and the batch of every shape, depth-first; the hook
+    // that does it lives above the terrain (with the shapes and the batching), null until it
+    // is installed.
+    using EngineSaveHook = std::function<std::vector<EngineSaveParams>(VoxelTerrain& terrain)>;
+    static void setEngineSaveHook(EngineSaveHook hook);
+    std::vector<EngineSaveParams> engineSaveCallback();
     // Turns the edits collected since the last tick into modified, dirty blocks.
     void sendDirtyVoxels();
     void make_block_dirty(const ZEPH::Vector3i& position);
@@ -194,6 +206,8 @@ private:
     TerrainVertexManager* terrainVertexManager() const;
     bool isEditor() const;
     void checkSaveTimeout();
+    // A result the editor no longer looks at while no save waits for it.
+    bool isOutsideEditorView(const ZEPH::Vector3i& position) const;
     void resetTerrain();
     // A fresh folder of the editor's scratch copy of the block files.
     static ZEPH::String freshCachePath();
@@ -221,7 +235,9 @@ private:
     bool m_bDirty = false;
     bool m_bSaving = false;
     std::uint32_t m_waitStartMs = 0;
+    // The viewer's runtime id (also its voxel-server viewer id); 0 = none.
     std::uint64_t m_editorViewerId = 0;
+    ZEPH::Ref<VoxelToolTerrain> m_voxelTool;
     std::uint64_t m_volumeId = 0;
     VolumeResultHandlers m_resultHandlers;
     bool m_bStopLoading = false;

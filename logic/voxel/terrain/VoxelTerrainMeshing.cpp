@@ -187,7 +187,7 @@ void VoxelTerrain::applyMeshResults()
 void VoxelTerrain::applyMeshResult(const MeshRequestResult& result)
 {
     VoxelMeshBlock* block = m_meshMap->find_block(result.position);
-    if (block == nullptr)
+    if (block == nullptr || isOutsideEditorView(result.position))
         return;
     if (result.type == MeshRequestResult::RESULT_DROPPED)
     {

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "logic/voxel/server/VoxelClock.h"
 #include "logic/voxel/streams/VoxelStreamBlockFiles.h"
+#include "logic/voxel/terrain/EditorVoxelViewer.h"
 #include "logic/voxel/terrain/TerrainMeshManager.h"
 #include "logic/voxel/terrain/TerrainVertexManager.h"
 
@@ -38,10 +39,25 @@ bool VoxelTerrain::isInEditorRange(const ZEPH::Vector3i& position) const
            low.z <= position.z && position.z < high.z;
 }
 
+EditorVoxelViewer* VoxelTerrain::getEditorViewer() const
+{
+    if (m_editorViewerId == 0)
+        return nullptr;
+    return dynamic_cast<EditorVoxelViewer*>(Instance::getByRuntimeId(static_cast<std::int64_t>(m_editorViewerId)));
+}
+
+bool VoxelTerrain::isOutsideEditorView(const ZEPH::Vector3i& position) const
+{
+    if (m_bSaving || !isEditor())
+        return false;
+    const TerrainViewer* viewer = m_editorViewerId != 0 ? findViewer(m_editorViewerId) : nullptr;
+    return viewer != nullptr && !viewer->state.box.contains(position);
+}
+
 void VoxelTerrain::sendDirtyVoxels()
 {
     ZEPH_PROFILE_NAMED("sendDirtyVoxels");
-    if (m_editorViewerId == 0 || !m_dirtyBox.isValid || m_bSaving)
+    if (getEditorViewer() == nullptr || !m_dirtyBox.isValid || m_bSaving)
         return;
     const std::uint32_t shift = m_dataMap->get_block_size_pow2();
     const ZEPH::Vector3& low = m_dirtyBox.vMin;
@@ -185,6 +201,12 @@ void VoxelTerrain::resetTerrain()
     m_loadQueue.clear();
     m_resultHandlers.dataResults.clear();
     dropMeshWork();
+    if (!m_voxelTool)
+    {
+        m_voxelTool = ZEPH::Ref<VoxelToolTerrain>(new VoxelToolTerrain(this, m_dataMap));
+        if (m_stream)
+            m_voxelTool->select_channel(1);
+    }
     m_dataMap->clear();
     m_meshMap->clear();
     m_dirtyBox.setEmpty();

@@ -11,6 +11,8 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
+#include <cmath>
+
 namespace QuadronTest
 {
 namespace
@@ -151,7 +153,7 @@ TEST_F(QuadronSwitchesScript, EffectsBeyondTheMapsEffectDistanceAreNotStarted)
 {
     // Without a distance in the map's settings every position is near enough.
     quadron->playPluginEffectByPos("far.effect", Vector3(500, 0, 0), 3.0f, 0.5f, 2, Vector3(1, 1, 1), "e1");
-    EXPECT_EQ(effects().simpleEffectCount(), 1u);
+    EXPECT_EQ(effects().getSimpleEffects().size(), 1u);
 
     lua_State* L = quadron->world->getLuaState();
     ASSERT_EQ(luaL_dostring(L, "return {enableMapVieDisCfg = true, mapViewDisCfg = {effect = 50}}"), LUA_OK);
@@ -160,47 +162,52 @@ TEST_F(QuadronSwitchesScript, EffectsBeyondTheMapsEffectDistanceAreNotStarted)
     ASSERT_TRUE(map->isViewDistanceSet(QUADRON::MapInstance::EffectView));
 
     quadron->playPluginEffectByPos("far.effect", Vector3(60, 0, 0), 3.0f, 0.5f, 2, Vector3(1, 1, 1), "e2");
-    EXPECT_EQ(effects().simpleEffectCount(), 1u);
+    EXPECT_EQ(effects().getSimpleEffects().size(), 1u);
     quadron->playPluginEffectByPos("near.effect", Vector3(30, 0, 40), 3.0f, 0.5f, 2, Vector3(1, 1, 1), "e3");
     quadron->playEffectByPos("near.effect", Vector3(0, 0, 10), 0.5f, 2, Vector3(1, 1, 1), "e4");
-    ASSERT_EQ(effects().simpleEffectCount(), 3u);
-    const WorldEffectManager::SimpleEffect* near = effects().findSimpleEffect("near.effect", Vector3(30, 0, 40));
+    ASSERT_EQ(effects().getSimpleEffects().size(), 3u);
+    const QUADRON::SimpleEffect* near = effects().getSimpleEffect("near.effect", Vector3(30, 0, 40), "e3");
     ASSERT_NE(near, nullptr);
-    EXPECT_EQ(near->value, 3.0f);
-    EXPECT_EQ(near->effectName, "e3");
-    EXPECT_EQ(effects().findSimpleEffect("near.effect", Vector3(0, 0, 10))->value, 1.0f);
+    EXPECT_EQ(near->mValue, 3.0f);
+    EXPECT_EQ(near->mDuration, 2);
+    EXPECT_EQ(effects().getSimpleEffect("near.effect", Vector3(0, 0, 10), "e4")->mValue, 1.0f);
 }
 
 TEST_F(QuadronSwitchesScript, BetweenEffectsAreFoundAgainAndDeletedByName)
 {
     QUADRON::Quadron::addBetweenEffect("beam", Vector3(1, 1, 1), Vector3(5, 5, 5), 20, "b1");
     QUADRON::Quadron::addBetweenEffect("beam", Vector3(1, 1, 1), Vector3(6, 6, 6), 40, "b1");
-    ASSERT_EQ(effects().simpleEffectCount(), 1u);
-    EXPECT_EQ(effects().findSimpleEffect("beam", Vector3(1, 1, 1))->duration, 40);
-    EXPECT_EQ(effects().findSimpleEffect("beam", Vector3(1, 1, 1))->scale, Vector3(1, 1, 1));
+    ASSERT_EQ(effects().getSimpleEffects().size(), 1u);
+    EXPECT_EQ(effects().getSimpleEffect("beam", Vector3(1, 1, 1), "b1")->mDuration, 40);
 
-    QUADRON::Quadron::trajectoryEffect("arc", Vector3(2, 0, 0), 1.5f, 7, 8, 9, "t1");
-    const WorldEffectManager::SimpleEffect* arc = effects().findSimpleEffect("arc", Vector3(2, 0, 0));
+    QUADRON::Quadron::trajectoryEffect("arc", Vector3(2, 0, 0), 0.0f, 90.0f, 0.0f, 9, "t1");
+    const QUADRON::SimpleEffect* arc = effects().getSimpleEffect("arc", Vector3(2, 0, 0), "t1");
     ASSERT_NE(arc, nullptr);
-    EXPECT_EQ(arc->integers[2], 9);
+    EXPECT_EQ(arc->mDuration, 9);
+    EXPECT_NEAR(arc->mOrientation.y, std::sqrt(0.5f), 1e-6f);
 
     QUADRON::Quadron::delEffect("beam", Vector3(1, 1, 1), "other");
-    EXPECT_EQ(effects().simpleEffectCount(), 2u);
+    EXPECT_EQ(effects().getSimpleEffect("beam", Vector3(1, 1, 1), "b1")->mDuration, 40);
     QUADRON::Quadron::delEffect("beam", Vector3(1, 1, 1), "b1");
-    EXPECT_EQ(effects().simpleEffectCount(), 1u);
+    EXPECT_EQ(effects().getSimpleEffect("beam", Vector3(1, 1, 1), "b1")->mDuration, 0);
+    effects().renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
+    EXPECT_EQ(effects().getSimpleEffects().size(), 1u);
 }
 
 TEST_F(QuadronSwitchesScript, GuideLinesGetTheirOwnIds)
 {
     const std::int32_t first = QUADRON::Quadron::addGuideLine(Vector3(0, 0, 0), Vector3(1, 0, 0));
     const std::int32_t second = QUADRON::Quadron::addGuideLine(Vector3(0, 0, 0), Vector3(0, 1, 0));
-    EXPECT_NE(first, second);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
     quadron->delGuideLine(first);
+    quadron->delGuideLine(7);
     EXPECT_EQ(QUADRON::GuideLineTable::Instance()->find(first), nullptr);
     ASSERT_NE(QUADRON::GuideLineTable::Instance()->find(second), nullptr);
     EXPECT_EQ(QUADRON::GuideLineTable::Instance()->find(second)->end, Vector3(0, 1, 0));
     quadron->destoryAllGuideLine();
     EXPECT_EQ(QUADRON::GuideLineTable::Instance()->size(), 0u);
+    EXPECT_EQ(QUADRON::Quadron::addGuideLine(Vector3(0, 0, 0), Vector3(0, 0, 1)), 2) << "the count is never reset";
 }
 }
 }

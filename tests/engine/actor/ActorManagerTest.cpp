@@ -452,11 +452,12 @@ TEST(ActorManagerQueries, DefaultBodyPartsAndMergeMembersThroughScript)
         local actors = ActorManager.Instance()
         local parts = actors:getActorDefaultBodyPart('hero.actor')
         local none = actors:getActorDefaultBodyPart('missing.actor')
-        return string.format('%s %s %s %s %d %d', parts.hair, parts.feet, tostring(parts.body), tostring(next(none)),
-                             actors:getMergeActorMembers(7), actors:getMergeActorMembers(-1))
+        return string.format('%s %s %s %s %d %d %d', parts.hair, parts.feet, tostring(parts.body), tostring(next(none)),
+                             actors:getMergeActorMembers(7), actors:getMergeActorMembers(-1),
+                             actors:createMergeActor('hero.actor', 'walk'))
     )";
     ASSERT_EQ(luaL_dostring(L, script), LUA_OK) << lua_tostring(L, -1);
-    EXPECT_STREQ(lua_tostring(L, -1), "hair_b boots nil nil 3 0");
+    EXPECT_STREQ(lua_tostring(L, -1), "hair_b boots nil nil 3 0 0");
     lua_close(L);
     Singleton<ActorManager>::destroy();
 }

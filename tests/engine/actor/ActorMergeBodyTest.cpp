@@ -62,19 +62,42 @@ TEST(MergedBodyAtlas, LargeTexturesAreReducedToACellAndUndecodableOnesKeepNoRoom
     EXPECT_EQ(broken.x + broken.y + broken.width + broken.height, 0);
 }
 
-TEST(MergedBodyAtlas, AMissingTextureFileRetriesTheRequest)
+TEST(MergedBodyAtlas, AMissingTextureFileRetriesTheRequestWhileItIsWantedAndWithinItsTries)
 {
     MergeWorld world;
-    MergeActorAllBodyEvent request(nullptr);
-    request.m_textures.push_back({"red.png"});
-    request.m_textures.push_back({"nowhere.png"});
-    bool missing = false;
-    EXPECT_FALSE(request.BuildAtlas(missing));
-    EXPECT_TRUE(missing);
-    // The worker step reports the failure, so the thread processes the request again.
-    EXPECT_FALSE(request.ProcessEvent());
-    EXPECT_TRUE(request.m_bSuccess);
-    EXPECT_TRUE(request.IsRetryOnFail());
+    ActorObject* actor = world.dressed("dressed.actor");
+    struct Case
+    {
+        const char* name;
+        bool pending;
+        std::int32_t earlierTries;
+        bool retried;
+    };
+    const Case cases[] = {
+        {"the actor's pending request", true, 0, true},
+        {"its last try", true, MergeActorAllBodyEvent::MaxMissingTries - 2, true},
+        {"past its tries", true, MergeActorAllBodyEvent::MaxMissingTries - 1, false},
+        {"voided by a newer request", false, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MergeActorAllBodyEvent request(actor);
+        actor->m_pPendingAllBodyEvent.store(c.pending ? &request : nullptr);
+        request.m_textures.push_back({"red.png"});
+        request.m_textures.push_back({"nowhere.png"});
+        bool missing = false;
+        EXPECT_FALSE(request.BuildAtlas(missing));
+        EXPECT_TRUE(missing);
+        for (std::int32_t i = 0; i < c.earlierTries; ++i)
+            ASSERT_FALSE(request.ProcessEvent());
+        // A failed worker step has the thread process the request again.
+        EXPECT_EQ(request.ProcessEvent(), !c.retried);
+        EXPECT_EQ(request.m_bSuccess, c.retried);
+        EXPECT_TRUE(request.IsRetryOnFail());
+        actor->m_pPendingAllBodyEvent.store(nullptr);
+    }
+    ActorWorld::destroyActor(actor);
 }
 
 TEST(MergedBodyAtlas, AnAtlasAboveTheLargestSideFailsTheRequestQuietly)

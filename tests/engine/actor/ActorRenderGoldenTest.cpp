@@ -7,6 +7,9 @@
 // classic lights the sample game uses, in the voxel light of full daylight and of a cave lit by a
 // red emitter; and under the new lighting's scene lights at quality level 1.
 //
+// The dressed figure wears the player's boxes as three skins over flat red, lime and blue
+// textures; its body merged into one entity draws the picture its three skins draw, in one draw.
+//
 // To regenerate a golden after a deliberate change of the picture: run the test, look at
 // build/tests/engine/actor/<name>.ppm, and if it is right
 //     convert build/tests/engine/actor/<name>.ppm tests/engine/actor/golden/<name>.png
@@ -15,15 +18,20 @@
 
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
+#include "engine/actor/MergeActor.h"
+#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/SkillPlayInfo.h"
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimState.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/SkeletonManager.h"
+#include "engine/image/ImageCodec.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/MeshManager.h"
 #include "engine/model/SubMesh.h"
 #include "engine/model/SkinedEntity.h"
+#include "engine/render/RenderStatistics.h"
 #include "engine/rendercore/Material.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraManager.h"
@@ -246,7 +254,7 @@ protected:
         return rgba;
     }
 
-    void drawFrame(ActorManager& actors, ActorObject& player)
+    void drawFrame(ActorManager& actors, ActorObject& player, bool drawnItself = true)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
         glViewport(0, 0, kSide, kSide);
@@ -262,7 +270,10 @@ protected:
         glViewport(0, 0, kSide, kSide);
         m_pScene->renderScene();
         actors.RenderEnd();
-        EXPECT_TRUE(player.m_bVisibleThisFrame);
+        if (drawnItself)
+        {
+            EXPECT_TRUE(player.m_bVisibleThisFrame);
+        }
     }
 
     // A light grey skin for the player, and a grey ambient with a paler sun, so that no face is
@@ -336,6 +347,162 @@ protected:
         const std::string drawn = std::string(PELORIN_ACTOR_DRAWN) + "/" + name + ".ppm";
         EXPECT_TRUE(TestSupport::matchesGolden(golden, drawn, TestSupport::rgbRowsFromTop(rgba, kSide, kSide), kSide,
                                                kSide, "3%", kMostDifferingPixels));
+    }
+
+    // The player's skeleton and walk wearing the three dressed skins, their textures painted by
+    // ImageMagick.
+    void writeDressedFigure()
+    {
+        const std::string game = ResourceRootPaths::current()->getGamePath().c_str();
+        for (const char* skin : {"dressed_torso.skin", "dressed_arms.skin", "dressed_legs.skin"})
+            std::ofstream(game + "/" + skin, std::ios::binary) << fileBytes(std::string(PELORIN_DRESSED_DIR) + "/" + skin);
+        for (const char* colour : {"red", "lime", "blue"})
+        {
+            const std::string paint = std::string("convert -size 16x16 xc:") + colour + " " + game + "/dressed_" +
+                                      colour + ".png";
+            ASSERT_EQ(std::system(paint.c_str()), 0) << paint;
+        }
+        std::ofstream(game + "/dressed.actor")
+            << "<Actor name=\"dressed\" Skeleton=\"player.skel\"><BodyParts><BodyPart MasterName=\"body\" "
+               "SlaveName=\"suit\" DefaultUse=\"true\"><Skin MeshName=\"dressed_torso.skin\"/>"
+               "<Skin MeshName=\"dressed_arms.skin\"/><Skin MeshName=\"dressed_legs.skin\"/></BodyPart>"
+               "</BodyParts><Anims><Anim Name=\"player_walk.anim\"/></Anims></Actor>";
+    }
+
+    // The dressed figure mid-stride, its body merged or not, through one frame; the RGBA rows
+    // from the bottom and the draws the frame made.
+    std::vector<std::uint8_t> drawDressed(bool merged, std::uint32_t& draws)
+    {
+        ActorManager& actors = *ActorManager::Instance();
+        m_pRoot->getClientSettings().actorMergeRender = false;
+        ActorObject* dressed =
+            actors.CreateActor("dressed.actor", "", 0, false, true, true, false, true, false, true, true, false);
+        EXPECT_NE(dressed, nullptr);
+        if (dressed == nullptr)
+            return {};
+        EXPECT_EQ(dressed->m_skinnedEntities.size(), 3u);
+        dressed->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+        Animation* walk = dressed->m_animations.empty() ? nullptr : *dressed->m_animations.begin();
+        EXPECT_NE(walk, nullptr);
+        if (walk == nullptr)
+            return {};
+        AnimState state(walk);
+        state.setEnable(true);
+        state.setLoop(true);
+        state.setTimePosition(kWalkMs);
+        dressed->GetAnimBlender()->setAnimState(&state, 0);
+        if (merged)
+        {
+            dressed->MergeAllBody();
+            EXPECT_NE(dressed->m_pMergedSkinEntity, nullptr) << "merged at once without a stream thread";
+        }
+        RenderStatistics& statistics = RenderStatistics::get();
+        const std::uint32_t before = statistics.drawCalls;
+        drawFrame(actors, *dressed);
+        draws = statistics.drawCalls - before;
+
+        std::vector<std::uint8_t> rgba(std::size_t(kSide) * kSide * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        actors.DestroyActor(dressed);
+        actors.preUpdateActors();
+        actors.DestroyDelayActors(true);
+        return rgba;
+    }
+
+    // Three dressed figures side by side playing the walk, merged into one merge actor or each
+    // drawn on its own, through the third frame; the RGBA rows and that frame's draws.
+    std::vector<std::uint8_t> drawDressedCrowd(bool merged, std::uint32_t& draws)
+    {
+        const std::string game = ResourceRootPaths::current()->getGamePath().c_str();
+        std::ofstream(game + "/marcher.actor")
+            << "<Actor name=\"marcher\" Skeleton=\"player.skel\"><BodyParts><BodyPart MasterName=\"body\" "
+               "SlaveName=\"suit\" DefaultUse=\"true\"><Skin MeshName=\"dressed_torso.skin\"/>"
+               "<Skin MeshName=\"dressed_legs.skin\"/></BodyPart></BodyParts><Skills>"
+               "<Skill Name=\"idle\"><Animation Name=\"player_walk.anim\" Times=\"0\" Length=\"1\"/></Skill>"
+               "<Skill Name=\"walk\"><Animation Name=\"player_walk.anim\" Times=\"0\" Length=\"1\"/></Skill>"
+               "</Skills><Anims><Anim Name=\"player_walk.anim\"/></Anims></Actor>";
+        ActorManager& actors = *ActorManager::Instance();
+        m_pRoot->getClientSettings().actorMergeRender = false;
+        std::vector<ActorObject*> crowd;
+        for (int i = 0; i < 3; ++i)
+        {
+            ActorObject* actor =
+                actors.CreateActor("marcher.actor", "", 0, false, true, true, false, true, false, true, true, false);
+            EXPECT_NE(actor, nullptr);
+            if (actor == nullptr)
+                return {};
+            actor->SetPosition(Vector3(0.0f, 0.0f, 0.6f * float(i - 1)));
+            actor->SetMergeActorEnabled(merged);
+            SkillPlayInfo info;
+            info.SkillName = "walk";
+            actor->PlaySkill(info);
+            crowd.push_back(actor);
+        }
+        RenderStatistics& statistics = RenderStatistics::get();
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            const std::uint32_t before = statistics.drawCalls;
+            drawFrame(actors, *crowd.front(), !merged);
+            draws = statistics.drawCalls - before;
+        }
+        if (merged)
+        {
+            MergeActor* mergeActor = actors.getMergeActorRegistry()->FindMergeActor(crowd.front()->GetMergeIndex());
+            EXPECT_NE(mergeActor, nullptr);
+            if (mergeActor != nullptr)
+            {
+                EXPECT_EQ(mergeActor->getMembers().size(), 3u);
+            }
+        }
+        std::vector<std::uint8_t> rgba(std::size_t(kSide) * kSide * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        for (ActorObject* actor : crowd)
+            actors.DestroyActor(actor);
+        actors.preUpdateActors();
+        actors.DestroyDelayActors(true);
+        return rgba;
+    }
+
+    // The dressed figure's files written, then what draw makes apart and merged, each against its
+    // golden ("<name>" and "<name>-merged"), with the draws each made.
+    struct ApartAndMerged
+    {
+        std::vector<std::uint8_t> separate;
+        std::vector<std::uint8_t> merged;
+        std::uint32_t separateDraws = 0;
+        std::uint32_t mergedDraws = 0;
+    };
+    template <class Draw>
+    ApartAndMerged drawApartAndMerged(Draw draw, const std::string& name)
+    {
+        ApartAndMerged pictures;
+        ImageCodec::registerCodecs();
+        writeDressedFigure();
+        pictures.separate = draw(false, pictures.separateDraws);
+        pictures.merged = draw(true, pictures.mergedDraws);
+        ImageCodec::unregisterCodecs();
+        EXPECT_EQ(pictures.separate.size(), std::size_t(kSide) * kSide * 4);
+        if (pictures.merged.size() != pictures.separate.size() || pictures.separate.empty())
+        {
+            ADD_FAILURE() << "a side drew nothing";
+            return {};
+        }
+        expectGolden(pictures.separate, name);
+        expectGolden(pictures.merged, name + "-merged");
+        return pictures;
+    }
+
+    static bool differs(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, glm::ivec2 at,
+                        glm::ivec2 other)
+    {
+        const std::uint8_t* first = &a[(std::size_t(at.y) * kSide + at.x) * 4];
+        const std::uint8_t* second = &b[(std::size_t(other.y) * kSide + other.x) * 4];
+        for (int c = 0; c < 4; ++c)
+            if (std::abs(int(first[c]) - int(second[c])) > 2)
+                return true;
+        return false;
     }
 
     Root* m_pRoot = nullptr;
@@ -425,5 +592,54 @@ TEST_F(ActorRenderGolden, UnderTheNewLightingAtQualityOneTheSceneLightsLightTheP
     const int backLit = figureRed(drawPlayer(true, kDaylight, 2));
     EXPECT_GT(backLit, 40) << "the ambient light alone";
     EXPECT_GT(figureRed(lit), backLit + 40);
+}
+
+TEST_F(ActorRenderGolden, TheDressedFigureMergedIsDrawnAsItsThreeSkinsInOneDraw)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    const ApartAndMerged pictures = drawApartAndMerged(
+        [this](bool merged, std::uint32_t& draws) { return drawDressed(merged, draws); }, "actor-dressed");
+    if (pictures.separate.empty())
+        return;
+    const std::vector<std::uint8_t>& separate = pictures.separate;
+    const std::vector<std::uint8_t>& merged = pictures.merged;
+    EXPECT_EQ(pictures.separateDraws, 3u);
+    EXPECT_EQ(pictures.mergedDraws, 1u);
+    // Both cover the same pixels, and inside a piece the colours agree but for a handful where a
+    // face seen edge-on samples the atlas's small mip levels, which mix a cell with its
+    // neighbours; along a piece's edges the pixels are shared with the next piece.
+    int coverage = 0;
+    int inside = 0;
+    for (int y = 1; y + 1 < kSide; ++y)
+        for (int x = 1; x + 1 < kSide; ++x)
+        {
+            const glm::ivec2 at(x, y);
+            coverage += isBackground(separate, at) != isBackground(merged, at) ? 1 : 0;
+            bool interior = !isBackground(separate, at);
+            for (const glm::ivec2 next : {glm::ivec2(x - 1, y), glm::ivec2(x + 1, y), glm::ivec2(x, y - 1),
+                                          glm::ivec2(x, y + 1)})
+                interior = interior && !differs(separate, separate, at, next);
+            inside += interior && differs(separate, merged, at, at) ? 1 : 0;
+        }
+    EXPECT_EQ(coverage, 0);
+    EXPECT_LE(inside, 8);
+}
+
+TEST_F(ActorRenderGolden, ThreeMergedActorsAreDrawnAsTheThreeApartWithOneDrawASkin)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    const ApartAndMerged pictures = drawApartAndMerged(
+        [this](bool merged, std::uint32_t& draws) { return drawDressedCrowd(merged, draws); }, "actor-crowd");
+    if (pictures.separate.empty())
+        return;
+    EXPECT_EQ(pictures.separateDraws, 6u);
+    EXPECT_EQ(pictures.mergedDraws, 2u) << "one draw a skin";
+    int differing = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            differing += differs(pictures.separate, pictures.merged, {x, y}, {x, y}) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
 }

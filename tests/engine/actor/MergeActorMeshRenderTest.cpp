@@ -2,7 +2,12 @@
 #include "tests/engine/scenerender/ScenePassTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
 
+#include "engine/actor/MergeActorStaticMeshRender.h"
+#include "engine/model/MergeActorStaticMeshEntity.h"
 #include "engine/render/GPUBuffer.h"
+#include "engine/render/ShaderProgramManager.h"
+#include "engine/rendercore/Material.h"
+#include "engine/rendercore/Renderable.h"
 
 #include <gtest/gtest.h>
 
@@ -173,5 +178,59 @@ TEST_F(MergeActorMeshRenderDraw, ThreeInstancesDrawWithIndexBufferThreeMadeOnceA
         if (info.indexBuffers[n] != nullptr)
             made.insert(n);
     EXPECT_EQ(made, std::set<std::size_t>{3});
+}
+
+TEST_F(MergeActorMeshRenderDraw, TheStaticRenderDrawsThreeMembersWithIndexBufferThreeAndStride36)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP() << "no EGL";
+    // The merged static program as the media's places a copy: its entry of merge_worldProj.
+    ShaderProgramManager::current()->createShaderProgramFromSource(
+        "StaticMeshForMergeActorLow",
+        "#version 300 es\nin vec3 inPosition;\nin vec3 inTexCoord;\nuniform mat4 merge_worldProj[20];\n"
+        "uniform mat4 merge_viewProj;\nvoid main() { gl_Position = merge_viewProj * "
+        "merge_worldProj[int(inTexCoord.z + 0.5)] * vec4(inPosition, 1.0); }\n",
+        "#version 300 es\nprecision highp float;\nuniform vec4 customColor;\nout vec4 fragColor;\n"
+        "void main() { fragColor = customColor; }\n");
+    auto mesh = skinMesh({100});
+    ModelEntity source;
+    source.setMaterial(Material::create("MergeStaticSource"));
+    {
+        MergeActorStaticMeshRender render(mesh.get(), &source, 20);
+        render.prepare();
+        ASSERT_TRUE(render.isPrepared());
+        MergeActorStaticMeshEntity* entity = render.getStaticEntity();
+        ASSERT_NE(entity, nullptr);
+        ASSERT_FALSE(entity->getRenderables().empty());
+        for (Renderable* renderable : entity->getRenderables())
+        {
+            Material& material = *renderable->getMaterial();
+            // Linked at its first use.
+            ASSERT_TRUE(material.active());
+            ASSERT_TRUE(material.hasShaderParam("merge_worldProj"));
+            EXPECT_EQ(material.getShaderParam("merge_worldProj").count, 20);
+            EXPECT_EQ(material.getShaderParam("merge_worldProj").values, entity->instanceMatrices().data());
+            ASSERT_TRUE(material.hasShaderParam("merge_viewProj"));
+            EXPECT_EQ(material.getShaderParam("merge_viewProj").values, &entity->viewProjection());
+            EXPECT_FALSE(material.hasShaderParam("customColorArray"));
+        }
+
+        render.resetFrame();
+        for (int member = 0; member < 3; ++member)
+        {
+            Matrix4 at = Matrix4::IDENTITY;
+            at.m[3] = float(member);
+            EXPECT_TRUE(render.appendInstanceMatrix(at));
+        }
+        render.bindFrameBuffers();
+        const RenderInput& input = *entity->getInputs()[0];
+        EXPECT_EQ(input.vertexBuffer, render.getSubMeshInfos()[0].vertexBuffer);
+        EXPECT_EQ(input.vertexStride, 36u);
+        ASSERT_NE(input.indexBuffer, nullptr);
+        EXPECT_EQ(input.indexBuffer, render.getSubMeshInfos()[0].indexBuffers[3]);
+        render.submitTo(nullptr);
+        EXPECT_EQ(entity->instanceMatrices()[2].m[3], 2.0f);
+    }
+    Material::clearCurrent();
 }
 }

@@ -2,6 +2,7 @@
 #include "tests/engine/actor/SkillAnimTestSupport.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
 #include "tests/engine/download/LocalStoreServer.h"
+#include "tests/engine/download/TickDownloads.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include "engine/actor/SkillAnimSystem.h"
@@ -12,11 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace ZEPH
 {
@@ -73,17 +72,7 @@ protected:
         manager = std::make_unique<ResourceDownloadManager>(String(server.url("/").c_str()));
     }
     static void retrieve(const char* name) { AnimManager::Instance()->createOrRetrieve(name, Resource::Automatic); }
-    // Ticks the main thread's side until the condition holds; the deadline only ends a hung run.
-    bool tickUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-        {
-            manager->processFinished();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
+    bool tickUntil(const std::function<bool()>& done) { return DownloadTest::tickUntil(*manager, done); }
 
     ActorWorld world;
     DownloadTest::LocalStoreServer server;

@@ -342,6 +342,28 @@ TEST_F(EffectDrawTest, SkyAndLocalScaleRenderablesDrawWithTheirPrograms)
     EXPECT_EQ(m_pManager->getLocalScaleFreeList().size(), 24u);
 }
 
+// A sky column's vertices stay where they are: its scale pair must not move them.
+TEST_F(EffectDrawTest, ASkyLocalScaleQuadIsDrawnWhereItsVerticesAre)
+{
+    SKIP_WITHOUT_DISPLAY();
+    clearTarget();
+    EffectRenderable* column = m_pManager->getRenderableLocalScale(m_green, 0, 0, material({"e_material_is_sky"}), 4, 6,
+                                                                   false);
+    ASSERT_NE(column, nullptr);
+    std::uint16_t first = 0;
+    EffectVertexFmtLocalScale* vertices = nullptr;
+    std::uint16_t* indices = nullptr;
+    ASSERT_TRUE(column->getLockPtrLocalScale(4, 6, first, vertices, indices));
+    // The left half of clip space, with a pair that would carry it a clip unit right.
+    const float corners[4][2] = {{-1, -1}, {0, -1}, {-1, 1}, {0, 1}};
+    for (int c = 0; c < 4; ++c)
+        vertices[c] = {{corners[c][0], corners[c][1], 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f}, 1.0f, 0.5f};
+    writeQuadIndices(indices, first);
+    m_pManager->renderEffects(false, &Matrix4::IDENTITY, false);
+    EXPECT_EQ(pixelAt(Width / 4, Height / 2)[1], 255) << "inside the quad";
+    EXPECT_EQ(pixelAt(3 * Width / 4, Height / 2)[1], 0) << "outside it";
+}
+
 TEST_F(EffectDrawTest, AThousandFramesOfChangingLayersReturnEveryRenderable)
 {
     SKIP_WITHOUT_DISPLAY();

@@ -113,7 +113,7 @@ TEST(EffectProperties, BlendModeTextsAreTheTwoModesOrNothing)
 
 TEST(EffectSystemManager, MakesOnlyTheKindsThatExist)
 {
-    for (std::uint32_t code : {0u, 18u, 19u, 0xFFFFFFFFu})
+    for (std::uint32_t code : {0u, 19u, 0xFFFFFFFFu})
         EXPECT_EQ(EffectSystemManager::createLayer(code), nullptr) << code;
     for (std::uint32_t code : {1u, 2u, 3u, 12u, 13u, 17u})
     {

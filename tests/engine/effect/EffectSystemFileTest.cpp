@@ -256,6 +256,9 @@ TEST_F(EffectSystemFileKinds, EachKindReadsAtEachVersionGateAndWritesBackByteFor
     const std::string billBoard = EffectBytes().floats({2.0f, 1.0f, 0.25f, 0.75f}).str();
     const std::string billBoard2D = billBoard + EffectBytes().f32(0.5f).u8(1).str();
     const std::string sprite = EffectBytes().i32(2).i32(3).floats({1.5f, 0.5f}).i32(40).str();
+    // The skin's name precedes the skeleton's.
+    const std::string skinNames =
+        EffectBytes().u8(1).text("arm.skin").text("arm.skel").text("arm.anim").text("").text("b_arm").str();
     struct Case
     {
         const char* what;
@@ -273,6 +276,25 @@ TEST_F(EffectSystemFileKinds, EachKindReadsAtEachVersionGateAndWritesBackByteFor
         {"sprite at 0x10001, with the switch", kindFile(0x10001, 17, sprite + EffectBytes().u8(1).str()), 17,
          "layer_sa_toward_camera", "true"},
         {"sprite at 0x1000A", kindFile(0x1000A, 17, sprite + EffectBytes().u8(0).str()), 17, "layer_sa_vseg", "3"},
+        {"child, its name read whole and 127 characters kept",
+         kindFile(0x10000, 18, EffectBytes().text(std::string(127, 'c')).u8(0).f32(0.5f).str()), 18, "layer_ce_speed",
+         "0.5"},
+        {"model at 0x10003, without the switch and the brightness",
+         kindFile(0x10003, 11, EffectBytes().u8(1).text("quad.mesh").str()), 11, "layer_smd_transparent", "true"},
+        {"model at 0x10004, with the switch", kindFile(0x10004, 11, EffectBytes().u8(0).text("quad.mesh").u8(1).str()),
+         11, "layer_smd_is_follow_quality", "true"},
+        {"model at 0x10008, with the brightness",
+         kindFile(0x10008, 11, EffectBytes().u8(0).text("quad.mesh").u8(0).f32(0.5f).str()), 11,
+         "layer_smd_brightness_enhance", "0.5"},
+        {"skin at 0x10003, without the switch and the brightness", kindFile(0x10003, 16, skinNames), 16,
+         "layer_dmd_skeleton", "arm.skel"},
+        {"skin at 0x10004, with the switch", kindFile(0x10004, 16, skinNames + EffectBytes().u8(1).str()), 16,
+         "layer_dmd_is_follow_quality", "true"},
+        {"skin at 0x10008, with the brightness",
+         kindFile(0x10008, 16, skinNames + EffectBytes().u8(0).f32(0.5f).str()), 16, "layer_dmd_brightness_enhance",
+         "0.5"},
+        {"child at 0x1000A", kindFile(0x1000A, 18, EffectBytes().text("fire.effect").u8(0).f32(2.0f).str()), 18,
+         "layer_ce_name", "fire.effect"},
     };
     EXPECT_EQ(cases[0].bytes.size(), 207u);
     for (const Case& c : cases)
@@ -321,6 +343,73 @@ TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesEachKindsBlock)
         EXPECT_EQ(value, "0.25");
         effect.getLayers()[2]->getPropertyValue("layer_sa_toward_camera", value);
         EXPECT_EQ(value, version >= 0x10001 ? "true" : "false");
+        EXPECT_EQ(write(effect, version), written);
+    }
+}
+
+// A model name of 200 bytes keeps 127 characters and the fields after it read in step.
+TEST_F(EffectSystemFileKinds, ALongModelNameKeeps127CharactersAndTheBlockReadsOnInStep)
+{
+    const std::string name(200, 'm');
+    EffectSystem effect("fx", false, false);
+    read(effect, kindFile(0x10008, 11, EffectBytes().u8(1).text(name).u8(1).f32(0.25f).str()));
+    ASSERT_EQ(effect.getLayers().size(), 1u);
+    String value;
+    effect.getLayers()[0]->getPropertyValue("layer_smd_name", value);
+    EXPECT_EQ(std::string(value.c_str()), name.substr(0, 127));
+    effect.getLayers()[0]->getPropertyValue("layer_smd_is_follow_quality", value);
+    EXPECT_EQ(value, "true");
+    effect.getLayers()[0]->getPropertyValue("layer_smd_brightness_enhance", value);
+    EXPECT_EQ(value, "0.25");
+}
+
+// The writer tool writes the child layer's block as the engine reads and writes it.
+TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesTheChildBlock)
+{
+    const std::string written = writtenByTool(
+        "{\"version\": 65536, \"layers\": [{\"type\": 18, \"kind\": {\"name\": \"fire.effect\", \"loop\": false, "
+        "\"speed\": 0.5}}, {\"type\": 18}]}");
+    EffectSystem effect("fx", false, false);
+    read(effect, written);
+    ASSERT_EQ(effect.getLayers().size(), 2u);
+    const auto value = [&effect](std::size_t layer, const char* name) {
+        String text;
+        effect.getLayers()[layer]->getPropertyValue(name, text);
+        return std::string(text.c_str());
+    };
+    EXPECT_EQ(value(0, "layer_ce_name"), "fire.effect");
+    EXPECT_EQ(value(0, "layer_ce_loop"), "false");
+    EXPECT_EQ(value(0, "layer_ce_speed"), "0.5");
+    EXPECT_EQ(value(1, "layer_ce_loop"), "true");
+    EXPECT_EQ(value(1, "layer_ce_speed"), "1");
+    EXPECT_EQ(write(effect, 0x10000), written);
+}
+
+// The writer tool writes the model and skin layers' blocks at each version gate.
+TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesTheModelAndSkinBlocks)
+{
+    for (std::uint32_t version : {0x10003u, 0x10004u, 0x10008u})
+    {
+        SCOPED_TRACE(version);
+        const std::string written = writtenByTool(
+            "{\"version\": " + std::to_string(version) +
+            ", \"layers\": [{\"type\": 11, \"kind\": {\"transparent\": true, \"name\": \"quad.mesh\", "
+            "\"follow_quality\": true, \"brightness_enhance\": 0.5}}, {\"type\": 16, \"kind\": {\"skin\": \"arm.skin\", "
+            "\"skeleton\": \"arm.skel\", \"attach_bone\": \"b_arm\", \"follow_quality\": true, "
+            "\"brightness_enhance\": 0.5}}]}");
+        EffectSystem effect("fx", false, false);
+        read(effect, written);
+        ASSERT_EQ(effect.getLayers().size(), 2u);
+        String value;
+        for (const auto& [layer, prefix] : {std::pair{0, "layer_smd_"}, std::pair{1, "layer_dmd_"}})
+        {
+            effect.getLayers()[layer]->getPropertyValue(String(prefix) + "is_follow_quality", value);
+            EXPECT_EQ(value, version >= 0x10004 ? "true" : "false");
+            effect.getLayers()[layer]->getPropertyValue(String(prefix) + "brightness_enhance", value);
+            EXPECT_EQ(value, version >= 0x10008 ? "0.5" : "0");
+        }
+        effect.getLayers()[1]->getPropertyValue("layer_dmd_skeleton", value);
+        EXPECT_EQ(value, "arm.skel");
         EXPECT_EQ(write(effect, version), written);
     }
 }

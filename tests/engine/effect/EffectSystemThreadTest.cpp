@@ -2,13 +2,9 @@
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/root/Root.h"
-#include "engine/startup/EngineStartup.h"
 #include "engine/thread/CalcThread.h"
 #include "engine/thread/StreamThread.h"
-#include "tests/engine/effect/EffectBytes.h"
-#include "tests/engine/effect/EffectSystemTestKinds.h"
-#include "tests/engine/resource/ResourceTestSupport.h"
-#include "tests/engine/system/LogCapture.h"
+#include "tests/engine/effect/EffectThreadsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,79 +12,6 @@
 #include <thread>
 
 using namespace ZEPH;
-
-namespace
-{
-// An engine root started with both threads and one empty effect file in its game folder; each
-// frame wakes the calc thread and runs the root's frame, which waits for the calc pass and
-// answers both threads' events.
-class EffectThreads : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        LogCapture::install();
-        tree.write("resource.cfg", "");
-        tree.write("config/engine.json", R"({"EnableCalcThread": true, "EnableStreamThread": true})");
-        EffectBytes bytes;
-        bytes.u32(0x1000A).text("").u32(0).vec3(Vector3(Box::EMPTY_MIN)).vec3(Vector3(Box::EMPTY_MAX));
-        tree.write("game/fx.effect", bytes.u8(1).u32(0).u32(0).str());
-        root = Singleton<Root>::create();
-        installEngineStartup(*root);
-        RootConfig config;
-        config.rootPath = tree.str();
-        config.resourceConfigFile = tree.str("resource.cfg");
-        config.engineConfigFile = tree.str("config/engine.json");
-        config.synchronous = true;
-        config.resourceLocation = "g1001";
-        ASSERT_TRUE(root->initialize(config));
-        root->setGamePath(tree.str("game"));
-        ASSERT_TRUE(root->getCalcThread()->IsRunning());
-        ASSERT_TRUE(StreamThread::Instance()->IsRunning());
-        // The calc thread's first frame signal comes from its start, not from a pass.
-        root->frameMove(0);
-    }
-    void TearDown() override
-    {
-        if (root != nullptr)
-            root->destroy();
-        Singleton<Root>::destroy();
-        EXPECT_EQ(TimedLayer::live.load(), 0);
-    }
-
-    void frame()
-    {
-        root->wakeCalcThread();
-        root->frameMove(16);
-    }
-    // Frames until the condition holds; false after about two seconds.
-    template <typename Condition>
-    bool framesUntil(Condition condition)
-    {
-        for (int i = 0; i < 2000; ++i)
-        {
-            if (condition())
-                return true;
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return condition();
-    }
-    // A registered effect of one layer whose textures are not ready yet, preparing.
-    EffectSystem* preparingEffect(const char* name, TimedLayer*& layer)
-    {
-        EffectSystem* effect = EffectSystemManager::Instance()->createEffectSystem(name, "fx.effect", false);
-        layer = new TimedLayer(1000);
-        layer->ready = false;
-        effect->addLayer(layer);
-        effect->prepare(false);
-        return effect;
-    }
-
-    TempFolder tree;
-    Root* root = nullptr;
-};
-}
 
 TEST_F(EffectThreads, APreparedEffectPlaysAfterItsAnswer)
 {

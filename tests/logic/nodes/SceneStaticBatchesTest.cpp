@@ -60,6 +60,7 @@ protected:
     void TearDown() override
     {
         QUADRON::EngineVersionSetting::setEngineVersion(QUADRON::EngineVersionSetting::DefaultEngineVersion);
+        QUADRON::AutoStaticBatch::resetEditorParts();
         ShapeFixture::TearDown();
         QUADRON::MeshPartManager::destroy();
     }
@@ -119,7 +120,7 @@ TEST_F(SceneStaticBatchesTest, PartsWithABatchNameAreCollectedUnlessBeingEdited)
     nested->setColor(ZEPH::Color(1.0f, 0.5f, 0.0f, 1.0f));
     addPart("");
     QUADRON::Part* edited = addPart("b1");
-    batches().getAutoStaticBatch().addEditorPart(edited->getInstanceID());
+    QUADRON::AutoStaticBatch::addEditorPart(edited->getInstanceID());
     batches().getStaticBatchData("map")["stale"];
 
     QUADRON::collectStaticBatches(*scene, "map");

@@ -235,7 +235,7 @@ std::set<std::string> meshRequired(const std::set<std::string>& on)
         if (has("MESH_INSTANCED"))
             needed.insert({"uMaterialLayerTexture", "materialIndex", "color", "texcoordScale"});
         else
-            needed.insert({"texSampler", merged ? "customColorArray" : "customColor",
+            needed.insert({"texSampler", merged && !has("MESH_MERGED_STATIC") ? "customColorArray" : "customColor",
                            has("MESH_UV2") ? "inTexCoord1" : "inTexCoord"});
     }
     if (merged && has("MESH_GHOST"))

@@ -224,7 +224,8 @@ std::map<std::string, Contract> contracts()
     result["Effect"] = {with(effect, {"alpha"}), with(effect, {"alpha"})};
     result["EffectLocalScale"] = {with(effect, {"inTexCoord1"}), with(effect, {"inTexCoord1"})};
     result["EffectSky"] = {sky, sky};
-    result["EffectSkyLocalScale"] = {with(sky, {"inTexCoord1"}), with(sky, {"inTexCoord1"})};
+    // The sky's screen-mapped texture has no coordinates for the local-scale pair to scale.
+    result["EffectSkyLocalScale"] = {with(sky, {"inTexCoord1"}), sky};
     const std::set<std::string> distortion = {"inPosition", "inTexCoord", "matWVP", "texSampler", "scSampler",
                                               "noiseSampler", "distortionUVScaleOffset", "a_threshold_time"};
     result["DistortionEffect"] = {distortion, distortion};

@@ -1,4 +1,4 @@
-#include "bench/support/BenchRootPaths.h"
+#include "bench/logic/voxel/terrain/EditorTerrainBenchWorld.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/scene/Camera.h"
 #include "logic/instance/Scene.h"
@@ -7,6 +7,7 @@
 #include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
 #include "logic/voxel/server/VoxelServer.h"
 #include "logic/voxel/streams/VoxelStreamBlockFiles.h"
+#include "logic/voxel/terrain/EditorVoxelViewer.h"
 #include "logic/voxel/terrain/VoxelTerrain.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/World.h"
@@ -32,53 +33,11 @@ constexpr std::uint64_t ViewerId = 7;
 // Keeps the hills' material bands on non-negative coordinates.
 constexpr std::int32_t HillsShift = 1024;
 
-struct TerrainWorld
+struct TerrainWorld : Bench::EditorTerrainBenchWorld
 {
-    TerrainWorld()
-        : folder(std::filesystem::temp_directory_path() / ("pelorin-voxel-terrain-bench-" + std::to_string(getpid()))),
-          roots((folder.string() + "/").c_str())
+    TerrainWorld() : EditorTerrainBenchWorld("bench", Half, HillsShift)
     {
-        std::filesystem::create_directories(folder / "terrain" / "bench");
-        std::filesystem::create_directories(folder / "cache");
-        world = std::make_unique<QUADRON::World>("bench");
-        world->setSceneManager(&sceneManager);
-        world->setEditor(true);
-        server = std::make_unique<QUADRON::VoxelServer>(true);
-        world->setVoxelServer(server.get());
-        QUADRON::VoxelTerrain::registerClass();
-        writeHills();
-        map = std::make_unique<QUADRON::MapInstance>(1, world.get());
-        scene = map->obtainScene();
-        ZEPH::Camera::getActiveCamera()->setPosition(ZEPH::Vector3(0, 0, 0));
         server->addViewerAt(ViewerId, static_cast<std::uint64_t>(scene->getId()), ZEPH::Vector3(0, 0, 0), ViewDistance);
-    }
-    ~TerrainWorld()
-    {
-        sceneManager.releaseScene(scene);
-        sceneManager.processRemoveList();
-        map.reset();
-        world->setVoxelServer(nullptr);
-        server.reset();
-        world.reset();
-        std::filesystem::remove_all(folder);
-    }
-
-    void writeHills()
-    {
-        auto files = QUADRON::VoxelStreamBlockFiles::createForTerrain("bench", true, (folder / "cache/writer/").string().c_str());
-        forEachBlock([&](const ZEPH::Vector3i& block) {
-            const ZEPH::Vector3i origin = block * 16;
-            files->store_block(QUADRON::makeField(
-                                   [&](std::int32_t x, std::int32_t y, std::int32_t z) {
-                                       return QUADRON::hillsVoxel(HillsShift + origin.x + x, origin.y + y,
-                                                                  HillsShift + origin.z + z);
-                                   },
-                                   16),
-                               block, 0);
-        });
-        files->saveAllChunks();
-        files->saveUsedMaterialSet();
-        files->saveCache();
     }
 
     template <typename Action>
@@ -89,14 +48,6 @@ struct TerrainWorld
                 for (std::int32_t x = -Half; x < Half; ++x)
                     action(ZEPH::Vector3i(x, y, z));
     }
-
-    std::filesystem::path folder;
-    Bench::BenchRootPaths roots;
-    InstanceTest::PlainSceneManager sceneManager;
-    std::unique_ptr<QUADRON::World> world;
-    std::unique_ptr<QUADRON::VoxelServer> server;
-    std::unique_ptr<QUADRON::MapInstance> map;
-    QUADRON::Scene* scene = nullptr;
 };
 
 TerrainWorld& terrainWorld()
@@ -128,6 +79,8 @@ void streamOurs(benchmark::State& state)
         QUADRON::VoxelTerrain* terrain = QUADRON::VoxelTerrain::createTerrain("bench");
         bench.scene->setTerrain(terrain);
         terrain->setParent(bench.scene->getRoot());
+        // The editor's own viewer sees the same view as the bench's.
+        bench.server->setViewerDistance(terrain->getEditorViewer()->getViewerId(), ViewDistance);
         state.ResumeTiming();
         while (!settled(*terrain))
             bench.scene->tick();

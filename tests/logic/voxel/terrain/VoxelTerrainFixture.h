@@ -5,6 +5,7 @@
 #include "logic/instance/Workspace.h"
 #include "logic/voxel/server/VoxelServer.h"
 #include "logic/voxel/streams/VoxelStreamBlockFiles.h"
+#include "logic/voxel/terrain/EditorVoxelViewer.h"
 #include "logic/voxel/terrain/VoxelTerrain.h"
 #include "logic/world/MapInstance.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
@@ -95,12 +96,18 @@ protected:
         return scene;
     }
 
-    // A terrain "hills" in the scene, as the scene makes its own.
+    // The editor viewer's view in the tests: the blocks -2..1 around the camera.
+    static constexpr std::int32_t EditorTestDistance = 16;
+
+    // A terrain "hills" in the scene, as the scene makes its own; in the editor its viewer sees
+    // EditorTestDistance voxels far.
     QUADRON::VoxelTerrain* addTerrain(QUADRON::Scene* scene, const char* name = "hills")
     {
         QUADRON::VoxelTerrain* terrain = QUADRON::VoxelTerrain::createTerrain(name);
         scene->setTerrain(terrain);
         terrain->setParent(scene->getRoot());
+        if (const QUADRON::EditorVoxelViewer* viewer = terrain->getEditorViewer())
+            server->setViewerDistance(viewer->getViewerId(), EditorTestDistance);
         return terrain;
     }
 

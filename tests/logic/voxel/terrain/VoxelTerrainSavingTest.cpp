@@ -28,8 +28,8 @@ protected:
         writeHills();
         world->setEditor(true);
         VoxelTerrain* terrain = addTerrain(scene);
-        editorViewer = addViewer(scene, {0, 0, 0}, 16);
-        terrain->setEditorViewer(editorViewer);
+        EXPECT_NE(terrain->getEditorViewer(), nullptr);
+        editorViewer = terrain->getEditorViewer()->getViewerId();
         EXPECT_TRUE(tickUntil(scene, [&] { return upToDate(*terrain) == 8 && terrain->getWaitList().empty(); }));
         return terrain;
     }
@@ -42,15 +42,15 @@ protected:
         return done;
     }
 
-    // Digs the voxel out of its loaded block and reports it as an edit does.
+    // Digs the voxel out of its loaded block through a voxel tool over the terrain, which
+    // reports the edit as an editing component does.
     static void dig(VoxelTerrain& terrain, const Vector3i& voxel)
     {
-        QUADRON::VoxelDataMap& map = *terrain.getDataMap();
-        QUADRON::VoxelDataBlock* block = map.find_block(map.voxel_to_block(voxel));
-        ASSERT_NE(block, nullptr);
-        const Vector3i local = voxel - block->m_position * map.get_block_size();
-        block->m_voxels->put_voxel_f(1.0f, local, 1);
-        terrain.addDirtyVoxel(voxel);
+        ASSERT_NE(terrain.getDataMap()->find_block(terrain.getDataMap()->voxel_to_block(voxel)), nullptr);
+        ZEPH::Ref<QUADRON::VoxelToolTerrain> tool(new QUADRON::VoxelToolTerrain(&terrain, terrain.getDataMap()));
+        tool->select_channel(1);
+        tool->write_voxel_f(voxel, 1.0f);
+        tool->after_edit(QUADRON::VoxelBox(voxel, Vector3i(1, 1, 1)));
     }
 
     std::filesystem::path savedFolder() const { return root / "game/terrain/hills"; }
@@ -164,12 +164,17 @@ TEST_F(SavingFixture, ASaveWhoseAwaitedMeshIsDiscardedEndsAfterTheTimeOutAndEdit
     VoxelTerrain* terrain = settledEditorTerrain();
     dig(*terrain, {8, 9, 8});
     scene->tick();
-    // Mesh results of the next remesh are held back, then the viewer leaves: they are discarded.
-    clock->stepMilliseconds = 30;
+    // Once a remesh the save awaits is on its way, the editor looks far away: the viewer follows,
+    // the next tick releases the blocks before it applies any result, and the results are
+    // discarded.
     terrain->saveTerrain();
-    ASSERT_TRUE(tickUntil(scene, [&] { return terrain->getPendingMeshResultCount() != 0; }));
-    clock->stepMilliseconds = 0;
-    server->removeViewer(editorViewer);
+    ASSERT_TRUE(tickUntil(scene, [&] {
+        for (const auto& block : terrain->getMeshMap()->blocks())
+            if (block->mesh_state() == 4 && terrain->getWaitList().count(block->m_position) != 0)
+                return true;
+        return false;
+    }));
+    camera().setPosition(ZEPH::Vector3(4096, 0, 0));
     for (int round = 0; round < 20; ++round)
     {
         scene->tick();
@@ -186,13 +191,15 @@ TEST_F(SavingFixture, ASaveWhoseAwaitedMeshIsDiscardedEndsAfterTheTimeOutAndEdit
     EXPECT_TRUE(savedFilesExist());
     EXPECT_EQ(LogCapture::countContaining(std::to_string(waiting) + " blocks written without their new mesh"), 1u);
 
-    editorViewer = addViewer(scene, {0, 0, 0}, 16);
-    terrain->setEditorViewer(editorViewer);
-    ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 64); }));
+    camera().setPosition(ZEPH::Vector3(0, 0, 0));
+    ASSERT_TRUE(tickUntil(scene, [&] {
+        return loaded(*terrain, 64) && terrain->getDataMap()->find_block(Vector3i(0, 0, 0)) != nullptr;
+    }));
     dig(*terrain, {8, 9, 8});
     scene->tick();
     EXPECT_EQ(terrain->getDirtyBlocks(), VoxelTerrain::PositionSet{Vector3i(0, 0, 0)});
 }
+
 TEST_F(SavingFixture, AClearedTerrainRequestsNoBlockWhenViewersMove)
 {
     VoxelTerrain* terrain = settledEditorTerrain();
@@ -203,7 +210,7 @@ TEST_F(SavingFixture, AClearedTerrainRequestsNoBlockWhenViewersMove)
     EXPECT_EQ(terrain->getMeshMap()->get_block_count(), 0u);
     EXPECT_TRUE(terrain->getDirtyBlocks().empty());
     EXPECT_FALSE(std::filesystem::exists(savedFolder()));
-    server->setViewerPosition(editorViewer, {64, 0, 0});
+    camera().setPosition(ZEPH::Vector3(64, 0, 0));
     addViewer(scene, {-64, 0, 0}, 16);
     for (int round = 0; round < 20; ++round)
     {
@@ -240,6 +247,130 @@ TEST_F(SavingFixture, ScriptsSaveAndClearTheTerrain)
     EXPECT_EQ(TestSupport::runLua(L, "terrain:clearStorage()"), "");
     EXPECT_EQ(terrain->getDataMap()->get_block_count(), 0u);
     EXPECT_FALSE(std::filesystem::exists(savedFolder()));
+}
+
+TEST_F(SavingFixture, TheClearedTerrainsToolReadsAndWritesItsDataMap)
+{
+    VoxelTerrain* terrain = settledEditorTerrain();
+    EXPECT_FALSE(terrain->getVoxelTool());
+    terrain->clearStorage();
+    ASSERT_TRUE(terrain->getVoxelTool());
+    QUADRON::VoxelTool& tool = *terrain->getVoxelTool();
+    EXPECT_EQ(tool.get_channel(), 1);
+
+    // Unloaded blocks read as the channels' defaults: type 0, distance 254 (1.0).
+    const Vector3i unloaded(40, 40, 40);
+    EXPECT_EQ(tool.read_type(unloaded), 0);
+    EXPECT_EQ(tool.read_voxel(unloaded), 254u);
+    EXPECT_FLOAT_EQ(tool.read_voxel_f(unloaded), 1.0f);
+
+    struct ChannelCase
+    {
+        std::uint32_t selected;
+        std::int32_t kept;
+    };
+    for (const ChannelCase& c : {ChannelCase{8, 1}, ChannelCase{7, 7}, ChannelCase{0xFFFFFFFFu, 7}, ChannelCase{1, 1}})
+    {
+        tool.select_channel(c.selected);
+        EXPECT_EQ(tool.get_channel(), c.kept) << c.selected;
+    }
+
+    const Vector3i voxel(3, 4, 5);
+    tool.write_type(voxel, -1);
+    EXPECT_EQ(terrain->getDataMap()->get_block_count(), 0u);
+    tool.write_type(voxel, 300);
+    EXPECT_EQ(tool.read_type(voxel), 255);
+    tool.write_voxel_f(voxel, -0.5f);
+    EXPECT_NEAR(tool.read_voxel_f(voxel), -0.5f, 0.01f);
+    EXPECT_EQ(tool.read_type(voxel), 255);
+}
+
+TEST_F(SavingFixture, AnAreaCanBeEditedWhenItsOneVoxelRimIsLoaded)
+{
+    VoxelTerrain* terrain = settledEditorTerrain();
+    terrain->clearStorage();
+    QUADRON::VoxelTool& tool = *terrain->getVoxelTool();
+    const QUADRON::VoxelBox one(Vector3i(0, 0, 0), Vector3i(1, 1, 1));
+    QUADRON::VoxelDataMap& map = *terrain->getDataMap();
+    std::vector<Vector3i> needed;
+    for (std::int32_t z = -1; z <= 0; ++z)
+        for (std::int32_t y = -1; y <= 0; ++y)
+            for (std::int32_t x = -1; x <= 0; ++x)
+                needed.emplace_back(x, y, z);
+    for (const Vector3i& block : needed)
+    {
+        EXPECT_FALSE(tool.can_edit_area(one)) << block.x << block.y << block.z;
+        map.make_default_block(block);
+    }
+    EXPECT_TRUE(tool.can_edit_area(one));
+    // The base tool edits nothing.
+    QUADRON::VoxelTool plain;
+    EXPECT_FALSE(plain.can_edit_area(one));
+    EXPECT_EQ(plain.read_voxel(one.position), 0u);
+}
+
+TEST_F(SavingFixture, TheEditorViewerFollowsTheCameraEachTick)
+{
+    VoxelTerrain* terrain = settledEditorTerrain();
+    QUADRON::EditorVoxelViewer* viewer = terrain->getEditorViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->getParent(), terrain);
+    ASSERT_TRUE(server->hasViewer(editorViewer));
+    EXPECT_EQ(server->getViewers().at(editorViewer).context, static_cast<std::uint64_t>(scene->getId()));
+
+    // Placed anywhere, the server's viewer follows the node at once.
+    viewer->setPosition(ZEPH::Vector3(300, 5, 5));
+    EXPECT_FLOAT_EQ(server->getViewers().at(editorViewer).position.x, 300.0f);
+    camera().setPosition(ZEPH::Vector3(20, 3, -7));
+    scene->tick();
+    const ZEPH::Vector3& moved = viewer->getPosition();
+    EXPECT_FLOAT_EQ(moved.x, 20.0f);
+    EXPECT_FLOAT_EQ(moved.y, 3.0f);
+    EXPECT_FLOAT_EQ(moved.z, -7.0f);
+    EXPECT_FLOAT_EQ(server->getViewers().at(editorViewer).position.z, -7.0f);
+
+    // Leaving the scene ends the viewer.
+    viewer->setParent(nullptr);
+    EXPECT_FALSE(server->hasViewer(editorViewer));
+    viewer->setParent(terrain);
+    EXPECT_TRUE(server->hasViewer(editorViewer));
+}
+
+TEST_F(SavingFixture, AnEditorViewerSeesSevenHundredVoxelsAndCannotBeMadeByName)
+{
+    writeHills();
+    world->setEditor(true);
+    QUADRON::Scene* viewed = newScene();
+    QUADRON::VoxelTerrain* terrain = QUADRON::VoxelTerrain::createTerrain("hills");
+    viewed->setTerrain(terrain);
+    terrain->setParent(viewed->getRoot());
+    ASSERT_NE(terrain->getEditorViewer(), nullptr);
+    const std::uint64_t id = terrain->getEditorViewer()->getViewerId();
+    ASSERT_TRUE(server->hasViewer(id));
+    EXPECT_EQ(server->getViewers().at(id).viewDistance, QUADRON::EditorVoxelViewer::VIEW_DISTANCE);
+    EXPECT_TRUE(server->getViewers().at(id).requiresVisuals);
+    terrain->setParent(nullptr);
+    EXPECT_FALSE(server->hasViewer(id));
+
+    EXPECT_EQ(QUADRON::Instance::createInstance("EditorVoxelViewer"), nullptr);
+    EXPECT_TRUE(terrain->getEditorViewer()->isA("MovableNode"));
+    EXPECT_EQ(TestSupport::runLua(L, "assert(type(EditorVoxelViewer) == \"table\", type(EditorVoxelViewer)) assert(type(MovableNode) == \"table\", \"MovableNode\")"), "");
+    terrain->destroy();
+}
+
+TEST_F(SavingFixture, OutsideTheEditorTheViewerIsRefused)
+{
+    QUADRON::Scene* game = newScene();
+    world->setEditor(false);
+    VoxelTerrain* terrain = addTerrain(game);
+    EXPECT_EQ(terrain->getEditorViewer(), nullptr);
+    auto* viewer = new QUADRON::EditorVoxelViewer();
+    viewer->setParent(game->getRoot());
+    EXPECT_FALSE(server->hasViewer(viewer->getViewerId()));
+    viewer->setPosition(ZEPH::Vector3(10, 0, 0));
+    game->tick();
+    EXPECT_FALSE(server->hasViewer(viewer->getViewerId()));
+    EXPECT_TRUE(server->getViewers().empty());
 }
 }
 }

@@ -3,10 +3,10 @@
 // component of "alpha"; EFFECT_LOCAL_SCALE (EffectLocalScale) takes inTexCoord1 as the vertex's
 // texture scale pair: the column writes its bottom ring's coordinates times the ratio of its
 // radii, and dividing by the interpolated pair maps a cone's texture without the seam of an
-// affine trapezoid (EffectSkyLocalScale still moves each vertex by the pair in clip units times
-// w); EFFECT_SKY (EffectSky,
-// EffectSkyLocalScale) maps the texture over the screen, uv = fragment position times
-// densityAndOffset.xy plus densityAndOffset.zw, times the vertex colour.
+// affine trapezoid; EFFECT_SKY (EffectSky, EffectSkyLocalScale) maps the texture over the
+// screen, uv = fragment position times densityAndOffset.xy plus densityAndOffset.zw, times the
+// vertex colour: the sky's local-scale program takes the pair and leaves it unused, as it draws
+// no texture coordinates to scale.
 [VS]
 #define EFFECT_VARYING out
 [PS]
@@ -40,8 +40,6 @@ void main()
     gl_Position = matWVP * vec4(inPosition, 1.0);
 #if defined(EFFECT_LOCAL_SCALE) && !defined(EFFECT_SKY)
     vUVScale = inTexCoord1;
-#elif defined(EFFECT_LOCAL_SCALE)
-    gl_Position.xy += inTexCoord1 * gl_Position.w;
 #endif
 }
 [PS]

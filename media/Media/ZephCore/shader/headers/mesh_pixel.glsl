@@ -9,8 +9,9 @@
 // vEmissiveSampler (unit 2).
 // MESH_ALPHA_TEST discards below discardAlpha. Then one of:
 //   MESH_DEPTH_ONLY  the depth alone; MESH_EDGE  edgeColor; MESH_XRAY  customColor;
-//   MESH_MERGED: customColor is the instance's customColorArray entry, the x-ray and ghost
-//   passes draw xrayColor and ghostColor;
+//   MESH_MERGED: customColor is the instance's customColorArray entry (with MESH_MERGED_STATIC,
+//   the merged static meshes', the material's own customColor), the x-ray and ghost passes draw
+//   xrayColor and ghostColor;
 //   MESH_SKY  the albedo, unlit and unfogged; MESH_GHOST  the albedo at half its alpha, unlit;
 //   MESH_DEFERRED  two attachments: the normal (times 0.5 plus 0.5) with the roughness, and the
 //                  albedo with the metalness;
@@ -43,7 +44,7 @@ precision highp sampler2DArray;
 layout(binding = 0) uniform sampler2DArray uMaterialLayerTexture;
 #else
 layout(binding = 0) uniform sampler2D texSampler;
-#ifdef MESH_MERGED
+#if defined(MESH_MERGED) && !defined(MESH_MERGED_STATIC)
 // Each merged instance's own colour.
 uniform vec4 customColorArray[20];
 #define customColor customColorArray[vInstance]

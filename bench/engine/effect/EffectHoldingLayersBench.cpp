@@ -1,0 +1,170 @@
+// The layers that hold other things, updated through their effect layers, against the work they
+// hold done directly: child layers against their nested one-billboard effects, skin layers
+// against advancing the same blenders and placing the same nodes.
+#include "bench/engine/effect/EffectBenchWorld.h"
+#include "bench/support/BenchRootPaths.h"
+#include "bench/support/SideBySideTiming.h"
+
+#include "engine/animation/AnimBlender.h"
+#include "engine/animation/AnimManager.h"
+#include "engine/animation/AnimState.h"
+#include "engine/animation/SkeletonManager.h"
+#include "engine/effect/EffectLayerChild.h"
+#include "engine/effect/EffectLayerSkin.h"
+#include "engine/model/MeshManager.h"
+#include "engine/resource/FileResourceManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <system_error>
+
+namespace
+{
+constexpr int CHILD_LAYERS = 500;
+constexpr int SKIN_LAYERS = 200;
+constexpr std::int32_t FRAME_MS = 33;
+
+// An effect of layers of one kind over the files of a temporary game folder, prepared and
+// started, with the managers its layers load through.
+struct HoldingEffect
+{
+    std::filesystem::path folder;
+    std::unique_ptr<Bench::BenchRootPaths> paths;
+    std::unique_ptr<ZEPH::FileResourceManager> files;
+    ZEPH::SceneNode node;
+    std::unique_ptr<ZEPH::EffectSystem> effect;
+
+    HoldingEffect(const char* name, const std::function<void(const std::filesystem::path&)>& writeFiles, int layers,
+                  const std::function<ZEPH::EffectLayer*()>& makeLayer)
+        : folder(std::filesystem::temp_directory_path() / name)
+    {
+        std::filesystem::create_directories(folder);
+        writeFiles(folder);
+        paths = std::make_unique<Bench::BenchRootPaths>(folder.string().c_str());
+        files = std::make_unique<ZEPH::FileResourceManager>("bench");
+        ZEPH::Singleton<ZEPH::EffectSystemManager>::create();
+        ZEPH::Singleton<ZEPH::MeshManager>::create();
+        ZEPH::Singleton<ZEPH::SkeletonManager>::create();
+        ZEPH::Singleton<ZEPH::AnimManager>::create();
+        effect = std::make_unique<ZEPH::EffectSystem>(name, false, false);
+        for (int i = 0; i < layers; ++i)
+        {
+            ZEPH::EffectLayer* layer = makeLayer();
+            auto* keyFrame = new ZEPH::EffectKeyFrame();
+            keyFrame->m_vPosition = Bench::effectLayerPlace(i);
+            keyFrame->m_fSelfRotation = Bench::effectLayerTurn(i);
+            keyFrame->m_nDuration = -1;
+            layer->addKeyFrame(keyFrame);
+            effect->addLayer(layer);
+        }
+        effect->setParentSceneNode(&node);
+        effect->prepare(true);
+        effect->start();
+        effect->update(1);
+    }
+    ~HoldingEffect()
+    {
+        effect.reset();
+        ZEPH::Singleton<ZEPH::AnimManager>::destroy();
+        ZEPH::Singleton<ZEPH::SkeletonManager>::destroy();
+        ZEPH::Singleton<ZEPH::MeshManager>::destroy();
+        ZEPH::Singleton<ZEPH::EffectSystemManager>::destroy();
+        files.reset();
+        paths.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+// Ours updates every layer of the effect; the reference does the held work of each.
+template <typename Kind, typename Built, typename Reference>
+void timeHoldingLayers(benchmark::State& state, HoldingEffect& holding, Built built, Reference reference)
+{
+    const auto& layers = holding.effect->getLayers();
+    for (const ZEPH::EffectLayer* layer : layers)
+    {
+        if (!built(*static_cast<const Kind*>(layer)))
+        {
+            state.SkipWithError("a layer did not build what it holds");
+            return;
+        }
+    }
+    Bench::timeSideBySide(
+        state, 1,
+        [&](int) {
+            int alive = 0;
+            for (ZEPH::EffectLayer* layer : layers)
+                alive += layer->update(FRAME_MS);
+            benchmark::DoNotOptimize(alive);
+        },
+        [&](int) {
+            for (ZEPH::EffectLayer* layer : layers)
+                reference(*static_cast<Kind*>(layer));
+        },
+        [] { benchmark::ClobberMemory(); });
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(layers.size()));
+}
+
+void UpdateOfChildLayers(benchmark::State& state)
+{
+    static HoldingEffect holding(
+        "pelorin-bench-effect-child",
+        [](const std::filesystem::path& folder) {
+            std::ofstream((folder / "billboard.effect").string(), std::ios::binary)
+                << Bench::effectFile(2, 1, [](ZEPH::EffectLayer*) {});
+        },
+        CHILD_LAYERS,
+        [] {
+            auto* layer = new ZEPH::EffectLayerChild();
+            layer->m_strChildName = "billboard.effect";
+            return layer;
+        });
+    timeHoldingLayers<ZEPH::EffectLayerChild>(
+        state, holding, [](const ZEPH::EffectLayerChild& layer) { return layer.getChildEffect() != nullptr; },
+        [](ZEPH::EffectLayerChild& layer) { layer.getChildEffect()->update(FRAME_MS); });
+}
+
+void UpdateOfSkinLayers(benchmark::State& state)
+{
+    if (Bench::headlessRenderer() == nullptr)
+    {
+        state.SkipWithError("no headless renderer");
+        return;
+    }
+    static HoldingEffect holding(
+        "pelorin-bench-effect-skin",
+        [](const std::filesystem::path& folder) {
+            for (const char* file : {"arm.skel", "arm.skin", "arm.anim"})
+                std::filesystem::copy_file(std::filesystem::path(PELORIN_EFFECT_SKIN_DIR) / file, folder / file,
+                                           std::filesystem::copy_options::overwrite_existing);
+        },
+        SKIN_LAYERS,
+        [] {
+            auto* layer = new ZEPH::EffectLayerSkin();
+            layer->m_strSkin = "arm.skin";
+            layer->m_strSkeleton = "arm.skel";
+            layer->m_strAnimation = "arm.anim";
+            return layer;
+        });
+    timeHoldingLayers<ZEPH::EffectLayerSkin>(
+        state, holding, [](const ZEPH::EffectLayerSkin& layer) { return layer.getAnimBlender() != nullptr; },
+        [](ZEPH::EffectLayerSkin& layer) {
+            ZEPH::SceneNode* placed = layer.getNode();
+            placed->setLocalScaling(ZEPH::Vector3(layer.m_fScale, layer.m_fScale, layer.m_fScale));
+            placed->setLocalPosition(layer.m_vPosition);
+            placed->setLocalOrientation(layer.m_qOrientation);
+            placed->update(false);
+            // The pose ours reached, so both sides blend the same frames.
+            layer.getAnimState()->setTimePosition(static_cast<std::uint32_t>(layer.getAnimTime()));
+            layer.getAnimBlender()->frameMove(0);
+        });
+}
+}
+
+BENCHMARK(UpdateOfChildLayers);
+BENCHMARK(UpdateOfSkinLayers);
+BENCHMARK_MAIN();

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/math/Box.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+
+namespace ZEPH
+{
+class EffectSystem;
+class SceneNode;
+}
+
+namespace QUADRON
+{
+// One effect that scripts placed in the world, known by its key (file name, position, suffix).
+// The world-effect manager owns it, counts it down and places its node; the effect system is the
+// effect system manager's and stays null while the file is being downloaded.
+class SimpleEffect
+{
+public:
+    // Degrees a, b, c about x, y, z, turned as Qy(b) x Qx(a) x Qz(c).
+    static ZEPH::Quaternion orientationFromAngles(float a, float b, float c);
+    // False for a component that is the largest float or not a number: a script's "no value".
+    static bool isUsableVector(const ZEPH::Vector3& v);
+
+    SimpleEffect(const ZEPH::String& key, const ZEPH::String& fileName, const ZEPH::Vector3& position,
+                 const ZEPH::Quaternion& orientation, std::int32_t duration, ZEPH::SceneNode* node,
+                 ZEPH::EffectSystem* effect, bool special);
+    SimpleEffect(const SimpleEffect&) = delete;
+    SimpleEffect& operator=(const SimpleEffect&) = delete;
+
+    void setPosition(const ZEPH::Vector3& position);
+    void setRotation(const ZEPH::Quaternion& orientation) { mOrientation = orientation; }
+    // Absolute, not added to the current orientation.
+    void rotate(float a, float b, float c) { mOrientation = orientationFromAngles(a, b, c); }
+    void setScale(const ZEPH::Vector3& scale);
+    // The effect follows a new child of the node from now on.
+    void setParentNode(ZEPH::SceneNode* node);
+    // Empty without an effect system.
+    ZEPH::Box getBox() const;
+    // A changed value reaches every layer and restarts the effect.
+    void setRepeatCount(std::int32_t count);
+    void setWaitTime(std::int32_t wait);
+    void setRestate(bool restate);
+    // A changed value reaches every layer; the effect plays on.
+    void setLayersVisible(bool visible);
+
+    // The node made for it under the manager's root, which removal destroys whatever followed.
+    ZEPH::SceneNode* getOwnNode() const { return m_pOwnNode; }
+
+    // What every frame reads of every record comes first, in one cache line.
+    ZEPH::Vector3 mLastPosition;
+    ZEPH::Vector3 mPosition;
+    std::int32_t mDuration;
+    float mTimeScale = 1.0f;
+    bool mSelfUpdate = true;
+    bool mSpecial;
+    bool mLayersVisible = true;
+    bool mRestate = false;
+    ZEPH::SceneNode* mSceneNode;
+    ZEPH::EffectSystem* mEffect;
+    ZEPH::Quaternion mOrientation;
+    ZEPH::String mEffectName;
+    ZEPH::String mTemplateName;
+    std::int32_t mRepeatCount = 1;
+    std::int32_t mWaitTime = 0;
+    // The number a world script's playPluginEffectByPos stores with the effect.
+    float mValue = 0.0f;
+
+private:
+    void restartEffect();
+
+    ZEPH::SceneNode* m_pOwnNode;
+};
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/effect/EffectLayer.h"
+#include "engine/effect/EffectLayerEntities.h"
+
+namespace ZEPH
+{
+class EffectLayerChildEvent;
+class SceneNode;
+
+// Plays a whole other effect file inside its effect: the nested effect hangs on a node of its
+// own below the effect's node, which the layer's record places, turns and scales every frame.
+// The lifecycle passes through; the nested effect runs on the layer's clock times its speed and
+// starts again when it stops, if asked. A file still downloading is waited for on the stream
+// thread. Files that nest themselves stop at kMaxNesting levels.
+class EffectLayerChild : public EffectLayer
+{
+public:
+    static constexpr std::int32_t kType = 18;
+    static constexpr std::int32_t kMaxNesting = 8;
+
+    EffectLayerChild();
+    ~EffectLayerChild() override;
+
+    void getPropertyList(StringVector& names) const override;
+    bool getPropertyType(const String& name, int& type) const override;
+    bool getPropertyValue(const String& name, String& value) const override;
+    bool setPropertyValue(const String& name, const String& value) override;
+
+    void prepareRes() override;
+    bool loadRes() override;
+    bool isMaterialReady() override;
+    bool prepare() override;
+    void unprepare() override;
+    void _updateRenderQueue() override;
+    std::int32_t update(std::int32_t delta) override;
+    void mergeBoundingBox(Box& box) override;
+    void importData(DataStream& stream, std::uint32_t version) override;
+    void exportData(DataStream& stream, std::uint32_t version) const override;
+    void restart() override;
+    void restartCycle() override;
+    void stop() override;
+    void pause() override;
+    void resume() override;
+    bool collectResources(StringVector& names) const override;
+    void copyAttributesTo(EffectParticle* target) const override;
+
+    EffectSystem* getChildEffect() const { return m_pChildEffect; }
+    SceneNode* getChildNode() const { return m_pChildNode; }
+    EffectLayerChildEvent* getLoadEvent() const { return m_pLoadEvent; }
+    // The number the next nested effect's instance name ends in, less one.
+    static std::int32_t getChildCounter() { return s_nChildCounter; }
+
+    String m_strChildName;
+    bool m_bLoop = true;
+    float m_fSpeed = 1.0f;
+
+private:
+    friend class EffectLayerChildEvent;
+
+    // Queues a wait for the file on the running stream thread; none without one.
+    void waitForFile();
+    // The node at the record: uniform scale, position, orientation turned by the self-rotation.
+    void placeChildNode();
+
+    EffectSystem* m_pChildEffect = nullptr;
+    SceneNode* m_pChildNode = nullptr;
+    // Not owned: the stream thread deletes it. Cleared by the event's destructor or detached.
+    EffectLayerChildEvent* m_pLoadEvent = nullptr;
+    EffectRecordPlacement m_placement;
+
+    static inline std::int32_t s_nChildCounter = 0;
+    // Nested effects being made right now, from the outermost one in.
+    static inline std::int32_t s_nNesting = 0;
+};
+}

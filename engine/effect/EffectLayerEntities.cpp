@@ -1,0 +1,72 @@
+#include "engine/effect/EffectLayerEntities.h"
+
+#include "engine/effect/EffectLayer.h"
+#include "engine/effect/EffectMaterial.h"
+#include "engine/effect/EffectSystem.h"
+#include "engine/model/ModelEntity.h"
+#include "engine/scene/SceneNode.h"
+
+namespace ZEPH
+{
+void applyEffectEntityLooks(ModelEntity& entity, const Ref<Material>& material, const EffectEntityBuild& build)
+{
+    if (material)
+        entity.setMaterial(material);
+    entity.setRenderType(build.transparent ? 3 : 0);
+    entity.setQualityLevel(build.highQuality ? 0 : 1);
+    entity.drawValues().skyMaterial = build.sky;
+}
+
+void finishEffectEntity(ModelEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build)
+{
+    const EffectMaterial* material = layer.getMaterial();
+    const EffectSystem* effect = layer.getEffect();
+    entity.setSceneNode(build.node);
+    entity.createRenderable(effect != nullptr && effect->isUI(), build.highQuality, 0, -1);
+    entity.setUseBloom(material != nullptr && material->isUseBloom());
+    entity.setBrightness(build.brightness);
+    entity.setAmbientOffset(build.ambientOffset);
+    entity.prepareTexture(false, build.label, -1);
+}
+
+Vector4 effectEntityBrightness(bool high, const float* sceneColour)
+{
+    if (!high || sceneColour == nullptr)
+        return Vector4(0.6f, 0.6f, 0.6f, 1.0f);
+    return Vector4(sceneColour[0], sceneColour[1], sceneColour[2], sceneColour[3]);
+}
+
+bool EffectRecordPlacement::changed(const EffectParticle& record)
+{
+    if (m_bPlaced && m_position == record.m_vPosition && m_orientation == record.m_qOrientation &&
+        m_axis == record.m_vSavedDirection && m_fSelfRotation == record.m_fSelfRotation &&
+        m_fScale == record.m_fScale)
+        return false;
+    m_position = record.m_vPosition;
+    m_orientation = record.m_qOrientation;
+    m_axis = record.m_vSavedDirection;
+    m_fSelfRotation = record.m_fSelfRotation;
+    m_fScale = record.m_fScale;
+    m_bPlaced = true;
+    return true;
+}
+
+void placeNodeAtRecord(SceneNode& node, const EffectParticle& record)
+{
+    node.setLocalScaling(Vector3(record.m_fScale, record.m_fScale, record.m_fScale));
+    node.setLocalPosition(record.m_vPosition);
+    node.setLocalOrientation(record.m_qOrientation);
+    node.update(false);
+}
+
+void destroyEffectNode(SceneNode* parent, SceneNode*& node)
+{
+    if (node == nullptr)
+        return;
+    if (parent != nullptr)
+        parent->destroyChild(node);
+    else
+        delete node;
+    node = nullptr;
+}
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
+#include "engine/memory/Ref.h"
+#include "engine/rendercore/Material.h"
+
+namespace ZEPH
+{
+class EffectLayer;
+class EffectParticle;
+class ModelEntity;
+class SceneNode;
+
+// What the model and skin layers give the entities they build, in the order an entity takes it.
+struct EffectEntityBuild
+{
+    bool transparent = false;
+    bool highQuality = false;
+    bool sky = false;
+    SceneNode* node = nullptr;
+    Vector4 brightness{1.0f, 1.0f, 1.0f, 1.0f};
+    float ambientOffset = 0.0f;
+    const char* label = "";
+};
+
+// The material (kept as made when null), render type 3 or 0, quality level and sky flag.
+void applyEffectEntityLooks(ModelEntity& entity, const Ref<Material>& material, const EffectEntityBuild& build);
+// The node, the renderables (for the layer's effect: its window flag), bloom from the layer's
+// material, brightness, ambient offset and the textures under the build's label.
+void finishEffectEntity(ModelEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build);
+
+// (0.6, 0.6, 0.6, 1) unless high, then the scene's colour given.
+Vector4 effectEntityBrightness(bool high, const float* sceneColour);
+// What a layer's node was last placed from: a record that stands still leaves the node alone,
+// with no turn to rebuild and no node to bring up to date.
+class EffectRecordPlacement
+{
+public:
+    // True, remembering the record, when it differs from the last one (or there was none).
+    bool changed(const EffectParticle& record);
+    // The node is new: the next record places it.
+    void reset() { m_bPlaced = false; }
+
+private:
+    Vector3 m_position;
+    Quaternion m_orientation;
+    Vector3 m_axis;
+    float m_fSelfRotation = 0.0f;
+    float m_fScale = 1.0f;
+    bool m_bPlaced = false;
+};
+
+// The record's uniform scale, position and orientation, brought up to date.
+void placeNodeAtRecord(SceneNode& node, const EffectParticle& record);
+// Through the parent when there is one; the pointer is cleared.
+void destroyEffectNode(SceneNode* parent, SceneNode*& node);
+}

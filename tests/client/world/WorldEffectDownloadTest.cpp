@@ -1,0 +1,129 @@
+#include "client/world/WorldEffectManager.h"
+#include "engine/checksum/MD5.h"
+#include "engine/effect/EffectSystem.h"
+#include "engine/effect/EffectSystemManager.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/resource/ResourceDownloadManager.h"
+#include "engine/scene/SceneNode.h"
+#include "tests/client/world/WorldEffectTestSupport.h"
+#include "tests/engine/download/LocalStoreServer.h"
+#include "tests/engine/download/TickDownloads.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace WorldEffectDownloadTest
+{
+namespace
+{
+using QUADRON::SimpleEffect;
+using QUADRON::WorldEffectManager;
+using ZEPH::Vector3;
+
+const Vector3 Unit{1.0f, 1.0f, 1.0f};
+
+// The real download manager against a store on 127.0.0.1 that serves effect files under their
+// digests; "late.effect" is not on disk when the test begins.
+class WorldEffectDownload : public WorldEffectFixture
+{
+protected:
+    void SetUp() override
+    {
+        WorldEffectFixture::SetUp();
+        m_body = emptyEffect("late.effect");
+    }
+    void TearDown() override
+    {
+        // The world effects withdraw from the download manager before it goes.
+        ZEPH::Singleton<QUADRON::WorldEffectManager>::destroy();
+        downloads.reset();
+        WorldEffectFixture::TearDown();
+    }
+    std::string remoteName() const
+    {
+        return std::string(ZEPH::MD5(m_body.data(), m_body.size()).hexdigest().c_str()) + "late.effect";
+    }
+    // Lists late.effect and serves it unless it is lost.
+    void start(bool served)
+    {
+        if (served)
+            server.serve(remoteName(), m_body);
+        ZEPH::FileResourceManager::Instance()->loadResourcesMD5(
+            ZEPH::String(("late.effect=" + remoteName() + "\r\n").c_str()), true);
+        downloads = std::make_unique<ZEPH::ResourceDownloadManager>(ZEPH::String(server.url("/").c_str()));
+    }
+    SimpleEffect* add(const Vector3& position, std::int32_t duration, const char* suffix)
+    {
+        return effects->addSimpleEffect("late.effect", position, 0, 0, 0, duration, Unit, suffix, false);
+    }
+    bool tickUntil(const std::function<bool()>& done) { return DownloadTest::tickUntil(*downloads, done); }
+    bool finished() const { return downloads->getLoadingCount() == 0; }
+
+    DownloadTest::LocalStoreServer server;
+    std::unique_ptr<ZEPH::ResourceDownloadManager> downloads;
+    std::string m_body;
+};
+
+TEST_F(WorldEffectDownload, AWaitingEffectPlaysOnceItsFileHasCome)
+{
+    start(true);
+    server.hold();
+    SimpleEffect* waiting = add(Vector3(4, 5, 6), -1, "w");
+    SimpleEffect* removed = add(Vector3(7, 0, 0), 100, "r");
+    ASSERT_TRUE(waiting && removed);
+    EXPECT_EQ(waiting->mEffect, nullptr);
+    EXPECT_EQ(effects->getWaitingEffects().at("late.effect").size(), 2u);
+    effects->renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
+    effects->delSimpleEffect("late.effect", Vector3(7, 0, 0), "r");
+    ASSERT_TRUE(server.waitForOpenRequests(1));
+
+    server.release();
+    ASSERT_TRUE(tickUntil([&] { return waiting->mEffect != nullptr; }));
+    EXPECT_EQ(waiting->mEffect->getState(), ZEPH::EffectSystem::ES_PLAYING);
+    EXPECT_EQ(waiting->mEffect->getParentSceneNode(), waiting->mSceneNode);
+    EXPECT_EQ(waiting->mEffect->getParentSceneNode()->getWorldPosition(), Vector3(4, 5, 6));
+    EXPECT_EQ(removed->mEffect, nullptr) << "a record that runs out is not started";
+    EXPECT_TRUE(effects->getWaitingEffects().empty());
+    EXPECT_EQ(manager->getEffectSystem(WorldEffectManager::makeKey("late.effect", Vector3(7, 0, 0), "r")), nullptr);
+    effects->renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
+    EXPECT_EQ(effects->getSimpleEffects().size(), 1u);
+}
+
+TEST_F(WorldEffectDownload, AnEffectThatStillCannotBeMadeKeepsWaiting)
+{
+    start(true);
+    SimpleEffect* waiting = add(Vector3(1, 0, 0), -1, "w");
+    ASSERT_NE(waiting, nullptr);
+    // Its name taken meanwhile: the effect system manager refuses the record's effect.
+    writeEffect("other.effect");
+    ZEPH::EffectSystem* squatter = manager->createEffectSystem(waiting->mEffectName, "other.effect", false);
+    ASSERT_NE(squatter, nullptr);
+    ASSERT_TRUE(tickUntil([&] { return finished() && LogCapture::countContaining("can't create effect") > 0; }));
+    EXPECT_EQ(LogCapture::countContaining("can't create effect after download: late.effect"), 1u);
+    EXPECT_EQ(waiting->mEffect, nullptr);
+    EXPECT_EQ(effects->getWaitingEffects().at("late.effect").count(waiting), 1u);
+
+    // A later success retries it.
+    manager->destroyEffectSystem(squatter);
+    effects->onDownloaded(true);
+    ASSERT_NE(waiting->mEffect, nullptr);
+    EXPECT_TRUE(effects->getWaitingEffects().empty());
+}
+
+TEST_F(WorldEffectDownload, AFailedDownloadChangesNothing)
+{
+    start(false);
+    SimpleEffect* waiting = add(Vector3(1, 0, 0), -1, "w");
+    ASSERT_TRUE(tickUntil([&] { return finished() && LogCapture::countContaining("download error") > 0; }));
+    EXPECT_EQ(waiting->mEffect, nullptr);
+    EXPECT_EQ(effects->getWaitingEffects().at("late.effect").count(waiting), 1u);
+    EXPECT_EQ(effects->getDownloadAttempts(), 1);
+    // Told of success while the file is still missing, it waits on.
+    effects->onDownloaded(true);
+    EXPECT_EQ(waiting->mEffect, nullptr);
+}
+}
+}
