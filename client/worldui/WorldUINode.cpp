@@ -2,7 +2,7 @@
 
 #include "client/worldui/WorldUIPlacement.h"
 #include "engine/gui/GUISceneWindowRecords.h"
-#include "engine/gui/GUISystem.h"
+#include "engine/guisystem/GUISystemOperations.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
