@@ -14,12 +14,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace ZEPH
 {
 namespace
 {
 constexpr std::size_t kInitialBuckets = 8;
+constexpr std::size_t kPrefetchLead = 4;
 
 // Where each material value lands in a record, in floats from its start, and how many floats
 // it gives.
@@ -59,18 +61,30 @@ const std::array<String, kRecordSlotCount>& recordParamNames()
 struct MeshPartInstanceRenderer::RecordLocations
 {
     const ShaderProgram* program = nullptr;
-    std::array<std::int32_t, kRecordSlotCount> indices{};
+    // By uniform index: the record slot it fills, or -1.
+    std::vector<std::int8_t> slotOfIndex;
 
     void follow(ShaderProgram* current)
     {
         if (current == program)
             return;
         program = current;
+        slotOfIndex.clear();
         if (current == nullptr)
             return;
         const auto& names = recordParamNames();
         for (std::size_t i = 0; i < kRecordSlotCount; ++i)
-            indices[i] = current->getUniformLocation(names[i]);
+        {
+            const auto index = static_cast<std::size_t>(current->getUniformLocation(names[i]));
+            if (index >= slotOfIndex.size())
+                slotOfIndex.resize(index + 1, -1);
+            slotOfIndex[index] = static_cast<std::int8_t>(i);
+        }
+    }
+
+    std::int32_t slotOf(std::int32_t index) const
+    {
+        return index >= 0 && static_cast<std::size_t>(index) < slotOfIndex.size() ? slotOfIndex[std::size_t(index)] : -1;
     }
 };
 
@@ -158,17 +172,15 @@ void MeshPartInstanceRenderer::fillInstanceRecord(InstanceRecord& record, Render
     std::uint32_t found = 0;
     for (const ShaderProgram::ShaderParam& param : material->getShaderParams())
     {
-        for (std::size_t i = 0; i < kRecordSlotCount; ++i)
-        {
-            if (param.physicalIndex != locations.indices[i] || (found & (1u << i)) != 0)
-                continue;
-            found |= 1u << i;
-            if (param.values == nullptr)
-                continue;
-            const auto available = static_cast<std::uint32_t>(std::max(param.valueBytes(), 0)) / sizeof(float);
-            std::memcpy(floats + kRecordSlots[i].offset, param.values,
-                        std::min<std::uint32_t>(kRecordSlots[i].floats, available) * sizeof(float));
-        }
+        const std::int32_t slot = locations.slotOf(param.physicalIndex);
+        if (slot < 0 || (found & (1u << slot)) != 0)
+            continue;
+        found |= 1u << slot;
+        if (param.values == nullptr)
+            continue;
+        const RecordSlot& target = kRecordSlots[slot];
+        const auto available = static_cast<std::uint32_t>(std::max(param.valueBytes(), 0)) / sizeof(float);
+        std::memcpy(floats + target.offset, param.values, std::min<std::uint32_t>(target.floats, available) * sizeof(float));
     }
 }
 
@@ -236,7 +248,17 @@ void MeshPartInstanceRenderer::renderGroup(Material* material, const Group& rend
         {
             const std::size_t count = std::min<std::size_t>(MaxInstances, renderables.size() - start);
             for (std::size_t i = 0; i < count; ++i)
+            {
+                // The parts lie apart in memory: the ones ahead are asked for while this one fills.
+                if (start + i + kPrefetchLead < renderables.size())
+                {
+                    const Renderable* ahead = renderables[start + i + kPrefetchLead];
+                    __builtin_prefetch(ahead->node);
+                    if (const Material* material = ahead->getMaterial())
+                        material->prefetchForActive();
+                }
                 fillInstanceRecord(records[i], *renderables[start + i], locations);
+            }
             std::shared_ptr<GPUBuffer> buffer = acquireInstanceBuffer();
             if (!buffer)
                 break;
