@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace QUADRON
@@ -51,7 +52,15 @@ ZEPH::AbstractScene::MaterialMappings PartMaterialMapping::build(lua_State* L, i
 
 std::vector<ZEPH::String> PartMaterialMapping::textureSet(const ZEPH::AbstractScene::MaterialMappings& mappings)
 {
-    std::vector<ZEPH::String> names(mappings.size());
+    // As long as the largest layer: a script name that replaced a built-in one leaves that
+    // layer without a name.
+    std::size_t count = 0;
+    for (const auto& [name, layer] : mappings)
+    {
+        if (layer >= 0)
+            count = std::max(count, static_cast<std::size_t>(layer) + 1);
+    }
+    std::vector<ZEPH::String> names(count);
     for (const auto& [name, layer] : mappings)
     {
         if (layer >= 0 && static_cast<std::size_t>(layer) < names.size())

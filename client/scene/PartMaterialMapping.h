@@ -3,9 +3,15 @@
 #include "engine/memory/String.h"
 #include "engine/scene/AbstractScene.h"
 
+#include <cstdint>
 #include <vector>
 
 struct lua_State;
+
+namespace ZEPH
+{
+class Texture;
+}
 
 namespace QUADRON
 {
@@ -21,7 +27,16 @@ public:
     // layer. A value that is not a table adds nothing.
     static ZEPH::AbstractScene::MaterialMappings build(lua_State* L, int tableIndex);
     static ZEPH::AbstractScene::MaterialMappings buildBuiltIn();
-    // The file names by layer: the texture set of the batch renderers.
+    // The file names by layer, up to the largest layer: the texture set of the batch renderers.
+    // A layer no entry holds any more has the empty name.
     static std::vector<ZEPH::String> textureSet(const ZEPH::AbstractScene::MaterialMappings& mappings);
+
+    static constexpr std::uint32_t ArrayLayerSize = 128;
+    // "PartTextureArray": one RGBA8 layer of 128 x 128 per layer of the texture set, layer n the
+    // image of the file named for it, resized to 128 x 128 when it has another size; a missing
+    // file or name leaves its layer unset. None below OpenGL ES 3 or without a texture manager.
+    // The caller holds one reference.
+    static ZEPH::Texture* createTextureArray(const ZEPH::AbstractScene::MaterialMappings& mappings,
+                                             std::int32_t glesVersion);
 };
 }

@@ -62,6 +62,7 @@ SceneClient::SceneClient(std::int64_t id, MapInstance* map, World* world, Instan
     setNetworkOwnerJob(m_pNetworkOwnerJob.get());
     m_pPartBatchSet = std::make_unique<StaticBatchRenderSet>(rootQualityLevel());
     loadPartMaterials();
+    createPartTextureArray();
     // In the editor the automatic batches come from the world's static batch manager, as do
     // the game's stored batches of physical blocks and mesh blocks outside it; none reaches the
     // scene yet.
@@ -114,6 +115,7 @@ SceneClient::~SceneClient()
     m_pNetworkOwnerJob.reset();
     m_bDestroying = true;
     m_ownedParts.clear();
+    releasePartTextureArray();
     m_materialMappings.clear();
     m_shapeEventMgr.reset();
     m_autoBatchRenders.clear();

@@ -22,6 +22,7 @@ class CameraRenderGroupDrawer;
 class Frustum;
 template <typename T>
 class VisualObjectEventMgr;
+class Texture;
 }
 
 namespace QUADRON
@@ -148,8 +149,13 @@ public:
     // transparent ones.
     std::size_t getLastOpaqueCount() const { return m_nLastOpaqueCount; }
     std::size_t getLastTransparentCount() const { return m_nLastTransparentCount; }
+    // "PartTextureArray", made with the part texture table; null below OpenGL ES 3.
+    ZEPH::Texture* getPartTextureArray() const { return m_pPartTextureArray; }
 
 private:
+    // The array made from the table and handed to the part batch renderer; given back at the end.
+    void createPartTextureArray();
+    void releasePartTextureArray();
     void loadPartMaterials();
     void registerObservers();
     void updateAutoBatches();
@@ -180,5 +186,6 @@ private:
     std::size_t m_nLastOpaqueCount = 0;
     std::size_t m_nLastTransparentCount = 0;
     bool m_bEditor = false;
+    ZEPH::Texture* m_pPartTextureArray = nullptr;
 };
 }

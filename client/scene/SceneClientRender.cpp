@@ -5,6 +5,7 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Frustum.h"
+#include "engine/partbatch/MeshPartInstanceRenderer.h"
 #include "engine/partbatch/PartBatchRenderer.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
@@ -265,5 +266,7 @@ void SceneClient::onQualityChanged()
     m_pMeshBatchSet->onQualityChanged(level);
     if (ZEPH::PartBatchRenderer* renderer = ZEPH::PartBatchRenderer::Instance())
         renderer->onQualityChanged();
+    if (ZEPH::MeshPartInstanceRenderer* registry = ZEPH::MeshPartInstanceRenderer::Instance())
+        registry->onQualityChanged();
 }
 }

@@ -38,11 +38,4 @@ private:
     float m_transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     ZEPH::Matrix4 m_modelMatrix;
 };
-
-// One merged batch of static mesh blocks.
-class StaticMeshBatchRender : public StaticBatchRender
-{
-public:
-    using StaticBatchRender::StaticBatchRender;
-};
 }

@@ -2,6 +2,7 @@
 
 #include "client/scene/FlatBox.h"
 #include "client/scene/StaticBatchRender.h"
+#include "client/scene/StaticMeshBatchRender.h"
 #include "engine/math/Frustum.h"
 #include "engine/scene/Octree.h"
 #include "engine/memory/String.h"

@@ -36,4 +36,28 @@ std::vector<std::uint8_t> imagePixelsRGBA(const ZEPH::Image& image)
                                  std::uint32_t(count));
     return pixels;
 }
+
+std::vector<std::uint8_t> imagePixelsRGBAGreyAware(const ZEPH::Image& image)
+{
+    const ZEPH::PixelFormat format = image.getFormat();
+    const bool grey = format == ZEPH::PF_R8_UNORM;
+    if (!grey && format != ZEPH::PF_RG8_UNORM)
+        return imagePixelsRGBA(image);
+    const std::uint64_t count = heldPixelCount(image);
+    if (count == 0)
+        return {};
+    const std::uint8_t* source = image.getData();
+    const std::size_t step = grey ? 1 : 2;
+    std::vector<std::uint8_t> pixels(count * 4);
+    for (std::size_t pixel = 0; pixel < count; ++pixel)
+    {
+        const std::uint8_t level = source[pixel * step];
+        std::uint8_t* out = &pixels[pixel * 4];
+        out[0] = level;
+        out[1] = level;
+        out[2] = level;
+        out[3] = grey ? 255 : source[pixel * step + 1];
+    }
+    return pixels;
+}
 }

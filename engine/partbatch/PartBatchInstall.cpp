@@ -1,5 +1,6 @@
 #include "engine/partbatch/PartBatchInstall.h"
 
+#include "engine/partbatch/MeshPartInstanceRenderer.h"
 #include "engine/partbatch/PartBatchRenderer.h"
 #include "engine/rendercore/BatchRendererHooks.h"
 #include "engine/root/Root.h"
@@ -12,8 +13,19 @@ void installPartBatchRenderer(Root& root)
         [] {
             if (PartBatchRenderer* renderer = Singleton<PartBatchRenderer>::create())
                 renderer->initCategories();
+            Singleton<MeshPartInstanceRenderer>::create();
         },
-        [] { Singleton<PartBatchRenderer>::destroy(); });
+        [] {
+            Singleton<MeshPartInstanceRenderer>::destroy();
+            Singleton<PartBatchRenderer>::destroy();
+        });
+    BatchRendererHooks::meshPartPrepare = [](RenderQueue& queue) {
+        if (MeshPartInstanceRenderer* registry = MeshPartInstanceRenderer::Instance())
+        {
+            registry->flushSingles(queue);
+            registry->renderGroups();
+        }
+    };
     BatchRendererHooks::partPrepare = [](std::int32_t row) {
         if (PartBatchRenderer* renderer = PartBatchRenderer::Instance())
             renderer->preRender(row);

@@ -89,6 +89,7 @@ public:
                          const std::vector<float>& texcoords1);
 
     void setMaterialLayerTexture(Texture* texture) { m_pMaterialLayerTexture = texture; }
+    Texture* getMaterialLayerTexture() const { return m_pMaterialLayerTexture; }
     void onQualityChanged();
     void onShaderChanged(std::int32_t shadowType);
 

@@ -2,7 +2,7 @@
 // rows. The first byte chooses: below 128, a file of the format (byte mod 4: PNG, JPEG, TGA,
 // BMP) decoded from the remaining bytes; else raw pixels of the engine format (byte mod 128),
 // width and height the next two bytes, the data the rest. The rows must be exactly
-// width x height x 4 bytes, or none.
+// width x height x 4 bytes, or none, in both readings (grey as colour or as grey).
 #include "client/textureatlas/ImagePixelsRGBA.h"
 #include "engine/image/Image.h"
 #include "engine/image/ImageCodec.h"
@@ -52,8 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::unique_ptr<ZEPH::Image> image = pictureOf(data, size);
     if (!image)
         return 0;
+    const std::size_t expected = std::size_t(image->getWidth()) * image->getHeight() * 4;
     const std::vector<std::uint8_t> rows = QUADRON::imagePixelsRGBA(*image);
-    if (!rows.empty() && rows.size() != std::size_t(image->getWidth()) * image->getHeight() * 4)
+    if (!rows.empty() && rows.size() != expected)
+        __builtin_trap();
+    const std::vector<std::uint8_t> greyAware = QUADRON::imagePixelsRGBAGreyAware(*image);
+    if (!greyAware.empty() && greyAware.size() != expected)
         __builtin_trap();
     return 0;
 }

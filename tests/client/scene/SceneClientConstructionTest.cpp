@@ -35,8 +35,11 @@ TEST_F(ConstructionTest, TheScriptsTexturesFollowTheBuiltInOnes)
     EXPECT_EQ(mappings.at("7"), 22);
     EXPECT_EQ(mappings.at("part_muban.tga"), 23) << "a repeated name takes the later layer";
     const auto& textures = second.getPartBatchSet()->getPartTextureSet();
-    ASSERT_EQ(textures.size(), 23u);
+    // As long as the largest layer: the replaced built-in layer 2 is left without a name.
+    ASSERT_EQ(textures.size(), 24u);
     EXPECT_EQ(textures[21], "game_stone.tga");
+    EXPECT_EQ(textures[2], "");
+    EXPECT_EQ(textures[23], "part_muban.tga");
     EXPECT_EQ(QUADRON::CSGShape::getMaterialMapping("game_stone.tga"), 21) << "the shapes read the same table";
 }
 

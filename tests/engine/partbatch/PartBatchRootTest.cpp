@@ -2,6 +2,7 @@
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/engine/scenerender/ScenePassTestSupport.h"
 
+#include "engine/partbatch/MeshPartInstanceRenderer.h"
 #include "engine/partbatch/PartBatchInstall.h"
 #include "engine/partbatch/PartBatchRenderer.h"
 #include "engine/render/RendererConfig.h"
@@ -12,8 +13,8 @@
 
 namespace ZEPH
 {
-// The root makes the part batch renderer when it sets up the renderer, and the part queues hand
-// their parts to it.
+// The root makes the part batch renderer and the mesh-part instancing registry when it sets up
+// the renderer, and the part queues hand their parts to them.
 class PartBatchRootWiring : public GLES2RendererTest
 {
 protected:
@@ -32,6 +33,7 @@ protected:
     }
     void TearDown() override
     {
+        Singleton<MeshPartInstanceRenderer>::destroy();
         Singleton<PartBatchRenderer>::destroy();
         BatchRendererHooks::clear();
         if (m_pScene != nullptr)
@@ -65,6 +67,8 @@ TEST_F(PartBatchRootWiring, TheRendererSetUpMakesTheBatchRendererThatThePartQueu
     ASSERT_TRUE(m_pRoot->initRenderer(*m_pRenderer, config));
     PartBatchRenderer* batch = PartBatchRenderer::Instance();
     ASSERT_NE(batch, nullptr);
+    EXPECT_NE(MeshPartInstanceRenderer::Instance(), nullptr);
+    EXPECT_NE(BatchRendererHooks::meshPartPrepare, nullptr);
     for (std::int32_t row = 0; row < PartBatchRenderer::RowCount; ++row)
         EXPECT_EQ(batch->getRow(row).size(), 8u) << "every category has its list";
 
