@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/resource/FileResourceManager.h"
+#include "engine/texture/Texture.h"
+#include "engine/texture/TextureManager.h"
+
+#include <atomic>
+
+// Textures without a device: one prepares once its file is in the game folder, and counts it.
+class HostFaceTexture : public ZEPH::Texture
+{
+public:
+    using ZEPH::Texture::Texture;
+
+    static inline std::atomic<int> s_nPrepareCalls{0};
+
+protected:
+    bool prepareImpl() override
+    {
+        ++s_nPrepareCalls;
+        const ZEPH::FileResourceManager* files = ZEPH::FileResourceManager::Instance();
+        return files != nullptr && files->isResourceExist(getName(), true);
+    }
+    bool loadImpl() override { return true; }
+};
+
+class HostFaceTextureManager : public ZEPH::TextureManager
+{
+public:
+    std::int32_t getMaxTextureSize() override { return 0; }
+
+protected:
+    ZEPH::Resource* createImpl(const ZEPH::String& name, std::int32_t kind) override
+    {
+        return new HostFaceTexture(name, kind);
+    }
+};
