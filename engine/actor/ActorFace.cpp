@@ -161,7 +161,7 @@ void ActorFace::Update(std::uint32_t elapsedMs)
     inputs[4] = model != nullptr ? model : nullTexture;
 
     const auto now = static_cast<std::uint32_t>(GameClock::milliseconds());
-    if (inputs != m_lastInputs || now - m_nLastComposeTime > RepaintMilliseconds)
+    if (m_nComposeCount == 0 || inputs != m_lastInputs || now - m_nLastComposeTime > RepaintMilliseconds)
         compose(target, inputs, now);
 
     if (target == nullptr)

@@ -4,20 +4,15 @@
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 
-#include <atomic>
-
-// Textures without a device: one prepares once its file is in the game folder, and counts it.
+// Textures without a device: one prepares once its file is in the game folder.
 class HostFaceTexture : public ZEPH::Texture
 {
 public:
     using ZEPH::Texture::Texture;
 
-    static inline std::atomic<int> s_nPrepareCalls{0};
-
 protected:
     bool prepareImpl() override
     {
-        ++s_nPrepareCalls;
         const ZEPH::FileResourceManager* files = ZEPH::FileResourceManager::Instance();
         return files != nullptr && files->isResourceExist(getName(), true);
     }
