@@ -15,6 +15,7 @@
 #include "engine/texture/TextureManager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ZEPH
 {
@@ -51,11 +52,14 @@ Texture* modelTexture(const ModelEntity& entity)
     return mesh->getSubMesh(0)->getTexture(0);
 }
 
-void releaseShared(Texture* texture)
+void releaseTarget(Texture* texture)
 {
-    TextureManager* textures = TextureManager::Instance();
-    if (texture != nullptr && textures != nullptr)
+    if (texture == nullptr)
+        return;
+    if (TextureManager* textures = TextureManager::Instance())
         textures->releaseResource(texture, false);
+    else if (texture->release())
+        delete texture;
 }
 }
 
@@ -64,7 +68,8 @@ ActorFace::ActorFace(ActorObject* actor) : m_pActor(actor) {}
 ActorFace::~ActorFace()
 {
     m_subParts.clear();
-    releaseShared(m_pSharedTarget);
+    dropOwnTarget();
+    releaseTarget(m_pSharedTarget);
 }
 
 bool ActorFace::isSubPartName(const String& name)
@@ -90,7 +95,7 @@ void ActorFace::RemoveSubPart(const String& name)
 
 void ActorFace::SetTargetTexture(Texture* texture, const std::array<float, 4>& rectangle)
 {
-    releaseShared(m_pSharedTarget);
+    releaseTarget(m_pSharedTarget);
     m_pSharedTarget = texture;
     if (texture != nullptr)
         texture->addRef();
@@ -119,20 +124,24 @@ Texture* ActorFace::currentTarget()
 {
     if (m_pSharedTarget != nullptr)
     {
-        m_pOwnTarget.reset();
+        dropOwnTarget();
         return m_pSharedTarget;
     }
-    if (!m_pOwnTarget)
+    if (m_pOwnTarget == nullptr)
     {
         if (Renderer* renderer = Renderer::current())
         {
             Buffer none(0);
-            m_pOwnTarget.reset(renderer->createTexture2D(PF_RGBA8_UNORM, kOwnTargetUsage, ActorFaceCompositor::FaceSize,
-                                                         ActorFaceCompositor::FaceSize, 0, none));
+            m_pOwnTarget = renderer->createTexture2D(PF_RGBA8_UNORM, kOwnTargetUsage, ActorFaceCompositor::FaceSize,
+                                                     ActorFaceCompositor::FaceSize, 0, none);
+            if (m_pOwnTarget != nullptr)
+                m_pOwnTarget->addRef();
         }
     }
-    return m_pOwnTarget.get();
+    return m_pOwnTarget;
 }
+
+void ActorFace::dropOwnTarget() { releaseTarget(std::exchange(m_pOwnTarget, nullptr)); }
 
 void ActorFace::Update(std::uint32_t elapsedMs)
 {

@@ -41,7 +41,7 @@ public:
 
     const SubPartInfo* getSubPart(const String& name) const;
     std::size_t getSubPartCount() const { return m_subParts.size(); }
-    Texture* getOwnTarget() const { return m_pOwnTarget.get(); }
+    Texture* getOwnTarget() const { return m_pOwnTarget; }
     Texture* getSharedTarget() const { return m_pSharedTarget; }
     const std::array<float, 4>& getTargetRectangle() const { return m_targetRectangle; }
     ModelEntity* getFaceEntity() const { return m_pFaceEntity; }
@@ -52,12 +52,14 @@ private:
     static bool isSubPartName(const String& name);
     ModelEntity* findFaceEntity() const;
     Texture* currentTarget();
+    void dropOwnTarget();
     void compose(Texture* target, const std::array<Texture*, 5>& inputs, std::uint32_t now);
 
     std::map<String, std::unique_ptr<SubPartInfo>> m_subParts;
     ModelEntity* m_pFaceEntity = nullptr;
     ActorObject* m_pActor;
-    std::unique_ptr<Texture> m_pOwnTarget;
+    // Both counted: the entity's material holds the target it shows by a reference of its own.
+    Texture* m_pOwnTarget = nullptr;
     Texture* m_pSharedTarget = nullptr;
     std::array<float, 4> m_targetRectangle{256.0f, 256.0f, 0.0f, 0.0f};
     // Eye, mouth, cosmetics, tattoo, model of the last painting, and its time.
