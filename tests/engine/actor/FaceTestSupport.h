@@ -4,11 +4,18 @@
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 
-// Textures without a device: one prepares once its file is in the game folder.
+// Textures without a device: one prepares once its file is in the game folder; a manual one
+// (the face null texture) is made at once.
 class HostFaceTexture : public ZEPH::Texture
 {
 public:
     using ZEPH::Texture::Texture;
+
+    bool createDevice2D(ZEPH::PixelFormat, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, ZEPH::Buffer&,
+                        bool) override
+    {
+        return true;
+    }
 
 protected:
     bool prepareImpl() override
