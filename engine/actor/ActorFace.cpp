@@ -95,10 +95,10 @@ void ActorFace::RemoveSubPart(const String& name)
 
 void ActorFace::SetTargetTexture(Texture* texture, const std::array<float, 4>& rectangle)
 {
-    releaseTarget(m_pSharedTarget);
-    m_pSharedTarget = texture;
+    // Taken before the old one goes, which may be the same texture.
     if (texture != nullptr)
         texture->addRef();
+    releaseTarget(std::exchange(m_pSharedTarget, texture));
     m_targetRectangle = rectangle;
 }
 
@@ -110,7 +110,8 @@ const SubPartInfo* ActorFace::getSubPart(const String& name) const
 
 ModelEntity* ActorFace::findFaceEntity() const
 {
-    const ActorObject::Body_Part_Info* part = m_pActor != nullptr ? m_pActor->FindBodyPart("merge_face") : nullptr;
+    static const String faceMaster = "merge_face";
+    const ActorObject::Body_Part_Info* part = m_pActor != nullptr ? m_pActor->FindBodyPart(faceMaster) : nullptr;
     if (part == nullptr)
         return nullptr;
     if (!part->skins.empty())

@@ -223,6 +223,8 @@ TEST_F(ActorFaceCompose, TheOwnTargetIsMadeFirstAndDeletedOnceASharedOneIsSet)
     m_textures.push_back(atlas);
     const std::int32_t references = atlas->getRefCount();
     face.SetTargetTexture(atlas, {512.0f, 256.0f, 0.0f, 0.0f});
+    face.SetTargetTexture(atlas, {512.0f, 256.0f, 0.0f, 0.0f});
+    EXPECT_EQ(atlas->getRefCount(), references + 1) << "set again, held once";
     EXPECT_EQ(face.getOwnTarget(), own) << "kept until the next update";
     face.Update(16);
     EXPECT_EQ(face.getOwnTarget(), nullptr);

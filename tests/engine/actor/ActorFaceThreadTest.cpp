@@ -130,6 +130,18 @@ TEST_F(ActorFaceThreads, AnActorWithoutAFaceBodyPartComposesNothing)
     EXPECT_EQ(face.getOwnTarget(), nullptr);
 }
 
+TEST_F(ActorFaceThreads, TheActorsFrameUpdatesItsFace)
+{
+    ActorFace& face = faceOf("face.actor");
+    loaded(face, "eye", "eye01#png");
+    ActorObject* actor = actors.back();
+    actor->m_bForceAnimate = true;
+    actor->BeginFrame();
+    actor->Update(16);
+    EXPECT_EQ(face.getComposeCount(), 1u);
+    EXPECT_NE(face.getFaceEntity(), nullptr);
+}
+
 TEST_F(ActorFaceThreads, AnUnchangedFaceIsComposedAgainOnlyAfterMoreThanASecond)
 {
     ActorFace& face = faceOf("face.actor");
