@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/actor/ActorFace.h"
 #include "engine/actor/ActorFrameRenderLists.h"
 #include "engine/actor/ActorTemplateData.h"
 #include "engine/actor/SkillAnimActor.h"
@@ -579,16 +580,8 @@ public:
     std::vector<MeshInfo> m_meshInfos;
     std::vector<ReplaceableTextureInfo> m_replaceableTextures;
 
-    // The calls to the parts of the actor that are not built yet, counted.
-    struct StandInCalls
-    {
-        // Face parts asked for: (part, slave); and unloaded.
-        std::vector<std::pair<String, String>> faceAttach;
-        std::vector<String> faceUnload;
-        // Face slots the merged body was bound with.
-        std::vector<std::int32_t> faceBind;
-    };
-    StandInCalls m_standInCalls;
+    // Composed from the "merge_face:<part>" slaves; painted into the merged atlas once merged.
+    ActorFace m_face{this};
 
     // The merged body (ActorObjectMergeBody.cpp): the request of all skins and static meshes, its
     // last worker step (stream thread, false when the request is void or fails) and its
@@ -726,9 +719,6 @@ private:
     // Frees the master's slaves other than the one named (all of them under "custom_suits" are
     // kept); the last freed one's scale and offset are kept. True when the slave is worn.
     bool replaceSlaves(const String& master, const String& slave, bool keepOthers, Vector3& scale, Vector3& offset);
-    // The face is not built yet: it takes no part.
-    bool attachFacePart(const String& part, const String& slave);
-    void unloadFacePart(const String& part);
     void releasePluginEffects();
     void destroyPluginEffect(Actor_Effect& record);
     // Into the stopping map under its name.

@@ -39,24 +39,16 @@ void destroyAttachNode(SceneNode* node)
 }
 }
 
-bool ActorObject::attachFacePart(const String& part, const String& slave)
-{
-    m_standInCalls.faceAttach.emplace_back(part, slave);
-    return false;
-}
-
-void ActorObject::unloadFacePart(const String& part)
-{
-    m_standInCalls.faceUnload.push_back(part);
-}
-
 bool ActorObject::AttachSlave(const String& master, const String& requestedSlave, std::int32_t lod)
 {
     if (master.find(':') != String::npos)
     {
         const StringVector pieces = StringUtil::Split(master, ":");
         if (pieces.size() >= 2 && pieces[0] == "merge_face")
-            return attachFacePart(pieces[1], requestedSlave);
+        {
+            m_face.SetSubPart(pieces[1], requestedSlave);
+            return true;
+        }
         return false;
     }
     String slave = requestedSlave;

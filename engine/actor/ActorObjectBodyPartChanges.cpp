@@ -232,7 +232,7 @@ void ActorObject::UnloadBodyPart(const String& text)
     }
     const StringVector pieces = StringUtil::Split(text, ":");
     if (pieces.size() >= 2 && pieces[0] == "merge_face")
-        unloadFacePart(pieces[1]);
+        m_face.RemoveSubPart(pieces[1]);
 }
 
 // Without a running stream thread nothing would answer the event: the unload happens now.

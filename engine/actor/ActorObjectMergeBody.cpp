@@ -263,8 +263,10 @@ void ActorObject::CompleteMergeAllBody(MergeActorAllBodyEvent* request)
     entity->setMultiCalColors(Color(final.x, final.y, final.z, final.w), pieces, -1);
     if (m_pMergedSkin->textureSet != nullptr && m_pMergedSkin->textureSet->getTexture() != nullptr)
         entity->setupActorMaterialEx(m_pMergedSkin->textureSet->getTexture());
-    if (request->m_nFaceIndex >= 0)
-        m_standInCalls.faceBind.push_back(request->m_nFaceIndex);
+    if (request->m_nFaceIndex >= 0 && request->m_nFaceAtlasWidth > 0 && m_pMergedSkin->textureSet != nullptr)
+        m_face.SetTargetTexture(m_pMergedSkin->textureSet->getTexture(),
+                                {float(request->m_nFaceAtlasWidth), float(request->m_nFaceAtlasHeight),
+                                 float(request->m_nFaceX), float(request->m_nFaceY)});
 
     m_pMergedSkinEntity = entity;
     m_pPendingAllBodyEvent.store(nullptr);

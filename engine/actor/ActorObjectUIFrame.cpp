@@ -117,6 +117,7 @@ bool ActorObject::UpdateUIFrame(std::uint32_t ms, Camera* camera)
     updateEquipEffects(ms);
     updatePluginEffects(ms);
     updateFollowingEffects(ms);
+    m_face.Update(ms);
     UpdateColorChange(ms);
     submitRenderLists();
     return true;

@@ -109,6 +109,7 @@ void ActorObject::Update(std::uint32_t elapsedMs)
     updateEquipEffects(animMs);
     updatePluginEffects(animMs);
     updateFollowingEffects(animMs);
+    m_face.Update(frameMs);
 
     UpdateColorChange(animMs);
     if (m_updateCallback)

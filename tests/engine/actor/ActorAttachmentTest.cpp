@@ -85,24 +85,25 @@ TEST(ActorAttachments, AttachSlaveOnASynchronousActor)
         std::vector<Step> steps;
         bool result;
         std::vector<std::string> worn;
-        std::vector<std::pair<std::string, std::string>> face;
+        // The face holds an eye sub-part.
+        bool eye;
     };
     const Case cases[] = {
-        {"another slave frees the worn one", {{"hair", "hair_02"}}, true, {"custom_suits.a", "hair.hair_02"}, {}},
-        {"the worn slave again", {{"hair", "hair_02"}, {"hair", "hair_02"}}, true, {"custom_suits.a", "hair.hair_02"}, {}},
+        {"another slave frees the worn one", {{"hair", "hair_02"}}, true, {"custom_suits.a", "hair.hair_02"}, false},
+        {"the worn slave again", {{"hair", "hair_02"}, {"hair", "hair_02"}}, true, {"custom_suits.a", "hair.hair_02"}, false},
         {"an unknown slave takes the default one",
          {{"hair", "hair_02"}, {"hair", "bogus"}},
          true,
          {"custom_suits.a", "hair.hair_01"},
-         {}},
-        {"a master without a default", {{"hat", "bogus"}}, false, {"custom_suits.a", "hair.hair_01"}, {}},
+         false},
+        {"a master without a default", {{"hat", "bogus"}}, false, {"custom_suits.a", "hair.hair_01"}, false},
         {"custom suits are worn together",
          {{"custom_suits", "b"}},
          true,
          {"custom_suits.a", "custom_suits.b", "hair.hair_01"},
-         {}},
-        {"a face part", {{"merge_face:eye", "blue"}}, false, {"custom_suits.a", "hair.hair_01"}, {{"eye", "blue"}}},
-        {"another name with ':'", {{"x:y", "blue"}}, false, {"custom_suits.a", "hair.hair_01"}, {}},
+         false},
+        {"a face part", {{"merge_face:eye", "blue#png"}}, true, {"custom_suits.a", "hair.hair_01"}, true},
+        {"another name with ':'", {{"x:y", "blue"}}, false, {"custom_suits.a", "hair.hair_01"}, false},
     };
     for (const Case& c : cases)
     {
@@ -119,10 +120,7 @@ TEST(ActorAttachments, AttachSlaveOnASynchronousActor)
         }
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(wornBodyParts(*actor), c.worn);
-        std::vector<std::pair<std::string, std::string>> face;
-        for (const auto& [part, slave] : actor->m_standInCalls.faceAttach)
-            face.emplace_back(part.c_str(), slave.c_str());
-        EXPECT_EQ(face, c.face);
+        EXPECT_EQ(actor->m_face.getSubPart("eye") != nullptr, c.eye);
         if (c.steps.size() == 2 && c.steps[0].slave == std::string(c.steps[1].slave))
         {
             EXPECT_EQ(actor->FindBodyPart("hair"), before) << "the worn record stays";
@@ -225,9 +223,10 @@ TEST(ActorAttachments, UnloadsAndTheReturnToTheDefaults)
     actor->AttachSlave("hat", "cap", 0);
     actor->UnloadBodyPart("x:hat");
     EXPECT_EQ(actor->m_bodyParts.count("hat"), 1u) << "no body part holds ':'";
+    actor->AttachSlave("merge_face:eye", "eye01#png", 0);
+    ASSERT_NE(actor->m_face.getSubPart("eye"), nullptr);
     actor->UnloadBodyPart("merge_face:eye");
-    ASSERT_EQ(actor->m_standInCalls.faceUnload.size(), 1u);
-    EXPECT_EQ(actor->m_standInCalls.faceUnload[0], "eye");
+    EXPECT_EQ(actor->m_face.getSubPart("eye"), nullptr);
     actor->UnloadSlave("custom_suits", "a");
     EXPECT_EQ(wornBodyParts(*actor), (std::vector<std::string>{"custom_suits.b", "hair.hair_01", "hat.cap"}));
     actor->UnloadBodyPart("hat");

@@ -125,7 +125,9 @@ TEST(MergedBodyRequest, TheFaceStaticMeshIsNamedByItsPlaceAmongTheStaticMeshes)
     ActorObject* actor = world.dressed("face.actor");
     actor->MergeAllBody();
     ASSERT_NE(actor->m_pMergedSkin, nullptr);
-    EXPECT_EQ(actor->m_standInCalls.faceBind, std::vector<std::int32_t>{0});
+    // The face paints into the atlas where its mesh's texture went, right of the skin's 16 texels.
+    EXPECT_EQ(actor->m_face.getSharedTarget(), actor->m_pMergedSkin->textureSet->getTexture());
+    EXPECT_EQ(actor->m_face.getTargetRectangle(), (std::array<float, 4>{512.0f, 384.0f, 16.0f, 0.0f}));
     // Two textures and the face's three more cells: five in two columns.
     ASSERT_NE(actor->m_pMergedSkin->textureSet, nullptr);
     EXPECT_EQ(actor->m_pMergedSkin->textureSet->getWidth(), 512);
