@@ -4,6 +4,7 @@
 #include "engine/effect/EffectMaterial.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/model/ModelEntity.h"
+#include "engine/model/SkinedEntity.h"
 #include "engine/scene/SceneNode.h"
 
 namespace ZEPH
@@ -17,16 +18,36 @@ void applyEffectEntityLooks(ModelEntity& entity, const Ref<Material>& material, 
     entity.drawValues().skyMaterial = build.sky;
 }
 
-void finishEffectEntity(ModelEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build)
+namespace
+{
+bool inWindow(const EffectLayer& layer)
+{
+    const EffectSystem* effect = layer.getEffect();
+    return effect != nullptr && effect->isUI();
+}
+
+void finishBuiltEntity(ModelEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build)
 {
     const EffectMaterial* material = layer.getMaterial();
-    const EffectSystem* effect = layer.getEffect();
-    entity.setSceneNode(build.node);
-    entity.createRenderable(effect != nullptr && effect->isUI(), build.highQuality, 0, -1);
     entity.setUseBloom(material != nullptr && material->isUseBloom());
     entity.setBrightness(build.brightness);
     entity.setAmbientOffset(build.ambientOffset);
     entity.prepareTexture(false, build.label, -1);
+}
+}
+
+void finishEffectEntity(ModelEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build)
+{
+    entity.setSceneNode(build.node);
+    entity.createRenderable(inWindow(layer), build.highQuality, 0, -1);
+    finishBuiltEntity(entity, layer, build);
+}
+
+void finishEffectEntity(SkinedEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build)
+{
+    entity.setSceneNode(build.node);
+    entity.createRenderable(inWindow(layer), build.highQuality);
+    finishBuiltEntity(entity, layer, build);
 }
 
 Vector4 effectEntityBrightness(bool high, const float* sceneColour)

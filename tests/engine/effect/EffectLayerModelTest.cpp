@@ -82,15 +82,6 @@ protected:
         effect.start();
         effect.update(1);
     }
-    // The target's pixels, bottom row first.
-    std::vector<std::vector<std::uint8_t>> targetPixels()
-    {
-        std::vector<std::vector<std::uint8_t>> pixels;
-        for (std::int32_t y = 0; y < Size; ++y)
-            for (std::int32_t x = 0; x < Size; ++x)
-                pixels.push_back(pixelAt(x, y));
-        return pixels;
-    }
     std::size_t queued(const char* name) const
     {
         return m_pScene->getRenderQueue(name)->getRenderables().size();
