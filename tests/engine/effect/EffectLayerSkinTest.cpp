@@ -15,6 +15,7 @@
 #include "engine/model/MeshManager.h"
 #include "engine/model/SkinedEntity.h"
 #include "engine/stream/MemoryDataStream.h"
+#include "tests/engine/effect/EffectEntityLayerSupport.h"
 #include "tests/engine/effect/EffectTestKinds.h"
 
 #include <gtest/gtest.h>
@@ -395,5 +396,78 @@ TEST_F(EffectSkinLayer, ASkinLayerDrawsAsASkinnedEntityPlacedAtItsRecord)
         for (std::int32_t column = 0; column < Size; ++column)
             picture.write(reinterpret_cast<const char*>(ours[std::size_t(row) * Size + column].data()), 3);
     node.destroyChild(placed);
+}
+}
+
+namespace ZEPH
+{
+TEST_F(EffectSkinLayer, TheEntitiesAreRebuiltOnlyWhenFollowingQualityAndTheLevelLeavesOrReachesZero)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    EffectLayerSkin* still = addSkin({});
+    EffectLayerSkin* follows = addSkin({"arm.skel", "arm.anim", "b_arm", "quad.mesh"});
+    follows->m_bFollowQuality = true;
+    play();
+    const SkinedEntity* stillEntity = still->getEntity();
+    const SkinedEntity* before = follows->getEntity();
+    const ModelEntity* attachedBefore = follows->getAttachEntity();
+    ASSERT_NE(attachedBefore, nullptr);
+    RenderSettings& settings = m_pRoot->getRenderSettings();
+    for (const EffectQualityStep& step : kEffectQualitySteps)
+    {
+        SCOPED_TRACE(step.level);
+        settings.setCurQualityLevel(step.level);
+        effect.update(1);
+        EXPECT_EQ(still->getEntity(), stillEntity);
+        EXPECT_EQ(follows->getEntity() != before, step.replaced);
+        EXPECT_EQ(follows->getAttachEntity() != attachedBefore, step.replaced);
+        ASSERT_NE(follows->getEntity(), nullptr);
+        ASSERT_NE(follows->getAttachEntity(), nullptr);
+        EXPECT_EQ(follows->getEntity()->getSceneNode(), follows->getNode());
+        EXPECT_EQ(follows->getEntity()->getAnimBlender(), follows->getAnimBlender());
+        EXPECT_EQ(follows->getAttachEntity()->getSceneNode(), follows->getAttachNode());
+        before = follows->getEntity();
+        attachedBefore = follows->getAttachEntity();
+    }
+}
+
+TEST_F(EffectSkinLayer, ACopyTakesTheNamesAndFlagsAndHoldsTheFilesItNames)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    EffectLayerSkin* source = addSkin({"arm.skel", "arm.anim", "b_hand", "quad.mesh", true});
+    source->m_bFollowQuality = true;
+    source->m_fBrightnessEnhance = 0.25f;
+    {
+        EffectLayerSkin copy;
+        source->copyAttributesTo(&copy);
+        EXPECT_EQ(copy.m_strSkin, "arm.skin");
+        EXPECT_EQ(copy.m_strSkeleton, "arm.skel");
+        EXPECT_EQ(copy.m_strAnimation, "arm.anim");
+        EXPECT_EQ(copy.m_strAttachBone, "b_hand");
+        EXPECT_EQ(copy.m_strAttachModel, "quad.mesh");
+        EXPECT_TRUE(copy.m_bTransparent);
+        EXPECT_TRUE(copy.m_bFollowQuality);
+        EXPECT_EQ(copy.m_fBrightnessEnhance, 0.25f);
+        EXPECT_EQ(copy.getKeyFrames().size(), source->getKeyFrames().size());
+        EXPECT_NE(SkeletonManager::Instance()->getByName("arm.skel"), nullptr) << "the copy holds its files";
+        EXPECT_NE(AnimManager::Instance()->getByName("arm.anim"), nullptr);
+        EXPECT_NE(MeshManager::Instance()->getByName("arm.skin"), nullptr);
+        EXPECT_NE(MeshManager::Instance()->getByName("quad.mesh"), nullptr);
+    }
+    EXPECT_EQ(SkeletonManager::Instance()->getByName("arm.skel"), nullptr) << "and lets them go with it";
+    EXPECT_EQ(MeshManager::Instance()->getByName("quad.mesh"), nullptr);
+}
+
+TEST_F(EffectSkinLayer, TheResourcesCollectedAreTheLoadedFilesAndTheirTextures)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    EffectLayerSkin* layer = addSkin({"arm.skel", "arm.anim", "b_arm", "quad.mesh"});
+    EXPECT_TRUE(collectedResources(*layer).empty()) << "nothing is loaded yet";
+    play();
+    EXPECT_EQ(collectedResources(*layer),
+              (std::vector<std::string>{"arm.skel", "arm.anim", "arm.png", "arm.skin", "quad.png", "quad.mesh"}));
 }
 }
