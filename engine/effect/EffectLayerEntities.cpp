@@ -7,6 +7,8 @@
 #include "engine/model/SkinedEntity.h"
 #include "engine/scene/SceneNode.h"
 
+#include <atomic>
+
 namespace ZEPH
 {
 void applyEffectEntityLooks(ModelEntity& entity, const Ref<Material>& material, const EffectEntityBuild& build)
@@ -63,6 +65,10 @@ bool EffectRecordPlacement::changed(const EffectParticle& record)
         m_axis == record.m_vSavedDirection && m_fSelfRotation == record.m_fSelfRotation &&
         m_fScale == record.m_fScale)
         return false;
+    // The key frame has just written the record field by field; without the fence the compiler
+    // reads pairs of them at once before the comparison, across two of those writes, and every
+    // frame waits for the writes to land in the cache first.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     m_position = record.m_vPosition;
     m_orientation = record.m_qOrientation;
     m_axis = record.m_vSavedDirection;
