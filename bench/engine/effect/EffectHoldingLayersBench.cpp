@@ -53,8 +53,10 @@ struct HoldingEffect
     // The layers' default texture, which the game folder does not hold.
     ZEPH::Texture* blank = nullptr;
 
-    HoldingEffect(const char* name, const std::function<void(const std::filesystem::path&)>& writeFiles, int layers,
-                  const std::function<ZEPH::EffectLayer*()>& makeLayer)
+    // The effect is read from a file of the layers, each shaped by shape, so that they carry
+    // their materials as effects read from files do.
+    HoldingEffect(const char* name, const std::function<void(const std::filesystem::path&)>& writeFiles,
+                  std::uint32_t type, int layers, const std::function<void(ZEPH::EffectLayer*)>& shape)
         : folder(std::filesystem::temp_directory_path() / name)
     {
         std::filesystem::create_directories(folder);
@@ -69,16 +71,9 @@ struct HoldingEffect
         ZEPH::Singleton<ZEPH::SkeletonManager>::create();
         ZEPH::Singleton<ZEPH::AnimManager>::create();
         effect = std::make_unique<ZEPH::EffectSystem>(name, false, false);
-        for (int i = 0; i < layers; ++i)
-        {
-            ZEPH::EffectLayer* layer = makeLayer();
-            auto* keyFrame = new ZEPH::EffectKeyFrame();
-            keyFrame->m_vPosition = Bench::effectLayerPlace(i);
-            keyFrame->m_fSelfRotation = Bench::effectLayerTurn(i);
-            keyFrame->m_nDuration = -1;
-            layer->addKeyFrame(keyFrame);
-            effect->addLayer(layer);
-        }
+        std::string bytes = Bench::effectFile(type, layers, shape);
+        ZEPH::MemoryDataStream stream(bytes.data(), bytes.size());
+        effect->importData(stream);
         effect->setParentSceneNode(&node);
         effect->prepare(true);
         effect->start();
@@ -105,6 +100,11 @@ template <typename Kind, typename Built, typename Reference>
 void timeHoldingLayers(benchmark::State& state, HoldingEffect& holding, Built built, Reference reference)
 {
     const auto& layers = holding.effect->getLayers();
+    if (holding.effect->getState() != ZEPH::EffectSystem::ES_PLAYING)
+    {
+        state.SkipWithError("the effect does not play");
+        return;
+    }
     for (const ZEPH::EffectLayer* layer : layers)
     {
         if (!built(*static_cast<const Kind*>(layer)))
@@ -142,12 +142,8 @@ void UpdateOfChildLayers(benchmark::State& state)
             std::ofstream((folder / "billboard.effect").string(), std::ios::binary)
                 << Bench::effectFile(2, 1, [](ZEPH::EffectLayer*) {});
         },
-        CHILD_LAYERS,
-        [] {
-            auto* layer = new ZEPH::EffectLayerChild();
-            layer->m_strChildName = "billboard.effect";
-            return layer;
-        });
+        ZEPH::EffectLayerChild::kType, CHILD_LAYERS,
+        [](ZEPH::EffectLayer* layer) { static_cast<ZEPH::EffectLayerChild*>(layer)->m_strChildName = "billboard.effect"; });
     timeHoldingLayers<ZEPH::EffectLayerChild>(
         state, holding,
         [](const ZEPH::EffectLayerChild& layer) {
@@ -181,16 +177,16 @@ void UpdateOfSkinLayers(benchmark::State& state)
                 std::filesystem::copy_file(std::filesystem::path(PELORIN_EFFECT_SKIN_DIR) / file, folder / file,
                                            std::filesystem::copy_options::overwrite_existing);
         },
-        SKIN_LAYERS,
-        [] {
-            auto* layer = new ZEPH::EffectLayerSkin();
-            layer->m_strSkin = "arm.skin";
-            layer->m_strSkeleton = "arm.skel";
-            layer->m_strAnimation = "arm.anim";
-            return layer;
+        ZEPH::EffectLayerSkin::kType, SKIN_LAYERS,
+        [](ZEPH::EffectLayer* layer) {
+            auto* skin = static_cast<ZEPH::EffectLayerSkin*>(layer);
+            skin->m_strSkin = "arm.skin";
+            skin->m_strSkeleton = "arm.skel";
+            skin->m_strAnimation = "arm.anim";
         });
     timeHoldingLayers<ZEPH::EffectLayerSkin>(
-        state, holding, [](const ZEPH::EffectLayerSkin& layer) { return layer.getAnimBlender() != nullptr; },
+        state, holding,
+        [](const ZEPH::EffectLayerSkin& layer) { return layer.getAnimBlender() != nullptr; },
         [](ZEPH::EffectLayerSkin& layer) {
             ZEPH::SceneNode* placed = layer.getNode();
             placed->setLocalScaling(ZEPH::Vector3(layer.m_fScale, layer.m_fScale, layer.m_fScale));
