@@ -200,6 +200,9 @@ void EffectLayerChild::_updateRenderQueue()
 
 std::int32_t EffectLayerChild::update(std::int32_t delta)
 {
+    // The nested effect lies elsewhere: asked for now, it arrives while the layer's own key
+    // frames play.
+    __builtin_prefetch(m_pChildEffect);
     const std::int32_t result = EffectLayer::update(delta);
     if (m_pChildEffect == nullptr || !m_bActive)
         return result;

@@ -4,7 +4,10 @@
 #include "engine/effect/EffectMaterial.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/model/ModelEntity.h"
+#include "engine/model/SkinedEntity.h"
 #include "engine/scene/SceneNode.h"
+
+#include <atomic>
 
 namespace ZEPH
 {
@@ -17,16 +20,36 @@ void applyEffectEntityLooks(ModelEntity& entity, const Ref<Material>& material, 
     entity.drawValues().skyMaterial = build.sky;
 }
 
-void finishEffectEntity(ModelEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build)
+namespace
+{
+bool inWindow(const EffectLayer& layer)
+{
+    const EffectSystem* effect = layer.getEffect();
+    return effect != nullptr && effect->isUI();
+}
+
+void finishBuiltEntity(ModelEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build)
 {
     const EffectMaterial* material = layer.getMaterial();
-    const EffectSystem* effect = layer.getEffect();
-    entity.setSceneNode(build.node);
-    entity.createRenderable(effect != nullptr && effect->isUI(), build.highQuality, 0, -1);
     entity.setUseBloom(material != nullptr && material->isUseBloom());
     entity.setBrightness(build.brightness);
     entity.setAmbientOffset(build.ambientOffset);
     entity.prepareTexture(false, build.label, -1);
+}
+}
+
+void finishEffectEntity(ModelEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build)
+{
+    entity.setSceneNode(build.node);
+    entity.createRenderable(inWindow(layer), build.highQuality, 0, -1);
+    finishBuiltEntity(entity, layer, build);
+}
+
+void finishEffectEntity(SkinedEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build)
+{
+    entity.setSceneNode(build.node);
+    entity.createRenderable(inWindow(layer), build.highQuality);
+    finishBuiltEntity(entity, layer, build);
 }
 
 Vector4 effectEntityBrightness(bool high, const float* sceneColour)
@@ -42,6 +65,10 @@ bool EffectRecordPlacement::changed(const EffectParticle& record)
         m_axis == record.m_vSavedDirection && m_fSelfRotation == record.m_fSelfRotation &&
         m_fScale == record.m_fScale)
         return false;
+    // The key frame has just written the record field by field; without the fence the compiler
+    // reads pairs of them at once before the comparison, across two of those writes, and every
+    // frame waits for the writes to land in the cache first.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     m_position = record.m_vPosition;
     m_orientation = record.m_qOrientation;
     m_axis = record.m_vSavedDirection;

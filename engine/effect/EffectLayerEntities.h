@@ -12,6 +12,7 @@ class EffectLayer;
 class EffectParticle;
 class ModelEntity;
 class SceneNode;
+class SkinedEntity;
 
 // What the model and skin layers give the entities they build, in the order an entity takes it.
 struct EffectEntityBuild
@@ -30,6 +31,8 @@ void applyEffectEntityLooks(ModelEntity& entity, const Ref<Material>& material, 
 // The node, the renderables (for the layer's effect: its window flag), bloom from the layer's
 // material, brightness, ambient offset and the textures under the build's label.
 void finishEffectEntity(ModelEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build);
+// The same with the skin's renderables, which bind the bone rows and the blend inputs.
+void finishEffectEntity(SkinedEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build);
 
 // (0.6, 0.6, 0.6, 1) unless high, then the scene's colour given.
 Vector4 effectEntityBrightness(bool high, const float* sceneColour);

@@ -78,20 +78,22 @@ private:
     // While the root checks resources: a box for the first named file that cannot be opened.
     void checkFiles() const;
 
-    SceneNode* m_pNode = nullptr;
+    // What every frame reads, side by side: layers lie over a kilobyte apart, so each line of
+    // them a frame reads is a miss.
     EffectRecordPlacement m_placement;
+    std::int32_t m_nAnimTime = 0;
+    SceneNode* m_pNode = nullptr;
+    AnimState* m_pAnimState = nullptr;
+    AnimBlender* m_pAnimBlender = nullptr;
+    ModelEntity* m_pAttachEntity = nullptr;
     SkinedEntity* m_pEntity = nullptr;
     Skeleton* m_pSkeleton = nullptr;
     Mesh* m_pMesh = nullptr;
     Animation* m_pAnimation = nullptr;
-    AnimState* m_pAnimState = nullptr;
-    AnimBlender* m_pAnimBlender = nullptr;
-    std::int32_t m_nAnimTime = 0;
     SceneNode* m_pAttachNode = nullptr;
     // A flagged bone's own offset below the attach node; null otherwise.
     SceneNode* m_pAttachModelNode = nullptr;
     const Bone* m_pAttachBone = nullptr;
-    ModelEntity* m_pAttachEntity = nullptr;
     Mesh* m_pAttachMesh = nullptr;
     Vector4 m_brightness{1.0f, 1.0f, 1.0f, 1.0f};
 };

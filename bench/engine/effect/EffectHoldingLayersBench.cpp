@@ -9,13 +9,18 @@
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimState.h"
 #include "engine/animation/SkeletonManager.h"
+#include "engine/effect/EffectBillBoardQuad.h"
 #include "engine/effect/EffectLayerChild.h"
 #include "engine/effect/EffectLayerSkin.h"
 #include "engine/model/MeshManager.h"
 #include "engine/resource/FileResourceManager.h"
+#include "engine/stream/Buffer.h"
+#include "engine/texture/Texture.h"
+#include "engine/texture/TextureManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +33,14 @@ constexpr int CHILD_LAYERS = 500;
 constexpr int SKIN_LAYERS = 200;
 constexpr std::int32_t FRAME_MS = 33;
 
+ZEPH::Texture* whitePixel(const char* name)
+{
+    ZEPH::Buffer pixel(4);
+    std::memset(pixel.getData(), 0xFF, 4);
+    return ZEPH::TextureManager::Instance()->createManual(name, ZEPH::Texture::TT_2D, ZEPH::PF_RGBA8_UNORM, 6, 1, 1, 1,
+                                                          1, pixel, true);
+}
+
 // An effect of layers of one kind over the files of a temporary game folder, prepared and
 // started, with the managers its layers load through.
 struct HoldingEffect
@@ -37,30 +50,30 @@ struct HoldingEffect
     std::unique_ptr<ZEPH::FileResourceManager> files;
     ZEPH::SceneNode node;
     std::unique_ptr<ZEPH::EffectSystem> effect;
+    // The layers' default texture, which the game folder does not hold.
+    ZEPH::Texture* blank = nullptr;
 
-    HoldingEffect(const char* name, const std::function<void(const std::filesystem::path&)>& writeFiles, int layers,
-                  const std::function<ZEPH::EffectLayer*()>& makeLayer)
+    // The effect is read from a file of the layers, each shaped by shape, so that they carry
+    // their materials as effects read from files do.
+    HoldingEffect(const char* name, const std::function<void(const std::filesystem::path&)>& writeFiles,
+                  std::uint32_t type, int layers, const std::function<void(ZEPH::EffectLayer*)>& shape)
         : folder(std::filesystem::temp_directory_path() / name)
     {
         std::filesystem::create_directories(folder);
         writeFiles(folder);
         paths = std::make_unique<Bench::BenchRootPaths>(folder.string().c_str());
         files = std::make_unique<ZEPH::FileResourceManager>("bench");
-        ZEPH::Singleton<ZEPH::EffectSystemManager>::create();
+        // With its renderer: layers prepare their materials, and an effect plays only once its
+        // layers are prepared.
+        Bench::effectRendererReady();
+        blank = whitePixel("blank.png");
         ZEPH::Singleton<ZEPH::MeshManager>::create();
         ZEPH::Singleton<ZEPH::SkeletonManager>::create();
         ZEPH::Singleton<ZEPH::AnimManager>::create();
         effect = std::make_unique<ZEPH::EffectSystem>(name, false, false);
-        for (int i = 0; i < layers; ++i)
-        {
-            ZEPH::EffectLayer* layer = makeLayer();
-            auto* keyFrame = new ZEPH::EffectKeyFrame();
-            keyFrame->m_vPosition = Bench::effectLayerPlace(i);
-            keyFrame->m_fSelfRotation = Bench::effectLayerTurn(i);
-            keyFrame->m_nDuration = -1;
-            layer->addKeyFrame(keyFrame);
-            effect->addLayer(layer);
-        }
+        std::string bytes = Bench::effectFile(type, layers, shape);
+        ZEPH::MemoryDataStream stream(bytes.data(), bytes.size());
+        effect->importData(stream);
         effect->setParentSceneNode(&node);
         effect->prepare(true);
         effect->start();
@@ -69,6 +82,8 @@ struct HoldingEffect
     ~HoldingEffect()
     {
         effect.reset();
+        if (blank != nullptr)
+            ZEPH::TextureManager::Instance()->releaseResource(blank, false);
         ZEPH::Singleton<ZEPH::AnimManager>::destroy();
         ZEPH::Singleton<ZEPH::SkeletonManager>::destroy();
         ZEPH::Singleton<ZEPH::MeshManager>::destroy();
@@ -85,6 +100,11 @@ template <typename Kind, typename Built, typename Reference>
 void timeHoldingLayers(benchmark::State& state, HoldingEffect& holding, Built built, Reference reference)
 {
     const auto& layers = holding.effect->getLayers();
+    if (holding.effect->getState() != ZEPH::EffectSystem::ES_PLAYING)
+    {
+        state.SkipWithError("the effect does not play");
+        return;
+    }
     for (const ZEPH::EffectLayer* layer : layers)
     {
         if (!built(*static_cast<const Kind*>(layer)))
@@ -111,21 +131,36 @@ void timeHoldingLayers(benchmark::State& state, HoldingEffect& holding, Built bu
 
 void UpdateOfChildLayers(benchmark::State& state)
 {
+    if (Bench::headlessRenderer() == nullptr)
+    {
+        state.SkipWithError("no headless renderer");
+        return;
+    }
     static HoldingEffect holding(
         "pelorin-bench-effect-child",
         [](const std::filesystem::path& folder) {
             std::ofstream((folder / "billboard.effect").string(), std::ios::binary)
                 << Bench::effectFile(2, 1, [](ZEPH::EffectLayer*) {});
         },
-        CHILD_LAYERS,
-        [] {
-            auto* layer = new ZEPH::EffectLayerChild();
-            layer->m_strChildName = "billboard.effect";
-            return layer;
-        });
+        ZEPH::EffectLayerChild::kType, CHILD_LAYERS,
+        [](ZEPH::EffectLayer* layer) { static_cast<ZEPH::EffectLayerChild*>(layer)->m_strChildName = "billboard.effect"; });
     timeHoldingLayers<ZEPH::EffectLayerChild>(
-        state, holding, [](const ZEPH::EffectLayerChild& layer) { return layer.getChildEffect() != nullptr; },
-        [](ZEPH::EffectLayerChild& layer) { layer.getChildEffect()->update(FRAME_MS); });
+        state, holding,
+        [](const ZEPH::EffectLayerChild& layer) {
+            return layer.getChildEffect() != nullptr &&
+                   layer.getChildEffect()->getState() == ZEPH::EffectSystem::ES_PLAYING;
+        },
+        [](ZEPH::EffectLayerChild& layer) {
+            // A nested effect's node placed at the record, as whoever nests an effect by hand
+            // keeps it where the effect's timeline says.
+            layer.getChildEffect()->update(FRAME_MS);
+            ZEPH::SceneNode* placed = layer.getChildNode();
+            placed->setLocalScaling(ZEPH::Vector3(layer.m_fScale, layer.m_fScale, layer.m_fScale));
+            placed->setLocalPosition(layer.m_vPosition);
+            placed->setLocalOrientation(ZEPH::quadTurn(layer.m_vSavedDirection, layer.m_fSelfRotation) *
+                                        layer.m_qOrientation);
+            placed->update(false);
+        });
 }
 
 void UpdateOfSkinLayers(benchmark::State& state)
@@ -142,16 +177,16 @@ void UpdateOfSkinLayers(benchmark::State& state)
                 std::filesystem::copy_file(std::filesystem::path(PELORIN_EFFECT_SKIN_DIR) / file, folder / file,
                                            std::filesystem::copy_options::overwrite_existing);
         },
-        SKIN_LAYERS,
-        [] {
-            auto* layer = new ZEPH::EffectLayerSkin();
-            layer->m_strSkin = "arm.skin";
-            layer->m_strSkeleton = "arm.skel";
-            layer->m_strAnimation = "arm.anim";
-            return layer;
+        ZEPH::EffectLayerSkin::kType, SKIN_LAYERS,
+        [](ZEPH::EffectLayer* layer) {
+            auto* skin = static_cast<ZEPH::EffectLayerSkin*>(layer);
+            skin->m_strSkin = "arm.skin";
+            skin->m_strSkeleton = "arm.skel";
+            skin->m_strAnimation = "arm.anim";
         });
     timeHoldingLayers<ZEPH::EffectLayerSkin>(
-        state, holding, [](const ZEPH::EffectLayerSkin& layer) { return layer.getAnimBlender() != nullptr; },
+        state, holding,
+        [](const ZEPH::EffectLayerSkin& layer) { return layer.getAnimBlender() != nullptr; },
         [](ZEPH::EffectLayerSkin& layer) {
             ZEPH::SceneNode* placed = layer.getNode();
             placed->setLocalScaling(ZEPH::Vector3(layer.m_fScale, layer.m_fScale, layer.m_fScale));

@@ -9,6 +9,7 @@
 #include "engine/stream/MemoryDataStream.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
+#include "tests/engine/effect/EffectEntityLayerSupport.h"
 #include "tests/engine/effect/EffectTestKinds.h"
 
 #include <gtest/gtest.h>
@@ -82,15 +83,6 @@ protected:
         effect.start();
         effect.update(1);
     }
-    // The target's pixels, bottom row first.
-    std::vector<std::vector<std::uint8_t>> targetPixels()
-    {
-        std::vector<std::vector<std::uint8_t>> pixels;
-        for (std::int32_t y = 0; y < Size; ++y)
-            for (std::int32_t x = 0; x < Size; ++x)
-                pixels.push_back(pixelAt(x, y));
-        return pixels;
-    }
     std::size_t queued(const char* name) const
     {
         return m_pScene->getRenderQueue(name)->getRenderables().size();
@@ -138,12 +130,7 @@ TEST_F(EffectModelLayer, TheEntityIsRebuiltOnlyWhenFollowingQualityAndTheLevelLe
     const ModelEntity* stillEntity = still->getEntity();
     const ModelEntity* before = follows->getEntity();
     RenderSettings& settings = m_pRoot->getRenderSettings();
-    struct Step
-    {
-        std::int32_t level;
-        bool replaced;
-    };
-    for (const Step& step : {Step{2, true}, Step{1, false}, Step{2, false}, Step{0, true}})
+    for (const EffectQualityStep& step : kEffectQualitySteps)
     {
         SCOPED_TRACE(step.level);
         settings.setCurQualityLevel(step.level);
@@ -321,5 +308,25 @@ TEST_F(EffectModelLayer, AModelLayerDrawsAsAModelEntityPlacedAtItsRecord)
     EXPECT_LT(lit, Size * Size) << "and placed, not over the whole target";
     node.destroyChild(placed);
     TextureManager::Instance()->releaseResource(white, false);
+}
+}
+
+namespace ZEPH
+{
+TEST_F(EffectModelLayer, TheResourcesCollectedAreTheMeshItsTexturesAndTheCopyHoldsTheMesh)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    EffectLayerModel* layer = addModel(true, true);
+    play();
+    EXPECT_EQ(collectedResources(*layer), (std::vector<std::string>{"quad.png", "quad.mesh"}));
+
+    EffectLayerModel copy;
+    layer->copyAttributesTo(&copy);
+    EXPECT_EQ(copy.m_strModelName, "quad.mesh");
+    EXPECT_TRUE(copy.m_bTransparent);
+    EXPECT_TRUE(copy.m_bFollowQuality);
+    EXPECT_NE(copy.getMesh(), nullptr) << "the copy loads its mesh at once";
+    EXPECT_TRUE(copy.getMesh() != nullptr && copy.getMesh()->isLoaded());
 }
 }

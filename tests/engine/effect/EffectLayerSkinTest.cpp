@@ -5,6 +5,7 @@
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimState.h"
+#include "engine/animation/Animation.h"
 #include "engine/animation/Bone.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonManager.h"
@@ -14,10 +15,12 @@
 #include "engine/model/MeshManager.h"
 #include "engine/model/SkinedEntity.h"
 #include "engine/stream/MemoryDataStream.h"
+#include "tests/engine/effect/EffectEntityLayerSupport.h"
 #include "tests/engine/effect/EffectTestKinds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -312,5 +315,159 @@ TEST_F(EffectSkinLayer, TheMissingResourceBoxNeedsTheCheckAndTheMessageBoxSwitch
     }
     Root::setMessageBoxPresenter(nullptr);
     m_pRoot->setResourceCheck(false);
+}
+}
+
+namespace ZEPH
+{
+// A frame of a skin layer at a fixed time against the same skin and pose drawn by a skinned
+// entity placed by hand: the effect's node, then the record's uniform scale and position, and a
+// blender of its own at the layer's animation time. Both skin on the GPU through the engine's
+// skinning program, in flat white.
+TEST_F(EffectSkinLayer, ASkinLayerDrawsAsASkinnedEntityPlacedAtItsRecord)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    std::ifstream source(PELORIN_ENGINE_SHADERS "/tesselator_skin.vs");
+    std::stringstream read;
+    read << source.rdbuf();
+    // The engine's skinning probe, placed as the mesh programs place a vertex: matWVP times it.
+    std::string skinVertex = read.str();
+    const std::string rowPlacement = "vec4(skinned(vec4(inPosition, 1.0)), 1.0) * matWVP";
+    ASSERT_NE(skinVertex.find(rowPlacement), std::string::npos);
+    skinVertex.replace(skinVertex.find(rowPlacement), rowPlacement.size(),
+                       "matWVP * vec4(skinned(vec4(inPosition, 1.0)), 1.0)");
+    const char* flatPixel =
+        "#version 300 es\nprecision highp float;\nout vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n";
+    const Ref<Material> skinned = templateMaterial("EffectSkinGolden", skinVertex.c_str(), flatPixel);
+    EffectEntityMaterials::install([this](const EffectEntityMaterialKey&) { return m_pTemplate; },
+                                   [skinned](const EffectEntityMaterialKey&) { return skinned; });
+    m_pRoot->setHardwareSkinning(true);
+    EffectLayerSkin* layer = addSkin({});
+    EffectKeyFrame* keyFrame = layer->getKeyFrames()[0];
+    keyFrame->m_vPosition = Vector3(0.1f, -0.8f, 0.0f);
+    keyFrame->m_fScale = 0.6f;
+    node.setLocalPosition(Vector3(0.1f, 0.0f, 0.0f));
+    node.update(true);
+    play();
+    // Half way through the arm's quarter turn: the first frame's 1 ms and the activation's one
+    // more step.
+    effect.update(498);
+    ASSERT_EQ(layer->getAnimTime(), 500);
+    ASSERT_NE(layer->getEntity(), nullptr);
+    // Widened threefold, so that the thin arm covers whole pixels.
+    Matrix4 viewProjection = Matrix4::IDENTITY;
+    viewProjection[0] = 3.0f;
+    const auto draw = [&](SkinedEntity& drawn) {
+        drawn.updateSkinFrame(&viewProjection);
+        beginTarget();
+        drawn.render();
+        return targetPixels();
+    };
+    const auto ours = draw(*layer->getEntity());
+
+    SceneNode* placed = node.createChild();
+    placed->setLocalScaling(Vector3(0.6f, 0.6f, 0.6f));
+    placed->setLocalPosition(Vector3(0.1f, -0.8f, 0.0f));
+    placed->update(false);
+    AnimState state(layer->getAnimState()->getAnimation());
+    state.setLength(state.getAnimation()->getLength());
+    state.setTimePosition(500);
+    AnimBlender blender(layer->getAnimBlender()->getSkeleton());
+    blender.setBlendMode(0);
+    blender.setAnimState(&state, 0);
+    blender.frameMove(0);
+    SkinedEntity byHand(placed);
+    byHand.setCpuSkinning(false);
+    byHand.setMaterial(skinned);
+    byHand.setSkeleton(blender.getSkeleton());
+    byHand.setSkinMeshes(static_cast<Mesh*>(MeshManager::Instance()->getByName("arm.skin")), nullptr, nullptr);
+    byHand.setAnimBlender(&blender);
+    byHand.createRenderable(false, false);
+    const auto reference = draw(byHand);
+    EXPECT_EQ(ours, reference);
+    const auto lit = std::count_if(ours.begin(), ours.end(), [](const auto& p) { return p[0] != 0; });
+    EXPECT_GT(lit, 0) << "the arm is drawn";
+    EXPECT_LT(lit, Size * Size) << "and placed, not over the whole target";
+    // Kept for a look, rows from the top.
+    std::ofstream picture(PELORIN_EFFECT_DRAWN "/skin_layer.ppm", std::ios::binary);
+    picture << "P6\n" << Size << " " << Size << "\n255\n";
+    for (std::int32_t row = Size - 1; row >= 0; --row)
+        for (std::int32_t column = 0; column < Size; ++column)
+            picture.write(reinterpret_cast<const char*>(ours[std::size_t(row) * Size + column].data()), 3);
+    node.destroyChild(placed);
+}
+}
+
+namespace ZEPH
+{
+TEST_F(EffectSkinLayer, TheEntitiesAreRebuiltOnlyWhenFollowingQualityAndTheLevelLeavesOrReachesZero)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    EffectLayerSkin* still = addSkin({});
+    EffectLayerSkin* follows = addSkin({"arm.skel", "arm.anim", "b_arm", "quad.mesh"});
+    follows->m_bFollowQuality = true;
+    play();
+    const SkinedEntity* stillEntity = still->getEntity();
+    const SkinedEntity* before = follows->getEntity();
+    const ModelEntity* attachedBefore = follows->getAttachEntity();
+    ASSERT_NE(attachedBefore, nullptr);
+    RenderSettings& settings = m_pRoot->getRenderSettings();
+    for (const EffectQualityStep& step : kEffectQualitySteps)
+    {
+        SCOPED_TRACE(step.level);
+        settings.setCurQualityLevel(step.level);
+        effect.update(1);
+        EXPECT_EQ(still->getEntity(), stillEntity);
+        EXPECT_EQ(follows->getEntity() != before, step.replaced);
+        EXPECT_EQ(follows->getAttachEntity() != attachedBefore, step.replaced);
+        ASSERT_NE(follows->getEntity(), nullptr);
+        ASSERT_NE(follows->getAttachEntity(), nullptr);
+        EXPECT_EQ(follows->getEntity()->getSceneNode(), follows->getNode());
+        EXPECT_EQ(follows->getEntity()->getAnimBlender(), follows->getAnimBlender());
+        EXPECT_EQ(follows->getAttachEntity()->getSceneNode(), follows->getAttachNode());
+        before = follows->getEntity();
+        attachedBefore = follows->getAttachEntity();
+    }
+}
+
+TEST_F(EffectSkinLayer, ACopyTakesTheNamesAndFlagsAndHoldsTheFilesItNames)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    EffectLayerSkin* source = addSkin({"arm.skel", "arm.anim", "b_hand", "quad.mesh", true});
+    source->m_bFollowQuality = true;
+    source->m_fBrightnessEnhance = 0.25f;
+    {
+        EffectLayerSkin copy;
+        source->copyAttributesTo(&copy);
+        EXPECT_EQ(copy.m_strSkin, "arm.skin");
+        EXPECT_EQ(copy.m_strSkeleton, "arm.skel");
+        EXPECT_EQ(copy.m_strAnimation, "arm.anim");
+        EXPECT_EQ(copy.m_strAttachBone, "b_hand");
+        EXPECT_EQ(copy.m_strAttachModel, "quad.mesh");
+        EXPECT_TRUE(copy.m_bTransparent);
+        EXPECT_TRUE(copy.m_bFollowQuality);
+        EXPECT_EQ(copy.m_fBrightnessEnhance, 0.25f);
+        EXPECT_EQ(copy.getKeyFrames().size(), source->getKeyFrames().size());
+        EXPECT_NE(SkeletonManager::Instance()->getByName("arm.skel"), nullptr) << "the copy holds its files";
+        EXPECT_NE(AnimManager::Instance()->getByName("arm.anim"), nullptr);
+        EXPECT_NE(MeshManager::Instance()->getByName("arm.skin"), nullptr);
+        EXPECT_NE(MeshManager::Instance()->getByName("quad.mesh"), nullptr);
+    }
+    EXPECT_EQ(SkeletonManager::Instance()->getByName("arm.skel"), nullptr) << "and lets them go with it";
+    EXPECT_EQ(MeshManager::Instance()->getByName("quad.mesh"), nullptr);
+}
+
+TEST_F(EffectSkinLayer, TheResourcesCollectedAreTheLoadedFilesAndTheirTextures)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    EffectLayerSkin* layer = addSkin({"arm.skel", "arm.anim", "b_arm", "quad.mesh"});
+    EXPECT_TRUE(collectedResources(*layer).empty()) << "nothing is loaded yet";
+    play();
+    EXPECT_EQ(collectedResources(*layer),
+              (std::vector<std::string>{"arm.skel", "arm.anim", "arm.png", "arm.skin", "quad.png", "quad.mesh"}));
 }
 }

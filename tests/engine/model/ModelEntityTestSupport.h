@@ -145,6 +145,16 @@ protected:
         return made;
     }
 
+    // The target's pixels, bottom row first.
+    std::vector<std::vector<std::uint8_t>> targetPixels()
+    {
+        std::vector<std::vector<std::uint8_t>> pixels;
+        for (std::int32_t y = 0; y < Size; ++y)
+            for (std::int32_t x = 0; x < Size; ++x)
+                pixels.push_back(pixelAt(x, y));
+        return pixels;
+    }
+
     static bool hasParamNamed(const Material& material, const std::string& name)
     {
         const std::vector<std::string> names = paramNames(material);
