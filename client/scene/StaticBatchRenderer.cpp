@@ -16,6 +16,7 @@
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/CameraFrustum.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/scenerender/ShadowMap.h"
 #include "engine/texture/Texture.h"
@@ -49,14 +50,6 @@ ZEPH::ShaderProgram* programNamed(const char* name)
 {
     ZEPH::ShaderProgramManager* programs = ZEPH::ShaderProgramManager::current();
     return programs != nullptr ? programs->getShaderProgram(name) : nullptr;
-}
-
-ZEPH::Frustum frustumOfCamera(const ZEPH::Camera& camera)
-{
-    ZEPH::Frustum frustum;
-    const auto& planes = camera.getFrustumPlanes();
-    std::copy(planes.begin(), planes.end(), frustum.planes);
-    return frustum;
 }
 
 // The fields both batch samplers set; anisotropy 16, no comparison, no bias.
@@ -129,12 +122,15 @@ void StaticBatchRenderer::setQuality(std::int32_t level)
     m_pProgram = programNamed(staticBatchProgramName(level, m_bHighPath));
     if (!m_bHighPath)
         loadAtlas();
-    m_sharedMaterial = ZEPH::Ref<ZEPH::Material>();
+    releaseSharedMaterial();
     if (m_pProgram != nullptr)
     {
         m_pProgram->bind();
         if (ZEPH::Material* shared = m_pProgram->getSharedMaterial())
         {
+            // One reference of our own: a wrapped pointer takes one only from a fresh object.
+            if (shared->getRefCount() != 0)
+                shared->addRef();
             m_sharedMaterial = ZEPH::Ref<ZEPH::Material>(shared);
             shared->clearShaderParams(m_bHighPath ? kHighSharedRoom : kLowSharedRoom);
             addBatchParams(*shared,
@@ -201,7 +197,7 @@ ZEPH::Ref<ZEPH::Material> StaticBatchRenderer::createBatchMaterial(const ZEPH::M
 
 void StaticBatchRenderer::render(const ZEPH::Camera& camera)
 {
-    cullAndQueue(frustumOfCamera(camera));
+    cullAndQueue(ZEPH::frustumOf(camera));
     ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
     ZEPH::RenderQueue* queue = scene != nullptr ? scene->getRenderQueue("Scene_Static") : nullptr;
     if (queue == nullptr)
@@ -221,14 +217,15 @@ void StaticBatchRenderer::render(const ZEPH::Camera& camera)
 
 void StaticBatchRenderer::renderShadow(const ZEPH::Camera& lightCamera)
 {
-    prepareShadow(frustumOfCamera(lightCamera));
+    prepareShadow(ZEPH::frustumOf(lightCamera));
     ZEPH::Renderer* renderer = ZEPH::Renderer::current();
     if (getShadowCasters().empty() || m_pShadowProgram == nullptr || renderer == nullptr || !m_pShadowProgram->bind())
         return;
-    // The editor's batches are in world space already.
+    // The casters are drawn where their vertices lie: the game's batches are in world space, and
+    // the editor's too until a move rebuilds them. Set outside the editor as well, where the
+    // program would otherwise keep a zero matrix and cast nothing.
     static const ZEPH::Matrix4 identity;
-    if (m_bEditor)
-        m_pShadowProgram->setUniform(m_pShadowProgram->getUniformLocation("matModel"), identity.m, ZEPH::SPT_MAT4, 1);
+    m_pShadowProgram->setUniform(m_pShadowProgram->getUniformLocation("matModel"), identity.m, ZEPH::SPT_MAT4, 1);
     m_pShadowProgram->setUniform(m_pShadowProgram->getUniformLocation("matViewProj"),
                                  lightCamera.getViewProjectionMatrix().m, ZEPH::SPT_MAT4, 1);
     m_pShadowProgram->bindUniforms();
@@ -255,6 +252,15 @@ void StaticBatchRenderer::onShadowTypeChanged(std::int32_t shadowType)
 void StaticBatchRenderer::clearStaticBatches()
 {
     clearRenders();
+    releaseSharedMaterial();
+}
+
+void StaticBatchRenderer::releaseSharedMaterial()
+{
+    // The program outlives this renderer, or stays after a switch of programs: its shared
+    // material must not read our cell offsets.
+    if (m_sharedMaterial)
+        m_sharedMaterial->removeShaderParamsReading(m_layerOffsets.data());
     m_sharedMaterial = ZEPH::Ref<ZEPH::Material>();
 }
 }

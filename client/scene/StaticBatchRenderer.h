@@ -58,6 +58,7 @@ public:
 
 private:
     void loadAtlas();
+    void releaseSharedMaterial();
 
     const bool m_bEditor;
     bool m_bHighPath = false;
