@@ -6,6 +6,7 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/gles2/GLES2Shader.h"
 #include "engine/gles2/GLES2ShaderProgram.h"
+#include "engine/image/ImageCodec.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/Renderable.h"
@@ -81,6 +82,7 @@ protected:
         MediaShaderTest::SetUp();
         if (m_pRenderer == nullptr)
             return;
+        ImageCodec::registerCodecs();
         m_pScene = Singleton<SceneManager>::create();
         m_pScene->initRenderQueueGroup();
         m_camera.setPosition(Vector3(0.0f, 10.0f, 0.01f));
@@ -95,6 +97,7 @@ protected:
         if (m_pScene != nullptr)
             m_pScene->shutdown();
         Singleton<SceneManager>::destroy();
+        ImageCodec::unregisterCodecs();
         MediaShaderTest::TearDown();
         Singleton<Root>::destroy();
         WorldConfig::ReLoad();
@@ -168,6 +171,14 @@ TEST_F(StaticBatchRendererTest, TheBatchMaterialReadsTheModelMatrixAndTheAtlasCe
     EXPECT_EQ(material->findShaderParamValue("matModel"), static_cast<const void*>(render->getModelMatrix().m));
     EXPECT_EQ(material->findShaderParamValue("uMaterialLayer"),
               static_cast<const void*>(m_pBatches->getLayerOffsets().data()));
+    // The low path loads the part atlas and fills the cells; 0 and 19 share one.
+    ASSERT_NE(m_pBatches->getAtlas(), nullptr);
+    EXPECT_EQ(material->getTexture(0), m_pBatches->getAtlas());
+    const auto& offsets = m_pBatches->getLayerOffsets();
+    EXPECT_EQ(offsets[0], Vector2(0.5f, 0.5f));
+    EXPECT_EQ(offsets[19], offsets[0]);
+    EXPECT_EQ(offsets[7], Vector2(0.0f, 0.0f));
+    EXPECT_EQ(offsets[20], Vector2(0.125f, 0.0f));
     const auto* scale = static_cast<const float*>(material->findShaderParamValue("uMaterilaLayerScale"));
     EXPECT_EQ(scale[0], 0.125f);
     EXPECT_EQ(scale[1], 0.25f);
