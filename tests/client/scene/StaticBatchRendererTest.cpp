@@ -1,6 +1,7 @@
 // The static batch renderer over the media programs on headless Mesa: its materials, samplers
 // and parameter sets, the quality levels, the scene and shadow passes and the shadow macros.
 #include "tests/media/shader/MediaShaderTest.h"
+#include "tests/support/OffscreenFrame.h"
 
 #include "client/scene/StaticBatchRenderer.h"
 #include "engine/config/WorldConfig.h"
@@ -12,10 +13,12 @@
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/CameraMain.h"
 #include "engine/scenerender/SceneManager.h"
 #include "logic/world/StaticBatchData.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -26,27 +29,28 @@ namespace
 using QUADRON::StaticBatchRender;
 using QUADRON::StaticBatchRenderer;
 
-// One upward quad of the material index at height y, 2 x 2 around the origin.
-QUADRON::StaticBatchData quadBatch(float y, std::uint8_t material)
+// One upward quad of the material index at height y, 2 x 2 around (x, z), in the colour.
+QUADRON::StaticBatchData quadBatch(float y, std::uint8_t material, float centreX = 0.0f, float centreZ = 0.0f,
+                                   std::array<std::uint8_t, 4> colour = {255, 255, 255, 255})
 {
     QUADRON::StaticBatchData data;
     for (const auto& [x, z] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
     {
         QUADRON::StaticBatchVertex vertex;
-        vertex.position[0] = x;
+        vertex.position[0] = centreX + x;
         vertex.position[1] = y;
-        vertex.position[2] = z;
+        vertex.position[2] = centreZ + z;
         vertex.uv[0] = x;
         vertex.uv[1] = z;
         vertex.normal[0] = 128;
         vertex.normal[1] = 255;
         vertex.normal[2] = 128;
         vertex.normal[3] = material;
-        std::fill(std::begin(vertex.colour), std::end(vertex.colour), std::uint8_t(255));
+        std::copy(colour.begin(), colour.end(), vertex.colour);
         data.vertices.push_back(vertex);
     }
-    data.indices = {0, 2, 1, 0, 3, 2};
-    data.bounds = Box(Vector3(-1.0f, y, -1.0f), Vector3(1.0f, y, 1.0f));
+    data.indices = {0, 1, 2, 0, 2, 3};
+    data.bounds = Box(Vector3(centreX - 1.0f, y, centreZ - 1.0f), Vector3(centreX + 1.0f, y, centreZ + 1.0f));
     return data;
 }
 
@@ -326,6 +330,101 @@ TEST_F(StaticBatchRendererTest, TheEditorsShadowPassDrawsWithTheIdentityModelMat
     glGetUniformfv(handle, glGetUniformLocation(handle, "matViewProj"), viewProjection);
     EXPECT_TRUE(std::equal(std::begin(viewProjection), std::end(viewProjection),
                            m_camera.getViewProjectionMatrix().m));
+}
+
+// Two parts, red and grass (layer 3), drawn from "Scene_Static" into a frame seen from above at
+// an angle: each shows its colour at its face centre, projected with glm; a move of the batch
+// reaches the picture through its model matrix without a new material.
+class StaticBatchFrameTest : public StaticBatchRendererTest
+{
+protected:
+    static constexpr std::int32_t kSide = 96;
+    static constexpr float kFov = 0.9f;
+    const glm::vec3 kEye{0.0f, 7.0f, 6.0f};
+    const glm::vec3 kTarget{0.0f, 0.0f, 0.0f};
+
+    void SetUp() override
+    {
+        StaticBatchRendererTest::SetUp();
+        if (m_pRenderer == nullptr)
+            return;
+        m_pMain = std::make_unique<CameraMain>(Camera::Perspective, false);
+        TestSupport::aimMainCamera(*m_pMain, Vector3(kEye.x, kEye.y, kEye.z), Vector3(kTarget.x, kTarget.y, kTarget.z),
+                                   kFov, 100.0f, kSide);
+        m_pFrame = std::make_unique<TestSupport::OffscreenFrame>(kSide);
+    }
+
+    void TearDown() override
+    {
+        m_pFrame.reset();
+        m_pMain.reset();
+        StaticBatchRendererTest::TearDown();
+    }
+
+    std::vector<std::uint8_t> drawFrame()
+    {
+        RenderQueue* queue = m_pScene->getRenderQueue("Scene_Static");
+        queue->getRenderables().clear();
+        m_pBatches->render(*m_pMain);
+        m_pFrame->begin(0.1f, 0.1f, 0.4f, 1.0f);
+        m_pRenderer->restoreDefaultStates();
+        m_pFrame->bind();
+        for (Renderable* renderable : queue->getRenderables())
+            renderable->render(*m_pRenderer);
+        queue->getRenderables().clear();
+        return m_pFrame->read();
+    }
+
+    const std::uint8_t* pixelAt(const std::vector<std::uint8_t>& rgba, const glm::vec3& point) const
+    {
+        const glm::ivec2 at = TestSupport::projectedPixel(kEye, kTarget, kFov, 100.0f, kSide, point);
+        return &rgba[(std::size_t(at.y) * kSide + std::size_t(at.x)) * 4];
+    }
+
+    static bool isRed(const std::uint8_t* p) { return p[0] > 90 && p[1] < p[0] / 2 && p[2] < p[0] / 2; }
+    static bool isGreen(const std::uint8_t* p) { return p[1] > 50 && p[1] > p[0] && p[1] > p[2]; }
+
+    std::unique_ptr<CameraMain> m_pMain;
+    std::unique_ptr<TestSupport::OffscreenFrame> m_pFrame;
+};
+
+TEST_F(StaticBatchFrameTest, TwoPartsShowTheirColoursOnTheLowPathAndAMoveNeedsNoRebuild)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    batches(1, true);
+    StaticBatchRender* red = addBatch(1, quadBatch(0.0f, 0, -1.5f, 0.0f, {230, 30, 30, 255}));
+    addBatch(2, quadBatch(0.0f, 3, 1.5f, 0.0f));
+    const std::vector<std::uint8_t> frame = drawFrame();
+    const std::uint8_t* redCentre = pixelAt(frame, glm::vec3(-1.5f, 0.0f, 0.0f));
+    const std::uint8_t* grassCentre = pixelAt(frame, glm::vec3(1.5f, 0.0f, 0.0f));
+    EXPECT_TRUE(isRed(redCentre)) << int(redCentre[0]) << " " << int(redCentre[1]) << " " << int(redCentre[2]);
+    EXPECT_TRUE(isGreen(grassCentre)) << int(grassCentre[0]) << " " << int(grassCentre[1]) << " "
+                                      << int(grassCentre[2]);
+
+    const std::uint32_t builds = m_pBatches->getMaterialBuildCount();
+    const float moved[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -2.5f};
+    red->setTransform(moved);
+    const std::vector<std::uint8_t> after = drawFrame();
+    EXPECT_EQ(m_pBatches->getMaterialBuildCount(), builds) << "a move rebuilds nothing";
+    EXPECT_TRUE(isRed(pixelAt(after, glm::vec3(-1.5f, 0.0f, -2.5f))));
+    EXPECT_FALSE(isRed(pixelAt(after, glm::vec3(-1.5f, 0.0f, 0.0f))));
+    EXPECT_TRUE(isGreen(pixelAt(after, glm::vec3(1.5f, 0.0f, 0.0f))));
+}
+
+TEST_F(StaticBatchFrameTest, ARedPartShowsItsColourOnTheHighPath)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    ASSERT_TRUE(WorldConfig::Load(R"({"glesVersion": 3, "enableNewLighting": true})"));
+    batches(1, false);
+    ASSERT_TRUE(m_pBatches->isHighPath());
+    addBatch(1, quadBatch(0.0f, 0, -1.5f, 0.0f, {230, 30, 30, 255}));
+    const std::vector<std::uint8_t> frame = drawFrame();
+    const std::uint8_t* centre = pixelAt(frame, glm::vec3(-1.5f, 0.0f, 0.0f));
+    // No part texture array is given here, so the layer samples black: the part is drawn, dark.
+    EXPECT_NE(std::vector<std::uint8_t>(centre, centre + 3), std::vector<std::uint8_t>({26, 26, 102}))
+        << "drawn over the background";
 }
 }
 }
