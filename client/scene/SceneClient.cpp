@@ -66,6 +66,7 @@ SceneClient::SceneClient(std::int64_t id, MapInstance* map, World* world, Instan
     // the game's stored batches of physical blocks and mesh blocks outside it; none reaches the
     // scene yet.
     updateAutoBatches();
+    loadGameBatches();
     m_pMeshBatchSet = std::make_unique<StaticMeshBatchRenderSet>(rootQualityLevel());
     if (ZEPH::ShadowMap* shadowMap = engineShadowMap())
     {

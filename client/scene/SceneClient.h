@@ -153,6 +153,8 @@ private:
     void loadPartMaterials();
     void registerObservers();
     void updateAutoBatches();
+    // Outside the editor: one render per stored part batch of the map, once.
+    void loadGameBatches();
     std::size_t cullFrustum(const ZEPH::Frustum& frustum);
     void removeHiddenInEditor(std::size_t& count);
     void renderRenderBases(float partialTick);
