@@ -3,7 +3,7 @@
 #include "client/networkowner/NetworkOwnerJobClient.h"
 #include "client/scene/FlatBox.h"
 #include "client/scene/PartMaterialMapping.h"
-#include "client/scene/StaticBatchRenderSet.h"
+#include "client/scene/StaticBatchRenderer.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Frustum.h"
 #include "engine/root/Root.h"
@@ -60,13 +60,14 @@ SceneClient::SceneClient(std::int64_t id, MapInstance* map, World* world, Instan
     registerObservers();
     m_pNetworkOwnerJob = std::make_unique<NetworkOwnerJobClient>(this);
     setNetworkOwnerJob(m_pNetworkOwnerJob.get());
-    m_pPartBatchSet = std::make_unique<StaticBatchRenderSet>(rootQualityLevel());
+    m_pPartBatchSet = std::make_unique<StaticBatchRenderer>(rootQualityLevel(), isEditor());
     loadPartMaterials();
     createPartTextureArray();
     // In the editor the automatic batches come from the world's static batch manager, as do
     // the game's stored batches of physical blocks and mesh blocks outside it; none reaches the
     // scene yet.
     updateAutoBatches();
+    loadGameBatches();
     m_pMeshBatchSet = std::make_unique<StaticMeshBatchRenderSet>(rootQualityLevel());
     if (ZEPH::ShadowMap* shadowMap = engineShadowMap())
     {
@@ -79,7 +80,7 @@ SceneClient::SceneClient(std::int64_t id, MapInstance* map, World* world, Instan
                                          ZEPH::Frustum frustum;
                                          const auto& planes = shadowCamera->getFrustumPlanes();
                                          std::copy(planes.begin(), planes.end(), frustum.planes);
-                                         m_pPartBatchSet->prepareShadow(frustum);
+                                         m_pPartBatchSet->renderShadow(*shadowCamera);
                                          m_pMeshBatchSet->prepareShadow(frustum);
                                      });
     }
@@ -89,7 +90,7 @@ SceneClient::SceneClient(std::int64_t id, MapInstance* map, World* world, Instan
     if (ZEPH::ShadowSettings* shadow = engineShadowSettings())
     {
         shadow->addShaderChangeListener(getShaderListenerName(),
-                                        [this](std::int32_t shadowType) { m_pPartBatchSet->onShaderChanged(shadowType); });
+                                        [this](std::int32_t shadowType) { m_pPartBatchSet->onShadowTypeChanged(shadowType); });
     }
 }
 
@@ -120,6 +121,8 @@ SceneClient::~SceneClient()
     m_shapeEventMgr.reset();
     m_autoBatchRenders.clear();
     m_pMeshBatchSet.reset();
+    if (m_pPartBatchSet)
+        m_pPartBatchSet->clearStaticBatches();
     m_pPartBatchSet.reset();
     m_renderBases.clear();
     m_renderables.clear();

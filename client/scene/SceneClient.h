@@ -34,7 +34,7 @@ class DataPacket;
 class NetworkOwnerJobClient;
 class RenderBase;
 class StaticBatchRender;
-class StaticBatchRenderSet;
+class StaticBatchRenderer;
 class StaticMeshBatchRenderSet;
 
 // The client side of the scene of one map: it files every client drawable of the map in an
@@ -140,7 +140,7 @@ public:
     ZEPH::String getShaderListenerName() const;
 
     RenderableOctree& getOctree() { return m_octree; }
-    StaticBatchRenderSet* getPartBatchSet() const { return m_pPartBatchSet.get(); }
+    StaticBatchRenderer* getPartBatchSet() const { return m_pPartBatchSet.get(); }
     StaticMeshBatchRenderSet* getMeshBatchSet() const { return m_pMeshBatchSet.get(); }
     // The renders made from the editor's automatic batches, by batch id.
     const std::map<std::int32_t, StaticBatchRender*>& getAutoBatchRenders() const { return m_autoBatchRenders; }
@@ -159,6 +159,8 @@ private:
     void loadPartMaterials();
     void registerObservers();
     void updateAutoBatches();
+    // Outside the editor: one render per stored part batch of the map, once.
+    void loadGameBatches();
     std::size_t cullFrustum(const ZEPH::Frustum& frustum);
     void removeHiddenInEditor(std::size_t& count);
     void renderRenderBases(float partialTick);
@@ -170,7 +172,7 @@ private:
     std::map<RenderableBase*, RenderableRecord> m_renderables;
     std::unique_ptr<std::array<RenderableBase*, CullListCapacity>> m_cullList;
     std::map<RenderBase*, RenderBase*> m_renderBases;
-    std::unique_ptr<StaticBatchRenderSet> m_pPartBatchSet;
+    std::unique_ptr<StaticBatchRenderer> m_pPartBatchSet;
     std::unique_ptr<StaticMeshBatchRenderSet> m_pMeshBatchSet;
     std::map<std::int32_t, StaticBatchRender*> m_autoBatchRenders;
     std::unique_ptr<ZEPH::VisualObjectEventMgr<CSGShape>> m_shapeEventMgr;

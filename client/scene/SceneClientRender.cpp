@@ -1,7 +1,7 @@
 #include "client/scene/SceneClient.h"
 
 #include "client/scene/RenderBase.h"
-#include "client/scene/StaticBatchRenderSet.h"
+#include "client/scene/StaticBatchRenderer.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Frustum.h"
@@ -86,7 +86,7 @@ void SceneClient::updateAutoBatches()
             m_pPartBatchSet->removeRender(older->second);
         // A batch moved as a group draws where its transform puts it.
         const ZEPH::Box box = batch.bounds.transformAffine(batch.transform);
-        StaticBatchRender* render = m_pPartBatchSet->addRender(std::make_unique<StaticBatchRender>(batchId, batch));
+        StaticBatchRender* render = m_pPartBatchSet->addRender(std::make_unique<StaticBatchRender>(batchId, batch, m_pPartBatchSet.get()));
         m_pPartBatchSet->addToOctree(render, box);
         m_autoBatchRenders[batchId] = render;
         batch.dirty = false;
@@ -192,7 +192,7 @@ void SceneClient::render(ZEPH::Camera* camera, float partialTick)
                 ++i;
         }
     }
-    m_pPartBatchSet->cullAndQueue(frustum);
+    m_pPartBatchSet->render(*camera);
     m_pMeshBatchSet->cullAndQueue(frustum);
     if (isEditor())
     {
@@ -262,7 +262,7 @@ void SceneClient::onQualityChanged()
     // The CSG shape clients follow the level themselves once they are built on this scene.
     const ZEPH::Root* root = ZEPH::Root::Instance();
     const std::int32_t level = root != nullptr ? root->getRenderSettings().getCurQualityLevel() : 0;
-    m_pPartBatchSet->onQualityChanged(level);
+    m_pPartBatchSet->setQuality(level);
     m_pMeshBatchSet->onQualityChanged(level);
     if (ZEPH::PartBatchRenderer* renderer = ZEPH::PartBatchRenderer::Instance())
         renderer->onQualityChanged();

@@ -76,6 +76,23 @@ public:
         m_renders.erase(found);
     }
 
+    // Every render, in no set order: a pass over all of them (their materials made afresh).
+    template <typename Visit>
+    void forEachRender(Visit visit) const
+    {
+        for (const auto& [render, entry] : m_renders)
+            visit(*render);
+    }
+    // Every render out of the octree and deleted.
+    void clearRenders()
+    {
+        for (const auto& [render, entry] : m_renders)
+            m_octree.Remove(entry.elementId);
+        m_queued.clear();
+        m_shadowCasters.clear();
+        m_renders.clear();
+    }
+
     void cullAndQueue(const ZEPH::Frustum& frustum) { cull(frustum, m_queued); }
     void prepareShadow(const ZEPH::Frustum& frustum) { cull(frustum, m_shadowCasters); }
 

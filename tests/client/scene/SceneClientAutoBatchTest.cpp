@@ -1,6 +1,6 @@
 #include "tests/client/scene/SceneClientTestSupport.h"
 
-#include "client/scene/StaticBatchRenderSet.h"
+#include "client/scene/StaticBatchRenderer.h"
 #include "engine/math/Frustum.h"
 #include "engine/scene/Camera.h"
 #include "tests/engine/system/LogCapture.h"

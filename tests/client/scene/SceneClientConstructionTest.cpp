@@ -1,7 +1,7 @@
 #include "tests/client/scene/SceneClientTestSupport.h"
 
 #include "client/scene/PartMaterialMapping.h"
-#include "client/scene/StaticBatchRenderSet.h"
+#include "client/scene/StaticBatchRenderer.h"
 #include "engine/root/Root.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/scenerender/ShadowMap.h"

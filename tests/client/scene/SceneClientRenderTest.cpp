@@ -1,6 +1,6 @@
 #include "tests/client/scene/SceneClientTestSupport.h"
 
-#include "client/scene/StaticBatchRenderSet.h"
+#include "client/scene/StaticBatchRenderer.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scenelevel/CameraRenderGroupDrawer.h"

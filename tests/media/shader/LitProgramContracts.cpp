@@ -311,12 +311,52 @@ void addMeshPrograms(std::map<std::string, LitContract>& result)
     }
 }
 
+// The static batches of parts: the 28-byte batch vertex (its normal and colour bytes arrive as
+// floats), the batch's model matrix in the editor; the high program over the part texture array
+// with the scene entries and the shadow map, the low one over the part atlas with its cells.
+void addStaticBatchPrograms(std::map<std::string, LitContract>& result)
+{
+    const std::initializer_list<std::pair<const char*, GLenum>> vertex = {
+        {"inPosition", GL_FLOAT_VEC3}, {"inTexCoord", GL_FLOAT_VEC2}, {"inNormal", GL_FLOAT_VEC4},
+        {"inColor", GL_FLOAT_VEC4},    {"matViewProj", GL_FLOAT_MAT4}, {"matModel", GL_FLOAT_MAT4}};
+    const std::set<std::string> drawn = names({"inPosition", "inTexCoord", "inNormal", "inColor", "matViewProj",
+                                               "uMaterialLayerTexture", "fogParam"});
+    LitContract high = meshValues();
+    add(high, vertex);
+    high.required[3] = drawn;
+    high.required[3].insert({"dirLight.direction", "ambientLight.skyColor", "pointLights[3].position",
+                             "spotLights[0].outerCutOff", "material.roughness", "viewPos", "hdr", "useShadow",
+                             "lightSpaceMatrix", "shadowIntensity", "texSampler_depthmap"});
+    high.macroSets = macroSets({"QUADRON_EDITOR"});
+    result["StaticBatchHighEs3"] = high;
+
+    LitContract low;
+    add(low, vertex);
+    add(low, {{"fogParam", GL_FLOAT_VEC4},         {"uMaterialLayer", GL_FLOAT_VEC2},
+              {"uMaterilaLayerScale", GL_FLOAT_VEC2}, {"uInvTextureSize", GL_FLOAT_VEC2},
+              {"uLightDirection", GL_FLOAT_VEC3},  {"uLightStrength", GL_FLOAT_VEC4},
+              {"uAmbientStrength", GL_FLOAT_VEC4}, {"uAmbientFactor", GL_FLOAT}});
+    addSampler(low, "uMaterialLayerTexture", GL_SAMPLER_2D, 0);
+    low.required[3] = drawn;
+    low.required[3].insert({"uMaterialLayer", "uMaterilaLayerScale", "uInvTextureSize", "uLightDirection",
+                            "uLightStrength", "uAmbientStrength", "uAmbientFactor"});
+    low.macroSets = macroSets({"QUADRON_EDITOR"});
+    result["StaticBatchLowEs2"] = low;
+
+    LitContract shadow;
+    add(shadow, {{"inPosition", GL_FLOAT_VEC3}, {"matModel", GL_FLOAT_MAT4}, {"matViewProj", GL_FLOAT_MAT4}});
+    shadow.required[3] = names({"inPosition", "matModel", "matViewProj"});
+    shadow.macroSets = {{}};
+    result["StaticBatchShadow"] = shadow;
+}
+
 std::map<std::string, LitContract> buildContracts()
 {
     std::map<std::string, LitContract> result;
     addBlockPrograms(result);
     addWaterPrograms(result);
     addMeshPrograms(result);
+    addStaticBatchPrograms(result);
     return result;
 }
 }
