@@ -2,6 +2,9 @@
 
 #include "engine/guiwidget/GUIButton.h"
 #include "engine/guiwidget/GUICheckBox.h"
+#include "engine/guiwidget/GUIEditBox.h"
+#include "engine/guiwidget/GUIInputBox.h"
+#include "engine/guiwidget/GUIMultiLineEdit.h"
 #include "engine/guiwidget/GUIProgressBar.h"
 #include "engine/guiwidget/GUIRadioButton.h"
 #include "engine/guiwidget/GUISlider.h"
@@ -35,5 +38,8 @@ void registerWidgetTypes()
     registerWidget<GUIRadioButton>(GUIWindowTypes::RadioButton);
     registerWidget<GUIProgressBar>(GUIWindowTypes::ProgressBar);
     registerWidget<GUISlider>(GUIWindowTypes::Slider);
+    registerWidget<GUIEditBox>(GUIWindowTypes::Edit);
+    registerWidget<GUIMultiLineEdit>(GUIWindowTypes::MultilineEdit);
+    registerWidget<GUIInputBox>(GUIWindowTypes::InputBox);
 }
 }
