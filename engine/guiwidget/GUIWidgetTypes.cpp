@@ -1,5 +1,6 @@
 #include "engine/guiwidget/GUIWidgetTypes.h"
 
+#include "engine/guiwidget/GUIAnimateWindow.h"
 #include "engine/guiwidget/GUIButton.h"
 #include "engine/guiwidget/GUICheckBox.h"
 #include "engine/guiwidget/GUIEditBox.h"
@@ -41,5 +42,6 @@ void registerWidgetTypes()
     registerWidget<GUIEditBox>(GUIWindowTypes::Edit);
     registerWidget<GUIMultiLineEdit>(GUIWindowTypes::MultilineEdit);
     registerWidget<GUIInputBox>(GUIWindowTypes::InputBox);
+    registerWidget<GUIAnimateWindow>(GUIWindowTypes::Animate);
 }
 }
