@@ -1,7 +1,9 @@
 #include "engine/guiwidget/GUIWidgetTypes.h"
 
 #include "engine/guiwidget/GUIAnimateWindow.h"
+#include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwidget/GUIButton.h"
+#include "engine/guiwidget/GUICell.h"
 #include "engine/guiwidget/GUICheckBox.h"
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwidget/GUIInputBox.h"
@@ -43,5 +45,8 @@ void registerWidgetTypes()
     registerWidget<GUIMultiLineEdit>(GUIWindowTypes::MultilineEdit);
     registerWidget<GUIInputBox>(GUIWindowTypes::InputBox);
     registerWidget<GUIAnimateWindow>(GUIWindowTypes::Animate);
+    registerWidget<GUIBubbleContain>(GUIWindowTypes::BubbleContain);
+    registerWidget<GUIBubbleContainEx>(GUIWindowTypes::BubbleContainEx);
+    registerWidget<GUICell>(GUIWindowTypes::Cell);
 }
 }
