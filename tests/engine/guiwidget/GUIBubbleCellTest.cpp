@@ -143,14 +143,15 @@ TEST_F(GUIBubbleCellTest, TheCellSkipsQuadsWithoutAnImagesetAndMovesTheOthersByT
     ImageBuffer skipped = drawn;
     skipped.imageset = nullptr;
     cell->SetVertexData({skipped, drawn});
-    auto& records = GUIRenderManager::Instance()->GetFrontList().records;
-    records.clear();
+    GUIRenderManager::DrawList& front = GUIRenderManager::Instance()->GetFrontList();
+    auto& records = front.records;
+    front.clear();
     cell->DrawSelf();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_FLOAT_EQ(records[0].corners[QC_BOTTOM_RIGHT].x, 110.0f) << "window to screen";
     EXPECT_FLOAT_EQ(records[0].corners[QC_BOTTOM_RIGHT].y, 60.0f);
 
-    records.clear();
+    front.clear();
     cell->SetScale(Vector3(2, 2, 1));
     cell->DrawSelf();
     ASSERT_EQ(records.size(), 1u);
@@ -158,6 +159,7 @@ TEST_F(GUIBubbleCellTest, TheCellSkipsQuadsWithoutAnImagesetAndMovesTheOthersByT
     EXPECT_FLOAT_EQ(records[0].corners[QC_TOP_LEFT].x, 80.0f);
     EXPECT_FLOAT_EQ(records[0].corners[QC_TOP_LEFT].y, 30.0f);
     EXPECT_FLOAT_EQ(records[0].corners[QC_BOTTOM_RIGHT].x, 100.0f);
-    records.clear();
+    // The drawn quads hold the set's texture: given back while its manager lives.
+    front.clear();
 }
 }
