@@ -21,7 +21,7 @@ EditBoxImplWin::EditBoxImplWin(GUIEditBox* owner)
 {
 }
 
-EditBoxImplWin::~EditBoxImplWin() { closeKeyboard(); }
+EditBoxImplWin::~EditBoxImplWin() { endTyping(); }
 
 bool EditBoxImplWin::initWithSize(const Vector2& size)
 {
@@ -59,6 +59,15 @@ void EditBoxImplWin::closeKeyboard()
 {
     if (!m_bEditing)
         return;
+    endTyping();
+    // What was typed never passed the gate: the box shows what it had.
+    m_owner->ShowTyping(m_textAtOpen);
+}
+
+void EditBoxImplWin::endTyping()
+{
+    if (!m_bEditing)
+        return;
     m_bEditing = false;
     m_composition.clear();
     s_typing = nullptr;
@@ -86,7 +95,7 @@ bool EditBoxImplWin::handleTypingEvent(const SDL_Event& event)
         {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: confirm(); break;
-        case SDLK_ESCAPE: restore(); break;
+        case SDLK_ESCAPE: closeKeyboard(); break;
         case SDLK_BACKSPACE:
             if (m_composition.empty() && !m_buffer.empty())
             {
@@ -107,15 +116,8 @@ void EditBoxImplWin::showTyping() { m_owner->ShowTyping(GUIString((m_buffer + m_
 void EditBoxImplWin::confirm()
 {
     const std::string typed = m_buffer;
-    closeKeyboard();
     // The gate sees the change from the text the box had, as a script's text would.
-    m_owner->ReplaceTextQuietly(m_textAtOpen);
-    setText(typed.c_str(), 0);
-}
-
-void EditBoxImplWin::restore()
-{
     closeKeyboard();
-    m_owner->ShowTyping(m_textAtOpen);
+    setText(typed.c_str(), 0);
 }
 }

@@ -14,8 +14,8 @@ class GUIEditBox;
 // The edit box's implementation on this platform (the name scripts know it by). Opening the
 // keyboard starts SDL text input with the input-method rectangle at the box; while it runs the
 // box shows the typed text and the composition, and its keys do not reach the game's key
-// bindings. Enter confirms (kind 0), Esc puts back the text the box had when it opened. Frames go
-// on while typing.
+// bindings. Enter confirms (kind 0); Esc, another box opening or the box going put back the text it
+// had when it opened. Frames go on while typing.
 class EditBoxImplWin : public GUIEditBoxImpl
 {
 public:
@@ -41,6 +41,7 @@ public:
     void setPlaceHolder(const char* text) override { m_placeholder = text != nullptr ? text : ""; }
     void doAnimationWhenKeyboardMove(float /*duration*/, float /*distance*/) override {}
     void openKeyboard() override;
+    // Ends typing and shows the text the box had when it opened.
     void closeKeyboard() override;
     void setPosition(const Vector2& /*position*/) override {}
     void setVisible(bool /*visible*/) override {}
@@ -58,7 +59,8 @@ public:
 private:
     void showTyping();
     void confirm();
-    void restore();
+    // Ends typing and leaves the box as it is.
+    void endTyping();
 
     GUIEditBox* m_owner;
     std::int32_t m_inputMode = 6;

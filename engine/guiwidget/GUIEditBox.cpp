@@ -57,6 +57,12 @@ GUIEditBox::~GUIEditBox()
         system->SetActiveEditBox(nullptr);
 }
 
+void GUIEditBox::OnDestroy()
+{
+    m_impl->closeKeyboard();
+    GUIWindow::OnDestroy();
+}
+
 void GUIEditBox::OnInputText(const GUIString& text, std::int32_t kind)
 {
     const GUIString kept = m_maxTextLength > 0 ? TextWeight::cut(text, m_maxTextLength) : text;

@@ -30,6 +30,8 @@ public:
     bool TouchUp(const Vector2& position, std::uint64_t touchId) override;
     void OnVisibilityChanged() override;
     void AutoFitFont(float scale, bool force) override;
+    // A box that goes while typing ends the typing first.
+    void OnDestroy() override;
 
     // The gate: cuts the text to the weighted length limit, sets it and fires "EditTextInput".
     void OnInputText(const GUIString& text, std::int32_t kind);
