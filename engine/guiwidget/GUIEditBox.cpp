@@ -3,7 +3,6 @@
 #include "engine/gui/EventArgs.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/guifont/GUIFont.h"
-#include "engine/guirender/GUIRenderManager.h"
 #include "engine/guiwidget/EditBoxImplWin.h"
 #include "engine/guiwidget/GUITextWeight.h"
 #include "engine/guiwidget/GUIWidgetEvents.h"
@@ -213,8 +212,14 @@ bool GUIEditBox::GetPropertyType(const GUIString& name, std::int32_t& code) cons
 void GUIEditBox::drawBackImage()
 {
     const Rect& clip = GetClippedOuterRect();
-    m_backImage.DrawFill(this, GetUnclippedOuterRect(), packWithAlpha(GetDrawColor(), GetAlpha()), GetStretchType(),
-                         GetStretchInsets(), GetRotate(), GetRotateY(), GetRotateX(), &clip, 0, 0);
+    const std::uint32_t colour = packWithAlpha(GetDrawColor(), GetAlpha());
+    // The fill drawing makes nothing without a stretch type: such a box shows its image whole.
+    if (GetStretchType() != 0)
+        m_backImage.DrawFill(this, GetUnclippedOuterRect(), colour, GetStretchType(), GetStretchInsets(), GetRotate(),
+                             GetRotateY(), GetRotateX(), &clip, 0, 0);
+    else
+        m_backImage.DrawColoured(this, GetUnclippedOuterRect(), colour, GetRotate(), GetRotateY(), GetRotateX(), &clip,
+                                 0, 0);
 }
 
 void GUIEditBox::DrawSelf()
@@ -231,19 +236,9 @@ void GUIEditBox::DrawSelf()
     Rect inset = area;
     inset.left += m_textOffset;
     inset.right -= m_textOffset;
-    GUIRenderManager* render = GUIRenderManager::Instance();
-    const bool hadClip = render != nullptr && render->IsClipEnabled();
-    const Rect saved = render != nullptr ? render->GetClipRect() : Rect();
-    if (render != nullptr)
-        render->SetClipRect(hadClip ? Rect::intersect(inset, saved) : inset);
-    m_renderText.DrawGUIText(textRect, this, true, ColourRect(Color(1.0f, 1.0f, 1.0f, 1.0f)),
+    m_renderText.DrawGUIText(textRect, Rect::intersect(inset, GetClippedOuterRect()), this, true,
+                             ColourRect(Color(1.0f, 1.0f, 1.0f, 1.0f)),
                              Vector4(GetRotate(), GetRotateY(), GetRotateX(), 0.0f));
-    if (render == nullptr)
-        return;
-    if (hadClip)
-        render->SetClipRect(saved);
-    else
-        render->ClearClipRect();
 }
 
 bool GUIEditBox::TouchDown(const Vector2& position, std::uint64_t touchId)

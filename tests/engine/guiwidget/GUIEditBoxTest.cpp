@@ -10,6 +10,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -113,6 +114,28 @@ TEST_F(GUIEditBoxTest, AWideTextScrollsLeftAndPutsTheCaretAtTheRightInset)
     edit->OnInputText(wide, 0);
     EXPECT_FLOAT_EQ(edit->GetHorizontalScroll(), 0.0f);
     EXPECT_FLOAT_EQ(edit->GetCaretX(), 0.0f);
+}
+
+TEST_F(GUIEditBoxTest, AScrolledTextIsCutAtTheInset)
+{
+    GUIEditBox* edit = box();
+    edit->SetProperty("TextOffset", "5");
+    edit->OnInputText("a text far wider than the hundred and twenty pixels of the box", 0);
+    edit->DrawSelf();
+    const auto& glyphs = edit->GetRenderText().GetGlyphBuffer();
+    ASSERT_FALSE(glyphs.empty());
+    float left = 1e9f;
+    float right = -1e9f;
+    for (const auto& glyph : glyphs)
+        for (const auto& corner : glyph.corners)
+        {
+            left = std::min(left, corner.x);
+            right = std::max(right, corner.x);
+        }
+    // The box spans 10 .. 130 and the inset keeps 15 .. 125; the scrolled text ends at its right.
+    EXPECT_GE(left, 15.0f - 0.01f);
+    EXPECT_LT(left, 30.0f);
+    EXPECT_NEAR(right, 125.0f, 0.01f);
 }
 
 // Typing under SDL's offscreen driver, the events pushed as the shell would route them.
