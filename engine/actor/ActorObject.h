@@ -40,7 +40,7 @@ class SceneNode;
 class Skeleton;
 class SkinedEntity;
 class SkinnedMesh;
-struct SkillAttack;
+class SkillAttack;
 
 // One animated character or object of the engine, built from one actor template: a skeleton with
 // its blender, body parts, child actors on sockets, a skill player, a shadow effect, and its
@@ -195,6 +195,7 @@ public:
 
     // Skill attacks and timed set-ups (ActorObjectAttacks.cpp).
     void AddSkillAttack(SkillAttack* attack);
+    void UpdateSkillAttacks(std::uint32_t elapsedMs);
     void BeginScaleChange(const ActorTemplateData::ActorScale& scale);
     // The equalize factor; 0, and nothing set, while a slow-down runs or for an equalize time
     // of 0 or less.

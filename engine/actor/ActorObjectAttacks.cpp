@@ -52,6 +52,23 @@ void ActorObject::AddSkillAttack(SkillAttack* attack)
     m_skillAttacks.push_back(attack);
 }
 
+// Attacks run on their target, or on the attacker without one, and go once finished.
+void ActorObject::UpdateSkillAttacks(std::uint32_t elapsedMs)
+{
+    for (std::size_t i = 0; i < m_skillAttacks.size();)
+    {
+        SkillAttack* attack = m_skillAttacks[i];
+        attack->update(elapsedMs);
+        if (!attack->isFinished())
+        {
+            ++i;
+            continue;
+        }
+        m_skillAttacks.erase(m_skillAttacks.begin() + static_cast<std::ptrdiff_t>(i));
+        freeAttack(attack);
+    }
+}
+
 void ActorObject::FireAttackEvent(const ActorTemplateData::AttackEvent& event, const String& skillName,
                                   std::int32_t passThrough1, std::int32_t passThrough2, std::int32_t total,
                                   std::int32_t index)
@@ -73,7 +90,8 @@ void ActorObject::FireAttackEvent(const ActorTemplateData::AttackEvent& event, c
             attack = replacedAttack(attack);
         if (attack == nullptr)
             continue;
-        attack->target = target;
+        attack->setTarget(target);
+        attack->hasTarget = target != nullptr;
         attack->marked = target != nullptr && kind == 1;
         attack->extra1 = passThrough1;
         attack->extra2 = passThrough2;
@@ -85,8 +103,8 @@ void ActorObject::FireAttackEvent(const ActorTemplateData::AttackEvent& event, c
             attack->attackIndex = index;
             attack->attackCount = total;
         }
-        attack->source = this;
-        attack->Start();
+        attack->prepare(this);
+        attack->start();
         (target != nullptr ? target : this)->AddSkillAttack(attack);
     }
 }

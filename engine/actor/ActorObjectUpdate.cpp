@@ -87,6 +87,7 @@ void ActorObject::Update(std::uint32_t elapsedMs)
         m_nElapsedMs = 0;
 
     updateTimedEffects(animMs);
+    UpdateSkillAttacks(frameMs);
     if (m_pParentActor != nullptr && m_pParentActor->m_pSceneNode != nullptr)
         m_pSceneNode->setWorldPosition(m_pParentActor->m_pSceneNode->getWorldPosition());
 
@@ -142,6 +143,7 @@ void ActorObject::MergeUpdate(std::uint32_t elapsedMs, AnimBlender* leaderBlende
     refreshInViewFlags();
     // What the merge actor reads to give the member an instance slot this frame.
     m_bVisibleThisFrame = !countsAsOutOfView();
+    UpdateSkillAttacks(frameMs);
 
     AnimBlender* own = m_pAnimBlender;
     m_pAnimBlender = leaderBlender;

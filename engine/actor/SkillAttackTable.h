@@ -5,25 +5,26 @@
 #include "engine/util/Singleton.h"
 
 #include <map>
+#include <memory>
 
 namespace ZEPH
 {
-// The game's named skill attacks: until their files are read, a name answers a copy of the
-// record defined for it, or none. Made by the actor manager's constructor and destroyed by its
-// Release.
+// The cache of skill attack files: a file is read into a template by the first attack of its
+// name and kept until the table goes; a failed read keeps nothing, so the next attack reads
+// again. Made by the actor manager's constructor and destroyed by its Release.
 class SkillAttackTable : public Singleton<SkillAttackTable>
 {
 public:
-    void DefineSkillAttack(const String& name, const SkillAttack& record) { m_records[name] = record; }
-    // A new attack, the caller's until FreeSkillAttack; null for a name without a record.
-    SkillAttack* CreateSkillAttack(const String& name)
-    {
-        const auto found = m_records.find(name);
-        return found != m_records.end() ? new SkillAttack(found->second) : nullptr;
-    }
+    // Stands for a file that is never read.
+    void DefineSkillAttack(const String& name, const SkillAttack& record);
+    // A new attack, the caller's until FreeSkillAttack: without sections for a blank name, a
+    // copy of the name's template, or null when its file cannot be read.
+    SkillAttack* CreateSkillAttack(const String& name);
+    // Releases the attack's effects with it; null is ignored.
     void FreeSkillAttack(SkillAttack* attack) { delete attack; }
+    bool HasTemplate(const String& name) const { return m_templates.count(name) != 0; }
 
 private:
-    std::map<String, SkillAttack> m_records;
+    std::map<String, std::unique_ptr<SkillAttack>> m_templates;
 };
 }

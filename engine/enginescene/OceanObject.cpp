@@ -7,6 +7,7 @@
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/texture/Texture.h"
 #include "engine/util/StringUtil.h"
 
 namespace ZEPH
@@ -51,6 +52,7 @@ OceanObject::OceanObject(Scene* scene) : GameObject(scene)
 {
     m_nKind = KindOcean;
     m_hitTestMatrix = Matrix4::IDENTITY;
+    chooseQueue();
 }
 
 OceanObject::~OceanObject()
@@ -73,6 +75,19 @@ const String& OceanObject::getQueueName() const
     static const String High = "Ocean_high";
     static const String Plain = "Ocean";
     return usesHighForm() ? High : Plain;
+}
+
+void OceanObject::chooseQueue()
+{
+    const SceneManager* manager = SceneManager::Instance();
+    m_render.setQueue(manager != nullptr ? manager->getRenderQueue(getQueueName()) : nullptr);
+}
+
+bool OceanObject::isTextureReady() const
+{
+    const Texture* normal = m_render.getNormalTexture();
+    const Texture* foam = m_render.getFoamTexture();
+    return normal != nullptr && foam != nullptr && normal->isLoaded() && foam->isLoaded();
 }
 
 void OceanObject::setHalfGridCount(const String& value)
@@ -101,13 +116,13 @@ bool OceanObject::setProperty(const String& key, const String& value)
     if (key == "wr_normalmap")
     {
         m_strNormalMap = value;
-        m_render.normalMapName = value;
+        m_render.setNormalMapName(value);
         return true;
     }
     if (key == "wr_foammap")
     {
         m_strFoamMap = value;
-        m_render.foamMapName = value;
+        m_render.setFoamMapName(value);
         return true;
     }
     if (key == "oc_wavedirect")
@@ -125,7 +140,10 @@ bool OceanObject::setProperty(const String& key, const String& value)
     {
         m_bHighEffect = StringUtil::ParseBool(value);
         if (isPrepared())
+        {
+            chooseQueue();
             rebuildGrid();
+        }
         return true;
     }
     static const OceanFloatKey Floats[] = {
@@ -166,11 +184,12 @@ void OceanObject::copyToRender()
 
 bool OceanObject::_load_obj()
 {
-    if (m_bLoaded)
+    if (m_render.getNormalTexture() != nullptr || m_render.getFoamTexture() != nullptr)
         return false;
-    m_bLoaded = true;
-    m_render.normalMapName = m_strNormalMap;
-    m_render.foamMapName = m_strFoamMap;
+    m_render.setNormalMapName(m_strNormalMap);
+    m_render.setFoamMapName(m_strFoamMap);
+    m_render.loadTextures();
+    m_render.setOrigin(m_position);
     copyToRender();
     return true;
 }
@@ -188,13 +207,27 @@ bool OceanObject::_prepare_obj()
         m_pParentNode = manager != nullptr ? manager->getRootSceneNode() : nullptr;
         m_pNode = m_pParentNode != nullptr ? m_pParentNode->createChild() : nullptr;
     }
+    m_render.bindTextures();
+    chooseQueue();
+    m_render.setMaterial(createMaterial(getQueueName()).get());
     placeNode();
     m_hitTestMatrix = getWorldMatrix().inverted();
     updateZoom(false);
     const Root* root = Root::Instance();
     if (root == nullptr || !root->isEditor())
         m_render.freeCpuArrays();
+    updateCubeMap();
     return true;
+}
+
+void OceanObject::updateCubeMap()
+{
+    SceneManager* manager = SceneManager::Instance();
+    if (manager == nullptr)
+        return;
+    SceneManager::SkyState sky;
+    manager->getSkyInfo(sky);
+    m_render.setCubeMap(sky.skyTextureFrom != nullptr ? sky.skyTextureFrom : manager->getDefaultSkyboxTexture());
 }
 
 void OceanObject::_unprepare_obj()
@@ -203,7 +236,7 @@ void OceanObject::_unprepare_obj()
         m_pParentNode->destroyChild(m_pNode);
     m_pNode = nullptr;
     m_pParentNode = nullptr;
-    m_render.freeCpuArrays();
+    m_render.releaseResources();
 }
 
 void OceanObject::updateZoom(bool add)
@@ -237,6 +270,8 @@ bool OceanObject::render()
         m_render.nearFarClip[0] = camera->getNearClip();
         m_render.nearFarClip[1] = camera->getFarClip();
     }
+    if (m_render.isBuilt())
+        m_render.addToRenderQueue();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/enginescene/OceanRender.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
+#include "engine/memory/Ref.h"
 
 #include <cstdint>
 #include <utility>
@@ -44,6 +45,13 @@ public:
     bool getPropertyType(const String& key, std::int32_t& type) const;
     bool getPropertyValue(const String& key, String& text) const;
 
+    // True when the render's normal and foam textures both exist and are loaded.
+    bool isTextureReady() const;
+    void loadFallbackTextures() { m_render.loadFallbackTextures(); }
+    // The sky's first texture, or the scene manager's "default_skybox", as the cube map.
+    void updateCubeMap();
+    Material* getMaterial() const { return m_pMaterial.get(); }
+
     // True when the high-quality switch and the object's flag both ask for it.
     bool usesHighForm() const;
     const String& getQueueName() const;
@@ -57,6 +65,8 @@ private:
     void setHalfGridCount(const String& value);
     void copyToRender();
     void rebuildGrid();
+    Ref<Material> createMaterial(const String& name);
+    void chooseQueue();
 
     OceanRender m_render;
     std::uint32_t m_nHalfGridCount = 1;
@@ -77,6 +87,7 @@ private:
     float m_shoreColor[4] = {0.0f, 0.475f, 0.474f, 1.0f};
     float m_seaColor[4] = {0.0f, 0.0f, 0.384f, 1.0f};
     Matrix4 m_hitTestMatrix;
-    bool m_bLoaded = false;
+    // Shared with the render, each holding a reference.
+    Ref<Material> m_pMaterial;
 };
 }

@@ -1,9 +1,25 @@
 #include "engine/enginescene/OceanRender.h"
 
+#include "engine/log/Log.h"
+#include "engine/render/GPUBuffer.h"
+#include "engine/render/RenderInput.h"
+#include "engine/render/Renderer.h"
+#include "engine/stream/Buffer.h"
 #include "engine/terrain/Terrain.h"
 
 namespace ZEPH
 {
+namespace
+{
+constexpr std::uint32_t kVertexBufferUsage = 6;
+constexpr std::uint32_t kIndexBufferUsage = 4;
+constexpr std::uint32_t kIndexSize = 2;
+}
+
+OceanRender::OceanRender(RenderQueue* queue) : Renderable(queue) {}
+
+OceanRender::~OceanRender() { releaseResources(); }
+
 float OceanRender::depthOver(const Terrain* terrain, float x, float y, float z) const
 {
     if (terrain == nullptr || !(x > 0.0f) || !(z > 0.0f))
@@ -18,7 +34,8 @@ float OceanRender::depthOver(const Terrain* terrain, float x, float y, float z) 
 bool OceanRender::buildGrid(const Vector3& origin, std::uint32_t halfCount, const Terrain* terrain)
 {
     m_origin = origin;
-    freeCpuArrays();
+    destroyGeometry();
+    initMaterial();
     const std::uint32_t cells = 2 * halfCount;
     waveParam[0] = waveParam[1] = cells != 0 ? 1.0f / float(cells) : 0.0f;
     m_nVerticesPerSide = cells + 1;
@@ -66,12 +83,67 @@ bool OceanRender::buildGrid(const Vector3& origin, std::uint32_t halfCount, cons
             *index++ = std::uint16_t(m);
             *index++ = std::uint16_t(m - 1);
         }
+    uploadBuffers();
     return true;
+}
+
+void OceanRender::uploadBuffers()
+{
+    Renderer* renderer = Renderer::current();
+    if (renderer == nullptr || renderInput == nullptr)
+        return;
+    m_pVertexBuffer = renderer->createVertexBuffer(
+        kVertexBufferUsage, Buffer(m_nVertexCount * VertexStride, m_vertices.data(), false));
+    m_pIndexBuffer =
+        renderer->createIndexBuffer(kIndexBufferUsage, Buffer(m_nIndexCount * kIndexSize, m_indices.data(), false));
+    if (m_pVertexBuffer == nullptr || m_pIndexBuffer == nullptr)
+    {
+        ZEPH_LOG_ERROR("OceanRender: the renderer made no buffers for %u vertices", m_nVertexCount);
+        destroyGeometry();
+        return;
+    }
+    renderInput->setBuffers(m_pVertexBuffer, VertexStride, m_pIndexBuffer, kIndexSize);
+    renderInput->vertexCount = m_nVertexCount;
+    renderInput->indexCount = m_nIndexCount;
+    m_bBuilt = true;
+}
+
+void OceanRender::writeVertexBuffer()
+{
+    if (m_pVertexBuffer != nullptr)
+        m_pVertexBuffer->updateSubData(0, m_nVertexCount * VertexStride, m_vertices.data());
 }
 
 void OceanRender::freeCpuArrays()
 {
     m_vertices = {};
     m_indices = {};
+}
+
+void OceanRender::destroyGeometry()
+{
+    freeCpuArrays();
+    if (renderInput != nullptr)
+        renderInput->clearBuffers();
+    delete m_pVertexBuffer;
+    delete m_pIndexBuffer;
+    m_pVertexBuffer = nullptr;
+    m_pIndexBuffer = nullptr;
+    m_bBuilt = false;
+}
+
+void OceanRender::setOrigin(const Vector3& origin)
+{
+    m_origin = origin;
+    if (m_worldBox.isValid)
+        m_localBox.setExtents(m_worldBox.vMin - origin, m_worldBox.vMax - origin);
+}
+
+void OceanRender::releaseResources()
+{
+    releaseTextures();
+    destroyGeometry();
+    delete renderInput;
+    renderInput = nullptr;
 }
 }

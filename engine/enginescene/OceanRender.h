@@ -3,19 +3,27 @@
 #include "engine/math/Box.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
+#include "engine/rendercore/Renderable.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace ZEPH
 {
+class GPUBuffer;
 class Terrain;
+class Texture;
 
 // The water grid of an ocean and the values its shader reads by address: a square of 2h cells a
 // side centred on the origin, each vertex carrying the water depth under it.
-class OceanRender
+class OceanRender : public Renderable
 {
 public:
+    static constexpr std::uint32_t TextureUsage = 36;
+    // The unit textures: normal map, foam map, cube map.
+    static constexpr std::int32_t UnitTextureCount = 3;
+    // The scene texture the high form refracts.
+    static constexpr std::uint32_t SceneTargetId = 3;
     // Above this the 16-bit indices would wrap: (2 * 127 + 1)^2 = 65025 vertices.
     static constexpr std::uint32_t MaxHalfGridCount = 127;
     static constexpr float NoGroundDepth = 10.0f;
@@ -26,11 +34,43 @@ public:
         float x, y, z, depth;
     };
 
-    // Always true. The half count must already be clamped.
+    explicit OceanRender(RenderQueue* queue = nullptr);
+    ~OceanRender() override;
+
+    // Always true. The half count must already be clamped. With a material and a renderer it
+    // also makes the render input and the GPU buffers.
     bool buildGrid(const Vector3& origin, std::uint32_t halfCount, const Terrain* terrain);
     void freeCpuArrays();
-    // Rewrites the depths from a downward ground query; nothing without the CPU vertices.
+    void destroyGeometry();
+    // Rewrites the depths from a downward ground query and then the vertex buffer; nothing
+    // without the CPU vertices.
     template <class GroundQuery> void updateDepths(GroundQuery&& query);
+
+    // The render input for the material's program, its textures and its shader parameters.
+    void initMaterial();
+    void loadTextures();
+    void bindTextures();
+    // While the grid is built a new name swaps the texture on unit 0 (unit 1 for the foam) at
+    // once; before, only the name is kept.
+    void setNormalMapName(const String& name);
+    void setFoamMapName(const String& name);
+    // Ignored when null; held with a use of its own, and on the material's unit 2, once the grid
+    // is built.
+    void setCubeMap(Texture* texture);
+    void setOrigin(const Vector3& origin);
+    // The textures, the geometry and the render input.
+    void releaseResources();
+
+    bool isBuilt() const { return m_bBuilt; }
+    Texture* getNormalTexture() const { return m_pNormalTexture; }
+    Texture* getFoamTexture() const { return m_pFoamTexture; }
+    Texture* getCubeTexture() const { return m_pCubeTexture; }
+    Texture* getUnitTexture(std::int32_t unit) const { return m_unitTextures[unit]; }
+    const String& getCubeTextureName() const { return m_strCubeTextureName; }
+    GPUBuffer* getVertexBuffer() const { return m_pVertexBuffer; }
+    GPUBuffer* getIndexBuffer() const { return m_pIndexBuffer; }
+    // Placeholders for a normal or foam texture the manager did not give.
+    void loadFallbackTextures();
 
     const std::vector<Vertex>& getVertices() const { return m_vertices; }
     const std::vector<std::uint16_t>& getIndices() const { return m_indices; }
@@ -53,6 +93,24 @@ public:
 
 private:
     float depthOver(const Terrain* terrain, float x, float y, float z) const;
+    void uploadBuffers();
+    void writeVertexBuffer();
+    // Swaps the texture of one map for the one of that name once the grid is built.
+    void renameMap(String& stored, Texture*& texture, std::int32_t unit, const String& name);
+    void releaseTextures();
+    // The unit texture and, when there is one, the material's unit.
+    void putOnUnit(std::int32_t unit, Texture* texture);
+    void addPlainParams(Material& material);
+    void addHighParams(Material& material);
+
+    Texture* m_unitTextures[UnitTextureCount] = {};
+    bool m_bBuilt = false;
+    GPUBuffer* m_pVertexBuffer = nullptr;
+    GPUBuffer* m_pIndexBuffer = nullptr;
+    Texture* m_pNormalTexture = nullptr;
+    Texture* m_pFoamTexture = nullptr;
+    Texture* m_pCubeTexture = nullptr;
+    String m_strCubeTextureName;
 
     Vector3 m_origin{0.0f, 0.0f, 0.0f};
     std::uint32_t m_nVerticesPerSide = 0;
@@ -77,5 +135,6 @@ template <class GroundQuery> void OceanRender::updateDepths(GroundQuery&& query)
         else
             vertex.depth = NoGroundDepth;
     }
+    writeVertexBuffer();
 }
 }

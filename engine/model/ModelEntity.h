@@ -40,7 +40,7 @@ class ExcludeFromBatchEvent;
 // builds for every sub-mesh, the colour and lighting values its materials read by address every
 // frame, and the optional effect passes. Its owner sets meshes, node and template, then calls
 // createRenderable; the owner deletes it. Main thread only.
-class ModelEntity : public Cullable, public AllocatedObject<CategorisedAllocPolicy>
+class alignas(64) ModelEntity : public Cullable, public AllocatedObject<CategorisedAllocPolicy>
 {
 public:
     // What PartMaterial, SkinMaterial and StaticMeshMaterial read of the entity; the entity's
@@ -378,6 +378,9 @@ protected:
     static constexpr std::int32_t NoiseUnit = 4;
 
     void updateMatrices(const Matrix4* viewProj);
+    // Whether the node's world matrix equals the kept copy (Matrix4::equals): the last
+    // comparison's answer while the node's matrix version holds, so the copy is not read.
+    bool keptWorldMatches(const Matrix4& world, std::uint64_t version);
     void updateBatchTransform(const Matrix4& world);
     void updateUvParam(bool flag);
     void updateGhostSnapshots();
@@ -421,22 +424,24 @@ protected:
     // Deletes the renderables and inputs of the three lists (each object once).
     void deleteBuiltRenderables();
 
-    // What every frame reads and writes, together at the front: updateFrame and addToRenderQueue
-    // touch a few cache lines of each entity, not one for every member.
+    // What every frame reads and writes, together in the leading five lines of a line-aligned
+    // entity (vtable pointer, node, renderables and flags; the view-projection copy; the first
+    // draw values): updateFrame and addToRenderQueue touch those lines of each entity, not one
+    // for every member.
     SceneNode* m_pSceneNode = nullptr;
     Mesh* m_pMesh = nullptr;
-    Matrix4 m_worldMatrix = Matrix4::ZERO;
-    Matrix4 m_viewProjMatrix = Matrix4::ZERO;
     RenderableList m_renderables;
-    std::vector<ModelGhost, SA<ModelGhost>> m_ghosts;
-    std::int32_t m_nRenderType = 0;
     std::int32_t m_nLodLevel = 0;
     std::int32_t m_nBatchIndex = -1;
+    std::vector<ModelGhost, SA<ModelGhost>> m_ghosts;
+    // The node's matrix version m_worldMatrix was last compared with or copied at (0: none),
+    // whether it is that matrix bit for bit, and whether the two compared equal.
+    std::uint64_t m_nKeptWorldVersion = 0;
+    std::int32_t m_nRenderType = 0;
     std::uint32_t m_nFrameCounter = 0;
-    std::int32_t m_nGhostCount = 0;
-    std::int32_t m_nGhostInterval = 0;
-    std::int64_t m_nBakeIndex = -1;
     float m_fIgnoreMainLight = 0.0f;
+    bool m_bKeptWorldExact = false;
+    bool m_bKeptWorldMatches = false;
     bool m_bMatricesValid = false;
     bool m_bHasUvParam = false;
     bool m_bGhostOn = false;
@@ -445,7 +450,13 @@ protected:
     bool m_bEdgeOn = false;
     bool m_bEdgeDepthOn = false;
     bool m_bForceBakePointLight = false;
+    alignas(64) Matrix4 m_viewProjMatrix = Matrix4::ZERO;
     DrawValues m_drawValues;
+    // Read by the frame only while its node's matrix changes.
+    Matrix4 m_worldMatrix = Matrix4::ZERO;
+    std::int32_t m_nGhostCount = 0;
+    std::int32_t m_nGhostInterval = 0;
+    std::int64_t m_nBakeIndex = -1;
 
     Ref<Material> m_material;
 

@@ -58,14 +58,32 @@ void ModelEntity::setLightMapIdLookup(LightMapIdLookup lookup)
     lightMapIdLookup() = lookup ? std::move(lookup) : LightMapIdLookup([](std::uint64_t, std::uint32_t) { return 0; });
 }
 
+bool ModelEntity::keptWorldMatches(const Matrix4& world, std::uint64_t version)
+{
+    if (version == 0 || version != m_nKeptWorldVersion)
+    {
+        m_nKeptWorldVersion = version;
+        m_bKeptWorldExact = false;
+        m_bKeptWorldMatches = world.equals(m_worldMatrix);
+    }
+    return m_bKeptWorldMatches;
+}
+
 void ModelEntity::updateMatrices(const Matrix4* viewProj)
 {
     const Matrix4& vp = viewProj != nullptr ? *viewProj : Camera::getActiveCamera()->getViewProjectionMatrix();
     const Matrix4& world = m_pSceneNode->getWorldMatrix();
-    if (m_bMatricesValid && vp.equals(m_viewProjMatrix) && world.equals(m_worldMatrix))
+    const std::uint64_t version = m_pSceneNode->getWorldMatrixVersion();
+    if (m_bMatricesValid && vp.equals(m_viewProjMatrix) && keptWorldMatches(world, version))
         return;
     m_bMatricesValid = true;
-    m_worldMatrix = world;
+    if (version == 0 || version != m_nKeptWorldVersion || !m_bKeptWorldExact)
+    {
+        m_worldMatrix = world;
+        m_nKeptWorldVersion = version;
+        m_bKeptWorldExact = true;
+        m_bKeptWorldMatches = world.equals(world);
+    }
     m_viewProjMatrix = vp;
     m_drawValues.worldViewProjection = Matrix4::multiply(world, vp);
     updateBatchTransform(world);
@@ -85,6 +103,7 @@ void ModelEntity::updateItemMatrices()
     const Matrix4 itemView = Matrix4::IDENTITY;
     const Matrix4& projection = Camera::getActiveCamera()->getProjectionMatrix();
     m_worldMatrix = Matrix4::multiply(itemView, m_pSceneNode->getWorldMatrix());
+    m_nKeptWorldVersion = 0;
     m_viewProjMatrix = projection;
     m_drawValues.worldViewProjection = Matrix4::multiply(m_worldMatrix, projection);
 }

@@ -1,11 +1,19 @@
 #include "engine/scene/SceneNode.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace ZEPH
 {
 namespace
 {
+// Shared by all nodes, so that a node made where a destroyed one lay never repeats its versions.
+std::uint64_t nextWorldMatrixVersion()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 // diag(scale) x rotation, then the position in the translation row.
 Matrix4 composeSceneNodeMatrix(const Vector3& position, const Matrix4& rotation, const Vector3& scale)
 {
@@ -232,6 +240,7 @@ const Matrix4& SceneNode::rebuildWorldMatrix()
     Matrix4 rotation;
     rotation.fromQuaternion(m_worldOrientation);
     m_worldMatrix = composeSceneNodeMatrix(m_worldPosition, rotation, m_worldScale);
+    m_nWorldMatrixVersion = nextWorldMatrixVersion();
     m_inverseTransposeWorldMatrix = inverseTransposeOfSceneNodeComponents(m_worldPosition, rotation, m_worldScale);
     m_bMatrixDirty = false;
     return m_worldMatrix;
@@ -242,6 +251,7 @@ void SceneNode::setWorldMatrix(const Matrix4& matrix)
     if (matrix.equals(m_worldMatrix))
         return;
     m_worldMatrix = matrix;
+    m_nWorldMatrixVersion = nextWorldMatrixVersion();
     m_inverseTransposeWorldMatrix = inverseTransposeOfSceneNodeMatrix(matrix);
     // The inverse of the transform of the stored world components, not of matrix.
     Matrix4 inverseTranslation;

@@ -6,6 +6,7 @@
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
 
@@ -49,6 +50,10 @@ public:
     // For renderers that compute the world matrix themselves; the next mark rebuilds it from the
     // world components again.
     void setWorldMatrix(const Matrix4& matrix);
+    // Changes whenever the world matrix is written, and no two writes of any nodes share one; 0
+    // before the first. A holder of a copy of the matrix knows it unchanged while this holds,
+    // without comparing the copy.
+    std::uint64_t getWorldMatrixVersion() const { return m_nWorldMatrixVersion; }
 
     const Vector3& getLocalPosition() const { return m_localPosition; }
     const Quaternion& getLocalOrientation() const { return m_localOrientation; }
@@ -93,7 +98,8 @@ private:
     bool m_bMatrixDirty = true;
     bool m_bIsCSGShape = false;
     SceneNode* m_pParent = nullptr;
-    // Beside the flags: every drawable reads it each frame.
+    // Beside the flags: every drawable reads them each frame.
+    std::uint64_t m_nWorldMatrixVersion = 0;
     Matrix4 m_worldMatrix;
     std::set<SceneNode*> m_children;
     Vector3 m_localPosition{0.0f, 0.0f, 0.0f};

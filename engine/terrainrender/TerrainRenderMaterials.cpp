@@ -75,6 +75,12 @@ void TerrainRenderSet::makeMaterials()
 
 void TerrainRenderSet::setUpClone(TerrainRenderable& renderable, Material& clone) const
 {
+    // A clone takes the scene parameters again after the terrain's own: their light entries of
+    // the same names would be uploaded last and light the terrain by the wrong sources.
+    if (SceneManager* scene = SceneManager::Instance())
+        for (const float* shadowing : {scene->lights().mainLightDir, scene->lights().mainLightColor,
+                                       scene->lights().ambientColor})
+            clone.removeShaderParamsReading(shadowing);
     for (std::int32_t unit = 0; unit < TerrainRenderable::TextureCount; ++unit)
         clone.setTexture(unit, renderable.getTexture(unit));
     if (renderable.getDistanceClass() != 2)

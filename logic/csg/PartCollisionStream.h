@@ -2,7 +2,7 @@
 
 #include "engine/memory/String.h"
 #include "logic/csg/HullShapeData.h"
-#include "logic/world/DataStreamBase.h"
+#include "engine/stream/DataStreamBase.h"
 
 #include <cstddef>
 #include <cstdint>

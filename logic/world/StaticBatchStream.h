@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/memory/String.h"
-#include "logic/world/DataStreamBase.h"
+#include "engine/stream/DataStreamBase.h"
 #include "logic/world/StaticBatchData.h"
 
 #include <cstddef>

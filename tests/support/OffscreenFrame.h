@@ -86,6 +86,24 @@ inline void aimMainCamera(ZEPH::CameraMain& camera, const ZEPH::Vector3& eye, co
     camera.update();
 }
 
+// An orthographic main camera at the eye looking straight down over a square target of `side`
+// pixels, one world unit a pixel, screen right along +X and screen up along -Z, made current.
+inline void aimMainCameraDown(ZEPH::CameraMain& camera, const ZEPH::Vector3& eye, float farClip, std::int32_t side)
+{
+    camera.setProjectionMode(ZEPH::Camera::Orthographic);
+    camera.setOrthographicSize(float(side) / 2.0f);
+    camera.setAspectRatio(1.0f);
+    camera.setNearClip(0.1f);
+    camera.setFarClip(farClip);
+    camera.setPosition(eye);
+    camera.setDirection(ZEPH::Vector3(0.0f, -1.0f, 0.0f));
+    camera.setUp(ZEPH::Vector3(0.0f, 0.0f, -1.0f));
+    camera.setWidth(side);
+    camera.setHeight(side);
+    camera.update();
+    camera.setActive();
+}
+
 // Where a world point lands on a square target seen as aimMainCamera sets the camera up, origin
 // bottom left, worked out with glm.
 inline glm::ivec2 projectedPixel(const glm::vec3& eye, const glm::vec3& target, float fov, float farClip,

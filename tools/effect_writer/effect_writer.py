@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes ".effect" files from a JSON description, at any version from 0x10000 to 0x1000A.
+"""Writes ".effect" files from a JSON description, at any version from 0x10000 to 0x1000A, and
+skill attack files from a description holding "skill_attack" (SKILL_ATTACK_FORMAT below).
 
-Usage: effect_writer.py DESCRIPTION.json OUTPUT.effect
+Usage: effect_writer.py DESCRIPTION.json OUTPUT
 
 The layout is the engine's (engine/effect/EffectSystemFile.cpp, EffectLayer.cpp,
 EffectMaterial.cpp, EffectKeyFrame.cpp), little-endian, with the same version gates as the
@@ -473,6 +474,107 @@ def write_effect(description):
     return bytes(out.data)
 
 
+SKILL_ATTACK_FORMAT = """
+A skill attack (engine/actor/SkillAttackFile.cpp), every section optional, absent ones written
+as not present, missing fields at the engine's defaults:
+
+  {"skill_attack": {"version": 65538,
+    "fly": {"effect": "", "start_socket": "", "start_offset": [0, 0, 0], "end_socket": "",
+            "end_offset": [0, 0, 0], "scale": 1, "speed": 20, "motion_kind": 0, "path_mode": 0,
+            "keep_time": 0 (from 0x10001 on), "rise_speed": 5 (from 0x10002 on)},
+    "hit": {"effect": "", "reference_attack_scale": 1.6, "scale_with_target": false,
+            "socket": "", "offset": [0, 0, 0], "scale": 1, "follow": false},
+    "second": {"effect": "", "socket": "", "offset": [0, 0, 0], "scale": 1, "follow": false},
+    "colour": {"base": [0, 0, 0, 1], "keys": [{"colour": [0, 0, 0, 1], "duration": 0,
+               "factor": 1}, ... at most 4]},
+    "hit_sound": {"type": 0, "play_always": false}, "fly_sound": the same,
+    "shake": [first, second, third], "slow_down": [a, b, c, d], "variant": index}}
+"""
+SKILL_ATTACK_VERSION = 0x10002
+SKILL_ATTACK_MAX_KEYS = 4
+
+
+def write_skill_attack_sound(out, sound):
+    out.text(str(sound.get("type", 0)))
+    out.f32(0.6)
+    out.u8(sound.get("play_always", False))
+    out.floats([0.2, 2, 5], 3)
+
+
+def write_skill_attack(description):
+    version = description.get("version", SKILL_ATTACK_VERSION)
+    out = Out()
+    out.u32(version)
+    fly = description.get("fly")
+    out.u8(fly is not None)
+    if fly is not None:
+        out.text(fly.get("effect", ""))
+        out.text(fly.get("start_socket", ""))
+        out.floats(fly.get("start_offset", [0, 0, 0]), 3)
+        out.text(fly.get("end_socket", ""))
+        out.floats(fly.get("end_offset", [0, 0, 0]), 3)
+        out.floats([fly.get("scale", 1), fly.get("speed", 20), 2], 3)
+        out.i32(fly.get("motion_kind", 0))
+        out.i32(fly.get("path_mode", 0))
+        out.u8(0)
+        if version > 0x10000:
+            out.f32(fly.get("keep_time", 0))
+        if version >= 0x10002:
+            out.f32(fly.get("rise_speed", 5))
+    hit = description.get("hit")
+    out.u8(hit is not None)
+    if hit is not None:
+        out.text(hit.get("effect", ""))
+        out.f32(hit.get("reference_attack_scale", 1.6))
+        out.u8(hit.get("scale_with_target", False))
+        out.text(hit.get("socket", ""))
+        out.floats(hit.get("offset", [0, 0, 0]), 3)
+        out.f32(hit.get("scale", 1))
+        out.u8(hit.get("follow", False))
+    second = description.get("second")
+    out.u8(second is not None)
+    if second is not None:
+        out.text(second.get("effect", ""))
+        out.text(second.get("socket", ""))
+        out.floats(second.get("offset", [0, 0, 0]), 3)
+        out.f32(second.get("scale", 1))
+        out.u8(second.get("follow", False))
+    colour = description.get("colour")
+    out.u8(colour is not None)
+    if colour is not None:
+        keys = colour.get("keys", [])
+        if len(keys) > SKILL_ATTACK_MAX_KEYS:
+            raise ValueError("%d colour keys, at most %d" % (len(keys), SKILL_ATTACK_MAX_KEYS))
+        out.u32(len(keys))
+        out.floats(colour.get("base", [0, 0, 0, 1]), 4)
+        for key in keys:
+            out.floats(key.get("colour", [0, 0, 0, 1]), 4)
+        for key in keys:
+            out.f32(key.get("duration", 0))
+        for key in keys:
+            out.f32(key.get("factor", 1))
+    for name in ("hit_sound", "fly_sound"):
+        sound = description.get(name)
+        out.u8(sound is not None)
+        if sound is not None:
+            write_skill_attack_sound(out, sound)
+    shake = description.get("shake")
+    out.u8(shake is not None)
+    if shake is not None:
+        if len(shake) != 3:
+            raise ValueError("expected 3 shake values, got %r" % (shake,))
+        out.floats([shake[0], shake[2], shake[1]], 3)
+    slow_down = description.get("slow_down")
+    out.u8(slow_down is not None)
+    if slow_down is not None:
+        out.floats(slow_down, 4)
+    variant = description.get("variant")
+    out.u8(variant is not None)
+    if variant is not None:
+        out.i32(variant)
+    return bytes(out.data)
+
+
 def main(argv):
     if len(argv) != 3:
         sys.stderr.write(__doc__.split("\n\n")[1] + "\n")
@@ -480,7 +582,10 @@ def main(argv):
     with open(argv[1], encoding="utf-8") as source:
         description = json.load(source)
     try:
-        data = write_effect(description)
+        if "skill_attack" in description:
+            data = write_skill_attack(description["skill_attack"])
+        else:
+            data = write_effect(description)
     except (KeyError, ValueError, TypeError) as error:
         sys.stderr.write("%s: %s\n" % (argv[1], error))
         return 1

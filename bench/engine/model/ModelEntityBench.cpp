@@ -1,5 +1,5 @@
 // 5,000 model entities through their per-frame update and into a render queue, against a glm
-// loop computing the same world x view-projection products and appending the same pointers, in
+// loop computing the same world x view-projection products and appending the same renderables, in
 // one run; main prints the time ratio (ours / glm, below 1 means ours is faster). The camera
 // moves every frame, so every entity multiplies its matrices each frame.
 #include "engine/model/Mesh.h"
@@ -71,14 +71,20 @@ void ModelEntityFrame_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * ENTITY_COUNT);
 }
 
+// The same renderables queued from a packed list, as a caller keeping its matrices in arrays
+// would hold them.
 void ModelEntityFrame_Glm(benchmark::State& state)
 {
+    Scene scene;
     std::vector<glm::mat4> worlds;
     std::vector<glm::mat4> products(ENTITY_COUNT);
-    std::vector<int> payload(ENTITY_COUNT);
-    std::vector<const int*> queue;
+    std::vector<ZEPH::Renderable*> renderables;
+    std::vector<ZEPH::Renderable*> queue;
     for (int i = 0; i < ENTITY_COUNT; ++i)
+    {
         worlds.push_back(glm::translate(glm::mat4(1.0f), glm::vec3(float(i % 100), 0.0f, float(i / 100))));
+        renderables.push_back(scene.entities[std::size_t(i)]->getRenderables().front());
+    }
     glm::mat4 viewProj(1.0f);
     for (auto _ : state)
     {
@@ -87,7 +93,7 @@ void ModelEntityFrame_Glm(benchmark::State& state)
         for (int i = 0; i < ENTITY_COUNT; ++i)
         {
             products[std::size_t(i)] = viewProj * worlds[std::size_t(i)];
-            queue.push_back(&payload[std::size_t(i)]);
+            queue.push_back(renderables[std::size_t(i)]);
         }
         benchmark::DoNotOptimize(queue.data());
         benchmark::DoNotOptimize(products.data());

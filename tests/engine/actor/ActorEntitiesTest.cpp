@@ -390,7 +390,7 @@ TEST(ActorAttacks, ReplacementIdsAndTargets)
             EXPECT_EQ(made.replace, std::string(c.started) == "arrow");
             EXPECT_EQ(made.target, target);
             EXPECT_EQ(made.source, source);
-            EXPECT_TRUE(made.marked && made.started && made.wantsWoundAction);
+            EXPECT_TRUE(made.marked && made.isRunning() && made.wantsWoundAction);
             EXPECT_EQ(made.secondName, "shoot");
             EXPECT_EQ(made.extra1 + made.extra2, 15);
             EXPECT_EQ(made.attackIndex, 2);

@@ -170,6 +170,54 @@ TEST_F(ModelEntityTest, MatricesAreRecomputedOnlyWhenTheWorldOrTheViewProjection
     EXPECT_EQ(e.getWvpMatrix().m[12], 4.0f);
 }
 
+// The entity keeps the answer of its last comparison of the node's matrix while the node writes
+// none; every write is compared again, so a move within the comparison's tolerance still keeps
+// the old product, and a moving camera multiplies with the node's present matrix.
+TEST_F(ModelEntityTest, ANodeMatrixIsComparedAgainOnlyAfterTheNodeWritesIt)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    TestModelEntity& e = entity(mesh());
+    m_pNode->setLocalPosition({1.0f, 0.0f, 0.0f});
+    Matrix4 vp = Matrix4::IDENTITY;
+    e.updateFrame(&vp, false, false);
+    EXPECT_EQ(e.getWvpMatrix().m[12], 1.0f);
+
+    m_pNode->setLocalPosition({1.00001f, 0.0f, 0.0f});
+    const Matrix4 nearly = m_pNode->getWorldMatrix();
+    e.drawValues().worldViewProjection = Matrix4::ZERO;
+    e.updateFrame(&vp, false, false);
+    EXPECT_EQ(e.getWvpMatrix(), Matrix4::ZERO) << "within the tolerance: nothing multiplied";
+    EXPECT_EQ(e.getWorldMatrix().m[12], 1.0f) << "and the kept copy stays";
+
+    vp.m[13] = 5.0f;
+    e.updateFrame(&vp, false, false);
+    EXPECT_EQ(e.getWorldMatrix().m[12], 1.00001f) << "the camera moved: the node's matrix is copied";
+    EXPECT_EQ(e.getWvpMatrix(), Matrix4::multiply(nearly, vp));
+
+    // Another node with the same matrix: compared, found equal, nothing multiplied.
+    SceneNode twin;
+    twin.getWorldMatrix();
+    twin.setWorldMatrix(nearly);
+    e.setSceneNode(&twin);
+    e.drawValues().worldViewProjection = Matrix4::ZERO;
+    e.updateFrame(&vp, false, false);
+    EXPECT_EQ(e.getWvpMatrix(), Matrix4::ZERO);
+    Matrix4 away;
+    away.makeTranslation(Vector3(7.0f, 0.0f, 0.0f));
+    twin.setWorldMatrix(away);
+    e.updateFrame(&vp, false, false);
+    EXPECT_EQ(e.getWvpMatrix(), Matrix4::multiply(away, vp));
+
+    // The hand view writes the kept copy itself: the next frame compares the node's again.
+    e.setSceneNode(m_pNode.get());
+    e.updateFrame(&vp, false, false);
+    e.updateItemMatrices();
+    e.updateFrame(&vp, false, false);
+    EXPECT_EQ(e.getWorldMatrix(), m_pNode->getWorldMatrix());
+    EXPECT_EQ(e.getWvpMatrix(), Matrix4::multiply(m_pNode->getWorldMatrix(), vp));
+}
+
 // The camera that was current is gone: the frame reads the default camera instead (the
 // sanitizer build judges that the destroyed one is not read).
 TEST_F(ModelEntityTest, AFrameAfterTheCurrentCameraIsDestroyedReadsTheDefaultCamera)

@@ -146,6 +146,33 @@ TEST(SceneNode, SetWorldMatrixSurvivesUntilTheNextMark)
     EXPECT_TRUE(nearVector(node.getWorldMatrix().getTranslation(), Vector3(2.0f, 0.0f, 0.0f)));
 }
 
+TEST(SceneNode, WorldMatrixVersionChangesWithEveryWriteAndNeverRepeats)
+{
+    SceneNode node;
+    EXPECT_EQ(node.getWorldMatrixVersion(), 0u) << "nothing written yet";
+    const Matrix4 built = node.getWorldMatrix();
+    const std::uint64_t first = node.getWorldMatrixVersion();
+    EXPECT_NE(first, 0u);
+    node.getWorldMatrix();
+    EXPECT_EQ(node.getWorldMatrixVersion(), first) << "a clean read writes nothing";
+    node.setWorldMatrix(built);
+    EXPECT_EQ(node.getWorldMatrixVersion(), first) << "an equal matrix is not written";
+    Matrix4 moved;
+    moved.makeTranslation(Vector3(3.0f, 0.0f, 0.0f));
+    node.setWorldMatrix(moved);
+    const std::uint64_t second = node.getWorldMatrixVersion();
+    EXPECT_NE(second, first);
+    node.setLocalPosition(Vector3(1.0f, 0.0f, 0.0f));
+    node.getWorldMatrix();
+    EXPECT_NE(node.getWorldMatrixVersion(), second);
+    // Another node never takes a version this one had, even with the same matrix.
+    SceneNode other;
+    other.getWorldMatrix();
+    EXPECT_NE(other.getWorldMatrixVersion(), first);
+    EXPECT_NE(other.getWorldMatrixVersion(), second);
+    EXPECT_NE(other.getWorldMatrixVersion(), node.getWorldMatrixVersion());
+}
+
 TEST(SceneNode, SetParentMarksTheWholeSubtreeAndMovesMembership)
 {
     SceneNode a;

@@ -339,6 +339,24 @@ std::map<std::string, Contract> contracts()
                                     terrainTypes, terrainUnits};
     const std::set<std::string> pureColour = {"inPosition", "inColor", "matVP", "fogColor"};
     result["TerrainGrid_PureColor"] = {pureColour, pureColour, {{"fogColor", GL_FLOAT_VEC3}}};
+    // The ocean: the normal and foam maps on units 0 and 1, the sky's cube map on 2, the high
+    // form's depth and scene textures on 3 and 4.
+    const std::set<std::string> ocean = {"inPosition", "u_mvp", "u_gridSize", "u_oceanParam", "u_waveScale",
+                                         "u_waveMovement", "u_WaveParam", "u_ShoreColor", "u_SeaColor", "u_camPos",
+                                         "u_fogParam", "u_fogPos", "waterNormalTex", "foamMap", "cubeMap",
+                                         "u_lightColor", "u_lightDir"};
+    const std::set<std::string> oceanHigh = with(ocean, {"DepthTex", "SceneTex", "u_nearfarclip"});
+    const std::map<std::string, GLenum> oceanTypes = {
+        {"inPosition", GL_FLOAT_VEC4},   {"u_mvp", GL_FLOAT_MAT4},       {"u_gridSize", GL_FLOAT},
+        {"u_oceanParam", GL_FLOAT_VEC4}, {"u_waveScale", GL_FLOAT_VEC4}, {"u_waveMovement", GL_FLOAT_VEC2},
+        {"u_WaveParam", GL_FLOAT_VEC4},  {"u_ShoreColor", GL_FLOAT_VEC3}, {"u_SeaColor", GL_FLOAT_VEC3},
+        {"u_camPos", GL_FLOAT_VEC3},     {"u_fogParam", GL_FLOAT_VEC4},  {"u_fogPos", GL_FLOAT_VEC3},
+        {"cubeMap", GL_SAMPLER_CUBE},    {"u_lightColor", GL_FLOAT_VEC4}, {"u_lightDir", GL_FLOAT_VEC3},
+        {"u_nearfarclip", GL_FLOAT_VEC2}};
+    const std::map<std::string, GLint> oceanUnits = {
+        {"waterNormalTex", 0}, {"foamMap", 1}, {"DepthTex", 3}, {"SceneTex", 4}};
+    result["Ocean"] = {ocean, ocean, oceanTypes, oceanUnits};
+    result["Ocean_high"] = {oceanHigh, oceanHigh, oceanTypes, oceanUnits};
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/math/Vector3i.h"
 #include "engine/memory/String.h"
+#include "engine/stream/DataStreamBase.h"
 #include "logic/voxel/terrain/TerrainVertexDataInfo.h"
 
 #include <map>
@@ -39,25 +40,6 @@ protected:
     std::string m_strFailure;
 };
 
-// A record file at one path.
-template <typename Record>
-class DataStreamBase
-{
-public:
-    using Blocks = typename StreamAlgorithmBase<Record>::Blocks;
-
-    explicit DataStreamBase(const ZEPH::String& path) : m_strPath(path) {}
-    virtual ~DataStreamBase() = default;
-
-    virtual bool readData(Blocks& blocks) = 0;
-    virtual bool writeData(const Blocks& blocks) = 0;
-
-    const ZEPH::String& getPath() const { return m_strPath; }
-
-protected:
-    ZEPH::String m_strPath;
-};
-
 // The body of "terrain.vert" version 0 (the layout is described in TerrainVertexDataStream.cpp).
 class TerrainVertexStreamAlgorithmV1 : public StreamAlgorithmBase<TerrainVertexDataInfo>
 {
@@ -70,14 +52,21 @@ public:
 // "terrain.vert": read from disk or the packed game, written to disk. A file is read into a
 // copy of the map that replaces it only when the whole file was read: a refused file leaves the
 // map as it was, with one ERROR line; a missing one leaves it without a line.
-class TerrainVertexDataStream : public DataStreamBase<TerrainVertexDataInfo>
+class TerrainVertexDataStream : public ::DataStreamBase<StreamAlgorithmBase<TerrainVertexDataInfo>::Blocks>
 {
 public:
-    using DataStreamBase::DataStreamBase;
+    using Blocks = StreamAlgorithmBase<TerrainVertexDataInfo>::Blocks;
+
+    explicit TerrainVertexDataStream(const ZEPH::String& path) : m_strPath(path) {}
     bool readData(Blocks& blocks) override;
     // The whole file, version byte first.
     bool readData(Blocks& blocks, ZEPH::DataStream& stream);
     // Version 0; false, with an ERROR line, when the file cannot be opened or written.
     bool writeData(const Blocks& blocks) override;
+
+    const ZEPH::String& getPath() const { return m_strPath; }
+
+private:
+    ZEPH::String m_strPath;
 };
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-// A file codec for one kind of value at one path (the terrain files keep a base of their own,
-// over their block maps).
+// A file codec for one kind of value at one path.
 template <typename Value>
 class DataStreamBase
 {

@@ -1,0 +1,2 @@
+#version 310 es
+#include "headers/ocean.glsl"
