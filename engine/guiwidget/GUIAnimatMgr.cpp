@@ -1,3 +1,15 @@
+// The frame-animation configuration ("Media/GUI/GUIAnimateConfig.json"): UTF-8 JSON, a byte
+// order mark skipped.
+//   "AnimateConfig"        array of objects, one an animation
+//     "Id"                 integer, the key; a later object with a loaded id is left out
+//     "Name"               text
+//     "PlayTime"           unsigned integer, milliseconds each frame shows
+//     "Loop"               only the JSON true loops
+//     "Image"              array of objects, optional: the frames in order
+//       "Name"             text, an image name (imageset and image)
+//       "Alpha"            number 0..1, the frame's alpha
+// A missing "Id" or "PlayTime" reads 0, a missing "Loop" false, a missing "Image" no frames;
+// members of another type read as missing.
 #include "engine/guiwidget/GUIAnimatMgr.h"
 
 #include "engine/log/Log.h"

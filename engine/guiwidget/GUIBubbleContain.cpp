@@ -138,10 +138,16 @@ GUIWindow* GUIBubbleContainEx::addItem(const GUIString& text, const String& temp
 void GUIBubbleContain::removeBubble(std::size_t index)
 {
     GUIWindow* back = m_bubbles[index].background;
+    m_bubbles.erase(m_bubbles.begin() + static_cast<std::ptrdiff_t>(index));
     RemoveChildWindow1(back);
     if (GUIWindowManager* manager = GUIWindowManager::Instance())
         manager->DestroyGUIWindow(back);
-    m_bubbles.erase(m_bubbles.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void GUIBubbleContain::RemoveChild(GUIWindow* child)
+{
+    std::erase_if(m_bubbles, [child](const ElemInfo& bubble) { return bubble.background == child; });
+    GUIWindow::RemoveChild(child);
 }
 
 void GUIBubbleContain::UpdateSelf(std::uint32_t elapsed)

@@ -37,6 +37,8 @@ public:
     void DrawSelf() override;
     void UpdateSelf(std::uint32_t elapsed) override;
     void AutoFitFont(float scale, bool force) override;
+    // A background that leaves the container, destroyed by a script too, takes its bubble along.
+    void RemoveChild(GUIWindow* child) override;
 
     // A background image holding the text, one line or 10 pixels taller when tall.
     void addItem(const GUIString& text, bool tall);

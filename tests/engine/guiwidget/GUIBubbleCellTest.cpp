@@ -130,6 +130,19 @@ TEST_F(GUIBubbleCellTest, ContainersOfOneClassStepOnOneSharedTimer)
     EXPECT_TRUE(extended->GetBubbles().empty());
 }
 
+TEST_F(GUIBubbleCellTest, ABackgroundDestroyedElsewhereTakesItsBubbleAlong)
+{
+    GUIBubbleContain* bubbles = container("bubbles");
+    bubbles->addItem("gone", false);
+    bubbles->addItem("kept", false);
+    m_pManager->DestroyGUIWindow(bubbles->GetBubbles()[0].background);
+    m_pManager->CleanDeadPool();
+    ASSERT_EQ(bubbles->GetBubbles().size(), 1u);
+    EXPECT_EQ(bubbles->GetBubbles()[0].background->GetChildByIndex(0)->GetText(), GUIString("kept"));
+    steps(*bubbles, 5);
+    bubbles->DrawSelf();
+}
+
 TEST_F(GUIBubbleCellTest, TheCellSkipsQuadsWithoutAnImagesetAndMovesTheOthersByTheAction)
 {
     GUIImageset* set = GUIImagesetManager::Instance()->CreateManual("cellset", 64);
