@@ -117,22 +117,13 @@ void GUIBubbleContain::addItem(const GUIString& text, bool tall)
     back->SetYPosition(UDim(0.0f, height + GetPixelSize().y));
 }
 
-GUIWindow* GUIBubbleContainEx::addItem(const GUIString& text, const String& templateName, const GUIString& extra)
+GUIWindow* GUIBubbleContainEx::addItem(const GUIString& text, const String& templateName)
 {
     GUIWindowManager* manager = GUIWindowManager::Instance();
     // A script names templates of the game's own folders.
     if (manager == nullptr || !ResourcePath::isContainedName(templateName, "GUIBubbleContainEx:addItem"))
         return nullptr;
-    const GUIString prefix = bubbleName(text, "Bubb_BackEx", nextBubbleNumber());
-    GUIWindow* made = manager->CreateWindowFromTemplate(prefix, templateName);
-    if (made != nullptr)
-    {
-        // Named as the template's item and the further text.
-        GUIString itemName = prefix;
-        itemName.append("_").append(extra);
-        made->SetName(itemName);
-    }
-    return made;
+    return manager->CreateWindowFromTemplate(bubbleName(text, "Bubb_BackEx", nextBubbleNumber()), templateName);
 }
 
 void GUIBubbleContain::removeBubble(std::size_t index)

@@ -69,13 +69,14 @@ private:
 };
 
 // The container whose items come from a layout template. Its addItem only makes the template's
-// window tree: the window is handed back, not attached, and no bubble is recorded.
+// window tree, its windows named after the text: the tree is handed back, not attached, and no
+// bubble is recorded.
 class GUIBubbleContainEx : public GUIBubbleContain
 {
 public:
     using GUIBubbleContain::GUIBubbleContain;
 
-    GUIWindow* addItem(const GUIString& text, const String& templateName, const GUIString& extra);
+    GUIWindow* addItem(const GUIString& text, const String& templateName);
 
 protected:
     std::uint32_t& stepTimer() const override;

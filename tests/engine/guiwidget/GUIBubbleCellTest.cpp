@@ -1,9 +1,11 @@
 #include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwidget/GUICell.h"
 #include "engine/guiwidget/GUIStaticText.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "tests/engine/guiwindow/GUIWindowFontFixture.h"
+#include "tests/engine/resource/ResourceTestSupport.h"
 
 namespace
 {
@@ -126,8 +128,8 @@ TEST_F(GUIBubbleCellTest, ContainersOfOneClassStepOnOneSharedTimer)
     EXPECT_FLOAT_EQ(first->GetBubbles()[0].rise, 0.0f) << "the step reset the timer for both";
     first->UpdateSelf(20);
     EXPECT_FLOAT_EQ(first->GetBubbles()[0].rise, 7.0f);
-    EXPECT_EQ(extended->addItem("x", "../outside.json", "more"), nullptr) << "a template outside the game";
-    EXPECT_TRUE(extended->GetBubbles().empty());
+    extended->UpdateSelf(20);
+    EXPECT_FLOAT_EQ(first->GetBubbles()[0].rise, 7.0f) << "the extended class has a timer of its own";
 }
 
 TEST_F(GUIBubbleCellTest, ABackgroundDestroyedElsewhereTakesItsBubbleAlong)
@@ -141,6 +143,23 @@ TEST_F(GUIBubbleCellTest, ABackgroundDestroyedElsewhereTakesItsBubbleAlong)
     EXPECT_EQ(bubbles->GetBubbles()[0].background->GetChildByIndex(0)->GetText(), GUIString("kept"));
     steps(*bubbles, 5);
     bubbles->DrawSelf();
+}
+
+TEST_F(GUIBubbleCellTest, TheExtendedContainerMakesItsTemplatesTreeWithoutAttachingIt)
+{
+    TempFolder tree;
+    TestRootPaths roots{tree.str("game"), tree.str("root/"), tree.str("cache")};
+    FileResourceManager files{"bubblegame"};
+    tree.write("game/item.json", R"({"Dialog": {"Window": {"Type": "StaticImage", "Name": "back",
+        "Window": [{"Type": "StaticText", "Name": "text"}]}}})");
+    auto* extended = container<GUIBubbleContainEx>("extended", "BubbleContainEx");
+    GUIWindow* item = extended->addItem("hello", "item.json");
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(std::string(item->GetName().c_str()).find("hello_Bubb_BackEx_"), std::string::npos);
+    EXPECT_EQ(item->GetParent(), nullptr);
+    EXPECT_EQ(extended->GetChildCount(), 0);
+    EXPECT_TRUE(extended->GetBubbles().empty());
+    EXPECT_EQ(extended->addItem("x", "../outside.json"), nullptr) << "a template outside the game";
 }
 
 TEST_F(GUIBubbleCellTest, TheCellSkipsQuadsWithoutAnImagesetAndMovesTheOthersByTheAction)
