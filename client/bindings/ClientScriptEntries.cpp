@@ -3,6 +3,7 @@
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/GUIScriptClasses.h"
+#include "client/bindings/InputBoxScriptClass.h"
 #include "client/cinemachine/Brain.h"
 #include "client/cinemachine/VirtualCamera.h"
 #include "client/debug/bindings/DebugDrawScriptClass.h"
@@ -39,8 +40,10 @@ const std::vector<ClientScriptRow>& clientScriptRows()
     // The client's run order. A class not built yet joins at its place when its issue adds it;
     // a name marked * comes with the type-name row that directly precedes its class row.
     static const std::vector<ClientScriptRow> s_rows = {
-        // Not built yet: GUIEditBoxImpl, EditBoxImplWin, CWin32InputBox, WIN32INPUTBOX_PARAM,
-        // GUIAction, GUIActionKeyFrame, GUIAnimate, GUIAnimateController, GUIAnimateWindow,
+        // Not built yet: GUIEditBoxImpl, EditBoxImplWin.
+        {"CWin32InputBox", &GameClient::openInputBoxScriptClass, nullptr},
+        // Not built yet: WIN32INPUTBOX_PARAM, GUIAction, GUIActionKeyFrame, GUIAnimate,
+        // GUIAnimateController, GUIAnimateWindow,
         // GUIAnimatMgr, BoundSlot, ElemInfo, GUIBubbleContain, GUIBubbleContainEx, GUIButton,
         // GUICell, GUICheckBox, CoordConverter, GUIEditBox, the globals __createSystemEditBox and
         // __destroySystemEditBox, EventArgs, MouseEventArgs, TouchEventArgs, EditInputArgs,

@@ -5,6 +5,7 @@
 #include "client/shell/ShellGlobals.h"
 #include "client/shell/ShellLoop.h"
 #include "client/shell/VirtualKeys.h"
+#include "platform/window/TextInputSink.h"
 
 #include <SDL2/SDL.h>
 
@@ -156,6 +157,9 @@ DebugGuiInput& debugGuiInput()
 void WndProc(const SDL_Event& event)
 {
     if (keptByDebugGui(event))
+        return;
+    // While a text field is typed into, its keys are not the game's.
+    if (Platform::routeToTextInput(event))
         return;
     switch (event.type)
     {

@@ -101,6 +101,8 @@ public:
     bool getEnableRender() const { return m_bEnableRender; }
     void setEnableRender(bool enable) { m_bEnableRender = enable; }
     void SetRootLink(const GUIRootLink* link) { m_rootLink = link; }
+    // The last frame's milliseconds, 0 without a root link: what frame animations advance by.
+    std::uint32_t GetLastFrameTime() const { return m_rootLink != nullptr ? m_rootLink->getFrameTime() : 0; }
 
     // Screen pixels to logic points, through the letter-box offset (AdaptPositionEx without it).
     // The forms with an out parameter leave it untouched while a size they divide by is 0; the

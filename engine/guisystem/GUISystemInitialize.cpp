@@ -8,6 +8,7 @@
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guirender/GUIRenderTargetManager.h"
 #include "engine/guisystem/GUIManualRender.h"
+#include "engine/guiwidget/GUIAnimatMgr.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/scenerender/SceneManager.h"
@@ -31,6 +32,8 @@ void GUISystem::Initialize(std::uint32_t width, std::uint32_t height)
     notifyStep("GUIRenderTargetManager");
     LoadGUIResource("GUIResConfig.json");
     notifyStep("LoadGUIResource");
+    Singleton<GUIAnimatMgr>::create()->zephConfig("Media/GUI/GUIAnimateConfig.json");
+    notifyStep("GUIAnimatMgr");
     // Before the first layout: its windows are made by their types' creators.
     registerWidgetTypes();
     m_windowManager = Singleton<GUIWindowManager>::create();
@@ -93,6 +96,8 @@ void GUISystem::Destroy()
     Singleton<GUIWindowManager>::destroy();
     m_windowManager = nullptr;
     notifyStep("GUIWindowManager");
+    // After the windows: an animation window clears its definition's image as it goes.
+    Singleton<GUIAnimatMgr>::destroy();
     Singleton<GUIFontManager>::destroy();
     m_fontManager = nullptr;
     notifyStep("GUIFontManager");

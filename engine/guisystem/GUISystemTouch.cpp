@@ -1,6 +1,7 @@
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/Touch.h"
 #include "engine/guifont/GUIHyperlinkManager.h"
+#include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowType.h"
 
@@ -56,7 +57,12 @@ void GUISystem::handleTouchDown(Touch* touch, std::int32_t phase)
         if (links->OnClickHyperLink(point.x, point.y, window))
             return;
     if (m_activeEditBox != nullptr && m_activeEditBox != window)
+    {
+        // Typing ends where another window is touched.
+        if (auto* edit = dynamic_cast<GUIEditBox*>(m_activeEditBox))
+            edit->CloseKeyboard();
         SetActiveEditBox(nullptr);
+    }
     if (GUIWindow* scroll = window->GetInScroll(); scroll != nullptr && scroll->IsScrollClick())
         scroll->TouchDown(point, id);
     window->TouchDown(point, id);

@@ -80,6 +80,9 @@ public:
     // the rectangle or corner colours differ from the last call's or a property changed.
     void DrawGUIText(const Rect& rect, GUIWindow* window, bool useCornerColours, const ColourRect& cornerColours,
                      const Vector4& rotation);
+    // The same, cut to the clip instead of the window's clipped area (an edit box's inset).
+    void DrawGUIText(const Rect& rect, const Rect& clip, GUIWindow* window, bool useCornerColours,
+                     const ColourRect& cornerColours, const Vector4& rotation);
     // The quads through the window's action matrix; a page not yet on the GPU is left out.
     void SubmitBuffer(GUIWindow* window) const;
 

@@ -177,9 +177,15 @@ void submitQuads(const FontBufferList& glyphs, const Matrix4& m, FindPage&& find
 void GUIRenderText::DrawGUIText(const Rect& rect, GUIWindow* window, bool useCornerColours,
                                 const ColourRect& cornerColours, const Vector4& rotation)
 {
+    DrawGUIText(rect, window != nullptr ? window->GetClippedOuterRect() : rect, window, useCornerColours, cornerColours,
+                rotation);
+}
+
+void GUIRenderText::DrawGUIText(const Rect& rect, const Rect& clip, GUIWindow* window, bool useCornerColours,
+                                const ColourRect& cornerColours, const Vector4& rotation)
+{
     if (m_pFont == nullptr)
         return;
-    const Rect clip = window != nullptr ? window->GetClippedOuterRect() : rect;
     // Text is drawn for the window that takes touches, so that its links are found there; a
     // window without one gets nothing submitted.
     GUIWindow* target = window != nullptr ? window->GetTouchableParent() : nullptr;

@@ -12,4 +12,6 @@ inline const GUIString MotionRelease("MotionRelease");
 inline const GUIString ButtonClick("ButtonClick");
 inline const GUIString CheckStateChanged("CheckStateChanged");
 inline const GUIString RadioStateChanged("RadioStateChanged");
+inline const GUIString WindowTextChanged("WindowTextChanged");
+inline const GUIString EditTextInput("EditTextInput");
 }

@@ -1,7 +1,13 @@
 #include "engine/guiwidget/GUIWidgetTypes.h"
 
+#include "engine/guiwidget/GUIAnimateWindow.h"
+#include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwidget/GUIButton.h"
+#include "engine/guiwidget/GUICell.h"
 #include "engine/guiwidget/GUICheckBox.h"
+#include "engine/guiwidget/GUIEditBox.h"
+#include "engine/guiwidget/GUIInputBox.h"
+#include "engine/guiwidget/GUIMultiLineEdit.h"
 #include "engine/guiwidget/GUIProgressBar.h"
 #include "engine/guiwidget/GUIRadioButton.h"
 #include "engine/guiwidget/GUISlider.h"
@@ -35,5 +41,12 @@ void registerWidgetTypes()
     registerWidget<GUIRadioButton>(GUIWindowTypes::RadioButton);
     registerWidget<GUIProgressBar>(GUIWindowTypes::ProgressBar);
     registerWidget<GUISlider>(GUIWindowTypes::Slider);
+    registerWidget<GUIEditBox>(GUIWindowTypes::Edit);
+    registerWidget<GUIMultiLineEdit>(GUIWindowTypes::MultilineEdit);
+    registerWidget<GUIInputBox>(GUIWindowTypes::InputBox);
+    registerWidget<GUIAnimateWindow>(GUIWindowTypes::Animate);
+    registerWidget<GUIBubbleContain>(GUIWindowTypes::BubbleContain);
+    registerWidget<GUIBubbleContainEx>(GUIWindowTypes::BubbleContainEx);
+    registerWidget<GUICell>(GUIWindowTypes::Cell);
 }
 }

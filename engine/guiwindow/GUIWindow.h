@@ -386,6 +386,12 @@ public:
         m_textColor = colour;
         m_bDirty = true;
     }
+    // The edit boxes: a text shown while typing, or a script's, without OnTextChanged.
+    void ReplaceTextQuietly(const GUIString& text)
+    {
+        m_text = text;
+        m_bDirty = true;
+    }
     std::int32_t GetStretchType() const { return m_stretchType; }
     StretchOffset GetStretchInsets() const
     {

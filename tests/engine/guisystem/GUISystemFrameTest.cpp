@@ -82,7 +82,7 @@ TEST_F(GUISystemFrameTest, InitializeMakesTheManagersLoadsTheFontsAndListensOnTh
     const std::vector<std::string> expected = {"GUIRenderManager",       "GUIImagesetManager", "GUIGlyphAtlas",
                                                "GUIFontManager",         "GUIHyperlinkManager",
                                                "GUIRenderTargetManager",
-                                               "LoadGUIResource",        "GUIWindowManager",   "UI",
+                                               "LoadGUIResource",        "GUIAnimatMgr",       "GUIWindowManager",   "UI",
                                                "WorldUI",                "UIQueues",           "OnSized1"};
     EXPECT_EQ(recordedSteps(), expected);
     EXPECT_EQ(m_pSystem->GetRenderManager(), GUIRenderManager::Instance());

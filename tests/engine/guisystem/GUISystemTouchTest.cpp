@@ -2,6 +2,8 @@
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/Touch.h"
 #include "engine/guifont/GUIHyperlinkManager.h"
+#include "engine/guiwidget/GUIEditBox.h"
+#include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindowType.h"
 
 #include "tests/engine/guiwindow/GUIEventRecorder.h"
@@ -176,6 +178,21 @@ TEST_F(GUISystemTouch, ATouchElsewhereClosesTheActiveEditBox)
     press(10, 110);
     EXPECT_EQ(m_pSystem->GetActiveEditBox(), nullptr);
     (void)other;
+}
+
+TEST_F(GUISystemTouch, ATouchElsewhereEndsTheTypingOfAnEditBox)
+{
+    registerWidgetTypes();
+    auto* edit = dynamic_cast<GUIEditBox*>(make("typing", "Edit"));
+    ASSERT_NE(edit, nullptr);
+    root->AddChildWindow(edit, "", -1);
+    edit->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 100), UDim(0, 30));
+    makeChild(root, "other", 0, 100, 100, 30);
+    press(10, 10);
+    EXPECT_EQ(m_pSystem->GetActiveEditBox(), edit);
+    EXPECT_TRUE(edit->getEditBoxImpl()->isEditing());
+    press(10, 110);
+    EXPECT_FALSE(edit->getEditBoxImpl()->isEditing());
 }
 
 TEST_F(GUISystemTouch, AHandlerThatThrowsLeavesNoTouchRouted)

@@ -1,0 +1,152 @@
+#include "engine/guiwidget/CWin32InputBox.h"
+
+#include "engine/guiwidget/GUITextWeight.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <deque>
+#include <utility>
+
+namespace ZEPH
+{
+namespace
+{
+struct ScriptedAnswer
+{
+    std::int32_t result;
+    std::string text;
+};
+
+std::deque<ScriptedAnswer>& scriptedAnswers()
+{
+    static std::deque<ScriptedAnswer> answers;
+    return answers;
+}
+
+thread_local std::uint32_t t_lastError = 0;
+
+void writeResult(WIN32INPUTBOX_PARAM& param, const std::string& text)
+{
+    const std::string kept = TextWeight::cutUtf8(text, param.nResultSize - 1);
+    std::memset(param.szResult, 0, param.nResultSize);
+    std::memcpy(param.szResult, kept.data(), kept.size());
+}
+
+SDL_Window* dialogWindow(const WIN32INPUTBOX_PARAM& param)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return nullptr;
+    if (param.hwndOwner != nullptr)
+        return static_cast<SDL_Window*>(param.hwndOwner);
+    return SDL_GetKeyboardFocus();
+}
+
+std::string titleOf(const WIN32INPUTBOX_PARAM& param, const std::string& typed)
+{
+    std::string title = param.szTitle != nullptr ? param.szTitle : "";
+    if (param.szPrompt != nullptr && param.szPrompt[0] != '\0')
+        title += std::string(title.empty() ? "" : " - ") + param.szPrompt;
+    return title + ": " + typed;
+}
+
+// Runs until Enter, Esc or the window's closing; a quit asked meanwhile is put back for the game.
+std::int32_t runModalLoop(SDL_Window* window, WIN32INPUTBOX_PARAM& param)
+{
+    const std::string savedTitle = SDL_GetWindowTitle(window);
+    std::string typed = TextWeight::cutUtf8(param.szResult, param.nResultSize - 1);
+    const bool wasTyping = SDL_IsTextInputActive() == SDL_TRUE;
+    SDL_StartTextInput();
+    std::int32_t result = 0;
+    bool quitAsked = false;
+    while (result == 0)
+    {
+        SDL_SetWindowTitle(window, titleOf(param, typed).c_str());
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0)
+        {
+            result = CWin32InputBox::IDCANCEL;
+            break;
+        }
+        switch (event.type)
+        {
+        case SDL_TEXTINPUT: typed = TextWeight::cutUtf8(typed + event.text.text, param.nResultSize - 1); break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                result = CWin32InputBox::IDOK;
+            else if (event.key.keysym.sym == SDLK_ESCAPE)
+                result = CWin32InputBox::IDCANCEL;
+            else if (event.key.keysym.sym == SDLK_BACKSPACE)
+                TextWeight::dropLastUtf8(typed);
+            break;
+        case SDL_QUIT:
+            quitAsked = true;
+            result = CWin32InputBox::IDCANCEL;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                result = CWin32InputBox::IDCANCEL;
+            break;
+        default: break;
+        }
+    }
+    if (!wasTyping)
+        SDL_StopTextInput();
+    SDL_SetWindowTitle(window, savedTitle.c_str());
+    if (quitAsked)
+    {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    if (result == CWin32InputBox::IDOK)
+        writeResult(param, typed);
+    return result;
+}
+}
+
+std::int32_t CWin32InputBox::InputBox(const char* title, const char* prompt, char* buffer, std::uint32_t size,
+                                      bool multiLine, void* parent)
+{
+    WIN32INPUTBOX_PARAM param;
+    param.szTitle = title;
+    param.szPrompt = prompt;
+    param.szResult = buffer;
+    param.nResultSize = size;
+    param.bMultiline = multiLine;
+    param.hwndOwner = parent;
+    return InputBoxEx(&param);
+}
+
+std::int32_t CWin32InputBox::InputBoxEx(WIN32INPUTBOX_PARAM* param)
+{
+    if (param == nullptr || param->szResult == nullptr || param->nResultSize == 0)
+    {
+        t_lastError = ERROR_INVALID_PARAMETER;
+        return 0;
+    }
+    t_lastError = 0;
+    std::deque<ScriptedAnswer>& answers = scriptedAnswers();
+    if (!answers.empty())
+    {
+        ScriptedAnswer answer = std::move(answers.front());
+        answers.pop_front();
+        if (answer.result == IDOK)
+            writeResult(*param, answer.text);
+        return answer.result;
+    }
+    SDL_Window* window = dialogWindow(*param);
+    if (window == nullptr)
+        return IDCANCEL;
+    return runModalLoop(window, *param);
+}
+
+std::uint32_t CWin32InputBox::GetLastError() { return t_lastError; }
+
+void CWin32InputBox::QueueScriptedAnswer(std::int32_t result, const std::string& text)
+{
+    scriptedAnswers().push_back({result, text});
+}
+
+void CWin32InputBox::ClearScriptedAnswers() { scriptedAnswers().clear(); }
+}

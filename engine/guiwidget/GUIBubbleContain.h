@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/guiwindow/GUIWindow.h"
+
+#include <vector>
+
+namespace ZEPH
+{
+// One bubble: its background window (a child of the container, holding the text) and how far
+// above the bottom edge it has risen.
+struct ElemInfo
+{
+    enum State : std::int32_t { Rising = 0, Arrived = 2 };
+
+    GUIWindow* background = nullptr;
+    float rise = 0.0f;
+    float target = 0.0f;
+    std::int32_t time = 0;
+    std::int32_t state = Rising;
+};
+
+// Short texts shown as bubbles rising from the bottom edge: each new one pushes the older ones a
+// bubble higher; the oldest goes after its stay time, when the next overtakes it or at the top.
+// All containers of one class step together on one 50 ms timer.
+class GUIBubbleContain : public GUIWindow
+{
+public:
+    static constexpr std::uint32_t StepMilliseconds = 50;
+
+    GUIBubbleContain(const GUIWindowType& type, const GUIString& name);
+    ~GUIBubbleContain() override = default;
+
+    bool SetPropertyById(std::int32_t id, const GUIString& value) override;
+    bool GetProperty(const GUIString& name, GUIString& value) const override;
+    void GetPropertyList(std::vector<GUIString>& names) const override;
+    bool GetPropertyType(const GUIString& name, std::int32_t& code) const override;
+    void DrawSelf() override;
+    void UpdateSelf(std::uint32_t elapsed) override;
+    void AutoFitFont(float scale, bool force) override;
+    // A background that leaves the container, destroyed by a script too, takes its bubble along.
+    void RemoveChild(GUIWindow* child) override;
+
+    // A background image holding the text, one line or 10 pixels taller when tall.
+    void addItem(const GUIString& text, bool tall);
+    // Every background child gets the image when it differs from the stored one.
+    void setItemBackImageName(const GUIString& name);
+    void setSpeedAndStayTime(float speed, std::int32_t stayTime);
+    void AddChild_impl(GUIWindow* window) { AddChild(window, -1); }
+
+    const std::vector<ElemInfo>& GetBubbles() const { return m_bubbles; }
+    bool IsTextWordWrap() const { return m_bTextWordWrap; }
+
+protected:
+    // The class-wide step timer: one for this class, one for the extended container.
+    virtual std::uint32_t& stepTimer() const;
+    // The name counter shared by every bubble container.
+    static std::uint32_t nextBubbleNumber();
+
+private:
+    void removeBubble(std::size_t index);
+
+    std::vector<ElemInfo> m_bubbles;
+    GUIString m_itemBackImage;
+    std::int32_t m_stayTime = 500;
+    float m_speed = 7.0f;
+    std::int32_t m_textHorzAlign = 0;
+    std::int32_t m_textVertAlign = 0;
+    bool m_bTextWordWrap = true;
+};
+
+// The container whose items come from a layout template. Its addItem only makes the template's
+// window tree, its windows named after the text: the tree is handed back, not attached, and no
+// bubble is recorded.
+class GUIBubbleContainEx : public GUIBubbleContain
+{
+public:
+    using GUIBubbleContain::GUIBubbleContain;
+
+    GUIWindow* addItem(const GUIString& text, const String& templateName);
+
+protected:
+    std::uint32_t& stepTimer() const override;
+};
+}

@@ -1,0 +1,197 @@
+#include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/guiwidget/GUIBubbleContain.h"
+#include "engine/guiwidget/GUICell.h"
+#include "engine/guiwidget/GUIStaticText.h"
+#include "engine/guiwidget/GUIWidgetTypes.h"
+#include "tests/engine/guiwindow/GUIWindowFontFixture.h"
+#include "tests/engine/resource/ResourceTestSupport.h"
+
+namespace
+{
+using namespace ZEPH;
+
+class GUIBubbleCellTest : public GUIWindowFontFixture
+{
+protected:
+    GUIBubbleCellTest() { registerWidgetTypes(); }
+
+    template <typename Container = GUIBubbleContain>
+    Container* container(const char* name, const char* type = "BubbleContain")
+    {
+        auto* made = dynamic_cast<Container*>(make(name, type));
+        EXPECT_NE(made, nullptr);
+        made->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 200), UDim(0, 300));
+        // The class timer may hold another test's milliseconds: an empty step clears it.
+        made->UpdateSelf(GUIBubbleContain::StepMilliseconds + 1);
+        return made;
+    }
+    static float backHeight(const ElemInfo& bubble) { return bubble.background->GetPixelSize().y; }
+    static void steps(GUIBubbleContain& bubbles, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            bubbles.UpdateSelf(GUIBubbleContain::StepMilliseconds + 1);
+    }
+};
+
+TEST_F(GUIBubbleCellTest, ASecondBubbleRaisesTheFirstByItsOwnHeight)
+{
+    GUIBubbleContain* bubbles = container("bubbles");
+    bubbles->addItem("first", false);
+    ASSERT_EQ(bubbles->GetBubbles().size(), 1u);
+    const float first = backHeight(bubbles->GetBubbles()[0]);
+    EXPECT_GT(first, 0.0f);
+    EXPECT_FLOAT_EQ(bubbles->GetBubbles()[0].target, first);
+    EXPECT_FLOAT_EQ(bubbles->GetBubbles()[0].background->GetPosition().y.offset, first + 300.0f)
+        << "made below the bottom edge";
+
+    bubbles->addItem("second", true);
+    const float second = backHeight(bubbles->GetBubbles()[1]);
+    EXPECT_FLOAT_EQ(second, first + 10.0f) << "a tall bubble";
+    EXPECT_FLOAT_EQ(bubbles->GetBubbles()[0].target, first + second);
+    EXPECT_FLOAT_EQ(bubbles->GetBubbles()[1].target, second);
+
+    steps(*bubbles, 3);
+    bubbles->DrawSelf();
+    const ElemInfo& older = bubbles->GetBubbles()[0];
+    EXPECT_FLOAT_EQ(older.rise, 21.0f) << "7 pixels a step";
+    EXPECT_FLOAT_EQ(older.background->GetPosition().y.offset, 300.0f - 21.0f);
+}
+
+TEST_F(GUIBubbleCellTest, WithoutAStayTimeTheOldestStaysUntilOvertaken)
+{
+    GUIBubbleContain* bubbles = container("bubbles");
+    bubbles->setSpeedAndStayTime(100.0f, 0);
+    bubbles->addItem("first", false);
+    steps(*bubbles, 40);
+    ASSERT_EQ(bubbles->GetBubbles().size(), 1u);
+    EXPECT_EQ(bubbles->GetBubbles()[0].state, ElemInfo::Arrived);
+    bubbles->addItem("same height", false);
+    steps(*bubbles, 40);
+    EXPECT_EQ(bubbles->GetBubbles().size(), 2u) << "a bubble of its height does not overtake it";
+
+    GUIBubbleContain* other = container("other");
+    other->setSpeedAndStayTime(100.0f, 0);
+    other->addItem("first", false);
+    steps(*other, 40);
+    other->addItem("taller", true);
+    steps(*other, 40);
+    ASSERT_EQ(other->GetBubbles().size(), 1u) << "a taller bubble overtakes it";
+    EXPECT_EQ(other->GetBubbles()[0].background->GetChildByIndex(0)->GetText(), GUIString("taller"));
+
+    // With a stay time the oldest goes once it has stayed: it has, for 80 steps.
+    bubbles->setSpeedAndStayTime(100.0f, 500);
+    steps(*bubbles, 1);
+    ASSERT_EQ(bubbles->GetBubbles().size(), 1u);
+    EXPECT_EQ(bubbles->GetBubbles()[0].background->GetChildByIndex(0)->GetText(), GUIString("same height"));
+}
+
+TEST_F(GUIBubbleCellTest, RightAlignedTextsTurnWordWrapOffForLaterBubbles)
+{
+    GUIBubbleContain* bubbles = container("bubbles");
+    bubbles->addItem("wrapped", false);
+    bubbles->SetProperty("TextHorzAlignment", "Left");
+    EXPECT_TRUE(bubbles->IsTextWordWrap());
+    bubbles->SetProperty("TextHorzAlignment", "Right");
+    EXPECT_FALSE(bubbles->IsTextWordWrap());
+    GUIString alignment;
+    EXPECT_TRUE(bubbles->GetProperty("TextHorzAlignment", alignment));
+    EXPECT_EQ(alignment, GUIString("Right"));
+    bubbles->addItem("one line", false);
+    const auto textOf = [](const ElemInfo& bubble) {
+        return dynamic_cast<GUIStaticText*>(bubble.background->GetChildByIndex(0));
+    };
+    ASSERT_NE(textOf(bubbles->GetBubbles()[1]), nullptr);
+    EXPECT_FALSE(textOf(bubbles->GetBubbles()[0])->IsAllShowOneLine());
+    EXPECT_TRUE(textOf(bubbles->GetBubbles()[1])->IsAllShowOneLine());
+    EXPECT_EQ(textOf(bubbles->GetBubbles()[1])->GetRenderText().GetTextHorzAlign(), 2);
+
+    bubbles->SetProperty("BubbleItemBackImage", "set/back");
+    GUIString image;
+    EXPECT_TRUE(bubbles->GetProperty("BubbleItemBackImage", image));
+    EXPECT_EQ(image, GUIString("set/back"));
+}
+
+TEST_F(GUIBubbleCellTest, ContainersOfOneClassStepOnOneSharedTimer)
+{
+    GUIBubbleContain* first = container("first");
+    GUIBubbleContain* second = container("second");
+    auto* extended = container<GUIBubbleContainEx>("extended", "BubbleContainEx");
+    first->addItem("a", false);
+    second->addItem("b", false);
+    first->UpdateSelf(40);
+    EXPECT_FLOAT_EQ(first->GetBubbles()[0].rise, 0.0f);
+    extended->UpdateSelf(40);
+    second->UpdateSelf(20);
+    EXPECT_FLOAT_EQ(second->GetBubbles()[0].rise, 7.0f) << "60 ms of the class passed";
+    first->UpdateSelf(40);
+    EXPECT_FLOAT_EQ(first->GetBubbles()[0].rise, 0.0f) << "the step reset the timer for both";
+    first->UpdateSelf(20);
+    EXPECT_FLOAT_EQ(first->GetBubbles()[0].rise, 7.0f);
+    extended->UpdateSelf(20);
+    EXPECT_FLOAT_EQ(first->GetBubbles()[0].rise, 7.0f) << "the extended class has a timer of its own";
+}
+
+TEST_F(GUIBubbleCellTest, ABackgroundDestroyedElsewhereTakesItsBubbleAlong)
+{
+    GUIBubbleContain* bubbles = container("bubbles");
+    bubbles->addItem("gone", false);
+    bubbles->addItem("kept", false);
+    m_pManager->DestroyGUIWindow(bubbles->GetBubbles()[0].background);
+    m_pManager->CleanDeadPool();
+    ASSERT_EQ(bubbles->GetBubbles().size(), 1u);
+    EXPECT_EQ(bubbles->GetBubbles()[0].background->GetChildByIndex(0)->GetText(), GUIString("kept"));
+    steps(*bubbles, 5);
+    bubbles->DrawSelf();
+}
+
+TEST_F(GUIBubbleCellTest, TheExtendedContainerMakesItsTemplatesTreeWithoutAttachingIt)
+{
+    TempFolder tree;
+    TestRootPaths roots{tree.str("game"), tree.str("root/"), tree.str("cache")};
+    FileResourceManager files{"bubblegame"};
+    tree.write("game/item.json", R"({"Dialog": {"Window": {"Type": "StaticImage", "Name": "back",
+        "Window": [{"Type": "StaticText", "Name": "text"}]}}})");
+    auto* extended = container<GUIBubbleContainEx>("extended", "BubbleContainEx");
+    GUIWindow* item = extended->addItem("hello", "item.json");
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(std::string(item->GetName().c_str()).find("hello_Bubb_BackEx_"), std::string::npos);
+    EXPECT_EQ(item->GetParent(), nullptr);
+    EXPECT_EQ(extended->GetChildCount(), 0);
+    EXPECT_TRUE(extended->GetBubbles().empty());
+    EXPECT_EQ(extended->addItem("x", "../outside.json"), nullptr) << "a template outside the game";
+}
+
+TEST_F(GUIBubbleCellTest, TheCellSkipsQuadsWithoutAnImagesetAndMovesTheOthersByTheAction)
+{
+    GUIImageset* set = GUIImagesetManager::Instance()->CreateManual("cellset", 64);
+    ASSERT_NE(set, nullptr);
+    auto* cell = dynamic_cast<GUICell*>(make("cell", "Cell"));
+    ASSERT_NE(cell, nullptr);
+    cell->SetArea(UDim(0, 100), UDim(0, 50), UDim(0, 40), UDim(0, 40));
+    ImageBuffer drawn;
+    drawn.imageset = set;
+    drawn.corners = {Vector3(0, 0, 0), Vector3(10, 10, 0), Vector3(0, 10, 0), Vector3(10, 0, 0)};
+    ImageBuffer skipped = drawn;
+    skipped.imageset = nullptr;
+    cell->SetVertexData({skipped, drawn});
+    GUIRenderManager::DrawList& front = GUIRenderManager::Instance()->GetFrontList();
+    auto& records = front.records;
+    front.clear();
+    cell->DrawSelf();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_FLOAT_EQ(records[0].corners[QC_BOTTOM_RIGHT].x, 110.0f) << "window to screen";
+    EXPECT_FLOAT_EQ(records[0].corners[QC_BOTTOM_RIGHT].y, 60.0f);
+
+    front.clear();
+    cell->SetScale(Vector3(2, 2, 1));
+    cell->DrawSelf();
+    ASSERT_EQ(records.size(), 1u);
+    // Twice as far from the window's centre (120, 70).
+    EXPECT_FLOAT_EQ(records[0].corners[QC_TOP_LEFT].x, 80.0f);
+    EXPECT_FLOAT_EQ(records[0].corners[QC_TOP_LEFT].y, 30.0f);
+    EXPECT_FLOAT_EQ(records[0].corners[QC_BOTTOM_RIGHT].x, 100.0f);
+    // The drawn quads hold the set's texture: given back while its manager lives.
+    front.clear();
+}
+}
