@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -119,7 +120,7 @@ public:
         bool isCustomRenderTask = false;
         bool isCustomTriangles = false;
         // A task's or a triangle list's place in its list's tasks or triangle lists: kept apart,
-        // a record stays trivially destroyed and a third smaller, and text queues thousands.
+        // a record is trivially destroyed and 56 bytes smaller, and text queues thousands.
         std::uint32_t extra = 0;
 
         // A textured quad, made in its place: text and window trees queue thousands a frame. The
@@ -342,6 +343,9 @@ private:
 
     static inline std::function<void()> s_createIrregularRenderer;
 };
+
+// Emptying a list of thousands of records is then one store.
+static_assert(std::is_trivially_destructible_v<GUIRenderManager::DrawInfo>);
 
 // Inline, AddQuad always: text and window trees queue thousands of quads a frame, and a call's
 // own cost was as much as the work of queueing one.
