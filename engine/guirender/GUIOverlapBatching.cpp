@@ -22,7 +22,7 @@ DynamicBoxTree::Box areaOf(const GUIRenderManager::DrawInfo& record)
     const Rect& clip = record.clipRect;
     const bool clipped = clip.getWidth() != 0.0f && clip.getHeight() != 0.0f;
     Rect area = clip;
-    if (!record.task)
+    if (!record.isCustomRenderTask)
     {
         const Vector3* c = record.corners;
         const Rect bounds(std::min(c[0].x, c[2].x), std::min(c[0].y, c[3].y), std::max(c[1].x, c[3].x),
@@ -116,7 +116,7 @@ void GUIRenderManager::GenerateBatchesByOverlap(DrawList& list)
             }
         }
         tree.createProxy(box, batch);
-        AddQuadToBatch(*batch, record);
+        AddQuadToBatch(list, *batch, record);
     }
     for (auto& entry : list.batches)
         entry.second.ready = true;

@@ -119,6 +119,8 @@ void GUIRenderManager::DrawList::clear()
     records.clear();
     heldTextures.clear();
     heldMaterials.clear();
+    tasks.clear();
+    triangleLists.clear();
 }
 
 void GUIRenderManager::SetIrregularRendererFactory(std::function<void()> create)
@@ -200,8 +202,10 @@ void GUIRenderManager::AddTriangles(const Vector3& corner0, const Vector3& corne
     record.texture0 = DrawnTexture(texture0);
     record.texture1 = DrawnTexture(texture1);
     record.material = DrawnMaterial(material.get());
-    record.vertices = std::move(taken);
+    record.isCustomRenderTask = false;
     record.isCustomTriangles = true;
+    record.extra = static_cast<std::uint32_t>(m_front.triangleLists.size());
+    m_front.triangleLists.push_back(std::move(taken));
 }
 
 void GUIRenderManager::AddCustomRenderTask(const Rect& rect, Task task)
@@ -220,26 +224,30 @@ void GUIRenderManager::AddCustomRenderTask(const Rect& rect, Task task)
     }
     DrawInfo& record = m_front.records.emplace_back();
     record.clipRect = clip;
-    record.task = std::move(task);
+    record.isCustomRenderTask = true;
+    record.isCustomTriangles = false;
+    record.extra = static_cast<std::uint32_t>(m_front.tasks.size());
+    m_front.tasks.push_back(std::move(task));
 }
 
-void GUIRenderManager::AddQuadToBatch(Batch& batch, const DrawInfo& record)
+void GUIRenderManager::AddQuadToBatch(const DrawList& list, Batch& batch, const DrawInfo& record)
 {
     if (batch.key.isCustomRenderTask)
     {
-        batch.tasks.push_back(record.task);
+        batch.tasks.push_back(list.taskOf(record));
         return;
     }
-    const std::size_t adding = record.vertices.empty() ? 4 : record.vertices.size();
+    const Vertices& vertices = list.verticesOf(record);
+    const std::size_t adding = vertices.empty() ? 4 : vertices.size();
     if (batch.vertices.size() + adding > MaxBatchVertices)
     {
         ZEPH_LOG_ERROR("%s", kTooManyVertices);
         reportError("%s", kTooManyVertices);
         return;
     }
-    if (!record.vertices.empty())
+    if (!vertices.empty())
     {
-        batch.vertices.insert(batch.vertices.end(), record.vertices.begin(), record.vertices.end());
+        batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
         return;
     }
     batch.vertices.resize(batch.vertices.size() + 4);
@@ -249,7 +257,7 @@ void GUIRenderManager::AddQuadToBatch(Batch& batch, const DrawInfo& record)
 
 bool GUIRenderManager::continuesBatch(const DrawInfo& record, const BatchKey& key)
 {
-    const bool hasTask = static_cast<bool>(record.task);
+    const bool hasTask = record.isCustomRenderTask;
     return record.texture0.get() == key.texture0 && hasTask == key.isCustomRenderTask &&
            record.material == key.material && record.texture1.get() == key.texture1 &&
            record.isCustomTriangles == key.isCustomTriangles && (!hasTask || record.clipRect == key.clipRect);
@@ -259,7 +267,7 @@ GUIRenderManager::BatchKey GUIRenderManager::keyOf(const DrawInfo& record, std::
 {
     BatchKey key;
     key.level = level;
-    key.isCustomRenderTask = static_cast<bool>(record.task);
+    key.isCustomRenderTask = record.isCustomRenderTask;
     key.isCustomTriangles = record.isCustomTriangles;
     key.material = countedMaterial(record.material.get());
     key.texture0 = record.texture0.get();
@@ -293,11 +301,14 @@ void GUIRenderManager::GenerateBatches(DrawList& list)
             std::size_t wanted = 0;
             for (std::size_t j = i; j < count && wanted < MaxBatchVertices && continuesBatch(list.records[j], current);
                  ++j)
-                wanted += list.records[j].vertices.empty() ? 4 : list.records[j].vertices.size();
+            {
+                const Vertices& vertices = list.verticesOf(list.records[j]);
+                wanted += vertices.empty() ? 4 : vertices.size();
+            }
             if (!current.isCustomRenderTask)
                 batch->vertices.reserve(std::min<std::size_t>(wanted, MaxBatchVertices));
         }
-        AddQuadToBatch(*batch, record);
+        AddQuadToBatch(list, *batch, record);
     }
 }
 

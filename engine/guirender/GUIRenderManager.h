@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -116,9 +117,11 @@ public:
         DrawnTexture texture0;
         DrawnTexture texture1;
         DrawnMaterial material;
-        Task task;
+        bool isCustomRenderTask = false;
         bool isCustomTriangles = false;
-        Vertices vertices;
+        // A task's or a triangle list's place in its list's tasks or triangle lists: kept apart,
+        // a record is trivially destroyed and 56 bytes smaller, and text queues thousands.
+        std::uint32_t extra = 0;
 
         // A textured quad, made in its place: text and window trees queue thousands a frame. The
         // corners are copied in one go, over zeros the compiler keeps: given one by one they were
@@ -179,6 +182,17 @@ public:
         std::vector<HeldTexture> heldTextures;
         // The same for the records' materials.
         std::vector<Ref<Material>> heldMaterials;
+        // What task and triangle-list records draw, each at its record's extra.
+        std::vector<Task> tasks;
+        std::vector<Vertices> triangleLists;
+
+        const Task& taskOf(const DrawInfo& record) const { return tasks[record.extra]; }
+        // A quad's are none: it is written from its corners.
+        const Vertices& verticesOf(const DrawInfo& record) const
+        {
+            static const Vertices s_none;
+            return record.isCustomTriangles ? triangleLists[record.extra] : s_none;
+        }
 
         // Keeps a non-null texture alive for as long as the records.
         void holdTexture(Texture* texture);
@@ -297,7 +311,7 @@ private:
     void createRenderThread();
     void stopRenderThread();
     // Appends the record; a record past the batch limit is dropped with the error.
-    void AddQuadToBatch(Batch& batch, const DrawInfo& record);
+    void AddQuadToBatch(const DrawList& list, Batch& batch, const DrawInfo& record);
     // Switches the scissor test on over a logic-unit clip, in pixels of the drawn area.
     void scissorToClip(const Rect& clip) const;
     // Uploads the vertices and draws them with the material and textures of the key.
@@ -329,6 +343,9 @@ private:
 
     static inline std::function<void()> s_createIrregularRenderer;
 };
+
+// Emptying a list of thousands of records is then one store.
+static_assert(std::is_trivially_destructible_v<GUIRenderManager::DrawInfo>);
 
 // Inline, AddQuad always: text and window trees queue thousands of quads a frame, and a call's
 // own cost was as much as the work of queueing one.

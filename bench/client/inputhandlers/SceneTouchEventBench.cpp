@@ -1,8 +1,9 @@
 // 10,000 moves of the scene finger through the nine built-in handlers of the input chain into a
-// Lua "player_event" that counts them, against as many direct lua_pcalls of that function with
-// the same seven arguments (the main player's script object pushed as the chain pushes it). The
-// paired runs time both in every iteration; "ratio" is our time over the direct calls' (the
-// target is at most 1.3).
+// Lua "player_event" that counts them, against the two calls a move must make done directly: a
+// lua_pcall of "client_event" with its five arguments, then one of "player_event" with the same
+// seven arguments (the main player's script object pushed as the chain pushes it), each under an
+// error handler as a caller that reports script errors makes them. The paired runs time both in
+// every iteration; "ratio" is our time over the direct calls' (the target is at most 1.3).
 
 #include "client/app/InputDispatch.h"
 #include "client/entity/EntityClient.h"
@@ -33,6 +34,13 @@
 namespace
 {
 constexpr int Moves = 10000;
+
+// What a caller reporting script errors hands lua_pcall: the error with its traceback.
+int traceback(lua_State* L)
+{
+    luaL_traceback(L, L, lua_tostring(L, 1), 1);
+    return 1;
+}
 
 // The finger goes to and fro by 20 pixels: every move is outside the dead zone.
 ZEPH::Vector2 positionOf(int i) { return ZEPH::Vector2(i % 2 == 0 ? 300.0f : 320.0f, 200.0f); }
@@ -88,6 +96,14 @@ void BM_SceneTouchMovesIntoPlayerEvent(benchmark::State& state)
         {
             const ZEPH::Vector2 at = positionOf(i);
             const ZEPH::Vector2 before = positionOf(i + 1);
+            lua_pushcfunction(L, traceback);
+            lua_getglobal(L, "client_event");
+            lua_pushstring(L, "emit_event");
+            lua_pushstring(L, "EVENT_SCREEN_TOUCH_MOVE");
+            lua_pushnumber(L, at.x);
+            lua_pushnumber(L, at.y);
+            lua_pushinteger(L, 1);
+            lua_pcall(L, 5, 0, -7);
             lua_getglobal(L, "player_event");
             LUA_REGISTER::LuaValue<Entity*>::push(L, player);
             lua_pushstring(L, "scene_touch_move");
@@ -96,7 +112,8 @@ void BM_SceneTouchMovesIntoPlayerEvent(benchmark::State& state)
             lua_pushnumber(L, before.x);
             lua_pushnumber(L, before.y);
             lua_pushinteger(L, 0);
-            lua_pcall(L, 7, 0, 0);
+            lua_pcall(L, 7, 0, -9);
+            lua_pop(L, 1);
         }
     });
     lua_getglobal(L, "moves");

@@ -56,10 +56,10 @@ TEST_F(GUIRenderIrregularTest, EachFanQueuesATaskAndTheFirstTaskEmptiesTheStore)
     ASSERT_EQ(records().size(), 2u);
     EXPECT_EQ(m_pIrregular->GetStore().getTriangleCount(), 9);
 
-    records()[0].task();
+    m_pRender->GetFrontList().taskOf(records()[0])();
     EXPECT_EQ(m_pIrregular->GetStore().getTriangleCount(), 0);
     EXPECT_EQ(m_pIrregular->GetStore().getVertexCount(), 0);
-    records()[1].task();
+    m_pRender->GetFrontList().taskOf(records()[1])();
     EXPECT_EQ(m_pIrregular->GetStore().getTriangleCount(), 0);
 
     // A full store logs and queues nothing.

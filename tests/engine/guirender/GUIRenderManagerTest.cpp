@@ -101,7 +101,7 @@ TEST_F(GUIRenderManagerTest, QuadsAreClippedQueuedOrDroppedByTheClipRectangle)
         {
             EXPECT_FALSE(records[0].isCustomTriangles);
             EXPECT_TRUE(records[1].isCustomTriangles);
-            EXPECT_EQ(records[1].vertices.size(), 3u);
+            EXPECT_EQ(gui().GetFrontList().verticesOf(records[1]).size(), 3u);
         }
         gui().GetFrontList().clear();
     }
@@ -159,8 +159,8 @@ TEST_F(GUIRenderManagerTest, CornersInAnArrayQueueTheRecordOfFourCorners)
             EXPECT_EQ(array.texture1.get(), mask);
             EXPECT_EQ(array.material.get(), four.material.get());
             EXPECT_FALSE(array.isCustomTriangles);
-            EXPECT_FALSE(static_cast<bool>(array.task));
-            EXPECT_TRUE(array.vertices.empty());
+            EXPECT_FALSE(array.isCustomRenderTask);
+            EXPECT_TRUE(gui().GetFrontList().verticesOf(array).empty());
         }
         gui().GetFrontList().clear();
     }

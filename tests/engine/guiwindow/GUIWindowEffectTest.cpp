@@ -135,7 +135,7 @@ TEST_F(GUIWindowEffectTest, AnEffectIsNamedForItsWindowAndItsNodeFollowsTheRecta
     // render manager flushes.
     glow->Render();
     ASSERT_EQ(queued().size(), 1u);
-    EXPECT_TRUE(static_cast<bool>(queued()[0].task));
+    EXPECT_TRUE(queued()[0].isCustomRenderTask);
     beginTarget(Color(0, 0, 0, 1));
     gui().Render(GUIRenderManager::Render_Immediate);
     EXPECT_TRUE(queued().empty());
