@@ -29,7 +29,8 @@ bool sameWorldMatrix(const ZEPH::Transform& a, const ZEPH::Transform& b)
         return value;
     };
     const auto equal = (lanes(a, 0) == lanes(b, 0)) & (lanes(a, 1) == lanes(b, 1)) & (lanes(a, 2) == lanes(b, 2));
-    const Words all = reinterpret_cast<const Words&>(equal);
+    Words all;
+    std::memcpy(&all, &equal, sizeof all);
     return (all[0] & all[1]) == ~0ull;
 }
 }
