@@ -7,6 +7,7 @@
 #include "engine/render/ShaderProgram.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
+#include "engine/scene/Camera.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 
@@ -39,7 +40,7 @@ void bindSharedValue(ZEPH::Material& material, const char* name, std::uint32_t t
 
 // Equal texts, compared a word at a time with overlapping loads at the ends: a queue name is
 // checked every frame and is a few bytes long, which a library call would cost more than.
-bool sameText(const ZEPH::String& a, const ZEPH::String& b)
+[[gnu::always_inline]] inline bool sameText(const ZEPH::String& a, const ZEPH::String& b)
 {
     const std::size_t n = a.size();
     if (n != b.size())
@@ -65,6 +66,32 @@ bool sameText(const ZEPH::String& a, const ZEPH::String& b)
         if (word(x + i, std::uint64_t()) != word(y + i, std::uint64_t()))
             return false;
     return word(x + n - 8, std::uint64_t()) == word(y + n - 8, std::uint64_t());
+}
+
+// 900 units high, as wide as the renderer's aspect makes it.
+void updateScreenSize(ZEPH::Vector2& screenSize)
+{
+    const ZEPH::Renderer* renderer = ZEPH::Renderer::current();
+    if (renderer == nullptr)
+        return;
+    // Every line writes it every frame: the division only when the renderer's size changed, the
+    // two sides compared at once. A height of 0 is never taken, so the first size seen is 0 × 0.
+    static std::uint64_t s_size = 0;
+    const std::uint32_t width = renderer->getScreenWidth();
+    const std::uint32_t height = renderer->getScreenHeight();
+    const std::uint64_t size = std::uint64_t(width) << 32 | height;
+    if (size == s_size || height == 0)
+        return;
+    s_size = size;
+    screenSize = ZEPH::Vector2(900.0f * static_cast<float>(width) / static_cast<float>(height), 900.0f);
+}
+
+void updateNearPlaneInfo(ZEPH::Vector4& nearPlaneInfo)
+{
+    // The active camera read through its slot, which is never empty once taken: no call a frame.
+    static ZEPH::Camera* const* const s_activeCamera = ZEPH::Camera::getActiveCameraSlot();
+    const ZEPH::Plane& plane = (*s_activeCamera)->getFrustumPlanes()[ZEPH::Camera::NearPlane];
+    nearPlaneInfo = ZEPH::Vector4(plane.normal.x, plane.normal.y, plane.normal.z, plane.d);
 }
 
 void copy3(float* to, const ZEPH::Vector3& from)
@@ -283,7 +310,8 @@ void LineObject::prepareRenderInput()
     const std::vector<ZEPH::RenderQueue*>& queues = scene->getRenderQueues();
     // The queue found last, while it lives, the scene still holds it there and the material still
     // names it (a queue made later at the same address is another queue: its lifetime is new).
-    if (m_pQueue != nullptr && !m_queueLifetime.expired() && m_nQueueIndex < queues.size() &&
+    // No queue found leaves no lifetime, so a live one means there is a queue.
+    if (!m_queueLifetime.expired() && m_nQueueIndex < queues.size() &&
         queues[m_nQueueIndex] == m_pQueue && sameText(m_strQueueFor, queueName))
         return m_pQueue;
     return findQueue(queueName);
@@ -295,6 +323,7 @@ ZEPH::RenderQueue* LineObject::findQueue(const ZEPH::String& queueName)
     static const ZEPH::String s_scene("Scene");
     const ZEPH::String& wanted = queueName == "auto" ? s_scene : queueName;
     m_pQueue = nullptr;
+    m_queueLifetime.reset();
     for (std::size_t i = 0; i < queues.size(); ++i)
     {
         if (queues[i] != nullptr && queues[i]->getName() == wanted)
@@ -309,11 +338,26 @@ ZEPH::RenderQueue* LineObject::findQueue(const ZEPH::String& queueName)
     return m_pQueue;
 }
 
-void LineObject::addToRenderQueue()
+// Inlined into both callers: a still line's frame is mostly this.
+[[gnu::always_inline]] inline void LineObject::queueRenderable()
 {
-    if (!m_bHasGeometry || m_pAssignedMaterial == nullptr)
+    if (!m_bHasGeometry | (m_pAssignedMaterial == nullptr))
         return;
     if (ZEPH::RenderQueue* queue = queueFor(m_pAssignedMaterial->renderQueue))
         queue->addRenderable(&m_renderable);
+}
+
+void LineObject::addToRenderQueue()
+{
+    queueRenderable();
+}
+
+void LineObject::queueForFrame()
+{
+    if (m_renderable.getMaterial() != m_pAssignedMaterial)
+        m_renderable.setMaterial(m_pAssignedMaterial);
+    updateScreenSize(s_screenSize);
+    updateNearPlaneInfo(s_nearPlaneInfo);
+    queueRenderable();
 }
 }

@@ -52,6 +52,9 @@ public:
     // Queues the renderable in the queue the material names ("auto": "Scene"); nothing without
     // geometry or such a queue.
     void addToRenderQueue();
+    // A frame's drawing of the line as it stands: the renderable takes the assigned material,
+    // the shared screen size and near-plane info are refreshed, and it is queued.
+    void queueForFrame();
 
     void setRepeatLength(float length) { m_fRepeatLength = length; }
     float getSegmentLength() const { return m_fSegmentLength; }
@@ -74,6 +77,7 @@ private:
     };
     void pushVertexPair(const ZEPH::Vector3& far, const ZEPH::Vector3& at, const ZEPH::Vector3& other, PairKind kind);
     void prepareRenderInput();
+    void queueRenderable();
     void setCurrentColor(const ZEPH::Color& color);
     // The first scene queue of the name ("auto": "Scene"), or null.
     ZEPH::RenderQueue* queueFor(const ZEPH::String& queueName);

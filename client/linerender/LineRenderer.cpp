@@ -1,9 +1,7 @@
 #include "client/linerender/LineRenderer.h"
 
 #include "engine/log/Log.h"
-#include "engine/render/Renderer.h"
 #include "engine/rendercore/Material.h"
-#include "engine/scene/Camera.h"
 #include "logic/world/World.h"
 
 #include <cstring>
@@ -16,22 +14,6 @@ bool inClientWorld()
 {
     const World* world = World::get();
     return world != nullptr && world->isClient();
-}
-
-// 900 units high, as wide as the renderer's aspect makes it.
-void updateScreenSize()
-{
-    const ZEPH::Renderer* renderer = ZEPH::Renderer::current();
-    if (renderer == nullptr || renderer->getScreenHeight() == 0)
-        return;
-    // Every line writes it every frame: the division only when the renderer's size changed.
-    static std::uint32_t s_width = 0;
-    static std::uint32_t s_height = 0;
-    if (renderer->getScreenWidth() == s_width && renderer->getScreenHeight() == s_height)
-        return;
-    s_width = renderer->getScreenWidth();
-    s_height = renderer->getScreenHeight();
-    LineObject::screenSize() = ZEPH::Vector2(900.0f * static_cast<float>(s_width) / static_cast<float>(s_height), 900.0f);
 }
 
 // The 4 × 4 matrices' varying elements compared as floats (NaN unequal, -0 equal to 0), four
@@ -47,17 +29,9 @@ bool sameWorldMatrix(const ZEPH::Transform& a, const ZEPH::Transform& b)
         return value;
     };
     const auto equal = (lanes(a, 0) == lanes(b, 0)) & (lanes(a, 1) == lanes(b, 1)) & (lanes(a, 2) == lanes(b, 2));
-    const Words all = reinterpret_cast<const Words&>(equal);
+    Words all;
+    std::memcpy(&all, &equal, sizeof all);
     return (all[0] & all[1]) == ~0ull;
-}
-
-void updateNearPlaneInfo()
-{
-    const ZEPH::Camera* camera = ZEPH::Camera::getActiveCamera();
-    if (camera == nullptr)
-        return;
-    const ZEPH::Plane& plane = camera->getFrustumPlanes()[ZEPH::Camera::NearPlane];
-    LineObject::nearPlaneInfo() = ZEPH::Vector4(plane.normal.x, plane.normal.y, plane.normal.z, plane.d);
 }
 }
 
@@ -165,27 +139,25 @@ void LineRenderer::RenderTick(float)
 
 void LineRenderer::updateRender()
 {
-    if (!m_pCurve || m_pMaterial == nullptr || !m_pLineObject)
+    // The still line's frame is the common one: its tests are joined so that it takes one branch.
+    if ((m_pCurve == nullptr) | (m_pMaterial == nullptr) | (m_pLineObject == nullptr))
         return;
     const std::int64_t version = m_pCurve->getVersion();
     const ZEPH::Transform& world = getWorldTransform();
     const std::uint64_t worldWrites = getWorldTransformWrites();
-    const bool moved = worldWrites != m_nCheckedWorldWrites && !sameWorldMatrix(world, m_lastWorld);
-    if (m_bDirty || version != m_nLastVersion || version == -1 || moved)
+    const bool stale = m_bDirty | (version != m_nLastVersion) | (version == -1);
+    if (stale | (worldWrites != m_nCheckedWorldWrites)) [[unlikely]]
     {
-        rebuild(world);
-        m_bDirty = false;
-        m_nLastVersion = version;
-        m_lastWorld = world;
+        if (stale || !sameWorldMatrix(world, m_lastWorld))
+        {
+            rebuild(world);
+            m_bDirty = false;
+            m_nLastVersion = version;
+            m_lastWorld = world;
+        }
+        m_nCheckedWorldWrites = worldWrites;
     }
-    m_nCheckedWorldWrites = worldWrites;
-    ZEPH::Renderable& renderable = m_pLineObject->getRenderable();
-    if (renderable.getMaterial() != m_pLineObject->getAssignedMaterial())
-        renderable.setMaterial(m_pLineObject->getAssignedMaterial());
-    updateScreenSize();
-    updateNearPlaneInfo();
-    if (m_pLineObject->getAssignedMaterial() != nullptr)
-        m_pLineObject->addToRenderQueue();
+    m_pLineObject->queueForFrame();
 }
 
 void LineRenderer::rebuild(const ZEPH::Transform& world)
