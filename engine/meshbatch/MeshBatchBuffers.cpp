@@ -105,7 +105,6 @@ void TextureSetInfo::releaseBuffers()
     batchInputs.clear();
     frameList.clear();
     frameSettled = false;
-    queuedPass = 0;
 }
 
 inline TextureSetInfo* MeshBatchRenderer::slotOf(const RenderInput& input, std::int32_t type, std::int32_t page,
@@ -147,7 +146,6 @@ bool MeshBatchRenderer::PreRender(std::int32_t type, std::int32_t slot)
     forEachSelectedSlot(type, slot, [](TextureSetInfo& slotInfo) {
         slotInfo.frameList.clear();
         slotInfo.frameNeedsPlacing = false;
-        slotInfo.queuedPass = 0;
         return true;
     });
     return true;
@@ -165,10 +163,6 @@ void MeshBatchRenderer::addVisibleInput(RenderInput* input, std::int32_t type, c
     if (slotInfo == nullptr)
         return;
     slotInfo->frameList.push_back(input);
-    // The coming Render of the slot keeps it resident.
-    if (slotInfo->queuedPass == 0)
-        slotInfo->queuedPass = nextPass();
-    input->setBatchQueuedPass(slotInfo->queuedPass, type);
     // Read now, while the member's batch fields are at hand.
     if (input->getBatchId(type) == -1 || input->isBatchChanged(type))
         slotInfo->frameNeedsPlacing = true;
@@ -182,8 +176,6 @@ bool MeshBatchRenderer::Render(std::int32_t type, std::int32_t slot)
         return false;
     const bool shadow = type == ShadowKind;
     forEachSelectedSlot(type, slot, [&](TextureSetInfo& slotInfo) {
-        const std::uint32_t pass = slotInfo.queuedPass;
-        slotInfo.queuedPass = 0;
         blankRegions(slotInfo, slotInfo.releasedRegions);
         blankRegions(slotInfo, slotInfo.hiddenRegions);
         if (slotInfo.bigTexture == nullptr && !shadow)
@@ -199,7 +191,7 @@ bool MeshBatchRenderer::Render(std::int32_t type, std::int32_t slot)
             allPlaced = placeMembers(slotInfo, type);
         }
         // Also with nothing queued: members that all went out of view must stop being drawn.
-        forgetUnqueued(slotInfo, type, pass);
+        forgetUnqueued(slotInfo, type);
         slotInfo.frameSettled = allPlaced;
         slotInfo.settledFrameList = slotInfo.frameList;
         return true;
@@ -310,13 +302,17 @@ std::uint32_t MeshBatchRenderer::nextPass()
     return m_nLastPass;
 }
 
-void MeshBatchRenderer::forgetUnqueued(TextureSetInfo& slotInfo, std::int32_t type, std::uint32_t pass)
+void MeshBatchRenderer::forgetUnqueued(TextureSetInfo& slotInfo, std::int32_t type)
 {
+    // Marked here rather than while queuing, so that a steady frame writes nothing into its members.
+    const std::uint32_t pass = nextPass();
+    for (RenderInput* member : slotInfo.frameList)
+        member->setBatchQueuedPass(pass, type);
     const TextureBatchIndex shadowRecord{0, String()};
     auto kept = slotInfo.residentList.begin();
     for (RenderInput* resident : slotInfo.residentList)
     {
-        if (pass != 0 && resident->getBatchQueuedPass(type) == pass)
+        if (resident->getBatchQueuedPass(type) == pass)
         {
             resident->setBatchResidentIndex(std::int32_t(kept - slotInfo.residentList.begin()), type);
             *kept++ = resident;

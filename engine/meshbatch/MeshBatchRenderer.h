@@ -172,10 +172,6 @@ struct TextureSetInfo
     bool frameSettled = false;
     // A member queued this frame is unplaced or changed, read while it was queued.
     bool frameNeedsPlacing = false;
-    // The pass number the members queued since the slot's last Render carry, 0 while none is: a
-    // resident not carrying it at Render was not queued. Each slot's frame has a number of its
-    // own, so drawing one slot never makes another's queued members look unqueued.
-    std::uint32_t queuedPass = 0;
 
     // Deletes the batch inputs and their buffers and empties the frame list.
     void releaseBuffers();
@@ -323,7 +319,9 @@ private:
     // True when every queued member is resident afterwards.
     bool placeMembers(TextureSetInfo& slotInfo, std::int32_t type);
     bool placeMember(TextureSetInfo& slotInfo, RenderInput& member, std::int32_t type);
-    void forgetUnqueued(TextureSetInfo& slotInfo, std::int32_t type, std::uint32_t pass);
+    // Forgets the residents missing from the frame list. Each call marks the listed members with a
+    // pass number of its own, so drawing one slot never makes another's queued members look unqueued.
+    void forgetUnqueued(TextureSetInfo& slotInfo, std::int32_t type);
     // A pass number no slot has used, never 0.
     std::uint32_t nextPass();
     void drawSlot(TextureSetInfo& slotInfo);

@@ -105,7 +105,7 @@ public:
     std::uint32_t getBatchIndexOffset(std::int32_t kind = -1) const;
     void setBatchPlacement(std::int32_t batchInput, std::uint32_t vertexOffset, std::uint32_t indexOffset,
                            std::int32_t kind);
-    // The mesh batch renderer's number of the last pass that queued the member for a kind.
+    // The mesh batch renderer's number of the last pass that found the member in a frame list for a kind.
     std::uint32_t getBatchQueuedPass(std::int32_t kind) const
     {
         const BatchSlot* slot = batchSlot(kind);
