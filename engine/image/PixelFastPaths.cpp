@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ZEPH
 {
 namespace
@@ -29,10 +33,23 @@ bool sameShapeWithoutGaps(const PixelBox& src, const PixelBox& dst)
            src.getHeight() == dst.getHeight();
 }
 
-// Swaps bytes 0 and 2 of each 4-byte pixel, two pixels in one 64-bit word.
+// Swaps bytes 0 and 2 of each 4-byte pixel: four pixels a step in SSE2 (a 2048-square upload
+// spends most of its time here), then two in one 64-bit word.
 void swapRedAndBlueRun(const std::uint8_t* s, std::uint8_t* d, std::size_t count)
 {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i greenAndAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i lowByte = _mm_set1_epi32(0xFF);
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+        const __m128i kept = _mm_and_si128(v, greenAndAlpha);
+        const __m128i down = _mm_and_si128(_mm_srli_epi32(v, 16), lowByte);
+        const __m128i up = _mm_slli_epi32(_mm_and_si128(v, lowByte), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), _mm_or_si128(kept, _mm_or_si128(down, up)));
+    }
+#endif
     for (; i + 2 <= count; i += 2)
     {
         std::uint64_t v;

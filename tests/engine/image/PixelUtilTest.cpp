@@ -402,14 +402,18 @@ TEST(PixelUtil, FastPathsMatchTheGenericConversion)
         {PF_RGBA8_UNORM, PF_RGB8_UNORM},  {PF_RGBA8_UNORM, PF_BGRA8_UNORM}, {PF_BGRA8_UNORM, PF_R8_UNORM},
         {PF_BGRA8_UNORM, PF_RGBA8_UNORM},
     };
-    constexpr std::size_t kCount = 257;
-    for (const Pair& pair : pairs)
+    // Runs that end in each of the wide steps' leftovers.
+    for (const std::size_t count : {std::size_t{1}, std::size_t{3}, std::size_t{257}, std::size_t{259}})
     {
-        SCOPED_TRACE(PixelUtil::getFormatName(pair.from) + " to " + PixelUtil::getFormatName(pair.to));
-        const auto src = randomPixels(kCount * PixelUtil::getNumElemBytes(pair.from), pair.from * 77 + pair.to);
-        std::vector<std::uint8_t> fast(kCount * PixelUtil::getNumElemBytes(pair.to));
-        PixelUtil::bulkConvert(src.data(), pair.from, fast.data(), pair.to, kCount);
-        EXPECT_EQ(fast, convertPixelByPixel(src, pair.from, pair.to, kCount));
+        for (const Pair& pair : pairs)
+        {
+            SCOPED_TRACE(PixelUtil::getFormatName(pair.from) + " to " + PixelUtil::getFormatName(pair.to));
+            SCOPED_TRACE(count);
+            const auto src = randomPixels(count * PixelUtil::getNumElemBytes(pair.from), pair.from * 77 + pair.to);
+            std::vector<std::uint8_t> fast(count * PixelUtil::getNumElemBytes(pair.to));
+            PixelUtil::bulkConvert(src.data(), pair.from, fast.data(), pair.to, count);
+            EXPECT_EQ(fast, convertPixelByPixel(src, pair.from, pair.to, count));
+        }
     }
 }
 

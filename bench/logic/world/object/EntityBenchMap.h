@@ -9,7 +9,10 @@
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 #include "logic/world/bindings/EntityScriptClass.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
 #include "tests/logic/physics/BlockMap.h"
+
+#include <lua.hpp>
 
 #include <memory>
 #include <vector>
@@ -31,7 +34,9 @@ public:
     bool control = false;
 };
 
-// A server world with a block floor and a scene; it deletes the entities it spawned.
+// A server world with a block floor and a scene; it deletes the entities it spawned. The
+// scripts' instance writer and event handlers are there, the handlers doing nothing, as a
+// game's do when it listens to none.
 class EntityMap
 {
 public:
@@ -44,6 +49,9 @@ public:
         ZEPH::GlobalProperty::create();
         m_pMap = ObjectBench::makeBlockFloorMap(m_world, kFloorSide);
         m_pScene = std::make_unique<QUADRON::Scene>(1, m_pMap.get(), &m_world);
+        lua_State* L = m_world.getLuaState();
+        BindingsTest::registerInstanceWriter(L, &m_world);
+        luaL_dostring(L, "function entity_event() end function scene_event() end function release_game() end");
     }
 
     ~EntityMap()

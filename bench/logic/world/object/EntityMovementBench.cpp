@@ -58,6 +58,8 @@ ZEPH::Vector3 wishOf(std::int64_t tick)
 std::shared_ptr<QUADRON::EntityConfig> entityConfig(bool pushable)
 {
     auto config = std::make_shared<QUADRON::EntityConfig>();
+    // No move controller: the measure is the entity's own work.
+    config->moveNodeMode = -1;
     config->collision = true;
     config->pushable = pushable;
     return config;

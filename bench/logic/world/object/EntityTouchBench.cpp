@@ -40,6 +40,8 @@ void populate(EntityMap& world, std::shared_ptr<QUADRON::EntityConfig> config, i
 std::shared_ptr<QUADRON::EntityConfig> entityConfig()
 {
     auto config = std::make_shared<QUADRON::EntityConfig>();
+    // No move controller: the measure is the entity's own work.
+    config->moveNodeMode = -1;
     config->collision = true;
     // Every pair takes the box test: no player filter leaves any out.
     config->needCheckTouch = true;
