@@ -74,10 +74,30 @@ bool inputWithoutVertices(const RenderInput* input)
     return input != nullptr && input->vertexBuffer == nullptr && input->getCpuVertexCount() == 0;
 }
 
+// Sorted by material, plain renderables of one material come in runs: the material is activated
+// once a run, as nothing between two plain draws changes what its activation sets.
 void renderAll(const std::vector<Renderable*>& list, Renderer& renderer)
 {
+    const Material* active = nullptr;
     for (Renderable* renderable : list)
-        renderable->render(renderer);
+    {
+        if (!renderable->drawsPlainly())
+        {
+            active = nullptr;
+            renderable->render(renderer);
+            continue;
+        }
+        Material* material = renderable->getMaterial();
+        if (material != active)
+        {
+            active = nullptr;
+            // A program that can't be made ready was reported; its draw is skipped.
+            if (!material->active())
+                continue;
+            active = material;
+        }
+        renderable->drawWithActiveMaterial(renderer);
+    }
 }
 }
 

@@ -5,6 +5,8 @@
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
 
+#include <typeinfo>
+
 namespace ZEPH
 {
 Renderable::Renderable(RenderQueue* owner) { setQueue(owner); }
@@ -26,8 +28,18 @@ void Renderable::render(Renderer& renderer)
         if (!m_pMaterial->active())
             return;
     }
+    drawWithActiveMaterial(renderer);
+}
+
+void Renderable::drawWithActiveMaterial(Renderer& renderer)
+{
     ZEPH_PROFILE_NAMED("Renderer::render");
     renderer.render(renderInput, true, false);
+}
+
+bool Renderable::drawsPlainly() const
+{
+    return m_pMaterial != nullptr && typeid(*this) == typeid(Renderable) && typeid(*m_pMaterial) == typeid(Material);
 }
 
 void Renderable::addToRenderQueue()

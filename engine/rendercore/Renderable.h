@@ -34,6 +34,11 @@ public:
 
     // Makes the material current and draws the render input.
     virtual void render(Renderer& renderer);
+    // render's draw, the material being active already.
+    void drawWithActiveMaterial(Renderer& renderer);
+    // Whether render is this class's own and the material a plain Material: its activation then
+    // depends on its own values alone, which nothing but another render changes.
+    bool drawsPlainly() const;
 
     void addToRenderQueue();
     // Holds a counted reference on the material.

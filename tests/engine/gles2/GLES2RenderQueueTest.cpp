@@ -354,3 +354,58 @@ TEST_F(GLES2RenderQueueTest, DrawReportsNameTheQueueBeingRendered)
     EXPECT_STREQ(RenderQueue::currentName(), "N/A");
 }
 }
+
+namespace ZEPH
+{
+namespace
+{
+// Activates its material as a renderable with a draw of its own does, then records which
+// material is current.
+class ActivatingRenderable : public Renderable
+{
+public:
+    ActivatingRenderable(RenderQueue* queue, std::vector<std::string>& seen) : Renderable(queue), m_seen(seen) {}
+    void render(Renderer&) override
+    {
+        if (getMaterial() != nullptr)
+            getMaterial()->active();
+        const Material* current = Material::getCurrent();
+        m_seen.push_back(current != nullptr ? current->getName().c_str() : "none");
+    }
+
+private:
+    std::vector<std::string>& m_seen;
+};
+}
+
+// Plain renderables of one material share one activation, but a draw of another kind between
+// them ends the run: the next plain draw makes its material current again.
+TEST_F(GLES2RenderQueueTest, PlainDrawsOfOneMaterialFindItCurrentAfterOtherDrawsBetweenThem)
+{
+    RenderQueue& queue = makeQueue("Other");
+    queue.sortEnabled = false;
+    Material* plain = material(1);
+    Material* other = material(2);
+    std::vector<std::string> seen;
+    const auto addPlain = [&] {
+        auto renderable = std::make_unique<Renderable>(&queue);
+        renderable->setMaterial(plain);
+        renderable->addToRenderQueue();
+        m_renderables.push_back(std::move(renderable));
+    };
+    const auto addActivating = [&](Material* mat) {
+        auto renderable = std::make_unique<ActivatingRenderable>(&queue, seen);
+        renderable->setMaterial(mat);
+        renderable->addToRenderQueue();
+        m_renderables.push_back(std::move(renderable));
+    };
+    addPlain();
+    addPlain();
+    addActivating(nullptr);
+    addActivating(other);
+    addPlain();
+    addActivating(nullptr);
+    queue.renderQueue(false);
+    EXPECT_EQ(seen, (Labels{"m1", "m2", "m1"}));
+}
+}
