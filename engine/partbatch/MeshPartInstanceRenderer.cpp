@@ -189,7 +189,9 @@ void MeshPartInstanceRenderer::onQualityChanged()
     const PartBatchSettings settings = PartBatchSettings::ofRoot();
     if (settings.glesVersion < 3)
         return;
-    m_sharedMaterial = createSharedMaterial(settings.qualityLevel);
+    // Made again at the next group drawn, for the new level: a game that never draws a group
+    // never asks for the instanced programs.
+    m_sharedMaterial.reset();
 }
 
 void MeshPartInstanceRenderer::flushSingles(RenderQueue& queue)
@@ -210,7 +212,7 @@ void MeshPartInstanceRenderer::flushSingles(RenderQueue& queue)
 
 void MeshPartInstanceRenderer::renderGroups()
 {
-    if (!m_sharedMaterial)
+    if (!m_sharedMaterial && !m_groups.empty())
         m_sharedMaterial = createSharedMaterial(PartBatchSettings::ofRoot().qualityLevel);
     if (m_sharedMaterial)
     {

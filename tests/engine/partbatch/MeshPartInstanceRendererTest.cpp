@@ -213,6 +213,7 @@ TEST_F(MeshPartInstanceTest, AGroupOfOneIsDrawnByTheQueueAsAnOrdinaryRenderable)
     EXPECT_TRUE(pixelIs(Size / 2, Size / 2, {255, 0, 0, 255}));
     EXPECT_TRUE(m_pRegistry->getGroups().empty());
     EXPECT_EQ(m_pRegistry->getBufferCount(), 0u);
+    EXPECT_EQ(m_pRegistry->getSharedMaterial(), nullptr) << "no group drawn: no instanced program asked for";
 }
 
 TEST_F(MeshPartInstanceTest, TwoHundredAndFiftyPartsDrawInChunksOfAHundredFromAPoolThatStopsGrowing)
