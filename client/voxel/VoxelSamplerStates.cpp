@@ -15,17 +15,13 @@ const std::shared_ptr<Sampler>& madeOnce(std::shared_ptr<Sampler>& slot, Sampler
 {
     if (!slot && ZEPH::Renderer::current() != nullptr)
     {
-        Sampler::SamplerDesc desc;
+        Sampler::SamplerDesc desc = Sampler::engineDesc();
         desc.minFilter = minFilter;
         desc.magFilter = magFilter;
         desc.mipFilter = mipFilter;
         desc.addrUMode = uvMode;
         desc.addrVMode = uvMode;
         desc.addrWMode = Sampler::AM_WRAP;
-        desc.maxAnisotropy = 16;
-        desc.borderColor = ZEPH::Color(0.0f, 0.0f, 0.0f, 1.0f);
-        desc.minLOD = -1000;
-        desc.maxLOD = 1000;
         slot = ZEPH::Renderer::current()->createSamplerState(desc);
     }
     return slot;

@@ -26,18 +26,14 @@ constexpr std::uint32_t kOwnTargetUsage = 44;
 const SamplerState::SamplerDesc& faceSampler()
 {
     static const SamplerState::SamplerDesc sampler = [] {
-        SamplerState::SamplerDesc desc;
+        SamplerState::SamplerDesc desc = SamplerState::engineDesc();
         desc.minFilter = SamplerState::FO_LINEAR;
         desc.magFilter = SamplerState::FO_LINEAR;
         desc.mipFilter = SamplerState::FO_NONE;
         desc.addrUMode = SamplerState::AM_WRAP;
         desc.addrVMode = SamplerState::AM_WRAP;
         desc.addrWMode = SamplerState::AM_WRAP;
-        desc.maxAnisotropy = 16;
         desc.cmpFunc = SamplerState::CF_NEVER;
-        desc.borderColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
-        desc.minLOD = -1000;
-        desc.maxLOD = 1000;
         desc.mipLODBias = 0.0f;
         return desc;
     }();

@@ -70,18 +70,14 @@ SamplerState::SamplerDesc EffectRenderResources::skySamplerDesc()
 
 SamplerState::SamplerDesc EffectRenderResources::effectSamplerDesc()
 {
-    SamplerState::SamplerDesc desc;
+    SamplerState::SamplerDesc desc = SamplerState::engineDesc();
     desc.minFilter = SamplerState::FO_LINEAR;
     desc.magFilter = SamplerState::FO_LINEAR;
     desc.mipFilter = SamplerState::FO_NONE;
     desc.addrUMode = SamplerState::AM_WRAP;
     desc.addrVMode = SamplerState::AM_WRAP;
     desc.addrWMode = SamplerState::AM_WRAP;
-    desc.maxAnisotropy = 16;
     desc.cmpFunc = RenderState::CF_NEVER;
-    desc.borderColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    desc.minLOD = -1000;
-    desc.maxLOD = 1000;
     desc.mipLODBias = 0.0f;
     return desc;
 }

@@ -24,15 +24,11 @@ const float kNoOceanValues[12] = {};
 SamplerState::SamplerDesc oceanSampler(SamplerState::FilterOption filter, SamplerState::FilterOption mip,
                                        SamplerState::AddressMode uv)
 {
-    SamplerState::SamplerDesc desc;
+    SamplerState::SamplerDesc desc = SamplerState::engineDesc();
     desc.minFilter = desc.magFilter = filter;
     desc.mipFilter = mip;
     desc.addrUMode = desc.addrVMode = uv;
     desc.addrWMode = SamplerState::AM_WRAP;
-    desc.maxAnisotropy = 16;
-    desc.borderColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    desc.minLOD = -1000;
-    desc.maxLOD = 1000;
     return desc;
 }
 

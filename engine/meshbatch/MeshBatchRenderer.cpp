@@ -150,18 +150,14 @@ void MeshBatchRenderer::updateSlot(TextureSetInfo& slot, BatchType, std::int32_t
     // A slot whose entity got no material has nothing to draw with.
     if (!slot.batchMaterial || slot.batchEntity == nullptr || !slot.batchEntity->getMaterial())
         return;
-    SamplerState::SamplerDesc desc;
+    SamplerState::SamplerDesc desc = SamplerState::engineDesc();
     desc.minFilter = SamplerState::FO_POINT;
     desc.magFilter = SamplerState::FO_POINT;
     desc.mipFilter = SamplerState::FO_NONE;
     desc.addrUMode = SamplerState::AM_CLAMP;
     desc.addrVMode = SamplerState::AM_CLAMP;
     desc.addrWMode = SamplerState::AM_WRAP;
-    desc.maxAnisotropy = 16;
     desc.cmpFunc = SamplerState::ComparisonFunc(0);
-    desc.borderColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    desc.minLOD = -1000;
-    desc.maxLOD = 1000;
     slot.batchMaterial->setSamplerState(1, desc);
     if (const SceneManager* scenes = SceneManager::Instance())
     {

@@ -12,12 +12,8 @@ namespace
 {
 SamplerState::SamplerDesc instanceSampler()
 {
-    SamplerState::SamplerDesc sampler;
-    sampler.maxAnisotropy = 16;
+    SamplerState::SamplerDesc sampler = SamplerState::engineDesc();
     sampler.cmpFunc = SamplerState::CF_NEVER;
-    sampler.borderColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    sampler.minLOD = -1000;
-    sampler.maxLOD = 1000;
     return sampler;
 }
 }

@@ -46,6 +46,17 @@ public:
         float mipLODBias = 0.0f;
     };
     static_assert(sizeof(SamplerDesc) == 60, "the sampler hash covers exactly the descriptor's 60 bytes");
+    // The limits most of the engine's samplers share: 16-times anisotropy, an opaque black
+    // border and every level of detail; filters and address modes are the caller's.
+    static SamplerDesc engineDesc()
+    {
+        SamplerDesc desc;
+        desc.maxAnisotropy = 16;
+        desc.borderColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+        desc.minLOD = -1000;
+        desc.maxLOD = 1000;
+        return desc;
+    }
 
     explicit SamplerState(const SamplerDesc& desc);
     // A copy of another state's descriptor keeps its hash: there is no need to hash it again.

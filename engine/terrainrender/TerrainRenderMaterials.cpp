@@ -17,15 +17,11 @@ const float kNoSceneValues[12] = {};
 
 SamplerState::SamplerDesc layerSampler(bool mipmaps)
 {
-    SamplerState::SamplerDesc desc;
+    SamplerState::SamplerDesc desc = SamplerState::engineDesc();
     desc.minFilter = desc.magFilter = SamplerState::FO_LINEAR;
     desc.mipFilter = mipmaps ? SamplerState::FO_POINT : SamplerState::FO_NONE;
     desc.addrUMode = desc.addrVMode = desc.addrWMode = SamplerState::AM_WRAP;
-    desc.maxAnisotropy = 16;
     desc.cmpFunc = SamplerState::CF_NEVER;
-    desc.borderColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    desc.minLOD = -1000;
-    desc.maxLOD = 1000;
     return desc;
 }
 

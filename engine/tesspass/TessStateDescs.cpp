@@ -58,11 +58,8 @@ RasterizerState::RasterizerDesc cull(RasterizerState::CullMode mode)
 
 SamplerState::SamplerDesc sampler()
 {
-    SamplerState::SamplerDesc desc;
+    SamplerState::SamplerDesc desc = SamplerState::engineDesc();
     desc.mipFilter = SamplerState::FO_LINEAR;
-    desc.maxAnisotropy = 16;
-    desc.borderColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    desc.minLOD = -1000;
     // The block and item atlases of GL ES 2 pack their sprites in cells of 16 pixels: past level
     // 4 a texel would average neighbouring sprites (the far grass darkened by its neighbours), so
     // no level is read beyond it, nor from the texture arrays of GL ES 3, which then agree.

@@ -38,18 +38,14 @@ DecodedColorGrids& decodedColorGrids()
 
 SamplerState::SamplerDesc fillColorSamplerDesc()
 {
-    SamplerState::SamplerDesc desc;
+    SamplerState::SamplerDesc desc = SamplerState::engineDesc();
     desc.minFilter = SamplerState::FO_LINEAR;
     desc.magFilter = SamplerState::FO_LINEAR;
     desc.mipFilter = SamplerState::FO_LINEAR;
     desc.addrUMode = SamplerState::AM_CLAMP;
     desc.addrVMode = SamplerState::AM_CLAMP;
     desc.addrWMode = SamplerState::AM_WRAP;
-    desc.maxAnisotropy = 16;
     desc.cmpFunc = SamplerState::CF_NEVER;
-    desc.borderColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    desc.minLOD = -1000;
-    desc.maxLOD = 1000;
     desc.mipLODBias = 0.0f;
     return desc;
 }

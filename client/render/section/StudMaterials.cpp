@@ -72,14 +72,10 @@ void createStudMaterials()
     raster.lineWidth = 1.0f;
     raster.depthClipEnable = true;
     circle->setRasterizerState(raster);
-    ZEPH::SamplerState::SamplerDesc sampler;
+    ZEPH::SamplerState::SamplerDesc sampler = ZEPH::SamplerState::engineDesc();
     sampler.minFilter = ZEPH::SamplerState::FO_LINEAR;
     sampler.magFilter = ZEPH::SamplerState::FO_LINEAR;
     sampler.mipFilter = ZEPH::SamplerState::FO_NONE;
-    sampler.maxAnisotropy = 16;
-    sampler.borderColor = {0.0f, 0.0f, 0.0f, 1.0f};
-    sampler.minLOD = -1000;
-    sampler.maxLOD = 1000;
     circle->setSamplerState(0, sampler);
     circle->activeTexture(0, "stud_4.png");
     circleMaterial() = circle;
