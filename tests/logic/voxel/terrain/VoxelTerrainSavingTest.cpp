@@ -175,6 +175,9 @@ TEST_F(SavingFixture, ASaveWhoseAwaitedMeshIsDiscardedEndsAfterTheTimeOutAndEdit
         return false;
     }));
     camera().setPosition(ZEPH::Vector3(4096, 0, 0));
+    // The viewer is moved at once too: it follows the camera only at its own tick, which may
+    // come after the terrain has applied the awaited result in the same scene tick.
+    terrain->getEditorViewer()->setPosition(ZEPH::Vector3(4096, 0, 0));
     for (int round = 0; round < 20; ++round)
     {
         scene->tick();
