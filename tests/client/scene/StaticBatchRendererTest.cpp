@@ -129,7 +129,7 @@ protected:
 TEST_F(StaticBatchRendererTest, ChoosesTheProgramsByQualityAndLightingAndGivesTheSharedSetsInOrder)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     StaticBatchRenderer& low = batches(2, true);
     ASSERT_NE(low.getShaderProgram(), nullptr);
     EXPECT_EQ(std::string(low.getShaderProgram()->getName().c_str()), "StaticBatchLowEs2");
@@ -161,7 +161,7 @@ TEST_F(StaticBatchRendererTest, ChoosesTheProgramsByQualityAndLightingAndGivesTh
 TEST_F(StaticBatchRendererTest, TheBatchMaterialReadsTheModelMatrixAndTheAtlasCellsByPointer)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(1, true);
     QUADRON::StaticBatchData data = quadBatch(0.0f, 3);
     StaticBatchRender* render = addBatch(1, data);
@@ -200,7 +200,7 @@ TEST_F(StaticBatchRendererTest, TheBatchMaterialReadsTheModelMatrixAndTheAtlasCe
 TEST_F(StaticBatchRendererTest, BothSamplersAreSetFieldByFieldOnEachPath)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     for (const bool high : {false, true})
     {
         SCOPED_TRACE(high ? "high" : "low");
@@ -244,7 +244,7 @@ TEST_F(StaticBatchRendererTest, BothSamplersAreSetFieldByFieldOnEachPath)
 TEST_F(StaticBatchRendererTest, EverySetQualityGivesEveryDrawnBatchANewMaterialAndSkipsEmptyOnes)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(1, false);
     StaticBatchRender* drawn = addBatch(1, quadBatch(0.0f, 0));
     StaticBatchRender* empty = addBatch(2, QUADRON::StaticBatchData());
@@ -265,7 +265,7 @@ TEST_F(StaticBatchRendererTest, EverySetQualityGivesEveryDrawnBatchANewMaterialA
 TEST_F(StaticBatchRendererTest, TheScenePassQueuesTheVisibleBatchesIntoSceneStatic)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(1, false);
     StaticBatchRender* seen = addBatch(1, quadBatch(0.0f, 0));
     QUADRON::StaticBatchData behind = quadBatch(0.0f, 0);
@@ -283,7 +283,7 @@ TEST_F(StaticBatchRendererTest, TheScenePassQueuesTheVisibleBatchesIntoSceneStat
 TEST_F(StaticBatchRendererTest, TheShadowTypesSetTheirMacrosOnTheBatchProgram)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(1, true);
     struct Case
     {
@@ -314,7 +314,7 @@ TEST_F(StaticBatchRendererTest, TheShadowTypesSetTheirMacrosOnTheBatchProgram)
 TEST_F(StaticBatchRendererTest, TheEditorsShadowPassDrawsWithTheIdentityModelMatrix)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(1, true);
     QUADRON::StaticBatchData data = quadBatch(0.0f, 0);
     data.transform[9] = 3.0f;
@@ -391,7 +391,7 @@ protected:
 TEST_F(StaticBatchFrameTest, TwoPartsShowTheirColoursOnTheLowPathAndAMoveNeedsNoRebuild)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(1, true);
     StaticBatchRender* red = addBatch(1, quadBatch(0.0f, 0, -1.5f, 0.0f, {230, 30, 30, 255}));
     addBatch(2, quadBatch(0.0f, 3, 1.5f, 0.0f));
@@ -415,7 +415,7 @@ TEST_F(StaticBatchFrameTest, TwoPartsShowTheirColoursOnTheLowPathAndAMoveNeedsNo
 TEST_F(StaticBatchFrameTest, ARedPartShowsItsColourOnTheHighPath)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ASSERT_TRUE(WorldConfig::Load(R"({"glesVersion": 3, "enableNewLighting": true})"));
     batches(1, false);
     ASSERT_TRUE(m_pBatches->isHighPath());
