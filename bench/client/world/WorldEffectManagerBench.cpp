@@ -93,7 +93,7 @@ void BM_RenderWorldEffects(benchmark::State& state)
             advancePlain(plain, 0.5f, 16, camera, distance);
     });
     // The records let go of the effects before these go.
-    for (const auto& [key, record] : effects->getSimpleEffects())
+    for (QUADRON::SimpleEffect* record : effects->getSimpleEffects())
         record->mEffect = nullptr;
     ZEPH::Singleton<QUADRON::WorldEffectManager>::destroy();
 }
