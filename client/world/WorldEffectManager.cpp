@@ -127,12 +127,16 @@ void WorldEffectManager::destoryAllSimpleEffect()
 [[gnu::always_inline]] inline void WorldEffectManager::advance(SimpleEffect& effect, float t,
                                                                std::uint32_t frameTime,
                                                                const ZEPH::Vector3& cameraPosition,
-                                                               float visualDistance)
+                                                               float visualDistance, bool rootAtOrigin) const
 {
     const std::int32_t delta = scaledTime(frameTime, effect.mTimeScale);
     if (effect.mSelfUpdate && (effect.mPosition - cameraPosition).length() <= visualDistance)
     {
-        effect.mSceneNode->setWorldPosition(effect.mLastPosition + (effect.mPosition - effect.mLastPosition) * t);
+        const ZEPH::Vector3 place = effect.mLastPosition + (effect.mPosition - effect.mLastPosition) * t;
+        if (rootAtOrigin && effect.mSceneNode->getParent() == m_rootNode)
+            effect.mSceneNode->setLocalPosition(place);
+        else
+            effect.mSceneNode->setWorldPosition(place);
         effect.mLastPosition = effect.mPosition;
         effect.mSceneNode->setLocalOrientation(effect.mOrientation);
         effect.mSceneNode->update(false);
@@ -155,6 +159,12 @@ void WorldEffectManager::renderWorldEffects(float t, std::uint32_t frameTime, co
     // One pass: removing a record that ran out touches no other, so it may go in key order
     // among the records advanced.
     const float distance = visualDistance();
+    // Nobody but a caller of getRootNode moves the root: while it stays at the origin, the
+    // world position of a record's node is set without turning it into the root's axes.
+    m_rootNode->update(false);
+    const bool rootAtOrigin = m_rootNode->getWorldPosition() == ZEPH::Vector3(0.0f, 0.0f, 0.0f) &&
+                              m_rootNode->getWorldOrientation() == ZEPH::Quaternion::IDENTITY &&
+                              m_rootNode->getWorldScaling() == ZEPH::Vector3(1.0f, 1.0f, 1.0f);
     const std::size_t count = m_simpleEffects.size();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i)
@@ -170,7 +180,7 @@ void WorldEffectManager::renderWorldEffects(float t, std::uint32_t frameTime, co
             destroyRecord(effect);
             continue;
         }
-        advance(*effect, t, frameTime, cameraPosition, distance);
+        advance(*effect, t, frameTime, cameraPosition, distance, rootAtOrigin);
         if (kept != i)
         {
             m_simpleEffects[kept] = effect;

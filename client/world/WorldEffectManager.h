@@ -80,8 +80,10 @@ private:
     void destroyRecord(SimpleEffect* effect);
     void forgetWaiting(SimpleEffect* effect);
     // Node placed and effect advanced, unless beyond the distance; then the countdown.
-    static void advance(SimpleEffect& effect, float t, std::uint32_t frameTime, const ZEPH::Vector3& cameraPosition,
-                        float visualDistance);
+    // rootAtOrigin: the root's world transform is the identity, so a world position of its
+    // child is its local one.
+    void advance(SimpleEffect& effect, float t, std::uint32_t frameTime, const ZEPH::Vector3& cameraPosition,
+                 float visualDistance, bool rootAtOrigin) const;
 
     ZEPH::SceneNode* m_rootNode;
     SimpleEffectList m_simpleEffects;
