@@ -12,6 +12,7 @@
 #include "tests/support/OffscreenFrame.h"
 
 #include "client/scene/PartMaterialMapping.h"
+#include "client/scene/SceneClient.h"
 #include "client/scene/StaticBatchRenderer.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/image/ImageCodec.h"
@@ -219,5 +220,20 @@ TEST_F(StaticBatchGoldenTest, TheEditorBatchersPartsShowTheirMaterialsOnBothPath
         expectGolden(frame, high ? "static-batch-editor-high" : "static-batch-editor-low");
         m_pBatches.reset();
     }
+}
+
+TEST_F(StaticBatchGoldenTest, TheClientSceneHandsItsPartTextureArrayToTheBatches)
+{
+    if (m_context.renderer() == nullptr)
+        GTEST_SKIP();
+    ASSERT_TRUE(ZEPH::WorldConfig::Load(R"({"glesVersion": 3, "enableNewLighting": true})"));
+    m_pRoot->getClientSettings().glesVersion = 3;
+    m_pRoot->getRenderSettings().setCurQualityLevel(2);
+    auto client = std::make_unique<QUADRON::SceneClient>(900, map.get(), world.get());
+    ASSERT_NE(client->getPartTextureArray(), nullptr);
+    EXPECT_EQ(client->getPartBatchSet()->getPartTextureArray(), client->getPartTextureArray());
+    EXPECT_TRUE(client->getPartBatchSet()->isHighPath());
+    client.reset();
+    sceneManager.processRemoveList();
 }
 }
