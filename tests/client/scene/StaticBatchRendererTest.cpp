@@ -3,6 +3,7 @@
 #include "tests/media/shader/MediaShaderTest.h"
 #include "tests/support/OffscreenFrame.h"
 
+#include "client/scene/PartMaterialMapping.h"
 #include "client/scene/StaticBatchRenderer.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/gles2/GLES2Shader.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/texture/TextureManager.h"
 #include "logic/world/StaticBatchData.h"
 
 #include <algorithm>
@@ -97,6 +99,7 @@ protected:
     void TearDown() override
     {
         m_pBatches.reset();
+        TextureManager::giveBack(m_pArray);
         Material::clearCurrent();
         if (m_pScene != nullptr)
             m_pScene->shutdown();
@@ -107,9 +110,14 @@ protected:
         WorldConfig::ReLoad();
     }
 
-    StaticBatchRenderer& batches(std::int32_t quality, bool editor)
+    // With the part texture array the client scene hands over.
+    StaticBatchRenderer& batches(std::int32_t quality, bool editor, bool withArray = true)
     {
         m_pBatches = std::make_unique<StaticBatchRenderer>(quality, editor);
+        if (withArray && m_pArray == nullptr)
+            m_pArray = QUADRON::PartMaterialMapping::createTextureArray(QUADRON::PartMaterialMapping::buildBuiltIn(), 3);
+        if (withArray)
+            m_pBatches->setPartTextureArray(m_pArray);
         return *m_pBatches;
     }
 
@@ -124,6 +132,7 @@ protected:
     SceneManager* m_pScene = nullptr;
     Camera m_camera{Camera::Perspective, false};
     std::unique_ptr<StaticBatchRenderer> m_pBatches;
+    Texture* m_pArray = nullptr;
 };
 
 TEST_F(StaticBatchRendererTest, ChoosesTheProgramsByQualityAndLightingAndGivesTheSharedSetsInOrder)
@@ -154,8 +163,20 @@ TEST_F(StaticBatchRendererTest, ChoosesTheProgramsByQualityAndLightingAndGivesTh
               (std::vector<std::string>{"useShadow", "uMaterialLayerTexture", "texSampler_depthmap"}));
     EXPECT_EQ(std::count(highSet.begin(), highSet.end(), "areaLights[0].viewMatrix"), 1);
 
+    EXPECT_EQ(high.getPartTextureArray(), m_pArray);
+
     StaticBatchRenderer& lowest = batches(0, false);
     EXPECT_FALSE(lowest.isHighPath()) << "quality 0 stays on the low path";
+    // Without the array the high path would sample black layers: the low path is drawn until
+    // one is given.
+    StaticBatchRenderer& unarrayed = batches(2, false, false);
+    EXPECT_FALSE(unarrayed.isHighPath());
+    EXPECT_EQ(std::string(unarrayed.getShaderProgram()->getName().c_str()), "StaticBatchLowEs2");
+    unarrayed.addRender(std::make_unique<StaticBatchRender>(1, quadBatch(0.0f, 0), &unarrayed));
+    unarrayed.setPartTextureArray(m_pArray);
+    EXPECT_TRUE(unarrayed.isHighPath());
+    EXPECT_EQ(std::string(unarrayed.getShaderProgram()->getName().c_str()), "StaticBatchHighEs3");
+    EXPECT_EQ(unarrayed.getMaterialBuildCount(), 2u) << "the batch drawn so far gets a material of the high path";
 }
 
 TEST_F(StaticBatchRendererTest, TheBatchMaterialReadsTheModelMatrixAndTheAtlasCellsByPointer)
@@ -412,7 +433,7 @@ TEST_F(StaticBatchFrameTest, TwoPartsShowTheirColoursOnTheLowPathAndAMoveNeedsNo
     EXPECT_TRUE(isGreen(pixelAt(after, glm::vec3(1.5f, 0.0f, 0.0f))));
 }
 
-TEST_F(StaticBatchFrameTest, ARedPartShowsItsColourOnTheHighPath)
+TEST_F(StaticBatchFrameTest, ARedPartIsDrawnOnTheHighPath)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
@@ -422,7 +443,7 @@ TEST_F(StaticBatchFrameTest, ARedPartShowsItsColourOnTheHighPath)
     addBatch(1, quadBatch(0.0f, 0, -1.5f, 0.0f, {230, 30, 30, 255}));
     const std::vector<std::uint8_t> frame = drawFrame();
     const std::uint8_t* centre = pixelAt(frame, glm::vec3(-1.5f, 0.0f, 0.0f));
-    // No part texture array is given here, so the layer samples black: the part is drawn, dark.
+    // Under the full lighting's default black sun: drawn, dark (the golden test lights its parts).
     EXPECT_NE(std::vector<std::uint8_t>(centre, centre + 3), std::vector<std::uint8_t>({26, 26, 102}))
         << "drawn over the background";
 }
