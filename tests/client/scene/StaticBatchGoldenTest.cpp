@@ -199,7 +199,7 @@ protected:
 TEST_F(StaticBatchGoldenTest, TheEditorBatchersPartsShowTheirMaterialsOnBothPaths)
 {
     if (m_context.renderer() == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     buildWorld();
     EXPECT_EQ(m_batcher.getShapeCount(), 4u);
     EXPECT_EQ(m_batcher.getBatchName(m_pLeftOut->getInstanceID()), "");
@@ -225,7 +225,7 @@ TEST_F(StaticBatchGoldenTest, TheEditorBatchersPartsShowTheirMaterialsOnBothPath
 TEST_F(StaticBatchGoldenTest, TheClientSceneHandsItsPartTextureArrayToTheBatches)
 {
     if (m_context.renderer() == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ASSERT_TRUE(ZEPH::WorldConfig::Load(R"({"glesVersion": 3, "enableNewLighting": true})"));
     m_pRoot->getClientSettings().glesVersion = 3;
     m_pRoot->getRenderSettings().setCurQualityLevel(2);
