@@ -76,9 +76,9 @@ Vector3 pathDirection(const Vector3& d)
 EffectKeyFrame::EffectKeyFrame() = default;
 
 EffectKeyFrame::EffectKeyFrame(const EffectKeyFrame& source)
-    : IElement(), AllocatedObject(), m_vPosition(source.m_vPosition), m_qOrientation(source.m_qOrientation),
+    : IElement(), AllocatedObject(), m_nBeginTime(source.m_nBeginTime), m_nDuration(source.m_nDuration),
+      m_nMode(source.m_nMode), m_vPosition(source.m_vPosition), m_qOrientation(source.m_qOrientation),
       m_fSelfRotation(source.m_fSelfRotation), m_colour(source.m_colour), m_fScale(source.m_fScale),
-      m_nBeginTime(source.m_nBeginTime), m_nDuration(source.m_nDuration), m_nMode(source.m_nMode),
       m_bTurnAlongPath(source.m_bTurnAlongPath), m_fPitch(source.m_fPitch), m_fYaw(source.m_fYaw),
       m_fRoll(source.m_fRoll)
 {

@@ -71,16 +71,25 @@ public:
     SimpleSpline* getSpline() const { return m_pSpline.get(); }
     void setSplinePoints(const Vector3* points, std::size_t count);
 
-    Vector3 m_vPosition;
-    Quaternion m_qOrientation = Quaternion::IDENTITY;
-    float m_fSelfRotation = 0.0f;
-    Color m_colour{1.0f, 1.0f, 1.0f, 1.0f};
-    float m_fScale = 1.0f;
+    // What every frame of a layer reads lies first, side by side: a layer's key frames sit
+    // inside it, and each further line of them a frame touches is a miss once many layers play.
     // Delay before the layer activates; only the layer's first key frame's counts.
     std::int32_t m_nBeginTime = 0;
     // 0 or less: the key frame never ends.
     std::int32_t m_nDuration = 2000;
     std::int32_t m_nMode = IM_CONTROLLER;
+
+protected:
+    std::int32_t m_nElapsed = 0;
+    EffectLayer* m_pLayer = nullptr;
+    ControllerList m_controllers;
+
+public:
+    Vector3 m_vPosition;
+    Quaternion m_qOrientation = Quaternion::IDENTITY;
+    float m_fSelfRotation = 0.0f;
+    Color m_colour{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_fScale = 1.0f;
     bool m_bTurnAlongPath = false;
 
 protected:
@@ -99,9 +108,6 @@ protected:
     float m_fPitch = 0.0f;
     float m_fYaw = 0.0f;
     float m_fRoll = 0.0f;
-    EffectLayer* m_pLayer = nullptr;
     EffectKeyFrame* m_pNext = nullptr;
-    ControllerList m_controllers;
-    std::int32_t m_nElapsed = 0;
 };
 }

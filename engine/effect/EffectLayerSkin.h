@@ -58,6 +58,18 @@ public:
     ModelEntity* getAttachEntity() const { return m_pAttachEntity; }
     Mesh* getAttachMesh() const { return m_pAttachMesh; }
 
+private:
+    // What every frame reads, side by side and first, right after the base's own: layers lie
+    // over a kilobyte apart, so each line of them a frame reads is a miss.
+    EffectRecordPlacement m_placement;
+    std::int32_t m_nAnimTime = 0;
+    SceneNode* m_pNode = nullptr;
+    AnimState* m_pAnimState = nullptr;
+    AnimBlender* m_pAnimBlender = nullptr;
+    ModelEntity* m_pAttachEntity = nullptr;
+    SkinedEntity* m_pEntity = nullptr;
+
+public:
     bool m_bTransparent = false;
     String m_strSkeleton;
     String m_strSkin;
@@ -78,15 +90,6 @@ private:
     // While the root checks resources: a box for the first named file that cannot be opened.
     void checkFiles() const;
 
-    // What every frame reads, side by side: layers lie over a kilobyte apart, so each line of
-    // them a frame reads is a miss.
-    EffectRecordPlacement m_placement;
-    std::int32_t m_nAnimTime = 0;
-    SceneNode* m_pNode = nullptr;
-    AnimState* m_pAnimState = nullptr;
-    AnimBlender* m_pAnimBlender = nullptr;
-    ModelEntity* m_pAttachEntity = nullptr;
-    SkinedEntity* m_pEntity = nullptr;
     Skeleton* m_pSkeleton = nullptr;
     Mesh* m_pMesh = nullptr;
     Animation* m_pAnimation = nullptr;

@@ -112,10 +112,6 @@ private:
     bool m_bUVSwap = false;
     bool m_bUseBloom = false;
     bool m_bSky = false;
-    // Texture-coordinate units per second.
-    float m_fUSpeed = 0.0f;
-    float m_fVSpeed = 0.0f;
-    std::int32_t m_nScrollTime = 0;
     bool m_bDistortion = false;
     String m_strDistortionName = "noise.jpg";
     Texture* m_pDistortionTexture = nullptr;
@@ -129,5 +125,10 @@ private:
     bool m_bDistortionOnly = false;
     float m_fAlpha = 1.0f;
     Vector4 m_vColour{1.0f, 1.0f, 1.0f, 1.0f};
+    // What every frame reads, side by side.
+    // Texture-coordinate units per second.
+    float m_fUSpeed = 0.0f;
+    float m_fVSpeed = 0.0f;
+    std::int32_t m_nScrollTime = 0;
 };
 }
