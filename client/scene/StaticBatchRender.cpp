@@ -60,9 +60,9 @@ void StaticBatchRender::createGeometry(const StaticBatchData& data, StaticBatchR
     if (!m_pRenderInput)
         return;
     m_pVertexBuffer.reset(createStaticBatchBuffer(*renderer, ZEPH::GPUBuffer::Vertex, data.vertices.data(),
-                                             data.vertices.size() * kVertexStride));
+                                                  data.vertices.size() * kVertexStride));
     m_pIndexBuffer.reset(createStaticBatchBuffer(*renderer, ZEPH::GPUBuffer::Index, data.indices.data(),
-                                            (data.indices.size() * sizeof(std::uint16_t)) & ~std::size_t(1)));
+                                                 (data.indices.size() * sizeof(std::uint16_t)) & ~std::size_t(1)));
     m_pRenderInput->setBuffers(m_pVertexBuffer.get(), kVertexStride, m_pIndexBuffer.get(), BatchIndexSize);
     m_pRenderable = std::make_unique<ZEPH::Renderable>(nullptr);
     m_pRenderable->renderInput = m_pRenderInput.get();

@@ -6,6 +6,7 @@
 #include "tests/support/OffscreenFrame.h"
 #include "tests/support/MaterialParamNames.h"
 
+#include "client/scene/BatchShaderParams.h"
 #include "client/scene/StaticMeshBatchRenderer.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/gles2/GLES2ShaderProgram.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ZEPH
@@ -135,7 +137,10 @@ TEST_F(StaticMeshBatchRendererTest, QualityChoosesTheProgramAndItsSetsAndARepeat
     ASSERT_NE(m_pBatches->getShadowProgram(), nullptr);
     EXPECT_EQ(m_pBatches->getShadowProgram()->getName(), "StaticMeshForPartMergeTransparentShadow");
     std::vector<std::string> low = paramNames(materialOf(*render));
-    EXPECT_EQ(low.front(), "matVP");
+    std::vector<std::string> lowSet;
+    for (const QUADRON::BatchShaderParam& param : QUADRON::meshBatchMaterialParams(false, false))
+        lowSet.emplace_back(param.name);
+    EXPECT_EQ(low, lowSet) << "every entry of the low set, in its order";
     EXPECT_EQ(countOf(low, "color"), 1u) << "the low set uploads the custom colour as \"color\" too";
     EXPECT_EQ(countOf(low, "useTextureAlpha"), 1u);
 
@@ -189,6 +194,17 @@ TEST_F(StaticMeshBatchRendererTest, TheBatchMaterialBlendsReadsItsValuesByAddres
     EXPECT_NE(bloom, static_cast<const void*>(&render->getValues().useBloom)) << "copied";
     EXPECT_EQ(material.findShaderParamValue("discardAlpha"), &render->getValues().discardAlpha);
     EXPECT_EQ(material.findShaderParamValue("customColor"), render->getValues().customColor);
+    for (bool full : {true, false})
+    {
+        for (const QUADRON::BatchShaderParam& param : QUADRON::meshBatchMaterialParams(full, false))
+        {
+            const std::string_view source = param.source;
+            if (source.starts_with("render."))
+            {
+                EXPECT_NE(render->valueSource(source.substr(7)), nullptr) << source;
+            }
+        }
+    }
 
     const BlendState::BlendDesc& blend = material.getBlendState()->getDesc();
     EXPECT_TRUE(blend.blendEnable);
