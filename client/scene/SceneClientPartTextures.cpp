@@ -1,5 +1,6 @@
 #include "client/scene/PartMaterialMapping.h"
 #include "client/scene/SceneClient.h"
+#include "client/scene/StaticBatchRenderer.h"
 #include "engine/partbatch/PartBatchRenderer.h"
 #include "engine/root/Root.h"
 #include "engine/texture/TextureManager.h"
@@ -13,6 +14,9 @@ void SceneClient::createPartTextureArray()
     m_pPartTextureArray = PartMaterialMapping::createTextureArray(m_materialMappings, glesVersion);
     if (m_pPartTextureArray == nullptr)
         return;
+    // The static batches' high path samples the same layers.
+    if (m_pPartBatchSet)
+        m_pPartBatchSet->setPartTextureArray(m_pPartTextureArray);
     if (ZEPH::PartBatchRenderer* parts = ZEPH::PartBatchRenderer::Instance())
         parts->setMaterialLayerTexture(m_pPartTextureArray);
 }

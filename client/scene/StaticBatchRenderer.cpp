@@ -80,7 +80,22 @@ StaticBatchRenderer::StaticBatchRenderer(std::int32_t qualityLevel, bool editor)
     setQuality(qualityLevel);
 }
 
-StaticBatchRenderer::~StaticBatchRenderer() { clearStaticBatches(); }
+StaticBatchRenderer::~StaticBatchRenderer()
+{
+    clearStaticBatches();
+    ZEPH::TextureManager::giveBack(m_pPartTextureArray);
+}
+
+void StaticBatchRenderer::setPartTextureArray(ZEPH::Texture* texture)
+{
+    if (texture == m_pPartTextureArray)
+        return;
+    if (texture != nullptr)
+        texture->addRef();
+    ZEPH::TextureManager::giveBack(m_pPartTextureArray);
+    m_pPartTextureArray = texture;
+    setQuality(getQualityLevel());
+}
 
 const ZEPH::RenderInput::VertexElements& StaticBatchRenderer::vertexElements()
 {
@@ -95,7 +110,7 @@ void StaticBatchRenderer::setQuality(std::int32_t level)
 {
     onQualityChanged(level);
     m_pShadowProgram = batchProgramNamed(StaticBatchShadowProgram);
-    m_bHighPath = highPathFor(level);
+    m_bHighPath = highPathFor(level) && m_pPartTextureArray != nullptr;
     m_pProgram = batchProgramNamed(staticBatchProgramName(level, m_bHighPath));
     if (!m_bHighPath)
         loadAtlas();
@@ -109,6 +124,7 @@ void StaticBatchRenderer::setQuality(std::int32_t level)
             if (shared->getRefCount() != 0)
                 shared->addRef();
             m_sharedMaterial = ZEPH::Ref<ZEPH::Material>(shared);
+            m_pSharedProgram = m_pProgram;
             shared->clearShaderParams(m_bHighPath ? kHighSharedRoom : kLowSharedRoom);
             addBatchParams(*shared,
                            m_bHighPath ? staticBatchHighParams(m_bEditor) : staticBatchLowParams(m_bEditor),
@@ -222,10 +238,22 @@ void StaticBatchRenderer::clearStaticBatches()
 
 void StaticBatchRenderer::releaseSharedMaterial()
 {
-    // The program outlives this renderer, or stays after a switch of programs: its shared
-    // material must not read our cell offsets.
+    // The program outlives this renderer, or stays after a switch of programs: neither its
+    // shared material nor its uniforms, which were lent the same memory, may read our cell
+    // offsets. The uniforms keep a copy instead.
     if (m_sharedMaterial)
+    {
+        if (m_pSharedProgram != nullptr)
+        {
+            for (const ZEPH::ShaderProgram::ShaderParam& param : m_sharedMaterial->getShaderParams())
+            {
+                if (param.size == 0 && param.values == m_layerOffsets.data())
+                    m_pSharedProgram->setUniform(param.physicalIndex, param.values, param.type, param.count);
+            }
+        }
         m_sharedMaterial->removeShaderParamsReading(m_layerOffsets.data());
+    }
     m_sharedMaterial = ZEPH::Ref<ZEPH::Material>();
+    m_pSharedProgram = nullptr;
 }
 }

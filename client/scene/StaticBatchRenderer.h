@@ -35,8 +35,10 @@ public:
     // Chooses the programs and shared parameters and gives every batch a new material, even
     // when the level did not change.
     void setQuality(std::int32_t level);
-    // Not counted: the client scene keeps it.
-    void setPartTextureArray(ZEPH::Texture* texture) { m_pPartTextureArray = texture; }
+    // The part texture array of the high path, held by a reference of our own. Without one the
+    // high path would sample black layers, so the low path is drawn; a new array chooses again.
+    void setPartTextureArray(ZEPH::Texture* texture);
+    ZEPH::Texture* getPartTextureArray() const { return m_pPartTextureArray; }
     ZEPH::Ref<ZEPH::Material> createBatchMaterial(const ZEPH::Matrix4& modelMatrix);
     ZEPH::ShaderProgram* getShaderProgram() const { return m_pProgram; }
     ZEPH::ShaderProgram* getShadowProgram() const { return m_pShadowProgram; }
@@ -66,6 +68,8 @@ private:
     ZEPH::Texture* m_pAtlas = nullptr;
     ZEPH::ShaderProgram* m_pProgram = nullptr;
     ZEPH::Ref<ZEPH::Material> m_sharedMaterial;
+    // The program m_sharedMaterial belongs to.
+    ZEPH::ShaderProgram* m_pSharedProgram = nullptr;
     ZEPH::ShaderProgram* m_pShadowProgram = nullptr;
     std::array<ZEPH::Vector2, StaticBatchAtlasMaterials> m_layerOffsets{};
     std::uint32_t m_nMaterialBuilds = 0;

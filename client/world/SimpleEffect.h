@@ -17,8 +17,9 @@ namespace QUADRON
 {
 // One effect that scripts placed in the world, known by its key (file name, position, suffix).
 // The world-effect manager owns it, counts it down and places its node; the effect system is the
-// effect system manager's and stays null while the file is being downloaded.
-class SimpleEffect
+// effect system manager's and stays null while the file is being downloaded. Aligned to a cache
+// line, so that what every frame reads of it is one line.
+class alignas(64) SimpleEffect
 {
 public:
     // Degrees a, b, c about x, y, z, turned as Qy(b) x Qx(a) x Qz(c).
@@ -51,7 +52,7 @@ public:
     // The node made for it under the manager's root, which removal destroys whatever followed.
     ZEPH::SceneNode* getOwnNode() const { return m_pOwnNode; }
 
-    // What every frame reads of every record comes first, in one cache line.
+    // What every frame reads of every record comes first, in the first cache line.
     ZEPH::Vector3 mLastPosition;
     ZEPH::Vector3 mPosition;
     std::int32_t mDuration;

@@ -16,7 +16,7 @@ namespace QUADRON
 {
 namespace
 {
-constexpr std::ptrdiff_t PrefetchDistance = 4;
+constexpr std::size_t PrefetchDistance = 16;
 
 float visualDistance()
 {
@@ -55,10 +55,9 @@ SimpleEffect* WorldEffectManager::addSimpleEffect(const ZEPH::String& fileName, 
                                                   bool special)
 {
     const ZEPH::String key = makeKey(fileName, position, suffix);
-    const auto place = findKey(key);
-    if (place != m_simpleEffects.end() && place->first == key)
+    const std::size_t index = findKey(key);
+    if (index < m_simpleEffectKeys.size() && m_simpleEffectKeys[index] == key)
         return nullptr;
-    const auto index = place - m_simpleEffects.begin();
     const ZEPH::Quaternion orientation = SimpleEffect::orientationFromAngles(a, b, c);
     ZEPH::SceneNode* node = m_rootNode->createChild();
     node->setWorldPosition(position);
@@ -75,7 +74,9 @@ SimpleEffect* WorldEffectManager::addSimpleEffect(const ZEPH::String& fileName, 
         download(fileName);
         m_waitingEffects[fileName].insert(effect);
     }
-    m_simpleEffects.emplace(m_simpleEffects.begin() + index, key, effect);
+    const auto offset = static_cast<std::ptrdiff_t>(index);
+    m_simpleEffectKeys.insert(m_simpleEffectKeys.begin() + offset, key);
+    m_simpleEffects.insert(m_simpleEffects.begin() + offset, effect);
     if (SimpleEffect::isUsableVector(scale))
         node->setScaling(scale);
     return effect;
@@ -102,8 +103,8 @@ SimpleEffect* WorldEffectManager::getSimpleEffect(const ZEPH::String& fileName, 
                                                   const ZEPH::String& suffix) const
 {
     const ZEPH::String key = makeKey(fileName, position, suffix);
-    const auto found = findKey(key);
-    return found != m_simpleEffects.end() && found->first == key ? found->second : nullptr;
+    const std::size_t index = findKey(key);
+    return index < m_simpleEffectKeys.size() && m_simpleEffectKeys[index] == key ? m_simpleEffects[index] : nullptr;
 }
 
 void WorldEffectManager::delSimpleEffect(const ZEPH::String& fileName, const ZEPH::Vector3& position,
@@ -115,9 +116,10 @@ void WorldEffectManager::delSimpleEffect(const ZEPH::String& fileName, const ZEP
 
 void WorldEffectManager::destoryAllSimpleEffect()
 {
-    for (auto& [key, effect] : m_simpleEffects)
+    for (SimpleEffect* effect : m_simpleEffects)
         destroyRecord(effect);
     m_simpleEffects.clear();
+    m_simpleEffectKeys.clear();
     m_waitingEffects.clear();
 }
 
@@ -125,12 +127,16 @@ void WorldEffectManager::destoryAllSimpleEffect()
 [[gnu::always_inline]] inline void WorldEffectManager::advance(SimpleEffect& effect, float t,
                                                                std::uint32_t frameTime,
                                                                const ZEPH::Vector3& cameraPosition,
-                                                               float visualDistance)
+                                                               float visualDistance, bool rootAtOrigin) const
 {
     const std::int32_t delta = scaledTime(frameTime, effect.mTimeScale);
     if (effect.mSelfUpdate && (effect.mPosition - cameraPosition).length() <= visualDistance)
     {
-        effect.mSceneNode->setWorldPosition(effect.mLastPosition + (effect.mPosition - effect.mLastPosition) * t);
+        const ZEPH::Vector3 place = effect.mLastPosition + (effect.mPosition - effect.mLastPosition) * t;
+        if (rootAtOrigin && effect.mSceneNode->getParent() == m_rootNode)
+            effect.mSceneNode->setLocalPosition(place);
+        else
+            effect.mSceneNode->setWorldPosition(place);
         effect.mLastPosition = effect.mPosition;
         effect.mSceneNode->setLocalOrientation(effect.mOrientation);
         effect.mSceneNode->update(false);
@@ -153,32 +159,37 @@ void WorldEffectManager::renderWorldEffects(float t, std::uint32_t frameTime, co
     // One pass: removing a record that ran out touches no other, so it may go in key order
     // among the records advanced.
     const float distance = visualDistance();
-    auto kept = m_simpleEffects.begin();
-    const auto end = m_simpleEffects.end();
-    for (auto it = m_simpleEffects.begin(); it != end; ++it)
+    // Nobody but a caller of getRootNode moves the root: while it stays at the origin, the
+    // world position of a record's node is set without turning it into the root's axes.
+    m_rootNode->update(false);
+    const bool rootAtOrigin = m_rootNode->getWorldPosition() == ZEPH::Vector3(0.0f, 0.0f, 0.0f) &&
+                              m_rootNode->getWorldOrientation() == ZEPH::Quaternion::IDENTITY &&
+                              m_rootNode->getWorldScaling() == ZEPH::Vector3(1.0f, 1.0f, 1.0f);
+    const std::size_t count = m_simpleEffects.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i)
     {
-        // Records lie apart and are met in key order: their leading lines, where what every
-        // frame reads lies, are asked for a few records ahead so that the waits overlap.
-        if (end - it > PrefetchDistance)
-        {
-            const char* ahead = reinterpret_cast<const char*>(it[PrefetchDistance].second);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 56);
-        }
-        auto& entry = *it;
-        SimpleEffect* effect = entry.second;
+        // Records lie apart and are met in key order: their lines, which hold what every frame
+        // reads, are asked for far enough ahead that the waits overlap.
+        if (i + PrefetchDistance < count)
+            __builtin_prefetch(m_simpleEffects[i + PrefetchDistance]);
+        SimpleEffect* effect = m_simpleEffects[i];
         if (effect->mDuration == 0)
         {
             forgetWaiting(effect);
             destroyRecord(effect);
             continue;
         }
-        advance(*effect, t, frameTime, cameraPosition, distance);
-        if (&*kept != &entry)
-            *kept = std::move(entry);
+        advance(*effect, t, frameTime, cameraPosition, distance, rootAtOrigin);
+        if (kept != i)
+        {
+            m_simpleEffects[kept] = effect;
+            m_simpleEffectKeys[kept] = std::move(m_simpleEffectKeys[i]);
+        }
         ++kept;
     }
-    m_simpleEffects.erase(kept, m_simpleEffects.end());
+    m_simpleEffects.resize(kept);
+    m_simpleEffectKeys.resize(kept);
 }
 
 void WorldEffectManager::onDownloaded(bool ok)
@@ -208,10 +219,10 @@ void WorldEffectManager::onDownloaded(bool ok)
     m_waitingEffects.erase(entry);
 }
 
-WorldEffectManager::SimpleEffectMap::const_iterator WorldEffectManager::findKey(const ZEPH::String& key) const
+std::size_t WorldEffectManager::findKey(const ZEPH::String& key) const
 {
-    return std::lower_bound(m_simpleEffects.begin(), m_simpleEffects.end(), key,
-                            [](const auto& entry, const ZEPH::String& wanted) { return entry.first < wanted; });
+    return static_cast<std::size_t>(std::lower_bound(m_simpleEffectKeys.begin(), m_simpleEffectKeys.end(), key) -
+                                    m_simpleEffectKeys.begin());
 }
 
 ZEPH::EffectSystem* WorldEffectManager::createEffect(const SimpleEffect& effect)

@@ -6,10 +6,10 @@
 #include "engine/resource/ResourceDownload.h"
 #include "engine/util/Singleton.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
-#include <utility>
 #include <vector>
 
 namespace ZEPH
@@ -27,9 +27,11 @@ namespace QUADRON
 class WorldEffectManager : public ZEPH::Singleton<WorldEffectManager>, public ZEPH::ResourceDownload
 {
 public:
-    // Ordered by key, byte-wise: a sorted array, as every frame walks it whole and a script
-    // adds an effect seldom.
-    using SimpleEffectMap = std::vector<std::pair<ZEPH::String, SimpleEffect*>>;
+    // Ordered by key, byte-wise: sorted arrays, as every frame walks the records whole and a
+    // script adds an effect seldom. The keys lie in an array of their own, which the frame
+    // reads only when it removes a record.
+    using SimpleEffectList = std::vector<SimpleEffect*>;
+    using SimpleEffectKeys = std::vector<ZEPH::String>;
     using WaitingEffectMap = std::map<ZEPH::String, std::set<SimpleEffect*>>;
 
     // File name, then the position as "%.1f, %.1f, %.1f", then the suffix.
@@ -64,11 +66,13 @@ public:
     void onDownloaded(bool ok) override;
 
     ZEPH::SceneNode* getRootNode() const { return m_rootNode; }
-    const SimpleEffectMap& getSimpleEffects() const { return m_simpleEffects; }
+    // In key order.
+    const SimpleEffectList& getSimpleEffects() const { return m_simpleEffects; }
     const WaitingEffectMap& getWaitingEffects() const { return m_waitingEffects; }
 
 private:
-    SimpleEffectMap::const_iterator findKey(const ZEPH::String& key) const;
+    // The index of the first key not below key.
+    std::size_t findKey(const ZEPH::String& key) const;
     // Null when the file cannot be read, as while it is missing.
     static ZEPH::EffectSystem* createEffect(const SimpleEffect& effect);
     static void startEffect(ZEPH::EffectSystem* system, ZEPH::SceneNode* node, bool special);
@@ -76,11 +80,14 @@ private:
     void destroyRecord(SimpleEffect* effect);
     void forgetWaiting(SimpleEffect* effect);
     // Node placed and effect advanced, unless beyond the distance; then the countdown.
-    static void advance(SimpleEffect& effect, float t, std::uint32_t frameTime, const ZEPH::Vector3& cameraPosition,
-                        float visualDistance);
+    // rootAtOrigin: the root's world transform is the identity, so a world position of its
+    // child is its local one.
+    void advance(SimpleEffect& effect, float t, std::uint32_t frameTime, const ZEPH::Vector3& cameraPosition,
+                 float visualDistance, bool rootAtOrigin) const;
 
     ZEPH::SceneNode* m_rootNode;
-    SimpleEffectMap m_simpleEffects;
+    SimpleEffectList m_simpleEffects;
+    SimpleEffectKeys m_simpleEffectKeys;
     WaitingEffectMap m_waitingEffects;
 };
 }

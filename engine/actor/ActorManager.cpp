@@ -166,11 +166,12 @@ void ActorManager::onQualityChanged()
 
 Texture* ActorManager::getActorFaceNullTexture()
 {
-    if (m_pFaceNullTexture != nullptr)
+    if (m_pFaceNullTexture != nullptr || m_bFaceNullTextureTried)
         return m_pFaceNullTexture;
     TextureManager* textures = TextureManager::Instance();
     if (textures == nullptr)
         return nullptr;
+    m_bFaceNullTextureTried = true;
     const std::uint32_t size = ActorFaceCompositor::FaceSize;
     Buffer pixels(static_cast<std::size_t>(size) * size * 4);
     std::memset(pixels.getData(), 0, pixels.getSize());
@@ -235,6 +236,7 @@ void ActorManager::Release()
             textures->releaseResource(m_pFaceNullTexture, true);
         m_pFaceNullTexture = nullptr;
     }
+    m_bFaceNullTextureTried = false;
 }
 
 void ActorManager::createFaceCompositor() { m_pFaceCompositor = std::make_unique<ActorFaceCompositor>(); }

@@ -173,7 +173,8 @@ public:
     void onQualityChanged();
 
     ActorFaceCompositor* getActorFaceCompositor() const { return m_pFaceCompositor.get(); }
-    // "actor_face_null_texture", 256 x 256 transparent black, made on the first call.
+    // "actor_face_null_texture", 256 x 256 transparent black, made on the first call; when it
+    // cannot be made, null without trying again (faces ask every frame).
     Texture* getActorFaceNullTexture();
 
     // Script queries. Master name -> body-part name of the template's default body parts, the
@@ -240,6 +241,7 @@ private:
     ProgramNameSet m_actorPrograms;
     std::unique_ptr<ActorFaceCompositor> m_pFaceCompositor;
     Texture* m_pFaceNullTexture = nullptr;
+    bool m_bFaceNullTextureTried = false;
     ActorTemplateSource* m_pTemplates = nullptr;
     MergeActorSource* m_pMergeActors = nullptr;
 

@@ -5,7 +5,7 @@
 #include "engine/actor/ActorSceneNodes.h"
 #include "engine/actor/ActorThreadEvent.h"
 #include "engine/actor/BodyPartMaterialKeys.h"
-#include "engine/actor/EffectSystemStandIn.h"
+#include "engine/actor/ActorEffectSystems.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/log/Log.h"
@@ -306,7 +306,7 @@ EffectSystem* ActorObject::LoadEquipEffect(Equip_Effect& record, ActorTemplateDa
         return nullptr;
     }
     const bool uiEffect = m_bUIActor && !m_bHighEffect;
-    EffectSystem* system = EffectSystemStandIn::createEffectSystem(MakeEffectName(), effect.FileName, uiEffect);
+    EffectSystem* system = ActorEffectSystems::createEffectSystem(MakeEffectName(), effect.FileName, uiEffect);
     if (system != nullptr)
     {
         record.templateEffect = &effect;
@@ -355,7 +355,7 @@ void ActorObject::UnloadEquipEffect(Equip_Effect& record)
     if (record.effect != nullptr)
     {
         record.effect->unprepare();
-        EffectSystemStandIn::destroyEffectSystem(record.effect);
+        ActorEffectSystems::destroyEffectSystem(record.effect);
         record.effect = nullptr;
     }
     destroyActorSceneNode(record.node);

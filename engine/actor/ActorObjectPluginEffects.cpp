@@ -4,7 +4,7 @@
 #include "engine/actor/ActorObject.h"
 #include "engine/actor/ActorSceneNodes.h"
 #include "engine/actor/ActorThreadEvent.h"
-#include "engine/actor/EffectSystemStandIn.h"
+#include "engine/actor/ActorEffectSystems.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/resource/ResourceDownloadManager.h"
 #include "engine/scene/SceneNode.h"
@@ -88,7 +88,7 @@ float ActorObject::AddPluginEffect(const PluginEffectArgs& args, std::int32_t el
                    : 0.0f;
     }
     const bool uiEffect = m_bUIActor && !m_bHighEffect;
-    EffectSystem* effect = EffectSystemStandIn::createEffectSystem(MakeEffectName(), args.effectFile, uiEffect);
+    EffectSystem* effect = ActorEffectSystems::createEffectSystem(MakeEffectName(), args.effectFile, uiEffect);
     if (effect == nullptr)
     {
         ResourceDownloadManager* downloads = ResourceDownloadManager::instance();
@@ -195,7 +195,7 @@ void ActorObject::destroyPluginEffect(Actor_Effect& record)
     if (record.effect != nullptr)
     {
         record.effect->unprepare();
-        EffectSystemStandIn::destroyEffectSystem(record.effect);
+        ActorEffectSystems::destroyEffectSystem(record.effect);
         record.effect = nullptr;
     }
     destroyActorSceneNode(record.node);

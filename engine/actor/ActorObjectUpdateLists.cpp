@@ -1,6 +1,5 @@
 #include "engine/actor/ActorBodyPart.h"
 #include "engine/actor/ActorManager.h"
-#include "engine/actor/EffectSystemStandIn.h"
 #include "engine/actor/MergedBodySkin.h"
 #include "engine/animation/AnimBlender.h"
 #include "engine/debug/WorkQuotaTable.h"

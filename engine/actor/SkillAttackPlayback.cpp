@@ -3,7 +3,7 @@
 #include "engine/actor/ActorEffectCameraSlot.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
-#include "engine/actor/EffectSystemStandIn.h"
+#include "engine/actor/ActorEffectSystems.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
@@ -27,7 +27,7 @@ void destroyAttackEffect(EffectSystem*& effect)
         return;
     effect->stop(false);
     effect->unprepare();
-    EffectSystemStandIn::destroyEffectSystem(effect);
+    ActorEffectSystems::destroyEffectSystem(effect);
     effect = nullptr;
 }
 
@@ -127,7 +127,7 @@ EffectSystem* SkillAttack::makeEffect(const String& file, SceneNode*& node, floa
     node = makeAttackNode();
     if (file.empty())
         return nullptr;
-    EffectSystem* effect = EffectSystemStandIn::createEffectSystem(ActorObject::MakeActorEffectName(), file, false);
+    EffectSystem* effect = ActorEffectSystems::createEffectSystem(ActorObject::MakeActorEffectName(), file, false);
     if (effect == nullptr)
         return nullptr;
     effect->setParentSceneNode(node);

@@ -3,7 +3,7 @@
 #include "engine/actor/ActorEffectCameraSlot.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
-#include "engine/actor/EffectSystemStandIn.h"
+#include "engine/actor/ActorEffectSystems.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneNode.h"
@@ -49,7 +49,7 @@ void destroyEffect(SkillSystem::ActorEffect& entry)
     if (entry.m_pEffect == nullptr)
         return;
     entry.m_pEffect->unprepare();
-    EffectSystemStandIn::destroyEffectSystem(entry.m_pEffect);
+    ActorEffectSystems::destroyEffectSystem(entry.m_pEffect);
     entry.m_pEffect = nullptr;
 }
 
@@ -68,7 +68,7 @@ void SkillSystem::addEffect(const ActorTemplateData::ActorEffect& record)
     // The UI flag is the effect's from its making: it decides where the effect is drawn.
     EffectSystem* effect = record.FileName.empty()
                                ? nullptr
-                               : EffectSystemStandIn::createEffectSystem(name, record.FileName, m_pActor->m_bUIActor);
+                               : ActorEffectSystems::createEffectSystem(name, record.FileName, m_pActor->m_bUIActor);
     if (effect == nullptr)
     {
         ZEPH_LOG_ERROR("SkillSystem::_addEffect: effect name[%s] error", record.FileName.c_str());

@@ -111,7 +111,8 @@ void AutoStaticBatch::addShape(CSGShape* shape, const ZEPH::Box& worldBox)
         return;
     // A refused box gives element 0: the shape is counted but never batched.
     const std::uint32_t elementId = m_octree.tree.Create(shape, box);
-    m_shapes[shape] = ShapeEntry{elementId, box};
+    m_shapes[shape] = ShapeEntry{elementId, box, m_shapeList.size()};
+    m_shapeList.push_back(ListedShape{shape, elementId});
     m_nTotalVertices += g_pShapes->vertexCount(*shape);
 }
 
@@ -148,6 +149,11 @@ void AutoStaticBatch::removeRenderable(CSGShape* shape)
     if (found == m_shapes.end())
         return;
     m_octree.tree.Remove(found->second.elementId);
+    // The last listed shape takes the removed one's place.
+    const std::size_t index = found->second.listIndex;
+    m_shapeList[index] = m_shapeList.back();
+    m_shapes[m_shapeList[index].shape].listIndex = index;
+    m_shapeList.pop_back();
     m_shapes.erase(found);
     m_nTotalVertices -= g_pShapes->vertexCount(*shape);
 }
@@ -157,6 +163,7 @@ void AutoStaticBatch::clear()
     for (const auto& [shape, entry] : m_shapes)
         m_octree.tree.Remove(entry.elementId);
     m_shapes.clear();
+    m_shapeList.clear();
     m_nTotalVertices = 0;
 }
 

@@ -86,6 +86,14 @@ public:
     {
         std::uint32_t elementId = 0;
         ZEPH::Box box;
+        // Where the shape stands in the dense list the partition reads.
+        std::size_t listIndex = 0;
+    };
+
+    struct ListedShape
+    {
+        CSGShape* shape = nullptr;
+        std::uint32_t elementId = 0;
     };
 
     AutoStaticBatch() = default;
@@ -162,6 +170,8 @@ private:
     std::uint32_t m_nLastMoveTick = 0;
     BatchOctree m_octree;
     std::map<CSGShape*, ShapeEntry> m_shapes;
+    // The same shapes in one array, in no set order.
+    std::vector<ListedShape> m_shapeList;
     std::int32_t m_nTotalVertices = 0;
     bool m_bBatchesChanged = false;
     std::map<std::int32_t, StaticBatchData> m_batches;

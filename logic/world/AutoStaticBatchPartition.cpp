@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace QUADRON
 {
@@ -27,10 +28,9 @@ public:
     {
     }
 
-    void run()
+    void run(const std::vector<AutoStaticBatch::ListedShape>& shapes)
     {
-        m_bSelectedEmpty = m_selected.empty();
-        m_bNoEditorParts = !AutoStaticBatch::hasEditorParts();
+        readShapes(shapes);
         if (const Octree::Octant* root = m_state.tree.getRoot())
         {
             if (visit(*root) > 0)
@@ -43,6 +43,49 @@ public:
     }
 
 private:
+    enum class Joins : std::uint8_t
+    {
+        Nothing,
+        Own,
+        Selected,
+        EditorParts,
+    };
+
+    // What the walk needs of a shape, by element id.
+    struct PackedShape
+    {
+        std::int32_t vertices = 0;
+        Joins joins = Joins::Nothing;
+    };
+
+    // The walk visits the shapes in the octree's order, scattered in memory: they are read once
+    // here, in the order they were added, and the walk reads only this array.
+    void readShapes(const std::vector<AutoStaticBatch::ListedShape>& shapes)
+    {
+        const bool selectedEmpty = m_selected.empty();
+        const bool noEditorParts = !AutoStaticBatch::hasEditorParts();
+        std::uint32_t lastId = 0;
+        for (const AutoStaticBatch::ListedShape& listed : shapes)
+            lastId = std::max(lastId, listed.elementId);
+        m_packed.assign(static_cast<std::size_t>(lastId) + 1, PackedShape());
+        for (const auto& [shape, elementId] : shapes)
+        {
+            PackedShape& packed = m_packed[elementId];
+            packed.vertices = m_shapes.vertexCount(*shape);
+            // A shape past the index limit stays out, as one without a surface.
+            if (packed.vertices > AutoStaticBatch::MaxBatchVertices ||
+                (packed.vertices == 0 && !m_shapes.hasSurface(*shape)))
+                continue;
+            const Instance& instance = m_shapes.asInstance(*shape);
+            if (instance.getIsSelectInEditor() || (!selectedEmpty && m_selected.count(instance.getInstanceID()) != 0))
+                packed.joins = Joins::Selected;
+            else if (!noEditorParts && AutoStaticBatch::isEditorPart(instance.getInstanceID()))
+                packed.joins = Joins::EditorParts;
+            else
+                packed.joins = Joins::Own;
+        }
+    }
+
     // A list that becomes a batch takes the next id, also when it is empty.
     std::vector<std::uint32_t>& nextBatch() { return m_state.batchLists[m_state.nextBatchId++]; }
 
@@ -127,28 +170,24 @@ private:
         std::size_t ownStart = m_scratch.size();
         std::int64_t own = 0;
         for (const Octree::Element* element : octant.elements)
-            __builtin_prefetch(element->data);
-        for (const Octree::Element* element : octant.elements)
         {
-            if (isAssigned(element->id))
+            const std::uint32_t id = element->id;
+            if (id >= m_packed.size() || isAssigned(id))
                 continue;
-            CSGShape& shape = *element->data;
-            const std::int64_t vertices = m_shapes.vertexCount(shape);
-            // A shape past the index limit stays out, as one without a surface.
-            if (vertices > AutoStaticBatch::MaxBatchVertices || (vertices == 0 && !m_shapes.hasSurface(shape)))
+            const PackedShape packed = m_packed[id];
+            const std::int64_t vertices = packed.vertices;
+            if (packed.joins == Joins::Nothing)
                 continue;
-            const Instance& instance = m_shapes.asInstance(shape);
-            if (instance.getIsSelectInEditor() ||
-                (!m_bSelectedEmpty && m_selected.count(instance.getInstanceID()) != 0))
-                joinGroup(m_state.selectedGroup, m_selectedBatchIds, element->id, vertices);
-            else if (!m_bNoEditorParts && AutoStaticBatch::isEditorPart(instance.getInstanceID()))
-                joinGroup(m_state.editorPartGroup, m_editorPartBatchIds, element->id, vertices);
+            if (packed.joins == Joins::Selected)
+                joinGroup(m_state.selectedGroup, m_selectedBatchIds, id, vertices);
+            else if (packed.joins == Joins::EditorParts)
+                joinGroup(m_state.editorPartGroup, m_editorPartBatchIds, id, vertices);
             else
             {
-                m_scratch.push_back(element->id);
+                m_scratch.push_back(id);
                 own += vertices;
             }
-            markAssigned(element->id);
+            markAssigned(id);
         }
         if (accumulated > threshold || (flushed && accumulated > 0))
         {
@@ -173,8 +212,7 @@ private:
     }
 
     std::vector<std::uint32_t> m_scratch;
-    bool m_bSelectedEmpty = true;
-    bool m_bNoEditorParts = true;
+    std::vector<PackedShape> m_packed;
     AutoStaticBatch::BatchOctree& m_state;
     const std::set<std::int64_t>& m_selected;
     std::vector<std::int32_t>& m_selectedBatchIds;
@@ -201,7 +239,7 @@ void AutoStaticBatch::partition(std::int64_t threshold, const std::set<std::int6
     m_editorPartBatchIds.clear();
     m_octree.threshold = threshold;
     if (shapes() != nullptr)
-        Partitioner(m_octree, selected, m_selectedBatchIds, m_editorPartBatchIds).run();
+        Partitioner(m_octree, selected, m_selectedBatchIds, m_editorPartBatchIds).run(m_shapeList);
 }
 
 void AutoStaticBatch::buildBatches(bool editor)

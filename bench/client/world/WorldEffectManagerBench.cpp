@@ -35,8 +35,11 @@ struct PlainRecord
 
 ZEPH::Vector3 placeOf(int i)
 {
-    // Every tenth within the default distance of 50, the others 100 and more away.
-    const float distance = i % 10 == 0 ? 10.0f + static_cast<float>(i % 37) : 100.0f + static_cast<float>(i % 53);
+    // About one in ten within the default distance of 50, the others 100 and more away. Which
+    // ones is scattered, as in a game: a regular pattern would let the branch predictor learn
+    // the reference's order, which no order of keys keeps.
+    const bool near = (static_cast<std::uint32_t>(i) * 2654435761u >> 20) % 10 == 0;
+    const float distance = near ? 10.0f + static_cast<float>(i % 37) : 100.0f + static_cast<float>(i % 53);
     return ZEPH::Vector3(distance, static_cast<float>(i % 7), 0.0f);
 }
 
@@ -90,7 +93,7 @@ void BM_RenderWorldEffects(benchmark::State& state)
             advancePlain(plain, 0.5f, 16, camera, distance);
     });
     // The records let go of the effects before these go.
-    for (const auto& [key, record] : effects->getSimpleEffects())
+    for (QUADRON::SimpleEffect* record : effects->getSimpleEffects())
         record->mEffect = nullptr;
     ZEPH::Singleton<QUADRON::WorldEffectManager>::destroy();
 }

@@ -162,6 +162,8 @@ public:
     void drain_all_tasks();
     // Waits for the streaming pool, keeping its results for the next main-thread step.
     void wait_for_streaming() { m_streamingPool.wait_for_all_tasks(); }
+    // Waits for the general pool (meshing), keeping its results for the next main-thread step.
+    void wait_for_meshing() { m_generalPool.wait_for_all_tasks(); }
 
     // A null callbacks record is fatal. Registering an id again starts its volume afresh.
     std::uint64_t register_volume(std::uint64_t volumeId, VolumeResultHandlers* callbacks, std::int32_t kind);

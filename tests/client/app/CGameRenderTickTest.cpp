@@ -22,7 +22,7 @@ protected:
     {
         CGameFrameFixture::SetUp();
         if (!ZEPH::canMakeSurfacelessDisplay())
-            GTEST_SKIP() << "No EGL display: Mesa's surfaceless platform (libegl-mesa0) is not available here";
+            GTEST_FAIL() << "No EGL display: Mesa's surfaceless platform (libegl-mesa0) is not available here";
         game->getHooks().initRenderer = [this](const GameClient::StartParameter&) {
             ZEPH::GLES2Renderer* renderer = ZEPH::Singleton<ZEPH::GLES2Renderer>::create();
             ZEPH::RendererConfig config;

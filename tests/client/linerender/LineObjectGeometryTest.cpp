@@ -59,7 +59,7 @@ const std::vector<ZEPH::Vector3> kThreePoints = {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}
 TEST_F(LineRendererTest, ThreePointsUploadEightVerticesAsPythonPacksThemAndTwoQuads)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto curve = std::make_shared<CountingCurve>();
     curve->points = kThreePoints;
     LineRenderer* node = line(curve);
@@ -82,7 +82,7 @@ TEST_F(LineRendererTest, ThreePointsUploadEightVerticesAsPythonPacksThemAndTwoQu
 TEST_F(LineRendererTest, TextureCoordinatesRunOverTheRepeatLengthMeasuredBeforeTheTransform)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Case
     {
         const char* name;
@@ -122,7 +122,7 @@ TEST_F(LineRendererTest, TextureCoordinatesRunOverTheRepeatLengthMeasuredBeforeT
 TEST_F(LineRendererTest, ALineWhosePointsCoincideGetsUZeroInsteadOfNaN)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto curve = std::make_shared<CountingCurve>();
     curve->points = {{2, 2, 2}, {2, 2, 2}, {2, 2, 2}};
     LineRenderer* node = line(curve);
@@ -136,7 +136,7 @@ TEST_F(LineRendererTest, ALineWhosePointsCoincideGetsUZeroInsteadOfNaN)
 TEST_F(LineRendererTest, ACurveBeyondTheSixteenBitIndicesKeepsItsFirstPointsAndLogsOnce)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto curve = std::make_shared<CountingCurve>();
     curve->version = -1;
     for (std::size_t i = 0; i < LineObject::MaxPoints + 5; ++i)

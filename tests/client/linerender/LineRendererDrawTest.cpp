@@ -28,7 +28,7 @@ ZEPH::Material* ribbonMaterial(ZEPH::Material* material)
 TEST_F(LineRendererTest, ARibbonOfTheMaterialCoversTheRowsOfItsWidth)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto curve = std::make_shared<CountingCurve>();
     curve->points = {{-1, 0, 0}, {1, 0, 0}};
     ZEPH::Material* material = ribbonMaterial(colourMaterial(ZEPH::Color(0, 0, 0, 1), false));

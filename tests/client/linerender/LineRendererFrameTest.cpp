@@ -15,7 +15,7 @@ std::shared_ptr<CountingCurve> threePointCurve()
 TEST_F(LineRendererTest, AStillLineIsRebuiltOnlyForANewVersionAMoveAColourOrAWidth)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto curve = threePointCurve();
     LineRenderer* node = line(curve);
     for (int frame = 0; frame < 3; ++frame)
@@ -54,7 +54,7 @@ TEST_F(LineRendererTest, AStillLineIsRebuiltOnlyForANewVersionAMoveAColourOrAWid
 TEST_F(LineRendererTest, TooFewPointsKeepTheLastGeometry)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto curve = threePointCurve();
     LineRenderer* node = line(curve);
     node->updateRender();
@@ -74,7 +74,7 @@ TEST_F(LineRendererTest, TooFewPointsKeepTheLastGeometry)
 TEST_F(LineRendererTest, LeavingAndEnteringTheSceneRebuildsOnceWithTheSameCurve)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto curve = threePointCurve();
     LineRenderer* node = line(curve);
     node->updateRender();
@@ -93,7 +93,7 @@ TEST_F(LineRendererTest, LeavingAndEnteringTheSceneRebuildsOnceWithTheSameCurve)
 TEST_F(LineRendererTest, TheScreenSizeIsNineHundredHighAtTheRenderersAspect)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pRenderer->setScreenSize(1920, 1080);
     LineRenderer* node = line(threePointCurve());
     node->updateRender();
@@ -108,7 +108,7 @@ TEST_F(LineRendererTest, TheScreenSizeIsNineHundredHighAtTheRenderersAspect)
 TEST_F(LineRendererTest, TheMaterialsQueueNameChoosesTheQueueAndAutoMeansScene)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Case
     {
         const char* queueName;
@@ -136,7 +136,7 @@ TEST_F(LineRendererTest, TheMaterialsQueueNameChoosesTheQueueAndAutoMeansScene)
 TEST_F(LineRendererTest, ANewQueueNameOfTheMaterialMovesTheLineThereAtTheNextFrame)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     LineRenderer* node = line(threePointCurve());
     ZEPH::Renderable* renderable = &node->getLineObject()->getRenderable();
     ZEPH::RenderQueue* scene = m_pScene->getRenderQueue("Scene");
@@ -154,7 +154,7 @@ TEST_F(LineRendererTest, ANewQueueNameOfTheMaterialMovesTheLineThereAtTheNextFra
 TEST_F(LineRendererTest, NoCurveOrNoMaterialDrawsNothingAndOutsideTheClientWorldNothingIsListed)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     LineRenderer* node = line(nullptr);
     node->updateRender();
     EXPECT_TRUE(m_pScene->getRenderQueue("Scene")->getRenderables().empty());
@@ -176,7 +176,7 @@ TEST_F(LineRendererTest, NoCurveOrNoMaterialDrawsNothingAndOutsideTheClientWorld
 TEST_F(LineRendererTest, RemovingTheMiddleOfThreeListedNodesMovesTheLastIntoItsPlace)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     LineRenderer* first = line(threePointCurve());
     LineRenderer* middle = line(threePointCurve());
     LineRenderer* last = line(threePointCurve());

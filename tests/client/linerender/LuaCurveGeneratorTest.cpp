@@ -32,7 +32,7 @@ void expectPoint(const ZEPH::Vector3& actual, const ZEPH::Vector3& expected)
 TEST_F(LineRendererTest, AScriptCurveAnswersItsVersionAndPointsThroughProtectedCalls)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     lua_State* L = m_pWorld->getLuaState();
     const int base = lua_gettop(L);
 

@@ -111,7 +111,7 @@ protected:
 TEST_F(WorldTextGoldenTest, ABubbleWithAColourTagAndAnOutlineKeepsItsSizeToEightUnitsAndDoublesAtTwenty)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ASSERT_NE(m_pFont, nullptr);
     QUADRON::MessageCharacterList message;
     // Two lines of 20 characters: a red "Hi there", then "you" in white with its dark outline.
@@ -128,7 +128,7 @@ TEST_F(WorldTextGoldenTest, ABubbleWithAColourTagAndAnOutlineKeepsItsSizeToEight
 TEST_F(WorldTextGoldenTest, AHeadTextWithAGradientAndAPicture)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ASSERT_NE(m_pFont, nullptr);
     // A yellow diamond on orange, 24 pixels square.
     std::vector<std::uint8_t> star(24 * 24 * 4);
@@ -155,7 +155,7 @@ TEST_F(WorldTextGoldenTest, AHeadTextWithAGradientAndAPicture)
 TEST_F(WorldTextGoldenTest, TwoBarsWithTheirTextFarthestFirst)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ASSERT_NE(m_pFont, nullptr);
     QUADRON::HpCharacterList near;
     QUADRON::HpCharacterList far;

@@ -115,7 +115,7 @@ protected:
 TEST_F(SceneClientBlendTest, AHalfTransparentQuadBlendsOverTheOpaqueOneBehindIt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL display";
+        GTEST_FAIL() << "no EGL display";
     QUADRON::SceneClient scene(1, nullptr, nullptr);
     ZEPH::Camera camera(ZEPH::Camera::Perspective, false);
     camera.setPosition(ZEPH::Vector3(0, 0, 0));

@@ -85,7 +85,7 @@ TEST_F(UploadTest, OneMovedBlockIsOneRecordInTheWireFormOfPacketTen)
     if (!PacketTests::runCommand("/usr/bin/python3 -c \"import struct,sys; sys.stdout.write(struct.pack('<13f', "
                                  "1, 2, 3, 1, 0, 0, 0, 0.5, 0, 0, 0, 0, 1).hex().upper())\"",
                                  reference))
-        GTEST_SKIP() << "python3 is not available to cross-check the floats";
+        GTEST_FAIL() << "python3 is not available to cross-check the floats";
     EXPECT_EQ(floats, reference);
 }
 

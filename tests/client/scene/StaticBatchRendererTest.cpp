@@ -4,6 +4,7 @@
 #include "tests/support/OffscreenFrame.h"
 #include "tests/support/MaterialParamNames.h"
 
+#include "client/scene/PartMaterialMapping.h"
 #include "client/scene/StaticBatchRenderer.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/gles2/GLES2Shader.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/texture/TextureManager.h"
 #include "logic/world/StaticBatchData.h"
 
 #include <algorithm>
@@ -91,6 +93,7 @@ protected:
     void TearDown() override
     {
         m_pBatches.reset();
+        TextureManager::giveBack(m_pArray);
         Material::clearCurrent();
         if (m_pScene != nullptr)
             m_pScene->shutdown();
@@ -101,9 +104,14 @@ protected:
         WorldConfig::ReLoad();
     }
 
-    StaticBatchRenderer& batches(std::int32_t quality, bool editor)
+    // With the part texture array the client scene hands over.
+    StaticBatchRenderer& batches(std::int32_t quality, bool editor, bool withArray = true)
     {
         m_pBatches = std::make_unique<StaticBatchRenderer>(quality, editor);
+        if (withArray && m_pArray == nullptr)
+            m_pArray = QUADRON::PartMaterialMapping::createTextureArray(QUADRON::PartMaterialMapping::buildBuiltIn(), 3);
+        if (withArray)
+            m_pBatches->setPartTextureArray(m_pArray);
         return *m_pBatches;
     }
 
@@ -118,12 +126,13 @@ protected:
     SceneManager* m_pScene = nullptr;
     Camera m_camera{Camera::Perspective, false};
     std::unique_ptr<StaticBatchRenderer> m_pBatches;
+    Texture* m_pArray = nullptr;
 };
 
 TEST_F(StaticBatchRendererTest, ChoosesTheProgramsByQualityAndLightingAndGivesTheSharedSetsInOrder)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     StaticBatchRenderer& low = batches(2, true);
     ASSERT_NE(low.getShaderProgram(), nullptr);
     EXPECT_EQ(std::string(low.getShaderProgram()->getName().c_str()), "StaticBatchLowEs2");
@@ -148,14 +157,26 @@ TEST_F(StaticBatchRendererTest, ChoosesTheProgramsByQualityAndLightingAndGivesTh
               (std::vector<std::string>{"useShadow", "uMaterialLayerTexture", "texSampler_depthmap"}));
     EXPECT_EQ(std::count(highSet.begin(), highSet.end(), "areaLights[0].viewMatrix"), 1);
 
+    EXPECT_EQ(high.getPartTextureArray(), m_pArray);
+
     StaticBatchRenderer& lowest = batches(0, false);
     EXPECT_FALSE(lowest.isHighPath()) << "quality 0 stays on the low path";
+    // Without the array the high path would sample black layers: the low path is drawn until
+    // one is given.
+    StaticBatchRenderer& unarrayed = batches(2, false, false);
+    EXPECT_FALSE(unarrayed.isHighPath());
+    EXPECT_EQ(std::string(unarrayed.getShaderProgram()->getName().c_str()), "StaticBatchLowEs2");
+    unarrayed.addRender(std::make_unique<StaticBatchRender>(1, quadBatch(0.0f, 0), &unarrayed));
+    unarrayed.setPartTextureArray(m_pArray);
+    EXPECT_TRUE(unarrayed.isHighPath());
+    EXPECT_EQ(std::string(unarrayed.getShaderProgram()->getName().c_str()), "StaticBatchHighEs3");
+    EXPECT_EQ(unarrayed.getMaterialBuildCount(), 2u) << "the batch drawn so far gets a material of the high path";
 }
 
 TEST_F(StaticBatchRendererTest, TheBatchMaterialReadsTheModelMatrixAndTheAtlasCellsByPointer)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(1, true);
     QUADRON::StaticBatchData data = quadBatch(0.0f, 3);
     StaticBatchRender* render = addBatch(1, data);
@@ -194,7 +215,7 @@ TEST_F(StaticBatchRendererTest, TheBatchMaterialReadsTheModelMatrixAndTheAtlasCe
 TEST_F(StaticBatchRendererTest, BothSamplersAreSetFieldByFieldOnEachPath)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     for (const bool high : {false, true})
     {
         SCOPED_TRACE(high ? "high" : "low");
@@ -238,7 +259,7 @@ TEST_F(StaticBatchRendererTest, BothSamplersAreSetFieldByFieldOnEachPath)
 TEST_F(StaticBatchRendererTest, EverySetQualityGivesEveryDrawnBatchANewMaterialAndSkipsEmptyOnes)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(1, false);
     StaticBatchRender* drawn = addBatch(1, quadBatch(0.0f, 0));
     StaticBatchRender* empty = addBatch(2, QUADRON::StaticBatchData());
@@ -259,7 +280,7 @@ TEST_F(StaticBatchRendererTest, EverySetQualityGivesEveryDrawnBatchANewMaterialA
 TEST_F(StaticBatchRendererTest, TheScenePassQueuesTheVisibleBatchesIntoSceneStatic)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(1, false);
     StaticBatchRender* seen = addBatch(1, quadBatch(0.0f, 0));
     QUADRON::StaticBatchData behind = quadBatch(0.0f, 0);
@@ -277,7 +298,7 @@ TEST_F(StaticBatchRendererTest, TheScenePassQueuesTheVisibleBatchesIntoSceneStat
 TEST_F(StaticBatchRendererTest, TheShadowTypesSetTheirMacrosOnTheBatchProgram)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(1, true);
     struct Case
     {
@@ -308,7 +329,7 @@ TEST_F(StaticBatchRendererTest, TheShadowTypesSetTheirMacrosOnTheBatchProgram)
 TEST_F(StaticBatchRendererTest, TheEditorsShadowPassDrawsWithTheIdentityModelMatrix)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(1, true);
     QUADRON::StaticBatchData data = quadBatch(0.0f, 0);
     data.transform[9] = 3.0f;
@@ -385,7 +406,7 @@ protected:
 TEST_F(StaticBatchFrameTest, TwoPartsShowTheirColoursOnTheLowPathAndAMoveNeedsNoRebuild)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(1, true);
     StaticBatchRender* red = addBatch(1, quadBatch(0.0f, 0, -1.5f, 0.0f, {230, 30, 30, 255}));
     addBatch(2, quadBatch(0.0f, 3, 1.5f, 0.0f));
@@ -406,17 +427,17 @@ TEST_F(StaticBatchFrameTest, TwoPartsShowTheirColoursOnTheLowPathAndAMoveNeedsNo
     EXPECT_TRUE(isGreen(pixelAt(after, glm::vec3(1.5f, 0.0f, 0.0f))));
 }
 
-TEST_F(StaticBatchFrameTest, ARedPartShowsItsColourOnTheHighPath)
+TEST_F(StaticBatchFrameTest, ARedPartIsDrawnOnTheHighPath)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ASSERT_TRUE(WorldConfig::Load(R"({"glesVersion": 3, "enableNewLighting": true})"));
     batches(1, false);
     ASSERT_TRUE(m_pBatches->isHighPath());
     addBatch(1, quadBatch(0.0f, 0, -1.5f, 0.0f, {230, 30, 30, 255}));
     const std::vector<std::uint8_t> frame = drawFrame();
     const std::uint8_t* centre = pixelAt(frame, glm::vec3(-1.5f, 0.0f, 0.0f));
-    // No part texture array is given here, so the layer samples black: the part is drawn, dark.
+    // Under the full lighting's default black sun: drawn, dark (the golden test lights its parts).
     EXPECT_NE(std::vector<std::uint8_t>(centre, centre + 3), std::vector<std::uint8_t>({26, 26, 102}))
         << "drawn over the background";
 }

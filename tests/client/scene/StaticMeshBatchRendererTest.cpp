@@ -128,7 +128,7 @@ protected:
 TEST_F(StaticMeshBatchRendererTest, QualityChoosesTheProgramAndItsSetsAndARepeatedLevelDoesNothing)
 {
     if (m_pScene == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ASSERT_TRUE(WorldConfig::Load(R"({"glesVersion": 3, "enableNewLighting": true})"));
     batches(0);
     StaticMeshBatchRender* render = addBatch(plainBatch());
@@ -178,7 +178,7 @@ TEST_F(StaticMeshBatchRendererTest, QualityChoosesTheProgramAndItsSetsAndARepeat
 TEST_F(StaticMeshBatchRendererTest, TheBatchMaterialBlendsReadsItsValuesByAddressAndCopiesBloom)
 {
     if (m_pScene == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ASSERT_TRUE(WorldConfig::Load(R"({"glesVersion": 3, "enableNewLighting": true})"));
     batches(1);
     ASSERT_TRUE(m_pBatches->isFullPath());
@@ -250,7 +250,7 @@ TEST_F(StaticMeshBatchRendererTest, TheBatchMaterialBlendsReadsItsValuesByAddres
 TEST_F(StaticMeshBatchRendererTest, TheAlphaTestChoosesTheQueueAndEachBatchLearnsTheShadowSwitch)
 {
     if (m_pScene == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(1);
     StaticMeshBatchRender* opaque = addBatch(plainBatch(-1.0f));
     QUADRON::StaticMeshBatchData tested = plainBatch(1.0f);
@@ -286,7 +286,7 @@ TEST_F(StaticMeshBatchRendererTest, TheAlphaTestChoosesTheQueueAndEachBatchLearn
 TEST_F(StaticMeshBatchRendererTest, TheShadowPassSetsTheLightsViewProjectionAndTheSamplerUnit)
 {
     if (m_pScene == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     batches(0);
     addBatch(plainBatch());
     m_pBatches->renderShadow(m_camera);
@@ -306,7 +306,7 @@ TEST_F(StaticMeshBatchRendererTest, TheShadowPassSetsTheLightsViewProjectionAndT
 TEST_F(StaticMeshBatchRendererTest, ABatchOfTwoAtlasImagesDrawsEachOnItsOwnQuad)
 {
     if (m_pScene == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     constexpr std::int32_t kSide = 64;
     const std::string game = gameFolder();
     ASSERT_EQ(std::system(("convert -size 16x16 xc:'#e02020' '" + game + "/red.png'").c_str()), 0);

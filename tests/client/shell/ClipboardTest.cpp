@@ -15,7 +15,7 @@ namespace GameClient
 TEST(ShellInterfaceWin32Clipboard, CopyToClipboardPutsSecondColonFirst)
 {
     if (!hasXvfb())
-        GTEST_SKIP() << "Xvfb is not installed";
+        GTEST_FAIL() << "Xvfb is not installed";
     XvfbServer server;
     ASSERT_TRUE(server.start());
     setenv("DISPLAY", server.name().c_str(), 1);

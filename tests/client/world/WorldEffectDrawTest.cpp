@@ -111,7 +111,7 @@ protected:
 
 TEST_F(WorldEffectDraw, TheBillboardIsDrawnAtItsPlaceAndNotBeyondTheVisualDistance)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     QUADRON::SimpleEffect* effect =
         m_pEffects->addSimpleEffect("glow.effect", Vector3(8, 0, -4), 0, 0, 0, -1, Vector3(1, 1, 1), "g", false);
     ASSERT_NE(effect, nullptr);

@@ -175,6 +175,37 @@ TEST_F(WorldEffects, TheNodeMovesByTheInterpolationFactor)
     EXPECT_EQ(effect->mSceneNode->getWorldPosition(), Vector3(8, 4, 0));
 }
 
+TEST_F(WorldEffects, TheNodeReachesItsWorldPositionWhereverTheRootWasMoved)
+{
+    SimpleEffect* effect = add(Vector3(3, 0, 0), -1);
+    ZEPH::SceneNode* rootNode = effects->getRootNode();
+    const Quaternion quarterTurn = SimpleEffect::orientationFromAngles(0, 90, 0);
+    const Vector3 target(6, 2, -1);
+    struct RootMove
+    {
+        const char* name;
+        Vector3 position;
+        Quaternion orientation;
+        Vector3 scale;
+    };
+    for (const RootMove& move : {RootMove{"moved", Vector3(10, 0, 0), Quaternion::IDENTITY, Unit},
+                                 RootMove{"turned", Origin, quarterTurn, Unit},
+                                 RootMove{"scaled", Origin, Quaternion::IDENTITY, Vector3(2, 2, 2)},
+                                 RootMove{"back at the origin", Origin, Quaternion::IDENTITY, Unit}})
+    {
+        SCOPED_TRACE(move.name);
+        // Not updated here: the frame finds the root out of date.
+        rootNode->setLocalPosition(move.position);
+        rootNode->setLocalOrientation(move.orientation);
+        rootNode->setLocalScaling(move.scale);
+        effect->setPosition(target);
+        frame(16);
+        expectNear(effect->mSceneNode->getWorldPosition(), target);
+        effect->setPosition(Vector3(3, 0, 0));
+        frame(16);
+    }
+}
+
 TEST_F(WorldEffects, TheLargestFloatAndNaNMeanNoValue)
 {
     const float big = 3.4028235e38f;

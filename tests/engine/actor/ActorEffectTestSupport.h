@@ -2,7 +2,7 @@
 
 #include "tests/engine/effect/EffectSystemTestKinds.h"
 
-#include "engine/actor/EffectSystemStandIn.h"
+#include "engine/actor/ActorEffectSystems.h"
 #include "engine/effect/EffectSystem.h"
 
 #include <string>
@@ -13,8 +13,8 @@
 class ActorTestEffects
 {
 public:
-    ActorTestEffects() { ZEPH::EffectSystemStandIn::install(&make, &destroy); }
-    ~ActorTestEffects() { ZEPH::EffectSystemStandIn::install(nullptr, nullptr); }
+    ActorTestEffects() { ZEPH::ActorEffectSystems::install(&make, &destroy); }
+    ~ActorTestEffects() { ZEPH::ActorEffectSystems::install(nullptr, nullptr); }
 
     static inline const ZEPH::Box kEffectBox{ZEPH::Vector3(-1.0f, 0.0f, -1.0f), ZEPH::Vector3(1.0f, 2.0f, 1.0f)};
     static inline int made = 0;

@@ -134,7 +134,7 @@ protected:
 TEST_F(ActorMaterialBuilds, CodeAndFilesMakeTheSameEntries)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pCode = std::make_unique<ActorManager>();
     m_pCode->initActorMaterials();
     m_pFiles = std::make_unique<ActorManager>();
@@ -191,7 +191,7 @@ TEST_F(ActorMaterialBuilds, CodeAndFilesMakeTheSameEntries)
 TEST_F(ActorMaterialBuilds, ProgramSetFollowsTheLightingPath)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const std::set<std::string> forward = {
         "SkinedMeshForActorHighES3",       "SkinedMeshForActorHighAlphaTestES3", "StaticMeshForActorHighES3",
         "StaticMeshForActorHighAlphaTestES3", "StaticMeshForPartTransparentES3", "StaticMeshForPartTransparentUV2ES3",
@@ -231,7 +231,7 @@ TEST_F(ActorMaterialBuilds, ProgramSetFollowsTheLightingPath)
 TEST_F(ActorMaterialBuilds, LookupsReadThePathAtEachCallAndAddOneCount)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     setPath(2, true, false);
     m_pCode = std::make_unique<ActorManager>();
     m_pCode->initActorMaterials();
@@ -268,7 +268,7 @@ TEST_F(ActorMaterialBuilds, LookupsReadThePathAtEachCallAndAddOneCount)
 TEST_F(ActorMaterialBuilds, ShadowTypeMacrosReachExactlyTheProgramSet)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ActorManager* actors = connectedForwardEs3Table();
     ShadowSettings& shadow = m_pRoot->getRenderSettings().shadow();
     const std::set<std::string> inSet = programSet(*actors);
@@ -300,7 +300,7 @@ TEST_F(ActorMaterialBuilds, ShadowTypeMacrosReachExactlyTheProgramSet)
 TEST_F(ActorMaterialBuilds, QualityChangeRepointsThePartMaterialOfTheCodeBuild)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ActorManager* actors = connectedForwardEs3Table();
     RenderSettings& settings = m_pRoot->getRenderSettings();
     const Material& part = *actors->getEntry(ActorMaterial::PartMaterialTransparent);
@@ -320,7 +320,7 @@ TEST_F(ActorMaterialBuilds, QualityChangeRepointsThePartMaterialOfTheCodeBuild)
 TEST_F(ActorMaterialBuilds, RenderQueuesAreLookedUpByName)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ActorManager actors;
     actors.initRenderQueues();
     EXPECT_EQ(actors.getRenderQueue(ActorRenderQueue::Edge), nullptr) << "no scene manager";
@@ -346,7 +346,7 @@ protected:
 TEST_F(ActorManagerWithoutMedia, MissingMaterialFilesLeaveEveryEntryEmpty)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     settings().useNewMaterial = true;
     ActorManager* actors = Singleton<ActorManager>::create();
     actors->initActorMaterialsFromFiles();
@@ -374,7 +374,7 @@ TEST_F(ActorManagerWithoutMedia, MissingMaterialFilesLeaveEveryEntryEmpty)
 TEST_F(ActorManagerWithoutMedia, TexturesAreMadeOnceAndReleased)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     writeImage("Noise18.png", "rgba", 2, 2, std::vector<std::uint8_t>(16, 200));
     ActorManager* actors = Singleton<ActorManager>::create();
     EXPECT_EQ(NoiseTextureHolder::current(), actors);

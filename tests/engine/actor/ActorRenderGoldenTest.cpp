@@ -516,7 +516,7 @@ protected:
 TEST_F(ActorRenderGolden, ThePlayerMidStrideIsDrawnAsItsGoldenAlikeSkinnedOnTheGpuAndTheCpu)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     paintAndLight(kSunBehindTheCamera);
     const std::vector<std::uint8_t> onGpu = drawPlayer(true);
     ASSERT_EQ(onGpu.size(), std::size_t(kSide) * kSide * 4);
@@ -544,7 +544,7 @@ TEST_F(ActorRenderGolden, ThePlayerMidStrideIsDrawnAsItsGoldenAlikeSkinnedOnTheG
 TEST_F(ActorRenderGolden, ThePlayerInDaylightAndInARedLitCaveIsDrawnAsItsGoldens)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     paintAndLight(kSunBehindTheCamera);
     m_pRoot->getRenderSettings().world().enableNewLighting = false;
     const std::vector<std::uint8_t> day = drawPlayer(true, kDaylight);
@@ -578,7 +578,7 @@ TEST_F(ActorRenderGolden, ThePlayerInDaylightAndInARedLitCaveIsDrawnAsItsGoldens
 TEST_F(ActorRenderGolden, UnderTheNewLightingAtQualityOneTheSceneLightsLightThePlayer)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     RenderSettings& settings = m_pRoot->getRenderSettings();
     settings.setCurQualityLevel(1);
     paintAndLight(kSunBehindTheCamera);
@@ -597,7 +597,7 @@ TEST_F(ActorRenderGolden, UnderTheNewLightingAtQualityOneTheSceneLightsLightTheP
 TEST_F(ActorRenderGolden, TheDressedFigureMergedIsDrawnAsItsThreeSkinsInOneDraw)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const ApartAndMerged pictures = drawApartAndMerged(
         [this](bool merged, std::uint32_t& draws) { return drawDressed(merged, draws); }, "actor-dressed");
     if (pictures.separate.empty())
@@ -629,7 +629,7 @@ TEST_F(ActorRenderGolden, TheDressedFigureMergedIsDrawnAsItsThreeSkinsInOneDraw)
 TEST_F(ActorRenderGolden, ThreeMergedActorsAreDrawnAsTheThreeApartWithOneDrawASkin)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const ApartAndMerged pictures = drawApartAndMerged(
         [this](bool merged, std::uint32_t& draws) { return drawDressedCrowd(merged, draws); }, "actor-crowd");
     if (pictures.separate.empty())

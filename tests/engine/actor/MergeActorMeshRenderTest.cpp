@@ -141,7 +141,7 @@ class MergeActorMeshRenderDraw : public ScenePassTest
 TEST_F(MergeActorMeshRenderDraw, ThreeInstancesDrawWithIndexBufferThreeMadeOnceAndNeverTheEmptySubMesh)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     auto mesh = skinMesh({0, 5});
     SkinRender render(mesh.get(), nullptr, 20);
     render.prepare();
@@ -183,7 +183,7 @@ TEST_F(MergeActorMeshRenderDraw, ThreeInstancesDrawWithIndexBufferThreeMadeOnceA
 TEST_F(MergeActorMeshRenderDraw, TheStaticRenderDrawsThreeMembersWithIndexBufferThreeAndStride36)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     // The merged static program as the media's places a copy: its entry of merge_worldProj.
     ShaderProgramManager::current()->createShaderProgramFromSource(
         "StaticMeshForMergeActorLow",

@@ -105,7 +105,7 @@ protected:
         merged->viewProjection() = Matrix4::IDENTITY;
         beginTarget();
         merged->render();
-        return picture();
+        return targetPixels();
     }
 
     void expectModelCoverage(const std::vector<std::vector<std::uint8_t>>& pixels)
@@ -133,21 +133,12 @@ protected:
         }
         return nodes;
     }
-
-    std::vector<std::vector<std::uint8_t>> picture()
-    {
-        std::vector<std::vector<std::uint8_t>> pixels;
-        for (std::int32_t y = 0; y < Size; ++y)
-            for (std::int32_t x = 0; x < Size; ++x)
-                pixels.push_back(pixelAt(x, y));
-        return pixels;
-    }
 };
 
 TEST_F(MergeActorSkinRenderGoldenTest, ThreeMergedMembersMatchThreeSkinnedEntitiesAndTheModel)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     // The engine's skinning probe, placed as the mesh programs place a vertex: matWVP times it.
     std::string skinVertex = fileText(PELORIN_ENGINE_SHADERS "/tesselator_skin.vs");
     const std::string rowPlacement = "vec4(skinned(vec4(inPosition, 1.0)), 1.0) * matWVP";
@@ -180,7 +171,7 @@ TEST_F(MergeActorSkinRenderGoldenTest, ThreeMergedMembersMatchThreeSkinnedEntiti
         member->updateSkinFrame(&identity);
         member->render();
     }
-    const auto separate = picture();
+    const auto separate = targetPixels();
 
     MergeActorSkinRender render(mesh.get(), members[0].get(), 20);
     render.setSkeleton(skeleton.get());
@@ -208,7 +199,7 @@ TEST_F(MergeActorSkinRenderGoldenTest, ThreeMergedMembersMatchThreeSkinnedEntiti
 TEST_F(MergeActorSkinRenderGoldenTest, CopiesPastSixteenBitIndicesDrawTheirOwnVertices)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     auto skeleton = makeSkeleton(1);
     auto mesh = quadMesh(3400);
     const Vector4 lifted[3] = {{1, 0, 0, 0}, {0, 1, 0, kLift}, {0, 0, 1, 0}};

@@ -20,7 +20,7 @@ void expectNear(const Vector3& actual, const Vector3& expected, float tolerance 
 TEST_F(CameraAnimationTest, OnePointNeverPlaysAndAShakeOrARunningAnimationBlocksPlay)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto single = animation({point({0, 0, 0}, 0)});
     single->play();
     EXPECT_TRUE(single->isStopped());
@@ -42,7 +42,7 @@ TEST_F(CameraAnimationTest, OnePointNeverPlaysAndAShakeOrARunningAnimationBlocks
 TEST_F(CameraAnimationTest, WithoutFadesTheCameraJumpsFollowsWaitsStopsAndIsBackAtItsStart)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const Vector3 start = m_pCamera->getPosition();
     auto path = animation({point({0, 0, -5}, 0), point({4, 0, -5}, 1), point({4, 4, -5}, 2, 0.5f)});
     path->setFocusActor(&m_actor);
@@ -87,7 +87,7 @@ TEST_F(CameraAnimationTest, WithoutFadesTheCameraJumpsFollowsWaitsStopsAndIsBack
 TEST_F(CameraAnimationTest, WithIsStayTheCameraKeepsItsPlaceAtTheStop)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto path = animation({point({0, 0, 0}, 0), point({2, 0, 0}, 1)});
     path->isStay = true;
     path->play();
@@ -105,7 +105,7 @@ TEST_F(CameraAnimationTest, WithIsStayTheCameraKeepsItsPlaceAtTheStop)
 TEST_F(CameraAnimationTest, TheCameraStandsOnEachPointOfThePath)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Case
     {
         const char* label;
@@ -152,7 +152,7 @@ TEST_F(CameraAnimationTest, TheCameraStandsOnEachPointOfThePath)
 TEST_F(CameraAnimationTest, AnAnimationOutlivingItsCameraLeavesTheNextOneAlone)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto* replaced = new CameraMain(Camera::Perspective, false);
     replaced->setActive();
     auto playing = animation({point({0, 0, -5}, 0), point({4, 0, -5}, 1)});
@@ -175,7 +175,7 @@ TEST_F(CameraAnimationTest, AnAnimationOutlivingItsCameraLeavesTheNextOneAlone)
 TEST_F(CameraAnimationTest, ASegmentWithoutDurationCompletesInOneStep)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto path = animation({point({0, 0, 0}, 1), point({3, 0, 0}, 1), point({3, 3, 0}, 0.5f), point({0, 3, 0}, 2)});
     path->play();
     path->update(16.0f);
@@ -191,7 +191,7 @@ TEST_F(CameraAnimationTest, ASegmentWithoutDurationCompletesInOneStep)
 TEST_F(CameraAnimationTest, TheActorsTimeScaleFollowsThePointsAndIsRestoredAtStop)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     CameraAnimation::PointInfo first = point({0, 0, 0}, 0);
     first.timeScale = 0.5f;
     CameraAnimation::PointInfo second = point({1, 0, 0}, 1, 1.0f);
@@ -209,7 +209,7 @@ TEST_F(CameraAnimationTest, TheActorsTimeScaleFollowsThePointsAndIsRestoredAtSto
 TEST_F(CameraAnimationTest, AnApproachFlightLeadsFromTheStartToTheFirstPoint)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const Vector3 start = m_pCamera->getPosition();
     auto path = animation({point({1, 2, -7}, 0), point({1, 2, -9}, 1)});
     path->playFadeTime = 1.0f;
@@ -233,7 +233,7 @@ TEST_F(CameraAnimationTest, AnApproachFlightLeadsFromTheStartToTheFirstPoint)
 TEST_F(CameraAnimationTest, TheBinaryFormReadsEveryFieldWithTimeScaleOneAndIsStay)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     CameraAnimBytes bytes;
     bytes.u32(2).point({1, 2, 3}, 0.0f, 0.5f, true).point({4, 5, 6}, 1.5f, 0.0f, false).settings(true);
     EXPECT_EQ(bytes.str().size(), 4u + 2 * 57 + 27);
@@ -262,7 +262,7 @@ TEST_F(CameraAnimationTest, TheBinaryFormReadsEveryFieldWithTimeScaleOneAndIsSta
 TEST_F(CameraAnimationTest, AShortBinaryFileIsRefusedBeforeAnyPointIsRead)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     CameraAnimBytes whole;
     whole.u32(2).point({1, 2, 3}, 0.0f, 0.5f, true).point({4, 5, 6}, 1.5f, 0.0f, false).settings(false);
     CameraAnimBytes huge;
@@ -281,7 +281,7 @@ TEST_F(CameraAnimationTest, AShortBinaryFileIsRefusedBeforeAnyPointIsRead)
 TEST_F(CameraAnimationTest, TheXmlFormCarriesMissingValuesOverAndIgnoresIsStay)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     tinyxml2::XMLDocument document;
     ASSERT_EQ(document.Parse(R"(<points>
   <p pos="1 2 3" que="0 1 0 0" time="0.5" staytime="0.25" timescale="2" pause="true" len="3"/>
@@ -320,7 +320,7 @@ TEST_F(CameraAnimationTest, TheXmlFormCarriesMissingValuesOverAndIgnoresIsStay)
 TEST_F(CameraAnimationTest, EditorMarkersAndThePathLineExistOnlyInEditorMode)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto plain = animation({point({0, 0, 0}, 0), point({3.5f, 0, 0}, 1)});
     EXPECT_TRUE(plain->getMarkers().empty());
     EXPECT_EQ(plain->getPathVisual(), nullptr);
@@ -355,7 +355,7 @@ TEST_F(CameraAnimationTest, EditorMarkersAndThePathLineExistOnlyInEditorMode)
 TEST_F(CameraAnimationTest, PropertiesRoundTripThroughTextAndTheAnglesRebuildTheOrientation)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pRoot->setEditor(true);
     auto path = animation({point({0, 0, 0}, 0), point({1, 0, 0}, 1)});
     StringVector keys;

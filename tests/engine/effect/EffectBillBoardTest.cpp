@@ -79,7 +79,7 @@ using EffectLayer3DBillBoardTest = EffectQuadFixture;
 
 TEST_F(EffectLayer2DBillBoardTest, QuadsMatchTheirModel)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     const std::vector<ModelCase> cases = readModelCases();
     ASSERT_GE(cases.size(), 10u);
     for (const ModelCase& c : cases)
@@ -166,7 +166,7 @@ std::vector<std::pair<float, std::vector<Vector3>>> queuedQuads(const EffectRend
 
 TEST_F(EffectLayer3DBillBoardTest, CornersComeFromTheCacheThatOnlyPrepareRebuilds)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectSystem& effect = play(effectFile({{2, billBoardBlock(2, 1, 0.25f, 0.5f)}}, false));
     effect.update(1);
     auto* layer = static_cast<EffectLayer3DBillBoard*>(effect.getLayers().at(0));
@@ -197,7 +197,7 @@ TEST_F(EffectLayer3DBillBoardTest, CornersComeFromTheCacheThatOnlyPrepareRebuild
 
 TEST_F(EffectLayer3DBillBoardTest, KeptCornersFollowTheLayerAndItsNodeAcrossFrames)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectSystem& effect = play(effectFile({{2, billBoardBlock(2, 1, 0.25f, 0.5f)}}, false));
     effect.update(1);
     auto* layer = static_cast<EffectLayer3DBillBoard*>(effect.getLayers().at(0));
@@ -224,7 +224,7 @@ TEST_F(EffectLayer3DBillBoardTest, KeptCornersFollowTheLayerAndItsNodeAcrossFram
 
 TEST_F(EffectLayer3DBillBoardTest, QuadsInFrontSortByDepthAndOthersAt1000)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     struct Case
     {
         const char* name;
@@ -254,7 +254,7 @@ TEST_F(EffectLayer3DBillBoardTest, QuadsInFrontSortByDepthAndOthersAt1000)
 
 TEST_F(EffectLayer3DBillBoardTest, LayersSharingARenderableAreWrittenFarToNear)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     const std::string block = billBoardBlock(1, 1, 0.5f, 0.5f);
     EffectSystem& effect = play(effectFile({{2, block}, {2, block}}, false));
     effect.update(1);

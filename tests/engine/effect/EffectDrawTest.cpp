@@ -116,7 +116,7 @@ protected:
 
 TEST_F(EffectDrawTest, InitRendererTwiceKeepsOneSetAndUnInitEmptiesTheLists)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     const EffectRenderResources* resources = m_pManager->getRenderResources();
     BlendState* alpha = resources->alphaBlend.get();
     m_pManager->initRenderer();
@@ -144,7 +144,7 @@ TEST_F(EffectDrawTest, InitRendererTwiceKeepsOneSetAndUnInitEmptiesTheLists)
 
 TEST_F(EffectDrawTest, LayersShareARenderableOnlyWhileItsPoolHoldsThemBoth)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectMaterial* plain = material({});
     struct Case
     {
@@ -169,7 +169,7 @@ TEST_F(EffectDrawTest, LayersShareARenderableOnlyWhileItsPoolHoldsThemBoth)
 // gives room back is still found first.
 TEST_F(EffectDrawTest, ARenderableThatGivesRoomBackIsFoundBeforeTheLaterOnes)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectMaterial* plain = material({});
     EffectRenderable* first = layer(m_red, plain, 300, false);
     EffectRenderable* second = layer(m_red, plain, 300, false);
@@ -184,7 +184,7 @@ TEST_F(EffectDrawTest, ARenderableThatGivesRoomBackIsFoundBeforeTheLaterOnes)
 
 TEST_F(EffectDrawTest, AnEmptyFreeListGivesNullAndIsLoggedOnceInAnyList)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     // The error is logged once a process, and an earlier case may have logged it: the child
     // runs the test again from the start in a fresh process.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -214,7 +214,7 @@ TEST_F(EffectDrawTest, AnEmptyFreeListGivesNullAndIsLoggedOnceInAnyList)
 
 TEST_F(EffectDrawTest, SmallRenderablesAreDrawnInMergedRunsOfOneKey)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectMaterial* plain = material({});
     struct Case
     {
@@ -246,7 +246,7 @@ TEST_F(EffectDrawTest, SmallRenderablesAreDrawnInMergedRunsOfOneKey)
 
 TEST_F(EffectDrawTest, RunsAreDrawnFarToNearSoTheNearestKeyEndsOnTop)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectMaterial* plain = material({});
     struct Case
     {
@@ -270,7 +270,7 @@ TEST_F(EffectDrawTest, RunsAreDrawnFarToNearSoTheNearestKeyEndsOnTop)
 
 TEST_F(EffectDrawTest, DistortionRenderablesAreUploadedButLeftToTheDistortionPasses)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectMaterial* distorting = material({"distortion_enable"});
     EffectMaterial* onlyDistorting = material({"distortion_enable", "distortion_only"});
     for (bool distortion : {false, true})
@@ -293,7 +293,7 @@ TEST_F(EffectDrawTest, DistortionRenderablesAreUploadedButLeftToTheDistortionPas
 
 TEST_F(EffectDrawTest, TheUIFlagBlendsForWindowsAndAlwaysRecycles)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     m_pManager->setEnableDistortion(true);
     EffectMaterial* bloom = material({"e_material_use_bloom"});
     for (bool ui : {true, false})
@@ -310,7 +310,7 @@ TEST_F(EffectDrawTest, TheUIFlagBlendsForWindowsAndAlwaysRecycles)
 
 TEST_F(EffectDrawTest, TheSpecialPassDrawsAndRecyclesOnlySpecialRenderables)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectMaterial* plain = material({});
     layer(m_red, plain, 2, false)->setSpecial(true);
     layer(m_green, plain, 2, false);
@@ -326,7 +326,7 @@ TEST_F(EffectDrawTest, TheSpecialPassDrawsAndRecyclesOnlySpecialRenderables)
 
 TEST_F(EffectDrawTest, SkyAndLocalScaleRenderablesDrawWithTheirPrograms)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectMaterial* sky = material({"e_material_is_sky"});
     layer(m_red, sky, 1, false);
     EffectRenderable* column = m_pManager->getRenderableLocalScale(m_green, 0, 1, material({}), 4, 6, false);
@@ -345,7 +345,7 @@ TEST_F(EffectDrawTest, SkyAndLocalScaleRenderablesDrawWithTheirPrograms)
 // A sky column's vertices stay where they are: its scale pair must not move them.
 TEST_F(EffectDrawTest, ASkyLocalScaleQuadIsDrawnWhereItsVerticesAre)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     clearTarget();
     EffectRenderable* column = m_pManager->getRenderableLocalScale(m_green, 0, 0, material({"e_material_is_sky"}), 4, 6,
                                                                    false);
@@ -366,7 +366,7 @@ TEST_F(EffectDrawTest, ASkyLocalScaleQuadIsDrawnWhereItsVerticesAre)
 
 TEST_F(EffectDrawTest, AThousandFramesOfChangingLayersReturnEveryRenderable)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectMaterial* plain = material({});
     EffectMaterial* bloom = material({"e_material_use_bloom"});
     for (int frame = 0; frame < 1000; ++frame)
@@ -392,7 +392,7 @@ namespace ZEPH
 // blend formulas of the two modes, and the depth test against the depth already there.
 TEST_F(EffectDrawTest, EffectQuadsBlendByTheirModeAndTestTheDepthAlreadyDrawn)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectMaterial* plain = material({});
     struct Case
     {
@@ -465,7 +465,7 @@ protected:
 
 TEST_F(EffectQueueTest, TheSpecialQueueDrawsBeforeTheEffectQueueAndEachRecyclesItsOwn)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EXPECT_NE(queue(0).beginListener, nullptr);
     EXPECT_NE(queue(1).beginListener, nullptr);
     EffectMaterial* plain = material({});
@@ -481,7 +481,7 @@ TEST_F(EffectQueueTest, TheSpecialQueueDrawsBeforeTheEffectQueueAndEachRecyclesI
 
 TEST_F(EffectQueueTest, BloomCopiesDrawInTheBloomQueueForOneFrameAndNeverForWindows)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectMaterial* bloom = material({"e_material_use_bloom"});
     layer(m_red, bloom, 1, false);
     m_pManager->renderEffects(false, nullptr, false);

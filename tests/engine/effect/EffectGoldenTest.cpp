@@ -142,7 +142,7 @@ protected:
 
 TEST_F(EffectGoldenTest, TheShadowEffectIsDrawnUnderItsNodeInTheSpecialPass)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     m_node.setLocalPosition({4.0f, 0.0f, -2.0f});
     m_node.setLocalScaling(Vector3(32.0f));
     m_node.update(true);
@@ -161,7 +161,7 @@ TEST_F(EffectGoldenTest, TheShadowEffectIsDrawnUnderItsNodeInTheSpecialPass)
 
 TEST_F(EffectGoldenTest, ABillBoardAndASpriteSheetAtThreeMomentsOfTheirPlay)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     const std::string billBoard = EffectBytes().floats({16, 16, 0.5f, 0.5f, 0}).u8(0).str();
     const std::string sprite = EffectBytes().i32(2).i32(2).floats({16, 16}).i32(100).u8(1).str();
     const std::string file = effectFile({{1, billBoard}, {17, sprite, "shadow.png"}}, false);
@@ -183,7 +183,7 @@ TEST_F(EffectGoldenTest, ABillBoardAndASpriteSheetAtThreeMomentsOfTheirPlay)
 
 TEST_F(EffectGoldenTest, TwoSeededEmittersOneWithAUVAnimationAt500Milliseconds)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectBytes block;
     block.floats({0, 0, 0}).f32(0).f32(1).floats({1, 0, 0, 0}).floats({1, 1, 1, 1});
     block.i32(0).i32(-1).u32(0).u8(0).u32(0).u32(0);
@@ -228,7 +228,7 @@ namespace ZEPH
 {
 TEST_F(EffectGoldenTest, AColumnAParaboloidAndAGridSeenFromAbove)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectBytes grid;
     grid.u32(4).u32(4).f32(4).f32(0);
     for (int i = 0; i < 4; ++i)
@@ -266,7 +266,7 @@ TEST_F(EffectGoldenTest, AColumnAParaboloidAndAGridSeenFromAbove)
 
 TEST_F(EffectGoldenTest, ARopeBowedBetweenTwoPointsSeenFromAbove)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     const std::string rope = EffectBytes()
                                  .floats({-20, 0, 0, 20, 0, 0})
                                  .u32(16)
@@ -284,7 +284,7 @@ TEST_F(EffectGoldenTest, ARopeBowedBetweenTwoPointsSeenFromAbove)
 
 TEST_F(EffectGoldenTest, ATrailBehindAMovingNodeSeenFromAbove)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     const std::string trail = EffectBytes().floats({0, 0, 2, 0, 0, -2}).i32(400).u8(0).u8(1).f32(2.0f).str();
     EffectSystem& effect = play(effectFile({{3, trail}}, false));
     EffectLayer& layer = *effect.getLayers().at(0);
@@ -302,7 +302,7 @@ TEST_F(EffectGoldenTest, ATrailBehindAMovingNodeSeenFromAbove)
 
 TEST_F(EffectGoldenTest, ALightningBoltOfAFixedSeedSeenFromAbove)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     const std::string bolt = EffectBytes()
                                  .floats({-24, 0, 0, 24, 0, 0})
                                  .u32(12)

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(EffectGridLayerTest, DefaultSheetAndOneQuad)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectSystem& effect = play(effectFile({{EffectLayer3DGrid::kType, ""}}, false));
     // The kind's block is missing: the file reads no layer; a grid made empty starts regular.
     EXPECT_TRUE(effect.getLayers().empty());
@@ -92,7 +92,7 @@ TEST_F(EffectGridLayerTest, DefaultSheetAndOneQuad)
 
 TEST_F(EffectGridLayerTest, EditsKeepTheSheetCentred)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectLayer3DGrid grid;
     grid.prepare();
     ASSERT_TRUE(grid.setPropertyValue("layer_es_columns", "5"));
@@ -137,7 +137,7 @@ TEST_F(EffectGridLayerTest, EditsKeepTheSheetCentred)
 
 TEST_F(EffectGridLayerTest, PointColoursTintTheParticle)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectLayer3DGrid& grid = playGrid(15, regularGridBlock(2, 2, 4));
     ASSERT_TRUE(grid.setPointColour(0, Color(1, 0, 0, 0.5f)));
     const std::vector<EffectVertexFmt> vertices = frame();
@@ -149,7 +149,7 @@ TEST_F(EffectGridLayerTest, PointColoursTintTheParticle)
 
 TEST_F(EffectGridLayerTest, FacingSheetFollowsTheCameraNotTheNodesTurn)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     look(false, {10.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
     const Quaternion facing = m_pCamera->getOrientation();
     const Vector3 nodePosition(1.0f, 2.0f, 3.0f);
@@ -173,7 +173,7 @@ TEST_F(EffectGridLayerTest, FacingSheetFollowsTheCameraNotTheNodesTurn)
 
 TEST_F(EffectGridLayerTest, FileBlocksWithoutQuadsOrWithoutTheirPoints)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     // No rows: read, drawn as nothing, and nothing is merged.
     EffectLayer3DGrid& flat = playGrid(15, regularGridBlock(0, 5, 0));
     EXPECT_TRUE(flat.hasArrays());
@@ -203,7 +203,7 @@ TEST_F(EffectGridLayerTest, FileBlocksWithoutQuadsOrWithoutTheirPoints)
 
 TEST_F(EffectGridLayerTest, ParaboloidModeOnlyFromItsVersion)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectSystem& effect = play(effectFile({{5, EffectBytes().floats({2, 3}).i32(1).str()}}, false));
     auto& bowl = static_cast<EffectLayerParaboloidal&>(*effect.getLayers().at(0));
     String text;

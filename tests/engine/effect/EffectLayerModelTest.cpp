@@ -97,7 +97,7 @@ protected:
 TEST_F(EffectModelLayer, TransparentModelsQueueAsSpecialSkinnedMeshesAndOpaqueOnesInTheScene)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectLayerModel* opaque = addModel(false);
     EffectLayerModel* transparent = addModel(true);
     play();
@@ -123,7 +123,7 @@ TEST_F(EffectModelLayer, TransparentModelsQueueAsSpecialSkinnedMeshesAndOpaqueOn
 TEST_F(EffectModelLayer, TheEntityIsRebuiltOnlyWhenFollowingQualityAndTheLevelLeavesOrReachesZero)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectLayerModel* still = addModel(false, false);
     EffectLayerModel* follows = addModel(false, true);
     play();
@@ -147,7 +147,7 @@ TEST_F(EffectModelLayer, TheEntityIsRebuiltOnlyWhenFollowingQualityAndTheLevelLe
 TEST_F(EffectModelLayer, AnUnchangedColourLeavesTheFinalColourAlone)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectLayerModel* layer = addModel(true);
     play();
     layer->_updateRenderQueue();
@@ -168,7 +168,7 @@ TEST_F(EffectModelLayer, AnUnchangedColourLeavesTheFinalColourAlone)
 TEST_F(EffectModelLayer, TheBoxIsTheMeshBoxInWorldSpace)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectLayerModel* layer = addModel();
     play();
     const Box mesh = layer->getMesh()->getBox();
@@ -184,7 +184,7 @@ TEST_F(EffectModelLayer, TheBoxIsTheMeshBoxInWorldSpace)
 TEST_F(EffectModelLayer, UnprepareReleasesNodeEntityAndMeshButKeepsTheMaterialPrepared)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectLayerModel* layer = addModel();
     layer->getMaterial()->setPropertyValue("e_material_texture", "quad.png");
     play();
@@ -204,7 +204,7 @@ TEST_F(EffectModelLayer, UnprepareReleasesNodeEntityAndMeshButKeepsTheMaterialPr
 TEST_F(EffectModelLayer, WithoutNameOrNodeNothingIsBuilt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectLayerModel* unnamed = addModel();
     unnamed->m_strModelName = "";
     EffectSystem unplaced("unplaced", false, false);
@@ -224,7 +224,7 @@ TEST_F(EffectModelLayer, WithoutNameOrNodeNothingIsBuilt)
 TEST_F(EffectModelLayer, InTheEditingModeAMissingMeshShowsItsMessage)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     std::vector<std::pair<std::string, std::string>> boxes;
     // The material's own texture checks are not this layer's.
     Root::setMessageBoxPresenter([&boxes](const String& text, const String& caption) {
@@ -262,7 +262,7 @@ namespace ZEPH
 TEST_F(EffectModelLayer, AModelLayerDrawsAsAModelEntityPlacedAtItsRecord)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     writeGameFile("clip.mesh", clipQuadMeshBytes(0.75f));
     Buffer pixel(4);
     std::memset(pixel.getData(), 0xFF, 4);
@@ -316,7 +316,7 @@ namespace ZEPH
 TEST_F(EffectModelLayer, TheResourcesCollectedAreTheMeshItsTexturesAndTheCopyHoldsTheMesh)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectLayerModel* layer = addModel(true, true);
     play();
     EXPECT_EQ(collectedResources(*layer), (std::vector<std::string>{"quad.png", "quad.mesh"}));

@@ -120,7 +120,7 @@ protected:
 TEST_F(EffectSkinLayer, WithoutASceneNodeNothingIsBuiltAndNothingDrawn)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectSystem unplaced("unplaced", false, false);
     EffectLayerSkin* layer = addSkin({}, &unplaced);
     unplaced.prepare(true);
@@ -137,7 +137,7 @@ TEST_F(EffectSkinLayer, WithoutASceneNodeNothingIsBuiltAndNothingDrawn)
 TEST_F(EffectSkinLayer, OpaqueSkinsQueueInTheSceneAndUIOrTransparentOnesAsSpecial)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectLayerSkin* opaque = addSkin({});
     play();
     ASSERT_NE(opaque->getEntity(), nullptr);
@@ -161,7 +161,7 @@ TEST_F(EffectSkinLayer, OpaqueSkinsQueueInTheSceneAndUIOrTransparentOnesAsSpecia
 TEST_F(EffectSkinLayer, ATransparentSkinTakesTheLayersColourEveryFrame)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     SkinSetup setup;
     setup.transparent = true;
     EffectLayerSkin* layer = addSkin(setup);
@@ -180,7 +180,7 @@ TEST_F(EffectSkinLayer, ATransparentSkinTakesTheLayersColourEveryFrame)
 TEST_F(EffectSkinLayer, TheAnimationCountsFromTheCurrentKeyFramesBeginAndARestartResetsIt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     SkinSetup setup;
     setup.keyFrameBegin = 300;
     EffectLayerSkin* layer = addSkin(setup);
@@ -198,7 +198,7 @@ TEST_F(EffectSkinLayer, TheAnimationCountsFromTheCurrentKeyFramesBeginAndARestar
 TEST_F(EffectSkinLayer, TheAttachedModelFollowsItsBoneAFlaggedBonesParentAndAFlaggedRootItself)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Case
     {
         const char* what;
@@ -247,7 +247,7 @@ TEST_F(EffectSkinLayer, TheAttachedModelFollowsItsBoneAFlaggedBonesParentAndAFla
 TEST_F(EffectSkinLayer, AnAttachBoneWithoutAModelOrAnUnknownBoneBuildsNoAttachment)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectLayerSkin* boneOnly = addSkin({"arm.skel", "arm.anim", "b_arm", ""});
     EffectLayerSkin* unknown = addSkin({"arm.skel", "arm.anim", "b_none", "quad.mesh"});
     play();
@@ -262,7 +262,7 @@ TEST_F(EffectSkinLayer, AnAttachBoneWithoutAModelOrAnUnknownBoneBuildsNoAttachme
 TEST_F(EffectSkinLayer, EveryResourceIsReleasedByUnprepare)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectLayerSkin* layer = addSkin({"arm.skel", "arm.anim", "b_hand", "quad.mesh"});
     play();
     ASSERT_NE(layer->getAttachEntity(), nullptr);
@@ -282,7 +282,7 @@ TEST_F(EffectSkinLayer, EveryResourceIsReleasedByUnprepare)
 TEST_F(EffectSkinLayer, TheMissingResourceBoxNeedsTheCheckAndTheMessageBoxSwitches)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     std::vector<std::string> boxes;
     Root::setMessageBoxPresenter([&boxes](const String& text, const String&) {
         if (std::string(text.c_str()).rfind("EffectLayerSkin", 0) == 0)
@@ -327,7 +327,7 @@ namespace ZEPH
 TEST_F(EffectSkinLayer, ASkinLayerDrawsAsASkinnedEntityPlacedAtItsRecord)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     std::ifstream source(PELORIN_ENGINE_SHADERS "/tesselator_skin.vs");
     std::stringstream read;
     read << source.rdbuf();
@@ -404,7 +404,7 @@ namespace ZEPH
 TEST_F(EffectSkinLayer, TheEntitiesAreRebuiltOnlyWhenFollowingQualityAndTheLevelLeavesOrReachesZero)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectLayerSkin* still = addSkin({});
     EffectLayerSkin* follows = addSkin({"arm.skel", "arm.anim", "b_arm", "quad.mesh"});
     follows->m_bFollowQuality = true;
@@ -435,7 +435,7 @@ TEST_F(EffectSkinLayer, TheEntitiesAreRebuiltOnlyWhenFollowingQualityAndTheLevel
 TEST_F(EffectSkinLayer, ACopyTakesTheNamesAndFlagsAndHoldsTheFilesItNames)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectLayerSkin* source = addSkin({"arm.skel", "arm.anim", "b_hand", "quad.mesh", true});
     source->m_bFollowQuality = true;
     source->m_fBrightnessEnhance = 0.25f;
@@ -463,7 +463,7 @@ TEST_F(EffectSkinLayer, ACopyTakesTheNamesAndFlagsAndHoldsTheFilesItNames)
 TEST_F(EffectSkinLayer, TheResourcesCollectedAreTheLoadedFilesAndTheirTextures)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EffectLayerSkin* layer = addSkin({"arm.skel", "arm.anim", "b_arm", "quad.mesh"});
     EXPECT_TRUE(collectedResources(*layer).empty()) << "nothing is loaded yet";
     play();

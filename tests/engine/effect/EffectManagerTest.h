@@ -37,8 +37,8 @@ protected:
 };
 }
 
-#ifndef SKIP_WITHOUT_DISPLAY
-#define SKIP_WITHOUT_DISPLAY()                                                                                         \
+#ifndef FAIL_WITHOUT_DISPLAY
+#define FAIL_WITHOUT_DISPLAY()                                                                                         \
     if (m_pRenderer == nullptr)                                                                                        \
-    GTEST_SKIP()
+    GTEST_FAIL()
 #endif

@@ -139,7 +139,7 @@ protected:
 
 TEST_F(EffectMeshLayerTest, VerticesMatchTheirModel)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     const std::vector<MeshCase> cases = readMeshCases();
     ASSERT_GE(cases.size(), 12u);
     for (const MeshCase& c : cases)
@@ -176,7 +176,7 @@ TEST_F(EffectMeshLayerTest, VerticesMatchTheirModel)
 
 TEST_F(EffectMeshLayerTest, ColumnRingsScaleFactorsAndSeam)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     // A cone keeps the factors of a new layer; a cylinder's are 1 as well.
     for (const float top : {0.0f, 1.0f})
     {
@@ -229,7 +229,7 @@ TEST_F(EffectMeshLayerTest, ColumnRingsScaleFactorsAndSeam)
 
 TEST_F(EffectMeshLayerTest, ColumnSegmentCountsOutsideThePreparedRing)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     auto& none = static_cast<EffectLayerColumn&>(playOne(4, columnBlock(0, 1, 1, 1, false, false)));
     EXPECT_TRUE(none.getRing().empty());
     EXPECT_TRUE(drawn().empty());
@@ -253,7 +253,7 @@ TEST_F(EffectMeshLayerTest, ColumnSegmentCountsOutsideThePreparedRing)
 
 TEST_F(EffectMeshLayerTest, ParaboloidShapeMappingAndScroll)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     const auto radius = [](const EffectLayerParaboloidal::Point& p) { return std::hypot(p.x, p.y); };
     auto& bowl = static_cast<EffectLayerParaboloidal&>(
         playOne(5, EffectBytes().floats({1, 1}).i32(0).str()));
@@ -287,7 +287,7 @@ TEST_F(EffectMeshLayerTest, ParaboloidShapeMappingAndScroll)
 
 TEST_F(EffectMeshLayerTest, ParaboloidScrollMovesEveryVertex)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     LayerSpec spec{5, EffectBytes().floats({1, 1}).i32(0).str()};
     EffectSystem& effect = play(effectFile({spec}, false));
     effect.update(1);

@@ -75,7 +75,7 @@ protected:
 
 TEST_F(EffectParticleDrawTest, AFirstEmissionIsHiddenInItsFrameAndARecycledRecordDrawnAtOnce)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     // A pool of two records living 150 ms, emitted every 100 ms. The activation frame runs two
     // updates, so its particle shows at once.
     EffectLayerParticles& layer = emitter({{"layer_pt_leavetime", "150"}, {"layer_pt_maxleavetime", "150"}});
@@ -107,7 +107,7 @@ TEST_F(EffectParticleDrawTest, AFirstEmissionIsHiddenInItsFrameAndARecycledRecor
 
 TEST_F(EffectParticleDrawTest, QuadCornersFaceTheCameraAlignWithTheDirectionOrFollowTheOrientation)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     struct Case
     {
         const char* label;
@@ -176,7 +176,7 @@ TEST_F(EffectParticleDrawTest, QuadCornersFaceTheCameraAlignWithTheDirectionOrFo
 
 TEST_F(EffectParticleDrawTest, TextureFractionsNarrowTheRectangleAndUVSwapTurnsIt)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     for (const bool swap : {false, true})
     {
         SCOPED_TRACE(swap);
@@ -206,7 +206,7 @@ TEST_F(EffectParticleDrawTest, TextureFractionsNarrowTheRectangleAndUVSwapTurnsI
 
 TEST_F(EffectParticleDrawTest, UndrawnReserveIsGivenBackAndIndicesFollowTheDrawnQuads)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectLayerParticles& layer = emitter({{"layer_pt_emitterrate", "20"}});
     frame(1);
     frame(40);
@@ -221,7 +221,7 @@ TEST_F(EffectParticleDrawTest, UndrawnReserveIsGivenBackAndIndicesFollowTheDrawn
 
 TEST_F(EffectParticleDrawTest, TheColumnRendererWritesItsMeshAtEachParticle)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectLayerParticles& layer = emitter({{"layer_pt_emitterrate", "20"}});
     auto* column = new EffectParticleRenderer_Column();
     layer.getControllerSet()->addController(column);
@@ -246,7 +246,7 @@ TEST_F(EffectParticleDrawTest, TheColumnRendererWritesItsMeshAtEachParticle)
 
 TEST_F(EffectParticleDrawTest, TooManyQuadsForARenderableDrawNothingWithOneLineAFrame)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectLayerParticles& layer = emitter({{"layer_pt_emitterrate", "1000"}, {"layer_pt_maxleavetime", "5000"},
                                            {"layer_pt_leavetime", "5000"}});
     for (int i = 0; i < 5; ++i)
@@ -264,7 +264,7 @@ TEST_F(EffectParticleDrawTest, TooManyQuadsForARenderableDrawNothingWithOneLineA
 
 TEST_F(EffectParticleDrawTest, TheBoxHoldsTheDrawnParticles)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EffectLayerParticles& layer = emitter({{"layer_pt_emitterrate", "20"}, {"layer_pt_width", "2"}});
     frame(1);
     frame(60);

@@ -48,7 +48,7 @@ void expectNear(const EffectVertexFmt& vertex, const Vector3& expected)
 
 TEST_F(EffectLayerSpriteAnimationTest, TheQuadShowsTheFramesPartOfTheRectangle)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     struct Case
     {
         const char* name;
@@ -85,7 +85,7 @@ TEST_F(EffectLayerSpriteAnimationTest, TheQuadShowsTheFramesPartOfTheRectangle)
 
 TEST_F(EffectLayerSpriteAnimationTest, FollowingTheParticleTheQuadTurnsAboutItsDirection)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     const Vector3 node(1, 2, 3);
     m_node.setLocalPosition(node);
     m_node.update(true);
@@ -107,7 +107,7 @@ TEST_F(EffectLayerSpriteAnimationTest, FollowingTheParticleTheQuadTurnsAboutItsD
 
 TEST_F(EffectLayerSpriteAnimationTest, FacingTheCameraEvenHalfADegreeTurnsTheQuad)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     struct Case
     {
         float degrees;

@@ -154,7 +154,7 @@ const std::vector<Vector3> kWalk = {{1, 0, 0}, {2, 0.5f, 0}, {3, 0, 1}, {4, 1, 0
 
 TEST_F(EffectStripDrawTest, VerticesMatchTheModel)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     const auto model = readStripCases();
     struct Case
     {
@@ -227,7 +227,7 @@ TEST_F(EffectStripDrawTest, VerticesMatchTheModel)
 
 TEST_F(EffectStripDrawTest, TrailCountsLocksAndSpaces)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     // One sample: no renderable is asked for.
     EffectLayer& single = playStrip(3, trailBlock({}));
     single.update(16);
@@ -335,7 +335,7 @@ TEST_F(EffectStripDrawTest, TrailCountsLocksAndSpaces)
 
 TEST_F(EffectStripDrawTest, LightningCountsLocksAndCameras)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     // 4 segments, three bolts: 13 points, 30 vertices and 72 indices locked, 26 written, the
     // bolts turning at the two points.
     EffectLayer& bolts = playStrip(12, lightningBlock({{"layer_ln_segment", "4"}, {"layer_ln_num", "3"}}));
@@ -417,7 +417,7 @@ TEST_F(EffectStripDrawTest, LightningCountsLocksAndCameras)
 
 TEST_F(EffectStripDrawTest, RopeLocksBowAndNode)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     // More than 512 segments need more than 3072 indices: the lock fails every frame.
     playStrip(13, ropeBlock({{"layer_rp_segment", "513"}})).update(16);
     expectFailedLocks(2);

@@ -124,7 +124,7 @@ protected:
 TEST_F(OceanDraw, ShoreToSeaByDepthOverASlopedTerrain)
 {
     if (m_pScene == nullptr)
-        GTEST_SKIP() << "no GL context";
+        GTEST_FAIL() << "no GL context";
     OceanObject* ocean = prepareOcean({{"rw_halfgridnum", "40"}, {"oc_shorecolor", "0.1 0.8 0.6 1"},
                                        {"oc_seacolor", "0 0.1 0.5 1"}, {"wr_depthscale", "1.5"},
                                        {"oc_fresnelparam", "0"}});
@@ -148,7 +148,7 @@ TEST_F(OceanDraw, ShoreToSeaByDepthOverASlopedTerrain)
 TEST_F(OceanDraw, BothFormsHaveTheirMaterialsBuffersAndQueues)
 {
     if (m_pScene == nullptr)
-        GTEST_SKIP() << "no GL context";
+        GTEST_FAIL() << "no GL context";
     OceanObject* plain = prepareOcean({});
     const OceanRender& render = plain->getRender();
     ASSERT_TRUE(render.isBuilt());
@@ -212,7 +212,7 @@ TEST_F(OceanDraw, BothFormsHaveTheirMaterialsBuffersAndQueues)
 TEST_F(OceanDraw, AMissingMapIsReplacedByThePlaceholderOnlyWhenAsked)
 {
     if (m_pScene == nullptr)
-        GTEST_SKIP() << "no GL context";
+        GTEST_FAIL() << "no GL context";
     OceanObject* ocean = prepareOcean({{"wr_normalmap", ""}});
     const OceanRender& render = ocean->getRender();
     EXPECT_EQ(render.getNormalTexture(), nullptr);
@@ -226,7 +226,7 @@ TEST_F(OceanDraw, AMissingMapIsReplacedByThePlaceholderOnlyWhenAsked)
 TEST_F(OceanDraw, DepthUpdatesRewriteTheVertexBufferOnlyInTheEditingMode)
 {
     if (m_pScene == nullptr)
-        GTEST_SKIP() << "no GL context";
+        GTEST_FAIL() << "no GL context";
     const auto groundAtTwo = [](const Vector3&, float& ground) {
         ground = 2.0f;
         return true;

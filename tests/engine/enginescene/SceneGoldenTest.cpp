@@ -239,7 +239,7 @@ protected:
 TEST_F(SceneGolden, OnlyTheCubeInViewAndWithinItsDistanceIsDrawn)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no GL context";
+        GTEST_FAIL() << "no GL context";
     placeCubes();
     const std::vector<std::uint8_t> rgba = drawFrame();
 
@@ -268,7 +268,7 @@ namespace ZEPH
 TEST_F(SceneGolden, FortyPlacementsDrawTheSameMergedAndEachAlone)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no GL context";
+        GTEST_FAIL() << "no GL context";
     placeForty(false);
     const std::vector<std::uint8_t> alone = drawFrame();
     m_pEngineScene.reset();
@@ -302,7 +302,7 @@ TEST_F(SceneGolden, FortyPlacementsDrawTheSameMergedAndEachAlone)
 TEST_F(SceneGolden, AGroupWithoutVisiblePlacementsLeavesItsSlotToTheNextGroup)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no GL context";
+        GTEST_FAIL() << "no GL context";
     // 24 vertices a cube: a group closes after 1,366 placements.
     const auto entity = prepareMerged(1400, 0.0f);
     ASSERT_EQ(entity->getState(), MergeModelEntity::Prepared);
@@ -332,7 +332,7 @@ TEST_F(SceneGolden, AGroupWithoutVisiblePlacementsLeavesItsSlotToTheNextGroup)
 TEST_F(SceneGolden, HalfBlendedPlacementsGoToTheSpecialQueueAsTransparent)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no GL context";
+        GTEST_FAIL() << "no GL context";
     for (const float blend : {0.5f, 0.0f, 1.0f})
     {
         const auto entity = prepareMerged(3, blend);

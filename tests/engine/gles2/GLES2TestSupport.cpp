@@ -104,7 +104,7 @@ bool canMakeSurfacelessDisplay()
 void GLES2RendererTest::SetUp()
 {
     if (!canMakeSurfacelessDisplay())
-        GTEST_SKIP() << "No EGL display: Mesa's surfaceless platform (libegl-mesa0) is not available here";
+        GTEST_FAIL() << "No EGL display: Mesa's surfaceless platform (libegl-mesa0) is not available here";
     auto worker = std::make_unique<Platform::LogWorker>();
     worker->addSink(std::make_unique<CapturingSink>(m_logged));
     Platform::AsyncLogger::initialize(std::move(worker));

@@ -74,7 +74,7 @@ TEST(GLES2WindowTest, DrawsIntoAnX11WindowAndPresents)
     keepMesaDriverLoaded();
     XvfbServer server;
     if (!server.running())
-        GTEST_SKIP() << "Xvfb (package xvfb) is not installed: no X server for the window test";
+        GTEST_FAIL() << "Xvfb (package xvfb) is not installed: no X server for the window test";
     setenv("DISPLAY", server.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();

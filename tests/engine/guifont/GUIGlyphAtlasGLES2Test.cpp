@@ -45,7 +45,7 @@ protected:
 TEST_F(GUIGlyphAtlasGLES2Test, GlyphsDrawnOneToOneAreFreeTypesBitmaps)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // Editor mode reads the media's font file at once.
     m_pRoot->setEditor(true);
     GUIFont* font = m_pFonts->CreateFreeTypeFont(GUIString("HT16"), 16.0f, GUIString("DejaVuSans.ttf"));

@@ -74,7 +74,7 @@ protected:
 TEST_F(GUIImageGoldenTest, ANinePatchStretchedTo200By60DrawsAsItsModel)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const std::string file = R"({"meta":{"image":"np.png","size":{"w":16,"h":16}},"frames":{"np":{"frame":{"w":16,"h":16}}}})";
     GUIImageset set("ninepatch", false);
     set.readFileData(file.data(), file.size());
@@ -95,7 +95,7 @@ TEST_F(GUIImageGoldenTest, ANinePatchStretchedTo200By60DrawsAsItsModel)
 TEST_F(GUIImageGoldenTest, TheIrregularMaterialBlendsOverWithTheIrregularProgram)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const Ref<Material>& material = GUIRenderIrregular::Instance()->GetMaterial();
     ASSERT_NE(material->getShaderProgram(), nullptr);
     EXPECT_EQ(material->getShaderProgram()->getName(), "Irregular");
@@ -112,7 +112,7 @@ TEST_F(GUIImageGoldenTest, TheIrregularMaterialBlendsOverWithTheIrregularProgram
 TEST_F(GUIImageGoldenTest, AFilledPentagonDrawsAsItsModel)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     GUIRenderIrregular* irregular = GUIRenderIrregular::Instance();
     ASSERT_NE(irregular, nullptr);
     IrregularTriangleStore::Points points;

@@ -43,7 +43,7 @@ protected:
 TEST_F(GUIDelayedRenderTest, EachDelayedFlushDrawsTheRecordsOfTheOneBefore)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_red = plainTexture(255, 0, 0, 255);
     m_green = plainTexture(0, 255, 0, 255);
     m_blue = plainTexture(0, 0, 255, 255);

@@ -87,7 +87,7 @@ protected:
 TEST_F(GUIGoldenTest, EachMaterialFamilyDrawsAsItsModel)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     for (const Family& family : kFamilies)
     {
         SCOPED_TRACE(family.name);
@@ -105,7 +105,7 @@ TEST_F(GUIGoldenTest, EachMaterialFamilyDrawsAsItsModel)
 TEST_F(GUIGoldenTest, SingleLevelGlyphPageDrawsAsTheMipmappedOne)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     std::vector<std::vector<std::uint8_t>> drawn;
     for (const bool mipmapped : {true, false})
     {
@@ -124,7 +124,7 @@ TEST_F(GUIGoldenTest, SingleLevelGlyphPageDrawsAsTheMipmappedOne)
 TEST_F(GUIGoldenTest, OnlyTheCullNoneMaterialDrawsAQuadWoundTheOtherWay)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* white = plainTexture(255, 255, 255, 255);
     struct Case
     {

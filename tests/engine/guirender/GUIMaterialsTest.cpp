@@ -107,7 +107,7 @@ using GUIMaterialsTest = GUIRenderTest;
 TEST_F(GUIMaterialsTest, EveryTypeHasItsProgramStatesAndParameters)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     for (const MaterialCase& c : kMaterials)
     {
         SCOPED_TRACE(c.name);
@@ -124,7 +124,7 @@ TEST_F(GUIMaterialsTest, EveryTypeHasItsProgramStatesAndParameters)
 TEST_F(GUIMaterialsTest, AnAbsentTypeGetsAnEmptySlot)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     for (const std::int32_t type : {10002, 12, -1})
     {
         SCOPED_TRACE(type);
@@ -137,7 +137,7 @@ TEST_F(GUIMaterialsTest, AnAbsentTypeGetsAnEmptySlot)
 TEST_F(GUIMaterialsTest, CamerasArePlacedForTheScreenSize)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     gui().SetScreenSize(1280, 720);
     struct Case
     {

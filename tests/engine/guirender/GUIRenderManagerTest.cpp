@@ -57,7 +57,7 @@ using GUIRenderManagerTest = GUIRenderTest;
 TEST_F(GUIRenderManagerTest, QuadsAreClippedQueuedOrDroppedByTheClipRectangle)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const Rect clip(8.0f, 8.0f, 24.0f, 24.0f);
     struct Case
     {
@@ -118,7 +118,7 @@ TEST_F(GUIRenderManagerTest, QuadsAreClippedQueuedOrDroppedByTheClipRectangle)
 TEST_F(GUIRenderManagerTest, CornersInAnArrayQueueTheRecordOfFourCorners)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* white = plainTexture(255, 255, 255, 255);
     Texture* mask = plainTexture(0, 0, 0, 255);
     const ColourRect colours(Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 1, 0.5f));
@@ -170,7 +170,7 @@ TEST_F(GUIRenderManagerTest, CornersInAnArrayQueueTheRecordOfFourCorners)
 TEST_F(GUIRenderManagerTest, QueuedRecordsKeepTheirTexturesUntilTheListEmpties)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* page = plainTexture(255, 255, 255, 255);
     Texture* image = plainTexture(255, 0, 0, 255);
     Texture* mask = plainTexture(0, 0, 0, 255);
@@ -198,7 +198,7 @@ TEST_F(GUIRenderManagerTest, QueuedRecordsKeepTheirTexturesUntilTheListEmpties)
 TEST_F(GUIRenderManagerTest, QueuedRecordsKeepTheirMaterialsUntilTheListEmpties)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* page = plainTexture(255, 255, 255, 255);
     Material* plain = material(GUIMaterial_CullBack).get();
     Material* font = material(GUIMaterial_Font).get();
@@ -231,7 +231,7 @@ TEST_F(GUIRenderManagerTest, QueuedRecordsKeepTheirMaterialsUntilTheListEmpties)
 TEST_F(GUIRenderManagerTest, TasksCoverTheScreenOrTheirWindowReducedByTheClip)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Case
     {
         const char* label;
@@ -274,7 +274,7 @@ TEST_F(GUIRenderManagerTest, TasksCoverTheScreenOrTheirWindowReducedByTheClip)
 TEST_F(GUIRenderManagerTest, BatchesFollowSubmissionOrderAndDrawInIt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* red = plainTexture(255, 0, 0, 255);
     Texture* green = plainTexture(0, 255, 0, 255);
     // A, B and C overlap at (12..20, 12..20); C is drawn last and shows there.
@@ -299,7 +299,7 @@ TEST_F(GUIRenderManagerTest, BatchesFollowSubmissionOrderAndDrawInIt)
 TEST_F(GUIRenderManagerTest, QuadsMergeWhateverTheirClipAndTasksSplitByIt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* white = plainTexture(255, 255, 255, 255);
     GUIRenderManager::DrawList& front = gui().GetFrontList();
     gui().SetClipRect(Rect(0, 0, 16, 16));
@@ -332,7 +332,7 @@ TEST_F(GUIRenderManagerTest, QuadsMergeWhateverTheirClipAndTasksSplitByIt)
 TEST_F(GUIRenderManagerTest, ATriangleListDrawsItsOwnVertices)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* white = plainTexture(255, 255, 255, 255);
     const std::uint32_t green = packGUIColour(Color(0, 1, 0, 1));
     // The lower-left half of (4, 4) .. (28, 28), wound as the quads' first triangle.
@@ -349,7 +349,7 @@ TEST_F(GUIRenderManagerTest, ATriangleListDrawsItsOwnVertices)
 TEST_F(GUIRenderManagerTest, EveryConstructionCreatesTheIrregularRenderer)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     int created = 0;
     GUIRenderManager::SetIrregularRendererFactory([&created] { ++created; });
     m_pGui = Singleton<GUIRenderManager>::create(Size, Size);
@@ -361,7 +361,7 @@ TEST_F(GUIRenderManagerTest, EveryConstructionCreatesTheIrregularRenderer)
 TEST_F(GUIRenderManagerTest, ABatchHoldsSixThousandQuadsAndDropsTheNext)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* red = plainTexture(255, 0, 0, 255);
     Texture* green = plainTexture(0, 255, 0, 255);
     for (std::uint32_t i = 0; i <= GUIRenderManager::MaxBatchQuads; ++i)
@@ -383,7 +383,7 @@ TEST_F(GUIRenderManagerTest, ABatchHoldsSixThousandQuadsAndDropsTheNext)
 TEST_F(GUIRenderManagerTest, TheDroppedQuadIsReportedThroughTheErrorReport)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // Only the first report of a process reaches the handler.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -402,7 +402,7 @@ TEST_F(GUIRenderManagerTest, TheDroppedQuadIsReportedThroughTheErrorReport)
 TEST_F(GUIRenderManagerTest, AnEmptyFlushDrawsNothing)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     beginTarget(Color(0.0f, 0.0f, 1.0f, 1.0f));
     GLCallCounter calls;
     gui().Render(GUIRenderManager::Render_Immediate);
@@ -416,7 +416,7 @@ TEST_F(GUIRenderManagerTest, AnEmptyFlushDrawsNothing)
 TEST_F(GUIRenderManagerTest, TheTaskScissorIsTheWindowInScreenPixels)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Case
     {
         std::uint32_t width;

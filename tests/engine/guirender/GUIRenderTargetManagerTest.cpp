@@ -63,7 +63,7 @@ protected:
 TEST_F(GUIRenderTargetManagerTest, SlotsGiveIdsInOrderAndAFreedSlotIsTakenAgain)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     for (std::int32_t id = GUIRenderTargetManager::FirstId; id <= GUIRenderTargetManager::LastId; ++id)
         ASSERT_EQ(m_pTargets->CreateRenderTarget(4.0f, 4.0f, 1, false), id);
     EXPECT_FALSE(m_pTargets->HasFreeSlot());
@@ -86,7 +86,7 @@ TEST_F(GUIRenderTargetManagerTest, SlotsGiveIdsInOrderAndAFreedSlotIsTakenAgain)
 TEST_F(GUIRenderTargetManagerTest, IdsOutsideTheGUIRangeAreRefusedWithTheirSlotIndex)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pTargets->DestroyRenderTarget(26);
     m_pTargets->DestroyRenderTarget(539);
     m_pTargets->DestroyRenderTarget(100);
@@ -109,7 +109,7 @@ TEST_F(GUIRenderTargetManagerTest, IdsOutsideTheGUIRangeAreRefusedWithTheirSlotI
 TEST_F(GUIRenderTargetManagerTest, SizesWithoutAreaAndUnknownModesAreRefused)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Case
     {
         float width;
@@ -134,7 +134,7 @@ TEST_F(GUIRenderTargetManagerTest, SizesWithoutAreaAndUnknownModesAreRefused)
 TEST_F(GUIRenderTargetManagerTest, BeginningAnEmptySlotChangesNothing)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     beginTarget(Color(0, 0, 0, 1));
     const std::vector<GLint> before = viewport();
     m_pTargets->BeginRenderTarget(40, 8, 8);
@@ -147,7 +147,7 @@ TEST_F(GUIRenderTargetManagerTest, BeginningAnEmptySlotChangesNothing)
 TEST_F(GUIRenderTargetManagerTest, PairsNestAndRestoreWhatWasCurrent)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ASSERT_NE(engineTargets().createRenderTarget(EngineTarget, RTCF_Fixed, 24.0f, 24.0f, 1, PF_RGBA8_UNORM,
                                                   PF_UNKNOWN, PF_UNKNOWN, PF_UNKNOWN, false, false, false, false,
                                                   false),
@@ -180,7 +180,7 @@ TEST_F(GUIRenderTargetManagerTest, PairsNestAndRestoreWhatWasCurrent)
 TEST_F(GUIRenderTargetManagerTest, AZeroScreenSizeKeepsTheViewportOfTheTargetBegunAgain)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const std::int32_t a = m_pTargets->CreateRenderTarget(16.0f, 16.0f, 1, false);
     engineTargets().beginRenderTarget(RTI_DefaultBackBuffer, false, Color(), false, 1.0f, false, 0);
     m_pTargets->BeginRenderTarget(a, 16, 16);
@@ -195,7 +195,7 @@ TEST_F(GUIRenderTargetManagerTest, AZeroScreenSizeKeepsTheViewportOfTheTargetBeg
 TEST_F(GUIRenderTargetManagerTest, AGUIDrawnIntoATargetReadsBackAsItsGolden)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* white = plainTexture(255, 255, 255, 255);
     const std::int32_t id = m_pTargets->CreateRenderTarget(float(Size), float(Size), 1, false);
     // Drawn at another size first, as a window of the screen would be.

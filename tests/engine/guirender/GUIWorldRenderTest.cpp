@@ -84,7 +84,7 @@ protected:
 TEST_F(GUIWorldRenderTest, BothPassesDrawThePlacedVerticesUnderTheSceneCamera)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* white = plainTexture(255, 255, 255, 255);
     const Ref<Material>& plain = material(GUIMaterial_CullNone);
     quad(Rect(4, 4, 28, 28), ColourRect(Color(0, 1, 0, 1)), white, plain);
@@ -130,7 +130,7 @@ TEST_F(GUIWorldRenderTest, BothPassesDrawThePlacedVerticesUnderTheSceneCamera)
 TEST_F(GUIWorldRenderTest, AWindowBehindWhatIsDrawnIsHiddenByDepth)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* white = plainTexture(255, 255, 255, 255);
     beginTarget(Color(0, 0, 0, 1));
     // Red over the left half, near; then green over everything, farther away.

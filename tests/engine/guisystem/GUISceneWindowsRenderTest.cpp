@@ -119,7 +119,7 @@ protected:
 TEST_F(GUISceneWindowsRenderTest, HeadWindowsGetPowerOfTwoTargetsAndQuadsAndRefuseSizesNoTextureHolds)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EXPECT_TRUE(m_pSystem->CanCreateHeadWindow());
     struct Case
     {
@@ -175,7 +175,7 @@ TEST_F(GUISceneWindowsRenderTest, HeadWindowsGetPowerOfTwoTargetsAndQuadsAndRefu
 TEST_F(GUISceneWindowsRenderTest, SceneWindowsPickTheirQuadKindAndTheirRemovalsWaitForTheFrame)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     GUIWindow* plain = tree("plain", 0, 0, 8, 8);
     plain->setMaterial(GUIMaterial_CullNone);
     ASSERT_TRUE(m_pSystem->CreateSceneWindow("plain", plain, 2.0f, 1.0f, Vector3::ZERO, Vector3::ZERO, -1));
@@ -219,7 +219,7 @@ TEST_F(GUISceneWindowsRenderTest, SceneWindowsPickTheirQuadKindAndTheirRemovalsW
 TEST_F(GUISceneWindowsRenderTest, FlaggedSceneWindowsAreDrawnIntoTheirTargetsAndTheGUISizeComesBack)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // 1 x 1 world units: a 64 x 64 target, the child at (8, 16) .. (40, 48).
     GUIWindow* drawn = tree("drawn", 8, 16, 32, 32);
     ASSERT_TRUE(m_pSystem->CreateSceneWindow("drawn", drawn, 1.0f, 1.0f, Vector3::ZERO, Vector3::ZERO, -1));
@@ -251,7 +251,7 @@ TEST_F(GUISceneWindowsRenderTest, FlaggedSceneWindowsAreDrawnIntoTheirTargetsAnd
 TEST_F(GUISceneWindowsRenderTest, HeadWindowsKeepTheirFlagAndAreDrawnOnlyWhileVisible)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // 0.64 x 0.64 world units: 64 x 64 pixels at 100 a unit.
     GUIWindow* shown = tree("shown", 8, 16, 32, 32);
     ASSERT_TRUE(m_pSystem->CreateHeadWindow(4, shown, 0.64f, 0.64f, Vector3::ZERO));
@@ -313,7 +313,7 @@ protected:
 TEST_F(GUIWorldWindowsRenderTest, AWorldWindowIsHiddenWhereSceneGeometryStandsInFrontOfIt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // Half a world unit a side is 32 x 32 GUI pixels.
     GUIWindow* far = tree("far", 0, 0, 32, 32, Color(0, 1, 0, 1));
     ASSERT_TRUE(m_pSystem->CreateWorldWindow("far", far, 0.5f, 0.5f, Vector3::ZERO, Vector3::ZERO, -1));
@@ -351,7 +351,7 @@ TEST_F(GUIWorldWindowsRenderTest, AWorldWindowIsHiddenWhereSceneGeometryStandsIn
 TEST_F(GUIWorldWindowsRenderTest, ABillboardCoversTheProjectedRectangle)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     GUIWindow* board = m_pWindows->CreateGUIWindow1("DefaultWindow", "board");
     board->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 10), UDim(0, 6));
     const float width = 4.0f;

@@ -78,7 +78,7 @@ protected:
 TEST_F(GUISystemFrameTest, InitializeMakesTheManagersLoadsTheFontsAndListensOnTheUIQueues)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const std::vector<std::string> expected = {"GUIRenderManager",       "GUIImagesetManager", "GUIGlyphAtlas",
                                                "GUIFontManager",         "GUIHyperlinkManager",
                                                "GUIRenderTargetManager",
@@ -111,7 +111,7 @@ TEST_F(GUISystemFrameTest, InitializeMakesTheManagersLoadsTheFontsAndListensOnTh
 TEST_F(GUISystemFrameTest, DestroyDeletesTheManagersInItsOrderAndLeavesTheQueues)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     GUIWindow* root = m_pSystem->GetWindowManager()->CreateGUIWindow1("DefaultWindow", "RootWindow");
     m_pSystem->SetRootWindow(root);
     recordedSteps().clear();
@@ -137,7 +137,7 @@ TEST_F(GUISystemFrameTest, DestroyDeletesTheManagersInItsOrderAndLeavesTheQueues
 TEST_F(GUISystemFrameTest, TheUIQueuesTurnDeletesTheDeadWindowsAndEmptiesTheQueuesBeforeIt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     GUIWindowManager& windows = *m_pSystem->GetWindowManager();
     GUIWindow* window = windows.CreateGUIWindow1("DefaultWindow", "gone");
     m_pSystem->UpdateGUI();
@@ -170,7 +170,7 @@ class GUISystemFitTest : public GUISystemFrameTest, public ::testing::WithParamI
 TEST_P(GUISystemFitTest, TheInterfaceIsDrawnThroughTheLogicToScreenFit)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const auto [width, height] = GetParam();
     constexpr std::uint32_t FitTargetId = 601;
     RenderTargetManager& targets = *m_pRenderer->getRenderTargetManager();

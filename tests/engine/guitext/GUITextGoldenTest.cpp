@@ -137,7 +137,7 @@ protected:
 TEST_F(GUITextGoldenTest, PlainShadowedAndBorderedTextIsFreeTypesBitmapsAtThePens)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     expectAsModel("plain", false, false);
     expectAsModel("shadowed", true, false);
     expectAsModel("bordered", false, true);

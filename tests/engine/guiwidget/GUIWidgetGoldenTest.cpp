@@ -14,7 +14,7 @@ namespace ZEPH
 {
 TEST_F(GUIWindowDrawTest, AReversedBarAtAQuarterFillsTheRightQuarterWithItsKnobAtThreeQuarters)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     registerWidgetTypes();
     GUIWindow* root = window(nullptr, "root", Rect(0, 0, 64, 64));
     auto* bar = dynamic_cast<GUIProgressBar*>(window(root, "bar", Rect(8, 24, 56, 40), "ProgressBar"));
@@ -36,7 +36,7 @@ TEST_F(GUIWindowDrawTest, AReversedBarAtAQuarterFillsTheRightQuarterWithItsKnobA
 
 TEST_F(GUIWindowDrawTest, AClippedTextureShowsItsRightHalfStretchedOverTheWindow)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     registerWidgetTypes();
     // 16 x 1: red on the left half, blue on the right (the device takes the bytes blue first), a
     // texture the texture manager holds by its name.

@@ -105,7 +105,7 @@ protected:
 
 TEST_F(GUIWindowEffectTest, AnEffectIsNamedForItsWindowAndItsNodeFollowsTheRectangle)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     writeEffectFile();
     GUIWindow* glow = window(nullptr, "glow", Rect(8, 8, 40, 24));
     const std::size_t nodesBefore = sceneNodes();
@@ -153,7 +153,7 @@ TEST_F(GUIWindowEffectTest, AnEffectIsNamedForItsWindowAndItsNodeFollowsTheRecta
 
 TEST_F(GUIWindowEffectTest, AFileThatIsNeitherThereNorDownloadingGivesNoEffectAndNoWait)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     RecordingDownloads downloads;
     startStreamThread();
     GUIWindow* glow = window(nullptr, "glow", Rect(8, 8, 40, 24));
@@ -164,7 +164,7 @@ TEST_F(GUIWindowEffectTest, AFileThatIsNeitherThereNorDownloadingGivesNoEffectAn
 
 TEST_F(GUIWindowEffectTest, AnEffectWhoseFileArrivesLaterIsShownOnceItIsThere)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EndlessDownloads downloads;
     GUIWindow* glow = waitingGlow();
     // Checked again while missing.
@@ -182,7 +182,7 @@ TEST_F(GUIWindowEffectTest, AnEffectWhoseFileArrivesLaterIsShownOnceItIsThere)
 
 TEST_F(GUIWindowEffectTest, AWindowDestroyedWhileItsFileDownloadsEndsTheWaitWithoutEffect)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EndlessDownloads downloads;
     GUIWindow* glow = waitingGlow();
     m_pWindows->DestroyGUIWindow(glow);
@@ -194,7 +194,7 @@ TEST_F(GUIWindowEffectTest, AWindowDestroyedWhileItsFileDownloadsEndsTheWaitWith
 
 TEST_F(GUIWindowEffectTest, ANewEffectFileNameEndsTheWaitForTheOldOne)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     EndlessDownloads downloads;
     GUIWindow* glow = waitingGlow();
     downloads.downloading = false;

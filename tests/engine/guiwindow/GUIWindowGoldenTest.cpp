@@ -10,7 +10,7 @@ namespace ZEPH
 {
 TEST_F(GUIWindowDrawTest, AHalfAlphaAClippedAndATurnedChildDrawAsTheirModel)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     GUIWindow* root = window(nullptr, "root", Rect(0, 0, 64, 64));
     GUIWindow* half = window(root, "half", Rect(4, 4, 28, 28));
     half->SetBackgroundColor(Color(1, 0, 0, 0.5f));

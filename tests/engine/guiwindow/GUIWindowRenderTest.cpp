@@ -31,7 +31,7 @@ Rect quadArea(const GUIRenderManager::DrawInfo& record)
 
 TEST_F(GUIWindowDrawTest, ABackgroundIsQueuedUnlessItsAlphaIsZero)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     GUIWindow* root = window(nullptr, "root", Rect(0, 0, 64, 64));
     struct Case
     {
@@ -57,7 +57,7 @@ TEST_F(GUIWindowDrawTest, ABackgroundIsQueuedUnlessItsAlphaIsZero)
 // The white pixel a background is drawn from is kept across frames: it must follow the imageset.
 TEST_F(GUIWindowDrawTest, ABackgroundFollowsTheImagesetsWhitePixel)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     GUIWindow* root = window(nullptr, "root", Rect(0, 0, 64, 64));
     root->SetBackgroundColor(Color(1, 0, 0, 1));
     GUIImageset* set = root->GetMaterialImageset();
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(GUIWindowDrawWithoutFonts, AWindowWithoutItsFontIsNotDrawn)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     GUIWindow* root = window(nullptr, "root", Rect(0, 0, 64, 64));
     root->SetBackgroundColor(Color(1, 0, 0, 1));
     root->Render();
@@ -95,7 +95,7 @@ TEST_F(GUIWindowDrawWithoutFonts, AWindowWithoutItsFontIsNotDrawn)
 
 TEST_F(GUIWindowDrawTest, AClippingWindowClipsItsSubtreeAndGivesThePreviousScissorBack)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     GUIWindow* root = window(nullptr, "root", Rect(0, 0, 64, 64));
     GUIWindow* clipper = window(root, "clipper", Rect(10, 10, 40, 40));
     GUIWindow* child = window(clipper, "child", Rect(5, 5, 45, 45));
@@ -128,7 +128,7 @@ TEST_F(GUIWindowDrawTest, AClippingWindowClipsItsSubtreeAndGivesThePreviousSciss
 
 TEST_F(GUIWindowDrawTest, AGroupDrawsItsChildrensDrawListsLayerByLayer)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     GUIWindow* group = window(nullptr, "group", Rect(0, 0, 64, 64), "MutualNonoverlappingGroup");
     group->SetBackgroundColor(Color(1, 1, 1, 1));
     GUIWindow* a = window(group, "A", Rect(0, 0, 30, 30));
@@ -152,7 +152,7 @@ TEST_F(GUIWindowDrawTest, AGroupDrawsItsChildrensDrawListsLayerByLayer)
 
 TEST_F(GUIWindowDrawTest, AChildsBackgroundTurnsWithItsOwnersActionAboutTheOwnersCentre)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     GUIWindow* owner = window(nullptr, "owner", Rect(16, 16, 48, 48));
     GUIWindow* child = window(owner, "child", Rect(0, 0, 8, 8));
     child->SetBackgroundColor(Color(0, 0, 1, 1));
@@ -172,7 +172,7 @@ TEST_F(GUIWindowDrawTest, AChildsBackgroundTurnsWithItsOwnersActionAboutTheOwner
 
 TEST_F(GUIWindowDrawTest, AnUnknownProgramKeepsTheMaterialAndAKnownOneMakesTheWindowsOwn)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     GUIWindow* root = window(nullptr, "root", Rect(0, 0, 64, 64));
     const Ref<Material> before = root->getMaterial();
     EXPECT_EQ(before, material(GUIMaterial_CullBack));
@@ -202,7 +202,7 @@ TEST_F(GUIWindowDrawTest, AnUnknownProgramKeepsTheMaterialAndAKnownOneMakesTheWi
 
 TEST_F(GUIWindowDrawTest, AModifiedShaderValueReachesTheProgramAtTheDraw)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     GUIWindow* root = window(nullptr, "root", Rect(0, 0, 64, 64));
     root->SetBackgroundColor(Color(1, 1, 1, 1));
     // A program with a float and a four-float uniform; what it draws does not matter here.
@@ -238,7 +238,7 @@ TEST_F(GUIWindowDrawTest, AModifiedShaderValueReachesTheProgramAtTheDraw)
 
 TEST_F(GUIWindowDrawTest, AWindowsShaderValuesLeaveASharedMaterialWithTheWindow)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     GUIWindow* root = window(nullptr, "root", Rect(0, 0, 64, 64));
     const Ref<Material> shared = root->getMaterial();
     const std::size_t before = shared->getShaderParams().size();
@@ -251,7 +251,7 @@ TEST_F(GUIWindowDrawTest, AWindowsShaderValuesLeaveASharedMaterialWithTheWindow)
 
 TEST_F(GUIWindowDrawTest, AMaskTextureGoesWithTheBackgroundAndIsReleasedOnChange)
 {
-    SKIP_WITHOUT_DISPLAY();
+    FAIL_WITHOUT_DISPLAY();
     GUIWindow* root = window(nullptr, "root", Rect(0, 0, 64, 64));
     root->setMaskTextureName("Media/GUI/gui_material.png");
     Texture* mask = root->getMaskTexture();

@@ -90,7 +90,7 @@ protected:
     {
         ScenePassTest::SetUp();
         if (m_pRenderer == nullptr)
-            GTEST_SKIP() << "no EGL display";
+            GTEST_FAIL() << "no EGL display";
         const std::filesystem::path game = std::filesystem::path(m_tree.path()) / "game";
         for (const auto& entry : std::filesystem::recursive_directory_iterator(PELORIN_ENGINE_SHADERS))
         {

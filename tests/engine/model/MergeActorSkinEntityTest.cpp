@@ -126,7 +126,7 @@ TEST(MergeActorSkinEntityColors, InstanceMatricesComeFromTheNodes)
 TEST_F(MergeActorSkinEntityTest, TheColourChoiceTakesTheArrayOfItsKindAndDropsTheSingleValues)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     for (const bool natural : {true, false})
     {
         SCOPED_TRACE(natural ? "natural" : "multi-colour");
@@ -155,7 +155,7 @@ TEST_F(MergeActorSkinEntityTest, TheColourChoiceTakesTheArrayOfItsKindAndDropsTh
 TEST_F(MergeActorSkinEntityTest, InstanceMatricesAndBoneRowsReachTheProgramWithoutRebinding)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     MergeActorSkinEntity& entity = merged();
     entity.createRenderable(false, false);
     Material& material = mainMaterial(entity);
@@ -177,7 +177,7 @@ TEST_F(MergeActorSkinEntityTest, InstanceMatricesAndBoneRowsReachTheProgramWitho
 TEST_F(MergeActorSkinEntityTest, PassesBuildOnceForTheSameOutlineAndNeverOnTheCpu)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     MergeActorSkinEntity& entity = merged();
     entity.createRenderable(false, false);
     const Vector4 black(0, 0, 0, 1);
@@ -205,7 +205,7 @@ TEST_F(MergeActorSkinEntityTest, PassesBuildOnceForTheSameOutlineAndNeverOnTheCp
 TEST_F(MergeActorSkinEntityTest, GhostsKeepOneSnapshotEachAndXrayWaitsForTheScene)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     MergeActorSkinEntity& entity = merged();
     entity.createRenderable(false, false);
     entity.instanceMatrices()[4].m[0] = 2.0f;

@@ -57,7 +57,7 @@ protected:
 TEST_F(MeshDrawTest, AQuadIsDrawnFromItsSubMeshBuffersAndTheSameWithHalfFloats)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const std::vector<std::uint8_t> full = drawQuad(false);
     // The golden: outside the quad the clear colour, inside the interpolated coordinates.
     for (std::int32_t y = 0; y < Size; ++y)
@@ -88,7 +88,7 @@ namespace ZEPH
 TEST_F(MeshDrawTest, ADecalFollowsItsNodeIntoThePartBatchRenderersFirstRow)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     PartBatchRenderer* batch = Singleton<PartBatchRenderer>::create();
     Mesh mesh("decal.csg");
     Mesh::CSGSideInfo side;

@@ -45,7 +45,7 @@ protected:
 TEST_F(ModelEntityMaterialTest, EveryRowOfTheVariantTableBindsItsNamesInOrder)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Mesh* quad = mesh();
     for (const ModelMaterialVariant& row : modelMaterialVariants())
         for (bool ui : {false, true})
@@ -71,7 +71,7 @@ TEST_F(ModelEntityMaterialTest, EveryRowOfTheVariantTableBindsItsNamesInOrder)
 TEST_F(ModelEntityMaterialTest, AVersionFourBodyPartBindsItsTransformsAndVoxelLightUnderEveryFlag)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Mesh* quad = mesh();
     for (const int bits : {0, 1, 2, 4, 8, 15})
     {
@@ -97,7 +97,7 @@ TEST_F(ModelEntityMaterialTest, AVersionFourBodyPartBindsItsTransformsAndVoxelLi
 TEST_F(ModelEntityMaterialTest, UiOnlyParametersAppearOnlyForUiActorsAndTheAOMapWinsOverTheNoiseEdge)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     usePbr(false);
     TestModelEntity& e = entity(mesh(), 0);
     const std::vector<std::string> scene = paramNames(*e.createModelMaterial(false, false));
@@ -120,7 +120,7 @@ TEST_F(ModelEntityMaterialTest, UiOnlyParametersAppearOnlyForUiActorsAndTheAOMap
 TEST_F(ModelEntityMaterialTest, RenderType7AlphaReadsTheNaturalColour)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TestModelEntity& seven = entity(mesh(), 7);
     Ref<Material> material = seven.createModelMaterial(false, true);
     EXPECT_EQ(material->getShaderParam("alpha").values, &seven.getNaturalColor().w);
@@ -133,7 +133,7 @@ TEST_F(ModelEntityMaterialTest, RenderType7AlphaReadsTheNaturalColour)
 TEST_F(ModelEntityMaterialTest, SceneParametersAreBoundOncePerProgramAndAgainForAnotherQualityLevel)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Material* shared = m_pTemplate->getShaderProgram()->getSharedMaterial();
     ASSERT_NE(shared, nullptr);
     shared->paramsInitialised = false;
@@ -159,7 +159,7 @@ TEST_F(ModelEntityMaterialTest, SceneParametersAreBoundOncePerProgramAndAgainFor
 TEST_F(ModelEntityMaterialTest, BuildingTurnsTheXrayOffAndVoxelModeKeepsTheTemplatesUnits)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pScene->setSwitch(SceneManager::SwitchUseXRay, true);
     Mesh* quad = mesh();
     TestModelEntity& e = entity(quad);
@@ -194,7 +194,7 @@ TEST_F(ModelEntityMaterialTest, BuildingTurnsTheXrayOffAndVoxelModeKeepsTheTempl
 TEST_F(ModelEntityMaterialTest, TheMeshsMaterialListParametersAreApplied)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     usePbr(true);
     Mesh* quad = mesh();
     const std::string list = R"({"MtlName":"Q","Params":{"naturalColor":{"type":"VEC4","value":"0.25 0.5 0.75 1"}}})";
@@ -208,7 +208,7 @@ TEST_F(ModelEntityMaterialTest, TheMeshsMaterialListParametersAreApplied)
 TEST_F(ModelEntityMaterialTest, AMeshReloadRebuildsInPlaceAndFreesWhatItReplaces)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // A mesh file, so that the reload reads it again.
     writeGameFile("reload.mesh", meshStream(2, {clipQuad()}));
     m_meshes.push_back(std::make_unique<Mesh>("reload.mesh"));
@@ -239,7 +239,7 @@ namespace ZEPH
 TEST_F(ModelEntityMaterialTest, ActorSetUpsBindTheActorParametersInOrder)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Mesh* quad = mesh();
     TestModelEntity& three = built(quad, 3);
     three.clearMaterialsDirty();

@@ -28,7 +28,7 @@ protected:
 TEST_F(ModelEntityPassTest, TheOutlineIsBuiltOnceForOneColourAndNotQueuedBesideTheDepthAwareOne)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TestModelEntity& e = built(mesh(2, {clipQuad(), clipQuad()}));
     const Vector4 red(1.0f, 0.0f, 0.0f, 1.0f);
     e.setEdge(true, red);
@@ -61,7 +61,7 @@ TEST_F(ModelEntityPassTest, TheOutlineIsBuiltOnceForOneColourAndNotQueuedBesideT
 TEST_F(ModelEntityPassTest, ZeroAlphaOnAPartTypeQueuesOnlyItsDecals)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_meshes.push_back(std::make_unique<Mesh>("faces.csg"));
     Mesh* faces = m_meshes.back().get();
     Mesh::CSGSideInfo side;
@@ -90,7 +90,7 @@ TEST_F(ModelEntityPassTest, ZeroAlphaOnAPartTypeQueuesOnlyItsDecals)
 TEST_F(ModelEntityPassTest, TheXrayPassNeedsTheScenesSwitch)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TestModelEntity& e = built(mesh());
     const Vector4 green(0.0f, 1.0f, 0.0f, 1.0f);
     e.setXray(true, green);
@@ -110,7 +110,7 @@ TEST_F(ModelEntityPassTest, TheXrayPassNeedsTheScenesSwitch)
 TEST_F(ModelEntityPassTest, RealShadowsStartAtAlpha08)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TestModelEntity& e = built(mesh());
     m_pRoot->getRenderSettings().shadow().setEnableRealtimeShadow(1.0f);
     e.setAlpha(0.79f);
@@ -124,7 +124,7 @@ TEST_F(ModelEntityPassTest, RealShadowsStartAtAlpha08)
 TEST_F(ModelEntityTest, WithoutABloomQueueTheCopiesHaveNowhereToGo)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TestModelEntity& e = built(mesh());
     e.setUseBloom(true);
     e.addToBloomQueue();
@@ -135,7 +135,7 @@ TEST_F(ModelEntityTest, WithoutABloomQueueTheCopiesHaveNowhereToGo)
 TEST_F(ModelEntityPassTest, GhostsRefreshInTurnOncePerCycle)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TestModelEntity& e = built(mesh());
     e.setGhost(true, {1.0f, 1.0f, 1.0f, 0.6f}, 2, 3);
     ASSERT_EQ(e.getGhosts().size(), 3u);
@@ -162,7 +162,7 @@ TEST_F(ModelEntityPassTest, GhostsRefreshInTurnOncePerCycle)
 TEST_F(ModelEntityPassTest, BloomCopiesAreRebuiltAfterAMaterialChangeAndDrawAtLessOrEqualDepth)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TestModelEntity& e = built(mesh());
     e.setUseBloom(true);
     e.addToBloomQueue();
@@ -184,7 +184,7 @@ TEST_F(ModelEntityPassTest, BloomCopiesAreRebuiltAfterAMaterialChangeAndDrawAtLe
 TEST_F(ModelEntityTest, QueueLookupsRememberMissesAndRenderablesTakeTheirSortDepth)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TestModelEntity& e = built(mesh());
     EXPECT_EQ(e.getRenderQueueCached("Later"), nullptr);
     writeGameFile("RenderQueueDefine.json", renderQueueDefine({"Later"}));
@@ -210,7 +210,7 @@ TEST_F(ModelEntityTest, QueueLookupsRememberMissesAndRenderablesTakeTheirSortDep
 TEST_F(ModelEntityPassTest, ATexturedQuadDrawsItsFinalColour)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Buffer pixel(4);
     std::memset(pixel.getData(), 0xFF, 4);
     Texture* white =

@@ -10,7 +10,7 @@ namespace ZEPH
 TEST_F(ModelEntityTest, ScriptsReadAndWriteTheColourModel)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pRoot->getRenderSettings().setCurQualityLevel(1);
     TestModelEntity& e = entity(mesh(), 3);
     lua_State* L = luaL_newstate();

@@ -21,7 +21,7 @@ struct ColourCase
 TEST_F(ModelEntityTest, TheFinalColourFollowsTheColourModel)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const ColourCase cases[] = {
         {"brightness 0.5 at quality 1",
          [](TestModelEntity& e, Root& root, SceneManager&) {
@@ -78,7 +78,7 @@ TEST_F(ModelEntityTest, TheFinalColourFollowsTheColourModel)
 TEST_F(ModelEntityTest, AnUnchangedBrightnessDoesNotRecomputeAndAnAlphaOnlyChangeDoes)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pRoot->getRenderSettings().setCurQualityLevel(1);
     TestModelEntity e(m_pNode.get());
     e.setBrightness({0.5f, 0.5f, 0.5f, 1.0f});
@@ -95,7 +95,7 @@ TEST_F(ModelEntityTest, AnUnchangedBrightnessDoesNotRecomputeAndAnAlphaOnlyChang
 TEST_F(ModelEntityTest, LodSelectionFallsBackToTheNextFilledListAndDestructionDeletesEachRenderableOnce)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     CountingRenderable::alive = 0;
     {
         // Queued renderables point back at their queue, which outlives them.
@@ -131,7 +131,7 @@ TEST_F(ModelEntityTest, LodSelectionFallsBackToTheNextFilledListAndDestructionDe
 TEST_F(ModelEntityTest, MeshesBySlotAndSubMeshMaterialsOutsideTheListAreNull)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Mesh* main = mesh();
     TestModelEntity& e = entity(main);
     EXPECT_EQ(e.getMesh(1), nullptr);
@@ -146,7 +146,7 @@ TEST_F(ModelEntityTest, MeshesBySlotAndSubMeshMaterialsOutsideTheListAreNull)
 TEST_F(ModelEntityTest, MatricesAreRecomputedOnlyWhenTheWorldOrTheViewProjectionChanges)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TestModelEntity& e = entity(mesh());
     m_pNode->setLocalPosition({1.0f, 2.0f, 3.0f});
     Matrix4 vp = Matrix4::IDENTITY;
@@ -176,7 +176,7 @@ TEST_F(ModelEntityTest, MatricesAreRecomputedOnlyWhenTheWorldOrTheViewProjection
 TEST_F(ModelEntityTest, ANodeMatrixIsComparedAgainOnlyAfterTheNodeWritesIt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TestModelEntity& e = entity(mesh());
     m_pNode->setLocalPosition({1.0f, 0.0f, 0.0f});
     Matrix4 vp = Matrix4::IDENTITY;
@@ -223,7 +223,7 @@ TEST_F(ModelEntityTest, ANodeMatrixIsComparedAgainOnlyAfterTheNodeWritesIt)
 TEST_F(ModelEntityTest, AFrameAfterTheCurrentCameraIsDestroyedReadsTheDefaultCamera)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Camera* previous = Camera::getActiveCamera();
     TestModelEntity& e = entity(mesh());
     e.setHasUvParam(true);
@@ -242,7 +242,7 @@ TEST_F(ModelEntityTest, AFrameAfterTheCurrentCameraIsDestroyedReadsTheDefaultCam
 TEST_F(ModelEntityTest, UvParamWrapsEvery200SecondsAndFollowsTheCameraDirection)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     std::int64_t now = 0;
     ModelEntity::setMicrosecondClock([&now] { return now; });
     TestModelEntity& e = entity(mesh());
@@ -269,7 +269,7 @@ TEST_F(ModelEntityTest, UvParamWrapsEvery200SecondsAndFollowsTheCameraDirection)
 TEST_F(ModelEntityTest, TheBakeLightFollowsItsFourConditions)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pScene->initDefaultLights();
     TestModelEntity& e = entity(mesh());
     SceneManager::SceneSettings& settings = m_pScene->sceneSettings();

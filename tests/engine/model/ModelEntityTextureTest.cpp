@@ -86,7 +86,7 @@ protected:
 TEST_F(ModelEntityTextureTest, AVersion4MeshAsksForEachKindAndTheAmbientOcclusionOnlyWhereItExists)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Mesh* mesh = managedMesh("four.mesh", 4, {version4Record("a"), version4Record("b")});
     mesh->getSubMesh(1)->setTexture(1, loadedTexture("b_ao.png"));
     TestModelEntity& e = built(mesh);
@@ -116,7 +116,7 @@ TEST_F(ModelEntityTextureTest, AVersion4MeshAsksForEachKindAndTheAmbientOcclusio
 TEST_F(ModelEntityTextureTest, SharedTextureBatchesAreSkippedAndBatchedNamesTakeTheirSuffix)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Mesh* mesh = managedMesh("batched.mesh", 2, {clipQuad(), clipQuad()});
     mesh->getSubMesh(0)->m_batchType = 0;
     mesh->getSubMesh(1)->m_batchType = 3;
@@ -138,7 +138,7 @@ TEST_F(ModelEntityTextureTest, SharedTextureBatchesAreSkippedAndBatchedNamesTake
 TEST_F(ModelEntityTextureTest, BatchedSubMeshesGiveTheirInputsWhatTheBatchCopiesAndSlotsBy)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Mesh* mesh = managedMesh("members.mesh", 2, {clipQuad(), clipQuad()});
     SubMesh& batched = *mesh->getSubMesh(1);
     batched.m_batchType = 3;
@@ -170,7 +170,7 @@ TEST_F(ModelEntityTextureTest, BatchedSubMeshesGiveTheirInputsWhatTheBatchCopies
 TEST_F(ModelEntityTextureTest, AnEntityDestroyedFirstLeavesEventsThatFinishWithoutIt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Mesh* mesh = managedMesh("gone.mesh", 2, {clipQuad()});
     {
         TestModelEntity gone(m_pNode.get());
@@ -187,7 +187,7 @@ TEST_F(ModelEntityTextureTest, AnEntityDestroyedFirstLeavesEventsThatFinishWitho
 TEST_F(ModelEntityTextureTest, TheSynchronousPathKeepsOnlyTheReferencesOfSubMeshAndMaterial)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* diffuse = loadedTexture("quad.png");
     Mesh* mesh = managedMesh("held.mesh", 2, {clipQuad()});
     mesh->getSubMesh(0)->setTexture(0, nullptr);
@@ -203,7 +203,7 @@ TEST_F(ModelEntityTextureTest, TheSynchronousPathKeepsOnlyTheReferencesOfSubMesh
 TEST_F(ModelEntityTextureTest, OverrideMaskAndTextureLevel)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* own = loadedTexture("own.png");
     Texture* over = loadedTexture("over.png");
     Texture* late = loadedTexture("late.png");
@@ -245,7 +245,7 @@ TEST_F(ModelEntityTextureTest, OverrideMaskAndTextureLevel)
 TEST_F(ModelEntityTextureTest, AnExclusionGivesTheEntityItsOwnBuffersAndTextures)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* diffuse = loadedTexture("quad.png");
     Mesh* mesh = managedMesh("excluded.mesh", 2, {clipQuad()});
     mesh->getSubMesh(0)->setTexture(0, nullptr);
@@ -297,7 +297,7 @@ namespace ZEPH
 TEST_F(ModelEntityTextureTest, OnARunningStreamThreadEveryKindArrivesOnItsOwnUnitAndBatchesAreLeft)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // Running, but answering each request on the spot: the worker never sees one.
     m_pStream->Startup();
     m_pStream->SetSynchronous(true);

@@ -84,7 +84,7 @@ protected:
 TEST_F(SkinedEntityGoldenTest, ABarTurnedAtItsSecondBoneLooksTheSameSkinnedOnTheGpuAndTheCpu)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     const Ref<Material> gpu = flatTemplate("SkinGoldenGpu", fileText(PELORIN_ENGINE_SHADERS "/tesselator_skin.vs"));
     const Ref<Material> cpu = flatTemplate(
         "SkinGoldenCpu", "#version 300 es\nin vec3 inPosition;\nuniform mat4 matWVP;\n"

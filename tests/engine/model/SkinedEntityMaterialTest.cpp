@@ -79,7 +79,7 @@ protected:
 TEST_F(SkinedEntityMaterialTest, EveryRowBindsItsNamesInOrderForAUiActor)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     for (const SkinMaterialVariant& row : skinMaterialVariants())
     {
         SCOPED_TRACE(row.params);
@@ -104,7 +104,7 @@ TEST_F(SkinedEntityMaterialTest, EveryRowBindsItsNamesInOrderForAUiActor)
 TEST_F(SkinedEntityMaterialTest, AVersionFourSkinBindsItsTransformsBonesAndVoxelLightEitherWay)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     for (const bool cpu : {false, true})
         for (const bool full : {false, true})
         {
@@ -122,7 +122,7 @@ TEST_F(SkinedEntityMaterialTest, AVersionFourSkinBindsItsTransformsBonesAndVoxel
 TEST_F(SkinedEntityMaterialTest, AUiActorOfType6OnTheGpuGetsTheFixedFogAndLightBlocks)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     SkinedEntity& ui = skin(6, false);
     ui.createRenderable(true, true);
     EXPECT_EQ(material(ui).findShaderParamValue("litParam"), SkinedEntity::LightingMatrix.m);
@@ -140,7 +140,7 @@ TEST_F(SkinedEntityMaterialTest, AUiActorOfType6OnTheGpuGetsTheFixedFogAndLightB
 TEST_F(SkinedEntityMaterialTest, CpuSkinningBindsNoBoneRowsAndReadsTheSkinBuffers)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     SkinedEntity& cpu = skin(0, true);
     cpu.createRenderable(false, false);
     ASSERT_EQ(cpu.getInputs().size(), 1u);
@@ -158,7 +158,7 @@ TEST_F(SkinedEntityMaterialTest, CpuSkinningBindsNoBoneRowsAndReadsTheSkinBuffer
 TEST_F(SkinedEntityMaterialTest, ABatchedSkinSubMeshGivesItsInputTheBatchCopiesAndSlot)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     SkinedEntity& unbatched = skin(0, false);
     unbatched.createRenderable(false, false);
     ASSERT_EQ(unbatched.getInputs().size(), 1u);
@@ -186,7 +186,7 @@ TEST_F(SkinedEntityMaterialTest, ABatchedSkinSubMeshGivesItsInputTheBatchCopiesA
 TEST_F(SkinedEntityMaterialTest, EdgeParamIsChosenWhenBound)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     SkinedEntity& ui = skin(0, false);
     ui.setUseNoiseEdge(true);
     ui.createRenderable(true, true);
@@ -204,7 +204,7 @@ TEST_F(SkinedEntityMaterialTest, EdgeParamIsChosenWhenBound)
 TEST_F(SkinedEntityMaterialTest, TheQueueTakesTheChosenLodWithoutChangingTheLists)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     SkinedEntity& entity = skin(0, false);
     entity.createRenderable(false, true);
     entity.setLodLevel(2);
@@ -219,7 +219,7 @@ TEST_F(SkinedEntityMaterialTest, TheQueueTakesTheChosenLodWithoutChangingTheList
 TEST_F(SkinedEntityMaterialTest, EdgePassesRebuildOnlyOnTheChangesTheyTestFor)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     for (const bool cpu : {false, true})
     {
         SCOPED_TRACE(cpu ? "CPU skinning" : "GPU skinning");
@@ -264,7 +264,7 @@ TEST_F(SkinedEntityMaterialTest, EdgePassesRebuildOnlyOnTheChangesTheyTestFor)
 TEST_F(SkinedEntityMaterialTest, GhostsKeepTheirCounterOnUnchangedSettingsAndStartWithoutColour)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     for (const bool cpu : {false, true})
     {
         SCOPED_TRACE(cpu ? "CPU skinning" : "GPU skinning");
@@ -292,7 +292,7 @@ TEST_F(SkinedEntityMaterialTest, GhostsKeepTheirCounterOnUnchangedSettingsAndSta
 TEST_F(SkinedEntityMaterialTest, XrayNeedsTheSceneSwitchAndTheBoneRows)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     SkinedEntity& entity = skin(0, false);
     entity.createRenderable(false, true);
     m_pScene->setSwitch(SceneManager::SwitchUseXRay, false);
@@ -320,7 +320,7 @@ TEST_F(SkinedEntityMaterialTest, XrayNeedsTheSceneSwitchAndTheBoneRows)
 TEST_F(SkinedEntityMaterialTest, TheNewMaterialSwitchBuildsSkinMaterialsFromTheTemplatesFile)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     writeGameFile("skin_template.vs", TemplateVertex);
     writeGameFile("skin_template.fs", TemplatePixel);
     writeGameFile("skin_template.mtl", R"({"Name": "SkinTemplate", "RenderLevel": 2,

@@ -25,7 +25,7 @@ class TextureSetDrawTest : public ModelEntityTest
 TEST_F(TextureSetDrawTest, AQuadDrawnFromTheUploadedSetShowsEachImageAtItsPackedPlace)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP() << "no EGL";
+        GTEST_FAIL() << "no EGL";
     // One atlas texel a target pixel, so a packed rectangle covers the same pixels on screen.
     TextureSet set(Size, Size);
     // Image bytes are in the engine's order, blue first: a blue RGBA image and a red RGB one.

@@ -271,7 +271,7 @@ std::vector<std::uint8_t> rgbAt(const std::vector<std::uint8_t>& rgb, std::int32
 TEST_F(MeshPartBatchGolden, FiftyQuadsOfTwoTexturesDrawInOneCallAsTheyDrawOneByOne)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const std::vector<std::uint8_t> unbatched = singleFrame();
     std::size_t draws = 0;
     const std::vector<std::uint8_t> batched = batchedFrame(std::vector<bool>(m_batched.size(), false), draws);

@@ -203,7 +203,7 @@ TEST(MeshPartInstanceKey, HashesAreFnv1a64OfEachFieldFoldedWithTheHashCombineSte
 TEST_F(MeshPartInstanceTest, AGroupOfOneIsDrawnByTheQueueAsAnOrdinaryRenderable)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Renderable* alone = part(0.0f, 0.0f, 2.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
     beginTarget();
     const std::vector<PartDrawRecorder::Draw> draws = renderQueue({alone});
@@ -219,7 +219,7 @@ TEST_F(MeshPartInstanceTest, AGroupOfOneIsDrawnByTheQueueAsAnOrdinaryRenderable)
 TEST_F(MeshPartInstanceTest, TwoHundredAndFiftyPartsDrawInChunksOfAHundredFromAPoolThatStopsGrowing)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const std::vector<Renderable*> group = parts(250);
     beginTarget();
     for (int frame = 0; frame < 2; ++frame)
@@ -244,7 +244,7 @@ TEST_F(MeshPartInstanceTest, TwoHundredAndFiftyPartsDrawInChunksOfAHundredFromAP
 TEST_F(MeshPartInstanceTest, RecordsCarryTheMaterialValuesOrTheirDefaults)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Renderable* renderable = part(0.0f, 0.0f, 1.0f, Color(0.0f, 0.0f, 0.0f, 1.0f));
     Material* material = renderable->getMaterial();
     material->setShaderProgram("MeshPartTestValues");
@@ -296,7 +296,7 @@ TEST_F(MeshPartInstanceTest, RecordsCarryTheMaterialValuesOrTheirDefaults)
 TEST_F(MeshPartInstanceTest, AHundredQuadsDrawnInstancedEqualThemDrawnOneByOne)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     std::vector<Renderable*> group;
     for (int row = 0; row < 10; ++row)
     {

@@ -21,7 +21,7 @@ Matrix4 placed(float x, float y, float z, float size)
 TEST_F(PartBatchTest, FiveHundredAndOnePartsOfOneShapeDrawAsTwoInstancedDrawsFromTwoBuffers)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     registerCube();
     std::vector<Renderable*> parts;
     for (int i = 0; i < 501; ++i)
@@ -43,7 +43,7 @@ TEST_F(PartBatchTest, FiveHundredAndOnePartsOfOneShapeDrawAsTwoInstancedDrawsFro
 TEST_F(PartBatchTest, ARowWithoutAdditionsDrawsNothingAndOtherKindsAreRefused)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     registerCube();
     Renderable* other = part(0, placed(0.0f, 0.0f, 0.0f, 1.0f), Color(1.0f, 0.0f, 0.0f, 1.0f));
     other->kind = Renderable::KindOther;
@@ -62,7 +62,7 @@ TEST_F(PartBatchTest, ARowWithoutAdditionsDrawsNothingAndOtherKindsAreRefused)
 TEST_F(PartBatchTest, DecalsComeLastWithTheDepthOffsetAndAUnitScale)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     registerCube();
     Renderable* decalPart = decal();
     // The cube's near face lies in the decal's plane: only the offset lets the decal pass.
@@ -113,7 +113,7 @@ TEST_F(PartBatchTest, ColourChannelsBecomeClampedRoundedBytesOfTheRecord)
         EXPECT_EQ(PartBatchRenderer::colorByte(c.value), c.expected);
     }
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     registerCube();
     Renderable* cube = part(0, placed(0.25f, -0.5f, 0.0f, 0.5f), Color(1.2f, 0.5f, 0.0f, -0.3f));
     cube->getMaterial()->textureIndex = 7;
@@ -132,7 +132,7 @@ TEST_F(PartBatchTest, ColourChannelsBecomeClampedRoundedBytesOfTheRecord)
 TEST_F(PartBatchTest, WithoutInstancingTheOpaqueRowGoesPartByPartFromTheSharedShapeMesh)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     registerCube();
     std::vector<Renderable*> parts;
     for (int i = 0; i < 3; ++i)
@@ -167,7 +167,7 @@ TEST_F(PartBatchTest, WithoutInstancingTheOpaqueRowGoesPartByPartFromTheSharedSh
 TEST_F(PartBatchTest, TheShapeMeshIsPreparedAndUploadedOnce)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const std::vector<Vector3> positions = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
     const std::vector<Vector3> normals(3, Vector3(0.0f, 0.0f, 1.0f));
     std::vector<std::uint16_t> indices = {0, 1, 2};
@@ -206,7 +206,7 @@ TEST_F(PartBatchTest, TheShapeMeshIsPreparedAndUploadedOnce)
 TEST_F(PartBatchTest, TheInstancedAndThePerPartPathsDrawTheSamePicture)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     registerCube();
     std::vector<Renderable*> parts;
     const Color colours[] = {{0.2f, 0.6f, 1.0f, 1.0f}, {1.0f, 0.4f, 0.0f, 1.0f}, {0.0f, 0.8f, 0.2f, 1.0f}};
@@ -237,7 +237,7 @@ TEST_F(PartBatchTest, TheInstancedAndThePerPartPathsDrawTheSamePicture)
 TEST_F(PartBatchTest, AShaderChangeSetsTheShadowMacroOfTheInstanceMaterial)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ShadowSettings& shadow = m_pRoot->getRenderSettings().shadow();
     // Chosen before the material exists: the first draw's material takes it.
     shadow.setShadowType(ShadowSettings::Csm);

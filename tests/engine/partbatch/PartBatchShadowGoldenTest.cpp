@@ -219,7 +219,7 @@ protected:
 TEST_F(PartBatchShadowGolden, ThePartsSampleTheirTextureAfterTheDepthPassAndShadowsOffGiveTheUnshadowedFrame)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ShadowSettings& shadow = m_pRoot->getRenderSettings().shadow();
     // Never shadowed: the type is off from the start, the depth pass runs all the same.
     expectGolden(drawFrame(), "parts-unshadowed", "parts-unshadowed");

@@ -72,7 +72,7 @@ protected:
 TEST_F(PlaneObjectDrawTest, TwoPlanesOfOneMaterialAreOneDrawWithTheirVertexColours)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     RenderQueue* scene = twoPlanes({0.0f, 1.0f, 0.0f, 1.0f});
     ASSERT_EQ(scene->getRenderables().size(), 1u);
     PlaneObjectRenderer* renderer = m_manager->getRenderer(m_left.get());
@@ -112,7 +112,7 @@ TEST_F(PlaneObjectDrawTest, TwoPlanesOfOneMaterialAreOneDrawWithTheirVertexColou
 TEST_F(PlaneObjectDrawTest, AMovedPlaneRewritesOnlyItsVerticesInTheSameBuffer)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     RenderQueue* scene = twoPlanes({0.0f, 0.0f, 1.0f, 1.0f});
     scene->clearRenderables();
     const GPUBuffer* buffer = m_manager->getRenderer(m_left.get())->getVertexBuffer();

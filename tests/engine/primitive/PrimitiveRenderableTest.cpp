@@ -75,7 +75,7 @@ protected:
 TEST_F(PrimitiveRenderableTest, KindsChooseTheirQueueStrideProgramAndDepthStates)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const struct
     {
         std::int32_t kind;
@@ -123,7 +123,7 @@ TEST_F(PrimitiveRenderableTest, KindsChooseTheirQueueStrideProgramAndDepthStates
 TEST_F(PrimitiveRenderableTest, AVariableShapeIsQueuedOnlyOnceBuilt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     PrimitiveRenderable* cylinder = make(PrimitiveRenderable::Cylinder);
     m_pManager->renderOriented(cylinder, Vector3(0, 0, 0), Vector3(0, 0, 1));
     m_pManager->renderOriented(nullptr, Vector3(0, 0, 0), Vector3(0, 0, 1));
@@ -154,7 +154,7 @@ TEST_F(PrimitiveRenderableTest, AVariableShapeIsQueuedOnlyOnceBuilt)
 TEST_F(PrimitiveRenderableTest, TheWorldMatrixIsTheShortestArcFromZThenThePosition)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     PrimitiveRenderable* arrow = make(PrimitiveRenderable::Arrow);
     PrimitiveRenderable* rope = make(PrimitiveRenderable::Rope);
     m_pManager->buildRope(rope, 0.05f, 3.0f, Vector3(1.0f, 2.0f, 1.0f));
@@ -188,7 +188,7 @@ TEST_F(PrimitiveRenderableTest, TheWorldMatrixIsTheShortestArcFromZThenThePositi
 TEST_F(PrimitiveRenderableTest, WithCameraRenderGroupsThePartRendererGoesToTheDefaultGroup)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pRoot->setEnableCameraRenderGroup(true);
     Camera& camera = *Camera::getActiveCamera();
     auto group = std::make_shared<CameraRenderGroup>();
@@ -209,7 +209,7 @@ TEST_F(PrimitiveRenderableTest, WithCameraRenderGroupsThePartRendererGoesToTheDe
 TEST_F(PrimitiveRenderableTest, TheUnitSphereFillsItsProjectedRadius)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     PrimitiveRenderable* sphere = make(PrimitiveRenderable::Sphere);
     sphere->objectColor = Vector3(1.0f, 0.0f, 0.0f);
     m_pManager->renderOriented(sphere, Vector3(0, 0, 0), Vector3(0, 0, 1));

@@ -29,7 +29,7 @@ protected:
     {
         ScenePassTest::SetUp();
         if (m_pRenderer == nullptr)
-            GTEST_SKIP() << "No EGL display";
+            GTEST_FAIL() << "No EGL display";
         // The scene-colour frame asks the root whether the effects draw distortion.
         installEngineStartup(*m_pRoot);
         namespace fs = std::filesystem;

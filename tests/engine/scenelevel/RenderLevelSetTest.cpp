@@ -110,7 +110,7 @@ const Color kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 TEST_F(RenderLevelSetTest, LevelZeroAloneIsToldTwiceAndClearsNothing)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     StepRender* first = render(0, "first", kRed, 0.0f);
     StepRender* second = render(0, "second", kGreen, -0.5f);
     beginTarget();
@@ -124,7 +124,7 @@ TEST_F(RenderLevelSetTest, LevelZeroAloneIsToldTwiceAndClearsNothing)
 TEST_F(RenderLevelSetTest, AHigherLevelDrawsOverTheLevelsBeforeItWhereItsSettingsClearTheDepth)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Case
     {
         std::int32_t level;
@@ -152,7 +152,7 @@ TEST_F(RenderLevelSetTest, AHigherLevelDrawsOverTheLevelsBeforeItWhereItsSetting
 TEST_F(RenderLevelSetTest, ObserversHearOnlyTheirLevelsAndLevelsNeverFiledAreSkipped)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     std::vector<std::int32_t> heard;
     const auto onlyTwo = m_scene.renderGroupEvents1().addObserver(
         [&](RenderGroupInfo* info, auto&) { heard.push_back(info->level); }, 4);
@@ -175,7 +175,7 @@ TEST_F(RenderLevelSetTest, ObserversHearOnlyTheirLevelsAndLevelsNeverFiledAreSki
 TEST_F(RenderLevelSetTest, RenderablesWithoutAMeshAMaterialOrALevelInRangeAreNotDrawn)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     StepRender* outside = render(4, "outside", kRed, 0.0f);
     StepRender* bare = render(0, "bare", kRed, 0.0f);
     bare->setMaterial(nullptr);
@@ -195,7 +195,7 @@ TEST_F(RenderLevelSetTest, RenderablesWithoutAMeshAMaterialOrALevelInRangeAreNot
 TEST_F(RenderLevelSetTest, TheDefaultGroupClearsItsTargetAndOthersKeepIt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     constexpr std::uint32_t kOuterId = 91;
     RenderTarget* outer = targets().createRenderTarget(kOuterId, RTCF_Fixed, float(Size), float(Size), 1,
                                                        PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN, PF_UNKNOWN, true,

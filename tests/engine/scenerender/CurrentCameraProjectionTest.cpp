@@ -10,7 +10,7 @@ using CurrentCameraProjection = ScenePassTest;
 TEST_F(CurrentCameraProjection, TheShortFormProjectsWithTheCurrentCameraIntoTheDefaultViewport)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Camera camera(Camera::Perspective, false);
     camera.setPosition(Vector3(0.0f, 10.0f, 30.0f));
     camera.setTarget(Vector3(0.0f, 0.0f, 0.0f));

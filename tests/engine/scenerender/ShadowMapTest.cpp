@@ -145,7 +145,7 @@ std::vector<float> boxTriangles(const Vector3& low, const Vector3& high)
 TEST_F(ShadowMapTest, TheLevelChoosesTheMapSizeAndALevelChangeRebuildsOnce)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Case
     {
         std::int32_t level;
@@ -181,7 +181,7 @@ TEST_F(ShadowMapTest, TheLevelChoosesTheMapSizeAndALevelChangeRebuildsOnce)
 TEST_F(ShadowMapTest, TheCascadesSplitTheViewBetweenLogarithmicAndEvenSteps)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Camera* main = m_pScene->getMainCamera();
     main->setNearClip(0.1f);
     main->setFarClip(128.0f);
@@ -199,7 +199,7 @@ TEST_F(ShadowMapTest, TheCascadesSplitTheViewBetweenLogarithmicAndEvenSteps)
 TEST_F(ShadowMapTest, TheLightCameraOfACascadeInFrontOfTheLightTakesItsClipDistancesFromTheDepthRange)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // The main camera looks the way the depth-map camera does, from behind it: every cascade
     // lies in front of the light (negative view depth).
     Camera* depthCamera = m_pScene->getDepthMapCamera();
@@ -235,7 +235,7 @@ TEST_F(ShadowMapTest, TheLightCameraOfACascadeInFrontOfTheLightTakesItsClipDista
 TEST_F(ShadowMapTest, TheOpenMaskChoosesTheTessellatedWorldOrTheQueueAndTheMapIsClearedEither)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     int tessPasses = 0;
     ShadowMap::hooks().tessShadowPass = [&] { ++tessPasses; };
     const std::vector<float> plane = {-30, 0, -30, 30, 0, -30, 30, 0, 30, -30, 0, -30, 30, 0, 30, -30, 0, 30};
@@ -269,7 +269,7 @@ TEST_F(ShadowMapTest, TheOpenMaskChoosesTheTessellatedWorldOrTheQueueAndTheMapIs
 TEST_F(ShadowMapTest, ABoxOverAPlaneHasTheDepthsOfTheLightSpaceMatrices)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const std::vector<float> plane = {-15, 0, -15, 15, 0, -15, 15, 0, 15, -15, 0, -15, 15, 0, 15, -15, 0, 15};
     Matrix4 boxWorld;
     boxWorld.makeTranslation(Vector3(6.0f, 2.0f, -4.0f));
@@ -304,7 +304,7 @@ TEST_F(ShadowMapTest, ABoxOverAPlaneHasTheDepthsOfTheLightSpaceMatrices)
 TEST_F(ShadowMapTest, AShadowSettingThatMovesTheCameraMovesTheScenesShadowCamera)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Camera* camera = m_pScene->getDepthMapCamera();
     ASSERT_NE(camera, nullptr);
     EXPECT_FLOAT_EQ(camera->getFarClip(), 60.0f); // highest 40 down to lowest -20
@@ -317,7 +317,7 @@ TEST_F(ShadowMapTest, AShadowSettingThatMovesTheCameraMovesTheScenesShadowCamera
 TEST_F(ShadowMapTest, TheBakePassPutsTheCameraLevelsAndLightBack)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ShadowMap::s_nBakeShadowSize = 64;
     ShadowMap::hooks().bakeSceneDiagonal = [] { return 80.0f; };
     Camera* camera = m_pScene->getDepthMapCamera();
@@ -345,7 +345,7 @@ TEST_F(ShadowMapTest, TheBakePassPutsTheCameraLevelsAndLightBack)
 TEST_F(ShadowMapTest, WithShadowsOffTheMapIsWhiteAndThePassesOnlyEmptyTheQueue)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     shadow().setEnableRealtimeShadow(0.0f);
     EXPECT_EQ(m_pShadow->getDepthTexture(), TextureManager::defaultWhiteTexture());
     EXPECT_NE(TextureManager::defaultWhiteTexture(), nullptr);

@@ -145,7 +145,7 @@ protected:
 TEST_F(TerrainRenderGolden, NearBatchesBlendTwoLayersByTheVertexColour)
 {
     if (m_pScene == nullptr)
-        GTEST_SKIP() << "no GL context";
+        GTEST_FAIL() << "no GL context";
     passFrom(16.0f, 16.0f, 48);
     ASSERT_FALSE(m_pSet->getRenderables().empty());
     for (const TerrainRenderable* renderable : m_pSet->getRenderables())
@@ -156,7 +156,7 @@ TEST_F(TerrainRenderGolden, NearBatchesBlendTwoLayersByTheVertexColour)
 TEST_F(TerrainRenderGolden, AFarBatchIsDrawnInThePureColourProgramOnlyWhenAdded)
 {
     if (m_pScene == nullptr)
-        GTEST_SKIP() << "no GL context";
+        GTEST_FAIL() << "no GL context";
     // Two batches away every batch is far: the pass draws none of them.
     passFrom(-32.0f, -32.0f, 96);
     EXPECT_TRUE(m_pSet->getRenderables().empty());

@@ -103,7 +103,7 @@ TEST(TerrainRenderClasses, DistanceClassesAroundTheCameraBatch)
 TEST_F(TerrainRenderSetTest, TenBatchesLoadTheirTexturesAPass)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     makeTerrain(11, 1, 16);
     pass();
     std::int32_t loaded = 0;
@@ -120,7 +120,7 @@ TEST_F(TerrainRenderSetTest, TenBatchesLoadTheirTexturesAPass)
 TEST_F(TerrainRenderSetTest, MergedBatchesShareOneDrawWithOffsetIndices)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // Three columns with the camera over the first: columns 0 and 1 near, 2 middle.
     makeTerrain(3, 1, 16);
     lookDownAt(8.0f, 8.0f);
@@ -165,7 +165,7 @@ TEST_F(TerrainRenderSetTest, MergedBatchesShareOneDrawWithOffsetIndices)
 TEST_F(TerrainRenderSetTest, NewGeometryMovesABatchToANewRenderable)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     makeTerrain(2, 1, 16);
     pass();
     ASSERT_EQ(m_pSet->getRenderables().size(), 1u);
@@ -183,7 +183,7 @@ TEST_F(TerrainRenderSetTest, NewGeometryMovesABatchToANewRenderable)
 TEST_F(TerrainRenderSetTest, BigBatchesAndFullIndexRangesStayAlone)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     makeTerrain(2, 1, 32);
     ASSERT_EQ(batch(0)->getVertexCount(), 4u * 289u);
     {
@@ -205,7 +205,7 @@ TEST_F(TerrainRenderSetTest, BigBatchesAndFullIndexRangesStayAlone)
 TEST_F(TerrainRenderSetTest, DisabledTerrainCopiesTheMatrixAndQueuesNothing)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     makeTerrain(2, 1, 16);
     m_pFixture->terrain.setEnabled(false);
     pass();

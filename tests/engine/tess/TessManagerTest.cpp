@@ -155,7 +155,7 @@ TEST_F(TessManagerTest, TheGlintingKindsMakeTheEnchantedSkinnedVariant)
 TEST_F(TessManagerTest, TheSharedIndexBuffersFollowTheirFormulasAndReachEarlierRenderables)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // Made before the renderer started: no indices yet.
     TessRenderable* early = m_pTess->createTessRenderable(nullptr, 0, 1);
     ItemRenderMesh* mesh = m_pTess->createItemRenderMesh();
@@ -195,7 +195,7 @@ TEST_F(TessManagerTest, TheSharedIndexBuffersFollowTheirFormulasAndReachEarlierR
 TEST_F(TessManagerTest, TheWaterNormalTextureLoadsOnceAndAFailureIsLoggedOnce)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EXPECT_EQ(m_pTess->getWaterNormalTexture(), nullptr);
     EXPECT_EQ(m_pTess->getWaterNormalTexture(), nullptr);
     EXPECT_EQ(countLogged("get water_normal.png WaterNormalTexture failed !!"), 1u);
@@ -243,7 +243,7 @@ TEST_F(TessManagerTest, SkyObjectsAreDestroyedFromTheirOwnListOnlyAndJoinTheCame
 TEST_F(TessManagerTest, ShutDownDeletesEveryRenderableStillRegistered)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pTess->initRenderQueues();
     TessRenderable* section = m_pTess->createTessRenderable(nullptr, 1, 0);
     section->beginPolygon();

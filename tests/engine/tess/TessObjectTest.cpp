@@ -82,7 +82,7 @@ protected:
 TEST_F(TessObjectTest, TheCreatorsInitialiseEachKindIntoItsList)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Made
     {
         TessObject* object;
@@ -129,7 +129,7 @@ TEST_F(TessObjectTest, TheCreatorsInitialiseEachKindIntoItsList)
 TEST_F(TessObjectTest, RenderStatesFollowTheBlendModeAndTheFlags)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     using B = BlendState;
     struct Case
     {
@@ -196,7 +196,7 @@ TEST_F(TessObjectTest, RenderStatesFollowTheBlendModeAndTheFlags)
 TEST_F(TessObjectTest, TheWorldMatrixIsTheNodesOrTheIdentity)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TessObject_Sky* sky = m_pTess->createTessObjectSky();
     m_pNode->setWorldPosition(Vector3(3, 4, 5));
     sky->setSceneNode(m_pNode.get());
@@ -209,7 +209,7 @@ TEST_F(TessObjectTest, TheWorldMatrixIsTheNodesOrTheIdentity)
 TEST_F(TessObjectTest, QuadsGrowBy128AndDrawOnlyUnderAVisibleNode)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TessObject_Sky* sky = m_pTess->createTessObjectSky();
     sky->beginPolygon();
     EXPECT_EQ(sky->getQuadCapacity(), 128u);
@@ -244,7 +244,7 @@ TEST_F(TessObjectTest, QuadsGrowBy128AndDrawOnlyUnderAVisibleNode)
 TEST_F(TessObjectTest, AGlowFanStopsAt130VerticesAndStartsAgainAfterItsUpload)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TessObject_Glow* glow = m_pTess->createTessObjectGlow();
     glow->beginPolygon();
     for (int i = 0; i < 130; ++i)
@@ -264,7 +264,7 @@ TEST_F(TessObjectTest, AGlowFanStopsAt130VerticesAndStartsAgainAfterItsUpload)
 TEST_F(TessObjectTest, CloudQuadsFillSubsetsOf2048ThatARebuildKeeps)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TessObject_Cloud* cloud = m_pTess->createTessObjectCloud();
     cloud->beginPolygon();
     EXPECT_EQ(cloud->getQuadCapacity(), 65536u);
@@ -309,7 +309,7 @@ TEST_F(TessObjectTest, CloudQuadsFillSubsetsOf2048ThatARebuildKeeps)
 TEST_F(TessObjectTest, APoisonCircleShrinksTowardsItsTargetFromItsFirstEnabledFrame)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TessObject_PoisonCircle* circle = m_pTess->createTessObjectPoisonCircle();
     circle->start = {-100, -50, 100, 50};
     circle->target = {-90, 20, 30, 40};
@@ -351,7 +351,7 @@ TEST_F(TessObjectTest, APoisonCircleShrinksTowardsItsTargetFromItsFirstEnabledFr
 TEST_F(TessObjectTest, PoisonWallsScrollTheirTextureWithTime)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // Kept before the upload: the walls' vertices as written.
     struct KeptCircle : TessObject_PoisonCircle
     {
@@ -394,7 +394,7 @@ TEST_F(TessObjectTest, PoisonWallsScrollTheirTextureWithTime)
 TEST_F(TessObjectTest, TheVolumetricBoxIsReshapedInPlace)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TessObject_VolumetricCloud* cloud = m_pTess->createTessObjectVolumetricCloud();
     cloud->beginPolygon();
     cloud->buildBox(10.0f, true);
@@ -437,7 +437,7 @@ TEST_F(TessObjectTest, TheVolumetricBoxIsReshapedInPlace)
 TEST_F(TessObjectTest, OnlyTheVolumetricCloudDrawsInTheExtraPassAndItsCompositeNeedsTheCloudTarget)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TessObject_Sun* sun = m_pTess->createTessObjectSun();
     TessObject_PoisonCircle* circle = m_pTess->createTessObjectPoisonCircle();
     TessObject_VolumetricCloud* cloud = m_pTess->createTessObjectVolumetricCloud();
@@ -500,7 +500,7 @@ namespace ZEPH
 TEST_F(TessObjectTest, EachProgramTakesWhatItsMaterialSendsAndShadesWithIt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Contract
     {
         Material* material;
@@ -550,7 +550,7 @@ namespace ZEPH
 TEST_F(TessObjectTest, TheSkyboxReadsTheSharedMatrixAndDrawsNothingWithoutASkyTexture)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     SceneManager& scene = *Singleton<SceneManager>::create();
     TessObject_Skybox* skybox = m_pTess->createTessObjectSkybox();
     Matrix4 shared = Matrix4::IDENTITY;

@@ -113,7 +113,7 @@ protected:
 TEST_F(TessPassPictureTest, TheFirstAndSecondPassesDrawWhatTheirModelComputes)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // The atlas form of the block programs, as under GL ES 2.
     m_pRoot->getRenderSettings().world().glesVersion = 2;
     for (const char* name : {"Tess_Solid_low", "Tess_Transparent_UV_Anim_low"})

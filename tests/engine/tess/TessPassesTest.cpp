@@ -98,7 +98,7 @@ private:
 TEST_F(TessPassesTest, TheSetUpMakesEveryQueueOnceWithItsIdAndProgram)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pTess->initRenderQueues();
     const TessManager::RenderQueues& queues = m_pTess->getRenderQueues();
     const char* programs[14] = {"Tess_Solid", "Tess_Solid", "Tess_UV_Anim", "Tess_Solid", "Tess_Pure_Color",
@@ -161,7 +161,7 @@ TEST_F(TessPassesTest, TheTessDeclarationCarriesTheTextureIndexOnlyFromGLES3)
 TEST_F(TessPassesTest, EveryKindLeavesItsBlendDepthAndCullStateAfterADraw)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pTexture = texture({0xFFFFFFFF});
     m_pTess->initRenderQueues();
     struct Case
@@ -231,7 +231,7 @@ TEST_F(TessPassesTest, EveryKindLeavesItsBlendDepthAndCullStateAfterADraw)
 TEST_F(TessPassesTest, TearDownDeletesWhatTheSetUpMadeAndLetsItRunAgain)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pTess->initRenderQueues();
     m_pTess->destroyRenderQueues();
     EXPECT_FALSE(m_pTess->isInitialised());
@@ -248,7 +248,7 @@ TEST_F(TessPassesTest, TearDownDeletesWhatTheSetUpMadeAndLetsItRunAgain)
 TEST_F(TessPassesTest, TheSecondPassDrawsTheDepthPrePassThenTheTranslucentKindsAndKindTenAgain)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pTexture = texture({0xFFFFFFFF});
     m_pTess->initRenderQueues();
     for (std::int32_t kind : {6, 7, 10, 13})
@@ -317,7 +317,7 @@ TEST_F(TessPassesTest, TheSecondPassDrawsTheDepthPrePassThenTheTranslucentKindsA
 TEST_F(TessPassesTest, ThePerCameraModeLeavesTheSkyObjectsToTheBaseRenderer)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pTess->initRenderQueues();
     std::vector<std::string> notes;
     m_pTess->getBackgroundObjects().push_back(new NotedObject(notes, "sky", false, false));
@@ -354,7 +354,7 @@ TEST_F(TessPassesTest, ThePerCameraModeLeavesTheSkyObjectsToTheBaseRenderer)
 TEST_F(TessPassesTest, TheDepthMapIsDrawnLevelZeroThenOneThenTwo)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pTexture = texture({0xFFFFFFFF});
     m_pTess->initRenderQueues();
     for (std::int32_t level : {2, 0, 1})
@@ -382,7 +382,7 @@ TEST_F(TessPassesTest, TheWaveOffsetsGrowWithTheFrameTimeAndWrapBack)
 TEST_F(TessPassesTest, DrawsAreCountedByKindWhileProfilingWithDetailedMessages)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pTexture = texture({0xFFFFFFFF});
     m_pTess->initRenderQueues();
     RenderSwitches& switches = m_pRoot->getRenderSettings().switches();
@@ -398,7 +398,7 @@ TEST_F(TessPassesTest, DrawsAreCountedByKindWhileProfilingWithDetailedMessages)
 TEST_F(TessPassesTest, ThePassesTakeTheScenesValuesAndLeaveWaterOutWithoutTheSky)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     SceneManager& scene = *Singleton<SceneManager>::create();
     const float fogColour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
     scene.setFogColor(fogColour);

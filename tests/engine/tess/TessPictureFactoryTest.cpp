@@ -121,7 +121,7 @@ protected:
 TEST_F(TessPictureFactoryTest, AnEmptyListGivesANewTransparentPictureAndStillDrawsTheDrawables)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ASSERT_NE(m_pFactory, nullptr);
     EXPECT_EQ(m_pFactory->getShaderProgram(), programs().findShaderProgram("mcStandard"));
     NotingDrawable drawable;
@@ -139,7 +139,7 @@ TEST_F(TessPictureFactoryTest, AnEmptyListGivesANewTransparentPictureAndStillDra
 TEST_F(TessPictureFactoryTest, AQuadLandsWhereTheCameraModelPutsIt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const std::vector<PictureCase> cases = readPictureCases();
     ASSERT_EQ(cases.size(), 2u);
     Buffer none;
@@ -170,7 +170,7 @@ TEST_F(TessPictureFactoryTest, AQuadLandsWhereTheCameraModelPutsIt)
 TEST_F(TessPictureFactoryTest, TheTargetAndViewportAreThoseBeforeThePicture)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Camera& camera = cameraAt({0, 0, 4}, 1.0f);
     const auto viewport = [] {
         GLint values[4] = {};

@@ -50,7 +50,7 @@ using TessPictureFactoryThreadTest = TessPassesTest;
 TEST_F(TessPictureFactoryThreadTest, AnotherThreadTakingTheFrameMutexWaitsForThePicture)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pTess->initRenderQueues();
     RacingDrawable drawable(m_pRenderer->getFrameMutex());
     std::unique_ptr<Texture> picture(m_pTess->getRenderQueues().pictureFactory->renderPicture(

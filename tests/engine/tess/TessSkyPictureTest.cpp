@@ -56,7 +56,7 @@ using TessSkyPictureTest = TessPassesTest;
 TEST_F(TessSkyPictureTest, ASunDiscIsAddedOverTheSkyPlaneAsTheModelComputes)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_pTess->initRenderQueues();
     const std::vector<SkyCase> cases = readSkyCases();
     ASSERT_EQ(cases.size(), 2u);

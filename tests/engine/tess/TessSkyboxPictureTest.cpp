@@ -90,7 +90,7 @@ protected:
 TEST_F(TessSkyboxPictureTest, TheCubeFacesLandAsTheModelTurnsThem)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const std::uint8_t faces[6][4] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
                                       {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}};
     const StringVector names = TextureManager::cubeFaceNames("testsky");

@@ -83,7 +83,7 @@ protected:
 TEST_F(PureColorBlockRendererTest, TheMergeIsRedoneOnlyForANewSetOrAfterMarkDirty)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     PureColorBlockRenderable* a = blocks({rect(-1, -1, 0, 1, 0)});
     PureColorBlockRenderable* b = blocks({rect(0, -1, 1, 1, 0), rect(0, 0, 1, 1, 0)});
     m_pass->addRenderable(a);
@@ -128,7 +128,7 @@ TEST_F(PureColorBlockRendererTest, TheMergeIsRedoneOnlyForANewSetOrAfterMarkDirt
 TEST_F(PureColorBlockRendererTest, TwoGreyBlocksFadeIntoTheFogByTheirDistance)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // Linear fog from 3 to 6 towards blue, seen from (0, 0, -4).
     m_frame.fog[0] = Vector4(3.0f, 6.0f, 1.0f, 0.0f);
     m_frame.fog[1] = Vector4(0.0f, 0.0f, 1.0f, 1.0f);
@@ -178,7 +178,7 @@ TEST_F(PureColorBlockRendererTest, TwoGreyBlocksFadeIntoTheFogByTheirDistance)
 TEST_F(PureColorBlockRendererTest, AMergePastSixteenBitIndicesDrawsEveryQuadOnce)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     // Each quad adds one step of red to its pixel: a pixel's red is the number of quads drawn there.
     BlendState::BlendDesc additive;
     additive.blendEnable = true;

@@ -34,7 +34,7 @@ protected:
 TEST_F(SkinedRenderQueueTest, TheFirstRenderableBindsItsTextureAndOnlyAChangeRebindsIt)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* a = texture({0xFF0000FF});
     Texture* b = texture({0x00FF00FF});
     SkinedRenderQueue pass(0);
@@ -67,7 +67,7 @@ TEST_F(SkinedRenderQueueTest, TheFirstRenderableBindsItsTextureAndOnlyAChangeReb
 TEST_F(SkinedRenderQueueTest, FirstPersonRenderablesTakeTheFirstPersonFrameAndTheOthersTheGivenMatrix)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Matrix4 given;
     given.makePerspectiveFov(0.9f, 1.5f, 0.5f, 50.0f);
     Matrix4 world;
@@ -127,7 +127,7 @@ TEST_F(SkinedRenderQueueTest, FirstPersonRenderablesTakeTheFirstPersonFrameAndTh
 TEST_F(SkinedRenderQueueTest, EnchantedSkinnedKindSixUsesTheSecondDepthStateAndKindFiveTheFirst)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     EnchantSkinedRenderQueue pass;
     prepare(pass, program("mcSkined_Enchant"), TessVertexLayouts::skinned());
     pass.initDepthStencilState(DepthStencilState::DepthStencilDesc());
@@ -160,7 +160,7 @@ TEST_F(SkinedRenderQueueTest, EnchantedSkinnedKindSixUsesTheSecondDepthStateAndK
 TEST_F(SkinedRenderQueueTest, ItemRecordsWithoutMeshAreSkippedAndEnchantedKindFourTestsNoDepth)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ItemRenderQueue plain(0);
     prepare(plain, program("mcItem"), itemElements());
     plain.initDepthStencilState(DepthStencilState::DepthStencilDesc());

@@ -59,7 +59,7 @@ void expectMatrix(const std::vector<float>& actual, const Matrix4& expected)
 TEST_F(TessListPassTest, TheEffectPassDropsTheCameraTranslationAndTakesTheSecondProjectionWhenFlagged)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     FxRenderQueue pass(0);
     prepare(pass, program("Tess_Fx"), TessVertexLayouts::effect());
     m_frame.mainLightColor = Color(0.5f, 0.25f, 0.125f, 1.0f);
@@ -90,7 +90,7 @@ TEST_F(TessListPassTest, TheEffectPassDropsTheCameraTranslationAndTakesTheSecond
 TEST_F(TessListPassTest, TheStandardPassBindsTheFirstTextureEarlyUnlessItHasNone)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     StandardRenderQueue pass(0);
     prepare(pass, program("TessTestTextured"), TessVertexLayouts::textured());
     Texture* a = texture({0xFF0000FF});
@@ -137,7 +137,7 @@ TEST_F(TessListPassTest, TheStandardPassBindsTheFirstTextureEarlyUnlessItHasNone
 TEST_F(TessListPassTest, ALineWidthIsAppliedOnlyWhenItChangesAndThePassKeepsTheLastOne)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     LineRenderQueue pass;
     prepare(pass, program("Tess_Line"), TessVertexLayouts::coloured());
     LineRenderable thin = line(2.0f), thinAgain = line(2.0f), wide = line(4.0f), empty = line(8.0f);
@@ -176,7 +176,7 @@ TEST_F(TessListPassTest, ALineWidthIsAppliedOnlyWhenItChangesAndThePassKeepsTheL
 TEST_F(TessListPassTest, AFontPassDrawsOnlyWhenItsFirstRenderableHasTheTexturesItsKindNeeds)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* glyphs = texture({0xFFFFFFFF});
     Texture* background = texture({0x808080FF});
     FontRenderable glyphsOnly = texturedRecord<FontRenderable>(glyphs);
@@ -226,7 +226,7 @@ TEST_F(TessListPassTest, AFontPassDrawsOnlyWhenItsFirstRenderableHasTheTexturesI
 TEST_F(TessListPassTest, TheWidgetPassTestsDepthExactlyForFlaggedRenderables)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     WidgetRenderQueue pass;
     prepare(pass, program("Tess_Widget"), TessVertexLayouts::coloured());
     // The pair sets the testing flag whatever the descriptor says.

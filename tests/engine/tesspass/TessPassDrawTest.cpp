@@ -94,7 +94,7 @@ protected:
 TEST_F(TessPassDrawTest, AnEmptyPassMakesNoGLCallAndChangesNoRendererState)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto passes = quadPasses(0, 0);
     auto line = std::make_shared<LineRenderQueue>();
     prepare(*line, program("Tess_Line"), TessVertexLayouts::coloured());
@@ -117,7 +117,7 @@ TEST_F(TessPassDrawTest, AnEmptyPassMakesNoGLCallAndChangesNoRendererState)
 TEST_F(TessPassDrawTest, QuadsDrawFourVerticesAndSixIndicesAsTrianglesOrEightAsLines)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     constexpr std::uint32_t quads = 3;
     for (const std::uint8_t wireframe : {0, 1})
     {

@@ -71,7 +71,7 @@ using TessPassMediaTest = TessPassTest;
 TEST_F(TessPassMediaTest, EveryTessProgramLinksWithTheNamesAndTypesItsPassSends)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const ShaderDefinitionList definitions =
         definitionsInFile(std::string(PELORIN_ENGINE_SHADERS) + "/ShaderDefine.json");
     ASSERT_FALSE(definitions.empty());

@@ -79,7 +79,7 @@ protected:
 TEST_F(TessPassPictureTest, ASkinnedQuadIsMovedByItsBoneRows)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     SkinedRenderQueue pass(0);
     prepare(pass, program("mcSkined_Solid"), TessVertexLayouts::skinned());
     m_frame.mainLightColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
@@ -101,7 +101,7 @@ TEST_F(TessPassPictureTest, ASkinnedQuadIsMovedByItsBoneRows)
 TEST_F(TessPassPictureTest, AStandardQuadShowsItsPointSampledTexture)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     StandardRenderQueue pass(0);
     prepare(pass, program("TessTestTextured"), TessVertexLayouts::textured());
     SamplerState::SamplerDesc point;
@@ -131,11 +131,11 @@ TEST_F(TessPassPictureTest, AStandardQuadShowsItsPointSampledTexture)
 TEST_F(TessPassPictureTest, LinesOfWidthTwoAndFourCoverTwoAndFourRows)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     GLfloat widths[2] = {0.0f, 0.0f};
     glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, widths);
     if (widths[1] < 4.0f)
-        GTEST_SKIP() << "the driver draws no lines wider than " << widths[1];
+        GTEST_FAIL() << "the driver draws no lines wider than " << widths[1];
     LineRenderQueue pass;
     prepare(pass, program("Tess_Line"), TessVertexLayouts::coloured());
     // Horizontal lines from x 8 to 56 along the pixel boundaries y 12 and 32.
@@ -173,7 +173,7 @@ TEST_F(TessPassPictureTest, LinesOfWidthTwoAndFourCoverTwoAndFourRows)
 TEST_F(TessPassPictureTest, AnAdditiveEffectQuadAddsToTheBackground)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     FxRenderQueue pass(0);
     prepare(pass, program("Tess_Fx"), TessVertexLayouts::effect());
     BlendState::BlendDesc additive;

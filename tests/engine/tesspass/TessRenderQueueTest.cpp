@@ -78,7 +78,7 @@ protected:
 TEST_F(TessRenderQueueTest, AnEmptyQueueBindsNoProgramAndChangesNoState)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto blocks = queue(9, "Tess_Transparent_UV_Anim_low");
     auto surface = waterQueue(1, "Tess_Water_Surface_low");
     GLCallCounter counter;
@@ -90,7 +90,7 @@ TEST_F(TessRenderQueueTest, AnEmptyQueueBindsNoProgramAndChangesNoState)
 TEST_F(TessRenderQueueTest, UnitZeroIsReboundOnlyWhenTheTextureChangesBetweenRenderables)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Case
     {
         const char* order;
@@ -113,7 +113,7 @@ TEST_F(TessRenderQueueTest, UnitZeroIsReboundOnlyWhenTheTextureChangesBetweenRen
 TEST_F(TessRenderQueueTest, OnlyTheRenderablesWithADrawableBufferAndATextureAreDrawn)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto blocks = queue(0, "Tess_Solid_low");
     TessRenderable& first = section(2, &m_a, 0);
     TessRenderable& noBufferIndex = section(2, &m_a, 0);
@@ -141,7 +141,7 @@ TEST_F(TessRenderQueueTest, OnlyTheRenderablesWithADrawableBufferAndATextureAreD
 TEST_F(TessRenderQueueTest, WithBlockUVsOffTheAnimatedKindsDrawNothingButStillBindTheirMaterial)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_owner.frame.blockUVs = false;
     const std::unique_ptr<BlendState> opaque(m_pRenderer->createBlendState(TessStateDescs::blend()));
     struct Case
@@ -173,7 +173,7 @@ TEST_F(TessRenderQueueTest, WithBlockUVsOffTheAnimatedKindsDrawNothingButStillBi
 TEST_F(TessRenderQueueTest, WithBlockRenderOffNoDrawCallIsMadeAndTheDrawsAreStillCounted)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_owner.frame.countBatches = true;
     auto blocks = queue(3, "Tess_Solid_low");
     blocks->addRenderable(&section(10, &m_a, 3));
@@ -198,7 +198,7 @@ TEST_F(TessRenderQueueTest, WithBlockRenderOffNoDrawCallIsMadeAndTheDrawsAreStil
 TEST_F(TessRenderQueueTest, TheShadowTextureTakesUnitOneOnlyWhileTheShadowSwitchIsOn)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* blockTexture = texture({0xFF0000FF});
     Texture* shadow = texture({0xFFFFFFFF});
     m_owner.frame.shadowDepthTexture = shadow;
@@ -222,7 +222,7 @@ TEST_F(TessRenderQueueTest, TheShadowTextureTakesUnitOneOnlyWhileTheShadowSwitch
 TEST_F(TessRenderQueueTest, TheAlternativeStatesAreSelectedOnlyAsAPair)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto blendOnly = queue(12, "");
     blendOnly->setAlternativeBlendState(TessStateDescs::alphaBlend());
     BlendState* primaryBlend = blendOnly->getCurrentBlendState();
@@ -245,7 +245,7 @@ TEST_F(TessRenderQueueTest, TheAlternativeStatesAreSelectedOnlyAsAPair)
 TEST_F(TessRenderQueueTest, EachLevelSendsItsOnceValuesAndEveryRenderableItsOrigin)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TessSectionFrame& frame = m_owner.frame;
     frame.fog[0] = Vector4(1.0f, 2.0f, 0.5f, 0.0f);
     frame.fog[1] = Vector4(0.1f, 0.2f, 0.3f, 1.0f);
@@ -291,7 +291,7 @@ TEST_F(TessRenderQueueTest, EachLevelSendsItsOnceValuesAndEveryRenderableItsOrig
 TEST_F(TessRenderQueueTest, ADepthMapQueueDrawsWithTheLightSpaceMatrixWhateverItIsGiven)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_owner.frame.lightSpaceMatrix = Matrix4::IDENTITY;
     m_owner.frame.lightSpaceMatrix.m[5] = 3.0f;
     Matrix4 given = Matrix4::IDENTITY;
@@ -307,7 +307,7 @@ TEST_F(TessRenderQueueTest, ADepthMapQueueDrawsWithTheLightSpaceMatrixWhateverIt
 TEST_F(TessRenderQueueTest, AnimatedAndFrameColouredKindsSendTheirValuesForEachRenderable)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     m_owner.frame.tickCounter = 3;
     m_a.setSize(16, 64, 1);
     auto animated = queue(2, "Tess_UV_Anim_low");
@@ -338,7 +338,7 @@ TEST_F(TessRenderQueueTest, AnimatedAndFrameColouredKindsSendTheirValuesForEachR
 TEST_F(TessRenderQueueTest, AQueueWithoutItsProgramDrawsNothing)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     auto blocks = queue(0, "");
     blocks->addRenderable(&section(1, &m_a, 0));
     DrawStateRecorder draws;
@@ -349,7 +349,7 @@ TEST_F(TessRenderQueueTest, AQueueWithoutItsProgramDrawsNothing)
 TEST_F(TessRenderQueueTest, WaterDrawsOnlyWithBothItsTexturesAndSendsTheWavesOnTheSurface)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     Texture* normals = texture({0xFF8080FF});
     Texture* sky = texture({0xFFFFFFFF});
     m_owner.frame.waveParams[0] = 0.25f;

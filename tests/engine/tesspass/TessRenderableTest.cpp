@@ -95,7 +95,7 @@ TEST(TessVertexLayout, TheNormalFollowsTheTextureIndexFromGLES3On)
 TEST_F(TessRenderableTest, TheSplitUploadKeepsTheWholeSectionAndTheUnmarkedQuads)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Case
     {
         const char* name;
@@ -169,7 +169,7 @@ TEST_F(TessRenderableTest, AFarSectionDrawsTheReducedBufferOnlyWhileCulling)
 TEST_F(TessRenderableTest, AFarWaterSectionHasNothingInItsReducedBuffer)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     setBlockLodCull(true);
     WaterRenderable water;
     water.setMaxQuads(4);
@@ -187,7 +187,7 @@ TEST_F(TessRenderableTest, AFarWaterSectionHasNothingInItsReducedBuffer)
 TEST_F(TessRenderableTest, AWaterUploadPastTheStagingRecordsOrItsCapacityIsRefused)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     struct Case
     {
         std::uint32_t capacity;
@@ -236,7 +236,7 @@ TEST_F(TessRenderableTest, AWaterUploadPastTheStagingRecordsOrItsCapacityIsRefus
 TEST_F(TessRenderableTest, AddQuadsAppendsWithinTheCapacityAndResetDropsEverything)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     TessRenderable section;
     section.setMaxQuads(4);
     section.beginPolygon();

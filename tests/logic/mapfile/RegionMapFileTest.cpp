@@ -50,7 +50,7 @@ protected:
     void requirePython()
     {
         if (!toolExists("python3"))
-            GTEST_SKIP() << "python3 is not installed; scripts/install-deps.sh installs it";
+            GTEST_FAIL() << "python3 is not installed; scripts/install-deps.sh installs it";
     }
 
     // The independent reader's view of a region file.

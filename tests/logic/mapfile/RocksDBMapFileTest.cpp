@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         if (!toolExists("ldb"))
-            GTEST_SKIP() << "RocksDB's ldb tool is not installed; scripts/install-deps.sh installs rocksdb-tools";
+            GTEST_FAIL() << "RocksDB's ldb tool is not installed; scripts/install-deps.sh installs rocksdb-tools";
     }
 
     bool ldb(const std::string& arguments, std::string& output)

@@ -166,7 +166,7 @@ TEST(PacketCodec, GoldenBytesAtEveryBitOffsetAgreeWithTheReferenceAndReadBack)
 {
     std::string ignored;
     if (!PacketTests::runCommand("/usr/bin/python3 -c 'import bitstring' 2>&1", ignored))
-        GTEST_SKIP() << "python3-bitstring is not installed; scripts/install-deps.sh installs it";
+        GTEST_FAIL() << "python3-bitstring is not installed; scripts/install-deps.sh installs it";
 
     std::ostringstream input;
     std::vector<std::string> ours;

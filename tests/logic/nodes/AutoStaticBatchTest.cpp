@@ -282,6 +282,26 @@ TEST_F(AutoStaticBatchTest, ShapeInNoBatchKeepsItsName)
     EXPECT_EQ(batcher.getBatchOfShape(made->getInstanceID()), 0);
 }
 
+TEST_F(AutoStaticBatchTest, RemovedShapesLeaveThePartitionAndTheOthersStay)
+{
+    CountedShape* first = shape(1000);
+    CountedShape* second = shape(2000);
+    CountedShape* third = shape(4000);
+    for (CountedShape* made : {first, second, third})
+        batcher.addShape(made, around(V3(0, 0, 0), 1.0f));
+    // The first and then the last of the shapes as added.
+    batcher.removeRenderable(first);
+    batcher.partition(AutoStaticBatch::MaxBatchVertices, {});
+    EXPECT_EQ(totals(), std::vector<std::int64_t>{6000});
+    batcher.removeRenderable(second);
+    batcher.partition(AutoStaticBatch::MaxBatchVertices, {});
+    EXPECT_EQ(totals(), std::vector<std::int64_t>{4000});
+    EXPECT_EQ(batcher.getShapeCount(), 1u);
+    batcher.addShape(first, around(V3(0, 0, 0), 1.0f));
+    batcher.partition(AutoStaticBatch::MaxBatchVertices, {});
+    EXPECT_EQ(totals(), std::vector<std::int64_t>{5000});
+}
+
 // p' = M p + t of the batch's stored transform.
 glm::vec3 apply(const float (&t)[12], const glm::vec3& p)
 {

@@ -64,7 +64,7 @@ void expectInterface(GLuint handle, const LitContract& contract, int version, bo
 TEST_F(MediaShaderTest, LitProgramsLinkWithWhatTheirDrawingSendsUnderEveryVersionAndMacro)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     std::set<std::string> defined;
     for (const ShaderDefinition& definition : definitionsInFile(definitionsPath()))
         defined.insert(definition.name.c_str());
@@ -101,7 +101,7 @@ namespace ZEPH
 TEST_F(MediaShaderTest, SkinnedProgramsHoldTheRowsOfSeventyBones)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     std::vector<std::string> skinned = {"ShadowSkinned", "ShadowSkinnedES3", "ShadowSkinnedMerge",
                                         "ShadowSkinnedMergeES3"};
     for (const auto& [name, contract] : litContracts())

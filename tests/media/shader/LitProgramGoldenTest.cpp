@@ -379,7 +379,7 @@ protected:
 TEST_F(LitProgramGoldenTest, LitProgramsDrawWhatTheirModelComputes)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const std::vector<LitCase> cases = readLitCases();
     ASSERT_FALSE(cases.empty()) << "no cases in " << PELORIN_LIT_GOLDEN_CASES;
     for (const LitCase& c : cases)

@@ -363,7 +363,7 @@ std::map<std::string, Contract> contracts()
 TEST_F(MediaShaderTest, EveryDefinedProgramLinksWithTheNamesTypesAndUnitsItsDrawingSends)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     const ShaderDefinitionList definitions = definitionsInFile(definitionsPath());
     ASSERT_FALSE(definitions.empty());
 

@@ -215,7 +215,7 @@ protected:
 TEST_F(ShaderGoldenTest, ProgramsDrawWhatTheirModelComputes)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     ASSERT_NE(m_pRenderer->getRenderTargetManager()->createRenderTarget(
                   kTargetId, RTCF_Fixed, float(kTargetSize), float(kTargetSize), 1, PF_RGBA8_UNORM, PF_UNKNOWN,
                   PF_UNKNOWN, PF_UNKNOWN, false, false, false, false, false),

@@ -21,7 +21,7 @@ protected:
     {
         TessPassesTest::SetUp();
         if (m_pRenderer == nullptr)
-            GTEST_SKIP() << "no headless renderer";
+            GTEST_FAIL() << "no headless renderer";
         m_pTess->initRenderQueues();
         scene = ZEPH::Singleton<ZEPH::SceneManager>::create();
     }

@@ -257,7 +257,7 @@ protected:
 TEST_F(SectionGoldenTest, ASectionOfTerrainIsDrawnAsItsGolden)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     SectionRenderer& section = drawableSection();
     EXPECT_FALSE(section.getLiveSolids().empty());
     expectGolden(drawFrame(section), "section");
@@ -266,7 +266,7 @@ TEST_F(SectionGoldenTest, ASectionOfTerrainIsDrawnAsItsGolden)
 TEST_F(SectionGoldenTest, BeyondThePureColourDistanceTheSectionIsDrawnInItsPureColourForm)
 {
     if (m_pRenderer == nullptr)
-        GTEST_SKIP();
+        GTEST_FAIL();
     SectionRenderer& section = drawableSection();
     ZEPH::RenderSettings& settings = m_pRoot->getRenderSettings();
     settings.switches().enablePureColorBlock = true;

@@ -324,18 +324,17 @@ TEST_F(TerrainFixture, ATerrainDestroyedWithMeshTasksPendingIsNeverTouched)
                 return true;
         return false;
     }));
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 4; ++i)
         server->queue_spread_task(std::make_unique<BudgetTask>(*clock, budgetRuns));
-    // The meshes finish; each step applies their results as tasks behind the budget tasks.
-    for (int round = 0; round < 100; ++round)
-    {
-        server->process();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // The meshes finish; the next step queues their results behind the budget tasks and runs
+    // only the first of those.
+    server->wait_for_meshing();
+    server->process();
+    ASSERT_EQ(budgetRuns, 1);
     terrain->destroy();
     sceneManager.processRemoveList();
     LogCapture::install();
-    for (int round = 0; round < 400; ++round)
+    for (int round = 0; round < 8; ++round)
         server->process();
     EXPECT_GE(LogCapture::countContaining("Cancelling ApplyMeshUpdateTask, volume_id is invalid"), 1u);
 }
