@@ -50,8 +50,9 @@ public:
     static ParentSearch anywhere(lua_State* L, int globals) { return ParentSearch(L, globals, false, 0); }
 
     // Searches the ancestors of the class table at classTable (a stack or upvalue index) for
-    // the key at index 2, with the stack top at top. Found: the value's type, with the value on the top (what the way
-    // passed below it). Not found: LUA_TNIL, with the stack top back at top.
+    // the key at index 2, with the stack top at top. Found: the value's type, with the value on
+    // the top (what the way passed below it). Not found: LUA_TNIL, with the stack top back at
+    // top.
     int search(int classTable, int top, int depth) const
     {
         if (depth >= MaxParentDepth)
@@ -151,8 +152,9 @@ Member pushInheritedMember(lua_State* L)
     return {inheritedType, variable, 3};
 }
 
-// pushObjectMember's search of the parents, with the missed member on the top: the search reads
-// the class table and the globals from the upvalues, so nothing more is pushed for it.
+// pushObjectMember's search of the parents, with the missed member on the top: the search runs
+// above it and reads the class table and the globals from the upvalues, so nothing is pushed for
+// it first.
 Member pushInheritedObjectMember(lua_State* L)
 {
     const int top = lua_gettop(L);
