@@ -186,7 +186,20 @@ bool GUIRenderText::NeedBreakWord() const
 void GUIRenderText::recomputeTextWidth()
 {
     if (!m_bWordWrap && m_pFont != nullptr)
-        m_fTextWidth = m_pFont->GetTextExtent(m_text, m_fScale);
+    {
+        m_bTextWidthPending = true;
+        m_fTextWidthScale = m_fScale;
+    }
+}
+
+float GUIRenderText::measuredTextWidth()
+{
+    if (m_bTextWidthPending)
+    {
+        m_fTextWidth = m_pFont->GetTextExtent(m_text, m_fTextWidthScale);
+        m_bTextWidthPending = false;
+    }
+    return m_fTextWidth;
 }
 
 void GUIRenderText::relayout()
