@@ -35,9 +35,7 @@ void GUIRenderText::SetText(const GUIString& text)
         m_text = ConvertColourEscapes(text);
     else
         m_text = text;
-    m_bHasLinks = false;
-    for (const std::uint16_t unit : m_text)
-        m_bHasLinks = m_bHasLinks || unit == RTC_LINK_START;
+    m_bHasLinks = HasEitherUnit(m_text.data(), m_text.length(), RTC_LINK_START, RTC_LINK_START);
     relayoutAndMeasure();
 }
 
