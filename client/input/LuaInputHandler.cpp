@@ -51,7 +51,7 @@ bool LuaInputHandler::offer(Record& input, const char* className)
     if (L == nullptr)
         return false;
     const int top = lua_gettop(L) - 1;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_REGISTER::LuaEngine::TracebackSlot);
+    LUA_REGISTER::LuaEngine::pushTraceback(L);
     lua_insert(L, -2);
     const int handler = top + 1;
     if (!pushRawMethod(L))

@@ -35,9 +35,7 @@ void GUIRenderText::SetText(const GUIString& text)
         m_text = ConvertColourEscapes(text);
     else
         m_text = text;
-    m_bHasLinks = false;
-    for (const std::uint16_t unit : m_text)
-        m_bHasLinks = m_bHasLinks || unit == RTC_LINK_START;
+    m_bHasLinks = HasEitherUnit(m_text.data(), m_text.length(), RTC_LINK_START, RTC_LINK_START);
     relayoutAndMeasure();
 }
 
@@ -186,7 +184,20 @@ bool GUIRenderText::NeedBreakWord() const
 void GUIRenderText::recomputeTextWidth()
 {
     if (!m_bWordWrap && m_pFont != nullptr)
-        m_fTextWidth = m_pFont->GetTextExtent(m_text, m_fScale);
+    {
+        m_bTextWidthPending = true;
+        m_fTextWidthScale = m_fScale;
+    }
+}
+
+float GUIRenderText::measuredTextWidth()
+{
+    if (m_bTextWidthPending)
+    {
+        m_fTextWidth = m_pFont->GetTextExtent(m_text, m_fTextWidthScale);
+        m_bTextWidthPending = false;
+    }
+    return m_fTextWidth;
 }
 
 void GUIRenderText::relayout()

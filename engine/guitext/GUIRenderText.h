@@ -97,6 +97,8 @@ private:
     // Whether ConvertColourEscapes changes the text: whether it has a "^" or a "#".
     static bool hasColourEscapes(const GUIString& text);
     void recomputeTextWidth();
+    // The width recomputeTextWidth asked for, measured now if it has not been.
+    float measuredTextWidth();
     void relayout();
     void relayoutAndMeasure();
     // The rebuild of DrawGUIText: lines drawn into the glyph buffer, sorted by page.
@@ -118,6 +120,10 @@ private:
     // The text as given, so that setting it again changes nothing.
     GUIString m_sourceText;
     float m_fTextWidth = 0.0f;
+    // Most text is left-aligned and never reads its width: it is measured when first read, at the
+    // scale it was asked for at.
+    bool m_bTextWidthPending = false;
+    float m_fTextWidthScale = 1.0f;
     GUIFont::LineList m_lines;
     GUIFont::HeightList m_lineHeights;
     float m_fWidth = 0.0f;

@@ -240,11 +240,12 @@ void GUIRenderText::buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* w
     args.window = window != nullptr ? &textWindow : nullptr;
     args.output = &m_glyphs;
 
-    const auto lineX = [&](float width) {
+    // A left-aligned line starts at the left edge whatever its width, which is then not measured.
+    const auto lineX = [&](const auto& width) {
         if (m_horzAlign == HA_CENTRE)
-            return (rect.right - rect.left - width) * 0.5f + rect.left;
+            return (rect.right - rect.left - width()) * 0.5f + rect.left;
         if (m_horzAlign == HA_RIGHT)
-            return rect.right - width;
+            return rect.right - width();
         return rect.left;
     };
     const auto drawLine = [&](const GUIString& line, float x, float y) {
@@ -269,7 +270,7 @@ void GUIRenderText::buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* w
             y = rect.bottom - (total - extra) - extra * 0.5f;
         for (std::size_t i = 0; i < m_lines.size(); ++i)
         {
-            drawLine(m_lines[i], lineX(m_pFont->GetTextExtent(m_lines[i], m_fScale)),
+            drawLine(m_lines[i], lineX([&] { return m_pFont->GetTextExtent(m_lines[i], m_fScale); }),
                      y + m_lineHeights[i] - fontHeight);
             y += (extra + m_lineHeights[i]) * m_fScale;
         }
@@ -281,7 +282,7 @@ void GUIRenderText::buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* w
             y = (rect.bottom - rect.top - fontHeight) * 0.5f + rect.top;
         else if (m_vertAlign == VA_BOTTOM)
             y = rect.bottom - fontHeight - extra * 0.5f;
-        drawLine(m_text, lineX(m_fTextWidth), y);
+        drawLine(m_text, lineX([&] { return measuredTextWidth(); }), y);
     }
     // Mostly the glyphs of a text share one page: sorted already. Quads of one imageset are on one
     // page, which is found without asking the texture.

@@ -24,7 +24,7 @@ LuaCallableBase::LuaCallableBase(lua_State* L, int idx)
 
 int LuaCallableBase::pushHandlerAndFunction() const
 {
-    lua_rawgeti(m_pState, LUA_REGISTRYINDEX, LuaEngine::TracebackSlot);
+    LuaEngine::pushTraceback(m_pState);
     const int handler = lua_gettop(m_pState);
     lua_rawgeti(m_pState, LUA_REGISTRYINDEX, *m_pRef);
     return handler;

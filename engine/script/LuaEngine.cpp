@@ -222,7 +222,7 @@ bool LuaEngine::doFile(const char* name)
 {
     lua_State* L = m_pState;
     const int top = lua_gettop(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, TracebackSlot);
+    pushTraceback(L);
 
     const ZEPH::String path(name);
     int kind = NotFound;
@@ -256,7 +256,7 @@ int pushFunction(lua_State* L, int tableIndex, const char* name)
     const int top = lua_gettop(L);
     if (tableIndex != 0)
         tableIndex = lua_absindex(L, tableIndex);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, LuaEngine::TracebackSlot);
+    LuaEngine::pushTraceback(L);
     if (tableIndex == 0)
         lua_getglobal(L, name);
     else if (lua_istable(L, tableIndex))
@@ -287,7 +287,7 @@ int LuaEngine::pushCallee(const LuaKeptString& name)
 {
     lua_State* L = m_pState;
     const int top = lua_gettop(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, TracebackSlot);
+    pushTraceback(L);
     // Read as lua_getglobal reads, metamethods of the globals included.
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     name.push(L);

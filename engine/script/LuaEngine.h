@@ -161,6 +161,9 @@ public:
     static constexpr lua_Integer TracebackSlot = -2;
     static constexpr lua_Integer DebugTracebackSlot = -3;
     static constexpr lua_Integer StringGsubSlot = -4;
+    // Pushes the function TracebackSlot holds without the registry read: every call into scripts
+    // pushes it.
+    static void pushTraceback(lua_State* L) { lua_pushcfunction(L, &LuaEngine::l_traceback); }
 
 private:
     // Pushes the traceback handler and the kept global's callee; answers the stack top before

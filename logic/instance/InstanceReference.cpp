@@ -129,7 +129,7 @@ void pushInstance(lua_State* L, QUADRON::Instance* instance)
         lua_pushnil(L);
         return;
     }
-    lua_rawgeti(L, LUA_REGISTRYINDEX, LuaEngine::TracebackSlot);
+    LuaEngine::pushTraceback(L);
     const int handler = lua_gettop(L);
     pushInstanceWriterSlot(L, &InstanceWriterRecord::writerRef);
     lua_pushinteger(L, static_cast<lua_Integer>(instance->getRuntimeID()));

@@ -16,7 +16,7 @@ void callScriptGlobal(lua_State* L, const char* function, const std::function<in
         return;
     ZEPH_PROFILE_NAMED(function);
     const int top = lua_gettop(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_REGISTER::LuaEngine::TracebackSlot);
+    LUA_REGISTER::LuaEngine::pushTraceback(L);
     if (lua_getglobal(L, function) != LUA_TFUNCTION && onlyWhenDefined)
     {
         lua_settop(L, top);

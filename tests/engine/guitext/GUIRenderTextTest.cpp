@@ -10,6 +10,7 @@
 #include "engine/guitext/GUIRenderText.h"
 #include "engine/texture/Texture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,40 @@ TEST_F(GUIRenderTextTest, WrappedLinesAreAlignedInTheRectangle)
         EXPECT_FLOAT_EQ(corner.y, c.firstTop + 16.0f - 12.0f);
         EXPECT_FLOAT_EQ(corner.x, c.firstLeft + 1.0f);
     }
+}
+
+TEST_F(GUIRenderTextTest, AnUnwrappedLineIsAlignedByItsWidthAtTheScaleItWasSetAt)
+{
+    const Rect rect(50.0f, 100.0f, 150.0f, 200.0f);
+    const float width = font.GetTextExtent(GUIString("abc"), 1.0f);
+    struct Case
+    {
+        std::int32_t horz;
+        float left;
+    };
+    const Case cases[] = {
+        {GUIRenderText::HA_LEFT, 50.0f},
+        {GUIRenderText::HA_CENTRE, 50.0f + (100.0f - width) * 0.5f},
+        {GUIRenderText::HA_RIGHT, 150.0f - width},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.horz);
+        text.SetTextHorzAlign(c.horz);
+        text.SetText(GUIString("abc"));
+        drawIn(rect);
+        ASSERT_EQ(text.GetGlyphBuffer().size(), 3u);
+        EXPECT_FLOAT_EQ(text.GetGlyphBuffer()[0].corners[QC_TOP_LEFT].x, std::round(c.left) + 1.0f);
+        text.SetText(GUIString("x"));
+    }
+    // The width is the one of the text as set, also when the scale changes before the first draw.
+    text.SetTextHorzAlign(GUIRenderText::HA_CENTRE);
+    text.SetText(GUIString("abc"));
+    text.SetTextScale(2.0f);
+    drawIn(Rect(50.0f, 100.0f, 350.0f, 200.0f));
+    ASSERT_EQ(text.GetGlyphBuffer().size(), 3u);
+    EXPECT_FLOAT_EQ(text.GetGlyphBuffer()[0].corners[QC_TOP_LEFT].x,
+                    std::round(50.0f + (300.0f - width) * 0.5f) + 2.0f);
 }
 
 TEST_F(GUIRenderTextTest, TheLanguageDecidesWhereWrappedLinesBreak)
