@@ -124,6 +124,7 @@ bool MeshBatchRenderer::initDirectory(const String& directory, BatchType type)
             pages.push_back(std::move(built));
         }
         std::unique_lock<SharedMutex> lock(m_pageLock);
+        forgetQueuedSlots(index(type));
         m_pages[index(type)] = std::move(pages);
         recordTableNames(type);
     }

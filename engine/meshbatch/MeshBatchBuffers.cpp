@@ -9,6 +9,7 @@
 #include "engine/stream/Buffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -20,7 +21,6 @@ constexpr std::uint32_t BatchBufferUsage = 6;
 constexpr std::uint32_t BatchIndexSize = 2;
 constexpr std::int32_t AllSlots = 32;
 constexpr std::uint32_t DegenerateCount = 3;
-constexpr float AlphaTestEpsilon = 0.00001f;
 const auto ShadowKind = static_cast<std::int32_t>(BatchType::Shadow);
 
 std::uint32_t vertexBytesOf(const RenderInput& member) { return member.vertexStride * member.vertexCount; }
@@ -110,8 +110,7 @@ void TextureSetInfo::releaseBuffers()
 inline TextureSetInfo* MeshBatchRenderer::slotOf(const RenderInput& input, std::int32_t type, std::int32_t page,
                                                  std::int32_t& slot)
 {
-    slot = input.getCurrentBatchKind() < 3 ? (input.batchAlphaTestThreshold > AlphaTestEpsilon ? 1 : 0)
-                                           : input.batchLightmapSlot;
+    slot = slotIndexOf(input);
     if (slot < 0 || slot >= SlotCount)
         return nullptr;
     PageKind* slots = findPageKind(static_cast<BatchType>(type), page, 0);
@@ -122,16 +121,17 @@ template <typename Visit> void MeshBatchRenderer::forEachSelectedSlot(std::int32
 {
     if (slot < 0 || slot > AllSlots)
         return;
-    for (const std::unique_ptr<Page>& page : m_pages[std::size_t(type)])
+    const std::vector<std::unique_ptr<Page>>& pages = m_pages[std::size_t(type)];
+    const std::vector<std::uint32_t>& queued = m_queuedSlots[std::size_t(type)];
+    const std::uint32_t selected = slot == AllSlots ? ~0u : 1u << slot;
+    for (std::size_t page = 0; page < pages.size() && page < queued.size(); ++page)
     {
-        if (page->empty())
+        if (pages[page]->empty())
             continue;
-        PageKind& slots = page->front();
-        const std::int32_t first = slot == AllSlots ? 0 : slot;
-        const std::int32_t last = slot == AllSlots ? SlotCount : slot + 1;
-        for (std::int32_t s = first; s < last; ++s)
+        PageKind& slots = pages[page]->front();
+        for (std::uint32_t bits = queued[page] & selected; bits != 0; bits &= bits - 1)
         {
-            if (!visit(slots[std::size_t(s)]))
+            if (!visit(slots[std::size_t(std::countr_zero(bits))]))
                 break;
         }
     }
@@ -151,21 +151,19 @@ bool MeshBatchRenderer::PreRender(std::int32_t type, std::int32_t slot)
     return true;
 }
 
-void MeshBatchRenderer::addVisibleInput(RenderInput* input, std::int32_t type, const TextureBatchIndex& record)
+TextureSetInfo* MeshBatchRenderer::findQueueSlot(std::int32_t type, std::int32_t page, std::int32_t slot)
 {
-    if (input == nullptr)
-        return;
-    if (type == -1)
-        type = input->getCurrentBatchKind();
-    const std::int32_t page = record.index == -1 ? input->staticBatchId : record.index;
-    std::int32_t slot = 0;
-    TextureSetInfo* slotInfo = type >= 0 && type < KindCount ? slotOf(*input, type, page, slot) : nullptr;
-    if (slotInfo == nullptr)
-        return;
-    slotInfo->frameList.push_back(input);
-    // Read now, while the member's batch fields are at hand.
-    if (input->getBatchId(type) == -1 || input->isBatchChanged(type))
-        slotInfo->frameNeedsPlacing = true;
+    if (type < 0 || type >= KindCount || slot < 0 || slot >= SlotCount)
+        return nullptr;
+    PageKind* slots = findPageKind(static_cast<BatchType>(type), page, 0);
+    if (slots == nullptr)
+        return nullptr;
+    std::vector<std::uint32_t>& queued = m_queuedSlots[std::size_t(type)];
+    if (queued.size() <= std::size_t(page))
+        queued.resize(std::size_t(page) + 1, 0);
+    queued[std::size_t(page)] |= 1u << slot;
+    m_lastQueued = {type, page, slot, &(*slots)[std::size_t(slot)]};
+    return m_lastQueued.info;
 }
 
 bool MeshBatchRenderer::Render(std::int32_t type, std::int32_t slot)

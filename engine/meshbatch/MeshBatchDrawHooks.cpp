@@ -11,16 +11,16 @@ void MeshBatchRenderer::installDrawHooks()
 {
     BatchRendererHooks::staticPreRender = [this](std::int32_t type, std::int32_t slot) { PreRender(type, slot); };
     BatchRendererHooks::staticRender = [this](std::int32_t type, std::int32_t slot) { Render(type, slot); };
-    BatchRendererHooks::staticBatchEntry = [this](RenderInput* input) {
-        addVisibleInput(input, -1, TextureBatchIndex{-1, String()});
+    // The records are made once: the hooks run for every visible member each frame.
+    BatchRendererHooks::staticBatchEntry = [this, ownRecord = TextureBatchIndex{-1, String()}](RenderInput* input) {
+        addVisibleInput(input, -1, ownRecord);
     };
     ShadowMap::Hooks& shadow = ShadowMap::hooks();
     shadow.inMeshBatch = [](const Renderable* renderable) {
         return renderable->renderInput != nullptr && renderable->renderInput->staticBatchId != -1;
     };
-    shadow.meshBatchAdd = [this](Renderable* renderable) {
-        addVisibleInput(renderable->renderInput, static_cast<std::int32_t>(BatchType::Shadow),
-                        TextureBatchIndex{0, String()});
+    shadow.meshBatchAdd = [this, shadowRecord = TextureBatchIndex{0, String()}](Renderable* renderable) {
+        addVisibleInput(renderable->renderInput, static_cast<std::int32_t>(BatchType::Shadow), shadowRecord);
     };
     shadow.meshBatchPreRender = [this](std::int32_t type, std::int32_t slot) { PreRender(type, slot); };
     shadow.meshBatchRender = [this](std::int32_t type, std::int32_t slot) { Render(type, slot); };

@@ -61,6 +61,7 @@ bool MeshBatchRenderer::initialize()
     }
     for (std::size_t kind = 0; kind < StorageKinds; ++kind)
     {
+        forgetQueuedSlots(kind);
         m_pages[kind].clear();
         m_placedNames[kind] = {};
         m_initialisedNames[kind].clear();
@@ -242,6 +243,7 @@ bool MeshBatchRenderer::uninitByBatchType(BatchType type)
     forgetPendingOf(type);
     releaseSlots(type);
     std::unique_lock<SharedMutex> pages(m_pageLock);
+    forgetQueuedSlots(index(type));
     m_pages[index(type)].clear();
     m_placedNames[index(type)] = {};
     m_initialisedNames[index(type)].clear();
@@ -258,8 +260,11 @@ void MeshBatchRenderer::destroy()
     for (std::int32_t kind = 0; kind < StorageKinds; ++kind)
         releaseSlots(static_cast<BatchType>(kind));
     std::unique_lock<SharedMutex> pages(m_pageLock);
-    for (auto& list : m_pages)
-        list.clear();
+    for (std::size_t kind = 0; kind < StorageKinds; ++kind)
+    {
+        forgetQueuedSlots(kind);
+        m_pages[kind].clear();
+    }
 }
 
 std::size_t MeshBatchRenderer::getPendingCount() const

@@ -254,7 +254,26 @@ public:
 
     // Batch buffers and drawing, called by the render queues and the shadow map.
     bool PreRender(std::int32_t type, std::int32_t slot);
-    void addVisibleInput(RenderInput* input, std::int32_t type, const TextureBatchIndex& record);
+    // Called for every visible member each frame: inline, with the last slot found kept, so that
+    // queuing costs about what listing the member costs.
+    void addVisibleInput(RenderInput* input, std::int32_t type, const TextureBatchIndex& record)
+    {
+        if (input == nullptr)
+            return;
+        if (type == -1)
+            type = input->getCurrentBatchKind();
+        const std::int32_t page = record.index == -1 ? input->staticBatchId : record.index;
+        const std::int32_t slot = slotIndexOf(*input);
+        TextureSetInfo* slotInfo = type == m_lastQueued.type && page == m_lastQueued.page && slot == m_lastQueued.slot
+                                       ? m_lastQueued.info
+                                       : findQueueSlot(type, page, slot);
+        if (slotInfo == nullptr)
+            return;
+        slotInfo->frameList.push_back(input);
+        // Read now, while the member's batch fields are at hand.
+        if (input->getBatchId(type) == -1 || input->isBatchChanged(type))
+            slotInfo->frameNeedsPlacing = true;
+    }
     bool Render(std::int32_t type, std::int32_t slot);
     bool createRenderInput(TextureSetInfo& slotInfo);
     void writeIndices(BatchInput& batchInput, const RenderInput& member, std::uint32_t bytes,
@@ -309,12 +328,30 @@ private:
     void updateSlot(TextureSetInfo& slot, BatchType type, std::int32_t slotIndex);
     void uploadPending();
     void recordTableNames(BatchType type);
+    // The slot a member uses within its page: alpha-tested or opaque for scene statics and actors,
+    // the light-map slot for mesh parts (out of range when it has none).
+    static std::int32_t slotIndexOf(const RenderInput& input)
+    {
+        constexpr float AlphaTestEpsilon = 0.00001f;
+        return input.getCurrentBatchKind() < 3 ? (input.batchAlphaTestThreshold > AlphaTestEpsilon ? 1 : 0)
+                                               : input.batchLightmapSlot;
+    }
     // The slot information a member of the kind and page uses, or null; slot receives its index.
     TextureSetInfo* slotOf(const RenderInput& input, std::int32_t type, std::int32_t page, std::int32_t& slot);
+    // addVisibleInput's lookup of a slot it has not kept; keeps what it finds and marks the slot
+    // as queued into.
+    TextureSetInfo* findQueueSlot(std::int32_t type, std::int32_t page, std::int32_t slot);
+    // A kind's pages are replaced or dropped: the kept slot may be gone, and so are the marks.
+    void forgetQueuedSlots(std::size_t type)
+    {
+        m_lastQueued = {};
+        m_queuedSlots[type].clear();
+    }
     // The render queues', shadow map's and batch members' calls into this renderer.
     void installDrawHooks();
     static void removeDrawHooks();
-    // Slot selection of PreRender and Render: every slot for 32, else the one.
+    // Slot selection of PreRender and Render: every slot for 32, else the one; a slot nothing was
+    // ever queued into has nothing to place, forget or draw, and is passed over unread.
     template <typename Visit> void forEachSelectedSlot(std::int32_t type, std::int32_t slot, Visit visit);
     // True when every queued member is resident afterwards.
     bool placeMembers(TextureSetInfo& slotInfo, std::int32_t type);
@@ -361,5 +398,17 @@ private:
     std::uint64_t m_nUploadedBytes = 0;
     // The last pass number given to a slot's frame.
     std::uint32_t m_nLastPass = 0;
+    // The slot addVisibleInput found last (slots live as long as their page; a page added later
+    // moves none).
+    struct QueueSlot
+    {
+        std::int32_t type = -1;
+        std::int32_t page = -1;
+        std::int32_t slot = -1;
+        TextureSetInfo* info = nullptr;
+    };
+    QueueSlot m_lastQueued;
+    // By kind and page, bit s for every slot s queued into since the kind's pages were made.
+    std::array<std::vector<std::uint32_t>, StorageKinds> m_queuedSlots;
 };
 }

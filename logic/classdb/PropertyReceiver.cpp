@@ -28,7 +28,7 @@ ZEPH::String PropertyReceiver::getCachedValue(std::uint8_t index) const
     return index < m_values.size() ? m_values[index] : ZEPH::String();
 }
 
-void PropertyReceiver::markChanged(std::uint8_t index)
+void PropertyReceiver::markChangedUnsized(std::uint8_t index)
 {
     ensureValueStorage();
     if (index >= m_flags.size())

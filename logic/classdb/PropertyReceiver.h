@@ -28,11 +28,21 @@ public:
     // A copy of the cached text; empty past the store.
     ZEPH::String getCachedValue(std::uint8_t index) const;
     // Writes past the store (a class that gained properties after the store was sized) are
-    // dropped: such a property simply stays uncached.
-    void markChanged(std::uint8_t index);
+    // dropped: such a property simply stays uncached. Inline for a sized store: every move of
+    // every node marks its transform properties.
+    void markChanged(std::uint8_t index)
+    {
+        if (index < m_flags.size())
+            m_flags[index] |= Modified | Stale;
+        else
+            markChangedUnsized(index);
+    }
     void cacheValue(std::uint8_t index, const ZEPH::String& text);
 
 private:
+    // markChanged of a store not sized yet, or of an index past it.
+    void markChangedUnsized(std::uint8_t index);
+
     enum FlagBits : std::uint8_t
     {
         Modified = 0x01,

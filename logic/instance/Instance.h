@@ -89,6 +89,9 @@ public:
     virtual void setParent(Instance* parent);
     virtual void destroy();
     virtual bool isKindOf(const ZEPH::StringName& key) const;
+    // isKindOf of the movable node class without a virtual call: every move asks it of the
+    // node's parent and of each ancestor.
+    bool isMovableNode() const { return m_bMovableNode; }
     virtual bool isA(const ZEPH::String& className) const;
     virtual bool isLoaded() const { return m_bLoaded; }
     virtual void onLoaded() {}
@@ -250,6 +253,8 @@ public:
 protected:
     // A map object's constructor sets it and its destructor clears it first.
     void setMapObject(bool mapObject) { m_bMapObject = mapObject; }
+    // A movable node's constructor sets it and its destructor clears it.
+    void setMovableNode(bool movable) { m_bMovableNode = movable; }
 
 private:
     struct GroupEntry
@@ -277,6 +282,7 @@ private:
     bool m_bLoaded = false;
     bool m_bReady = false;
     bool m_bMapObject = false;
+    bool m_bMovableNode = false;
     Scene* m_pScene = nullptr;
     SignalConnections m_connections;
     Instance* m_pParent = nullptr;

@@ -34,10 +34,14 @@ bool isPositive(float value) { return value > 0.0f; }
 MovableNode::MovableNode()
     : m_aabb(ZEPH::Vector3(-0.5f, -0.5f, -0.5f), ZEPH::Vector3(0.5f, 0.5f, 0.5f))
 {
+    setMovableNode(true);
     m_obb.axes = ZEPH::Matrix3::ZERO;
     connect(Signals::movableNode_move,
             [this](const ZEPH::String&, const Variant* const* args, std::int32_t count) { onMoveSignal(args, count); });
 }
+
+// Past this the object is no movable node to the class test any more, as to isKindOf.
+MovableNode::~MovableNode() { setMovableNode(false); }
 
 std::array<const InstanceProperty*, 3> MovableNode::s_transformProperties{};
 
@@ -87,7 +91,7 @@ const Instance::TypeKeys& MovableNode::getTypeKeys()
 
 MovableNode* MovableNode::fromInstance(Instance* instance)
 {
-    if (instance == nullptr || !instance->isKindOf(staticTypeName()))
+    if (instance == nullptr || !instance->isMovableNode())
         return nullptr;
     return static_cast<MovableNode*>(instance);
 }

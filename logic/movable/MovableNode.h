@@ -47,7 +47,7 @@ public:
     static constexpr float ChangeThreshold = 0.0001f;
 
     MovableNode();
-    ~MovableNode() override = default;
+    ~MovableNode() override;
 
     // Declares the class "MovableNode" and its properties once per process.
     static void registerClass();

@@ -67,7 +67,7 @@ public:
         m_batches.PreRender(Shadow, 32);
         for (int n = 0; n < MemberCount; ++n)
             if (n % 10 != hidden)
-                m_batches.addVisibleInput(m_members[std::size_t(n)].get(), Shadow, {0, ZEPH::String()});
+                m_batches.addVisibleInput(m_members[std::size_t(n)].get(), Shadow, m_shadowRecord);
         m_batches.Render(Shadow, 32);
     }
     // What a loop handed the members must do to draw them from one slot: read what selects the
@@ -93,6 +93,8 @@ private:
     ZEPH::MeshBatchRenderer m_batches;
     std::vector<std::unique_ptr<ZEPH::RenderInput>> m_members;
     std::vector<ZEPH::RenderInput*> m_drawList;
+    // The shadow map's record of every member, made once as its hook makes it.
+    const ZEPH::TextureBatchIndex m_shadowRecord{0, ZEPH::String()};
 };
 
 void steadyOurs(benchmark::State& state)

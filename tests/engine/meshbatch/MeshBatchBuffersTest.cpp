@@ -252,6 +252,21 @@ TEST_F(MeshBatchBuffers, SlotsOfOneKindDrawnSeparatelyKeepTheirMembers)
     EXPECT_EQ(inFirst.getBatchId(Opaque), 0);
 }
 
+// The queuing call keeps the slot it found last: pages made again must not be queued into
+// through it (AddressSanitizer), and their slots are drawn.
+TEST_F(MeshBatchBuffers, PagesMadeAgainAreQueuedIntoAfresh)
+{
+    RenderInput& a = member(4, 6);
+    frame({&a});
+    ASSERT_TRUE(batches->uninitByBatchType(BatchType::MeshPartOpaque));
+    ASSERT_TRUE(batches->initBatchType(BatchType::MeshPartOpaque));
+    layout(BatchType::MeshPartOpaque, Stride);
+    RenderInput& b = member(4, 6);
+    frame({&b});
+    EXPECT_EQ(b.getBatchVertexOffset(Opaque), 3 * Stride);
+    EXPECT_EQ(slotInfo(BatchType::MeshPartOpaque).residentList, std::vector<RenderInput*>{&b});
+}
+
 TEST_F(MeshBatchBuffers, ResidentListsHoldEachMemberOnce)
 {
     RenderInput& a = member(4, 6);
