@@ -235,3 +235,49 @@ TEST_F(GLES2RenderInputTest, InsideAFrameTheNextBindDisablesWhatTheLastDrawLeftE
     EXPECT_FALSE(attributeEnabled(position));
 }
 }
+
+namespace ZEPH
+{
+TEST_F(GLES2RenderInputTest, ADrawRunSetsItsArraysOnceAndAgainForAnotherInputOrANewRun)
+{
+    GLES2ShaderProgram* program = makeProgram("Uniforms", "uniforms.vs", "uniforms.ps");
+    ASSERT_NE(program, nullptr);
+    program->prepare();
+    auto shared = makeInput(elementsOf({kPosition, kTexCoord}), program);
+    auto other = makeInput(elementsOf({kPosition}), program);
+    auto vertices = makeBuffer(GPUBuffer::Vertex, 20 * 3);
+    auto indices = makeBuffer(GPUBuffer::Index, 6);
+    shared->setBuffers(vertices.get(), 20, indices.get(), 2);
+    other->setVertexBuffer(vertices.get(), 12);
+    const std::int32_t texCoord = program->getAttribLocation("inTexCoord");
+    ASSERT_GE(texCoord, 0);
+
+    m_pRenderer->setInRender(true);
+    const auto drawShared = [&] {
+        shared->bind(false);
+        shared->unbind();
+    };
+    GLCallCounter counter;
+    shared->beginDrawRun();
+    for (int part = 0; part < 3; ++part)
+        drawShared();
+    EXPECT_EQ(counter.count("VertexAttribPointer"), 2) << "the first draw of the run binds";
+    EXPECT_EQ(counter.count("BindBuffer"), 4) << "the index buffer goes again at each draw";
+    // Another input in between owns the arrays: the run binds in full again.
+    other->bind(false);
+    other->unbind();
+    EXPECT_FALSE(attributeEnabled(texCoord));
+    drawShared();
+    EXPECT_EQ(counter.count("VertexAttribPointer"), 5);
+    EXPECT_TRUE(attributeEnabled(texCoord));
+    shared->endDrawRun();
+    // Outside a run, and in a new one, whatever ran between may have moved the arrays.
+    drawShared();
+    shared->beginDrawRun();
+    drawShared();
+    shared->endDrawRun();
+    EXPECT_EQ(counter.count("VertexAttribPointer"), 9);
+    m_pRenderer->setInRender(false);
+    m_pRenderer->setRendering(false);
+}
+}
