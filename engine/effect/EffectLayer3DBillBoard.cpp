@@ -64,11 +64,11 @@ void EffectLayer3DBillBoard::_updateRenderQueue()
     if (!isPlacedFrom(turnDegrees, node.getWorldMatrixVersion()))
         placeCorners(turnDegrees, world, node.getWorldMatrixVersion());
 
-    Vector3 toQuad = m_placedCentre - camera->getPosition();
+    const Vector3 toQuad = m_placedCentre - camera->getPosition();
     float depth = toQuad.length();
-    toQuad.normalise();
-    const Vector3 forward = camera->getDirection().normalisedCopy();
-    if (!(toQuad.dot(forward) > 0.0f))
+    // In front when the direction to the quad and the camera's make an acute angle: the sign of
+    // their product, which neither length changes, so neither is normalised.
+    if (!(toQuad.dot(camera->getDirection()) > 0.0f))
         depth = kOutOfViewDistance;
     m_fSortDistance = depth;
     EffectVertexFmt* quad = renderable->queueQuad(depth);
