@@ -21,7 +21,6 @@
 #include "engine/guisystem/GUISystemOperations.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
-#include "engine/effect/EffectRenderable.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
@@ -195,8 +194,6 @@ void Quadron::unInit()
     if (EntityFxManager* effects = EntityFxManager::Instance())
         effects->clear();
     ZEPH::Singleton<EntityFxManager>::destroy();
-    // The pool outlives every effect renderable, so it goes last.
-    ZEPH::destroyVertexInfoPool();
 }
 
 void Quadron::deleteWorld()

@@ -114,7 +114,15 @@ protected:
     // One play done: true when it was the last.
     bool countDownLastPlay();
 
+    // What every frame's render-queue pass reads of thousands of layers, side by side so that it
+    // costs one cache line, not four.
     std::uint32_t m_nRenderGroup = 0;
+    bool m_bVisible = true;
+    bool m_bActive = false;
+    EffectSystem* m_pEffect = nullptr;
+    EffectMaterial* m_pMaterial = nullptr;
+    float m_fSortDistance = 1000.0f;
+    std::int32_t m_nIndex = 0;
     // 0 or less: the key-frame list plays for ever.
     std::int32_t m_nRepeatCount = 1;
     // Pause between two plays, ms.
@@ -123,23 +131,17 @@ protected:
     bool m_bRestate = false;
     String m_strName;
     std::int32_t m_nType = kUnknownType;
-    EffectSystem* m_pEffect = nullptr;
-    bool m_bVisible = true;
     // Since the last (re)start, waits included.
     std::int32_t m_nElapsed = 0;
     std::int32_t m_nRepeatWait = 0;
     bool m_bWaiting = false;
     std::uint32_t m_nCurrentKeyFrame = 0;
     bool m_bFinished = false;
-    bool m_bActive = false;
     std::int32_t m_nRepeatsLeft = 0;
     EffectLayer* m_pParentLayer = nullptr;
     EffectKeyFrame::KeyFrameSlots m_keyFrameSlots;
     EffectKeyFrame::KeyFrameList m_keyFrames{EffectKeyFrame::KeyFrameList::allocator_type(&m_keyFrameSlots)};
-    EffectMaterial* m_pMaterial = nullptr;
-    std::int32_t m_nIndex = 0;
     bool m_bPrepared = false;
-    float m_fSortDistance = 1000.0f;
     bool m_bFlag = false;
 
 private:
@@ -153,7 +155,8 @@ private:
     alignas(EffectKeyFrame) unsigned char m_keyFrameRoom[kKeyFramesInLayer * sizeof(EffectKeyFrame)];
     EffectKeyFrame* m_pKeyFrameBlock = nullptr;
     std::size_t m_nKeyFrameBlockCount = 0;
-    std::optional<EffectMaterial> m_material;
+    // On a line of its own: its first line is what the frame reads of it.
+    alignas(64) std::optional<EffectMaterial> m_material;
 
     // Copies of the source's key frames, as cloneKeyFrame makes them, in the layer's block.
     void copyKeyFramesOf(const EffectKeyFrame::KeyFrameList& source);

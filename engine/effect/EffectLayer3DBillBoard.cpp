@@ -13,10 +13,8 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 namespace ZEPH
 {
@@ -46,6 +44,7 @@ bool EffectLayer3DBillBoard::prepare()
     m_corners[1] = Vector3(left, top, 0.0f);
     m_corners[2] = Vector3(right, bottom, 0.0f);
     m_corners[3] = Vector3(right, top, 0.0f);
+    m_bPlaced = false;
     return prepared;
 }
 
@@ -60,12 +59,19 @@ void EffectLayer3DBillBoard::_updateRenderQueue()
     if (renderable == nullptr)
         return;
     const float turnDegrees = std::fabs(m_fSelfRotation) > 1.0f ? m_fSelfRotation : 0.0f;
-    const Matrix4& world = m_pEffect->getParentSceneNode()->getWorldMatrix();
-    if (!isPlacedFrom(turnDegrees, world))
-        placeCorners(turnDegrees, world);
+    SceneNode& node = *m_pEffect->getParentSceneNode();
+    const Matrix4& world = node.getWorldMatrix();
+    if (!isPlacedFrom(turnDegrees, node.getWorldMatrixVersion()))
+        placeCorners(turnDegrees, world, node.getWorldMatrixVersion());
 
-    // The renderable copies the quad; one scratch quad spares an allocation per layer and frame.
-    static thread_local std::vector<EffectVertexFmt, SA<EffectVertexFmt>> quad(4);
+    const Vector3 toQuad = m_placedCentre - camera->getPosition();
+    float depth = toQuad.length();
+    // In front when the direction to the quad and the camera's make an acute angle: the sign of
+    // their product, which neither length changes, so neither is normalised.
+    if (!(toQuad.dot(camera->getDirection()) > 0.0f))
+        depth = kOutOfViewDistance;
+    m_fSortDistance = depth;
+    EffectVertexFmt* quad = renderable->queueQuad(depth);
     const std::uint32_t colour = m_colour.getAsABGR();
     for (int i = 0; i < 4; ++i)
     {
@@ -74,27 +80,18 @@ void EffectLayer3DBillBoard::_updateRenderQueue()
         quad[i].z = m_placed[i].z;
         quad[i].colour = colour;
     }
-    writeQuadTextureCorners(*this, quad.data());
-    Vector3 toQuad = m_placedCentre - camera->getPosition();
-    float depth = toQuad.length();
-    toQuad.normalise();
-    const Vector3 forward = camera->getDirection().normalisedCopy();
-    if (!(toQuad.dot(forward) > 0.0f))
-        depth = kOutOfViewDistance;
-    m_fSortDistance = depth;
-    renderable->setVertexInfo(depth, quad);
+    writeQuadTextureCorners(*this, quad);
 }
 
-bool EffectLayer3DBillBoard::isPlacedFrom(float turnDegrees, const Matrix4& world) const
+bool EffectLayer3DBillBoard::isPlacedFrom(float turnDegrees, std::uint64_t worldVersion) const
 {
     const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
     const PlacementInputs& from = m_placedFrom;
-    return m_bPlaced && same(from.turnDegrees, turnDegrees) && same(from.scale, m_fScale) &&
-           same(from.orientation, m_qOrientation) && same(from.position, m_vPosition) &&
-           same(from.corners, m_corners) && same(from.world, world);
+    return m_bPlaced && from.worldVersion == worldVersion && same(from.turnDegrees, turnDegrees) &&
+           same(from.scale, m_fScale) && same(from.orientation, m_qOrientation) && same(from.position, m_vPosition);
 }
 
-void EffectLayer3DBillBoard::placeCorners(float turnDegrees, const Matrix4& world)
+void EffectLayer3DBillBoard::placeCorners(float turnDegrees, const Matrix4& world, std::uint64_t worldVersion)
 {
     // The particle's orientation, then the self-rotation about the effect's Z axis.
     Matrix4 rotation;
@@ -115,8 +112,7 @@ void EffectLayer3DBillBoard::placeCorners(float turnDegrees, const Matrix4& worl
     m_placedFrom.scale = m_fScale;
     m_placedFrom.orientation = m_qOrientation;
     m_placedFrom.position = m_vPosition;
-    std::copy(std::begin(m_corners), std::end(m_corners), m_placedFrom.corners);
-    m_placedFrom.world = world;
+    m_placedFrom.worldVersion = worldVersion;
     m_bPlaced = true;
 }
 

@@ -31,27 +31,24 @@ public:
     float m_fCentreHeight = 0.5f;
 
 private:
-    // What the placed corners are made from, compared bit for bit: a quad that has not moved,
-    // turned or grown under an unmoved node keeps last frame's corners and skips its rotation
-    // and its two matrix products.
+    // What the placed corners were made from, but the corners of the layer itself, which only
+    // prepare changes and which drops the placement then. Compact with the placed corners, as
+    // every frame reads them for thousands of layers: two cache lines, not four.
     struct PlacementInputs
     {
         float turnDegrees = 0.0f;
         float scale = 0.0f;
         Quaternion orientation;
         Vector3 position;
-        Vector3 corners[4];
-        Matrix4 world;
+        std::uint64_t worldVersion = 0;
     };
-    bool isPlacedFrom(float turnDegrees, const Matrix4& world) const;
-    void placeCorners(float turnDegrees, const Matrix4& world);
+    bool isPlacedFrom(float turnDegrees, std::uint64_t worldVersion) const;
+    void placeCorners(float turnDegrees, const Matrix4& world, std::uint64_t worldVersion);
 
-    // Bottom left, top left, bottom right, top right, in the particle's frame.
-    Vector3 m_corners[4];
     PlacementInputs m_placedFrom;
     bool m_bPlaced = false;
-    // The corners in world space, and their centre.
     Vector3 m_placed[4];
     Vector3 m_placedCentre;
+    Vector3 m_corners[4];
 };
 }

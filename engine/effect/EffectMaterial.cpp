@@ -131,10 +131,10 @@ bool textureFileExists(const String& name, const char* format)
 EffectMaterial::EffectMaterial() = default;
 
 EffectMaterial::EffectMaterial(AttributesOf from)
-    : m_nBlendMode(from.source.m_nBlendMode), m_strTextureName(from.source.m_strTextureName),
-      m_textureRect(from.source.m_textureRect), m_bFlipU(from.source.m_bFlipU), m_bFlipV(from.source.m_bFlipV),
-      m_bUVSwap(from.source.m_bUVSwap), m_bUseBloom(from.source.m_bUseBloom), m_bSky(from.source.m_bSky),
-      m_bDistortion(from.source.m_bDistortion), m_fUSpeed(from.source.m_fUSpeed), m_fVSpeed(from.source.m_fVSpeed)
+    : m_nBlendMode(from.source.m_nBlendMode), m_bUVSwap(from.source.m_bUVSwap), m_bUseBloom(from.source.m_bUseBloom),
+      m_bSky(from.source.m_bSky), m_bDistortion(from.source.m_bDistortion), m_bFlipU(from.source.m_bFlipU),
+      m_bFlipV(from.source.m_bFlipV), m_strTextureName(from.source.m_strTextureName),
+      m_textureRect(from.source.m_textureRect), m_fUSpeed(from.source.m_fUSpeed), m_fVSpeed(from.source.m_fVSpeed)
 {
     if (m_bDistortion)
         from.source.copyDistortionTo(this);

@@ -102,17 +102,24 @@ private:
     String* findName(const String& name);
     UVRect* findRect(const String& name);
 
+    // What the layers read every frame first, within one cache line of a layer's own material.
     std::uint32_t m_nBlendMode = BM_ALPHA_LIGHTING;
-    String m_strTextureName = "blank.png";
+    float m_fAlpha = 1.0f;
     Texture* m_pTexture = nullptr;
-    UVRect m_textureRect;
     UVRect m_currentRect;
-    bool m_bFlipU = false;
-    bool m_bFlipV = false;
     bool m_bUVSwap = false;
     bool m_bUseBloom = false;
     bool m_bSky = false;
     bool m_bDistortion = false;
+    Vector4 m_vColour{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_bFlipU = false;
+    bool m_bFlipV = false;
+    String m_strTextureName = "blank.png";
+    UVRect m_textureRect;
+    // Texture-coordinate units per second.
+    float m_fUSpeed = 0.0f;
+    float m_fVSpeed = 0.0f;
+    std::int32_t m_nScrollTime = 0;
     String m_strDistortionName = "noise.jpg";
     Texture* m_pDistortionTexture = nullptr;
     UVRect m_distortionRect;
@@ -123,12 +130,5 @@ private:
     float m_fDistortionScaleV = 0.0f;
     float m_fDistortionTimeFactor = 0.0f;
     bool m_bDistortionOnly = false;
-    float m_fAlpha = 1.0f;
-    Vector4 m_vColour{1.0f, 1.0f, 1.0f, 1.0f};
-    // What every frame reads, side by side.
-    // Texture-coordinate units per second.
-    float m_fUSpeed = 0.0f;
-    float m_fVSpeed = 0.0f;
-    std::int32_t m_nScrollTime = 0;
 };
 }

@@ -98,13 +98,15 @@ EffectRenderable* EffectSystemManager::getRenderableImpl(Texture* texture, std::
     }
     RenderablePtr renderable = std::move(list.front());
     list.pop_front();
-    const auto placed = (small ? m_smallMap : m_mainMap).emplace(key, renderable);
-    m_frameMap.emplace(key, renderable);
+    m_frameMap.add(key, renderable);
     renderable->setRenderParams(material, texture, static_cast<std::uint32_t>(renderGroup),
                                 static_cast<std::uint32_t>(blendMode));
     renderable->resetCounts();
-    if (!small)
-        m_roomCursor = {true, key, vertexNum, indexNum, EffectRenderable::roomGeneration(), placed};
+    if (small)
+        m_smallMap.add(key, renderable);
+    else
+        m_roomCursor = {true, key, vertexNum, indexNum, EffectRenderable::roomGeneration(),
+                        m_mainMap.emplace(key, renderable)};
     renderable->setSortDistance(kHandOutSortDistance);
     return renderable.get();
 }
@@ -134,15 +136,11 @@ void EffectSystemManager::recycleSpecialRenderables()
         it = m_mainMap.erase(it);
         m_roomCursor.valid = false;
     }
-    for (auto it = m_smallMap.begin(); it != m_smallMap.end();)
-    {
-        if (!it->second->isSpecial())
-        {
-            ++it;
-            continue;
-        }
-        m_smallFree.push_back(it->second);
-        it = m_smallMap.erase(it);
-    }
+    m_smallMap.eraseIf([this](const RenderableList::Entry& entry) {
+        if (!entry.second->isSpecial())
+            return false;
+        m_smallFree.push_back(entry.second);
+        return true;
+    });
 }
 }

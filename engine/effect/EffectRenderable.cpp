@@ -7,8 +7,8 @@
 #include "engine/stream/Buffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <deque>
 
 namespace ZEPH
 {
@@ -17,33 +17,6 @@ namespace
 constexpr std::uint32_t kDynamicUsage = 6;
 constexpr std::uint32_t kQuadVertices = 4;
 constexpr std::uint32_t kQuadIndices = 6;
-
-using VertexInfoPool = std::deque<EffectRenderable::EffectVertexInfo*, SA<EffectRenderable::EffectVertexInfo*>>;
-VertexInfoPool* s_pVertexInfoPool = nullptr;
-
-VertexInfoPool& vertexInfoPool()
-{
-    if (s_pVertexInfoPool == nullptr)
-        s_pVertexInfoPool = new VertexInfoPool();
-    return *s_pVertexInfoPool;
-}
-
-EffectRenderable::EffectVertexInfo* takeVertexInfo()
-{
-    VertexInfoPool& pool = vertexInfoPool();
-    if (pool.empty())
-        return new EffectRenderable::EffectVertexInfo();
-    EffectRenderable::EffectVertexInfo* info = pool.front();
-    pool.pop_front();
-    return info;
-}
-
-void giveBackVertexInfo(EffectRenderable::EffectVertexInfo* info)
-{
-    info->vertices.clear();
-    info->vertices.reserve(kQuadVertices);
-    vertexInfoPool().push_back(info);
-}
 
 GPUBuffer* makeDynamicBuffer(std::uint32_t type, void* bytes, std::uint32_t size)
 {
@@ -70,18 +43,6 @@ void writeQuadIndices(std::uint16_t* indices, std::uint16_t first)
         indices[i] = static_cast<std::uint16_t>(first + pattern[i]);
 }
 
-void destroyVertexInfoPool()
-{
-    if (s_pVertexInfoPool == nullptr)
-        return;
-    for (EffectRenderable::EffectVertexInfo* info : *s_pVertexInfoPool)
-        delete info;
-    delete s_pVertexInfoPool;
-    s_pVertexInfoPool = nullptr;
-}
-
-std::size_t vertexInfoPoolSize() { return s_pVertexInfoPool != nullptr ? s_pVertexInfoPool->size() : 0; }
-
 std::shared_ptr<EffectRenderable> EffectRenderable::create() { return std::make_shared<EffectRenderable>(); }
 
 std::shared_ptr<EffectRenderable> EffectRenderable::createCopy(const EffectRenderable& source)
@@ -99,13 +60,8 @@ std::shared_ptr<EffectRenderable> EffectRenderable::createCopy(const EffectRende
     copy->m_bLocalScale = source.m_bLocalScale;
     copy->m_fAlpha = source.m_fAlpha;
     copy->m_vColour = source.m_vColour;
-    // The queued quads are the copy's own records, so that each side gives its own back.
-    for (const auto& [key, info] : source.m_sortedQuads)
-    {
-        EffectVertexInfo* own = takeVertexInfo();
-        own->vertices = info->vertices;
-        copy->m_sortedQuads.emplace_back(key, own);
-    }
+    copy->m_queuedQuads = source.m_queuedQuads;
+    copy->m_sortedQuads = source.m_sortedQuads;
     copy->m_bQuadsSorted = source.m_bQuadsSorted;
     copy->m_nReservedVertices = source.m_nReservedVertices;
     copy->m_nReservedIndices = source.m_nReservedIndices;
@@ -114,9 +70,6 @@ std::shared_ptr<EffectRenderable> EffectRenderable::createCopy(const EffectRende
 
 EffectRenderable::~EffectRenderable()
 {
-    for (auto& entry : m_sortedQuads)
-        delete entry.second;
-    m_sortedQuads.clear();
     delete m_pVertexBuffer;
     delete m_pIndexBuffer;
     m_VertexPoolSize = m_VertexNum = m_IndexPoolSize = m_IndexNum = 0;
@@ -219,21 +172,36 @@ void EffectRenderable::setVertexInfo(float key, const std::vector<EffectVertexFm
         ZEPH_LOG_ERROR("error: vertices num should be 4 !");
         return;
     }
-    EffectVertexInfo* info = takeVertexInfo();
-    info->vertices.assign(quad.begin(), quad.end());
-    if (!m_sortedQuads.empty() && key < m_sortedQuads.back().first)
+    std::memcpy(queueQuad(key), quad.data(), kQuadVertices * sizeof(EffectVertexFmt));
+}
+
+EffectVertexFmt* EffectRenderable::queueQuad(float key)
+{
+    // Written so that a key that is not a number calls for the sort as well.
+    if (!m_sortedQuads.empty() && !(key >= m_sortedQuads.back().first))
         m_bQuadsSorted = false;
-    m_sortedQuads.emplace_back(key, info);
+    m_sortedQuads.emplace_back(key, static_cast<std::uint32_t>(m_queuedQuads.size()));
     m_nReservedVertices += kQuadVertices;
     m_nReservedIndices += kQuadIndices;
+    return m_queuedQuads.emplace_back().vertices;
 }
 
 void EffectRenderable::sortQuads() const
 {
     if (m_bQuadsSorted)
         return;
-    std::stable_sort(m_sortedQuads.begin(), m_sortedQuads.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Places grow in the order queued, so ordering by them too keeps equal keys in that order
+    // without the buffer a stable sort allocates. A key that is not a number goes last: it
+    // compares with nothing, and a sort needs an order that holds.
+    std::sort(m_sortedQuads.begin(), m_sortedQuads.end(), [](const auto& a, const auto& b) {
+        const bool aNaN = std::isnan(a.first);
+        const bool bNaN = std::isnan(b.first);
+        if (aNaN != bNaN)
+            return bNaN;
+        if (!aNaN && a.first != b.first)
+            return a.first < b.first;
+        return a.second < b.second;
+    });
     m_bQuadsSorted = true;
 }
 
@@ -246,13 +214,12 @@ void EffectRenderable::flushVertexInfos()
     {
         m_nReservedVertices -= m_nReservedVertices >= kQuadVertices ? kQuadVertices : m_nReservedVertices;
         m_nReservedIndices -= m_nReservedIndices >= kQuadIndices ? kQuadIndices : m_nReservedIndices;
-        const EffectVertexInfo* info = it->second;
         std::uint16_t first = 0;
         EffectVertexFmt* vertices = nullptr;
         std::uint16_t* indices = nullptr;
-        if (info->vertices.size() != kQuadVertices || !getLockPtr(kQuadVertices, kQuadIndices, first, vertices, indices))
+        if (!getLockPtr(kQuadVertices, kQuadIndices, first, vertices, indices))
             continue;
-        std::memcpy(vertices, info->vertices.data(), kQuadVertices * sizeof(EffectVertexFmt));
+        std::memcpy(vertices, m_queuedQuads[it->second].vertices, kQuadVertices * sizeof(EffectVertexFmt));
         writeQuadIndices(indices, first);
     }
     releaseVertexInfos();
@@ -260,8 +227,7 @@ void EffectRenderable::flushVertexInfos()
 
 void EffectRenderable::releaseVertexInfos()
 {
-    for (auto& entry : m_sortedQuads)
-        giveBackVertexInfo(entry.second);
+    m_queuedQuads.clear();
     m_sortedQuads.clear();
     m_bQuadsSorted = true;
 }

@@ -37,18 +37,20 @@ static_assert(sizeof(EffectVertexFmtLocalScale) == 32, "the local-scale vertex l
 
 // A pooled sink of effect vertices and 16-bit indices shared by the layers of one frame that
 // draw alike; the manager uploads its used prefix and draws it in one call. Depth-ordered quads
-// wait in a sorted list until the draw writes them far to near. Main thread only.
+// wait in the renderable's own flat array, listed by key, until the draw writes them far to
+// near. Main thread only.
 class EffectRenderable
 {
 public:
-    // One queued quad.
+    // One queued quad, held by value: a frame queues thousands, and a record apiece would be
+    // an allocation or a pool trip and a cache miss each.
     struct EffectVertexInfo
     {
-        std::vector<EffectVertexFmt, SA<EffectVertexFmt>> vertices;
+        EffectVertexFmt vertices[4];
     };
-    // By key, equal keys in the order queued. Kept as a list sorted when read: a frame queues
-    // thousands of quads, and a tree would allocate and rebalance for each.
-    using SortedQuads = std::vector<std::pair<float, EffectVertexInfo*>, SA<std::pair<float, EffectVertexInfo*>>>;
+    // Keys with the place of their quad in the queue, by key, equal keys in the order queued.
+    // Kept as a list sorted when read: a tree would allocate and rebalance for each quad.
+    using SortedQuads = std::vector<std::pair<float, std::uint32_t>, SA<std::pair<float, std::uint32_t>>>;
 
     // A pool holds at most this many vertices: indices are 16-bit.
     static constexpr std::uint32_t MaxVertexPoolSize = 65536;
@@ -79,6 +81,8 @@ public:
     void releaseLockPtr(std::uint32_t vertexNum, std::uint32_t indexNum);
     // Queues one quad (exactly 4 vertices) under the key.
     void setVertexInfo(float key, const std::vector<EffectVertexFmt, SA<EffectVertexFmt>>& quad);
+    // Queues one quad under the key and gives its four vertices to fill before the next queueing.
+    EffectVertexFmt* queueQuad(float key);
     // Writes the queued quads largest key first; a quad that no longer fits is dropped.
     void flushVertexInfos();
     // The used prefixes to the GPU.
@@ -126,6 +130,8 @@ public:
         sortQuads();
         return m_sortedQuads;
     }
+    // The quad a sorted entry names.
+    const EffectVertexInfo& getQueuedQuad(std::uint32_t place) const { return m_queuedQuads[place]; }
 
     std::uint32_t m_VertexPoolSize = 0;
     std::uint32_t m_VertexNum = 0;
@@ -157,6 +163,7 @@ private:
     bool m_bLocalScale = false;
     float m_fAlpha = 1.0f;
     Vector4 m_vColour{1.0f, 1.0f, 1.0f, 1.0f};
+    std::vector<EffectVertexInfo, SA<EffectVertexInfo>> m_queuedQuads;
     mutable SortedQuads m_sortedQuads;
     // False once a quad was queued under a smaller key than the last.
     mutable bool m_bQuadsSorted = true;
@@ -166,9 +173,4 @@ private:
 
 // Writes the two triangles of a quad whose vertices start at first.
 void writeQuadIndices(std::uint16_t* indices, std::uint16_t first);
-
-// The process-wide pool of queued-quad records: taken from the front, given back at the back.
-// The client's shut-down destroys it.
-void destroyVertexInfoPool();
-std::size_t vertexInfoPoolSize();
 }

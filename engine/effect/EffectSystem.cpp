@@ -27,11 +27,6 @@ const EffectPropertyInfo kEffectSystemProperties[] = {
 constexpr std::int32_t kBoundingBoxSimulationLimit = 10000;
 constexpr std::int32_t kBoundingBoxStep = 25;
 constexpr std::int32_t kAdvanceStep = 100;
-// How far ahead, and how much of a layer, the render-queue walk asks the cache for: the
-// largest quad layer is about 1.3 kilobytes.
-constexpr std::size_t kLayerLookAhead = 2;
-constexpr std::size_t kLayerPrefetchBytes = 1344;
-constexpr std::size_t kCacheLine = 64;
 
 CalcThread* runningCalcThread()
 {
@@ -434,18 +429,8 @@ void EffectSystem::updateRenderQueue()
     m_qLocalCameraOrientation = nodeInverse * camera->getOrientation();
     m_fCameraDistance = (nodePosition - camera->getPosition()).length();
     const bool stopping = m_nState == ES_STOPPING;
-    const std::size_t count = m_layers.size();
-    for (std::size_t i = 0; i < count; ++i)
+    for (EffectLayer* layer : m_layers)
     {
-        // A layer is over a kilobyte apart from the next: asked for two layers ahead, its
-        // lines arrive while this one is queued instead of one miss after another.
-        if (i + kLayerLookAhead < count)
-        {
-            const char* ahead = reinterpret_cast<const char*>(m_layers[i + kLayerLookAhead]);
-            for (std::size_t offset = 0; offset < kLayerPrefetchBytes; offset += kCacheLine)
-                __builtin_prefetch(ahead + offset);
-        }
-        EffectLayer* layer = m_layers[i];
         if (!stopping || runsWhileStopping(layer))
             layer->_updateRenderQueue();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/effect/EffectKeySortedList.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
@@ -70,6 +71,8 @@ public:
     using FreeList = std::deque<RenderablePtr, SA<RenderablePtr>>;
     using RenderableMap =
         std::multimap<MaterialKey, RenderablePtr, std::less<MaterialKey>, SA<std::pair<const MaterialKey, RenderablePtr>>>;
+    // The small and frame renderables: many a frame, and only ever read whole.
+    using RenderableList = EffectKeySortedList<MaterialKey, RenderablePtr>;
 
     EffectSystemManager();
     // Deletes what is left, as destroyAllEffectTemplates and destroyAllEffectSystems do.
@@ -139,8 +142,8 @@ public:
     const FreeList& getSmallFreeList() const { return m_smallFree; }
     const FreeList& getLocalScaleFreeList() const { return m_localScaleFree; }
     const RenderableMap& getMainMap() const { return m_mainMap; }
-    const RenderableMap& getSmallMap() const { return m_smallMap; }
-    const RenderableMap& getFrameMap() const { return m_frameMap; }
+    const RenderableList& getSmallMap() const { return m_smallMap; }
+    const RenderableList& getFrameMap() const { return m_frameMap; }
     std::size_t getBloomCopyCount() const { return m_bloomCopies.size(); }
     const EffectRenderResources* getRenderResources() const { return m_pResources.get(); }
     void setEnableDistortion(bool enable) { m_bEnableDistortion = enable; }
@@ -202,8 +205,8 @@ private:
         RenderableMap::iterator position;
     };
     RoomCursor m_roomCursor;
-    RenderableMap m_smallMap;
-    RenderableMap m_frameMap;
+    RenderableList m_smallMap;
+    RenderableList m_frameMap;
     std::vector<DataOwnerRenderable*, SA<DataOwnerRenderable*>> m_bloomCopies;
     float m_skyParams[4] = {};
     std::unique_ptr<EffectRenderResources> m_pResources;

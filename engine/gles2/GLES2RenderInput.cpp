@@ -47,6 +47,8 @@ struct AttributeBindingCache
     // Inside a frame unbind leaves its arrays enabled and notes them here; the next bind disables
     // only those it does not use, sparing the driver a disable and enable per draw.
     std::uint32_t leftEnabled = 0;
+    // The input whose arrays the last full bind set (compared, never followed).
+    const GLES2RenderInput* lastBound = nullptr;
 };
 
 // The locations leftEnabled can note; an input reaching past them disables at unbind.
@@ -164,10 +166,20 @@ void GLES2RenderInput::bind(bool useSecondaryIndex)
         ZEPH_LOG_ERROR("Reference Shader is not set for the RenderInput");
         return;
     }
+    AttributeBindingCache& cache = attributeBindingCache();
+    GPUBuffer* indices = useSecondaryIndex && lineIndexBuffer != nullptr ? lineIndexBuffer : indexBuffer;
+    // Within a run the arrays of its first bind still stand: only the index buffer, which a
+    // draw may swap for its own, is bound again. The arrays left enabled stay noted.
+    if (m_bInDrawRun && m_bBoundInRun && cache.lastBound == this && cache.layout == m_pLayout &&
+        cache.program == referenceShaderProgram)
+    {
+        if (indices != nullptr)
+            GL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLES2GPUBuffer*>(indices)->getGLHandle());
+        return;
+    }
     GL::BindBuffer(GL_ARRAY_BUFFER,
                    vertexBuffer != nullptr ? static_cast<GLES2GPUBuffer*>(vertexBuffer)->getGLHandle() : 0);
 
-    AttributeBindingCache& cache = attributeBindingCache();
     const auto& declarations = m_pLayout->declarations;
     if (cache.layout != m_pLayout || cache.program != referenceShaderProgram)
     {
@@ -205,8 +217,9 @@ void GLES2RenderInput::bind(bool useSecondaryIndex)
                                     offset);
     }
     disableLeftEnabled(cache, used);
+    cache.lastBound = this;
+    m_bBoundInRun = m_bInDrawRun;
 
-    GPUBuffer* indices = useSecondaryIndex && lineIndexBuffer != nullptr ? lineIndexBuffer : indexBuffer;
     if (indices == nullptr)
         return;
     GL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLES2GPUBuffer*>(indices)->getGLHandle());
@@ -239,6 +252,8 @@ void GLES2RenderInput::unbind()
 
 void GLES2RenderInput::bindInstanceElements()
 {
+    // Instance arrays may take locations a run's arrays hold.
+    attributeBindingCache().lastBound = nullptr;
     auto* buffer = static_cast<GLES2GPUBuffer*>(instanceBuffer.get());
     GL::BindBuffer(GL_ARRAY_BUFFER, buffer != nullptr ? buffer->getGLHandle() : 0);
     std::uint32_t stride = 0;
@@ -274,5 +289,6 @@ void GLES2RenderInput::resetAttribCache()
     cache.layout = nullptr;
     cache.program = nullptr;
     cache.locations.clear();
+    cache.lastBound = nullptr;
 }
 }

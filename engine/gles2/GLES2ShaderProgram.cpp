@@ -240,22 +240,21 @@ void GLES2ShaderProgram::updateUniformInfo()
 {
     GLint active = 0;
     GL::GetProgramiv(m_program, GL_ACTIVE_UNIFORMS, &active);
+    const std::size_t count = active > 0 ? static_cast<std::size_t>(active) : 0;
+    std::unique_ptr<Uniform[]> records(new Uniform[count]);
     std::vector<Uniform*, SA<Uniform*>> found;
     std::int32_t highest = -1;
-    for (GLint i = 0; i < active; ++i)
+    for (std::size_t i = 0; i < count; ++i)
     {
         GLchar name[kProgramNameBufferSize] = {};
         GLint size = 0;
         GLenum type = 0;
         GL::GetActiveUniform(m_program, static_cast<GLuint>(i), kProgramNameBufferSize, nullptr, &size, &type, name);
-        auto* uniform = new Uniform();
+        Uniform* uniform = &records[i];
         uniform->name = uniformRecordName(name);
         uniform->location = GL::GetUniformLocation(m_program, uniform->name.c_str());
         if (uniform->location < 0)
-        {
-            delete uniform;
             continue;
-        }
         std::int32_t elementSize = 0;
         uniform->m_type = uniformTypeOf(type, elementSize);
         uniform->m_count = size;
@@ -268,6 +267,7 @@ void GLES2ShaderProgram::updateUniformInfo()
     m_borrowedRecords.clear();
     m_borrowedSent.clear();
     clearUniformTable();
+    adoptUniformRecords(std::move(records), count);
     beginUniformTableRebuild();
     m_bUniformsDirty = true;
     m_uniforms.assign(static_cast<std::size_t>(highest + 1), nullptr);
@@ -280,9 +280,14 @@ void GLES2ShaderProgram::updateUniformInfo()
         if (index >= m_locations.size())
             m_locations.resize(index + 1, -1);
         m_locations[index] = uniform->location;
-        Uniform*& slot = m_uniforms[static_cast<std::size_t>(uniform->location)];
-        delete slot;
-        slot = uniform;
+        m_uniforms[static_cast<std::size_t>(uniform->location)] = uniform;
+    }
+    // After the table is whole: of two records at one location the table keeps the later.
+    m_recordOfIndex.assign(m_locations.size(), nullptr);
+    for (std::size_t index = 0; index < m_locations.size(); ++index)
+    {
+        if (m_locations[index] >= 0)
+            m_recordOfIndex[index] = m_uniforms[static_cast<std::size_t>(m_locations[index])];
     }
     m_nSendableRecords = static_cast<std::size_t>(
         std::count_if(m_uniforms.begin(), m_uniforms.end(),
@@ -535,10 +540,8 @@ void GLES2ShaderProgram::uploadRecords(bool skipSentThisPass)
 void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
 {
     // Nothing below changes the tables; local copies spare the reloads around the calls.
-    const std::int32_t* locations = m_locations.data();
-    const std::size_t locationCount = m_locations.size();
-    Uniform* const* records = m_uniforms.data();
-    const std::size_t recordCount = m_uniforms.size();
+    Uniform* const* records = m_recordOfIndex.data();
+    const std::size_t recordCount = m_recordOfIndex.size();
     // Right after active the whole cache goes out anyway: the values are copied without a
     // comparison and sent at once, while their record is at hand; the upload pass then sends
     // the records no parameter named.
@@ -548,14 +551,11 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
     m_nSentThisPass = 0;
     for (const ShaderParam& param : params)
     {
-        // Negative indices and locations become huge and fail the bounds checks.
+        // A negative index becomes huge and fails the bounds check.
         const auto index = static_cast<std::size_t>(param.physicalIndex);
-        if (index >= locationCount)
+        if (index >= recordCount)
             continue;
-        const auto location = static_cast<std::size_t>(locations[index]);
-        if (location >= recordCount)
-            continue;
-        Uniform* uniform = records[location];
+        Uniform* uniform = records[index];
         if (uniform == nullptr)
             continue;
         if (uniform->m_type != param.type)

@@ -87,6 +87,9 @@ private:
         std::size_t sentAt;
     };
     std::vector<BorrowedRecord, SA<BorrowedRecord>> m_borrowedRecords;
+    // The record of each physical index (null: none), built with the table: a draw's parameters
+    // reach their records in one step, not through the location.
+    std::vector<Uniform*, SA<Uniform*>> m_recordOfIndex;
     std::vector<std::uint8_t, SA<std::uint8_t>> m_borrowedSent;
 };
 }

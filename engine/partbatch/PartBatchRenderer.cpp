@@ -234,7 +234,11 @@ void PartBatchRenderer::renderCategory(std::int32_t row, std::int32_t category)
     const bool useShared = sharedInput != nullptr && category < OwnGeometryCategory &&
                            vertices != m_shapeVertexBuffers.end() && indices != m_shapeIndexBuffers.end();
     if (useShared)
+    {
         sharedInput->setBuffers(vertices->second.get(), ShapeVertexSize, indices->second.get(), 2);
+        // Every part draws the shared shape: its buffers and arrays are bound once for all.
+        sharedInput->beginDrawRun();
+    }
     static const float kUnitScale[3] = {1.0f, 1.0f, 1.0f};
     // Every part has a material of its own: the renderables and materials ahead are asked for
     // while this one draws, in place of a wait on memory at each activation.
@@ -259,6 +263,8 @@ void PartBatchRenderer::renderCategory(std::int32_t row, std::int32_t category)
         if (material->active())
             renderer->render(useShared ? sharedInput : entry.renderable->renderInput, true, false);
     }
+    if (useShared)
+        sharedInput->endDrawRun();
 }
 
 RenderInput* PartBatchRenderer::getInstancedGeometry(std::int32_t category) const

@@ -177,12 +177,31 @@ public:
     std::shared_ptr<GPUBuffer> instanceBuffer;
     std::vector<InstanceElement, SA<InstanceElement>> instanceElements;
 
+    // A caller that draws this input many times in a row, with nothing between the draws that
+    // binds buffers or vertex arrays (materials activated, uniforms sent), opens a run: its
+    // first bind stands for the others while the program stays. Runs never outlive the loop.
+    void beginDrawRun()
+    {
+        m_bInDrawRun = true;
+        m_bBoundInRun = false;
+    }
+    void endDrawRun()
+    {
+        m_bInDrawRun = false;
+        m_bBoundInRun = false;
+    }
+
     const std::uint8_t* getCpuVertices() const { return m_workingVertices.data(); }
     std::uint32_t getCpuVertexCount() const { return m_nCpuVertexCount; }
     std::uint32_t getCpuVertexStride() const { return m_nCpuVertexStride; }
     const std::uint8_t* getCpuIndices() const { return m_workingIndices.data(); }
     std::uint32_t getCpuIndexCount() const { return m_nCpuIndexCount; }
     std::uint32_t getCpuIndexStride() const { return m_nCpuIndexStride; }
+
+protected:
+    bool m_bInDrawRun = false;
+    // Bound in full since the run began.
+    bool m_bBoundInRun = false;
 
 private:
     using Bytes = std::vector<std::uint8_t, SA<std::uint8_t>>;

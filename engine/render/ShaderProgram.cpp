@@ -11,9 +11,11 @@
 
 namespace ZEPH
 {
-ShaderProgram::Uniform::~Uniform()
+ShaderProgram::Uniform::~Uniform() { releaseValue(); }
+
+void ShaderProgram::Uniform::releaseValue()
 {
-    if (!borrowed)
+    if (!borrowed && value != room)
         engineFree(value);
 }
 
@@ -22,7 +24,7 @@ std::uint8_t* ShaderProgram::Uniform::ownValue()
     if (value == nullptr || borrowed)
     {
         const std::size_t bytes = byteSize > 0 ? static_cast<std::size_t>(byteSize) : 0;
-        value = static_cast<std::uint8_t*>(engineMalloc(bytes != 0 ? bytes : 1));
+        value = room != nullptr ? room : static_cast<std::uint8_t*>(engineMalloc(bytes != 0 ? bytes : 1));
         std::memset(value, 0, bytes != 0 ? bytes : 1);
         borrowed = false;
     }
@@ -103,9 +105,32 @@ ShaderProgram::~ShaderProgram()
 
 void ShaderProgram::clearUniformTable()
 {
-    for (Uniform* uniform : m_uniforms)
-        delete uniform;
     m_uniforms.clear();
+    m_uniformRecords.reset();
+    m_uniformValues.clear();
+}
+
+void ShaderProgram::adoptUniformRecords(std::unique_ptr<Uniform[]> records, std::size_t count)
+{
+    // Each value on its own 16 bytes, as a heap block would be.
+    constexpr std::size_t kValueAlignment = 16;
+    const auto roomOf = [](const Uniform& uniform) {
+        const std::size_t bytes = uniform.byteSize > 0 ? static_cast<std::size_t>(uniform.byteSize) : 0;
+        return (bytes + kValueAlignment - 1) / kValueAlignment * kValueAlignment;
+    };
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        total += roomOf(records[i]);
+    m_uniformValues.assign(total, 0);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::size_t room = roomOf(records[i]);
+        if (room != 0)
+            records[i].room = m_uniformValues.data() + at;
+        at += room;
+    }
+    m_uniformRecords = std::move(records);
 }
 
 bool ShaderProgram::attachShader(Shader* shader)
@@ -196,8 +221,7 @@ void ShaderProgram::bindUniformValue(std::int32_t index, const void* values, std
     Uniform* uniform = findTypedUniform(index, type, count);
     if (uniform == nullptr)
         return;
-    if (!uniform->borrowed)
-        engineFree(uniform->value);
+    uniform->releaseValue();
     uniform->value = static_cast<std::uint8_t*>(const_cast<void*>(values));
     uniform->borrowed = true;
 }

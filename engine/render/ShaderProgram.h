@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -56,6 +57,8 @@ public:
 
         // The value, made zero-filled when absent or borrowed; the borrowed memory is left alone.
         std::uint8_t* ownValue();
+        // Frees an own value that came from the heap; the room and borrowed memory stay.
+        void releaseValue();
         // The bytes of one element of the uniform's type (byteSize is this times m_count).
         std::int32_t elementSize() const { return elementSizeOf(m_type); }
 
@@ -70,6 +73,8 @@ public:
         bool borrowed = false;
         // The full upload pass that last sent the record (0: none).
         std::uint32_t uploadPass = 0;
+        // The record's own value in the program's block beside the others' (null: from the heap).
+        std::uint8_t* room = nullptr;
     };
 
     // One shader parameter: a uniform name with its physical index, element count and value.
@@ -215,6 +220,10 @@ protected:
     Uniform* findTypedUniform(std::int32_t index, std::uint32_t type, std::int32_t count);
     void logUniformTypeError(std::int32_t index, const Uniform& uniform, std::int32_t count, std::uint32_t type) const;
     void clearUniformTable();
+    // Keeps the records of a new table in one block, their values in a second: a full upload
+    // walks every record of a draw, and records and values apiece from the heap cost a miss
+    // each. Call after clearUniformTable; m_uniforms then names records of the block.
+    void adoptUniformRecords(std::unique_ptr<Uniform[]> records, std::size_t count);
     // The records of a rebuilt table: every value is gone, the shared material binds again.
     void beginUniformTableRebuild() { m_bSharedMaterialBound = false; }
     // Binds the shared material's parameters into the cache by reference; false when it has
@@ -231,6 +240,8 @@ protected:
     String m_strName;
     Shader* m_pShaders[2] = {nullptr, nullptr};
     UniformTable m_uniforms;
+    std::unique_ptr<Uniform[]> m_uniformRecords;
+    std::vector<std::uint8_t, SA<std::uint8_t>> m_uniformValues;
     AttributeTable m_attributes;
     // Bit l: the attribute at location l has an integer type.
     std::uint32_t m_nIntegerAttributeMask = 0;

@@ -51,6 +51,22 @@ void effectFrame(BillBoardWorld& world)
     EffectSystemManager::Instance()->prepareRenderLists();
 }
 
+// One frame queues a quad for every layer: each 2D one in a small renderable of its own, each
+// 3D one as a depth-sorted quad. A layer that never plays would make the frame look cheap.
+bool everyLayerQueues(BillBoardWorld& world)
+{
+    for (const auto& effect : world.effects)
+        effect->updateRenderQueue();
+    EffectSystemManager* manager = EffectSystemManager::Instance();
+    std::size_t sortedQuads = 0;
+    for (const auto& entry : manager->getMainMap())
+        sortedQuads += entry.second->getSortedQuads().size();
+    const bool all = manager->getSmallMap().size() == std::size_t(k2DEffects) * kLayersPerEffect &&
+                     sortedQuads == std::size_t(k3DEffects) * kLayersPerEffect;
+    manager->prepareRenderLists();
+    return all;
+}
+
 // The same quads by hand: the camera-facing ones, then the oriented ones with their depth.
 struct PlainQuads
 {
@@ -131,6 +147,11 @@ void BillBoardFrameVersusPlainLoop(benchmark::State& state)
     if (world == nullptr)
     {
         state.SkipWithError("no EGL context");
+        return;
+    }
+    if (!everyLayerQueues(*world))
+    {
+        state.SkipWithError("not every layer queues its quad");
         return;
     }
     PlainQuads plain;

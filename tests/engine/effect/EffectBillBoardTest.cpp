@@ -158,8 +158,11 @@ void expectCorners(const std::vector<Vector3>& actual, const std::vector<Vector3
 std::vector<std::pair<float, std::vector<Vector3>>> queuedQuads(const EffectRenderable& renderable)
 {
     std::vector<std::pair<float, std::vector<Vector3>>> quads;
-    for (const auto& [key, info] : renderable.getSortedQuads())
-        quads.emplace_back(key, positionsOf({info->vertices.begin(), info->vertices.end()}));
+    for (const auto& [key, place] : renderable.getSortedQuads())
+    {
+        const auto& vertices = renderable.getQueuedQuad(place).vertices;
+        quads.emplace_back(key, positionsOf({std::begin(vertices), std::end(vertices)}));
+    }
     return quads;
 }
 }

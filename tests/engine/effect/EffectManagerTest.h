@@ -27,7 +27,6 @@ protected:
         // A bloom copy's material drawn last is still current and holds its texture.
         Material::clearCurrent();
         releaseDrawn();
-        destroyVertexInfoPool();
         MediaShaderTest::TearDown();
     }
     // What the test drew with, released once the manager is gone.

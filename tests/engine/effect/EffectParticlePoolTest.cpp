@@ -1,5 +1,6 @@
 // The particle pool and emission rules of a point emitter played without an effect.
 #include "engine/effect/EffectParticleEmitters.h"
+#include "engine/effect/EffectParticleControllerSet.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/math/Math.h"
 #include "tests/engine/effect/EffectTestKinds.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace ZEPH
@@ -48,7 +49,6 @@ class EffectRenderableTest : public ::testing::Test
 {
 protected:
     void SetUp() override { LogCapture::install(); }
-    void TearDown() override { destroyVertexInfoPool(); }
 };
 }
 
@@ -135,8 +135,20 @@ TEST_F(EffectRenderableTest, QueuedQuadsAreWrittenLargestKeyFirstAndLaterEqualKe
               std::vector<std::uint16_t>(expected, expected + 18));
     EXPECT_EQ(renderable->m_nReservedVertices, 0u);
     EXPECT_TRUE(renderable->getSortedQuads().empty());
-    // The records went back to the process pool for the next frame.
-    EXPECT_EQ(vertexInfoPoolSize(), 3u);
+}
+
+TEST_F(EffectRenderableTest, AKeyThatIsNotANumberSortsAboveEveryOtherAndIsWrittenFirst)
+{
+    std::shared_ptr<EffectRenderable> renderable = makeRenderable(16, 24);
+    renderable->setVertexInfo(5.0f, quadTagged(1.0f));
+    renderable->setVertexInfo(std::nanf(""), quadTagged(2.0f));
+    renderable->setVertexInfo(1.0f, quadTagged(3.0f));
+    renderable->setVertexInfo(7.0f, quadTagged(4.0f));
+    renderable->flushVertexInfos();
+    ASSERT_EQ(renderable->m_VertexNum, 16u);
+    const auto* vertices = reinterpret_cast<const EffectVertexFmt*>(renderable->getVertexPool());
+    const float order[4] = {vertices[0].x, vertices[4].x, vertices[8].x, vertices[12].x};
+    EXPECT_EQ(std::vector<float>(order, order + 4), (std::vector<float>{2.0f, 4.0f, 1.0f, 3.0f}));
 }
 
 TEST_F(EffectRenderableTest, QuadsOfThreeOrFiveVerticesAreRefusedWithoutReserving)
@@ -191,7 +203,6 @@ TEST_F(EffectRenderableTest, ACopyTakesTheParametersAndOwnsItsQueuedQuads)
     EXPECT_EQ(copy->getSortDistance(), 7.0f);
     EXPECT_EQ(copy->m_VertexPoolSize, 0u);
     ASSERT_EQ(copy->getSortedQuads().size(), 1u);
-    EXPECT_NE(copy->getSortedQuads().begin()->second, source->getSortedQuads().begin()->second);
     copy->createVertexPool(8);
     copy->createIndexPool(12);
     copy->flushVertexInfos();

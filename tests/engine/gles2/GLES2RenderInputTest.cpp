@@ -42,6 +42,30 @@ protected:
         std::fill(data.getData(), data.getData() + bytes, 0);
         return std::unique_ptr<GPUBuffer>(m_pRenderer->createBuffer(type, 4, data));
     }
+
+    // Two inputs of one program over one vertex buffer: positions with texture coordinates
+    // (indexed), and positions alone.
+    struct TwoInputs
+    {
+        GLES2ShaderProgram* program = nullptr;
+        std::unique_ptr<GPUBuffer> vertices, indices;
+        std::unique_ptr<GLES2RenderInput> textured, plain;
+    };
+    TwoInputs makeTwoInputs()
+    {
+        TwoInputs made;
+        made.program = makeProgram("Uniforms", "uniforms.vs", "uniforms.ps");
+        if (made.program == nullptr)
+            return made;
+        made.program->prepare();
+        made.vertices = makeBuffer(GPUBuffer::Vertex, 20 * 3);
+        made.indices = makeBuffer(GPUBuffer::Index, 6);
+        made.textured = makeInput(elementsOf({kPosition, kTexCoord}), made.program);
+        made.plain = makeInput(elementsOf({kPosition}), made.program);
+        made.textured->setBuffers(made.vertices.get(), 20, made.indices.get(), 2);
+        made.plain->setVertexBuffer(made.vertices.get(), 12);
+        return made;
+    }
 };
 }
 
@@ -204,14 +228,11 @@ TEST_F(GLES2RenderInputTest, EndOfFrameDisablesWhatTheCacheEnabled)
 
 TEST_F(GLES2RenderInputTest, InsideAFrameTheNextBindDisablesWhatTheLastDrawLeftEnabled)
 {
-    GLES2ShaderProgram* program = makeProgram("Uniforms", "uniforms.vs", "uniforms.ps");
-    ASSERT_NE(program, nullptr);
-    program->prepare();
-    auto textured = makeInput(elementsOf({kPosition, kTexCoord}), program);
-    auto plain = makeInput(elementsOf({kPosition}), program);
-    auto vertices = makeBuffer(GPUBuffer::Vertex, 20 * 3);
-    textured->setVertexBuffer(vertices.get(), 20);
-    plain->setVertexBuffer(vertices.get(), 12);
+    TwoInputs inputs = makeTwoInputs();
+    ASSERT_NE(inputs.program, nullptr);
+    GLES2ShaderProgram* program = inputs.program;
+    GLES2RenderInput* textured = inputs.textured.get();
+    GLES2RenderInput* plain = inputs.plain.get();
     const std::int32_t position = program->getAttribLocation("inPosition");
     const std::int32_t texCoord = program->getAttribLocation("inTexCoord");
     ASSERT_GE(texCoord, 0);
@@ -233,5 +254,43 @@ TEST_F(GLES2RenderInputTest, InsideAFrameTheNextBindDisablesWhatTheLastDrawLeftE
     m_pRenderer->setInRender(false);
     m_pRenderer->setRendering(false);
     EXPECT_FALSE(attributeEnabled(position));
+}
+
+TEST_F(GLES2RenderInputTest, ADrawRunSetsItsArraysOnceAndAgainForAnotherInputOrANewRun)
+{
+    TwoInputs inputs = makeTwoInputs();
+    ASSERT_NE(inputs.program, nullptr);
+    GLES2RenderInput* shared = inputs.textured.get();
+    GLES2RenderInput* other = inputs.plain.get();
+    const std::int32_t texCoord = inputs.program->getAttribLocation("inTexCoord");
+    ASSERT_GE(texCoord, 0);
+
+    m_pRenderer->setInRender(true);
+    const auto drawShared = [&] {
+        shared->bind(false);
+        shared->unbind();
+    };
+    GLCallCounter counter;
+    shared->beginDrawRun();
+    for (int part = 0; part < 3; ++part)
+        drawShared();
+    EXPECT_EQ(counter.count("VertexAttribPointer"), 2) << "the first draw of the run binds";
+    EXPECT_EQ(counter.count("BindBuffer"), 4) << "the index buffer goes again at each draw";
+    // Another input in between owns the arrays: the run binds in full again.
+    other->bind(false);
+    other->unbind();
+    EXPECT_FALSE(attributeEnabled(texCoord));
+    drawShared();
+    EXPECT_EQ(counter.count("VertexAttribPointer"), 5);
+    EXPECT_TRUE(attributeEnabled(texCoord));
+    shared->endDrawRun();
+    // Outside a run, and in a new one, whatever ran between may have moved the arrays.
+    drawShared();
+    shared->beginDrawRun();
+    drawShared();
+    shared->endDrawRun();
+    EXPECT_EQ(counter.count("VertexAttribPointer"), 9);
+    m_pRenderer->setInRender(false);
+    m_pRenderer->setRendering(false);
 }
 }
