@@ -93,7 +93,7 @@ void ModelEntity::addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool 
     }
     const RenderableList& chosen = chooseLodRenderables();
     const bool skipPlain = (m_pSceneNode != nullptr && m_pSceneNode->isCSGShape()) ||
-                           (std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f && m_nRenderType != 0);
+                           (m_nRenderType != 0 && std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f);
     std::optional<SortPlace> place;
     for (Renderable* renderable : chosen)
     {
