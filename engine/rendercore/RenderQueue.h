@@ -32,7 +32,7 @@ public:
     RenderQueue& operator=(const RenderQueue&) = delete;
 
     // Called for every renderable of every frame: kept inline.
-    void addRenderable(Renderable* renderable)
+    [[gnu::always_inline]] void addRenderable(Renderable* renderable)
     {
         if (renderable == nullptr)
             return;
