@@ -437,12 +437,13 @@ protected:
     // The node's matrix version m_worldMatrix was last compared with or copied at (0: none),
     // whether it is that matrix bit for bit, and whether the two compared equal.
     std::uint64_t m_nKeptWorldVersion = 0;
+    // The stamp of the view-projection the matrices were last multiplied with (0: none).
+    std::uint64_t m_nKeptViewProjStamp = 0;
     std::int32_t m_nRenderType = 0;
     std::uint32_t m_nFrameCounter = 0;
     float m_fIgnoreMainLight = 0.0f;
     bool m_bKeptWorldExact = false;
     bool m_bKeptWorldMatches = false;
-    bool m_bMatricesValid = false;
     bool m_bHasUvParam = false;
     bool m_bGhostOn = false;
     bool m_bUseBloom = false;

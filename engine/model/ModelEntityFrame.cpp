@@ -14,7 +14,9 @@
 #include "engine/util/StringName.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace ZEPH
 {
@@ -35,6 +37,46 @@ ModelEntity::LightMapIdLookup& lightMapIdLookup()
 {
     static ModelEntity::LightMapIdLookup lookup = [](std::uint64_t, std::uint32_t) { return 0; };
     return lookup;
+}
+
+// The view-projections last handed to entities, by address, each with a stamp no other matrix
+// shares: an entity keeps the stamp it multiplied with, so while its camera stands it learns that
+// from this packed table, not from its own copy, which it then only writes.
+struct KeptViewProjection
+{
+    const Matrix4* address = nullptr;
+    // The matrix stamped, and the last one compared with it and how that compared: the entities
+    // after the first of a frame are handed those same bits.
+    Matrix4 stamped;
+    Matrix4 lastSeen;
+    std::uint64_t stamp = 0;
+};
+constexpr std::size_t KeptViewProjectionCount = 4;
+std::array<KeptViewProjection, KeptViewProjectionCount> s_keptViewProjections;
+std::size_t s_nextReplaced = 0;
+std::uint64_t s_lastStamp = 0;
+
+// A new stamp whenever the matrix no longer equals (Matrix4::equals) the one last stamped at
+// its address.
+std::uint64_t viewProjectionStamp(const Matrix4& vp)
+{
+    for (KeptViewProjection& kept : s_keptViewProjections)
+        if (kept.address == &vp)
+        {
+            if (std::memcmp(&vp, &kept.lastSeen, sizeof(Matrix4)) == 0)
+                return kept.stamp;
+            kept.lastSeen = vp;
+            if (!vp.equals(kept.stamped))
+            {
+                kept.stamped = vp;
+                kept.stamp = ++s_lastStamp;
+            }
+            return kept.stamp;
+        }
+    KeptViewProjection& replaced = s_keptViewProjections[s_nextReplaced];
+    s_nextReplaced = (s_nextReplaced + 1) % KeptViewProjectionCount;
+    replaced = {&vp, vp, vp, ++s_lastStamp};
+    return replaced.stamp;
 }
 
 // Every input of the lists whose change asks it: marked for the batch renderer's next rebuild.
@@ -72,11 +114,12 @@ bool ModelEntity::keptWorldMatches(const Matrix4& world, std::uint64_t version)
 void ModelEntity::updateMatrices(const Matrix4* viewProj)
 {
     const Matrix4& vp = viewProj != nullptr ? *viewProj : Camera::getActiveCamera()->getViewProjectionMatrix();
+    const std::uint64_t vpStamp = viewProjectionStamp(vp);
     const Matrix4& world = m_pSceneNode->getWorldMatrix();
     const std::uint64_t version = m_pSceneNode->getWorldMatrixVersion();
-    if (m_bMatricesValid && vp.equals(m_viewProjMatrix) && keptWorldMatches(world, version))
+    if (vpStamp == m_nKeptViewProjStamp && keptWorldMatches(world, version))
         return;
-    m_bMatricesValid = true;
+    m_nKeptViewProjStamp = vpStamp;
     if (version == 0 || version != m_nKeptWorldVersion || !m_bKeptWorldExact)
     {
         m_worldMatrix = world;
@@ -104,6 +147,7 @@ void ModelEntity::updateItemMatrices()
     const Matrix4& projection = Camera::getActiveCamera()->getProjectionMatrix();
     m_worldMatrix = Matrix4::multiply(itemView, m_pSceneNode->getWorldMatrix());
     m_nKeptWorldVersion = 0;
+    m_nKeptViewProjStamp = 0;
     m_viewProjMatrix = projection;
     m_drawValues.worldViewProjection = Matrix4::multiply(m_worldMatrix, projection);
 }
@@ -145,10 +189,10 @@ void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transform
         m_bUseBloom && scene != nullptr && scene->sceneSettings().useBloomToIgnoreMainLight ? 1.0f : 0.0f;
     const std::int32_t subMeshCount = std::int32_t(m_pMesh->getSubMeshCount());
     for (std::int32_t i = 0; i < subMeshCount; ++i)
-    {
         bindShadowTexture(i);
-        updateBakeLight(i);
-    }
+    // The same values for every sub-mesh: found once.
+    if (subMeshCount > 0)
+        updateBakeLight(0);
     if (m_nBatchIndex != -1)
         markBatchInputs({&m_inputs, &m_lodInputs1, &m_lodInputs2},
                         [&](RenderInput& input) { return input.setVertexFloat(m_drawValues.useBakePointLight); });

@@ -85,15 +85,17 @@ ModelEntity::SortPlace ModelEntity::findSortPlace() const
 
 void ModelEntity::addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool plain, bool prepare)
 {
-    updateBloom();
+    // Every entity every frame: the calls are made only when they have work.
+    if (m_bUseBloom && m_bMaterialsDirty)
+        updateBloom();
     if (plain && !prepare)
     {
         appendAll(*queue, m_renderables);
         return;
     }
-    const RenderableList& chosen = chooseLodRenderables();
+    const RenderableList& chosen = m_nLodLevel == 0 ? m_renderables : chooseLodRenderables();
     const bool skipPlain = (m_pSceneNode != nullptr && m_pSceneNode->isCSGShape()) ||
-                           (std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f && m_nRenderType != 0);
+                           (m_nRenderType != 0 && std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f);
     std::optional<SortPlace> place;
     for (Renderable* renderable : chosen)
     {

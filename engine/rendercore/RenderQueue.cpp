@@ -123,13 +123,9 @@ RenderQueue::RenderQueue(const String& name) : m_strName(name) { m_renderables.r
 
 const char* RenderQueue::currentName() { return s_pCurrent != nullptr ? s_pCurrent->m_strName.c_str() : "N/A"; }
 
-void RenderQueue::addRenderable(Renderable* renderable)
+void RenderQueue::markInputQueued(RenderInput& input)
 {
-    if (renderable == nullptr)
-        return;
-    markBuffersQueued(renderable->renderInput, true);
-    m_renderables.push_back(renderable);
-    renderable->setQueue(this);
+    markBuffersQueued(&input, true);
 }
 
 void RenderQueue::removeRenderable(Renderable* renderable)

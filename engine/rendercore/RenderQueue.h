@@ -3,6 +3,7 @@
 #include "engine/memory/String.h"
 
 #include "engine/memory/StlAllocator.h"
+#include "engine/rendercore/Renderable.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,7 @@
 
 namespace ZEPH
 {
-class Renderable;
+class RenderInput;
 
 // Called by a queue before or after it draws its renderables, with the flag of the render call.
 class ManualRenderListener
@@ -30,7 +31,16 @@ public:
     RenderQueue(const RenderQueue&) = delete;
     RenderQueue& operator=(const RenderQueue&) = delete;
 
-    void addRenderable(Renderable* renderable);
+    // Called for every renderable of every frame: kept inline.
+    [[gnu::always_inline]] void addRenderable(Renderable* renderable)
+    {
+        if (renderable == nullptr)
+            return;
+        if (renderable->renderInput != nullptr)
+            markInputQueued(*renderable->renderInput);
+        m_renderables.push_back(renderable);
+        renderable->setQueue(this);
+    }
     // Erases the first entry equal to it.
     void removeRenderable(Renderable* renderable);
     void clearRenderables();
@@ -78,6 +88,8 @@ private:
         RenderQueue* m_pPrevious;
     };
 
+    // Its buffers learn they are in a queue.
+    static void markInputQueued(RenderInput& input);
     void copySceneColourFor(Renderable* renderable);
     void classify(std::vector<Renderable*>& drawList);
 

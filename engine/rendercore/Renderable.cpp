@@ -48,11 +48,8 @@ void Renderable::addToRenderQueue()
         live->addRenderable(this);
 }
 
-void Renderable::setQueue(RenderQueue* queue)
+void Renderable::linkQueue(RenderQueue* queue)
 {
-    // Queued every frame: the link is only rebuilt when it changes.
-    if (queue == m_pQueue && (queue == nullptr || !m_queueLifetime.expired()))
-        return;
     m_pQueue = queue;
     m_queueLifetime = queue != nullptr ? queue->getLifetimeHandle() : std::weak_ptr<const RenderQueue>();
 }

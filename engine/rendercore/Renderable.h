@@ -46,24 +46,34 @@ public:
     Material* getMaterial() const { return m_pMaterial; }
     // The queue it goes to; null once that queue is gone.
     RenderQueue* getQueue() const { return m_queueLifetime.expired() ? nullptr : m_pQueue; }
-    void setQueue(RenderQueue* queue);
+    // Queued every frame: the link is only rebuilt when it changes.
+    void setQueue(RenderQueue* queue)
+    {
+        if (queue != m_pQueue || (queue != nullptr && m_queueLifetime.expired()))
+            linkQueue(queue);
+    }
 
+    // What every queueing reads and writes comes first, in the object's leading line.
     RenderInput* renderInput = nullptr;
-    // Left to the subclasses.
-    void* user[4] = {};
-    std::int32_t kind = KindOther;
-    std::uint8_t flag = 0;
-    // Distance for the "Scene" queue's back-to-front order.
-    float depth = 0.0f;
-    // Selects the renderables of key-filtered queues.
-    std::int32_t key = 0;
-    std::uint32_t sortWord = DefaultSortWord;
-    SceneNode* node = nullptr;
 
 private:
     Material* m_pMaterial = nullptr;
     RenderQueue* m_pQueue = nullptr;
     // Expires with the queue, which may go before its renderables.
     std::weak_ptr<const RenderQueue> m_queueLifetime;
+
+    void linkQueue(RenderQueue* queue);
+
+public:
+    std::uint8_t flag = 0;
+    // Distance for the "Scene" queue's back-to-front order.
+    float depth = 0.0f;
+    // Selects the renderables of key-filtered queues.
+    std::int32_t key = 0;
+    std::int32_t kind = KindOther;
+    std::uint32_t sortWord = DefaultSortWord;
+    SceneNode* node = nullptr;
+    // Left to the subclasses.
+    void* user[4] = {};
 };
 }

@@ -1,7 +1,8 @@
 // 5,000 model entities through their per-frame update and into a render queue, against a glm
 // loop computing the same world x view-projection products and appending the same renderables, in
 // one run; main prints the time ratio (ours / glm, below 1 means ours is faster). The camera
-// moves every frame, so every entity multiplies its matrices each frame.
+// moves every frame, between two places further apart than the matrix comparison's tolerance
+// at any run length, so every entity multiplies its matrices each frame.
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelEntity.h"
 #include "engine/rendercore/RenderQueue.h"
@@ -59,7 +60,7 @@ void ModelEntityFrame_Ours(benchmark::State& state)
     ZEPH::Matrix4 viewProj = ZEPH::Matrix4::IDENTITY;
     for (auto _ : state)
     {
-        viewProj.m[12] += 0.001f;
+        viewProj.m[12] = viewProj.m[12] == 0.0f ? 0.5f : 0.0f;
         scene.queue.clearRenderables();
         for (const auto& entity : scene.entities)
         {
@@ -88,7 +89,7 @@ void ModelEntityFrame_Glm(benchmark::State& state)
     glm::mat4 viewProj(1.0f);
     for (auto _ : state)
     {
-        viewProj[3][0] += 0.001f;
+        viewProj[3][0] = viewProj[3][0] == 0.0f ? 0.5f : 0.0f;
         queue.clear();
         for (int i = 0; i < ENTITY_COUNT; ++i)
         {

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Camera.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <functional>
@@ -168,6 +169,50 @@ TEST_F(ModelEntityTest, MatricesAreRecomputedOnlyWhenTheWorldOrTheViewProjection
     vp.m[0] = 1.0f;
     e.updateFrame(&vp, false, false);
     EXPECT_EQ(e.getWvpMatrix().m[12], 4.0f);
+}
+
+// Several cameras in turn, more than the kept view-projections: an entity handed another camera,
+// or a camera whose matrix moved, multiplies again; one handed its camera's same matrix does not.
+TEST_F(ModelEntityTest, EachCameraIsKeptApartAndAMovedOneMultipliesAgain)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    TestModelEntity& e = entity(mesh());
+    TestModelEntity& other = entity(mesh());
+    m_pNode->setLocalPosition({1.0f, 0.0f, 0.0f});
+    std::array<Matrix4, 6> cameras;
+    for (std::size_t i = 0; i < cameras.size(); ++i)
+    {
+        cameras[i] = Matrix4::IDENTITY;
+        cameras[i].m[0] = float(i + 1);
+    }
+    for (int round = 0; round < 2; ++round)
+        for (const Matrix4& camera : cameras)
+        {
+            e.updateFrame(&camera, false, false);
+            EXPECT_EQ(e.getWvpMatrix().m[12], camera.m[0]) << "round " << round;
+        }
+
+    // The other entity moves the camera between two of the first one's frames.
+    Matrix4& moving = cameras[0];
+    e.updateFrame(&moving, false, false);
+    other.updateFrame(&moving, false, false);
+    moving.m[0] = 9.0f;
+    other.updateFrame(&moving, false, false);
+    e.updateFrame(&moving, false, false);
+    EXPECT_EQ(e.getWvpMatrix().m[12], 9.0f);
+    EXPECT_EQ(other.getWvpMatrix().m[12], 9.0f);
+    e.drawValues().worldViewProjection = Matrix4::ZERO;
+    e.updateFrame(&moving, false, false);
+    EXPECT_EQ(e.getWvpMatrix(), Matrix4::ZERO) << "the same matrix: nothing multiplied";
+
+    // Steps within the tolerance that add up past it multiply again.
+    moving.m[13] += 0.00006f;
+    e.updateFrame(&moving, false, false);
+    EXPECT_EQ(e.getWvpMatrix(), Matrix4::ZERO) << "within the tolerance";
+    moving.m[13] += 0.00006f;
+    e.updateFrame(&moving, false, false);
+    EXPECT_EQ(e.getWvpMatrix(), Matrix4::multiply(m_pNode->getWorldMatrix(), moving));
 }
 
 // The entity keeps the answer of its last comparison of the node's matrix while the node writes
