@@ -57,10 +57,11 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
         // The name without an aggregate's suffix.
         if (!m_classify(run.run_name.str(), group, kind))
             continue;
+        const double time = m_bCpuTime ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
         if (run.run_type == Run::RT_Iteration)
-            m_times[group][kind].push_back(run.GetAdjustedRealTime());
+            m_times[group][kind].push_back(time);
         else if (run.aggregate_name == "median")
-            m_medians[group][kind] = run.GetAdjustedRealTime();
+            m_medians[group][kind] = time;
     }
 }
 

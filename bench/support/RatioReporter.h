@@ -27,6 +27,11 @@ public:
     RatioReporter(std::string title, std::string oursKind, std::string referenceKind,
                   Classifier classify = groupThenKind);
 
+    // Compares the runs' CPU time instead of their real time: for benchmarks whose timed work
+    // all runs on the benchmark's thread, so that a core taken by other work for a while does
+    // not count against either side.
+    void compareCpuTime() { m_bCpuTime = true; }
+
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
 
@@ -35,9 +40,10 @@ private:
     std::string m_strOurs;
     std::string m_strReference;
     Classifier m_classify;
-    // Real time of every repetition, by group and kind.
+    bool m_bCpuTime = false;
+    // Time of every repetition, by group and kind.
     std::map<std::string, std::map<std::string, std::vector<double>>> m_times;
-    // Real time of the median aggregate, by group and kind.
+    // Time of the median aggregate, by group and kind.
     std::map<std::string, std::map<std::string, double>> m_medians;
 };
 

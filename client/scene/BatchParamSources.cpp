@@ -1,5 +1,6 @@
 #include "client/scene/BatchParamSources.h"
 
+#include "client/scene/StaticMeshBatchRender.h"
 #include "engine/log/Log.h"
 #include "engine/math/Matrix4.h"
 #include "engine/rendercore/Material.h"
@@ -91,6 +92,12 @@ const void* sceneSource(ZEPH::SceneManager& scene, std::string_view source, std:
         return lights.ambientColor;
     if (source == "ambientStrength")
         return &lights.ambientStrength;
+    if (source == "ambient")
+        return lights.ambientColor;
+    if (source == "subLightDirection")
+        return lights.subLightDir;
+    if (source == "subLightColour")
+        return lights.subLightColor;
     if (source == "ambientLight")
     {
         if (name == "ambientLight.equatorColor")
@@ -174,6 +181,8 @@ const void* batchParamSource(const BatchShaderParam& param, const BatchParamOwne
         return owners.layerOffsets;
     if (source == "render.modelMatrix")
         return owners.modelMatrix;
+    if (owner == "render")
+        return owners.meshRender != nullptr ? owners.meshRender->valueSource(rest) : nullptr;
     if (owner == "root")
         return rootSource(rest);
     ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();

@@ -9,12 +9,16 @@ class Material;
 
 namespace QUADRON
 {
+class StaticMeshBatchRender;
+
 // The values a batch material's parameters read that belong to its owner: the renderer's atlas
-// cell offsets and the render's model matrix. Absent ones leave their parameters out.
+// cell offsets, the render's model matrix and a mesh batch render's material values ("render."
+// sources). Absent ones leave their parameters out.
 struct BatchParamOwners
 {
     const void* layerOffsets = nullptr;
     const void* modelMatrix = nullptr;
+    const StaticMeshBatchRender* meshRender = nullptr;
 };
 
 // Where a parameter of the batch sets reads its value: the scene manager, the engine root, the

@@ -4,6 +4,7 @@
 #include "client/scene/FlatBox.h"
 #include "client/scene/PartMaterialMapping.h"
 #include "client/scene/StaticBatchRenderer.h"
+#include "client/scene/StaticMeshBatchRenderer.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Frustum.h"
 #include "engine/root/Root.h"
@@ -68,7 +69,8 @@ SceneClient::SceneClient(std::int64_t id, MapInstance* map, World* world, Instan
     // scene yet.
     updateAutoBatches();
     loadGameBatches();
-    m_pMeshBatchSet = std::make_unique<StaticMeshBatchRenderSet>(rootQualityLevel());
+    m_pMeshBatchSet = std::make_unique<StaticMeshBatchRenderer>(rootQualityLevel());
+    loadGameMeshBatches();
     if (ZEPH::ShadowMap* shadowMap = engineShadowMap())
     {
         g_pShadowCallbackOwner = this;
@@ -77,11 +79,8 @@ SceneClient::SceneClient(std::int64_t id, MapInstance* map, World* world, Instan
                                      {
                                          if (shadowCamera == nullptr)
                                              return;
-                                         ZEPH::Frustum frustum;
-                                         const auto& planes = shadowCamera->getFrustumPlanes();
-                                         std::copy(planes.begin(), planes.end(), frustum.planes);
                                          m_pPartBatchSet->renderShadow(*shadowCamera);
-                                         m_pMeshBatchSet->prepareShadow(frustum);
+                                         m_pMeshBatchSet->renderShadow(*shadowCamera);
                                      });
     }
     m_shapeEventMgr = std::make_unique<ZEPH::VisualObjectEventMgr<CSGShape>>("CSGShapeEventMgr");
@@ -120,6 +119,8 @@ SceneClient::~SceneClient()
     m_materialMappings.clear();
     m_shapeEventMgr.reset();
     m_autoBatchRenders.clear();
+    if (m_pMeshBatchSet)
+        m_pMeshBatchSet->clearStaticMeshBatches();
     m_pMeshBatchSet.reset();
     if (m_pPartBatchSet)
         m_pPartBatchSet->clearStaticBatches();

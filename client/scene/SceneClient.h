@@ -35,7 +35,7 @@ class NetworkOwnerJobClient;
 class RenderBase;
 class StaticBatchRender;
 class StaticBatchRenderer;
-class StaticMeshBatchRenderSet;
+class StaticMeshBatchRenderer;
 
 // The client side of the scene of one map: it files every client drawable of the map in an
 // octree, culls it by frustum and by screen-space size, draws it opaque first and transparent
@@ -141,7 +141,7 @@ public:
 
     RenderableOctree& getOctree() { return m_octree; }
     StaticBatchRenderer* getPartBatchSet() const { return m_pPartBatchSet.get(); }
-    StaticMeshBatchRenderSet* getMeshBatchSet() const { return m_pMeshBatchSet.get(); }
+    StaticMeshBatchRenderer* getMeshBatchSet() const { return m_pMeshBatchSet.get(); }
     // The renders made from the editor's automatic batches, by batch id.
     const std::map<std::int32_t, StaticBatchRender*>& getAutoBatchRenders() const { return m_autoBatchRenders; }
     ZEPH::CameraRenderGroupDrawer* getRenderGroupDrawer() const { return m_pDrawer.get(); }
@@ -161,6 +161,9 @@ private:
     void updateAutoBatches();
     // Outside the editor: one render per stored part batch of the map, once.
     void loadGameBatches();
+    // Outside the editor, with "meshPartStaticMergeRender" on: one render per stored mesh batch
+    // of the map, once.
+    void loadGameMeshBatches();
     std::size_t cullFrustum(const ZEPH::Frustum& frustum);
     void removeHiddenInEditor(std::size_t& count);
     void renderRenderBases(float partialTick);
@@ -173,7 +176,7 @@ private:
     std::unique_ptr<std::array<RenderableBase*, CullListCapacity>> m_cullList;
     std::map<RenderBase*, RenderBase*> m_renderBases;
     std::unique_ptr<StaticBatchRenderer> m_pPartBatchSet;
-    std::unique_ptr<StaticMeshBatchRenderSet> m_pMeshBatchSet;
+    std::unique_ptr<StaticMeshBatchRenderer> m_pMeshBatchSet;
     std::map<std::int32_t, StaticBatchRender*> m_autoBatchRenders;
     std::unique_ptr<ZEPH::VisualObjectEventMgr<CSGShape>> m_shapeEventMgr;
     MaterialMappings m_materialMappings;

@@ -2,6 +2,7 @@
 
 #include "client/scene/RenderBase.h"
 #include "client/scene/StaticBatchRenderer.h"
+#include "client/scene/StaticMeshBatchRenderer.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Frustum.h"
@@ -193,7 +194,7 @@ void SceneClient::render(ZEPH::Camera* camera, float partialTick)
         }
     }
     m_pPartBatchSet->render(*camera);
-    m_pMeshBatchSet->cullAndQueue(frustum);
+    m_pMeshBatchSet->render(*camera);
     if (isEditor())
     {
         ZEPH_PROFILE_NAMED("render InEditor");
@@ -263,7 +264,7 @@ void SceneClient::onQualityChanged()
     const ZEPH::Root* root = ZEPH::Root::Instance();
     const std::int32_t level = root != nullptr ? root->getRenderSettings().getCurQualityLevel() : 0;
     m_pPartBatchSet->setQuality(level);
-    m_pMeshBatchSet->onQualityChanged(level);
+    m_pMeshBatchSet->setQuality(level);
     if (ZEPH::PartBatchRenderer* renderer = ZEPH::PartBatchRenderer::Instance())
         renderer->onQualityChanged();
     if (ZEPH::MeshPartInstanceRenderer* registry = ZEPH::MeshPartInstanceRenderer::Instance())

@@ -1,5 +1,6 @@
 #include "client/scene/StaticBatchRender.h"
 
+#include "client/scene/BatchRenderSupport.h"
 #include "client/scene/StaticBatchRenderer.h"
 #include "engine/log/Log.h"
 #include "engine/render/GPUBuffer.h"
@@ -7,7 +8,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/Renderable.h"
-#include "engine/stream/Buffer.h"
 #include "logic/world/StaticBatchData.h"
 
 #include <algorithm>
@@ -16,19 +16,7 @@ namespace QUADRON
 {
 namespace
 {
-constexpr std::uint32_t kStaticUsage = 4;
 constexpr std::uint32_t kVertexStride = sizeof(StaticBatchVertex);
-constexpr std::uint32_t kIndexSize = 2;
-// How the render queues tell a batch renderable.
-constexpr std::int32_t kBatchRenderKind = 3;
-
-// A view of the batch's own array, not copied: the device copies it while it makes the buffer.
-ZEPH::GPUBuffer* createStaticBuffer(ZEPH::Renderer& renderer, std::uint32_t type, const void* data,
-                                    std::size_t bytes)
-{
-    ZEPH::Buffer view(static_cast<std::uint32_t>(bytes), const_cast<void*>(data), false);
-    return renderer.createBuffer(type, kStaticUsage, view);
-}
 }
 
 StaticBatchRender::StaticBatchRender(std::int32_t batchId, const ZEPH::Box& worldBox)
@@ -71,14 +59,14 @@ void StaticBatchRender::createGeometry(const StaticBatchData& data, StaticBatchR
     m_pRenderInput.reset(renderer->createRenderInput(StaticBatchRenderer::vertexElements(), owner.getShaderProgram()));
     if (!m_pRenderInput)
         return;
-    m_pVertexBuffer.reset(createStaticBuffer(*renderer, ZEPH::GPUBuffer::Vertex, data.vertices.data(),
-                                             data.vertices.size() * kVertexStride));
-    m_pIndexBuffer.reset(createStaticBuffer(*renderer, ZEPH::GPUBuffer::Index, data.indices.data(),
-                                            (data.indices.size() * sizeof(std::uint16_t)) & ~std::size_t(1)));
-    m_pRenderInput->setBuffers(m_pVertexBuffer.get(), kVertexStride, m_pIndexBuffer.get(), kIndexSize);
+    m_pVertexBuffer.reset(createStaticBatchBuffer(*renderer, ZEPH::GPUBuffer::Vertex, data.vertices.data(),
+                                                  data.vertices.size() * kVertexStride));
+    m_pIndexBuffer.reset(createStaticBatchBuffer(*renderer, ZEPH::GPUBuffer::Index, data.indices.data(),
+                                                 (data.indices.size() * sizeof(std::uint16_t)) & ~std::size_t(1)));
+    m_pRenderInput->setBuffers(m_pVertexBuffer.get(), kVertexStride, m_pIndexBuffer.get(), BatchIndexSize);
     m_pRenderable = std::make_unique<ZEPH::Renderable>(nullptr);
     m_pRenderable->renderInput = m_pRenderInput.get();
     m_pRenderable->setMaterial(owner.createBatchMaterial(m_modelMatrix).get());
-    m_pRenderable->kind = kBatchRenderKind;
+    m_pRenderable->kind = BatchRenderKind;
 }
 }

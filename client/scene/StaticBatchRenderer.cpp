@@ -1,8 +1,8 @@
 #include "client/scene/StaticBatchRenderer.h"
 
 #include "client/scene/BatchParamSources.h"
+#include "client/scene/BatchRenderSupport.h"
 #include "client/scene/BatchShaderParams.h"
-#include "engine/config/WorldConfig.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/log/Log.h"
 #include "engine/render/BlendState.h"
@@ -10,7 +10,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SamplerState.h"
 #include "engine/render/ShaderProgram.h"
-#include "engine/render/ShaderProgramManager.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/Renderable.h"
@@ -18,7 +17,6 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraFrustum.h"
 #include "engine/scenerender/SceneManager.h"
-#include "engine/scenerender/ShadowMap.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 
@@ -28,29 +26,12 @@ namespace QUADRON
 {
 namespace
 {
-constexpr std::uint16_t kPosition = 0;
-constexpr std::uint16_t kNormal = 1;
-constexpr std::uint16_t kColour = 2;
-constexpr std::uint16_t kTexCoord = 4;
 constexpr std::uint32_t kAtlasUsage = 4;
 constexpr std::size_t kHighSharedRoom = 50;
 constexpr std::size_t kLowSharedRoom = 10;
 constexpr std::size_t kBatchRoom = 6;
 const char* const kAtlasName = "part_static_batch_atlas.tga";
 const char* const kShadowMacros[] = {"USE_SHADOW_CSM", "USE_SHADOW_PCF_POISSON", "USE_SHADOW_PCF"};
-
-ZEPH::Texture* shadowDepthTexture()
-{
-    ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
-    ZEPH::ShadowMap* shadowMap = scene != nullptr ? *scene->getShadowMap() : nullptr;
-    return shadowMap != nullptr ? shadowMap->getDepthTexture() : nullptr;
-}
-
-ZEPH::ShaderProgram* programNamed(const char* name)
-{
-    ZEPH::ShaderProgramManager* programs = ZEPH::ShaderProgramManager::current();
-    return programs != nullptr ? programs->getShaderProgram(name) : nullptr;
-}
 
 // The fields both batch samplers set; anisotropy 16, no comparison, no bias.
 ZEPH::SamplerState::SamplerDesc batchSampler(ZEPH::SamplerState::FilterOption magFilter,
@@ -89,11 +70,7 @@ ZEPH::SamplerState::SamplerDesc depthSampler()
                         1.0f, 1000);
 }
 
-bool highPathFor(std::int32_t level)
-{
-    const ZEPH::WorldConfig::Values& settings = ZEPH::WorldConfig::get();
-    return level != 0 && settings.enableNewLighting && settings.glesVersion >= 3;
-}
+bool highPathFor(std::int32_t level) { return level != 0 && batchES3NewLighting(); }
 }
 
 StaticBatchRenderer::StaticBatchRenderer(std::int32_t qualityLevel, bool editor)
@@ -122,19 +99,19 @@ void StaticBatchRenderer::setPartTextureArray(ZEPH::Texture* texture)
 
 const ZEPH::RenderInput::VertexElements& StaticBatchRenderer::vertexElements()
 {
-    static const ZEPH::RenderInput::VertexElements elements = {{kPosition, ZEPH::PF_RGB32_FLOAT},
-                                                               {kTexCoord, ZEPH::PF_RG32_FLOAT},
-                                                               {kNormal, ZEPH::PF_RGBA8_UINT},
-                                                               {kColour, ZEPH::PF_RGBA8_UINT}};
+    static const ZEPH::RenderInput::VertexElements elements = {{BatchPosition, ZEPH::PF_RGB32_FLOAT},
+                                                               {BatchTexCoord, ZEPH::PF_RG32_FLOAT},
+                                                               {BatchNormal, ZEPH::PF_RGBA8_UINT},
+                                                               {BatchColour, ZEPH::PF_RGBA8_UINT}};
     return elements;
 }
 
 void StaticBatchRenderer::setQuality(std::int32_t level)
 {
     onQualityChanged(level);
-    m_pShadowProgram = programNamed(StaticBatchShadowProgram);
+    m_pShadowProgram = batchProgramNamed(StaticBatchShadowProgram);
     m_bHighPath = highPathFor(level) && m_pPartTextureArray != nullptr;
-    m_pProgram = programNamed(staticBatchProgramName(level, m_bHighPath));
+    m_pProgram = batchProgramNamed(staticBatchProgramName(level, m_bHighPath));
     if (!m_bHighPath)
         loadAtlas();
     releaseSharedMaterial();
@@ -188,16 +165,8 @@ ZEPH::Ref<ZEPH::Material> StaticBatchRenderer::createBatchMaterial(const ZEPH::M
 {
     ++m_nMaterialBuilds;
     ZEPH::Ref<ZEPH::Material> material = ZEPH::Material::create("PartStaticBatch");
-    ZEPH::BlendState::BlendDesc blend;
-    blend.blendEnable = false;
-    blend.srcBlend = ZEPH::BlendState::BF_SRC_ALPHA;
-    blend.dstBlend = ZEPH::BlendState::BF_INV_SRC_ALPHA;
-    blend.blendOP = ZEPH::BlendState::BOP_ADD;
-    blend.srcAlphaBlend = ZEPH::BlendState::BF_SRC_ALPHA;
-    blend.dstAlphaBlend = ZEPH::BlendState::BF_INV_SRC_ALPHA;
-    blend.alphaBlendOP = ZEPH::BlendState::BOP_ADD;
-    blend.colorWriteMask = 15;
-    material->setBlendState(blend);
+    material->setBlendState(
+        batchBlendDesc(false, ZEPH::BlendState::BF_SRC_ALPHA, ZEPH::BlendState::BF_INV_SRC_ALPHA));
     material->setDepthState(ZEPH::DepthStencilState::DepthStencilDesc());
     if (m_pProgram != nullptr)
         material->setShaderProgram(m_pProgram->getName());
@@ -207,7 +176,7 @@ ZEPH::Ref<ZEPH::Material> StaticBatchRenderer::createBatchMaterial(const ZEPH::M
     material->setSamplerState(0, layerSampler(m_bHighPath));
     material->setTexture(0, m_bHighPath ? m_pPartTextureArray : m_pAtlas);
     material->setSamplerState(1, depthSampler());
-    material->setTexture(1, shadowDepthTexture());
+    material->setTexture(1, batchShadowDepthTexture());
     return material;
 }
 
@@ -218,7 +187,7 @@ void StaticBatchRenderer::render(const ZEPH::Camera& camera)
     ZEPH::RenderQueue* queue = scene != nullptr ? scene->getRenderQueue("Scene_Static") : nullptr;
     if (queue == nullptr)
         return;
-    ZEPH::Texture* shadowTexture = shadowDepthTexture();
+    ZEPH::Texture* shadowTexture = batchShadowDepthTexture();
     for (StaticBatchRender* render : getQueued())
     {
         ZEPH::Renderable* renderable = render->getRenderable();
@@ -246,11 +215,7 @@ void StaticBatchRenderer::renderShadow(const ZEPH::Camera& lightCamera)
                                  lightCamera.getViewProjectionMatrix().m, ZEPH::SPT_MAT4, 1);
     m_pShadowProgram->bindUniforms();
     for (StaticBatchRender* render : getShadowCasters())
-    {
-        ZEPH::Renderable* renderable = render->getRenderable();
-        if (renderable != nullptr && renderable->renderInput != nullptr)
-            renderer->render(renderable->renderInput, true, false);
-    }
+        drawBatchInput(*renderer, render->getRenderable());
     m_pShadowProgram->unbind();
 }
 

@@ -1,9 +1,17 @@
 #include "client/scene/StaticMeshBatchRender.h"
 
+#include "client/scene/BatchParamSources.h"
+#include "client/scene/BatchRenderSupport.h"
+#include "client/scene/BatchShaderParams.h"
+#include "client/scene/StaticMeshBatchRenderer.h"
 #include "client/textureatlas/ImagePixelsRGBA.h"
 #include "engine/image/Image.h"
 #include "engine/image/PixelBox.h"
 #include "engine/log/Log.h"
+#include "engine/render/GPUBuffer.h"
+#include "engine/render/Renderer.h"
+#include "engine/rendercore/Material.h"
+#include "engine/rendercore/Renderable.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/stream/DataStream.h"
@@ -11,7 +19,8 @@
 #include "engine/texture/TextureManager.h"
 #include "logic/world/StaticMeshBatchData.h"
 
-#include <memory>
+#include <cstddef>
+#include <map>
 #include <string>
 
 namespace QUADRON
@@ -20,6 +29,9 @@ namespace
 {
 // The number of the last atlas made in the process.
 std::int32_t s_nAtlasCount = 0;
+constexpr std::uint32_t kMeshVertexStride = sizeof(StaticMeshBatchVertex);
+constexpr std::size_t kFullMeshRoom = 100;
+constexpr std::size_t kLowMeshRoom = 30;
 
 void copyColour(float (&to)[4], const ZEPH::Color& from)
 {
@@ -30,7 +42,8 @@ void copyColour(float (&to)[4], const ZEPH::Color& from)
 }
 }
 
-StaticMeshBatchRender::StaticMeshBatchRender(const StaticMeshBatchData& data) : m_pData(&data)
+StaticMeshBatchRender::StaticMeshBatchRender(const StaticMeshBatchData& data, StaticMeshBatchRenderer* owner)
+    : m_pData(&data)
 {
     if (data.vertices.empty())
         return;
@@ -38,10 +51,13 @@ StaticMeshBatchRender::StaticMeshBatchRender(const StaticMeshBatchData& data) : 
     m_worldBox = data.bounds;
     const StaticMeshBatchKey& key = data.key;
     m_values.useBloom = key.bloom;
+    m_fBloom = key.bloom ? 1.0f : 0.0f;
     copyColour(m_values.customColor, key.customColor);
     copyColour(m_values.multiCalColor, key.multiCalColor);
     m_values.useTextureAlpha = key.useTextureAlpha != 0 ? 1.0f : 0.0f;
     m_values.discardAlpha = key.discardAlpha;
+    if (owner != nullptr)
+        createGeometry(*owner);
 
     const ImagePacket& atlas = data.atlas;
     ZEPH::TextureManager* textures = ZEPH::TextureManager::Instance();
@@ -63,9 +79,93 @@ StaticMeshBatchRender::StaticMeshBatchRender(const StaticMeshBatchData& data) : 
             m_pendingImages.emplace_back(atlas.imageNames[i], region);
         }
     }
+    if (ZEPH::Material* material = m_pRenderable ? m_pRenderable->getMaterial() : nullptr)
+        material->setTexture(0, m_pAtlasTexture);
 }
 
-StaticMeshBatchRender::~StaticMeshBatchRender() { ZEPH::TextureManager::giveBack(m_pAtlasTexture); }
+StaticMeshBatchRender::~StaticMeshBatchRender()
+{
+    // The material lets go of the atlas before the atlas goes.
+    m_pRenderable.reset();
+    ZEPH::TextureManager::giveBack(m_pAtlasTexture);
+}
+
+const ZEPH::RenderInput::VertexElements& StaticMeshBatchRender::vertexElements()
+{
+    static const ZEPH::RenderInput::VertexElements elements = {{BatchPosition, ZEPH::PF_RGB32_FLOAT},
+                                                               {BatchNormal, ZEPH::PF_RGB32_FLOAT},
+                                                               {BatchTexCoord, ZEPH::PF_RG32_FLOAT},
+                                                               {BatchTexCoord1, ZEPH::PF_RG32_FLOAT}};
+    return elements;
+}
+
+void StaticMeshBatchRender::createGeometry(StaticMeshBatchRenderer& owner)
+{
+    ZEPH::Renderer* renderer = ZEPH::Renderer::current();
+    if (renderer == nullptr)
+        return;
+    m_pRenderInput.reset(renderer->createRenderInput(vertexElements(), owner.getShaderProgram()));
+    if (!m_pRenderInput)
+        return;
+    const StaticMeshBatchData& data = *m_pData;
+    m_pVertexBuffer.reset(createStaticBatchBuffer(*renderer, ZEPH::GPUBuffer::Vertex, data.vertices.data(),
+                                                  data.vertices.size() * kMeshVertexStride));
+    m_pIndexBuffer.reset(createStaticBatchBuffer(*renderer, ZEPH::GPUBuffer::Index, data.indices.data(),
+                                                 (data.indices.size() * sizeof(std::uint16_t)) & ~std::size_t(1)));
+    m_pRenderInput->setBuffers(m_pVertexBuffer.get(), kMeshVertexStride, m_pIndexBuffer.get(), BatchIndexSize);
+    m_pRenderable = std::make_unique<ZEPH::Renderable>(nullptr);
+    m_pRenderable->renderInput = m_pRenderInput.get();
+    ZEPH::Ref<ZEPH::Material> material = owner.createBatchMaterial();
+    setupShaderParams(*material, owner.isFullPath());
+    m_pRenderable->setMaterial(material.get());
+    m_pRenderable->kind = BatchRenderKind;
+}
+
+void StaticMeshBatchRender::setupShaderParams(ZEPH::Material& material, bool fullSet, bool atQualityChange) const
+{
+    material.clearShaderParams(fullSet ? kFullMeshRoom : kLowMeshRoom);
+    BatchParamOwners owners;
+    owners.meshRender = this;
+    addBatchParams(material, meshBatchMaterialParams(fullSet, atQualityChange), owners);
+}
+
+const void* StaticMeshBatchRender::valueSource(std::string_view name) const
+{
+    using Values = MaterialValues;
+    static const std::map<std::string_view, std::size_t> offsets = {
+        {"discardAlpha", offsetof(Values, discardAlpha)},
+        {"roughness", offsetof(Values, roughness)},
+        {"metalness", offsetof(Values, metalness)},
+        {"useShadow", offsetof(Values, useShadow)},
+        {"scale", offsetof(Values, scale)},
+        {"uvParam", offsetof(Values, uvParam)},
+        {"alpha", offsetof(Values, alpha)},
+        {"subMeshAlpha", offsetof(Values, subMeshAlpha)},
+        {"subMeshColor", offsetof(Values, subMeshColor)},
+        {"subMeshUVParam", offsetof(Values, subMeshUVParam)},
+        {"subMeshOffsetParam", offsetof(Values, subMeshOffsetParam)},
+        {"isSubMesh", offsetof(Values, isSubMesh)},
+        {"customThreshold", offsetof(Values, customThreshold)},
+        {"naturalColor", offsetof(Values, naturalColor)},
+        {"customColor", offsetof(Values, customColor)},
+        {"alphaColor", offsetof(Values, alphaColor)},
+        {"multiCalColor", offsetof(Values, multiCalColor)},
+        {"bakeScale", offsetof(Values, bakeScale)},
+        {"bakeOffset", offsetof(Values, bakeOffset)},
+        {"useMultiSamplerSize", offsetof(Values, useMultiSamplerSize)},
+        {"unitAisx", offsetof(Values, unitAisx)},
+        {"shapeStyle", offsetof(Values, shapeStyle)},
+        {"useTextureAlpha", offsetof(Values, useTextureAlpha)},
+        {"ignoreMainLight", offsetof(Values, ignoreMainLight)},
+        {"lightMapIntensity", offsetof(Values, lightMapIntensity)},
+        {"useBakePointLight", offsetof(Values, useBakePointLight)},
+        {"bakeShadowIntensity", offsetof(Values, bakeShadowIntensity)},
+    };
+    if (name == "useBloom")
+        return &m_fBloom;
+    const auto found = offsets.find(name);
+    return found != offsets.end() ? reinterpret_cast<const char*>(&m_values) + found->second : nullptr;
+}
 
 bool StaticMeshBatchRender::copyFileToAtlas(const ZEPH::String& name, std::int32_t regionIndex)
 {

@@ -213,6 +213,16 @@ std::int32_t ShaderProgram::getUniformLocation(const String& name)
     return index;
 }
 
+std::vector<std::int32_t>& ShaderProgram::uniformIndexList(const void* tag)
+{
+    for (auto& [listTag, indices] : m_uniformIndexLists)
+    {
+        if (listTag == tag)
+            return indices;
+    }
+    return m_uniformIndexLists.emplace_back(tag, std::vector<std::int32_t>()).second;
+}
+
 bool ShaderProgram::hasUniform(const String& name)
 {
     std::int32_t index = -1;

@@ -152,6 +152,11 @@ public:
     bool hasUniform(const String& name);
     // The same, also giving the name's physical index.
     bool findUniform(const String& name, std::int32_t& index);
+    // The indices of a list of names that a caller looks up in the same order time after time
+    // (the scene entries of every material set-up), kept under the caller's tag for the caller
+    // to fill on its first pass. A name's index never changes, so a filled list stays right for
+    // the program's life.
+    std::vector<std::int32_t>& uniformIndexList(const void* tag);
     // Appends the other program's names this table lacks, in the other's order, so that indices
     // resolved against it keep their meaning here.
     void adoptUniformNames(const ShaderProgram& other);
@@ -232,6 +237,8 @@ protected:
     UniformNameMap m_uniformNames;
     std::vector<String, SA<String>> m_uniformNameList;
     std::vector<std::int32_t, SA<std::int32_t>> m_locations;
+    // A few lists at most: a linear search finds a tag.
+    std::vector<std::pair<const void*, std::vector<std::int32_t>>> m_uniformIndexLists;
     Material* m_pSharedMaterial = nullptr;
 
 private:

@@ -304,9 +304,16 @@ void Material::rebindShaderParams()
 void Material::addShaderParam(String name, std::uint32_t type, const void* value, std::int32_t count,
                               std::int32_t size)
 {
-    ShaderProgram::ShaderParam& param = m_params.emplace_back();
     // Without a program the index is found when the first program is set.
-    param.physicalIndex = m_pShaderProgram != nullptr ? m_pShaderProgram->getUniformLocation(name) : -1;
+    const std::int32_t physicalIndex = m_pShaderProgram != nullptr ? m_pShaderProgram->getUniformLocation(name) : -1;
+    addShaderParamAt(std::move(name), physicalIndex, type, value, count, size);
+}
+
+void Material::addShaderParamAt(String name, std::int32_t physicalIndex, std::uint32_t type, const void* value,
+                                std::int32_t count, std::int32_t size)
+{
+    ShaderProgram::ShaderParam& param = m_params.emplace_back();
+    param.physicalIndex = physicalIndex;
     param.name = std::move(name);
     param.type = type;
     param.count = count;

@@ -106,6 +106,9 @@ public:
     // Parameters. Size 0 borrows the value (read at every upload); size n > 0 copies n bytes.
     // The name is taken by value, so that a temporary moves into the entry.
     void addShaderParam(String name, std::uint32_t type, const void* value, std::int32_t count, std::int32_t size);
+    // The same with the name's physical index in the current program already found.
+    void addShaderParamAt(String name, std::int32_t physicalIndex, std::uint32_t type, const void* value,
+                          std::int32_t count, std::int32_t size);
     std::size_t addShaderParamGetIndex(String name, std::uint32_t type, const void* value, std::int32_t count,
                                        std::int32_t size);
     // False, with no change, when no entry has the name's index.

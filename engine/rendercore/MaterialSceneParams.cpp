@@ -43,14 +43,33 @@ RootSources rootSources()
     return sources;
 }
 
+// The tags of the programs' index lists of the entries below: one for quality level 0, one for
+// the levels above it, whose entries differ after the common ones.
+constexpr char kLevelZeroListTag = 0;
+constexpr char kAboveLevelZeroListTag = 1;
+
+// Appends the entries in a fixed order, so that the program's list of their indices, filled by
+// the first set-up with the program, serves every later one without a lookup by name.
 class SceneParamWriter
 {
 public:
-    explicit SceneParamWriter(Material& material) : m_material(material) {}
+    SceneParamWriter(Material& material, const void* listTag)
+        : m_material(material)
+        , m_pIndices(material.getShaderProgram() != nullptr ? &material.getShaderProgram()->uniformIndexList(listTag)
+                                                            : nullptr)
+    {
+    }
 
     void add(String name, std::uint32_t type, const void* source, std::int32_t count = 1)
     {
-        m_material.addShaderParam(std::move(name), type, source, count, 0);
+        if (m_pIndices == nullptr)
+        {
+            m_material.addShaderParam(std::move(name), type, source, count, 0);
+            return;
+        }
+        if (m_nNext == m_pIndices->size())
+            m_pIndices->push_back(m_material.getShaderProgram()->getUniformLocation(name));
+        m_material.addShaderParamAt(std::move(name), (*m_pIndices)[m_nNext++], type, source, count, 0);
     }
     void addUnit(const char* name, std::int32_t unit) { add(name, SPT_TEXTURE, &kTextureUnits[unit]); }
 
@@ -80,6 +99,8 @@ public:
 
 private:
     Material& m_material;
+    std::vector<std::int32_t>* m_pIndices;
+    std::size_t m_nNext = 0;
 };
 }
 
@@ -95,7 +116,7 @@ bool Material::setupShaderParams()
     SceneState::LightBlock& lights = scene->lights();
     // Room for every entry at once: a clone's list holds exactly its copied entries.
     m_params.reserve(m_params.size() + (root.qualityLevel == 0 ? kEntriesAtLevelZero : kEntriesAboveLevelZero));
-    SceneParamWriter params(*this);
+    SceneParamWriter params(*this, root.qualityLevel == 0 ? &kLevelZeroListTag : &kAboveLevelZeroListTag);
 
     params.addUnit("texSampler", 0);
     params.addUnit("texSampler_noise", 4);

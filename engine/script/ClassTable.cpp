@@ -23,8 +23,10 @@ const char* const ParentKeys[] = {"__parent0",  "__parent1",  "__parent2",  "__p
                                   "__parent8",  "__parent9",  "__parent10", "__parent11",
                                   "__parent12", "__parent13", "__parent14", "__parent15"};
 constexpr int ParentKeyCount = static_cast<int>(sizeof(ParentKeys) / sizeof(ParentKeys[0]));
-// The indexers of an object metatable hold its class table after the parent keys.
+// The indexers of an object metatable hold its class table after the parent keys, and the
+// globals after that.
 const int ClassTableUpvalue = lua_upvalueindex(ParentKeyCount + 1);
+const int GlobalsUpvalue = lua_upvalueindex(ParentKeyCount + 2);
 
 // Every member read of a proxy runs through here, so the search spends as few Lua calls as it
 // can: it works on absolute stack indices, pops nothing it need not, and leaves the stack for
@@ -42,12 +44,15 @@ public:
     {
         return ParentSearch(L, globals, lua_type(L, lua_upvalueindex(1)) == LUA_TSTRING, LevelsPerStackCheck);
     }
+    // From an object metatable's indexer, which holds the parent keys and the globals.
+    static ParentSearch inObjectIndexer(lua_State* L) { return ParentSearch(L, GlobalsUpvalue, true, LevelsPerStackCheck); }
     // From any other caller, whose function and free stack are unknown.
     static ParentSearch anywhere(lua_State* L, int globals) { return ParentSearch(L, globals, false, 0); }
 
-    // Searches the ancestors of the class table at classTable for the key at index 2, with the
-    // stack top at top. Found: the value's type, with the value on the top (what the way
-    // passed below it). Not found: LUA_TNIL, with the stack top back at top.
+    // Searches the ancestors of the class table at classTable (a stack or upvalue index) for
+    // the key at index 2, with the stack top at top. Found: the value's type, with the value on
+    // the top (what the way passed below it). Not found: LUA_TNIL, with the stack top back at
+    // top.
     int search(int classTable, int top, int depth) const
     {
         if (depth >= MaxParentDepth)
@@ -147,6 +152,22 @@ Member pushInheritedMember(lua_State* L)
     return {inheritedType, variable, 3};
 }
 
+// pushObjectMember's search of the parents, with the missed member on the top: the search runs
+// above it and reads the class table and the globals from the upvalues, so nothing is pushed for
+// it first.
+Member pushInheritedObjectMember(lua_State* L)
+{
+    const int top = lua_gettop(L);
+    const int inheritedType = ParentSearch::inObjectIndexer(L).search(ClassTableUpvalue, top, 0);
+    var_base* variable = classVariable(L, inheritedType);
+    if (variable != nullptr)
+    {
+        lua_replace(L, top + 1);
+        lua_settop(L, top + 1);
+    }
+    return {inheritedType, variable, 1};
+}
+
 // With the indexer's arguments (object, key[, ...]) and nothing above: pushes the member of the
 // object's class. A member of the class itself is found relative to the stack top, so a lookup
 // that Lua makes (always two arguments) spends no call on the arguments. Methods are returned
@@ -160,10 +181,7 @@ inline Member pushObjectMember(lua_State* L)
     const int ownType = lua_rawget(L, ClassTableUpvalue);
     if (ownType != LUA_TNIL)
         return {ownType, classVariable(L, ownType), 0};
-    lua_pushvalue(L, ClassTableUpvalue);
-    lua_replace(L, -2);
-    lua_pushnil(L);
-    return pushInheritedMember(L);
+    return pushInheritedObjectMember(L);
 }
 
 // pushObjectMember for the other indexers.
@@ -231,13 +249,14 @@ void pushIndexer(lua_State* L, lua_CFunction indexer)
     lua_rawsetp(L, LUA_REGISTRYINDEX, reinterpret_cast<void*>(indexer));
 }
 
-// An indexer of one object metatable: the class table is its last upvalue, so a member read
-// costs no lookup of the class table.
+// An indexer of one object metatable: the class table and the globals are its last upvalues,
+// so a member read costs no lookup of either.
 void pushObjectIndexer(lua_State* L, lua_CFunction indexer, int classTable)
 {
     pushParentKeys(L);
     lua_pushvalue(L, classTable);
-    lua_pushcclosure(L, indexer, ParentKeyCount + 1);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushcclosure(L, indexer, ParentKeyCount + 2);
 }
 }
 

@@ -30,8 +30,8 @@ bool findInParents(lua_State* L);
 // is a sealed twin that scripts never reach: it holds its own "__name", "__index", "__newindex"
 // and "__gc" (so that no script can replace what the binding relies on, such as the collector
 // of every object of the class), indexers that hold the class table (for the members, which
-// scripts may add to) as their last upvalue, and the class table as its "__metatable", so
-// getmetatable(object) still answers the class table.
+// scripts may add to) and the globals (for the parents) as their last upvalues, and the class
+// table as its "__metatable", so getmetatable(object) still answers the class table.
 //
 // Sets what the binding relies on in the table on the stack top: "__name", "__index",
 // "__newindex" and "__gc" (the collector given).

@@ -1,11 +1,13 @@
 // Texture creation against what a user would write with GL and FreeImage directly, both in the
-// same iteration on a Mesa surfaceless context, so the ratio holds on a busy machine:
+// same iteration on a Mesa surfaceless context, so the ratio holds on a busy machine (both timed
+// by the process's CPU time, Mesa's worker threads included):
 // - manual: createManual of a 2048 x 2048 RGBA8 texture (synchronous) against glTexImage2D of
 //   the same bytes with its own glGenTextures and glDeleteTextures; target ratio at most 1.15.
 // - png: a 2048 x 2048 PNG from file to GL through the texture manager (read, decode,
 //   substitution, upload) against FreeImage_Load, a hand-written BGRA to RGBA swizzle and
 //   glTexImage2D; target ratio at most 1.2.
 #include "bench/support/BenchRootPaths.h"
+#include "bench/support/ProcessCpuClock.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gles2/GLES2Texture.h"
 #include "engine/image/ImageCodec.h"
@@ -27,7 +29,7 @@
 namespace
 {
 using namespace ZEPH;
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::ProcessCpuClock;
 constexpr std::uint32_t Side = 2048;
 
 struct BenchWorld

@@ -2,6 +2,7 @@
 
 #include "client/scene/PartMaterialMapping.h"
 #include "client/scene/StaticBatchRenderer.h"
+#include "client/scene/StaticMeshBatchRenderer.h"
 #include "engine/root/Root.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/scenerender/ShadowMap.h"

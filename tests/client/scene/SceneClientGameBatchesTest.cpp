@@ -1,6 +1,7 @@
 #include "tests/client/scene/SceneClientTestSupport.h"
 
 #include "client/scene/StaticBatchRenderer.h"
+#include "client/scene/StaticMeshBatchRenderer.h"
 #include "engine/config/WorldConfig.h"
 #include "logic/voxel/terrain/VoxelTerrain.h"
 #include "logic/world/StaticBatchManager.h"
@@ -60,6 +61,41 @@ TEST_F(GameBatchTest, TheMapsStoredBatchesAreDrawnOnceAtConstructionOnlyWhenSwit
     world->setEditor(true);
     client = std::make_unique<QUADRON::SceneClient>(903, map.get(), world.get(), terrain);
     EXPECT_EQ(client->getPartBatchSet()->getRenderCount(), 0u) << "the editor draws its own batches";
+    world->setEditor(false);
+}
+
+// The stored mesh batches likewise, with "meshPartStaticMergeRender" on and outside the editor.
+TEST_F(GameBatchTest, TheMapsStoredMeshBatchesAreDrawnOnlyWithMergeRenderOn)
+{
+    QUADRON::StaticMeshBatchList& stored = world->getStaticBatchManager().getStaticMeshBatchData("hills");
+    for (const ZEPH::Vector3& at : {ZEPH::Vector3(0, 0, -5), ZEPH::Vector3(0, 0, 5)})
+    {
+        stored.push_back(std::make_unique<QUADRON::StaticMeshBatchData>());
+        stored.back()->vertices.resize(3);
+        stored.back()->bounds = boxAround(at);
+    }
+    auto* terrain = make<QUADRON::VoxelTerrain>("hills");
+
+    client = std::make_unique<QUADRON::SceneClient>(901, map.get(), world.get(), terrain);
+    EXPECT_EQ(client->getMeshBatchSet()->getRenderCount(), 0u) << "off by default";
+
+    client.reset();
+    ASSERT_TRUE(ZEPH::WorldConfig::Load(R"({"meshPartStaticMergeRender": true})"));
+    client = std::make_unique<QUADRON::SceneClient>(902, map.get(), world.get(), terrain);
+    EXPECT_EQ(client->getMeshBatchSet()->getRenderCount(), 2u);
+    ZEPH::Camera camera{ZEPH::Camera::Perspective, false};
+    camera.setPosition(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+    camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, -1.0f));
+    camera.setNearClip(0.1f);
+    camera.setFarClip(100.0f);
+    camera.update();
+    client->getMeshBatchSet()->render(camera);
+    EXPECT_EQ(client->getMeshBatchSet()->getQueued().size(), 1u) << "the one in front of the camera";
+
+    client.reset();
+    world->setEditor(true);
+    client = std::make_unique<QUADRON::SceneClient>(903, map.get(), world.get(), terrain);
+    EXPECT_EQ(client->getMeshBatchSet()->getRenderCount(), 0u) << "no mesh batch in the editor";
     world->setEditor(false);
 }
 }

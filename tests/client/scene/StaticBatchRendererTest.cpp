@@ -2,6 +2,7 @@
 // and parameter sets, the quality levels, the scene and shadow passes and the shadow macros.
 #include "tests/media/shader/MediaShaderTest.h"
 #include "tests/support/OffscreenFrame.h"
+#include "tests/support/MaterialParamNames.h"
 
 #include "client/scene/PartMaterialMapping.h"
 #include "client/scene/StaticBatchRenderer.h"
@@ -28,6 +29,7 @@ namespace ZEPH
 {
 namespace
 {
+using TestSupport::paramNames;
 using QUADRON::StaticBatchRender;
 using QUADRON::StaticBatchRenderer;
 
@@ -54,14 +56,6 @@ QUADRON::StaticBatchData quadBatch(float y, std::uint8_t material, float centreX
     data.indices = {0, 1, 2, 0, 2, 3};
     data.bounds = Box(Vector3(centreX - 1.0f, y, centreZ - 1.0f), Vector3(centreX + 1.0f, y, centreZ + 1.0f));
     return data;
-}
-
-std::vector<std::string> paramNames(const Material& material)
-{
-    std::vector<std::string> names;
-    for (const auto& param : material.getShaderParams())
-        names.emplace_back(param.name.c_str());
-    return names;
 }
 
 std::string shaderSources(ShaderProgram& program)

@@ -83,7 +83,8 @@ TEST_F(MaterialBindingTest, ReboundParametersKeepTheirNames)
 
 TEST_F(MaterialBindingTest, SceneParametersFollowTheQualityLevel)
 {
-    ASSERT_NE(program("SceneParams", kLitPixel), nullptr);
+    ShaderProgram* scene = program("SceneParams", kLitPixel);
+    ASSERT_NE(scene, nullptr);
     struct Case
     {
         std::int32_t quality;
@@ -107,6 +108,14 @@ TEST_F(MaterialBindingTest, SceneParametersFollowTheQualityLevel)
         // Every scene entry is borrowed from its owner.
         for (const ShaderProgram::ShaderParam& param : material->getShaderParams())
             EXPECT_EQ(param.size, 0) << param.name.c_str();
+        // The program's indices of the names, whether the set-up looked them up (the first with
+        // the program at this level) or took them from the program's list (the second).
+        Ref<Material> second = Material::create("SceneAgain");
+        ASSERT_TRUE(second->setShaderProgram("SceneParams", true));
+        EXPECT_TRUE(second->setupShaderParams());
+        for (const Material* set : {material.get(), second.get()})
+            for (const ShaderProgram::ShaderParam& param : set->getShaderParams())
+                EXPECT_EQ(param.physicalIndex, scene->getUniformLocation(param.name)) << param.name.c_str();
         if (c.quality == 0)
             continue;
         // The engine's copy of the view matrix, not one camera's.

@@ -168,7 +168,8 @@ LitContract meshValues()
                    {"blinn", GL_INT},                    {"hdr", GL_INT},
                    {"reinhard", GL_INT},                 {"exposure", GL_FLOAT},
                    {"gamma", GL_FLOAT},                  {"voxelLightColor", GL_FLOAT_VEC4},
-                   {"blockLightColor", GL_FLOAT_VEC4}});
+                   {"blockLightColor", GL_FLOAT_VEC4},   {"matWorldRow0", GL_FLOAT_VEC4},
+                   {"parame0", GL_FLOAT_VEC4},           {"parame2", GL_FLOAT_VEC4}});
     for (int i = 0; i < 4; ++i)
     {
         const std::string light = "pointLights[" + std::to_string(i) + "]";
@@ -189,6 +190,7 @@ LitContract meshValues()
     addSampler(contract, "specularSampler", GL_SAMPLER_2D, 1);
     addSampler(contract, "vEmissiveSampler", GL_SAMPLER_2D, 2);
     addSampler(contract, "lightMap", GL_SAMPLER_2D, 6);
+    addSampler(contract, "uDiffuseMap", GL_SAMPLER_2D, 0);
     return contract;
 }
 
@@ -215,8 +217,11 @@ std::set<std::string> meshRequired(const std::set<std::string>& on)
 {
     const auto has = [&on](const char* name) { return on.count(name) == 1; };
     std::set<std::string> needed = {"inPosition"};
+    const bool instanced = has("MESH_INSTANCED") || has("MESH_PART_INSTANCED");
     if (has("MESH_INSTANCED"))
         needed.insert({"matViewProj", "matWorldRow4"});
+    else if (has("MESH_PART_INSTANCED"))
+        needed.insert({"matViewProj", "matWorldRow3", "parame0"});
     else if (has("MESH_MERGED"))
         needed.insert({"merge_viewProj", "merge_worldProj", "inTexCoord"});
     else if (has("MESH_WORLD_SPACE"))
@@ -234,6 +239,8 @@ std::set<std::string> meshRequired(const std::set<std::string>& on)
     {
         if (has("MESH_INSTANCED"))
             needed.insert({"uMaterialLayerTexture", "materialIndex", "color", "texcoordScale"});
+        else if (has("MESH_PART_INSTANCED"))
+            needed.insert({"uDiffuseMap", "customColor", "subMeshColor", "parame2", "inTexCoord"});
         else
             needed.insert({"texSampler", merged && !has("MESH_MERGED_STATIC") ? "customColorArray" : "customColor",
                            has("MESH_UV2") ? "inTexCoord1" : "inTexCoord"});
@@ -270,7 +277,7 @@ std::set<std::string> meshRequired(const std::set<std::string>& on)
     if (has("MESH_VOXEL_LIGHT"))
         needed.insert({"voxelLightColor", "blockLightColor"});
     const bool shadowed = !has("MESH_AO_UV");
-    if (has("MESH_QUALITY_LOW") && has("MESH_INSTANCED"))
+    if (has("MESH_QUALITY_LOW") && instanced)
         needed.insert({"uLightDirection", "uLightStrength", "uAmbientStrength", "uAmbientFactor"});
     else if (has("MESH_QUALITY_LOW"))
         needed.insert({"ambient", "mainLightDir", "mainLightColor"});

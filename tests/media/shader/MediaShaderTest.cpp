@@ -2,11 +2,19 @@
 
 #include "engine/config/ConfigFile.h"
 
+#include <filesystem>
+
 namespace ZEPH
 {
 std::string MediaShaderTest::definitionsPath()
 {
     return std::string(PELORIN_MEDIA_ROOT) + "/Media/ZephCore/shader/ShaderDefine.json";
+}
+
+std::string MediaShaderTest::gameFolder() const
+{
+    std::filesystem::create_directories(m_tree.path() + "/game");
+    return m_tree.path() + "/game";
 }
 
 void MediaShaderTest::SetUp()

@@ -26,6 +26,8 @@ protected:
 
     ShaderProgramManager& programs() { return *ShaderProgramManager::current(); }
     static std::string definitionsPath();
+    // The game folder the file resource manager reads first, made on first use.
+    std::string gameFolder() const;
 
 private:
     TempFolder m_tree;

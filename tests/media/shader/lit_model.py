@@ -624,6 +624,49 @@ def instance_case(lines):
          [image(shade, CLEAR)])
 
 
+# Two mesh parts from one instanced mesh-part draw, each a 192-byte record: the same quad moved
+# left and right in its own custom colour, the right one a sub-mesh tinted by its sub-mesh colour
+# at half its sub-mesh alpha, over one diffuse texture.
+MESH_PART_ELEMENTS = [(name, 3 + i, "RGBA32_FLOAT") for i, name in enumerate(
+    ["matWorldRow0", "matWorldRow1", "matWorldRow2", "matWorldRow3", "naturalColor", "customColor", "subMeshColor",
+     "multiCalColor", "parame0", "parame1", "parame2", "parame3"])]
+MESH_PART_TEXTURE = bytes(b for y in range(4) for x in range(2) for b in (200 - y * 40, 90 + x * 120, 160, 255))
+MESH_PARTS = [((-0.5, 0.0, 0.0), (1.0, 0.6, 0.3, 1.0), None), ((0.5, 0.0, 0.0), (0.4, 0.8, 1.0, 1.0), (0.5, 1.0, 0.5, 0.8))]
+
+
+def mesh_part_instance_case(lines):
+    corners = [((-0.5, -1, 0), (0, 0)), ((0.5, -1, 0), (1, 0)), ((0.5, 1, 0), (1, 1)), ((-0.5, 1, 0), (0, 1))]
+    data = quad_triangles([floats(*p, 0, 0, 1, *uv) for p, uv in corners])
+    records = b""
+    for offset, custom, sub_mesh in MESH_PARTS:
+        records += floats(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, *offset, 1) + floats(1, 1, 1, 1) + floats(*custom)
+        records += floats(*(sub_mesh or (1, 1, 1, 1))) + floats(1, 1, 1, 1) + floats(1, 1, 1, 0) + floats(1, 1, 1, 1)
+        records += floats(1.0 if sub_mesh else 0.0, 0, 1, 0.5) + floats(1, 1, 1, 0)
+    texture = Texture(0, 2, 4, 0, MESH_PART_TEXTURE)
+    body = [f"element {POSITION} RGB32_FLOAT", f"element {NORMAL} RGB32_FLOAT", f"element {TEXCOORD} RG32_FLOAT",
+            f"vertices 32 {data.hex()}"]
+    body += [f"instance {n} {loc} {f}" for n, loc, f in MESH_PART_ELEMENTS]
+    body += [f"instances 2 {records.hex()}", texture.line(), matrix_line("matViewProj", IDENTITY),
+             param("fogParam", "vec4", *[v for f in MESH_FOG for v in f]),
+             param("uLightDirection", "vec3", *PART_LIGHT["uLightDirection"]),
+             param("uLightStrength", "vec4", *PART_LIGHT["uLightStrength"]),
+             param("uAmbientStrength", "vec4", *PART_LIGHT["uAmbientStrength"]),
+             param("uAmbientFactor", "float", PART_LIGHT["uAmbientFactor"]), param("uDiffuseMap", "int", 0)]
+
+    def shade(s, t):
+        x, y = 2 * s - 1, 2 * t - 1
+        offset, custom, sub_mesh = MESH_PARTS[0 if x < 0 else 1]
+        u, v = x - offset[0] + 0.5, (y + 1) / 2
+        albedo = vmul(texture.sample(u, v), custom)
+        if sub_mesh:
+            albedo = vmul(albedo, sub_mesh[:3] + (sub_mesh[3] * 0.5,))
+        light = vadd(smul(PART_LIGHT["uAmbientStrength"][:3], PART_LIGHT["uAmbientFactor"]),
+                     smul(PART_LIGHT["uLightStrength"][:3], facing((0, 0, 1), PART_LIGHT["uLightDirection"])))
+        return mix(vmul(albedo[:3], light), MESH_FOG[1][:3], fog_at((x, y, 0.0))) + (1.0,)
+    emit(lines, f"mesh-part-instances MeshPartOpaqueInstanceLowES3 3 2 none none 1", body + [f"clear {CLEAR.hex()}"],
+         [image(shade, CLEAR)])
+
+
 def variant_cases(lines):
     """One small fixture a switch, on a quad over the whole target facing the camera."""
     texture = Texture(0, 4, 4, 0, MESH_TEXTURE)
@@ -670,6 +713,7 @@ def variant_cases(lines):
 
 def mesh_cases(lines):
     instance_case(lines)
+    mesh_part_instance_case(lines)
     skinned_case(lines)
     cube_case(lines, "cube-high", "StaticMeshForActorHigh", "high")
     cube_case(lines, "cube-low", "StaticMeshForActorLow", "low")

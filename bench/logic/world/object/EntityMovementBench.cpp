@@ -294,5 +294,7 @@ int main(int argc, char** argv)
     Bench::RatioReporter reporter("Entity movement / plain Bullet (targets: tryMove at most 1.5x four sweeps, "
                                   "the solver at most 1.3x one contactPairTest a pair and the sweep out)",
                                   "ours", "plain");
+    // Every timed step runs on this thread: CPU time leaves out what other work takes of the core.
+    reporter.compareCpuTime();
     return Bench::runBenchmarks(argc, argv, reporter);
 }

@@ -137,5 +137,7 @@ int main(int argc, char** argv)
                                   "object's late tick alone, the entity-touch check at most 1.5x a plain double loop "
                                   "of box overlaps)",
                                   "ours", "plain");
+    // Every timed step runs on this thread: CPU time leaves out what other work takes of the core.
+    reporter.compareCpuTime();
     return Bench::runBenchmarks(argc, argv, reporter);
 }

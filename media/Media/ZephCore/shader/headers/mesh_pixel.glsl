@@ -2,7 +2,8 @@
 [ALL]
 // The pixel stage of the mesh programs. The albedo is the texture (unit 0) times customColor;
 // MESH_INSTANCED: the layer materialIndex of uMaterialLayerTexture (white for a negative index)
-// times the instance colour; MESH_SUB_MESH: times subMeshColor, its alpha times subMeshAlpha;
+// times the instance colour; MESH_PART_INSTANCED: uDiffuseMap times the instance colour, discarded
+// below the instance's discardAlpha; MESH_SUB_MESH: times subMeshColor, its alpha times subMeshAlpha;
 // MESH_AO_UV: times the occlusion of aoSampler (unit 1) at the second UV set, without the
 // real-time shadow; MESH_V4: roughness
 // and metalness from the green and blue of specularSampler (unit 1), plus vEmissiveColor times
@@ -20,7 +21,7 @@
 //                        material.metalness, the directional light shadowed (shadow.glsl) by
 //                        shadowIntensity, tone mapped;
 //     MESH_QUALITY_LOW   ambient + mainLightColor times the facing towards -mainLightDir (with
-//                        LIGHT_LOW_STATIC_SKINNED the sub light too); the instanced part:
+//                        LIGHT_LOW_STATIC_SKINNED the sub light too); the instanced parts:
 //                        uAmbientStrength * uAmbientFactor + uLightStrength by -uLightDirection;
 //     otherwise          ambient + the main light (shadowed) + the sub light, plus a highlight of
 //                        specularColor (exponent specularCoef, times specularStrength) towards viewPos.
@@ -32,7 +33,7 @@
 #if defined(MESH_ES3_LIGHTING) && !defined(MESH_QUALITY_LOW)
 #define LIGHTING_SCENE_ENTRIES
 #define SHADOW_CASCADE_BOUNDS
-#elif !defined(MESH_INSTANCED)
+#elif !defined(MESH_ANY_INSTANCED)
 #define LIGHTING_UI_LIGHTS
 #endif
 #include "headers/lighting.glsl"
@@ -42,6 +43,8 @@
 #ifdef MESH_INSTANCED
 precision highp sampler2DArray;
 layout(binding = 0) uniform sampler2DArray uMaterialLayerTexture;
+#elif defined(MESH_PART_INSTANCED)
+layout(binding = 0) uniform sampler2D uDiffuseMap;
 #else
 layout(binding = 0) uniform sampler2D texSampler;
 #if defined(MESH_MERGED) && !defined(MESH_MERGED_STATIC)
@@ -94,7 +97,7 @@ uniform float specularStrength;
 #ifndef MESH_QUALITY_LOW
 uniform vec3 viewPos;
 #endif
-#if defined(MESH_QUALITY_LOW) && defined(MESH_INSTANCED)
+#if defined(MESH_QUALITY_LOW) && defined(MESH_ANY_INSTANCED)
 uniform vec3 uLightDirection;
 uniform vec4 uLightStrength;
 uniform vec4 uAmbientStrength;
@@ -122,6 +125,8 @@ vec4 albedoOf()
 #ifdef MESH_INSTANCED
     vec4 albedo = vLayer < 0.0 ? vec4(1.0) : texture(uMaterialLayerTexture, vec3(vUV, vLayer));
     albedo *= vColor;
+#elif defined(MESH_PART_INSTANCED)
+    vec4 albedo = texture(uDiffuseMap, vUV) * vColor;
 #else
     vec4 albedo = texture(texSampler, vUV) * customColor;
 #endif
@@ -151,7 +156,7 @@ vec3 mainLight(vec3 normal)
 {
 #ifdef BAKE_LIGHT
     return texture(lightMap, vUV1 * bakeScale + bakeOffset).rgb * lightMapIntensity;
-#elif defined(MESH_INSTANCED) && defined(MESH_QUALITY_LOW)
+#elif defined(MESH_ANY_INSTANCED) && defined(MESH_QUALITY_LOW)
     return uLightStrength.rgb * max(dot(normal, -uLightDirection), 0.0);
 #elif defined(LIGHTING_UI_LIGHTS)
     return mainLightColor.rgb * max(dot(normal, -mainLightDir), 0.0);
@@ -170,7 +175,7 @@ vec3 litColour(vec3 albedo, vec3 normal)
     colour += albedo * mainLight(normal);
 #endif
     return toneMapped(colour);
-#elif defined(MESH_QUALITY_LOW) && defined(MESH_INSTANCED)
+#elif defined(MESH_QUALITY_LOW) && defined(MESH_ANY_INSTANCED)
     return albedo * (uAmbientStrength.rgb * uAmbientFactor + mainLight(normal));
 #elif defined(MESH_QUALITY_LOW)
     vec3 light = ambient.rgb + mainLight(normal);
@@ -192,6 +197,10 @@ void main()
     vec4 albedo = albedoOf();
 #ifdef MESH_ALPHA_TEST
     if (albedo.a < discardAlpha)
+        discard;
+#endif
+#ifdef MESH_PART_INSTANCED
+    if (albedo.a < vDiscardAlpha)
         discard;
 #endif
     vec3 normal = normalize(vNormal);

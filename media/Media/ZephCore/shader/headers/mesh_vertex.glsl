@@ -13,8 +13,17 @@
 //   MESH_INSTANCED one part instance of the instanced draw: the world matrix rows of locations
 //                  3 to 6, uv scaled by texcoordScale (on a cube, isCube 1, by the two of its axes
 //                  that span the face), the layer materialIndex and the colour bytes 0 to 255.
+//   MESH_PART_INSTANCED  one mesh part of the instanced mesh-part draw: the 192-byte record of
+//                  locations 3 to 14 (world matrix rows, natural, custom, sub-mesh and multiplied
+//                  colours, then uvParam with discardAlpha, subMeshUVParam with alpha, isSubMesh,
+//                  customThreshold, useTextureAlpha, subMeshAlpha, subMeshOffsetParam); the colour
+//                  is customColor, times the sub-mesh colour (its alpha times subMeshAlpha) when
+//                  isSubMesh is above 0; discardAlpha goes on to the pixel stage.
 //   MESH_EDGE      pushed out along the normal by edgeParam * 0.02.
 // Otherwise world = matWorld, clip = matWVP; uv = inTexCoord, the second set inTexCoord1.
+#if defined(MESH_INSTANCED) || defined(MESH_PART_INSTANCED)
+#define MESH_ANY_INSTANCED
+#endif
 [VS]
 #define MESH_VARYING out
 [PS]
@@ -32,6 +41,9 @@ MESH_VARYING float vLayer;
 #ifdef MESH_MERGED
 flat MESH_VARYING int vInstance;
 #endif
+#ifdef MESH_PART_INSTANCED
+flat MESH_VARYING float vDiscardAlpha;
+#endif
 [VS]
 in vec3 inPosition;
 in vec3 inNormal;
@@ -45,7 +57,7 @@ in vec3 inTexCoord;
 #else
 in vec2 inTexCoord;
 #endif
-#if !defined(MESH_PART) && !defined(MESH_INSTANCED) && !defined(MESH_MERGED)
+#if !defined(MESH_PART) && !defined(MESH_ANY_INSTANCED) && !defined(MESH_MERGED)
 in vec2 inTexCoord1;
 #endif
 #ifdef MESH_SKINNED
@@ -64,6 +76,16 @@ layout(location = 8) in float materialIndex;
 layout(location = 9) in vec4 color;
 uniform mat4 matViewProj;
 uniform float isCube;
+#elif defined(MESH_PART_INSTANCED)
+layout(location = 3) in vec4 matWorldRow0;
+layout(location = 4) in vec4 matWorldRow1;
+layout(location = 5) in vec4 matWorldRow2;
+layout(location = 6) in vec4 matWorldRow3;
+layout(location = 8) in vec4 customColor;
+layout(location = 9) in vec4 subMeshColor;
+layout(location = 11) in vec4 parame0;
+layout(location = 13) in vec4 parame2;
+uniform mat4 matViewProj;
 #elif defined(MESH_MERGED)
 uniform mat4 merge_worldProj[20];
 uniform mat4 merge_viewProj;
@@ -106,7 +128,7 @@ void main()
 #elif defined(MESH_PART)
     vUV = inTexCoord.xy * tillScale + uvParam.xy;
     vUV1 = inTexCoord1;
-#elif defined(MESH_MERGED) || defined(MESH_INSTANCED)
+#elif defined(MESH_MERGED) || defined(MESH_ANY_INSTANCED)
     vUV = inTexCoord.xy;
     vUV1 = inTexCoord.xy;
 #else
@@ -125,6 +147,13 @@ void main()
     vLayer = materialIndex;
     vColor = color / 255.0;
     mat4 viewProjection = matViewProj;
+#elif defined(MESH_PART_INSTANCED)
+    mat4 world = mat4(matWorldRow0, matWorldRow1, matWorldRow2, matWorldRow3);
+    vColor = customColor;
+    if (parame2.x > 0.0)
+        vColor *= vec4(subMeshColor.rgb, subMeshColor.a * parame2.w);
+    vDiscardAlpha = parame0.w;
+    mat4 viewProjection = matViewProj;
 #elif defined(MESH_MERGED)
     vInstance = clamp(int(inTexCoord.z + 0.5), 0, 19);
     mat4 world = merge_worldProj[vInstance];
@@ -133,7 +162,7 @@ void main()
     mat4 world = mat4(1.0);
     mat4 viewProjection = matVP;
 #endif
-#if defined(MESH_INSTANCED) || defined(MESH_MERGED) || defined(MESH_WORLD_SPACE)
+#if defined(MESH_ANY_INSTANCED) || defined(MESH_MERGED) || defined(MESH_WORLD_SPACE)
     vec4 worldPosition = world * position;
     gl_Position = viewProjection * worldPosition;
 #else

@@ -1,0 +1,6 @@
+#version 310 es
+#define MESH_WORLD_SPACE
+#define MESH_TRANSPARENT
+#define MESH_ALPHA_TEST
+#define MESH_SUB_MESH
+#include "headers/mesh_lit.glsl"

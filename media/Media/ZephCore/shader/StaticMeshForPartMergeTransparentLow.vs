@@ -1,0 +1,7 @@
+#version 310 es
+#define MESH_WORLD_SPACE
+#define MESH_TRANSPARENT
+#define MESH_ALPHA_TEST
+#define MESH_SUB_MESH
+#define MESH_QUALITY_LOW
+#include "headers/mesh_lit.glsl"
