@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace Platform
@@ -57,6 +58,33 @@ SF_VIRTUAL_IO audioMemoryIo = {&audioMemoryLength, &audioMemorySeek, &audioMemor
 // Above this the rate is no sound file's; OpenAL's resampler would refuse it anyway.
 constexpr int MaxAudioSampleRate = 768000;
 constexpr int MaxAudioChannels = 64;
+// Frames compared between libsndfile's decode and the bytes in place before trusting them.
+constexpr sf_count_t InPlaceCheckFrames = 256;
+
+bool storesHostFloats(const SF_INFO& info)
+{
+    const int major = info.format & SF_FORMAT_TYPEMASK;
+    return std::endian::native == std::endian::little && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT &&
+           (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && (info.format & SF_FORMAT_ENDMASK) != SF_ENDIAN_BIG;
+}
+
+// Where libsndfile stood after reading the header, if the frames from there are the bytes it
+// decodes them to and all of them fit in the file; -1 otherwise.
+std::int64_t findFloatFrames(SNDFILE* file, const SF_INFO& info, const AudioDecoder::MemoryReader& reader)
+{
+    const std::int64_t offset = reader.offset;
+    const std::int64_t frameBytes = static_cast<std::int64_t>(info.channels) * static_cast<std::int64_t>(sizeof(float));
+    const auto size = static_cast<std::int64_t>(reader.data->bytes.size());
+    if (!storesHostFloats(info) || info.channels <= 0 || offset <= 0 || offset > size ||
+        info.frames > (size - offset) / frameBytes)
+        return -1;
+    const sf_count_t checked = std::min(info.frames, InPlaceCheckFrames);
+    std::vector<float> decoded(static_cast<std::size_t>(checked * info.channels));
+    if (sf_readf_float(file, decoded.data(), checked) != checked ||
+        std::memcmp(decoded.data(), reader.data->bytes.data() + offset, decoded.size() * sizeof(float)) != 0)
+        return -1;
+    return offset;
+}
 }
 
 std::shared_ptr<const AudioSoundData> AudioSoundData::decodeHeader(const void* data, std::size_t size)
@@ -71,6 +99,7 @@ std::shared_ptr<const AudioSoundData> AudioSoundData::decodeHeader(const void* d
     SNDFILE* file = sf_open_virtual(&audioMemoryIo, SFM_READ, &info, &reader);
     if (file == nullptr)
         return nullptr;
+    const std::int64_t floatFramesOffset = findFloatFrames(file, info, reader);
     sf_close(file);
     if (info.samplerate <= 0 || info.samplerate > MaxAudioSampleRate || info.channels <= 0 ||
         info.channels > MaxAudioChannels || info.frames <= 0)
@@ -78,6 +107,7 @@ std::shared_ptr<const AudioSoundData> AudioSoundData::decodeHeader(const void* d
     sound->sampleRate = info.samplerate;
     sound->channels = info.channels;
     sound->frames = info.frames;
+    sound->floatFramesOffset = floatFramesOffset;
     return sound;
 }
 
@@ -138,10 +168,37 @@ std::int64_t AudioDecoder::read(float* out, std::int64_t frameCount)
     return got;
 }
 
+std::int64_t AudioDecoder::take(std::int64_t frameCount, std::vector<float>& scratch, const void*& frames)
+{
+    if (m_pFile == nullptr || frameCount <= 0)
+        return 0;
+    if (readsInPlace())
+    {
+        const std::int64_t got = std::min(frameCount, m_pData->frames - m_nPosition);
+        if (got <= 0)
+            return 0;
+        frames = m_pData->bytes.data() + m_pData->floatFramesOffset +
+                 m_nPosition * m_nOutputChannels * static_cast<std::int64_t>(sizeof(float));
+        m_nPosition += got;
+        return got;
+    }
+    scratch.resize(static_cast<std::size_t>(frameCount * m_nOutputChannels));
+    frames = scratch.data();
+    return read(scratch.data(), frameCount);
+}
+
 bool AudioDecoder::seek(std::int64_t frame)
 {
     if (m_pFile == nullptr)
         return false;
+    // Frames in place need no decoder cursor: libsndfile's stays where it was.
+    if (readsInPlace())
+    {
+        if (frame < 0 || frame > m_pData->frames)
+            return false;
+        m_nPosition = frame;
+        return true;
+    }
     const sf_count_t at = sf_seek(m_pFile, frame, SEEK_SET);
     if (at < 0)
         return false;

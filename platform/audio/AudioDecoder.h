@@ -18,6 +18,10 @@ struct AudioSoundData
     int sampleRate = 0;
     int channels = 0;
     std::int64_t frames = 0;
+    // Where the frames start in bytes when they are stored as this machine's 32-bit floats, one
+    // after another (an uncompressed float WAV): a decoder of as many channels hands them out in
+    // place. -1 otherwise.
+    std::int64_t floatFramesOffset = -1;
 
     // Null when libsndfile does not take the bytes, or they hold no frame at a usable rate.
     static std::shared_ptr<const AudioSoundData> decodeHeader(const void* data, std::size_t size);
@@ -37,9 +41,10 @@ public:
     int outputChannels() const { return m_nOutputChannels; }
     std::int64_t position() const { return m_nPosition; }
 
-    // Up to frameCount frames into out (frameCount × outputChannels floats); 0 at the end or on a
-    // decoding error.
-    std::int64_t read(float* out, std::int64_t frameCount);
+    // Up to frameCount frames (frameCount × outputChannels floats), pointing frames at them: at
+    // the sound's own bytes when they are stored as the frames asked for (no copy), else at
+    // scratch, which they are decoded into. 0 at the end or on a decoding error.
+    std::int64_t take(std::int64_t frameCount, std::vector<float>& scratch, const void*& frames);
     // False when the decoder cannot seek there; the cursor then stays where it was.
     bool seek(std::int64_t frame);
 
@@ -51,6 +56,10 @@ public:
     };
 
 private:
+    // Up to frameCount frames decoded into out.
+    std::int64_t read(float* out, std::int64_t frameCount);
+    bool readsInPlace() const { return m_pData->floatFramesOffset >= 0 && m_pData->channels == m_nOutputChannels; }
+
     std::shared_ptr<const AudioSoundData> m_pData;
     MemoryReader m_reader;
     SNDFILE* m_pFile = nullptr;

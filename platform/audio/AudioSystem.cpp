@@ -852,12 +852,11 @@ void AudioSystem::applyGain(ChannelRecord& channel)
     }
 }
 
-std::int64_t AudioSystem::decodeInto(ChannelRecord& channel, std::vector<float>& samples)
+std::int64_t AudioSystem::decodeNext(ChannelRecord& channel, const void*& samples)
 {
     AudioDecoder& decoder = *channel.decoder;
-    samples.resize(static_cast<std::size_t>(StreamBufferFrames) * decoder.outputChannels());
     if (!channel.loops())
-        return decoder.read(samples.data(), StreamBufferFrames);
+        return decoder.take(StreamBufferFrames, m_decodeScratch, samples);
     // A loop wraps at its end point; a buffer never spans the wrap, so its first frame says
     // where in the sound it begins.
     for (int attempt = 0; attempt < 2; ++attempt)
@@ -865,7 +864,8 @@ std::int64_t AudioSystem::decodeInto(ChannelRecord& channel, std::vector<float>&
         const std::int64_t room = channel.loopEnd - decoder.position();
         if (room > 0)
         {
-            const std::int64_t got = decoder.read(samples.data(), std::min<std::int64_t>(room, StreamBufferFrames));
+            const std::int64_t got =
+                decoder.take(std::min<std::int64_t>(room, StreamBufferFrames), m_decodeScratch, samples);
             if (got > 0)
                 return got;
         }
@@ -891,7 +891,8 @@ void AudioSystem::refill(ChannelRecord& channel)
     const ALenum format = outputChannels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
     while (!channel.decoderDone && !channel.freeBuffers.empty())
     {
-        const std::int64_t frames = decodeInto(channel, m_decodeScratch);
+        const void* samples = nullptr;
+        const std::int64_t frames = decodeNext(channel, samples);
         if (frames <= 0)
         {
             channel.decoderDone = true;
@@ -899,7 +900,7 @@ void AudioSystem::refill(ChannelRecord& channel)
         }
         const ALuint buffer = channel.freeBuffers.back();
         channel.freeBuffers.pop_back();
-        alBufferData(buffer, format, m_decodeScratch.data(),
+        alBufferData(buffer, format, samples,
                      static_cast<ALsizei>(frames * outputChannels * static_cast<std::int64_t>(sizeof(float))),
                      channel.data->sampleRate);
         alSourceQueueBuffers(source, 1, &buffer);

@@ -131,7 +131,9 @@ private:
     // Takes processed buffers back and queues decoded ones; restarts a source starved by a late
     // update.
     void refill(ChannelRecord& channel);
-    std::int64_t decodeInto(ChannelRecord& channel, std::vector<float>& samples);
+    // The channel's next stream buffer of frames, samples pointed at them (the sound's own bytes
+    // or the decode scratch), wrapping at a loop's end.
+    std::int64_t decodeNext(ChannelRecord& channel, const void*& samples);
     void restartStream(ChannelRecord& channel, std::int64_t frame);
     void advanceVirtual(ChannelRecord& channel, double seconds);
     void releaseVoice(ChannelRecord& channel);

@@ -227,6 +227,35 @@ TEST_F(BlockColliderTest, AHugeBoxIsRefusedOnceLogged)
     EXPECT_EQ(blocksFoundIn(btVector3(-50, 0, -50), btVector3(50, 1, 50)), (BlockSet{{0, 0, 0}}));
 }
 
+// A map of a kind that makes no chunks finds no blocks while its cache holds none, and the
+// blocks of a chunk put into its cache once it does.
+TEST_F(BlockColliderTest, AMapThatMakesNoChunksFindsTheBlocksOfChunksPutInItsCache)
+{
+    withBlocks = false;
+    configure("{}");
+    const btVector3 low(0.2f, 0.2f, 0.2f);
+    const btVector3 high(2.8f, 0.8f, 2.8f);
+    EXPECT_TRUE(blocksFoundIn(low, high).empty());
+    ASSERT_TRUE(map->makesNoChunks());
+
+    const QUADRON::ChunkPos origin{0, 0};
+    QUADRON::ChunkHolder chunk(std::make_unique<BlockChunk>(origin, QUADRON::ChunkSectionData{}));
+    {
+        std::lock_guard guard(map->getChunkLock());
+        map->getChunkCache().add(chunk);
+        chunk->initialise(world.get(), map.get());
+        map->getChunkCache().publish(origin);
+    }
+    setBlock({1, 0, 1}, 1);
+    setBlock({2, 0, 2}, 1);
+    EXPECT_EQ(blocksFoundIn(low, high), (BlockSet{{1, 0, 1}, {2, 0, 2}}));
+
+    map->clearChunkCache();
+    chunk = QUADRON::ChunkHolder();
+    EXPECT_TRUE(blocksFoundIn(low, high).empty());
+    EXPECT_EQ(blocks().getColliderCount(), 0u);
+}
+
 TEST_F(BlockColliderTest, AMovingObjectGetsNoBlockPairs)
 {
     floorOfBlocks(4);
