@@ -45,6 +45,7 @@ void EffectLayer::destroyElements()
             EffectSystemManager::destroyElement(keyFrame);
     }
     m_keyFrames.clear();
+    m_bPlainKeyFrames = true;
     if (m_pKeyFrameBlock != nullptr && m_nKeyFrameBlockCount > kKeyFramesInLayer)
         CategorisedAllocPolicy::deallocate(m_pKeyFrameBlock, m_nKeyFrameBlockCount * sizeof(EffectKeyFrame));
     m_pKeyFrameBlock = nullptr;
@@ -53,9 +54,10 @@ void EffectLayer::destroyElements()
     m_pMaterial = nullptr;
 }
 
-void EffectLayer::copyKeyFramesOf(const EffectKeyFrame::KeyFrameList& source)
+void EffectLayer::copyKeyFramesOf(const EffectLayer& layer)
 {
     static_assert(alignof(EffectKeyFrame) <= alignof(std::max_align_t));
+    const EffectKeyFrame::KeyFrameList& source = layer.m_keyFrames;
     const std::size_t count = source.size();
     if (count == 0)
         return;
@@ -66,8 +68,18 @@ void EffectLayer::copyKeyFramesOf(const EffectKeyFrame::KeyFrameList& source)
     m_pKeyFrameBlock = static_cast<EffectKeyFrame*>(block);
     m_nKeyFrameBlockCount = count;
     m_keyFrames.reserve(count);
+    if (!layer.m_bPlainKeyFrames)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            addKeyFrame(source[i]->copyAt(m_pKeyFrameBlock + i));
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i)
-        addKeyFrame(source[i]->copyAt(m_pKeyFrameBlock + i));
+    {
+        EffectKeyFrame* copy = source[i]->EffectKeyFrame::copyAt(m_pKeyFrameBlock + i);
+        m_keyFrames.push_back(copy);
+        copy->setLayer(this);
+    }
 }
 
 void EffectLayer::getPropertyList(StringVector& names) const
@@ -317,7 +329,7 @@ void EffectLayer::copyAttributesTo(EffectParticle* targetParticle) const
     target->m_nCurrentKeyFrame = m_nCurrentKeyFrame;
     target->m_bFinished = m_bFinished;
     target->m_nRepeatsLeft = m_nRepeatsLeft;
-    target->copyKeyFramesOf(m_keyFrames);
+    target->copyKeyFramesOf(*this);
     if (m_pMaterial != nullptr)
         target->m_pMaterial = &target->m_material.emplace(EffectMaterial::AttributesOf{*m_pMaterial});
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <typeinfo>
 
 namespace ZEPH
 {
@@ -100,6 +101,7 @@ public:
     {
         m_keyFrames.push_back(keyFrame);
         keyFrame->setLayer(this);
+        m_bPlainKeyFrames = m_bPlainKeyFrames && typeid(*keyFrame) == typeid(EffectKeyFrame);
     }
     void setEffect(EffectSystem* effect) { m_pEffect = effect; }
     EffectSystem* getEffect() const { return m_pEffect; }
@@ -155,11 +157,14 @@ private:
     alignas(EffectKeyFrame) unsigned char m_keyFrameRoom[kKeyFramesInLayer * sizeof(EffectKeyFrame)];
     EffectKeyFrame* m_pKeyFrameBlock = nullptr;
     std::size_t m_nKeyFrameBlockCount = 0;
+    // Whether every key frame is of the plain class: a copy then copies them without asking each
+    // its class, as most layers' are.
+    bool m_bPlainKeyFrames = true;
     // On a line of its own: its first line is what the frame reads of it.
     alignas(64) std::optional<EffectMaterial> m_material;
 
     // Copies of the source's key frames, as cloneKeyFrame makes them, in the layer's block.
-    void copyKeyFramesOf(const EffectKeyFrame::KeyFrameList& source);
+    void copyKeyFramesOf(const EffectLayer& source);
     bool inKeyFrameBlock(const EffectKeyFrame* keyFrame) const
     {
         const std::less<const EffectKeyFrame*> before;

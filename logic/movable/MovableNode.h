@@ -103,7 +103,8 @@ public:
     // Counts the writes of the world transform: equal counts, before and after, mean the
     // transform is the same, and a node checking for a move needs to compare nothing.
     std::uint64_t getWorldTransformWrites() const { return m_nWorldTransformWrites; }
-    const ZEPH::Vector3& getPosition();
+    // Inline: every late tick of every object reads it, often more than once.
+    const ZEPH::Vector3& getPosition() { return getWorldTransform().origin; }
     const ZEPH::Vector3& getRotation();
     const ZEPH::Vector3& getScale();
     ZEPH::Vector3 getSize();

@@ -44,8 +44,6 @@ void MovableNode::refreshAnglesAndScale()
     m_nDirtyFlags &= ~AnglesStale;
 }
 
-const ZEPH::Vector3& MovableNode::getPosition() { return getWorldTransform().origin; }
-
 const ZEPH::Vector3& MovableNode::getRotation()
 {
     refreshAnglesAndScale();

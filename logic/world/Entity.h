@@ -471,6 +471,10 @@ private:
     void checkBlockIn();
     // The inputs of the next move from the last move input, or the wish move turned by the yaw.
     void updateMoveInputs();
+    // The late tick's whole work, done here, when the entity stands where and on what it stood
+    // with nothing to recheck and no check that runs every tick; false, having changed nothing,
+    // otherwise.
+    bool finishLateTickStandingStill();
     static std::int32_t objIdUnderfoot(const ContactTestResult& underfoot);
 
     // The collider, its transform, its map and the tick of the last underfoot test.

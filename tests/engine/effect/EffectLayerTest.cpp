@@ -198,6 +198,46 @@ TEST(EffectLayer, CopiesOfShortAndLongKeyFrameListsStayWholeWhenRecopiedOrExtend
     }
 }
 
+namespace
+{
+// A key frame of a kind of its own: a copy must ask it for its copies.
+class CountedKeyFrame : public EffectKeyFrame
+{
+public:
+    explicit CountedKeyFrame(int& copies) : m_copies(copies) {}
+    EffectKeyFrame* copyAt(void* place) const override
+    {
+        ++m_copies;
+        return EffectKeyFrame::copyAt(place);
+    }
+
+private:
+    int& m_copies;
+};
+}
+
+TEST(EffectLayer, ACopyAsksAKeyFrameOfAnotherKindForItsCopyAndCopiesPlainOnesItself)
+{
+    int copies = 0;
+    RecordingLayer plainSource;
+    addKeyFrame(plainSource, EffectKeyFrame::IM_SLERP, 0, 100);
+    RecordingLayer mixedSource;
+    addKeyFrame(mixedSource, EffectKeyFrame::IM_SLERP, 0, 100);
+    auto* counted = new CountedKeyFrame(copies);
+    counted->m_nDuration = 200;
+    mixedSource.addKeyFrame(counted);
+
+    RecordingLayer plainCopy;
+    plainSource.copyAttributesTo(&plainCopy);
+    RecordingLayer mixedCopy;
+    mixedSource.copyAttributesTo(&mixedCopy);
+    EXPECT_EQ(copies, 1);
+    ASSERT_EQ(mixedCopy.getKeyFrames().size(), 2u);
+    EXPECT_EQ(mixedCopy.getKeyFrames()[1]->m_nDuration, 200);
+    EXPECT_EQ(mixedCopy.getKeyFrames()[1]->getLayer(), &mixedCopy);
+    EXPECT_EQ(plainCopy.getKeyFrames()[0]->m_nDuration, 100);
+}
+
 TEST(EffectLayer, ACopyStoppedByAControllerOfAnUnbuiltKindKeepsWhatItCopied)
 {
     RecordingLayer source;

@@ -106,6 +106,19 @@ TEST_F(EntityTouch, EdgeCasesRaiseTheirEventsTickByTick)
              return events;
          },
          {"", "blockTouch((3 5 7))", "blockTouch((3 5 7))", "blockApart((3 5 7))", ""}},
+        {"an entity standing still checks again only when asked to, once",
+         [&] {
+             setBlock({3, 5, 7}, ObjectWorldTest::SolidBlock);
+             TestEntity* toucher = touchEntity("", Vector3(2.5f, 5.0f, 7.5f), "E");
+             std::vector<std::string> events{lateTick({toucher}), lateTick({toucher})};
+             toucher->recheckTouch = true;
+             events.push_back(lateTick({toucher}));
+             events.push_back(lateTick({toucher}));
+             retire(toucher);
+             setBlock({3, 5, 7}, EntityMovementTest::Air);
+             return events;
+         },
+         {"", "", "blockTouch((3 5 7))", ""}},
         {"a block that does not stop objects is never touched",
          [&] {
              setBlock({3, 5, 7}, Soft);
