@@ -121,6 +121,7 @@ void GUIRenderManager::DrawList::clear()
     heldMaterials.clear();
     tasks.clear();
     triangleLists.clear();
+    quadLooks.clear();
 }
 
 void GUIRenderManager::SetIrregularRendererFactory(std::function<void()> create)
@@ -251,8 +252,12 @@ void GUIRenderManager::AddQuadToBatch(const DrawList& list, Batch& batch, const 
         return;
     }
     batch.vertices.resize(batch.vertices.size() + 4);
-    GUIVertexDeclaration::writeQuad(&batch.vertices[batch.vertices.size() - 4], record.corners, record.uvRect,
-                                    record.colours, record.brightness);
+    GUIVertexDeclaration* out = &batch.vertices[batch.vertices.size() - 4];
+    if (record.extra == DrawInfo::NoLooks)
+        GUIVertexDeclaration::writePlainQuad(out, record.corners, record.uvRect, record.colour);
+    else
+        GUIVertexDeclaration::writeQuad(out, record.corners, record.uvRect, list.coloursOf(record),
+                                        list.brightnessOf(record));
 }
 
 bool GUIRenderManager::continuesBatch(const DrawInfo& record, const BatchKey& key)

@@ -105,6 +105,10 @@ public:
     // list's only bound its area and a task's are zero. A zero clip means none.
     struct DrawInfo
     {
+        // A quad's looks are in its list's quadLooks at extra, unless it has none there: then
+        // its four corners take colour and its brightness is zero, as for most text.
+        static constexpr std::uint32_t NoLooks = 0xFFFFFFFFu;
+
         // Provided, so that a new record is not zeroed before its members are initialised: a
         // frame queues thousands.
         DrawInfo() {}
@@ -112,41 +116,40 @@ public:
         Vector3 corners[4];
         Rect uvRect;
         Rect clipRect;
-        ColourRect colours;
-        ColourRect brightness;
+        Color colour;
         DrawnTexture texture0;
         DrawnTexture texture1;
         DrawnMaterial material;
         bool isCustomRenderTask = false;
         bool isCustomTriangles = false;
-        // A task's or a triangle list's place in its list's tasks or triangle lists: kept apart,
-        // a record is trivially destroyed and 56 bytes smaller, and text queues thousands.
-        std::uint32_t extra = 0;
+        // A task's or a triangle list's place in its list's tasks or triangle lists, a quad's in
+        // its quadLooks: kept apart, a record is trivially destroyed and two cache lines, and
+        // text queues thousands.
+        std::uint32_t extra = NoLooks;
 
         // A textured quad, made in its place: text and window trees queue thousands a frame. The
         // corners are copied in one go, over zeros the compiler keeps: given one by one they were
         // copied piece by piece, the larger part of making the record.
-        DrawInfo(const std::array<Vector3, 4>& quadCorners, const Rect& uv, const Rect& clip,
-                 const ColourRect& quadColours, const ColourRect& quadBrightness, Texture* quadTexture0,
-                 Texture* quadTexture1, const Ref<Material>& quadMaterial)
+        DrawInfo(const std::array<Vector3, 4>& quadCorners, const Rect& uv, const Rect& clip, const Color& quadColour,
+                 std::uint32_t looks, Texture* quadTexture0, Texture* quadTexture1, const Ref<Material>& quadMaterial)
             : uvRect(uv)
             , clipRect(clip)
-            , colours(quadColours)
-            , brightness(quadBrightness)
+            , colour(quadColour)
             , texture0(quadTexture0)
             , texture1(quadTexture1)
             , material(quadMaterial.get())
+            , extra(looks)
         {
             static_assert(sizeof(corners) == sizeof(quadCorners));
             std::memcpy(corners, quadCorners.data(), sizeof(corners));
         }
-        DrawInfo(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
-                 const Rect& uv, const Rect& clip, const ColourRect& quadColours, const ColourRect& quadBrightness,
-                 Texture* quadTexture0, Texture* quadTexture1, const Ref<Material>& quadMaterial)
-            : DrawInfo(std::array<Vector3, 4>{corner0, corner1, corner2, corner3}, uv, clip, quadColours,
-                       quadBrightness, quadTexture0, quadTexture1, quadMaterial)
-        {
-        }
+    };
+
+    // The corner colours and brightness of a quad whose corners differ or that is brightened.
+    struct QuadLooks
+    {
+        ColourRect colours;
+        ColourRect brightness;
     };
 
     // What a batch is keyed by; keys order by level first, so batches draw in submission order.
@@ -185,6 +188,8 @@ public:
         // What task and triangle-list records draw, each at its record's extra.
         std::vector<Task> tasks;
         std::vector<Vertices> triangleLists;
+        // What quads with corner colours or a brightness look like, each at its record's extra.
+        std::vector<QuadLooks> quadLooks;
 
         const Task& taskOf(const DrawInfo& record) const { return tasks[record.extra]; }
         // A quad's are none: it is written from its corners.
@@ -193,6 +198,19 @@ public:
             static const Vertices s_none;
             return record.isCustomTriangles ? triangleLists[record.extra] : s_none;
         }
+        // A quad's, as it was queued.
+        ColourRect coloursOf(const DrawInfo& record) const
+        {
+            return record.extra == DrawInfo::NoLooks ? ColourRect(record.colour) : quadLooks[record.extra].colours;
+        }
+        ColourRect brightnessOf(const DrawInfo& record) const
+        {
+            return record.extra == DrawInfo::NoLooks ? ColourRect(Color(0.0f, 0.0f, 0.0f, 0.0f))
+                                                     : quadLooks[record.extra].brightness;
+        }
+        // Where the record of a quad of these looks keeps them: in the record itself when its
+        // four corners are the same colour, bit for bit, and its brightness is all zero bits.
+        std::uint32_t placeLooks(const ColourRect& colours, const ColourRect& brightness);
 
         // Keeps a non-null texture alive for as long as the records.
         void holdTexture(Texture* texture);
@@ -346,6 +364,8 @@ private:
 
 // Emptying a list of thousands of records is then one store.
 static_assert(std::is_trivially_destructible_v<GUIRenderManager::DrawInfo>);
+// Two cache lines: a frame of text writes thousands, and at twice the size they left the cache.
+static_assert(sizeof(GUIRenderManager::DrawInfo) == 128);
 
 // Inline, AddQuad always: text and window trees queue thousands of quads a frame, and a call's
 // own cost was as much as the work of queueing one.
@@ -368,6 +388,21 @@ inline bool GUIRenderManager::admitGeometry(const Vector3& corner0, const Vector
 {
     Rect clip;
     if (admitGeometry(corners[0], corners[1], corners[2], corners[3], texture0, texture1, material, clip))
-        m_front.records.emplace_back(corners, uvRect, clip, colours, brightness, texture0, texture1, material);
+        m_front.records.emplace_back(corners, uvRect, clip, colours.topLeft, m_front.placeLooks(colours, brightness),
+                                     texture0, texture1, material);
+}
+
+[[gnu::always_inline]] inline std::uint32_t GUIRenderManager::DrawList::placeLooks(const ColourRect& colours,
+                                                                                   const ColourRect& brightness)
+{
+    static_assert(sizeof(ColourRect) == 4 * sizeof(Color) && sizeof(Color) == 16);
+    static constexpr ColourRect kZero{Color(0.0f, 0.0f, 0.0f, 0.0f)};
+    if (std::memcmp(&colours.topLeft, &colours.topRight, sizeof(Color)) == 0 &&
+        std::memcmp(&colours.topLeft, &colours.bottomLeft, sizeof(Color)) == 0 &&
+        std::memcmp(&colours.topLeft, &colours.bottomRight, sizeof(Color)) == 0 &&
+        std::memcmp(&brightness, &kZero, sizeof(ColourRect)) == 0)
+        return DrawInfo::NoLooks;
+    quadLooks.push_back(QuadLooks{colours, brightness});
+    return static_cast<std::uint32_t>(quadLooks.size() - 1);
 }
 }

@@ -30,4 +30,14 @@ void GUIVertexDeclaration::writeQuad(GUIVertexDeclaration* out, const Vector3 co
     out[2] = vertex(corners[2], colours.bottomLeft, uv.left, uv.bottom, brightness.bottomLeft);
     out[3] = vertex(corners[3], colours.topRight, uv.right, uv.top, brightness.topRight);
 }
+
+void GUIVertexDeclaration::writePlainQuad(GUIVertexDeclaration* out, const Vector3 corners[4], const Rect& uv,
+                                          const Color& colour)
+{
+    const std::uint32_t packed = packGUIColour(colour);
+    out[0] = {corners[0].x, corners[0].y, corners[0].z, packed, uv.left, uv.top, 0u};
+    out[1] = {corners[1].x, corners[1].y, corners[1].z, packed, uv.right, uv.bottom, 0u};
+    out[2] = {corners[2].x, corners[2].y, corners[2].z, packed, uv.left, uv.bottom, 0u};
+    out[3] = {corners[3].x, corners[3].y, corners[3].z, packed, uv.right, uv.top, 0u};
+}
 }

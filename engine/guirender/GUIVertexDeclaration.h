@@ -39,6 +39,9 @@ struct GUIVertexDeclaration
     // top-right, each with its corner's colour, brightness and texture coordinate.
     static void writeQuad(GUIVertexDeclaration* out, const Vector3 corners[4], const Rect& uv,
                           const ColourRect& colours, const ColourRect& brightness);
+    // The same for one colour at every corner and no brightness, whose packing is zero.
+    static void writePlainQuad(GUIVertexDeclaration* out, const Vector3 corners[4], const Rect& uv,
+                               const Color& colour);
 };
 static_assert(sizeof(GUIVertexDeclaration) == GUIVertexDeclaration::Stride);
 }

@@ -33,6 +33,11 @@ protected:
     ~GUIImageQuads() override { Singleton<GUIRenderManager>::destroy(); }
 
     std::vector<GUIRenderManager::DrawInfo>& records() { return m_pRender->GetFrontList().records; }
+    ColourRect brightnessOf(std::size_t record) const
+    {
+        const GUIRenderManager::DrawList& list = m_pRender->GetFrontList();
+        return list.brightnessOf(list.records[record]);
+    }
 
     GUIRenderManager* m_pRender = nullptr;
     GUIImageset* m_pSet = nullptr;
@@ -61,7 +66,7 @@ TEST_F(GUIImageQuads, DrawQuadQueuesOneQuadOrTwoMirroredHalvesOnTheSetsTexture)
     ASSERT_EQ(records().size(), 3u);
     EXPECT_EQ(records()[2].material, own);
     EXPECT_EQ(records()[2].texture1.get(), m_pSet->GetTexture());
-    EXPECT_EQ(records()[2].brightness, bright);
+    EXPECT_EQ(brightnessOf(2), bright);
 
     // A set without a texture draws nothing.
     GUIImageset bare("bare", false);
@@ -78,7 +83,7 @@ TEST_F(GUIImageQuads, AGlyphWithoutAListIsDrawnAtOnceInTheFontMaterialOfAGlyphSe
     expectRect(rectOf(records()[0].corners), Rect(10, 10, 30, 20));
     EXPECT_EQ(records()[0].material, m_pRender->GetMaterial(GUIMaterial_CullBack));
     EXPECT_EQ(records()[1].material, m_pRender->GetMaterial(GUIMaterial_Font));
-    EXPECT_EQ(records()[1].brightness, kNoBrightness);
+    EXPECT_EQ(brightnessOf(1), kNoBrightness);
 }
 
 // Corners TL, BR, BL, TR take the colour set's entries 0, 3, 2, 1; a quad clipped away is four
@@ -152,7 +157,7 @@ TEST_F(GUIImageQuads, RenderersDrawTheirQuadsThroughTheWindow)
     expectRect(rectOf(records()[1].corners), Rect(164, 50, 228, 82));
     EXPECT_EQ(records()[0].material, window.material);
     EXPECT_EQ(records()[0].texture1.get(), window.mask);
-    EXPECT_EQ(records()[0].brightness, ColourRect::fromPacked(0x40000000u));
+    EXPECT_EQ(brightnessOf(0), ColourRect::fromPacked(0x40000000u));
 
     // Without a window nothing is drawn; a fill makes no quads without one.
     records().clear();
@@ -171,7 +176,7 @@ TEST_F(GUIImageQuads, RenderersDrawTheirQuadsThroughTheWindow)
     ASSERT_TRUE(hexagon.Draw(&window, Rect(0, 0, 64, 64)));
     ASSERT_EQ(records().size(), 3u);
     EXPECT_NEAR(records()[0].corners[0].x, 100 + 2 * 3.72f, 0.01f);
-    EXPECT_EQ(records()[0].brightness, kNoBrightness);
+    EXPECT_EQ(brightnessOf(0), kNoBrightness);
     EXPECT_EQ(records()[2].material, window.material);
 
     // Given quads are moved from the window to the screen first, then through the transform.

@@ -153,8 +153,9 @@ TEST_F(GUIRenderManagerTest, CornersInAnArrayQueueTheRecordOfFourCorners)
                 EXPECT_EQ(array.corners[i], four.corners[i]);
             EXPECT_EQ(array.uvRect, four.uvRect);
             EXPECT_EQ(array.clipRect, four.clipRect);
-            EXPECT_EQ(array.colours, four.colours);
-            EXPECT_EQ(array.brightness, four.brightness);
+            const GUIRenderManager::DrawList& list = gui().GetFrontList();
+            EXPECT_EQ(list.coloursOf(array), list.coloursOf(four));
+            EXPECT_EQ(list.brightnessOf(array), list.brightnessOf(four));
             EXPECT_EQ(array.texture0.get(), white);
             EXPECT_EQ(array.texture1.get(), mask);
             EXPECT_EQ(array.material.get(), four.material.get());
@@ -327,6 +328,56 @@ TEST_F(GUIRenderManagerTest, QuadsMergeWhateverTheirClipAndTasksSplitByIt)
     EXPECT_EQ(ran, 3);
     EXPECT_TRUE(front.records.empty());
     EXPECT_TRUE(front.batches.empty());
+}
+
+// A quad of one colour and no brightness keeps them in its record, any other in the list: either
+// way they come back bit for bit and make the vertices the quad was given.
+TEST_F(GUIRenderManagerTest, QuadLooksComeBackAsQueuedAndMakeTheirVertices)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    Texture* white = plainTexture(255, 255, 255, 255);
+    const Color red(1, 0, 0, 0.5f);
+    const ColourRect none(Color(0, 0, 0, 0));
+    struct Case
+    {
+        const char* label;
+        ColourRect colours;
+        ColourRect brightness;
+        bool inRecord;
+    };
+    const Case cases[] = {
+        {"one colour, no brightness", ColourRect(red), none, true},
+        {"corner colours", ColourRect(red, red, red, Color(0, 0, 1, 1)), none, false},
+        {"brightened", ColourRect(red), ColourRect(Color(0.25f, 0, 0, 0)), false},
+        {"a negative zero brightness", ColourRect(red), ColourRect(Color(-0.0f, 0, 0, 0)), false},
+        {"a negative zero corner", ColourRect(Color(0, 0, 0, 1), Color(-0.0f, 0, 0, 1), Color(0, 0, 0, 1),
+                                              Color(0, 0, 0, 1)),
+         none, false},
+    };
+    const std::array<Vector3, 4> corners{Vector3(4, 4, 0), Vector3(20, 20, 0), Vector3(4, 20, 0), Vector3(20, 4, 0)};
+    const Rect uv(0.125f, 0.25f, 0.5f, 0.75f);
+    GUIRenderManager::DrawList& front = gui().GetFrontList();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        gui().AddQuad(corners, uv, c.colours, c.brightness, white, nullptr, material(GUIMaterial_CullBack));
+        ASSERT_EQ(front.records.size(), 1u);
+        const GUIRenderManager::DrawInfo& record = front.records[0];
+        EXPECT_EQ(record.extra == GUIRenderManager::DrawInfo::NoLooks, c.inRecord);
+        const ColourRect colours = front.coloursOf(record);
+        const ColourRect brightness = front.brightnessOf(record);
+        EXPECT_EQ(std::memcmp(&colours, &c.colours, sizeof colours), 0);
+        EXPECT_EQ(std::memcmp(&brightness, &c.brightness, sizeof brightness), 0);
+        std::array<GUIVertexDeclaration, 4> expected;
+        GUIVertexDeclaration::writeQuad(expected.data(), corners.data(), uv, c.colours, c.brightness);
+        gui().GenerateBatches(front);
+        ASSERT_EQ(front.batches.size(), 1u);
+        const GUIRenderManager::Vertices& written = front.batches.begin()->second.vertices;
+        ASSERT_EQ(written.size(), 4u);
+        EXPECT_EQ(std::memcmp(written.data(), expected.data(), sizeof expected), 0);
+        front.clear();
+    }
 }
 
 TEST_F(GUIRenderManagerTest, ATriangleListDrawsItsOwnVertices)

@@ -65,6 +65,7 @@ protected:
         return made;
     }
     std::vector<GUIRenderManager::DrawInfo>& queued() { return gui().GetFrontList().records; }
+    ColourRect queuedColours(std::size_t record) { return gui().GetFrontList().coloursOf(queued()[record]); }
 
     GUIFontManager* m_pFonts = nullptr;
     GUIWindowManager* m_pWindows = nullptr;

@@ -47,7 +47,7 @@ TEST_F(GUIWindowDrawTest, ABackgroundIsQueuedUnlessItsAlphaIsZero)
         if (each.quads != 0)
         {
             EXPECT_EQ(queued()[0].material, gui().GetBackgroundMaterial());
-            EXPECT_EQ(queued()[0].colours.bottomRight, Color(1, 0, 0, each.alpha));
+            EXPECT_EQ(queuedColours(0).bottomRight, Color(1, 0, 0, each.alpha));
             EXPECT_EQ(queued()[0].corners[QC_BOTTOM_RIGHT], Vector3(64, 64, 0));
         }
         gui().GetFrontList().clear();
@@ -146,7 +146,7 @@ TEST_F(GUIWindowDrawTest, AGroupDrawsItsChildrensDrawListsLayerByLayer)
     for (std::size_t i = 0; i < 5; ++i)
     {
         SCOPED_TRACE(order[i]->GetName().c_str());
-        EXPECT_EQ(queued()[i].colours.topLeft.a, float(i + 1) / 10.0f);
+        EXPECT_EQ(queuedColours(i).topLeft.a, float(i + 1) / 10.0f);
     }
 }
 
