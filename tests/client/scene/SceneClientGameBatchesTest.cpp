@@ -31,7 +31,19 @@ protected:
         batch.bounds = box;
     }
 
+    // At the origin, looking down -z as far as 100.
+    const ZEPH::Camera& lookingDownMinusZ()
+    {
+        camera.setPosition(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+        camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, -1.0f));
+        camera.setNearClip(0.1f);
+        camera.setFarClip(100.0f);
+        camera.update();
+        return camera;
+    }
+
     std::unique_ptr<QUADRON::SceneClient> client;
+    ZEPH::Camera camera{ZEPH::Camera::Perspective, false};
 };
 
 TEST_F(GameBatchTest, TheMapsStoredBatchesAreDrawnOnceAtConstructionOnlyWhenSwitchedOn)
@@ -48,13 +60,7 @@ TEST_F(GameBatchTest, TheMapsStoredBatchesAreDrawnOnceAtConstructionOnlyWhenSwit
     ASSERT_TRUE(ZEPH::WorldConfig::Load(R"({"partGameStaticBatch": true})"));
     client = std::make_unique<QUADRON::SceneClient>(902, map.get(), world.get(), terrain);
     EXPECT_EQ(client->getPartBatchSet()->getRenderCount(), 3u) << "an empty batch stays listed";
-    ZEPH::Camera camera{ZEPH::Camera::Perspective, false};
-    camera.setPosition(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
-    camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, -1.0f));
-    camera.setNearClip(0.1f);
-    camera.setFarClip(100.0f);
-    camera.update();
-    client->getPartBatchSet()->render(camera);
+    client->getPartBatchSet()->render(lookingDownMinusZ());
     EXPECT_EQ(client->getPartBatchSet()->getQueued().size(), 2u) << "the two in front of the camera, the empty one under its own box";
 
     client.reset();
@@ -83,13 +89,7 @@ TEST_F(GameBatchTest, TheMapsStoredMeshBatchesAreDrawnOnlyWithMergeRenderOn)
     ASSERT_TRUE(ZEPH::WorldConfig::Load(R"({"meshPartStaticMergeRender": true})"));
     client = std::make_unique<QUADRON::SceneClient>(902, map.get(), world.get(), terrain);
     EXPECT_EQ(client->getMeshBatchSet()->getRenderCount(), 2u);
-    ZEPH::Camera camera{ZEPH::Camera::Perspective, false};
-    camera.setPosition(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
-    camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, -1.0f));
-    camera.setNearClip(0.1f);
-    camera.setFarClip(100.0f);
-    camera.update();
-    client->getMeshBatchSet()->render(camera);
+    client->getMeshBatchSet()->render(lookingDownMinusZ());
     EXPECT_EQ(client->getMeshBatchSet()->getQueued().size(), 1u) << "the one in front of the camera";
 
     client.reset();
