@@ -254,6 +254,9 @@ public:
     // lines across many entities.
     // The world tick the entity died at; AliveTick while alive, for a death at tick 0 is one.
     static constexpr std::int32_t AliveTick = -1;
+    // The maps first, as only their counts are read on the way, ahead of the strings.
+    std::map<std::int32_t, std::int32_t> m_passengers;
+    std::map<ZEPH::String, ChildActor> m_childActors;
     std::int32_t m_deadTick = AliveTick;
     std::int32_t m_upperActionEndTick = 0;
     float m_moveStartTick = 0.0f;
@@ -263,12 +266,10 @@ public:
     // Owned by the entity renderer's holder of this entity.
     ZEPH::ActorObject* m_actor = nullptr;
     ControlBase* m_control = nullptr;
-    ZEPH::String m_prevBaseAction;
-    ZEPH::String m_baseAction;
-    ZEPH::String m_alwaysAction;
     ZEPH::String m_upperAction = "idle";
-    std::map<std::int32_t, std::int32_t> m_passengers;
-    std::map<ZEPH::String, ChildActor> m_childActors;
+    ZEPH::String m_baseAction;
+    ZEPH::String m_prevBaseAction;
+    ZEPH::String m_alwaysAction;
     std::map<ZEPH::String, ZEPH::String> m_actions;
 
     // Fields, in their order; the entity renderer, the render global and the head-text layout

@@ -328,6 +328,15 @@ public:
     // entity touches or no longer touches.
     bool callInstanceTouchEvent(Instance* touched, const char* eventName);
 
+    // What every tick's action choice reads of the entity, first, beside the object's map and
+    // world pointers: choosing for many entities then touches few cache lines.
+    std::int32_t hurtUntilTick = 0;
+    std::int32_t rideOnId = 0;
+    MovingStyle movingStyle = Normal;
+    float flyMode = 0.0f;
+    bool isFalling = false;
+    bool forceSwimMode = false;
+    bool isStaticEntity = false;
     // Fields; script properties write them directly and notify nothing. The late tick of an
     // entity standing still reads those after the config alone, side by side.
     std::shared_ptr<EntityConfig> config;
@@ -346,8 +355,6 @@ public:
     ZEPH::Vector3 motion{0.0f, 0.0f, 0.0f};
     ZEPH::Vector3 lastWishMove{0.0f, 0.0f, 0.0f};
     ZEPH::Vector3 lastMoveInput{0.0f, 0.0f, 0.0f};
-    std::int32_t hurtUntilTick = 0;
-    bool isFalling = false;
     ZEPH::String fallingAction;
     // The entity that carries this one, or 0; the part that carries it counts only without.
     std::int32_t hitchingToId = 0;
@@ -368,7 +375,6 @@ public:
     float curHp = 0.0f;
     float curVp = 0.0f;
     EntityProp prop;
-    MovingStyle movingStyle = Normal;
     std::int32_t inBlockPos[3] = {0, 0, 0};
     std::int32_t inBlockId = 0;
     // Block cells in contact, each with its stale flag.
@@ -391,9 +397,7 @@ public:
     std::int32_t unusedValue = -1;
     bool isPlayer = false;
     float baseActionScale = 1.0f;
-    bool forceSwimMode = false;
     bool forceClimbMode = false;
-    std::int32_t rideOnId = 0;
     std::int32_t rideOnIdx = 0;
     btCollisionShape* rideCombinedShape = nullptr;
     // The cached search target of the 2-D tile path; the entity alone holds it.
@@ -409,9 +413,7 @@ public:
     std::int32_t targetId = 0;
     float underfootContactY = 0.0f;
     bool unusedFlag = false;
-    bool isStaticEntity = false;
     bool clientFlag = true;
-    float flyMode = 0.0f;
     float forceClimbSpeed = 0.05f;
     float forceClimbParam = 0.0f;
     bool justLoginOrLogout = false;

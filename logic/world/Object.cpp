@@ -17,9 +17,9 @@ namespace QUADRON
 {
 Object::Object(std::shared_ptr<ObjectConfig> config, World* world, std::int32_t id)
     : m_config(config != nullptr ? std::move(config) : std::make_shared<ObjectConfig>())
-    , m_pWorld(world)
     , objID(id)
     , m_moveNodeMode(m_config->moveNodeMode)
+    , m_pWorld(world)
 {
     setMapObject(true);
     takeCollisionFilter(m_config->collisionGroup, m_config->collisionMask);

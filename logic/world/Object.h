@@ -393,7 +393,6 @@ private:
     void reportMemorySize();
 
     std::shared_ptr<ObjectConfig> m_config;
-    World* m_pWorld;
     std::size_t m_mapIndex = 0;
     MoveBase* m_pMoveNode = nullptr;
     std::int32_t objID;
@@ -433,11 +432,13 @@ private:
     std::int32_t m_moveCollisionFilterMask = -1;
     TestTarget m_lastMoveTarget;
     TypedPropertyStore m_properties;
-    // Last, beside the first fields of an entity: what the late tick reads of every object.
-    MapInstance* m_pMapInstance = nullptr;
+    // Last, beside the first fields of an entity: what the late tick reads of every object, the
+    // two pointers every entity's action choice reads at the very end.
     std::int32_t m_blockCell[3] = {UnfiledCell, UnfiledCell, UnfiledCell};
     bool m_bCellChanged = false;
     std::int32_t m_prevMapId = 0;
     ZEPH::Vector3 m_prevPosition{0.0f, 0.0f, 0.0f};
+    MapInstance* m_pMapInstance = nullptr;
+    World* m_pWorld;
 };
 }
