@@ -12,7 +12,6 @@
 #include <LinearMath/btIDebugDraw.h>
 
 #include <algorithm>
-#include <mutex>
 
 namespace QUADRON
 {
@@ -147,14 +146,6 @@ void BlockColliderManager::lockCollidersInRange(const BlockPos& min, const Block
                            min.x, minY, min.z, max.x, maxY, max.z, blocks, static_cast<long long>(MaxBoxBlocks));
         }
         return;
-    }
-    // A map that makes no chunks has no blocks while its cache holds none: the search would only
-    // ask for each column's chunk and be told there is none.
-    if (m_pMap->makesNoChunks())
-    {
-        std::lock_guard guard(m_pMap->getChunkLock());
-        if (m_pMap->getChunkCache().holdsNoChunk())
-            return;
     }
     for (std::int32_t chunkZ = min.z >> 4; chunkZ <= max.z >> 4; ++chunkZ)
     {

@@ -62,7 +62,6 @@ void ChunkCache::setSlot(std::size_t slot, const ChunkHolder& holder)
     // Unpublished first: the mirror never names a chunk the window no longer holds.
     m_published[slot].chunk.store(nullptr, std::memory_order_release);
     m_published[slot].stamp.store(kUnstampedSlot, std::memory_order_relaxed);
-    m_nOccupiedSlots += (holder.empty() ? 0 : 1) - (m_window[slot].empty() ? 0 : 1);
     m_window[slot] = holder;
 }
 
@@ -70,7 +69,6 @@ void ChunkCache::resetSlot(std::size_t slot)
 {
     m_published[slot].chunk.store(nullptr, std::memory_order_release);
     m_published[slot].stamp.store(kUnstampedSlot, std::memory_order_relaxed);
-    m_nOccupiedSlots -= m_window[slot].empty() ? 0 : 1;
     m_window[slot].reset();
 }
 

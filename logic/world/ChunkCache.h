@@ -84,8 +84,6 @@ public:
             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pos.x)) & mask));
     }
     std::size_t occupiedSlotCount() const;
-    // No chunk in the window and none indexed, alive or not: every lookup misses.
-    bool holdsNoChunk() const { return m_nOccupiedSlots == 0 && m_index.empty(); }
     std::size_t orderedCount() const { return m_chunks.size(); }
 
 private:
@@ -120,7 +118,6 @@ private:
     std::int64_t m_nWindowLowZ = 0;
     std::unique_ptr<ChunkHolder[]> m_window;
     std::unique_ptr<PublishedSlot[]> m_published;
-    std::size_t m_nOccupiedSlots = 0;
     std::map<ChunkPos, ChunkHolder, ChunkPosLess> m_chunks;
     Index m_index;
 };

@@ -125,11 +125,7 @@ void MapInstance::close()
         m_pWorld->removeMapInstance(m_nMapId); // may delete this map: nothing follows
 }
 
-std::unique_ptr<Chunk> MapInstance::createChunk(const ChunkPos&)
-{
-    m_bMakesNoChunks.store(true, std::memory_order_relaxed);
-    return nullptr;
-}
+std::unique_ptr<Chunk> MapInstance::createChunk(const ChunkPos&) { return nullptr; }
 
 std::unique_ptr<Chunk> MapInstance::createEmptyChunk(const ChunkPos&) { return nullptr; }
 

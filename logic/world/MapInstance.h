@@ -15,7 +15,6 @@
 #include "logic/world/World.h"
 #include "platform/thread/RecursiveMutex.h"
 
-#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -110,9 +109,6 @@ public:
     // The derived kind reads the chunk from the storage; a stored chunk that does not parse may
     // throw, and the map then asks for an empty one. Null from a kind that keeps no blocks.
     virtual std::unique_ptr<Chunk> createChunk(const ChunkPos& pos);
-    // True once this base createChunk has answered: a kind that makes no chunks, whose only
-    // blocks are those of chunks put into its cache.
-    bool makesNoChunks() const { return m_bMakesNoChunks.load(std::memory_order_relaxed); }
     virtual std::unique_ptr<Chunk> createEmptyChunk(const ChunkPos& pos);
 
     // Thread-safe: the chunk at the position, created on a miss. The pointer stays valid on the
@@ -328,7 +324,6 @@ private:
     std::int32_t m_nCacheWindowSide;
     std::uintptr_t m_nMainThreadTag;
     Platform::RecursiveMutex m_chunkLock;
-    std::atomic<bool> m_bMakesNoChunks{false};
     ChunkCache m_chunkCache;
     BlockIdChangeRegistry m_blockIdChanges;
     std::int32_t m_nCacheTimeout = kDefaultCacheTimeout;

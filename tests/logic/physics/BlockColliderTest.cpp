@@ -236,7 +236,6 @@ TEST_F(BlockColliderTest, AMapThatMakesNoChunksFindsTheBlocksOfChunksPutInItsCac
     const btVector3 low(0.2f, 0.2f, 0.2f);
     const btVector3 high(2.8f, 0.8f, 2.8f);
     EXPECT_TRUE(blocksFoundIn(low, high).empty());
-    ASSERT_TRUE(map->makesNoChunks());
 
     const QUADRON::ChunkPos origin{0, 0};
     QUADRON::ChunkHolder chunk(std::make_unique<BlockChunk>(origin, QUADRON::ChunkSectionData{}));
