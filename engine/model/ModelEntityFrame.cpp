@@ -125,7 +125,7 @@ void ModelEntity::updateMatrices(const Matrix4* viewProj)
         m_worldMatrix = world;
         m_nKeptWorldVersion = version;
         m_bKeptWorldExact = true;
-        m_bKeptWorldMatches = world.equals(world);
+        m_bKeptWorldMatches = true;
     }
     m_viewProjMatrix = vp;
     m_drawValues.worldViewProjection = Matrix4::multiply(world, vp);
