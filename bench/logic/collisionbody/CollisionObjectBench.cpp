@@ -2,7 +2,7 @@
 #include "engine/config/WorldConfig.h"
 #include "logic/collisionbody/CollisionObject.h"
 #include "logic/instance/Scene.h"
-#include "logic/world/MapInstance.h"
+#include "tests/logic/physics/BlockMap.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
@@ -14,7 +14,9 @@
 // CollisionObjects following their nodes in their scene's tick (transform sync and bounds
 // update) against plain Bullet collision objects in a stock collision world, moved with
 // setWorldTransform and updateSingleAabb. The nodes are moved outside the measured time; so
-// are the reference's new transforms.
+// are the reference's new transforms. Ours stand in an empty (all-air) map that makes and keeps
+// its chunks, as a game's map does: the block search each move makes finds air, where the
+// stock world has no blocks to search at all.
 namespace
 {
 constexpr int kCount = 1000;
@@ -29,7 +31,7 @@ void ours(benchmark::State& state)
 {
     ZEPH::WorldConfig::ReLoad();
     QUADRON::CollisionObject::registerLuaClass();
-    QUADRON::MapInstance map(1, nullptr);
+    PhysicsTest::BlockMap map(1, nullptr);
     QUADRON::Scene scene(1, &map, nullptr);
     std::vector<std::unique_ptr<QUADRON::CollisionObject>> objects;
     auto shape = std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
