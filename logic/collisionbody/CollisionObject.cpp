@@ -89,12 +89,15 @@ void CollisionObject::notification(std::int32_t code, bool reversed)
         addToPhysicsWorld();
     else if (code == LeavingScene)
         removeFromPhysicsWorld();
-    else if (code == Tick && m_pCollider != nullptr && getScene() != nullptr &&
-             !m_lastWorldMatrix.equals(getWorldTransform().toMatrix4()))
+    else if (code == Tick && m_pCollider != nullptr && getScene() != nullptr)
     {
-        syncColliderTransform();
-        if (PhysicsWorld* world = physicsWorld())
-            world->updateSingleAabb(m_pCollider.get());
+        const ZEPH::Matrix4 worldMatrix = getWorldTransform().toMatrix4();
+        if (!m_lastWorldMatrix.equals(worldMatrix))
+        {
+            syncColliderTransform(worldMatrix);
+            if (PhysicsWorld* world = physicsWorld())
+                world->updateSingleAabb(m_pCollider.get());
+        }
     }
     if (reversed)
         MovableNode::notification(code, reversed);
@@ -158,19 +161,25 @@ void CollisionObject::setCollisionShape(std::shared_ptr<btCollisionShape> shape)
 
 void CollisionObject::syncColliderTransform()
 {
+    if (m_pCollider != nullptr)
+        syncColliderTransform(getWorldTransform().toMatrix4());
+}
+
+void CollisionObject::syncColliderTransform(const ZEPH::Matrix4& worldMatrix)
+{
     if (m_pCollider == nullptr)
         return;
     const ZEPH::Transform& world = getWorldTransform();
-    m_lastWorldMatrix = world.toMatrix4();
+    m_lastWorldMatrix = worldMatrix;
     if (!m_bBasisSynced || !(world.basis == m_syncedBasis))
     {
         m_syncedBasis = world.basis;
-        m_syncedRotation = world.basis.getRotationQuaternion();
+        m_syncedRotation = btMatrix3x3(toBullet(world.basis.getRotationQuaternion()));
         m_syncedScale = world.getScale();
         m_bBasisSynced = true;
     }
     // Bullet counts the new transform as a change of the object.
-    m_pCollider->setWorldTransform(btTransform(toBullet(m_syncedRotation), toBullet(world.origin)));
+    m_pCollider->setWorldTransform(btTransform(m_syncedRotation, toBullet(world.origin)));
     // The world basis's scale, without the node's Euler angles; a shape recomputes its extents
     // on every new scaling, so an unchanged one is not given again.
     const btVector3 scale = toBullet(m_syncedScale);

@@ -8,6 +8,8 @@
 #include "logic/collisionbody/ScriptCollisionFilter.h"
 #include "logic/movable/MovableNode.h"
 
+#include <LinearMath/btMatrix3x3.h>
+
 #include <memory>
 
 class btCollisionObject;
@@ -63,6 +65,8 @@ public:
     // Re-adds the collider, so the world sees the new filter at once.
     void updateCollisionFilter();
     void syncColliderTransform();
+    // The same, given the world matrix already worked out from the node's transform.
+    void syncColliderTransform(const ZEPH::Matrix4& worldMatrix);
 
     ScriptCollisionFilter& getFilter() { return m_filter; }
     const ScriptCollisionFilter& getFilter() const { return m_filter; }
@@ -105,7 +109,8 @@ private:
     // its basis, and reading them again each tick is most of the sync.
     bool m_bBasisSynced = false;
     ZEPH::Matrix3 m_syncedBasis;
-    ZEPH::Quaternion m_syncedRotation;
+    // The rotation as the collider's basis: a moved collider takes it as it stands.
+    btMatrix3x3 m_syncedRotation;
     ZEPH::Vector3 m_syncedScale;
     CollisionEventMaps m_events;
 
