@@ -74,8 +74,18 @@ struct TouchScreenInput
     // Takes the finger out of the event for the handlers after the current one.
     void consumeTouch(const SingleTouch& touch);
     // Ends a handler's work on the event: true when every finger was taken (the event then
-    // keeps them all) or none is left; otherwise the taken fingers are dropped.
-    bool removeConsumedTouches();
+    // keeps them all) or none is left; otherwise the taken fingers are dropped. Every handler of
+    // every event ends with it: the two common outcomes need no call.
+    bool removeConsumedTouches()
+    {
+        // Equal counts leave the event whole: a handler that took every finger stops the chain.
+        if (touches.size() == m_nConsumed)
+            return true;
+        // Nothing taken: the event goes on as it is.
+        if (m_nConsumed == 0)
+            return false;
+        return dropConsumedTouches();
+    }
 
     InputType type = InputType::TouchScreen;
     std::int32_t subtype = 0;
@@ -86,6 +96,7 @@ private:
     static constexpr std::size_t InlineConsumedIds = 4;
 
     bool isConsumed(std::int32_t id) const;
+    bool dropConsumedTouches();
 
     // The ids taken during the current handler call, without repeats; a handful at most, so the
     // first few sit in the record itself and taking a finger allocates nothing.

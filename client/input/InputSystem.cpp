@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace QUADRON
 {
@@ -46,7 +47,7 @@ void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priori
 
 InputSystem::DispatchScope::DispatchScope(InputSystem& system, const DispatchCallable& dispatch)
     : m_system(system)
-    , m_saved(system.m_current)
+    , m_saved(std::move(system.m_current))
 {
     system.m_current = dispatch;
 }

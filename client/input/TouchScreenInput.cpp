@@ -22,14 +22,8 @@ void TouchScreenInput::consumeTouch(const SingleTouch& touch)
     ++m_nConsumed;
 }
 
-bool TouchScreenInput::removeConsumedTouches()
+bool TouchScreenInput::dropConsumedTouches()
 {
-    // Equal counts leave the event whole: a handler that took every finger stops the chain.
-    if (touches.size() == m_nConsumed)
-        return true;
-    // Nothing taken: the event goes on as it is.
-    if (m_nConsumed == 0)
-        return false;
     std::erase_if(touches, [this](const SingleTouch& touch) { return isConsumed(touch.id); });
     m_nConsumed = 0;
     m_moreConsumedIds.clear();
