@@ -225,3 +225,38 @@ TEST_F(GLES2TextureUpload, SubRectUpdatesRebuildTheMipLevelsWhenTheTextureIsNext
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(int(smallest[c]), int(expected[c]), 1) << "channel " << c;
 }
+
+// A synchronous creation converts the caller's pixels band by band as they go to GL: every row,
+// the last short band included, arrives converted, for the swapped and the expanded formats.
+TEST_F(GLES2TextureUpload, SynchronousCreationConvertsEveryRowOfTheCallersPixels)
+{
+    struct Case
+    {
+        PixelFormat format;
+        std::uint32_t width;
+        std::uint32_t height;
+    } cases[] = {{PF_RGBA8_UNORM, 256, 600}, {PF_R8_UNORM, 300, 1000}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(int(test.format));
+        const std::uint32_t bytesPerPixel = test.format == PF_R8_UNORM ? 1 : 4;
+        Buffer data(test.width * test.height * bytesPerPixel);
+        for (std::uint32_t i = 0; i < data.getSize(); ++i)
+            data.getData()[i] = std::uint8_t(i * 7 + i / 997);
+        std::vector<std::uint8_t> expected;
+        for (std::uint32_t pixel = 0; pixel < test.width * test.height; ++pixel)
+        {
+            const std::uint8_t* p = data.getData() + pixel * bytesPerPixel;
+            if (bytesPerPixel == 1)
+                expected.insert(expected.end(), {p[0], p[0], p[0], 255});
+            else
+                expected.insert(expected.end(), {p[2], p[1], p[0], p[3]});
+        }
+        Texture* texture = manager().createManual("bands", Texture::TT_2D, test.format, 6, test.width, test.height,
+                                                  1, 1, data, true);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(texture->isCreatedOnDevice());
+        EXPECT_EQ(readBack(*texture), expected);
+        manager().destroyTexture(texture);
+    }
+}
