@@ -260,3 +260,30 @@ TEST_F(GLES2TextureUpload, SynchronousCreationConvertsEveryRowOfTheCallersPixels
         manager().destroyTexture(texture);
     }
 }
+
+// Creation reads its pixels blue first, as images decode; an update takes them red first, as GL
+// does (every caller updates with red-first pixels): one colour given in each order makes one
+// uniform texture.
+TEST_F(GLES2TextureUpload, CreationTakesDecodedOrderAndUpdatesTakeGLOrder)
+{
+    const std::vector<std::uint8_t> redFirst = {200, 40, 10, 255};
+    const std::vector<std::uint8_t> blueFirst = {10, 40, 200, 255};
+    Buffer created(4 * 4 * 4);
+    for (std::uint32_t i = 0; i < 16; ++i)
+        std::memcpy(created.getData() + i * 4, blueFirst.data(), 4);
+    Texture* texture =
+        manager().createManual("orders", Texture::TT_2D, PF_RGBA8_UNORM, 6, 4, 4, 1, 1, created, true);
+    ASSERT_NE(texture, nullptr);
+    std::vector<std::uint8_t> quarter;
+    for (int i = 0; i < 4; ++i)
+        quarter.insert(quarter.end(), redFirst.begin(), redFirst.end());
+    PixelBox middle(2, 2, 1, PF_RGBA8_UNORM);
+    middle.left = middle.top = 1;
+    middle.right = middle.bottom = 3;
+    ASSERT_TRUE(texture->updateSubRect(0, middle, quarter.data(), false));
+    std::vector<std::uint8_t> expected;
+    for (int i = 0; i < 16; ++i)
+        expected.insert(expected.end(), redFirst.begin(), redFirst.end());
+    EXPECT_EQ(readBack(*texture), expected);
+    manager().destroyTexture(texture);
+}
