@@ -28,6 +28,28 @@ namespace ZEPH
 namespace
 {
 constexpr GLenum GLES2TexInvalidOperation = 0x502;
+
+// A band of converted rows small enough to stay in the core's cache until GL copies it: one
+// pass over the source instead of a whole converted copy written out and read back.
+constexpr std::size_t ConvertedBandBytes = 256 * 1024;
+
+void uploadConvertedBands(const GLES2Texture::GLES2Info& info)
+{
+    const std::size_t sourceRow = PixelUtil::getMemorySize(info.width, 1, 1, info.substitution.source);
+    const std::size_t targetRow = PixelUtil::getMemorySize(info.width, 1, 1, info.substitution.target);
+    const std::uint32_t bandRows =
+        std::uint32_t(std::clamp<std::size_t>(ConvertedBandBytes / std::max<std::size_t>(targetRow, 1), 1,
+                                              info.height));
+    GLES2PixelBytes band(targetRow * bandRows);
+    for (std::uint32_t top = 0; top < info.height; top += bandRows)
+    {
+        const std::uint32_t rows = std::min(bandRows, info.height - top);
+        GLES2TextureFormat::convert(info.substitution, info.unconverted + sourceRow * top, band.data(), info.width,
+                                    rows);
+        GL::TexSubImage2D(GL_TEXTURE_2D, info.level, 0, GLint(top), GLsizei(info.width), GLsizei(rows), info.format,
+                          info.type, band.data());
+    }
+}
 }
 
 GLES2Texture::GLES2Texture(const String& name, std::int32_t loadType)
@@ -235,10 +257,13 @@ bool GLES2Texture::createDevice2D(PixelFormat format, std::uint32_t usage, std::
         // Prepared here and now: the caller's bytes are read in place.
         record.data = hasData ? data.getData() : nullptr;
         record.dataSize = hasData ? data.getSize() : 0;
+        record.convertWhileUploading = true;
         create2DProcess(record);
         m_levels = std::move(record.levels);
         m_nDeviceBytes += record.deviceBytes;
         create2DRespond(record);
+        // Levels left by a refused companion would point into the caller's bytes.
+        m_levels.clear();
     }
     updateStatSize();
     return true;
@@ -273,7 +298,12 @@ bool GLES2Texture::create2DProcess(Texture2D& record)
                 break;
             }
             const std::uint8_t* source = record.data + offset;
-            if (substitution.converts())
+            if (substitution.converts() && record.convertWhileUploading && !record.batched)
+            {
+                info.unconverted = source;
+                info.substitution = substitution;
+            }
+            else if (substitution.converts())
             {
                 info.data.resize(PixelUtil::getMemorySize(width, height, 1, substitution.target));
                 GLES2TextureFormat::convert(substitution, source, info.data.data(), width, height);
@@ -369,7 +399,12 @@ bool GLES2Texture::create2DRespond(Texture2D& record)
             ZEPH_LOG_ERROR("[] ====> glError !!!");
         GL::TexImage2D(GL_TEXTURE_2D, info.level, GLint(info.internalFormat), GLsizei(info.width),
                        GLsizei(info.height), 0, info.format, info.type, info.data.empty() ? nullptr : info.data.data());
-        const GLenum error = GL::GetError();
+        GLenum error = GL::GetError();
+        if (error == GL_NO_ERROR && info.unconverted != nullptr)
+        {
+            uploadConvertedBands(info);
+            error = GL::GetError();
+        }
         if (error != GL_NO_ERROR)
         {
             failed = true;
@@ -378,7 +413,8 @@ bool GLES2Texture::create2DRespond(Texture2D& record)
             ZEPH_LOG_ERROR("[] ====> glError %d level %d internalformat %d width %d height %d border %d format %d type "
                            "%d pixels %d, %s",
                            int(error), info.level, int(info.internalFormat), int(info.width), int(info.height),
-                           info.border, int(info.format), int(info.type), info.data.empty() ? 0 : 1,
+                           info.border, int(info.format), int(info.type),
+                           info.data.empty() && info.unconverted == nullptr ? 0 : 1,
                            m_strFilePath.c_str());
             while (GL::GetError() != GL_NO_ERROR)
             {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/gles2/GLES2TextureFormat.h"
 #include "engine/gles2/GLES2TextureParser.h"
 #include "engine/thread/CommonThreadEvent.h"
 #include "engine/texture/Texture.h"
@@ -65,6 +66,10 @@ public:
         GLenum format = 0;
         GLenum type = 0;
         GLES2PixelBytes data; // empty: no pixels
+        // Pixels still in their source format, converted band by band while they are uploaded;
+        // only while their owner outlives the upload (a synchronous creation).
+        const std::uint8_t* unconverted = nullptr;
+        GLES2TextureFormat::Substitution substitution{};
     };
 
     // The work item of a 2-D upload.
@@ -79,6 +84,8 @@ public:
         const std::uint8_t* data = nullptr;
         std::uint32_t dataSize = 0;
         GLES2PixelBytes ownedData;
+        // Uploaded before the caller's pixels go: conversion may wait for the upload.
+        bool convertWhileUploading = false;
         // What the preparation needs of the texture, copied in.
         bool batched = false;
         String loadName;

@@ -45,6 +45,12 @@ void HttpPromise::reject(const String& message)
 void HttpPromise::setProgressCallback(ProgressCallback callback)
 {
     std::lock_guard<std::mutex> guard(m_pData->mutex);
+    if (m_pData->progressRunning.load(std::memory_order_acquire))
+    {
+        m_pData->pendingProgress = std::move(callback);
+        m_pData->hasPendingProgress = true;
+        return;
+    }
     m_pData->onProgress = std::move(callback);
 }
 
@@ -85,10 +91,16 @@ void HttpPromise::tickAll()
     for (auto it = promises.begin(); it != promises.end();)
     {
         // The list's own share keeps the state alive until the erase below: only this walk
-        // removes entries, so no further share is taken. Only the callback that fires is
-        // copied, under the lock, and run after it.
+        // removes entries, so no further share is taken. The progress callback runs in place
+        // (it fires every frame); the final ones, fired once, are copied under the lock.
         Data& data = *it->m_pData;
         std::unique_lock<std::mutex> guard(data.mutex);
+        if (data.hasPendingProgress)
+        {
+            data.onProgress = std::move(data.pendingProgress);
+            data.pendingProgress = nullptr;
+            data.hasPendingProgress = false;
+        }
         const double progress = data.progress;
         const float total = data.total;
         bool finished = true;
@@ -101,11 +113,14 @@ void HttpPromise::tickAll()
         }
         else if (progress >= 0.0)
         {
-            ProgressCallback onProgress = data.onProgress;
-            guard.unlock();
             finished = false;
-            if (onProgress)
-                onProgress(progress, total);
+            if (data.onProgress)
+            {
+                data.progressRunning.store(true, std::memory_order_relaxed);
+                guard.unlock();
+                data.onProgress(progress, total);
+                data.progressRunning.store(false, std::memory_order_release);
+            }
         }
         else // below 0, or not a number
         {

@@ -3,6 +3,7 @@
 #include "engine/memory/String.h"
 #include "platform/http/HttpRequest.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,11 @@ public:
         float total = 0.0f;
         String message;
         ProgressCallback onProgress;
+        // tickAll calls the progress callback in place, outside the lock: a callback set while it
+        // runs (by itself, or by another thread) waits here and takes its place at the next visit.
+        std::atomic<bool> progressRunning{false};
+        bool hasPendingProgress = false;
+        ProgressCallback pendingProgress;
         SuccessCallback onSuccess;
         FailureCallback onFailure;
     };

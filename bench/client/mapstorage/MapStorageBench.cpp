@@ -3,6 +3,7 @@
 #include "client/mapstorage/RocksDBMapStorage.h"
 #include "logic/chunk/ChunkSerializer.h"
 
+#include "bench/engine/script/PairedRuns.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -219,6 +220,43 @@ void readReference(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kChunks);
 }
 
+// The RocksDB reads take about as long as one slice of a busy machine's scheduling, so separate
+// runs of the two sides drift apart with the load: here both read in every iteration, in
+// alternating order, each from its own database written the same way and read once untimed
+// first, so that both are equally warm.
+template <bool Held>
+void readPairedRocksDB(benchmark::State& state)
+{
+    QUADRON::MapStorageClientImpl<1> storage(fixture().place("read-paired-ours", 1).c_str(), false);
+    storage.writeChanges(Held ? fixture().batch : unheldBatch());
+    const auto file = openFile<1>(fixture().place("read-paired-reference", 1));
+    {
+        auto batch = newBatch<1>(*file);
+        for (int i = 0; i < kChunks; ++i)
+            batch.putChunk(positionOf(i).key(), fixture().blobs[i].data(), fixture().blobs[i].size());
+        file->writeChanges(batch);
+    }
+    const auto readAll = [&](bool ours) {
+        for (int i = 0; i < kChunks; ++i)
+        {
+            QUADRON::RawChunkClient record;
+            if (ours)
+                storage.readChunk(positionOf(i), record);
+            else
+            {
+                QUADRON::ChunkBuffer buffer = file->readChunk(positionOf(i).key());
+                QUADRON::ChunkReader reader(buffer);
+                QUADRON::ChunkSerializer::readClientChunk(record, reader);
+            }
+            benchmark::DoNotOptimize(record.sections[0].get());
+        }
+    };
+    readAll(true);
+    readAll(false);
+    ScriptBench::timePairedRuns(state, kChunks, "reference", readAll);
+    state.SetItemsProcessed(state.iterations() * kChunks * 2);
+}
+
 BENCHMARK(saveReference<0>)->Name("RegionSave/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveOurs<0>)->Name("RegionSave/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(readReference<0>)->Name("RegionRead/reference")->Unit(benchmark::kMillisecond);
@@ -227,10 +265,8 @@ BENCHMARK(readReference<0>)->Name("RegionReadHeld/reference")->Unit(benchmark::k
 BENCHMARK(readOurs<0, true>)->Name("RegionReadHeld/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveReference<1>)->Name("RocksDBSave/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveOurs<1>)->Name("RocksDBSave/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(readReference<1>)->Name("RocksDBRead/reference")->Unit(benchmark::kMillisecond);
-BENCHMARK(readOurs<1, false>)->Name("RocksDBRead/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(readReference<1>)->Name("RocksDBReadHeld/reference")->Unit(benchmark::kMillisecond);
-BENCHMARK(readOurs<1, true>)->Name("RocksDBReadHeld/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(readPairedRocksDB<false>)->Name("RocksDBRead/paired")->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(readPairedRocksDB<true>)->Name("RocksDBReadHeld/paired")->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(saveReference<2>)->Name("MemorySave/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveOurs<2>)->Name("MemorySave/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(readReference<2>)->Name("MemoryRead/reference")->Unit(benchmark::kMillisecond);

@@ -139,6 +139,37 @@ TEST_F(HttpPromiseTest, CallbacksMayUseTheirPromiseAndNewPromisesAreVisitedInThe
     EXPECT_EQ(fired[1], "second 0.000000");
 }
 
+// A progress callback runs in place: one that replaces or clears itself keeps running on its own
+// captures (the sanitizer build sees a freed one), and what it set serves the next frame.
+TEST_F(HttpPromiseTest, AProgressCallbackMayReplaceOrClearItself)
+{
+    struct Case
+    {
+        bool clears;
+        std::vector<std::string> expected;
+    } cases[] = {{false, {"old: a capture too long for the small buffer", "new"}},
+                 {true, {"old: a capture too long for the small buffer"}}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.clears ? "clears" : "replaces");
+        HttpPromise& promise = make();
+        std::vector<std::string> fired;
+        const std::string label = "old: a capture too long for the small buffer";
+        promise.setProgressCallback([&, label, clears = test.clears](double, float) {
+            if (clears)
+                promise.setProgressCallback(nullptr);
+            else
+                promise.setProgressCallback([&fired](double, float) { fired.push_back("new"); });
+            fired.push_back(label);
+        });
+        HttpPromise::tickAll();
+        HttpPromise::tickAll();
+        EXPECT_EQ(fired, test.expected);
+        promise.resolve(); // gone before its captures are
+        HttpPromise::tickAll();
+    }
+}
+
 TEST_F(HttpPromiseTest, TheProgressReporterFollowsTheDownloadAndNeverAborts)
 {
     HttpPromise& promise = make();

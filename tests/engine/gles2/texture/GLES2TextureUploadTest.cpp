@@ -225,3 +225,65 @@ TEST_F(GLES2TextureUpload, SubRectUpdatesRebuildTheMipLevelsWhenTheTextureIsNext
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(int(smallest[c]), int(expected[c]), 1) << "channel " << c;
 }
+
+// A synchronous creation converts the caller's pixels band by band as they go to GL: every row,
+// the last short band included, arrives converted, for the swapped and the expanded formats.
+TEST_F(GLES2TextureUpload, SynchronousCreationConvertsEveryRowOfTheCallersPixels)
+{
+    struct Case
+    {
+        PixelFormat format;
+        std::uint32_t width;
+        std::uint32_t height;
+    } cases[] = {{PF_RGBA8_UNORM, 256, 600}, {PF_R8_UNORM, 300, 1000}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(int(test.format));
+        const std::uint32_t bytesPerPixel = test.format == PF_R8_UNORM ? 1 : 4;
+        Buffer data(test.width * test.height * bytesPerPixel);
+        for (std::uint32_t i = 0; i < data.getSize(); ++i)
+            data.getData()[i] = std::uint8_t(i * 7 + i / 997);
+        std::vector<std::uint8_t> expected;
+        for (std::uint32_t pixel = 0; pixel < test.width * test.height; ++pixel)
+        {
+            const std::uint8_t* p = data.getData() + pixel * bytesPerPixel;
+            if (bytesPerPixel == 1)
+                expected.insert(expected.end(), {p[0], p[0], p[0], 255});
+            else
+                expected.insert(expected.end(), {p[2], p[1], p[0], p[3]});
+        }
+        Texture* texture = manager().createManual("bands", Texture::TT_2D, test.format, 6, test.width, test.height,
+                                                  1, 1, data, true);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(texture->isCreatedOnDevice());
+        EXPECT_EQ(readBack(*texture), expected);
+        manager().destroyTexture(texture);
+    }
+}
+
+// Creation reads its pixels blue first, as images decode; an update takes them red first, as GL
+// does (every caller updates with red-first pixels): one colour given in each order makes one
+// uniform texture.
+TEST_F(GLES2TextureUpload, CreationTakesDecodedOrderAndUpdatesTakeGLOrder)
+{
+    const std::vector<std::uint8_t> redFirst = {200, 40, 10, 255};
+    const std::vector<std::uint8_t> blueFirst = {10, 40, 200, 255};
+    Buffer created(4 * 4 * 4);
+    for (std::uint32_t i = 0; i < 16; ++i)
+        std::memcpy(created.getData() + i * 4, blueFirst.data(), 4);
+    Texture* texture =
+        manager().createManual("orders", Texture::TT_2D, PF_RGBA8_UNORM, 6, 4, 4, 1, 1, created, true);
+    ASSERT_NE(texture, nullptr);
+    std::vector<std::uint8_t> quarter;
+    for (int i = 0; i < 4; ++i)
+        quarter.insert(quarter.end(), redFirst.begin(), redFirst.end());
+    PixelBox middle(2, 2, 1, PF_RGBA8_UNORM);
+    middle.left = middle.top = 1;
+    middle.right = middle.bottom = 3;
+    ASSERT_TRUE(texture->updateSubRect(0, middle, quarter.data(), false));
+    std::vector<std::uint8_t> expected;
+    for (int i = 0; i < 16; ++i)
+        expected.insert(expected.end(), redFirst.begin(), redFirst.end());
+    EXPECT_EQ(readBack(*texture), expected);
+    manager().destroyTexture(texture);
+}
