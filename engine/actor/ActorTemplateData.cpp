@@ -145,6 +145,27 @@ std::uint64_t prefixParity(std::uint64_t bits)
 // The bits above bit i.
 std::uint64_t bitsAbove(unsigned i) { return i >= 63 ? 0 : ~0ull << (i + 1); }
 
+// What a '<' outside tags does to the count; for markup the parser skips (Skips), resume is set
+// to the byte after it.
+enum class Opening { Closes, Opens, Skips, TooDeep, EndsText };
+Opening countOpening(const char* p, std::size_t& depth, std::size_t maxDepth, const char*& resume)
+{
+    if (p[1] == '/')
+    {
+        depth -= depth != 0 ? 1 : 0;
+        return Opening::Closes;
+    }
+    if (p[1] == '!' || p[1] == '?')
+    {
+        const char* last = endOfSkippedMarkup(p);
+        if (last == nullptr)
+            return Opening::EndsText;
+        resume = last + 1;
+        return Opening::Skips;
+    }
+    return ++depth > maxDepth ? Opening::TooDeep : Opening::Opens;
+}
+
 // Whether no element of the text opens deeper than maxDepth, counted as the parser nests them:
 // what it skips is skipped alike and quoted attribute values are passed over whole. The parser
 // ends at the first zero byte, and so does the count.
@@ -179,23 +200,14 @@ bool nestingWithin(const char* text, std::size_t maxDepth)
                     if (openings == 0)
                         break;
                     const unsigned i = static_cast<unsigned>(__builtin_ctzll(openings));
-                    const char* p = block + i;
                     pending = bitsAbove(i);
-                    if (p[1] == '/')
-                    {
-                        depth -= depth != 0 ? 1 : 0;
+                    const Opening opening = countOpening(block + i, depth, maxDepth, resume);
+                    if (opening == Opening::Closes)
                         continue;
-                    }
-                    if (p[1] == '!' || p[1] == '?')
-                    {
-                        p = endOfSkippedMarkup(p);
-                        if (p == nullptr)
-                            return true;
-                        resume = p + 1;
+                    if (opening == Opening::Skips)
                         break;
-                    }
-                    if (++depth > maxDepth)
-                        return false;
+                    if (opening != Opening::Opens)
+                        return opening == Opening::EndsText;
                     place = Place::Tag;
                     flip = (parity >> i) & 1 ? ~0ull : 0ull;
                     continue;
@@ -223,21 +235,13 @@ bool nestingWithin(const char* text, std::size_t maxDepth)
                 {
                     if (*p != '<')
                         continue;
-                    if (p[1] == '/')
-                    {
-                        depth -= depth != 0 ? 1 : 0;
+                    const Opening opening = countOpening(p, depth, maxDepth, resume);
+                    if (opening == Opening::Closes)
                         continue;
-                    }
-                    if (p[1] == '!' || p[1] == '?')
-                    {
-                        p = endOfSkippedMarkup(p);
-                        if (p == nullptr)
-                            return true;
-                        resume = p + 1;
+                    if (opening == Opening::Skips)
                         break;
-                    }
-                    if (++depth > maxDepth)
-                        return false;
+                    if (opening != Opening::Opens)
+                        return opening == Opening::EndsText;
                     place = Place::Tag;
                 }
                 else if (place == Place::Tag)
