@@ -11,13 +11,33 @@ namespace ZEPH::ActorTemplateValues
 namespace
 {
 
-// Split at every '-', empty fields skipped; past 300 splits the rest is the last field.
+// Split at every '-', empty fields skipped; past 300 splits the rest is the last field (as
+// StringUtil::Split with those arguments, leading dashes counting as a split), each field read as
+// an int. Read in place: the fields are never copied out.
 std::vector<std::int32_t> blendBonesOf(const XmlAttribute* a)
 {
+    constexpr unsigned maxSplits = 300;
+    const std::string_view text = viewOf(a);
     std::vector<std::int32_t> bones;
-    for (const String& field : StringUtil::Split(textOf(a), "-", 300))
-        bones.push_back(intOf(std::string_view(field.data(), field.size())));
-    return bones;
+    if (text.empty())
+        return bones;
+    std::size_t start = 0;
+    for (unsigned splits = 0;; ++splits)
+    {
+        const std::size_t delimiter = start >= text.size() ? std::string_view::npos : text.find('-', start);
+        if (delimiter != start)
+        {
+            if (delimiter == std::string_view::npos || splits == maxSplits)
+            {
+                bones.push_back(intOf(text.substr(start)));
+                return bones;
+            }
+            bones.push_back(intOf(text.substr(start, delimiter - start)));
+        }
+        if (delimiter == std::string_view::npos)
+            return bones;
+        start = text.find_first_not_of('-', delimiter + 1);
+    }
 }
 
 void readEvent(ActorTemplateRecords::AnimationInfo& r, std::string_view n, const XmlAttribute* a)
