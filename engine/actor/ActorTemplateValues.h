@@ -124,7 +124,9 @@ inline bool shortDecimalOf(std::string_view text, float& value)
     // More than seven digits may have wrapped the sum; the caller reads those another way.
     if (p != end || count > 7)
         return false;
-    const float magnitude = float(digits) / powersOfTen[fractionDigits];
+    // A whole number is exact as it is: the division, whose latency the reader waits for, is
+    // left out.
+    const float magnitude = fractionDigits == 0 ? float(digits) : float(digits) / powersOfTen[fractionDigits];
     value = negative ? -magnitude : magnitude;
     return true;
 }
