@@ -86,16 +86,10 @@ const char* endOfSkippedMarkup(const char* markup)
     return p;
 }
 
-// Bit i of each set where the byte at p + i is that character. Bytes from end on count as none.
-struct MarkupMasks
-{
-    std::uint64_t opening = 0;
-    std::uint64_t closing = 0;
-    std::uint64_t doubleQuote = 0;
-    std::uint64_t singleQuote = 0;
-};
-
-MarkupMasks markupMasks(const char* p, const char* end)
+// Bit i set where the byte at p + i is one the nesting count looks at: '<', '>' or a quote.
+// Bytes from end on count as none. Sixty-four bytes at once: a search per quoted value, whose
+// lengths vary, mispredicts its every end; a walk over set bits follows the markup's pattern.
+std::uint64_t markupMask(const char* p, const char* end)
 {
     char tail[64];
     if (end - p < 64)
@@ -104,76 +98,33 @@ MarkupMasks markupMasks(const char* p, const char* end)
         std::memcpy(tail, p, static_cast<std::size_t>(end - p));
         p = tail;
     }
-    MarkupMasks masks;
+    std::uint64_t mask = 0;
 #if defined(__SSE2__)
+    const __m128i opening = _mm_set1_epi8('<');
+    const __m128i closing = _mm_set1_epi8('>');
+    const __m128i doubleQuote = _mm_set1_epi8('"');
+    const __m128i singleQuote = _mm_set1_epi8('\'');
     for (int part = 0; part < 4; ++part)
     {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part * 16));
-        const auto bits = [&](char wanted) {
-            const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(wanted)));
-            return static_cast<std::uint64_t>(static_cast<unsigned>(hits)) << (part * 16);
-        };
-        masks.opening |= bits('<');
-        masks.closing |= bits('>');
-        masks.doubleQuote |= bits('"');
-        masks.singleQuote |= bits('\'');
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, opening), _mm_cmpeq_epi8(block, closing)),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, doubleQuote), _mm_cmpeq_epi8(block, singleQuote)));
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (part * 16);
     }
 #else
     for (int i = 0; i < 64; ++i)
     {
-        masks.opening |= static_cast<std::uint64_t>(p[i] == '<') << i;
-        masks.closing |= static_cast<std::uint64_t>(p[i] == '>') << i;
-        masks.doubleQuote |= static_cast<std::uint64_t>(p[i] == '"') << i;
-        masks.singleQuote |= static_cast<std::uint64_t>(p[i] == '\'') << i;
+        const char c = p[i];
+        mask |= static_cast<std::uint64_t>(c == '<' || c == '>' || c == '"' || c == '\'') << i;
     }
 #endif
-    return masks;
-}
-
-// Bit i set where an odd number of bits 0..i are set.
-std::uint64_t prefixParity(std::uint64_t bits)
-{
-    bits ^= bits << 1;
-    bits ^= bits << 2;
-    bits ^= bits << 4;
-    bits ^= bits << 8;
-    bits ^= bits << 16;
-    bits ^= bits << 32;
-    return bits;
-}
-
-// The bits above bit i.
-std::uint64_t bitsAbove(unsigned i) { return i >= 63 ? 0 : ~0ull << (i + 1); }
-
-// What a '<' outside tags does to the count; for markup the parser skips (Skips), resume is set
-// to the byte after it.
-enum class Opening { Closes, Opens, Skips, TooDeep, EndsText };
-Opening countOpening(const char* p, std::size_t& depth, std::size_t maxDepth, const char*& resume)
-{
-    if (p[1] == '/')
-    {
-        depth -= depth != 0 ? 1 : 0;
-        return Opening::Closes;
-    }
-    if (p[1] == '!' || p[1] == '?')
-    {
-        const char* last = endOfSkippedMarkup(p);
-        if (last == nullptr)
-            return Opening::EndsText;
-        resume = last + 1;
-        return Opening::Skips;
-    }
-    return ++depth > maxDepth ? Opening::TooDeep : Opening::Opens;
+    return mask;
 }
 
 // Whether no element of the text opens deeper than maxDepth, counted as the parser nests them:
 // what it skips is skipped alike and quoted attribute values are passed over whole. The parser
 // ends at the first zero byte, and so does the count.
-//
-// Sixty-four bytes at once. Where a block holds no single quote, the parity of the double quotes
-// before each '>' of a tag tells whether it is inside a value, so a tag costs two steps (its '<'
-// and its '>') whatever its attributes: a step per quoted value, whose lengths vary, mispredicts
-// its every end. A block with a single quote is walked quote by quote.
 bool nestingWithin(const char* text, std::size_t maxDepth)
 {
     enum class Place { Text, Tag, DoubleQuoted, SingleQuoted };
@@ -181,89 +132,61 @@ bool nestingWithin(const char* text, std::size_t maxDepth)
     std::size_t depth = 0;
     Place place = Place::Text;
     const char* block = text;
-    while (block < end)
+    std::uint64_t mask = block < end ? markupMask(block, end) : 0;
+    for (;;)
     {
-        const MarkupMasks masks = markupMasks(block, end);
-        std::uint64_t pending = ~0ull;
-        // Set when the block was left for the markup the parser skips.
-        const char* resume = nullptr;
-        if (masks.singleQuote == 0 && place != Place::SingleQuoted)
+        while (mask == 0)
         {
-            const std::uint64_t parity = prefixParity(masks.doubleQuote);
-            // Inside a value where (parity ^ flip) is set.
-            std::uint64_t flip = place == Place::DoubleQuoted ? ~0ull : 0ull;
-            for (;;)
+            block += 64;
+            if (block >= end)
+                return true;
+            mask = markupMask(block, end);
+        }
+        const char* p = block + __builtin_ctzll(mask);
+        mask &= mask - 1;
+        switch (place)
+        {
+        case Place::Text:
+            if (*p != '<')
+                break;
+            if (p[1] == '/')
             {
-                if (place == Place::Text)
-                {
-                    const std::uint64_t openings = masks.opening & pending;
-                    if (openings == 0)
-                        break;
-                    const unsigned i = static_cast<unsigned>(__builtin_ctzll(openings));
-                    pending = bitsAbove(i);
-                    const Opening opening = countOpening(block + i, depth, maxDepth, resume);
-                    if (opening == Opening::Closes)
-                        continue;
-                    if (opening == Opening::Skips)
-                        break;
-                    if (opening != Opening::Opens)
-                        return opening == Opening::EndsText;
-                    place = Place::Tag;
-                    flip = (parity >> i) & 1 ? ~0ull : 0ull;
-                    continue;
-                }
-                const std::uint64_t ends = masks.closing & ~(parity ^ flip) & pending;
-                if (ends == 0)
-                {
-                    place = ((parity ^ flip) >> 63) != 0 ? Place::DoubleQuoted : Place::Tag;
-                    break;
-                }
-                const unsigned i = static_cast<unsigned>(__builtin_ctzll(ends));
-                if (block[static_cast<std::ptrdiff_t>(i) - 1] == '/')
+                depth -= depth != 0 ? 1 : 0;
+                break;
+            }
+            if (p[1] == '!' || p[1] == '?')
+            {
+                p = endOfSkippedMarkup(p);
+                if (p == nullptr || p + 1 >= end)
+                    return true;
+                block = p + 1;
+                mask = markupMask(block, end);
+                break;
+            }
+            if (++depth > maxDepth)
+                return false;
+            place = Place::Tag;
+            break;
+        case Place::Tag:
+            if (*p == '"')
+                place = Place::DoubleQuoted;
+            else if (*p == '\'')
+                place = Place::SingleQuoted;
+            else if (*p == '>')
+            {
+                if (p[-1] == '/')
                     --depth;
                 place = Place::Text;
-                pending = bitsAbove(i);
             }
+            break;
+        case Place::DoubleQuoted:
+            place = *p == '"' ? Place::Tag : place;
+            break;
+        case Place::SingleQuoted:
+            place = *p == '\'' ? Place::Tag : place;
+            break;
         }
-        else
-        {
-            for (std::uint64_t hits = masks.opening | masks.closing | masks.doubleQuote | masks.singleQuote;
-                 hits != 0; hits &= hits - 1)
-            {
-                const char* p = block + __builtin_ctzll(hits);
-                if (place == Place::Text)
-                {
-                    if (*p != '<')
-                        continue;
-                    const Opening opening = countOpening(p, depth, maxDepth, resume);
-                    if (opening == Opening::Closes)
-                        continue;
-                    if (opening == Opening::Skips)
-                        break;
-                    if (opening != Opening::Opens)
-                        return opening == Opening::EndsText;
-                    place = Place::Tag;
-                }
-                else if (place == Place::Tag)
-                {
-                    if (*p == '"')
-                        place = Place::DoubleQuoted;
-                    else if (*p == '\'')
-                        place = Place::SingleQuoted;
-                    else if (*p == '>')
-                    {
-                        if (p[-1] == '/')
-                            --depth;
-                        place = Place::Text;
-                    }
-                }
-                else if (*p == (place == Place::DoubleQuoted ? '"' : '\''))
-                    place = Place::Tag;
-            }
-        }
-        block = resume != nullptr ? resume : block + 64;
     }
-    return true;
 }
 }
 
