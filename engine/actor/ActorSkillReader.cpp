@@ -11,18 +11,38 @@ namespace ZEPH::ActorTemplateValues
 namespace
 {
 
-// Split at every '-', empty fields skipped; past 300 splits the rest is the last field.
+// Split at every '-', empty fields skipped; past 300 splits the rest is the last field (as
+// StringUtil::Split with those arguments, leading dashes counting as a split), each field read as
+// an int. Read in place: the fields are never copied out.
 std::vector<std::int32_t> blendBonesOf(const XmlAttribute* a)
 {
+    constexpr unsigned maxSplits = 300;
+    const std::string_view text = viewOf(a);
     std::vector<std::int32_t> bones;
-    for (const String& field : StringUtil::Split(textOf(a), "-", 300))
-        bones.push_back(intOf(std::string_view(field.data(), field.size())));
-    return bones;
+    if (text.empty())
+        return bones;
+    std::size_t start = 0;
+    for (unsigned splits = 0;; ++splits)
+    {
+        const std::size_t delimiter = start >= text.size() ? std::string_view::npos : text.find('-', start);
+        if (delimiter != start)
+        {
+            if (delimiter == std::string_view::npos || splits == maxSplits)
+            {
+                bones.push_back(intOf(text.substr(start)));
+                return bones;
+            }
+            bones.push_back(intOf(text.substr(start, delimiter - start)));
+        }
+        if (delimiter == std::string_view::npos)
+            return bones;
+        start = text.find_first_not_of('-', delimiter + 1);
+    }
 }
 
 void readEvent(ActorTemplateRecords::AnimationInfo& r, std::string_view n, const XmlAttribute* a)
 {
-    if (n == "AnimBlendBones")
+    if (sameName(n, "AnimBlendBones"))
     {
         r.AnimBlendBones = blendBonesOf(a);
         return;
@@ -42,7 +62,7 @@ void readEvent(ActorTemplateRecords::AttackEvent& r, std::string_view n, const X
 
 void readEvent(ActorTemplateRecords::CameraShake& r, std::string_view n, const XmlAttribute* a)
 {
-    if (n == "ShakeType")
+    if (sameName(n, "ShakeType"))
     {
         std::int32_t type = 0;
         convert(a, type);
@@ -130,10 +150,10 @@ void readEventInto(Record& record, const XmlNode* element)
 
 // A new record with the defaults at the end of the list, then the element's attributes into it;
 // true when the element was of that kind.
-template <typename Record>
-bool appendIf(std::string_view name, std::string_view expected, const XmlNode* element, std::vector<Record>& list)
+template <std::size_t N, typename Record>
+bool appendIf(std::string_view name, const char (&expected)[N], const XmlNode* element, std::vector<Record>& list)
 {
-    if (name != expected)
+    if (!sameName(name, expected))
         return false;
     readEventInto(list.emplace_back(), element);
     return true;
@@ -142,18 +162,18 @@ bool appendIf(std::string_view name, std::string_view expected, const XmlNode* e
 void readSkillEvent(ActorTemplateRecords::Skill& skill, const XmlNode* element)
 {
     const std::string_view name = nameOf(element);
-    if (name == "Animation")
+    if (sameName(name, "Animation"))
     {
         ActorTemplateRecords::AnimationInfo animation;
         readEventInto(animation, element);
         skill.Animations.try_emplace(animation.Name, std::move(animation));
     }
-    else if (name == "Effect")
+    else if (sameName(name, "Effect"))
     {
         if (std::unique_ptr<ActorTemplateRecords::ActorEffect> effect = ActorTemplateData::ParseEffect(element))
             skill.Effects.push_back(std::move(effect));
     }
-    else if (name == "ActorScaleChange")
+    else if (sameName(name, "ActorScaleChange"))
     {
         auto change = std::make_unique<ActorTemplateRecords::ActorScaleChange>();
         readEventInto(*change, element);
@@ -181,14 +201,14 @@ void readSkill(const XmlNode* element, ActorTemplateRecords::SkillMap& target)
     for (const XmlAttribute* a = element->first_attribute(); a != nullptr; a = a->next_attribute())
     {
         const std::string_view attribute = nameOf(a);
-        if (attribute == "Name")
+        if (sameName(attribute, "Name"))
         {
             convert(a, name);
             // An empty name ends the attributes; the skill is dropped below.
             if (name.empty())
                 break;
         }
-        else if (attribute == "TextMode")
+        else if (sameName(attribute, "TextMode"))
         {
             std::int32_t mode = 0;
             convert(a, mode);
@@ -221,7 +241,7 @@ bool ActorTemplateData::ParseSkills(const XmlNode* element, Extension* extension
         SkillMap& target = extension != nullptr ? extension->Skills : OwnSkills;
         for (const XmlNode* child = firstChildElement(element); child != nullptr; child = nextSiblingElement(child))
         {
-            if (nameOf(child) == "Skill")
+            if (sameName(nameOf(child), "Skill"))
                 readSkill(child, target);
         }
         return true;

@@ -45,11 +45,11 @@ void readSkinAttribute(ActorTemplateData::Skin& skin, std::string_view name, con
 template <typename Record>
 bool readPlacementValue(Record& record, std::string_view name, const XmlAttribute* a)
 {
-    if (name == "Position_X")
+    if (sameName(name, "Position_X"))
         return convert(a, record.Position.x), true;
-    if (name == "Position_Y")
+    if (sameName(name, "Position_Y"))
         return convert(a, record.Position.y), true;
-    if (name == "Position_Z")
+    if (sameName(name, "Position_Z"))
         return convert(a, record.Position.z), true;
     return readIf(name, "FileName", a, record.FileName) || readIf(name, "SocketName", a, record.SocketName) ||
            readIf(name, "yaw", a, record.Yaw) || readIf(name, "pitch", a, record.Pitch) ||
@@ -100,7 +100,7 @@ std::unique_ptr<ActorTemplateData::StaticMesh> ActorTemplateData::ParseStaticMes
     {
         const std::string_view name = nameOf(child);
         const XmlAttribute* value = valueAttribute(child);
-        if (name != "AO_SpecialUVNum")
+        if (!sameName(name, "AO_SpecialUVNum"))
         {
             if (value != nullptr)
                 readStaticMeshValue(*mesh, name, value);
@@ -136,7 +136,7 @@ void ActorTemplateData::readBodyPart(const XmlNode* element, BodyPartMap& target
     for (const XmlNode* child = firstChildElement(element); child != nullptr; child = nextSiblingElement(child))
     {
         const std::string_view name = nameOf(child);
-        if (name == "Skin")
+        if (sameName(name, "Skin"))
         {
             auto& skin = part->Skins.emplace_back(std::make_unique<Skin>());
             skin->Id = NextRecordId();
@@ -144,7 +144,7 @@ void ActorTemplateData::readBodyPart(const XmlNode* element, BodyPartMap& target
                 readSkinAttribute(*skin, attribute, a);
             });
         }
-        else if (name == "Effect")
+        else if (sameName(name, "Effect"))
         {
             std::unique_ptr<ActorEffect> effect = ParseEffect(child);
             if (effect == nullptr)
@@ -154,7 +154,7 @@ void ActorTemplateData::readBodyPart(const XmlNode* element, BodyPartMap& target
             effect->Times = -1;
             part->Effects.push_back(std::move(effect));
         }
-        else if (name == "StaticMesh")
+        else if (sameName(name, "StaticMesh"))
         {
             std::unique_ptr<StaticMesh> mesh = ParseStaticMesh(child);
             if (mesh == nullptr)
@@ -175,7 +175,7 @@ bool ActorTemplateData::ParseBodyParts(const XmlNode* element, Extension* extens
         BodyPartMap& target = extension != nullptr ? extension->BodyParts : OwnBodyParts;
         for (const XmlNode* child = firstChildElement(element); child != nullptr; child = nextSiblingElement(child))
         {
-            if (nameOf(child) == "BodyPart")
+            if (sameName(nameOf(child), "BodyPart"))
                 readBodyPart(child, target);
         }
         return true;
@@ -195,10 +195,10 @@ bool ActorTemplateData::ParseAnims(const XmlNode* element, Extension* extension)
         ActorNameIndex<AnimList> names(target);
         for (const XmlNode* child = firstChildElement(element); child != nullptr; child = nextSiblingElement(child))
         {
-            if (nameOf(child) != "Anim")
+            if (!sameName(nameOf(child), "Anim"))
                 continue;
             forEachAttribute(child, [&](std::string_view name, const XmlAttribute* a) {
-                if (name != "Name")
+                if (!sameName(name, "Name"))
                     return;
                 names.appendMissing(textOf(a));
             });
@@ -215,12 +215,12 @@ void ActorTemplateData::readRootAttributes(const XmlNode* root)
 {
     using namespace ActorTemplateValues;
     forEachAttribute(root, [&](std::string_view name, const XmlAttribute* a) {
-        if (name == "templateType")
+        if (sameName(name, "templateType"))
         {
-            TemplateType = std::string_view(a->value(), a->value_size()) == "all" ? "all" : "gun";
+            TemplateType = sameName(std::string_view(a->value(), a->value_size()), "all") ? "all" : "gun";
             return;
         }
-        if (name == "Skeleton")
+        if (sameName(name, "Skeleton"))
         {
             convert(a, Skeleton);
             HasSkeleton = !Skeleton.empty();
@@ -254,13 +254,13 @@ bool ActorTemplateData::ParseRoot(const XmlNode* root)
              child = nextSiblingElement(child))
         {
             const std::string_view name = nameOf(child);
-            if (name == "BodyParts")
+            if (sameName(name, "BodyParts"))
                 parsed = ParseBodyParts(child);
-            else if (name == "Skills")
+            else if (sameName(name, "Skills"))
                 parsed = ParseSkills(child);
-            else if (name == "Anims")
+            else if (sameName(name, "Anims"))
                 parsed = ParseAnims(child);
-            else if (name == "SubActors")
+            else if (sameName(name, "SubActors"))
             {
                 // Whatever the child's and its first attribute's names; a child without one is
                 // ignored.

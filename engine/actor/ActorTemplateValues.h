@@ -28,6 +28,15 @@ inline std::string_view nameOf(const XmlNode* node) { return {node->name(), node
 inline std::string_view nameOf(const XmlAttribute* attribute) { return {attribute->name(), attribute->name_size()}; }
 inline String textOf(const XmlAttribute* attribute) { return String(attribute->value(), attribute->value_size()); }
 
+// Whether the text is the literal. Most candidates differ in length; the expected name is a
+// literal, whose length is known where this compiles, so the comparison of the rest is a few
+// loads instead of a call.
+template <std::size_t N>
+bool sameName(std::string_view name, const char (&expected)[N])
+{
+    return name.size() == N - 1 && std::memcmp(name.data(), expected, N - 1) == 0;
+}
+
 // Element children only: text inside an element makes data nodes beside them.
 inline const XmlNode* firstChildElement(const XmlNode* parent)
 {
@@ -51,7 +60,7 @@ inline const XmlAttribute* valueAttribute(const XmlNode* element)
     for (const XmlAttribute* attribute = element->first_attribute(); attribute != nullptr;
          attribute = attribute->next_attribute())
     {
-        if (nameOf(attribute) == "value")
+        if (sameName(nameOf(attribute), "value"))
             return attribute;
     }
     return nullptr;
@@ -88,26 +97,36 @@ inline bool isPlainDecimal(std::string_view text, bool fraction, std::size_t max
 inline bool shortDecimalOf(std::string_view text, float& value)
 {
     static constexpr float powersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
-    const bool negative = !text.empty() && text[0] == '-';
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    p += negative ? 1 : 0;
+    // The integer digits, then the fraction's: one loop each, with no test of the character
+    // beyond "is it a digit".
     std::uint32_t digits = 0;
-    int count = 0;
-    int fractionDigits = -1;
-    for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (c == '.' && fractionDigits < 0 && count != 0)
-        {
-            fractionDigits = 0;
-            continue;
-        }
-        if (c < '0' || c > '9' || ++count > 7)
-            return false;
-        digits = digits * 10 + std::uint32_t(c - '0');
-        fractionDigits += fractionDigits >= 0 ? 1 : 0;
-    }
-    if (count == 0 || fractionDigits == 0)
+    const char* const integerStart = p;
+    for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+        digits = digits * 10 + std::uint32_t(*p - '0');
+    std::ptrdiff_t count = p - integerStart;
+    if (count == 0)
         return false;
-    const float magnitude = float(digits) / powersOfTen[fractionDigits > 0 ? fractionDigits : 0];
+    std::ptrdiff_t fractionDigits = 0;
+    if (p != end && *p == '.')
+    {
+        const char* const fractionStart = ++p;
+        for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+            digits = digits * 10 + std::uint32_t(*p - '0');
+        fractionDigits = p - fractionStart;
+        if (fractionDigits == 0)
+            return false;
+        count += fractionDigits;
+    }
+    // More than seven digits may have wrapped the sum; the caller reads those another way.
+    if (p != end || count > 7)
+        return false;
+    // A whole number is exact as it is: the division, whose latency the reader waits for, is
+    // left out.
+    const float magnitude = fractionDigits == 0 ? float(digits) : float(digits) / powersOfTen[fractionDigits];
     value = negative ? -magnitude : magnitude;
     return true;
 }
@@ -167,9 +186,9 @@ inline void convert(const XmlAttribute* attribute, std::int32_t& value) { value 
 inline void convert(const XmlAttribute* attribute, bool& value)
 {
     const std::string_view text = viewOf(attribute);
-    if (text == "true" || text == "1")
+    if (sameName(text, "true") || sameName(text, "1"))
         value = true;
-    else if (text == "false" || text == "0")
+    else if (sameName(text, "false") || sameName(text, "0"))
         value = false;
     else
         value = StringUtil::ParseBool(textOf(attribute), false);
@@ -196,14 +215,6 @@ inline void convert(const XmlAttribute* attribute, Color& value)
 }
 
 // Converts into the member when the name is the expected one; true when it was.
-// Most candidates differ in length; the expected name is a literal, whose length is known where
-// this compiles, so the comparison of the rest is a few loads instead of a call.
-template <std::size_t N>
-bool sameName(std::string_view name, const char (&expected)[N])
-{
-    return name.size() == N - 1 && std::memcmp(name.data(), expected, N - 1) == 0;
-}
-
 template <std::size_t N, typename T>
 bool readIf(std::string_view name, const char (&expected)[N], const XmlAttribute* attribute, T& member)
 {

@@ -73,6 +73,18 @@ std::uint32_t granuleOf(std::uint64_t size)
     return size <= MallocBinned::DefaultAlignment ? 1 : static_cast<std::uint32_t>((size + 15) >> 4);
 }
 
+// The first class the threads keep whose blocks meet the alignment (a power of two of at least 16)
+// from the granule's own class on; ThreadBlockCache::ClassCount when none does. A block of a
+// class lies at a multiple of the block size from its page-aligned pool, so a block size that is
+// a multiple of the alignment meets it. Every class from 16 bytes on is a multiple of 16.
+std::uint32_t cachedClassFor(std::uint32_t granule, std::uint32_t alignment)
+{
+    std::uint32_t classNumber = CachedClassByGranule[granule];
+    while (classNumber < ThreadBlockCache::ClassCount && (BlockSizes[classNumber] & (alignment - 1)) != 0)
+        ++classNumber;
+    return classNumber;
+}
+
 // Blocks a thread may keep of each class; an empty stack is refilled with half of it, and an
 // overfull one gives half back.
 constexpr auto StackCapacity = []
@@ -215,14 +227,16 @@ inline ThreadBlockCache* MallocBinned::threadCache()
 
 void* MallocBinned::Malloc(std::uint64_t size, std::uint32_t alignment)
 {
-    if (size <= ThreadCachedSizeLimit && alignment <= DefaultAlignment)
+    if (size <= ThreadCachedSizeLimit && alignment <= ThreadCachedSizeLimit)
     {
-        if (ThreadBlockCache* cache = threadCache())
+        const std::uint32_t granule = granuleOf(size);
+        const std::uint32_t classNumber = cachedClassFor(granule, effectiveAlignment(alignment));
+        ThreadBlockCache* cache = classNumber < ThreadBlockCache::ClassCount ? threadCache() : nullptr;
+        if (cache != nullptr)
         {
-            const std::uint32_t granule = granuleOf(size);
-            const std::uint32_t classNumber = CachedClassByGranule[granule];
             CachedBlockStack& stack = cache->stacks[classNumber];
-            void* block = stack.empty() ? refill(stack, classNumber, granule * 16) : stack.pop();
+            const std::uint32_t recordedIndex = alignment <= DefaultAlignment ? granule * 16 : BlockSizes[classNumber];
+            void* block = stack.empty() ? refill(stack, classNumber, recordedIndex) : stack.pop();
             SanitizerPoisoning::unpoison(block, block != nullptr ? size : 0);
             return block;
         }

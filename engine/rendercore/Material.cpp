@@ -39,13 +39,16 @@ Material::Material(const String& name) : m_strName(name) { makeDefaultStates(); 
 
 Material::Material(std::int32_t, const String& name) : m_strName(name) {}
 
-Material::Material(const Material& source)
-    : RefCounted(), AllocatedObject(), ResourceDownload(), LifetimeDebuggable(), m_params(source.m_params),
-      m_pShaderProgram(source.m_pShaderProgram), m_pBoundProgram(source.m_pShaderProgram),
-      m_strName(source.m_strName), m_nRenderLevel(source.m_nRenderLevel), renderQueue(source.renderQueue),
+Material::Material(const Material& source) : Material(source, 0) {}
+
+Material::Material(const Material& source, std::size_t paramRoom)
+    : RefCounted(), AllocatedObject(), ResourceDownload(), LifetimeDebuggable(), m_pShaderProgram(source.m_pShaderProgram),
+      m_pBoundProgram(source.m_pShaderProgram), m_strName(source.m_strName), m_nRenderLevel(source.m_nRenderLevel), renderQueue(source.renderQueue),
       textureIndex(source.textureIndex), color(source.color), materialFile(source.materialFile),
       renderType(source.renderType), m_pModelEntity(source.m_pModelEntity), uiActor(source.uiActor)
 {
+    m_params.reserve(source.m_params.size() + paramRoom);
+    m_params.insert(m_params.end(), source.m_params.begin(), source.m_params.end());
     if (Renderer* renderer = Renderer::current())
     {
         if (source.m_pBlendState)
@@ -106,7 +109,7 @@ Ref<Material> Material::create(const String& name) { return Ref<Material>(new Ma
 
 Ref<Material> Material::clone(const String& name)
 {
-    Ref<Material> copy(new Material(*this));
+    Ref<Material> copy(new Material(*this, sceneParamCount()));
     copy->m_strName = name;
     copy->setupShaderParams();
     return copy;

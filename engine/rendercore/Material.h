@@ -191,6 +191,11 @@ public:
     }
 
 protected:
+    // The copy's parameter list has room for paramRoom more entries, so that a clone's scene
+    // parameters do not move the copied ones.
+    Material(const Material& source, std::size_t paramRoom);
+    // The number of scene parameters a set-up appends at the root's current quality level.
+    static std::size_t sceneParamCount();
     // A clone takes its new name before its set-up.
     void rename(const String& name) { m_strName = name; }
 

@@ -9,6 +9,8 @@
 #include "engine/scene/SceneState.h"
 #include "engine/util/StringUtil.h"
 
+#include <algorithm>
+
 namespace ZEPH
 {
 namespace
@@ -43,6 +45,23 @@ RootSources rootSources()
     return sources;
 }
 
+// A literal as a template argument, so that each name below is made into a String once.
+template <std::size_t N>
+struct NameLiteral
+{
+    constexpr NameLiteral(const char (&text)[N]) { std::copy_n(text, N, chars); }
+    char chars[N];
+};
+
+// Each set-up copies the entries' names: a String copied needs neither a length count nor, for
+// the short ones, more than a copy of its inline bytes.
+template <NameLiteral Literal>
+const String& sceneName()
+{
+    static const String s_name(Literal.chars, sizeof(Literal.chars) - 1);
+    return s_name;
+}
+
 // The tags of the programs' index lists of the entries below: one for quality level 0, one for
 // the levels above it, whose entries differ after the common ones.
 constexpr char kLevelZeroListTag = 0;
@@ -60,18 +79,18 @@ public:
     {
     }
 
-    void add(String name, std::uint32_t type, const void* source, std::int32_t count = 1)
+    void add(const String& name, std::uint32_t type, const void* source, std::int32_t count = 1)
     {
         if (m_pIndices == nullptr)
         {
-            m_material.addShaderParam(std::move(name), type, source, count, 0);
+            m_material.addShaderParam(name, type, source, count, 0);
             return;
         }
         if (m_nNext == m_pIndices->size())
             m_pIndices->push_back(m_material.getShaderProgram()->getUniformLocation(name));
-        m_material.addShaderParamAt(std::move(name), (*m_pIndices)[m_nNext++], type, source, count, 0);
+        m_material.addShaderParamAt(name, (*m_pIndices)[m_nNext++], type, source, count, 0);
     }
-    void addUnit(const char* name, std::int32_t unit) { add(name, SPT_TEXTURE, &kTextureUnits[unit]); }
+    void addUnit(const String& name, std::int32_t unit) { add(name, SPT_TEXTURE, &kTextureUnits[unit]); }
 
     // The members of one light, each under the light's prefix.
     void addLight(const String& prefix, const SceneState::PointLight& light, const SceneState::SpotLight* spot,
@@ -104,6 +123,11 @@ private:
 };
 }
 
+std::size_t Material::sceneParamCount()
+{
+    return rootSources().qualityLevel == 0 ? kEntriesAtLevelZero : kEntriesAboveLevelZero;
+}
+
 bool Material::setupShaderParams()
 {
     SceneState* scene = SceneState::current();
@@ -114,59 +138,59 @@ bool Material::setupShaderParams()
     }
     const RootSources root = rootSources();
     SceneState::LightBlock& lights = scene->lights();
-    // Room for every entry at once: a clone's list holds exactly its copied entries.
+    // Room for every entry at once (a clone has it already).
     m_params.reserve(m_params.size() + (root.qualityLevel == 0 ? kEntriesAtLevelZero : kEntriesAboveLevelZero));
     SceneParamWriter params(*this, root.qualityLevel == 0 ? &kLevelZeroListTag : &kAboveLevelZeroListTag);
 
-    params.addUnit("texSampler", 0);
-    params.addUnit("texSampler_noise", 4);
-    params.addUnit("texSampler_depthmap", 1);
-    params.add("viewPos", SPT_VEC3, &Camera::getSharedViewPosition());
-    params.add("fogParam", SPT_VEC4, scene->fog().param, 3);
-    params.add("mainLightDir", SPT_VEC3, lights.mainLightDir);
-    params.add("mainLightColor", SPT_VEC4, lights.mainLightColor);
-    params.add("ambientColor", SPT_VEC4, lights.ambientColor);
-    params.add("ambientStrength", SPT_FLOAT, &lights.ambientStrength);
-    params.add("subLightDir", SPT_VEC3, lights.subLightDir);
-    params.add("subLightColor", SPT_VEC4, lights.subLightColor);
-    params.add("ambient", SPT_VEC4, lights.actorAmbientColor);
-    params.add("useSpecular", SPT_FLOAT, root.specular);
-    params.add("lightSpaceMatrix", SPT_MAT4, scene->shadowMatrices()[0].m);
-    params.addUnit("lightMap", 6);
-    params.add("lightMapIntensity", SPT_FLOAT, &scene->sceneSettings().lightMapIntensity);
+    params.addUnit(sceneName<"texSampler">(), 0);
+    params.addUnit(sceneName<"texSampler_noise">(), 4);
+    params.addUnit(sceneName<"texSampler_depthmap">(), 1);
+    params.add(sceneName<"viewPos">(), SPT_VEC3, &Camera::getSharedViewPosition());
+    params.add(sceneName<"fogParam">(), SPT_VEC4, scene->fog().param, 3);
+    params.add(sceneName<"mainLightDir">(), SPT_VEC3, lights.mainLightDir);
+    params.add(sceneName<"mainLightColor">(), SPT_VEC4, lights.mainLightColor);
+    params.add(sceneName<"ambientColor">(), SPT_VEC4, lights.ambientColor);
+    params.add(sceneName<"ambientStrength">(), SPT_FLOAT, &lights.ambientStrength);
+    params.add(sceneName<"subLightDir">(), SPT_VEC3, lights.subLightDir);
+    params.add(sceneName<"subLightColor">(), SPT_VEC4, lights.subLightColor);
+    params.add(sceneName<"ambient">(), SPT_VEC4, lights.actorAmbientColor);
+    params.add(sceneName<"useSpecular">(), SPT_FLOAT, root.specular);
+    params.add(sceneName<"lightSpaceMatrix">(), SPT_MAT4, scene->shadowMatrices()[0].m);
+    params.addUnit(sceneName<"lightMap">(), 6);
+    params.add(sceneName<"lightMapIntensity">(), SPT_FLOAT, &scene->sceneSettings().lightMapIntensity);
 
     if (root.qualityLevel == 0)
     {
-        params.addUnit("texSampler_01", 2);
-        params.addUnit("texSampler_02", 3);
-        params.addUnit("texSampler_03", 4);
+        params.addUnit(sceneName<"texSampler_01">(), 2);
+        params.addUnit(sceneName<"texSampler_02">(), 3);
+        params.addUnit(sceneName<"texSampler_03">(), 4);
         return true;
     }
 
-    params.add("imageSize", SPT_FLOAT, &scene->shadowImageSizes()[root.shadowTexSizeLevel]);
-    params.add("shadowIntensity", SPT_FLOAT, root.shadowIntensity);
-    params.add("farBounds", SPT_VEC4, scene->shadowCascadeValues());
-    params.addUnit("texSamplerMapArray", 1);
-    params.addUnit("texSampler_reflect", 2);
-    params.addUnit("texSampler_reflect_mask", 3);
-    modifyShaderParam("lightSpaceMatrix", SPT_MAT4, scene->shadowMatrices()[0].m, SceneState::ShadowCascadeCount,
+    params.add(sceneName<"imageSize">(), SPT_FLOAT, &scene->shadowImageSizes()[root.shadowTexSizeLevel]);
+    params.add(sceneName<"shadowIntensity">(), SPT_FLOAT, root.shadowIntensity);
+    params.add(sceneName<"farBounds">(), SPT_VEC4, scene->shadowCascadeValues());
+    params.addUnit(sceneName<"texSamplerMapArray">(), 1);
+    params.addUnit(sceneName<"texSampler_reflect">(), 2);
+    params.addUnit(sceneName<"texSampler_reflect_mask">(), 3);
+    modifyShaderParam(sceneName<"lightSpaceMatrix">(), SPT_MAT4, scene->shadowMatrices()[0].m, SceneState::ShadowCascadeCount,
                       0);
-    params.add("ambientLight.equatorColor", SPT_VEC3, lights.ambientEquatorColor);
-    params.add("ambientLight.skyColor", SPT_VEC3, lights.ambientSkyColor);
-    params.add("ambientLight.intensity", SPT_FLOAT, &lights.ambientLightIntensity);
-    params.add("dirLight.direction", SPT_VEC3, lights.dirLightDir);
-    params.add("dirLight.color", SPT_VEC3, lights.dirLightColor);
-    params.add("dirLight.intensity", SPT_FLOAT, &lights.dirLightIntensity);
+    params.add(sceneName<"ambientLight.equatorColor">(), SPT_VEC3, lights.ambientEquatorColor);
+    params.add(sceneName<"ambientLight.skyColor">(), SPT_VEC3, lights.ambientSkyColor);
+    params.add(sceneName<"ambientLight.intensity">(), SPT_FLOAT, &lights.ambientLightIntensity);
+    params.add(sceneName<"dirLight.direction">(), SPT_VEC3, lights.dirLightDir);
+    params.add(sceneName<"dirLight.color">(), SPT_VEC3, lights.dirLightColor);
+    params.add(sceneName<"dirLight.intensity">(), SPT_FLOAT, &lights.dirLightIntensity);
     for (std::int32_t i = 0; i < 4; ++i)
         params.addLight(StringUtil::Format("pointLights[%d]", i), lights.activePointLights[i], nullptr, nullptr);
     params.addLight(StringUtil::Format("spotLights[%d]", 0), lights.activeSpotLight, &lights.activeSpotLight,
                     nullptr);
     params.addLight(StringUtil::Format("areaLights[%d]", 0), lights.areaLight, &lights.areaLight, &lights.areaLight);
-    params.add("blinn", SPT_INT, &lights.blinn);
-    params.add("hdr", SPT_INT, &lights.hdr);
-    params.add("reinhard", SPT_INT, &lights.reinhard);
-    params.add("exposure", SPT_FLOAT, &lights.exposure);
-    params.add("gamma", SPT_FLOAT, &lights.gamma);
+    params.add(sceneName<"blinn">(), SPT_INT, &lights.blinn);
+    params.add(sceneName<"hdr">(), SPT_INT, &lights.hdr);
+    params.add(sceneName<"reinhard">(), SPT_INT, &lights.reinhard);
+    params.add(sceneName<"exposure">(), SPT_FLOAT, &lights.exposure);
+    params.add(sceneName<"gamma">(), SPT_FLOAT, &lights.gamma);
     return true;
 }
 }

@@ -280,6 +280,27 @@ TEST(ActorTemplateDataSkills, TimesBecomeMillisecondsAsThirtyTwoBitProducts)
     EXPECT_EQ(animations.at("").BeginTime, 0) << "the first of the empty name wins";
 }
 
+// The bone list reads as StringUtil::Split with its 300 splits reads it: empty fields skipped,
+// leading dashes counting as a split, the rest past the last split one field.
+TEST(ActorTemplateDataSkills, BlendBonesSplitAsStringUtilSplits)
+{
+    std::string many;
+    for (int i = 0; i < 305; ++i)
+        many += std::to_string(i) + "-";
+    const std::string lists[] = {"", "-", "---", "3", "-3-4", "3--4-", "3-x-5", " 3 - 4", "-" + many, many};
+    for (const std::string& list : lists)
+    {
+        SCOPED_TRACE(list.substr(0, 20));
+        ActorTemplateData data;
+        ASSERT_TRUE(parseTemplateText(
+            data, "<A><Skills><Skill Name=\"s\"><Animation Name=\"a\" AnimBlendBones=\"" + list + "\"/></Skill></Skills></A>"));
+        std::vector<std::int32_t> expected;
+        for (const String& field : StringUtil::Split(String(list.c_str()), "-", 300))
+            expected.push_back(StringUtil::ParseInt(field, 0));
+        EXPECT_EQ(data.OwnSkills.at("s")->Animations.at("a").AnimBlendBones, expected);
+    }
+}
+
 TEST(ActorTemplateDataSkills, SkillsAndTheirEvents)
 {
     ActorTemplateData data;

@@ -140,6 +140,31 @@ TEST_F(MallocBinned, FreedBlockIsHandedOutAgain)
     m_allocator->Free(keep);
 }
 
+// Over-aligned blocks the threads keep come back from the thread's cache as plain ones do,
+// still aligned: an object made and freed again does not walk its pool to the next block.
+TEST_F(MallocBinned, FreedOverAlignedBlockIsHandedOutAgain)
+{
+    struct Case
+    {
+        std::uint64_t size;
+        std::uint32_t alignment;
+    };
+    const Case cases[] = {{1088, 64}, {100, 128}, {4000, 4096}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "size " << c.size << " alignment " << c.alignment);
+        void* keep = m_allocator->Malloc(c.size, c.alignment);
+        void* first = m_allocator->Malloc(c.size, c.alignment);
+        ASSERT_NE(nullptr, first);
+        m_allocator->Free(first);
+        void* again = m_allocator->Malloc(c.size, c.alignment);
+        EXPECT_EQ(first, again);
+        EXPECT_EQ(0u, address(again) % c.alignment);
+        m_allocator->Free(again);
+        m_allocator->Free(keep);
+    }
+}
+
 TEST_F(MallocBinned, EmptiedPoolGoesToTheCacheAndIsReused)
 {
     void* first = m_allocator->Malloc(2000, 0);
