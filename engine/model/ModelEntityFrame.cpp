@@ -129,7 +129,8 @@ void ModelEntity::updateMatrices(const Matrix4* viewProj)
     }
     m_viewProjMatrix = vp;
     m_drawValues.worldViewProjection = Matrix4::multiply(world, vp);
-    updateBatchTransform(world);
+    if (m_nBatchIndex != -1)
+        updateBatchTransform(world);
 }
 
 void ModelEntity::updateBatchTransform(const Matrix4& world)
@@ -170,6 +171,10 @@ void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transform
 {
     if (m_pMesh == nullptr)
         return;
+    // The queueing that follows reads the first renderable: its line is fetched while the
+    // matrices are made.
+    if (!m_renderables.empty())
+        __builtin_prefetch(m_renderables.front(), 1);
     if (transformOnly)
     {
         if (m_nBatchIndex == -1)
@@ -188,8 +193,10 @@ void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transform
     m_fIgnoreMainLight =
         m_bUseBloom && scene != nullptr && scene->sceneSettings().useBloomToIgnoreMainLight ? 1.0f : 0.0f;
     const std::int32_t subMeshCount = std::int32_t(m_pMesh->getSubMeshCount());
-    for (std::int32_t i = 0; i < subMeshCount; ++i)
-        bindShadowTexture(i);
+    // Only receivers of real shadows bind the shadow texture.
+    if (m_drawValues.shadow > 0.0f)
+        for (std::int32_t i = 0; i < subMeshCount; ++i)
+            bindShadowTexture(i);
     // The same values for every sub-mesh: found once.
     if (subMeshCount > 0)
         updateBakeLight(0);
