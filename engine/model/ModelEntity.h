@@ -378,6 +378,8 @@ protected:
     static constexpr std::int32_t NoiseUnit = 4;
 
     void updateMatrices(const Matrix4* viewProj);
+    // updateMatrices' work, inlined into the frame.
+    void refreshMatrices(const Matrix4* viewProj);
     // Whether the node's world matrix equals the kept copy (Matrix4::equals): the last
     // comparison's answer while the node's matrix version holds, so the copy is not read.
     bool keptWorldMatches(const Matrix4& world, std::uint64_t version);
