@@ -191,10 +191,6 @@ void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transform
 {
     if (m_pMesh == nullptr)
         return;
-    // The queueing that follows reads the first renderable: its line is fetched while the
-    // matrices are made.
-    if (!m_renderables.empty())
-        __builtin_prefetch(m_renderables.front(), 1);
     if (transformOnly)
     {
         if (m_nBatchIndex == -1)
