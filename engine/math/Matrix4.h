@@ -43,8 +43,9 @@ struct Matrix4
     // Element by element: equal, or within 1e-4 absolutely, or within 1e-4 of the smaller magnitude.
     bool equals(const Matrix4& o) const;
 
-    // Inline: the render code multiplies matrices in its hot loops.
-    static Matrix4 multiply(const Matrix4& a, const Matrix4& b)
+    // Always inline: the render code multiplies matrices in its hot loops, and an out-of-line
+    // product returns through a temporary that the caller copies again.
+    [[gnu::always_inline]] static Matrix4 multiply(const Matrix4& a, const Matrix4& b)
     {
         // Built straight into the result (no identity first); each row is a blend of b's rows,
         // which the compiler packs into four-wide vector operations.

@@ -378,6 +378,8 @@ protected:
     static constexpr std::int32_t NoiseUnit = 4;
 
     void updateMatrices(const Matrix4* viewProj);
+    // updateMatrices' work, inlined into the frame.
+    void refreshMatrices(const Matrix4* viewProj);
     // Whether the node's world matrix equals the kept copy (Matrix4::equals): the last
     // comparison's answer while the node's matrix version holds, so the copy is not read.
     bool keptWorldMatches(const Matrix4& world, std::uint64_t version);
@@ -425,9 +427,10 @@ protected:
     void deleteBuiltRenderables();
 
     // What every frame reads and writes, together in the leading five lines of a line-aligned
-    // entity (vtable pointer, node, renderables and flags; the view-projection copy; the first
-    // draw values): updateFrame and addToRenderQueue touch those lines of each entity, not one
-    // for every member.
+    // entity (vtable pointer, node, renderables and flags in two; the view-projection copy; the
+    // first draw values): updateFrame and addToRenderQueue touch those lines of each entity, not
+    // one for every member. The flags are single bits so that the first block ends within its
+    // two lines; flags read only behind another stay with the rest.
     SceneNode* m_pSceneNode = nullptr;
     Mesh* m_pMesh = nullptr;
     RenderableList m_renderables;
@@ -442,15 +445,12 @@ protected:
     std::int32_t m_nRenderType = 0;
     std::uint32_t m_nFrameCounter = 0;
     float m_fIgnoreMainLight = 0.0f;
-    bool m_bKeptWorldExact = false;
-    bool m_bKeptWorldMatches = false;
-    bool m_bHasUvParam = false;
-    bool m_bGhostOn = false;
-    bool m_bUseBloom = false;
-    bool m_bMaterialsDirty = false;
-    bool m_bEdgeOn = false;
-    bool m_bEdgeDepthOn = false;
-    bool m_bForceBakePointLight = false;
+    bool m_bKeptWorldExact : 1 = false;
+    bool m_bKeptWorldMatches : 1 = false;
+    bool m_bHasUvParam : 1 = false;
+    bool m_bGhostOn : 1 = false;
+    bool m_bUseBloom : 1 = false;
+    bool m_bEdgeOn : 1 = false;
     alignas(64) Matrix4 m_viewProjMatrix = Matrix4::ZERO;
     DrawValues m_drawValues;
     // Read by the frame only while its node's matrix changes.
@@ -464,6 +464,10 @@ protected:
     bool m_bXrayOn = false;
     bool m_bShaderRefreshFlag = false;
     bool m_bBloomApplied = false;
+    // Read only when bloom, the outline or the light-bake search is on.
+    bool m_bMaterialsDirty = false;
+    bool m_bEdgeDepthOn = false;
+    bool m_bForceBakePointLight = false;
     std::int32_t m_nIsUiActor = 0;
     std::int32_t m_nMeshType = 0;
     std::int32_t m_nQualityLevel = 0;

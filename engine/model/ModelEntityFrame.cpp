@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
+#include <emmintrin.h>
 
 namespace ZEPH
 {
@@ -56,6 +56,19 @@ std::array<KeptViewProjection, KeptViewProjectionCount> s_keptViewProjections;
 std::size_t s_nextReplaced = 0;
 std::uint64_t s_lastStamp = 0;
 
+// Whether the two hold the same bits: four wide compares, not a byte loop.
+bool sameBits(const Matrix4& a, const Matrix4& b)
+{
+    const auto* x = reinterpret_cast<const __m128i*>(a.m);
+    const auto* y = reinterpret_cast<const __m128i*>(b.m);
+    const __m128i differences =
+        _mm_or_si128(_mm_or_si128(_mm_xor_si128(_mm_loadu_si128(x), _mm_loadu_si128(y)),
+                                  _mm_xor_si128(_mm_loadu_si128(x + 1), _mm_loadu_si128(y + 1))),
+                     _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(x + 2), _mm_loadu_si128(y + 2)),
+                                  _mm_xor_si128(_mm_loadu_si128(x + 3), _mm_loadu_si128(y + 3))));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differences, _mm_setzero_si128())) == 0xFFFF;
+}
+
 // A new stamp whenever the matrix no longer equals (Matrix4::equals) the one last stamped at
 // its address.
 std::uint64_t viewProjectionStamp(const Matrix4& vp)
@@ -63,7 +76,7 @@ std::uint64_t viewProjectionStamp(const Matrix4& vp)
     for (KeptViewProjection& kept : s_keptViewProjections)
         if (kept.address == &vp)
         {
-            if (std::memcmp(&vp, &kept.lastSeen, sizeof(Matrix4)) == 0)
+            if (sameBits(vp, kept.lastSeen))
                 return kept.stamp;
             kept.lastSeen = vp;
             if (!vp.equals(kept.stamped))
@@ -111,7 +124,9 @@ bool ModelEntity::keptWorldMatches(const Matrix4& world, std::uint64_t version)
     return m_bKeptWorldMatches;
 }
 
-void ModelEntity::updateMatrices(const Matrix4* viewProj)
+// Inlined into the frame: every entity makes its matrices each frame, and the step is small
+// beside a call's cost.
+[[gnu::always_inline]] inline void ModelEntity::refreshMatrices(const Matrix4* viewProj)
 {
     const Matrix4& vp = viewProj != nullptr ? *viewProj : Camera::getActiveCamera()->getViewProjectionMatrix();
     const std::uint64_t vpStamp = viewProjectionStamp(vp);
@@ -129,7 +144,13 @@ void ModelEntity::updateMatrices(const Matrix4* viewProj)
     }
     m_viewProjMatrix = vp;
     m_drawValues.worldViewProjection = Matrix4::multiply(world, vp);
-    updateBatchTransform(world);
+    if (m_nBatchIndex != -1)
+        updateBatchTransform(world);
+}
+
+void ModelEntity::updateMatrices(const Matrix4* viewProj)
+{
+    refreshMatrices(viewProj);
 }
 
 void ModelEntity::updateBatchTransform(const Matrix4& world)
@@ -173,12 +194,12 @@ void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transform
     if (transformOnly)
     {
         if (m_nBatchIndex == -1)
-            updateMatrices(viewProj);
+            refreshMatrices(viewProj);
         else
             updateBatchTransform(m_pSceneNode->getWorldMatrix());
         return;
     }
-    updateMatrices(viewProj);
+    refreshMatrices(viewProj);
     if (m_bHasUvParam)
         updateUvParam(flag);
     ++m_nFrameCounter;
@@ -188,8 +209,10 @@ void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transform
     m_fIgnoreMainLight =
         m_bUseBloom && scene != nullptr && scene->sceneSettings().useBloomToIgnoreMainLight ? 1.0f : 0.0f;
     const std::int32_t subMeshCount = std::int32_t(m_pMesh->getSubMeshCount());
-    for (std::int32_t i = 0; i < subMeshCount; ++i)
-        bindShadowTexture(i);
+    // Only receivers of real shadows bind the shadow texture.
+    if (m_drawValues.shadow > 0.0f)
+        for (std::int32_t i = 0; i < subMeshCount; ++i)
+            bindShadowTexture(i);
     // The same values for every sub-mesh: found once.
     if (subMeshCount > 0)
         updateBakeLight(0);
