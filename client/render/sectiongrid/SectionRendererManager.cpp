@@ -43,21 +43,17 @@ float frustumFreePercent()
 
 SectionRendererManager::SectionRendererManager(std::int32_t gridSize, BlockConfigManagerClient& configs)
     : m_configs(configs), m_nSize(std::max(gridSize, 1) | 1),
+      m_nReciprocal(~std::uint64_t(0) / std::uint64_t(m_nSize) + 1),
+      m_nWrapBias((std::int64_t(1) << 31) + m_nSize - 1 - ((std::int64_t(1) << 31) + m_nSize - 1) % m_nSize),
       m_slots(std::size_t(m_nSize) * std::size_t(m_nSize) * std::size_t(m_nSize))
 {
 }
 
 SectionRendererManager::~SectionRendererManager() = default;
 
-std::size_t SectionRendererManager::slotIndex(std::int32_t x, std::int32_t y, std::int32_t z) const
+std::size_t SectionRendererManager::wrapByDivision(std::int32_t value) const
 {
-    const std::size_t n = std::size_t(m_nSize);
-    return n * columnIndex(x, z) + std::size_t(floorMod(y, m_nSize));
-}
-
-std::size_t SectionRendererManager::columnIndex(std::int32_t x, std::int32_t z) const
-{
-    return std::size_t(m_nSize) * std::size_t(floorMod(x, m_nSize)) + std::size_t(floorMod(z, m_nSize));
+    return std::size_t(floorMod(value, m_nSize));
 }
 
 bool SectionRendererManager::inWindow(std::int32_t x, std::int32_t y, std::int32_t z) const
