@@ -15,6 +15,7 @@ namespace QUADRON
 {
 class BlockConfigManagerClient;
 class ChunkClient;
+struct ChunkClientData;
 class GameSettings;
 class MapInstance;
 class Rasterizer;
@@ -120,6 +121,9 @@ private:
     {
         ChunkHolder holder;
         ChunkClient* chunk = nullptr;
+        // The column record as the walk first read it, held so that each visit reads a word
+        // without taking the record's lock.
+        std::shared_ptr<const ChunkClientData> data;
         std::int32_t x = 0;
         std::int32_t z = 0;
         bool lookedUp = false;
@@ -128,7 +132,7 @@ private:
     std::array<std::int32_t, 3> cameraSection(float partialTick) const;
     void visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face);
     bool seesThrough(const SectionRenderer& renderer, int entryFace, int exitFace);
-    ChunkClient* columnChunk(std::int32_t x, std::int32_t z);
+    ColumnEntry& columnAt(std::int32_t x, std::int32_t z);
     void dropOccluded();
 
     void beginTiming();

@@ -91,6 +91,7 @@ void PrepareRenderBlocks::visitSections(float partialTick)
     {
         column.holder.reset();
         column.chunk = nullptr;
+        column.data.reset();
         column.lookedUp = false;
     }
     // Emptied, its storage kept for the next walk.
@@ -131,28 +132,29 @@ bool PrepareRenderBlocks::seesThrough(const SectionRenderer& renderer, int entry
         return true;
     if (m_host.hasNoChunks())
         return false;
-    ChunkClient* chunk = columnChunk(renderer.getSectionX(), renderer.getSectionZ());
-    if (chunk == nullptr)
+    ColumnEntry& column = columnAt(renderer.getSectionX(), renderer.getSectionZ());
+    if (column.chunk == nullptr || column.data == nullptr)
         return false;
-    std::uint32_t word = chunk->getVisibilityWord(y);
+    std::uint32_t word = column.data->visibility[y];
     if ((word & ChunkClient::kVisibilityStale) != 0)
     {
         if (SectionVisibilityCalculator* calculator = m_host.getVisibilityCalculator())
         {
-            ChunkClientData& column = chunk->makeColumnDataUnique();
+            ChunkClientData& record = column.chunk->makeColumnDataUnique();
             bool complete = false;
-            word = calculator->computeVisibility(*chunk, y, complete, true);
-            column.visibility[y] = word;
+            word = calculator->computeVisibility(*column.chunk, y, complete, true);
+            record.visibility[y] = word;
+            column.data = column.chunk->holdColumnData();
         }
     }
     return (word >> SectionVisibilityCalculator::pairBit(entryFace, exitFace) & 1u) != 0;
 }
 
-ChunkClient* PrepareRenderBlocks::columnChunk(std::int32_t x, std::int32_t z)
+PrepareRenderBlocks::ColumnEntry& PrepareRenderBlocks::columnAt(std::int32_t x, std::int32_t z)
 {
     ColumnEntry& column = m_columns[m_manager.columnIndex(x, z)];
     if (column.lookedUp && column.x == x && column.z == z)
-        return column.chunk;
+        return column;
     column = ColumnEntry();
     column.x = x;
     column.z = z;
@@ -164,7 +166,9 @@ ChunkClient* PrepareRenderBlocks::columnChunk(std::int32_t x, std::int32_t z)
         column.holder = map->getChunkCache().getHolder(ChunkPos{x, z});
     }
     column.chunk = dynamic_cast<ChunkClient*>(column.holder.get());
-    return column.chunk;
+    if (column.chunk != nullptr)
+        column.data = column.chunk->holdColumnData();
+    return column;
 }
 
 void PrepareRenderBlocks::dropOccluded()
