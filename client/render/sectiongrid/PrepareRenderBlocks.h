@@ -130,8 +130,17 @@ private:
     };
 
     std::array<std::int32_t, 3> cameraSection(float partialTick) const;
-    void visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face);
-    bool seesThrough(const SectionRenderer& renderer, int entryFace, int exitFace);
+    // The visibility word of the section being left, read once for all its faces when the
+    // first of them needs it.
+    struct EntryWord
+    {
+        bool known = false;
+        std::uint32_t bits = 0;
+    };
+    void visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face, EntryWord& word);
+    // Bit pairBit(entry, exit) set when the section lets the view through from entry to exit:
+    // every pair above and below the map, none without a chunk.
+    std::uint32_t visibilityWordOf(const SectionRenderer& renderer);
     ColumnEntry& columnAt(std::int32_t x, std::int32_t z);
     void dropOccluded();
 

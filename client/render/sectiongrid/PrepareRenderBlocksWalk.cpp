@@ -73,18 +73,19 @@ void PrepareRenderBlocks::visitSections(float partialTick)
             m_visible.push_back({&slot, dx * dx + dy * dy + dz * dz});
         }
         // Only outward from the camera's section.
+        EntryWord word;
         if (p[0] >= s[0])
-            visitNeighbour(entry, p, FaceEast);
+            visitNeighbour(entry, p, FaceEast, word);
         if (p[0] <= s[0])
-            visitNeighbour(entry, p, FaceWest);
+            visitNeighbour(entry, p, FaceWest, word);
         if (p[2] >= s[2])
-            visitNeighbour(entry, p, FaceSouth);
+            visitNeighbour(entry, p, FaceSouth, word);
         if (p[2] <= s[2])
-            visitNeighbour(entry, p, FaceNorth);
+            visitNeighbour(entry, p, FaceNorth, word);
         if (p[1] >= s[1] && p[1] < TopSection)
-            visitNeighbour(entry, p, FaceUp);
+            visitNeighbour(entry, p, FaceUp, word);
         if (p[1] > 0 && p[1] <= s[1])
-            visitNeighbour(entry, p, FaceDown);
+            visitNeighbour(entry, p, FaceDown, word);
     }
     // The walk's references keep no chunk alive beyond it.
     for (ColumnEntry& column : m_columns)
@@ -102,7 +103,8 @@ void PrepareRenderBlocks::visitSections(float partialTick)
     dropOccluded();
 }
 
-void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face)
+void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face,
+                                         EntryWord& word)
 {
     const std::int32_t qx = from[0] + kSectionFaceSteps[face][0];
     const std::int32_t qy = from[1] + kSectionFaceSteps[face][1];
@@ -112,29 +114,35 @@ void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, const std::arra
     if (std::llabs(std::int64_t(qx) - centre[0]) > reach || std::llabs(std::int64_t(qz) - centre[2]) > reach ||
         std::llabs(std::int64_t(qy) - centre[1]) > reach)
         return;
-    SectionRenderer* next = m_manager.getRenderer(qx, qy, qz);
-    if (next == nullptr)
+    if (!m_manager.inWindow(qx, qy, qz))
         return;
-    if (entry.entryFace >= 0 && !seesThrough(*entry.renderer, entry.entryFace, face))
-        return;
+    const std::size_t index = m_manager.slotIndex(qx, qy, qz);
+    SectionRenderer* next = m_manager.rendererInSlot(index, qx, qy, qz);
+    if (entry.entryFace >= 0)
+    {
+        if (!word.known)
+            word = {true, visibilityWordOf(*entry.renderer)};
+        if ((word.bits >> SectionVisibilityCalculator::pairBit(entry.entryFace, face) & 1u) == 0)
+            return;
+    }
     const int entered = oppositeSectionFace(face);
-    std::uint8_t& visited = m_visited[m_manager.slotIndex(qx, qy, qz)];
-    if ((visited & (1u << entered)) != 0 || !m_manager.isInFrustum(qx, qy, qz))
+    std::uint8_t& visited = m_visited[index];
+    if ((visited & (1u << entered)) != 0 || !m_manager.isSlotInFrustum(index, qx, qy, qz))
         return;
     m_queue.push_back({next, std::int8_t(entered)});
     visited = std::uint8_t(visited | (1u << entered));
 }
 
-bool PrepareRenderBlocks::seesThrough(const SectionRenderer& renderer, int entryFace, int exitFace)
+std::uint32_t PrepareRenderBlocks::visibilityWordOf(const SectionRenderer& renderer)
 {
     const std::int32_t y = renderer.getSectionY();
     if (y < 0 || y > TopSection)
-        return true;
+        return ~0u;
     if (m_host.hasNoChunks())
-        return false;
+        return 0;
     ColumnEntry& column = columnAt(renderer.getSectionX(), renderer.getSectionZ());
     if (column.chunk == nullptr || column.data == nullptr)
-        return false;
+        return 0;
     std::uint32_t word = column.data->visibility[y];
     if ((word & ChunkClient::kVisibilityStale) != 0)
     {
@@ -147,7 +155,7 @@ bool PrepareRenderBlocks::seesThrough(const SectionRenderer& renderer, int entry
             column.data = column.chunk->holdColumnData();
         }
     }
-    return (word >> SectionVisibilityCalculator::pairBit(entryFace, exitFace) & 1u) != 0;
+    return word;
 }
 
 PrepareRenderBlocks::ColumnEntry& PrepareRenderBlocks::columnAt(std::int32_t x, std::int32_t z)

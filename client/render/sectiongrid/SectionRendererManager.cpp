@@ -67,7 +67,13 @@ SectionRenderer* SectionRendererManager::getRenderer(std::int32_t x, std::int32_
 {
     if (!inWindow(x, y, z))
         return nullptr;
-    RendererInfo& info = slotAt(x, y, z);
+    return rendererInSlot(slotIndex(x, y, z), x, y, z);
+}
+
+SectionRenderer* SectionRendererManager::rendererInSlot(std::size_t index, std::int32_t x, std::int32_t y,
+                                                        std::int32_t z)
+{
+    RendererInfo& info = m_slots[index];
     if (!info.renderer)
         info.renderer = std::make_unique<SectionRenderer>(m_pMap, m_configs, x, y, z);
     return info.renderer.get();
@@ -82,7 +88,12 @@ SectionRenderer* SectionRendererManager::findRenderer(std::int32_t x, std::int32
 
 bool SectionRendererManager::isInFrustum(std::int32_t x, std::int32_t y, std::int32_t z)
 {
-    RendererInfo& info = slotAt(x, y, z);
+    return isSlotInFrustum(slotIndex(x, y, z), x, y, z);
+}
+
+bool SectionRendererManager::isSlotInFrustum(std::size_t index, std::int32_t x, std::int32_t y, std::int32_t z)
+{
+    RendererInfo& info = m_slots[index];
     if (info.frustumState != FrustumUntested)
         return info.frustumState == FrustumInside;
     SectionRenderer& renderer = *info.renderer;

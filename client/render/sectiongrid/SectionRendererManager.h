@@ -82,6 +82,10 @@ public:
     // shadows are on, the shadow frustum; the renderer keeps which of them it is in. The
     // section's renderer must exist.
     bool isInFrustum(std::int32_t x, std::int32_t y, std::int32_t z);
+    // getRenderer and isInFrustum for a position inside the window, by the slot index the
+    // caller has worked out already.
+    SectionRenderer* rendererInSlot(std::size_t index, std::int32_t x, std::int32_t y, std::int32_t z);
+    bool isSlotInFrustum(std::size_t index, std::int32_t x, std::int32_t y, std::int32_t z);
     // Moves the window. Renderers left beyond n / 2 are deleted, and beyond n / 2 scaled by the
     // root's frustum-free percent when their box lies outside the camera frustum.
     void setCentre(const std::array<std::int32_t, 3>& centre, const ZEPH::Frustum& cameraFrustum);
