@@ -21,11 +21,12 @@ class MapInstance;
 class Rasterizer;
 class SectionPipelineHost;
 
-// One entry of the walk queue: a section and the face it was entered through (-1 for the
-// camera's own section). Faces: down 0, up 1, north 2, south 3, west 4, east 5.
+// One entry of the walk queue: a section's position (its slot holds a renderer made for it)
+// and the face it was entered through (-1 for the camera's own section). Faces: down 0, up 1,
+// north 2, south 3, west 4, east 5.
 struct VisitInfo
 {
-    SectionRenderer* renderer;
+    std::array<std::int32_t, 3> at;
     std::int8_t entryFace;
 };
 
@@ -140,7 +141,7 @@ private:
     void visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face, EntryWord& word);
     // Bit pairBit(entry, exit) set when the section lets the view through from entry to exit:
     // every pair above and below the map, none without a chunk.
-    std::uint32_t visibilityWordOf(const SectionRenderer& renderer);
+    std::uint32_t visibilityWordOf(const std::array<std::int32_t, 3>& section);
     ColumnEntry& columnAt(std::int32_t x, std::int32_t z);
     void dropOccluded();
 

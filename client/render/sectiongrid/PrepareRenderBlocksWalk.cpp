@@ -57,12 +57,11 @@ void PrepareRenderBlocks::visitSections(float partialTick)
     const std::array<std::int32_t, 3> s = cameraSection(partialTick);
     SectionRenderer* start = m_manager.getRenderer(s[0], s[1], s[2]);
     if (start != nullptr && m_manager.isInFrustum(s[0], s[1], s[2]))
-        m_queue.push_back({start, -1});
+        m_queue.push_back({s, -1});
     while (m_nQueueHead < m_queue.size())
     {
         const VisitInfo entry = m_queue[m_nQueueHead++];
-        const std::array<std::int32_t, 3> p{entry.renderer->getSectionX(), entry.renderer->getSectionY(),
-                                            entry.renderer->getSectionZ()};
+        const std::array<std::int32_t, 3>& p = entry.at;
         SectionRendererManager::RendererInfo& slot = m_manager.slotAt(p[0], p[1], p[2]);
         if (slot.visitMark != SectionRendererManager::VisibleMark)
         {
@@ -117,11 +116,12 @@ void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, const std::arra
     if (!m_manager.inWindow(qx, qy, qz))
         return;
     const std::size_t index = m_manager.slotIndex(qx, qy, qz);
-    SectionRenderer* next = m_manager.rendererInSlot(index, qx, qy, qz);
+    // The renderer is made on first sight, whether or not the walk goes on into it.
+    m_manager.rendererInSlot(index, qx, qy, qz);
     if (entry.entryFace >= 0)
     {
         if (!word.known)
-            word = {true, visibilityWordOf(*entry.renderer)};
+            word = {true, visibilityWordOf(from)};
         if ((word.bits >> SectionVisibilityCalculator::pairBit(entry.entryFace, face) & 1u) == 0)
             return;
     }
@@ -129,18 +129,18 @@ void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, const std::arra
     std::uint8_t& visited = m_visited[index];
     if ((visited & (1u << entered)) != 0 || !m_manager.isSlotInFrustum(index, qx, qy, qz))
         return;
-    m_queue.push_back({next, std::int8_t(entered)});
+    m_queue.push_back({{qx, qy, qz}, std::int8_t(entered)});
     visited = std::uint8_t(visited | (1u << entered));
 }
 
-std::uint32_t PrepareRenderBlocks::visibilityWordOf(const SectionRenderer& renderer)
+std::uint32_t PrepareRenderBlocks::visibilityWordOf(const std::array<std::int32_t, 3>& section)
 {
-    const std::int32_t y = renderer.getSectionY();
+    const std::int32_t y = section[1];
     if (y < 0 || y > TopSection)
         return ~0u;
     if (m_host.hasNoChunks())
         return 0;
-    ColumnEntry& column = columnAt(renderer.getSectionX(), renderer.getSectionZ());
+    ColumnEntry& column = columnAt(section[0], section[2]);
     if (column.chunk == nullptr || column.data == nullptr)
         return 0;
     std::uint32_t word = column.data->visibility[y];
