@@ -51,6 +51,12 @@ public:
         sort();
         return m_entries.cend();
     }
+    // The entries in key order, for reading by place.
+    const Entries& entries() const
+    {
+        sort();
+        return m_entries;
+    }
 
 private:
     // By key, then by the place added, which keeps equal keys in order without the buffer a

@@ -108,7 +108,33 @@ public:
     void setIndex(std::int32_t index) { m_nIndex = index; }
     std::int32_t getIndex() const { return m_nIndex; }
 
+    // A loop over thousands of layers asks for the next ones' memory while one queues its
+    // frame: a layer two ahead for its own lines, then, once those have come, the one ahead for
+    // its material and the data its kind reads at each queueing.
+    void prefetchOwnLines() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_nRenderGroup);
+    }
+    void prefetchRenderData() const
+    {
+        __builtin_prefetch(m_pMaterial);
+        if (m_nRenderDataOffset != 0)
+        {
+            const char* data = reinterpret_cast<const char*>(this) + m_nRenderDataOffset;
+            __builtin_prefetch(data);
+            __builtin_prefetch(data + 64);
+        }
+    }
+
 protected:
+    // The kind's per-queueing data (two cache lines from it), as a place in the layer.
+    void setRenderData(const void* data)
+    {
+        m_nRenderDataOffset =
+            static_cast<std::uint32_t>(static_cast<const char*>(data) - reinterpret_cast<const char*>(this));
+    }
+
     void destroyElements();
     // Back to the first key frame; the repeats left are the caller's business.
     void rewind();
@@ -125,6 +151,7 @@ protected:
     EffectMaterial* m_pMaterial = nullptr;
     float m_fSortDistance = 1000.0f;
     std::int32_t m_nIndex = 0;
+    std::uint32_t m_nRenderDataOffset = 0;
     // 0 or less: the key-frame list plays for ever.
     std::int32_t m_nRepeatCount = 1;
     // Pause between two plays, ms.

@@ -31,7 +31,7 @@ const EffectField<EffectLayer3DBillBoard> EffectLayer3DBillBoard::kFields[4] = {
     floatField("layer_bb_centreheight", &EffectLayer3DBillBoard::m_fCentreHeight),
 };
 
-EffectLayer3DBillBoard::EffectLayer3DBillBoard() : EffectFieldLayer(kType) {}
+EffectLayer3DBillBoard::EffectLayer3DBillBoard() : EffectFieldLayer(kType) { setRenderData(&m_placedFrom); }
 
 bool EffectLayer3DBillBoard::prepare()
 {

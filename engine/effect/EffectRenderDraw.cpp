@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ZEPH
 {
@@ -128,34 +129,49 @@ void EffectSystemManager::mergeRenderable(const RenderablePtr& target, const Ren
 
 void EffectSystemManager::appendMergedSmallRenderables(std::vector<RenderablePtr, SA<RenderablePtr>>& drawList)
 {
-    using Entry = std::pair<MaterialKey, RenderablePtr>;
-    std::vector<Entry, SA<Entry>> small(m_smallMap.begin(), m_smallMap.end());
-    std::stable_sort(small.begin(), small.end(), [](const Entry& a, const Entry& b) {
-        return a.second->getSortDistance() > b.second->getSortDistance();
+    // Far to near, equal distances in list order; a distance that is not a number sorts as the
+    // nearest, which keeps the order strict. The storage keeps its room from frame to frame.
+    const auto& small = m_smallMap.entries();
+    const auto distanceOf = [&small](std::uint32_t place) {
+        const float distance = small[place].second->getSortDistance();
+        return std::isnan(distance) ? -std::numeric_limits<float>::infinity() : distance;
+    };
+    m_smallOrder.resize(small.size());
+    for (std::size_t i = 0; i < m_smallOrder.size(); ++i)
+        m_smallOrder[i] = static_cast<std::uint32_t>(i);
+    std::sort(m_smallOrder.begin(), m_smallOrder.end(), [&distanceOf](std::uint32_t a, std::uint32_t b) {
+        const float left = distanceOf(a);
+        const float right = distanceOf(b);
+        if (left != right)
+            return left > right;
+        return a < b;
     });
-    std::vector<std::size_t, SA<std::size_t>> boundaries;
-    for (std::size_t i = 0; i < small.size(); ++i)
+    const auto keyAt = [&](std::size_t i) -> const MaterialKey& { return small[m_smallOrder[i]].first; };
+    const auto renderableAt = [&](std::size_t i) -> const RenderablePtr& { return small[m_smallOrder[i]].second; };
+    m_smallRunStarts.clear();
+    for (std::size_t i = 0; i < m_smallOrder.size(); ++i)
     {
-        if (i == 0 || !(small[i].first == small[i - 1].first))
-            boundaries.push_back(i);
+        if (i == 0 || !(keyAt(i) == keyAt(i - 1)))
+            m_smallRunStarts.push_back(i);
     }
-    boundaries.push_back(small.size());
-    const std::size_t firstBoundary = boundaries.size() > kMaxBoundaries ? boundaries.size() - kMaxBoundaries : 0;
-    for (std::size_t b = firstBoundary; b + 1 < boundaries.size(); ++b)
+    m_smallRunStarts.push_back(m_smallOrder.size());
+    const std::size_t firstBoundary =
+        m_smallRunStarts.size() > kMaxBoundaries ? m_smallRunStarts.size() - kMaxBoundaries : 0;
+    for (std::size_t b = firstBoundary; b + 1 < m_smallRunStarts.size(); ++b)
     {
-        const std::size_t begin = boundaries[b];
-        const std::size_t count = boundaries[b + 1] - begin;
-        RenderablePtr target = small[begin].second;
+        const std::size_t begin = m_smallRunStarts[b];
+        const std::size_t count = m_smallRunStarts[b + 1] - begin;
+        RenderablePtr target = renderableAt(begin);
         std::size_t firstMerged = begin + 1;
         if (count > kMergeInPlaceQuads)
         {
-            target = EffectRenderable::createCopy(*small[begin].second);
+            target = EffectRenderable::createCopy(*renderableAt(begin));
             target->createVertexPool(static_cast<std::uint32_t>(count * 4));
             target->createIndexPool(static_cast<std::uint32_t>(count * 6));
             firstMerged = begin;
         }
         for (std::size_t i = firstMerged; i < begin + count; ++i)
-            mergeRenderable(target, small[i].second);
+            mergeRenderable(target, renderableAt(i));
         drawList.push_back(std::move(target));
     }
 }
@@ -297,14 +313,16 @@ void EffectSystemManager::renderEffects(bool ui, const Matrix4* viewProjection, 
     renderer->setRasterizerState(resources.rasterizer.get());
     computeSkyParams(m_skyParams);
 
-    std::vector<RenderablePtr, SA<RenderablePtr>> drawList;
-    drawList.reserve(m_mainMap.size() + m_smallMap.size());
+    // Kept between frames for its room; emptied after the draw so it holds no renderable.
+    std::vector<RenderablePtr, SA<RenderablePtr>>& drawList = m_drawList;
+    drawList.clear();
     for (const auto& entry : m_mainMap)
         drawList.push_back(entry.second);
     if (!m_smallMap.empty())
         appendMergedSmallRenderables(drawList);
     for (const RenderablePtr& renderable : drawList)
         drawRenderable(*renderable, ui, matrix);
+    drawList.clear();
     if (ui || !getEnableDistortion())
         prepareRenderLists();
 }

@@ -82,7 +82,11 @@ EffectRenderable* EffectSystemManager::getRenderableImpl(Texture* texture, std::
         {
             if (hasRoomFor(*it->second, vertexNum, indexNum))
             {
-                m_roomCursor = {true, key, vertexNum, indexNum, EffectRenderable::roomGeneration(), it};
+                // A resumed cursor already holds the key, the sizes and the generation.
+                if (resume)
+                    m_roomCursor.position = it;
+                else
+                    m_roomCursor = {true, key, vertexNum, indexNum, EffectRenderable::roomGeneration(), it};
                 it->second->setSortDistance(kHandOutSortDistance);
                 return it->second.get();
             }

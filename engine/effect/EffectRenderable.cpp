@@ -61,6 +61,7 @@ std::shared_ptr<EffectRenderable> EffectRenderable::createCopy(const EffectRende
     copy->m_fAlpha = source.m_fAlpha;
     copy->m_vColour = source.m_vColour;
     copy->m_queuedQuads = source.m_queuedQuads;
+    copy->m_nQueuedQuads = source.m_nQueuedQuads;
     copy->m_sortedQuads = source.m_sortedQuads;
     copy->m_bQuadsSorted = source.m_bQuadsSorted;
     copy->m_nReservedVertices = source.m_nReservedVertices;
@@ -180,10 +181,13 @@ EffectVertexFmt* EffectRenderable::queueQuad(float key)
     // Written so that a key that is not a number calls for the sort as well.
     if (!m_sortedQuads.empty() && !(key >= m_sortedQuads.back().first))
         m_bQuadsSorted = false;
-    m_sortedQuads.emplace_back(key, static_cast<std::uint32_t>(m_queuedQuads.size()));
+    m_sortedQuads.emplace_back(key, m_nQueuedQuads);
     m_nReservedVertices += kQuadVertices;
     m_nReservedIndices += kQuadIndices;
-    return m_queuedQuads.emplace_back().vertices;
+    // The records stay from frame to frame: a new one would be zeroed only to be written over.
+    if (m_nQueuedQuads == m_queuedQuads.size())
+        m_queuedQuads.emplace_back();
+    return m_queuedQuads[m_nQueuedQuads++].vertices;
 }
 
 void EffectRenderable::sortQuads() const
@@ -227,7 +231,7 @@ void EffectRenderable::flushVertexInfos()
 
 void EffectRenderable::releaseVertexInfos()
 {
-    m_queuedQuads.clear();
+    m_nQueuedQuads = 0;
     m_sortedQuads.clear();
     m_bQuadsSorted = true;
 }

@@ -81,7 +81,8 @@ public:
     void releaseLockPtr(std::uint32_t vertexNum, std::uint32_t indexNum);
     // Queues one quad (exactly 4 vertices) under the key.
     void setVertexInfo(float key, const std::vector<EffectVertexFmt, SA<EffectVertexFmt>>& quad);
-    // Queues one quad under the key and gives its four vertices to fill before the next queueing.
+    // Queues one quad under the key and gives its four vertices to fill wholly (they hold an
+    // earlier frame's) before the next queueing.
     EffectVertexFmt* queueQuad(float key);
     // Writes the queued quads largest key first; a quad that no longer fits is dropped.
     void flushVertexInfos();
@@ -163,7 +164,9 @@ private:
     bool m_bLocalScale = false;
     float m_fAlpha = 1.0f;
     Vector4 m_vColour{1.0f, 1.0f, 1.0f, 1.0f};
+    // The first m_nQueuedQuads records are this frame's; the rest keep their room.
     std::vector<EffectVertexInfo, SA<EffectVertexInfo>> m_queuedQuads;
+    std::uint32_t m_nQueuedQuads = 0;
     mutable SortedQuads m_sortedQuads;
     // False once a quad was queued under a smaller key than the last.
     mutable bool m_bQuadsSorted = true;

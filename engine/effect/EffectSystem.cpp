@@ -429,8 +429,14 @@ void EffectSystem::updateRenderQueue()
     m_qLocalCameraOrientation = nodeInverse * camera->getOrientation();
     m_fCameraDistance = (nodePosition - camera->getPosition()).length();
     const bool stopping = m_nState == ES_STOPPING;
-    for (EffectLayer* layer : m_layers)
+    const std::size_t count = m_layers.size();
+    for (std::size_t i = 0; i < count; ++i)
     {
+        if (i + 2 < count)
+            m_layers[i + 2]->prefetchOwnLines();
+        if (i + 1 < count)
+            m_layers[i + 1]->prefetchRenderData();
+        EffectLayer* layer = m_layers[i];
         if (!stopping || runsWhileStopping(layer))
             layer->_updateRenderQueue();
     }

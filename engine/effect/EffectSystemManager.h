@@ -207,6 +207,10 @@ private:
     RoomCursor m_roomCursor;
     RenderableList m_smallMap;
     RenderableList m_frameMap;
+    // The frame draw's working storage, kept for its room.
+    std::vector<std::uint32_t, SA<std::uint32_t>> m_smallOrder;
+    std::vector<std::size_t, SA<std::size_t>> m_smallRunStarts;
+    std::vector<RenderablePtr, SA<RenderablePtr>> m_drawList;
     std::vector<DataOwnerRenderable*, SA<DataOwnerRenderable*>> m_bloomCopies;
     float m_skyParams[4] = {};
     std::unique_ptr<EffectRenderResources> m_pResources;

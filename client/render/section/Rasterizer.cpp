@@ -137,7 +137,11 @@ Rasterizer::SectionResult Rasterizer::rasterizeSection(const SectionRenderer& re
     {
         const ZEPH::Vector3 origin{float(renderer.getSectionX() * 16), float(renderer.getSectionY() * 16),
                                    float(renderer.getSectionZ() * 16)};
-        rasterizeQuads(*mesh, origin, frustum.planes);
+        // A section wholly behind what is stored would neither write nor show a pixel; the
+        // margin covers the quads' own rounding, so skipping them changes nothing.
+        constexpr float SureMargin = 1.0f / 1024.0f;
+        if (boxMayShow(ZEPH::Box(origin, origin + ZEPH::Vector3{16.0f, 16.0f, 16.0f}), SureMargin))
+            rasterizeQuads(*mesh, origin, frustum.planes);
     }
     return {m_bAllHidden, !rasterized || renderer.isMixed()};
 }
@@ -371,7 +375,9 @@ bool Rasterizer::testSection(std::int32_t sectionX, std::int32_t sectionY, std::
     return testBox(ZEPH::Box(low, low + ZEPH::Vector3{16.0f, 16.0f, 16.0f}));
 }
 
-bool Rasterizer::testBox(const ZEPH::Box& box) const
+bool Rasterizer::testBox(const ZEPH::Box& box) const { return boxMayShow(box, 0.0f); }
+
+bool Rasterizer::boxMayShow(const ZEPH::Box& box, float margin) const
 {
     float minX = 0.0f;
     float maxX = 0.0f;
@@ -397,6 +403,7 @@ bool Rasterizer::testBox(const ZEPH::Box& box) const
     // A rectangle wholly beside the buffer covers no stored depth that could show it.
     if (x0 > x1 || y0 > y1)
         return false;
+    nearest -= margin * std::max(1.0f, std::fabs(nearest));
     if (getDepth(x0, y0) >= nearest || getDepth(x1, y0) >= nearest || getDepth(x0, y1) >= nearest ||
         getDepth(x1, y1) >= nearest)
         return true;

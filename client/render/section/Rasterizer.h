@@ -85,6 +85,10 @@ private:
     void rasterizeSpan(std::int32_t row, const Edge& left, const Edge& right);
     void rasterizeRows(std::int32_t first, std::int32_t last, const Edge& left, const Edge& right);
     void testRow(std::int32_t row, const Edge& left, const Edge& right);
+    // True when a stored depth under the box's screen rectangle lies at or behind its nearest
+    // corner brought nearer by the margin (relative, at least in world units), or a corner lies
+    // behind the eye.
+    bool boxMayShow(const ZEPH::Box& box, float margin) const;
 
     std::vector<float> m_depth;
     std::int32_t m_nWidth;

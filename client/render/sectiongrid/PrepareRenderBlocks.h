@@ -15,16 +15,18 @@ namespace QUADRON
 {
 class BlockConfigManagerClient;
 class ChunkClient;
+struct ChunkClientData;
 class GameSettings;
 class MapInstance;
 class Rasterizer;
 class SectionPipelineHost;
 
-// One entry of the walk queue: a section and the face it was entered through (-1 for the
-// camera's own section). Faces: down 0, up 1, north 2, south 3, west 4, east 5.
+// One entry of the walk queue: a section's position (its slot holds a renderer made for it)
+// and the face it was entered through (-1 for the camera's own section). Faces: down 0, up 1,
+// north 2, south 3, west 4, east 5.
 struct VisitInfo
 {
-    SectionRenderer* renderer;
+    std::array<std::int32_t, 3> at;
     std::int8_t entryFace;
 };
 
@@ -120,15 +122,27 @@ private:
     {
         ChunkHolder holder;
         ChunkClient* chunk = nullptr;
+        // The column record as the walk first read it, held so that each visit reads a word
+        // without taking the record's lock.
+        std::shared_ptr<const ChunkClientData> data;
         std::int32_t x = 0;
         std::int32_t z = 0;
         bool lookedUp = false;
     };
 
     std::array<std::int32_t, 3> cameraSection(float partialTick) const;
-    void visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face);
-    bool seesThrough(const SectionRenderer& renderer, int entryFace, int exitFace);
-    ChunkClient* columnChunk(std::int32_t x, std::int32_t z);
+    // The visibility word of the section being left, read once for all its faces when the
+    // first of them needs it.
+    struct EntryWord
+    {
+        bool known = false;
+        std::uint32_t bits = 0;
+    };
+    void visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face, EntryWord& word);
+    // Bit pairBit(entry, exit) set when the section lets the view through from entry to exit:
+    // every pair above and below the map, none without a chunk.
+    std::uint32_t visibilityWordOf(const std::array<std::int32_t, 3>& section);
+    ColumnEntry& columnAt(std::int32_t x, std::int32_t z);
     void dropOccluded();
 
     void beginTiming();

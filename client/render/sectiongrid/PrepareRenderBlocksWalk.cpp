@@ -57,12 +57,11 @@ void PrepareRenderBlocks::visitSections(float partialTick)
     const std::array<std::int32_t, 3> s = cameraSection(partialTick);
     SectionRenderer* start = m_manager.getRenderer(s[0], s[1], s[2]);
     if (start != nullptr && m_manager.isInFrustum(s[0], s[1], s[2]))
-        m_queue.push_back({start, -1});
+        m_queue.push_back({s, -1});
     while (m_nQueueHead < m_queue.size())
     {
         const VisitInfo entry = m_queue[m_nQueueHead++];
-        const std::array<std::int32_t, 3> p{entry.renderer->getSectionX(), entry.renderer->getSectionY(),
-                                            entry.renderer->getSectionZ()};
+        const std::array<std::int32_t, 3>& p = entry.at;
         SectionRendererManager::RendererInfo& slot = m_manager.slotAt(p[0], p[1], p[2]);
         if (slot.visitMark != SectionRendererManager::VisibleMark)
         {
@@ -73,24 +72,26 @@ void PrepareRenderBlocks::visitSections(float partialTick)
             m_visible.push_back({&slot, dx * dx + dy * dy + dz * dz});
         }
         // Only outward from the camera's section.
+        EntryWord word;
         if (p[0] >= s[0])
-            visitNeighbour(entry, p, FaceEast);
+            visitNeighbour(entry, p, FaceEast, word);
         if (p[0] <= s[0])
-            visitNeighbour(entry, p, FaceWest);
+            visitNeighbour(entry, p, FaceWest, word);
         if (p[2] >= s[2])
-            visitNeighbour(entry, p, FaceSouth);
+            visitNeighbour(entry, p, FaceSouth, word);
         if (p[2] <= s[2])
-            visitNeighbour(entry, p, FaceNorth);
+            visitNeighbour(entry, p, FaceNorth, word);
         if (p[1] >= s[1] && p[1] < TopSection)
-            visitNeighbour(entry, p, FaceUp);
+            visitNeighbour(entry, p, FaceUp, word);
         if (p[1] > 0 && p[1] <= s[1])
-            visitNeighbour(entry, p, FaceDown);
+            visitNeighbour(entry, p, FaceDown, word);
     }
     // The walk's references keep no chunk alive beyond it.
     for (ColumnEntry& column : m_columns)
     {
         column.holder.reset();
         column.chunk = nullptr;
+        column.data.reset();
         column.lookedUp = false;
     }
     // Emptied, its storage kept for the next walk.
@@ -101,7 +102,8 @@ void PrepareRenderBlocks::visitSections(float partialTick)
     dropOccluded();
 }
 
-void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face)
+void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face,
+                                         EntryWord& word)
 {
     const std::int32_t qx = from[0] + kSectionFaceSteps[face][0];
     const std::int32_t qy = from[1] + kSectionFaceSteps[face][1];
@@ -111,48 +113,56 @@ void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, const std::arra
     if (std::llabs(std::int64_t(qx) - centre[0]) > reach || std::llabs(std::int64_t(qz) - centre[2]) > reach ||
         std::llabs(std::int64_t(qy) - centre[1]) > reach)
         return;
-    SectionRenderer* next = m_manager.getRenderer(qx, qy, qz);
-    if (next == nullptr)
+    if (!m_manager.inWindow(qx, qy, qz))
         return;
-    if (entry.entryFace >= 0 && !seesThrough(*entry.renderer, entry.entryFace, face))
-        return;
+    const std::size_t index = m_manager.slotIndex(qx, qy, qz);
+    // The renderer is made on first sight, whether or not the walk goes on into it.
+    m_manager.rendererInSlot(index, qx, qy, qz);
+    if (entry.entryFace >= 0)
+    {
+        if (!word.known)
+            word = {true, visibilityWordOf(from)};
+        if ((word.bits >> SectionVisibilityCalculator::pairBit(entry.entryFace, face) & 1u) == 0)
+            return;
+    }
     const int entered = oppositeSectionFace(face);
-    std::uint8_t& visited = m_visited[m_manager.slotIndex(qx, qy, qz)];
-    if ((visited & (1u << entered)) != 0 || !m_manager.isInFrustum(qx, qy, qz))
+    std::uint8_t& visited = m_visited[index];
+    if ((visited & (1u << entered)) != 0 || !m_manager.isSlotInFrustum(index, qx, qy, qz))
         return;
-    m_queue.push_back({next, std::int8_t(entered)});
+    m_queue.push_back({{qx, qy, qz}, std::int8_t(entered)});
     visited = std::uint8_t(visited | (1u << entered));
 }
 
-bool PrepareRenderBlocks::seesThrough(const SectionRenderer& renderer, int entryFace, int exitFace)
+std::uint32_t PrepareRenderBlocks::visibilityWordOf(const std::array<std::int32_t, 3>& section)
 {
-    const std::int32_t y = renderer.getSectionY();
+    const std::int32_t y = section[1];
     if (y < 0 || y > TopSection)
-        return true;
+        return ~0u;
     if (m_host.hasNoChunks())
-        return false;
-    ChunkClient* chunk = columnChunk(renderer.getSectionX(), renderer.getSectionZ());
-    if (chunk == nullptr)
-        return false;
-    std::uint32_t word = chunk->getVisibilityWord(y);
+        return 0;
+    ColumnEntry& column = columnAt(section[0], section[2]);
+    if (column.chunk == nullptr || column.data == nullptr)
+        return 0;
+    std::uint32_t word = column.data->visibility[y];
     if ((word & ChunkClient::kVisibilityStale) != 0)
     {
         if (SectionVisibilityCalculator* calculator = m_host.getVisibilityCalculator())
         {
-            ChunkClientData& column = chunk->makeColumnDataUnique();
+            ChunkClientData& record = column.chunk->makeColumnDataUnique();
             bool complete = false;
-            word = calculator->computeVisibility(*chunk, y, complete, true);
-            column.visibility[y] = word;
+            word = calculator->computeVisibility(*column.chunk, y, complete, true);
+            record.visibility[y] = word;
+            column.data = column.chunk->holdColumnData();
         }
     }
-    return (word >> SectionVisibilityCalculator::pairBit(entryFace, exitFace) & 1u) != 0;
+    return word;
 }
 
-ChunkClient* PrepareRenderBlocks::columnChunk(std::int32_t x, std::int32_t z)
+PrepareRenderBlocks::ColumnEntry& PrepareRenderBlocks::columnAt(std::int32_t x, std::int32_t z)
 {
     ColumnEntry& column = m_columns[m_manager.columnIndex(x, z)];
     if (column.lookedUp && column.x == x && column.z == z)
-        return column.chunk;
+        return column;
     column = ColumnEntry();
     column.x = x;
     column.z = z;
@@ -164,7 +174,9 @@ ChunkClient* PrepareRenderBlocks::columnChunk(std::int32_t x, std::int32_t z)
         column.holder = map->getChunkCache().getHolder(ChunkPos{x, z});
     }
     column.chunk = dynamic_cast<ChunkClient*>(column.holder.get());
-    return column.chunk;
+    if (column.chunk != nullptr)
+        column.data = column.chunk->holdColumnData();
+    return column;
 }
 
 void PrepareRenderBlocks::dropOccluded()

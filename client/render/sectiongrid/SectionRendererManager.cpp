@@ -43,21 +43,17 @@ float frustumFreePercent()
 
 SectionRendererManager::SectionRendererManager(std::int32_t gridSize, BlockConfigManagerClient& configs)
     : m_configs(configs), m_nSize(std::max(gridSize, 1) | 1),
+      m_nReciprocal(~std::uint64_t(0) / std::uint64_t(m_nSize) + 1),
+      m_nWrapBias((std::int64_t(1) << 31) + m_nSize - 1 - ((std::int64_t(1) << 31) + m_nSize - 1) % m_nSize),
       m_slots(std::size_t(m_nSize) * std::size_t(m_nSize) * std::size_t(m_nSize))
 {
 }
 
 SectionRendererManager::~SectionRendererManager() = default;
 
-std::size_t SectionRendererManager::slotIndex(std::int32_t x, std::int32_t y, std::int32_t z) const
+std::size_t SectionRendererManager::wrapByDivision(std::int32_t value) const
 {
-    const std::size_t n = std::size_t(m_nSize);
-    return n * columnIndex(x, z) + std::size_t(floorMod(y, m_nSize));
-}
-
-std::size_t SectionRendererManager::columnIndex(std::int32_t x, std::int32_t z) const
-{
-    return std::size_t(m_nSize) * std::size_t(floorMod(x, m_nSize)) + std::size_t(floorMod(z, m_nSize));
+    return std::size_t(floorMod(value, m_nSize));
 }
 
 bool SectionRendererManager::inWindow(std::int32_t x, std::int32_t y, std::int32_t z) const
@@ -71,7 +67,13 @@ SectionRenderer* SectionRendererManager::getRenderer(std::int32_t x, std::int32_
 {
     if (!inWindow(x, y, z))
         return nullptr;
-    RendererInfo& info = slotAt(x, y, z);
+    return rendererInSlot(slotIndex(x, y, z), x, y, z);
+}
+
+SectionRenderer* SectionRendererManager::rendererInSlot(std::size_t index, std::int32_t x, std::int32_t y,
+                                                        std::int32_t z)
+{
+    RendererInfo& info = m_slots[index];
     if (!info.renderer)
         info.renderer = std::make_unique<SectionRenderer>(m_pMap, m_configs, x, y, z);
     return info.renderer.get();
@@ -86,7 +88,12 @@ SectionRenderer* SectionRendererManager::findRenderer(std::int32_t x, std::int32
 
 bool SectionRendererManager::isInFrustum(std::int32_t x, std::int32_t y, std::int32_t z)
 {
-    RendererInfo& info = slotAt(x, y, z);
+    return isSlotInFrustum(slotIndex(x, y, z), x, y, z);
+}
+
+bool SectionRendererManager::isSlotInFrustum(std::size_t index, std::int32_t x, std::int32_t y, std::int32_t z)
+{
+    RendererInfo& info = m_slots[index];
     if (info.frustumState != FrustumUntested)
         return info.frustumState == FrustumInside;
     SectionRenderer& renderer = *info.renderer;

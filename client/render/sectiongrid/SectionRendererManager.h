@@ -48,9 +48,26 @@ public:
     std::int32_t getGridSize() const { return m_nSize; }
     std::int32_t getHalfSize() const { return m_nSize / 2; }
     const std::array<std::int32_t, 3>& getCentre() const { return m_centre; }
-    std::size_t slotIndex(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    std::size_t slotIndex(std::int32_t x, std::int32_t y, std::int32_t z) const
+    {
+        return std::size_t(m_nSize) * columnIndex(x, z) + wrap(y);
+    }
     // The column's place among the n x n columns, the slot index without its height.
-    std::size_t columnIndex(std::int32_t x, std::int32_t z) const;
+    std::size_t columnIndex(std::int32_t x, std::int32_t z) const
+    {
+        return std::size_t(m_nSize) * wrap(x) + wrap(z);
+    }
+    // The coordinate's place along a side, value mod n rounded down: the walk asks it several
+    // times a section, so it is a multiply by n's reciprocal (Lemire's remainder), exact for
+    // every coordinate a map has; the few beyond 2^31 - n take a division.
+    std::size_t wrap(std::int32_t value) const
+    {
+        const std::int64_t shifted = std::int64_t(value) + m_nWrapBias;
+        if (shifted > std::int64_t(0xFFFFFFFF))
+            return wrapByDivision(value);
+        const std::uint64_t fraction = m_nReciprocal * std::uint64_t(shifted);
+        return std::size_t((unsigned __int128)fraction * std::uint32_t(m_nSize) >> 64);
+    }
     bool inWindow(std::int32_t x, std::int32_t y, std::int32_t z) const;
     RendererInfo& slot(std::size_t index) { return m_slots[index]; }
     RendererInfo& slotAt(std::int32_t x, std::int32_t y, std::int32_t z) { return m_slots[slotIndex(x, y, z)]; }
@@ -65,6 +82,10 @@ public:
     // shadows are on, the shadow frustum; the renderer keeps which of them it is in. The
     // section's renderer must exist.
     bool isInFrustum(std::int32_t x, std::int32_t y, std::int32_t z);
+    // getRenderer and isInFrustum for a position inside the window, by the slot index the
+    // caller has worked out already.
+    SectionRenderer* rendererInSlot(std::size_t index, std::int32_t x, std::int32_t y, std::int32_t z);
+    bool isSlotInFrustum(std::size_t index, std::int32_t x, std::int32_t y, std::int32_t z);
     // Moves the window. Renderers left beyond n / 2 are deleted, and beyond n / 2 scaled by the
     // root's frustum-free percent when their box lies outside the camera frustum.
     void setCentre(const std::array<std::int32_t, 3>& centre, const ZEPH::Frustum& cameraFrustum);
@@ -87,7 +108,13 @@ private:
     ZEPH::Frustum m_shadowFrustum;
     std::shared_ptr<MapInstance> m_pMap;
     BlockConfigManagerClient& m_configs;
+    std::size_t wrapByDivision(std::int32_t value) const;
+
     std::int32_t m_nSize;
+    // 2^64 / n rounded up, and the least multiple of n at or above 2^31: every coordinate plus
+    // it is a non-negative number with the same remainder.
+    std::uint64_t m_nReciprocal;
+    std::int64_t m_nWrapBias;
     std::array<std::int32_t, 3> m_centre{0, 0, 0};
     std::vector<RendererInfo> m_slots;
 };

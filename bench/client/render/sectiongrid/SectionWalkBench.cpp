@@ -1,9 +1,12 @@
 #include "bench/client/render/block/SectionMeshingScene.h"
 #include "bench/support/RatioReporter.h"
+#include "client/chunk/ChunkClient.h"
 #include "client/chunk/SectionFace.h"
 #include "client/chunk/SectionVisibilityCalculator.h"
 #include "client/render/section/Rasterizer.h"
 #include "client/render/sectiongrid/PrepareRenderBlocks.h"
+#include "engine/math/Box.h"
+#include "engine/math/Frustum.h"
 #include "engine/math/Matrix4.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tessrasterize/TessRasterize.h"
@@ -15,7 +18,6 @@
 
 #include <array>
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -26,8 +28,11 @@
 //   frusta, the sort and the occlusion pass.
 // - WalkWithoutOcclusion/ours: the same frame without the occlusion pass, to tell the two
 //   costs apart.
-// - Walk/reference: a plain breadth-first walk over the same grid's slots, every neighbour
-//   inside the window, without visibility words, frusta or occlusion.
+// - Walk/reference: the walk a renderer without an occlusion buffer runs instead, cave culling:
+//   each section keeps the face-to-face connectivity found when it was built (the same words,
+//   read once before the runs), and the walk goes breadth-first from the camera's section out
+//   through the faces its entry face sees, never against a direction taken on the way, into
+//   the sections whose box meets the frustum, each section once.
 // - MainThreadShare/ours: the render world's main-thread share of a frame with every section
 //   drawable and nothing to build: prepareFrame, updateGpuBuffers with the submission of the
 //   visible sections to the render queues, and the queues' end of frame (target at most 1 ms).
@@ -149,39 +154,82 @@ void walkWithoutOcclusion(benchmark::State& state)
     scene.blocks->setRasterizer(&scene.rasterizer);
 }
 
-// The same slots, a visited byte each, a first-in first-out queue and the list of what was
-// reached.
+// The connectivity of a slot's section as its build left it: every pair above and below the
+// map, none without a chunk.
+std::uint32_t connectivityOf(WalkScene& scene, int x, int y, int z)
+{
+    if (y < 0 || y > QUADRON::PrepareRenderBlocks::TopSection)
+        return ~0u;
+    auto* chunk = dynamic_cast<QUADRON::ChunkClient*>(scene.scene.map.getChunkCache().getHolder(QUADRON::ChunkPos{x, z}).get());
+    if (chunk == nullptr)
+        return 0;
+    std::uint32_t word = chunk->getVisibilityWord(y);
+    if ((word & QUADRON::ChunkClient::kVisibilityStale) != 0)
+    {
+        bool complete = false;
+        word = scene.calculator.computeVisibility(*chunk, y, complete, true);
+    }
+    return word;
+}
+
 void walkReference(benchmark::State& state)
 {
     WalkScene& scene = walkScene();
     QUADRON::SectionRendererManager& grid = scene.blocks->getManager();
     const auto centre = grid.getCentre();
+    std::vector<std::uint32_t> connectivity(grid.getSlots().size());
+    const int half = kGrid / 2;
+    for (int x = centre[0] - half; x <= centre[0] + half; ++x)
+        for (int y = centre[1] - half; y <= centre[1] + half; ++y)
+            for (int z = centre[2] - half; z <= centre[2] + half; ++z)
+                if (grid.inWindow(x, y, z))
+                    connectivity[grid.slotIndex(x, y, z)] = connectivityOf(scene, x, y, z);
+    const ZEPH::Frustum& frustum = scene.host.camera.frustum;
+    const auto inView = [&frustum](int x, int y, int z) {
+        const ZEPH::Vector3 low{float(x * 16), float(y * 16), float(z * 16)};
+        return frustum.intersectsBox(ZEPH::Box(low, low + ZEPH::Vector3{16.0f, 16.0f, 16.0f}));
+    };
+    struct Step
+    {
+        std::array<int, 3> at;
+        int entryFace;
+        unsigned directions;
+    };
     std::vector<std::uint8_t> visited(grid.getSlots().size());
-    std::deque<std::array<int, 3>> queue;
+    std::vector<Step> queue;
     std::vector<QUADRON::SectionRenderer*> reached;
     for (auto _ : state)
     {
         std::fill(visited.begin(), visited.end(), 0);
         reached.clear();
-        queue.push_back(centre);
+        queue.clear();
         visited[grid.slotIndex(centre[0], centre[1], centre[2])] = 1;
-        while (!queue.empty())
+        if (inView(centre[0], centre[1], centre[2]))
+            queue.push_back({centre, -1, 0u});
+        for (std::size_t head = 0; head < queue.size(); ++head)
         {
-            const std::array<int, 3> p = queue.front();
-            queue.pop_front();
+            const Step step = queue[head];
+            const std::array<int, 3>& p = step.at;
             reached.push_back(grid.getRenderer(p[0], p[1], p[2]));
-            for (const auto& step : QUADRON::kSectionFaceSteps)
+            const std::uint32_t word = connectivity[grid.slotIndex(p[0], p[1], p[2])];
+            for (int face = 0; face < 6; ++face)
             {
-                const int x = p[0] + step[0];
-                const int y = p[1] + step[1];
-                const int z = p[2] + step[2];
+                if ((step.directions & (1u << QUADRON::oppositeSectionFace(face))) != 0)
+                    continue;
+                if (step.entryFace >= 0 &&
+                    ((word >> QUADRON::SectionVisibilityCalculator::pairBit(step.entryFace, face)) & 1u) == 0)
+                    continue;
+                const int x = p[0] + QUADRON::kSectionFaceSteps[face][0];
+                const int y = p[1] + QUADRON::kSectionFaceSteps[face][1];
+                const int z = p[2] + QUADRON::kSectionFaceSteps[face][2];
                 if (!grid.inWindow(x, y, z))
                     continue;
                 std::uint8_t& seen = visited[grid.slotIndex(x, y, z)];
                 if (seen != 0)
                     continue;
                 seen = 1;
-                queue.push_back({x, y, z});
+                if (inView(x, y, z))
+                    queue.push_back({{x, y, z}, QUADRON::oppositeSectionFace(face), step.directions | (1u << face)});
             }
         }
         benchmark::DoNotOptimize(reached.data());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 using QUADRON::PrepareRenderBlocks;
@@ -90,6 +91,26 @@ TEST_F(SectionRendererManagerTest, EveryWindowPositionOwnsItsOwnSlotAlsoAtNegati
         EXPECT_FALSE(grid.inWindow(-7 + h + 1, 3, -20));
         EXPECT_FALSE(grid.inWindow(-7, 3 - h - 1, -20));
         EXPECT_FALSE(grid.inWindow(-7, 3, -20 + h + 1));
+    }
+}
+
+// The place along a side is a multiply by the side's reciprocal; near the ends of the integer
+// range it falls back to a division. Both must agree with the remainder rounded down.
+TEST_F(SectionRendererManagerTest, APlaceAlongASideIsTheRemainderRoundedDownOverTheWholeIntegerRange)
+{
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t values[] = {kMin, kMin + 1, -(1 << 27) - 1, -1000003, -17, -16, -1, 0, 1, 16, 17,
+                                   1000003, 1 << 27, kMax - 40, kMax - 17, kMax - 1, kMax};
+    for (const int side : {1, 3, 17, 33, 65, 101})
+    {
+        SCOPED_TRACE(side);
+        const SectionRendererManager grid(side, *configs.manager);
+        for (const std::int32_t value : values)
+        {
+            SCOPED_TRACE(value);
+            EXPECT_EQ(grid.wrap(value), std::size_t(floorMod(value, side)));
+        }
     }
 }
 
