@@ -50,6 +50,49 @@ TEST(ConfigTableReader, ReadsAsLookupsDoWhateverTheFilterNoted)
     }
 }
 
+// The values the walk keeps read as the same values looked up behind an __index, which the
+// reader reads key by key: every type, as every kind of read.
+TEST(ConfigTableReader, KeptValuesReadAsLookedUpOnes)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    ASSERT_EQ(luaL_dostring(L, "local t = {yes = true, no = false, int = 7, negative = -3, whole = 3.0, half = 2.5,\n"
+                               "           nan = 0/0, huge = 1e300, big = math.maxinteger, zero = 0, text = '12',\n"
+                               "           hex = '0x10', word = 'abc', sub = {1}, fn = print}\n"
+                               "return t, setmetatable({}, {__index = t})"),
+              LUA_OK)
+        << lua_tostring(L, -1);
+    const QUADRON::ConfigTableReader kept(L, 1);
+    const QUADRON::ConfigTableReader looked(L, 2);
+    const char* const keys[] = {"yes", "no", "int", "negative", "whole", "half", "nan", "huge",
+                                "big", "zero", "text", "hex", "word", "sub", "fn", "missing"};
+    for (const char* key : keys)
+    {
+        SCOPED_TRACE(key);
+        bool keptFlag = false, lookedFlag = false;
+        EXPECT_EQ(kept.read(key, keptFlag), looked.read(key, lookedFlag));
+        EXPECT_EQ(keptFlag, lookedFlag);
+        float keptFloat = -1.0f, lookedFloat = -1.0f;
+        EXPECT_EQ(kept.read(key, keptFloat), looked.read(key, lookedFloat));
+        if (lookedFloat == lookedFloat)
+            EXPECT_EQ(keptFloat, lookedFloat);
+        else
+            EXPECT_NE(keptFloat, keptFloat);
+        std::int32_t keptInteger = -1, lookedInteger = -1;
+        EXPECT_EQ(kept.read(key, keptInteger), looked.read(key, lookedInteger));
+        EXPECT_EQ(keptInteger, lookedInteger);
+        ZEPH::String keptText = "unread", lookedText = "unread";
+        EXPECT_EQ(kept.read(key, keptText), looked.read(key, lookedText));
+        EXPECT_EQ(keptText, lookedText);
+        const bool keptTable = kept.pushSubtable(key);
+        const bool lookedTable = looked.pushSubtable(key);
+        EXPECT_EQ(keptTable, lookedTable);
+        EXPECT_EQ(lua_gettop(L), 2 + int(keptTable) + int(lookedTable));
+        lua_settop(L, 2);
+    }
+    lua_close(L);
+}
+
 TEST(ConfigTableReader, AValueThatIsNoTableHoldsNothing)
 {
     lua_State* L = luaL_newstate();
