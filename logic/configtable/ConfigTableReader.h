@@ -21,35 +21,62 @@ namespace QUADRON
 // keys it holds once, in a filter of their lengths and letters, and skips the lookup of a key
 // the filter shows absent. A table with a metatable (whose __index may answer any key) or with
 // more entries than the filter is worth is looked up key by key.
+//
+// A reader that holds the values keeps the walk's keys and values on the stack above the table
+// until it goes, so that a key read is answered from its slot with no lookup at all; it cuts the
+// stack back to where it found it when it goes, so it suits a scope that leaves nothing on the
+// stack (a loader's), not a function that returns values pushed meanwhile.
 class ConfigTableReader
 {
 public:
     // Ids that size a configuration table come from scripts: at most this many entries' worth.
     static constexpr std::int32_t MaxConfigId = 1 << 20;
 
+    enum class Walk
+    {
+        NoteKeys,
+        HoldValues,
+    };
+
     // The table at index of L (made absolute).
-    ConfigTableReader(lua_State* L, int index);
+    ConfigTableReader(lua_State* L, int index, Walk walk = Walk::NoteKeys);
+    ~ConfigTableReader();
+    ConfigTableReader(const ConfigTableReader&) = delete;
+    ConfigTableReader& operator=(const ConfigTableReader&) = delete;
 
     bool isTable() const { return m_bTable; }
+    // A key with its length and filter bit, worked out where the key is a literal so that both
+    // fold to constants.
+    struct Key
+    {
+        constexpr Key(const char* key)
+            : text(key)
+            , length(std::char_traits<char>::length(key))
+            , bit(keyBit(key, length))
+        {
+        }
+        const char* text;
+        std::size_t length;
+        std::uint32_t bit;
+    };
     // False only when the table surely lacks a value for key. Inline, so that a literal key's
     // filter bit folds to a constant.
-    bool mayHold(const char* key) const
+    bool mayHold(const Key& key) const
     {
         if (!m_bFiltered)
             return m_bTable;
-        const std::uint32_t bit = keyBit(key, std::char_traits<char>::length(key));
-        return (m_keyFilter[bit >> 6] >> (bit & 63) & 1) != 0;
+        return (m_keyFilter[key.bit >> 6] >> (key.bit & 63) & 1) != 0;
     }
     lua_State* getState() const { return m_pState; }
     int getIndex() const { return m_nIndex; }
 
-    bool read(const char* key, bool& out) const { return mayHold(key) && readHeld(key, out); }
-    bool read(const char* key, float& out) const { return mayHold(key) && readHeld(key, out); }
-    bool read(const char* key, std::int32_t& out) const { return mayHold(key) && readHeld(key, out); }
-    bool read(const char* key, ZEPH::String& out) const { return mayHold(key) && readHeld(key, out); }
+    bool read(const Key& key, bool& out) const { return mayHold(key) && readHeld(key, out); }
+    bool read(const Key& key, float& out) const { return mayHold(key) && readHeld(key, out); }
+    bool read(const Key& key, std::int32_t& out) const { return mayHold(key) && readHeld(key, out); }
+    bool read(const Key& key, ZEPH::String& out) const { return mayHold(key) && readHeld(key, out); }
 
     // Pushes the field when it is a table and answers true; else pushes nothing.
-    bool pushSubtable(const char* key) const { return mayHold(key) && pushHeldSubtable(key); }
+    bool pushSubtable(const Key& key) const { return mayHold(key) && pushHeldSubtable(key); }
 
     // False, with an ERROR naming the loader, for an id that is negative or at or above
     // MaxConfigId.
@@ -59,16 +86,32 @@ public:
 
 private:
     // The reads past the filter.
-    bool readHeld(const char* key, bool& out) const;
-    bool readHeld(const char* key, float& out) const;
-    bool readHeld(const char* key, std::int32_t& out) const;
-    bool readHeld(const char* key, ZEPH::String& out) const;
-    bool pushHeldSubtable(const char* key) const;
+    bool readHeld(const Key& key, bool& out) const;
+    bool readHeld(const Key& key, float& out) const;
+    bool readHeld(const Key& key, std::int32_t& out) const;
+    bool readHeld(const Key& key, ZEPH::String& out) const;
+    bool pushHeldSubtable(const Key& key) const;
 
     // Pushes the value of the key; false (popped) when it is nil.
     bool pushValue(const char* key) const;
 
-    void noteKeys();
+    // The index of the key's value: its held slot, else the top after a lookup (pushed set). 0,
+    // nothing pushed, when the value is nil.
+    int valueIndex(const Key& key, bool& pushed) const;
+    // The held slot of the key's value; 0 when none is held for it.
+    int heldSlot(const Key& key) const;
+
+    void noteKeys(Walk walk);
+
+    // A string key the walk held: its text (kept alive by its slot) and the slot of its value.
+    struct HeldKey
+    {
+        const char* text;
+        std::size_t length;
+        int valueSlot;
+        // The next key of the same filter bit, plus one; 0 ends the list.
+        std::uint8_t next;
+    };
     static constexpr std::uint32_t keyBit(const char* key, std::size_t length)
     {
         if (length == 0)
@@ -89,5 +132,11 @@ private:
     bool m_bTable;
     bool m_bFiltered = false;
     std::array<std::uint64_t, 4> m_keyFilter{};
+    // Above the table: the stack top the reader found, while it holds values; else 0.
+    int m_nHeldTop = 0;
+    // The first held key of each filter bit, plus one; 0 for none. Cleared only by a reader that
+    // holds values.
+    std::array<std::uint8_t, 256> m_firstHeldAtBit;
+    std::array<HeldKey, MaxFilteredEntries> m_heldKeys;
 };
 }
