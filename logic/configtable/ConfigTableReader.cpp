@@ -83,34 +83,34 @@ bool ConfigTableReader::pushValue(const char* key) const
     return true;
 }
 
-int ConfigTableReader::heldSlot(const Key& key) const
+int ConfigTableReader::heldSlot(const char* key, std::size_t length, std::uint32_t bit) const
 {
-    for (std::uint8_t entry = m_firstHeldAtBit[key.bit]; entry != 0;)
+    for (std::uint8_t entry = m_firstHeldAtBit[bit]; entry != 0;)
     {
         const HeldKey& held = m_heldKeys[entry - 1u];
-        if (held.length == key.length && ZEPH::sameShortText(held.text, key.text, key.length))
+        if (held.length == length && ZEPH::sameShortText(held.text, key, length))
             return held.valueSlot;
         entry = held.next;
     }
     return 0;
 }
 
-int ConfigTableReader::valueIndex(const Key& key, bool& pushed) const
+int ConfigTableReader::valueIndex(const char* key, int slot, bool& pushed) const
 {
     pushed = false;
     // A held walk saw every key: a key it did not hold is absent (a value is never nil).
-    if (m_nHeldTop > 0)
-        return heldSlot(key);
-    if (!pushValue(key.text))
+    if (slot >= 0)
+        return slot;
+    if (!pushValue(key))
         return 0;
     pushed = true;
-    return lua_gettop(m_pState);
+    return -1;
 }
 
-bool ConfigTableReader::readHeld(const Key& key, bool& out) const
+bool ConfigTableReader::readHeld(const char* key, int slot, bool& out) const
 {
     bool pushed = false;
-    const int value = valueIndex(key, pushed);
+    const int value = valueIndex(key, slot, pushed);
     if (value == 0)
         return false;
     if (lua_isboolean(m_pState, value))
@@ -126,10 +126,10 @@ bool ConfigTableReader::readHeld(const Key& key, bool& out) const
     return true;
 }
 
-bool ConfigTableReader::readHeld(const Key& key, float& out) const
+bool ConfigTableReader::readHeld(const char* key, int slot, float& out) const
 {
     bool pushed = false;
-    const int value = valueIndex(key, pushed);
+    const int value = valueIndex(key, slot, pushed);
     if (value == 0)
         return false;
     out = LUA_REGISTER::readFloat(m_pState, value);
@@ -138,10 +138,10 @@ bool ConfigTableReader::readHeld(const Key& key, float& out) const
     return true;
 }
 
-bool ConfigTableReader::readHeld(const Key& key, std::int32_t& out) const
+bool ConfigTableReader::readHeld(const char* key, int slot, std::int32_t& out) const
 {
     bool pushed = false;
-    const int value = valueIndex(key, pushed);
+    const int value = valueIndex(key, slot, pushed);
     if (value == 0)
         return false;
     out = static_cast<std::int32_t>(lua_tointegerx(m_pState, value, nullptr));
@@ -150,10 +150,10 @@ bool ConfigTableReader::readHeld(const Key& key, std::int32_t& out) const
     return true;
 }
 
-bool ConfigTableReader::readHeld(const Key& key, ZEPH::String& out) const
+bool ConfigTableReader::readHeld(const char* key, int slot, ZEPH::String& out) const
 {
     bool pushed = false;
-    const int value = valueIndex(key, pushed);
+    const int value = valueIndex(key, slot, pushed);
     if (value == 0)
         return false;
     const int type = lua_type(m_pState, value);
@@ -177,10 +177,10 @@ bool ConfigTableReader::readHeld(const Key& key, ZEPH::String& out) const
     return true;
 }
 
-bool ConfigTableReader::pushHeldSubtable(const Key& key) const
+bool ConfigTableReader::pushHeldSubtable(const char* key, int slot) const
 {
     bool pushed = false;
-    const int value = valueIndex(key, pushed);
+    const int value = valueIndex(key, slot, pushed);
     if (value == 0)
         return false;
     if (lua_istable(m_pState, value))

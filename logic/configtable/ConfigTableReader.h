@@ -45,38 +45,25 @@ public:
     ConfigTableReader& operator=(const ConfigTableReader&) = delete;
 
     bool isTable() const { return m_bTable; }
-    // A key with its length and filter bit, worked out where the key is a literal so that both
-    // fold to constants.
-    struct Key
-    {
-        constexpr Key(const char* key)
-            : text(key)
-            , length(std::char_traits<char>::length(key))
-            , bit(keyBit(key, length))
-        {
-        }
-        const char* text;
-        std::size_t length;
-        std::uint32_t bit;
-    };
     // False only when the table surely lacks a value for key. Inline, so that a literal key's
     // filter bit folds to a constant.
-    bool mayHold(const Key& key) const
+    bool mayHold(const char* key) const
     {
         if (!m_bFiltered)
             return m_bTable;
-        return (m_keyFilter[key.bit >> 6] >> (key.bit & 63) & 1) != 0;
+        const std::uint32_t bit = keyBit(key, std::char_traits<char>::length(key));
+        return (m_keyFilter[bit >> 6] >> (bit & 63) & 1) != 0;
     }
     lua_State* getState() const { return m_pState; }
     int getIndex() const { return m_nIndex; }
 
-    bool read(const Key& key, bool& out) const { return mayHold(key) && readHeld(key, out); }
-    bool read(const Key& key, float& out) const { return mayHold(key) && readHeld(key, out); }
-    bool read(const Key& key, std::int32_t& out) const { return mayHold(key) && readHeld(key, out); }
-    bool read(const Key& key, ZEPH::String& out) const { return mayHold(key) && readHeld(key, out); }
+    bool read(const char* key, bool& out) const { return mayHold(key) && readHeld(key, slotOf(key), out); }
+    bool read(const char* key, float& out) const { return mayHold(key) && readHeld(key, slotOf(key), out); }
+    bool read(const char* key, std::int32_t& out) const { return mayHold(key) && readHeld(key, slotOf(key), out); }
+    bool read(const char* key, ZEPH::String& out) const { return mayHold(key) && readHeld(key, slotOf(key), out); }
 
     // Pushes the field when it is a table and answers true; else pushes nothing.
-    bool pushSubtable(const Key& key) const { return mayHold(key) && pushHeldSubtable(key); }
+    bool pushSubtable(const char* key) const { return mayHold(key) && pushHeldSubtable(key, slotOf(key)); }
 
     // False, with an ERROR naming the loader, for an id that is negative or at or above
     // MaxConfigId.
@@ -85,21 +72,31 @@ public:
     static std::size_t grownSize(std::int32_t id) { return 2 * static_cast<std::size_t>(id) + 2; }
 
 private:
-    // The reads past the filter.
-    bool readHeld(const Key& key, bool& out) const;
-    bool readHeld(const Key& key, float& out) const;
-    bool readHeld(const Key& key, std::int32_t& out) const;
-    bool readHeld(const Key& key, ZEPH::String& out) const;
-    bool pushHeldSubtable(const Key& key) const;
+    // The held slot of key's value (0: the table has none) while the reader holds values; else
+    // -1, the value to be looked up. Inline, so that a literal key's length and bit fold.
+    int slotOf(const char* key) const
+    {
+        if (m_nHeldTop == 0)
+            return -1;
+        const std::size_t length = std::char_traits<char>::length(key);
+        return heldSlot(key, length, keyBit(key, length));
+    }
+
+    // The reads past the filter, given slotOf(key).
+    bool readHeld(const char* key, int slot, bool& out) const;
+    bool readHeld(const char* key, int slot, float& out) const;
+    bool readHeld(const char* key, int slot, std::int32_t& out) const;
+    bool readHeld(const char* key, int slot, ZEPH::String& out) const;
+    bool pushHeldSubtable(const char* key, int slot) const;
 
     // Pushes the value of the key; false (popped) when it is nil.
     bool pushValue(const char* key) const;
 
-    // The index of the key's value: its held slot, else the top after a lookup (pushed set). 0,
+    // The index of the key's value: its held slot, else -1 after a lookup (pushed set). 0,
     // nothing pushed, when the value is nil.
-    int valueIndex(const Key& key, bool& pushed) const;
+    int valueIndex(const char* key, int slot, bool& pushed) const;
     // The held slot of the key's value; 0 when none is held for it.
-    int heldSlot(const Key& key) const;
+    int heldSlot(const char* key, std::size_t length, std::uint32_t bit) const;
 
     void noteKeys(Walk walk);
 
