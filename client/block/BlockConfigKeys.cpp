@@ -28,8 +28,9 @@ float numberField(lua_State* L, int table, const char* key, float absent)
 }
 
 // An array {r, g, b, a}: a missing r, g or b is 0, a missing a is 1. A value that is not a
-// table counts as absent. The four elements are pushed together and cut back once.
-void readBlockColor(const ConfigTableReader& table, const char* key, ZEPH::Color& out)
+// table counts as absent. The four elements are pushed together and cut back once. Inline, so
+// that the key is a literal where it is read.
+[[gnu::always_inline]] inline void readBlockColor(const ConfigTableReader& table, const char* key, ZEPH::Color& out)
 {
     if (!table.pushSubtable(key))
         return;

@@ -8,6 +8,53 @@
 
 namespace QUADRON
 {
+namespace
+{
+// The conversions of a value at index: a bool takes a boolean as it is and counts any other
+// value as true when it converts to a number other than 0 and NaN; a float takes a number and
+// an integer an integer, another type counting as 0; text takes a string or a number's text,
+// any other value giving the empty text. copyNumber: the value must not be changed in place.
+void toValue(lua_State* L, int index, bool& out, bool /*copyNumber*/)
+{
+    if (lua_isboolean(L, index))
+        out = lua_toboolean(L, index) != 0;
+    else
+    {
+        // NaN counts as false, as a value that is not a number does.
+        const lua_Number number = lua_tonumberx(L, index, nullptr);
+        out = number == number && number != 0;
+    }
+}
+
+void toValue(lua_State* L, int index, float& out, bool /*copyNumber*/)
+{
+    out = LUA_REGISTER::readFloat(L, index);
+}
+
+void toValue(lua_State* L, int index, std::int32_t& out, bool /*copyNumber*/)
+{
+    out = static_cast<std::int32_t>(lua_tointegerx(L, index, nullptr));
+}
+
+void toValue(lua_State* L, int index, ZEPH::String& out, bool copyNumber)
+{
+    const int type = lua_type(L, index);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+    {
+        out.clear();
+        return;
+    }
+    const bool copy = copyNumber && type == LUA_TNUMBER;
+    if (copy)
+        lua_pushvalue(L, index);
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, copy ? -1 : index, &length);
+    out.assign(text, length);
+    if (copy)
+        lua_pop(L, 1);
+}
+}
+
 ConfigTableReader::ConfigTableReader(lua_State* L, int index, Walk walk)
     : m_pState(L)
     , m_nIndex(lua_absindex(L, index))
@@ -95,104 +142,54 @@ int ConfigTableReader::heldSlot(const char* key, std::size_t length, std::uint32
     return 0;
 }
 
-int ConfigTableReader::valueIndex(const char* key, int slot, bool& pushed) const
+template <typename Value>
+bool ConfigTableReader::readLookedUp(const char* key, Value& out) const
 {
-    pushed = false;
-    // A held walk saw every key: a key it did not hold is absent (a value is never nil).
-    if (slot >= 0)
-        return slot;
     if (!pushValue(key))
-        return 0;
-    pushed = true;
-    return -1;
-}
-
-bool ConfigTableReader::readHeld(const char* key, int slot, bool& out) const
-{
-    bool pushed = false;
-    const int value = valueIndex(key, slot, pushed);
-    if (value == 0)
         return false;
-    if (lua_isboolean(m_pState, value))
-        out = lua_toboolean(m_pState, value) != 0;
-    else
-    {
-        // NaN counts as false, as a value that is not a number does.
-        const lua_Number number = lua_tonumberx(m_pState, value, nullptr);
-        out = number == number && number != 0;
-    }
-    if (pushed)
-        lua_pop(m_pState, 1);
+    // The looked-up value is a copy: a number may be turned into its text in place.
+    toValue(m_pState, -1, out, false);
+    lua_pop(m_pState, 1);
     return true;
 }
 
-bool ConfigTableReader::readHeld(const char* key, int slot, float& out) const
+bool ConfigTableReader::pushLookedUpSubtable(const char* key) const
 {
-    bool pushed = false;
-    const int value = valueIndex(key, slot, pushed);
-    if (value == 0)
+    if (!pushValue(key))
         return false;
-    out = LUA_REGISTER::readFloat(m_pState, value);
-    if (pushed)
-        lua_pop(m_pState, 1);
-    return true;
-}
-
-bool ConfigTableReader::readHeld(const char* key, int slot, std::int32_t& out) const
-{
-    bool pushed = false;
-    const int value = valueIndex(key, slot, pushed);
-    if (value == 0)
-        return false;
-    out = static_cast<std::int32_t>(lua_tointegerx(m_pState, value, nullptr));
-    if (pushed)
-        lua_pop(m_pState, 1);
-    return true;
-}
-
-bool ConfigTableReader::readHeld(const char* key, int slot, ZEPH::String& out) const
-{
-    bool pushed = false;
-    const int value = valueIndex(key, slot, pushed);
-    if (value == 0)
-        return false;
-    const int type = lua_type(m_pState, value);
-    if (type == LUA_TSTRING || type == LUA_TNUMBER)
-    {
-        // A held number is copied first, so that its slot is not turned into a string in place
-        // for the reads after this one; a looked-up value is a copy already.
-        const bool copy = type == LUA_TNUMBER && !pushed;
-        if (copy)
-            lua_pushvalue(m_pState, value);
-        std::size_t length = 0;
-        const char* text = lua_tolstring(m_pState, copy ? -1 : value, &length);
-        out.assign(text, length);
-        if (copy)
-            lua_pop(m_pState, 1);
-    }
-    else
-        out.clear();
-    if (pushed)
-        lua_pop(m_pState, 1);
-    return true;
-}
-
-bool ConfigTableReader::pushHeldSubtable(const char* key, int slot) const
-{
-    bool pushed = false;
-    const int value = valueIndex(key, slot, pushed);
-    if (value == 0)
-        return false;
-    if (lua_istable(m_pState, value))
-    {
-        if (!pushed)
-            lua_pushvalue(m_pState, value);
+    if (lua_istable(m_pState, -1))
         return true;
-    }
-    if (pushed)
-        lua_pop(m_pState, 1);
+    lua_pop(m_pState, 1);
     return false;
 }
+
+template <typename Value>
+bool ConfigTableReader::readHeld(int slot, Value& out) const
+{
+    if (slot == 0)
+        return false;
+    // A held slot is read by every later read of its key: a number is copied before it is
+    // turned into text.
+    toValue(m_pState, slot, out, true);
+    return true;
+}
+
+bool ConfigTableReader::pushHeldSubtable(int slot) const
+{
+    if (slot == 0 || !lua_istable(m_pState, slot))
+        return false;
+    lua_pushvalue(m_pState, slot);
+    return true;
+}
+
+template bool ConfigTableReader::readLookedUp(const char*, bool&) const;
+template bool ConfigTableReader::readLookedUp(const char*, float&) const;
+template bool ConfigTableReader::readLookedUp(const char*, std::int32_t&) const;
+template bool ConfigTableReader::readLookedUp(const char*, ZEPH::String&) const;
+template bool ConfigTableReader::readHeld(int, bool&) const;
+template bool ConfigTableReader::readHeld(int, float&) const;
+template bool ConfigTableReader::readHeld(int, std::int32_t&) const;
+template bool ConfigTableReader::readHeld(int, ZEPH::String&) const;
 
 bool ConfigTableReader::checkConfigId(std::int64_t id, const char* loader)
 {

@@ -45,9 +45,9 @@ public:
     ConfigTableReader& operator=(const ConfigTableReader&) = delete;
 
     bool isTable() const { return m_bTable; }
-    // False only when the table surely lacks a value for key. Inline, so that a literal key's
-    // filter bit folds to a constant.
-    bool mayHold(const char* key) const
+    // False only when the table surely lacks a value for key. Always inline (as are the reads),
+    // so that a literal key's length and filter bit fold to constants.
+    [[gnu::always_inline]] bool mayHold(const char* key) const
     {
         if (!m_bFiltered)
             return m_bTable;
@@ -57,13 +57,18 @@ public:
     lua_State* getState() const { return m_pState; }
     int getIndex() const { return m_nIndex; }
 
-    bool read(const char* key, bool& out) const { return mayHold(key) && readHeld(key, slotOf(key), out); }
-    bool read(const char* key, float& out) const { return mayHold(key) && readHeld(key, slotOf(key), out); }
-    bool read(const char* key, std::int32_t& out) const { return mayHold(key) && readHeld(key, slotOf(key), out); }
-    bool read(const char* key, ZEPH::String& out) const { return mayHold(key) && readHeld(key, slotOf(key), out); }
+    [[gnu::always_inline]] bool read(const char* key, bool& out) const { return mayHold(key) && readPast(key, out); }
+    [[gnu::always_inline]] bool read(const char* key, float& out) const { return mayHold(key) && readPast(key, out); }
+    [[gnu::always_inline]] bool read(const char* key, std::int32_t& out) const { return mayHold(key) && readPast(key, out); }
+    [[gnu::always_inline]] bool read(const char* key, ZEPH::String& out) const { return mayHold(key) && readPast(key, out); }
 
     // Pushes the field when it is a table and answers true; else pushes nothing.
-    bool pushSubtable(const char* key) const { return mayHold(key) && pushHeldSubtable(key, slotOf(key)); }
+    [[gnu::always_inline]] bool pushSubtable(const char* key) const
+    {
+        if (!mayHold(key))
+            return false;
+        return m_nHeldTop == 0 ? pushLookedUpSubtable(key) : pushHeldSubtable(heldSlotOf(key));
+    }
 
     // False, with an ERROR naming the loader, for an id that is negative or at or above
     // MaxConfigId.
@@ -72,31 +77,31 @@ public:
     static std::size_t grownSize(std::int32_t id) { return 2 * static_cast<std::size_t>(id) + 2; }
 
 private:
-    // The held slot of key's value (0: the table has none) while the reader holds values; else
-    // -1, the value to be looked up. Inline, so that a literal key's length and bit fold.
-    int slotOf(const char* key) const
+    // A read past the filter: from the key's slot while the reader holds values, else by a
+    // lookup. Inline, so that a literal key's length and bit fold for the slot's search.
+    template <typename Value>
+    [[gnu::always_inline]] bool readPast(const char* key, Value& out) const
     {
-        if (m_nHeldTop == 0)
-            return -1;
+        return m_nHeldTop == 0 ? readLookedUp(key, out) : readHeld(heldSlotOf(key), out);
+    }
+    [[gnu::always_inline]] int heldSlotOf(const char* key) const
+    {
         const std::size_t length = std::char_traits<char>::length(key);
         return heldSlot(key, length, keyBit(key, length));
     }
+    // The held slot of the key's value; 0 when the table has none.
+    int heldSlot(const char* key, std::size_t length, std::uint32_t bit) const;
 
-    // The reads past the filter, given slotOf(key).
-    bool readHeld(const char* key, int slot, bool& out) const;
-    bool readHeld(const char* key, int slot, float& out) const;
-    bool readHeld(const char* key, int slot, std::int32_t& out) const;
-    bool readHeld(const char* key, int slot, ZEPH::String& out) const;
-    bool pushHeldSubtable(const char* key, int slot) const;
+    // For bool, float, std::int32_t and ZEPH::String; readHeld from a held slot (0: absent).
+    template <typename Value>
+    bool readLookedUp(const char* key, Value& out) const;
+    template <typename Value>
+    bool readHeld(int slot, Value& out) const;
+    bool pushLookedUpSubtable(const char* key) const;
+    bool pushHeldSubtable(int slot) const;
 
     // Pushes the value of the key; false (popped) when it is nil.
     bool pushValue(const char* key) const;
-
-    // The index of the key's value: its held slot, else -1 after a lookup (pushed set). 0,
-    // nothing pushed, when the value is nil.
-    int valueIndex(const char* key, int slot, bool& pushed) const;
-    // The held slot of the key's value; 0 when none is held for it.
-    int heldSlot(const char* key, std::size_t length, std::uint32_t bit) const;
 
     void noteKeys(Walk walk);
 
