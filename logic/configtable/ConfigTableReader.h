@@ -114,7 +114,7 @@ private:
         // The next key of the same filter bit, plus one; 0 ends the list.
         std::uint8_t next;
     };
-    static constexpr std::uint32_t keyBit(const char* key, std::size_t length)
+    [[gnu::always_inline]] static constexpr std::uint32_t keyBit(const char* key, std::size_t length)
     {
         if (length == 0)
             return 0;
