@@ -6,6 +6,8 @@
 
 #include <lua.hpp>
 
+#include <exception>
+
 namespace QUADRON
 {
 namespace
@@ -66,7 +68,9 @@ ConfigTableReader::ConfigTableReader(lua_State* L, int index, Walk walk)
 
 ConfigTableReader::~ConfigTableReader()
 {
-    if (m_nHeldTop > 0)
+    // A Lua error unwinding through the reader carries its message on the stack top, and the
+    // protected call it ends in cuts the stack back itself.
+    if (m_nHeldTop > 0 && std::uncaught_exceptions() == m_nUncaughtExceptions)
         lua_settop(m_pState, m_nHeldTop);
 }
 
@@ -117,7 +121,10 @@ void ConfigTableReader::noteKeys(Walk walk)
     }
     m_bFiltered = true;
     if (hold)
+    {
         m_nHeldTop = top;
+        m_nUncaughtExceptions = std::uncaught_exceptions();
+    }
 }
 
 bool ConfigTableReader::pushValue(const char* key) const

@@ -136,6 +136,9 @@ private:
     std::array<std::uint64_t, 4> m_keyFilter{};
     // Above the table: the stack top the reader found, while it holds values; else 0.
     int m_nHeldTop = 0;
+    // The exceptions in flight when the reader began to hold: more when it goes mean a Lua
+    // error unwinds through it.
+    int m_nUncaughtExceptions = 0;
     // The first held key of each filter bit, plus one; 0 for none. Cleared only by a reader that
     // holds values.
     std::array<std::uint8_t, 256> m_firstHeldAtBit;

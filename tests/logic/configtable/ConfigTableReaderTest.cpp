@@ -113,6 +113,27 @@ TEST(ConfigTableReader, KeptValuesReadAsLookedUpOnes)
     lua_close(L);
 }
 
+int readAndRaise(lua_State* L)
+{
+    const QUADRON::ConfigTableReader table(L, 1, Walk::HoldValues);
+    std::int32_t value = 0;
+    table.read("alpha", value);
+    lua_pushfstring(L, "raised after reading %d", int(value));
+    return lua_error(L);
+}
+
+// A Lua error raised while a reader holds values reaches the protected call with its message.
+TEST(ConfigTableReader, AnErrorRaisedWhileValuesAreHeldKeepsItsMessage)
+{
+    lua_State* L = luaL_newstate();
+    lua_pushcfunction(L, &readAndRaise);
+    ASSERT_EQ(luaL_dostring(L, "return {alpha = 5, beta = 6}"), LUA_OK);
+    ASSERT_EQ(lua_pcall(L, 1, 0, 0), LUA_ERRRUN);
+    ASSERT_EQ(lua_type(L, -1), LUA_TSTRING);
+    EXPECT_STREQ(lua_tostring(L, -1), "raised after reading 5");
+    lua_close(L);
+}
+
 TEST(ConfigTableReader, AValueThatIsNoTableHoldsNothing)
 {
     lua_State* L = luaL_newstate();
