@@ -5,7 +5,8 @@
 
 #include <lua.hpp>
 
-#include <cstdlib>
+#include <charconv>
+#include <cstdint>
 
 namespace QUADRON
 {
@@ -18,14 +19,6 @@ const ZEPH::Color& parsedBlockMinimapColor()
     return color;
 }
 
-float numberAt(lua_State* L, int table, lua_Integer element)
-{
-    lua_rawgeti(L, table, element);
-    const auto value = LUA_REGISTER::readFloat(L, -1);
-    lua_pop(L, 1);
-    return value;
-}
-
 float numberField(lua_State* L, int table, const char* key, float absent)
 {
     const bool present = lua_getfield(L, table, key) != LUA_TNIL;
@@ -35,18 +28,25 @@ float numberField(lua_State* L, int table, const char* key, float absent)
 }
 
 // An array {r, g, b, a}: a missing r, g or b is 0, a missing a is 1. A value that is not a
-// table counts as absent.
-void readBlockColor(const ConfigTableReader& table, const char* key, ZEPH::Color& out)
+// table counts as absent. The four elements are pushed together and cut back once. Inline, so
+// that the key is a literal where it is read.
+[[gnu::always_inline]] inline void readBlockColor(const ConfigTableReader& table, const char* key, ZEPH::Color& out)
 {
     if (!table.pushSubtable(key))
         return;
     lua_State* L = table.getState();
     const int color = lua_gettop(L);
+    if (!lua_checkstack(L, 4))
+    {
+        lua_pop(L, 1);
+        return;
+    }
+    for (lua_Integer element = 1; element <= 3; ++element)
+        lua_rawgeti(L, color, element);
     const bool hasAlpha = lua_rawgeti(L, color, 4) != LUA_TNIL;
-    lua_pop(L, 1);
-    out = ZEPH::Color(numberAt(L, color, 1), numberAt(L, color, 2), numberAt(L, color, 3),
-                      hasAlpha ? numberAt(L, color, 4) : 1.0f);
-    lua_pop(L, 1);
+    out = ZEPH::Color(LUA_REGISTER::readFloat(L, color + 1), LUA_REGISTER::readFloat(L, color + 2),
+                      LUA_REGISTER::readFloat(L, color + 3), hasAlpha ? LUA_REGISTER::readFloat(L, color + 4) : 1.0f);
+    lua_settop(L, color - 1);
 }
 
 // Entries {r =, g =, b =, a =} while they are tables; a missing component is 0, alpha 1.
@@ -79,17 +79,18 @@ void readRenderPass(const ConfigTableReader& table, std::int32_t& renderPass)
         renderPassFromOldNumber(number, renderPass);
 }
 
+// Six hexadecimal digits "RRGGBB", nothing else (no sign, spaces or prefix); else unchanged.
 void readMinimapColor(const ConfigTableReader& table, ZEPH::Color& out)
 {
     out = parsedBlockMinimapColor();
     ZEPH::String text;
     if (table.read("colorInMinimap", text) && text.size() == 6)
     {
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(text.c_str(), &end, 16);
-        // Every character must be a hexadecimal digit: strtoul would take a sign or spaces.
-        const bool hexadecimal = text.find_first_not_of("0123456789abcdefABCDEF") == ZEPH::String::npos;
-        if (hexadecimal && end == text.c_str() + text.size())
+        // from_chars into an unsigned value takes digits only: no sign, spaces or prefix.
+        std::uint32_t value = 0;
+        const char* end = text.data() + text.size();
+        const std::from_chars_result parsed = std::from_chars(text.data(), end, value, 16);
+        if (parsed.ec == std::errc() && parsed.ptr == end)
         {
             out.r = float((value >> 16) & 255) / 255.0f;
             out.g = float((value >> 8) & 255) / 255.0f;
@@ -110,15 +111,20 @@ void readFaceTextures(const ConfigTableReader& table, BlockConfigClient& config)
         return;
     lua_State* L = table.getState();
     const int textures = lua_gettop(L);
+    // All six faces are pushed together and cut back once.
+    if (!lua_checkstack(L, int(config.faceTextures.size())))
+    {
+        lua_pop(L, 1);
+        return;
+    }
     for (std::size_t face = 0; face < config.faceTextures.size(); ++face)
     {
         const int type = lua_rawgeti(L, textures, lua_Integer(face + 1));
         std::size_t length = 0;
         const char* text = (type == LUA_TSTRING || type == LUA_TNUMBER) ? lua_tolstring(L, -1, &length) : nullptr;
         config.faceTextures[face] = length != 0 ? ZEPH::String(text, length) : ZEPH::String("empty.png");
-        lua_pop(L, 1);
     }
-    lua_pop(L, 1);
+    lua_settop(L, textures - 1);
 }
 
 void readLight(const ConfigTableReader& table, BlockConfigClient& config)

@@ -43,37 +43,27 @@ const std::map<ZEPH::String, std::int32_t>& renderPassesByName()
     }();
     return byName;
 }
-
-const std::map<std::int32_t, std::int32_t>& renderPassesByOldNumber()
-{
-    static const std::map<std::int32_t, std::int32_t> byNumber = [] {
-        std::map<std::int32_t, std::int32_t> table;
-        for (const RenderPassRow& row : RenderPassRows)
-            if (row.oldNumber >= 0)
-                table.emplace(row.oldNumber, row.pass);
-        return table;
-    }();
-    return byNumber;
-}
-
-template <typename Table, typename Key>
-bool lookUpRenderPass(const Table& table, const Key& key, std::int32_t& pass)
-{
-    const auto found = table.find(key);
-    if (found == table.end())
-        return false;
-    pass = found->second;
-    return true;
-}
 }
 
 bool renderPassFromName(const ZEPH::String& name, std::int32_t& pass)
 {
-    return lookUpRenderPass(renderPassesByName(), name, pass);
+    const std::map<ZEPH::String, std::int32_t>& byName = renderPassesByName();
+    const auto found = byName.find(name);
+    if (found == byName.end())
+        return false;
+    pass = found->second;
+    return true;
 }
 
 bool renderPassFromOldNumber(std::int32_t number, std::int32_t& pass)
 {
-    return lookUpRenderPass(renderPassesByOldNumber(), number, pass);
+    // Every block table gives one: sixteen rows are scanned faster than a map's nodes are reached.
+    for (const RenderPassRow& row : RenderPassRows)
+        if (row.oldNumber == number && number >= 0)
+        {
+            pass = row.pass;
+            return true;
+        }
+    return false;
 }
 }

@@ -1,6 +1,7 @@
 #include "client/linerender/LineObject.h"
 
 #include "engine/image/PixelFormat.h"
+#include "engine/memory/ShortTextEquality.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/RenderInput.h"
 #include "engine/render/Renderer.h"
@@ -38,34 +39,10 @@ void bindSharedValue(ZEPH::Material& material, const char* name, std::uint32_t t
         material.addShaderParamGetIndex(name, type, value, 1, 0);
 }
 
-// Equal texts, compared a word at a time with overlapping loads at the ends: a queue name is
-// checked every frame and is a few bytes long, which a library call would cost more than.
+// Equal texts: a queue name is checked every frame.
 [[gnu::always_inline]] inline bool sameText(const ZEPH::String& a, const ZEPH::String& b)
 {
-    const std::size_t n = a.size();
-    if (n != b.size())
-        return false;
-    const char* x = a.data();
-    const char* y = b.data();
-    const auto word = [](const char* at, auto zero) {
-        decltype(zero) value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    };
-    if (n < 4)
-    {
-        for (std::size_t i = 0; i < n; ++i)
-            if (x[i] != y[i])
-                return false;
-        return true;
-    }
-    if (n <= 8)
-        return word(x, std::uint32_t()) == word(y, std::uint32_t()) &&
-               word(x + n - 4, std::uint32_t()) == word(y + n - 4, std::uint32_t());
-    for (std::size_t i = 0; i + 8 < n; i += 8)
-        if (word(x + i, std::uint64_t()) != word(y + i, std::uint64_t()))
-            return false;
-    return word(x + n - 8, std::uint64_t()) == word(y + n - 8, std::uint64_t());
+    return a.size() == b.size() && ZEPH::sameShortText(a.data(), b.data(), a.size());
 }
 
 // 900 units high, as wide as the renderer's aspect makes it.

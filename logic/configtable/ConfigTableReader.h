@@ -21,19 +21,33 @@ namespace QUADRON
 // keys it holds once, in a filter of their lengths and letters, and skips the lookup of a key
 // the filter shows absent. A table with a metatable (whose __index may answer any key) or with
 // more entries than the filter is worth is looked up key by key.
+//
+// A reader that holds the values keeps the walk's keys and values on the stack above the table
+// until it goes, so that a key read is answered from its slot with no lookup at all; it cuts the
+// stack back to where it found it when it goes, so it suits a scope that leaves nothing on the
+// stack (a loader's), not a function that returns values pushed meanwhile.
 class ConfigTableReader
 {
 public:
     // Ids that size a configuration table come from scripts: at most this many entries' worth.
     static constexpr std::int32_t MaxConfigId = 1 << 20;
 
+    enum class Walk
+    {
+        NoteKeys,
+        HoldValues,
+    };
+
     // The table at index of L (made absolute).
-    ConfigTableReader(lua_State* L, int index);
+    ConfigTableReader(lua_State* L, int index, Walk walk = Walk::NoteKeys);
+    ~ConfigTableReader();
+    ConfigTableReader(const ConfigTableReader&) = delete;
+    ConfigTableReader& operator=(const ConfigTableReader&) = delete;
 
     bool isTable() const { return m_bTable; }
-    // False only when the table surely lacks a value for key. Inline, so that a literal key's
-    // filter bit folds to a constant.
-    bool mayHold(const char* key) const
+    // False only when the table surely lacks a value for key. Always inline (as are the reads),
+    // so that a literal key's length and filter bit fold to constants.
+    [[gnu::always_inline]] bool mayHold(const char* key) const
     {
         if (!m_bFiltered)
             return m_bTable;
@@ -43,13 +57,18 @@ public:
     lua_State* getState() const { return m_pState; }
     int getIndex() const { return m_nIndex; }
 
-    bool read(const char* key, bool& out) const { return mayHold(key) && readHeld(key, out); }
-    bool read(const char* key, float& out) const { return mayHold(key) && readHeld(key, out); }
-    bool read(const char* key, std::int32_t& out) const { return mayHold(key) && readHeld(key, out); }
-    bool read(const char* key, ZEPH::String& out) const { return mayHold(key) && readHeld(key, out); }
+    [[gnu::always_inline]] bool read(const char* key, bool& out) const { return mayHold(key) && readPast(key, out); }
+    [[gnu::always_inline]] bool read(const char* key, float& out) const { return mayHold(key) && readPast(key, out); }
+    [[gnu::always_inline]] bool read(const char* key, std::int32_t& out) const { return mayHold(key) && readPast(key, out); }
+    [[gnu::always_inline]] bool read(const char* key, ZEPH::String& out) const { return mayHold(key) && readPast(key, out); }
 
     // Pushes the field when it is a table and answers true; else pushes nothing.
-    bool pushSubtable(const char* key) const { return mayHold(key) && pushHeldSubtable(key); }
+    [[gnu::always_inline]] bool pushSubtable(const char* key) const
+    {
+        if (!mayHold(key))
+            return false;
+        return m_nHeldTop == 0 ? pushLookedUpSubtable(key) : pushHeldSubtable(heldSlotOf(key));
+    }
 
     // False, with an ERROR naming the loader, for an id that is negative or at or above
     // MaxConfigId.
@@ -58,18 +77,44 @@ public:
     static std::size_t grownSize(std::int32_t id) { return 2 * static_cast<std::size_t>(id) + 2; }
 
 private:
-    // The reads past the filter.
-    bool readHeld(const char* key, bool& out) const;
-    bool readHeld(const char* key, float& out) const;
-    bool readHeld(const char* key, std::int32_t& out) const;
-    bool readHeld(const char* key, ZEPH::String& out) const;
-    bool pushHeldSubtable(const char* key) const;
+    // A read past the filter: from the key's slot while the reader holds values, else by a
+    // lookup. Inline, so that a literal key's length and bit fold for the slot's search.
+    template <typename Value>
+    [[gnu::always_inline]] bool readPast(const char* key, Value& out) const
+    {
+        return m_nHeldTop == 0 ? readLookedUp(key, out) : readHeld(heldSlotOf(key), out);
+    }
+    [[gnu::always_inline]] int heldSlotOf(const char* key) const
+    {
+        const std::size_t length = std::char_traits<char>::length(key);
+        return heldSlot(key, length, keyBit(key, length));
+    }
+    // The held slot of the key's value; 0 when the table has none.
+    int heldSlot(const char* key, std::size_t length, std::uint32_t bit) const;
+
+    // For bool, float, std::int32_t and ZEPH::String; readHeld from a held slot (0: absent).
+    template <typename Value>
+    bool readLookedUp(const char* key, Value& out) const;
+    template <typename Value>
+    bool readHeld(int slot, Value& out) const;
+    bool pushLookedUpSubtable(const char* key) const;
+    bool pushHeldSubtable(int slot) const;
 
     // Pushes the value of the key; false (popped) when it is nil.
     bool pushValue(const char* key) const;
 
-    void noteKeys();
-    static constexpr std::uint32_t keyBit(const char* key, std::size_t length)
+    void noteKeys(Walk walk);
+
+    // A string key the walk held: its text (kept alive by its slot) and the slot of its value.
+    struct HeldKey
+    {
+        const char* text;
+        std::size_t length;
+        int valueSlot;
+        // The next key of the same filter bit, plus one; 0 ends the list.
+        std::uint8_t next;
+    };
+    [[gnu::always_inline]] static constexpr std::uint32_t keyBit(const char* key, std::size_t length)
     {
         if (length == 0)
             return 0;
@@ -89,5 +134,14 @@ private:
     bool m_bTable;
     bool m_bFiltered = false;
     std::array<std::uint64_t, 4> m_keyFilter{};
+    // Above the table: the stack top the reader found, while it holds values; else 0.
+    int m_nHeldTop = 0;
+    // The exceptions in flight when the reader began to hold: more when it goes mean a Lua
+    // error unwinds through it.
+    int m_nUncaughtExceptions = 0;
+    // The first held key of each filter bit, plus one; 0 for none. Cleared only by a reader that
+    // holds values.
+    std::array<std::uint8_t, 256> m_firstHeldAtBit;
+    std::array<HeldKey, MaxFilteredEntries> m_heldKeys;
 };
 }

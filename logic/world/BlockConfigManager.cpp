@@ -117,10 +117,14 @@ bool BlockConfigManager::loadBlockConfig(lua_State* L, std::int64_t id, int tabl
         return false;
     const auto blockId = static_cast<std::int32_t>(id);
     const bool reload = static_cast<std::size_t>(blockId) < m_configs.size() && m_configs[blockId] != nullptr;
-    const ConfigTableReader table(L, tableIndex);
     std::shared_ptr<BlockConfig> config = entryGrownTo(blockId);
     config->id = blockId;
-    parseConfig(*config, table);
+    {
+        // The parse leaves nothing on the stack, so the reader may hold the table's values there
+        // while it runs.
+        const ConfigTableReader table(L, tableIndex, ConfigTableReader::Walk::HoldValues);
+        parseConfig(*config, table);
+    }
     if (registerFlag)
         onConfigFetched(*config);
     if (reload && m_pWorld != nullptr && blockShapeRebuilder())

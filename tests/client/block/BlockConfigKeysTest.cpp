@@ -73,6 +73,8 @@ TEST_F(BlockConfigKeys, BlockTablesReadBackAsTheirFields)
         {"{renderPass = 13}", [](const BlockConfigClient& c) { EXPECT_EQ(c.renderPass, 0); }},
         {"{colorInMinimap = 'FF8000'}",
          [](const BlockConfigClient& c) { expectColor(c.colorInMinimap, {1.0f, 0.50196f, 0.0f, 1.0f}); }},
+        {"{colorInMinimap = 'ff80A0'}",
+         [](const BlockConfigClient& c) { expectColor(c.colorInMinimap, {1.0f, 0.50196f, 0.62745f, 1.0f}); }},
         {"{colorInMinimap = '#FF8000'}",
          [&](const BlockConfigClient& c) { EXPECT_EQ(c.colorInMinimap, placeholder); }},
         {"{colorInMinimap = '-00001'}", [&](const BlockConfigClient& c) { EXPECT_EQ(c.colorInMinimap, placeholder); }},
