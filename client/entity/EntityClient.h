@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -429,10 +430,12 @@ private:
     // the ridden entity's own for an empty entry, unless its own action is an ignored one.
     void followRiddenBaseAction();
     // The steps of the base action choice at the tick now (EntityClientActionState.cpp).
-    void chooseBaseAction(std::int32_t now, bool hurt);
-    void chooseClimbAction(bool moving);
-    void chooseGroundedAction(bool moving);
-    void chooseAirborneAction(bool moving);
+    // Each names the chosen action: a name of its own, an entity's string or the base action
+    // itself for none.
+    std::string_view chooseBaseAction(std::int32_t now, bool hurt);
+    std::string_view chooseClimbAction(bool moving) const;
+    std::string_view chooseGroundedAction(bool moving) const;
+    std::string_view chooseAirborneAction(bool moving);
     // A loaded actor plays the upper action, not "idle", on the whole body: where its template
     // separates the upper and the lower body, only for a skill without a channel of its own.
     bool upperActionTakesWholeBody() const;
