@@ -58,7 +58,7 @@ struct CarriedBlockHash
 // renderer), the actions the renderer plays on it, the smoothing of the moves and angles the
 // server sends, and the text, colours and attachments scripts give it. The entity renderer,
 // the render global and the head-text layout read the fields directly. Main thread only.
-class EntityClient : public Entity, public EntityClientRenderable
+class alignas(64) EntityClient : public Entity, public EntityClientRenderable
 {
 public:
     static constexpr std::int32_t LocalPlayerKind = 4;
@@ -252,25 +252,28 @@ public:
     float renderPitch = 0.0f;
 
     // What every tick's action choice reads, kept together so that choosing touches few cache
-    // lines across many entities.
+    // lines across many entities: with the class on 64-byte lines, the child map's count, the
+    // numbers, the upper and base actions, the passenger map's count and the always action's
+    // length share three lines (a map's count is at its end, a string's text at its start), and
+    // what only the grounded choice reads follows on the fourth.
     // The world tick the entity died at; AliveTick while alive, for a death at tick 0 is one.
     static constexpr std::int32_t AliveTick = -1;
-    // The maps first, as only their counts are read on the way, ahead of the strings.
-    std::map<std::int32_t, std::int32_t> m_passengers;
     std::map<ZEPH::String, ChildActor> m_childActors;
     std::int32_t m_deadTick = AliveTick;
     std::int32_t m_upperActionEndTick = 0;
+    std::int32_t m_upperActionElapsedMs = 0;
     float m_moveStartTick = 0.0f;
     float m_moveSmoothTicks = 0.0f;
     bool m_serverIsMoving = false;
     bool m_serverOnGround = true;
-    // Owned by the entity renderer's holder of this entity.
-    ZEPH::ActorObject* m_actor = nullptr;
-    ControlBase* m_control = nullptr;
     ZEPH::String m_upperAction = "idle";
     ZEPH::String m_baseAction;
-    ZEPH::String m_prevBaseAction;
+    std::map<std::int32_t, std::int32_t> m_passengers;
     ZEPH::String m_alwaysAction;
+    ZEPH::String m_prevBaseAction;
+    ControlBase* m_control = nullptr;
+    // Owned by the entity renderer's holder of this entity.
+    ZEPH::ActorObject* m_actor = nullptr;
     std::map<ZEPH::String, ZEPH::String> m_actions;
 
     // Fields, in their order; the entity renderer, the render global and the head-text layout
@@ -296,7 +299,6 @@ public:
     ZEPH::String m_prevUpperAction;
     bool m_upperActionDirty = false;
     bool m_baseActionDirty = false;
-    std::int32_t m_upperActionElapsedMs = 0;
     std::int32_t m_upperActionTicks = 0;
     float m_upperActionSpeed = 1.0f;
     bool m_upperActionLoop = false;
