@@ -10,6 +10,7 @@
 #include "logic/world/World.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -34,16 +35,32 @@ bool isNamed(const ZEPH::String& value, const char (&name)[N])
     return value.size() == N - 1 && std::memcmp(value.data(), name, N - 1) == 0;
 }
 
-// Action names are compared by length and bytes in place: the names are a few letters long.
+template <typename Word>
+Word wordAt(const char* bytes)
+{
+    Word word;
+    std::memcpy(&word, bytes, sizeof(Word));
+    return word;
+}
+
+// Action names are a few letters long: compared in place by their length and, without a loop,
+// by two words that overlap to cover them.
 bool sameName(const ZEPH::String& action, std::string_view name)
 {
-    if (action.size() != name.size())
+    const std::size_t n = name.size();
+    if (action.size() != n)
         return false;
-    const char* bytes = action.data();
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (bytes[i] != name[i])
-            return false;
-    return true;
+    const char* a = action.data();
+    const char* b = name.data();
+    if (n > 16)
+        return std::memcmp(a, b, n) == 0;
+    if (n >= 8)
+        return (wordAt<std::uint64_t>(a) == wordAt<std::uint64_t>(b)) &
+               (wordAt<std::uint64_t>(a + n - 8) == wordAt<std::uint64_t>(b + n - 8));
+    if (n >= 4)
+        return (wordAt<std::uint32_t>(a) == wordAt<std::uint32_t>(b)) &
+               (wordAt<std::uint32_t>(a + n - 4) == wordAt<std::uint32_t>(b + n - 4));
+    return n == 0 || ((a[0] == b[0]) & (a[n / 2] == b[n / 2]) & (a[n - 1] == b[n - 1]));
 }
 
 float cutOff(float value) { return std::fabs(value) < ClimbAxisCutOff ? 0.0f : value; }
@@ -200,11 +217,13 @@ bool EntityClient::upperActionTakesWholeBody() const
 
 bool EntityClient::isIgnoredBaseAction(const ZEPH::String& action) const
 {
-    return m_ignoreCheckSelfBaseActions.count(action) != 0;
+    return !m_ignoreCheckSelfBaseActions.empty() && m_ignoreCheckSelfBaseActions.count(action) != 0;
 }
 
 const ZEPH::String* EntityClient::rideActionFor(const ZEPH::String& action) const
 {
+    if (m_actions.empty())
+        return nullptr;
     auto found = m_actions.find(action);
     if (found == m_actions.end())
         found = m_actions.find(BaseKey);
