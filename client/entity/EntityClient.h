@@ -441,9 +441,9 @@ private:
     // A loaded actor plays the upper action, not "idle", on the whole body: where its template
     // separates the upper and the lower body, only for a skill without a channel of its own.
     bool upperActionTakesWholeBody() const;
-    bool isIgnoredBaseAction(const ZEPH::String& action) const;
+    bool isIgnoredBaseAction(std::string_view action) const;
     // The ride actions' entry of the action, else of "base"; null without either.
-    const ZEPH::String* rideActionFor(const ZEPH::String& action) const;
+    const ZEPH::String* rideActionFor(std::string_view action) const;
     // Child records whose replay tick is now play their own action again.
     void replayChildActions(std::int32_t now);
     // The pass that applies pending appearance requests; a later change fills it.

@@ -26,7 +26,7 @@ constexpr float ClimbAxisCutOff = 0.001f;
 constexpr std::int32_t LadderDepth = 3;
 
 // The ride actions' fallback key.
-const ZEPH::String BaseKey = "base";
+constexpr std::string_view BaseKey = "base";
 
 // A test against a literal that compiles to a length and a word compare.
 template <std::size_t N>
@@ -81,11 +81,10 @@ void EntityClient::updateActionState()
     const bool hurt = isHurtingAt(static_cast<std::uint32_t>(now));
     // The choice names its action and the base action is written once, only when it changes.
     std::string_view chosen = chooseBaseAction(now, hurt);
-    if (!m_passengers.empty())
+    if (!m_passengers.empty() && !isIgnoredBaseAction(chosen))
     {
-        const ZEPH::String own(chosen);
         // An empty mapping leaves the entity's own action.
-        const ZEPH::String* mapped = isIgnoredBaseAction(own) ? nullptr : rideActionFor(own);
+        const ZEPH::String* mapped = rideActionFor(chosen);
         if (mapped != nullptr && !mapped->empty())
             chosen = *mapped;
     }
@@ -215,19 +214,23 @@ bool EntityClient::upperActionTakesWholeBody() const
     return data == nullptr || !data->SeparateUpperLower || m_actor->GetActionChannel(m_upperAction).empty();
 }
 
-bool EntityClient::isIgnoredBaseAction(const ZEPH::String& action) const
+bool EntityClient::isIgnoredBaseAction(std::string_view action) const
 {
-    return !m_ignoreCheckSelfBaseActions.empty() && m_ignoreCheckSelfBaseActions.count(action) != 0;
+    return !m_ignoreCheckSelfBaseActions.empty() && m_ignoreCheckSelfBaseActions.count(ZEPH::String(action)) != 0;
 }
 
-const ZEPH::String* EntityClient::rideActionFor(const ZEPH::String& action) const
+const ZEPH::String* EntityClient::rideActionFor(std::string_view action) const
 {
-    if (m_actions.empty())
-        return nullptr;
-    auto found = m_actions.find(action);
-    if (found == m_actions.end())
-        found = m_actions.find(BaseKey);
-    return found != m_actions.end() ? &found->second : nullptr;
+    // A table of a few entries, read in one pass for the action's entry and the fallback's.
+    const ZEPH::String* fallback = nullptr;
+    for (const auto& [key, mapped] : m_actions)
+    {
+        if (sameName(key, action))
+            return &mapped;
+        if (sameName(key, BaseKey))
+            fallback = &mapped;
+    }
+    return fallback;
 }
 
 void EntityClient::followRiddenBaseAction()
