@@ -45,7 +45,7 @@ Word wordAt(const char* bytes)
 
 // Action names are a few letters long: compared in place by their length and, without a loop,
 // by two words that overlap to cover them.
-bool sameName(const ZEPH::String& action, std::string_view name)
+[[gnu::always_inline]] inline bool sameName(const ZEPH::String& action, std::string_view name)
 {
     const std::size_t n = name.size();
     if (action.size() != n)
