@@ -112,14 +112,19 @@ void EntityClient::updateActionState()
     const bool smoothing = static_cast<float>(now) - m_moveStartTick < m_moveSmoothTicks;
     const bool moving = smoothing ? (m_serverIsMoving || isMoving) : isMoving;
     const bool grounded = smoothing ? (m_serverOnGround && onGround) : onGround;
-    if (grounded)
+    // Fields are written only when they change, so that a walk over settled entities leaves
+    // their lines clean.
+    if (grounded && isFalling)
         isFalling = false;
     if (!m_alwaysAction.empty())
         return m_alwaysAction;
     if (isDead())
     {
-        m_upperActionEndTick = 0;
-        m_upperActionElapsedMs = 0;
+        if (m_upperActionEndTick != 0 || m_upperActionElapsedMs != 0)
+        {
+            m_upperActionEndTick = 0;
+            m_upperActionElapsedMs = 0;
+        }
         return m_baseAction;
     }
     if (config->carMove)
