@@ -28,13 +28,6 @@ constexpr std::int32_t LadderDepth = 3;
 // The ride actions' fallback key.
 constexpr std::string_view BaseKey = "base";
 
-// A test against a literal that compiles to a length and a word compare.
-template <std::size_t N>
-bool isNamed(const ZEPH::String& value, const char (&name)[N])
-{
-    return value.size() == N - 1 && std::memcmp(value.data(), name, N - 1) == 0;
-}
-
 template <typename Word>
 Word wordAt(const char* bytes)
 {
@@ -92,12 +85,12 @@ void EntityClient::updateActionState()
         replayChildActions(now);
     if (m_upperActionEndTick > 0 && m_upperActionEndTick < now)
     {
-        if (!isNamed(m_upperAction, "idle"))
+        if (!sameName(m_upperAction, "idle"sv))
             m_upperAction.assign("idle");
         m_upperActionEndTick = 0;
         m_upperActionElapsedMs = 0;
     }
-    if (!isNamed(m_upperAction, "idle") && upperActionTakesWholeBody() && (!hurt || isControl()))
+    if (!sameName(m_upperAction, "idle"sv) && upperActionTakesWholeBody() && (!hurt || isControl()))
         chosen = m_upperAction;
     if (!sameName(m_baseAction, chosen))
         m_baseAction.assign(chosen.data(), chosen.size());
@@ -171,7 +164,7 @@ std::string_view EntityClient::chooseClimbAction(bool moving) const
 
 [[gnu::always_inline]] inline std::string_view EntityClient::chooseGroundedAction(bool moving) const
 {
-    if (isNamed(m_prevBaseAction, "jump2") || isNamed(m_baseAction, "jump_fall") || isFalling)
+    if (sameName(m_prevBaseAction, "jump2"sv) || sameName(m_baseAction, "jump_fall"sv) || isFalling)
         return "jump3"sv;
     if (groundedChoiceFrozen())
         return m_baseAction;
@@ -213,7 +206,7 @@ std::string_view EntityClient::chooseClimbAction(bool moving) const
 
 bool EntityClient::upperActionTakesWholeBody() const
 {
-    if (isNamed(m_upperAction, "idle") || m_actor == nullptr || !m_actor->IsActorPrepared())
+    if (sameName(m_upperAction, "idle"sv) || m_actor == nullptr || !m_actor->IsActorPrepared())
         return false;
     const ZEPH::ActorTemplateData* data = m_actor->GetTemplateData();
     return data == nullptr || !data->SeparateUpperLower || m_actor->GetActionChannel(m_upperAction).empty();
