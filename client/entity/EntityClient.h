@@ -58,7 +58,7 @@ struct CarriedBlockHash
 // renderer), the actions the renderer plays on it, the smoothing of the moves and angles the
 // server sends, and the text, colours and attachments scripts give it. The entity renderer,
 // the render global and the head-text layout read the fields directly. Main thread only.
-class alignas(64) EntityClient : public Entity, public EntityClientRenderable
+class EntityClient : public Entity, public EntityClientRenderable
 {
 public:
     static constexpr std::int32_t LocalPlayerKind = 4;
@@ -252,10 +252,12 @@ public:
     float renderPitch = 0.0f;
 
     // What every tick's action choice reads, kept together so that choosing touches few cache
-    // lines across many entities: with the class on 64-byte lines, the child map's count, the
-    // numbers, the upper and base actions, the passenger map's count and the always action's
-    // length share three lines (a map's count is at its end, a string's text at its start), and
-    // what only the grounded choice reads follows on the fourth.
+    // lines across many entities: the child map's count, the numbers, the upper and base
+    // actions, the passenger map's count and the always action's length lie within 184 bytes
+    // (a map's count is at its end, a string's text at its start), and what only the grounded
+    // choice reads follows them. The class keeps the ordinary alignment: aligned to lines, the
+    // allocator's padding gives entities a stride that maps a field of thousands of them onto
+    // too few cache sets.
     // The world tick the entity died at; AliveTick while alive, for a death at tick 0 is one.
     static constexpr std::int32_t AliveTick = -1;
     std::map<ZEPH::String, ChildActor> m_childActors;
