@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -251,25 +252,30 @@ public:
     float renderPitch = 0.0f;
 
     // What every tick's action choice reads, kept together so that choosing touches few cache
-    // lines across many entities.
+    // lines across many entities: the child map's count, the numbers, the upper and base
+    // actions, the passenger map's count and the always action's length lie within 184 bytes
+    // (a map's count is at its end, a string's text at its start), and what only the grounded
+    // choice reads follows them. The class keeps the ordinary alignment: aligned to lines, the
+    // allocator's padding gives entities a stride that maps a field of thousands of them onto
+    // too few cache sets.
     // The world tick the entity died at; AliveTick while alive, for a death at tick 0 is one.
     static constexpr std::int32_t AliveTick = -1;
-    // The maps first, as only their counts are read on the way, ahead of the strings.
-    std::map<std::int32_t, std::int32_t> m_passengers;
     std::map<ZEPH::String, ChildActor> m_childActors;
     std::int32_t m_deadTick = AliveTick;
     std::int32_t m_upperActionEndTick = 0;
+    std::int32_t m_upperActionElapsedMs = 0;
     float m_moveStartTick = 0.0f;
     float m_moveSmoothTicks = 0.0f;
     bool m_serverIsMoving = false;
     bool m_serverOnGround = true;
-    // Owned by the entity renderer's holder of this entity.
-    ZEPH::ActorObject* m_actor = nullptr;
-    ControlBase* m_control = nullptr;
     ZEPH::String m_upperAction = "idle";
     ZEPH::String m_baseAction;
-    ZEPH::String m_prevBaseAction;
+    std::map<std::int32_t, std::int32_t> m_passengers;
     ZEPH::String m_alwaysAction;
+    ZEPH::String m_prevBaseAction;
+    ControlBase* m_control = nullptr;
+    // Owned by the entity renderer's holder of this entity.
+    ZEPH::ActorObject* m_actor = nullptr;
     std::map<ZEPH::String, ZEPH::String> m_actions;
 
     // Fields, in their order; the entity renderer, the render global and the head-text layout
@@ -295,7 +301,6 @@ public:
     ZEPH::String m_prevUpperAction;
     bool m_upperActionDirty = false;
     bool m_baseActionDirty = false;
-    std::int32_t m_upperActionElapsedMs = 0;
     std::int32_t m_upperActionTicks = 0;
     float m_upperActionSpeed = 1.0f;
     bool m_upperActionLoop = false;
@@ -429,16 +434,18 @@ private:
     // the ridden entity's own for an empty entry, unless its own action is an ignored one.
     void followRiddenBaseAction();
     // The steps of the base action choice at the tick now (EntityClientActionState.cpp).
-    void chooseBaseAction(std::int32_t now, bool hurt);
-    void chooseClimbAction(bool moving);
-    void chooseGroundedAction(bool moving);
-    void chooseAirborneAction(bool moving);
+    // Each names the chosen action: a name of its own, an entity's string or the base action
+    // itself for none.
+    std::string_view chooseBaseAction(std::int32_t now, bool hurt);
+    std::string_view chooseClimbAction(bool moving) const;
+    std::string_view chooseGroundedAction(bool moving) const;
+    std::string_view chooseAirborneAction(bool moving);
     // A loaded actor plays the upper action, not "idle", on the whole body: where its template
     // separates the upper and the lower body, only for a skill without a channel of its own.
     bool upperActionTakesWholeBody() const;
-    bool isIgnoredBaseAction(const ZEPH::String& action) const;
+    bool isIgnoredBaseAction(std::string_view action) const;
     // The ride actions' entry of the action, else of "base"; null without either.
-    const ZEPH::String* rideActionFor(const ZEPH::String& action) const;
+    const ZEPH::String* rideActionFor(std::string_view action) const;
     // Child records whose replay tick is now play their own action again.
     void replayChildActions(std::int32_t now);
     // The pass that applies pending appearance requests; a later change fills it.

@@ -10,46 +10,50 @@
 #include "logic/world/World.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace QUADRON
 {
+using namespace std::string_view_literals;
+
 namespace
 {
 // A climb yaw's sine or cosine this small counts as none, so a wall along an axis picks one side.
 constexpr float ClimbAxisCutOff = 0.001f;
 constexpr std::int32_t LadderDepth = 3;
 
-// Shared names, so that a choice copies a short string instead of measuring a literal.
-namespace Action
+// The ride actions' fallback key.
+constexpr std::string_view BaseKey = "base";
+
+template <typename Word>
+Word wordAt(const char* bytes)
 {
-const ZEPH::String Idle = "idle";
-const ZEPH::String Run = "run";
-const ZEPH::String Back = "back";
-const ZEPH::String Walk = "walk";
-const ZEPH::String Sneak = "sneak";
-const ZEPH::String Sprint = "sprint";
-const ZEPH::String Swim = "swim";
-const ZEPH::String SwimIdle = "swim_idle";
-const ZEPH::String ClimbStatic = "climb_static";
-const ZEPH::String ClimbUp = "climb_up";
-const ZEPH::String ClimbDown = "climb_down";
-const ZEPH::String ClimbLeft = "climb_left";
-const ZEPH::String ClimbRight = "climb_right";
-const ZEPH::String Hurt = "hurt";
-const ZEPH::String Jump2 = "jump2";
-const ZEPH::String Jump3 = "jump3";
-const ZEPH::String JumpFall = "jump_fall";
-const ZEPH::String Fly = "fly";
-const ZEPH::String BaseKey = "base";
+    Word word;
+    std::memcpy(&word, bytes, sizeof(Word));
+    return word;
 }
 
-// A test against a literal that compiles to a length and a word compare.
-template <std::size_t N>
-bool isNamed(const ZEPH::String& value, const char (&name)[N])
+// Action names are a few letters long: compared in place by their length and, without a loop,
+// by two words that overlap to cover them.
+[[gnu::always_inline]] inline bool sameName(const ZEPH::String& action, std::string_view name)
 {
-    return value.size() == N - 1 && std::memcmp(value.data(), name, N - 1) == 0;
+    const std::size_t n = name.size();
+    if (action.size() != n)
+        return false;
+    const char* a = action.data();
+    const char* b = name.data();
+    if (n > 16)
+        return std::memcmp(a, b, n) == 0;
+    if (n >= 8)
+        return (wordAt<std::uint64_t>(a) == wordAt<std::uint64_t>(b)) &
+               (wordAt<std::uint64_t>(a + n - 8) == wordAt<std::uint64_t>(b + n - 8));
+    if (n >= 4)
+        return (wordAt<std::uint32_t>(a) == wordAt<std::uint32_t>(b)) &
+               (wordAt<std::uint32_t>(a + n - 4) == wordAt<std::uint32_t>(b + n - 4));
+    return n == 0 || ((a[0] == b[0]) & (a[n / 2] == b[n / 2]) & (a[n - 1] == b[n - 1]));
 }
 
 float cutOff(float value) { return std::fabs(value) < ClimbAxisCutOff ? 0.0f : value; }
@@ -65,165 +69,166 @@ void EntityClient::updateActionState()
 {
     if (isStaticEntity)
         return;
-    const std::uint32_t tick = getTickCount();
-    const auto now = static_cast<std::int32_t>(tick);
-    const bool hurt = isHurtingAt(tick);
-    chooseBaseAction(now, hurt);
-    if (!m_passengers.empty() && !isIgnoredBaseAction(m_baseAction))
+    const World* world = getWorld();
+    const auto now = world != nullptr ? world->getTickCount() : 0;
+    const bool hurt = isHurtingAt(static_cast<std::uint32_t>(now));
+    // The choice names its action and the base action is written once, only when it changes.
+    std::string_view chosen = chooseBaseAction(now, hurt);
+    if (!m_passengers.empty() && !isIgnoredBaseAction(chosen))
     {
         // An empty mapping leaves the entity's own action.
-        const ZEPH::String* mapped = rideActionFor(m_baseAction);
+        const ZEPH::String* mapped = rideActionFor(chosen);
         if (mapped != nullptr && !mapped->empty())
-            m_baseAction = *mapped;
+            chosen = *mapped;
     }
     if (!m_childActors.empty())
         replayChildActions(now);
     if (m_upperActionEndTick > 0 && m_upperActionEndTick < now)
     {
-        m_upperAction = Action::Idle;
+        if (!sameName(m_upperAction, "idle"sv))
+            m_upperAction.assign("idle");
         m_upperActionEndTick = 0;
         m_upperActionElapsedMs = 0;
     }
-    if (!isNamed(m_upperAction, "idle") && upperActionTakesWholeBody() && (!hurt || isControl()))
-        m_baseAction = m_upperAction;
+    if (!sameName(m_upperAction, "idle"sv) && upperActionTakesWholeBody() && (!hurt || isControl()))
+        chosen = m_upperAction;
+    if (!sameName(m_baseAction, chosen))
+        m_baseAction.assign(chosen.data(), chosen.size());
     if (config->enableActionUpdateToScript)
         entityScriptEvent("onUpdateActionState");
 }
 
-void EntityClient::chooseBaseAction(std::int32_t now, bool hurt)
+// Inlined into its only caller, so that the ten rules are one body with early outs.
+[[gnu::always_inline]] inline std::string_view EntityClient::chooseBaseAction(std::int32_t now, bool hurt)
 {
     // While a server move is smoothed its own flags count too.
     const bool smoothing = static_cast<float>(now) - m_moveStartTick < m_moveSmoothTicks;
     const bool moving = smoothing ? (m_serverIsMoving || isMoving) : isMoving;
     const bool grounded = smoothing ? (m_serverOnGround && onGround) : onGround;
-    if (grounded)
+    // Fields are written only when they change, so that a walk over settled entities leaves
+    // their lines clean.
+    if (grounded && isFalling)
         isFalling = false;
-    const bool inMap = getMap() != nullptr;
-
     if (!m_alwaysAction.empty())
-        m_baseAction = m_alwaysAction;
-    else if (isDead())
+        return m_alwaysAction;
+    if (isDead())
     {
-        m_upperActionEndTick = 0;
-        m_upperActionElapsedMs = 0;
+        if (m_upperActionEndTick != 0 || m_upperActionElapsedMs != 0)
+        {
+            m_upperActionEndTick = 0;
+            m_upperActionElapsedMs = 0;
+        }
+        return m_baseAction;
     }
-    else if (config->carMove)
+    if (config->carMove)
     {
         const float yaw = getRotationYaw() * ZEPH::Math::DEG_TO_RAD;
         const float forward = motion.y * std::cos(yaw) - std::sin(yaw) * motion.x;
-        m_baseAction = forward > 0.0f ? Action::Run : (forward < 0.0f ? Action::Back : Action::Idle);
+        return forward > 0.0f ? "run"sv : (forward < 0.0f ? "back"sv : "idle"sv);
     }
-    else if (rideOnId >= 1)
-        m_baseAction = Action::Idle;
+    if (rideOnId >= 1)
+        return "idle"sv;
     // Water, walls and ladders are only in a map: without one their checks answer no.
-    else if (inMap && isSwimming())
+    const bool inMap = getMap() != nullptr;
+    if (inMap && isSwimming())
     {
-        m_baseAction = moving ? Action::Swim : Action::SwimIdle;
         const ZEPH::String& swimUp = config->swimUpAction;
         if (motion.y > 0.0f && !swimUp.empty() && m_actor != nullptr && m_actor->HasSkill(swimUp))
-            m_baseAction = swimUp;
+            return swimUp;
+        return moving ? "swim"sv : "swim_idle"sv;
     }
-    else if (inMap && isClimbing() != ZEPH::Vector3::ZERO)
-        chooseClimbAction(moving);
-    else if (hurt)
-    {
-        if (prop.disableHurtAction == 0)
-            m_baseAction = Action::Hurt;
-    }
-    else if (grounded)
-        chooseGroundedAction(moving);
-    else if (!inMap || !isOnLadder(LadderDepth))
-        chooseAirborneAction(moving);
+    if (inMap && isClimbing() != ZEPH::Vector3::ZERO)
+        return chooseClimbAction(moving);
+    if (hurt)
+        return prop.disableHurtAction == 0 ? "hurt"sv : std::string_view(m_baseAction);
+    if (grounded)
+        return chooseGroundedAction(moving);
+    if (!inMap || !isOnLadder(LadderDepth))
+        return chooseAirborneAction(moving);
+    return m_baseAction;
 }
 
-void EntityClient::chooseClimbAction(bool moving)
+std::string_view EntityClient::chooseClimbAction(bool moving) const
 {
     const ZEPH::Vector3 step = getPosition() - m_prevPosition;
     if (step.length() == 0.0f || !moving)
-        m_baseAction = Action::ClimbStatic;
-    else if (step.y > 0.0f)
-        m_baseAction = Action::ClimbUp;
-    else if (step.y < 0.0f)
-        m_baseAction = Action::ClimbDown;
-    else
-    {
-        const float c = cutOff(std::cos(climbYaw * ZEPH::Math::DEG_TO_RAD));
-        const float s = cutOff(std::sin(climbYaw * ZEPH::Math::DEG_TO_RAD));
-        m_baseAction = step.x * c > 0.0f || step.z * s > 0.0f ? Action::ClimbLeft : Action::ClimbRight;
-    }
+        return "climb_static"sv;
+    if (step.y > 0.0f)
+        return "climb_up"sv;
+    if (step.y < 0.0f)
+        return "climb_down"sv;
+    const float c = cutOff(std::cos(climbYaw * ZEPH::Math::DEG_TO_RAD));
+    const float s = cutOff(std::sin(climbYaw * ZEPH::Math::DEG_TO_RAD));
+    return step.x * c > 0.0f || step.z * s > 0.0f ? "climb_left"sv : "climb_right"sv;
 }
 
-void EntityClient::chooseGroundedAction(bool moving)
+[[gnu::always_inline]] inline std::string_view EntityClient::chooseGroundedAction(bool moving) const
 {
-    if (isNamed(m_prevBaseAction, "jump2") || isNamed(m_baseAction, "jump_fall") || isFalling)
-    {
-        m_baseAction = Action::Jump3;
-        return;
-    }
+    if (sameName(m_prevBaseAction, "jump2"sv) || sameName(m_baseAction, "jump_fall"sv) || isFalling)
+        return "jump3"sv;
     if (groundedChoiceFrozen())
-        return;
+        return m_baseAction;
+    if (config->enableBackMovementAction && forwardInput < 0.0f && prop.bodyTurnMax <= 90.0f &&
+        EntityClientHost::current().isCameraFollowingBody())
+        return config->backMovementAction;
     switch (movingStyle)
     {
     case Normal:
-        if (m_control == nullptr || (isMoving && !m_passengers.empty()))
-            m_baseAction = moving ? Action::Run : Action::Idle;
-        else
-            m_baseAction = moving && m_control->hasMoveInput() ? Action::Run : Action::Idle;
-        break;
+        // A controlled entity runs only while its control reports movement, unless it carries
+        // passengers while it moves.
+        return moving && (m_control == nullptr || (isMoving && !m_passengers.empty()) || m_control->hasMoveInput())
+                   ? "run"sv
+                   : "idle"sv;
     case Sneak:
-        m_baseAction = moving ? Action::Walk : Action::Sneak;
-        break;
+        return moving ? "walk"sv : "sneak"sv;
     case Sprint:
-        m_baseAction = moving ? Action::Sprint : Action::Idle;
-        break;
+        return moving ? "sprint"sv : "idle"sv;
     case Walk:
-        m_baseAction = moving ? Action::Walk : Action::Idle;
-        break;
+        return moving ? "walk"sv : "idle"sv;
     default:
-        break;
+        return m_baseAction;
     }
-    if (config->enableBackMovementAction && forwardInput < 0.0f && prop.bodyTurnMax <= 90.0f &&
-        EntityClientHost::current().isCameraFollowingBody())
-        m_baseAction = config->backMovementAction;
 }
 
-void EntityClient::chooseAirborneAction(bool moving)
+[[gnu::always_inline]] inline std::string_view EntityClient::chooseAirborneAction(bool moving)
 {
-    m_baseAction = Action::Jump2;
-    const float fly = getFlyMode();
-    if (fly != 0.0f)
-        m_baseAction = moving ? Action::Fly : Action::Idle;
-    else if (isFalling)
-    {
-        m_baseAction = Action::JumpFall;
-        // The falling action plays once.
-        if (!fallingAction.empty())
-        {
-            m_baseAction = fallingAction;
-            fallingAction.clear();
-        }
-    }
+    if (getFlyMode() != 0.0f)
+        return moving ? "fly"sv : "idle"sv;
+    if (!isFalling)
+        return "jump2"sv;
+    if (fallingAction.empty())
+        return "jump_fall"sv;
+    // The falling action plays once: the base action takes it before it is cleared.
+    m_baseAction = fallingAction;
+    fallingAction.clear();
+    return m_baseAction;
 }
 
 bool EntityClient::upperActionTakesWholeBody() const
 {
-    if (isNamed(m_upperAction, "idle") || m_actor == nullptr || !m_actor->IsActorPrepared())
+    if (sameName(m_upperAction, "idle"sv) || m_actor == nullptr || !m_actor->IsActorPrepared())
         return false;
     const ZEPH::ActorTemplateData* data = m_actor->GetTemplateData();
     return data == nullptr || !data->SeparateUpperLower || m_actor->GetActionChannel(m_upperAction).empty();
 }
 
-bool EntityClient::isIgnoredBaseAction(const ZEPH::String& action) const
+bool EntityClient::isIgnoredBaseAction(std::string_view action) const
 {
-    return m_ignoreCheckSelfBaseActions.count(action) != 0;
+    return !m_ignoreCheckSelfBaseActions.empty() && m_ignoreCheckSelfBaseActions.count(ZEPH::String(action)) != 0;
 }
 
-const ZEPH::String* EntityClient::rideActionFor(const ZEPH::String& action) const
+const ZEPH::String* EntityClient::rideActionFor(std::string_view action) const
 {
-    auto found = m_actions.find(action);
-    if (found == m_actions.end())
-        found = m_actions.find(Action::BaseKey);
-    return found != m_actions.end() ? &found->second : nullptr;
+    // A table of a few entries, read in one pass for the action's entry and the fallback's.
+    const ZEPH::String* fallback = nullptr;
+    for (const auto& [key, mapped] : m_actions)
+    {
+        if (sameName(key, action))
+            return &mapped;
+        if (sameName(key, BaseKey))
+            fallback = &mapped;
+    }
+    return fallback;
 }
 
 void EntityClient::followRiddenBaseAction()

@@ -4,31 +4,6 @@
 
 namespace QUADRON
 {
-namespace
-{
-EntityClientHost& defaults()
-{
-    static EntityClientHost s_defaults;
-    return s_defaults;
-}
-
-EntityClientHost*& installed()
-{
-    static EntityClientHost* s_host = nullptr;
-    return s_host;
-}
-}
-
-const EntityClientHost& EntityClientHost::current() { return currentForUpdate(); }
-
-EntityClientHost& EntityClientHost::currentForUpdate()
-{
-    EntityClientHost* host = installed();
-    return host != nullptr ? *host : defaults();
-}
-
-void EntityClientHost::install(EntityClientHost* host) { installed() = host; }
-
 std::int32_t EntityClientHost::tickLengthMs() const
 {
     // A rate a script set to zero, below or out of range divides nothing: one tick is then 1 ms.

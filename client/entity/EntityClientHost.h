@@ -87,11 +87,19 @@ public:
     virtual void sendPacket(std::shared_ptr<DataPacket> packet) const;
 
     // The installed host, or the defaults above; install(nullptr) goes back to the defaults.
-    static const EntityClientHost& current();
-    static EntityClientHost& currentForUpdate();
-    static void install(EntityClientHost* host);
+    // Inline, since every entity's action choice asks for it.
+    static const EntityClientHost& current() { return currentForUpdate(); }
+    static EntityClientHost& currentForUpdate()
+    {
+        static EntityClientHost s_defaults;
+        return s_installed != nullptr ? *s_installed : s_defaults;
+    }
+    static void install(EntityClientHost* host) { s_installed = host; }
 
     // Milliseconds of one logic tick at the host's tick rate, truncated; at least 1.
     std::int32_t tickLengthMs() const;
+
+private:
+    static inline EntityClientHost* s_installed = nullptr;
 };
 }
