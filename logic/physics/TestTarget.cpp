@@ -104,23 +104,6 @@ void TestTarget::pushToLua(lua_State* L, int tableIndex) const
     }
 }
 
-bool operator==(const TestTarget& a, const TestTarget& b)
-{
-    if (a.m_nKind != b.m_nKind)
-        return false;
-    switch (a.m_nKind)
-    {
-    case TestTarget::Block:
-        return a.m_blockPos == b.m_blockPos;
-    case TestTarget::InstanceTarget:
-        return a.m_nInstanceId == b.m_nInstanceId;
-    case TestTarget::OtherObject:
-        return a.m_pObject == b.m_pObject;
-    default:
-        return true;
-    }
-}
-
 std::size_t TestTarget::Hash::operator()(const TestTarget& target) const
 {
     switch (target.getKind())

@@ -51,7 +51,23 @@ public:
     // Sets "targetType", and "blockPos" or "target", in the table at tableIndex.
     void pushToLua(lua_State* L, int tableIndex) const;
 
-    friend bool operator==(const TestTarget& a, const TestTarget& b);
+    // Inline: every entity's late tick compares what it stands on with what it stood on.
+    friend bool operator==(const TestTarget& a, const TestTarget& b)
+    {
+        if (a.m_nKind != b.m_nKind)
+            return false;
+        switch (a.m_nKind)
+        {
+        case Block:
+            return a.m_blockPos == b.m_blockPos;
+        case InstanceTarget:
+            return a.m_nInstanceId == b.m_nInstanceId;
+        case OtherObject:
+            return a.m_pObject == b.m_pObject;
+        default:
+            return true;
+        }
+    }
 
     struct Hash
     {

@@ -328,17 +328,10 @@ public:
     // entity touches or no longer touches.
     bool callInstanceTouchEvent(Instance* touched, const char* eventName);
 
-    // What every tick's action choice reads of the entity, first, beside the object's map and
-    // world pointers: choosing for many entities then touches few cache lines.
-    std::int32_t hurtUntilTick = 0;
-    std::int32_t rideOnId = 0;
-    MovingStyle movingStyle = Normal;
-    float flyMode = 0.0f;
-    bool isFalling = false;
-    bool forceSwimMode = false;
-    bool isStaticEntity = false;
-    // Fields; script properties write them directly and notify nothing. The late tick of an
-    // entity standing still reads those after the config alone, side by side.
+    // Fields; script properties write them directly and notify nothing.
+    // The still-path group, first, right after the object's late-tick fields at its end: the late
+    // tick of an entity standing still reads nothing else of the entity, so one run of adjacent
+    // cache lines serves it (up to the second underfoot target).
     std::shared_ptr<EntityConfig> config;
     bool isMoving = false;
     bool onGround = true;
@@ -351,6 +344,15 @@ public:
     ZEPH::Vector3 lastPos{0.0f, 0.0f, 0.0f};
     ContactTestResult collidableUnderfoot;
     ContactTestResult lastCollidableUnderfoot;
+    // What every tick's action choice reads of the entity, side by side, after the
+    // still-path group: choosing for many entities then touches few cache lines.
+    std::int32_t hurtUntilTick = 0;
+    std::int32_t rideOnId = 0;
+    MovingStyle movingStyle = Normal;
+    float flyMode = 0.0f;
+    bool isFalling = false;
+    bool forceSwimMode = false;
+    bool isStaticEntity = false;
     // The other fields, in their order.
     ZEPH::Vector3 motion{0.0f, 0.0f, 0.0f};
     ZEPH::Vector3 lastWishMove{0.0f, 0.0f, 0.0f};

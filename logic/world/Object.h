@@ -49,8 +49,9 @@ struct SweepTestResult;
 // A movable physical object of a map: the base of entities, dropped items and missiles. Built
 // by a subclass from its shared configuration, it spawns itself into its world; it joins and
 // leaves maps and their physics worlds with its collider, and is deleted by the world once it
-// was removed and the tick is over.
-class Object : public MovableNode, public ZEPH::ObjectStat
+// was removed and the tick is over. Aligned to a cache line: the fields every late tick reads,
+// at the object's end and an entity's start, then take the same few whole lines of every object.
+class alignas(64) Object : public MovableNode, public ZEPH::ObjectStat
 {
 public:
     // A block cell component that files the object nowhere.
@@ -133,14 +134,21 @@ public:
     bool changeObjID(std::int32_t id);
     World* getWorld() const { return m_pWorld; }
     MapInstance* getMap() const { return m_pMapInstance; }
-    std::int32_t getMapID() const;
+    std::int32_t getMapID() const { return m_mapId; }
     // Moves the object to the world's map of that id; 0 (or an id with no live map) for none.
     virtual void setMapID(std::int32_t mapId);
     bool isRemoved() const { return m_bRemoved; }
     void setRemoved(bool removed) { m_bRemoved = removed; }
     std::uint32_t getTickCount() const;
-    // Whether the map id or the position differs from what recordPosition stored.
-    bool hasMoved();
+    // Whether the map id or the position differs from what recordPosition stored; unordered
+    // components count as equal.
+    bool hasMoved()
+    {
+        const ZEPH::Vector3& position = getPosition();
+        const auto differs = [](float a, float b) { return a < b || a > b; };
+        return m_mapId != m_prevMapId || differs(position.x, m_prevPosition.x) ||
+               differs(position.y, m_prevPosition.y) || differs(position.z, m_prevPosition.z);
+    }
     void recordPosition();
     const ZEPH::Vector3& getPrevPosition() const { return m_prevPosition; }
     std::int32_t getPrevMapID() const { return m_prevMapId; }
@@ -165,7 +173,7 @@ public:
     void setOwnerId(std::int32_t owner) { ownerId = owner; }
 
     // The map keeps these: joinObject and leaveObject set the map and the cell flag.
-    void setMap(MapInstance* map) { m_pMapInstance = map; }
+    void setMap(MapInstance* map);
     // The object's index among the map's objects, where the map keeps its box; 0 for none.
     void setMapIndex(std::size_t index);
     bool isMovedCell() const { return m_bCellChanged; }
@@ -436,6 +444,8 @@ private:
     // two pointers every entity's action choice reads at the very end.
     std::int32_t m_blockCell[3] = {UnfiledCell, UnfiledCell, UnfiledCell};
     bool m_bCellChanged = false;
+    // The map's id, kept beside the map: a map's id never changes.
+    std::int32_t m_mapId = 0;
     std::int32_t m_prevMapId = 0;
     ZEPH::Vector3 m_prevPosition{0.0f, 0.0f, 0.0f};
     MapInstance* m_pMapInstance = nullptr;

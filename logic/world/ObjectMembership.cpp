@@ -40,12 +40,13 @@ std::int32_t floorToCell(float value)
         return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(floored);
 }
-
-// Unordered values count as equal.
-bool sameComponent(float a, float b) { return !(a < b) && !(a > b); }
 }
 
-std::int32_t Object::getMapID() const { return m_pMapInstance != nullptr ? m_pMapInstance->getMapId() : 0; }
+void Object::setMap(MapInstance* map)
+{
+    m_pMapInstance = map;
+    m_mapId = map != nullptr ? map->getMapId() : 0;
+}
 
 std::int32_t Object::maskFromCollisionMatrix(std::int32_t group)
 {
@@ -232,13 +233,6 @@ void Object::lateTick()
     // Others' spheres test this object in the map's next sphere phase; its own re-check now.
     m_pMapInstance->queueObjectSphereCheck(this);
     refreshOwnObjectSpheres();
-}
-
-bool Object::hasMoved()
-{
-    const ZEPH::Vector3& position = getPosition();
-    return getMapID() != m_prevMapId || !sameComponent(position.x, m_prevPosition.x) ||
-           !sameComponent(position.y, m_prevPosition.y) || !sameComponent(position.z, m_prevPosition.z);
 }
 
 void Object::recordPosition()
