@@ -49,9 +49,11 @@ struct SweepTestResult;
 // A movable physical object of a map: the base of entities, dropped items and missiles. Built
 // by a subclass from its shared configuration, it spawns itself into its world; it joins and
 // leaves maps and their physics worlds with its collider, and is deleted by the world once it
-// was removed and the tick is over. Aligned to a cache line: the fields every late tick reads,
-// at the object's end and an entity's start, then take the same few whole lines of every object.
-class alignas(64) Object : public MovableNode, public ZEPH::ObjectStat
+// was removed and the tick is over. The fields every late tick reads sit at the object's end and
+// an entity's start, so they take the same few lines of every object. Not aligned to a cache
+// line: the allocator would place 64-aligned client entities in 8 KiB blocks, a stride that
+// puts the same field of every entity on a few cache sets.
+class Object : public MovableNode, public ZEPH::ObjectStat
 {
 public:
     // A block cell component that files the object nowhere.
