@@ -111,7 +111,6 @@ public:
     void applyPendingLightUpdates();
 
     std::uint32_t getVisibilityWord(int section) const { return m_columnSlot.get()->visibility[section]; }
-    const ChunkClientData& getColumnData() const { return *m_columnSlot.get(); }
     // The column record held for many reads: one reference instead of one a read.
     std::shared_ptr<const ChunkClientData> holdColumnData() const { return m_columnSlot.get(); }
     ChunkClientData& makeColumnDataUnique() { return m_columnSlot.makeUnique(); }

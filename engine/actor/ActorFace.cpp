@@ -3,6 +3,7 @@
 #include "engine/actor/ActorBodyPart.h"
 #include "engine/actor/ActorFaceSubPart.h"
 #include "engine/actor/ActorManager.h"
+#include "engine/actor/UVAnimation.h"
 #include "engine/debug/GameClock.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelEntity.h"

@@ -179,7 +179,7 @@ TEST_F(ChunkClientFixture, FillFromSectionsUnpacksTheIdsAndKeepsTheEdits)
     // An edit made before the load stays over the loaded id.
     const PackedBlockPos edited = packBlockPos(4, 48, 0);
     chunk.setBlockId(edited, Stone);
-    const std::size_t records = chunk.getColumnData().updates.size();
+    const std::size_t records = chunk.holdColumnData()->updates.size();
 
     QUADRON::ChunkSectionData sections;
     sections[3] = handPackedSection();
@@ -188,13 +188,13 @@ TEST_F(ChunkClientFixture, FillFromSectionsUnpacksTheIdsAndKeepsTheEdits)
     EXPECT_EQ(chunk.getBlockId(packBlockPos(15, 63, 15)), 0x123u);
     EXPECT_EQ(chunk.getBlockId(packBlockPos(1, 48, 0)), 0u);
     EXPECT_EQ(chunk.getBlockId(edited), Stone);
-    EXPECT_EQ(chunk.getColumnData().updates.size(), records);
+    EXPECT_EQ(chunk.holdColumnData()->updates.size(), records);
 
     map.blocks.set(0x123, emitter);
     ChunkClient& other = map.chunk(1, 0);
     EXPECT_FALSE(other.loadSections(sections));
     EXPECT_EQ(other.getBlockId(packBlockPos(15, 63, 15)), 0x123u);
-    EXPECT_TRUE(other.getColumnData().updates.empty());
+    EXPECT_TRUE(other.holdColumnData()->updates.empty());
 }
 
 TEST_F(ChunkClientFixture, BlockChangesKeepTheColumnHeightAndRecordIt)
@@ -220,7 +220,8 @@ TEST_F(ChunkClientFixture, BlockChangesKeepTheColumnHeightAndRecordIt)
         SCOPED_TRACE(test.y);
         ASSERT_TRUE(chunk.setBlockId(packBlockPos(3, test.y, 5), test.id));
         EXPECT_EQ(chunk.getHeight(3, 5), test.newHeight);
-        const QUADRON::UpdateRecord& record = chunk.getColumnData().updates.back();
+        const auto column = chunk.holdColumnData();
+        const QUADRON::UpdateRecord& record = column->updates.back();
         EXPECT_EQ(record.x, 3);
         EXPECT_EQ(record.y, test.y);
         EXPECT_EQ(record.z, 5);
@@ -228,7 +229,7 @@ TEST_F(ChunkClientFixture, BlockChangesKeepTheColumnHeightAndRecordIt)
         EXPECT_EQ(record.values[QUADRON::UpdateRecord::OldHeight], test.oldHeight);
         EXPECT_EQ(record.values[QUADRON::UpdateRecord::NewHeight], test.newHeight);
     }
-    EXPECT_EQ(chunk.getColumnData().updates.size(), std::size(cases));
+    EXPECT_EQ(chunk.holdColumnData()->updates.size(), std::size(cases));
 }
 
 TEST_F(ChunkClientFixture, OnlyAChangeOfOpaqueCubeMakesTheVisibilityStale)
@@ -309,7 +310,7 @@ TEST_F(ChunkClientFixture, FullLightModeAnswersByTheBlock)
 
     chunk.resetLightForMaxLightMode();
     EXPECT_EQ(chunk.getLightArray(ChunkClient::LightR, 0), nullptr);
-    EXPECT_TRUE(chunk.getColumnData().updates.empty());
+    EXPECT_TRUE(chunk.holdColumnData()->updates.empty());
 }
 }
 }
