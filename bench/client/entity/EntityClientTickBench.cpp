@@ -12,6 +12,7 @@
 // bare placement of the same actors (position, offset and orientation). "frame_ms" is ours
 // (target at most 1).
 
+#include "client/classes/InstanceClasses.h"
 #include "client/entity/EntityClient.h"
 #include "client/entity/EntityClientHost.h"
 #include "client/entity/EntityRender.h"
@@ -38,6 +39,7 @@ struct EntityTickWorld
 {
     EntityTickWorld()
     {
+        QUADRON::registerInstanceClasses();
         QUADRON::ObjectRenderManager::rendererCreators().entityRender = [] {
             auto actors = std::make_unique<EntityClientTest::RecordingActorSource>(
                 std::map<std::string, float>{{"idle", -1.0f}, {"walk", 0.8f}});

@@ -6,6 +6,7 @@
 // its configuration's), written here over the same entities.
 // "ratio" is ours over the distance test (target at most 2).
 
+#include "client/classes/InstanceClasses.h"
 #include "client/entity/EntityClient.h"
 #include "client/entity/EntityClientHost.h"
 #include "client/entity/EntityRender.h"
@@ -36,6 +37,7 @@ public:
 
 void BM_EntityVisibility(benchmark::State& state)
 {
+    QUADRON::registerInstanceClasses();
     QUADRON::ObjectRenderManager::rendererCreators().entityRender = [] {
         auto actors = std::make_unique<EntityClientTest::RecordingActorSource>(std::map<std::string, float>{});
         return QUADRON::ObjectRenderManager::own(new QUADRON::EntityRender(std::move(actors)));

@@ -1,5 +1,6 @@
 #include "bench/logic/world/object/BlockFloorMap.h"
 #include "bench/support/RatioReporter.h"
+#include "client/classes/InstanceClasses.h"
 #include "client/entity/EntityClient.h"
 #include "client/entity/EntityClientHost.h"
 #include "client/entity/PlayerControl.h"
@@ -50,6 +51,7 @@ public:
     PlayerFloor()
         : m_world("bench")
     {
+        QUADRON::registerInstanceClasses();
         QUADRON::Object::registerLuaClass();
         QUADRON::registerEntityScriptClass();
         QUADRON::PlayerMove::registerClass();

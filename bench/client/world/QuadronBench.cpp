@@ -9,6 +9,7 @@
 // BM_EntityRenderModeRanking: updateEntityRenderMode over 10,000 players of the current map,
 // against std::sort of their squared camera distances (target at most 1.3).
 
+#include "client/classes/InstanceClasses.h"
 #include "client/entity/EntityClient.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
@@ -35,6 +36,7 @@ struct QuadronBenchWorld
 {
     QuadronBenchWorld()
     {
+        QUADRON::registerInstanceClasses();
         // A render world that draws nothing: the frame's own cost is what is measured.
         QUADRON::Quadron::applicationHooks().createRenderWorld = [](QUADRON::Quadron&) {
             return new BlockRenderTest::StageHookRenderWorld();
