@@ -326,7 +326,8 @@ StringVector StringUtil::Split(const String& text, const String& delimiters, uns
     StringVector pieces;
     if (text.empty())
         return pieces;
-    pieces.reserve(maxSplits != 0 ? maxSplits + 1 : 10);
+    // A large split limit is a cap, not an expected count: room for it would be made per call.
+    pieces.reserve(maxSplits != 0 ? std::min(maxSplits + 1, 10u) : 10u);
 
     std::size_t start = 0;
     unsigned count = 0;
