@@ -32,8 +32,8 @@ void fireWindowEvent(GUIWindow& window, const GUIString& name)
 }
 }
 
-// Past 2048 bytes the binned allocator's next class that keeps a window line-aligned is 3264
-// bytes: a large tree would spread over half as many pages again, and laying it out slows.
+// Past 2048 bytes the binned allocator's next class is 2304 bytes: a large tree would spread
+// over more pages, and laying it out slows.
 static_assert(sizeof(GUIWindow) <= 2048, "a GUI window must fit the 2048-byte allocation class");
 
 GUIWindow::GUIWindow(const GUIWindowType& type, const GUIString& name)

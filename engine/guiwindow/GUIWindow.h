@@ -548,7 +548,7 @@ private:
     };
     BackgroundQuad m_background;
     // The rest, widest first with the flags at the end: the window stays within the binned
-    // allocator's 2048-byte class, the largest that keeps it line-aligned below 3264 bytes.
+    // allocator's 2048-byte class.
     GUIWindowType m_type;
     GUIString m_name;
     GUIString m_text;

@@ -18,8 +18,19 @@ namespace
 {
 constexpr std::uint32_t BlockSizes[MallocBinned::SizeClassCount] = {
     8,    16,   32,   48,   64,   80,   96,   112,  128,   160,   192,   224,   256,   288,
-    320,  384,  448,  512,  576,  640,  704,  768,  896,  1024,  1168,  1360,  1632,  2048,
-    2336, 2720, 3264, 4096, 4672, 5456, 6544, 8192, 9360, 10912, 13104, 16384, 21840, 32768};
+    320,  384,  448,  512,  576,  640,  704,  768,  896,  1024,  1152,  1344,  1664,  2048,
+    2304, 2688, 3264, 4096, 4672, 5440, 6528, 8192, 9344, 10880, 13056, 16384, 21824, 32768};
+
+// Above 1024 bytes every class is a multiple of 64, so a cache-line-aligned object takes the
+// class of its size rather than the next power of two.
+constexpr bool classesAboveAreLineMultiples()
+{
+    for (std::uint32_t blockSize : BlockSizes)
+        if (blockSize > 1024 && blockSize % 64 != 0)
+            return false;
+    return true;
+}
+static_assert(classesAboveAreLineMultiples());
 
 // ceil(log2(value)), 0 for 0 and 1.
 std::uint32_t ceilLog2(std::uint32_t value)

@@ -56,11 +56,11 @@ TEST_F(MallocBinned, HandsOutTheBlockOfTheRoundedRequest)
         {17, 0, 32, 16},
         {33, 0, 48, 16},
         {1024, 0, 1024, 16},
-        {1025, 0, 1168, 16},
+        {1025, 0, 1152, 16},
         {4000, 0, 4096, 16},
         {4097, 0, 4672, 16},
-        {21840, 0, 21840, 16},
-        {21841, 0, 32768, 16},
+        {21824, 0, 21824, 16},
+        {21825, 0, 32768, 16},
         {32752, 0, 32768, 16},
         // Alignments below 16 count as 16.
         {5, 1, 16, 16},
@@ -69,8 +69,10 @@ TEST_F(MallocBinned, HandsOutTheBlockOfTheRoundedRequest)
         // Larger alignments round the size up to a multiple of themselves.
         {65, 64, 128, 64},
         {1, 64, 64, 64},
-        // 1088 bytes would fit 1168-byte blocks, which do not lie on multiples of 64.
-        {1088, 64, 2048, 64},
+        // Above 1024 bytes every class lies on multiples of 64: a line-aligned object takes the
+        // class of its size.
+        {1088, 64, 1152, 64},
+        {4800, 64, 5440, 64},
         {4000, 4096, 4096, 4096},
         {10000, 4096, 16384, 4096},
         // From 32768 bytes on: whole pages, the block as large as the rounded request.
@@ -94,6 +96,27 @@ TEST_F(MallocBinned, HandsOutTheBlockOfTheRoundedRequest)
     }
 }
 
+TEST_F(MallocBinned, LineAlignedRequestTakesTheBlockOfItsSize)
+{
+    // A block no larger than the unaligned request's: alignment costs no memory up to the pools' end.
+    for (std::uint64_t size = 1; size < Binned::PooledSizeLimit; size += 61)
+    {
+        SCOPED_TRACE(size);
+        void* plain = m_allocator->Malloc(size, 0);
+        void* aligned = m_allocator->Malloc(size, 64);
+        ASSERT_NE(nullptr, plain);
+        ASSERT_NE(nullptr, aligned);
+        EXPECT_EQ(0u, address(aligned) % 64);
+        std::uint64_t plainSize = 0;
+        std::uint64_t alignedSize = 0;
+        EXPECT_TRUE(m_allocator->BlockSizeOf(plain, plainSize));
+        EXPECT_TRUE(m_allocator->BlockSizeOf(aligned, alignedSize));
+        EXPECT_LE(alignedSize, std::max<std::uint64_t>(plainSize, (size + 63) & ~std::uint64_t(63)));
+        m_allocator->Free(plain);
+        m_allocator->Free(aligned);
+    }
+}
+
 TEST_F(MallocBinned, LargeBlockTakesWholePages)
 {
     void* block = m_allocator->Malloc(40000, 0);
@@ -107,7 +130,7 @@ TEST_F(MallocBinned, LargeBlockTakesWholePages)
 
 TEST_F(MallocBinned, BlocksOfOneClassNeverOverlap)
 {
-    // 21840-byte blocks come three to a pool, so this crosses pools and exhausts them.
+    // 21824-byte blocks come three to a pool, so this crosses pools and exhausts them.
     std::vector<char*> blocks;
     for (int i = 0; i < 10; ++i)
     {
@@ -119,7 +142,7 @@ TEST_F(MallocBinned, BlocksOfOneClassNeverOverlap)
         for (int j = 0; j < 10; ++j)
             if (i != j)
             {
-                EXPECT_TRUE(blocks[i] + 21840 <= blocks[j] || blocks[j] + 21840 <= blocks[i]);
+                EXPECT_TRUE(blocks[i] + 21824 <= blocks[j] || blocks[j] + 21824 <= blocks[i]);
             }
     for (int i = 0; i < 10; ++i)
     {
@@ -360,8 +383,8 @@ TEST_F(MallocBinned, SizedFreeGivesTheBlockBackAsFreeDoes)
 {
     // Within the threads' caches, in pools above them, and large blocks of both caches.
     for (const std::uint64_t size : {std::uint64_t(0), std::uint64_t(1), std::uint64_t(16), std::uint64_t(17),
-                                     std::uint64_t(1000), std::uint64_t(1168), std::uint64_t(4096),
-                                     std::uint64_t(4097), std::uint64_t(21840), std::uint64_t(40000),
+                                     std::uint64_t(1000), std::uint64_t(1152), std::uint64_t(4096),
+                                     std::uint64_t(4097), std::uint64_t(21824), std::uint64_t(40000),
                                      std::uint64_t(300000)})
     {
         SCOPED_TRACE(size);
@@ -460,14 +483,14 @@ TEST_F(MallocBinned, IgnoresNullAndForeignPointers)
 
 TEST_F(MallocBinned, PointerPastAPoolIsNotItsOwn)
 {
-    // 21840-byte blocks come three to a pool of 16 pages, handed out from the pool's end; this
+    // 21824-byte blocks come three to a pool of 16 pages, handed out from the pool's end; this
     // allocator has no other pool, so the page after this one belongs to someone else.
     auto* block = static_cast<char*>(m_allocator->Malloc(20000, 0));
     ASSERT_NE(nullptr, block);
-    const std::uintptr_t poolStart = address(block) - 2 * 21840;
+    const std::uintptr_t poolStart = address(block) - 2 * 21824;
     std::uint64_t blockSize = 0;
     EXPECT_TRUE(m_allocator->BlockSizeOf(block + 21000, blockSize));
-    EXPECT_FALSE(m_allocator->BlockSizeOf(reinterpret_cast<void*>(poolStart + 3 * 21840 + 4), blockSize));
+    EXPECT_FALSE(m_allocator->BlockSizeOf(reinterpret_cast<void*>(poolStart + 3 * 21824 + 4), blockSize));
     EXPECT_FALSE(m_allocator->BlockSizeOf(reinterpret_cast<void*>(poolStart + 16 * Page + 64), blockSize));
     m_allocator->Free(block);
 }
@@ -478,7 +501,7 @@ TEST_F(MallocBinned, AnEmptiedPoolOwnsNoneOfItsPagesAnyMore)
     // pointer into its first or a trailing page is then nobody's, and freeing it again is ignored.
     auto* block = static_cast<char*>(m_allocator->Malloc(20000, 0));
     ASSERT_NE(nullptr, block);
-    auto* poolStart = block - 2 * 21840;
+    auto* poolStart = block - 2 * 21824;
     m_allocator->Free(block);
     m_allocator->flushThreadCache();
     ASSERT_EQ(1u, m_allocator->cachedBlockCount());
@@ -493,7 +516,7 @@ TEST_F(MallocBinned, AnEmptiedPoolOwnsNoneOfItsPagesAnyMore)
     // The cached pages make the class's next pool, whole again.
     EXPECT_EQ(block, m_allocator->Malloc(20000, 0));
     EXPECT_TRUE(m_allocator->BlockSizeOf(block + 100, blockSize));
-    EXPECT_EQ(21840u, blockSize);
+    EXPECT_EQ(21824u, blockSize);
     m_allocator->Free(block);
 }
 
