@@ -31,12 +31,6 @@ std::uint8_t* ShaderProgram::Uniform::ownValue()
     return value;
 }
 
-ShaderProgram::ShaderParam::ShaderParam(const ShaderParam& other)
-    : name(other.name), type(other.type), physicalIndex(other.physicalIndex), count(other.count)
-{
-    setValue(other.values, other.size);
-}
-
 ShaderProgram::ShaderParam& ShaderProgram::ShaderParam::operator=(const ShaderParam& other)
 {
     if (this == &other)
@@ -47,12 +41,6 @@ ShaderProgram::ShaderParam& ShaderProgram::ShaderParam::operator=(const ShaderPa
     count = other.count;
     setValue(other.values, other.size);
     return *this;
-}
-
-ShaderProgram::ShaderParam::ShaderParam(ShaderParam&& other) noexcept
-    : name(std::move(other.name)), type(other.type), physicalIndex(other.physicalIndex), count(other.count),
-      values(std::exchange(other.values, nullptr)), size(std::exchange(other.size, 0))
-{
 }
 
 ShaderProgram::ShaderParam& ShaderProgram::ShaderParam::operator=(ShaderParam&& other) noexcept
@@ -68,12 +56,6 @@ ShaderProgram::ShaderParam& ShaderProgram::ShaderParam::operator=(ShaderParam&& 
     values = std::exchange(other.values, nullptr);
     size = std::exchange(other.size, 0);
     return *this;
-}
-
-ShaderProgram::ShaderParam::~ShaderParam()
-{
-    if (size > 0)
-        std::free(const_cast<void*>(values));
 }
 
 void ShaderProgram::ShaderParam::setValue(const void* source, std::int32_t bytes)
@@ -237,14 +219,14 @@ std::int32_t ShaderProgram::getUniformLocation(const String& name)
     return index;
 }
 
-std::vector<std::int32_t>& ShaderProgram::uniformIndexList(const void* tag)
+ShaderProgram::PreparedParams& ShaderProgram::preparedParams(const void* tag)
 {
-    for (auto& [listTag, indices] : m_uniformIndexLists)
+    for (auto& [listTag, prepared] : m_preparedParams)
     {
         if (listTag == tag)
-            return indices;
+            return prepared;
     }
-    return m_uniformIndexLists.emplace_back(tag, std::vector<std::int32_t>()).second;
+    return m_preparedParams.emplace_back(tag, PreparedParams()).second;
 }
 
 bool ShaderProgram::hasUniform(const String& name)

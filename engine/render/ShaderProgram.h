@@ -6,10 +6,12 @@
 #include "engine/memory/String.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ZEPH
@@ -88,12 +90,27 @@ public:
             : type(valueType), physicalIndex(index), count(elements), values(source)
         {
         }
-        ShaderParam(const ShaderParam& other);
+        // Inline, as a list copied whole (a clone's) is mostly borrowed values.
+        ShaderParam(const ShaderParam& other)
+            : name(other.name), type(other.type), physicalIndex(other.physicalIndex), count(other.count),
+              values(other.size > 0 ? nullptr : other.values)
+        {
+            if (other.size > 0)
+                setValue(other.values, other.size);
+        }
         ShaderParam& operator=(const ShaderParam& other);
         // Takes the other's owned value along, so that a growing list moves its entries.
-        ShaderParam(ShaderParam&& other) noexcept;
+        ShaderParam(ShaderParam&& other) noexcept
+            : name(std::move(other.name)), type(other.type), physicalIndex(other.physicalIndex), count(other.count),
+              values(std::exchange(other.values, nullptr)), size(std::exchange(other.size, 0))
+        {
+        }
         ShaderParam& operator=(ShaderParam&& other) noexcept;
-        ~ShaderParam();
+        ~ShaderParam()
+        {
+            if (size > 0)
+                std::free(const_cast<void*>(values));
+        }
 
         // Frees an owned copy, then copies size bytes of the source (size > 0) or keeps the
         // pointer (size 0).
@@ -157,11 +174,17 @@ public:
     bool hasUniform(const String& name);
     // The same, also giving the name's physical index.
     bool findUniform(const String& name, std::int32_t& index);
-    // The indices of a list of names that a caller looks up in the same order time after time
-    // (the scene entries of every material set-up), kept under the caller's tag for the caller
-    // to fill on its first pass. A name's index never changes, so a filled list stays right for
-    // the program's life.
-    std::vector<std::int32_t>& uniformIndexList(const void* tag);
+    // A list of parameters that a caller appends in the same order time after time (the scene
+    // entries of every material set-up), kept under the caller's tag with this program's indices,
+    // for the caller to fill on its first pass and copy whole afterwards. A name's index never
+    // changes, so the entries stay right for the program's life; the key says what the caller
+    // last pointed their values at, so that it re-points them when that changes.
+    struct PreparedParams
+    {
+        std::vector<const void*> key;
+        ShaderParams params;
+    };
+    PreparedParams& preparedParams(const void* tag);
     // Appends the other program's names this table lacks, in the other's order, so that indices
     // resolved against it keep their meaning here.
     void adoptUniformNames(const ShaderProgram& other);
@@ -249,7 +272,7 @@ protected:
     std::vector<String, SA<String>> m_uniformNameList;
     std::vector<std::int32_t, SA<std::int32_t>> m_locations;
     // A few lists at most: a linear search finds a tag.
-    std::vector<std::pair<const void*, std::vector<std::int32_t>>> m_uniformIndexLists;
+    std::vector<std::pair<const void*, PreparedParams>> m_preparedParams;
     Material* m_pSharedMaterial = nullptr;
 
 private:

@@ -10,6 +10,7 @@
 #include "engine/util/StringUtil.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ZEPH
 {
@@ -62,33 +63,36 @@ const String& sceneName()
     return s_name;
 }
 
-// The tags of the programs' index lists of the entries below: one for quality level 0, one for
-// the levels above it, whose entries differ after the common ones.
+// The tags of the programs' prepared lists of the entries below: one for quality level 0, one
+// for the levels above it, whose entries differ after the common ones.
 constexpr char kLevelZeroListTag = 0;
 constexpr char kAboveLevelZeroListTag = 1;
+// Above level 0 the cascade matrices are re-valued after this many entries, before the rest.
+constexpr std::size_t kLeadingEntriesAboveLevelZero = 22;
 
-// Appends the entries in a fixed order, so that the program's list of their indices, filled by
-// the first set-up with the program, serves every later one without a lookup by name.
+// Writes the entries in a fixed order: appended to a material's own list (indices of its
+// program, -1 without one), or into a program's prepared list from its start, where an entry
+// already there only takes the new value pointer.
 class SceneParamWriter
 {
 public:
-    SceneParamWriter(Material& material, const void* listTag)
-        : m_material(material)
-        , m_pIndices(material.getShaderProgram() != nullptr ? &material.getShaderProgram()->uniformIndexList(listTag)
-                                                            : nullptr)
+    SceneParamWriter(ShaderProgram::ShaderParams& target, ShaderProgram* program, std::size_t first)
+        : m_target(target)
+        , m_pProgram(program)
+        , m_nNext(first)
     {
     }
 
     void add(const String& name, std::uint32_t type, const void* source, std::int32_t count = 1)
     {
-        if (m_pIndices == nullptr)
+        if (m_nNext < m_target.size())
         {
-            m_material.addShaderParam(name, type, source, count, 0);
+            m_target[m_nNext++].values = source;
             return;
         }
-        if (m_nNext == m_pIndices->size())
-            m_pIndices->push_back(m_material.getShaderProgram()->getUniformLocation(name));
-        m_material.addShaderParamAt(name, (*m_pIndices)[m_nNext++], type, source, count, 0);
+        const std::int32_t index = m_pProgram != nullptr ? m_pProgram->getUniformLocation(name) : -1;
+        m_target.emplace_back(type, index, count, source).name = name;
+        ++m_nNext;
     }
     void addUnit(const String& name, std::int32_t unit) { add(name, SPT_TEXTURE, &kTextureUnits[unit]); }
 
@@ -117,36 +121,20 @@ public:
     }
 
 private:
-    Material& m_material;
-    std::vector<std::int32_t>* m_pIndices;
-    std::size_t m_nNext = 0;
+    ShaderProgram::ShaderParams& m_target;
+    ShaderProgram* m_pProgram;
+    std::size_t m_nNext;
 };
-}
 
-std::size_t Material::sceneParamCount()
+// Every entry at level 0; above it, those before the cascade matrices are re-valued.
+void addLeadingEntries(SceneParamWriter& params, SceneState& scene, const RootSources& root)
 {
-    return rootSources().qualityLevel == 0 ? kEntriesAtLevelZero : kEntriesAboveLevelZero;
-}
-
-bool Material::setupShaderParams()
-{
-    SceneState* scene = SceneState::current();
-    if (scene == nullptr)
-    {
-        ZEPH_LOG_ERROR("Material %s: no scene manager for the scene parameters", m_strName.c_str());
-        return false;
-    }
-    const RootSources root = rootSources();
-    SceneState::LightBlock& lights = scene->lights();
-    // Room for every entry at once (a clone has it already).
-    m_params.reserve(m_params.size() + (root.qualityLevel == 0 ? kEntriesAtLevelZero : kEntriesAboveLevelZero));
-    SceneParamWriter params(*this, root.qualityLevel == 0 ? &kLevelZeroListTag : &kAboveLevelZeroListTag);
-
+    SceneState::LightBlock& lights = scene.lights();
     params.addUnit(sceneName<"texSampler">(), 0);
     params.addUnit(sceneName<"texSampler_noise">(), 4);
     params.addUnit(sceneName<"texSampler_depthmap">(), 1);
     params.add(sceneName<"viewPos">(), SPT_VEC3, &Camera::getSharedViewPosition());
-    params.add(sceneName<"fogParam">(), SPT_VEC4, scene->fog().param, 3);
+    params.add(sceneName<"fogParam">(), SPT_VEC4, scene.fog().param, 3);
     params.add(sceneName<"mainLightDir">(), SPT_VEC3, lights.mainLightDir);
     params.add(sceneName<"mainLightColor">(), SPT_VEC4, lights.mainLightColor);
     params.add(sceneName<"ambientColor">(), SPT_VEC4, lights.ambientColor);
@@ -155,26 +143,28 @@ bool Material::setupShaderParams()
     params.add(sceneName<"subLightColor">(), SPT_VEC4, lights.subLightColor);
     params.add(sceneName<"ambient">(), SPT_VEC4, lights.actorAmbientColor);
     params.add(sceneName<"useSpecular">(), SPT_FLOAT, root.specular);
-    params.add(sceneName<"lightSpaceMatrix">(), SPT_MAT4, scene->shadowMatrices()[0].m);
+    params.add(sceneName<"lightSpaceMatrix">(), SPT_MAT4, scene.shadowMatrices()[0].m);
     params.addUnit(sceneName<"lightMap">(), 6);
-    params.add(sceneName<"lightMapIntensity">(), SPT_FLOAT, &scene->sceneSettings().lightMapIntensity);
+    params.add(sceneName<"lightMapIntensity">(), SPT_FLOAT, &scene.sceneSettings().lightMapIntensity);
 
     if (root.qualityLevel == 0)
     {
         params.addUnit(sceneName<"texSampler_01">(), 2);
         params.addUnit(sceneName<"texSampler_02">(), 3);
         params.addUnit(sceneName<"texSampler_03">(), 4);
-        return true;
+        return;
     }
-
-    params.add(sceneName<"imageSize">(), SPT_FLOAT, &scene->shadowImageSizes()[root.shadowTexSizeLevel]);
+    params.add(sceneName<"imageSize">(), SPT_FLOAT, &scene.shadowImageSizes()[root.shadowTexSizeLevel]);
     params.add(sceneName<"shadowIntensity">(), SPT_FLOAT, root.shadowIntensity);
-    params.add(sceneName<"farBounds">(), SPT_VEC4, scene->shadowCascadeValues());
+    params.add(sceneName<"farBounds">(), SPT_VEC4, scene.shadowCascadeValues());
     params.addUnit(sceneName<"texSamplerMapArray">(), 1);
     params.addUnit(sceneName<"texSampler_reflect">(), 2);
     params.addUnit(sceneName<"texSampler_reflect_mask">(), 3);
-    modifyShaderParam(sceneName<"lightSpaceMatrix">(), SPT_MAT4, scene->shadowMatrices()[0].m, SceneState::ShadowCascadeCount,
-                      0);
+}
+
+// The entries after the cascade matrices are re-valued, above level 0 only.
+void addLightingEntries(SceneParamWriter& params, SceneState::LightBlock& lights)
+{
     params.add(sceneName<"ambientLight.equatorColor">(), SPT_VEC3, lights.ambientEquatorColor);
     params.add(sceneName<"ambientLight.skyColor">(), SPT_VEC3, lights.ambientSkyColor);
     params.add(sceneName<"ambientLight.intensity">(), SPT_FLOAT, &lights.ambientLightIntensity);
@@ -191,6 +181,76 @@ bool Material::setupShaderParams()
     params.add(sceneName<"reinhard">(), SPT_INT, &lights.reinhard);
     params.add(sceneName<"exposure">(), SPT_FLOAT, &lights.exposure);
     params.add(sceneName<"gamma">(), SPT_FLOAT, &lights.gamma);
+}
+
+// Every address the entries' values are found from (the camera's and the unit numbers are
+// fixed): while these stay, a program's prepared entries stay right.
+std::array<const void*, 8> sceneSources(SceneState& scene, const RootSources& root)
+{
+    return {&scene.lights(),
+            scene.fog().param,
+            &scene.sceneSettings(),
+            scene.shadowMatrices(),
+            scene.shadowCascadeValues(),
+            &scene.shadowImageSizes()[root.shadowTexSizeLevel],
+            root.specular,
+            root.shadowIntensity};
+}
+}
+
+std::size_t Material::sceneParamCount()
+{
+    return rootSources().qualityLevel == 0 ? kEntriesAtLevelZero : kEntriesAboveLevelZero;
+}
+
+bool Material::setupShaderParams()
+{
+    SceneState* scene = SceneState::current();
+    if (scene == nullptr)
+    {
+        ZEPH_LOG_ERROR("Material %s: no scene manager for the scene parameters", m_strName.c_str());
+        return false;
+    }
+    const RootSources root = rootSources();
+    const bool levelZero = root.qualityLevel == 0;
+    // Room for every entry at once (a clone has it already).
+    m_params.reserve(m_params.size() + (levelZero ? kEntriesAtLevelZero : kEntriesAboveLevelZero));
+    const auto revalueCascades = [&] {
+        modifyShaderParam(sceneName<"lightSpaceMatrix">(), SPT_MAT4, scene->shadowMatrices()[0].m,
+                          SceneState::ShadowCascadeCount, 0);
+    };
+    if (m_pShaderProgram == nullptr)
+    {
+        SceneParamWriter params(m_params, nullptr, m_params.size());
+        addLeadingEntries(params, *scene, root);
+        if (!levelZero)
+        {
+            revalueCascades();
+            addLightingEntries(params, scene->lights());
+        }
+        return true;
+    }
+
+    // The program's prepared entries, made by the first set-up with it, are copied whole.
+    ShaderProgram::PreparedParams& prepared =
+        m_pShaderProgram->preparedParams(levelZero ? &kLevelZeroListTag : &kAboveLevelZeroListTag);
+    const std::array<const void*, 8> sources = sceneSources(*scene, root);
+    if (!std::equal(prepared.key.begin(), prepared.key.end(), sources.begin(), sources.end()))
+    {
+        SceneParamWriter params(prepared.params, m_pShaderProgram, 0);
+        addLeadingEntries(params, *scene, root);
+        if (!levelZero)
+            addLightingEntries(params, scene->lights());
+        prepared.key.assign(sources.begin(), sources.end());
+    }
+    const ShaderProgram::ShaderParams& entries = prepared.params;
+    const std::size_t leading = levelZero ? entries.size() : kLeadingEntriesAboveLevelZero;
+    m_params.insert(m_params.end(), entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(leading));
+    if (!levelZero)
+    {
+        revalueCascades();
+        m_params.insert(m_params.end(), entries.begin() + static_cast<std::ptrdiff_t>(leading), entries.end());
+    }
     return true;
 }
 }

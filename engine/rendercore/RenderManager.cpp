@@ -37,7 +37,8 @@ Ref<Material> RenderManager::CreateMaterialFromTemplate(const String& templateNa
         entry = LoadMaterialTemplate(templateName);
     if (!entry)
         return Ref<Material>();
-    return entry->clone(name.empty() ? nextName(templateName) : name);
+    // The caller's name is handed on as it is, not copied first.
+    return name.empty() ? entry->clone(nextName(templateName)) : entry->clone(name);
 }
 
 Ref<Material> RenderManager::LoadMaterialTemplate(const String& templateName)

@@ -126,6 +126,44 @@ TEST_F(MaterialBindingTest, SceneParametersFollowTheQualityLevel)
     }
 }
 
+TEST_F(MaterialBindingTest, PreparedSceneEntriesFollowTheirSourcesAndKeepNoMaterialsChange)
+{
+    ASSERT_NE(program("PreparedParams", kLitPixel), nullptr);
+    m_pRoot->getRenderSettings().setCurQualityLevel(1);
+    auto& shadow = m_pRoot->getRenderSettings().shadow();
+    const auto setUp = [](const char* name) {
+        Ref<Material> material = Material::create(name);
+        EXPECT_TRUE(material->setShaderProgram("PreparedParams", true));
+        EXPECT_TRUE(material->setupShaderParams());
+        return material;
+    };
+    // A material holding the cascade matrices' name itself has its own entry re-valued, not the
+    // scene's: the next set-up still finds the scene's entry to re-value.
+    Ref<Material> own = Material::create("Own");
+    ASSERT_TRUE(own->setShaderProgram("PreparedParams", true));
+    const float matrix[16] = {};
+    own->addShaderParam("lightSpaceMatrix", SPT_MAT4, matrix, 1, sizeof(matrix));
+    ASSERT_TRUE(own->setupShaderParams());
+    ASSERT_EQ(own->getShaderParamCount(), 78u);
+    EXPECT_EQ(own->getShaderParams()[0].count, SceneState::ShadowCascadeCount);
+    EXPECT_EQ(own->getShaderParams()[14].count, 1);
+
+    for (const std::int32_t level : {1, 2, 1})
+    {
+        SCOPED_TRACE(level);
+        shadow.setRealtimeShadowTexSizeLevel(level);
+        Ref<Material> material = setUp("Prepared");
+        ASSERT_EQ(material->getShaderParamCount(), 77u);
+        EXPECT_EQ(material->getShaderParam("imageSize").values, &m_pScene->shadowImageSizes()[level]);
+        EXPECT_EQ(material->getShaderParam("lightSpaceMatrix").count, SceneState::ShadowCascadeCount);
+    }
+    // Back at level 0 the other list serves, with its own entries.
+    m_pRoot->getRenderSettings().setCurQualityLevel(0);
+    Ref<Material> levelZero = setUp("LevelZero");
+    ASSERT_EQ(levelZero->getShaderParamCount(), 19u);
+    EXPECT_EQ(levelZero->getShaderParam("lightSpaceMatrix").count, 1);
+}
+
 TEST_F(MaterialBindingTest, ACloneHoldsTheCopiedEntriesAndTheSceneEntriesAgain)
 {
     ASSERT_NE(program("CloneParams", kLitPixel), nullptr);
