@@ -26,6 +26,12 @@ BlockDownloadHooks& blockDownloadHooks()
 
 BlockRenderConfig::BlockRenderConfig()
 {
+    limitImagesToDevice();
+}
+
+void BlockRenderConfig::limitImagesToDevice()
+{
+    maxImageWidth = maxImageHeight = DefaultMaxImageSide;
     // The texture manager asks the driver, which only the main thread may do; a record made
     // elsewhere keeps the usual limit.
     ZEPH::TextureManager* textures = isMainThread() ? ZEPH::TextureManager::Instance() : nullptr;
@@ -43,7 +49,11 @@ BlockConfigClient::~BlockConfigClient() = default;
 
 void BlockConfigClient::resetFields()
 {
-    static_cast<BlockRenderConfig&>(*this) = BlockRenderConfig();
+    // Assigned from one default record, so that texts, lists and the collider keep their storage;
+    // the image limits are the device's of this thread, as a record made here would have.
+    static const BlockRenderConfig s_defaults;
+    static_cast<BlockRenderConfig&>(*this) = s_defaults;
+    limitImagesToDevice();
 }
 
 void BlockConfigClient::setDownloadHooks(BlockHook redrawPicture, BlockHook rebuildItemModel)

@@ -34,6 +34,9 @@ struct BlockRenderConfig : BlockConfig
     // The image limits come down to the texture manager's maximum size when that is smaller.
     BlockRenderConfig();
 
+    // The default image limits, brought down to the device's when this is the main thread.
+    void limitImagesToDevice();
+
     // One corner of a quad, in block units from the block's minimum corner.
     struct QuadVertex
     {

@@ -122,7 +122,10 @@ void readFaceTextures(const ConfigTableReader& table, BlockConfigClient& config)
         const int type = lua_rawgeti(L, textures, lua_Integer(face + 1));
         std::size_t length = 0;
         const char* text = (type == LUA_TSTRING || type == LUA_TNUMBER) ? lua_tolstring(L, -1, &length) : nullptr;
-        config.faceTextures[face] = length != 0 ? ZEPH::String(text, length) : ZEPH::String("empty.png");
+        if (length != 0)
+            config.faceTextures[face].assign(text, length);
+        else
+            config.faceTextures[face] = "empty.png";
     }
     lua_settop(L, textures - 1);
 }

@@ -1,7 +1,6 @@
 #include "logic/configtable/ConfigTableReader.h"
 
 #include "engine/log/Log.h"
-#include "engine/memory/ShortTextEquality.h"
 #include "engine/script/ScriptFloat.h"
 
 #include <lua.hpp>
@@ -137,9 +136,9 @@ bool ConfigTableReader::pushValue(const char* key) const
     return true;
 }
 
-int ConfigTableReader::heldSlot(const char* key, std::size_t length, std::uint32_t bit) const
+int ConfigTableReader::heldSlotAfter(std::uint8_t entry, const char* key, std::size_t length) const
 {
-    for (std::uint8_t entry = m_firstHeldAtBit[bit]; entry != 0;)
+    while (entry != 0)
     {
         const HeldKey& held = m_heldKeys[entry - 1u];
         if (held.length == length && ZEPH::sameShortText(held.text, key, length))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/memory/ShortTextEquality.h"
 #include "engine/memory/String.h"
 
 #include <array>
@@ -84,13 +85,21 @@ private:
     {
         return m_nHeldTop == 0 ? readLookedUp(key, out) : readHeld(heldSlotOf(key), out);
     }
+    // The held slot of the key's value; 0 when the table has none. The first key of the key's
+    // filter bit is compared inline, where a literal key's length folds; the rest of its list
+    // (keys whose bits collide) is searched out of line.
     [[gnu::always_inline]] int heldSlotOf(const char* key) const
     {
         const std::size_t length = std::char_traits<char>::length(key);
-        return heldSlot(key, length, keyBit(key, length));
+        const std::uint8_t first = m_firstHeldAtBit[keyBit(key, length)];
+        if (first == 0)
+            return 0;
+        const HeldKey& held = m_heldKeys[first - 1u];
+        if (held.length == length && ZEPH::sameShortText(held.text, key, length))
+            return held.valueSlot;
+        return heldSlotAfter(held.next, key, length);
     }
-    // The held slot of the key's value; 0 when the table has none.
-    int heldSlot(const char* key, std::size_t length, std::uint32_t bit) const;
+    int heldSlotAfter(std::uint8_t entry, const char* key, std::size_t length) const;
 
     // For bool, float, std::int32_t and ZEPH::String; readHeld from a held slot (0: absent).
     template <typename Value>

@@ -17,6 +17,26 @@ ColliderConfig::ColliderConfig(std::shared_ptr<btCollisionShape> madeShape, cons
 {
 }
 
+ColliderConfig::ColliderConfig(const ColliderConfig& other)
+    : shape(other.shape)
+    , transform(other.transform != nullptr ? std::make_unique<btTransform>(*other.transform) : nullptr)
+{
+}
+
+ColliderConfig& ColliderConfig::operator=(const ColliderConfig& other)
+{
+    // The same shape under the same owner needs no count taken and dropped.
+    if (shape != other.shape || shape.owner_before(other.shape) || other.shape.owner_before(shape))
+        shape = other.shape;
+    if (other.transform == nullptr)
+        transform.reset();
+    else if (transform != nullptr)
+        *transform = *other.transform;
+    else
+        transform = std::make_unique<btTransform>(*other.transform);
+    return *this;
+}
+
 btTransform ColliderConfig::getTransform() const
 {
     return transform != nullptr ? *transform : btTransform::getIdentity();

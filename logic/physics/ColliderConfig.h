@@ -21,9 +21,11 @@ class TableVisitor;
 namespace QUADRON
 {
 // A parsed collider: a shared collision shape (null: no collider) and the transform that
-// places it relative to its owner. Moved, never copied. Game data describes colliders as
-// script tables in two grammars, the collider table and the older bounding-volume table;
-// static meshes keep theirs as convex pieces in a stream.
+// places it relative to its owner. A copy shares the shape and owns its transform; an
+// assignment writes into the transform it already owns, so that resetting a record to a
+// default collider allocates nothing. Game data describes colliders as script tables in two
+// grammars, the collider table and the older bounding-volume table; static meshes keep theirs
+// as convex pieces in a stream.
 struct ColliderConfig
 {
     // Compounds nest at most this deep; deeper (or self-containing) tables are refused.
@@ -36,8 +38,8 @@ struct ColliderConfig
     ColliderConfig(std::shared_ptr<btCollisionShape> madeShape, const btTransform& placement);
     ColliderConfig(ColliderConfig&&) noexcept = default;
     ColliderConfig& operator=(ColliderConfig&&) noexcept = default;
-    ColliderConfig(const ColliderConfig&) = delete;
-    ColliderConfig& operator=(const ColliderConfig&) = delete;
+    ColliderConfig(const ColliderConfig& other);
+    ColliderConfig& operator=(const ColliderConfig& other);
 
     bool hasShape() const { return shape != nullptr; }
     // The identity when there is no transform.

@@ -19,4 +19,10 @@ BlockConfig::BlockConfig()
     : collider(unitCubeShape(), btTransform(btMatrix3x3::getIdentity(), btVector3(0.5f, 0.5f, 0.5f)))
 {
 }
+
+void BlockConfig::resetToDefaults()
+{
+    static const BlockConfig s_defaults;
+    *this = s_defaults;
+}
 }

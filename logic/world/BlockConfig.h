@@ -16,6 +16,9 @@ struct BlockConfig
     // A unit cube filling the block's cell.
     BlockConfig();
 
+    // Every field back to its default, in place: texts and the collider keep their storage.
+    void resetToDefaults();
+
     std::int32_t id = 0;
     ZEPH::String fullName;
     float explosionResistance = 0.0f;

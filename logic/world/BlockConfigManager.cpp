@@ -34,7 +34,7 @@ void BlockConfigManager::setBlockShapeRebuilder(BlockShapeRebuilder rebuilder)
 void BlockConfigManager::resetConfig(std::shared_ptr<BlockConfig>& entry)
 {
     if (entry)
-        *entry = BlockConfig();
+        entry->resetToDefaults();
     else
         entry = std::make_shared<BlockConfig>();
 }

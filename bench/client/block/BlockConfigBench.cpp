@@ -3,6 +3,13 @@
 // record. Registration looks up every logic and client key, present or not, and resets each
 // record; the reader touches only the keys given. "ratio" is ours over the hand-written. The
 // logic table alone is timed the same way, to show what the client's keys add.
+//
+// Two more rows bound what a reader of these tables can reach. A reader that accepts every key
+// registration accepts, as a game's must, either walks the table or looks each key up: the
+// walk row times a bare lua_next walk that reads each value as the hand-written reader does
+// (no record kept) against that reader, the cost before any key is matched; the every-key row
+// times registration against the hand-written reader looking up all the keys registration
+// accepts.
 
 #include "bench/engine/script/PairedRuns.h"
 #include "client/block/BlockConfigManagerClient.h"
@@ -89,8 +96,85 @@ void readHandBlockRecord(lua_State* L, int table, HandBlockRecord& record)
     lua_settop(L, table);
 }
 
-// Registers every table through the manager against the hand-written reader.
-template <typename Manager>
+// The keys a client registration accepts at the top of a block table besides the twelve above.
+const char* const OtherRegisteredKeys[] = {
+    "explosionResistance", "miningHardness", "_collider", "collider", "_collisionBoxes", "boundingVolume",
+    "flammable", "blockObjectOnCollision", "blockCameraOnCollision", "spring", "bounceHeight", "fall", "canSwim",
+    "needSave", "maxSpeed", "maxFallSpeed", "climbSpeed", "abutAgainstCollision", "climbDirType",
+    "disBetweenLadder", "clickPenetrate", "enableEditorBuilding", "collidableWithObj", "cullAdjacency",
+    "ignoreSkybox", "blockGroup", "noRenderWhenAdjacency", "triggers", "reflectSkyBox", "willLodCull",
+    "emissionScale", "isCalculateAdjacentQuadCull", "cullIfAdjacentRenderable", "emitLightInMaxLightMode",
+    "studTopColor", "studSideColor", "studDensity", "studYOffset", "renderPassName", "_quads", "frameColors",
+    "lightOpacityS", "lightOpacityR", "lightOpacityG", "lightOpacityB", "lightEmittedR", "lightEmittedG",
+    "lightEmittedB"};
+
+void readEveryRegisteredKey(lua_State* L, int table, HandBlockRecord& record)
+{
+    readHandBlockRecord(L, table, record);
+    for (const char* key : OtherRegisteredKeys)
+    {
+        if (lua_getfield(L, table, key) != LUA_TNIL)
+            record.renderPass += lua_toboolean(L, -1);
+        lua_settop(L, table);
+    }
+}
+
+// Every entry's value read by its type as the hand-written reader reads it; the two subtables
+// told apart by their keys' lengths.
+void walkReadingValues(lua_State* L, int table, HandBlockRecord& record)
+{
+    lua_pushnil(L);
+    while (lua_next(L, table) != 0)
+    {
+        if (lua_type(L, -2) == LUA_TSTRING)
+        {
+            std::size_t keyLength = 0;
+            lua_tolstring(L, -2, &keyLength);
+            switch (lua_type(L, -1))
+            {
+            case LUA_TBOOLEAN:
+                record.hasStud = lua_toboolean(L, -1) != 0;
+                break;
+            case LUA_TNUMBER:
+                record.colorScale = float(lua_tonumberx(L, -1, nullptr));
+                break;
+            case LUA_TSTRING:
+                record.fullName = lua_tostring(L, -1);
+                break;
+            case LUA_TTABLE:
+                if (keyLength == 5)
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        lua_rawgeti(L, -1, i + 1);
+                        record.color[std::size_t(i)] = float(lua_tonumberx(L, -1, nullptr));
+                        lua_pop(L, 1);
+                    }
+                else
+                    for (int i = 0; i < 6; ++i)
+                    {
+                        lua_rawgeti(L, -1, i + 1);
+                        if (const char* text = lua_tostring(L, -1))
+                            record.texture[std::size_t(i)] = text;
+                        lua_pop(L, 1);
+                    }
+                break;
+            default:
+                break;
+            }
+        }
+        lua_pop(L, 1);
+    }
+}
+
+enum class Reader
+{
+    Registration,
+    Walk,
+};
+
+// Registers every table through the manager (or walks it) against the hand-written reader (or
+// that reader looking up every key).
+template <typename Manager, Reader Ours = Reader::Registration, bool EveryKeyReference = false>
 void timeBlockRegistration(benchmark::State& state)
 {
     lua_State* L = luaL_newstate();
@@ -108,10 +192,15 @@ void timeBlockRegistration(benchmark::State& state)
         for (int id = 1; id <= BlockTableCount; ++id)
         {
             lua_rawgeti(L, tables, id);
-            if (ours)
+            HandBlockRecord& record = records[std::size_t(id - 1)];
+            if (ours && Ours == Reader::Walk)
+                walkReadingValues(L, lua_gettop(L), record);
+            else if (ours)
                 blocks.loadBlockConfig(L, id, -1, false);
+            else if (EveryKeyReference)
+                readEveryRegisteredKey(L, lua_gettop(L), record);
             else
-                readHandBlockRecord(L, lua_gettop(L), records[std::size_t(id - 1)]);
+                readHandBlockRecord(L, lua_gettop(L), record);
             lua_settop(L, tables);
         }
         benchmark::ClobberMemory();
@@ -129,7 +218,20 @@ void BM_RegisterLogicBlockTablesOfTwelveKeys(benchmark::State& state)
 {
     timeBlockRegistration<QUADRON::BlockConfigManager>(state);
 }
+
+// The floor of any reader that walks: the walk and the value reads alone.
+void BM_WalkReadingValuesOfTwelveKeyTables(benchmark::State& state)
+{
+    timeBlockRegistration<QUADRON::BlockConfigManagerClient, Reader::Walk>(state);
+}
+
+void BM_RegisterBlockTablesAgainstEveryKeyLookedUp(benchmark::State& state)
+{
+    timeBlockRegistration<QUADRON::BlockConfigManagerClient, Reader::Registration, true>(state);
+}
 }
 
 BENCHMARK(BM_RegisterBlockTablesOfTwelveKeys);
 BENCHMARK(BM_RegisterLogicBlockTablesOfTwelveKeys);
+BENCHMARK(BM_WalkReadingValuesOfTwelveKeyTables);
+BENCHMARK(BM_RegisterBlockTablesAgainstEveryKeyLookedUp);

@@ -282,6 +282,31 @@ TEST_F(ColliderConfigTest, BadConvexPieceStreamsGiveNothing)
                      .hasShape());
 }
 
+TEST_F(ColliderConfigTest, ACopySharesTheShapeAndOwnsItsTransform)
+{
+    const ColliderConfig placed(std::make_shared<btSphereShape>(1.0f),
+                                btTransform(btMatrix3x3::getIdentity(), btVector3(1, 2, 3)));
+    ColliderConfig copy(placed);
+    EXPECT_EQ(copy.shape, placed.shape);
+    ASSERT_NE(copy.transform, nullptr);
+    EXPECT_NE(copy.transform.get(), placed.transform.get());
+    copy.transform->setOrigin(btVector3(4, 5, 6));
+    EXPECT_EQ(placed.getTransform().getOrigin(), btVector3(1, 2, 3));
+
+    // An assignment writes into the transform the target owns; one without a transform drops it.
+    const btTransform* storage = copy.transform.get();
+    copy = placed;
+    EXPECT_EQ(copy.transform.get(), storage);
+    EXPECT_EQ(copy.getTransform().getOrigin(), btVector3(1, 2, 3));
+    const ColliderConfig none;
+    copy = none;
+    EXPECT_FALSE(copy.hasShape());
+    EXPECT_EQ(copy.transform, nullptr);
+    copy = placed;
+    EXPECT_EQ(copy.getTransform().getOrigin(), btVector3(1, 2, 3));
+    EXPECT_EQ(placed.shape.use_count(), 2);
+}
+
 TEST_F(ColliderConfigTest, CollisionUtilGivesTheBoxOfATableAtAPosition)
 {
     QUADRON::openCollisionUtilScriptClass(L);

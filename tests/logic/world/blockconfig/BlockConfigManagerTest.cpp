@@ -142,6 +142,17 @@ TEST_F(BlockConfigManagerTest, TheColliderOriginMovesToTheCellCentreInXAndZ)
     EXPECT_EQ(manager->getConfig(5, false)->collider.getTransform().getOrigin(), btVector3(0.5f, 0.5f, 0.5f));
 }
 
+TEST_F(BlockConfigManagerTest, AReloadWithoutAColliderGivesBackTheUnitCube)
+{
+    ASSERT_TRUE(load(6, "{collider = {type = 'Sphere', radius = 0.25}}"));
+    const std::shared_ptr<BlockConfig> held = manager->getConfig(6, false);
+    ASSERT_EQ(dynamic_cast<btBoxShape*>(held->collider.shape.get()), nullptr);
+    ASSERT_TRUE(load(6, "{}"));
+    ASSERT_TRUE(load(1, "{}"));
+    EXPECT_EQ(held->collider.shape, manager->getConfig(1, false)->collider.shape);
+    EXPECT_EQ(held->collider.getTransform().getOrigin(), btVector3(0.5f, 0.5f, 0.5f));
+}
+
 TEST_F(BlockConfigManagerTest, OnlyAReloadRebuildsTheMapsColliders)
 {
     ASSERT_NE(world->createMap(2, "#MEMORY#b", true), nullptr);
