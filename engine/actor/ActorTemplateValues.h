@@ -4,6 +4,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
+#include "engine/memory/ShortTextEquality.h"
 #include "engine/memory/String.h"
 #include "engine/util/StringUtil.h"
 
@@ -12,7 +13,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -30,11 +30,11 @@ inline String textOf(const XmlAttribute* attribute) { return String(attribute->v
 
 // Whether the text is the literal. Most candidates differ in length; the expected name is a
 // literal, whose length is known where this compiles, so the comparison of the rest is a few
-// loads instead of a call.
+// word loads instead of a call (memcmp of a known length was still a call for the longer names).
 template <std::size_t N>
 bool sameName(std::string_view name, const char (&expected)[N])
 {
-    return name.size() == N - 1 && std::memcmp(name.data(), expected, N - 1) == 0;
+    return name.size() == N - 1 && sameShortText(name.data(), expected, N - 1);
 }
 
 // Element children only: text inside an element makes data nodes beside them.
