@@ -68,15 +68,19 @@ std::string largeTemplate()
     return text;
 }
 
+bool startsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
 // Every number of the value: fields apart at spaces and commas, as in "1 0.5 0.25 1", or run
-// together at their signs, as in the blend bones "3-4-5-6"; a field that is no number is passed.
+// together at their signs, as in the blend bones "3-4-5-6"; a field that starts with no digit,
+// sign or point (a name, a file, a bool) is passed without an attempt.
 std::size_t convertNumbers(const char* p, const char* end)
 {
     std::size_t converted = 0;
     while (p < end)
     {
         float value = 0.0f;
-        const std::from_chars_result read = std::from_chars(p, end, value);
+        const std::from_chars_result read =
+            startsNumber(*p) ? std::from_chars(p, end, value) : std::from_chars_result{p, std::errc::invalid_argument};
         if (read.ec == std::errc())
         {
             converted += value != 0.0f ? 2 : 1;
