@@ -4,6 +4,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
+#include "engine/memory/ShortTextEquality.h"
 #include "engine/memory/String.h"
 #include "engine/util/StringUtil.h"
 
@@ -12,7 +13,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -30,11 +30,11 @@ inline String textOf(const XmlAttribute* attribute) { return String(attribute->v
 
 // Whether the text is the literal. Most candidates differ in length; the expected name is a
 // literal, whose length is known where this compiles, so the comparison of the rest is a few
-// loads instead of a call.
+// word loads instead of a call (memcmp of a known length was still a call for the longer names).
 template <std::size_t N>
 bool sameName(std::string_view name, const char (&expected)[N])
 {
-    return name.size() == N - 1 && std::memcmp(name.data(), expected, N - 1) == 0;
+    return name.size() == N - 1 && sameShortText(name.data(), expected, N - 1);
 }
 
 // Element children only: text inside an element makes data nodes beside them.
@@ -91,12 +91,15 @@ inline bool isPlainDecimal(std::string_view text, bool fraction, std::size_t max
     return i == text.size();
 }
 
-// A plain decimal of at most seven digits: its digits and its power of ten are both exact in a
-// float, so one division rounds it as from_chars does (Clinger's fast path). False for any other
-// text.
+// A plain decimal of at most seven digits, rounded as from_chars rounds it. Its digits times the
+// double nearest its negative power of ten lie within 2^-52 of the exact value, nearer than any
+// such decimal that is no float comes to a float rounding boundary (about 2^-48 at the least), so
+// rounding the product to a float gives the correctly rounded value: checked for every digit
+// string of up to seven digits and every point position. A multiplication instead of a division,
+// whose latency the reader waited for. False for any other text.
 inline bool shortDecimalOf(std::string_view text, float& value)
 {
-    static constexpr float powersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    static constexpr double negativePowersOfTen[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7};
     const char* p = text.data();
     const char* const end = p + text.size();
     const bool negative = p != end && *p == '-';
@@ -124,9 +127,9 @@ inline bool shortDecimalOf(std::string_view text, float& value)
     // More than seven digits may have wrapped the sum; the caller reads those another way.
     if (p != end || count > 7)
         return false;
-    // A whole number is exact as it is: the division, whose latency the reader waits for, is
-    // left out.
-    const float magnitude = fractionDigits == 0 ? float(digits) : float(digits) / powersOfTen[fractionDigits];
+    // A whole number is exact as it is.
+    const float magnitude =
+        fractionDigits == 0 ? float(digits) : float(double(digits) * negativePowersOfTen[fractionDigits]);
     value = negative ? -magnitude : magnitude;
     return true;
 }

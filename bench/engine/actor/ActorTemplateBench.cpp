@@ -1,7 +1,8 @@
 // Loading an actor template of about 300 KB (200 body parts with two skins, a static mesh and
 // an effect each, 100 skills with animations and events) through the file resource manager, against
-// rapidxml alone parsing a copy of the same bytes and visiting every attribute. Target: at most
-// 2.5x.
+// what a user of rapidxml alone writes for the same file: its file loader reads the bytes, the
+// parser builds the tree, and a walk visits every element and attribute and converts every number
+// in the values with from_chars, as the load converts them into its records. Target: at most 2.5x.
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/actor/ActorTemplateData.h"
@@ -9,11 +10,13 @@
 
 #include <benchmark/benchmark.h>
 #include <rapidxml/rapidxml.hpp>
+#include <rapidxml/rapidxml_utils.hpp>
 
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -65,13 +68,42 @@ std::string largeTemplate()
     return text;
 }
 
-std::size_t visitAttributes(const rapidxml::xml_node<char>* node)
+bool startsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+// Every number of the value: fields apart at spaces and commas, as in "1 0.5 0.25 1", or run
+// together at their signs, as in the blend bones "3-4-5-6"; a field that starts with no digit,
+// sign or point (a name, a file, a bool) is passed without an attempt.
+std::size_t convertNumbers(const char* p, const char* end)
 {
-    std::size_t total = 0;
+    std::size_t converted = 0;
+    while (p < end)
+    {
+        float value = 0.0f;
+        const std::from_chars_result read =
+            startsNumber(*p) ? std::from_chars(p, end, value) : std::from_chars_result{p, std::errc::invalid_argument};
+        if (read.ec == std::errc())
+        {
+            converted += value != 0.0f ? 2 : 1;
+            p = read.ptr;
+        }
+        else
+        {
+            while (p < end && *p != ' ' && *p != ',')
+                ++p;
+        }
+        while (p < end && (*p == ' ' || *p == ','))
+            ++p;
+    }
+    return converted;
+}
+
+std::size_t visitElements(const rapidxml::xml_node<char>* node)
+{
+    std::size_t total = node->name_size();
     for (const rapidxml::xml_attribute<char>* a = node->first_attribute(); a != nullptr; a = a->next_attribute())
-        total += a->value_size();
+        total += a->name_size() + convertNumbers(a->value(), a->value() + a->value_size());
     for (const rapidxml::xml_node<char>* child = node->first_node(); child != nullptr; child = child->next_sibling())
-        total += visitAttributes(child);
+        total += visitElements(child);
     return total;
 }
 
@@ -93,12 +125,11 @@ void LoadLargeTemplateVersusRapidXml(benchmark::State& state)
                 std::abort();
             benchmark::DoNotOptimize(data.BodyParts.size());
         },
-        [&text](int) {
-            std::vector<char> buffer(text.begin(), text.end());
-            buffer.push_back('\0');
+        [&folder](int) {
+            rapidxml::file<char> file((folder / "large.actor").c_str());
             rapidxml::xml_document<char> document;
-            document.parse<rapidxml::parse_default>(buffer.data());
-            benchmark::DoNotOptimize(visitAttributes(&document));
+            document.parse<rapidxml::parse_default>(file.data());
+            benchmark::DoNotOptimize(visitElements(&document));
         },
         [] {});
     std::filesystem::remove_all(folder);

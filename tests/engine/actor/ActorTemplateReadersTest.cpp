@@ -399,7 +399,7 @@ TEST(ActorTemplateDataReaders, NumbersReadAsStringUtilReadsThem)
         EXPECT_TRUE(ours == theirs || (ours != ours && theirs != theirs)) << ours << " against " << theirs;
         EXPECT_EQ(ActorTemplateValues::intOf(text), StringUtil::ParseInt(value, 0));
     }
-    // Short decimals take a division instead of from_chars: every digit count and point position,
+    // Short decimals take a shortcut instead of from_chars: every digit count and point position,
     // the sign bit included.
     for (std::uint32_t digits = 0; digits < 10000000; digits += digits < 1000 ? 1 : 7919)
     {
