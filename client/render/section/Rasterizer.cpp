@@ -287,7 +287,8 @@ void Rasterizer::rasterizeTriangle(const ZEPH::Vector3& p0, const ZEPH::Vector3&
         return;
 
     const auto edge = [](const ZEPH::Vector3& top, const ZEPH::Vector3& bottom) {
-        return Edge{top.x, top.y, bottom.x - top.x, inverseSlopeOf(top, bottom), std::min(top.z, bottom.z)};
+        return Edge{top.x, top.y, bottom.x - top.x, inverseSlopeOf(top, bottom), top.z, bottom.z - top.z,
+                    std::min(top.z, bottom.z)};
     };
     const Edge ab = edge(a, b);
     const Edge ac = edge(a, c);
@@ -316,12 +317,21 @@ template <bool Write, bool TrackShown>
 [[gnu::always_inline]] inline void Rasterizer::rasterizeSpan(std::int32_t row, const Edge& left, const Edge& right)
 {
     const float z = std::min(left.nearest, right.nearest);
-    const auto edgeX = [row](const Edge& e) {
-        const float t = std::clamp((float(row) - e.topY) * e.inverseSlope, 0.0f, 1.0f);
-        return e.topX + e.run * t;
-    };
-    const float xl = edgeX(left);
-    const float xr = edgeX(right);
+    const auto along = [row](const Edge& e) { return std::clamp((float(row) - e.topY) * e.inverseSlope, 0.0f, 1.0f); };
+    const float tl = along(left);
+    const float tr = along(right);
+    const float xl = left.topX + left.run * tl;
+    const float xr = right.topX + right.run * tr;
+    // A write stores the farther of the span's two end depths, each interpolated along its edge
+    // in screen space. Depth is convex along any screen line across a plane, so the chords lie
+    // no nearer than the surface and the surface along the span no farther than its farther end:
+    // the occluder never looks nearer than it is. The last rounding is taken farther.
+    float farthest = 0.0f;
+    if constexpr (Write)
+    {
+        farthest = std::max(left.topZ + left.depthRun * tl, right.topZ + right.depthRun * tr);
+        farthest += std::fabs(farthest) * 0x1p-20f;
+    }
     const std::int32_t ceilLeft = ceilClamped(xl, -2, m_nWidth + 2);
     const std::int32_t floorRight = floorClamped(xr, -2, m_nWidth + 2);
     const std::int32_t first = std::min(ceilLeft, floorRight);
@@ -332,15 +342,16 @@ template <bool Write, bool TrackShown>
     {
         const std::int32_t begin = std::max(first, 0);
         const std::int32_t end = std::min(last, m_nWidth - 1);
-        // A pixel at or behind the span shows it and, in write mode, takes its depth: the
-        // smaller of the two, which keeps the loop free of branches.
+        // A pixel at or behind the span's nearest depth shows it and, in write mode, keeps the
+        // nearer of its own depth and the span's farther one, which keeps the loop free of
+        // branches.
         bool shown = false;
         for (std::int32_t x = begin; x <= end; ++x)
         {
             if constexpr (TrackShown)
                 shown |= depths[x] >= z;
             if constexpr (Write)
-                depths[x] = std::min(depths[x], z);
+                depths[x] = std::min(depths[x], farthest);
         }
         if (shown)
             m_bAllHidden = false;

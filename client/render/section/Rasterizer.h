@@ -21,8 +21,10 @@ namespace QUADRON
 class SectionRenderer;
 
 // A small software depth buffer of the nearest sections' occluder meshes, rasterized front to
-// back, against which farther sections and boxes are tested. Depths are conservative: a span
-// takes the nearest depth of its triangle, so an occluder never hides more than itself.
+// back, against which farther sections and boxes are tested. Depths are conservative both ways:
+// a span is tested at the nearest depth of its triangle, so it shows wherever any part of it
+// might, and writes a depth no nearer than the triangle's surface, so an occluder never hides
+// more than itself.
 class Rasterizer : public ZEPH::AllocatedObject<ZEPH::CategorisedAllocPolicy>
 {
 public:
@@ -64,6 +66,8 @@ private:
         float topY;
         float run;
         float inverseSlope;
+        float topZ;
+        float depthRun;
         float nearest;
     };
 

@@ -7,15 +7,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace SectionGridBench
 {
 // The software occlusion buffer a renderer writes when it has none: each occluder quad is
 // split into two triangles, rasterized by edge functions over their screen rectangle at the
-// pixel centres, each written at its nearest view depth; a section's box is hidden when every
-// pixel under its screen rectangle is nearer than the box's nearest corner. Anything with a
-// corner behind the eye is left out of the buffer and never hidden.
+// pixel centres, each row written at the farther end of the row's cut through the triangle
+// (view depth is convex across a screen line, so that end lies no nearer than the surface); a
+// section's box is hidden when every pixel under its screen rectangle is nearer than the box's
+// nearest corner. Anything with a corner behind the eye is left out of the buffer and never
+// hidden.
 class PlainOcclusionBuffer
 {
 public:
@@ -89,6 +92,44 @@ private:
         return true;
     }
 
+    // The view depth along the triangle's edges as a function of the screen row. A row inside
+    // the triangle cuts its long edge (top to bottom) and one of the two short ones.
+    struct RowDepth
+    {
+        Point top;
+        Point middle;
+        float longSlope;
+        float upperSlope;
+        float lowerSlope;
+
+        RowDepth(Point a, Point b, Point c)
+        {
+            if (b.y < a.y)
+                std::swap(a, b);
+            if (c.y < b.y)
+                std::swap(b, c);
+            if (b.y < a.y)
+                std::swap(a, b);
+            const auto slope = [](const Point& p, const Point& q) {
+                return q.y > p.y ? (q.depth - p.depth) / (q.y - p.y) : 0.0f;
+            };
+            top = a;
+            middle = b;
+            longSlope = slope(a, c);
+            upperSlope = slope(a, b);
+            lowerSlope = slope(b, c);
+        }
+
+        // The farther end of the row's cut through the triangle.
+        float farthest(float y) const
+        {
+            const float onLong = top.depth + longSlope * (y - top.y);
+            const float onShort =
+                y < middle.y ? top.depth + upperSlope * (y - top.y) : middle.depth + lowerSlope * (y - middle.y);
+            return std::max(onLong, onShort);
+        }
+    };
+
     void drawTriangle(const Point& a, const Point& b, const Point& c)
     {
         const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
@@ -99,7 +140,6 @@ private:
         const int x1 = std::min(int(std::ceil(std::max({a.x, b.x, c.x}))), m_width - 1);
         const int y0 = std::max(int(std::floor(std::min({a.y, b.y, c.y}))), 0);
         const int y1 = std::min(int(std::ceil(std::max({a.y, b.y, c.y}))), m_height - 1);
-        const float depth = std::min({a.depth, b.depth, c.depth});
         // Each edge function sign * ((q - p) x (pixel - p)), stepped across the rectangle.
         struct EdgeFunction
         {
@@ -111,10 +151,12 @@ private:
             return EdgeFunction{stepX, stepY, stepX * (float(x0) + 0.5f - p.x) + stepY * (float(y0) + 0.5f - p.y)};
         };
         const EdgeFunction e0 = edge(a, b), e1 = edge(b, c), e2 = edge(c, a);
+        const RowDepth rowDepth(a, b, c);
         float row0 = e0.origin, row1 = e1.origin, row2 = e2.origin;
         for (int y = y0; y <= y1; ++y)
         {
             float* row = m_depth.data() + std::size_t(y * m_width);
+            const float depth = rowDepth.farthest(float(y) + 0.5f);
             float w0 = row0, w1 = row1, w2 = row2;
             for (int x = x0; x <= x1; ++x)
             {

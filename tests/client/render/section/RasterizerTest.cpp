@@ -44,7 +44,19 @@ double signedDistance(const Triangle& t, double x, double y)
     return inside ? nearest : -nearest;
 }
 
-float nearestDepth(const Triangle& t) { return std::min({t.p[0].z, t.p[1].z, t.p[2].z}); }
+float farthestDepth(const Triangle& t) { return std::max({t.p[0].z, t.p[1].z, t.p[2].z}); }
+
+// The depth at the point of the plane through the triangle's three projected corners.
+double planeDepth(const Triangle& t, double x, double y)
+{
+    const Vector3& a = t.p[0];
+    const Vector3& b = t.p[1];
+    const Vector3& c = t.p[2];
+    const double area = cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);
+    const double wb = cross(x - a.x, y - a.y, c.x - a.x, c.y - a.y) / area;
+    const double wc = cross(b.x - a.x, b.y - a.y, x - a.x, y - a.y) / area;
+    return a.z + (b.z - a.z) * wb + (c.z - a.z) * wc;
+}
 
 Vector3 randomPoint(std::mt19937& random, const Rasterizer& r)
 {
@@ -147,18 +159,27 @@ TEST(Rasterizer, TrianglesAgreeWithABruteForceCoverageOracle)
             for (int x = 0; x < r.getWidth() && faults < 3; ++x)
             {
                 const float stored = r.getDepth(x, y);
-                bool nearAny = false;
+                int nearCount = 0;
+                const Triangle* inside = nullptr;
                 for (const Triangle& t : triangles)
                 {
                     const double distance = signedDistance(t, x, y);
-                    nearAny = nearAny || distance >= -1.5;
-                    if (distance > 1.5 && stored > nearestDepth(t))
+                    nearCount += distance >= -1.5 ? 1 : 0;
+                    inside = distance > 1.5 ? &t : inside;
+                    if (distance > 1.5 && stored > farthestDepth(t) * (1.0 + 1e-5))
                     {
                         ADD_FAILURE() << "pixel " << x << "," << y << " inside but holds " << stored;
                         ++faults;
                     }
                 }
-                if (!nearAny && stored != Rasterizer::ClearDepth)
+                // Where one triangle alone reaches the pixel, it holds no nearer than the plane
+                // through the triangle's corners, which lies no nearer than the surface.
+                if (nearCount == 1 && inside && stored < planeDepth(*inside, x, y) * (1.0 - 1e-5))
+                {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " holds " << stored << ", nearer than its plane";
+                    ++faults;
+                }
+                if (nearCount == 0 && stored != Rasterizer::ClearDepth)
                 {
                     ADD_FAILURE() << "pixel " << x << "," << y << " outside every triangle but written";
                     ++faults;
@@ -244,6 +265,46 @@ TEST(Rasterizer, QuadCrossingTheNearPlaneIsClippedNotDropped)
     EXPECT_GT(written, 0);
     for (float d : r.getDepthBuffer())
         EXPECT_TRUE(d == Rasterizer::ClearDepth || (std::isfinite(d) && d >= 0.0f));
+}
+
+// An occluder seen at a slant spans a large depth range; its buffer must hide only what lies
+// behind its surface. A box standing in front of the occluder's far part, nearer than that part
+// but farther than the occluder's nearest point, shows; a box behind the whole occluder does not.
+TEST(Rasterizer, SlantedOccluderHidesOnlyWhatLiesBehindItsSurface)
+{
+    const struct
+    {
+        const char* name;
+        Vector3 eye;
+        Vector3 target;
+        int quad[6];
+        std::uint8_t face;
+        ZEPH::Box inFront;
+        ZEPH::Box behind;
+    } cases[] = {
+        {"floor seen from above", {8, 6, 30}, {8, 0, 10}, {-60, 0, -120, 76, 0, 60}, ZEPH::TessRasterize::FacePosY,
+         ZEPH::Box({6, 0, -12}, {10, 3, -8}), ZEPH::Box({7, -100, -131}, {9, -98, -129})},
+        {"wall seen along its length", {0, 0, 0}, {0, 0, -1}, {-2, -20, -120, -2, 20, 10},
+         ZEPH::TessRasterize::FacePosX, ZEPH::Box({-1.5f, -1, -41}, {-0.5f, 1, -39}),
+         ZEPH::Box({-60, -1, -131}, {-58, 1, -129})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ZEPH::Matrix4 camera = cameraMatrix(c.eye, c.target, 0.1f, 1000.0f);
+        ZEPH::Frustum frustum;
+        frustum.setFromViewProjection(camera);
+        ZEPH::TessRasterize mesh;
+        QUADRON::SectionRasterizeBuilder::addFaceQuad(mesh, c.quad[0], c.quad[1], c.quad[2], c.quad[3], c.quad[4],
+                                                      c.quad[5], c.face);
+        Rasterizer r(128, 96);
+        r.resetFrame(camera, 1000.0f, 0.1f);
+        EXPECT_TRUE(r.testBox(c.inFront));
+        EXPECT_TRUE(r.testBox(c.behind));
+        r.rasterizeQuads(mesh, {0, 0, 0}, frustum.planes);
+        EXPECT_TRUE(r.testBox(c.inFront));
+        EXPECT_FALSE(r.testBox(c.behind));
+    }
 }
 
 // The quads of a mesh are projected four corners at a time and skipped when they could change
