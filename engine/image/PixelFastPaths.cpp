@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace ZEPH
 {
@@ -33,10 +36,57 @@ bool sameShapeWithoutGaps(const PixelBox& src, const PixelBox& dst)
            src.getHeight() == dst.getHeight();
 }
 
-// Swaps bytes 0 and 2 of each 4-byte pixel: four pixels a step in SSE2 (a 2048-square upload
-// spends most of its time here), then two in one 64-bit word.
+// Swaps bytes 0 and 2 of the pixels from i on, two in one 64-bit word, the last alone.
+void swapRedAndBlueTail(const std::uint8_t* s, std::uint8_t* d, std::size_t i, std::size_t count)
+{
+    for (; i + 2 <= count; i += 2)
+    {
+        std::uint64_t v;
+        std::memcpy(&v, s + i * 4, 8);
+        v = (v & 0xFF00FF00FF00FF00ull) | ((v >> 16) & 0x000000FF000000FFull) | ((v << 16) & 0x00FF000000FF0000ull);
+        std::memcpy(d + i * 4, &v, 8);
+    }
+    if (i < count)
+    {
+        const std::uint32_t v = loadFastPathWord(s + i * 4);
+        storeFastPathWord(d + i * 4, (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16));
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// One byte shuffle a step: eight pixels with AVX2, where the processor has it. A 2048-square
+// upload spends most of its own time here, and the shifts and masks of the SSE2 form cost three
+// times the instructions.
+__attribute__((target("avx2"))) void swapRedAndBlueAvx2(const std::uint8_t* s, std::uint8_t* d, std::size_t count)
+{
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4,
+                                           7, 10, 9, 8, 11, 14, 13, 12, 15);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 4));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * 4), _mm256_shuffle_epi8(v, order));
+    }
+    swapRedAndBlueTail(s, d, i, count);
+}
+
+bool hasAvx2()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
+// Swaps bytes 0 and 2 of each 4-byte pixel: four pixels a step in SSE2 where AVX2 is missing.
 void swapRedAndBlueRun(const std::uint8_t* s, std::uint8_t* d, std::size_t count)
 {
+#if defined(__x86_64__) || defined(__i386__)
+    if (hasAvx2())
+    {
+        swapRedAndBlueAvx2(s, d, count);
+        return;
+    }
+#endif
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i greenAndAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
@@ -50,18 +100,7 @@ void swapRedAndBlueRun(const std::uint8_t* s, std::uint8_t* d, std::size_t count
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), _mm_or_si128(kept, _mm_or_si128(down, up)));
     }
 #endif
-    for (; i + 2 <= count; i += 2)
-    {
-        std::uint64_t v;
-        std::memcpy(&v, s + i * 4, 8);
-        v = (v & 0xFF00FF00FF00FF00ull) | ((v >> 16) & 0x000000FF000000FFull) | ((v << 16) & 0x00FF000000FF0000ull);
-        std::memcpy(d + i * 4, &v, 8);
-    }
-    if (i < count)
-    {
-        const std::uint32_t v = loadFastPathWord(s + i * 4);
-        storeFastPathWord(d + i * 4, (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16));
-    }
+    swapRedAndBlueTail(s, d, i, count);
 }
 }
 

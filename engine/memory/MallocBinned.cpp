@@ -748,21 +748,45 @@ bool MallocBinned::FillBucket(AddressBucket& bucket, std::uint64_t key)
     return true;
 }
 
-void* MallocBinned::OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool* fromCache)
+// The first cached block of at least the size and at most 4/3 of it (3 × cached ≤ 4 × size,
+// free of overflow) that is still resident, else the first one the system may have taken;
+// m_nCachedBlocks when none fits.
+std::uint32_t MallocBinned::findCached(std::uint64_t size) const
 {
+    std::uint32_t found = m_nCachedBlocks;
     for (std::uint32_t i = 0; i < m_nCachedBlocks; ++i)
     {
-        const FreedBlock cached = m_cache[i];
-        // At least the size and at most 4/3 of it (3 × cached ≤ 4 × size, free of overflow).
-        if (cached.size >= size && cached.size - size <= size / 3)
-        {
-            actualSize = cached.size;
-            m_nCachedBytes -= static_cast<std::uint32_t>(cached.size);
-            m_cache[i] = m_cache[--m_nCachedBlocks];
-            if (fromCache != nullptr)
-                *fromCache = true;
-            return cached.pointer;
-        }
+        const FreedBlock& cached = m_cache[i];
+        if (cached.size < size || cached.size - size > size / 3)
+            continue;
+        if (!cached.reclaimable)
+            return i;
+        if (found == m_nCachedBlocks)
+            found = i;
+    }
+    return found;
+}
+
+void MallocBinned::forgetCached(std::uint32_t index)
+{
+    const FreedBlock& cached = m_cache[index];
+    m_nCachedBytes -= cached.size;
+    if (!cached.reclaimable)
+        m_nResidentCachedBytes -= cached.size;
+    m_cache[index] = m_cache[--m_nCachedBlocks];
+}
+
+void* MallocBinned::OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool* fromCache)
+{
+    const std::uint32_t index = findCached(size);
+    if (index < m_nCachedBlocks)
+    {
+        const FreedBlock cached = m_cache[index];
+        forgetCached(index);
+        actualSize = cached.size;
+        if (fromCache != nullptr)
+            *fromCache = true;
+        return cached.pointer;
     }
     actualSize = size;
     if (void* pages = Platform::PageMemory::allocate(size))
@@ -796,19 +820,19 @@ void MallocBinned::OSRelease(void* pointer, std::uint64_t size)
             Platform::PageMemory::release(pointer, size);
         return;
     }
-    if (size + m_nCachedBytes > CacheByteLimit)
-    {
-        Platform::PageMemory::release(pointer, size);
-        return;
-    }
     if (m_nCachedBlocks == CacheCapacity)
     {
-        const FreedBlock newest = m_cache[--m_nCachedBlocks];
-        m_nCachedBytes -= static_cast<std::uint32_t>(newest.size);
+        const FreedBlock newest = m_cache[m_nCachedBlocks - 1];
+        forgetCached(m_nCachedBlocks - 1);
         Platform::PageMemory::release(newest.pointer, newest.size);
     }
-    m_cache[m_nCachedBlocks++] = {pointer, size};
-    m_nCachedBytes += static_cast<std::uint32_t>(size);
+    const bool reclaimable = m_nResidentCachedBytes + size > CacheResidentByteLimit;
+    if (reclaimable)
+        Platform::PageMemory::markReclaimable(pointer, size);
+    else
+        m_nResidentCachedBytes += size;
+    m_cache[m_nCachedBlocks++] = {pointer, size, reclaimable};
+    m_nCachedBytes += size;
 }
 
 void MallocBinned::releaseCache()
@@ -817,6 +841,7 @@ void MallocBinned::releaseCache()
         Platform::PageMemory::release(m_cache[i].pointer, m_cache[i].size);
     m_nCachedBlocks = 0;
     m_nCachedBytes = 0;
+    m_nResidentCachedBytes = 0;
     m_largeBlocks.releaseAll();
 }
 

@@ -12,9 +12,13 @@ namespace ZEPH
 {
 // A pooled allocator. Requests that round below 32768 bytes are served from 64 KiB pools of
 // fixed-size blocks in 42 size classes; larger ones get whole pages from the system. Freed
-// system blocks of up to 64 KiB are kept in a small cache for reuse, larger ones of up to
-// 4 MiB in a cache of their own (LargeBlockCache). The owner of any pointer is found through
-// a two-level hash of page addresses, so blocks carry no header.
+// system blocks of up to 64 KiB (emptied pools among them) are kept for reuse, up to
+// CacheCapacity of them: the first CacheResidentByteLimit bytes as they are, the rest with
+// their memory left for the system to take back when it needs it (still mapped, so reusing them
+// costs no system call, and no page fault while the system has not taken them). Actors and
+// effects that come and go by the thousand thus neither unmap nor fault in their pools every
+// time. Larger blocks of up to 4 MiB have a cache of their own (LargeBlockCache). The owner of
+// any pointer is found through a two-level hash of page addresses, so blocks carry no header.
 // Every alignment counts as at least 16. One recursive lock guards all of it: the
 // out-of-memory report may allocate again on the same thread.
 // In front of the pools each thread keeps free blocks of the classes up to 4 KiB for itself,
@@ -32,8 +36,8 @@ public:
     static constexpr std::uint32_t LargeBlockIndex = PooledSizeLimit + 2;
     static constexpr std::uint32_t PoolSize = 65536;
     static constexpr std::uint32_t DefaultAlignment = 16;
-    static constexpr std::uint32_t CacheCapacity = 32;
-    static constexpr std::uint64_t CacheByteLimit = 4u << 20;
+    static constexpr std::uint32_t CacheCapacity = 1024;
+    static constexpr std::uint64_t CacheResidentByteLimit = 4u << 20;
     static constexpr std::uint64_t CacheBlockLimit = 65536;
     static constexpr std::uint32_t OutOfMemoryStallMilliseconds = 3000;
     static constexpr std::uint32_t ThreadCachedSizeLimit = 4096;
@@ -134,6 +138,8 @@ private:
     {
         void* pointer;
         std::uint64_t size;
+        // Its memory is the system's to take back.
+        bool reclaimable;
     };
 
     // Its destructor, run at the end of every thread that used a cache, hands the caches back.
@@ -164,6 +170,8 @@ private:
     bool FillBucket(AddressBucket& bucket, std::uint64_t key);
     // fromCache, when given, tells whether the block came from the cache of freed blocks.
     void* OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool* fromCache = nullptr);
+    std::uint32_t findCached(std::uint64_t size) const;
+    void forgetCached(std::uint32_t index);
     void* OSAllocAligned(std::uint64_t size, std::uint32_t alignment);
     void OSRelease(void* pointer, std::uint64_t size);
     void releaseCache();
@@ -193,7 +201,8 @@ private:
     AddressBucket* m_pSpareBuckets = nullptr;
     FreedBlock m_cache[CacheCapacity];
     std::uint32_t m_nCachedBlocks = 0;
-    std::uint32_t m_nCachedBytes = 0;
+    std::uint64_t m_nCachedBytes = 0;
+    std::uint64_t m_nResidentCachedBytes = 0;
     LargeBlockCache m_largeBlocks;
     ThreadBlockCache* m_pThreadCaches = nullptr;
     // The last large block handed out that was made of fresh system pages, under the lock.

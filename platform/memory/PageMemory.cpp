@@ -47,4 +47,13 @@ void PageMemory::release(void* pages, std::uint64_t size)
     if (pages != nullptr && size != 0)
         munmap(pages, size);
 }
+
+void PageMemory::markReclaimable(void* pages, std::uint64_t size)
+{
+    if (pages == nullptr || size == 0)
+        return;
+    // Kernels before 4.5 lack the lazy form; dropping the pages at once keeps the meaning.
+    if (madvise(pages, size, MADV_FREE) != 0)
+        madvise(pages, size, MADV_DONTNEED);
+}
 }

@@ -21,5 +21,11 @@ public:
 
     // Gives back a range obtained from allocate or allocateAligned, or a whole-page part of it.
     static void release(void* pages, std::uint64_t size);
+
+    // Lets the system take back the memory of whole pages of such a range when it needs it,
+    // while the range stays mapped: a page written again keeps its new bytes, one the system
+    // took reads as zeros, so the bytes of every page are undefined until written. Reusing
+    // pages the system did not take costs no page fault.
+    static void markReclaimable(void* pages, std::uint64_t size);
 };
 }

@@ -23,6 +23,7 @@
 #include "bench/engine/script/PairedRuns.h"
 #include "tests/client/chunk/ChunkTestMap.h"
 #include "tests/client/entity/RecordingActorSource.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -47,6 +48,9 @@ struct EntityTickWorld
         };
         ZEPH::Singleton<QUADRON::ObjectRenderManager>::create();
         world = std::make_unique<QUADRON::World>();
+        // A game's main script registers the instance writer first: without it every entity
+        // event raised a script error while pushing its entity.
+        BindingsTest::registerInstanceWriter(world->getLuaState(), world.get());
         luaL_dostring(world->getLuaState(), "function handle_tick() end function release_game() end");
         auto config = std::make_shared<QUADRON::EntityConfig>();
         config->actorName = "walker.actor";

@@ -12,8 +12,11 @@
 #include "logic/world/PlayerMove.h"
 #include "logic/world/World.h"
 #include "logic/world/bindings/EntityScriptClass.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/logic/instance/PlainSceneManager.h"
 
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
 
 #include <memory>
 #include <vector>
@@ -51,6 +54,10 @@ public:
     PlayerFloor()
         : m_world("bench")
     {
+        // The players' move controllers are destroyed through the scene manager when they leave.
+        m_world.setSceneManager(&m_sceneManager);
+        BindingsTest::registerInstanceWriter(m_world.getLuaState(), &m_world);
+        luaL_dostring(m_world.getLuaState(), "function mark_remove_instance() end function release_game() end");
         QUADRON::registerInstanceClasses();
         QUADRON::Object::registerLuaClass();
         QUADRON::registerEntityScriptClass();
@@ -76,12 +83,8 @@ public:
     }
     ~PlayerFloor()
     {
-        for (QUADRON::EntityClient* player : players)
-        {
-            player->setScene(nullptr);
-            player->setMapID(0);
-            m_world.removeObject(player);
-        }
+        ObjectBench::leaveWorld(m_world, players);
+        m_sceneManager.processRemoveList();
         m_pScene.reset();
         m_pMap.reset();
         QUADRON::EntityClientHost::install(nullptr);
@@ -94,6 +97,7 @@ public:
 
 private:
     QUADRON::World m_world;
+    InstanceTest::PlainSceneManager m_sceneManager;
     std::unique_ptr<PhysicsTest::BlockMap> m_pMap;
     std::unique_ptr<QUADRON::Scene> m_pScene;
 };

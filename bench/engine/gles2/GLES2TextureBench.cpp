@@ -1,8 +1,10 @@
 // Texture creation against what a user would write with GL and FreeImage directly, both in the
 // same iteration on a Mesa surfaceless context, so the ratio holds on a busy machine (both timed
 // by the process's CPU time, Mesa's worker threads included):
-// - manual: createManual of a 2048 x 2048 RGBA8 texture (synchronous) against glTexImage2D of
-//   the same bytes with its own glGenTextures and glDeleteTextures; target ratio at most 1.15.
+// - manual: createManual of a 2048 x 2048 RGBA8 texture (synchronous) against a hand-written
+//   swap of the same bytes into GL's order (the engine's creation bytes are blue first, as
+//   decoded images are, and GLES takes red first) and glTexImage2D, with its own glGenTextures
+//   and glDeleteTextures; target ratio at most 1.15.
 // - png: a 2048 x 2048 PNG from file to GL through the texture manager (read, decode,
 //   substitution, upload) against FreeImage_Load, a hand-written BGRA to RGBA swizzle and
 //   glTexImage2D; target ratio at most 1.2.
@@ -21,6 +23,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -85,6 +88,8 @@ void CreateManualVersusTexImage2D(benchmark::State& state)
         pixels[i] = std::uint8_t(i * 7);
     Buffer data(std::uint32_t(pixels.size()), pixels.data(), false);
     TextureManager& manager = *world->renderer->getTextureManager();
+    // Made once: a user uploading often keeps the scratch buffer.
+    std::vector<std::uint8_t> redFirst(pixels.size());
     Clock::duration ours{};
     Clock::duration theirs{};
     for (auto _ : state)
@@ -96,11 +101,19 @@ void CreateManualVersusTexImage2D(benchmark::State& state)
         manager.destroyTexture(texture);
 
         start = Clock::now();
+        // A pixel a word: red and blue trade places, green and alpha stay.
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+        {
+            std::uint32_t v;
+            std::memcpy(&v, pixels.data() + i, 4);
+            v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+            std::memcpy(redFirst.data() + i, &v, 4);
+        }
         GLuint name = 0;
         glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, Side, Side, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, Side, Side, 0, GL_RGBA, GL_UNSIGNED_BYTE, redFirst.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glBindTexture(GL_TEXTURE_2D, 0);
         glFinish();

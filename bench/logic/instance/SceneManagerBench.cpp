@@ -6,6 +6,7 @@
 #include "logic/world/World.h"
 
 #include "bench/support/RatioReporter.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -14,8 +15,9 @@
 #include <vector>
 
 // A scene's tick over 10,000 listed nodes whose handler is empty, against a plain loop calling
-// the same virtual; destroying 10,000 leaf instances and the late tick that deletes them with an
-// empty "remove_instance", against plain deletes and one protected call each.
+// the same virtual; destroying 10,000 leaf instances and the late tick that deletes them with
+// empty "mark_remove_instance" and "remove_instance", against plain deletes and the same two
+// protected calls each.
 namespace
 {
 constexpr int kNodes = 10000;
@@ -45,7 +47,10 @@ struct BenchWorld
         auto owned = std::make_unique<BenchSceneManager>(world.get());
         manager = owned.get();
         world->adoptSceneManager(std::move(owned));
-        luaL_dostring(world->getLuaState(), "function remove_instance(o) end function mark_remove_instance(o) end");
+        // As a game's main script: the instance writer first, which hands scripts their instances.
+        BindingsTest::registerInstanceWriter(world->getLuaState(), world.get());
+        luaL_dostring(world->getLuaState(),
+                      "function remove_instance(o) end function mark_remove_instance(o) end function release_game() end");
     }
     std::unique_ptr<QUADRON::World> world;
     BenchSceneManager* manager = nullptr;
@@ -100,6 +105,19 @@ void destroyAndDelete(benchmark::State& state)
     }
 }
 
+// Scripts hear of a removal twice, as the game's removal tells them: when the leaf is marked
+// and when it is deleted.
+void callRemovalScript(lua_State* L, const char* name, QUADRON::Instance* leaf)
+{
+    // The same protected call, under the engine's traceback handler.
+    const int top = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_REGISTER::LuaEngine::TracebackSlot);
+    lua_getglobal(L, name);
+    lua_pushlightuserdata(L, leaf);
+    lua_pcall(L, 1, 0, top + 1);
+    lua_settop(L, top);
+}
+
 void destroyAndDeleteReference(benchmark::State& state)
 {
     BenchWorld bench;
@@ -113,14 +131,12 @@ void destroyAndDeleteReference(benchmark::State& state)
         state.ResumeTiming();
         for (QUADRON::Instance* leaf : leaves)
         {
-            // The same protected call, under the engine's traceback handler.
-            const int top = lua_gettop(L);
-            lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_REGISTER::LuaEngine::TracebackSlot);
-            lua_getglobal(L, "remove_instance");
-            lua_pushlightuserdata(L, leaf);
-            lua_pcall(L, 1, 0, top + 1);
-            lua_settop(L, top);
+            callRemovalScript(L, "mark_remove_instance", leaf);
             leaf->markRemoved();
+        }
+        for (QUADRON::Instance* leaf : leaves)
+        {
+            callRemovalScript(L, "remove_instance", leaf);
             delete leaf;
         }
     }

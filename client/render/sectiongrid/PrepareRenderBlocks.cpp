@@ -19,7 +19,7 @@ std::int32_t PrepareRenderBlocks::rangeFor(const GameSettings& settings)
 PrepareRenderBlocks::PrepareRenderBlocks(SectionPipelineHost& host, BlockConfigManagerClient& configs,
                                          std::int32_t gridSize)
     : m_host(host), m_manager(gridSize, configs), m_nRange(m_manager.getGridSize()),
-      m_visited(m_manager.getSlots().size(), 0),
+      m_visited(m_manager.getSlots().size()),
       m_columns(std::size_t(m_manager.getGridSize()) * std::size_t(m_manager.getGridSize()))
 {
     ZEPH_LOG_DEBUG("------ PrepareRenderBlocks new ------- ");

@@ -21,13 +21,14 @@ class MapInstance;
 class Rasterizer;
 class SectionPipelineHost;
 
-// One entry of the walk queue: a section's position (its slot holds a renderer made for it)
-// and the face it was entered through (-1 for the camera's own section). Faces: down 0, up 1,
-// north 2, south 3, west 4, east 5.
+// One entry of the walk queue: a section's position and its slot (which holds a renderer made
+// for it), and the face it was entered through (-1 for the camera's own section). Faces:
+// down 0, up 1, north 2, south 3, west 4, east 5.
 struct VisitInfo
 {
     std::array<std::int32_t, 3> at;
     std::int8_t entryFace;
+    std::uint32_t slot;
 };
 
 // Decides every frame which sections of the current map are drawn, in which order, and paces
@@ -138,7 +139,7 @@ private:
         bool known = false;
         std::uint32_t bits = 0;
     };
-    void visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face, EntryWord& word);
+    void visitNeighbour(const VisitInfo& entry, int face, EntryWord& word);
     // Bit pairBit(entry, exit) set when the section lets the view through from entry to exit:
     // every pair above and below the map, none without a chunk.
     std::uint32_t visibilityWordOf(const std::array<std::int32_t, 3>& section);
@@ -153,7 +154,16 @@ private:
     SectionRendererManager m_manager;
     Rasterizer* m_pRasterizer = nullptr;
     std::int32_t m_nRange;
-    std::vector<std::uint8_t> m_visited;
+    // A slot's walk this frame, a bit a face: the faces it was entered through, and those it was
+    // left by (its visibility word let the view through).
+    struct VisitFlags
+    {
+        std::uint8_t entered = 0;
+        std::uint8_t exitsTried = 0;
+    };
+    std::vector<VisitFlags> m_visited;
+    // The farthest a walked section lies from the centre on each axis, this walk.
+    std::int64_t m_nReach = 0;
     // The walk's first-in, first-out queue: entries before m_nQueueHead were visited.
     std::vector<VisitInfo> m_queue;
     std::size_t m_nQueueHead = 0;

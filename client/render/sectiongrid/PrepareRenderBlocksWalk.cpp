@@ -43,7 +43,7 @@ void PrepareRenderBlocks::updateCameraInfo(float partialTick)
         slot.frustumState = SectionRendererManager::FrustumUntested;
         slot.visitMark = slot.visitMark < 2 ? 0 : std::int16_t(slot.visitMark - 1);
     }
-    std::fill(m_visited.begin(), m_visited.end(), 0);
+    std::fill(m_visited.begin(), m_visited.end(), VisitFlags{});
     m_host.updateShadowCamera();
     m_manager.setFrusta(camera.frustum, m_host.getShadowFrustum());
 }
@@ -55,14 +55,16 @@ void PrepareRenderBlocks::visitSections(float partialTick)
     if (!blockUpdateOn())
         return;
     const std::array<std::int32_t, 3> s = cameraSection(partialTick);
+    // Both the walk range and the grid window bound a neighbour, each axis alike.
+    m_nReach = std::min<std::int64_t>(m_nRange / 2, m_manager.getHalfSize());
     SectionRenderer* start = m_manager.getRenderer(s[0], s[1], s[2]);
     if (start != nullptr && m_manager.isInFrustum(s[0], s[1], s[2]))
-        m_queue.push_back({s, -1});
+        m_queue.push_back({s, -1, std::uint32_t(m_manager.slotIndex(s[0], s[1], s[2]))});
     while (m_nQueueHead < m_queue.size())
     {
         const VisitInfo entry = m_queue[m_nQueueHead++];
         const std::array<std::int32_t, 3>& p = entry.at;
-        SectionRendererManager::RendererInfo& slot = m_manager.slotAt(p[0], p[1], p[2]);
+        SectionRendererManager::RendererInfo& slot = m_manager.slot(entry.slot);
         if (slot.visitMark != SectionRendererManager::VisibleMark)
         {
             slot.visitMark = SectionRendererManager::VisibleMark;
@@ -74,17 +76,17 @@ void PrepareRenderBlocks::visitSections(float partialTick)
         // Only outward from the camera's section.
         EntryWord word;
         if (p[0] >= s[0])
-            visitNeighbour(entry, p, FaceEast, word);
+            visitNeighbour(entry, FaceEast, word);
         if (p[0] <= s[0])
-            visitNeighbour(entry, p, FaceWest, word);
+            visitNeighbour(entry, FaceWest, word);
         if (p[2] >= s[2])
-            visitNeighbour(entry, p, FaceSouth, word);
+            visitNeighbour(entry, FaceSouth, word);
         if (p[2] <= s[2])
-            visitNeighbour(entry, p, FaceNorth, word);
+            visitNeighbour(entry, FaceNorth, word);
         if (p[1] >= s[1] && p[1] < TopSection)
-            visitNeighbour(entry, p, FaceUp, word);
+            visitNeighbour(entry, FaceUp, word);
         if (p[1] > 0 && p[1] <= s[1])
-            visitNeighbour(entry, p, FaceDown, word);
+            visitNeighbour(entry, FaceDown, word);
     }
     // The walk's references keep no chunk alive beyond it.
     for (ColumnEntry& column : m_columns)
@@ -102,18 +104,21 @@ void PrepareRenderBlocks::visitSections(float partialTick)
     dropOccluded();
 }
 
-void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face,
-                                         EntryWord& word)
+void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, int face, EntryWord& word)
 {
-    const std::int32_t qx = from[0] + kSectionFaceSteps[face][0];
-    const std::int32_t qy = from[1] + kSectionFaceSteps[face][1];
-    const std::int32_t qz = from[2] + kSectionFaceSteps[face][2];
-    const std::array<std::int32_t, 3>& centre = m_manager.getCentre();
-    const std::int64_t reach = m_nRange / 2;
-    if (std::llabs(std::int64_t(qx) - centre[0]) > reach || std::llabs(std::int64_t(qz) - centre[2]) > reach ||
-        std::llabs(std::int64_t(qy) - centre[1]) > reach)
+    // A section entered again, through another face, may leave by the faces the first entry
+    // could not; a face it has left by already leads where it led then (the neighbour's
+    // window, frustum and entered faces are the same), so it is not tried again.
+    VisitFlags& from = m_visited[entry.slot];
+    if ((from.exitsTried & (1u << face)) != 0)
         return;
-    if (!m_manager.inWindow(qx, qy, qz))
+    const std::array<std::int32_t, 3>& at = entry.at;
+    const std::int32_t qx = at[0] + kSectionFaceSteps[face][0];
+    const std::int32_t qy = at[1] + kSectionFaceSteps[face][1];
+    const std::int32_t qz = at[2] + kSectionFaceSteps[face][2];
+    const std::array<std::int32_t, 3>& centre = m_manager.getCentre();
+    if (std::llabs(std::int64_t(qx) - centre[0]) > m_nReach || std::llabs(std::int64_t(qz) - centre[2]) > m_nReach ||
+        std::llabs(std::int64_t(qy) - centre[1]) > m_nReach)
         return;
     const std::size_t index = m_manager.slotIndex(qx, qy, qz);
     // The renderer is made on first sight, whether or not the walk goes on into it.
@@ -121,16 +126,17 @@ void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, const std::arra
     if (entry.entryFace >= 0)
     {
         if (!word.known)
-            word = {true, visibilityWordOf(from)};
+            word = {true, visibilityWordOf(at)};
         if ((word.bits >> SectionVisibilityCalculator::pairBit(entry.entryFace, face) & 1u) == 0)
             return;
     }
+    from.exitsTried = std::uint8_t(from.exitsTried | (1u << face));
     const int entered = oppositeSectionFace(face);
-    std::uint8_t& visited = m_visited[index];
-    if ((visited & (1u << entered)) != 0 || !m_manager.isSlotInFrustum(index, qx, qy, qz))
+    VisitFlags& visited = m_visited[index];
+    if ((visited.entered & (1u << entered)) != 0 || !m_manager.isSlotInFrustum(index, qx, qy, qz))
         return;
-    m_queue.push_back({{qx, qy, qz}, std::int8_t(entered)});
-    visited = std::uint8_t(visited | (1u << entered));
+    m_queue.push_back({{qx, qy, qz}, std::int8_t(entered), std::uint32_t(index)});
+    visited.entered = std::uint8_t(visited.entered | (1u << entered));
 }
 
 std::uint32_t PrepareRenderBlocks::visibilityWordOf(const std::array<std::int32_t, 3>& section)

@@ -417,6 +417,20 @@ TEST(PixelUtil, FastPathsMatchTheGenericConversion)
     }
 }
 
+// The red and blue swap runs eight, four or two pixels a step depending on the processor:
+// every leftover of each step, past several full steps.
+TEST(PixelUtil, RedBlueSwapMatchesTheGenericConversionAtEveryLeftover)
+{
+    for (std::size_t count = 1; count <= 40; ++count)
+    {
+        SCOPED_TRACE(count);
+        const auto src = randomPixels(count * 4, static_cast<unsigned>(count));
+        std::vector<std::uint8_t> fast(count * 4);
+        PixelUtil::bulkConvert(src.data(), PF_BGRA8_UNORM, fast.data(), PF_RGBA8_UNORM, count);
+        EXPECT_EQ(fast, convertPixelByPixel(src, PF_BGRA8_UNORM, PF_RGBA8_UNORM, count));
+    }
+}
+
 TEST(PixelUtil, FastPathsThatDifferOnPurpose)
 {
     const std::uint8_t r8[2] = {200, 255};

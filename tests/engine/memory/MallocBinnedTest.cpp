@@ -204,6 +204,35 @@ TEST_F(MallocBinned, EmptiedPoolGoesToTheCacheAndIsReused)
     m_allocator->Free(again);
 }
 
+// Actors and effects made and destroyed by the hundred empty more pools at once than the
+// resident part of the cache holds: the rest are kept too, and come back as the same pages.
+TEST_F(MallocBinned, BlocksFreedBeyondTheResidentLimitAreKeptAndReused)
+{
+    constexpr std::uint32_t Blocks = 2 * Binned::CacheResidentByteLimit / 65536;
+    std::vector<void*> blocks;
+    for (std::uint32_t i = 0; i < Blocks; ++i)
+        blocks.push_back(m_allocator->Malloc(65536, 0));
+    for (void* block : blocks)
+        std::memset(block, 0x77, 65536);
+    for (void* block : blocks)
+        m_allocator->Free(block);
+    EXPECT_EQ(Blocks, m_allocator->cachedBlockCount());
+    EXPECT_EQ(std::uint64_t(Blocks) * 65536u, m_allocator->cachedByteCount());
+
+    std::vector<void*> again;
+    for (std::uint32_t i = 0; i < Blocks; ++i)
+    {
+        again.push_back(m_allocator->Malloc(65536, 0));
+        std::memset(again.back(), 0x11, 65536);
+    }
+    EXPECT_EQ(0u, m_allocator->cachedBlockCount());
+    std::sort(blocks.begin(), blocks.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(blocks, again);
+    for (void* block : again)
+        m_allocator->Free(block);
+}
+
 TEST_F(MallocBinned, CacheTakesBackBlocksOfAtMost64KiB)
 {
     void* large = m_allocator->Malloc(65537, 0);

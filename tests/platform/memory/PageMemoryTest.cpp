@@ -42,6 +42,27 @@ TEST(PageMemory, AlignsBeyondThePageSize)
     }
 }
 
+TEST(PageMemory, ReclaimablePagesStayMappedAndKeepWhatIsWrittenAfter)
+{
+    const std::uint64_t size = 4 * PageMemory::pageSize();
+    auto* pages = static_cast<unsigned char*>(PageMemory::allocate(size));
+    ASSERT_NE(nullptr, pages);
+    std::memset(pages, 0x5A, size);
+    PageMemory::markReclaimable(pages, size);
+    // Each byte reads as what it was or as zero, until written again.
+    bool oldOrZero = true;
+    for (std::uint64_t i = 0; i < size; ++i)
+        oldOrZero = oldOrZero && (pages[i] == 0x5A || pages[i] == 0);
+    EXPECT_TRUE(oldOrZero);
+    std::memset(pages, 0x3C, size);
+    bool kept = true;
+    for (std::uint64_t i = 0; i < size; ++i)
+        kept = kept && pages[i] == 0x3C;
+    EXPECT_TRUE(kept);
+    PageMemory::markReclaimable(nullptr, size);
+    PageMemory::release(pages, size);
+}
+
 TEST(PageMemory, RefusalAnswersNull)
 {
     EXPECT_EQ(nullptr, PageMemory::allocate(0));

@@ -1,4 +1,5 @@
 #include "bench/client/render/block/SectionMeshingScene.h"
+#include "bench/client/render/sectiongrid/PlainOcclusionBuffer.h"
 #include "bench/support/RatioReporter.h"
 #include "client/chunk/ChunkClient.h"
 #include "client/chunk/SectionFace.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -28,11 +30,16 @@
 //   frusta, the sort and the occlusion pass.
 // - WalkWithoutOcclusion/ours: the same frame without the occlusion pass, to tell the two
 //   costs apart.
-// - Walk/reference: the walk a renderer without an occlusion buffer runs instead, cave culling:
-//   each section keeps the face-to-face connectivity found when it was built (the same words,
-//   read once before the runs), and the walk goes breadth-first from the camera's section out
-//   through the faces its entry face sees, never against a direction taken on the way, into
-//   the sections whose box meets the frustum, each section once.
+// - Walk/reference: what a renderer without our walk runs instead for a walk with occlusion:
+//   cave culling (below), then a plain software occlusion pass over the sections it reached,
+//   nearest first, in a depth buffer of the walk's size: each section with blocks is tested by
+//   its screen box, and a kept one near enough draws the same occluder quads (two triangles
+//   each, edge functions over their screen rectangle).
+// - WalkWithoutOcclusion/reference: cave culling alone: each section keeps the face-to-face
+//   connectivity found when it was built (the same words, read once before the runs), and the
+//   walk goes breadth-first from the camera's section out through the faces its entry face
+//   sees, never against a direction taken on the way, into the sections whose box meets the
+//   frustum, each section once.
 // - MainThreadShare/ours: the render world's main-thread share of a frame with every section
 //   drawable and nothing to build: prepareFrame, updateGpuBuffers with the submission of the
 //   visible sections to the render queues, and the queues' end of frame (target at most 1 ms).
@@ -40,6 +47,7 @@
 namespace
 {
 using namespace BlockTessBench;
+using SectionGridBench::PlainOcclusionBuffer;
 
 constexpr int kGrid = 17;
 
@@ -172,46 +180,45 @@ std::uint32_t connectivityOf(WalkScene& scene, int x, int y, int z)
     return word;
 }
 
-void walkReference(benchmark::State& state)
+// Cave culling: breadth-first from the camera's section out through the faces its entry face
+// sees, never against a direction taken on the way, into the sections whose box meets the
+// frustum, each section once.
+class CaveCulling
 {
-    WalkScene& scene = walkScene();
-    QUADRON::SectionRendererManager& grid = scene.blocks->getManager();
-    const auto centre = grid.getCentre();
-    std::vector<std::uint32_t> connectivity(grid.getSlots().size());
-    const int half = kGrid / 2;
-    for (int x = centre[0] - half; x <= centre[0] + half; ++x)
-        for (int y = centre[1] - half; y <= centre[1] + half; ++y)
-            for (int z = centre[2] - half; z <= centre[2] + half; ++z)
-                if (grid.inWindow(x, y, z))
-                    connectivity[grid.slotIndex(x, y, z)] = connectivityOf(scene, x, y, z);
-    const ZEPH::Frustum& frustum = scene.host.camera.frustum;
-    const auto inView = [&frustum](int x, int y, int z) {
-        const ZEPH::Vector3 low{float(x * 16), float(y * 16), float(z * 16)};
-        return frustum.intersectsBox(ZEPH::Box(low, low + ZEPH::Vector3{16.0f, 16.0f, 16.0f}));
-    };
-    struct Step
+public:
+    explicit CaveCulling(WalkScene& scene)
+        : m_grid(scene.blocks->getManager()), m_frustum(scene.host.camera.frustum), m_centre(m_grid.getCentre()),
+          m_connectivity(m_grid.getSlots().size()), m_visited(m_grid.getSlots().size())
     {
-        std::array<int, 3> at;
-        int entryFace;
-        unsigned directions;
-    };
-    std::vector<std::uint8_t> visited(grid.getSlots().size());
-    std::vector<Step> queue;
-    std::vector<QUADRON::SectionRenderer*> reached;
-    for (auto _ : state)
+        const int half = kGrid / 2;
+        for (int x = m_centre[0] - half; x <= m_centre[0] + half; ++x)
+            for (int y = m_centre[1] - half; y <= m_centre[1] + half; ++y)
+                for (int z = m_centre[2] - half; z <= m_centre[2] + half; ++z)
+                    if (m_grid.inWindow(x, y, z))
+                        m_connectivity[m_grid.slotIndex(x, y, z)] = connectivityOf(scene, x, y, z);
+    }
+
+    struct Reached
     {
-        std::fill(visited.begin(), visited.end(), 0);
-        reached.clear();
-        queue.clear();
-        visited[grid.slotIndex(centre[0], centre[1], centre[2])] = 1;
-        if (inView(centre[0], centre[1], centre[2]))
-            queue.push_back({centre, -1, 0u});
-        for (std::size_t head = 0; head < queue.size(); ++head)
+        QUADRON::SectionRenderer* renderer;
+        int distanceSquared;
+    };
+
+    const std::vector<Reached>& walk()
+    {
+        std::fill(m_visited.begin(), m_visited.end(), 0);
+        m_reached.clear();
+        m_queue.clear();
+        m_visited[m_grid.slotIndex(m_centre[0], m_centre[1], m_centre[2])] = 1;
+        if (inView(m_centre[0], m_centre[1], m_centre[2]))
+            m_queue.push_back({m_centre, -1, 0u});
+        for (std::size_t head = 0; head < m_queue.size(); ++head)
         {
-            const Step step = queue[head];
+            const Step step = m_queue[head];
             const std::array<int, 3>& p = step.at;
-            reached.push_back(grid.getRenderer(p[0], p[1], p[2]));
-            const std::uint32_t word = connectivity[grid.slotIndex(p[0], p[1], p[2])];
+            const int dx = p[0] - m_centre[0], dy = p[1] - m_centre[1], dz = p[2] - m_centre[2];
+            m_reached.push_back({m_grid.getRenderer(p[0], p[1], p[2]), dx * dx + dy * dy + dz * dz});
+            const std::uint32_t word = m_connectivity[m_grid.slotIndex(p[0], p[1], p[2])];
             for (int face = 0; face < 6; ++face)
             {
                 if ((step.directions & (1u << QUADRON::oppositeSectionFace(face))) != 0)
@@ -222,19 +229,97 @@ void walkReference(benchmark::State& state)
                 const int x = p[0] + QUADRON::kSectionFaceSteps[face][0];
                 const int y = p[1] + QUADRON::kSectionFaceSteps[face][1];
                 const int z = p[2] + QUADRON::kSectionFaceSteps[face][2];
-                if (!grid.inWindow(x, y, z))
+                if (!m_grid.inWindow(x, y, z))
                     continue;
-                std::uint8_t& seen = visited[grid.slotIndex(x, y, z)];
+                std::uint8_t& seen = m_visited[m_grid.slotIndex(x, y, z)];
                 if (seen != 0)
                     continue;
                 seen = 1;
                 if (inView(x, y, z))
-                    queue.push_back({{x, y, z}, QUADRON::oppositeSectionFace(face), step.directions | (1u << face)});
+                    m_queue.push_back({{x, y, z}, QUADRON::oppositeSectionFace(face), step.directions | (1u << face)});
             }
         }
-        benchmark::DoNotOptimize(reached.data());
+        return m_reached;
     }
-    state.counters["visible"] = double(reached.size());
+
+private:
+    struct Step
+    {
+        std::array<int, 3> at;
+        int entryFace;
+        unsigned directions;
+    };
+
+    bool inView(int x, int y, int z) const
+    {
+        const ZEPH::Vector3 low{float(x * 16), float(y * 16), float(z * 16)};
+        return m_frustum.intersectsBox(ZEPH::Box(low, low + ZEPH::Vector3{16.0f, 16.0f, 16.0f}));
+    }
+
+    QUADRON::SectionRendererManager& m_grid;
+    const ZEPH::Frustum& m_frustum;
+    std::array<std::int32_t, 3> m_centre;
+    std::vector<std::uint32_t> m_connectivity;
+    std::vector<std::uint8_t> m_visited;
+    std::vector<Step> m_queue;
+    std::vector<Reached> m_reached;
+};
+
+void walkReferenceWithoutOcclusion(benchmark::State& state)
+{
+    CaveCulling culling(walkScene());
+    std::size_t reached = 0;
+    for (auto _ : state)
+    {
+        reached = culling.walk().size();
+        benchmark::DoNotOptimize(reached);
+    }
+    state.counters["visible"] = double(reached);
+}
+
+// Cave culling, then the plain occlusion pass over what it reached, nearest first: a section
+// with blocks is dropped when its box is hidden, and a kept one near enough (the same distance
+// and count as the walk's) draws its occluder quads into a buffer of the walk's size.
+void walkReference(benchmark::State& state)
+{
+    WalkScene& scene = walkScene();
+    CaveCulling culling(scene);
+    PlainOcclusionBuffer buffer(scene.rasterizer.getWidth(), scene.rasterizer.getHeight());
+    std::vector<CaveCulling::Reached> sorted;
+    std::vector<QUADRON::SectionRenderer*> visible;
+    std::size_t occluded = 0;
+    for (auto _ : state)
+    {
+        buffer.reset(scene.host.camera.viewProjection);
+        sorted = culling.walk();
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const CaveCulling::Reached& a, const CaveCulling::Reached& b) { return a.distanceSquared < b.distanceSquared; });
+        visible.clear();
+        occluded = 0;
+        std::uint32_t drawn = 0;
+        for (const CaveCulling::Reached& entry : sorted)
+        {
+            QUADRON::SectionRenderer& renderer = *entry.renderer;
+            const ZEPH::Vector3 low{float(renderer.getSectionX() * 16), float(renderer.getSectionY() * 16),
+                                    float(renderer.getSectionZ() * 16)};
+            if (renderer.hasBlocks() && buffer.boxHidden(low, low + ZEPH::Vector3{16.0f, 16.0f, 16.0f}))
+            {
+                ++occluded;
+                continue;
+            }
+            visible.push_back(&renderer);
+            const ZEPH::TessRasterize* mesh = renderer.getOccluderMesh();
+            if (float(entry.distanceSquared) <= QUADRON::PrepareRenderBlocks::OcclusionDistanceSquared &&
+                drawn < QUADRON::PrepareRenderBlocks::MaxRasterizedSections && mesh != nullptr && !mesh->getQuads().empty())
+            {
+                buffer.drawMesh(*mesh, low);
+                ++drawn;
+            }
+        }
+        benchmark::DoNotOptimize(visible.data());
+    }
+    state.counters["visible"] = double(visible.size());
+    state.counters["occluded"] = double(occluded);
 }
 }
 
@@ -269,7 +354,7 @@ void mainThreadShareReference(benchmark::State& state)
 
 BENCHMARK(walkReference)->Name("Walk/reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(walkOurs)->Name("Walk/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(walkReference)->Name("WalkWithoutOcclusion/reference")->Unit(benchmark::kMicrosecond);
+BENCHMARK(walkReferenceWithoutOcclusion)->Name("WalkWithoutOcclusion/reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(walkWithoutOcclusion)->Name("WalkWithoutOcclusion/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(mainThreadShareReference)->Name("MainThreadShare/reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(mainThreadShareOurs)->Name("MainThreadShare/ours")->Unit(benchmark::kMicrosecond);

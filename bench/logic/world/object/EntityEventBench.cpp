@@ -33,7 +33,7 @@ public:
     {
         luaL_dostring(L, LogicBench::CachingInstanceWriter);
         LUA_REGISTER::registerInstanceWriter(L, -1, &m_world);
-        luaL_dostring(L, "function entity_event() end");
+        luaL_dostring(L, "function entity_event() end function release_game() end");
         lua_settop(L, 0);
         m_pEntity = new BenchEntity(&m_world);
     }

@@ -52,6 +52,8 @@ void ours(benchmark::State& state)
     // Registered as in a game: run alone, the objects would log a missing class every tick.
     QUADRON::Object::registerLuaClass();
     QUADRON::World world("bench");
+    // The world tells scripts the game is released when it goes.
+    luaL_dostring(world.getLuaState(), "function release_game() end");
     QUADRON::MapInstance map(1, &world);
     QUADRON::Scene scene(1, &map, &world);
     std::vector<QUADRON::Object*> objects;
@@ -180,6 +182,7 @@ void walkOurs(benchmark::State& state)
     QUADRON::World world("bench");
     world.setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManager>(&world));
     lua_State* L = world.getLuaState();
+    luaL_dostring(L, "function release_game() end");
     luaL_dostring(L, "return {}");
     world.getBlockConfigManager()->loadBlockConfig(L, 1, -1, false);
     lua_settop(L, 0);

@@ -1,6 +1,7 @@
 #include "tests/client/render/sectiongrid/SectionGridFixture.h"
 
 #include "client/chunk/ChunkClient.h"
+#include "client/chunk/SectionFace.h"
 #include "client/render/section/Rasterizer.h"
 #include "engine/math/Matrix4.h"
 
@@ -83,6 +84,29 @@ TEST_F(PrepareRenderBlocksWalk, NoChunksMeansNoSightBeyondTheCameraSectionsNeigh
     walk();
     // The camera's section and its six neighbours.
     EXPECT_EQ(visibleSet().size(), 7u);
+}
+
+TEST_F(PrepareRenderBlocksWalk, ASectionEnteredAgainLeavesByTheFacesOnlyItsNewEntrySees)
+{
+    // No sight anywhere but along two paths into section (1, 4, 1): first through its north
+    // face, from which it sees nothing, then through its west face, which sees east.
+    for (int x = -5; x <= 5; ++x)
+        for (int z = -5; z <= 5; ++z)
+            for (std::uint32_t& word : map.chunk(x, z).makeColumnDataUnique().visibility)
+                word = 0;
+    const auto sight = [this](int x, int z, int entry, int exit) {
+        map.chunk(x, z).makeColumnDataUnique().visibility[kY] = 1u << SectionVisibilityCalculator::pairBit(entry, exit);
+    };
+    sight(1, 0, QUADRON::FaceWest, QUADRON::FaceSouth);
+    sight(0, 1, QUADRON::FaceNorth, QUADRON::FaceEast);
+    sight(1, 1, QUADRON::FaceWest, QUADRON::FaceEast);
+    viewFrom(0, kY, 0);
+    walk();
+    const auto seen = visibleSet();
+    EXPECT_TRUE(seen.count({1, kY, 1}));
+    EXPECT_TRUE(seen.count({2, kY, 1}));
+    // The camera's section, its six neighbours, and the two beyond.
+    EXPECT_EQ(seen.size(), 9u);
 }
 
 TEST_F(PrepareRenderBlocksWalk, CameraSectionOutsideTheWindowOrOutOfViewGivesAnEmptyList)
