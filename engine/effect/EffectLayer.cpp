@@ -97,12 +97,7 @@ void EffectLayer::copyKeyFramesOf(const EffectLayer& layer)
             addKeyFrame(source[i]->copyAt(m_pKeyFrameBlock + i));
         return;
     }
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        EffectKeyFrame* copy = source[i]->EffectKeyFrame::copyAt(m_pKeyFrameBlock + i);
-        m_keyFrames.push_back(copy);
-        copy->setLayer(this);
-    }
+    EffectKeyFrame::copyPlainAt(source, m_pKeyFrameBlock, this, m_keyFrames);
 }
 
 void EffectLayer::getPropertyList(StringVector& names) const
