@@ -156,7 +156,10 @@ void EffectSystemManager::reportError(const char* format, const String& name)
 
 EffectSystem* EffectSystemManager::createEffectSystem(const String& name, const String& fileName, bool isUI)
 {
-    if (m_effectSystems.count(name) != 0)
+    // The name's place is looked up once, where the new effect goes, unless reading the file
+    // meanwhile may have changed the effects.
+    auto place = m_effectSystems.lower_bound(name);
+    if (place != m_effectSystems.end() && place->first == name)
     {
         ZEPH_LOG_ERROR("Error: Effect: EffectSystem with name %s already exists.", name.c_str());
         reportError("EffectSystem with name %s already exists.", name);
@@ -165,11 +168,14 @@ EffectSystem* EffectSystemManager::createEffectSystem(const String& name, const 
     const String resolved = resolveFileName(fileName);
     EffectSystem* effectTemplate = getEffectTemplate(resolved);
     if (effectTemplate == nullptr)
+    {
         effectTemplate = parseEffectTemplate(resolved);
+        place = m_effectSystems.lower_bound(name);
+    }
     if (effectTemplate == nullptr)
         return nullptr;
     auto* system = new EffectSystem(name, isUI, false);
-    m_effectSystems[name] = system;
+    m_effectSystems.insert_or_assign(place, name, system);
     system->copyFrom(*effectTemplate);
     system->setTemplateName(effectTemplate->getTemplateName());
     return system;
