@@ -53,6 +53,13 @@ protected:
         m_vSavedDirection = Vector3::UNIT_Z;
     }
 
+    explicit EffectFieldLayer(CopyOf from) : EffectLayer(from) {}
+    // The kind's CopyOf construction ends with it, once its own members are built.
+    void copyFieldsOf(const EffectLayer& source)
+    {
+        copyFields(Kind::kFields, static_cast<const Kind&>(source), static_cast<Kind&>(*this));
+    }
+
 private:
     const Kind& kind() const { return static_cast<const Kind&>(*this); }
 };

@@ -278,6 +278,17 @@ EffectKeyFrame* EffectKeyFrame::copyAt(void* place) const
     return ::new (place) EffectKeyFrame(*this);
 }
 
+void EffectKeyFrame::copyPlainAt(const KeyFrameList& source, EffectKeyFrame* places, EffectLayer* layer,
+                                 KeyFrameList& list)
+{
+    for (const EffectKeyFrame* keyFrame : source)
+    {
+        EffectKeyFrame* copy = ::new (places++) EffectKeyFrame(*keyFrame);
+        copy->m_pLayer = layer;
+        list.push_back(copy);
+    }
+}
+
 void EffectKeyFrame::beginFirst(EffectKeyFrame* next)
 {
     EffectLayer& layer = *m_pLayer;

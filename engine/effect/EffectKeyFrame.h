@@ -57,6 +57,10 @@ public:
     virtual void copyTo(EffectKeyFrame* target) const;
     // Builds at place (room for an EffectKeyFrame) the key frame copyTo makes of a new one.
     virtual EffectKeyFrame* copyAt(void* place) const;
+    // copyAt of each of source's key frames, all of this class, side by side from places, each
+    // added to list (which has room for them) for layer as soon as it is built.
+    static void copyPlainAt(const KeyFrameList& source, EffectKeyFrame* places, EffectLayer* layer,
+                            KeyFrameList& list);
 
     // The first key frame of a play: the layer takes its values as current and saved ones.
     void beginFirst(EffectKeyFrame* next);

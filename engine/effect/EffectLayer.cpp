@@ -30,6 +30,29 @@ const EffectPropertyInfo kLayerProperties[] = {
 
 EffectLayer::EffectLayer() = default;
 
+EffectLayer::EffectLayer(CopyOf from)
+    : EffectParticle(TransformOf{from.source}), m_nRenderGroup(from.source.m_nRenderGroup),
+      m_bVisible(from.source.m_bVisible), m_nRenderDataOffset(from.source.m_nRenderDataOffset),
+      m_nRepeatCount(from.source.m_nRepeatCount), m_nRepeatInterval(from.source.m_nRepeatInterval),
+      m_bRestate(from.source.m_bRestate), m_strName(from.source.m_strName), m_nType(from.source.m_nType),
+      m_nElapsed(from.source.m_nElapsed), m_nRepeatWait(from.source.m_nRepeatWait), m_bWaiting(from.source.m_bWaiting),
+      m_nCurrentKeyFrame(from.source.m_nCurrentKeyFrame), m_bFinished(from.source.m_bFinished),
+      m_nRepeatsLeft(from.source.m_nRepeatsLeft)
+{
+    // No destructor runs for a layer whose construction fails: what was built goes here.
+    try
+    {
+        copyKeyFramesOf(from.source);
+        if (from.source.m_pMaterial != nullptr)
+            m_pMaterial = &m_material.emplace(EffectMaterial::AttributesOf{*from.source.m_pMaterial});
+    }
+    catch (...)
+    {
+        destroyElements();
+        throw;
+    }
+}
+
 EffectLayer::~EffectLayer()
 {
     destroyElements();
@@ -74,12 +97,7 @@ void EffectLayer::copyKeyFramesOf(const EffectLayer& layer)
             addKeyFrame(source[i]->copyAt(m_pKeyFrameBlock + i));
         return;
     }
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        EffectKeyFrame* copy = source[i]->EffectKeyFrame::copyAt(m_pKeyFrameBlock + i);
-        m_keyFrames.push_back(copy);
-        copy->setLayer(this);
-    }
+    EffectKeyFrame::copyPlainAt(source, m_pKeyFrameBlock, this, m_keyFrames);
 }
 
 void EffectLayer::getPropertyList(StringVector& names) const

@@ -29,6 +29,20 @@ public:
     static constexpr std::int32_t kUnknownType = 99;
 
     EffectLayer();
+    // A new layer holding what copyAttributesTo copies, built in one pass. Only the source's own
+    // class may build one from it (the render data's place and the type code are the source's).
+    struct CopyOf
+    {
+        const EffectLayer& source;
+    };
+    explicit EffectLayer(CopyOf from);
+    // A copier of a kind: its CopyOf construction of source, or null when source is of another
+    // class.
+    template <typename Kind>
+    static EffectLayer* copyAs(const EffectLayer& source)
+    {
+        return typeid(source) == typeid(Kind) ? new Kind(CopyOf{source}) : nullptr;
+    }
     ~EffectLayer() override;
     EffectLayer(const EffectLayer&) = delete;
     EffectLayer& operator=(const EffectLayer&) = delete;

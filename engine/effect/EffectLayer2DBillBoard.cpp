@@ -36,6 +36,11 @@ const EffectField<EffectLayer2DBillBoard> EffectLayer2DBillBoard::kFields[6] = {
 
 EffectLayer2DBillBoard::EffectLayer2DBillBoard() : EffectFieldLayer(kType) {}
 
+EffectLayer2DBillBoard::EffectLayer2DBillBoard(CopyOf from) : EffectFieldLayer(from)
+{
+    copyFieldsOf(from.source);
+}
+
 void EffectLayer2DBillBoard::_updateRenderQueue()
 {
     const LockedQuad quad = lockQuad(*this, true, "EffectLayer2DBillBoard");

@@ -16,6 +16,8 @@ public:
     static const EffectField<EffectLayer2DBillBoard> kFields[6];
 
     EffectLayer2DBillBoard();
+    // What copyAttributesTo gives a new layer, built in one pass.
+    explicit EffectLayer2DBillBoard(CopyOf from);
 
     void _updateRenderQueue() override;
     void mergeBoundingBox(Box& box) override;

@@ -33,6 +33,11 @@ const EffectField<EffectLayer3DBillBoard> EffectLayer3DBillBoard::kFields[4] = {
 
 EffectLayer3DBillBoard::EffectLayer3DBillBoard() : EffectFieldLayer(kType) { setRenderData(&m_placedFrom); }
 
+EffectLayer3DBillBoard::EffectLayer3DBillBoard(CopyOf from) : EffectFieldLayer(from)
+{
+    copyFieldsOf(from.source);
+}
+
 bool EffectLayer3DBillBoard::prepare()
 {
     const bool prepared = EffectLayer::prepare();

@@ -16,6 +16,8 @@ public:
     static const EffectField<EffectLayer3DBillBoard> kFields[4];
 
     EffectLayer3DBillBoard();
+    // What copyAttributesTo gives a new layer, built in one pass.
+    explicit EffectLayer3DBillBoard(CopyOf from);
 
     // The base, then the corners from the current size; only here do size changes take effect.
     bool prepare() override;

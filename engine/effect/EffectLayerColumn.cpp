@@ -42,6 +42,11 @@ EffectLayerColumn::EffectLayerColumn() : EffectFieldLayer(kType)
     m_vSavedDirection = Vector3::UNIT_Y;
 }
 
+EffectLayerColumn::EffectLayerColumn(CopyOf from) : EffectFieldLayer(from)
+{
+    copyFieldsOf(from.source);
+}
+
 bool EffectLayerColumn::prepare()
 {
     const bool prepared = EffectLayer::prepare();

@@ -34,6 +34,8 @@ public:
     };
 
     EffectLayerColumn();
+    // What copyAttributesTo gives a new layer, built in one pass.
+    explicit EffectLayerColumn(CopyOf from);
 
     // The base, then the ring from the fields as they are now; a count below 1 builds none.
     bool prepare() override;

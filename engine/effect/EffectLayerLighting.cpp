@@ -85,6 +85,11 @@ const EffectField<EffectLayerLighting> EffectLayerLighting::kFields[19] = {
 
 EffectLayerLighting::EffectLayerLighting() : EffectFieldLayer(kType) {}
 
+EffectLayerLighting::EffectLayerLighting(CopyOf from) : EffectFieldLayer(from)
+{
+    copyFieldsOf(from.source);
+}
+
 bool EffectLayerLighting::getPropertyValue(const String& name, String& value) const
 {
     if (name == kLightningSegmentKey || name == kBoltKey)

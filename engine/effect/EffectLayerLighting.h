@@ -25,6 +25,8 @@ public:
     static const EffectField<EffectLayerLighting> kFields[19];
 
     EffectLayerLighting();
+    // What copyAttributesTo gives a new layer, built in one pass.
+    explicit EffectLayerLighting(CopyOf from);
 
     bool getPropertyValue(const String& name, String& value) const override;
     bool setPropertyValue(const String& name, const String& value) override;

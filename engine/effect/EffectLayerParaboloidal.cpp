@@ -30,6 +30,12 @@ const EffectField<EffectLayerParaboloidal> EffectLayerParaboloidal::kFields[2] =
 
 EffectLayerParaboloidal::EffectLayerParaboloidal() : EffectFieldLayer(kType) {}
 
+EffectLayerParaboloidal::EffectLayerParaboloidal(CopyOf from) : EffectFieldLayer(from)
+{
+    copyFieldsOf(from.source);
+    m_nUVMode = static_cast<const EffectLayerParaboloidal&>(from.source).m_nUVMode;
+}
+
 void EffectLayerParaboloidal::getPropertyList(StringVector& names) const
 {
     EffectFieldLayer::getPropertyList(names);

@@ -33,6 +33,8 @@ public:
     using PointCache = std::array<Point, kPoints>;
 
     EffectLayerParaboloidal();
+    // What copyAttributesTo gives a new layer, built in one pass.
+    explicit EffectLayerParaboloidal(CopyOf from);
 
     void getPropertyList(StringVector& names) const override;
     bool getPropertyType(const String& name, int& type) const override;

@@ -60,6 +60,11 @@ const EffectField<EffectLayerRope> EffectLayerRope::kFileFields[14] = {
 
 EffectLayerRope::EffectLayerRope() : EffectFieldLayer(kType) {}
 
+EffectLayerRope::EffectLayerRope(CopyOf from) : EffectFieldLayer(from)
+{
+    copyFieldsOf(from.source);
+}
+
 bool EffectLayerRope::getPropertyValue(const String& name, String& value) const
 {
     if (name == kRopeSegmentKey)

@@ -23,6 +23,8 @@ public:
     static const EffectField<EffectLayerRope> kFileFields[14];
 
     EffectLayerRope();
+    // What copyAttributesTo gives a new layer, built in one pass.
+    explicit EffectLayerRope(CopyOf from);
 
     bool getPropertyValue(const String& name, String& value) const override;
     bool setPropertyValue(const String& name, const String& value) override;

@@ -36,6 +36,11 @@ const EffectField<EffectLayerSpriteAnimation> EffectLayerSpriteAnimation::kField
 
 EffectLayerSpriteAnimation::EffectLayerSpriteAnimation() : EffectFieldLayer(kType) {}
 
+EffectLayerSpriteAnimation::EffectLayerSpriteAnimation(CopyOf from) : EffectFieldLayer(from)
+{
+    copyFieldsOf(from.source);
+}
+
 std::int32_t EffectLayerSpriteAnimation::update(std::int32_t delta)
 {
     // A play that ends within the step replays the rest through a nested update, which restarts

@@ -16,6 +16,8 @@ public:
     static const EffectField<EffectLayerSpriteAnimation> kFields[6];
 
     EffectLayerSpriteAnimation();
+    // What copyAttributesTo gives a new layer, built in one pass.
+    explicit EffectLayerSpriteAnimation(CopyOf from);
 
     void _updateRenderQueue() override;
     // The base step, then the frame clock by the same delta.

@@ -45,6 +45,11 @@ const EffectField<EffectLayerTrail> EffectLayerTrail::kFields[6] = {
 
 EffectLayerTrail::EffectLayerTrail() : EffectFieldLayer(kType) {}
 
+EffectLayerTrail::EffectLayerTrail(CopyOf from) : EffectFieldLayer(from)
+{
+    copyFieldsOf(from.source);
+}
+
 bool EffectLayerTrail::setPropertyValue(const String& name, const String& value)
 {
     const bool known = EffectFieldLayer::setPropertyValue(name, value);

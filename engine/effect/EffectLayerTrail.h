@@ -38,6 +38,8 @@ public:
     using TrailList = std::list<TrailElement, SA<TrailElement>>;
 
     EffectLayerTrail();
+    // What copyAttributesTo gives a new layer, built in one pass.
+    explicit EffectLayerTrail(CopyOf from);
 
     bool setPropertyValue(const String& name, const String& value) override;
     void importData(DataStream& stream, std::uint32_t version) override;

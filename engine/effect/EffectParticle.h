@@ -21,6 +21,22 @@ public:
     // Copies the transform block, position through move direction.
     virtual void copyAttributesTo(EffectParticle* target) const;
 
+    // A record holding source's transform block, the rest as a new record has it.
+    struct TransformOf
+    {
+        const EffectParticle& source;
+    };
+    explicit EffectParticle(TransformOf from)
+        : m_vPosition(from.source.m_vPosition), m_qOrientation(from.source.m_qOrientation),
+          m_fSelfRotation(from.source.m_fSelfRotation), m_colour(from.source.m_colour), m_fScale(from.source.m_fScale),
+          m_vDirection(from.source.m_vDirection), m_vSavedPosition(from.source.m_vSavedPosition),
+          m_qSavedOrientation(from.source.m_qSavedOrientation), m_fSavedSelfRotation(from.source.m_fSavedSelfRotation),
+          m_savedColour(from.source.m_savedColour), m_fSavedScale(from.source.m_fSavedScale),
+          m_fSpeed(from.source.m_fSpeed), m_vSavedDirection(from.source.m_vSavedDirection),
+          m_vMoveDirection(from.source.m_vMoveDirection)
+    {
+    }
+
     // Current position, orientation, self-rotation, colour and scale into the saved copies.
     void save();
     // Inline: particle layers restore every live particle every frame.

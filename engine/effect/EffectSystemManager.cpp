@@ -55,22 +55,38 @@ namespace ZEPH
 namespace
 {
 // Type codes of the layer kinds, 1 to 18, and of the controller kinds, 1 to 14: each entry
-// makes an empty object of its kind, or is null while the kind is not built.
+// makes an empty object of its kind, or is null while the kind is not built. A layer kind
+// built by copy construction has a copier as well.
 using ControllerMaker = EffectController* (*)();
+struct LayerKind
+{
+    EffectSystemManager::LayerMaker maker = nullptr;
+    EffectSystemManager::LayerCopier copier = nullptr;
+};
 template <typename Kind>
 EffectLayer* makeLayer()
 {
     return new Kind();
 }
-constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {
-    nullptr, &makeLayer<EffectLayer2DBillBoard>, &makeLayer<EffectLayer3DBillBoard>, &makeLayer<EffectLayerTrail>,
-    &makeLayer<EffectLayerColumn>, &makeLayer<EffectLayerParaboloidal>,
-    &makeLayer<EffectLayerParticlesPoint>, &makeLayer<EffectLayerParticlesCube>,
-    &makeLayer<EffectLayerParticlesSphere>, &makeLayer<EffectLayerParticlesCylinder>,
-    &makeLayer<EffectLayerParticlesCurve>, &makeLayer<EffectLayerModel>, &makeLayer<EffectLayerLighting>,
-    &makeLayer<EffectLayerRope>,
-    &makeLayer<EffectLayer2DGrid>, &makeLayer<EffectLayer3DGrid>, &makeLayer<EffectLayerSkin>,
-    &makeLayer<EffectLayerSpriteAnimation>, &makeLayer<EffectLayerChild>,
+template <typename Kind>
+constexpr LayerKind made()
+{
+    return {&makeLayer<Kind>, nullptr};
+}
+template <typename Kind>
+constexpr LayerKind madeAndCopied()
+{
+    return {&makeLayer<Kind>, &EffectLayer::copyAs<Kind>};
+}
+constexpr LayerKind kLayerKinds[19] = {
+    {}, madeAndCopied<EffectLayer2DBillBoard>(), madeAndCopied<EffectLayer3DBillBoard>(),
+    madeAndCopied<EffectLayerTrail>(), madeAndCopied<EffectLayerColumn>(), madeAndCopied<EffectLayerParaboloidal>(),
+    made<EffectLayerParticlesPoint>(), made<EffectLayerParticlesCube>(),
+    made<EffectLayerParticlesSphere>(), made<EffectLayerParticlesCylinder>(),
+    made<EffectLayerParticlesCurve>(), made<EffectLayerModel>(), madeAndCopied<EffectLayerLighting>(),
+    madeAndCopied<EffectLayerRope>(),
+    made<EffectLayer2DGrid>(), made<EffectLayer3DGrid>(), made<EffectLayerSkin>(),
+    madeAndCopied<EffectLayerSpriteAnimation>(), made<EffectLayerChild>(),
 };
 template <typename Kind>
 EffectController* makeController()
@@ -98,13 +114,21 @@ constexpr ControllerMaker kControllerMakers[15] = {
 // Codes claimed through setLayerMaker, asked before the table: a few at most, asked for every
 // layer of every instance, so a flat list.
 // Constant-initialised, so ready before any other start-up code claims a code.
-using ClaimedLayerMakers = std::vector<std::pair<std::uint32_t, EffectSystemManager::LayerMaker>>;
+using ClaimedLayerMakers = std::vector<std::pair<std::uint32_t, LayerKind>>;
 constinit ClaimedLayerMakers gClaimedLayerMakers;
 
 ClaimedLayerMakers::iterator findClaimedMaker(std::uint32_t type)
 {
     return std::find_if(gClaimedLayerMakers.begin(), gClaimedLayerMakers.end(),
                         [type](const auto& entry) { return entry.first == type; });
+}
+
+// The kind answering a code: the claimed one, else the table's; empty for neither.
+LayerKind layerKindOf(std::uint32_t type)
+{
+    if (const auto found = findClaimedMaker(type); found != gClaimedLayerMakers.end())
+        return found->second;
+    return type < std::size(kLayerKinds) ? kLayerKinds[type] : LayerKind{};
 }
 
 constexpr std::size_t kMessageBufferSize = 260;
@@ -132,7 +156,10 @@ void EffectSystemManager::reportError(const char* format, const String& name)
 
 EffectSystem* EffectSystemManager::createEffectSystem(const String& name, const String& fileName, bool isUI)
 {
-    if (m_effectSystems.count(name) != 0)
+    // The name's place is looked up once, where the new effect goes, unless reading the file
+    // meanwhile may have changed the effects.
+    auto place = m_effectSystems.lower_bound(name);
+    if (place != m_effectSystems.end() && place->first == name)
     {
         ZEPH_LOG_ERROR("Error: Effect: EffectSystem with name %s already exists.", name.c_str());
         reportError("EffectSystem with name %s already exists.", name);
@@ -141,11 +168,14 @@ EffectSystem* EffectSystemManager::createEffectSystem(const String& name, const 
     const String resolved = resolveFileName(fileName);
     EffectSystem* effectTemplate = getEffectTemplate(resolved);
     if (effectTemplate == nullptr)
+    {
         effectTemplate = parseEffectTemplate(resolved);
+        place = m_effectSystems.lower_bound(name);
+    }
     if (effectTemplate == nullptr)
         return nullptr;
     auto* system = new EffectSystem(name, isUI, false);
-    m_effectSystems[name] = system;
+    m_effectSystems.insert_or_assign(place, name, system);
     system->copyFrom(*effectTemplate);
     system->setTemplateName(effectTemplate->getTemplateName());
     return system;
@@ -254,14 +284,11 @@ void EffectSystemManager::destroyAllEffectSystems()
 
 EffectLayer* EffectSystemManager::createLayer(std::uint32_t type)
 {
-    if (const auto found = findClaimedMaker(type); found != gClaimedLayerMakers.end())
-        return found->second();
-    if (type >= std::size(kLayerMakers) || kLayerMakers[type] == nullptr)
-        return nullptr;
-    return kLayerMakers[type]();
+    const LayerKind kind = layerKindOf(type);
+    return kind.maker != nullptr ? kind.maker() : nullptr;
 }
 
-void EffectSystemManager::setLayerMaker(std::uint32_t type, LayerMaker maker)
+void EffectSystemManager::setLayerMaker(std::uint32_t type, LayerMaker maker, LayerCopier copier)
 {
     const auto found = findClaimedMaker(type);
     if (found != gClaimedLayerMakers.end())
@@ -269,17 +296,23 @@ void EffectSystemManager::setLayerMaker(std::uint32_t type, LayerMaker maker)
         if (maker == nullptr)
             gClaimedLayerMakers.erase(found);
         else
-            found->second = maker;
+            found->second = {maker, copier};
     }
     else if (maker != nullptr)
-        gClaimedLayerMakers.emplace_back(type, maker);
+        gClaimedLayerMakers.emplace_back(type, LayerKind{maker, copier});
 }
 
 EffectLayer* EffectSystemManager::cloneLayer(const EffectLayer* source)
 {
     if (source == nullptr)
         return nullptr;
-    EffectLayer* layer = createLayer(static_cast<std::uint32_t>(source->getType()));
+    const LayerKind kind = layerKindOf(static_cast<std::uint32_t>(source->getType()));
+    if (kind.copier != nullptr)
+    {
+        if (EffectLayer* copy = kind.copier(*source))
+            return copy;
+    }
+    EffectLayer* layer = kind.maker != nullptr ? kind.maker() : nullptr;
     if (layer != nullptr)
         source->copyAttributesTo(layer);
     return layer;

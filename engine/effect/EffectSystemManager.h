@@ -45,6 +45,9 @@ public:
     // Both maps own their values; names compare as plain byte strings.
     using EffectSystemMap = std::map<String, EffectSystem*, std::less<String>, SA<std::pair<const String, EffectSystem*>>>;
     using LayerMaker = EffectLayer* (*)();
+    // Copies a layer of the class its maker makes in one pass (EffectLayer::copyAs); null for
+    // any other class.
+    using LayerCopier = EffectLayer* (*)(const EffectLayer& source);
 
     // Orders renderables: higher render groups first, then blend mode, the material flags and
     // the local-scale flag, then the texture pointer (stable within a run). Compared bytewise.
@@ -152,7 +155,9 @@ public:
     // A layer of the kind with that type code; null for a code no kind answers.
     static EffectLayer* createLayer(std::uint32_t type);
     // Lets a kind outside the built-in table answer a code (tools and tests); null withdraws it.
-    static void setLayerMaker(std::uint32_t type, LayerMaker maker);
+    // Without a copier its copies are made by the maker and then copyAttributesTo.
+    static void setLayerMaker(std::uint32_t type, LayerMaker maker, LayerCopier copier = nullptr);
+    // What the code's maker and then copyAttributesTo give, by the code's copier when it has one.
     static EffectLayer* cloneLayer(const EffectLayer* source);
     // A controller of the kind with that type code; the engine exception for any other code.
     static EffectController* createController(std::uint32_t type);

@@ -30,7 +30,10 @@ public:
     // the size would be chosen over it.
     static void operator delete(void* pointer, std::size_t size) noexcept { Policy::deallocate(pointer, size); }
     static void operator delete[](void* pointer) noexcept { Policy::deallocate(pointer); }
-    static void operator delete(void* pointer, std::align_val_t) noexcept { Policy::deallocate(pointer); }
+    static void operator delete(void* pointer, std::size_t size, std::align_val_t alignment) noexcept
+    {
+        Policy::deallocateAligned(pointer, size, static_cast<std::size_t>(alignment));
+    }
     static void operator delete[](void* pointer, std::align_val_t) noexcept { Policy::deallocate(pointer); }
     static void operator delete(void*, void*) noexcept {}
 

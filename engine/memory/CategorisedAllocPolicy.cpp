@@ -27,4 +27,10 @@ void CategorisedAllocPolicy::deallocate(void* pointer, std::size_t size)
 {
     engineFreeSized(pointer, size);
 }
+
+void CategorisedAllocPolicy::deallocateAligned(void* pointer, std::size_t size, std::size_t alignment)
+{
+    // An alignment allocateAligned refused never made a block.
+    engineFreeSized(pointer, size, static_cast<std::uint32_t>(alignment));
+}
 }

@@ -16,5 +16,7 @@ public:
     static void deallocate(void* pointer);
     // For a block of allocate with this size.
     static void deallocate(void* pointer, std::size_t size);
+    // For a block of allocateAligned with this size and alignment.
+    static void deallocateAligned(void* pointer, std::size_t size, std::size_t alignment);
 };
 }

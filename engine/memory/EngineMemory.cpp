@@ -63,9 +63,9 @@ void engineFree(void* pointer)
         allocator->Free(pointer);
 }
 
-void engineFreeSized(void* pointer, std::uint64_t size)
+void engineFreeSized(void* pointer, std::uint64_t size, std::uint32_t alignment)
 {
     if (MallocBinned* allocator = globalMalloc())
-        allocator->FreeSized(pointer, size);
+        allocator->FreeSized(pointer, size, alignment);
 }
 }

@@ -15,9 +15,9 @@ void* engineMalloc(std::uint64_t size, std::uint32_t alignment = 0);
 void* engineMallocZeroed(std::uint64_t size, std::uint32_t alignment = 0);
 void* engineRealloc(void* pointer, std::uint64_t size, std::uint32_t alignment = 0);
 void engineFree(void* pointer);
-// As engineFree, for a block asked for with this size and the default alignment: quicker, as
-// the size tells the allocator where the block goes.
-void engineFreeSized(void* pointer, std::uint64_t size);
+// As engineFree, for a block asked for with this size and alignment: quicker, as they tell the
+// allocator where the block goes.
+void engineFreeSized(void* pointer, std::uint64_t size, std::uint32_t alignment = 0);
 
 // Creates the global allocator unless it exists (safe from any number of threads at once) and
 // answers it; null only when the C heap cannot hold the allocator object itself.

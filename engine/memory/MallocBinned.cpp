@@ -487,15 +487,17 @@ void MallocBinned::Free(void* pointer)
     releaseBlock(pointer);
 }
 
-void MallocBinned::FreeSized(void* pointer, std::uint64_t size)
+void MallocBinned::FreeSized(void* pointer, std::uint64_t size, std::uint32_t alignment)
 {
     if (pointer == nullptr)
         return;
-    if (size <= ThreadCachedSizeLimit)
+    // The class Malloc took for the request.
+    if (size <= ThreadCachedSizeLimit && alignment <= ThreadCachedSizeLimit)
     {
-        if (ThreadBlockCache* cache = threadCache())
+        const std::uint32_t classNumber = cachedClassFor(granuleOf(size), effectiveAlignment(alignment));
+        ThreadBlockCache* cache = classNumber < ThreadBlockCache::ClassCount ? threadCache() : nullptr;
+        if (cache != nullptr)
         {
-            const std::uint32_t classNumber = CachedClassByGranule[granuleOf(size)];
             assert(cachedClassOf(pointer) == classNumber + 1 && "freed with a size it was not asked for with");
             keepFreed(*cache, classNumber, pointer);
             return;

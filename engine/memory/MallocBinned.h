@@ -64,11 +64,11 @@ public:
     void* Realloc(void* pointer, std::uint64_t size, std::uint32_t alignment) override;
     // Null and pointers this allocator never handed out are ignored.
     void Free(void* pointer) override;
-    // As Free, for a block that Malloc handed out for this size and the default alignment, as
-    // sized deletes and the containers' allocators know it: the size gives the block's class,
-    // so no record is looked up. Any other size is the caller's fault (an assertion in the
-    // debug build).
-    void FreeSized(void* pointer, std::uint64_t size);
+    // As Free, for a block that Malloc handed out for this size and alignment, as sized deletes
+    // and the containers' allocators know it: they give the block's class, so no record is
+    // looked up. Any other size or alignment is the caller's fault (an assertion in the debug
+    // build).
+    void FreeSized(void* pointer, std::uint64_t size, std::uint32_t alignment = 0);
 
     bool IsInternallyThreadSafe() const { return true; }
     // The usable size of a block handed out (its class's block size, or a large block's size).

@@ -36,6 +36,7 @@ class BenchLayer : public ZEPH::EffectLayer
 {
 public:
     BenchLayer() { m_nType = BENCH_LAYER_TYPE; }
+    explicit BenchLayer(CopyOf from) : EffectLayer(from) {}
     void _updateRenderQueue() override {}
     void mergeBoundingBox(ZEPH::Box&) override {}
     static ZEPH::EffectLayer* make() { return new BenchLayer(); }
@@ -105,7 +106,8 @@ struct CachedTemplate
 
     CachedTemplate()
     {
-        ZEPH::EffectSystemManager::setLayerMaker(BENCH_LAYER_TYPE, &BenchLayer::make);
+        ZEPH::EffectSystemManager::setLayerMaker(BENCH_LAYER_TYPE, &BenchLayer::make,
+                                                 &ZEPH::EffectLayer::copyAs<BenchLayer>);
         std::filesystem::create_directories(folder);
         ZEPH::EffectSystem source("bench.effect", false, false);
         for (int i = 0; i < LAYERS_PER_EFFECT; ++i)

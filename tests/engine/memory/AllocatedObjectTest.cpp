@@ -76,6 +76,25 @@ TEST(AllocatedObject, OverAlignedClassGetsItsAlignment)
     delete sample;
 }
 
+class alignas(64) LineAlignedSample : public SampleBase
+{
+public:
+    char m_bytes[1000] = {};
+};
+
+// The delete of an over-aligned class passes its size and alignment (the debug build checks the
+// class they give against the block's), even through a base.
+TEST(AllocatedObject, DeleteOfAnOverAlignedClassGivesTheBlockBackToItsClass)
+{
+    SampleBase* sample = new LineAlignedSample;
+    const void* block = sample;
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(block) % 64);
+    delete sample;
+    auto* next = new LineAlignedSample;
+    EXPECT_EQ(block, next);
+    delete next;
+}
+
 TEST(CategorisedAllocPolicy, IgnoresCategoryAndSourcePosition)
 {
     void* block = CategorisedAllocPolicy::allocate(40, 3, "file.cpp", 12);

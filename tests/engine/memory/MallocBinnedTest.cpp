@@ -430,6 +430,31 @@ TEST_F(MallocBinned, SizedFreeGivesTheBlockBackAsFreeDoes)
     EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
 }
 
+TEST_F(MallocBinned, SizedFreeOfAnOverAlignedBlockGivesItBackToItsClass)
+{
+    // A line-aligned layer, alignments only larger classes meet, and a block above the caches.
+    struct Case
+    {
+        std::uint64_t size;
+        std::uint32_t alignment;
+    };
+    for (const Case c : {Case{1088, 64}, Case{100, 64}, Case{1000, 256}, Case{3000, 4096},
+                         Case{40000, 64}})
+    {
+        SCOPED_TRACE(testing::Message() << c.size << " aligned to " << c.alignment);
+        void* block = m_allocator->Malloc(c.size, c.alignment);
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(block) % c.alignment);
+        std::memset(block, 0xA5, c.size);
+        m_allocator->FreeSized(block, c.size, c.alignment);
+        void* again = m_allocator->Malloc(c.size, c.alignment);
+        EXPECT_EQ(block, again);
+        m_allocator->FreeSized(again, c.size, c.alignment);
+    }
+    m_allocator->flushThreadCache();
+    EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
+}
+
 TEST_F(MallocBinned, ReallocKeepsContentsAndMovesAsItMust)
 {
     struct Case
