@@ -58,7 +58,8 @@ ScopePhysicsProfiler s_scopePhysicsProfiler;
 std::once_flag s_frameThreadRegistered;
 }
 
-void SwitchableProfiler::start(int kind, std::uint32_t colour, std::uint32_t filter)
+void SwitchableProfiler::start(const char* file, std::uint32_t line, const char* name, int kind, std::uint32_t colour,
+                               std::uint32_t filter)
 {
     switch (kind)
     {
@@ -66,27 +67,27 @@ void SwitchableProfiler::start(int kind, std::uint32_t colour, std::uint32_t fil
     case Scope:
     case CategoryColour:
     {
-        const bool named = m_pName != nullptr;
+        const bool named = name != nullptr;
         if (kind != CategoryColour)
         {
             colour = 0;
             filter = 1;
         }
         const Kit::EventDescription* description = ProfilerDescriptionCache::instance().find(
-            named ? m_pName : defaultName(kind), m_pFile, m_nLine, colour, filter, descriptionFlags(kind, named));
+            named ? name : defaultName(kind), file, line, colour, filter, descriptionFlags(kind, named));
         m_pEvent = Kit::startEvent(*description);
         break;
     }
     case Category:
-        m_pEvent = Kit::startEvent(*Kit::sharedDescription(m_pName, m_pFile, m_nLine, 0, 0));
+        m_pEvent = Kit::startEvent(*Kit::sharedDescription(name, file, line, 0, 0));
         break;
     case Thread:
-        m_pThreadScope = Kit::registerThread(m_pName);
+        m_pThreadScope = Kit::registerThread(name);
         break;
     case Frame:
     {
         // The main loop's thread stays registered until the process ends.
-        std::call_once(s_frameThreadRegistered, [this] { Kit::registerThread(m_pName); });
+        std::call_once(s_frameThreadRegistered, [name] { Kit::registerThread(name); });
         const std::uint32_t frameNumber = Kit::nextFrame();
         m_pEvent = Kit::startEvent(Kit::cpuFrameDescription());
         Kit::attachTag(frameTag(), frameNumber);

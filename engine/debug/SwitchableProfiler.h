@@ -8,9 +8,9 @@
 namespace ZEPH
 {
 // A profiler scope placed at the top of engine and game functions. While the profiler is off
-// (the default) a scope only records where it stands; while it is on, it opens a frame-profiler
-// event for its lifetime (or marks a frame, or registers its thread). Scopes may live on any
-// thread.
+// (the default) a scope costs a test and two cleared pointers; while it is on, it opens a
+// frame-profiler event for its lifetime (or marks a frame, or registers its thread) from where
+// it stands. Scopes may live on any thread.
 class SwitchableProfiler
 {
 public:
@@ -26,12 +26,9 @@ public:
 
     SwitchableProfiler(const char* file, std::uint32_t line, int kind, const char* name = nullptr,
                        std::uint32_t colour = 0, std::uint32_t filter = 0)
-        : m_pFile(file)
-        , m_nLine(line)
-        , m_pName(name)
     {
-        if (s_bEnabled.load(std::memory_order_relaxed))
-            start(kind, colour, filter);
+        if (s_bEnabled.load(std::memory_order_relaxed)) [[unlikely]]
+            start(file, line, name, kind, colour, filter);
     }
 
     // A scope opened while on still closes its event after the profiler was switched off.
@@ -51,12 +48,10 @@ public:
     static std::uint32_t GetListenPort();
 
 private:
-    void start(int kind, std::uint32_t colour, std::uint32_t filter);
+    void start(const char* file, std::uint32_t line, const char* name, int kind, std::uint32_t colour,
+               std::uint32_t filter);
     void finish();
 
-    const char* m_pFile;
-    std::uint32_t m_nLine;
-    const char* m_pName;
     Platform::FrameProfiler::EventData* m_pEvent = nullptr;
     Platform::FrameProfiler::ThreadRegistration* m_pThreadScope = nullptr;
 

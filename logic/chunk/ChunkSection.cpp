@@ -47,11 +47,6 @@ void ChunkSection::setBlockId(int x, int y, int z, std::int32_t id)
     (*m_overlay)[static_cast<std::uint16_t>(index)] = static_cast<std::uint16_t>(id);
 }
 
-bool ChunkSection::hasData() const
-{
-    return (m_overlay && !m_overlay->empty()) || m_data;
-}
-
 void ChunkSection::apply()
 {
     if (!m_overlay)

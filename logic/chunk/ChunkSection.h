@@ -23,7 +23,8 @@ public:
         return m_data ? m_data->getId(index) : 0;
     }
     void setBlockId(int x, int y, int z, std::int32_t id);
-    bool hasData() const;
+    // Inline: every moved collider's block search asks it of the sections in its range.
+    bool hasData() const { return (m_overlay && !m_overlay->empty()) || m_data; }
     // Every cell reads its committed id: no edit in the overlay and no mask. Then getData is
     // the whole truth, null meaning all air.
     bool readsCommitted() const { return (!m_overlay || m_overlay->empty()) && m_masks.empty(); }

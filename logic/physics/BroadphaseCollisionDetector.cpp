@@ -1,4 +1,3 @@
-#include "engine/math/Math.h"
 #include "logic/physics/BroadphaseCollisionDetector.h"
 
 #include "engine/log/Log.h"
@@ -52,10 +51,15 @@ void linkProxyFirst(btDbvtProxy* item, btDbvtProxy*& list)
     list = item;
 }
 
+// Every moved collider's block search takes six: the clamped value fits an int32, so its floor
+// is its truncation, less one below a negative fraction (NaN gives 0, as a floor to int does).
 std::int32_t blockCoordinateBelow(btScalar value)
 {
+    if (std::isnan(value))
+        return 0;
     const btScalar clamped = btMax(-kFarthestBlockCoordinate, btMin(kFarthestBlockCoordinate, value));
-    return ZEPH::Math::FloorToInt(clamped);
+    const auto truncated = static_cast<std::int32_t>(clamped);
+    return truncated - (clamped < static_cast<btScalar>(truncated) ? 1 : 0);
 }
 
 bool isSearchableBox(const btVector3& minimum, const btVector3& maximum)

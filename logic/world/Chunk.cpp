@@ -103,8 +103,6 @@ ChunkSectionData Chunk::copySectionData() const
     return copy;
 }
 
-bool Chunk::sectionHasData(std::uint32_t index) const { return index <= 15 && m_sections[index].hasData(); }
-
 bool Chunk::committedIds(std::uint32_t index, const SectionData*& ids) const
 {
     if (index > 15 || !m_sections[index].readsCommitted())

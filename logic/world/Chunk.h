@@ -72,7 +72,7 @@ public:
     }
     void applySections();
     ChunkSectionData copySectionData() const;
-    bool sectionHasData(std::uint32_t index) const;
+    bool sectionHasData(std::uint32_t index) const { return index <= 15 && m_sections[index].hasData(); }
     // The committed ids of a section whose cells all read them (no edit overlay, no mask), null
     // for an all-air one; false when something overrides them, or for an index past 15.
     bool committedIds(std::uint32_t index, const SectionData*& ids) const;

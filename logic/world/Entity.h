@@ -479,6 +479,9 @@ private:
     // with nothing to recheck and no check that runs every tick; false, having changed nothing,
     // otherwise.
     bool finishLateTickStandingStill();
+    // The rest of the late tick for an entity that moved or has something to check, out of the
+    // still path's way.
+    void lateTickChecks();
     static std::int32_t objIdUnderfoot(const ContactTestResult& underfoot);
 
     // The collider, its transform, its map and the tick of the last underfoot test.

@@ -47,12 +47,37 @@ bool isBlockCheckDisabled()
 std::int32_t cellCeil(float value) { return ZEPH::Math::FloorToInt(std::ceil(double(value))); }
 }
 
+// Most entities stand still: their late tick reads the fields it tests side by side and calls
+// nothing, where the full path below asks each check in turn.
+inline bool Entity::finishLateTickStandingStill()
+{
+    const EntityConfig& settings = *config;
+    const bool onMap = getMap() != nullptr;
+    if (isMoving || recheckTouch || recheckRegions || settings.checkPartTouchEvent ||
+        (onMap && settings.checkEnterEvent) || hasMoved())
+        return false;
+    const bool statusChecked = onMap && settings.checkMoveStatus;
+    if ((statusChecked && moveStatus != 2) || !(lastCollidableUnderfoot.target == collidableUnderfoot.target))
+        return false;
+    // What updateEntityMoveStatus does before it leaves for an entity that did not move.
+    if (statusChecked)
+        fallStartY = onGround ? -1 : std::max(fallStartY, entityBlockPos().y);
+    forwardInput = 0.0f;
+    strafeInput = 0.0f;
+    lastPos = getPosition();
+    return true;
+}
+
 void Entity::lateTick()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Entity::lateTick");
     Object::lateTick();
-    if (finishLateTickStandingStill())
-        return;
+    if (!finishLateTickStandingStill())
+        lateTickChecks();
+}
+
+void Entity::lateTickChecks()
+{
     bool moved = hasMoved();
     if (getMap() != nullptr && updateEntityMoveStatus(moved))
         moved = hasMoved();
@@ -90,27 +115,6 @@ void Entity::lateTick()
     updateMoveInputs();
     lastPos = getPosition();
     solveTouch();
-}
-
-// Most entities stand still: their late tick reads the fields it tests side by side and calls
-// nothing, where the full path below asks each check in turn.
-bool Entity::finishLateTickStandingStill()
-{
-    const EntityConfig& settings = *config;
-    const bool onMap = getMap() != nullptr;
-    if (isMoving || recheckTouch || recheckRegions || settings.checkPartTouchEvent ||
-        (onMap && settings.checkEnterEvent) || hasMoved())
-        return false;
-    const bool statusChecked = onMap && settings.checkMoveStatus;
-    if ((statusChecked && moveStatus != 2) || !(lastCollidableUnderfoot.target == collidableUnderfoot.target))
-        return false;
-    // What updateEntityMoveStatus does before it leaves for an entity that did not move.
-    if (statusChecked)
-        fallStartY = onGround ? -1 : std::max(fallStartY, entityBlockPos().y);
-    forwardInput = 0.0f;
-    strafeInput = 0.0f;
-    lastPos = getPosition();
-    return true;
 }
 
 void Entity::updateMoveInputs()

@@ -8,6 +8,7 @@
 #include "logic/physics/InstanceCollider.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
+#include <cmath>
 #include <map>
 #include <random>
 #include <set>
@@ -34,6 +35,15 @@ struct BlockPosLess
     }
 };
 using BlockSet = std::set<BlockPos, BlockPosLess>;
+
+// A box searched and the blocks it must find.
+struct SearchCase
+{
+    const char* name;
+    btVector3 minimum;
+    btVector3 maximum;
+    BlockSet found;
+};
 }
 
 class BlockColliderTest : public PhysicsFixture
@@ -88,6 +98,15 @@ protected:
             collider->unlock();
         });
         return found;
+    }
+    template <std::size_t N>
+    void expectSearches(const SearchCase (&cases)[N])
+    {
+        for (const SearchCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(blocksFoundIn(c.minimum, c.maximum), c.found);
+        }
     }
 };
 
@@ -194,26 +213,32 @@ TEST_F(BlockColliderTest, TheSearchReachesHalfABlockDownAndStaysInTheWorldHeight
     setBlock({0, 5, 0}, 2);
     setBlock({0, 0, 0}, 1);
     setBlock({0, 255, 0}, 1);
-    struct Case
-    {
-        const char* name;
-        btVector3 minimum;
-        btVector3 maximum;
-        BlockSet found;
-    };
-    const Case cases[] = {
+    const SearchCase cases[] = {
         {"a box over the taller collider", {0.2f, 6.2f, 0.2f}, {0.8f, 6.8f, 0.8f}, {{0, 5, 0}}},
         {"more than half a block above it", {0.2f, 6.6f, 0.2f}, {0.8f, 6.9f, 0.8f}, {}},
         {"down to y 0, not below", {0.2f, -3.0f, 0.2f}, {0.8f, 0.4f, 0.8f}, {{0, 0, 0}}},
         {"up to y 255, not above", {0.2f, 254.0f, 0.2f}, {0.8f, 400.0f, 0.8f}, {{0, 255, 0}}},
         {"wholly above the world", {0.2f, 300.0f, 0.2f}, {0.8f, 301.0f, 0.8f}, {}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(blocksFoundIn(c.minimum, c.maximum), c.found);
-    }
+    expectSearches(cases);
     EXPECT_EQ(blocks().getColliderCount(), 0u);
+}
+
+// Box corners floor to cells: a negative fraction to the cell below, an exact integer to its own
+// cell, across a chunk edge too.
+TEST_F(BlockColliderTest, TheSearchFloorsNegativeCornersToTheirCells)
+{
+    setBlock({-1, 0, -1}, 1);
+    setBlock({-2, 0, -2}, 1);
+    setBlock({-17, 0, 0}, 1);
+    const SearchCase cases[] = {
+        {"inside cell -1", {-0.8f, 0.2f, -0.8f}, {-0.2f, 0.8f, -0.2f}, {{-1, 0, -1}}},
+        {"a low corner on -1 reaches cell -2", {-1.0f, 0.2f, -1.0f}, {-0.5f, 0.8f, -0.5f}, {{-1, 0, -1}, {-2, 0, -2}}},
+        {"a high corner on -2 keeps cell -2", {-3.5f, 0.2f, -3.5f}, {-2.0f, 0.8f, -2.0f}, {{-2, 0, -2}}},
+        {"past the chunk edge at -16", {-16.5f, 0.2f, 0.2f}, {-16.2f, 0.8f, 0.8f}, {{-17, 0, 0}}},
+        {"a NaN corner finds nothing", {NAN, 0.2f, -0.8f}, {-0.2f, 0.8f, -0.2f}, {}},
+    };
+    expectSearches(cases);
 }
 
 TEST_F(BlockColliderTest, AHugeBoxIsRefusedOnceLogged)
