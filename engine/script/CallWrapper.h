@@ -39,9 +39,10 @@ inline void copyMessage(char (&buffer)[ExceptionMessageSize], const char* text)
     buffer[ExceptionMessageSize - 1] = '\0';
 }
 
-// Lua's own errors are no std::exception and pass through untouched.
+// Lua's own errors are no std::exception and pass through untouched. Inlined into each
+// wrapper, so a call spends no frame of its own on the guard.
 template <typename Body>
-int guardNativeExceptions(lua_State* L, Body body)
+[[gnu::always_inline]] inline int guardNativeExceptions(lua_State* L, Body body)
 {
     char message[ExceptionMessageSize];
     try

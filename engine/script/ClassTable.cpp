@@ -11,8 +11,19 @@ namespace LUA_REGISTER
 {
 namespace
 {
-// The registry table of the object metatables by class name.
-const char* const ObjectMetatablesKey = "LUA_REGISTER.objectMetatables";
+// The registry table of the object metatables by class name, under this variable's address: a
+// constructor finds it without interning a name.
+const char ObjectMetatablesKey = 0;
+
+void pushObjectMetatables(lua_State* L)
+{
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &ObjectMetatablesKey) == LUA_TTABLE)
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &ObjectMetatablesKey);
+}
 
 // Parent links deeper than this are taken for a cycle (a script can rewrite a class table) and
 // end the search as not found.
@@ -299,7 +310,7 @@ void setBindingFields(lua_State* L, const char* name, lua_CFunction collector)
 void createObjectMetatable(lua_State* L, int classTable, const char* name, lua_CFunction collector)
 {
     classTable = lua_absindex(L, classTable);
-    luaL_getsubtable(L, LUA_REGISTRYINDEX, ObjectMetatablesKey);
+    pushObjectMetatables(L);
     lua_createtable(L, 0, 5);
     setBindingFields(L, name, collector);
     pushObjectIndexer(L, &indexMember<&pushObjectMember>, classTable);
@@ -314,7 +325,7 @@ void createObjectMetatable(lua_State* L, int classTable, const char* name, lua_C
 
 bool pushObjectMetatable(lua_State* L, const char* name)
 {
-    luaL_getsubtable(L, LUA_REGISTRYINDEX, ObjectMetatablesKey);
+    pushObjectMetatables(L);
     if (lua_getfield(L, -1, name) == LUA_TTABLE)
     {
         lua_remove(L, -2);
@@ -328,6 +339,20 @@ bool pushObjectMetatable(lua_State* L, const char* name)
     if (!table)
         lua_pop(L, 1);
     return table;
+}
+
+bool setObjectMetatable(lua_State* L, const char* name)
+{
+    // Set from where it is found, so that a constructor spends no call on moving it down.
+    pushObjectMetatables(L);
+    if (lua_getfield(L, -1, name) != LUA_TTABLE)
+    {
+        lua_settop(L, -3);
+        return false;
+    }
+    lua_setmetatable(L, -3);
+    lua_settop(L, -2);
+    return true;
 }
 
 int classIndex(lua_State* L)

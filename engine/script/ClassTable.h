@@ -44,4 +44,8 @@ void createObjectMetatable(lua_State* L, int classTable, const char* name, lua_C
 // (a class extended from a script's own table has no sealed twin). False, nothing pushed, for
 // neither.
 bool pushObjectMetatable(lua_State* L, const char* name);
+// Sets the object metatable of the class name on the value on the stack top when the class has
+// one: true, the stack as it was. False, nothing set, when it has none (a class that has no
+// sealed twin still has pushObjectMetatable's global table).
+bool setObjectMetatable(lua_State* L, const char* name);
 }

@@ -90,6 +90,8 @@ void ProxyImpl::attachClassTable(lua_State* L, const char* luaClassName, const c
 
 void ProxyImpl::attachClassTable(lua_State* L, const char* className)
 {
+    if (setObjectMetatable(L, className))
+        return;
     if (!pushObjectMetatable(L, className))
         lua_pushnil(L);
     setClassTableOrCollector(L);

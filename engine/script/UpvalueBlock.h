@@ -37,11 +37,13 @@ void pushUpvalueBlock(lua_State* L, lua_CFunction closure, const Payload& payloa
 template <typename Payload>
 const Payload& readUpvalueBlock(lua_State* L, lua_CFunction closure, int upvalue = 1)
 {
+    // Two calls tell a full userdata of the size from anything else: only full and light
+    // userdata have an address, and a light one has no length (nor an address to read).
     const int index = lua_upvalueindex(upvalue);
-    const bool sized = lua_type(L, index) == LUA_TUSERDATA && lua_rawlen(L, index) == sizeof(UpvalueBlock<Payload>);
-    const void* memory = sized ? lua_touserdata(L, index) : nullptr;
+    const void* memory = lua_touserdata(L, index);
+    const bool sized = memory != nullptr && lua_rawlen(L, index) == sizeof(UpvalueBlock<Payload>);
     const auto* block = static_cast<const UpvalueBlock<Payload>*>(memory);
-    if (block == nullptr || block->stamp != memory || block->closure != closure)
+    if (!sized || block->stamp != memory || block->closure != closure)
         luaL_error(L, "the upvalue of a native function was replaced");
     return block->payload;
 }
