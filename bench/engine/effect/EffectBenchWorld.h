@@ -2,6 +2,7 @@
 
 #include "bench/support/HeadlessRenderer.h"
 #include "engine/effect/EffectKeyFrame.h"
+#include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/scene/Camera.h"
