@@ -6,6 +6,7 @@
 //   most 0.6x.
 #include "bench/engine/actor/ActorBenchWorld.h"
 #include "bench/support/SideBySideTiming.h"
+#include "tests/engine/actor/FaceTestSupport.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
 #include "tests/engine/model/MeshStreamFixture.h"
 #include "tests/support/CalcRounds.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -55,11 +57,13 @@ void writeFigure(const std::filesystem::path& folder)
     }
     const std::vector<std::uint8_t> animation = AnimationStreamBytes::animationBytes(1, 30, frames, kBones);
     Bench::writeBenchFile(folder / "walk.anim", std::string(animation.begin(), animation.end()));
+    // A game's skin names its texture.
     ZEPH::MeshRecord skin;
-    skin.texture.clear();
+    skin.texture = "suit.png";
     for (std::uint32_t i = 0; i < kBones; ++i)
         skin.palette.push_back(i);
     Bench::writeBenchFile(folder / "suit.skin", ZEPH::meshStream(3, {skin}, true));
+    Bench::writeBenchFile(folder / "suit.png", "texture");
     std::ofstream(folder / "walker.actor") << kTemplate;
 }
 
@@ -79,6 +83,10 @@ public:
     {
         writeFigure(m_world.folder());
         ZEPH::ActorManager& manager = m_world.start();
+        // The skins' textures, without a device: the frame draws nothing. Each actor draws its
+        // own skin, not one merged body.
+        m_textures.emplace();
+        ZEPH::Root::Instance()->getClientSettings().actorMergeRender = false;
         ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("walker.actor", true);
         Bench::aimAtCrowd(m_camera);
         for (int i = 0; i < kActors; ++i)
@@ -121,6 +129,7 @@ public:
 
 private:
     Bench::ActorBenchWorld m_world;
+    std::optional<HostFaceTextureManager> m_textures;
     ZEPH::CameraMain m_camera;
     std::vector<ZEPH::ActorObject*> m_actors;
     std::vector<std::unique_ptr<ZEPH::AnimState>> m_states;
