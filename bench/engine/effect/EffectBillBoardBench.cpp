@@ -2,7 +2,6 @@
 // billboards (drawing excluded, the lists recycled), against a plain loop that computes the same
 // corners and writes the same vertices into one array. Target: at most 1.5.
 #include "bench/engine/effect/EffectBenchWorld.h"
-#include "bench/support/MediaResources.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/effect/EffectKeyFrame.h"
 #include "engine/effect/EffectLayer2DBillBoard.h"
@@ -35,9 +34,7 @@ using BillBoardWorld = Bench::EffectBenchWorld;
 BillBoardWorld* billBoardWorld()
 {
     static BillBoardWorld* world = []() -> BillBoardWorld* {
-        // The layers' textures and the engine's programs come from the media tree, as in a game.
-        static Bench::MediaResources media(PELORIN_MEDIA_ROOT, "effect-billboard");
-        if (Bench::headlessRenderer() == nullptr || !media.loadEnginePrograms() || !Bench::effectRendererReady())
+        if (!Bench::effectRendererReadyOverMedia(PELORIN_MEDIA_ROOT))
             return nullptr;
         auto* made = new BillBoardWorld;
         for (const auto& [type, count] : {std::pair{1u, k2DEffects}, std::pair{2u, k3DEffects}})
