@@ -6,7 +6,6 @@
 //   most 0.6x.
 #include "bench/engine/actor/ActorBenchWorld.h"
 #include "bench/support/SideBySideTiming.h"
-#include "tests/engine/actor/FaceTestSupport.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
 #include "tests/engine/model/MeshStreamFixture.h"
 #include "tests/support/CalcRounds.h"
@@ -22,7 +21,6 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace
@@ -83,10 +81,7 @@ public:
     {
         writeFigure(m_world.folder());
         ZEPH::ActorManager& manager = m_world.start();
-        // The skins' textures, without a device: the frame draws nothing. Each actor draws its
-        // own skin, not one merged body.
-        m_textures.emplace();
-        ZEPH::Root::Instance()->getClientSettings().actorMergeRender = false;
+        m_world.loadTexturesWithoutDevice();
         ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("walker.actor", true);
         Bench::aimAtCrowd(m_camera);
         for (int i = 0; i < kActors; ++i)
@@ -129,7 +124,6 @@ public:
 
 private:
     Bench::ActorBenchWorld m_world;
-    std::optional<HostFaceTextureManager> m_textures;
     ZEPH::CameraMain m_camera;
     std::vector<ZEPH::ActorObject*> m_actors;
     std::vector<std::unique_ptr<ZEPH::AnimState>> m_states;
