@@ -2,6 +2,7 @@
 // planes, sun and moon, no sunrise glow, the poison circle, an empty object pass and the frame
 // end, against a hand-written pass that does the same sky arithmetic and node writes on plain
 // scene nodes. Target: at most 0.1 ms a frame on one core.
+#include "bench/support/GameScriptEngine.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/MediaResources.h"
 #include "bench/support/RatioReporter.h"
@@ -11,11 +12,9 @@
 #include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
-#include "engine/script/LuaEngine.h"
 #include "engine/tess/TessManager.h"
 
 #include <benchmark/benchmark.h>
-#include <lua.hpp>
 
 #include <cmath>
 #include <memory>
@@ -39,11 +38,7 @@ struct SkyScene
         quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
         quadron->worldName = "bench";
         quadron->init();
-        // The functions a game's main script defines, which the world calls as it starts and ends.
-        auto script = std::make_shared<LUA_REGISTER::LuaEngine>();
-        script->init();
-        luaL_dostring(script->getState(), "function on_init_game() end function release_game() end");
-        quadron->initWorld("", script);
+        quadron->initWorld("", Bench::gameScriptEngine());
         quadron->world->setWorldTime(6000.0);
         quadron->setViewerPosNow(ZEPH::Vector3(8.5f, 70.5f, -3.25f));
         global = std::make_unique<QUADRON::RenderGlobal>(quadron);
