@@ -76,4 +76,12 @@ private:
     std::unique_ptr<ZEPH::FileResourceManager> m_pFiles;
     bool m_bProgramsLoaded = false;
 };
+
+// One for the process, made at the first call, before the renderer the process's benchmarks
+// share and outliving each of them.
+inline MediaResources& processMediaResources(const std::string& mediaRoot, const std::string& benchName)
+{
+    static MediaResources made(mediaRoot, benchName);
+    return made;
+}
 }

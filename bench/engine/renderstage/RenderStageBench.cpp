@@ -71,17 +71,10 @@ struct StageBench
     SceneManager* scene = nullptr;
     RenderStageManager* stages = nullptr;
 
-    // The stages' programs and textures come from the media tree, as in a game; made before the
-    // process's renderer.
-    static Bench::MediaResources& media()
-    {
-        static Bench::MediaResources made(PELORIN_MEDIA_ROOT, "renderstage-bench");
-        return made;
-    }
-
     bool make()
     {
-        Bench::MediaResources& resources = media();
+        // The stages' programs and textures come from the media tree, as in a game.
+        Bench::MediaResources& resources = Bench::processMediaResources(PELORIN_MEDIA_ROOT, "renderstage-bench");
         if (Bench::headlessRenderer(BackBufferSize, BackBufferSize) == nullptr || !resources.loadEnginePrograms())
             return false;
         Singleton<Root>::create();
