@@ -14,13 +14,10 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowFactory.h"
 #include "engine/guiwindow/GUIWindowManager.h"
-#include "engine/scene/CameraManager.h"
 #include "engine/texture/Texture.h"
 
 #include "bench/support/DevicePageTexture.h"
 #include "bench/support/GUIDrawSetUp.h"
-#include "bench/support/HeadlessRenderer.h"
-#include "bench/support/MediaResources.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -72,12 +69,9 @@ class ButtonGrid
 {
 public:
     explicit ButtonGrid(bool buttons)
-        : m_media(Bench::processMediaResources(PELORIN_MEDIA_ROOT, "guibuttondraw"))
+        : m_media(PELORIN_MEDIA_ROOT, "guibuttondraw")
     {
-        // The GUI's files and programs come from the media tree, as in a game.
-        GLES2Renderer* renderer = Bench::headlessRenderer();
-        m_media.loadEnginePrograms();
-        Singleton<CameraManager>::create();
+        GLES2Renderer* renderer = m_media.renderer();
         m_pRender = Singleton<GUIRenderManager>::create(std::int32_t(ScreenWidth), std::int32_t(ScreenHeight));
         m_pWhite = Bench::whiteMaterialImageset(renderer);
         Singleton<GUIGlyphAtlas>::create();
@@ -122,7 +116,6 @@ public:
         GUIImagesetManager::Instance()->handleImagesetRelease();
         Singleton<GUIImagesetManager>::destroy();
         Singleton<GUIRenderManager>::destroy();
-        Singleton<CameraManager>::destroy();
         if (m_pWhite != nullptr)
             m_pWhite->release();
     }
@@ -130,7 +123,7 @@ public:
     std::size_t frame() { return Bench::queuedFrame(*m_pRoot, *m_pRender); }
 
 private:
-    Bench::MediaResources& m_media;
+    Bench::GUIDrawMedia m_media;
     Bench::DevicePageTextureManager m_glyphPages;
     GUIRenderManager* m_pRender = nullptr;
     Texture* m_pWhite = nullptr;
