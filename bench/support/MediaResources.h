@@ -13,18 +13,22 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 namespace Bench
 {
 // What a game's engine root sets up over the media tree before its renderer: the tree as the
 // engine's folder, the locations of its "resource.cfg" in the resource groups, the file lookup
-// over them and the image codecs; the game folder and cache in a scratch folder of their own.
+// over them and the image codecs; the game folder and cache in a scratch folder of the process.
 // Current from construction on.
 class MediaResources : public ZEPH::ResourceRootPaths
 {
 public:
     MediaResources(const std::string& mediaRoot, const std::string& benchName)
         : m_root(mediaRoot + "/"),
-          m_game((std::filesystem::temp_directory_path() / ("pelorin-media-" + benchName)).string())
+          m_game((std::filesystem::temp_directory_path() /
+                  ("pelorin-media-" + benchName + "-" + std::to_string(::getpid())))
+                     .string())
     {
         std::filesystem::create_directories(m_game + "/cache");
         ZEPH::ImageCodec::registerCodecs();
