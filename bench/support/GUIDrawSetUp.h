@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/support/HeadlessRenderer.h"
+#include "bench/support/MediaResources.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/guifont/GUIFontManager.h"
 #include "engine/guiimage/GUIImageset.h"
@@ -8,6 +10,7 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/image/PixelFormat.h"
+#include "engine/scene/CameraManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 
@@ -19,6 +22,29 @@
 
 namespace Bench
 {
+// What a game has made before its GUI draws: the media tree's files and the engine's programs
+// for the process's renderer, and a camera manager, which goes with this.
+class GUIDrawMedia
+{
+public:
+    GUIDrawMedia(const std::string& mediaRoot, const std::string& benchName)
+        : m_media(processMediaResources(mediaRoot, benchName)), m_pRenderer(headlessRenderer())
+    {
+        m_media.loadEnginePrograms();
+        ZEPH::Singleton<ZEPH::CameraManager>::create();
+    }
+    ~GUIDrawMedia() { ZEPH::Singleton<ZEPH::CameraManager>::destroy(); }
+    GUIDrawMedia(const GUIDrawMedia&) = delete;
+    GUIDrawMedia& operator=(const GUIDrawMedia&) = delete;
+
+    // Null without an EGL context.
+    ZEPH::GLES2Renderer* renderer() const { return m_pRenderer; }
+
+private:
+    MediaResources& m_media;
+    ZEPH::GLES2Renderer* m_pRenderer;
+};
+
 // The material imageset loaded into a new imageset manager, drawn from a 2 x 2 white texture of
 // the renderer when there is one. Gives that texture with a reference of the caller's (the
 // queue's records take and give back references of their own), or null without a renderer.

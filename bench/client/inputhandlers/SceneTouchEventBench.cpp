@@ -5,6 +5,7 @@
 // error handler as a caller that reports script errors makes them. The paired runs time both in
 // every iteration; "ratio" is our time over the direct calls' (the target is at most 1.3).
 
+#include "bench/support/GameScriptEngine.h"
 #include "client/app/InputDispatch.h"
 #include "client/entity/EntityClient.h"
 #include "client/input/InputStateRecorder.h"
@@ -52,7 +53,7 @@ void BM_SceneTouchMovesIntoPlayerEvent(benchmark::State& state)
     ZEPH::Singleton<ZEPH::TouchManager>::create();
     Quadron* quadron = ZEPH::Singleton<Quadron>::create(20.0f);
     quadron->init();
-    quadron->initWorld("main", nullptr);
+    quadron->initWorld("main", Bench::gameScriptEngine("entity_event"));
     lua_State* L = quadron->world->getScriptEngine()->getState();
     if (!BindingsTest::registerInstanceWriter(L, quadron->world).empty() ||
         luaL_dostring(L, "moves = 0\n"

@@ -8,6 +8,7 @@
 #include "engine/math/Frustum.h"
 #include "engine/scene/Camera.h"
 #include "logic/csg/CSGShape.h"
+#include "logic/messagequeue/MessageQueue.h"
 
 #include "bench/support/RatioReporter.h"
 
@@ -80,6 +81,9 @@ struct BenchScene
     {
         QUADRON::BasePart::registerClass();
         QUADRON::CSGShape::registerClass();
+        // The parts defer their material updates to the message queue a game's world installs.
+        if (QUADRON::MessageQueue::getGlobal() == nullptr)
+            QUADRON::MessageQueue::install(std::make_unique<QUADRON::MessageQueue>());
         camera.setPosition(ZEPH::Vector3(0, 0, 0));
         camera.setDirection(ZEPH::Vector3(0, 0, -1));
         if (layout == Layout::Scattered)
@@ -127,6 +131,8 @@ struct BenchScene
                         &drawable);
         }
         dbvt.optimizeTopDown();
+        // Delivered as the world's next tick would.
+        QUADRON::MessageQueue::getGlobal()->flush();
         for (int i = 0; i < 6; ++i)
         {
             const ZEPH::Plane& plane = frustum.planes[i];

@@ -17,6 +17,7 @@
 #include "logic/world/WorldTickClock.h"
 
 #include "bench/engine/script/PairedRuns.h"
+#include "bench/support/GameScriptEngine.h"
 #include "tests/client/blockrender/StageHookRenderWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +44,7 @@ struct QuadronBenchWorld
         };
         quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
         quadron->init();
-        quadron->initWorld("", nullptr);
+        quadron->initWorld("", Bench::gameScriptEngine());
         auto clock = std::make_unique<QUADRON::WorldTickClock>([this] { return nowMs; }, 1000);
         nowMs = QUADRON::WorldTickClock::TickMs; // its start lies one step back: at 0
         clock->start();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/support/GameScriptEngine.h"
 #include "client/entity/EntityClient.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
@@ -38,7 +39,7 @@ struct QuadronWorld
         QUADRON::BasePart::registerClass();
         quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
         quadron->init();
-        quadron->initWorld("", nullptr);
+        quadron->initWorld("", Bench::gameScriptEngine("part_operation_event"));
     }
 
     ~QuadronWorld()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/support/BenchRootPaths.h"
+#include "tests/engine/actor/FaceTestSupport.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
 
 #include "engine/actor/ActorManager.h"
@@ -97,6 +98,7 @@ public:
             ZEPH::Singleton<ZEPH::MeshManager>::destroy();
             ZEPH::Singleton<ZEPH::AnimManager>::destroy();
             ZEPH::Singleton<ZEPH::SkeletonManager>::destroy();
+            m_textures.reset();
             m_files.reset();
             m_roots.reset();
             ZEPH::Singleton<ZEPH::Root>::destroy();
@@ -121,10 +123,19 @@ public:
         return *m_pManager;
     }
 
+    // Once started: the textures the game's meshes name load from the folder without a device
+    // (the frames draw nothing), and each actor draws its own parts rather than one merged body.
+    void loadTexturesWithoutDevice()
+    {
+        m_textures.emplace();
+        ZEPH::Root::Instance()->getClientSettings().actorMergeRender = false;
+    }
+
 private:
     std::filesystem::path m_folder;
     std::optional<BenchRootPaths> m_roots;
     std::optional<ZEPH::FileResourceManager> m_files;
+    std::optional<HostFaceTextureManager> m_textures;
     ZEPH::ActorManager* m_pManager = nullptr;
 };
 }

@@ -53,17 +53,21 @@ void GetBoundingBoxOfDressedActorsVersusAPlainMerge(benchmark::State& state)
     Bench::ActorBenchWorld world("pelorin-bench-actor-bounds");
     const std::vector<std::uint8_t> skeleton = AnimationStreamBytes::kThreeBoneSkeleton;
     writeBenchFile(world.folder() / "figure.skel", std::string(skeleton.begin(), skeleton.end()));
+    // A game's skins and meshes name their textures.
     ZEPH::MeshRecord record;
     record.palette = {0, 1, 2};
-    record.texture.clear();
+    record.texture = "coat.png";
     writeBenchFile(world.folder() / "coat.skin", ZEPH::meshStream(3, {record}, true));
     ZEPH::MeshRecord plain;
-    plain.texture.clear();
+    plain.texture = "cloth.png";
     for (const char* mesh : {"a.mesh", "b.mesh", "c.mesh", "d.mesh"})
         writeBenchFile(world.folder() / mesh, ZEPH::meshStream(2, {plain}));
+    for (const char* texture : {"coat.png", "cloth.png"})
+        writeBenchFile(world.folder() / texture, "texture");
     std::ofstream(world.folder() / "dressed.actor") << kDressedTemplate;
 
     ZEPH::ActorManager& manager = world.start();
+    world.loadTexturesWithoutDevice();
     ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("dressed.actor", true);
     std::vector<ZEPH::ActorObject*> actors;
     std::vector<std::vector<ZEPH::ModelEntity*>> entities;

@@ -56,11 +56,12 @@ void UpdateOfUnchangedFacesVersusAPlainLoop(benchmark::State& state)
     Bench::ActorBenchWorld world("pelorin-bench-actor-face");
     const std::vector<std::uint8_t> skeleton = AnimationStreamBytes::kThreeBoneSkeleton;
     Bench::writeBenchFile(world.folder() / "figure.skel", std::string(skeleton.begin(), skeleton.end()));
+    // A game's mesh names its texture.
     ZEPH::MeshRecord plain;
-    plain.texture.clear();
+    plain.texture = "face.png";
     Bench::writeBenchFile(world.folder() / "face.mesh", ZEPH::meshStream(2, {plain}));
     std::ofstream(world.folder() / "face.actor") << kFaceTemplate;
-    for (const char* name : {"eye.png", "mouth.png", "blush.png", "mark.png"})
+    for (const char* name : {"face.png", "eye.png", "mouth.png", "blush.png", "mark.png"})
         Bench::writeBenchFile(world.folder() / name, "texture");
 
     ZEPH::ActorManager& manager = world.start();

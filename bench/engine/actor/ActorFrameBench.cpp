@@ -55,11 +55,13 @@ void writeFigure(const std::filesystem::path& folder)
     }
     const std::vector<std::uint8_t> animation = AnimationStreamBytes::animationBytes(1, 30, frames, kBones);
     Bench::writeBenchFile(folder / "walk.anim", std::string(animation.begin(), animation.end()));
+    // A game's skin names its texture.
     ZEPH::MeshRecord skin;
-    skin.texture.clear();
+    skin.texture = "suit.png";
     for (std::uint32_t i = 0; i < kBones; ++i)
         skin.palette.push_back(i);
     Bench::writeBenchFile(folder / "suit.skin", ZEPH::meshStream(3, {skin}, true));
+    Bench::writeBenchFile(folder / "suit.png", "texture");
     std::ofstream(folder / "walker.actor") << kTemplate;
 }
 
@@ -79,6 +81,7 @@ public:
     {
         writeFigure(m_world.folder());
         ZEPH::ActorManager& manager = m_world.start();
+        m_world.loadTexturesWithoutDevice();
         ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("walker.actor", true);
         Bench::aimAtCrowd(m_camera);
         for (int i = 0; i < kActors; ++i)

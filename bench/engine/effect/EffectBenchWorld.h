@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/MediaResources.h"
 #include "engine/effect/EffectKeyFrame.h"
 #include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectSystem.h"
@@ -55,6 +56,14 @@ inline bool effectRendererReady()
     if (EffectSystemManager::Instance() == nullptr)
         Singleton<EffectSystemManager>::create()->initRenderer();
     return true;
+}
+
+// The same over the media tree a game reads, set up before the renderer: the layers' textures
+// and the engine's programs.
+inline bool effectRendererReadyOverMedia(const char* mediaRoot)
+{
+    static MediaResources media(mediaRoot, "effect-bench");
+    return headlessRenderer() != nullptr && media.loadEnginePrograms() && effectRendererReady();
 }
 
 // Effects under one placed node, seen by one camera, each started and one step in.

@@ -34,7 +34,7 @@ using BillBoardWorld = Bench::EffectBenchWorld;
 BillBoardWorld* billBoardWorld()
 {
     static BillBoardWorld* world = []() -> BillBoardWorld* {
-        if (!Bench::effectRendererReady())
+        if (!Bench::effectRendererReadyOverMedia(PELORIN_MEDIA_ROOT))
             return nullptr;
         auto* made = new BillBoardWorld;
         for (const auto& [type, count] : {std::pair{1u, k2DEffects}, std::pair{2u, k3DEffects}})
@@ -146,7 +146,7 @@ void BillBoardFrameVersusPlainLoop(benchmark::State& state)
     BillBoardWorld* world = billBoardWorld();
     if (world == nullptr)
     {
-        state.SkipWithError("no EGL context");
+        state.SkipWithError("no EGL context or no engine programs");
         return;
     }
     if (!everyLayerQueues(*world))

@@ -4,8 +4,8 @@
 // one buffer and draws each texture once. Target: at most 1.5. The small list holds 1,024
 // renderables, so a frame has at most 1,024 small quads (the rest find the list empty). The
 // small quads keep the hand-out distance, so each texture's quads form one run.
-#include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/MediaResources.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/effect/EffectRenderable.h"
 #include "engine/effect/EffectSystemManager.h"
@@ -37,19 +37,21 @@ constexpr std::uint32_t kBigQuads = 200;
 struct EffectWorld
 {
     GLES2Renderer* renderer = nullptr;
-    std::unique_ptr<Bench::EngineShaderFolder> shaders;
+    std::unique_ptr<Bench::MediaResources> media;
     std::vector<std::unique_ptr<Texture>> textures;
 };
 
 EffectWorld* effectWorld()
 {
     static EffectWorld* world = [] {
+        // The effects' programs and noise texture come from the media tree, as in a game.
+        auto media = std::make_unique<Bench::MediaResources>(PELORIN_MEDIA_ROOT, "effect-draw-bench");
         GLES2Renderer* renderer = Bench::headlessRenderer(256, 256);
-        if (renderer == nullptr)
+        if (renderer == nullptr || !media->loadEnginePrograms())
             return static_cast<EffectWorld*>(nullptr);
         auto* made = new EffectWorld;
         made->renderer = renderer;
-        made->shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "effect-draw-bench");
+        made->media = std::move(media);
         for (int i = 0; i < kTextures; ++i)
         {
             Buffer pixel(4);

@@ -34,7 +34,7 @@ using MeshWorld = Bench::EffectBenchWorld;
 
 MeshWorld* meshWorld(std::uint32_t type, int layers)
 {
-    if (!Bench::effectRendererReady())
+    if (!Bench::effectRendererReadyOverMedia(PELORIN_MEDIA_ROOT))
         return nullptr;
     auto* made = new MeshWorld;
     made->addEffects(Bench::effectFile(type, kLayersPerEffect,

@@ -4,6 +4,7 @@
 // and motion. Quads: the camera-facing quads of 100 emitters of 500 live particles against a loop
 // writing the same corners, colours, texture corners and indices into one array. Target for
 // both ratios: at most 1.5.
+#include "bench/engine/effect/EffectBenchWorld.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/effect/EffectColorChange.h"
@@ -277,13 +278,11 @@ struct PlainQuads
 
 void QuadsVersusPlainLoop(benchmark::State& state)
 {
-    if (Bench::headlessRenderer() == nullptr)
+    if (!Bench::effectRendererReadyOverMedia(PELORIN_MEDIA_ROOT))
     {
-        state.SkipWithError("no headless renderer");
+        state.SkipWithError("no headless renderer or no engine programs");
         return;
     }
-    if (EffectSystemManager::Instance() == nullptr)
-        Singleton<EffectSystemManager>::create()->initRenderer();
     static const std::unique_ptr<Emitters> emitters = makeEmitters(true, "500", "1000", false);
     std::size_t quads = 0;
     for (const auto& layer : emitters->layers)

@@ -31,7 +31,7 @@ constexpr std::uint32_t kStripSegments = 20;
 std::unique_ptr<Bench::EffectBenchWorld> stripWorld(std::uint32_t type, int layers,
                                                     const std::vector<std::pair<const char*, const char*>>& properties)
 {
-    if (!Bench::effectRendererReady())
+    if (!Bench::effectRendererReadyOverMedia(PELORIN_MEDIA_ROOT))
         return nullptr;
     auto world = std::make_unique<Bench::EffectBenchWorld>();
     const int perEffect = std::min(layers, kStripLayersPerEffect);

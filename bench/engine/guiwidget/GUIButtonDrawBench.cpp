@@ -14,13 +14,10 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowFactory.h"
 #include "engine/guiwindow/GUIWindowManager.h"
-#include "engine/resource/FileResourceManager.h"
 #include "engine/texture/Texture.h"
 
-#include "bench/support/BenchRootPaths.h"
 #include "bench/support/DevicePageTexture.h"
 #include "bench/support/GUIDrawSetUp.h"
-#include "bench/support/HeadlessRenderer.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -72,14 +69,13 @@ class ButtonGrid
 {
 public:
     explicit ButtonGrid(bool buttons)
-        : m_roots(String(PELORIN_MEDIA_GUI))
-        , m_files("guibuttondraw")
+        : m_media(PELORIN_MEDIA_ROOT, "guibuttondraw")
     {
-        GLES2Renderer* renderer = Bench::headlessRenderer();
+        GLES2Renderer* renderer = m_media.renderer();
         m_pRender = Singleton<GUIRenderManager>::create(std::int32_t(ScreenWidth), std::int32_t(ScreenHeight));
         m_pWhite = Bench::whiteMaterialImageset(renderer);
         Singleton<GUIGlyphAtlas>::create();
-        Bench::createBenchFont(PELORIN_MEDIA_GUI);
+        Bench::createBenchFont(PELORIN_MEDIA_ROOT "/Media/GUI");
 
         registerWidgetTypes();
         GUIWindowFactory& factory = GUIWindowFactory::Instance();
@@ -127,8 +123,7 @@ public:
     std::size_t frame() { return Bench::queuedFrame(*m_pRoot, *m_pRender); }
 
 private:
-    Bench::BenchRootPaths m_roots;
-    FileResourceManager m_files;
+    Bench::GUIDrawMedia m_media;
     Bench::DevicePageTextureManager m_glyphPages;
     GUIRenderManager* m_pRender = nullptr;
     Texture* m_pWhite = nullptr;

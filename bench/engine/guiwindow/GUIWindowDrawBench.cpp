@@ -8,12 +8,9 @@
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
-#include "engine/resource/FileResourceManager.h"
 #include "engine/texture/Texture.h"
 
-#include "bench/support/BenchRootPaths.h"
 #include "bench/support/GUIDrawSetUp.h"
-#include "bench/support/HeadlessRenderer.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -43,13 +40,12 @@ class WindowTree
 {
 public:
     WindowTree()
-        : m_roots(String(PELORIN_MEDIA_GUI))
-        , m_files("guiwindowdraw")
+        : m_media(PELORIN_MEDIA_ROOT, "guiwindowdraw")
     {
-        GLES2Renderer* renderer = Bench::headlessRenderer();
+        GLES2Renderer* renderer = m_media.renderer();
         m_pRender = Singleton<GUIRenderManager>::create(std::int32_t(ScreenWidth), std::int32_t(ScreenHeight));
         m_pWhite = Bench::whiteMaterialImageset(renderer);
-        Bench::createBenchFont(PELORIN_MEDIA_GUI);
+        Bench::createBenchFont(PELORIN_MEDIA_ROOT "/Media/GUI");
 
         GUIWindowManager* windows = Singleton<GUIWindowManager>::create();
         m_pRoot = windows->CreateGUIWindow(GUIWindowTypes::DefaultWindow, "root");
@@ -84,8 +80,7 @@ public:
     std::size_t frame() { return Bench::queuedFrame(*m_pRoot, *m_pRender); }
 
 private:
-    Bench::BenchRootPaths m_roots;
-    FileResourceManager m_files;
+    Bench::GUIDrawMedia m_media;
     GUIRenderManager* m_pRender = nullptr;
     Texture* m_pWhite = nullptr;
     GUIWindow* m_pRoot = nullptr;

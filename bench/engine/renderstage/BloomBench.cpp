@@ -3,8 +3,8 @@
 // full-screen copies of the same frame timed the same way. Target: at most 1.0. The second pair
 // times a repeated request of the Gaussian filter (answered from its cache) against computing the
 // filter afresh. Target: at most 0.05.
-#include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/MediaResources.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/debug/GPUTimeObject.h"
 #include "engine/rendercore/RenderTargetIds.h"
@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 
 namespace
@@ -34,18 +35,20 @@ struct BloomBench
 {
     SceneManager* scene = nullptr;
     RenderStageManager* stages = nullptr;
-    std::unique_ptr<Bench::EngineShaderFolder> shaders;
     std::unique_ptr<GPUTimeObject> timer;
 
     bool make()
     {
+        // The stages' programs and textures come from the media tree, as in a game.
+        Bench::MediaResources& resources = Bench::processMediaResources(PELORIN_MEDIA_ROOT, "bloom-bench");
         GLES2Renderer* renderer = Bench::headlessRenderer(FrameWidth, FrameHeight);
-        if (renderer == nullptr)
+        if (renderer == nullptr || !resources.loadEnginePrograms())
             return false;
         Root* root = Singleton<Root>::create();
-        Bench::writeRenderQueueDefinition("bloom-bench",
-                                          "{\"RenderQueueGroup\": {\"RenderQueue\": [{\"name\": \"Scene\"}, {\"name\": \"Bloom\"}]}}");
-        shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "bloom-bench");
+        // The root has no folders of its own here.
+        ResourceRootPaths::setCurrent(&resources);
+        std::ofstream(resources.gameFolder() + "/RenderQueueDefine.json")
+            << "{\"RenderQueueGroup\": {\"RenderQueue\": [{\"name\": \"Scene\"}, {\"name\": \"Bloom\"}]}}";
         scene = Singleton<SceneManager>::create();
         scene->initRenderQueueGroup();
         RenderSwitches& switches = root->getRenderSettings().switches();
@@ -90,7 +93,6 @@ struct BloomBench
             scene->shutdown();
         Singleton<SceneManager>::destroy();
         Singleton<CameraManager>::destroy();
-        shaders.reset();
         Singleton<Root>::destroy();
     }
 };

@@ -2,8 +2,8 @@
 // time-elapsed query, against one plain full-screen copy of the same frame timed the same way.
 // Targets: a single-draw pass (its draw plus the copy back) at most 2.0, the anti-aliasing at
 // most 3.0, the diffusion at most 2.5, and four active script materials at most 5.0.
-#include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/MediaResources.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/debug/GPUTimeObject.h"
 #include "engine/rendercore/RenderTargetIds.h"
@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <functional>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -35,18 +36,20 @@ struct PostProcessBench
     SceneManager* scene = nullptr;
     RenderStageManager* stages = nullptr;
     PostProcessRenderStage* post = nullptr;
-    std::unique_ptr<Bench::EngineShaderFolder> shaders;
     std::unique_ptr<GPUTimeObject> timer;
 
     bool make()
     {
+        // The stages' programs and textures come from the media tree, as in a game.
+        Bench::MediaResources& resources = Bench::processMediaResources(PELORIN_MEDIA_ROOT, "post-process-bench");
         GLES2Renderer* renderer = Bench::headlessRenderer(FrameWidth, FrameHeight);
-        if (renderer == nullptr)
+        if (renderer == nullptr || !resources.loadEnginePrograms())
             return false;
         Root* root = Singleton<Root>::create();
-        Bench::writeRenderQueueDefinition("post-process-bench",
-                                          "{\"RenderQueueGroup\": {\"RenderQueue\": [{\"name\": \"Scene\"}, {\"name\": \"Bloom\"}]}}");
-        shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "post-process-bench");
+        // The root has no folders of its own here.
+        ResourceRootPaths::setCurrent(&resources);
+        std::ofstream(resources.gameFolder() + "/RenderQueueDefine.json")
+            << "{\"RenderQueueGroup\": {\"RenderQueue\": [{\"name\": \"Scene\"}, {\"name\": \"Bloom\"}]}}";
         scene = Singleton<SceneManager>::create();
         scene->initRenderQueueGroup();
         stages = Singleton<RenderStageManager>::create();
@@ -93,7 +96,6 @@ struct PostProcessBench
             scene->shutdown();
         Singleton<SceneManager>::destroy();
         Singleton<CameraManager>::destroy();
-        shaders.reset();
         Singleton<Root>::destroy();
     }
 };
@@ -139,6 +141,8 @@ void FourScriptMaterialsVersusOneCopy(benchmark::State& state)
                 PostProcessRenderStage::GameMatHelper::addMaterial(name, "TopBottomCover", "ScnSamp",
                                                                    "CoverColor height");
                 PostProcessRenderStage::GameMatHelper::activateMaterial(name, true);
+                // A script gives each of its parameters its value, and so its type.
+                _setParam<Vector4>(name, "CoverColor", Vector4(0.0f, 0.0f, 0.0f, 1.0f));
             }
             _setParam<float>("D", "height", 0.1f);
         },

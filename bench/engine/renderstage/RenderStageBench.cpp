@@ -6,8 +6,8 @@
 // must copy the scene colour over the whole back buffer. Target: at most 1.15. The second
 // benchmark counts the heap allocations (operator new) of a frame with CPU timing on, after a
 // first frame that stores the labels: target 0.
-#include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/MediaResources.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/TimeStamp.h"
@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <new>
 
@@ -69,17 +70,19 @@ struct StageBench
 {
     SceneManager* scene = nullptr;
     RenderStageManager* stages = nullptr;
-    std::unique_ptr<Bench::EngineShaderFolder> shaders;
 
     bool make()
     {
-        if (Bench::headlessRenderer(BackBufferSize, BackBufferSize) == nullptr)
+        // The stages' programs and textures come from the media tree, as in a game.
+        Bench::MediaResources& resources = Bench::processMediaResources(PELORIN_MEDIA_ROOT, "renderstage-bench");
+        if (Bench::headlessRenderer(BackBufferSize, BackBufferSize) == nullptr || !resources.loadEnginePrograms())
             return false;
         Singleton<Root>::create();
-        Bench::writeRenderQueueDefinition(
-            "renderstage-bench", "{\"RenderQueueGroup\": {\"RenderQueue\": [{\"name\": \"Background\"}, {\"name\": \"Scene\"}, "
-                                 "{\"name\": \"Effect\"}, {\"name\": \"FPV\"}, {\"name\": \"UI\"}]}}");
-        shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "renderstage-bench");
+        // The root has no folders of its own here.
+        ResourceRootPaths::setCurrent(&resources);
+        std::ofstream(resources.gameFolder() + "/RenderQueueDefine.json")
+            << "{\"RenderQueueGroup\": {\"RenderQueue\": [{\"name\": \"Background\"}, {\"name\": \"Scene\"}, "
+               "{\"name\": \"Effect\"}, {\"name\": \"FPV\"}, {\"name\": \"UI\"}]}}";
         scene = Singleton<SceneManager>::create();
         scene->initRenderQueueGroup();
         stages = Singleton<RenderStageManager>::create();
@@ -149,7 +152,6 @@ struct StageBench
             scene->shutdown();
         Singleton<SceneManager>::destroy();
         Singleton<CameraManager>::destroy();
-        shaders.reset();
         Singleton<Root>::destroy();
     }
 };

@@ -1,8 +1,8 @@
 // The terrain's pass over 64 visible batches whose geometry is already taken, against a loop
 // that tests the same boxes against the same frustum and queues the same renderables; target
 // at most 1.2. On a Mesa surfaceless context, so that the renderables hold real buffers.
-#include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/MediaResources.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraFrustum.h"
@@ -41,12 +41,13 @@ std::unique_ptr<Terrain> flatTerrain()
 
 void QueueForRenderVersusCullAndQueueLoop(benchmark::State& state)
 {
-    if (Bench::headlessRenderer() == nullptr)
+    // The terrain's programs and default textures come from the media tree, as in a game.
+    static Bench::MediaResources media(PELORIN_MEDIA_ROOT, "terrainrender-bench");
+    if (Bench::headlessRenderer() == nullptr || !media.loadEnginePrograms())
     {
-        state.SkipWithError("no EGL display (Mesa's surfaceless platform)");
+        state.SkipWithError("no EGL display (Mesa's surfaceless platform) or no engine programs");
         return;
     }
-    static Bench::EngineShaderFolder shaders(PELORIN_ENGINE_SHADERS, "terrainrender-bench");
     std::unique_ptr<Terrain> terrain = flatTerrain();
     Camera& camera = *Camera::getActiveCamera();
     const float middle = float(kSide * kBatchSize) / 2.0f;

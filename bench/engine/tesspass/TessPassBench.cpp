@@ -172,6 +172,11 @@ void StandardPassVersusRawGL(benchmark::State& state)
         pass.addRenderable(&renderables[i]);
     }
 
+    renderer.setInRender(true);
+    // The first render links the program; the measured ones find it ready.
+    pass.render(0, &Matrix4::IDENTITY);
+    glFinish();
+    // The raw loop reads its locations from the linked program.
     const GLuint handle = static_cast<GLES2ShaderProgram*>(program)->getGLHandle();
     const std::vector<RawAttribute> attributes = {
         {glGetAttribLocation(handle, "inPosition"), 3, GL_FLOAT, GL_FALSE, 0},
@@ -180,10 +185,6 @@ void StandardPassVersusRawGL(benchmark::State& state)
     };
     const GLint matWVP = glGetUniformLocation(handle, "matWVP");
 
-    renderer.setInRender(true);
-    // The first render links the program; the measured ones find it ready.
-    pass.render(0, &Matrix4::IDENTITY);
-    glFinish();
     Bench::timeSideBySide(
         state, 1, [&pass](int) { pass.render(0, &Matrix4::IDENTITY); },
         [&](int) {
@@ -254,6 +255,11 @@ void SkinnedPassVersusRawGL(benchmark::State& state)
         pass.addRenderable(&renderable);
     }
 
+    renderer.setInRender(true);
+    // The first render links the program; the measured ones find it ready.
+    pass.render(0, &Matrix4::IDENTITY);
+    glFinish();
+    // The raw loop reads its locations from the linked program.
     const GLuint handle = static_cast<GLES2ShaderProgram*>(program)->getGLHandle();
     const std::vector<RawAttribute> attributes = {
         {glGetAttribLocation(handle, "inPosition"), 3, GL_FLOAT, GL_FALSE, 0},
@@ -268,10 +274,6 @@ void SkinnedPassVersusRawGL(benchmark::State& state)
     const GLint boneRows = glGetUniformLocation(handle, "boneMatRows");
     const GLint brightness = glGetUniformLocation(handle, "brightness");
 
-    renderer.setInRender(true);
-    // The first render links the program; the measured ones find it ready.
-    pass.render(0, &Matrix4::IDENTITY);
-    glFinish();
     Bench::timeSideBySide(
         state, 1, [&pass](int) { pass.render(0, &Matrix4::IDENTITY); },
         [&](int) {

@@ -12,6 +12,7 @@
 #include "tests/logic/instance/PlainSceneManager.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <lua.hpp>
 
 #include <memory>
 #include <vector>
@@ -38,6 +39,8 @@ struct OurParts
         registerKind();
         world = std::make_unique<QUADRON::World>("bench");
         world->setSceneManager(&sceneManager);
+        // The world tells scripts the game is released when it goes.
+        luaL_dostring(world->getLuaState(), "function release_game() end");
         map = std::make_unique<QUADRON::MapInstance>(1, world.get());
         scene = map->obtainScene();
     }

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <lua.hpp>
 
 #include <memory>
 #include <vector>
@@ -54,6 +55,8 @@ struct PartScene
         QUADRON::VehicleControl::registerLuaClass();
         world = std::make_unique<QUADRON::World>("bench");
         world->setSceneManager(&sceneManager);
+        // The world tells scripts the game is released when it goes.
+        luaL_dostring(world->getLuaState(), "function release_game() end");
         map = std::make_unique<QUADRON::MapInstance>(1, world.get());
         scene = map->obtainScene();
     }

@@ -54,6 +54,8 @@ struct BulletFloor
         world->setSceneManager(sceneManager.get());
         world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManager>(world.get()));
         lua_State* L = world->getLuaState();
+        // The world tells scripts the game is released when it goes.
+        luaL_dostring(L, "function release_game() end");
         luaL_dostring(L, "return {}");
         world->getBlockConfigManager()->loadBlockConfig(L, 1, -1, false);
         lua_settop(L, 0);

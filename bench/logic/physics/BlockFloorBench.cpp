@@ -42,6 +42,8 @@ struct BlockWorld
         world = std::make_unique<QUADRON::World>("bench");
         world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManager>(world.get()));
         lua_State* L = world->getLuaState();
+        // The world tells scripts the game is released when it goes.
+        luaL_dostring(L, "function release_game() end");
         luaL_dostring(L, "return {}");
         world->getBlockConfigManager()->loadBlockConfig(L, 1, -1, false);
         lua_settop(L, 0);

@@ -2,7 +2,9 @@
 // planes, sun and moon, no sunrise glow, the poison circle, an empty object pass and the frame
 // end, against a hand-written pass that does the same sky arithmetic and node writes on plain
 // scene nodes. Target: at most 0.1 ms a frame on one core.
+#include "bench/support/GameScriptEngine.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/MediaResources.h"
 #include "bench/support/RatioReporter.h"
 #include "client/render/global/RenderGlobal.h"
 #include "client/world/Quadron.h"
@@ -25,15 +27,18 @@ constexpr float Partial = 0.5f;
 // render global draws into.
 struct SkyScene
 {
-    SkyScene()
+    explicit SkyScene(Bench::MediaResources& media)
     {
         root = ZEPH::Root::create();
+        // The root has no folders of its own here: the sky's programs and textures come from the
+        // media tree, as in a game.
+        ZEPH::ResourceRootPaths::setCurrent(&media);
         ZEPH::Singleton<ZEPH::SceneManager>::create();
         ZEPH::Singleton<ZEPH::TessManager>::create();
         quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
         quadron->worldName = "bench";
         quadron->init();
-        quadron->initWorld("", nullptr);
+        quadron->initWorld("", Bench::gameScriptEngine());
         quadron->world->setWorldTime(6000.0);
         quadron->setViewerPosNow(ZEPH::Vector3(8.5f, 70.5f, -3.25f));
         global = std::make_unique<QUADRON::RenderGlobal>(quadron);
@@ -98,12 +103,14 @@ struct SkyScene
 
 SkyScene* skyScene(benchmark::State& state)
 {
-    if (Bench::headlessRenderer() == nullptr)
+    // Made before the renderer, as a game's root sets its resources up first.
+    static Bench::MediaResources media(PELORIN_MEDIA_ROOT, "render-global-bench");
+    if (Bench::headlessRenderer() == nullptr || !media.loadEnginePrograms())
     {
-        state.SkipWithError("no EGL context");
+        state.SkipWithError("no EGL context or no engine programs");
         return nullptr;
     }
-    static SkyScene scene;
+    static SkyScene scene(media);
     return &scene;
 }
 

@@ -12,6 +12,8 @@
 #include "tests/logic/instance/PlainSceneManager.h"
 #include "tests/logic/voxel/meshers/SurfaceNetsFields.h"
 
+#include <lua.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,6 +35,8 @@ struct EditorTerrainBenchWorld
         std::filesystem::create_directories(folder / "cache");
         world = std::make_unique<QUADRON::World>("bench");
         world->setSceneManager(&sceneManager);
+        // The world tells scripts the game is released when it goes.
+        luaL_dostring(world->getLuaState(), "function release_game() end");
         world->setEditor(true);
         server = std::make_unique<QUADRON::VoxelServer>(true);
         world->setVoxelServer(server.get());

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
+#include <lua.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -157,6 +158,8 @@ struct ColliderWorld
     {
         world = std::make_unique<QUADRON::World>("bench");
         world->setSceneManager(&sceneManager);
+        // The world tells scripts the game is released when it goes.
+        luaL_dostring(world->getLuaState(), "function release_game() end");
         map = std::make_unique<QUADRON::MapInstance>(1, world.get());
         scene = map->obtainScene();
     }

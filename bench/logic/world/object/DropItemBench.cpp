@@ -8,6 +8,7 @@
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
 #include <btBulletCollisionCommon.h>
 
 #include <memory>
@@ -39,6 +40,8 @@ void ours(benchmark::State& state)
     QUADRON::DropItem::registerLuaClass();
     ZEPH::WorldConfig::ReLoad();
     QUADRON::World world("bench");
+    // The world tells scripts the game is released when it goes.
+    luaL_dostring(world.getLuaState(), "function release_game() end");
     std::unique_ptr<PhysicsTest::BlockMap> map = ObjectBench::makeBlockFloorMap(world, kFloorSide);
     QUADRON::Scene scene(1, map.get(), &world);
     auto config = std::make_shared<QUADRON::DropItemConfig>();

@@ -11,6 +11,7 @@
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 #include "logic/world/bindings/EntityScriptClass.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
 #include "tests/logic/instance/PlainSceneManager.h"
 #include "tests/logic/world/object/BodyDrivenEntity.h"
 
@@ -92,8 +93,10 @@ public:
         QUADRON::DynamicPlayerMove::registerClass();
         ZEPH::WorldConfig::ReLoad();
         ZEPH::GlobalProperty::create();
-        // The removal of the controllers at the end reports to scripts.
-        luaL_dostring(m_world.getLuaState(), "function mark_remove_instance() end");
+        // The removal of the controllers at the end reports to scripts, which a game's main script
+        // hands their instances through the instance writer it registers first.
+        BindingsTest::registerInstanceWriter(m_world.getLuaState(), &m_world);
+        luaL_dostring(m_world.getLuaState(), "function mark_remove_instance() end function release_game() end");
         m_pMap = ObjectBench::makeBlockFloorMap(m_world, kFloorSide);
         m_pScene = std::make_unique<QUADRON::Scene>(1, m_pMap.get(), &m_world);
     }

@@ -84,6 +84,8 @@ public:
         , L(m_world.getLuaState())
     {
         BindingsTest::registerInstanceWriter(L, &m_world);
+        // The world tells scripts the game is released when it goes.
+        luaL_dostring(L, "function release_game() end");
         m_pEntity = new BenchEntity(&m_world);
         m_nOurs = loadLoop(OursChunk, false);
         m_nHand = loadLoop(HandChunk, true);

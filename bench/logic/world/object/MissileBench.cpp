@@ -9,7 +9,9 @@
 #include "logic/world/Entity.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/Missile.h"
+#include "logic/world/PlayerMove.h"
 #include "logic/world/bindings/EntityScriptClass.h"
+#include "tests/logic/instance/PlainSceneManager.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <benchmark/benchmark.h>
@@ -57,8 +59,13 @@ void ours(benchmark::State& state)
 {
     QUADRON::Missile::registerLuaClass();
     QUADRON::registerEntityScriptClass();
+    // The entities' move controllers, as a game registers them.
+    QUADRON::PlayerMove::registerClass();
     ZEPH::WorldConfig::ReLoad();
     QUADRON::World world("bench");
+    // The entities' move controllers are destroyed through the scene manager when they leave.
+    InstanceTest::PlainSceneManager sceneManager;
+    world.setSceneManager(&sceneManager);
     std::unique_ptr<PhysicsTest::BlockMap> map = ObjectBench::makeBlockFloorMap(world, kFloorSide);
     QUADRON::Scene scene(1, map.get(), &world);
     lua_State* L = world.getLuaState();
@@ -66,7 +73,8 @@ void ours(benchmark::State& state)
     luaL_dostring(L, LogicBench::CachingInstanceWriter);
     LUA_REGISTER::registerInstanceWriter(L, -1, &world);
     lua_settop(L, 0);
-    luaL_dostring(L, "function missile_event(m, name) end");
+    luaL_dostring(L, "function missile_event(m, name) end function mark_remove_instance() end "
+                     "function release_game() end");
     std::vector<QUADRON::Object*> objects;
     const auto join = [&](QUADRON::Object* object, const ZEPH::Vector3& position) {
         object->setPosition(position);
@@ -115,6 +123,7 @@ void ours(benchmark::State& state)
     }
     state.counters["x"] = missiles.back()->getPosition().x;
     ObjectBench::leaveWorld(world, objects);
+    sceneManager.processRemoveList();
 }
 
 struct PlainHit

@@ -6,6 +6,7 @@
 #include "logic/world/World.h"
 
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
 
 #include <memory>
 #include <vector>
@@ -30,13 +31,19 @@ public:
 // Registered as in a game, before the world's script state is made.
 struct ObjectClassRegistered
 {
-    ObjectClassRegistered() { QUADRON::Object::registerLuaClass(); }
+    ObjectClassRegistered()
+    {
+        QUADRON::Object::registerLuaClass();
+        QUADRON::DropItem::registerLuaClass();
+    }
 };
 
 struct SphereMap : ObjectClassRegistered
 {
     SphereMap()
     {
+        // The world tells scripts the game is released when it goes.
+        luaL_dostring(world.getLuaState(), "function release_game() end");
         for (int i = 0; i < kObjects; ++i)
         {
             QUADRON::Object* object = i % 2 == 0 ? static_cast<QUADRON::Object*>(new PlainObject(&world, i + 1))

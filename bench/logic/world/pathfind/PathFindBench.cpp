@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
+#include <lua.hpp>
 
 #include <cstring>
 #include <memory>
@@ -39,6 +40,8 @@ struct BenchMap
     {
         ZEPH::WorldConfig::Load("{}");
         world = std::make_unique<QUADRON::World>("bench");
+        // The world tells scripts the game is released when it goes.
+        luaL_dostring(world->getLuaState(), "function release_game() end");
         map = std::make_unique<QUADRON::MapInstance>(1, world.get());
     }
     ~BenchMap()

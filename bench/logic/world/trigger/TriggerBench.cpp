@@ -24,7 +24,7 @@ public:
         : m_world("g1")
     {
         L = m_world.getLuaState();
-        luaL_dostring(L, "function handle_trigger() end");
+        luaL_dostring(L, "function handle_trigger() end function release_game() end");
         luaL_dostring(L, "local list = {} for i = 1, 10 do list[i] = {cType = 1, id = i} end"
                          " return {triggers = list}");
         m_table = QUADRON::Trigger::parseTriggers(QUADRON::ConfigTableReader(L, -1));

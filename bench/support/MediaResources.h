@@ -1,0 +1,91 @@
+#pragma once
+
+#include "engine/config/ConfigFile.h"
+#include "engine/image/ImageCodec.h"
+#include "engine/render/ShaderProgramManager.h"
+#include "engine/resource/ArchiveManager.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/resource/FileSystemArchiveFactory.h"
+#include "engine/resource/ResourceGroupManager.h"
+#include "engine/resource/ResourceRootPaths.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace Bench
+{
+// What a game's engine root sets up over the media tree before its renderer: the tree as the
+// engine's folder, the locations of its "resource.cfg" in the resource groups, the file lookup
+// over them and the image codecs; the game folder and cache in a scratch folder of the process.
+// Current from construction on.
+class MediaResources : public ZEPH::ResourceRootPaths
+{
+public:
+    MediaResources(const std::string& mediaRoot, const std::string& benchName)
+        : m_root(mediaRoot + "/"),
+          m_game((std::filesystem::temp_directory_path() /
+                  ("pelorin-media-" + benchName + "-" + std::to_string(::getpid())))
+                     .string())
+    {
+        std::filesystem::create_directories(m_game + "/cache");
+        ZEPH::ImageCodec::registerCodecs();
+        setCurrent(this);
+        m_archives.addArchiveFactory(&m_fileSystem);
+        m_pFiles = std::make_unique<ZEPH::FileResourceManager>(benchName.c_str());
+        ZEPH::ConfigFile config;
+        config.load((m_root + "resource.cfg").c_str(), "\t:=", true);
+        for (const ZEPH::ConfigFile::Section& section : config.getSections())
+        {
+            for (const auto& [type, location] : *section.settings)
+                m_groups.addResourceLocation(m_root.c_str(), location, type, section.name, 0);
+        }
+    }
+    ~MediaResources() override
+    {
+        m_pFiles.reset();
+        if (current() == this)
+            setCurrent(nullptr);
+        std::filesystem::remove_all(m_game);
+    }
+    MediaResources(const MediaResources&) = delete;
+    MediaResources& operator=(const MediaResources&) = delete;
+
+    // Read before the media tree, as a game's own files are.
+    const std::string& gameFolder() const { return m_game; }
+
+    // The engine's programs of the tree's "ShaderDefine.json" into the renderer's program manager,
+    // once: materials hold the programs of a first load, which a second one would replace.
+    bool loadEnginePrograms()
+    {
+        ZEPH::ShaderProgramManager* programs = ZEPH::ShaderProgramManager::current();
+        if (!m_bProgramsLoaded && programs != nullptr)
+            m_bProgramsLoaded =
+                programs->loadFromFile((m_root + "Media/ZephCore/shader/ShaderDefine.json").c_str(), false);
+        return m_bProgramsLoaded;
+    }
+
+    ZEPH::String getGamePath() const override { return m_game.c_str(); }
+    ZEPH::String getRootPath() const override { return m_root.c_str(); }
+    ZEPH::String getResourceCachePath() const override { return (m_game + "/cache").c_str(); }
+
+private:
+    std::string m_root;
+    std::string m_game;
+    ZEPH::FileSystemArchiveFactory m_fileSystem;
+    ZEPH::ArchiveManager m_archives;
+    ZEPH::ResourceGroupManager m_groups{"bench"};
+    std::unique_ptr<ZEPH::FileResourceManager> m_pFiles;
+    bool m_bProgramsLoaded = false;
+};
+
+// One for the process, made at the first call, before the renderer the process's benchmarks
+// share and outliving each of them.
+inline MediaResources& processMediaResources(const std::string& mediaRoot, const std::string& benchName)
+{
+    static MediaResources made(mediaRoot, benchName);
+    return made;
+}
+}
