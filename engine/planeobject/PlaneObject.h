@@ -51,6 +51,9 @@ public:
     Material* getMaterial() const { return m_pMaterial; }
     PlaneObjectManager* getManager() const { return m_pManager; }
     void setManager(PlaneObjectManager* manager) { m_pManager = manager; }
+    // Kept by the manager: whether the plane stands in its list of planes to render again.
+    bool isListedPending() const { return m_bListedPending; }
+    void setListedPending(bool listed) { m_bListedPending = listed; }
 
 private:
     std::int32_t m_nId;
@@ -61,5 +64,6 @@ private:
     // One counted reference.
     Material* m_pMaterial = nullptr;
     PlaneObjectManager* m_pManager = nullptr;
+    bool m_bListedPending = false;
 };
 }

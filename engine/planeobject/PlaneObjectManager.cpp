@@ -12,7 +12,10 @@ namespace ZEPH
 PlaneObjectManager::~PlaneObjectManager()
 {
     for (auto& [id, plane] : m_planes)
+    {
         plane->setManager(nullptr);
+        plane->setListedPending(false);
+    }
 }
 
 bool PlaneObjectManager::holds(const PlaneObject& plane) const
@@ -41,9 +44,26 @@ void PlaneObjectManager::removePlaneObject(PlaneObject* plane)
         renderer->second->removeQuad(plane->getId());
         m_planeRenderers.erase(renderer);
     }
-    m_pending.erase(plane);
+    if (plane->isListedPending())
+    {
+        m_pending.erase(std::find(m_pending.begin(), m_pending.end(), plane));
+        plane->setListedPending(false);
+    }
     // The last statement: it may drop the last pointer to the plane.
     m_planes.erase(plane->getId());
+}
+
+void PlaneObjectManager::markPending(PlaneObject* plane)
+{
+    if (plane->isListedPending())
+        return;
+    plane->setListedPending(true);
+    m_pending.push_back(plane);
+}
+
+bool PlaneObjectManager::isPending(PlaneObject* plane) const
+{
+    return plane->getManager() == this && plane->isListedPending();
 }
 
 PlaneObjectRenderer* PlaneObjectManager::getRenderer(PlaneObject* plane) const
@@ -92,22 +112,24 @@ void PlaneObjectManager::render()
 {
     for (PlaneObject* plane : m_pending)
     {
+        plane->setListedPending(false);
         // Left undrawn until it has a material.
         Material* material = plane->getMaterial();
         const auto held = m_planeRenderers.find(plane);
-        std::shared_ptr<PlaneObjectRenderer> renderer = held != m_planeRenderers.end() ? held->second : nullptr;
-        if (renderer && renderer->getSourceMaterial() != material)
+        PlaneObjectRenderer* renderer = held != m_planeRenderers.end() ? held->second.get() : nullptr;
+        if (renderer != nullptr && renderer->getSourceMaterial() != material)
         {
             renderer->removeQuad(plane->getId());
-            m_planeRenderers.erase(plane);
-            renderer.reset();
+            m_planeRenderers.erase(held);
+            renderer = nullptr;
         }
         if (material == nullptr)
             continue;
-        if (!renderer)
+        if (renderer == nullptr)
         {
-            renderer = rendererWithRoom(material);
-            m_planeRenderers[plane] = renderer;
+            std::shared_ptr<PlaneObjectRenderer>& slot = m_planeRenderers[plane];
+            slot = rendererWithRoom(material);
+            renderer = slot.get();
         }
         renderer->setQuad(plane->getId(), plane->getCorners(), plane->getColor());
     }

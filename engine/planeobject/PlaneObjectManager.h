@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -36,8 +35,8 @@ public:
     void render();
 
     bool holds(const PlaneObject& plane) const;
-    void markPending(PlaneObject* plane) { m_pending.insert(plane); }
-    bool isPending(PlaneObject* plane) const { return m_pending.count(plane) != 0; }
+    void markPending(PlaneObject* plane);
+    bool isPending(PlaneObject* plane) const;
     std::size_t getPlaneCount() const { return m_planes.size(); }
     // The renderer that holds the plane's quad; null when none does.
     PlaneObjectRenderer* getRenderer(PlaneObject* plane) const;
@@ -53,7 +52,9 @@ private:
 
     // Looked up for every change of a plane and every changed plane's render.
     std::unordered_map<std::int32_t, std::shared_ptr<PlaneObject>> m_planes;
-    std::set<PlaneObject*> m_pending;
+    // In the order they changed, each once (the plane's own mark): a frame that moves a plane
+    // allocates nothing.
+    std::vector<PlaneObject*> m_pending;
     std::unordered_map<PlaneObject*, std::shared_ptr<PlaneObjectRenderer>> m_planeRenderers;
     std::map<Material*, RendererList> m_materialRenderers;
     std::size_t m_nSceneQueueIndex = 0;

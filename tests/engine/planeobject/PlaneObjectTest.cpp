@@ -276,4 +276,34 @@ TEST_F(PlaneObjectTest, PlanesBeyondTheQuadIndexBufferGoToAnotherRendererOfTheMa
     EXPECT_EQ(renderers->front()->getQuadCount(), QuadIndexBuffer::MaxQuads);
     EXPECT_EQ(renderers->back()->getQuadCount(), 1u);
 }
+
+TEST_F(PlaneObjectTest, APlaneLeavingWhilePendingIsPendingAgainWhereItJoinsAndDrawnOnce)
+{
+    Ref<Material> stone = material("stone");
+    auto plane = std::make_shared<PlaneObject>();
+    plane->setMaterial(stone.get());
+    PlaneObjectManager other;
+    {
+        PlaneObjectManager first;
+        first.addPlaneObject(plane);
+        plane->setPosition({1, 0, 0});
+        plane->setPosition({2, 0, 0});
+        EXPECT_TRUE(first.isPending(plane.get()));
+    }
+    other.addPlaneObject(plane);
+    EXPECT_TRUE(other.isPending(plane.get()));
+    other.render();
+    EXPECT_FALSE(other.isPending(plane.get()));
+    ASSERT_NE(other.getRenderer(plane.get()), nullptr);
+    EXPECT_EQ(other.getRenderer(plane.get())->getQuadCount(), 1u);
+
+    plane->setPosition({3, 0, 0});
+    other.removePlaneObject(plane.get());
+    EXPECT_FALSE(other.isPending(plane.get()));
+    other.addPlaneObject(plane);
+    EXPECT_TRUE(other.isPending(plane.get()));
+    other.render();
+    ASSERT_NE(other.getRenderer(plane.get()), nullptr);
+    EXPECT_EQ(other.getRenderer(plane.get())->getQuadCount(), 1u);
+}
 }
