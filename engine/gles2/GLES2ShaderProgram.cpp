@@ -539,16 +539,30 @@ void GLES2ShaderProgram::uploadRecords(bool skipSentThisPass)
 
 void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
 {
-    // Nothing below changes the tables; local copies spare the reloads around the calls.
-    Uniform* const* records = m_recordOfIndex.data();
-    const std::size_t recordCount = m_recordOfIndex.size();
     // Right after active the whole cache goes out anyway: the values are copied without a
     // comparison and sent at once, while their record is at hand; the upload pass then sends
     // the records no parameter named.
-    const bool wholeCache = m_bForceUpload;
-    if (wholeCache && ++m_nUploadPass == 0)
-        m_nUploadPass = 1;
-    m_nSentThisPass = 0;
+    if (m_bForceUpload)
+    {
+        if (++m_nUploadPass == 0)
+            m_nUploadPass = 1;
+        m_nSentThisPass = sendParams<true>(params);
+        uploadRecords(true);
+        return;
+    }
+    sendParams<false>(params);
+    if (!m_borrowedRecords.empty())
+        sendChangedBorrowedRecords();
+}
+
+template <bool WholeCache> std::size_t GLES2ShaderProgram::sendParams(const ShaderParams& params)
+{
+    // Nothing below changes the tables or the pass; local copies spare the reloads around the
+    // GL calls, which the compiler cannot see through.
+    Uniform* const* records = m_recordOfIndex.data();
+    const std::size_t recordCount = m_recordOfIndex.size();
+    const std::uint32_t pass = m_nUploadPass;
+    std::size_t sent = 0;
     for (const ShaderParam& param : params)
     {
         // A negative index becomes huge and fails the bounds check.
@@ -574,30 +588,30 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
         // A uniform without a value of its own takes this one: there is nothing to compare with.
         const bool fresh = uniform->value == nullptr || uniform->borrowed;
         std::uint8_t* cached = fresh ? uniform->ownValue() : uniform->value;
-        if (!fresh && !wholeCache)
+        if constexpr (!WholeCache)
         {
-            if (uniformBytesEqual(cached, param.values, bytes))
-                continue;
-            // Integers, samplers and matrices compare by their bytes; floats as numbers.
-            const bool floats = uniform->m_type >= SPT_FLOAT && uniform->m_type <= SPT_VEC4;
-            if (floats && !uniformFloatsDiffer(reinterpret_cast<const float*>(cached),
-                                               static_cast<const float*>(param.values), bytes / sizeof(float)))
-                continue;
+            if (!fresh)
+            {
+                if (uniformBytesEqual(cached, param.values, bytes))
+                    continue;
+                // Integers, samplers and matrices compare by their bytes; floats as numbers.
+                const bool floats = uniform->m_type >= SPT_FLOAT && uniform->m_type <= SPT_VEC4;
+                if (floats && !uniformFloatsDiffer(reinterpret_cast<const float*>(cached),
+                                                   static_cast<const float*>(param.values), bytes / sizeof(float)))
+                    continue;
+            }
         }
         copyUniformBytes(cached, param.values, bytes);
-        if (wholeCache)
+        if constexpr (WholeCache)
         {
             uniform->dirty = false;
-            if (uniform->uploadPass != m_nUploadPass && uniform->m_type != SPT_UNKNOWN)
-                ++m_nSentThisPass;
-            uniform->uploadPass = m_nUploadPass;
+            if (uniform->uploadPass != pass && uniform->m_type != SPT_UNKNOWN)
+                ++sent;
+            uniform->uploadPass = pass;
         }
         sendUniform(*uniform);
     }
-    if (wholeCache)
-        uploadRecords(true);
-    else if (!m_borrowedRecords.empty())
-        sendChangedBorrowedRecords();
+    return sent;
 }
 
 void GLES2ShaderProgram::clearShadersChanged()

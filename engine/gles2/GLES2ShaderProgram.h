@@ -64,6 +64,10 @@ private:
     // The upload pass of bindUniforms; with skipSentThisPass, the records the parameters already
     // sent in the current full upload are left out.
     void uploadRecords(bool skipSentThisPass);
+    // The parameters' pass of bindUniformsFromParams: changed values only, or with WholeCache
+    // every value, noted as sent in the current pass. Answers how many records it sent first in
+    // that pass (0 without WholeCache).
+    template <bool WholeCache> std::size_t sendParams(const ShaderParams& params);
     // The records that read the shared material's memory, and a copy of what each last sent:
     // that memory changes without telling the program (a scene light between two draws), so it
     // is compared at every upload, as a material's parameters are.
