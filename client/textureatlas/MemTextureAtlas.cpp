@@ -26,6 +26,8 @@ MemTextureAtlas::MemTextureAtlas(const ZEPH::String& name)
 {
     m_nWidth = Size;
     m_nHeight = Size;
+    // Room for a name a cell up front: the index never rehashes its keys while the atlas fills.
+    m_spriteIndex.reserve(std::size_t(CellCount));
     ZEPH::TextureManager* textures = ZEPH::TextureManager::Instance();
     if (textures == nullptr)
         return;

@@ -44,11 +44,10 @@ String atlasTextAttribute(const tinyxml2::XMLElement& element, const char* name)
 std::int32_t atlasIntValue(const tinyxml2::XMLAttribute& attribute)
 {
     const std::string_view text = attribute.Value();
-    const std::size_t digits = text.size() - (!text.empty() && text[0] == '-' ? 1 : 0);
-    if (digits == 0 || digits > 9 || text.find_first_not_of("0123456789", text.size() - digits) != std::string_view::npos)
-        return attribute.IntValue();
     std::int32_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return attribute.IntValue();
     return value;
 }
 

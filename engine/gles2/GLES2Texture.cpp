@@ -481,7 +481,7 @@ bool GLES2Texture::updateSubRect(std::uint32_t level, const PixelBox& rect, cons
         GL::TexSubImage2D(GL_TEXTURE_2D, GLint(level), GLint(rect.left), GLint(rect.top), GLsizei(rect.getWidth()),
                           GLsizei(rect.getHeight()), format, type, data);
     m_bMipmapsStale = m_bMipmapsStale || generateMipmaps;
-    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D, 0);
+    // The texture stays bound through the cache: a run of updates to one atlas binds it once.
     return true;
 }
 
