@@ -40,6 +40,11 @@ public:
     {
         return m_length == other.m_length && equalInMemory(data(), other.data(), m_length);
     }
+    // The same for units kept elsewhere, e.g. beside a lookup table's entries.
+    bool sameUnits(const value_type* units, size_type length) const noexcept
+    {
+        return m_length == length && equalInMemory(data(), units, length);
+    }
 
     // One shared empty string, for defaults that should not build one per call.
     static const GUIString& emptyString() { return s_emptyString; }
