@@ -96,7 +96,7 @@ GUIEvent* EventSet::findEvent(const GUIString& name) const noexcept
     const GUIString::size_type length = name.length();
     for (const NamedEvent& entry : m_events)
     {
-        if (entry.length == length && entry.event->getName().sameUnits(name))
+        if (entry.length == length && name.sameUnits(entry.units, length))
             return entry.event.get();
     }
     return nullptr;
@@ -104,7 +104,9 @@ GUIEvent* EventSet::findEvent(const GUIString& name) const noexcept
 
 GUIEvent* EventSet::makeEvent(const GUIString& name)
 {
-    m_events.push_back(NamedEvent{name.length(), std::make_unique<GUIEvent>(name)});
+    auto event = std::make_unique<GUIEvent>(name);
+    const GUIString& ownName = event->getName();
+    m_events.push_back(NamedEvent{ownName.length(), ownName.data(), std::move(event)});
     return m_events.back().event.get();
 }
 

@@ -66,10 +66,13 @@ private:
     };
 
     // In the order of making. A set has a handful of events, so a lookup walks them comparing
-    // name lengths kept beside the events and the units of a name of equal length only.
+    // name lengths kept beside the events and the units of a name of equal length only. The
+    // units are those of the event's own name, which never changes and moves with nothing (the
+    // event stays where it was made), so a lookup reads the event only once found.
     struct NamedEvent
     {
         GUIString::size_type length;
+        const GUIString::value_type* units;
         std::unique_ptr<GUIEvent> event;
     };
     using Events = std::vector<NamedEvent, SA<NamedEvent>>;

@@ -134,6 +134,6 @@ private:
     Subscriptions& ownSubscriptions();
 
     SharedSubscriptions* m_pSubscriptions = nullptr;
-    GUIString m_strName;
+    const GUIString m_strName;
 };
 }

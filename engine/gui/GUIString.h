@@ -40,6 +40,11 @@ public:
     {
         return m_length == other.m_length && equalInMemory(data(), other.data(), m_length);
     }
+    // The same for units kept elsewhere, e.g. beside a lookup table's entries.
+    bool sameUnits(const value_type* units, size_type length) const noexcept
+    {
+        return m_length == length && equalInMemory(data(), units, length);
+    }
 
     // One shared empty string, for defaults that should not build one per call.
     static const GUIString& emptyString() { return s_emptyString; }
@@ -138,21 +143,26 @@ private:
         }
     }
 
-    // Four units a word, then the rest one by one.
+    // Four units a word, the last word overlapping the one before (no loop over a tail); units
+    // one by one only in texts shorter than a word.
     static bool equalInMemory(const value_type* a, const value_type* b, size_type length) noexcept
     {
-        size_type index = 0;
-        for (; index + 4 <= length; index += 4)
+        if (length < 4)
+        {
+            for (size_type index = 0; index < length; ++index)
+            {
+                if (a[index] != b[index])
+                    return false;
+            }
+            return true;
+        }
+        const size_type last = length - 4;
+        for (size_type index = 0; index < last; index += 4)
         {
             if (loadWord(a + index) != loadWord(b + index))
                 return false;
         }
-        for (; index < length; ++index)
-        {
-            if (a[index] != b[index])
-                return false;
-        }
-        return true;
+        return loadWord(a + last) == loadWord(b + last);
     }
     static std::uint64_t loadWord(const value_type* units) noexcept
     {

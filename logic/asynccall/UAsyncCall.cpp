@@ -11,11 +11,16 @@ void UAsyncCall::noblockCall(Callable callable)
     ZEPH_PROFILE_NAMED("QUADRON::UAsyncCall::noblockCall");
     if (!callable)
         return;
+    bool waiting = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_queue.push_back(std::move(callable));
+        waiting = m_bMainWaiting;
     }
-    m_wakeUp.notify_one();
+    // Signalled only when the main thread waits: a polling client never does, and a post then
+    // costs the lock alone.
+    if (waiting)
+        m_wakeUp.notify_one();
 }
 
 bool UAsyncCall::realCall()
@@ -49,6 +54,11 @@ void UAsyncCall::clear()
 bool UAsyncCall::waitForCall(std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> guard(m_lock);
-    return !m_taken.empty() || m_wakeUp.wait_for(guard, timeout, [this] { return !m_queue.empty(); });
+    if (!m_taken.empty())
+        return true;
+    m_bMainWaiting = true;
+    const bool posted = m_wakeUp.wait_for(guard, timeout, [this] { return !m_queue.empty(); });
+    m_bMainWaiting = false;
+    return posted;
 }
 }

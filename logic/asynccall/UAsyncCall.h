@@ -39,6 +39,8 @@ private:
     std::mutex m_lock;
     std::deque<Callable> m_queue;
     std::condition_variable m_wakeUp;
+    // Whether the main thread waits in waitForCall; under the lock.
+    bool m_bMainWaiting = false;
     // The main thread's share: callables taken from the queue in one go, each older than
     // anything still queued. Only the main thread touches it, so a drain takes the lock once a
     // batch rather than once a call.

@@ -242,6 +242,29 @@ TEST(GUIString, FastLessCompareOrdersByLengthThenMemory)
     EXPECT_EQ(order, "b,zz,aaa,");
 }
 
+// Equality compares words, the last one overlapping: a unit changed anywhere, in texts inside
+// the object and on the heap, of every length around a word's, is seen.
+TEST(GUIString, SameUnitsSeesAChangeAtEveryPosition)
+{
+    for (std::size_t length = 0; length <= 40; ++length)
+    {
+        Units units;
+        for (std::size_t i = 0; i < length; ++i)
+            units.push_back(static_cast<std::uint16_t>('a' + i % 26));
+        const GUIString text = fromUnits(units);
+        EXPECT_TRUE(text.sameUnits(fromUnits(units))) << length;
+        EXPECT_TRUE(text.sameUnits(units.data(), length)) << length;
+        for (std::size_t at = 0; at < length; ++at)
+        {
+            Units changed = units;
+            changed[at] = 0x0100;
+            EXPECT_FALSE(text.sameUnits(fromUnits(changed))) << length << " at " << at;
+            EXPECT_FALSE(text.sameUnits(changed.data(), length)) << length << " at " << at;
+        }
+    }
+    EXPECT_FALSE(GUIString("abcd").sameUnits(GUIString("abcde")));
+}
+
 TEST(GUIString, RangeAndLengthErrorsLeaveTheStringAlone)
 {
     using Operation = std::function<void(GUIString&)>;

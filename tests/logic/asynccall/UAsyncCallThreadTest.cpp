@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -48,5 +49,21 @@ TEST(UAsyncCallThreads, FourPostersLoseAndDuplicateNothing)
         for (int i = 0; i < PostsEach; ++i)
             ASSERT_EQ(seen[poster][i], i) << "poster " << poster;
     }
+}
+
+// A post from another thread wakes a main thread already waiting, long before its time runs out.
+TEST(UAsyncCallThreads, PostWakesAWaitingMainThread)
+{
+    using Clock = std::chrono::steady_clock;
+    UAsyncCall calls;
+    std::thread poster([&calls] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        calls.noblockCall([] {});
+    });
+    const auto start = Clock::now();
+    EXPECT_TRUE(calls.waitForCall(std::chrono::seconds(60)));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+    poster.join();
+    EXPECT_TRUE(calls.realCall());
 }
 }
