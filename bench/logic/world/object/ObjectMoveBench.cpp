@@ -5,6 +5,7 @@
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/Object.h"
+#include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 #include "tests/logic/physics/BlockMap.h"
 
@@ -35,8 +36,8 @@ constexpr int kObjects = 10000;
 class MovingObject : public QUADRON::Object
 {
 public:
-    MovingObject(QUADRON::World* world, std::int32_t id)
-        : Object(nullptr, world, id)
+    MovingObject(QUADRON::World* world, std::int32_t id, std::shared_ptr<QUADRON::ObjectConfig> config = nullptr)
+        : Object(std::move(config), world, id)
     {
     }
 };
@@ -56,10 +57,12 @@ void ours(benchmark::State& state)
     luaL_dostring(world.getLuaState(), "function release_game() end");
     QUADRON::MapInstance map(1, &world);
     QUADRON::Scene scene(1, &map, &world);
+    // One class's objects share its configuration and with it their collider shape, as a game's do.
+    const auto config = std::make_shared<QUADRON::ObjectConfig>();
     std::vector<QUADRON::Object*> objects;
     for (int i = 0; i < kObjects; ++i)
     {
-        auto* object = new MovingObject(&world, i + 1);
+        auto* object = new MovingObject(&world, i + 1, config);
         object->setPosition(startOf(i));
         map.joinObject(object);
         object->setScene(&scene);
