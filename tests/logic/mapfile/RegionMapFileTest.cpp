@@ -376,6 +376,31 @@ TEST_F(RegionMapFileTest, StreamInflatingBeyondTheLimitReadsAsCorrupt)
     EXPECT_EQ(file.readChunk(makeChunkKey(0, 0)).size(), fits.size());
 }
 
+// One thread inflates every stream into the same scratch space: each result is its own copy,
+// whatever size the streams before it had.
+TEST_F(RegionMapFileTest, InflatedBuffersStayWholeAcrossStreamsOfEverySize)
+{
+    const std::string small = randomBytes(300, 3);
+    const std::string beyondReserve = randomBytes((std::size_t(3) << 20) / 2, 4);
+    const std::string tooLarge(ChunkCompression::kMaxInflatedSize + 1, '\0');
+    ChunkCompression::Bytes smallStream;
+    ChunkCompression::Bytes beyondStream;
+    ChunkCompression::Bytes tooLargeStream;
+    ASSERT_TRUE(ChunkCompression::deflate(small.data(), small.size(), smallStream));
+    ASSERT_TRUE(ChunkCompression::deflate(beyondReserve.data(), beyondReserve.size(), beyondStream));
+    ASSERT_TRUE(ChunkCompression::deflate(tooLarge.data(), tooLarge.size(), tooLargeStream));
+
+    const ChunkBuffer first = ChunkCompression::inflate(smallStream.data(), smallStream.size());
+    const ChunkBuffer beyond = ChunkCompression::inflate(beyondStream.data(), beyondStream.size());
+    EXPECT_THROW(ChunkCompression::inflate(tooLargeStream.data(), tooLargeStream.size()), MapInvalidFormat);
+    EXPECT_THROW(ChunkCompression::inflate(beyondStream.data(), beyondStream.size() / 2), MapInvalidFormat);
+    const ChunkBuffer again = ChunkCompression::inflate(smallStream.data(), smallStream.size());
+
+    EXPECT_EQ(bytesOf(first), small);
+    EXPECT_EQ(bytesOf(beyond), beyondReserve);
+    EXPECT_EQ(bytesOf(again), small);
+}
+
 TEST_F(RegionMapFileTest, BlobsKeepTheirNamesAndStayInsideTheFolder)
 {
     MapFile<0> file(folder.path().string().c_str());
