@@ -92,6 +92,12 @@ AnvilRegion& MapFile<0>::getRegion(const RegionPos& position)
     return *m_regions.emplace(position, std::move(region)).first->second;
 }
 
+void MapFile<0>::adoptRegion(const RegionPos& region, std::unique_ptr<AnvilRegion> loaded)
+{
+    if (loaded != nullptr)
+        m_regions.try_emplace(region, std::move(loaded));
+}
+
 // Never null: a region that cannot be read reads as empty, marked when its file is damaged.
 std::unique_ptr<AnvilRegion> MapFile<0>::loadAnvil(const RegionPos& position) const
 {

@@ -68,6 +68,13 @@ public:
     // until the region changes), then that record inflated, which touches no state of the file.
     const ChunkCompression::Bytes& storedChunk(ChunkKey key);
     ChunkBuffer inflateStored(ChunkKey key, const ChunkCompression::Bytes& stored) const;
+    // A region's loading in steps too, so that callers sharing one file may read region files
+    // outside their lock: whether the region is loaded, its file read (never null, as storedChunk
+    // would load it; touches no state of the file), then that region handed to the file, which
+    // keeps a region it already has.
+    bool hasRegion(const RegionPos& region) const { return m_regions.contains(region); }
+    std::unique_ptr<AnvilRegion> readRegion(const RegionPos& region) const { return loadAnvil(region); }
+    void adoptRegion(const RegionPos& region, std::unique_ptr<AnvilRegion> loaded);
     ChunkBuffer readBlob(std::string_view name) const;
     // Saves every region the batch touched, then its blob changes in order. False when any
     // change was refused or any file could not be written; the others are written all the same.
@@ -80,9 +87,9 @@ public:
 
     ZEPH::String regionPath(const RegionPos& region) const;
     const ZEPH::String& getDirectory() const { return m_strDirectory; }
+    static RegionPos regionOf(ChunkKey key);
 
 private:
-    static RegionPos regionOf(ChunkKey key);
 
     AnvilRegion& getRegion(const RegionPos& position);
     std::unique_ptr<AnvilRegion> loadAnvil(const RegionPos& position) const;

@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,8 +91,8 @@ const RegionFolder& regionFolder()
 }
 
 // A map over the region files. The file keeps no lock of its own: one lock guards it while a
-// chunk's stored record is found (each region read once, as one thread reads it), and the record
-// is inflated outside it, so that loading threads share the file and not the work of its regions.
+// chunk's stored record is found, and region files are read (each once) and records inflated
+// outside it, so that loading threads share the file and not the work of its regions.
 class RegionFileMap : public QUADRON::MapInstance
 {
 public:
@@ -104,7 +106,8 @@ public:
         const QUADRON::ChunkKey key = QUADRON::makeChunkKey(pos.x, pos.z);
         const QUADRON::ChunkCompression::Bytes* stored = nullptr;
         {
-            std::lock_guard guard(m_fileLock);
+            std::unique_lock guard(m_fileLock);
+            loadRegion(QUADRON::MapFile<0>::regionOf(key), guard);
             stored = &m_file.storedChunk(key);
         }
         QUADRON::ChunkBuffer buffer = m_file.inflateStored(key, *stored);
@@ -125,7 +128,29 @@ public:
     }
 
 private:
+    // Called with the lock held, which it gives up while it reads; a thread that wants a region
+    // another is reading waits for it.
+    void loadRegion(const QUADRON::MapFile<0>::RegionPos& region, std::unique_lock<std::mutex>& guard)
+    {
+        while (!m_file.hasRegion(region))
+        {
+            if (!m_regionsBeingRead.insert(region).second)
+            {
+                m_regionRead.wait(guard);
+                continue;
+            }
+            guard.unlock();
+            std::unique_ptr<QUADRON::AnvilRegion> loaded = m_file.readRegion(region);
+            guard.lock();
+            m_file.adoptRegion(region, std::move(loaded));
+            m_regionsBeingRead.erase(region);
+            m_regionRead.notify_all();
+        }
+    }
+
     std::mutex m_fileLock;
+    std::condition_variable m_regionRead;
+    std::set<QUADRON::MapFile<0>::RegionPos> m_regionsBeingRead;
     QUADRON::MapFile<0> m_file;
 };
 

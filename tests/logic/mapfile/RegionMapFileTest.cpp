@@ -376,6 +376,61 @@ TEST_F(RegionMapFileTest, StreamInflatingBeyondTheLimitReadsAsCorrupt)
     EXPECT_EQ(file.readChunk(makeChunkKey(0, 0)).size(), fits.size());
 }
 
+// One thread inflates every stream into the same scratch space: each result is its own copy,
+// whatever size the streams before it had.
+TEST_F(RegionMapFileTest, InflatedBuffersStayWholeAcrossStreamsOfEverySize)
+{
+    const std::string small = randomBytes(300, 3);
+    const std::string beyondReserve = randomBytes((std::size_t(3) << 20) / 2, 4);
+    const std::string tooLarge(ChunkCompression::kMaxInflatedSize + 1, '\0');
+    ChunkCompression::Bytes smallStream;
+    ChunkCompression::Bytes beyondStream;
+    ChunkCompression::Bytes tooLargeStream;
+    ASSERT_TRUE(ChunkCompression::deflate(small.data(), small.size(), smallStream));
+    ASSERT_TRUE(ChunkCompression::deflate(beyondReserve.data(), beyondReserve.size(), beyondStream));
+    ASSERT_TRUE(ChunkCompression::deflate(tooLarge.data(), tooLarge.size(), tooLargeStream));
+
+    const ChunkBuffer first = ChunkCompression::inflate(smallStream.data(), smallStream.size());
+    const ChunkBuffer beyond = ChunkCompression::inflate(beyondStream.data(), beyondStream.size());
+    EXPECT_THROW(ChunkCompression::inflate(tooLargeStream.data(), tooLargeStream.size()), MapInvalidFormat);
+    EXPECT_THROW(ChunkCompression::inflate(beyondStream.data(), beyondStream.size() / 2), MapInvalidFormat);
+    const ChunkBuffer again = ChunkCompression::inflate(smallStream.data(), smallStream.size());
+
+    EXPECT_EQ(bytesOf(first), small);
+    EXPECT_EQ(bytesOf(beyond), beyondReserve);
+    EXPECT_EQ(bytesOf(again), small);
+}
+
+// Threads that share one file read its regions outside their lock and hand them over; the file
+// keeps the region it has, with its changes, when a second copy comes.
+TEST_F(RegionMapFileTest, RegionsReadOutsideTheFileServeItsChunksAndNeverReplaceALoadedOne)
+{
+    const ChunkKey saved = makeChunkKey(-3, 40);
+    const MapFile<0>::RegionPos region = MapFile<0>::regionOf(saved);
+    {
+        MapFile<0> writer(folder.path().string().c_str());
+        ASSERT_TRUE(save(writer, saved, "on disk"));
+    }
+    MapFile<0> file(folder.path().string().c_str());
+    EXPECT_FALSE(file.hasRegion(region));
+    std::unique_ptr<AnvilRegion> first = file.readRegion(region);
+    std::unique_ptr<AnvilRegion> second = file.readRegion(region);
+    EXPECT_FALSE(file.hasRegion(region));
+    file.adoptRegion(region, std::move(first));
+    ASSERT_TRUE(file.hasRegion(region));
+    EXPECT_EQ(bytesOf(file.inflateStored(saved, file.storedChunk(saved))), "on disk");
+
+    MapFile<0>::WriteBatch batch(file);
+    batch.putChunk(saved, "changed", 7);
+    file.adoptRegion(region, std::move(second));
+    EXPECT_EQ(bytesOf(file.readChunk(saved)), "changed");
+
+    const MapFile<0>::RegionPos missing{5, 5};
+    file.adoptRegion(missing, file.readRegion(missing));
+    EXPECT_TRUE(file.hasRegion(missing));
+    EXPECT_TRUE(file.readChunk(makeChunkKey(5 * 32, 5 * 32)).empty());
+}
+
 TEST_F(RegionMapFileTest, BlobsKeepTheirNamesAndStayInsideTheFolder)
 {
     MapFile<0> file(folder.path().string().c_str());
