@@ -164,6 +164,7 @@ public:
     void wait_for_streaming() { m_streamingPool.wait_for_all_tasks(); }
     // Waits for the general pool (meshing), keeping its results for the next main-thread step.
     void wait_for_meshing() { m_generalPool.wait_for_all_tasks(); }
+    std::size_t spread_task_count() const { return m_timeSpreadTasks.size(); }
 
     // A null callbacks record is fatal. Registering an id again starts its volume afresh.
     std::uint64_t register_volume(std::uint64_t volumeId, VolumeResultHandlers* callbacks, std::int32_t kind);

@@ -324,17 +324,24 @@ TEST_F(TerrainFixture, ATerrainDestroyedWithMeshTasksPendingIsNeverTouched)
                 return true;
         return false;
     }));
-    for (int i = 0; i < 4; ++i)
+    constexpr int budgetTasks = 8;
+    for (int i = 0; i < budgetTasks; ++i)
         server->queue_spread_task(std::make_unique<BudgetTask>(*clock, budgetRuns));
-    // The meshes finish; the next step queues their results behind the budget tasks and runs
-    // only the first of those.
-    server->wait_for_meshing();
-    server->process();
-    ASSERT_EQ(budgetRuns, 1);
+    // The meshes finish; each step queues the results it finds behind the budget tasks and runs
+    // only the first of those. On a loaded machine the first step may find none of them: the
+    // steps go on until a result stands queued behind the budget tasks left.
+    bool resultQueued = false;
+    while (!resultQueued && budgetRuns < budgetTasks)
+    {
+        server->wait_for_meshing();
+        server->process();
+        resultQueued = server->spread_task_count() > std::size_t(budgetTasks - budgetRuns);
+    }
+    ASSERT_TRUE(resultQueued);
     terrain->destroy();
     sceneManager.processRemoveList();
     LogCapture::install();
-    for (int round = 0; round < 8; ++round)
+    for (int round = 0; round < 2 * budgetTasks; ++round)
         server->process();
     EXPECT_GE(LogCapture::countContaining("Cancelling ApplyMeshUpdateTask, volume_id is invalid"), 1u);
 }
