@@ -75,16 +75,10 @@ Vector3 pathDirection(const Vector3& d)
 
 EffectKeyFrame::EffectKeyFrame() = default;
 
-EffectKeyFrame::EffectKeyFrame(const EffectKeyFrame& source)
-    : IElement(), AllocatedObject(), m_nBeginTime(source.m_nBeginTime), m_nDuration(source.m_nDuration),
-      m_nMode(source.m_nMode), m_vPosition(source.m_vPosition), m_qOrientation(source.m_qOrientation),
-      m_fSelfRotation(source.m_fSelfRotation), m_colour(source.m_colour), m_fScale(source.m_fScale),
-      m_bTurnAlongPath(source.m_bTurnAlongPath), m_fPitch(source.m_fPitch), m_fYaw(source.m_fYaw),
-      m_fRoll(source.m_fRoll)
+void EffectKeyFrame::takeCopiesOfControllersAndSpline(const EffectKeyFrame& source)
 {
-    if (source.m_controllers.empty() && !source.m_pSpline)
-        return;
-    // The body's clones are freed by hand should one fail: no destructor runs for this yet.
+    // The clones are freed by hand should one fail: no destructor runs for a key frame whose
+    // construction throws.
     try
     {
         source.copyControllersAndSplineTo(this);
@@ -94,12 +88,6 @@ EffectKeyFrame::EffectKeyFrame(const EffectKeyFrame& source)
         destroyControllers();
         throw;
     }
-}
-
-EffectKeyFrame::~EffectKeyFrame()
-{
-    if (!m_controllers.empty())
-        destroyControllers();
 }
 
 void EffectKeyFrame::getPropertyList(StringVector& names) const

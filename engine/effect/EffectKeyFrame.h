@@ -3,6 +3,7 @@
 #include "engine/effect/IElement.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/SimpleSpline.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/InlineSlotAllocator.h"
@@ -17,7 +18,6 @@ namespace ZEPH
 class DataStream;
 class EffectController;
 class EffectLayer;
-class SimpleSpline;
 
 // One stretch of a layer's timeline: for its duration it moves the layer's own record by its
 // controllers, along a spline path, or toward the next key frame.
@@ -37,7 +37,12 @@ public:
     using ControllerList = std::vector<EffectController*, SA<EffectController*>>;
 
     EffectKeyFrame();
-    ~EffectKeyFrame() override;
+    // Inline: a layer destroys the key frames it holds in its own loop.
+    ~EffectKeyFrame() override
+    {
+        if (!m_controllers.empty())
+            destroyControllers();
+    }
     EffectKeyFrame& operator=(const EffectKeyFrame&) = delete;
 
     void getPropertyList(StringVector& names) const override;
@@ -97,8 +102,19 @@ public:
     bool m_bTurnAlongPath = false;
 
 protected:
-    // What copyTo gives a new key frame, built in one pass.
-    EffectKeyFrame(const EffectKeyFrame& source);
+    // What copyTo gives a new key frame, built in one pass; inline, so that a layer's copy of
+    // its plain key frames is a run of moves in one loop.
+    EffectKeyFrame(const EffectKeyFrame& source)
+        : IElement(), AllocatedObject(), m_nBeginTime(source.m_nBeginTime), m_nDuration(source.m_nDuration),
+          m_nMode(source.m_nMode), m_vPosition(source.m_vPosition), m_qOrientation(source.m_qOrientation),
+          m_fSelfRotation(source.m_fSelfRotation), m_colour(source.m_colour), m_fScale(source.m_fScale),
+          m_bTurnAlongPath(source.m_bTurnAlongPath), m_fPitch(source.m_fPitch), m_fYaw(source.m_fYaw),
+          m_fRoll(source.m_fRoll)
+    {
+        if (!source.m_controllers.empty() || source.m_pSpline)
+            takeCopiesOfControllersAndSpline(source);
+    }
+    void takeCopiesOfControllersAndSpline(const EffectKeyFrame& source);
     void copyControllersAndSplineTo(EffectKeyFrame* target) const;
     void controlLayerWithoutMoving(std::int32_t elapsed);
     void followSpline();

@@ -142,7 +142,9 @@ EffectMaterial::EffectMaterial(AttributesOf from)
 
 EffectMaterial::~EffectMaterial()
 {
-    releaseTextures();
+    // A material never prepared, or unprepared already, holds no texture to give back.
+    if (m_pTexture != nullptr || m_pDistortionTexture != nullptr)
+        releaseTextures();
 }
 
 void EffectMaterial::releaseTextures()

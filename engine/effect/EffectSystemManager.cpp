@@ -176,8 +176,7 @@ EffectSystem* EffectSystemManager::createEffectSystem(const String& name, const 
         return nullptr;
     auto* system = new EffectSystem(name, isUI, false);
     m_effectSystems.insert_or_assign(place, name, system);
-    system->copyFrom(*effectTemplate);
-    system->setTemplateName(effectTemplate->getTemplateName());
+    system->copyFrom(*effectTemplate); // the template's name too
     return system;
 }
 
