@@ -4,7 +4,7 @@
 #include "engine/script/CallArgument.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
-#include "engine/script/UpvalueBlock.h"
+#include "engine/script/UpvalueSlots.h"
 
 #include <lua.hpp>
 
@@ -18,7 +18,7 @@
 namespace LUA_REGISTER
 {
 // The call wrappers: one native Lua function per bound signature, shared by every function of
-// that signature; the closure's single upvalue, an upvalue block, says which function runs: the
+// that signature; the closure's single upvalue, an upvalue slot, says which function runs: the
 // member-function pointer of a member wrapper, the function's address of a static wrapper.
 //
 // A call converts the arguments in order (so the lowest bad argument is the one reported), then
@@ -79,7 +79,7 @@ struct MemberCall
 {
     static int call(lua_State* L)
     {
-        const Method method = readUpvalueBlock<Method>(L, &call);
+        const Method method = readSlotUpvalue<Method>(L, &call);
         return guardNativeExceptions(L, [L, method] { return invoke(L, method, std::index_sequence_for<Ps...>()); });
     }
 
@@ -108,7 +108,7 @@ struct StaticCall
 
     static int call(lua_State* L)
     {
-        const Function function = readUpvalueBlock<Function>(L, &call);
+        const Function function = readSlotUpvalue<Function>(L, &call);
         return guardNativeExceptions(L, [L, function] { return invoke(L, function, std::index_sequence_for<Ps...>()); });
     }
 
@@ -153,13 +153,13 @@ struct MemberWrapper<Self, R (C::*)(Ps...) const noexcept>
 {
 };
 
-// Pushes the closure of a member function: its wrapper with the pointer in an upvalue block.
+// Pushes the closure of a member function: its wrapper with the pointer in an upvalue slot.
 template <typename Self, typename Method>
 void pushMethod(lua_State* L, Method method)
 {
     static_assert(std::is_member_function_pointer_v<Method>, "a method is a member-function pointer");
     constexpr lua_CFunction wrapper = &MemberWrapper<Self, Method>::call;
-    pushUpvalueBlock(L, wrapper, method);
+    pushSlotUpvalue(L, wrapper, method);
     lua_pushcclosure(L, wrapper, 1);
 }
 
@@ -168,7 +168,7 @@ template <typename R, typename... Ps>
 void pushStaticFunction(lua_State* L, R (*function)(Ps...))
 {
     constexpr lua_CFunction wrapper = &CallDetail::StaticCall<R, Ps...>::call;
-    pushUpvalueBlock(L, wrapper, function);
+    pushSlotUpvalue(L, wrapper, function);
     lua_pushcclosure(L, wrapper, 1);
 }
 

@@ -545,3 +545,17 @@ TEST_F(CallWrapperTest, AReplacedUpvalueIsRefusedWithoutTheCall)
     EXPECT_EQ(eval("recorder:touch() or Spin.of(30).angle"), "30.0");
     EXPECT_EQ(m_recorder.m_nCalls, 1);
 }
+
+TEST_F(CallWrapperTest, ALightUserdataThatIsNoSlotIsRefusedWithoutTheCall)
+{
+    lua_pushstring(L, SwapUpvalueAndCall);
+    lua_setglobal(L, "SWAP_SOURCE");
+    ASSERT_EQ(run("swap = load(SWAP_SOURCE)"), "");
+    // The engine's own record sits behind a light userdata that is large enough to read.
+    ASSERT_EQ(eval("type(debug.getregistry().luaEngine)"), "userdata");
+    EXPECT_THAT(eval("swap(Spin.of, debug.getregistry().luaEngine, function() Spin.of(1) end)"),
+                HasSubstr("the upvalue of a native function was replaced"));
+    EXPECT_THAT(eval("swap(Recorder.touch, debug.getregistry().luaEngine, function() recorder:touch() end)"),
+                HasSubstr("the upvalue of a native function was replaced"));
+    EXPECT_EQ(m_recorder.m_nCalls, 0);
+}

@@ -1,7 +1,7 @@
 #include "BindingNames.h"
 
 #include "engine/script/LuaEngine.h"
-#include "engine/script/UpvalueBlock.h"
+#include "engine/script/UpvalueSlots.h"
 
 #include <lua.hpp>
 
@@ -88,16 +88,24 @@ std::string boundKindOf(lua_State* L)
         return "a Lua function";
     if (lua_getupvalue(L, -1, 1) == nullptr)
         return "function";
-    // Both wrappers keep an upvalue block; a member-function pointer makes the larger one.
+    // Both wrappers keep an upvalue slot, other binders an upvalue block; a member-function
+    // pointer makes the larger payload of either.
+    const LUA_REGISTER::UpvalueSlot* slot = nullptr;
+    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA)
+        slot = LUA_REGISTER::UpvalueSlotTable::process().find(lua_touserdata(L, -1));
     const std::size_t blockSize = lua_type(L, -1) == LUA_TUSERDATA ? lua_rawlen(L, -1) : 0;
     const bool more = lua_getupvalue(L, -2, 2) != nullptr;
     lua_pop(L, more ? 2 : 1);
     struct AnyClass
     {
     };
-    if (!more && blockSize == sizeof(LUA_REGISTER::UpvalueBlock<void (AnyClass::*)()>))
+    using Member = void (AnyClass::*)();
+    using Static = void (*)();
+    const auto holds = [&](std::size_t payloadSize, std::size_t ownBlockSize)
+    { return !more && (slot != nullptr ? slot->nPayloadSize == payloadSize : blockSize == ownBlockSize); };
+    if (holds(sizeof(Member), sizeof(LUA_REGISTER::UpvalueBlock<Member>)))
         return "member";
-    if (!more && blockSize == sizeof(LUA_REGISTER::UpvalueBlock<void (*)()>))
+    if (holds(sizeof(Static), sizeof(LUA_REGISTER::UpvalueBlock<Static>)))
         return "static";
     return "a closure of other upvalues";
 }
