@@ -61,12 +61,22 @@ void openOnceWidget(lua_State* L)
 
 TEST_F(AutoRunnerTest, AFunctionAddedOnceKeepsItsFirstPlace)
 {
-    const std::size_t before = LUA_REGISTER::AutoRunner::getList().size();
+    // The list lives for the process: a repeated run finds the function already there.
+    const auto isOnceWidget = [](const auto& entry) {
+        const auto* target = entry.template target<void (*)(lua_State*)>();
+        return target != nullptr && *target == &openOnceWidget;
+    };
+    const auto& list = LUA_REGISTER::AutoRunner::getList();
+    const bool heldBefore = std::any_of(list.begin(), list.end(), isOnceWidget);
+    const std::size_t before = list.size();
     LUA_REGISTER::AutoRunner::addOnce(&openOnceWidget);
     LUA_REGISTER::AutoRunner::add([](lua_State*) {});
     LUA_REGISTER::AutoRunner::addOnce(&openOnceWidget);
-    const auto& list = LUA_REGISTER::AutoRunner::getList();
-    ASSERT_EQ(list.size(), before + 2);
-    EXPECT_NE(list[before].target<void (*)(lua_State*)>(), nullptr);
+    ASSERT_EQ(list.size(), before + (heldBefore ? 1 : 2));
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), isOnceWidget), 1);
+    if (!heldBefore)
+    {
+        EXPECT_TRUE(isOnceWidget(list[before]));
+    }
 }
 }
