@@ -46,9 +46,11 @@ void ActorManager::DestroyActor(ActorObject* actor)
     abortPendingLoads(actor);
 }
 
+// The detach-all step of an actor deleted next goes without its event, which the destructor would
+// abort unanswered: the destructor frees what the step left worn.
 void ActorManager::deleteActorNow(ActorObject* actor)
 {
-    actor->DeAttachAll();
+    actor->startDeAttachAll();
     delete actor;
 }
 

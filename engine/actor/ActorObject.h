@@ -274,6 +274,9 @@ public:
     bool AttachSlave(const String& master, const String& slave, std::int32_t lod);
     // Every body part at once, or through the stream thread behind what is queued.
     void DeAttachAll();
+    // DeAttachAll but for its event: true when the body parts were freed at once; false when the
+    // step is only marked (m_bDeAttachAll) and the event is the caller's to queue.
+    bool startDeAttachAll();
     // On the parent. Refuses the actor itself and its parent or any of the parent's ancestors,
     // which would close a loop of actors.
     bool AttachChild(ActorObject* child, const AttachPointConfig& parentPoint, const AttachPointConfig& childPoint);

@@ -106,8 +106,7 @@ bool ActorDestoryEvent::RespondEvent()
     if (actor == nullptr)
         __ZephThrowException("ActorDestoryEvent::RespondEvent: the request Actor point is NULL!", __FILE__, __LINE__);
     SetActor(nullptr);
-    actor->DeAttachAll();
-    delete actor;
+    ActorManager::deleteActorNow(actor);
     return true;
 }
 
