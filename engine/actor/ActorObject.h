@@ -3,6 +3,7 @@
 #include "engine/actor/ActorFace.h"
 #include "engine/actor/ActorFrameRenderLists.h"
 #include "engine/actor/ActorTemplateData.h"
+#include "engine/actor/ActorThreadEventSet.h"
 #include "engine/actor/SkillAnimActor.h"
 #include "engine/actor/SkillSystem.h"
 #include "engine/math/Box.h"
@@ -470,7 +471,7 @@ public:
     std::vector<SkillAttack*> m_skillAttacks;
 
     // Worker events and queued calls.
-    std::set<ActorThreadEvent*> m_threadEvents;
+    ActorThreadEventSet m_threadEvents;
     std::map<Equip_Effect*, ActorLoadEquipEffectEvent*> m_equipEffectEvents;
     std::vector<ActorDelayedProcess*> m_delayedProcesses;
     std::vector<ActorDelayedProcess*> m_delayedProcesses2;
