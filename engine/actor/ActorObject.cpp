@@ -200,7 +200,7 @@ bool ActorObject::InitAfterIOprepared(std::int32_t& step)
     dropUnnamedAnimations();
     if (step >= 1)
     {
-        if (!ActorManager::ValidActorOfInstance(this))
+        if (!ActorManager::HoldsLiveActor(*this))
         {
             deleteDelayedProcesses(m_delayedProcesses);
             deleteDelayedProcesses(m_delayedProcesses2);

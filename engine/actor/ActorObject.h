@@ -27,6 +27,7 @@ namespace ZEPH
 {
 class ActorDelayedProcess;
 class ActorLoadEquipEffectEvent;
+class ActorManager;
 class ActorThreadEvent;
 class Animation;
 class AnimBlender;
@@ -409,6 +410,9 @@ public:
     bool m_bMainActor = false;
     std::atomic<bool> m_bPrepared{false};
     bool m_bDestroyRequested = false;
+    // The manager whose scene or UI set holds the actor, null while none does; written under its
+    // lock as the actor enters or leaves the set.
+    ActorManager* m_pLiveManager = nullptr;
     bool m_bCastShadow = false;
     bool m_bUseSceneTexture = false;
     bool m_bUseSceneLight = true;

@@ -189,7 +189,7 @@ bool ActorAttachMeshEvent::RespondEvent()
         }
         return false;
     }
-    if (!ActorManager::ValidActorOfInstance(actor))
+    if (!ActorManager::HoldsLiveActor(*actor))
         return finish(*actor);
     if (!actor->IsPrepared())
         return false;
