@@ -212,6 +212,8 @@ void ActorManager::Release()
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         sceneActors.swap(m_sceneActors);
+        for (ActorObject* actor : sceneActors)
+            actor->m_pLiveManager = nullptr;
     }
     for (ActorObject* actor : sceneActors)
         delete actor;

@@ -103,6 +103,11 @@ public:
     bool ValidActor(const ActorObject* actor);
     // ValidActor of the engine's manager; false when there is none.
     static bool ValidActorOfInstance(const ActorObject* actor);
+    // ValidActorOfInstance for an actor known to exist (itself, or an event's while it is bound),
+    // read off the actor instead of searched. Main thread.
+    static bool HoldsLiveActor(const ActorObject& actor);
+    // Detaches and deletes at once: the destroy pass and the actor's destroy event.
+    static void deleteActorNow(ActorObject* actor);
     // Into the UI or the scene set, by the actor's flag; for actors made outside CreateActor.
     void insertLiveActor(ActorObject* actor);
 
@@ -231,8 +236,6 @@ private:
     // Moves the destroyed actors out of the live sets and lists the others seen last frame with
     // their camera distance.
     void collectVisibleActors(std::vector<std::pair<ActorObject*, float>>& visible);
-    // Detaches and deletes at once.
-    static void deleteActorNow(ActorObject* actor);
     void releaseTemplateOf(ActorObject* actor);
     void releaseOwnedManagers();
 

@@ -26,10 +26,17 @@ bool ActorManager::ValidActorOfInstance(const ActorObject* actor)
     return manager != nullptr && manager->ValidActor(actor);
 }
 
+bool ActorManager::HoldsLiveActor(const ActorObject& actor)
+{
+    const ActorManager* manager = Instance();
+    return manager != nullptr && actor.m_pLiveManager == manager;
+}
+
 void ActorManager::insertLiveActor(ActorObject* actor)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     (actor->m_bUIActor ? m_uiActors : m_sceneActors).insert(actor);
+    actor->m_pLiveManager = this;
 }
 
 void ActorManager::DestroyActor(ActorObject* actor)
@@ -46,9 +53,11 @@ void ActorManager::DestroyActor(ActorObject* actor)
     abortPendingLoads(actor);
 }
 
+// The detach-all step of an actor deleted next goes without its event, which the destructor would
+// abort unanswered: the destructor frees what the step left worn.
 void ActorManager::deleteActorNow(ActorObject* actor)
 {
-    actor->DeAttachAll();
+    actor->startDeAttachAll();
     delete actor;
 }
 
@@ -122,6 +131,7 @@ void ActorManager::DestoryActorByTemplateData(ActorTemplateData* data)
             }
             releaseTemplateOf(actor);
             m_delayDestroyActors.insert(actor);
+            actor->m_pLiveManager = nullptr;
             it = live->erase(it);
         }
     }
@@ -144,6 +154,8 @@ void ActorManager::deleteAllActors()
         actors.merge(m_sceneActors);
         actors.merge(m_uiActors);
         actors.merge(m_delayDestroyActors);
+        for (ActorObject* actor : actors)
+            actor->m_pLiveManager = nullptr;
     }
     for (ActorObject* actor : actors)
         deleteActorNow(actor);

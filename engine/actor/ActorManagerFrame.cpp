@@ -28,6 +28,7 @@ void ActorManager::collectVisibleActors(std::vector<std::pair<ActorObject*, floa
             {
                 std::lock_guard<std::recursive_mutex> guard(m_lock);
                 m_delayDestroyActors.insert(actor);
+                actor->m_pLiveManager = nullptr;
                 it = live->erase(it);
                 continue;
             }

@@ -200,7 +200,7 @@ bool ActorObject::InitAfterIOprepared(std::int32_t& step)
     dropUnnamedAnimations();
     if (step >= 1)
     {
-        if (!ActorManager::ValidActorOfInstance(this))
+        if (!ActorManager::HoldsLiveActor(*this))
         {
             deleteDelayedProcesses(m_delayedProcesses);
             deleteDelayedProcesses(m_delayedProcesses2);
@@ -421,9 +421,7 @@ void ActorObject::CancelThreadEvents()
 
 void ActorObject::detachThreadEvents()
 {
-    std::set<ActorThreadEvent*> events;
-    events.swap(m_threadEvents);
-    for (ActorThreadEvent* event : events)
+    while (ActorThreadEvent* event = m_threadEvents.takeAny())
         abortAndUnbindActorEvent(event);
     std::map<Equip_Effect*, ActorLoadEquipEffectEvent*> equipEvents;
     equipEvents.swap(m_equipEffectEvents);

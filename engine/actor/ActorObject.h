@@ -3,6 +3,7 @@
 #include "engine/actor/ActorFace.h"
 #include "engine/actor/ActorFrameRenderLists.h"
 #include "engine/actor/ActorTemplateData.h"
+#include "engine/actor/ActorThreadEventSet.h"
 #include "engine/actor/SkillAnimActor.h"
 #include "engine/actor/SkillSystem.h"
 #include "engine/math/Box.h"
@@ -26,6 +27,7 @@ namespace ZEPH
 {
 class ActorDelayedProcess;
 class ActorLoadEquipEffectEvent;
+class ActorManager;
 class ActorThreadEvent;
 class Animation;
 class AnimBlender;
@@ -274,6 +276,9 @@ public:
     bool AttachSlave(const String& master, const String& slave, std::int32_t lod);
     // Every body part at once, or through the stream thread behind what is queued.
     void DeAttachAll();
+    // DeAttachAll but for its event: true when the body parts were freed at once; false when the
+    // step is only marked (m_bDeAttachAll) and the event is the caller's to queue.
+    bool startDeAttachAll();
     // On the parent. Refuses the actor itself and its parent or any of the parent's ancestors,
     // which would close a loop of actors.
     bool AttachChild(ActorObject* child, const AttachPointConfig& parentPoint, const AttachPointConfig& childPoint);
@@ -405,6 +410,9 @@ public:
     bool m_bMainActor = false;
     std::atomic<bool> m_bPrepared{false};
     bool m_bDestroyRequested = false;
+    // The manager whose scene or UI set holds the actor, null while none does; written under its
+    // lock as the actor enters or leaves the set.
+    ActorManager* m_pLiveManager = nullptr;
     bool m_bCastShadow = false;
     bool m_bUseSceneTexture = false;
     bool m_bUseSceneLight = true;
@@ -467,7 +475,7 @@ public:
     std::vector<SkillAttack*> m_skillAttacks;
 
     // Worker events and queued calls.
-    std::set<ActorThreadEvent*> m_threadEvents;
+    ActorThreadEventSet m_threadEvents;
     std::map<Equip_Effect*, ActorLoadEquipEffectEvent*> m_equipEffectEvents;
     std::vector<ActorDelayedProcess*> m_delayedProcesses;
     std::vector<ActorDelayedProcess*> m_delayedProcesses2;

@@ -114,14 +114,20 @@ bool ActorObject::AttachSlave(const String& master, const String& requestedSlave
 
 void ActorObject::DeAttachAll()
 {
+    // Kept with the actor's events, so that an actor deleted first takes the event's pointer back.
+    if (!startDeAttachAll())
+        ActorThreadEvent::QueueForActor(new ActorDeAttachAllEvent(this), false);
+}
+
+bool ActorObject::startDeAttachAll()
+{
     if (IsSyncLoad() || !streamThreadRuns())
     {
         FreeAllBodyParts();
-        return;
+        return true;
     }
-    // Kept with the actor's events, so that an actor deleted first takes the event's pointer back.
     m_bDeAttachAll = true;
-    ActorThreadEvent::QueueForActor(new ActorDeAttachAllEvent(this), false);
+    return false;
 }
 
 bool ActorObject::AttachChild(ActorObject* child, const AttachPointConfig& parentPoint,

@@ -63,12 +63,6 @@ std::size_t mergedBoneCount(const SubMesh& subMesh)
     return count;
 }
 
-bool streamThreadRuns()
-{
-    const StreamThread* stream = StreamThread::Instance();
-    return stream != nullptr && stream->IsRunning();
-}
-
 void deleteMergedEntity(SkinedEntity*& entity)
 {
     if (entity == nullptr)

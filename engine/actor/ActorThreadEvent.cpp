@@ -106,8 +106,7 @@ bool ActorDestoryEvent::RespondEvent()
     if (actor == nullptr)
         __ZephThrowException("ActorDestoryEvent::RespondEvent: the request Actor point is NULL!", __FILE__, __LINE__);
     SetActor(nullptr);
-    actor->DeAttachAll();
-    delete actor;
+    ActorManager::deleteActorNow(actor);
     return true;
 }
 
@@ -190,7 +189,7 @@ bool ActorAttachMeshEvent::RespondEvent()
         }
         return false;
     }
-    if (!ActorManager::ValidActorOfInstance(actor))
+    if (!ActorManager::HoldsLiveActor(*actor))
         return finish(*actor);
     if (!actor->IsPrepared())
         return false;

@@ -208,6 +208,28 @@ TEST(ActorAttachThreads, UnloadAndDetachAllGoBehindTheAttaches)
     destroyAndWait(stream, actor);
 }
 
+// The destroy event's detach-all step queues no event of its own: the destructor takes the body
+// parts off after the destroy callback, and their skins go back.
+TEST(ActorAttachThreads, TheDestroyEventLeavesTheBodyPartsToTheDestructor)
+{
+    DressWorld world;
+    RunningStreamThread stream;
+    ActorObject* actor = preparedThreaded(world, stream);
+    ASSERT_TRUE(meshLoaded("hair1.skin"));
+    std::vector<std::string> wornAtCallback;
+    bool destroyed = false;
+    actor->m_destroyCallback = [&] {
+        wornAtCallback = wornBodyParts(*actor);
+        destroyed = true;
+    };
+    ActorWorld::destroyActor(actor);
+    ASSERT_TRUE(stream.respondUntil([&] { return destroyed; }));
+    EXPECT_EQ(wornAtCallback, (std::vector<std::string>{"custom_suits.a", "hair.hair_01"}));
+    EXPECT_EQ(stream.thread().GetRequestCount(), 0);
+    EXPECT_EQ(stream.thread().GetRespondCount(), 0);
+    EXPECT_EQ(MeshManager::Instance()->getByName("hair1.skin"), nullptr);
+}
+
 TEST(ActorAttachThreads, WithoutARunningStreamThreadTheChangesAreMadeAtOnce)
 {
     DressWorld world;

@@ -343,5 +343,32 @@ TEST_F(ActorCreation, ReleaseDeletesSceneAndDelayedActorsAndTheOwnedManagers)
     EXPECT_EQ(Singleton<SkillAttackTable>::Instance(), nullptr);
 }
 
+// The mark an actor carries answers as the search of the sets does, through every way in and out.
+TEST_F(ActorCreation, HoldsLiveActorAnswersAsValidActorThroughEveryMove)
+{
+    const auto holds = [](ActorObject* actor) {
+        const bool held = ActorManager::HoldsLiveActor(*actor);
+        EXPECT_EQ(held, manager().ValidActor(actor));
+        return held;
+    };
+    ActorObject loose(false, true, 0, false, false);
+    EXPECT_FALSE(holds(&loose)) << "made outside the manager";
+    ActorObject* destroyed = create("figure.actor", true);
+    ActorObject* unloaded = create("empty.actor", true);
+    ActorObject* ui = manager().CreateActorWithDefaults("figure.actor", "", true, false, false, true, true, true);
+    for (ActorObject* actor : {destroyed, unloaded, ui})
+        EXPECT_TRUE(holds(actor));
+
+    manager().DestroyActor(destroyed);
+    EXPECT_TRUE(holds(destroyed)) << "until the next frame";
+    manager().preUpdateActors();
+    EXPECT_FALSE(holds(destroyed));
+    manager().DestoryActorByTemplateData(cached("empty.actor"));
+    EXPECT_FALSE(holds(unloaded));
+    EXPECT_TRUE(holds(ui));
+
+    manager().Release();
+    EXPECT_TRUE(holds(ui)) << "UI actors stay in their set";
+}
 }
 }

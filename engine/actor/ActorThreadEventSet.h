@@ -1,0 +1,88 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace ZEPH
+{
+class ActorThreadEvent;
+
+// The stream-thread events an actor has in flight. An actor has a few at a time (its preparation
+// and an attach or two), so they stand in a short array inside the actor, with no allocation per
+// event; only more than fit there at once move to the heap. Main thread only. The order is not
+// kept: an erase moves the last event into the gap.
+class ActorThreadEventSet
+{
+public:
+    static constexpr std::size_t InlineCount = 4;
+
+    ActorThreadEventSet() = default;
+    ActorThreadEventSet(const ActorThreadEventSet&) = delete;
+    ActorThreadEventSet& operator=(const ActorThreadEventSet&) = delete;
+
+    // False when the event is already there.
+    bool insert(ActorThreadEvent* event)
+    {
+        if (count(event) != 0)
+            return false;
+        if (m_spilled.empty() && m_nInline < InlineCount)
+        {
+            m_inline[m_nInline++] = event;
+            return true;
+        }
+        if (m_spilled.empty())
+        {
+            m_spilled.assign(m_inline.begin(), m_inline.end());
+            m_nInline = 0;
+        }
+        m_spilled.push_back(event);
+        return true;
+    }
+
+    std::size_t erase(ActorThreadEvent* event)
+    {
+        ActorThreadEvent** first = data();
+        ActorThreadEvent** last = first + size();
+        ActorThreadEvent** found = std::find(first, last, event);
+        if (found == last)
+            return 0;
+        *found = *(last - 1);
+        removeLast();
+        return 1;
+    }
+
+    // Takes one event out, null once empty: whatever the caller does with it may erase or insert
+    // other events meanwhile.
+    ActorThreadEvent* takeAny()
+    {
+        if (empty())
+            return nullptr;
+        ActorThreadEvent* event = data()[size() - 1];
+        removeLast();
+        return event;
+    }
+
+    std::size_t count(const ActorThreadEvent* event) const { return std::count(begin(), end(), event); }
+    bool empty() const { return size() == 0; }
+    std::size_t size() const { return m_spilled.empty() ? m_nInline : m_spilled.size(); }
+    ActorThreadEvent* const* begin() const { return m_spilled.empty() ? m_inline.data() : m_spilled.data(); }
+    ActorThreadEvent* const* end() const { return begin() + size(); }
+
+private:
+    ActorThreadEvent** data() { return m_spilled.empty() ? m_inline.data() : m_spilled.data(); }
+    // Once the heap holds none, the array takes the events again.
+    void removeLast()
+    {
+        if (m_spilled.empty())
+            --m_nInline;
+        else
+            m_spilled.pop_back();
+    }
+
+    std::array<ActorThreadEvent*, InlineCount> m_inline{};
+    std::size_t m_nInline = 0;
+    std::vector<ActorThreadEvent*> m_spilled;
+};
+}
