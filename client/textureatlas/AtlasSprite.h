@@ -18,6 +18,10 @@ namespace QUADRON
 class AtlasSprite : public ZEPH::AllocatedObject<>
 {
 public:
+    // Provided, so that a table's emplace_back sets the members once instead of zeroing the
+    // record first.
+    AtlasSprite() noexcept {}
+
     float lerpU(float t) const { return m_fLeftU + (m_fRightU - m_fLeftU) * t; }
     float lerpV(float t) const { return m_fTopV + (m_fBottomV - m_fTopV) * t; }
     float getLeftU() const { return m_fLeftU; }

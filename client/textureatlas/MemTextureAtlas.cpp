@@ -26,8 +26,6 @@ MemTextureAtlas::MemTextureAtlas(const ZEPH::String& name)
 {
     m_nWidth = Size;
     m_nHeight = Size;
-    // Room for a name a cell up front: the index never rehashes its keys while the atlas fills.
-    m_spriteIndex.reserve(std::size_t(CellCount));
     ZEPH::TextureManager* textures = ZEPH::TextureManager::Instance();
     if (textures == nullptr)
         return;
@@ -196,34 +194,53 @@ bool MemTextureAtlas::copyImageToTexture(const ZEPH::Image& image, AtlasSprite& 
     return true;
 }
 
+void MemTextureAtlas::reserveUniformRoom()
+{
+    if (m_nUnitWidth < 1 || m_nUnitHeight < 1 || m_nUnitWidth > Size || m_nUnitHeight > Size)
+        return;
+    // As many sprites as bands of the first image's size hold: the table and the index do not
+    // grow while an atlas of one size fills.
+    const std::size_t room = std::size_t(GridSide / cellsCovering(std::int32_t(m_nUnitWidth))) *
+                             std::size_t(GridSide / cellsCovering(std::int32_t(m_nUnitHeight)));
+    m_sprites.reserve(room);
+    m_spriteIndex.reserve(room);
+}
+
+bool MemTextureAtlas::fillSprite(AtlasSprite& sprite, const ZEPH::String& spriteName, const ZEPH::Image& image)
+{
+    sprite.name = spriteName;
+    sprite.atlasTexturName = m_strName;
+    return copyImageToTexture(image, sprite);
+}
+
 bool MemTextureAtlas::addImage(const ZEPH::String& spriteName, const ZEPH::Image& image, bool replace)
 {
-    // One look-up: a new name's entry is made at once and dropped again if the image is refused.
-    const auto [held, added] = m_spriteIndex.try_emplace(spriteName, -1);
-    if (!added && !replace)
-        return true;
     if (m_nCursor == -2)
     {
         m_nUnitWidth = image.getWidth();
         m_nUnitHeight = image.getHeight();
+        reserveUniformRoom();
     }
-    AtlasSprite sprite;
-    sprite.name = spriteName;
-    sprite.atlasTexturName = m_strName;
-    if (!copyImageToTexture(image, sprite))
+    // One probe: a new name goes where it was looked for once its image is placed.
+    const SpriteNameIndex::Probe held = m_spriteIndex.probe(spriteName);
+    if (held.held && !replace)
+        return true;
+    if (held.held && held.position >= 0 && held.position < getSpriteCount())
     {
-        if (added)
-            m_spriteIndex.erase(held);
-        return false;
-    }
-    if (!added && held->second >= 0 && held->second < getSpriteCount())
-    {
-        m_sprites[std::size_t(held->second)] = std::move(sprite);
+        AtlasSprite sprite;
+        if (!fillSprite(sprite, spriteName, image))
+            return false;
+        m_sprites[std::size_t(held.position)] = std::move(sprite);
         return true;
     }
-    m_sprites.push_back(std::move(sprite));
-    if (added)
-        held->second = getSpriteCount() - 1;
+    // A new sprite is filled where it stays, and dropped again if the image is refused.
+    if (!fillSprite(m_sprites.emplace_back(), spriteName, image))
+    {
+        m_sprites.pop_back();
+        return false;
+    }
+    if (!held.held)
+        m_spriteIndex.insert(held, spriteName, getSpriteCount() - 1);
     return true;
 }
 }

@@ -51,6 +51,9 @@ private:
     std::int32_t findFreeCell(std::int32_t width, std::int32_t height, std::int32_t start) const;
     void markCells(std::int32_t cell, std::int32_t width, std::int32_t height, std::uint8_t value);
     bool isUniform(std::int32_t width, std::int32_t height) const;
+    void reserveUniformRoom();
+    // Names the sprite for this atlas and places the image into it.
+    bool fillSprite(AtlasSprite& sprite, const ZEPH::String& spriteName, const ZEPH::Image& image);
 
     std::array<std::uint8_t, CellCount> m_grid{};
     std::uint64_t m_nUnitWidth = 0;

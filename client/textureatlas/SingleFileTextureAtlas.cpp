@@ -24,6 +24,6 @@ SingleFileTextureAtlas::SingleFileTextureAtlas(const ZEPH::String& atlasName, co
     sprite.texture = m_pTexture;
     sprite.caculate();
     m_sprites.push_back(sprite);
-    m_spriteIndex.emplace(atlasName, 0);
+    m_spriteIndex[atlasName] = 0;
 }
 }

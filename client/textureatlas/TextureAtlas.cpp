@@ -23,11 +23,7 @@ TextureAtlas::~TextureAtlas()
 
 bool TextureAtlas::hasRoom(std::int32_t, std::int32_t, std::int32_t) { return false; }
 
-std::int32_t TextureAtlas::getSpriteIndex(const ZEPH::String& name) const
-{
-    const auto found = m_spriteIndex.find(name);
-    return found != m_spriteIndex.end() ? found->second : -1;
-}
+std::int32_t TextureAtlas::getSpriteIndex(const ZEPH::String& name) const { return m_spriteIndex.find(name); }
 
 std::int32_t TextureAtlas::findSpritePosition(const ZEPH::String& name) const
 {

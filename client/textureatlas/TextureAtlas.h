@@ -1,10 +1,10 @@
 #pragma once
 
 #include "client/textureatlas/AtlasSprite.h"
+#include "client/textureatlas/SpriteNameIndex.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
-#include "engine/resource/StringHashMap.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,9 +21,7 @@ namespace QUADRON
 class TextureAtlas : public ZEPH::AllocatedObject<>
 {
 public:
-    // Hashed: a memory atlas looks every image's name up as it packs a thousand of them, and
-    // nothing walks the index in order.
-    using SpriteIndex = ZEPH::StringHashMap<std::int32_t>;
+    using SpriteIndex = SpriteNameIndex;
     using SpriteTable = std::vector<AtlasSprite, ZEPH::SA<AtlasSprite>>;
 
     explicit TextureAtlas(const ZEPH::String& name);
