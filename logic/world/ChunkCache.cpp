@@ -30,6 +30,7 @@ ChunkCache::ChunkCache(std::int32_t requestedSide)
     }
     m_window = std::make_unique<ChunkHolder[]>(m_nWindowSide * m_nWindowSide);
     m_published = std::make_unique<PublishedSlot[]>(m_nWindowSide * m_nWindowSide);
+    m_shiftedMirror = std::make_unique<PublishedSlot[]>(m_nWindowSide * m_nWindowSide);
     for (std::uint64_t i = 0; i < m_nWindowSide * m_nWindowSide; ++i)
         m_published[i].stamp.store(kUnstampedSlot, std::memory_order_relaxed);
     m_nWindowLowX = -static_cast<std::int64_t>(m_nWindowSide / 2);
@@ -57,25 +58,54 @@ bool ChunkCache::insideWindow(const ChunkPos& pos) const
 
 void ChunkCache::stampChunk(Chunk* chunk, std::int32_t tick) { chunk->markUsed(tick); }
 
-void ChunkCache::setSlot(std::size_t slot, const ChunkHolder& holder)
+void ChunkCache::unpublish(const ChunkPos& pos)
 {
-    // Unpublished first: the mirror never names a chunk the window no longer holds.
-    m_published[slot].chunk.store(nullptr, std::memory_order_release);
-    m_published[slot].stamp.store(kUnstampedSlot, std::memory_order_relaxed);
-    m_window[slot] = holder;
+    if (!insideWindow(pos))
+        return;
+    PublishedSlot& published = m_published[mirrorIndexOf(offsetOf(pos))];
+    published.chunk.store(nullptr, std::memory_order_release);
+    published.stamp.store(kUnstampedSlot, std::memory_order_relaxed);
 }
 
-void ChunkCache::resetSlot(std::size_t slot)
+void ChunkCache::setSlot(std::size_t slot, const ChunkHolder& holder)
 {
-    m_published[slot].chunk.store(nullptr, std::memory_order_release);
-    m_published[slot].stamp.store(kUnstampedSlot, std::memory_order_relaxed);
-    m_window[slot].reset();
+    // Unpublished first: the mirror never names a chunk the window no longer holds. A window
+    // position has one slot, so the slot's old chunk, if inside, stood at the same position.
+    unpublish(holder->getPosition());
+    m_window[slot] = holder;
 }
 
 void ChunkCache::resetWindow()
 {
     for (std::uint64_t i = 0; i < m_nWindowSide * m_nWindowSide; ++i)
-        resetSlot(static_cast<std::size_t>(i));
+    {
+        m_published[i].chunk.store(nullptr, std::memory_order_release);
+        m_published[i].stamp.store(kUnstampedSlot, std::memory_order_relaxed);
+        m_window[i].reset();
+    }
+}
+
+void ChunkCache::shiftMirror(std::int64_t oldLowX, std::int64_t oldLowZ)
+{
+    for (std::uint64_t dz = 0; dz < m_nWindowSide; ++dz)
+        for (std::uint64_t dx = 0; dx < m_nWindowSide; ++dx)
+        {
+            // The same position's offsets in the old window.
+            const WindowOffset old{dx + static_cast<std::uint64_t>(m_nWindowLowX - oldLowX),
+                                   dz + static_cast<std::uint64_t>(m_nWindowLowZ - oldLowZ)};
+            Chunk* chunk = nullptr;
+            std::int32_t stamp = kUnstampedSlot;
+            if ((old.dx | old.dz) < m_nWindowSide)
+            {
+                const PublishedSlot& source = m_published[mirrorIndexOf(old)];
+                chunk = source.chunk.load(std::memory_order_acquire);
+                stamp = source.stamp.load(std::memory_order_relaxed);
+            }
+            PublishedSlot& target = m_shiftedMirror[mirrorIndexOf({dx, dz})];
+            target.chunk.store(chunk, std::memory_order_release);
+            target.stamp.store(stamp, std::memory_order_relaxed);
+        }
+    std::swap(m_published, m_shiftedMirror);
 }
 
 void ChunkCache::publish(const ChunkPos& pos)
@@ -84,7 +114,7 @@ void ChunkCache::publish(const ChunkPos& pos)
         return;
     const std::size_t slot = slotOf(pos);
     if (!m_window[slot].empty() && m_window[slot]->getPosition() == pos)
-        m_published[slot].chunk.store(m_window[slot].get(), std::memory_order_release);
+        m_published[mirrorIndexOf(offsetOf(pos))].chunk.store(m_window[slot].get(), std::memory_order_release);
 }
 
 std::size_t ChunkCache::occupiedSlotCount() const
@@ -186,15 +216,19 @@ void ChunkCache::setCentre(const ChunkPos& centre)
     {
         const std::int64_t half = static_cast<std::int64_t>(m_nWindowSide / 2);
         const ChunkPos old = m_centre;
+        const std::int64_t oldLowX = m_nWindowLowX;
+        const std::int64_t oldLowZ = m_nWindowLowZ;
         m_centre = centre;
         m_nWindowLowX = static_cast<std::int64_t>(centre.x) - half;
         m_nWindowLowZ = static_cast<std::int64_t>(centre.z) - half;
+        // The mirror first: it never names a chunk the window no longer holds.
+        shiftMirror(oldLowX, oldLowZ);
         for (std::int64_t i = old.x - half; i < old.x + half; ++i)
             for (std::int64_t k = old.z - half; k < old.z + half; ++k)
             {
                 const ChunkPos p{static_cast<std::int32_t>(i), static_cast<std::int32_t>(k)};
                 if (!insideWindow(p))
-                    resetSlot(slotOf(p));
+                    m_window[slotOf(p)].reset();
             }
     }
     m_centre = centre;

@@ -39,18 +39,15 @@ public:
     // The same, as a strong reference for a reader on another thread.
     ChunkHolder getHolder(const ChunkPos& pos);
     // The published window chunk at the position, or null. A hit stamps the chunk with the
-    // tick; the tick each slot last stamped is kept beside the mirror, so repeated hits in one
-    // tick read two small arrays and leave the chunk itself untouched.
+    // tick; the tick each position last stamped is kept beside its mirror entry, so repeated
+    // hits in one tick read one 16-byte entry and leave the chunk itself untouched.
     Chunk* usePublished(const ChunkPos& pos, std::int32_t tick)
     {
-        // Unsigned offsets from the window's low corner: one compare per axis, and a side of 0
-        // lets nothing through.
-        const std::uint64_t dx = static_cast<std::uint64_t>(static_cast<std::int64_t>(pos.x) - m_nWindowLowX);
-        const std::uint64_t dz = static_cast<std::uint64_t>(static_cast<std::int64_t>(pos.z) - m_nWindowLowZ);
-        if (dx >= m_nWindowSide || dz >= m_nWindowSide) [[unlikely]]
+        // One compare for both axes, and a side of 0 lets nothing through.
+        const WindowOffset offset = offsetOf(pos);
+        if ((offset.dx | offset.dz) >= m_nWindowSide) [[unlikely]]
             return nullptr;
-        const std::size_t slot = slotOf(pos);
-        PublishedSlot& published = m_published[slot];
+        PublishedSlot& published = m_published[mirrorIndexOf(offset)];
         Chunk* chunk = published.chunk.load(std::memory_order_acquire);
         if (chunk != nullptr && published.stamp.load(std::memory_order_relaxed) != tick) [[unlikely]]
         {
@@ -96,8 +93,8 @@ private:
         bool operator()(const ChunkPos& a, const ChunkPos& b) const { return a == b; }
     };
     using Index = google::dense_hash_map<ChunkPos, ChunkWeakRef, ChunkPosHash, ChunkPosEqual>;
-    // A window slot as the lock-free hit sees it: the chunk (null until published) and the tick
-    // it was last stamped with through this slot. One cache line serves a hit.
+    // A window position as the lock-free hit sees it: the chunk (null until published) and the
+    // tick it was last stamped with through the mirror. One cache line serves a hit.
     struct PublishedSlot
     {
         std::atomic<Chunk*> chunk{nullptr};
@@ -106,9 +103,28 @@ private:
 
     ChunkHolder findHolder(const ChunkPos& pos) const;
     static void stampChunk(Chunk* chunk, std::int32_t tick);
+    // A position's unsigned offsets from the window's low corner; both below the side inside.
+    struct WindowOffset
+    {
+        std::uint64_t dx;
+        std::uint64_t dz;
+    };
+    WindowOffset offsetOf(const ChunkPos& pos) const
+    {
+        return {static_cast<std::uint64_t>(static_cast<std::int64_t>(pos.x) - m_nWindowLowX),
+                static_cast<std::uint64_t>(static_cast<std::int64_t>(pos.z) - m_nWindowLowZ)};
+    }
+    // The mirror is row-major from the low corner.
+    std::size_t mirrorIndexOf(WindowOffset offset) const
+    {
+        return static_cast<std::size_t>((offset.dz << m_nWindowShift) | offset.dx);
+    }
+    void unpublish(const ChunkPos& pos);
     void setSlot(std::size_t slot, const ChunkHolder& holder);
-    void resetSlot(std::size_t slot);
     void resetWindow();
+    // Lays the mirror out from the new low corner, keeping what the old one held of the
+    // positions both windows share.
+    void shiftMirror(std::int64_t oldLowX, std::int64_t oldLowZ);
 
     std::uint64_t m_nWindowSide = 0;
     std::uint64_t m_nWindowShift = 0;
@@ -117,7 +133,11 @@ private:
     std::int64_t m_nWindowLowX = 0;
     std::int64_t m_nWindowLowZ = 0;
     std::unique_ptr<ChunkHolder[]> m_window;
+    // The mirror the lock-free hit reads, laid out from the window's low corner rather than in
+    // slot order so that a hit indexes it with the offsets it has just checked; shifted into
+    // the spare one when the window moves.
     std::unique_ptr<PublishedSlot[]> m_published;
+    std::unique_ptr<PublishedSlot[]> m_shiftedMirror;
     std::map<ChunkPos, ChunkHolder, ChunkPosLess> m_chunks;
     Index m_index;
 };
