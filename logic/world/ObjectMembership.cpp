@@ -201,8 +201,14 @@ void Object::move(const ZEPH::Vector3& displacement)
         ZEPH_LOG_ERROR("move with invalid displacement: %f,%f,%f", displacement.x, displacement.y, displacement.z);
         return;
     }
+    // Every line the move and its box refresh touch is asked for at once: moving thousands of
+    // objects, each would otherwise wait for one after the other.
+    prefetchWorldTransform();
+    __builtin_prefetch(&getAllChild());
+    __builtin_prefetch(&m_pWorld, 1);
     if (m_pCollisionObject != nullptr)
     {
+        m_pCollisionObject->prefetchMoveLines();
         btTransform& transform = m_pCollisionObject->getWorldTransform();
         transform.setOrigin(transform.getOrigin() + btVector3(displacement.x, displacement.y, displacement.z));
     }
