@@ -271,8 +271,8 @@ private:
     void handleNotification(std::int32_t code);
     void eraseFromIdMaps();
 
-    // The name fills the bases' first cache line, so that the fields every move of a node reads
-    // (scene, parent, children, connected signals) and the flags share the next one.
+    // The name fills the instance's second cache line, so that the fields every move of a node
+    // reads (scene, parent, children, connected signals) and the flags share the third.
     ZEPH::String m_strName;
     Scene* m_pScene = nullptr;
     Instance* m_pParent = nullptr;
