@@ -32,8 +32,12 @@ public:
     // every node marks its transform properties.
     void markChanged(std::uint8_t index)
     {
+        // Written only when a bit is missing: a node moved every tick keeps its line clean.
         if (index < m_flags.size())
-            m_flags[index] |= Modified | Stale;
+        {
+            if ((m_flags[index] & (Modified | Stale)) != (Modified | Stale))
+                m_flags[index] |= Modified | Stale;
+        }
         else
             markChangedUnsized(index);
     }

@@ -271,8 +271,15 @@ private:
     void handleNotification(std::int32_t code);
     void eraseFromIdMaps();
 
-    std::int64_t m_nInstanceId;
-    std::int64_t m_nRuntimeId;
+    // The name fills the instance's second cache line, so that the fields every move of a node
+    // reads (scene, parent, children, connected signals) and the flags share the third.
+    ZEPH::String m_strName;
+    Scene* m_pScene = nullptr;
+    Instance* m_pParent = nullptr;
+    InstanceList m_children;
+    // One bit per signal id modulo 32 that was ever connected: a move asks for the position
+    // signal's handlers without reading the connection records of a node that has none.
+    std::uint32_t m_nConnectedSignalBits = 0;
     bool m_bInScene = false;
     bool m_bVisibleInEditor = true;
     bool m_bLockedInEditor = false;
@@ -283,12 +290,10 @@ private:
     bool m_bReady = false;
     bool m_bMapObject = false;
     bool m_bMovableNode = false;
-    Scene* m_pScene = nullptr;
+    std::int64_t m_nInstanceId;
+    std::int64_t m_nRuntimeId;
     SignalConnections m_connections;
-    Instance* m_pParent = nullptr;
-    ZEPH::String m_strName;
     std::map<ZEPH::String, Variant> m_attributes;
-    InstanceList m_children;
     std::map<ZEPH::String, ZEPH::String> m_customValues;
     ZEPH::String m_strPendingCustomName;
     std::map<ZEPH::String, GroupEntry> m_groups;

@@ -11,6 +11,8 @@ namespace
 {
 std::int32_t g_connectionCounter = 0;
 
+std::uint32_t signalIdBit(std::int32_t signalId) { return 1u << (static_cast<std::uint32_t>(signalId) & 31u); }
+
 DeferredSignalSink& deferredSignalSink()
 {
     static DeferredSignalSink s_sink;
@@ -27,6 +29,7 @@ std::int32_t Instance::connect(const Signal& signal, SignalHandler handler)
     }
     const std::int32_t id = ++g_connectionCounter;
     m_connections.add(signal.getId(), id, std::move(handler));
+    m_nConnectedSignalBits |= signalIdBit(signal.getId());
     return id;
 }
 
@@ -44,7 +47,7 @@ void Instance::disconnect(const ZEPH::String& signalName, std::int32_t connectio
 
 bool Instance::hasSignalHandlers(const Signal& signal) const
 {
-    return m_connections.hasHandlers(signal.getId());
+    return (m_nConnectedSignalBits & signalIdBit(signal.getId())) != 0 && m_connections.hasHandlers(signal.getId());
 }
 
 void Instance::emitSignalById(std::int32_t signalId, const Variant& a1, const Variant& a2, const Variant& a3,

@@ -103,6 +103,9 @@ public:
     // Counts the writes of the world transform: equal counts, before and after, mean the
     // transform is the same, and a node checking for a move needs to compare nothing.
     std::uint64_t getWorldTransformWrites() const { return m_nWorldTransformWrites; }
+    // Asks the memory for the line a move writes, before the work that reaches it: a loop moving
+    // thousands of nodes then waits for it alongside the others instead of after them.
+    void prefetchWorldTransform() const { __builtin_prefetch(&m_nDirtyFlags, 1); }
     // Inline: every late tick of every object reads it, often more than once.
     const ZEPH::Vector3& getPosition() { return getWorldTransform().origin; }
     const ZEPH::Vector3& getRotation();
@@ -201,16 +204,19 @@ private:
     void leaveChildrenBehind();
     void onMoveSignal(const Variant* const* args, std::int32_t count);
 
-    ZEPH::OrientedBox m_obb;
-    std::uint32_t m_nDirtyFlags = 0;
+    ZEPH::Vector3 m_rotationCache{0.0f, 0.0f, 0.0f};
+    ZEPH::Vector3 m_scaleCache{1.0f, 1.0f, 1.0f};
     bool m_bResetByOriginSizeRequest = false;
     bool m_bDriveChildren = true;
     bool m_bDrivedByParent = true;
     bool m_bFollowNewParent = false;
+    // What every move writes and every position read tests, in one cache line of nodes that start
+    // on one (the allocator's classes from 512 bytes up place them so): the fields above fill the
+    // bytes before it.
+    std::uint32_t m_nDirtyFlags = 0;
     ZEPH::Transform m_worldTransform;
     std::uint64_t m_nWorldTransformWrites = 0;
-    ZEPH::Vector3 m_rotationCache{0.0f, 0.0f, 0.0f};
-    ZEPH::Vector3 m_scaleCache{1.0f, 1.0f, 1.0f};
+    ZEPH::OrientedBox m_obb;
     ZEPH::Vector3 m_originSize{1.0f, 1.0f, 1.0f};
     ZEPH::Vector3 m_pendingSize = ZEPH::Vector3::INVALID; // a size asked for outside a scene
     ZEPH::Transform m_localTransform;

@@ -30,6 +30,15 @@ public:
     // shape is released after the switch.
     void setCollisionShape(std::shared_ptr<btCollisionShape> shape);
     const std::shared_ptr<btCollisionShape>& getSharedShape() const { return m_pShape; }
+    // Asks the memory for the lines a move and its box refresh read: the transform, and the
+    // shape and broadphase handle.
+    void prefetchMoveLines() const
+    {
+        __builtin_prefetch(&m_worldTransform, 1);
+        __builtin_prefetch(&m_worldTransform.getOrigin(), 1);
+        __builtin_prefetch(&m_collisionShape);
+        __builtin_prefetch(&m_broadphaseHandle);
+    }
 
 private:
     std::shared_ptr<btCollisionShape> m_pShape;

@@ -70,10 +70,20 @@ inline bool Entity::finishLateTickStandingStill()
 
 void Entity::lateTick()
 {
-    ZEPH_PROFILE_NAMED("QUADRON::Entity::lateTick");
-    Object::lateTick();
-    if (!finishLateTickStandingStill())
-        lateTickChecks();
+    const auto tickLate = [this] {
+        Object::lateTick();
+        if (!finishLateTickStandingStill())
+            lateTickChecks();
+    };
+    // The scope is built only while profiling: an idle one is a stack object that every still
+    // entity of a map would set up and test for nothing.
+    if (ZEPH::SwitchableProfiler::IsEnabled()) [[unlikely]]
+    {
+        ZEPH_PROFILE_NAMED("QUADRON::Entity::lateTick");
+        tickLate();
+        return;
+    }
+    tickLate();
 }
 
 void Entity::lateTickChecks()

@@ -17,8 +17,8 @@ namespace QUADRON
 {
 Object::Object(std::shared_ptr<ObjectConfig> config, World* world, std::int32_t id)
     : m_config(config != nullptr ? std::move(config) : std::make_shared<ObjectConfig>())
-    , objID(id)
     , m_moveNodeMode(m_config->moveNodeMode)
+    , objID(id)
     , m_pWorld(world)
 {
     setMapObject(true);

@@ -14,6 +14,7 @@
 #include "logic/world/TypedPropertyStore.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -402,20 +403,16 @@ private:
     // Reports the memory estimate again while the statistics are registered.
     void reportMemorySize();
 
+    // The cold fields first: configuration, names, rotation and filter state.
     std::shared_ptr<ObjectConfig> m_config;
-    std::size_t m_mapIndex = 0;
     MoveBase* m_pMoveNode = nullptr;
-    std::int32_t objID;
     bool m_bRemoved = false;
-    std::shared_ptr<InstanceRigidBody> m_pCollisionObject;
     std::int32_t m_moveNodeMode = 0;
     std::int32_t ownerId = 0;
-    ZEPH::Vector3 m_lastMoveDir{0.0f, 0.0f, 0.0f};
     // The collider's offset from the position while parked: floats near the parking point are too
     // coarse to carry it there and back.
     std::optional<ZEPH::Vector3> m_parkedColliderOffset;
     std::set<std::int32_t> m_ignoreBlocks;
-    SphereMap m_objectSpheres;
     std::int32_t m_rollQuarterTurns = 0;
     std::int32_t m_pitchQuarterTurns = 0;
     std::int32_t m_yawQuarterTurns = 0;
@@ -434,18 +431,27 @@ private:
     float m_colliderPitch = 0.0f;
     float m_colliderRoll = 0.0f;
     ZEPH::Vector3 m_negColliderOffset{0.0f, 0.0f, 0.0f};
-    // Side by side: what the touch loops read of every other object.
     Entity* m_pEntity = nullptr;
-    bool m_bAabbDirty = true;
-    ZEPH::Box m_cachedAabb;
-    bool m_bInPhysicsWorld = false;
     std::int32_t m_moveCollisionFilterMask = -1;
     TestTarget m_lastMoveTarget;
     TypedPropertyStore m_properties;
-    // Last, beside the first fields of an entity: what the late tick reads of every object, the
-    // two pointers every entity's action choice reads at the very end.
+    // Brings the fields above to a whole number of cache lines (with the bases' 752 bytes).
+    std::array<std::byte, 16> m_coldFieldsPadding{};
+    // The last three cache lines (the object starts on one, as the allocator's classes above
+    // 1 KiB place it) hold all that a move, its box refresh and the late tick touch, so that
+    // ticking thousands of objects reads three lines of each past the node's transform: first
+    // what a move into another cell reads, then the move and its box, then the late tick's,
+    // which ends beside the first fields of an entity.
+    SphereMap m_objectSpheres;
+    std::int32_t objID;
+    std::shared_ptr<InstanceRigidBody> m_pCollisionObject;
+    ZEPH::Box m_cachedAabb;
+    std::size_t m_mapIndex = 0;
+    ZEPH::Vector3 m_lastMoveDir{0.0f, 0.0f, 0.0f};
     std::int32_t m_blockCell[3] = {UnfiledCell, UnfiledCell, UnfiledCell};
     bool m_bCellChanged = false;
+    bool m_bAabbDirty = true;
+    bool m_bInPhysicsWorld = false;
     // The map's id, kept beside the map: a map's id never changes.
     std::int32_t m_mapId = 0;
     std::int32_t m_prevMapId = 0;

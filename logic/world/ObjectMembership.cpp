@@ -201,14 +201,23 @@ void Object::move(const ZEPH::Vector3& displacement)
         ZEPH_LOG_ERROR("move with invalid displacement: %f,%f,%f", displacement.x, displacement.y, displacement.z);
         return;
     }
-    if (m_pCollisionObject != nullptr)
-    {
-        btTransform& transform = m_pCollisionObject->getWorldTransform();
-        transform.setOrigin(transform.getOrigin() + btVector3(displacement.x, displacement.y, displacement.z));
-    }
+    // Every line the move and its box refresh touch is asked for at once: moving thousands of
+    // objects, each would otherwise wait for one after the other. The work that needs no
+    // collider comes before the collider's own, which waits for its body.
+    InstanceRigidBody* body = m_pCollisionObject.get();
+    if (body != nullptr)
+        body->prefetchMoveLines();
+    prefetchWorldTransform();
+    __builtin_prefetch(&getAllChild());
+    __builtin_prefetch(&m_pWorld, 1);
     m_lastMoveDir = displacement;
     m_lastMoveDir.normalise();
     markAabbDirty();
+    if (body != nullptr)
+    {
+        btTransform& transform = body->getWorldTransform();
+        transform.setOrigin(transform.getOrigin() + btVector3(displacement.x, displacement.y, displacement.z));
+    }
     MovableNode::setPosition(getPosition() + displacement);
 }
 

@@ -231,3 +231,29 @@ TEST_F(InstanceSignal, AFailingSceneEventScriptLetsTheCallerGoOn)
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_GE(LogCapture::countContaining("broken handler"), 1u);
 }
+
+TEST_F(InstanceSignal, ASignalWhoseIdSharesTheFilterBitOfAConnectedOneHasNoHandlers)
+{
+    // The first created signal whose id is 32 apart from "position" (or a multiple of it).
+    Signal* twin = nullptr;
+    for (int n = 0; n < 64 && twin == nullptr; ++n)
+    {
+        Signal* created = Signal::getOrCreate(ZEPH::String("filter bit twin ") + std::to_string(n).c_str());
+        if (((created->getId() - Signals::position.getId()) & 31) == 0 && created != &Signals::position)
+            twin = created;
+    }
+    if (twin == nullptr)
+        GTEST_FAIL() << "no signal shares the filter bit of position";
+    Instance* instance = make();
+    EXPECT_FALSE(instance->hasSignalHandlers(Signals::position));
+    instance->connect(*twin, recorder("twin"));
+    EXPECT_TRUE(instance->hasSignalHandlers(*twin));
+    EXPECT_FALSE(instance->hasSignalHandlers(Signals::position));
+    const std::int32_t id = instance->connect(Signals::position, recorder("position"));
+    EXPECT_TRUE(instance->hasSignalHandlers(Signals::position));
+    instance->disconnect(Signals::position, id);
+    EXPECT_FALSE(instance->hasSignalHandlers(Signals::position));
+    EXPECT_TRUE(instance->hasSignalHandlers(*twin));
+    // Another instance's connections tell nothing about this one.
+    EXPECT_FALSE(make()->hasSignalHandlers(*twin));
+}
