@@ -158,29 +158,30 @@ EffectSystem* EffectSystemManager::createEffectSystem(const String& name, const 
 {
     // The name's place is looked up once, where the new effect goes, unless reading the file
     // meanwhile may have changed the effects.
-    auto place = m_effectSystems.lower_bound(name);
-    if (place != m_effectSystems.end() && place->first == name)
+    EffectNameTable::Place place = m_effectSystems.locate(name);
+    if (place.found != nullptr)
     {
         ZEPH_LOG_ERROR("Error: Effect: EffectSystem with name %s already exists.", name.c_str());
         reportError("EffectSystem with name %s already exists.", name);
         return nullptr;
     }
-    const String resolved = resolveFileName(fileName);
+    String variant;
+    const String& resolved = resolveFileName(fileName, variant);
     EffectSystem* effectTemplate = getEffectTemplate(resolved);
     if (effectTemplate == nullptr)
     {
         effectTemplate = parseEffectTemplate(resolved);
-        place = m_effectSystems.lower_bound(name);
+        place = m_effectSystems.locate(name);
     }
     if (effectTemplate == nullptr)
         return nullptr;
     auto* system = new EffectSystem(name, isUI, false);
-    m_effectSystems.insert_or_assign(place, name, system);
+    m_effectSystems.fileAt(place, system);
     system->copyFrom(*effectTemplate); // the template's name too
     return system;
 }
 
-String EffectSystemManager::resolveFileName(const String& fileName) const
+const String& EffectSystemManager::resolveFileName(const String& fileName, String& variant) const
 {
     const GlobalProperty* properties = GlobalProperty::Instance();
     if (properties == nullptr || !properties->getBoolProperty("IsChina"))
@@ -188,7 +189,7 @@ String EffectSystemManager::resolveFileName(const String& fileName) const
     const std::size_t at = fileName.find(".effect");
     if (at == String::npos)
         return fileName;
-    String variant = fileName;
+    variant = fileName;
     variant.replace(at, 7, "_china.effect");
     const FileResourceManager* files = FileResourceManager::Instance();
     if (files != nullptr && files->isResourceExist(variant, true))
@@ -198,14 +199,12 @@ String EffectSystemManager::resolveFileName(const String& fileName) const
 
 EffectSystem* EffectSystemManager::getEffectSystem(const String& name) const
 {
-    const auto found = m_effectSystems.find(name);
-    return found != m_effectSystems.end() ? found->second : nullptr;
+    return m_effectSystems.find(name);
 }
 
 EffectSystem* EffectSystemManager::getEffectTemplate(const String& fileName) const
 {
-    const auto found = m_templates.find(fileName);
-    return found != m_templates.end() ? found->second : nullptr;
+    return m_templates.find(fileName);
 }
 
 EffectSystem* EffectSystemManager::parseEffectTemplate(const String& fileName)
@@ -225,9 +224,11 @@ EffectSystem* EffectSystemManager::parseEffectTemplate(const String& fileName)
     auto* effectTemplate = new EffectSystem(fileName, false, false);
     effectTemplate->importData(*stream);
     effectTemplate->setTemplateName(fileName);
-    EffectSystem*& entry = m_templates[fileName];
-    delete entry;
-    entry = effectTemplate;
+    // Reading may have filed this name meanwhile (a nested effect of the same file); the new
+    // template takes its place.
+    const EffectNameTable::Place place = m_templates.locate(fileName);
+    m_templates.fileAt(place, effectTemplate);
+    delete place.found;
     stream->close();
     return effectTemplate;
 }
@@ -236,9 +237,7 @@ void EffectSystemManager::destroyEffectSystem(EffectSystem* system)
 {
     if (system == nullptr || system->isDestroyPending())
         return;
-    const auto found = m_effectSystems.find(system->getName());
-    if (found != m_effectSystems.end() && found->second == system)
-        m_effectSystems.erase(found);
+    m_effectSystems.withdraw(system);
     if (system->isPreparing())
     {
         system->setParentSceneNode(nullptr);
@@ -254,31 +253,31 @@ void EffectSystemManager::destroyEffectSystem(EffectSystem* system)
 
 bool EffectSystemManager::destroyAllEffectTemplates()
 {
-    const bool any = !m_templates.empty();
-    for (auto& entry : m_templates)
-        delete entry.second;
-    m_templates.clear();
-    return any;
+    const auto templates = m_templates.takeAll();
+    for (EffectSystem* effectTemplate : templates)
+        delete effectTemplate;
+    return !templates.empty();
 }
 
 void EffectSystemManager::destroyAllEffectSystems()
 {
-    // By name, looked up again each time: destroying one effect may destroy others (the nested
-    // effect of a child layer) meanwhile.
+    // By name in name order, looked up again each time: destroying one effect may destroy
+    // others (the nested effect of a child layer) meanwhile.
     std::vector<String, SA<String>> names;
     names.reserve(m_effectSystems.size());
-    for (const auto& entry : m_effectSystems)
-        names.push_back(entry.first);
+    for (const EffectSystem* system : m_effectSystems.all())
+        names.push_back(system->getName());
+    std::sort(names.begin(), names.end());
     for (const String& name : names)
     {
-        const auto found = m_effectSystems.find(name);
-        if (found == m_effectSystems.end() || found->second == nullptr || found->second->isKeep())
+        EffectSystem* system = m_effectSystems.find(name);
+        if (system == nullptr || system->isKeep())
             continue;
         // A system still preparing on the running stream thread is left to a destroy event,
         // as the worker may be reading its layers.
-        destroyEffectSystem(found->second);
+        destroyEffectSystem(system);
     }
-    m_effectSystems.clear();
+    m_effectSystems.takeAll();
 }
 
 EffectLayer* EffectSystemManager::createLayer(std::uint32_t type)

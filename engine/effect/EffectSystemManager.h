@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/effect/EffectKeySortedList.h"
+#include "engine/effect/EffectNameTable.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
@@ -42,8 +43,6 @@ class ShaderProgram;
 class EffectSystemManager : public Singleton<EffectSystemManager>
 {
 public:
-    // Both maps own their values; names compare as plain byte strings.
-    using EffectSystemMap = std::map<String, EffectSystem*, std::less<String>, SA<std::pair<const String, EffectSystem*>>>;
     using LayerMaker = EffectLayer* (*)();
     // Copies a layer of the class its maker makes in one pass (EffectLayer::copyAs); null for
     // any other class.
@@ -177,7 +176,8 @@ public:
     void setEffectSamplerState(std::shared_ptr<SamplerState> sampler) { m_pEffectSamplerState = std::move(sampler); }
 
 private:
-    String resolveFileName(const String& fileName) const;
+    // The file name itself, or the regional variant written into variant.
+    const String& resolveFileName(const String& fileName, String& variant) const;
     // Names in the 260-byte message buffer of the box, cut at 259 characters.
     static void reportError(const char* format, const String& name);
 
@@ -223,8 +223,9 @@ private:
     std::unique_ptr<EffectManualRender> m_pManualRender;
     std::unique_ptr<EffectManualRender_Special> m_pManualRenderSpecial;
     bool m_bEnableDistortion = false;
-    EffectSystemMap m_effectSystems;
-    EffectSystemMap m_templates;
+    // Both own their effects: the instances by instance name, the templates by file name.
+    EffectNameTable m_effectSystems;
+    EffectNameTable m_templates;
     std::shared_ptr<SamplerState> m_pEffectSamplerState;
 };
 }

@@ -427,7 +427,8 @@ void MallocBinned::setThreadClass(std::uintptr_t start, std::uint64_t bytes, std
 
 void* MallocBinned::TakeBlock(SizeClass& sizeClass, PoolRecord& pool)
 {
-    ++pool.usedBlocks;
+    if (pool.usedBlocks++ == 0 && &pool == sizeClass.keptEmptyPool)
+        sizeClass.keptEmptyPool = nullptr;
     FreeRun* run = pool.firstRun;
     // Runs are used up from their end, so the run's own header stays valid until its last block.
     SanitizerPoisoning::unpoison(run, sizeof(FreeRun));
@@ -551,6 +552,10 @@ void MallocBinned::releaseBlock(void* pointer)
 
 void MallocBinned::releasePooled(PoolRecord& record, std::uintptr_t base, void* pointer)
 {
+    // A kept emptied pool has no block out: a second free of its last block is ignored, as it
+    // is once a pool has gone back.
+    if (record.usedBlocks == 0)
+        return;
     SizeClass& sizeClass = *m_sizeMap[record.classIndex];
     if (record.firstRun == nullptr)
     {
@@ -561,16 +566,46 @@ void MallocBinned::releasePooled(PoolRecord& record, std::uintptr_t base, void* 
     SanitizerPoisoning::poison(run, sizeClass.blockSize);
     writeRun(run, record.firstRun, 1);
     record.firstRun = run;
-    if (--record.usedBlocks == 0)
+    if (--record.usedBlocks != 0)
+        return;
+    if (sizeClass.blockSize > ThreadCachedSizeLimit && sizeClass.gaveBackPool && sizeClass.keptEmptyPool == nullptr)
     {
-        unlink(record);
-        const std::uint64_t pages = roundToPages(record.byteCount);
-        setThreadClass(base, record.byteCount, 0);
-        record.classIndex = 0;
-        record.byteCount = 0;
-        record.firstRun = nullptr;
-        OSRelease(reinterpret_cast<void*>(base), pages);
+        sizeClass.keptEmptyPool = &record;
+        sizeClass.keptEmptyBase = base;
+        return;
     }
+    sizeClass.gaveBackPool = true;
+    OSRelease(reinterpret_cast<void*>(base), retirePool(record, base));
+}
+
+std::uint64_t MallocBinned::retirePool(PoolRecord& record, std::uintptr_t base)
+{
+    unlink(record);
+    const std::uint64_t pages = roundToPages(record.byteCount);
+    setThreadClass(base, record.byteCount, 0);
+    record.classIndex = 0;
+    record.byteCount = 0;
+    record.firstRun = nullptr;
+    return pages;
+}
+
+// Straight to the system: they are given back because memory ran short, or for good.
+void MallocBinned::releaseKeptEmptyPools()
+{
+    auto release = [this](SizeClass& sizeClass)
+    {
+        if (sizeClass.keptEmptyPool == nullptr)
+            return;
+        const std::uint64_t pages = retirePool(*sizeClass.keptEmptyPool, sizeClass.keptEmptyBase);
+        auto* start = reinterpret_cast<void*>(sizeClass.keptEmptyBase);
+        SanitizerPoisoning::unpoison(start, pages);
+        Platform::PageMemory::release(start, pages);
+        sizeClass.keptEmptyPool = nullptr;
+    };
+    for (SizeClass& sizeClass : m_sizeClasses)
+        release(sizeClass);
+    for (SizeClass& sizeClass : m_pagePoolClasses)
+        release(sizeClass);
 }
 
 void* MallocBinned::Realloc(void* pointer, std::uint64_t size, std::uint32_t alignment)
@@ -845,6 +880,7 @@ void MallocBinned::releaseCache()
     m_nCachedBytes = 0;
     m_nResidentCachedBytes = 0;
     m_largeBlocks.releaseAll();
+    releaseKeptEmptyPools();
 }
 
 void MallocBinned::OutOfMemory(std::uint64_t size, std::uint32_t alignment)

@@ -19,6 +19,9 @@ namespace ZEPH
 // effects that come and go by the thousand thus neither unmap nor fault in their pools every
 // time. Larger blocks of up to 4 MiB have a cache of their own (LargeBlockCache). The owner of
 // any pointer is found through a two-level hash of page addresses, so blocks carry no header.
+// A class of blocks above 4 KiB that has given an emptied pool back once keeps one emptied pool
+// from then on (one pool for each of those twelve classes at most), so a lone block made and freed again does
+// not set up and clear a whole pool each time; the caches' release gives those back too.
 // Every alignment counts as at least 16. One recursive lock guards all of it: the
 // out-of-memory report may allocate again on the same thread.
 // In front of the pools each thread keeps free blocks of the classes up to 4 KiB for itself,
@@ -124,6 +127,12 @@ private:
         PoolRecord* firstFree;
         PoolRecord* firstExhausted;
         std::uint32_t blockSize;
+        // A class above the threads' caches that has given an emptied pool back once keeps its
+        // next one, among its free pools, until a block is taken from it: a lone block made and
+        // freed again would otherwise set up and clear a whole pool's records each time.
+        bool gaveBackPool = false;
+        PoolRecord* keptEmptyPool = nullptr;
+        std::uintptr_t keptEmptyBase = 0;
     };
 
     struct AddressBucket
@@ -150,6 +159,9 @@ private:
     void drain(CachedBlockStack& stack, std::uint32_t count);
     void releaseBlock(void* pointer);
     void releasePooled(PoolRecord& record, std::uintptr_t base, void* pointer);
+    // The emptied pool out of its class and its pages' records; answers its bytes.
+    std::uint64_t retirePool(PoolRecord& record, std::uintptr_t base);
+    void releaseKeptEmptyPools();
     ThreadBlockCache* threadCache();
     ThreadBlockCache* findThreadCache();
     ThreadBlockCache* attachThreadCache();

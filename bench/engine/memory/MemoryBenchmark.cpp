@@ -4,6 +4,8 @@
 // The engine allocator is compared with glibc's malloc in the same run, at 1, 2, 4 and 8
 // threads; the ratios of their aggregate throughputs are printed after the table. On a shared
 // machine run it with --benchmark_repetitions: each ratio then uses each side's best run.
+// A lone block: one 8 KiB block, of a pooled class above the threads' caches, made and freed
+// again and again, as a single live record of that size is; the same against glibc.
 #include "engine/memory/EngineMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -82,7 +85,22 @@ void churn(benchmark::State& state)
 BENCHMARK_TEMPLATE(churn, GlibcAllocator)->Name("Churn/glibc")->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 BENCHMARK_TEMPLATE(churn, EngineAllocator)->Name("Churn/engine")->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 
-// Prints the table as usual, then engine ÷ glibc throughput for each thread count.
+template <typename Allocator>
+void loneBlock(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        void* block = Allocator::allocate(8192);
+        *static_cast<volatile char*>(block) = 1;
+        Allocator::release(block);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK_TEMPLATE(loneBlock, GlibcAllocator)->Name("LoneBlock/glibc");
+BENCHMARK_TEMPLATE(loneBlock, EngineAllocator)->Name("LoneBlock/engine");
+
+// Prints the table as usual, then engine ÷ glibc throughput for each case and thread count.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -95,8 +113,9 @@ public:
             const auto rate = run.counters.find("items_per_second");
             if (rate == run.counters.end() || run.run_type != Run::RT_Iteration)
                 continue;
-            const bool engine = run.benchmark_name().find("engine") != std::string::npos;
-            double& best = (engine ? m_engine : m_glibc)[run.threads];
+            const std::string name = run.benchmark_name();
+            const bool engine = name.find("/engine") != std::string::npos;
+            double& best = (engine ? m_engine : m_glibc)[{name.substr(0, name.find('/')), run.threads}];
             best = std::max(best, rate->second.value);
         }
     }
@@ -104,18 +123,20 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nengine / glibc throughput (small-object churn):\n");
-        for (const auto& [threads, engineRate] : m_engine)
+        std::printf("\nengine / glibc throughput:\n");
+        for (const auto& [key, engineRate] : m_engine)
         {
-            const auto glibc = m_glibc.find(threads);
+            const auto glibc = m_glibc.find(key);
             if (glibc != m_glibc.end() && glibc->second > 0)
-                std::printf("  %d thread%s: %.2fx\n", threads, threads == 1 ? " " : "s", engineRate / glibc->second);
+                std::printf("  %s, %d thread%s: %.2fx\n", key.first.c_str(), key.second, key.second == 1 ? " " : "s",
+                            engineRate / glibc->second);
         }
     }
 
 private:
-    std::map<int, double> m_engine;
-    std::map<int, double> m_glibc;
+    // By case and thread count.
+    std::map<std::pair<std::string, int>, double> m_engine;
+    std::map<std::pair<std::string, int>, double> m_glibc;
 };
 }
 

@@ -574,6 +574,52 @@ TEST_F(MallocBinned, AnEmptiedPoolOwnsNoneOfItsPagesAnyMore)
     m_allocator->Free(block);
 }
 
+// A lone 8 KiB block made and freed again: once its class has given an emptied pool back, it
+// keeps the next one and hands the same block out of it again without setting a pool up. A
+// second emptied pool of the class still goes back, and the kept one serves again after it has
+// been used. Classes the threads keep are left as they were (see above).
+TEST_F(MallocBinned, AClassThatGaveAPoolBackKeepsOneEmptiedPool)
+{
+    void* first = m_allocator->Malloc(8000, 0);
+    ASSERT_NE(nullptr, first);
+    m_allocator->Free(first);
+    EXPECT_EQ(1u, m_allocator->cachedBlockCount()) << "the first emptied pool goes back";
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(first, m_allocator->Malloc(8000, 0));
+        EXPECT_EQ(0u, m_allocator->cachedBlockCount());
+        m_allocator->Free(first);
+        EXPECT_EQ(0u, m_allocator->cachedBlockCount()) << "the emptied pool is kept";
+        EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
+    }
+    // Freeing the last block twice leaves the kept pool whole: it hands each block out once.
+    m_allocator->Free(first);
+    EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
+    void* once = m_allocator->Malloc(8000, 0);
+    void* twice = m_allocator->Malloc(8000, 0);
+    EXPECT_EQ(first, once);
+    EXPECT_NE(once, twice);
+    m_allocator->Free(twice);
+    m_allocator->Free(once);
+
+    // Eight blocks a pool: sixteen fill the kept pool and one more, and both empty again.
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<void*> blocks;
+        for (int i = 0; i < 16; ++i)
+            blocks.push_back(m_allocator->Malloc(8000, 0));
+        EXPECT_EQ(0u, m_allocator->cachedBlockCount());
+        EXPECT_NE(std::find(blocks.begin(), blocks.end(), first), blocks.end()) << "the kept pool serves";
+        for (void* block : blocks)
+            m_allocator->Free(block);
+        EXPECT_EQ(1u, m_allocator->cachedBlockCount()) << "one emptied pool is kept, the other goes back";
+        EXPECT_EQ(65536u, m_allocator->cachedByteCount());
+        EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
+    }
+}
+
 TEST_F(MallocBinned, PagesOfAnEmptiedPoolTakeNoFreeForItsClassAnyMore)
 {
     // A pool of 2048-byte blocks, a class the threads keep, goes to the cache when its only
@@ -633,6 +679,13 @@ TEST_F(MallocBinned, SanitizerSeesOverrunsAndUseAfterFree)
     std::thread([this, passed] { m_allocator->Free(const_cast<char*>(passed)); }).join();
     EXPECT_DEATH(passed[8] = 1, "use-after-poison");
     m_allocator->Free(const_cast<char*>(kept));
+    // A block of an emptied pool its class keeps stays poisoned.
+    const std::uint32_t cachedBefore = m_allocator->cachedBlockCount();
+    m_allocator->Free(m_allocator->Malloc(8000, 0));
+    auto* inKeptPool = static_cast<volatile char*>(m_allocator->Malloc(8000, 0));
+    m_allocator->Free(const_cast<char*>(inKeptPool));
+    ASSERT_EQ(cachedBefore, m_allocator->cachedBlockCount()) << "the pool is kept";
+    EXPECT_DEATH(inKeptPool[8] = 1, "use-after-poison");
 }
 #endif
 
