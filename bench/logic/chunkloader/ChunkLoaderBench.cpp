@@ -1,3 +1,4 @@
+#include "engine/memory/EngineMemory.h"
 #include "logic/chunk/ChunkBuffer.h"
 #include "logic/chunk/ChunkKey.h"
 #include "logic/chunk/ChunkSerializer.h"
@@ -173,6 +174,8 @@ BENCHMARK(loaderOnFourWorkers)->Name("FillWindow64/ours")->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
+    // The heap as the engine's start-up leaves it for the game.
+    ZEPH::configureProcessHeap();
     Bench::RatioReporter reporter("loader time / one-thread getChunk time", "ours", "reference");
     return Bench::runBenchmarks(argc, argv, reporter);
 }
