@@ -27,11 +27,6 @@ std::string blobOf(int i, int version)
     return randomBytes(200 + static_cast<std::size_t>(i) * 37, static_cast<unsigned>(i * 10 + version));
 }
 
-std::string bytesOf(const ChunkBuffer& buffer)
-{
-    return std::string(reinterpret_cast<const char*>(buffer.begin()), buffer.size());
-}
-
 class SharedRegionReaderTest : public ::testing::Test
 {
 protected:
@@ -80,7 +75,7 @@ TEST_F(SharedRegionReaderTest, ThreadsLoadingTheSameRegionsAtOnceReadEveryChunkA
                 for (int n = 0; n < kChunks; ++n)
                 {
                     const int i = (n + t * 5) % kChunks;
-                    if (bytesOf(reader.readChunk(keyOf(i))) != blobOf(i, 0))
+                    if (bytesOfBuffer(reader.readChunk(keyOf(i))) != blobOf(i, 0))
                         ++wrong;
                 }
                 if (!reader.readChunk(makeChunkKey(9000, 9000)).empty())
@@ -113,7 +108,7 @@ TEST_F(SharedRegionReaderTest, ChangesWhileOthersReadLeaveEveryReadWhole)
             {
                 const int i = (n + t * 7) % kChunks;
                 const int before = changed.load();
-                const std::string read = bytesOf(reader.readChunk(keyOf(i)));
+                const std::string read = bytesOfBuffer(reader.readChunk(keyOf(i)));
                 const int after = changed.load();
                 bool known = false;
                 for (int version = before; version <= after + 1 && !known; ++version)
@@ -135,7 +130,7 @@ TEST_F(SharedRegionReaderTest, ChangesWhileOthersReadLeaveEveryReadWhole)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
     for (int i = 0; i < kChunks; ++i)
-        EXPECT_EQ(bytesOf(reader.readChunk(keyOf(i))), blobOf(i, kChanges)) << i;
+        EXPECT_EQ(bytesOfBuffer(reader.readChunk(keyOf(i))), blobOf(i, kChanges)) << i;
 }
 
 // A damaged record raises as the file's own read does, and leaves the lock free and the other
@@ -166,6 +161,6 @@ TEST_F(SharedRegionReaderTest, ADamagedRecordRaisesAndLeavesTheLockFree)
     EXPECT_THROW(reader.readChunk(makeChunkKey(0, 0)), MapInvalidFormat);
     ASSERT_TRUE(lock.try_lock());
     lock.unlock();
-    EXPECT_EQ(bytesOf(reader.readChunk(makeChunkKey(0, 1))), good);
+    EXPECT_EQ(bytesOfBuffer(reader.readChunk(makeChunkKey(0, 1))), good);
 }
 }
