@@ -49,11 +49,24 @@ RawChunkClientWeak& MapStorageClient::twinOf(const ChunkPos& pos)
 
 void MapStorageClient::readChunk(const ChunkPos& pos, RawChunkClient& record)
 {
-    std::lock_guard lock(m_mutex);
-    loadChunk(pos, record);
-    // The table cannot hold its two marker positions: such a chunk is read, never shared.
-    if (!isReservedKey(pos))
-        twinOf(pos).share(record);
+    // A write between the fetch and the sharing starts the read over: the table must never
+    // take parts of bytes that are no longer stored.
+    const RawChunkClient given = record;
+    for (;;)
+    {
+        const std::uint64_t writes = m_nChunkWrites.load(std::memory_order_acquire);
+        parseRecord(fetchChunk(pos), record);
+        std::lock_guard lock(m_mutex);
+        if (m_nChunkWrites.load(std::memory_order_relaxed) != writes)
+        {
+            record = given;
+            continue;
+        }
+        // The table cannot hold its two marker positions: such a chunk is read, never shared.
+        if (!isReservedKey(pos))
+            twinOf(pos).share(record);
+        return;
+    }
 }
 
 void MapStorageClient::writeChanges(const ChangeBatch<RawChunkClient>& batch)
@@ -64,6 +77,7 @@ void MapStorageClient::writeChanges(const ChangeBatch<RawChunkClient>& batch)
         return;
     }
     std::lock_guard lock(m_mutex);
+    m_nChunkWrites.fetch_add(1, std::memory_order_release);
     storeChanges(batch);
     for (const auto& blob : batch.blobs)
         if (blob.nameView() == kLightDataBlob)
@@ -77,6 +91,7 @@ void MapStorageClient::writeChanges(const ChangeBatch<RawChunkClient>& batch)
 void MapStorageClient::putRawChunk(const ChunkPos& pos, const ChunkBuffer& data)
 {
     std::lock_guard lock(m_mutex);
+    m_nChunkWrites.fetch_add(1, std::memory_order_release);
     storeRawChunk(pos, data);
 }
 

@@ -6,6 +6,7 @@
 
 #include <sparsehash/dense_hash_map>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -17,7 +18,8 @@ namespace QUADRON
 // storage reads and iterates but drops every write.
 //
 // Chunks are created on several threads at once (the map's own chunk creation and the
-// asynchronous loader), so one lock covers the table and the back-end reads and writes.
+// asynchronous loader), so one lock covers the table and the back end's state; a read holds it
+// only to find its stored bytes and to share the parsed record, and parses outside it.
 // Iterators, raw puts and light-flag reads belong to the main thread.
 class MapStorageClient : public MapStorage
 {
@@ -51,8 +53,10 @@ public:
 protected:
     MapStorageClient(const ZEPH::String& path, std::int32_t kind, bool readOnly);
 
-    // Parses the position's stored bytes into the record; leaves it untouched when none.
-    virtual void loadChunk(const ChunkPos& pos, RawChunkClient& record) = 0;
+    // The position's stored bytes, empty when none; bytes the caller may keep after a write.
+    // Called without the lock: the back end holds backEndLock() around what other threads'
+    // reads and writes touch.
+    virtual ChunkBuffer fetchChunk(const ChunkPos& pos) = 0;
     virtual void storeChanges(const ChangeBatch<RawChunkClient>& batch) = 0;
     // Only a memory back end keeps raw bytes.
     virtual void storeRawChunk(const ChunkPos& pos, const ChunkBuffer& data) = 0;
@@ -78,6 +82,8 @@ private:
     google::dense_hash_map<ChunkPos, RawChunkClientWeak, ChunkPosHash> m_weakRecords;
     bool m_bLightDataValue = false;
     bool m_bLightDataCached = false;
+    // Counts the writes of stored chunks; changed only under the lock.
+    std::atomic<std::uint64_t> m_nChunkWrites{0};
     std::mutex m_mutex;
 };
 

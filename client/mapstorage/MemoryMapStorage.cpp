@@ -57,9 +57,10 @@ std::unique_ptr<MapStorage::BlobIterator> MapStorageClientImpl<2>::blobIterator(
     return std::make_unique<MapStorageImpl<2>::BlobIterator>(m_file);
 }
 
-void MapStorageClientImpl<2>::loadChunk(const ChunkPos& pos, RawChunkClient& record)
+ChunkBuffer MapStorageClientImpl<2>::fetchChunk(const ChunkPos& pos)
 {
-    parseRecord(m_file.readChunk(pos.key()), record);
+    std::lock_guard lock(backEndLock());
+    return m_file.readChunk(pos.key());
 }
 
 void MapStorageClientImpl<2>::storeChanges(const ChangeBatch<RawChunkClient>& batch)

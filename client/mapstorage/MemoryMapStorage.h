@@ -65,7 +65,7 @@ public:
     std::unique_ptr<MapStorage::BlobIterator> blobIterator() override;
 
 protected:
-    void loadChunk(const ChunkPos& pos, RawChunkClient& record) override;
+    ChunkBuffer fetchChunk(const ChunkPos& pos) override;
     void storeChanges(const ChangeBatch<RawChunkClient>& batch) override;
     void storeRawChunk(const ChunkPos& pos, const ChunkBuffer& data) override;
     void storeRawBlob(std::string_view name, const ChunkBuffer& data) override;

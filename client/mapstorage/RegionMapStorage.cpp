@@ -10,8 +10,8 @@ namespace
 constexpr std::int32_t kRegionSide = 32;
 }
 
-MapStorageImpl<0>::ChunkIterator::ChunkIterator(MapFile<0>& file, std::mutex& lock)
-    : m_file(file), m_lock(lock), m_regions(file.listRegions())
+MapStorageImpl<0>::ChunkIterator::ChunkIterator(const MapFile<0>& file, SharedRegionReader& reader)
+    : m_reader(reader), m_regions(file.listRegions())
 {
     refill();
 }
@@ -44,11 +44,7 @@ void MapStorageImpl<0>::ChunkIterator::refill()
         return;
     try
     {
-        {
-            // Reading a slot may load its region into the file, which other threads read too.
-            std::lock_guard lock(m_lock);
-            m_raw = m_file.readChunk(key().key());
-        }
+        m_raw = m_reader.readChunk(key().key());
         if (!m_raw.empty())
             MapStorageClient::parseRecord(m_raw, m_record);
     }
@@ -85,7 +81,7 @@ void MapStorageImpl<0>::BlobIterator::refill()
 }
 
 MapStorageClientImpl<0>::MapStorageClientImpl(const ZEPH::String& path, bool readOnly)
-    : MapStorageClient(path, kRegionFiles, readOnly), MapStorageImpl<0>(path)
+    : MapStorageClient(path, kRegionFiles, readOnly), MapStorageImpl<0>(path, backEndLock())
 {
 }
 
@@ -96,7 +92,7 @@ ChunkBuffer MapStorageClientImpl<0>::readBlob(std::string_view name)
 
 std::unique_ptr<MapStorage::ChunkIterator> MapStorageClientImpl<0>::chunkIterator()
 {
-    return std::make_unique<MapStorageImpl<0>::ChunkIterator>(m_file, backEndLock());
+    return std::make_unique<MapStorageImpl<0>::ChunkIterator>(m_file, m_reader);
 }
 
 std::unique_ptr<MapStorage::BlobIterator> MapStorageClientImpl<0>::blobIterator()
@@ -104,9 +100,9 @@ std::unique_ptr<MapStorage::BlobIterator> MapStorageClientImpl<0>::blobIterator(
     return std::make_unique<MapStorageImpl<0>::BlobIterator>(m_file);
 }
 
-void MapStorageClientImpl<0>::loadChunk(const ChunkPos& pos, RawChunkClient& record)
+ChunkBuffer MapStorageClientImpl<0>::fetchChunk(const ChunkPos& pos)
 {
-    parseRecord(m_file.readChunk(pos.key()), record);
+    return m_reader.readChunk(pos.key());
 }
 
 void MapStorageClientImpl<0>::storeChanges(const ChangeBatch<RawChunkClient>& batch)

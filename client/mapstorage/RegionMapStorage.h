@@ -3,6 +3,7 @@
 #include "client/mapstorage/MapStorageClient.h"
 #include "client/mapstorage/MapStorageClientImpl.h"
 #include "logic/mapfile/RegionMapFile.h"
+#include "logic/mapfile/SharedRegionReader.h"
 
 #include <mutex>
 #include <vector>
@@ -18,7 +19,7 @@ public:
     class ChunkIterator : public MapStorage::ChunkIterator
     {
     public:
-        ChunkIterator(MapFile<0>& file, std::mutex& lock);
+        ChunkIterator(const MapFile<0>& file, SharedRegionReader& reader);
 
         ChunkPos key() const override;
         const RawChunkClient& value() const override { return m_record; }
@@ -29,8 +30,7 @@ public:
     private:
         void refill();
 
-        MapFile<0>& m_file;
-        std::mutex& m_lock;
+        SharedRegionReader& m_reader;
         std::vector<MapFile<0>::RegionPos> m_regions;
         std::size_t m_nRegion = 0;
         std::int32_t m_nLocalX = 0;
@@ -60,9 +60,11 @@ public:
     };
 
 protected:
-    explicit MapStorageImpl(const ZEPH::String& path) : m_file(path) {}
+    // The lock guards the file for every thread that reads or writes it.
+    MapStorageImpl(const ZEPH::String& path, std::mutex& lock) : m_file(path), m_reader(m_file, lock) {}
 
     MapFile<0> m_file;
+    SharedRegionReader m_reader;
 };
 
 template <>
@@ -76,7 +78,7 @@ public:
     std::unique_ptr<MapStorage::BlobIterator> blobIterator() override;
 
 protected:
-    void loadChunk(const ChunkPos& pos, RawChunkClient& record) override;
+    ChunkBuffer fetchChunk(const ChunkPos& pos) override;
     void storeChanges(const ChangeBatch<RawChunkClient>& batch) override;
     void storeRawChunk(const ChunkPos&, const ChunkBuffer&) override {}
     void storeRawBlob(std::string_view, const ChunkBuffer&) override {}

@@ -92,9 +92,10 @@ bool MapStorageClientImpl<1>::createCheckpoint(const ZEPH::String& destination)
     return m_file.createCheckpoint(destination);
 }
 
-void MapStorageClientImpl<1>::loadChunk(const ChunkPos& pos, RawChunkClient& record)
+ChunkBuffer MapStorageClientImpl<1>::fetchChunk(const ChunkPos& pos)
 {
-    parseRecord(m_file.readChunk(pos.key()), record);
+    std::lock_guard lock(backEndLock());
+    return m_file.readChunk(pos.key());
 }
 
 void MapStorageClientImpl<1>::storeChanges(const ChangeBatch<RawChunkClient>& batch)

@@ -82,7 +82,7 @@ public:
     bool createCheckpoint(const ZEPH::String& destination) override;
 
 protected:
-    void loadChunk(const ChunkPos& pos, RawChunkClient& record) override;
+    ChunkBuffer fetchChunk(const ChunkPos& pos) override;
     void storeChanges(const ChangeBatch<RawChunkClient>& batch) override;
     void storeRawChunk(const ChunkPos&, const ChunkBuffer&) override {}
     void storeRawBlob(std::string_view, const ChunkBuffer&) override {}

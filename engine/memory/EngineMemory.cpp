@@ -1,6 +1,7 @@
 #include "engine/memory/EngineMemory.h"
 
 #include "engine/memory/MallocBinned.h"
+#include "platform/memory/CHeapSettings.h"
 #include "platform/memory/PageMemory.h"
 
 #include <atomic>
@@ -37,6 +38,15 @@ MallocBinned* createGlobalMalloc()
     auto* allocator = new (storage) MallocBinned(Platform::PageMemory::pageSize(), AddressLimit);
     g_globalMalloc.store(allocator, std::memory_order_release);
     return allocator;
+}
+
+void configureProcessHeap()
+{
+    // Loader threads make and free chunks by the thousand. With the C library's defaults each
+    // worker's arena gave its pages back whenever chunks were freed and faulted fresh ones in
+    // for the next, one thread's faults waiting on another's returns in the kernel; region files
+    // of some megabytes and chunk streams up to their 4 MiB limit stay in the arenas as well.
+    Platform::CHeapSettings::setReturnThresholds(std::size_t(32) << 20, std::size_t(64) << 20);
 }
 
 void* engineMalloc(std::uint64_t size, std::uint32_t alignment)

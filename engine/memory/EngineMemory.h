@@ -23,6 +23,11 @@ void engineFreeSized(void* pointer, std::uint64_t size, std::uint32_t alignment 
 // answers it; null only when the C heap cannot hold the allocator object itself.
 MallocBinned* createGlobalMalloc();
 
+// The C heap's settings for the engine's threads, made once by the engine's start-up (and by
+// whatever runs engine work without it, as a benchmark): freed memory stays in the heap for
+// reuse rather than going back to the system at each free.
+void configureProcessHeap();
+
 // The out-of-memory report: called (on the failing thread, with the allocator lock held) before
 // a failed request answers null. Until the log installs its own, the report goes to stderr;
 // installing null restores that.

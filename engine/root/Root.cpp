@@ -13,6 +13,7 @@
 #include "engine/exception/Exception.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/memory/EngineMemory.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererConfig.h"
 #include "engine/render/Viewport.h"
@@ -107,6 +108,7 @@ bool Root::initialize(const RootConfig& config)
     m_fAspectRatio = config.aspectRatio;
 
     setLocale();
+    configureProcessHeap();
 
     try
     {

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <mutex>
+#include <utility>
 
 namespace QUADRON
 {
@@ -29,6 +30,7 @@ AsyncChunkLoader::AsyncChunkLoader(std::shared_ptr<MapInstance> target, std::uin
     , m_pTarget(std::move(target))
     , m_pGrid(std::make_unique<ChunkLoadGrid>(m_pTarget != nullptr ? cacheSideOf(*m_pTarget) : 0,
                                               m_pTarget != nullptr ? cacheCentreOf(*m_pTarget) : ChunkPos{}))
+    , m_pMergingGrid(std::make_unique<ChunkLoadGrid>(m_pGrid->getSide(), m_pGrid->getCentre()))
 {
     if (m_pTarget != nullptr)
         updateAndRestartTask();
@@ -38,6 +40,7 @@ AsyncChunkLoader::~AsyncChunkLoader()
 {
     stop();
     m_pGrid.reset();
+    m_pMergingGrid.reset();
     m_wanted.clear();
     m_pTarget.reset();
 }
@@ -51,20 +54,28 @@ void AsyncChunkLoader::tick()
     const ChunkPos centre = cacheCentreOf(*m_pTarget);
     if (m_pGrid->getCentre() == centre)
     {
-        mergeNewChunks();
+        // Merging takes the main thread a while; the workers need not wait for it.
+        std::swap(m_pGrid, m_pMergingGrid);
         resume();
+        mergeAndClear(*m_pMergingGrid);
         return;
     }
     m_pGrid->moveTo(centre);
+    m_pMergingGrid->moveTo(centre);
     mergeNewChunks();
     updateAndRestartTask();
 }
 
 void AsyncChunkLoader::mergeNewChunks()
 {
+    mergeAndClear(*m_pGrid);
+}
+
+void AsyncChunkLoader::mergeAndClear(ChunkLoadGrid& grid)
+{
     ZEPH_PROFILE_NAMED("QUADRON::AsyncChunkLoader::mergeNewChunks");
-    m_pTarget->mergeLoadedChunks(m_pGrid->getSlots());
-    m_pGrid->clearSlots();
+    m_pTarget->mergeLoadedChunks(grid.getSlots());
+    grid.clearSlots();
 }
 
 void AsyncChunkLoader::updateAndRestartTask()

@@ -14,7 +14,8 @@ class MapInstance;
 
 // Fills a map's chunk cache around its centre on worker threads, nearest first. Workers load
 // the wanted positions into a grid of the loader's own; once a world tick, on the main thread,
-// the grid goes into the cache. Worker i takes the positions i, i + n, i + 2n, ... of the list
+// the grid goes into the cache: while the window stays put, the workers go on loading into a
+// second grid meanwhile. Worker i takes the positions i, i + n, i + 2n, ... of the list
 // (n workers), so every wanted position is loaded once.
 class AsyncChunkLoader : public ZEPH::ParallelRunner
 {
@@ -24,7 +25,7 @@ public:
 
     // Main thread, once a world tick.
     void tick();
-    // Main thread, runner stopped.
+    // Main thread, runner stopped: the workers' grid into the cache.
     void mergeNewChunks();
     void updateAndRestartTask();
 
@@ -40,9 +41,13 @@ public:
 
 private:
     bool loadStep(std::uint32_t workerIndex, std::uint32_t step);
+    void mergeAndClear(ChunkLoadGrid& grid);
 
     std::shared_ptr<MapInstance> m_pTarget;
     std::vector<ChunkPos> m_wanted;
+    // The grid the workers store into, and the one a tick merges while they go on; the
+    // second is empty outside a tick.
     std::unique_ptr<ChunkLoadGrid> m_pGrid;
+    std::unique_ptr<ChunkLoadGrid> m_pMergingGrid;
 };
 }

@@ -14,7 +14,9 @@ namespace QUADRON
 {
 namespace
 {
-bool readFromDisk(const ZEPH::String& path, std::string& bytes)
+// False when the path names no readable file. The bytes are read into memory left as it came,
+// as zeroing a region file's megabytes first cost as much as reading them.
+bool readFromDisk(const ZEPH::String& path, ChunkBuffer& bytes)
 {
     Platform::FileSystem::Status status;
     if (!Platform::FileSystem::getStatus(std::string_view(path), status) || status.bDirectory)
@@ -22,10 +24,12 @@ bool readFromDisk(const ZEPH::String& path, std::string& bytes)
     std::FILE* file = Platform::FileSystem::openFile(std::string_view(path), "rb");
     if (!file)
         return false;
-    bytes.resize(status.nSize);
-    const std::size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    const auto size = static_cast<std::size_t>(status.nSize);
+    std::shared_ptr<std::uint8_t[]> block(new std::uint8_t[size == 0 ? 1 : size]);
+    const std::size_t read = size == 0 ? 0 : std::fread(block.get(), 1, size, file);
     std::fclose(file);
-    bytes.resize(read);
+    const std::uint8_t* begin = block.get();
+    bytes = ChunkBuffer(std::shared_ptr<const void>(std::move(block), begin), begin, read);
     return true;
 }
 
@@ -49,9 +53,9 @@ ChunkBuffer readFromGameArchives(const ZEPH::String& path)
 
 ChunkBuffer MapFileIO::readWhole(const ZEPH::String& path)
 {
-    std::string bytes;
+    ChunkBuffer bytes;
     if (readFromDisk(path, bytes))
-        return ChunkBuffer::fromString(std::move(bytes));
+        return bytes;
     return readFromGameArchives(path);
 }
 

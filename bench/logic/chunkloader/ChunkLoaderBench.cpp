@@ -1,8 +1,10 @@
+#include "engine/memory/EngineMemory.h"
 #include "logic/chunk/ChunkBuffer.h"
 #include "logic/chunk/ChunkKey.h"
 #include "logic/chunk/ChunkSerializer.h"
 #include "logic/chunkloader/AsyncChunkLoader.h"
 #include "logic/mapfile/RegionMapFile.h"
+#include "logic/mapfile/SharedRegionReader.h"
 #include "logic/world/MapInstance.h"
 
 #include "bench/support/RatioReporter.h"
@@ -11,12 +13,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,9 +90,8 @@ const RegionFolder& regionFolder()
     return s_folder;
 }
 
-// A map over the region files. The file keeps no lock of its own: one lock guards it while a
-// chunk's stored record is found, and region files are read (each once) and records inflated
-// outside it, so that loading threads share the file and not the work of its regions.
+// A map over the region files, shared by its loading threads as the client's region storage
+// shares its file: one lock guards it, and region files are read and records inflated outside it.
 class RegionFileMap : public QUADRON::MapInstance
 {
 public:
@@ -103,14 +102,7 @@ public:
 
     std::unique_ptr<QUADRON::Chunk> createChunk(const QUADRON::ChunkPos& pos) override
     {
-        const QUADRON::ChunkKey key = QUADRON::makeChunkKey(pos.x, pos.z);
-        const QUADRON::ChunkCompression::Bytes* stored = nullptr;
-        {
-            std::unique_lock guard(m_fileLock);
-            loadRegion(QUADRON::MapFile<0>::regionOf(key), guard);
-            stored = &m_file.storedChunk(key);
-        }
-        QUADRON::ChunkBuffer buffer = m_file.inflateStored(key, *stored);
+        QUADRON::ChunkBuffer buffer = m_reader.readChunk(QUADRON::makeChunkKey(pos.x, pos.z));
         QUADRON::ChunkSerializer::Sections sections;
         if (!buffer.empty())
         {
@@ -128,30 +120,9 @@ public:
     }
 
 private:
-    // Called with the lock held, which it gives up while it reads; a thread that wants a region
-    // another is reading waits for it.
-    void loadRegion(const QUADRON::MapFile<0>::RegionPos& region, std::unique_lock<std::mutex>& guard)
-    {
-        while (!m_file.hasRegion(region))
-        {
-            if (!m_regionsBeingRead.insert(region).second)
-            {
-                m_regionRead.wait(guard);
-                continue;
-            }
-            guard.unlock();
-            std::unique_ptr<QUADRON::AnvilRegion> loaded = m_file.readRegion(region);
-            guard.lock();
-            m_file.adoptRegion(region, std::move(loaded));
-            m_regionsBeingRead.erase(region);
-            m_regionRead.notify_all();
-        }
-    }
-
     std::mutex m_fileLock;
-    std::condition_variable m_regionRead;
-    std::set<QUADRON::MapFile<0>::RegionPos> m_regionsBeingRead;
     QUADRON::MapFile<0> m_file;
+    QUADRON::SharedRegionReader m_reader{m_file, m_fileLock};
 };
 
 std::size_t occupied(QUADRON::MapInstance& map)
@@ -203,6 +174,8 @@ BENCHMARK(loaderOnFourWorkers)->Name("FillWindow64/ours")->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
+    // The heap as the engine's start-up leaves it for the game.
+    ZEPH::configureProcessHeap();
     Bench::RatioReporter reporter("loader time / one-thread getChunk time", "ours", "reference");
     return Bench::runBenchmarks(argc, argv, reporter);
 }

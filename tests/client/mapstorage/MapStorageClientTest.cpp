@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <utility>
 
 namespace QUADRON
 {
@@ -231,6 +234,72 @@ TEST(MapStorageClient, AZeroByteLightBlobIsMalformed)
     TestMapManager manager;
     const auto storage = manager.newMapStorage(MapStorage::kRegionFiles, folder.path().string().c_str(), false);
     EXPECT_THROW(asClient(*storage).hasLightData(), MapInvalidFormat);
+}
+
+namespace
+{
+// A storage over blobs in memory whose back end runs a hook once a read has fetched its bytes,
+// before the storage shares them: what another thread's save may do at that moment.
+class HookedStorage : public MapStorageClient
+{
+public:
+    HookedStorage() : MapStorageClient("hooked", MapStorage::kMemory, false) {}
+
+    ChunkBuffer readBlob(std::string_view) override { return ChunkBuffer(); }
+    std::unique_ptr<ChunkIterator> chunkIterator() override { return nullptr; }
+    std::unique_ptr<BlobIterator> blobIterator() override { return nullptr; }
+
+    std::function<void()> afterFetch;
+
+protected:
+    ChunkBuffer fetchChunk(const ChunkPos& pos) override
+    {
+        ChunkBuffer bytes;
+        {
+            std::lock_guard lock(backEndLock());
+            const auto found = m_blobs.find(pos.key());
+            if (found != m_blobs.end())
+                bytes = ChunkBuffer::fromString(found->second);
+        }
+        if (const std::function<void()> hook = std::exchange(afterFetch, nullptr))
+            hook();
+        return bytes;
+    }
+    void storeChanges(const ChangeBatch<RawChunkClient>& batch) override
+    {
+        for (const auto& entry : batch.chunks)
+            m_blobs[entry.pos.key()] = blobOfRecord(entry.record);
+    }
+    void storeRawChunk(const ChunkPos&, const ChunkBuffer&) override {}
+    void storeRawBlob(std::string_view, const ChunkBuffer&) override {}
+
+private:
+    std::map<ChunkKey, std::string> m_blobs;
+};
+}
+
+// A save that lands between a read's fetch and its sharing makes the read start over: it gives
+// the saved record's very objects and no part of the bytes the save replaced.
+TEST(MapStorageClient, ASaveBetweenFetchAndSharingRestartsTheRead)
+{
+    HookedStorage storage;
+    const ChunkPos pos{2, 5};
+    {
+        ChangeBatch<RawChunkClient> batch;
+        batch.addChunk(pos, makeTestRecord(1));
+        storage.writeChanges(batch);
+    }
+    const RawChunkClient saved = makeTestRecord(2);
+    storage.afterFetch = [&] {
+        ChangeBatch<RawChunkClient> batch;
+        batch.addChunk(pos, saved);
+        storage.writeChanges(batch);
+    };
+    RawChunkClient record;
+    storage.readChunk(pos, record);
+    EXPECT_FALSE(storage.afterFetch);
+    EXPECT_TRUE(sameContent(record, saved));
+    EXPECT_TRUE(sameObjects(record, saved));
 }
 
 TEST(MapStorageClient, PositionHashIsFnv1aOfTheLittleEndianBytes)

@@ -44,11 +44,6 @@ inline std::string blobOfRecord(const RawChunkClient& record)
     return std::string(reinterpret_cast<const char*>(out.data()), out.size());
 }
 
-inline std::string bytesOfBuffer(const ChunkBuffer& buffer)
-{
-    return std::string(reinterpret_cast<const char*>(buffer.begin()), buffer.size());
-}
-
 // Records compare by what a storage keeps of them: their serialised blob.
 inline bool sameContent(const RawChunkClient& a, const RawChunkClient& b)
 {

@@ -4,31 +4,40 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 namespace QUADRON
 {
+// One storage of the parameter's kind in a fresh folder, read and written from several threads.
+class MapStorageThreadTest : public ::testing::TestWithParam<std::int32_t>
+{
+protected:
+    void SetUp() override
+    {
+        std::string path = folder.file("map");
+        if (GetParam() == MapStorage::kKeyValueStore)
+            createEmptyDatabase(path);
+        if (GetParam() == MapStorage::kMemory)
+            path += "#MEMORY#";
+        storage = manager.newMapStorage(GetParam(), path.c_str(), false);
+    }
+
+    TemporaryMapFolder folder{"mapstorage-threads"};
+    TestMapManager manager;
+    std::unique_ptr<MapStorage> storage;
+};
+
 // Chunks are created on several threads at once: reads of one storage from four threads, some
 // of the same chunks at the same time, each getting the stored content and sharing objects
 // with the other readers of the chunk.
-class MapStorageThreadTest : public ::testing::TestWithParam<std::int32_t>
-{
-};
-
 TEST_P(MapStorageThreadTest, FourThreadsReadOneStorage)
 {
     constexpr int kChunks = 8;
     constexpr int kRounds = 20;
-    TemporaryMapFolder folder{"mapstorage-threads"};
-    TestMapManager manager;
-    std::string path = folder.file("map");
-    if (GetParam() == MapStorage::kKeyValueStore)
-        createEmptyDatabase(path);
-    if (GetParam() == MapStorage::kMemory)
-        path += "#MEMORY#";
-    const auto storage = manager.newMapStorage(GetParam(), path.c_str(), false);
     {
         ChangeBatch<RawChunkClient> batch;
         for (int i = 0; i < kChunks; ++i)
@@ -60,6 +69,65 @@ TEST_P(MapStorageThreadTest, FourThreadsReadOneStorage)
     for (std::thread& reader : readers)
         reader.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// Saves on the main thread while three threads read: every read gives one of the records saved
+// for the chunk, never a mix, and once the saves are done the last one, sharing its objects.
+TEST_P(MapStorageThreadTest, ReadsWhileTheMainThreadSavesGiveWholeRecords)
+{
+    constexpr int kChunks = 8;
+    constexpr int kSaves = 40;
+    // Version v of chunk i; seeds apart by 17 put their parts in other sections.
+    const auto versionOf = [](int i, int v) { return makeTestRecord(i + 17 * (v % 3)); };
+    const auto save = [&](int v, std::vector<RawChunkClient>& records) {
+        records.clear();
+        ChangeBatch<RawChunkClient> batch;
+        for (int i = 0; i < kChunks; ++i)
+        {
+            records.push_back(versionOf(i, v));
+            batch.addChunk({i, i - 3}, records.back());
+        }
+        storage->writeChanges(batch);
+    };
+    std::vector<RawChunkClient> held;
+    save(0, held);
+    std::vector<std::vector<std::string>> blobs(kChunks);
+    for (int i = 0; i < kChunks; ++i)
+        for (int v = 0; v < 3; ++v)
+            blobs[i].push_back(blobOfRecord(versionOf(i, v)));
+
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back([&, t] {
+            for (int n = t; !done.load(); ++n)
+            {
+                const int i = n % kChunks;
+                RawChunkClient record;
+                storage->readChunk({i, i - 3}, record);
+                const std::string blob = blobOfRecord(record);
+                if (std::find(blobs[i].begin(), blobs[i].end(), blob) == blobs[i].end())
+                    ++wrong;
+            }
+        });
+    for (int v = 1; v <= kSaves; ++v)
+    {
+        // Every other save keeps its records alive, as chunks still in the game do.
+        std::vector<RawChunkClient> records;
+        save(v, v % 2 == 0 ? held : records);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    done.store(true);
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    for (int i = 0; i < kChunks; ++i)
+    {
+        RawChunkClient record;
+        storage->readChunk({i, i - 3}, record);
+        EXPECT_TRUE(sameObjects(record, held[i])) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MapStorageThreadTest,

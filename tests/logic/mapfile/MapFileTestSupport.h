@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/chunk/ChunkBuffer.h"
 #include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,11 @@ inline std::string toHex(const std::string& bytes)
         hex += digits[c & 15];
     }
     return hex;
+}
+
+inline std::string bytesOfBuffer(const ChunkBuffer& buffer)
+{
+    return std::string(reinterpret_cast<const char*>(buffer.begin()), buffer.size());
 }
 
 inline std::string randomBytes(std::size_t count, unsigned seed)
