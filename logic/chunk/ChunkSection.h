@@ -51,13 +51,14 @@ public:
     void setData(std::shared_ptr<SectionData> data);
     const SectionKey& getKey() const { return m_key; }
 
-    // Moves on whenever a section anywhere may have started to hold data: committed ids set, a
-    // first edit in its overlay, an edited overlay taken over. A box whose sections all held
-    // none holds none for as long as the generation stands.
+    // Moves on whenever a section anywhere may have started to hold data (committed ids set, a
+    // first edit in its overlay, an edited overlay taken over) and whenever a chunk enters a
+    // map or goes away. While it stands, sections that held no data hold none, and the chunks
+    // a map answered for their places are still there.
     static std::uint64_t contentGeneration() { return s_nContentGeneration.load(); }
+    static void noteContent() { s_nContentGeneration.fetch_add(1); }
 
 private:
-    static void noteContent() { s_nContentGeneration.fetch_add(1); }
     std::int32_t overlaidBlockId(int index) const;
     std::int32_t findMask(int x, int y, int z) const;
 

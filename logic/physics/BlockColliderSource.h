@@ -37,9 +37,10 @@ public:
     virtual void lockCollidersInRange(const BlockPos& min, const BlockPos& max, const Visit& visit,
                                       EmptyBlockSpan& span) = 0;
     // For a box inside a valid span whose search would ask for the chunks from low to high:
-    // asks for them as the search would, and answers whether the span still holds, so that the
-    // search would find nothing.
-    virtual bool revisitEmptySpan(const EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high) = 0;
+    // asks for them as the search would (unless nothing changed since they were asked for in
+    // this tick), and answers whether the span still holds, so that the search would find
+    // nothing.
+    virtual bool revisitEmptySpan(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high) = 0;
     virtual BlockCollider* findCollider(const BlockPos& pos) const = 0;
     virtual void updateColliderShape(const BlockPos& pos, const ColliderConfig& record) = 0;
     virtual void updateCollidersOfBlockId(int blockId, const ColliderConfig& record) = 0;

@@ -312,7 +312,7 @@ bool BroadphaseCollisionDetector::answeredByEmptySpan(const btVector3& aabbMin, 
         if (!inside(*m_pLastEmptySpan))
             return false;
     }
-    const KnownEmptySpan& known = *m_pLastEmptySpan;
+    KnownEmptySpan& known = *m_pLastEmptySpan;
     // In a span two chunks wide, the corners past its split reach the far chunk.
     const int lowPast = lanesAtLeast(low, lanesOf(known.split));
     const int highPast = lanesAtLeast(maximum, lanesOf(known.split));

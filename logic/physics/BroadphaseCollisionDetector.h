@@ -110,7 +110,7 @@ private:
     bool m_bSkipsBlocks = false;
     std::unordered_set<const btBroadphaseProxy*> m_movedProxies;
     std::array<KnownEmptySpan, EmptySpanSlots> m_emptySpans{};
-    const KnownEmptySpan* m_pLastEmptySpan = m_emptySpans.data();
+    KnownEmptySpan* m_pLastEmptySpan = m_emptySpans.data();
     MovedProxyCounts m_movedProxyCounts;
 };
 }

@@ -21,5 +21,9 @@ struct EmptyBlockSpan
     std::uint64_t generation = 0;
     // The chunks of the sections, x fastest, each as the source tells its chunks apart.
     std::array<const void*, MaxChunksASide * MaxChunksASide> chunks{};
+    // The world tick in which the chunks of the bits set (one a chunk, in the same order) were
+    // last asked for, at the generation above.
+    std::int32_t askedTick = 0;
+    unsigned askedChunks = 0;
 };
 }

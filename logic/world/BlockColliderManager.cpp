@@ -210,6 +210,8 @@ void BlockColliderManager::searchRange(const BlockPos& min, const BlockPos& max,
     }
     if (!empty)
         return;
+    span->askedTick = currentTick();
+    span->askedChunks = (1u << (EmptyBlockSpan::MaxChunksASide * EmptyBlockSpan::MaxChunksASide)) - 1;
     span->min = BlockPos{lowChunkX * 16, (minY >> 4) * 16, lowChunkZ * 16};
     span->max = BlockPos{(max.x >> 4) * 16 + 15, (maxY >> 4) * 16 + 15, (max.z >> 4) * 16 + 15};
     span->generation = generation;
@@ -222,29 +224,51 @@ std::size_t BlockColliderManager::spanChunkSlot(const EmptyBlockSpan& span, cons
                                     (pos.x - (span.min.x >> 4)));
 }
 
-bool BlockColliderManager::revisitEmptySpan(const EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high)
+std::int32_t BlockColliderManager::currentTick() const
 {
-    // Most boxes stay within one chunk.
-    if (!(low == high))
-        return revisitEmptySpanChunks(span, low, high);
-    // After the chunk: one that another thread published with data moved the generation before.
-    return m_pMap->getChunk(low) == span.chunks[spanChunkSlot(span, low)] &&
-           span.generation == ChunkSection::contentGeneration();
+    return m_pMap->getWorld() != nullptr ? m_pMap->getWorld()->getTickCount() : 0;
 }
 
-bool BlockColliderManager::revisitEmptySpanChunks(const EmptyBlockSpan& span, const ChunkPos& low,
-                                                  const ChunkPos& high)
+bool BlockColliderManager::revisitEmptySpan(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high)
+{
+    unsigned chunks = 0;
+    for (std::int32_t chunkZ = low.z; chunkZ <= high.z; ++chunkZ)
+        for (std::int32_t chunkX = low.x; chunkX <= high.x; ++chunkX)
+            chunks |= 1u << spanChunkSlot(span, ChunkPos{chunkX, chunkZ});
+    // Asked for in this tick with nothing changed since: asking again would only find them.
+    const std::int32_t tick = currentTick();
+    const bool sameTick = tick == span.askedTick;
+    if (sameTick && (chunks & ~span.askedChunks) == 0 && span.generation == ChunkSection::contentGeneration())
+        return true;
+    if (!revisitEmptySpanChunks(span, low, high, chunks))
+        return false;
+    span.askedChunks = sameTick ? span.askedChunks | chunks : chunks;
+    span.askedTick = tick;
+    return true;
+}
+
+bool BlockColliderManager::revisitEmptySpanChunks(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high,
+                                                  unsigned chunks)
 {
     // The chunks the box's search would ask for, in its order.
-    for (std::int32_t chunkZ = low.z; chunkZ <= high.z; ++chunkZ)
+    if (chunks == 1u << spanChunkSlot(span, low))
     {
-        for (std::int32_t chunkX = low.x; chunkX <= high.x; ++chunkX)
+        if (m_pMap->getChunk(low) != span.chunks[spanChunkSlot(span, low)])
+            return false;
+    }
+    else
+    {
+        for (std::int32_t chunkZ = low.z; chunkZ <= high.z; ++chunkZ)
         {
-            const ChunkPos pos{chunkX, chunkZ};
-            if (m_pMap->getChunk(pos) != span.chunks[spanChunkSlot(span, pos)])
-                return false;
+            for (std::int32_t chunkX = low.x; chunkX <= high.x; ++chunkX)
+            {
+                const ChunkPos pos{chunkX, chunkZ};
+                if (m_pMap->getChunk(pos) != span.chunks[spanChunkSlot(span, pos)])
+                    return false;
+            }
         }
     }
+    // After the chunks: one that another thread published with data moved the generation before.
     return span.generation == ChunkSection::contentGeneration();
 }
 

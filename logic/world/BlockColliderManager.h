@@ -51,7 +51,7 @@ public:
     void lockCollidersInRange(const BlockPos& min, const BlockPos& max, const Visit& visit) override;
     void lockCollidersInRange(const BlockPos& min, const BlockPos& max, const Visit& visit,
                               EmptyBlockSpan& span) override;
-    bool revisitEmptySpan(const EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high) override;
+    bool revisitEmptySpan(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high) override;
 
     BlockCollider* findCollider(const BlockPos& pos) const override;
     void updateColliderShape(const BlockPos& pos, const ColliderConfig& record) override;
@@ -72,8 +72,10 @@ private:
     void searchRange(const BlockPos& min, const BlockPos& max, const Visit& visit, EmptyBlockSpan* span);
     // The index in the span's chunks of the chunk at pos.
     static std::size_t spanChunkSlot(const EmptyBlockSpan& span, const ChunkPos& pos);
+    // The world tick that the map's chunks are stamped with.
+    std::int32_t currentTick() const;
     // revisitEmptySpan for a box over more than one chunk.
-    bool revisitEmptySpanChunks(const EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high);
+    bool revisitEmptySpanChunks(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high, unsigned chunks);
     // The last unlock of a collider: its id goes back to the free list and it is destroyed.
     void release(BlockCollider* collider) override;
 

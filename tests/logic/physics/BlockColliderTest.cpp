@@ -546,3 +546,21 @@ TEST_F(BlockColliderTest, AMoveInsideEmptySectionsSeesWhatChangedThere)
     EXPECT_EQ(chunk->getLastUseStamp(), world->getTickCount());
     physics().removeObject(body);
 }
+
+// Later in the same tick a move asks again only for chunks of the span not asked for yet.
+TEST_F(BlockColliderTest, AMoveLaterInTheTickStampsTheChunksItReachesAnew)
+{
+    btCollisionObject* body = mover(btVector3(48, 40, 8), btVector3(0.4f, 0.4f, 0.4f));
+    moveTo(body, btVector3(48.2f, 40, 8));
+    // Read through these, not the map, which would stamp them itself.
+    const QUADRON::Chunk* chunks[] = {map->getChunk(QUADRON::ChunkPos{2, 0}), map->getChunk(QUADRON::ChunkPos{3, 0})};
+    world->tick();
+    moveTo(body, btVector3(49, 40, 8));
+    ASSERT_NE(chunks[0], nullptr);
+    ASSERT_NE(chunks[1], nullptr);
+    EXPECT_NE(chunks[0]->getLastUseStamp(), world->getTickCount());
+    EXPECT_EQ(chunks[1]->getLastUseStamp(), world->getTickCount());
+    moveTo(body, btVector3(48.1f, 40, 8));
+    EXPECT_EQ(chunks[0]->getLastUseStamp(), world->getTickCount());
+    physics().removeObject(body);
+}
