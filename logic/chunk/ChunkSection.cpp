@@ -44,6 +44,9 @@ void ChunkSection::setBlockId(int x, int y, int z, std::int32_t id)
     }
     if (!m_overlay)
         m_overlay = m_pOwner ? m_pOwner->createSectionOverlay(m_key) : std::make_shared<SectionOverlay>();
+    // The overlay may be shared with another copy of the section, which sees the edit too.
+    if (m_overlay->empty())
+        noteContent();
     (*m_overlay)[static_cast<std::uint16_t>(index)] = static_cast<std::uint16_t>(id);
 }
 
@@ -77,6 +80,8 @@ void ChunkSection::attach(SectionOverlayRegistry* owner, const SectionKey& key)
     m_pOwner = owner;
     m_key = key;
     m_overlay = owner ? owner->getSectionOverlay(key) : nullptr;
+    if (m_overlay && !m_overlay->empty())
+        noteContent();
 }
 
 std::int32_t ChunkSection::findMask(int x, int y, int z) const
@@ -100,7 +105,9 @@ bool ChunkSection::setExtraValue(int x, int y, int z, std::int32_t value)
 void ChunkSection::setData(std::shared_ptr<SectionData> data)
 {
     m_data = std::move(data);
-    if (!m_data)
+    if (m_data)
+        noteContent();
+    else
         m_masks.clear();
 }
 }

@@ -3,6 +3,7 @@
 #include "logic/chunk/SectionData.h"
 #include "logic/chunk/SectionOverlayRegistry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,6 +51,13 @@ public:
     void setData(std::shared_ptr<SectionData> data);
     const SectionKey& getKey() const { return m_key; }
 
+    // Moves on whenever a section anywhere may have started to hold data (committed ids set, a
+    // first edit in its overlay, an edited overlay taken over) and whenever a chunk enters a
+    // map or goes away. While it stands, sections that held no data hold none, and the chunks
+    // a map answered for their places are still there.
+    static std::uint64_t contentGeneration() { return s_nContentGeneration.load(); }
+    static void noteContent() { s_nContentGeneration.fetch_add(1); }
+
 private:
     std::int32_t overlaidBlockId(int index) const;
     std::int32_t findMask(int x, int y, int z) const;
@@ -59,5 +67,7 @@ private:
     SectionKey m_key;
     std::shared_ptr<SectionOverlay> m_overlay;
     std::map<std::uint16_t, std::int32_t> m_masks;
+
+    static inline std::atomic<std::uint64_t> s_nContentGeneration{0};
 };
 }

@@ -186,7 +186,9 @@ void CollisionObject::syncColliderTransform(const ZEPH::Matrix4& worldMatrix)
     btCollisionShape* shape = m_pCollider->getCollisionShape();
     if (shape->getLocalScaling() != scale)
         shape->setLocalScaling(scale);
-    if (m_bPhysicsActive)
+    // Activating an active collider whose deactivation clock stands at zero changes nothing.
+    if (m_bPhysicsActive &&
+        (m_pCollider->getActivationState() != ACTIVE_TAG || m_pCollider->getDeactivationTime() != btScalar(0)))
         m_pCollider->activate(true);
 }
 

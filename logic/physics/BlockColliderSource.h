@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/mapstorage/BlockPos.h"
+#include "logic/physics/EmptyBlockSpan.h"
 
 #include <cstddef>
 #include <functional>
@@ -32,6 +33,14 @@ public:
     // Every collider of a block in the box (both corners included), each locked once more and
     // handed to visit in turn; the caller unlocks each.
     virtual void lockCollidersInRange(const BlockPos& min, const BlockPos& max, const Visit& visit) = 0;
+    // The same, leaving in span whether the box met no block at all, and where.
+    virtual void lockCollidersInRange(const BlockPos& min, const BlockPos& max, const Visit& visit,
+                                      EmptyBlockSpan& span) = 0;
+    // For a box inside a valid span whose search would ask for the chunks from low to high:
+    // asks for them as the search would (unless nothing changed since they were asked for in
+    // this tick), and answers whether the span still holds, so that the search would find
+    // nothing.
+    virtual bool revisitEmptySpan(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high) = 0;
     virtual BlockCollider* findCollider(const BlockPos& pos) const = 0;
     virtual void updateColliderShape(const BlockPos& pos, const ColliderConfig& record) = 0;
     virtual void updateCollidersOfBlockId(int blockId, const ColliderConfig& record) = 0;

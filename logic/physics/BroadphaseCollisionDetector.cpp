@@ -18,6 +18,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace QUADRON
 {
 namespace
@@ -50,6 +54,44 @@ void linkProxyFirst(btDbvtProxy* item, btDbvtProxy*& list)
         list->links[0] = item;
     list = item;
 }
+
+// The low corner of a box's block search, before flooring: the search reaches half a block
+// lower, as colliders may stand taller than their cell.
+btVector3 searchLowCorner(const btVector3& aabbMin)
+{
+    return btVector3(aabbMin.x() - 0.0001f, aabbMin.y() - 0.5f - 0.0001f, aabbMin.z() - 0.0001f);
+}
+
+std::size_t emptySpanSlotOf(std::int32_t chunkX, std::int32_t chunkZ)
+{
+    return static_cast<std::size_t>((chunkX & 7) | ((chunkZ & 7) << 3));
+}
+
+// The x, y, z of a vector side by side, compared all at once where the processor can: every
+// moved collider compares a few. Built in registers, not through a btVector3 on the stack,
+// whose piecewise stores a whole load would wait for.
+#if defined(__SSE2__)
+using Lanes = __m128;
+Lanes lanesOf(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
+Lanes lanesOf(btScalar x, btScalar y, btScalar z) { return _mm_setr_ps(x, y, z, 0); }
+Lanes lanesMinus(Lanes a, Lanes b) { return _mm_sub_ps(a, b); }
+// Bit 0, 1, 2 set where a's x, y, z is at least (above) b's; NaN sets none.
+int lanesAtLeast(Lanes a, Lanes b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)) & 7; }
+int lanesAbove(Lanes a, Lanes b) { return _mm_movemask_ps(_mm_cmpgt_ps(a, b)) & 7; }
+#else
+using Lanes = btVector3;
+Lanes lanesOf(const btVector3& v) { return v; }
+Lanes lanesOf(btScalar x, btScalar y, btScalar z) { return btVector3(x, y, z); }
+Lanes lanesMinus(const Lanes& a, const Lanes& b) { return a - b; }
+int lanesAtLeast(const Lanes& a, const Lanes& b)
+{
+    return int(a.x() >= b.x()) | int(a.y() >= b.y()) << 1 | int(a.z() >= b.z()) << 2;
+}
+int lanesAbove(const Lanes& a, const Lanes& b)
+{
+    return int(a.x() > b.x()) | int(a.y() > b.y()) << 1 | int(a.z() > b.z()) << 2;
+}
+#endif
 
 // Every moved collider's block search takes six: the clamped value fits an int32, so its floor
 // is its truncation, less one below a negative fraction (NaN gives 0, as a floor to int does).
@@ -169,19 +211,32 @@ void BroadphaseCollisionDetector::printMovedProxyCounts()
     m_movedProxies.clear();
 }
 
+bool BroadphaseCollisionDetector::searchesBlocks() const
+{
+    return !m_bSkipsBlocks && blockCollidersEnabled() && m_pBlocks != nullptr;
+}
+
+bool BroadphaseCollisionDetector::blockRangeOf(const btVector3& aabbMin, const btVector3& aabbMax, BlockPos& minimum,
+                                               BlockPos& maximum) const
+{
+    if (!searchesBlocks() || !isSearchableBox(aabbMin, aabbMax))
+        return false;
+    const btVector3 low = searchLowCorner(aabbMin);
+    minimum = BlockPos{blockCoordinateBelow(low.x()), btMax(blockCoordinateBelow(low.y()), 0),
+                       blockCoordinateBelow(low.z())};
+    maximum = BlockPos{blockCoordinateBelow(aabbMax.x()), btMin(blockCoordinateBelow(aabbMax.y()), kHighestBlockY),
+                       blockCoordinateBelow(aabbMax.z())};
+    return minimum.y <= maximum.y;
+}
+
 void BroadphaseCollisionDetector::forAllBlockCollidersInRange(const btVector3& aabbMin, const btVector3& aabbMax,
                                                               const BlockAction& action)
 {
-    if (m_bSkipsBlocks || !blockCollidersEnabled() || m_pBlocks == nullptr || !isSearchableBox(aabbMin, aabbMax))
+    BlockPos minimum;
+    BlockPos maximum;
+    if (!blockRangeOf(aabbMin, aabbMax, minimum, maximum))
         return;
     PhysicsCpuTiming timing("forAllBlockCollidersInRange");
-    const BlockPos minimum{blockCoordinateBelow(aabbMin.x() - 0.0001f),
-                           btMax(blockCoordinateBelow(aabbMin.y() - 0.5f - 0.0001f), 0),
-                           blockCoordinateBelow(aabbMin.z() - 0.0001f)};
-    const BlockPos maximum{blockCoordinateBelow(aabbMax.x()), btMin(blockCoordinateBelow(aabbMax.y()), kHighestBlockY),
-                           blockCoordinateBelow(aabbMax.z())};
-    if (minimum.y > maximum.y)
-        return;
     m_pBlocks->lockCollidersInRange(minimum, maximum, action);
 }
 
@@ -199,6 +254,12 @@ void BroadphaseCollisionDetector::addNearbyBlockProxy(btBroadphaseProxy* proxy, 
     // (a body-driven player) needs the pairs, or it falls through a block floor.
     if (object != nullptr && object->isStaticOrKinematicObject() && isMapObjectProxy(proxy))
         return;
+    // Most moves stay inside empty sections a search found before: nothing to pair with.
+    BlockPos minimum;
+    BlockPos maximum;
+    if (!searchesBlocks() || answeredByEmptySpan(aabbMin, aabbMax) || !blockRangeOf(aabbMin, aabbMax, minimum, maximum))
+        return;
+    EmptyBlockSpan span;
     // One pointer captured, so that the action fits inside its std::function: this search runs
     // for every moved collider, and a capture of three would be allocated each time.
     struct Search
@@ -207,7 +268,8 @@ void BroadphaseCollisionDetector::addNearbyBlockProxy(btBroadphaseProxy* proxy, 
         btBroadphaseProxy* proxy;
         btDbvtVolume volume;
     } search{m_paircache, proxy, broadphaseVolumeOf(proxy)};
-    forAllBlockCollidersInRange(aabbMin, aabbMax, [&search](BlockCollider* collider) {
+    PhysicsCpuTiming timing("forAllBlockCollidersInRange");
+    m_pBlocks->lockCollidersInRange(minimum, maximum, [&search](BlockCollider* collider) {
         if (Intersect(search.volume, broadphaseVolumeOf(collider->getProxy())))
         {
             const int pairsBefore = search.pairs->getNumOverlappingPairs();
@@ -217,7 +279,67 @@ void BroadphaseCollisionDetector::addNearbyBlockProxy(btBroadphaseProxy* proxy, 
                 return;
         }
         collider->unlock();
-    });
+    }, span);
+    if (span.valid)
+        keepEmptySpan(span);
+}
+
+bool BroadphaseCollisionDetector::answeredByEmptySpan(const btVector3& aabbMin, const btVector3& aabbMax)
+{
+    constexpr int allLanes = 7;
+    constexpr int laneX = 1;
+    constexpr int laneY = 2;
+    constexpr int laneZ = 4;
+    const Lanes minimum = lanesOf(aabbMin);
+    const Lanes maximum = lanesOf(aabbMax);
+    // searchLowCorner lane by lane: the same values to the bit.
+    const Lanes low = lanesMinus(lanesMinus(minimum, lanesOf(0, 0.5f, 0)), lanesOf(0.0001f, 0.0001f, 0.0001f));
+    // A box whose search asks for chunks at all: not turned inside out, not beyond the world's
+    // height. NaN fails every test.
+    if (lanesAtLeast(maximum, minimum) != allLanes ||
+        (lanesAbove(lanesOf(0, btScalar(kHighestBlockY + 1), 0), low) & lanesAtLeast(maximum, lanesOf(0, 0, 0)) &
+         laneY) == 0)
+        return false;
+    const auto inside = [&low, &maximum](const KnownEmptySpan& span) {
+        return (lanesAtLeast(low, lanesOf(span.low)) & lanesAbove(lanesOf(span.high), maximum)) == allLanes;
+    };
+    // Neighbours tick one after another: the span the last box used first.
+    if (!inside(*m_pLastEmptySpan))
+    {
+        const btVector3 corner = searchLowCorner(aabbMin);
+        m_pLastEmptySpan = &m_emptySpans[emptySpanSlotOf(blockCoordinateBelow(corner.x()) >> 4,
+                                                         blockCoordinateBelow(corner.z()) >> 4)];
+        if (!inside(*m_pLastEmptySpan))
+            return false;
+    }
+    KnownEmptySpan& known = *m_pLastEmptySpan;
+    // In a span two chunks wide, the corners past its split reach the far chunk.
+    const int lowPast = lanesAtLeast(low, lanesOf(known.split));
+    const int highPast = lanesAtLeast(maximum, lanesOf(known.split));
+    const std::int32_t spanChunkX = known.span.min.x >> 4;
+    const std::int32_t spanChunkZ = known.span.min.z >> 4;
+    const ChunkPos lowChunk{spanChunkX + ((lowPast & laneX) != 0 ? 1 : 0), spanChunkZ + ((lowPast & laneZ) != 0 ? 1 : 0)};
+    const ChunkPos highChunk{spanChunkX + ((highPast & laneX) != 0 ? 1 : 0),
+                             spanChunkZ + ((highPast & laneZ) != 0 ? 1 : 0)};
+    return m_pBlocks->revisitEmptySpan(known.span, lowChunk, highChunk);
+}
+
+void BroadphaseCollisionDetector::keepEmptySpan(const EmptyBlockSpan& span)
+{
+    // The floors compare as floats only where every block coordinate is one exactly.
+    constexpr std::int32_t exactLimit = 1 << 24;
+    if (span.min.x < -exactLimit || span.min.z < -exactLimit || span.max.x >= exactLimit || span.max.z >= exactLimit)
+        return;
+    constexpr btScalar unbounded = KnownEmptySpan::Unbounded;
+    // At the world's floor and ceiling the search clamps its box, so any box beyond reads the same.
+    KnownEmptySpan& known = m_emptySpans[emptySpanSlotOf(span.min.x >> 4, span.min.z >> 4)];
+    known.low = btVector3(btScalar(span.min.x), span.min.y == 0 ? -unbounded : btScalar(span.min.y),
+                          btScalar(span.min.z));
+    known.high = btVector3(btScalar(span.max.x + 1), span.max.y == kHighestBlockY ? unbounded : btScalar(span.max.y + 1),
+                           btScalar(span.max.z + 1));
+    known.split = btVector3(btScalar(span.min.x + 16), unbounded, btScalar(span.min.z + 16));
+    known.span = span;
+    m_pLastEmptySpan = &known;
 }
 
 void BroadphaseCollisionDetector::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,

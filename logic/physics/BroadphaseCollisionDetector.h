@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "logic/physics/EmptyBlockSpan.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <unordered_set>
 
@@ -49,7 +52,8 @@ public:
     // their cell, and stays within y 0 to 255. Nothing while block colliders are switched off.
     void forAllBlockCollidersInRange(const btVector3& aabbMin, const btVector3& aabbMax, const BlockAction& action);
     // Pairs the proxy with the block colliders its tree volume overlaps; objects meet blocks
-    // through their own sweeps and get none unless their body is dynamic.
+    // through their own sweeps and get none unless their body is dynamic. A box inside sections
+    // a search found empty is searched again only once they may have changed.
     void addNearbyBlockProxy(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                              btDispatcher* dispatcher);
 
@@ -71,6 +75,28 @@ public:
     const MovedProxyCounts& getMovedProxyCounts() const { return m_movedProxyCounts; }
 
 private:
+    // An empty span with the world boxes it answers: those whose search corners, as
+    // blockRangeOf floors them, lie at or above low and below high.
+    struct KnownEmptySpan
+    {
+        // Empty slots answer nothing.
+        static constexpr btScalar Unbounded = std::numeric_limits<btScalar>::infinity();
+        btVector3 low{Unbounded, Unbounded, Unbounded};
+        btVector3 high{-Unbounded, -Unbounded, -Unbounded};
+        // 16 blocks past the low side in x and z, where a span two chunks wide splits.
+        btVector3 split{Unbounded, Unbounded, Unbounded};
+        EmptyBlockSpan span;
+    };
+    // Spans kept by the chunk column of their low corner, one a slot: shared by every proxy, so
+    // that neighbours moving through the same empty sections find them warm.
+    static constexpr std::size_t EmptySpanSlots = 64;
+
+    bool searchesBlocks() const;
+    // The block box of a search of the world box; false when there is none to search.
+    bool blockRangeOf(const btVector3& aabbMin, const btVector3& aabbMax, BlockPos& minimum, BlockPos& maximum) const;
+    // True when a kept span answers the box: its search would only ask for chunks and find nothing.
+    bool answeredByEmptySpan(const btVector3& aabbMin, const btVector3& aabbMax);
+    void keepEmptySpan(const EmptyBlockSpan& span);
     void plainRayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback);
     void sweptBoxRayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
                          const btVector3& aabbMin, const btVector3& aabbMax);
@@ -83,6 +109,8 @@ private:
     bool m_bRayLimitReported = false;
     bool m_bSkipsBlocks = false;
     std::unordered_set<const btBroadphaseProxy*> m_movedProxies;
+    std::array<KnownEmptySpan, EmptySpanSlots> m_emptySpans{};
+    KnownEmptySpan* m_pLastEmptySpan = m_emptySpans.data();
     MovedProxyCounts m_movedProxyCounts;
 };
 }

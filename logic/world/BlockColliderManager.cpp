@@ -130,6 +130,20 @@ std::vector<BlockCollider*> BlockColliderManager::lockCollidersInRange(const Blo
 
 void BlockColliderManager::lockCollidersInRange(const BlockPos& min, const BlockPos& max, const Visit& visit)
 {
+    searchRange(min, max, visit, nullptr);
+}
+
+void BlockColliderManager::lockCollidersInRange(const BlockPos& min, const BlockPos& max, const Visit& visit,
+                                                EmptyBlockSpan& span)
+{
+    searchRange(min, max, visit, &span);
+}
+
+void BlockColliderManager::searchRange(const BlockPos& min, const BlockPos& max, const Visit& visit,
+                                       EmptyBlockSpan* span)
+{
+    if (span != nullptr)
+        span->valid = false;
     const std::int32_t minY = std::max(min.y, 0);
     const std::int32_t maxY = std::min(max.y, kTopBlockY);
     if (m_pMap == nullptr || min.x > max.x || min.z > max.z || minY > maxY)
@@ -147,13 +161,25 @@ void BlockColliderManager::lockCollidersInRange(const BlockPos& min, const Block
         }
         return;
     }
-    for (std::int32_t chunkZ = min.z >> 4; chunkZ <= max.z >> 4; ++chunkZ)
+    // Read before the sections, so that data arriving meanwhile leaves the span stale.
+    const std::uint64_t generation = ChunkSection::contentGeneration();
+    const std::int32_t lowChunkX = min.x >> 4;
+    const std::int32_t lowChunkZ = min.z >> 4;
+    bool empty = span != nullptr && (max.x >> 4) - lowChunkX < EmptyBlockSpan::MaxChunksASide &&
+                 (max.z >> 4) - lowChunkZ < EmptyBlockSpan::MaxChunksASide;
+    for (std::int32_t chunkZ = lowChunkZ; chunkZ <= max.z >> 4; ++chunkZ)
     {
-        for (std::int32_t chunkX = min.x >> 4; chunkX <= max.x >> 4; ++chunkX)
+        for (std::int32_t chunkX = lowChunkX; chunkX <= max.x >> 4; ++chunkX)
         {
             const Chunk* chunk = m_pMap->getChunk(ChunkPos{chunkX, chunkZ});
             if (chunk == nullptr)
+            {
+                empty = false;
                 continue;
+            }
+            if (empty)
+                span->chunks[static_cast<std::size_t>((chunkZ - lowChunkZ) * EmptyBlockSpan::MaxChunksASide +
+                                                      (chunkX - lowChunkX))] = chunk;
             const std::int32_t lowX = std::max(min.x - chunkX * 16, 0);
             const std::int32_t highX = std::min(max.x - chunkX * 16, 15);
             const std::int32_t lowZ = std::max(min.z - chunkZ * 16, 0);
@@ -162,6 +188,7 @@ void BlockColliderManager::lockCollidersInRange(const BlockPos& min, const Block
             {
                 if (!chunk->sectionHasData(static_cast<std::uint32_t>(sectionY)))
                     continue;
+                empty = false;
                 const std::int32_t lowY = std::max(minY - sectionY * 16, 0);
                 const std::int32_t highY = std::min(maxY - sectionY * 16, 15);
                 for (std::int32_t y = lowY; y <= highY; ++y)
@@ -181,6 +208,68 @@ void BlockColliderManager::lockCollidersInRange(const BlockPos& min, const Block
             }
         }
     }
+    if (!empty)
+        return;
+    span->askedTick = currentTick();
+    span->askedChunks = (1u << (EmptyBlockSpan::MaxChunksASide * EmptyBlockSpan::MaxChunksASide)) - 1;
+    span->min = BlockPos{lowChunkX * 16, (minY >> 4) * 16, lowChunkZ * 16};
+    span->max = BlockPos{(max.x >> 4) * 16 + 15, (maxY >> 4) * 16 + 15, (max.z >> 4) * 16 + 15};
+    span->generation = generation;
+    span->valid = true;
+}
+
+std::size_t BlockColliderManager::spanChunkSlot(const EmptyBlockSpan& span, const ChunkPos& pos)
+{
+    return static_cast<std::size_t>(((pos.z - (span.min.z >> 4)) * EmptyBlockSpan::MaxChunksASide) +
+                                    (pos.x - (span.min.x >> 4)));
+}
+
+std::int32_t BlockColliderManager::currentTick() const
+{
+    return m_pMap->getWorld() != nullptr ? m_pMap->getWorld()->getTickCount() : 0;
+}
+
+bool BlockColliderManager::revisitEmptySpan(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high)
+{
+    unsigned chunks = 0;
+    for (std::int32_t chunkZ = low.z; chunkZ <= high.z; ++chunkZ)
+        for (std::int32_t chunkX = low.x; chunkX <= high.x; ++chunkX)
+            chunks |= 1u << spanChunkSlot(span, ChunkPos{chunkX, chunkZ});
+    // Asked for in this tick with nothing changed since: asking again would only find them.
+    const std::int32_t tick = currentTick();
+    const bool sameTick = tick == span.askedTick;
+    if (sameTick && (chunks & ~span.askedChunks) == 0 && span.generation == ChunkSection::contentGeneration())
+        return true;
+    if (!revisitEmptySpanChunks(span, low, high, chunks))
+        return false;
+    span.askedChunks = sameTick ? span.askedChunks | chunks : chunks;
+    span.askedTick = tick;
+    return true;
+}
+
+bool BlockColliderManager::revisitEmptySpanChunks(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high,
+                                                  unsigned chunks)
+{
+    // The chunks the box's search would ask for, in its order.
+    if (chunks == 1u << spanChunkSlot(span, low))
+    {
+        if (m_pMap->getChunk(low) != span.chunks[spanChunkSlot(span, low)])
+            return false;
+    }
+    else
+    {
+        for (std::int32_t chunkZ = low.z; chunkZ <= high.z; ++chunkZ)
+        {
+            for (std::int32_t chunkX = low.x; chunkX <= high.x; ++chunkX)
+            {
+                const ChunkPos pos{chunkX, chunkZ};
+                if (m_pMap->getChunk(pos) != span.chunks[spanChunkSlot(span, pos)])
+                    return false;
+            }
+        }
+    }
+    // After the chunks: one that another thread published with data moved the generation before.
+    return span.generation == ChunkSection::contentGeneration();
 }
 
 BlockCollider* BlockColliderManager::findCollider(const BlockPos& pos) const

@@ -49,6 +49,9 @@ public:
     std::vector<BlockCollider*> lockCollidersInRange(const BlockPos& min, const BlockPos& max);
     // The same, handing each locked collider to visit in turn.
     void lockCollidersInRange(const BlockPos& min, const BlockPos& max, const Visit& visit) override;
+    void lockCollidersInRange(const BlockPos& min, const BlockPos& max, const Visit& visit,
+                              EmptyBlockSpan& span) override;
+    bool revisitEmptySpan(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high) override;
 
     BlockCollider* findCollider(const BlockPos& pos) const override;
     void updateColliderShape(const BlockPos& pos, const ColliderConfig& record) override;
@@ -65,6 +68,14 @@ private:
     // The configuration of a block id; null for air and without a configuration table.
     const BlockConfig* configOf(std::uint32_t blockId) const;
     BlockCollider* makeCollider(const BlockPos& pos, const BlockConfig& config);
+    // The search of lockCollidersInRange; with a span, also what it found of the box's blocks.
+    void searchRange(const BlockPos& min, const BlockPos& max, const Visit& visit, EmptyBlockSpan* span);
+    // The index in the span's chunks of the chunk at pos.
+    static std::size_t spanChunkSlot(const EmptyBlockSpan& span, const ChunkPos& pos);
+    // The world tick that the map's chunks are stamped with.
+    std::int32_t currentTick() const;
+    // revisitEmptySpan for a box over more than one chunk.
+    bool revisitEmptySpanChunks(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high, unsigned chunks);
     // The last unlock of a collider: its id goes back to the free list and it is destroyed.
     void release(BlockCollider* collider) override;
 

@@ -13,10 +13,12 @@ Chunk::Chunk(const ChunkPos& position, const ChunkSectionData& sections)
         m_sections[i].setData(sections[i]);
 }
 
-Chunk::~Chunk() = default;
+// A chunk going away or entering a map may change what its place answers.
+Chunk::~Chunk() { ChunkSection::noteContent(); }
 
 void Chunk::initialise(World* world, MapInstance* map)
 {
+    ChunkSection::noteContent();
     m_pWorld = world;
     m_pMap = map;
     SectionOverlayRegistry* registry = map != nullptr ? &map->getBlockIdChanges() : nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -134,5 +135,42 @@ TEST_F(ChunkSectionTest, AttachSeesEditsMadeBeforeTheSectionExisted)
     again.dropOverlay();
     EXPECT_EQ(again.getBlockId(6, 6, 6), 0);
     EXPECT_EQ(registry.overlays.size(), 1u);
+}
+
+// A box found all air is answered again without a search while the generation stands: every
+// way a section can come to hold data moves it, also through an overlay another copy shares.
+TEST_F(ChunkSectionTest, EveryWayToTakeDataMovesTheContentGeneration)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ChunkSection&, TestRegistry&)> change;
+    };
+    const Case cases[] = {
+        {"committed ids", [](ChunkSection& s, TestRegistry&) { s.setData(std::make_shared<SectionData>()); }},
+        {"a first edit", [](ChunkSection& s, TestRegistry&) { s.setBlockId(1, 2, 3, 5); }},
+        {"an edited overlay taken over",
+         [](ChunkSection& s, TestRegistry& r) {
+             ChunkSection copy;
+             copy.attach(&r, SectionKey{9, 0, 9});
+             copy.setBlockId(0, 0, 0, 4);
+             const std::uint64_t before = ChunkSection::contentGeneration();
+             s.attach(&r, SectionKey{9, 0, 9});
+             EXPECT_TRUE(s.hasData());
+             EXPECT_NE(ChunkSection::contentGeneration(), before);
+         }},
+    };
+    int chunkX = 100;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ChunkSection fresh;
+        fresh.attach(&registry, SectionKey{++chunkX, 1, 2});
+        ASSERT_FALSE(fresh.hasData());
+        const std::uint64_t before = ChunkSection::contentGeneration();
+        c.change(fresh, registry);
+        EXPECT_TRUE(fresh.hasData());
+        EXPECT_NE(ChunkSection::contentGeneration(), before);
+    }
 }
 }

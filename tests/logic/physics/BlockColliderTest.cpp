@@ -461,3 +461,106 @@ TEST_F(BlockColliderTest, APlainRayWalksABoundedNumberOfCells)
     EXPECT_EQ(ray.result.target, QUADRON::TestTarget::ofBlock({100, 0, 0}));
     EXPECT_EQ(LogCapture::countContaining("only the first 8192 are searched"), before + 1);
 }
+
+// A search that meets no block reports the whole empty sections around its box, at most two
+// chunks a side; anything else leaves no span.
+TEST_F(BlockColliderTest, ASearchOfAirReportsTheEmptySectionsAroundIt)
+{
+    setBlock({40, 3, 40}, 1);
+    struct Case
+    {
+        const char* name;
+        BlockPos min;
+        BlockPos max;
+        bool valid;
+        BlockPos spanMin;
+        BlockPos spanMax;
+    };
+    const Case cases[] = {
+        {"inside one section", {2, 20, 3}, {4, 21, 5}, true, {0, 16, 0}, {15, 31, 15}},
+        {"across chunks and sections", {-1, 15, 14}, {1, 16, 17}, true, {-16, 0, 0}, {15, 31, 31}},
+        {"clamped to the world's height", {5, -3, 5}, {6, 300, 6}, true, {0, 0, 0}, {15, 255, 15}},
+        {"three chunks wide", {-1, 20, 0}, {16, 20, 0}, false, {}, {}},
+        {"a section holding a block, even elsewhere", {33, 0, 33}, {34, 1, 34}, false, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QUADRON::EmptyBlockSpan span;
+        span.valid = !c.valid;
+        blocks().lockCollidersInRange(c.min, c.max, [](BlockCollider* collider) { collider->unlock(); }, span);
+        ASSERT_EQ(span.valid, c.valid);
+        if (c.valid)
+        {
+            EXPECT_EQ(span.min, c.spanMin);
+            EXPECT_EQ(span.max, c.spanMax);
+        }
+    }
+}
+
+// Moves inside sections that a search found empty are not searched again, yet each still asks
+// for the chunks its search would (made again when gone, stamped with the tick) and sees a
+// block placed there since.
+TEST_F(BlockColliderTest, AMoveInsideEmptySectionsSeesWhatChangedThere)
+{
+    struct Case
+    {
+        const char* name;
+        btVector3 start;
+        btVector3 inside;
+        BlockPos block;
+    };
+    const Case cases[] = {
+        {"one chunk", {5.5f, 20, 5.5f}, {6, 20.3f, 6}, {6, 20, 6}},
+        {"two chunks a side", {16, 20, 16}, {16.3f, 20, 15.8f}, {15, 19, 16}},
+        {"below the origin", {-5.5f, 20, -20.5f}, {-5, 20.2f, -20}, {-5, 19, -20}},
+        {"on the world's floor", {3.5f, 0.5f, 3.5f}, {3.8f, 0.6f, 3.5f}, {3, 0, 3}},
+        {"under the world's ceiling", {3.5f, 254.5f, 3.5f}, {3.5f, 254.8f, 3.8f}, {3, 255, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        btCollisionObject* body = mover(c.start, btVector3(0.4f, 0.4f, 0.4f));
+        moveTo(body, c.inside);
+        moveTo(body, c.start);
+        EXPECT_TRUE(blockPairs().empty());
+        setBlock(c.block, 1);
+        moveTo(body, c.inside);
+        EXPECT_EQ(blockPairs().count(c.block), 1u);
+        physics().removeObject(body);
+        setBlock(c.block, 0);
+    }
+
+    // Straddling chunks (0, 0) and (1, 0), then inside the far one only: its search asks for that
+    // chunk alone.
+    btCollisionObject* body = mover(btVector3(16, 40, 8), btVector3(0.4f, 0.4f, 0.4f));
+    moveTo(body, btVector3(16.2f, 40, 8));
+    map->clearChunkCache();
+    moveTo(body, btVector3(17, 40, 8));
+    EXPECT_TRUE(map->getChunkCache().contains(QUADRON::ChunkPos{1, 0}));
+    EXPECT_FALSE(map->getChunkCache().contains(QUADRON::ChunkPos{0, 0}));
+    world->tick();
+    moveTo(body, btVector3(17.3f, 40, 8));
+    const QUADRON::Chunk* chunk = map->getChunk(QUADRON::ChunkPos{1, 0});
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(chunk->getLastUseStamp(), world->getTickCount());
+    physics().removeObject(body);
+}
+
+// Later in the same tick a move asks again only for chunks of the span not asked for yet.
+TEST_F(BlockColliderTest, AMoveLaterInTheTickStampsTheChunksItReachesAnew)
+{
+    btCollisionObject* body = mover(btVector3(48, 40, 8), btVector3(0.4f, 0.4f, 0.4f));
+    moveTo(body, btVector3(48.2f, 40, 8));
+    // Read through these, not the map, which would stamp them itself.
+    const QUADRON::Chunk* chunks[] = {map->getChunk(QUADRON::ChunkPos{2, 0}), map->getChunk(QUADRON::ChunkPos{3, 0})};
+    world->tick();
+    moveTo(body, btVector3(49, 40, 8));
+    ASSERT_NE(chunks[0], nullptr);
+    ASSERT_NE(chunks[1], nullptr);
+    EXPECT_NE(chunks[0]->getLastUseStamp(), world->getTickCount());
+    EXPECT_EQ(chunks[1]->getLastUseStamp(), world->getTickCount());
+    moveTo(body, btVector3(48.1f, 40, 8));
+    EXPECT_EQ(chunks[0]->getLastUseStamp(), world->getTickCount());
+    physics().removeObject(body);
+}
