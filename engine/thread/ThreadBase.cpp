@@ -110,7 +110,7 @@ std::int32_t ThreadBase::AddRequest(ThreadEvent* event, bool urgent)
         return 0;
     }
     // Once queued, the request belongs to the worker, which may delete it at any moment.
-    const std::int32_t id = ++m_nLastRequestId;
+    const std::int32_t id = m_nLastRequestId.fetch_add(1, std::memory_order_relaxed) + 1;
     Request* request = new Request(id);
     request->BindEvent(event);
     bool wasEmpty;

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ZEPH
@@ -484,5 +486,27 @@ TEST_F(StreamThread, RequestsQueuedBeforeStartupAreProcessedOnceItRuns)
     ASSERT_TRUE(waitUntil([&] { return later.GetRespondCount() == 2; }));
     later.RespondEvents();
     EXPECT_EQ(journal.entries('R'), (std::vector<std::string>{"early", "second"}));
+}
+
+TEST_F(StreamThread, RequestsQueuedFromTwoThreadsAtOnceGetDistinctIds)
+{
+    constexpr int perThread = 2000;
+    GateEvent* gate = closeGate();
+    std::vector<std::int32_t> ids[2];
+    const auto queue = [&](std::vector<std::int32_t>& into) {
+        for (int i = 0; i < perThread; ++i)
+            into.push_back(m_thread.AddRequest(new RecordingEvent(m_journal, "n"), false));
+    };
+    std::thread other(queue, std::ref(ids[1]));
+    queue(ids[0]);
+    other.join();
+    std::vector<std::int32_t> all(ids[0]);
+    all.insert(all.end(), ids[1].begin(), ids[1].end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_EQ(all.front(), 2); // the gate took 1
+    EXPECT_EQ(all.back(), 2 * perThread + 1);
+    gate->m_bOpen = true;
+    waitForAnswers(2 * perThread + 1);
 }
 }
