@@ -42,8 +42,8 @@ void ThreadBase::Run()
         }
         if (empty)
         {
-            // A request queued after the look sets the wake event again, or is seen on the
-            // next look if it came before the reset.
+            // The first request queued after the look finds the queue empty and sets the wake
+            // event again, or is seen on the next look if it came before the reset.
             m_pWakeEvent->waitAndReset();
             if (isStopping())
                 break;
@@ -110,18 +110,22 @@ std::int32_t ThreadBase::AddRequest(ThreadEvent* event, bool urgent)
         return 0;
     }
     // Once queued, the request belongs to the worker, which may delete it at any moment.
-    const std::int32_t id = ++m_nLastRequestId;
+    const std::int32_t id = m_nLastRequestId.fetch_add(1, std::memory_order_relaxed) + 1;
     Request* request = new Request(id);
     request->BindEvent(event);
+    bool wasEmpty;
     {
         Guard guard(m_requestLock);
+        wasEmpty = m_requests.empty();
         if (urgent)
             m_requests.push_front(request);
         else
             m_requests.push_back(request);
     }
+    // The worker waits only after finding the queue empty, and only the worker empties it while
+    // it runs, so a request joining others was signalled already or is seen on the next look.
     // Queued on a thread that was never started, the request waits for Startup.
-    if (m_pWakeEvent)
+    if (wasEmpty && m_pWakeEvent)
         m_pWakeEvent->set();
     return id;
 }

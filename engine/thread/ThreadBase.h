@@ -83,7 +83,8 @@ private:
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bStopping{false};
     std::atomic<bool> m_bSynchronous{false};
-    std::int32_t m_nLastRequestId = 0;
+    // Counted atomically: a worker's ProcessEvent may queue while the main thread does.
+    std::atomic<std::int32_t> m_nLastRequestId{0};
     std::int32_t m_nUserValue = 0;
     std::unique_ptr<Thread> m_pThread;
     RequestQueue m_requests;

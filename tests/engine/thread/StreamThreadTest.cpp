@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ZEPH
@@ -420,5 +422,91 @@ TEST_F(StreamThread, EventOwnedByItsCallerOutlivesItsRequest)
     waitForAnswers(1);
     m_thread.RespondEvents();
     EXPECT_EQ(event.GetRequest(), nullptr);
+}
+
+// The worker is woken only by a request that finds the queue empty; one joining others relies on
+// the worker's next look. Neither kind may be left waiting: a lost wake-up stalls the wait below.
+TEST_F(StreamThread, EveryRequestIsProcessedWhetherTheWorkerWaitedOrWasBusy)
+{
+    class CountingEvent : public ThreadEvent
+    {
+    public:
+        CountingEvent(std::atomic<int>& processed, ZEPH::StreamThread* requeueOn = nullptr)
+            : m_processed(processed)
+            , m_pRequeueOn(requeueOn)
+        {
+        }
+        bool IsAutoDestroy() override { return true; }
+        bool ProcessEvent() override
+        {
+            // Queued by the worker itself, which is busy and so never waits for it.
+            if (m_pRequeueOn != nullptr)
+                m_pRequeueOn->AddRequest(new CountingEvent(m_processed), false);
+            ++m_processed;
+            return true;
+        }
+        bool RespondEvent() override { return true; }
+
+    private:
+        std::atomic<int>& m_processed;
+        ZEPH::StreamThread* m_pRequeueOn;
+    };
+    std::atomic<int> processed{0};
+    int queued = 0;
+    // One at a time: each finds the worker waiting, or about to.
+    for (; queued < 2000; ++queued)
+    {
+        m_thread.AddRequest(new CountingEvent(processed), false);
+        // Yielding rather than sleeping, so that the next request comes while the worker goes to wait.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (processed.load() != queued + 1 && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        ASSERT_EQ(processed.load(), queued + 1);
+    }
+    // Behind a held worker: all but the first join a queue that is not empty.
+    GateEvent* gate = closeGate();
+    for (int i = 0; i < 500; ++i, ++queued)
+        m_thread.AddRequest(new CountingEvent(processed), i % 2 == 0);
+    m_thread.AddRequest(new CountingEvent(processed, &m_thread), false);
+    queued += 2;
+    gate->m_bOpen = true;
+    ASSERT_TRUE(waitUntil([&] { return processed.load() == queued; })) << processed.load() << " of " << queued;
+    ASSERT_TRUE(waitUntil([&] { return m_thread.GetRespondCount() == queued + 1; }));
+    while (m_thread.GetRespondCount() > 0)
+        m_thread.RespondEvents();
+}
+
+TEST_F(StreamThread, RequestsQueuedBeforeStartupAreProcessedOnceItRuns)
+{
+    ZEPH::StreamThread later;
+    Journal journal;
+    later.AddRequest(new RecordingEvent(journal, "early"), false);
+    later.AddRequest(new RecordingEvent(journal, "second"), false);
+    later.Startup();
+    ASSERT_TRUE(waitUntil([&] { return later.GetRespondCount() == 2; }));
+    later.RespondEvents();
+    EXPECT_EQ(journal.entries('R'), (std::vector<std::string>{"early", "second"}));
+}
+
+TEST_F(StreamThread, RequestsQueuedFromTwoThreadsAtOnceGetDistinctIds)
+{
+    constexpr int perThread = 2000;
+    GateEvent* gate = closeGate();
+    std::vector<std::int32_t> ids[2];
+    const auto queue = [&](std::vector<std::int32_t>& into) {
+        for (int i = 0; i < perThread; ++i)
+            into.push_back(m_thread.AddRequest(new RecordingEvent(m_journal, "n"), false));
+    };
+    std::thread other(queue, std::ref(ids[1]));
+    queue(ids[0]);
+    other.join();
+    std::vector<std::int32_t> all(ids[0]);
+    all.insert(all.end(), ids[1].begin(), ids[1].end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_EQ(all.front(), 2); // the gate took 1
+    EXPECT_EQ(all.back(), 2 * perThread + 1);
+    gate->m_bOpen = true;
+    waitForAnswers(2 * perThread + 1);
 }
 }
