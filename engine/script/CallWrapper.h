@@ -137,6 +137,7 @@ struct StaticCall
     }
 };
 
+// The signature's call of a function pointer, noexcept or not.
 template <typename Function>
 struct StaticCallOf;
 template <typename R, typename... Ps>
