@@ -16,7 +16,7 @@ CGame* cgameInstance() { return CGame::Instance(); }
 void openCGameScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<CGame>("CGame", L)
-        .staticFunction("Instance", &cgameInstance)
+        .staticFunction<&cgameInstance>("Instance")
         .method("setSendFrameTime", &CGame::setSendFrameTime)
         .method("getCurrentFps", &CGame::getCurrentFps)
         .method("getPlatformId", &CGame::getPlatformId)

@@ -66,11 +66,11 @@ void openGUIScriptClasses(lua_State* L)
     // In the order of the client's list.
     LUA_REGISTER::class_def<GUIWindow>("GUIWindow", L).function("AddChildWindow", &addChildWindow);
     LUA_REGISTER::class_def<GUIWindowManager>("GUIWindowManager", L)
-        .staticFunction("Instance", &windowManager)
+        .staticFunction<&windowManager>("Instance")
         .function("LoadWindowFromFile", &loadWindowFromFile)
         .function("LoadWindowFromJSON", &loadWindowFromFile);
     LUA_REGISTER::class_def<ZEPH::GUISystem>("GUISystem", L)
-        .staticFunction("Instance", &guiSystem)
+        .staticFunction<&guiSystem>("Instance")
         .function("GetRootWindow", &getRootWindow);
 }
 

@@ -18,7 +18,7 @@ LUA_REGISTER::AutoRunner::Entry method(const char* name, Method pointer)
 
 void openCreateEntity(lua_State* L)
 {
-    LUA_REGISTER::class_def<EntityClient>(EntityClientLuaName, L).staticFunction("CreateEntity", &EntityClient::CreateEntity);
+    LUA_REGISTER::class_def<EntityClient>(EntityClientLuaName, L).staticFunction<&EntityClient::CreateEntity>("CreateEntity");
 }
 }
 

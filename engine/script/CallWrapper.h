@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/exception/Exception.h"
+#include "engine/script/BoundFunctionWrappers.h"
 #include "engine/script/CallArgument.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
@@ -19,7 +20,9 @@ namespace LUA_REGISTER
 {
 // The call wrappers: one native Lua function per bound signature, shared by every function of
 // that signature; the closure's single upvalue, an upvalue slot, says which function runs: the
-// member-function pointer of a member wrapper, the function's address of a static wrapper.
+// member-function pointer of a member wrapper, the function's address of a static wrapper. A
+// static function known at compile time may instead have a wrapper of its own, a plain native
+// function without upvalues that calls it directly; both forms convert and report alike.
 //
 // A call converts the arguments in order (so the lowest bad argument is the one reported), then
 // self at index 1 for a member, calls, and pushes the result: 1 result, or 0 for none. Missing
@@ -109,11 +112,17 @@ struct StaticCall
     static int call(lua_State* L)
     {
         const Function function = readSlotUpvalue<Function>(L, &call);
-        return guardNativeExceptions(L, [L, function] { return invoke(L, function, std::index_sequence_for<Ps...>()); });
+        return guardNativeExceptions(L, [L, function] { return invoke(L, function); });
+    }
+
+    // Inlined, so a wrapper that passes a constant calls the function directly.
+    [[gnu::always_inline]] static int invoke(lua_State* L, Function function)
+    {
+        return invoke(L, function, std::index_sequence_for<Ps...>());
     }
 
     template <std::size_t... I>
-    static int invoke(lua_State* L, Function function, std::index_sequence<I...>)
+    [[gnu::always_inline]] static int invoke(lua_State* L, Function function, std::index_sequence<I...>)
     {
         [[maybe_unused]] std::tuple<CallArgument<Ps>...> arguments{CallArgument<Ps>(L, static_cast<int>(I) + 1)...};
         if constexpr (std::is_void_v<R>)
@@ -125,6 +134,32 @@ struct StaticCall
         {
             return pushResult<R>(L, function(std::get<I>(arguments).get()...));
         }
+    }
+};
+
+// The signature's call of a function pointer, noexcept or not.
+template <typename Function>
+struct StaticCallOf;
+template <typename R, typename... Ps>
+struct StaticCallOf<R (*)(Ps...)>
+{
+    using Type = StaticCall<R, Ps...>;
+};
+template <typename R, typename... Ps>
+struct StaticCallOf<R (*)(Ps...) noexcept>
+{
+    using Type = StaticCall<R, Ps...>;
+};
+
+// The wrapper of one static function: the signature's call with the function as a constant.
+template <auto Function>
+struct FunctionCall
+{
+    using Signature = typename StaticCallOf<decltype(Function)>::Type;
+
+    static int call(lua_State* L)
+    {
+        return guardNativeExceptions(L, [L] { return Signature::invoke(L, Function); });
     }
 };
 }
@@ -172,11 +207,30 @@ void pushStaticFunction(lua_State* L, R (*function)(Ps...))
     lua_pushcclosure(L, wrapper, 1);
 }
 
+// Pushes the wrapper of a static or free function known at compile time: a native function of
+// its own that calls it directly, listed among the bound functions' wrappers.
+template <auto Function>
+void pushStaticFunction(lua_State* L)
+{
+    using Pointer = decltype(Function);
+    static_assert(std::is_pointer_v<Pointer> && std::is_function_v<std::remove_pointer_t<Pointer>>,
+                  "a static function is a function pointer known at compile time");
+    constexpr lua_CFunction wrapper = &CallDetail::FunctionCall<Function>::call;
+    [[maybe_unused]] static const bool listed = (BoundFunctionWrappers::add(wrapper), true);
+    lua_pushcfunction(L, wrapper);
+}
+
 // A static or free function as the global of the name.
 template <typename R, typename... Ps>
 void setGlobalFunction(lua_State* L, const char* name, R (*function)(Ps...))
 {
     pushStaticFunction(L, function);
+    lua_setglobal(L, name);
+}
+template <auto Function>
+void setGlobalFunction(lua_State* L, const char* name)
+{
+    pushStaticFunction<Function>(L);
     lua_setglobal(L, name);
 }
 }

@@ -30,7 +30,7 @@ namespace LUA_REGISTER
 //       .parent<Element>("Element")
 //       .constructor<const ZEPH::String&, bool>()
 //       .method("show", &Widget::show)
-//       .staticFunction("Instance", &Widget::Instance)
+//       .staticFunction<&Widget::Instance>("Instance")
 //       .variable("alpha", &Widget::m_fAlpha)
 //       .property("name", &Widget::getName)
 //       .function("draw", &drawWidget);
@@ -124,6 +124,16 @@ public:
     class_def& staticFunction(const char* name, R (*function)(Ps...))
     {
         pushStaticFunction(m_pState, function);
+        setField(name);
+        return *this;
+    }
+
+    // A static function known at compile time, through a wrapper of its own that calls it
+    // directly: .staticFunction<&Widget::Instance>("Instance").
+    template <auto Function>
+    class_def& staticFunction(const char* name)
+    {
+        pushStaticFunction<Function>(m_pState);
         setField(name);
         return *this;
     }

@@ -8,7 +8,7 @@ namespace QUADRON
 void openAutoStaticBatchScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<AutoStaticBatch>("AutoStaticBatch", L)
-        .staticFunction("addEditorPart", &AutoStaticBatch::addEditorPart)
-        .staticFunction("removeEditorPart", &AutoStaticBatch::removeEditorPart);
+        .staticFunction<&AutoStaticBatch::addEditorPart>("addEditorPart")
+        .staticFunction<&AutoStaticBatch::removeEditorPart>("removeEditorPart");
 }
 }

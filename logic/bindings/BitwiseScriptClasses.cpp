@@ -39,12 +39,12 @@ template <typename Bitwise>
 void openBitwiseScriptClass(const char* name, lua_State* L)
 {
     LUA_REGISTER::class_def<Bitwise>(name, L)
-        .staticFunction("And", &Bitwise::And)
-        .staticFunction("Or", &Bitwise::Or)
-        .staticFunction("Xor", &Bitwise::Xor)
-        .staticFunction("Not", &Bitwise::Not)
-        .staticFunction("Sl", &Bitwise::Sl)
-        .staticFunction("Sr", &Bitwise::Sr);
+        .template staticFunction<&Bitwise::And>("And")
+        .template staticFunction<&Bitwise::Or>("Or")
+        .template staticFunction<&Bitwise::Xor>("Xor")
+        .template staticFunction<&Bitwise::Not>("Not")
+        .template staticFunction<&Bitwise::Sl>("Sl")
+        .template staticFunction<&Bitwise::Sr>("Sr");
 }
 }
 

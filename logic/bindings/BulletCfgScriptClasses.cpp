@@ -9,8 +9,8 @@ void openBulletCfgScriptClasses(lua_State* L)
 {
     using ZEPH::CurveCfg;
     LUA_REGISTER::class_def<CurveCfg>("CurveCfg", L)
-        .staticFunction("Create", &ScriptRecords<CurveCfg>::create)
-        .staticFunction("Destroy", &destroyRecord<CurveCfg>)
+        .staticFunction<&ScriptRecords<CurveCfg>::create>("Create")
+        .staticFunction<&destroyRecord<CurveCfg>>("Destroy")
         .variable("index", &CurveCfg::index)
         .variable("addValueArea", &CurveCfg::addValueArea)
         .variable("addValueArea_len", &CurveCfg::addValueArea_len)
@@ -21,8 +21,8 @@ void openBulletCfgScriptClasses(lua_State* L)
 
     using ZEPH::BulletCfg;
     LUA_REGISTER::class_def<BulletCfg>("BulletCfg", L)
-        .staticFunction("Create", &ScriptRecords<BulletCfg>::create)
-        .staticFunction("Destroy", &destroyRecord<BulletCfg>)
+        .staticFunction<&ScriptRecords<BulletCfg>::create>("Create")
+        .staticFunction<&destroyRecord<BulletCfg>>("Destroy")
         .method("SetCurveCfg", &BulletCfg::SetCurveCfg)
         .variable("isHighSpeedBullet", &BulletCfg::isHighSpeedBullet)
         .variable("initScale", &BulletCfg::initScale)

@@ -30,13 +30,13 @@ void openMemoryProfilerScriptClass(lua_State* L)
 {
     using ZEPH::MemoryProfiler;
     LUA_REGISTER::class_def<MemoryProfiler>("MemoryProfiler", L)
-        .staticFunction("Instance", &MemoryProfiler::Instance)
+        .staticFunction<&MemoryProfiler::Instance>("Instance")
         .method("getCount", &MemoryProfiler::getCount)
         .method("getMemorySize", &MemoryProfiler::getMemorySize);
 }
 
 void openSystemInfoScriptClass(lua_State* L)
 {
-    LUA_REGISTER::class_def<ZEPH::SystemInfo>("SystemInfo", L).staticFunction("memLog", &ZEPH::SystemInfo::memLog);
+    LUA_REGISTER::class_def<ZEPH::SystemInfo>("SystemInfo", L).staticFunction<&ZEPH::SystemInfo::memLog>("memLog");
 }
 }

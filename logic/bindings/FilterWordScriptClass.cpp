@@ -8,7 +8,7 @@ namespace QUADRON
 void openFilterWordScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<FilterWord>("FilterWord", L)
-        .staticFunction("loadSetting", &FilterWord::loadSetting)
-        .staticFunction("unloadSetting", &FilterWord::unloadSetting);
+        .staticFunction<&FilterWord::loadSetting>("loadSetting")
+        .staticFunction<&FilterWord::unloadSetting>("unloadSetting");
 }
 }

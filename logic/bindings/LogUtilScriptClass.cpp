@@ -45,18 +45,18 @@ struct LogUtil
 void openLogUtilScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<LogUtil>("LogUtil", L)
-        .staticFunction("setHighest", &LogUtil::setHighest)
-        .staticFunction("disable", &LogUtil::disable)
-        .staticFunction("enable", &LogUtil::enable)
-        .staticFunction("disableAll", &LogUtil::disableAll)
-        .staticFunction("enableAll", &LogUtil::enableAll)
-        .staticFunction("disableEngineLog", &ZEPH::Log::disableEngineLog)
-        .staticFunction("enableEngineLog", &ZEPH::Log::enableEngineLog)
-        .staticFunction("isDisableEngineLog", &ZEPH::Log::isDisableEngineLog)
-        .staticFunction("disableLuaLog", &ZEPH::Log::disableLuaLog)
-        .staticFunction("enableLuaLog", &ZEPH::Log::enableLuaLog)
-        .staticFunction("isDisableLuaLog", &ZEPH::Log::isDisableLuaLog)
-        .staticFunction("setMaxMessageSize", &LogUtil::setMaxMessageSize)
-        .staticFunction("toogleTraceLog", &ZEPH::TraceLogToggle::set);
+        .staticFunction<&LogUtil::setHighest>("setHighest")
+        .staticFunction<&LogUtil::disable>("disable")
+        .staticFunction<&LogUtil::enable>("enable")
+        .staticFunction<&LogUtil::disableAll>("disableAll")
+        .staticFunction<&LogUtil::enableAll>("enableAll")
+        .staticFunction<&ZEPH::Log::disableEngineLog>("disableEngineLog")
+        .staticFunction<&ZEPH::Log::enableEngineLog>("enableEngineLog")
+        .staticFunction<&ZEPH::Log::isDisableEngineLog>("isDisableEngineLog")
+        .staticFunction<&ZEPH::Log::disableLuaLog>("disableLuaLog")
+        .staticFunction<&ZEPH::Log::enableLuaLog>("enableLuaLog")
+        .staticFunction<&ZEPH::Log::isDisableLuaLog>("isDisableLuaLog")
+        .staticFunction<&LogUtil::setMaxMessageSize>("setMaxMessageSize")
+        .staticFunction<&ZEPH::TraceLogToggle::set>("toogleTraceLog");
 }
 }

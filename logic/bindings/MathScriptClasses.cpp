@@ -46,7 +46,7 @@ void openNVector2ScriptClass(lua_State* L)
     LUA_REGISTER::class_def<ZEPH::Vector2>("NVector2", L)
         .variable("x", &ZEPH::Vector2::x)
         .variable("y", &ZEPH::Vector2::y)
-        .staticFunction("Create", &createVector2);
+        .staticFunction<&createVector2>("Create");
 }
 
 void openNVector3ScriptClass(lua_State* L)
@@ -55,7 +55,7 @@ void openNVector3ScriptClass(lua_State* L)
         .variable("x", &ZEPH::Vector3::x)
         .variable("y", &ZEPH::Vector3::y)
         .variable("z", &ZEPH::Vector3::z)
-        .staticFunction("Create", &createVector3);
+        .staticFunction<&createVector3>("Create");
 }
 
 void openNVector4ScriptClass(lua_State* L)
@@ -65,7 +65,7 @@ void openNVector4ScriptClass(lua_State* L)
         .variable("y", &ZEPH::Vector4::y)
         .variable("z", &ZEPH::Vector4::z)
         .variable("w", &ZEPH::Vector4::w)
-        .staticFunction("Create", &createVector4);
+        .staticFunction<&createVector4>("Create");
 }
 
 void openNQuaternionScriptClass(lua_State* L)
@@ -75,10 +75,10 @@ void openNQuaternionScriptClass(lua_State* L)
         .variable("x", &ZEPH::Quaternion::x)
         .variable("y", &ZEPH::Quaternion::y)
         .variable("z", &ZEPH::Quaternion::z)
-        .staticFunction("Create", &createQuaternion)
-        .staticFunction("multiplyVec3", &multiplyVec3)
-        .staticFunction("FromVec3ToVec3", &fromVec3ToVec3)
-        .staticFunction("FromEulerAngle", &fromEulerAngle);
+        .staticFunction<&createQuaternion>("Create")
+        .staticFunction<&multiplyVec3>("multiplyVec3")
+        .staticFunction<&fromVec3ToVec3>("FromVec3ToVec3")
+        .staticFunction<&fromEulerAngle>("FromEulerAngle");
 }
 
 void openMatrix4ScriptClass(lua_State* L) { LUA_REGISTER::class_def<ZEPH::Matrix4>("Matrix4", L); }

@@ -9,8 +9,8 @@ void openParamEveryFrameScriptClass(lua_State* L)
 {
     using ZEPH::paramEveryFrame;
     LUA_REGISTER::class_def<paramEveryFrame>("paramEveryFrame", L)
-        .staticFunction("Create", &ScriptRecords<paramEveryFrame>::create)
-        .staticFunction("Destroy", &destroyRecord<paramEveryFrame>)
+        .staticFunction<&ScriptRecords<paramEveryFrame>::create>("Create")
+        .staticFunction<&destroyRecord<paramEveryFrame>>("Destroy")
         .variable("AttractTargetPos", &paramEveryFrame::AttractTargetPos)
         .variable("TrackMoveDis", &paramEveryFrame::TrackMoveDis)
         .variable("lifeTimeCounter", &paramEveryFrame::lifeTimeCounter)

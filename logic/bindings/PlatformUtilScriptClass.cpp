@@ -8,9 +8,9 @@ namespace QUADRON
 void openPlatformUtilScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<PlatformUtil>("PlatformUtil", L)
-        .staticFunction("isPlatformWindows", &PlatformUtil::isPlatformWindows)
-        .staticFunction("getZephPlatform", &PlatformUtil::getZephPlatform)
-        .staticFunction("setConsoleTextColor", &PlatformUtil::setConsoleTextColor)
-        .staticFunction("copyToClipboard", &PlatformUtil::copyToClipboard);
+        .staticFunction<&PlatformUtil::isPlatformWindows>("isPlatformWindows")
+        .staticFunction<&PlatformUtil::getZephPlatform>("getZephPlatform")
+        .staticFunction<&PlatformUtil::setConsoleTextColor>("setConsoleTextColor")
+        .staticFunction<&PlatformUtil::copyToClipboard>("copyToClipboard");
 }
 }

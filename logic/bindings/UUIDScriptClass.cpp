@@ -8,7 +8,7 @@ namespace QUADRON
 void openUUIDScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<UUID>("UUID", L)
-        .staticFunction("randomUUID", &UUID::randomUUID)
+        .staticFunction<&UUID::randomUUID>("randomUUID")
         .method("toString", &UUID::toString);
 }
 }

@@ -14,7 +14,7 @@ void printWorldSetting(const ZEPH::String& name) { ZEPH::WorldConfig::Print(name
 void openWorldConfigScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<ZEPH::WorldConfig>("WorldConfig", L)
-        .staticFunction("Load", &ZEPH::WorldConfig::Load)
-        .staticFunction("Print", &printWorldSetting);
+        .staticFunction<&ZEPH::WorldConfig::Load>("Load")
+        .staticFunction<&printWorldSetting>("Print");
 }
 }

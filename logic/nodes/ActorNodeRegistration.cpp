@@ -31,7 +31,7 @@ void openActorNodeScriptClass(lua_State* L)
     const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
     LUA_REGISTER::class_def<ActorNode>("ActorNode", L)
         .parent<MovableNode>(parent.c_str())
-        .staticFunction("Load", &ActorNode::Load)
+        .staticFunction<&ActorNode::Load>("Load")
         .method("changeActor", &ActorNode::setActorTemplate)
         .method("playSkill", &ActorNode::playSkill)
         .method("setAlpha", &ActorNode::setAlpha)

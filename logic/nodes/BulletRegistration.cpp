@@ -16,7 +16,7 @@ void openBulletScriptClass(lua_State* L)
     const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
     LUA_REGISTER::class_def<Bullet>("Bullet", L)
         .parent<MovableNode>(parent.c_str())
-        .staticFunction("Create", &Bullet::Create)
+        .staticFunction<&Bullet::Create>("Create")
         .method("initBattleBullet", &Bullet::initBattleBullet)
         .method("initCurveHelper", &Bullet::initCurveHelper)
         .method("setEveryFrame", &Bullet::setEveryFrame)

@@ -15,7 +15,7 @@ void openEffectNodeScriptClass(lua_State* L)
     const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
     LUA_REGISTER::class_def<EffectNode>("EffectNode", L)
         .parent<MovableNode>(parent.c_str())
-        .staticFunction("Load", &EffectNode::Load)
+        .staticFunction<&EffectNode::Load>("Load")
         .method("load", &EffectNode::load)
         .method("start", &EffectNode::start)
         .method("stop", &EffectNode::stop)

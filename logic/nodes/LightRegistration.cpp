@@ -16,8 +16,8 @@ void openLightScriptClass(lua_State* L)
 {
     LUA_REGISTER::setLuaClassName(typeid(Light), "Light");
     const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
-    LUA_REGISTER::class_def<Light>("Light", L).parent<MovableNode>(parent.c_str()).staticFunction(
-        "getLightID", &Light::getLightID);
+    LUA_REGISTER::class_def<Light>("Light", L).parent<MovableNode>(parent.c_str()).staticFunction<&Light::getLightID>(
+        "getLightID");
 }
 }
 

@@ -76,7 +76,7 @@ public:
         lua_State* L = m_engine.getState();
         class_def<Counter>("Counter", L)
             .method("add", &Counter::add)
-            .staticFunction("twice", &Counter::twice)
+            .staticFunction<&Counter::twice>("twice")
             .variable("total", &Counter::m_nTotal)
             .variable("scale", &Counter::m_fScale);
         luaL_dostring(L, Loops);

@@ -15,7 +15,7 @@ TdAudioEngine* tdAudioEngineInstance() { return TdAudioEngine::Instance(); }
 void openTdAudioEngineScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<TdAudioEngine>("TdAudioEngine", L)
-        .staticFunction("Instance", &tdAudioEngineInstance)
+        .staticFunction<&tdAudioEngineInstance>("Instance")
         .method("play3dSound", &TdAudioEngine::play3dSound)
         .method("play2dSound", &TdAudioEngine::play2dSound)
         .method("registerSoundFinishEvent", &TdAudioEngine::registerSoundFinishEvent)

@@ -36,14 +36,14 @@ void openObjectRenderManagerScriptClass(lua_State* L)
 {
     LUA_REGISTER::setLuaClassName(typeid(ObjectRenderManager), "ObjectRenderManager");
     LUA_REGISTER::class_def<ObjectRenderManager>("ObjectRenderManager", L)
-        .staticFunction("Instance", &objectRenderManager);
+        .staticFunction<&objectRenderManager>("Instance");
 }
 
 void openModelScriptClasses(lua_State* L)
 {
     LUA_REGISTER::setLuaClassName(typeid(ModelManager), "ModelManager");
     LUA_REGISTER::class_def<ModelManager>("ModelManager", L)
-        .staticFunction("Instance", &modelManager)
+        .staticFunction<&modelManager>("Instance")
         .method("createModelFromBlock", &ModelManager::createModelFromBlock)
         .method("createModelFromMesh", &ModelManager::createModelFromMesh)
         .method("createModelFromSpecialName", &ModelManager::createModelFromSpecialName)

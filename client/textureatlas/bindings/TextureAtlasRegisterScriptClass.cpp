@@ -30,9 +30,9 @@ void addMemTextureAtlasListFromScript(TextureAtlasRegister* atlasRegister, ZEPH:
 void openTextureAtlasRegisterScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<TextureAtlasRegister>("TextureAtlasRegister", L)
-        .staticFunction("Instance", &textureAtlasRegisterInstance)
-        .staticFunction("addMemTextureAtlas", &addMemTextureAtlasFromScript)
-        .staticFunction("addMemTextureAtlas1", &addMemTextureAtlasListFromScript)
+        .staticFunction<&textureAtlasRegisterInstance>("Instance")
+        .staticFunction<&addMemTextureAtlasFromScript>("addMemTextureAtlas")
+        .staticFunction<&addMemTextureAtlasListFromScript>("addMemTextureAtlas1")
         .method("addMemTextureFolder", &TextureAtlasRegister::addMemTextureFolder)
         .method("replaceMemTextureAtlas", &TextureAtlasRegister::replaceMemTextureAtlas);
 }

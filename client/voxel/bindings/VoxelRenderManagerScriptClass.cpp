@@ -17,7 +17,7 @@ void openVoxelRenderManagerScriptClass(lua_State* L)
 {
     LUA_REGISTER::setLuaClassName(typeid(VoxelRenderManager), "VoxelRenderManager");
     LUA_REGISTER::class_def<VoxelRenderManager>("VoxelRenderManager", L)
-        .staticFunction("Instance", &voxelRenderManagerInstance)
+        .staticFunction<&voxelRenderManagerInstance>("Instance")
         .method("setUsedWire", &VoxelRenderManager::setUsedWire)
         .method("setCastShadow", &VoxelRenderManager::setCastShadow);
 }

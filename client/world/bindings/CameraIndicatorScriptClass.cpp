@@ -20,7 +20,7 @@ void openCameraIndicatorScriptClass(lua_State* L)
         .method("onMouseUp", &CameraIndicator::onMouseUp)
         .method("setShowOrNot", &CameraIndicator::setShowOrNot)
         .method("isRotateOver", &CameraIndicator::isRotateOver)
-        .staticFunction("Instance", &cameraIndicatorInstance);
+        .staticFunction<&cameraIndicatorInstance>("Instance");
 }
 
 void registerCameraIndicatorScriptClass()

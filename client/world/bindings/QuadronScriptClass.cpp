@@ -17,7 +17,7 @@ void openQuadronScriptClass(lua_State* L)
 {
     LUA_REGISTER::setLuaClassName(typeid(Quadron), "Quadron");
     LUA_REGISTER::class_def<Quadron>("Quadron", L)
-        .staticFunction("Instance", &quadronInstance)
+        .staticFunction<&quadronInstance>("Instance")
         .method("setCurMap", &Quadron::setCurMap)
         .method("createMainPlayer", &Quadron::createMainPlayer)
         .method("setViewerYaw", &Quadron::setViewerYaw)

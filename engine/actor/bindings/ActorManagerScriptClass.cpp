@@ -38,7 +38,7 @@ int scriptCreateMergeActor(lua_State* L)
 void openActorManagerScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<ActorManager>("ActorManager", L)
-        .staticFunction("Instance", &actorManagerInstance)
+        .staticFunction<&actorManagerInstance>("Instance")
         .function("getActorDefaultBodyPart", &scriptActorDefaultBodyPart)
         .method("getMergeActorMembers", &ActorManager::getMergeActorMembers)
         .function("createMergeActor", &scriptCreateMergeActor);

@@ -14,7 +14,7 @@ SoundSystem* soundSystemInstance() { return SoundSystem::Instance(); }
 void openSoundSystemScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<SoundSystem>("SoundSystem", L)
-        .staticFunction("Instance", &soundSystemInstance)
+        .staticFunction<&soundSystemInstance>("Instance")
         .method("setBackgroundMusicVolume", &SoundSystem::setBackgroundMusicVolume)
         .method("setEffectsVolume", &SoundSystem::setEffectsVolume)
         .method("getEffectsVolume", &SoundSystem::getEffectsVolume)

@@ -55,8 +55,8 @@ void openTextureManagerScriptClass(lua_State* L)
         .method("getHeight", &Texture::getHeight);
     LUA_REGISTER::class_def<TextureManager>("TextureManager", L)
         .parent<ResourceManager>("ResourceManager")
-        .staticFunction("Instance", &textureManagerInstance)
-        .staticFunction("createTexture", &scriptCreateTexture)
+        .staticFunction<&textureManagerInstance>("Instance")
+        .staticFunction<&scriptCreateTexture>("createTexture")
         .function("getImageWidthAndHeight", &scriptImageWidthAndHeight);
 }
 

@@ -137,7 +137,7 @@ void openMeshPartManagerScriptClass(lua_State* L)
 {
     LUA_REGISTER::setLuaClassName(typeid(MeshPartManager), "MeshPartManager");
     LUA_REGISTER::class_def<MeshPartManager>("MeshPartManager", L)
-        .staticFunction("Instance", &meshPartManagerInstance)
+        .staticFunction<&meshPartManagerInstance>("Instance")
         .function("getCollisionInfoAsTable", &getCollisionInfoAsTable)
         .function("loadLocalMeshPartData", &loadLocalMeshPartData);
 }

@@ -11,7 +11,7 @@ void openMessageQueueScriptClass(lua_State* L)
 {
     LUA_REGISTER::setLuaClassName(typeid(MessageQueue), "MessageQueue");
     LUA_REGISTER::class_def<MessageQueue>("MessageQueue", L)
-        .staticFunction("Instance", &MessageQueue::getGlobal)
+        .staticFunction<&MessageQueue::getGlobal>("Instance")
         .method("setMsgNumPerFrame", &MessageQueue::setMsgNumPerFrame);
 }
 

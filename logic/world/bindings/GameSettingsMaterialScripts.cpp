@@ -26,12 +26,12 @@ void setGameMaterialParam(GameSettings*, String material, String uniform, T valu
 
 void bindMaterialScripts(Bindings& bindings)
 {
-    bindings.staticFunction("addGameMaterial", &addGameMaterial)
-        .staticFunction("removeGameMaterial", &removeGameMaterial)
-        .staticFunction("activateGameMaterial", &activateGameMaterial)
-        .staticFunction("setGameMaterialParam1f", &setGameMaterialParam<float>)
-        .staticFunction("setGameMaterialParam2f", &setGameMaterialParam<ZEPH::Vector2>)
-        .staticFunction("setGameMaterialParam3f", &setGameMaterialParam<ZEPH::Vector3>)
-        .staticFunction("setGameMaterialParam4f", &setGameMaterialParam<ZEPH::Vector4>);
+    bindings.staticFunction<&addGameMaterial>("addGameMaterial")
+        .staticFunction<&removeGameMaterial>("removeGameMaterial")
+        .staticFunction<&activateGameMaterial>("activateGameMaterial")
+        .staticFunction<&setGameMaterialParam<float>>("setGameMaterialParam1f")
+        .staticFunction<&setGameMaterialParam<ZEPH::Vector2>>("setGameMaterialParam2f")
+        .staticFunction<&setGameMaterialParam<ZEPH::Vector3>>("setGameMaterialParam3f")
+        .staticFunction<&setGameMaterialParam<ZEPH::Vector4>>("setGameMaterialParam4f");
 }
 }

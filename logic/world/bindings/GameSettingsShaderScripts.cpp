@@ -39,9 +39,9 @@ void updateAllFileShaders(GameSettings*)
 
 void bindShaderScripts(Bindings& bindings)
 {
-    bindings.staticFunction("loadGameShaders", &loadGameShaders)
-        .staticFunction("setDelayHandleShaderQueue", &setDelayHandleShaderQueue)
-        .staticFunction("setStartMonitorShader", &setStartMonitorShader)
-        .staticFunction("updateAllFileShaders", &updateAllFileShaders);
+    bindings.staticFunction<&loadGameShaders>("loadGameShaders")
+        .staticFunction<&setDelayHandleShaderQueue>("setDelayHandleShaderQueue")
+        .staticFunction<&setStartMonitorShader>("setStartMonitorShader")
+        .staticFunction<&updateAllFileShaders>("updateAllFileShaders");
 }
 }

@@ -11,29 +11,32 @@ using ZEPH::ShadowSettings;
 // manager installs.
 void bindShadowScripts(Bindings& bindings)
 {
-    bindings.staticFunction("setEnableRealtimeShadow", &ShadowCall<&ShadowSettings::setEnableRealtimeShadow>::call)
-        .staticFunction("getEnableRealtimeShadow", &ShadowCall<&ShadowSettings::getEnableRealtimeShadow>::call)
-        .staticFunction("setRealtimeShadowOpenMask", &ShadowCall<&ShadowSettings::setRealtimeShadowOpenMask>::call)
-        .staticFunction("setRealtimeShadowIntensityLevel",
-                        &ShadowCall<&ShadowSettings::setRealtimeShadowIntensityLevel>::call)
-        .staticFunction("setRealtimeShadowCamSizeLevel", &ShadowCall<&ShadowSettings::setRealtimeShadowCamSizeLevel>::call)
-        .staticFunction("setRealtimeShadowTexSizeLevel", &ShadowCall<&ShadowSettings::setRealtimeShadowTexSizeLevel>::call)
-        .staticFunction("setRealtimeShadowPcfLevel", &ShadowCall<&ShadowSettings::setRealtimeShadowPcfLevel>::call)
-        .staticFunction("setRealtimeShadowCamUpLevel", &ShadowCall<&ShadowSettings::setRealtimeShadowCamUpLevel>::call)
-        .staticFunction("setRealtimeShadowCamDownLevel", &ShadowCall<&ShadowSettings::setRealtimeShadowCamDownLevel>::call)
-        .staticFunction("setRealtimeShadowCamHighestLevel",
-                        &ShadowCall<&ShadowSettings::setRealtimeShadowCamHighestLevel>::call)
-        .staticFunction("getRealtimeShadowCamHighestLevel",
-                        &ShadowCall<&ShadowSettings::getRealtimeShadowCamHighestLevel>::call)
-        .staticFunction("setRealtimeShadowCamLowestLevel",
-                        &ShadowCall<&ShadowSettings::setRealtimeShadowCamLowestLevel>::call)
-        .staticFunction("getRealtimeShadowCamLowestLevel",
-                        &ShadowCall<&ShadowSettings::getRealtimeShadowCamLowestLevel>::call)
-        .staticFunction("setRealtimeShadowCamHighestAndLowestFixed",
-                        &ShadowCall<&ShadowSettings::setRealtimeShadowCamHighestAndLowestFixed>::call)
-        .staticFunction("setEnableSpecular", &SwitchField<&ZEPH::RenderSwitches::enableSpecular>::set)
-        .staticFunction("getEnableSpecular", &SwitchField<&ZEPH::RenderSwitches::enableSpecular>::get)
-        .staticFunction("setEnableActorReceiveShadow", &ShadowCall<&ShadowSettings::setEnableActorReceiveShadow>::call)
-        .staticFunction("getEnableActorReceiveShadow", &ShadowCall<&ShadowSettings::getEnableActorReceiveShadow>::call);
+    bindings.staticFunction<&ShadowCall<&ShadowSettings::setEnableRealtimeShadow>::call>("setEnableRealtimeShadow")
+        .staticFunction<&ShadowCall<&ShadowSettings::getEnableRealtimeShadow>::call>("getEnableRealtimeShadow")
+        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowOpenMask>::call>("setRealtimeShadowOpenMask")
+        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowIntensityLevel>::call>(
+            "setRealtimeShadowIntensityLevel")
+        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowCamSizeLevel>::call>(
+            "setRealtimeShadowCamSizeLevel")
+        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowTexSizeLevel>::call>(
+            "setRealtimeShadowTexSizeLevel")
+        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowPcfLevel>::call>("setRealtimeShadowPcfLevel")
+        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowCamUpLevel>::call>("setRealtimeShadowCamUpLevel")
+        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowCamDownLevel>::call>(
+            "setRealtimeShadowCamDownLevel")
+        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowCamHighestLevel>::call>(
+            "setRealtimeShadowCamHighestLevel")
+        .staticFunction<&ShadowCall<&ShadowSettings::getRealtimeShadowCamHighestLevel>::call>(
+            "getRealtimeShadowCamHighestLevel")
+        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowCamLowestLevel>::call>(
+            "setRealtimeShadowCamLowestLevel")
+        .staticFunction<&ShadowCall<&ShadowSettings::getRealtimeShadowCamLowestLevel>::call>(
+            "getRealtimeShadowCamLowestLevel")
+        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowCamHighestAndLowestFixed>::call>(
+            "setRealtimeShadowCamHighestAndLowestFixed")
+        .staticFunction<&SwitchField<&ZEPH::RenderSwitches::enableSpecular>::set>("setEnableSpecular")
+        .staticFunction<&SwitchField<&ZEPH::RenderSwitches::enableSpecular>::get>("getEnableSpecular")
+        .staticFunction<&ShadowCall<&ShadowSettings::setEnableActorReceiveShadow>::call>("setEnableActorReceiveShadow")
+        .staticFunction<&ShadowCall<&ShadowSettings::getEnableActorReceiveShadow>::call>("getEnableActorReceiveShadow");
 }
 }

@@ -53,14 +53,14 @@ std::int32_t getSkyBoxArrayCurIndex(GameSettings*)
 
 void bindSkyScripts(Bindings& bindings)
 {
-    bindings.staticFunction("clearSky", &clearSky)
-        .staticFunction("addSky", &addSky)
-        .staticFunction("addSky1", &addSky1)
-        .staticFunction("setSkyRotate", &SceneCall<&SceneManager::setSkyRotate>::call)
-        .staticFunction("setSkyBoxTexSize", &SceneCall<&SceneManager::setSkyBoxTexSize>::call)
-        .staticFunction("setSkyBoxTexPixFmt", &SceneCall<&SceneManager::setSkyBoxTexPixFmt>::call)
-        .staticFunction("getSkyBoxArraySize", &SceneCall<&SceneManager::getSkyBoxArraySize>::call)
-        .staticFunction("setSkyBoxArrayCurIndex", &setSkyBoxArrayCurIndex)
-        .staticFunction("getSkyBoxArrayCurIndex", &getSkyBoxArrayCurIndex);
+    bindings.staticFunction<&clearSky>("clearSky")
+        .staticFunction<&addSky>("addSky")
+        .staticFunction<&addSky1>("addSky1")
+        .staticFunction<&SceneCall<&SceneManager::setSkyRotate>::call>("setSkyRotate")
+        .staticFunction<&SceneCall<&SceneManager::setSkyBoxTexSize>::call>("setSkyBoxTexSize")
+        .staticFunction<&SceneCall<&SceneManager::setSkyBoxTexPixFmt>::call>("setSkyBoxTexPixFmt")
+        .staticFunction<&SceneCall<&SceneManager::getSkyBoxArraySize>::call>("getSkyBoxArraySize")
+        .staticFunction<&setSkyBoxArrayCurIndex>("setSkyBoxArrayCurIndex")
+        .staticFunction<&getSkyBoxArrayCurIndex>("getSkyBoxArrayCurIndex");
 }
 }

@@ -1,5 +1,7 @@
 #include "engine/script/CallWrapper.h"
 
+#include "engine/script/BoundFunctionWrappers.h"
+
 #include "engine/exception/Exception.h"
 #include "engine/script/class_def.h"
 #include "ScriptTestSupport.h"
@@ -96,6 +98,16 @@ struct Gadget : Body, Label
 struct UnboundGadget : Gadget
 {
 };
+// Results declared as a base of what they point at.
+struct GadgetResults
+{
+    static inline Gadget s_gadget;
+    static inline UnboundGadget s_unbound;
+    static Body* asBody() { return &s_gadget; }
+    static Label* asLabel() { return &s_gadget; }
+    static Label* unboundAsLabel() { return &s_unbound; }
+    static Label* none() { return nullptr; }
+};
 
 // A value type handed to scripts in a proxy owning a copy.
 struct Spin
@@ -115,6 +127,54 @@ float angleOfSecond(float, const Spin& second)
 {
     return second.m_fAngle;
 }
+
+int s_nStaticCalls = 0;
+void takeStringThenRecorder(const ZEPH::String&, Recorder&)
+{
+    ++s_nStaticCalls;
+}
+void failStatic()
+{
+    throw std::runtime_error("native failure");
+}
+void failStaticAsEngine()
+{
+    throw ZEPH::Exception("engine failure", "CallWrapperTest.cpp");
+}
+
+// Functions of every kind of result.
+struct Results
+{
+    static auto mode() { return Mode::Second; }
+    static auto unsignedMax() { return std::uint32_t{4294967295u}; }
+    static auto negative() { return std::int32_t{-1}; }
+    static auto wide() { return std::int64_t{1} << 40; }
+    static auto half() { return 0.5f; }
+    static auto yes() { return true; }
+    static auto noText() { return static_cast<const char*>(nullptr); }
+    static auto bytes() { return ZEPH::String("a\0b", 3); }
+    static auto invalidVector2() { return ZEPH::Vector2(3.4028235e38f, 0); }
+    static auto nanVector2() { return ZEPH::Vector2(0, NAN); }
+    static auto vector3() { return ZEPH::Vector3(1, 2, 3); }
+    static auto invalidVector3() { return ZEPH::Vector3(0, 0, 3.4028235e38f); }
+    static auto quaternion() { return ZEPH::Quaternion(1, 0, 0, 0); }
+    static auto colour() { return ZEPH::Color(0.25f, 0.5f, 0.75f, 1); }
+    static auto rect() { return ZEPH::Rect(1, 2, 3, 4); }
+    static auto noEntries() { return std::map<ZEPH::String, std::int32_t>(); }
+    static auto entries() { return std::map<ZEPH::String, std::int32_t>{{"fps", 60}}; }
+    static auto points() { return std::vector<ZEPH::Vector3>{{1, 1, 1}, {NAN, 0, 0}, {3, 3, 3}}; }
+    static auto objects() { return std::vector<Recorder*>{nullptr, &s_listed}; }
+    static ZEPH::String joined(std::vector<ZEPH::String> parts)
+    {
+        ZEPH::String joined;
+        for (const ZEPH::String& part : parts)
+            joined += part + "|";
+        return joined;
+    }
+    static void none() {}
+    static std::int32_t twice(std::int32_t value) { return value * 2; }
+    static std::int32_t thrice(std::int32_t value) { return value * 3; }
+};
 
 struct Window
 {
@@ -181,12 +241,39 @@ using ::testing::StartsWith;
 
 const char* const NoClassMessage = "\n no class at first argument. (forgot ':' expression ?)";
 
-class CallWrapperTest : public ScriptTest::EngineTest
+// How the static functions are bound: through their signature's wrapper, or each through a
+// wrapper of its own.
+enum class StaticForm
+{
+    Signature,
+    PerFunction,
+};
+
+class BindingFixture : public ScriptTest::EngineTest
 {
 protected:
-    void SetUp() override
+    template <auto Function, typename T>
+    void bindStatic(class_def<T>& definition, const char* name)
     {
-        EngineTest::SetUp();
+        if (m_eForm == StaticForm::PerFunction)
+            definition.template staticFunction<Function>(name);
+        else
+            definition.staticFunction(name, Function);
+    }
+
+    template <auto Function>
+    void setGlobal(const char* name)
+    {
+        if (m_eForm == StaticForm::PerFunction)
+            setGlobalFunction<Function>(L, name);
+        else
+            setGlobalFunction(L, name, Function);
+    }
+
+    void bindAll(StaticForm form)
+    {
+        m_eForm = form;
+        s_nStaticCalls = 0;
         class_def<Recorder>("Recorder", L)
             .method("scalars", &Recorder::scalars)
             .method("texts", &Recorder::texts)
@@ -197,6 +284,12 @@ protected:
             .method("calls", &Recorder::calls)
             .method("fail", &Recorder::fail)
             .method("failAsEngine", &Recorder::failAsEngine);
+        {
+            class_def<Recorder> recorder("Recorder", L);
+            bindStatic<&takeStringThenRecorder>(recorder, "staticTakeStringThenRecorder");
+            bindStatic<&failStatic>(recorder, "failStatic");
+            bindStatic<&failStaticAsEngine>(recorder, "failStaticAsEngine");
+        }
         class_def<Stranger>("Stranger", L);
         class_def<Body>("Body", L);
         class_def<Label>("Label", L);
@@ -205,12 +298,13 @@ protected:
             .parent<Label>("Label")
             .method("self", &Gadget::self)
             .method("name", &Gadget::name);
-        class_def<Spin>("Spin", L)
-            .variable("angle", &Spin::m_fAngle)
-            .method("turned", &Spin::turned)
-            .staticFunction("of", &spinOf)
-            .staticFunction("angleOfFirst", &angleOfFirst)
-            .staticFunction("angleOfSecond", &angleOfSecond);
+        {
+            class_def<Spin> spin("Spin", L);
+            spin.variable("angle", &Spin::m_fAngle).method("turned", &Spin::turned);
+            bindStatic<&spinOf>(spin, "of");
+            bindStatic<&angleOfFirst>(spin, "angleOfFirst");
+            bindStatic<&angleOfSecond>(spin, "angleOfSecond");
+        }
         class_def<Window>("Window", L).method("visible", &Window::visible);
         class_def<TableObject>("TableObject", L).method("touch", &TableObject::touch);
 
@@ -232,6 +326,7 @@ protected:
         lua_setglobal(L, name);
     }
 
+    StaticForm m_eForm = StaticForm::Signature;
     Recorder m_recorder;
     Recorder m_other;
     Stranger m_stranger;
@@ -239,7 +334,33 @@ protected:
     TableObject m_tableObject;
 };
 
-TEST_F(CallWrapperTest, ScalarArgumentsFollowTheCoercionRules)
+// Every case runs on both forms of static function.
+class CallWrapperTest : public BindingFixture, public ::testing::WithParamInterface<StaticForm>
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        bindAll(GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(StaticForms, CallWrapperTest, ::testing::Values(StaticForm::Signature, StaticForm::PerFunction),
+                         [](const ::testing::TestParamInfo<StaticForm>& info)
+                         { return info.param == StaticForm::Signature ? "Signature" : "PerFunction"; });
+
+// The signature wrappers' upvalues, which scripts with the debug library can move around.
+class ForgedUpvalueTest : public BindingFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        bindAll(StaticForm::Signature);
+    }
+};
+
+TEST_P(CallWrapperTest, ScalarArgumentsFollowTheCoercionRules)
 {
     struct Case
     {
@@ -289,7 +410,7 @@ TEST_F(CallWrapperTest, ScalarArgumentsFollowTheCoercionRules)
     }
 }
 
-TEST_F(CallWrapperTest, NotANumberReadsAsZeroFalseAndNaN)
+TEST_P(CallWrapperTest, NotANumberReadsAsZeroFalseAndNaN)
 {
     ASSERT_EQ(run("local v = 0/0; recorder:scalars(v, v, v, v, v, v, v)"), "");
     EXPECT_TRUE(std::isnan(m_recorder.m_fValue));
@@ -298,7 +419,7 @@ TEST_F(CallWrapperTest, NotANumberReadsAsZeroFalseAndNaN)
     EXPECT_FALSE(m_recorder.m_bValue);
 }
 
-TEST_F(CallWrapperTest, MissingArgumentsReadAsNilAndExtraOnesAreIgnored)
+TEST_P(CallWrapperTest, MissingArgumentsReadAsNilAndExtraOnesAreIgnored)
 {
     ASSERT_EQ(run("recorder:scalars(1.5)"), "");
     EXPECT_EQ(m_recorder.m_fValue, 1.5f);
@@ -308,7 +429,7 @@ TEST_F(CallWrapperTest, MissingArgumentsReadAsNilAndExtraOnesAreIgnored)
     EXPECT_EQ(m_recorder.m_nCalls, 2);
 }
 
-TEST_F(CallWrapperTest, TextArguments)
+TEST_P(CallWrapperTest, TextArguments)
 {
     struct Case
     {
@@ -339,35 +460,32 @@ TEST_F(CallWrapperTest, TextArguments)
     }
 }
 
-TEST_F(CallWrapperTest, ResultsArePushedByTheirKind)
+TEST_P(CallWrapperTest, ResultsArePushedByTheirKind)
 {
-    class_def<Recorder>("Recorder", L)
-        .staticFunction("mode", +[] { return Mode::Second; })
-        .staticFunction("unsignedMax", +[] { return std::uint32_t{4294967295u}; })
-        .staticFunction("negative", +[] { return std::int32_t{-1}; })
-        .staticFunction("wide", +[] { return std::int64_t{1} << 40; })
-        .staticFunction("half", +[] { return 0.5f; })
-        .staticFunction("yes", +[] { return true; })
-        .staticFunction("noText", +[] { return static_cast<const char*>(nullptr); })
-        .staticFunction("bytes", +[] { return ZEPH::String("a\0b", 3); })
-        .staticFunction("invalidVector2", +[] { return ZEPH::Vector2(3.4028235e38f, 0); })
-        .staticFunction("nanVector2", +[] { return ZEPH::Vector2(0, NAN); })
-        .staticFunction("vector3", +[] { return ZEPH::Vector3(1, 2, 3); })
-        .staticFunction("invalidVector3", +[] { return ZEPH::Vector3(0, 0, 3.4028235e38f); })
-        .staticFunction("quaternion", +[] { return ZEPH::Quaternion(1, 0, 0, 0); })
-        .staticFunction("colour", +[] { return ZEPH::Color(0.25f, 0.5f, 0.75f, 1); })
-        .staticFunction("rect", +[] { return ZEPH::Rect(1, 2, 3, 4); })
-        .staticFunction("noEntries", +[] { return std::map<ZEPH::String, std::int32_t>(); })
-        .staticFunction("entries", +[] { return std::map<ZEPH::String, std::int32_t>{{"fps", 60}}; })
-        .staticFunction("points", +[] { return std::vector<ZEPH::Vector3>{{1, 1, 1}, {NAN, 0, 0}, {3, 3, 3}}; })
-        .staticFunction("objects", +[] { return std::vector<Recorder*>{nullptr, &s_listed}; })
-        .staticFunction("joined", +[](std::vector<ZEPH::String> parts) {
-            ZEPH::String joined;
-            for (const ZEPH::String& part : parts)
-                joined += part + "|";
-            return joined;
-        })
-        .staticFunction("none", +[] {});
+    {
+        class_def<Recorder> recorder("Recorder", L);
+        bindStatic<&Results::mode>(recorder, "mode");
+        bindStatic<&Results::unsignedMax>(recorder, "unsignedMax");
+        bindStatic<&Results::negative>(recorder, "negative");
+        bindStatic<&Results::wide>(recorder, "wide");
+        bindStatic<&Results::half>(recorder, "half");
+        bindStatic<&Results::yes>(recorder, "yes");
+        bindStatic<&Results::noText>(recorder, "noText");
+        bindStatic<&Results::bytes>(recorder, "bytes");
+        bindStatic<&Results::invalidVector2>(recorder, "invalidVector2");
+        bindStatic<&Results::nanVector2>(recorder, "nanVector2");
+        bindStatic<&Results::vector3>(recorder, "vector3");
+        bindStatic<&Results::invalidVector3>(recorder, "invalidVector3");
+        bindStatic<&Results::quaternion>(recorder, "quaternion");
+        bindStatic<&Results::colour>(recorder, "colour");
+        bindStatic<&Results::rect>(recorder, "rect");
+        bindStatic<&Results::noEntries>(recorder, "noEntries");
+        bindStatic<&Results::entries>(recorder, "entries");
+        bindStatic<&Results::points>(recorder, "points");
+        bindStatic<&Results::objects>(recorder, "objects");
+        bindStatic<&Results::joined>(recorder, "joined");
+        bindStatic<&Results::none>(recorder, "none");
+    }
     ASSERT_EQ(run("Vector3 = {} Quaternion = {}"), "");
     struct Case
     {
@@ -401,15 +519,17 @@ TEST_F(CallWrapperTest, ResultsArePushedByTheirKind)
         EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
 }
 
-TEST_F(CallWrapperTest, AFreeFunctionAsAGlobal)
+TEST_P(CallWrapperTest, AFreeFunctionAsAGlobal)
 {
-    setGlobalFunction(L, "twice", +[](std::int32_t value) { return value * 2; });
-    EXPECT_EQ(eval("twice(21)"), "42");
+    setGlobal<&Results::twice>("twice");
+    setGlobal<&Results::thrice>("thrice");
+    // Functions of one signature share no state that would make one call the other.
+    EXPECT_EQ(eval("twice(21) .. ',' .. thrice(21) .. ',' .. twice(1)"), "42,63,2");
     // Called with ':' the table is argument 1, and a number parameter reads it as 0.
     EXPECT_EQ(eval("Spin:of(30).angle"), "0.0");
 }
 
-TEST_F(CallWrapperTest, DotInsteadOfColonRaisesTheNoClassErrorWithTraceback)
+TEST_P(CallWrapperTest, DotInsteadOfColonRaisesTheNoClassErrorWithTraceback)
 {
     const std::string error = run("recorder.touch()");
     EXPECT_THAT(error, StartsWith(NoClassMessage));
@@ -419,7 +539,7 @@ TEST_F(CallWrapperTest, DotInsteadOfColonRaisesTheNoClassErrorWithTraceback)
     EXPECT_EQ(m_recorder.m_nCalls, 0);
 }
 
-TEST_F(CallWrapperTest, ObjectArguments)
+TEST_P(CallWrapperTest, ObjectArguments)
 {
     ASSERT_EQ(run("recorder:takeRecorder(other)"), "");
     EXPECT_EQ(m_recorder.m_pOther, &m_other);
@@ -428,22 +548,27 @@ TEST_F(CallWrapperTest, ObjectArguments)
     EXPECT_EQ(m_recorder.m_nCalls, 1);
 }
 
-TEST_F(CallWrapperTest, SelfOfAnotherClassIsRefusedWithoutTheCall)
+TEST_P(CallWrapperTest, SelfOfAnotherClassIsRefusedWithoutTheCall)
 {
     EXPECT_THAT(run("Recorder.touch(stranger)"), EndsWith("type does not match. stack index 1"));
     EXPECT_THAT(run("Recorder.touch(window)"), EndsWith("type does not match. stack index 1"));
     EXPECT_EQ(m_recorder.m_nCalls + m_other.m_nCalls, 0);
 }
 
-TEST_F(CallWrapperTest, TheLowestBadArgumentIsReportedAndNothingRuns)
+TEST_P(CallWrapperTest, TheLowestBadArgumentIsReportedAndNothingRuns)
 {
     // Argument 2 (a string) converts, argument 3 is refused; self is never read.
     EXPECT_THAT(run("Recorder.takeStringThenRecorder(nil, 'text', stranger)"), EndsWith("type does not match. stack index 3"));
     EXPECT_THAT(run("recorder:takeCallbackThenRecorder(print, stranger)"), EndsWith("type does not match. stack index 3"));
     EXPECT_EQ(m_recorder.m_nCalls, 0);
+    EXPECT_THAT(run("Recorder.staticTakeStringThenRecorder('text', stranger)"), EndsWith("type does not match. stack index 2"));
+    EXPECT_THAT(run("Recorder.staticTakeStringThenRecorder({}, nil)"), StartsWith(NoClassMessage));
+    EXPECT_EQ(s_nStaticCalls, 0);
+    ASSERT_EQ(run("Recorder.staticTakeStringThenRecorder('text', recorder)"), "");
+    EXPECT_EQ(s_nStaticCalls, 1);
 }
 
-TEST_F(CallWrapperTest, OwningProxiesAreSelfOrFirstStaticArgumentOnly)
+TEST_P(CallWrapperTest, OwningProxiesAreSelfOrFirstStaticArgumentOnly)
 {
     const char* const OwningRefused = "ProxyDataToCpp error: need pure ptr get shared_ptr";
     ASSERT_EQ(run("spin = Spin.of(30)"), "");
@@ -458,15 +583,16 @@ TEST_F(CallWrapperTest, OwningProxiesAreSelfOrFirstStaticArgumentOnly)
     EXPECT_EQ(m_recorder.m_nCalls, 0);
 }
 
-TEST_F(CallWrapperTest, AResultDeclaredAsABaseGetsTheDynamicClassTable)
+TEST_P(CallWrapperTest, AResultDeclaredAsABaseGetsTheDynamicClassTable)
 {
-    static Gadget gadget;
-    static UnboundGadget unbound;
-    class_def<Gadget>("Gadget", L)
-        .staticFunction("asBody", +[] { return static_cast<Body*>(&gadget); })
-        .staticFunction("asLabel", +[] { return static_cast<Label*>(&gadget); })
-        .staticFunction("unboundAsLabel", +[] { return static_cast<Label*>(&unbound); })
-        .staticFunction("none", +[] { return static_cast<Label*>(nullptr); });
+    Gadget& gadget = GadgetResults::s_gadget;
+    {
+        class_def<Gadget> definition("Gadget", L);
+        bindStatic<&GadgetResults::asBody>(definition, "asBody");
+        bindStatic<&GadgetResults::asLabel>(definition, "asLabel");
+        bindStatic<&GadgetResults::unboundAsLabel>(definition, "unboundAsLabel");
+        bindStatic<&GadgetResults::none>(definition, "none");
+    }
     EXPECT_EQ(eval("getmetatable(Gadget.asBody()) == Gadget"), "true");
     // Through the second base the pointer is adjusted back to the whole object.
     EXPECT_EQ(eval("getmetatable(Gadget.asLabel()) == Gadget and Gadget.asLabel():name()"), "gadget");
@@ -480,7 +606,7 @@ TEST_F(CallWrapperTest, AResultDeclaredAsABaseGetsTheDynamicClassTable)
     EXPECT_EQ(eval("rawequal(Gadget.asBody(), Gadget.asBody())"), "false");
 }
 
-TEST_F(CallWrapperTest, ADestroyedWindowsHandleIsRefused)
+TEST_P(CallWrapperTest, ADestroyedWindowsHandleIsRefused)
 {
     EXPECT_EQ(eval("window:visible()"), "7");
     WindowSlot::s_nGeneration = 2;
@@ -488,18 +614,33 @@ TEST_F(CallWrapperTest, ADestroyedWindowsHandleIsRefused)
     EXPECT_THAT(run("recorder:takeRecorder(window)"), EndsWith("type does not match. stack index 2"));
 }
 
-TEST_F(CallWrapperTest, TableObjectSelfThatReadsAsNullIsRefused)
+TEST_P(CallWrapperTest, TableObjectSelfThatReadsAsNullIsRefused)
 {
     EXPECT_EQ(eval("TableObject.touch(tableObject)"), "5");
     EXPECT_THAT(run("TableObject.touch({ id = 2 })"), StartsWith(NoClassMessage));
     EXPECT_THAT(run("TableObject.touch()"), StartsWith(NoClassMessage));
 }
 
-TEST_F(CallWrapperTest, NativeExceptionsBecomeLuaErrors)
+TEST_P(CallWrapperTest, NativeExceptionsBecomeLuaErrors)
 {
     EXPECT_EQ(run("recorder:fail()"), "test:1: native failure");
     EXPECT_EQ(run("recorder:failAsEngine()"), "test:1: engine failure");
     EXPECT_EQ(eval("select(2, pcall(recorder.fail, recorder))"), "native failure");
+    EXPECT_EQ(run("Recorder.failStatic()"), "test:1: native failure");
+    EXPECT_EQ(run("Recorder.failStaticAsEngine()"), "test:1: engine failure");
+    EXPECT_EQ(eval("select(2, pcall(Recorder.failStatic))"), "native failure");
+}
+
+TEST_P(CallWrapperTest, APerFunctionWrapperHoldsNoUpvalueAndIsListed)
+{
+    lua_getglobal(L, "Spin");
+    lua_getfield(L, -1, "of");
+    const bool perFunction = GetParam() == StaticForm::PerFunction;
+    EXPECT_EQ(lua_getupvalue(L, -1, 1) == nullptr, perFunction);
+    if (!perFunction)
+        lua_pop(L, 1);
+    EXPECT_EQ(BoundFunctionWrappers::contains(lua_tocfunction(L, -1)), perFunction);
+    lua_pop(L, 2);
 }
 }
 
@@ -517,7 +658,7 @@ const char* const SwapUpvalueAndCall = R"(
 )";
 }
 
-TEST_F(CallWrapperTest, AReplacedUpvalueIsRefusedWithoutTheCall)
+TEST_F(ForgedUpvalueTest, AReplacedUpvalueIsRefusedWithoutTheCall)
 {
     lua_pushstring(L, SwapUpvalueAndCall);
     lua_setglobal(L, "SWAP_SOURCE");
@@ -546,7 +687,7 @@ TEST_F(CallWrapperTest, AReplacedUpvalueIsRefusedWithoutTheCall)
     EXPECT_EQ(m_recorder.m_nCalls, 1);
 }
 
-TEST_F(CallWrapperTest, ALightUserdataThatIsNoSlotIsRefusedWithoutTheCall)
+TEST_F(ForgedUpvalueTest, ALightUserdataThatIsNoSlotIsRefusedWithoutTheCall)
 {
     lua_pushstring(L, SwapUpvalueAndCall);
     lua_setglobal(L, "SWAP_SOURCE");

@@ -34,6 +34,7 @@ void openNamesFixtureScriptClass(lua_State* L)
         .method("isVisible", &NamesFixture::isVisible)
         .staticFunction("Instance", &NamesFixture::Instance)
         .variable("alpha", &NamesFixture::m_fAlpha)
-        .function("draw", &drawNamesFixture);
+        .function("draw", &drawNamesFixture)
+        .staticFunction<&NamesFixture::Instance>("TheInstance");
 }
 }

@@ -1,5 +1,6 @@
 #include "BindingNames.h"
 
+#include "engine/script/BoundFunctionWrappers.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/UpvalueSlots.h"
 
@@ -87,8 +88,8 @@ std::string boundKindOf(lua_State* L)
     if (!lua_iscfunction(L, -1))
         return "a Lua function";
     if (lua_getupvalue(L, -1, 1) == nullptr)
-        return "function";
-    // Both wrappers keep an upvalue slot, other binders an upvalue block; a member-function
+        return LUA_REGISTER::BoundFunctionWrappers::contains(lua_tocfunction(L, -1)) ? "static" : "function";
+    // Both signature wrappers keep an upvalue slot, other binders an upvalue block; a member-function
     // pointer makes the larger payload of either.
     const LUA_REGISTER::UpvalueSlot* slot = nullptr;
     if (lua_type(L, -1) == LUA_TLIGHTUSERDATA)
