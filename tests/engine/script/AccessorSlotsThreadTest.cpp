@@ -1,5 +1,5 @@
-#include "engine/script/LuaEngine.h"
-#include "engine/script/class_def.h"
+#include "engine/script/AccessorSlots.h"
+#include "engine/script/mem_var.h"
 
 #include <gtest/gtest.h>
 
@@ -17,45 +17,49 @@ struct Dial
     std::int64_t m_nTurns = 1;
     double m_fAngle = 0.25;
 };
+
+using Turns = LUA_REGISTER::DataMemberAccessor<Dial, &Dial::m_nTurns>;
+using Angle = LUA_REGISTER::DataMemberAccessor<Dial, &Dial::m_fAngle>;
 }
 
-// States made on several threads bind the same class variables for the first time at once; each
-// gets the one slot of a member and reads and writes its own object through it.
-TEST(AccessorSlotThreads, ThreadsBindingTheSameMembersShareTheirSlots)
+// States made on several threads push the accessors of the same members for the first time at
+// once; each gets the one slot of a member, which finds that member's functions.
+TEST(AccessorSlotThreads, ThreadsPushingTheSameAccessorsShareTheirSlots)
 {
     constexpr std::size_t ThreadCount = 4;
-    std::array<Dial, ThreadCount> dials{};
-    std::array<const void*, ThreadCount> slots{};
-    std::array<bool, ThreadCount> ran{};
+    std::array<std::array<const void*, 2>, ThreadCount> slots{};
+    std::array<bool, ThreadCount> found{};
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < ThreadCount; ++t)
         threads.emplace_back(
             [&, t]
             {
-                LUA_REGISTER::LuaEngine engine;
-                engine.init();
-                lua_State* L = engine.getState();
-                LUA_REGISTER::class_def<Dial>("Dial", L)
-                    .variable<&Dial::m_nTurns>("turns")
-                    .variable<&Dial::m_fAngle>("angle");
-                LUA_REGISTER::pushPtrProxy(L, &dials[t]);
-                lua_setglobal(L, "dial");
-                ran[t] = luaL_dostring(L, "for i = 1, 100 do dial.turns = dial.turns + 1 end\n"
-                                          "dial.angle = dial.angle * 2") == LUA_OK;
-                lua_getglobal(L, "Dial");
-                lua_getfield(L, -1, "turns");
-                slots[t] = lua_touserdata(L, -1);
-                lua_pop(L, 2);
+                lua_State* L = luaL_newstate();
+                // Each thread pushes the two members in another order, so first fills race.
+                const bool turnsFirst = t % 2 == 0;
+                for (int i = 0; i < 2; ++i)
+                {
+                    if ((i == 0) == turnsFirst)
+                        LUA_REGISTER::pushAccessor(L, {&Turns::get, &Turns::set});
+                    else
+                        LUA_REGISTER::pushAccessor(L, {&Angle::get, &Angle::set});
+                }
+                const int turns = turnsFirst ? -2 : -1;
+                const int angle = turnsFirst ? -1 : -2;
+                slots[t] = {lua_touserdata(L, turns), lua_touserdata(L, angle)};
+                const LUA_REGISTER::AccessorFunctions* turnsFound = LUA_REGISTER::findAccessorSlot(L, turns);
+                const LUA_REGISTER::AccessorFunctions* angleFound = LUA_REGISTER::findAccessorSlot(L, angle);
+                found[t] = turnsFound != nullptr && turnsFound->get == &Turns::get && turnsFound->set == &Turns::set &&
+                           angleFound != nullptr && angleFound->get == &Angle::get && angleFound->set == &Angle::set;
+                lua_close(L);
             });
     for (std::thread& thread : threads)
         thread.join();
     for (std::size_t t = 0; t < ThreadCount; ++t)
     {
         SCOPED_TRACE(t);
-        EXPECT_TRUE(ran[t]);
-        EXPECT_EQ(dials[t].m_nTurns, 101);
-        EXPECT_EQ(dials[t].m_fAngle, 0.5);
-        EXPECT_NE(slots[t], nullptr);
+        EXPECT_TRUE(found[t]);
+        EXPECT_NE(slots[t][0], slots[t][1]);
         EXPECT_EQ(slots[t], slots[0]);
     }
 }
