@@ -1,5 +1,6 @@
 #include "engine/script/ClassTable.h"
 
+#include "engine/script/AccessorSlots.h"
 #include "engine/script/LuaDebug.h"
 #include "engine/script/var_base.h"
 
@@ -133,19 +134,35 @@ int pushGlobals(lua_State* L, int top)
     return top + 1;
 }
 
+// A class variable: the slot of a compile-time accessor or an accessor block, else neither.
+struct ClassVariable
+{
+    const AccessorFunctions* pSlot = nullptr;
+    var_base* pBlock = nullptr;
+
+    explicit operator bool() const { return pSlot != nullptr || pBlock != nullptr; }
+    void get(lua_State* L) const { pSlot != nullptr ? pSlot->get(L) : pBlock->get(L); }
+    void set(lua_State* L) const { pSlot != nullptr ? pSlot->set(L) : pBlock->set(L); }
+};
+
 // A member found for an indexer: its type (LUA_TNIL when none), a class variable's accessor, and
 // when none was found, how many slots the lookup left above the arguments.
 struct Member
 {
     int type;
-    var_base* pVariable;
+    ClassVariable variable;
     int nLeftovers;
 };
 
-// A class variable is a full userdata holding an accessor; any other userdata is a plain value.
-var_base* classVariable(lua_State* L, int memberType)
+// A class variable is a light userdata of an accessor slot or a full userdata holding an
+// accessor; any other userdata is a plain value.
+[[gnu::always_inline]] inline ClassVariable classVariable(lua_State* L, int memberType)
 {
-    return memberType == LUA_TUSERDATA ? var_base::fromStack(L, -1) : nullptr;
+    if (memberType == LUA_TLIGHTUSERDATA)
+        return {findAccessorSlot(L, -1), nullptr};
+    if (memberType == LUA_TUSERDATA)
+        return {nullptr, var_base::fromStack(L, -1)};
+    return {};
 }
 
 // pushMember's search of the parents, with the class table and the missed member on the top.
@@ -154,8 +171,8 @@ Member pushInheritedMember(lua_State* L)
     const int classTable = lua_gettop(L) - 1;
     const int globals = pushGlobals(L, classTable + 1);
     const int inheritedType = ParentSearch::inIndexer(L, globals).search(classTable, globals, 0);
-    var_base* variable = classVariable(L, inheritedType);
-    if (variable != nullptr)
+    const ClassVariable variable = classVariable(L, inheritedType);
+    if (variable)
     {
         lua_replace(L, classTable + 1);
         lua_settop(L, classTable + 1);
@@ -170,8 +187,8 @@ Member pushInheritedObjectMember(lua_State* L)
 {
     const int top = lua_gettop(L);
     const int inheritedType = ParentSearch::inObjectIndexer(L).search(ClassTableUpvalue, top, 0);
-    var_base* variable = classVariable(L, inheritedType);
-    if (variable != nullptr)
+    const ClassVariable variable = classVariable(L, inheritedType);
+    if (variable)
     {
         lua_replace(L, top + 1);
         lua_settop(L, top + 1);
@@ -201,7 +218,7 @@ inline Member pushMember(lua_State* L)
     // They find the class table from the metatable, which is the class table or names it as
     // "__metatable".
     if (!lua_getmetatable(L, 1))
-        return {LUA_TNIL, nullptr, 0};
+        return {LUA_TNIL, {}, 0};
     lua_pushliteral(L, "__metatable");
     if (lua_rawget(L, -2) == LUA_TTABLE)
         lua_remove(L, -2);
@@ -220,8 +237,8 @@ int indexMember(lua_State* L)
     const Member member = Push(L);
     if (member.type != LUA_TNIL)
     {
-        if (member.pVariable != nullptr)
-            member.pVariable->get(L);
+        if (member.variable)
+            member.variable.get(L);
         return 1;
     }
     // Back to the arguments as they came, then to exactly (object, key) for the dump.
@@ -235,8 +252,8 @@ template <Member (*Push)(lua_State*)>
 int assignMember(lua_State* L)
 {
     lua_settop(L, 3);
-    if (var_base* variable = Push(L).pVariable)
-        variable->set(L);
+    if (const ClassVariable variable = Push(L).variable)
+        variable.set(L);
     lua_settop(L, 3);
     return 0;
 }

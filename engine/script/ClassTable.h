@@ -6,7 +6,7 @@ namespace LUA_REGISTER
 {
 // The "__index" and "__newindex" of every class table. A member is looked up in the object's
 // class table, then depth first through the "__parent%d" links, each parent found by its global
-// name when the lookup runs. A class variable (a var_base block) runs its getter or setter;
+// name when the lookup runs. A class variable (an accessor slot or a var_base block) runs its getter or setter;
 // any other member is returned as it is. Neither stores anything in a table or an object.
 
 // (object, key) -> the member. A name that nothing declares logs the argument dump and raises

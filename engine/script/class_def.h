@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/AccessorSlots.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/ClassInfo.h"
 #include "engine/script/ClassTable.h"
@@ -31,8 +32,8 @@ namespace LUA_REGISTER
 //       .constructor<const ZEPH::String&, bool>()
 //       .method("show", &Widget::show)
 //       .staticFunction<&Widget::Instance>("Instance")
-//       .variable("alpha", &Widget::m_fAlpha)
-//       .property("name", &Widget::getName)
+//       .variable<&Widget::m_fAlpha>("alpha")
+//       .property<&Widget::getName>("name")
 //       .function("draw", &drawWidget);
 //
 // The name goes into T's name slot, through which constructors and pushers find the table. An
@@ -138,7 +139,17 @@ public:
         return *this;
     }
 
-    // A class variable reading and writing a data member.
+    // A class variable reading and writing a data member known at compile time, through
+    // accessor functions of its own: .variable<&Widget::m_fAlpha>("alpha").
+    template <auto Member>
+    class_def& variable(const char* name)
+    {
+        pushAccessor(m_pState, {&DataMemberAccessor<T, Member>::get, &DataMemberAccessor<T, Member>::set});
+        setField(name);
+        return *this;
+    }
+
+    // A class variable reading and writing a data member known only at run time.
     template <typename V>
     class_def& variable(const char* name, V T::*member)
     {
@@ -147,7 +158,17 @@ public:
         return *this;
     }
 
-    // A read-only class variable read through a const member function.
+    // A read-only class variable read through a const member function known at compile time:
+    // .property<&Widget::getName>("name").
+    template <auto Getter>
+    class_def& property(const char* name)
+    {
+        pushAccessor(m_pState, {&PropertyAccessor<T, Getter>::get, &PropertyAccessor<T, Getter>::set});
+        setField(name);
+        return *this;
+    }
+
+    // A read-only class variable read through a const member function known only at run time.
     template <typename R>
     class_def& property(const char* name, R (T::*getter)() const)
     {

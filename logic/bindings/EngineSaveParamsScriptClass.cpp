@@ -8,8 +8,8 @@ namespace QUADRON
 void openEngineSaveParamsScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<EngineSaveParams>("EngineSaveParams", L)
-        .variable("instanceID", &EngineSaveParams::instanceID)
-        .variable("key", &EngineSaveParams::key)
-        .variable("value", &EngineSaveParams::value);
+        .variable<&EngineSaveParams::instanceID>("instanceID")
+        .variable<&EngineSaveParams::key>("key")
+        .variable<&EngineSaveParams::value>("value");
 }
 }

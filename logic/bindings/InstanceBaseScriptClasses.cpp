@@ -21,7 +21,7 @@ void openPropertySetScriptClass(lua_State* L)
 void openInstanceGroupInfoScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<Instance::GroupInfo>("InstanceGroupInfo", L)
-        .variable("name", &Instance::GroupInfo::name)
-        .variable("persistent", &Instance::GroupInfo::persistent);
+        .variable<&Instance::GroupInfo::name>("name")
+        .variable<&Instance::GroupInfo::persistent>("persistent");
 }
 }

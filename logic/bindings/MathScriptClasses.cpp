@@ -44,37 +44,37 @@ ZEPH::Quaternion fromEulerAngle(float x, float y, float z)
 void openNVector2ScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<ZEPH::Vector2>("NVector2", L)
-        .variable("x", &ZEPH::Vector2::x)
-        .variable("y", &ZEPH::Vector2::y)
+        .variable<&ZEPH::Vector2::x>("x")
+        .variable<&ZEPH::Vector2::y>("y")
         .staticFunction<&createVector2>("Create");
 }
 
 void openNVector3ScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<ZEPH::Vector3>("NVector3", L)
-        .variable("x", &ZEPH::Vector3::x)
-        .variable("y", &ZEPH::Vector3::y)
-        .variable("z", &ZEPH::Vector3::z)
+        .variable<&ZEPH::Vector3::x>("x")
+        .variable<&ZEPH::Vector3::y>("y")
+        .variable<&ZEPH::Vector3::z>("z")
         .staticFunction<&createVector3>("Create");
 }
 
 void openNVector4ScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<ZEPH::Vector4>("NVector4", L)
-        .variable("x", &ZEPH::Vector4::x)
-        .variable("y", &ZEPH::Vector4::y)
-        .variable("z", &ZEPH::Vector4::z)
-        .variable("w", &ZEPH::Vector4::w)
+        .variable<&ZEPH::Vector4::x>("x")
+        .variable<&ZEPH::Vector4::y>("y")
+        .variable<&ZEPH::Vector4::z>("z")
+        .variable<&ZEPH::Vector4::w>("w")
         .staticFunction<&createVector4>("Create");
 }
 
 void openNQuaternionScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<ZEPH::Quaternion>("NQuaternion", L)
-        .variable("w", &ZEPH::Quaternion::w)
-        .variable("x", &ZEPH::Quaternion::x)
-        .variable("y", &ZEPH::Quaternion::y)
-        .variable("z", &ZEPH::Quaternion::z)
+        .variable<&ZEPH::Quaternion::w>("w")
+        .variable<&ZEPH::Quaternion::x>("x")
+        .variable<&ZEPH::Quaternion::y>("y")
+        .variable<&ZEPH::Quaternion::z>("z")
         .staticFunction<&createQuaternion>("Create")
         .staticFunction<&multiplyVec3>("multiplyVec3")
         .staticFunction<&fromVec3ToVec3>("FromVec3ToVec3")

@@ -11,9 +11,9 @@ void openParamEveryFrameScriptClass(lua_State* L)
     LUA_REGISTER::class_def<paramEveryFrame>("paramEveryFrame", L)
         .staticFunction<&ScriptRecords<paramEveryFrame>::create>("Create")
         .staticFunction<&destroyRecord<paramEveryFrame>>("Destroy")
-        .variable("AttractTargetPos", &paramEveryFrame::AttractTargetPos)
-        .variable("TrackMoveDis", &paramEveryFrame::TrackMoveDis)
-        .variable("lifeTimeCounter", &paramEveryFrame::lifeTimeCounter)
-        .variable("VelocityFactor", &paramEveryFrame::VelocityFactor);
+        .variable<&paramEveryFrame::AttractTargetPos>("AttractTargetPos")
+        .variable<&paramEveryFrame::TrackMoveDis>("TrackMoveDis")
+        .variable<&paramEveryFrame::lifeTimeCounter>("lifeTimeCounter")
+        .variable<&paramEveryFrame::VelocityFactor>("VelocityFactor");
 }
 }

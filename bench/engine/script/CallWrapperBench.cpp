@@ -77,8 +77,8 @@ public:
         class_def<Counter>("Counter", L)
             .method("add", &Counter::add)
             .staticFunction<&Counter::twice>("twice")
-            .variable("total", &Counter::m_nTotal)
-            .variable("scale", &Counter::m_fScale);
+            .variable<&Counter::m_nTotal>("total")
+            .variable<&Counter::m_fScale>("scale");
         luaL_dostring(L, Loops);
         LuaValue<Counter*>::push(L, &m_counter);
         lua_setglobal(L, "ours");

@@ -17,8 +17,8 @@ void openControlScriptClasses(lua_State* L)
         .method("setMove", &ControlBase::setMove)
         .method("jump", &ControlBase::jump)
         .method("setBraking", &ControlBase::setBraking)
-        .variable("enable", &ControlBase::m_bEnable)
-        .property("entity", &ControlBase::getEntity);
+        .variable<&ControlBase::m_bEnable>("enable")
+        .property<&ControlBase::getEntity>("entity");
     LUA_REGISTER::setLuaClassName(typeid(PlayerControl), "PlayerControl");
     LUA_REGISTER::class_def<PlayerControl>("PlayerControl", L)
         .parent<ControlBase>("ControlBase")

@@ -29,6 +29,7 @@ struct Middle : Elder
 struct Youngest : Middle
 {
     const char* label() const { return "youngest"; }
+    int pace(int step) { return m_nLevel + step; }
 };
 
 struct FirstLine
@@ -61,21 +62,41 @@ constexpr char FromSecond[] = "SecondLine.shared";
 constexpr char OnlySecond[] = "SecondLine.onlySecond";
 constexpr char YoungestMethod[] = "Youngest.method";
 
-class ClassTableTest : public ScriptTest::EngineTest
+// Class variables bound with their member known at compile time (an accessor slot) or only at
+// run time (an accessor block) behave alike.
+enum class AccessorForm
+{
+    CompileTime,
+    RunTime,
+};
+
+class ClassTableTest : public ScriptTest::EngineTest, public ::testing::WithParamInterface<AccessorForm>
 {
 protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        class_def<Elder>("Elder", L)
-            .variable("level", &Elder::m_nLevel)
-            .variable("position", &Elder::m_vPosition)
-            .variable("friend", &Elder::m_pFriend);
+        if (GetParam() == AccessorForm::CompileTime)
+        {
+            class_def<Elder>("Elder", L)
+                .variable<&Elder::m_nLevel>("level")
+                .variable<&Elder::m_vPosition>("position")
+                .variable<&Elder::m_pFriend>("friend");
+            class_def<Youngest>("Youngest", L).property<&Youngest::label>("label");
+        }
+        else
+        {
+            class_def<Elder>("Elder", L)
+                .variable("level", &Elder::m_nLevel)
+                .variable("position", &Elder::m_vPosition)
+                .variable("friend", &Elder::m_pFriend);
+            class_def<Youngest>("Youngest", L).property("label", &Youngest::label);
+        }
         class_def<Middle>("Middle", L).parent<Elder>("Elder");
         class_def<Youngest>("Youngest", L)
             .parent<Middle>("Middle")
             .function("method", &answer<YoungestMethod>)
-            .property("label", &Youngest::label);
+            .method("pace", &Youngest::pace);
 
         // FirstLine's own parent is a Lua-only class; SecondLine shares one name with it.
         ASSERT_EQ(run("FirstRoot = { shared = function() return 'FirstRoot.shared' end }"), "");
@@ -97,7 +118,7 @@ protected:
     TwoParents m_twoParents;
 };
 
-TEST_F(ClassTableTest, GrandparentVariableIsReadAndWrittenThroughAGrandchild)
+TEST_P(ClassTableTest, GrandparentVariableIsReadAndWrittenThroughAGrandchild)
 {
     EXPECT_EQ(eval("youngest.level"), "1");
     EXPECT_EQ(run("youngest.level = 5"), "");
@@ -105,7 +126,7 @@ TEST_F(ClassTableTest, GrandparentVariableIsReadAndWrittenThroughAGrandchild)
     EXPECT_EQ(eval("youngest:method()"), "Youngest.method");
 }
 
-TEST_F(ClassTableTest, ClassVariablesConvertTheirMemberTypes)
+TEST_P(ClassTableTest, ClassVariablesConvertTheirMemberTypes)
 {
     EXPECT_EQ(eval("youngest.position.x + youngest.position.z"), "4.0");
     EXPECT_EQ(run("youngest.position = {x = 7}"), "");
@@ -118,7 +139,7 @@ TEST_F(ClassTableTest, ClassVariablesConvertTheirMemberTypes)
     EXPECT_THAT(run("youngest.friend = nil"), HasSubstr("no class at first argument"));
 }
 
-TEST_F(ClassTableTest, ParentsAreSearchedDepthFirstInOrder)
+TEST_P(ClassTableTest, ParentsAreSearchedDepthFirstInOrder)
 {
     // FirstLine's ancestry comes before the second parent...
     EXPECT_EQ(eval("twoParents.shared()"), "FirstRoot.shared");
@@ -126,7 +147,7 @@ TEST_F(ClassTableTest, ParentsAreSearchedDepthFirstInOrder)
     EXPECT_EQ(eval("twoParents.onlySecond()"), "SecondLine.onlySecond");
 }
 
-TEST_F(ClassTableTest, ParentsThatAreNoClassTablesAreSkipped)
+TEST_P(ClassTableTest, ParentsThatAreNoClassTablesAreSkipped)
 {
     ASSERT_EQ(run("NotAClass = 3\n"
                   "rawset(TwoParents, '__parent0', 'Missing')\n"
@@ -137,14 +158,14 @@ TEST_F(ClassTableTest, ParentsThatAreNoClassTablesAreSkipped)
     EXPECT_EQ(eval("twoParents.onlySecond()"), "SecondLine.onlySecond");
 }
 
-TEST_F(ClassTableTest, ClassFieldsReadThroughAProxy)
+TEST_P(ClassTableTest, ClassFieldsReadThroughAProxy)
 {
     EXPECT_EQ(eval("youngest.__name"), "Youngest");
     EXPECT_EQ(eval("youngest.__parent0"), "Middle");
     EXPECT_EQ(eval("twoParents.__parent1"), "SecondLine");
 }
 
-TEST_F(ClassTableTest, UnknownReadDumpsTheArgumentsAndRaises)
+TEST_P(ClassTableTest, UnknownReadDumpsTheArgumentsAndRaises)
 {
     struct Case
     {
@@ -172,7 +193,7 @@ TEST_F(ClassTableTest, UnknownReadDumpsTheArgumentsAndRaises)
     }
 }
 
-TEST_F(ClassTableTest, WritesToAnythingButAClassVariableAreIgnored)
+TEST_P(ClassTableTest, WritesToAnythingButAClassVariableAreIgnored)
 {
     EXPECT_EQ(run("youngest.nothing = 1\n"
                   "youngest.method = function() return 'replaced' end\n"
@@ -183,25 +204,25 @@ TEST_F(ClassTableTest, WritesToAnythingButAClassVariableAreIgnored)
     EXPECT_THAT(eval("youngest.nothing"), HasSubstr("can't find 'nothing'"));
 }
 
-TEST_F(ClassTableTest, ReadOnlyPropertyRefusesWrites)
+TEST_P(ClassTableTest, ReadOnlyPropertyRefusesWrites)
 {
     EXPECT_EQ(eval("youngest.label"), "youngest");
     EXPECT_THAT(run("youngest.label = 'other'"), HasSubstr("'label' is a read-only property"));
 }
 
-TEST_F(ClassTableTest, CyclicParentLinksEndTheSearch)
+TEST_P(ClassTableTest, CyclicParentLinksEndTheSearch)
 {
     ASSERT_EQ(run("rawset(Elder, '__parent0', 'Youngest')"), "");
     EXPECT_THAT(eval("youngest.nothing"), HasSubstr("can't find 'nothing'"));
 }
 
-TEST_F(ClassTableTest, ForeignUserdataInAClassTableIsNoClassVariable)
+TEST_P(ClassTableTest, ForeignUserdataInAClassTableIsNoClassVariable)
 {
     ASSERT_EQ(run("rawset(Youngest, 'stream', io.stdout)"), "");
     EXPECT_EQ(eval("io.type(youngest.stream)"), "file");
 }
 
-TEST_F(ClassTableTest, ReopenedClassKeepsItsTableAndAddsMembers)
+TEST_P(ClassTableTest, ReopenedClassKeepsItsTableAndAddsMembers)
 {
     class_def<Youngest>("Youngest", L).parent<Elder>("Elder").function("second", &answer<YoungestMethod>);
     EXPECT_EQ(eval("rawget(Youngest, '__parent0')"), "Middle");
@@ -211,7 +232,7 @@ TEST_F(ClassTableTest, ReopenedClassKeepsItsTableAndAddsMembers)
     EXPECT_EQ(eval("youngest.level"), "1");
 }
 
-TEST_F(ClassTableTest, IndexerCalledDirectlyUsesOnlyObjectAndKey)
+TEST_P(ClassTableTest, IndexerCalledDirectlyUsesOnlyObjectAndKey)
 {
     EXPECT_EQ(eval("getmetatable(youngest).__index(youngest, 'level', 'extra')"), "1");
     EXPECT_EQ(eval("getmetatable(youngest).__index(youngest, 'label', 'extra')"), "youngest");
@@ -239,7 +260,7 @@ TEST_F(ClassTableTest, IndexerCalledDirectlyUsesOnlyObjectAndKey)
     }
 }
 
-TEST_F(ClassTableTest, ParentRegisteredAfterItsChildIsFound)
+TEST_P(ClassTableTest, ParentRegisteredAfterItsChildIsFound)
 {
     LateChild child;
     class_def<LateChild>("LateChild", L).parent<LateParent>("LateParent");
@@ -251,7 +272,7 @@ TEST_F(ClassTableTest, ParentRegisteredAfterItsChildIsFound)
     EXPECT_EQ(eval("child.late()"), "Youngest.method");
 }
 
-TEST_F(ClassTableTest, ClassTablesChangedByScriptsAreSeenAtOnce)
+TEST_P(ClassTableTest, ClassTablesChangedByScriptsAreSeenAtOnce)
 {
     // A method added to an ancestor, one that shadows it nearer, and its removal again.
     EXPECT_EQ(run("function Elder.greet() return 'Elder' end"), "");
@@ -299,14 +320,14 @@ protected:
     FarDescendant m_descendant;
 };
 
-TEST_F(ClassTableFarParentTest, IndexersReachTheRoot)
+TEST_P(ClassTableFarParentTest, IndexersReachTheRoot)
 {
     EXPECT_EQ(eval("descendant.value"), "root");
     EXPECT_EQ(run("descendant.value = 'ignored'"), "");
     EXPECT_EQ(eval("rawget(FarRoot, 'value')"), "root");
 }
 
-TEST_F(ClassTableFarParentTest, BareIndexerReachesTheRoot)
+TEST_P(ClassTableFarParentTest, BareIndexerReachesTheRoot)
 {
     lua_pushcfunction(L, &LUA_REGISTER::classIndex);
     lua_setglobal(L, "bareIndex");
@@ -314,7 +335,7 @@ TEST_F(ClassTableFarParentTest, BareIndexerReachesTheRoot)
     EXPECT_THAT(eval("bareIndex(descendant, 'nothing')"), HasSubstr("can't find 'nothing'"));
 }
 
-TEST_F(ClassTableFarParentTest, SearchFromNativeCodeLeavesOnlyTheValue)
+TEST_P(ClassTableFarParentTest, SearchFromNativeCodeLeavesOnlyTheValue)
 {
     lua_settop(L, 0);
     lua_pushnil(L);
@@ -333,3 +354,43 @@ TEST_F(ClassTableFarParentTest, SearchFromNativeCodeLeavesOnlyTheValue)
     lua_settop(L, 0);
 }
 }
+
+TEST_P(ClassTableTest, AccessorsStoredByScriptsUnderOtherNamesKeepTheirChecks)
+{
+    // The same accessor moved to another name still reads and refuses writes...
+    ASSERT_EQ(run("rawset(Youngest, 'alias', rawget(Elder, 'level'))\n"
+                  "rawset(Youngest, 'otherLabel', rawget(Youngest, 'label'))"),
+              "");
+    EXPECT_EQ(eval("youngest.alias"), "1");
+    EXPECT_THAT(run("youngest.otherLabel = 'x'"), HasSubstr("is a read-only property"));
+    // ...and moved to an unrelated class it refuses that class's objects.
+    ASSERT_EQ(run("rawset(TwoParents, 'level', rawget(Elder, 'level'))"), "");
+    EXPECT_THAT(eval("twoParents.level"), HasSubstr("type does not match"));
+}
+
+TEST_P(ClassTableTest, ForeignLightUserdataInAClassTableIsNoClassVariable)
+{
+    // A method closure's upvalue is a light userdata of a call wrapper's slot: stored under a
+    // member's name it is a plain value, neither read nor written through.
+    ASSERT_EQ(run("local _, slot = debug.getupvalue(Youngest.pace, 1)\n"
+                  "assert(type(slot) == 'userdata')\n"
+                  "rawset(Youngest, 'slot', slot)\n"
+                  "foreignSlot = slot"),
+              "");
+    EXPECT_EQ(eval("youngest.slot == foreignSlot"), "true");
+    EXPECT_EQ(run("youngest.slot = 3"), "");
+    EXPECT_EQ(eval("youngest.slot == foreignSlot"), "true");
+    EXPECT_EQ(eval("youngest:pace(2)"), "3");
+}
+
+namespace
+{
+std::string accessorFormName(const ::testing::TestParamInfo<AccessorForm>& info)
+{
+    return info.param == AccessorForm::CompileTime ? "CompileTime" : "RunTime";
+}
+const auto BothAccessorForms = ::testing::Values(AccessorForm::CompileTime, AccessorForm::RunTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, ClassTableTest, BothAccessorForms, accessorFormName);
+INSTANTIATE_TEST_SUITE_P(BothForms, ClassTableFarParentTest, BothAccessorForms, accessorFormName);

@@ -1,5 +1,6 @@
 #include "BindingNames.h"
 
+#include "engine/script/AccessorSlots.h"
 #include "engine/script/BoundFunctionWrappers.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/UpvalueSlots.h"
@@ -80,6 +81,8 @@ std::string boundKindOf(lua_State* L)
         return "parent";
     case LUA_TUSERDATA:
         return "property";
+    case LUA_TLIGHTUSERDATA:
+        return LUA_REGISTER::findAccessorSlot(L, -1) != nullptr ? "property" : "a light userdata";
     case LUA_TFUNCTION:
         break;
     default:
