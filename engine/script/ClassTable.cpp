@@ -1,8 +1,7 @@
 #include "engine/script/ClassTable.h"
 
-#include "engine/script/AccessorSlots.h"
+#include "engine/script/ClassVariable.h"
 #include "engine/script/LuaDebug.h"
-#include "engine/script/var_base.h"
 
 #include <lua.hpp>
 
@@ -134,17 +133,6 @@ int pushGlobals(lua_State* L, int top)
     return top + 1;
 }
 
-// A class variable: the slot of a compile-time accessor or an accessor block, else neither.
-struct ClassVariable
-{
-    const AccessorFunctions* pSlot = nullptr;
-    var_base* pBlock = nullptr;
-
-    explicit operator bool() const { return pSlot != nullptr || pBlock != nullptr; }
-    void get(lua_State* L) const { pSlot != nullptr ? pSlot->get(L) : pBlock->get(L); }
-    void set(lua_State* L) const { pSlot != nullptr ? pSlot->set(L) : pBlock->set(L); }
-};
-
 // A member found for an indexer: its type (LUA_TNIL when none), a class variable's accessor, and
 // when none was found, how many slots the lookup left above the arguments.
 struct Member
@@ -154,24 +142,13 @@ struct Member
     int nLeftovers;
 };
 
-// A class variable is a light userdata of an accessor slot or a full userdata holding an
-// accessor; any other userdata is a plain value.
-[[gnu::always_inline]] inline ClassVariable classVariable(lua_State* L, int memberType)
-{
-    if (memberType == LUA_TLIGHTUSERDATA)
-        return {findAccessorSlot(L, -1), nullptr};
-    if (memberType == LUA_TUSERDATA)
-        return {nullptr, var_base::fromStack(L, -1)};
-    return {};
-}
-
 // pushMember's search of the parents, with the class table and the missed member on the top.
 Member pushInheritedMember(lua_State* L)
 {
     const int classTable = lua_gettop(L) - 1;
     const int globals = pushGlobals(L, classTable + 1);
     const int inheritedType = ParentSearch::inIndexer(L, globals).search(classTable, globals, 0);
-    const ClassVariable variable = classVariable(L, inheritedType);
+    const ClassVariable variable = classVariableAt(L, -1, inheritedType);
     if (variable)
     {
         lua_replace(L, classTable + 1);
@@ -187,7 +164,7 @@ Member pushInheritedObjectMember(lua_State* L)
 {
     const int top = lua_gettop(L);
     const int inheritedType = ParentSearch::inObjectIndexer(L).search(ClassTableUpvalue, top, 0);
-    const ClassVariable variable = classVariable(L, inheritedType);
+    const ClassVariable variable = classVariableAt(L, -1, inheritedType);
     if (variable)
     {
         lua_replace(L, top + 1);
@@ -208,7 +185,7 @@ inline Member pushObjectMember(lua_State* L)
     lua_pushvalue(L, 2);
     const int ownType = lua_rawget(L, ClassTableUpvalue);
     if (ownType != LUA_TNIL)
-        return {ownType, classVariable(L, ownType), 0};
+        return {ownType, classVariableAt(L, -1, ownType), 0};
     return pushInheritedObjectMember(L);
 }
 
@@ -227,7 +204,7 @@ inline Member pushMember(lua_State* L)
     lua_pushvalue(L, 2);
     const int ownType = lua_rawget(L, -2);
     if (ownType != LUA_TNIL)
-        return {ownType, classVariable(L, ownType), 0};
+        return {ownType, classVariableAt(L, -1, ownType), 0};
     return pushInheritedMember(L);
 }
 

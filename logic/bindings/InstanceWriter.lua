@@ -53,7 +53,7 @@ local function metatableOf(className)
         __newindex = function(object, key, value)
             local member = findMember(className, key)
             if type(member) == "userdata" then
-                InstanceWriter.var_set(object, member, value)
+                InstanceWriter.var_set(object, member, value, key)
             elseif member == nil then
                 rawset(object, key, value)
             end

@@ -1,9 +1,9 @@
 #include "logic/instance/InstanceReference.h"
 
+#include "engine/script/ClassVariable.h"
 #include "engine/script/LuaDebug.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/LuaStateLifetime.h"
-#include "engine/script/var_base.h"
 #include "logic/instance/Instance.h"
 
 #include <lua.hpp>
@@ -59,10 +59,10 @@ void pushInstanceWriterSlot(lua_State* L, int InstanceWriterRecord::*slot)
         lua_pushnil(L);
 }
 
-var_base* checkInstanceAccessor(lua_State* L)
+ClassVariable checkInstanceAccessor(lua_State* L)
 {
-    var_base* accessor = var_base::fromStack(L, 2);
-    if (accessor == nullptr)
+    const ClassVariable accessor = classVariableAt(L, 2, lua_type(L, 2));
+    if (!accessor)
         luaL_argerror(L, 2, lua_pushfstring(L, "accessor expected, got %s", luaL_typename(L, 2)));
     return accessor;
 }
@@ -70,14 +70,19 @@ var_base* checkInstanceAccessor(lua_State* L)
 // var_get(object, accessor): the accessor reads its object at index 1.
 int instanceVarGet(lua_State* L)
 {
-    checkInstanceAccessor(L)->get(L);
+    checkInstanceAccessor(L).get(L);
     return 1;
 }
 
-// var_set(object, accessor, value): the accessor takes the value at index 3.
+// var_set(object, accessor, value, key): the accessor takes the value at index 3 and finds the
+// key it was written under at index 2, as a class table's own write hands them over.
 int instanceVarSet(lua_State* L)
 {
-    checkInstanceAccessor(L)->set(L);
+    const ClassVariable accessor = checkInstanceAccessor(L);
+    lua_settop(L, 4);
+    lua_copy(L, 4, 2);
+    lua_settop(L, 3);
+    accessor.set(L);
     return 0;
 }
 }

@@ -195,7 +195,7 @@ TEST_F(EntityScriptClass, ABadEntityArgumentRaisesAndTouchesNothing)
         {"Entity.setName({[" + key + "] = 999999}, 'x')", "Instance[RuntimeId:999999] not found"},
         {"Entity.setName(nil, 'x')", "no class at first argument"},
         {"Entity.setName(Instance.Create('Folder'), 'x')", "no class at first argument"},
-        {"return Entity.curHp", "nil"},
+        {"return type(Entity.curHp)", "userdata"},
     });
     EXPECT_EQ(entity->name, "kept");
 }
