@@ -80,7 +80,7 @@ TEST_F(EntityBuffs, BuffsAddAndSubtractTheValuesTheyHaveWhenApplied)
              EXPECT_TRUE(f.loadBuff(2, "{hurtTime = 2147483647, maxHp = 'x'}"));
              e.calcBuffProp(2, true);
          },
-         0.2f, 10 + 2147483647 - 4294967296LL, 0},
+         0.2f, 10 + 2147483647LL - 4294967296LL, 0},
     };
     TestEntity* entity = entityAt("", Vector3(2.5f, 1.02f, 7.5f));
     for (const Case& c : cases)
