@@ -126,8 +126,10 @@ void S2CPlayerActionPacketHandles::handlePacket(std::shared_ptr<S2CPacketSntp>& 
     SyncTick* clock = world != nullptr ? world->getTickClock() : nullptr;
     if (clock == nullptr)
         return;
-    // Wrapping 32-bit milliseconds: the two clocks' difference cancels in the round trip.
-    const auto now = static_cast<std::uint32_t>(clock->getElapsedMs());
+    // Wrapping 32-bit milliseconds: the two clocks' difference cancels in the round trip. The
+    // time since the start, the clock the request was stamped with: the re-based time differs
+    // from it by the server's time once a first sync has moved the base.
+    const auto now = static_cast<std::uint32_t>(clock->getTimeMs());
     const std::uint32_t rtt = packet->timeDelta + now - packet->serverTime;
     if (static_cast<std::int32_t>(rtt) < 0)
         return;
