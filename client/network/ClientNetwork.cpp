@@ -288,11 +288,11 @@ void ClientNetwork::sendSntp()
 {
     const auto& clientWorld = clientNetworkGameHooks().world;
     const World* world = clientWorld ? clientWorld() : nullptr;
-    const WorldTickClock* clock = world != nullptr ? world->getTickClock() : nullptr;
+    const SyncTick* clock = world != nullptr ? world->getTickClock() : nullptr;
     if (clock == nullptr)
         return;
     auto packet = std::shared_ptr<C2SPacketSntp>(new C2SPacketSntp());
-    packet->clientTime = static_cast<std::uint32_t>(clock->getElapsedMsSinceStart());
+    packet->clientTime = static_cast<std::uint32_t>(clock->getTimeMs());
     sendPacket(std::move(packet));
     ZEPH_LOG_INFO("Send sntp packet");
 }

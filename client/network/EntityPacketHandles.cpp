@@ -71,7 +71,7 @@ void S2CPlayerActionPacketHandles::handlePacket(std::shared_ptr<S2CPacketEntityM
     if (entity == nullptr)
         return;
     // This client moves such an entity itself.
-    if (entity->isControl() && entity->getMode() == Entity::CommonMode)
+    if (entity->isControlledLocally() && entity->getMode() == Entity::CommonMode)
         return;
     if (!entity->enableSyncMovement)
         return;

@@ -123,11 +123,13 @@ void S2CPlayerActionPacketHandles::handlePacket(std::shared_ptr<S2CPacketSntp>& 
 {
     ZEPH_LOG_INFO("recv S2CPacketSntp");
     World* world = clientWorld();
-    WorldTickClock* clock = world != nullptr ? world->getTickClock() : nullptr;
+    SyncTick* clock = world != nullptr ? world->getTickClock() : nullptr;
     if (clock == nullptr)
         return;
-    // Wrapping 32-bit milliseconds: the two clocks' difference cancels in the round trip.
-    const auto now = static_cast<std::uint32_t>(clock->getElapsedMs());
+    // Wrapping 32-bit milliseconds: the two clocks' difference cancels in the round trip. The
+    // time since the start, the clock the request was stamped with: the re-based time differs
+    // from it by the server's time once a first sync has moved the base.
+    const auto now = static_cast<std::uint32_t>(clock->getTimeMs());
     const std::uint32_t rtt = packet->timeDelta + now - packet->serverTime;
     if (static_cast<std::int32_t>(rtt) < 0)
         return;
@@ -139,11 +141,11 @@ void S2CPlayerActionPacketHandles::handlePacket(std::shared_ptr<S2CPacketSntp>& 
         network->sendPacket(std::move(reply));
 
     const std::uint32_t serverNow = packet->serverTime + rtt / 2;
-    const std::uint32_t tick = serverNow / WorldTickClock::TickMs;
-    const std::uint32_t rest = serverNow - tick * WorldTickClock::TickMs;
+    const std::uint32_t tick = serverNow / SyncTick::TickMs;
+    const std::uint32_t rest = serverNow - tick * SyncTick::TickMs;
     // The clock reads tick * 50 - offset afterwards, so the rest goes in negated to read the
     // server's time rather than twice the rest behind it.
-    clock->resync(tick, -static_cast<std::int64_t>(rest));
+    clock->setTick(tick, -static_cast<std::int64_t>(rest));
     ZEPH_LOG_INFO("SyncTick now tick %u rtt %u", static_cast<unsigned>(clock->getCurrentTick()),
                   static_cast<unsigned>(rtt));
 }

@@ -104,6 +104,9 @@ public:
     virtual void resetData();
     // Whether input controls the entity: the client's kinds answer.
     virtual bool isControl() const = 0;
+    // isControl as the push solver and the server's movement updates ask it: this client moves
+    // the entity itself.
+    bool isControlledLocally() const { return isControl(); }
     virtual void setRideOnAttachPointsIndex(std::int32_t index) { rideOnAttachPointsIndex = index; }
     // Rides the seat idx of the entity rideOnId (0 or less: gets off) and ends hitching. With
     // the root mount's "rideOnCombineCollision" the rider sits at its seat and its shape joins

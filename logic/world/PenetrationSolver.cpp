@@ -44,7 +44,7 @@ bool takesPart(const Entity* entity) { return entity != nullptr && entity->curHp
 bool isMovable(const Object* object)
 {
     const Entity* entity = object->asEntity();
-    return entity != nullptr && entity->config->pushable && entity->isControl();
+    return entity != nullptr && entity->config->pushable && entity->isControlledLocally();
 }
 
 class OverlappingProxies : public btBroadphaseAabbCallback
@@ -85,7 +85,7 @@ PenetrationSolver::ContactPairs PenetrationSolver::CalculateCollisionPairs(MapIn
             if (other == nullptr || !filtersAccept(own, proxy) || !takesPart(other->asEntity()) ||
                 (isMovable(other) && !std::less<Object*>()(self, other)))
                 continue;
-            if (!other->asEntity()->isControl() && !other->getObjectConfig()->collision)
+            if (!other->asEntity()->isControlledLocally() && !other->getObjectConfig()->collision)
                 continue;
             if (!self->canCollideWith(*other) && !other->canCollideWith(*self))
                 continue;

@@ -31,6 +31,11 @@ public:
     std::int64_t getElapsedMs() const;
     std::int64_t getElapsedMsSinceStart() const;
 
+    // The time synchronisation's names: what the client sends (its time since the start, which
+    // resync leaves alone) and the re-basing on the server's answer.
+    std::int64_t getTimeMs() const { return getElapsedMsSinceStart(); }
+    void setTick(std::int64_t tick, std::int64_t offsetMs) { resync(tick, offsetMs); }
+
     std::int64_t getCurrentTick() const { return m_nCurrentTick; }
     std::int64_t nowNs() const;
 
@@ -44,4 +49,7 @@ private:
     Counter m_counter;
     std::int64_t m_nFrequency;
 };
+
+// The world's synchronised tick clock, as the network code names it.
+using SyncTick = WorldTickClock;
 }

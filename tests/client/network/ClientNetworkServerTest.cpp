@@ -5,6 +5,7 @@
 #include "platform/rudp/PeerTestHooks.h"
 #include "tests/support/gameserver/TestGameServer.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -55,7 +56,31 @@ protected:
     {
         return server.waitUntil([&] { return server.packets().size() >= count; }, 5s);
     }
+    // Ticks the client until the server holds count packets.
+    bool tickUntilServerReceives(std::size_t count)
+    {
+        const auto until = Clock::now() + 5s;
+        while (server.packets().size() < count && Clock::now() < until)
+        {
+            network->tick();
+            std::this_thread::sleep_for(1ms);
+        }
+        return server.packets().size() >= count;
+    }
 
+    // The world's clock, standing still clientMs after its start (and base), which is counter 0.
+    QUADRON::WorldTickClock& installClientClock()
+    {
+        auto clock = std::make_unique<QUADRON::WorldTickClock>(
+            [this] { return clientMs.load() * QUADRON::WorldTickClock::NsPerMs; },
+            QUADRON::WorldTickClock::NsPerSecond);
+        QUADRON::WorldTickClock& held = *clock;
+        world->setTickClock(std::move(clock));
+        return held;
+    }
+
+    // Before the server, which may read it from its thread until it stops.
+    std::atomic<std::int64_t> clientMs{0};
     TestSupport::TestGameServer server;
 };
 
@@ -114,24 +139,15 @@ TEST_F(ClientNetworkServer, TheServersTimeSyncIsAnsweredAndSetsTheClockToTheServ
     ASSERT_TRUE(tickUntilState(ClientNetwork::emStateConnected));
     ASSERT_TRUE(serverReceives(1));
 
-    // A clock standing at 1030 ms.
-    auto still = std::make_unique<QUADRON::WorldTickClock>([] { return std::int64_t{0}; },
-                                                           QUADRON::WorldTickClock::NsPerSecond);
-    still->resync(0, -1030);
-    QUADRON::WorldTickClock& clock = *still;
-    world->setTickClock(std::move(still));
+    clientMs = 1030;
+    QUADRON::WorldTickClock& clock = installClientClock();
 
     auto sync = std::shared_ptr<QUADRON::S2CPacketSntp>(new QUADRON::S2CPacketSntp());
     sync->timeDelta = 20;
     sync->serverTime = 1000;
     const std::size_t synced = LogCapture::countContaining("SyncTick now tick 20 rtt 50");
     server.sendPackets(server.clients()[0], {sync});
-    const auto until = Clock::now() + 5s;
-    while (server.packets().size() < 2 && Clock::now() < until)
-    {
-        network->tick();
-        std::this_thread::sleep_for(1ms);
-    }
+    tickUntilServerReceives(2);
     ASSERT_EQ(serverPacketIds(), (std::vector<unsigned short>{3, 9}));
     const auto& reply = static_cast<const QUADRON::C2SPacketSntpReply&>(*server.packets()[1].packet);
     EXPECT_EQ(reply.timeDelta, 30u);
@@ -139,6 +155,54 @@ TEST_F(ClientNetworkServer, TheServersTimeSyncIsAnsweredAndSetsTheClockToTheServ
     EXPECT_EQ(clock.getElapsedMs(), 1025) << "the server's time, not twice the rest behind it";
     EXPECT_EQ(clock.getCurrentTick(), 20);
     EXPECT_EQ(LogCapture::countContaining("SyncTick now tick 20 rtt 50"), synced + 1);
+}
+
+// A second sync, on the reconnect, after the first has moved the clock's base to the server's
+// time: both ends of its round trip are the time since the start, and the clock goes on
+// where it stood instead of leaping by half the two clocks' difference.
+TEST_F(ClientNetworkServer, ATimeSyncAfterAReconnectMeasuresOnTheClockTheRequestWasStampedWith)
+{
+    constexpr std::int64_t serverAhead = 99000;
+    constexpr std::int64_t oneWay = 20;
+    // Read when a request arrives: the way there has passed on the client, the way back is
+    // counted in as well, and the server answers with its time at the arrival.
+    server.setClock(
+        [this]
+        {
+            const std::int64_t arrival = clientMs.fetch_add(2 * oneWay) + oneWay;
+            return static_cast<std::uint32_t>(arrival + serverAhead);
+        });
+    clientMs = 1000;
+    QUADRON::WorldTickClock& clock = installClientClock();
+    const auto reply = [this](std::size_t index)
+    { return static_cast<const QUADRON::C2SPacketSntpReply&>(*server.packets()[index].packet); };
+
+    network->connect("127.0.0.1", server.port(), std::make_shared<QUADRON::C2SPacketLogin>());
+    ASSERT_TRUE(tickUntilState(ClientNetwork::emStateConnected));
+    ASSERT_TRUE(tickUntilServerReceives(3));
+    ASSERT_EQ(serverPacketIds(), (std::vector<unsigned short>{8, 3, 9}));
+    EXPECT_EQ(static_cast<const QUADRON::C2SPacketSntp&>(*server.packets()[0].packet).clientTime, 1000u);
+    EXPECT_EQ(reply(2).clientTime, 1040u);
+    EXPECT_EQ(clock.getElapsedMs(), 100040);
+    EXPECT_EQ(clock.getCurrentTick(), 2000);
+
+    // Four seconds on, the server closes and the client connects again.
+    clientMs = 5000;
+    ASSERT_EQ(clock.getElapsedMs(), 104000);
+    server.closeWithNotice(server.clients()[0]);
+    ASSERT_TRUE(tickUntilState(ClientNetwork::emStateIdle));
+    network->resetRaknetInstance();
+    const std::size_t synced = LogCapture::countContaining("SyncTick now tick 2080 rtt 40");
+    network->connect("127.0.0.1", server.port(), std::make_shared<QUADRON::C2SPacketLogin>());
+    ASSERT_TRUE(tickUntilState(ClientNetwork::emStateConnected));
+    ASSERT_TRUE(tickUntilServerReceives(6));
+    ASSERT_EQ(serverPacketIds(), (std::vector<unsigned short>{8, 3, 9, 8, 3, 9}));
+    EXPECT_EQ(static_cast<const QUADRON::C2SPacketSntp&>(*server.packets()[3].packet).clientTime, 5000u);
+    EXPECT_EQ(reply(5).clientTime, 5040u);
+    EXPECT_EQ(reply(5).timeDelta, static_cast<std::uint32_t>(5040 - (5020 + serverAhead)));
+    EXPECT_EQ(clock.getElapsedMs(), 104040) << "the server's time, where the clock already stood";
+    EXPECT_EQ(clock.getCurrentTick(), 2080);
+    EXPECT_EQ(LogCapture::countContaining("SyncTick now tick 2080 rtt 40"), synced + 1);
 }
 
 TEST_F(ClientNetworkServer, MovementCarriesTheServersControlVersionAndAGameOverLogsOut)

@@ -75,11 +75,11 @@ protected:
         return std::shared_ptr<T>(new T());
     }
 
-    // A clock that stands still at the given time, read in ms.
+    // A clock that stands still the given ms after its start (and base), which is counter 0.
     WorldTickClock& stillClockAt(std::int64_t ms)
     {
-        auto clock = std::make_unique<WorldTickClock>([] { return std::int64_t{0}; }, WorldTickClock::NsPerSecond);
-        clock->resync(0, -ms);
+        auto clock = std::make_unique<WorldTickClock>([ms] { return ms * WorldTickClock::NsPerMs; },
+                                                      WorldTickClock::NsPerSecond);
         WorldTickClock& held = *clock;
         world->setTickClock(std::move(clock));
         return held;

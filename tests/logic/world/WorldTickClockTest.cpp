@@ -39,6 +39,21 @@ TEST(WorldTickClock, ResyncMovesTheBaseButNotTheStart)
     EXPECT_EQ(manual.clock.getElapsedMs(), 480);
 }
 
+// The time synchronisation sends the time since the start and answers re-base the ticks: the
+// time it sends must not follow its own re-basing.
+TEST(WorldTickClock, SyncTickSendsTheTimeSinceTheStart)
+{
+    ManualClock manual;
+    QUADRON::SyncTick& clock = manual.clock;
+    clock.start();
+    clock.setTick(100, -20);
+    EXPECT_EQ(clock.getCurrentTick(), 100);
+    EXPECT_EQ(clock.getElapsedMs(), 5020);
+    EXPECT_EQ(clock.getTimeMs(), 50);
+    manual.now += 30000000;
+    EXPECT_EQ(clock.getTimeMs(), 80);
+}
+
 TEST(WorldTickClock, TickFromMilliseconds)
 {
     const std::pair<std::int64_t, std::int64_t> cases[] = {{-49, 0}, {-50, -1}, {49, 0}, {50, 1}, {1000, 20}};
