@@ -63,6 +63,11 @@ SystemAddress addressOf(const ENetAddress& address)
     return SystemAddress{ntohl(address.host), address.port};
 }
 
+bool sameAddress(const ENetAddress& a, const ENetAddress& b)
+{
+    return a.host == b.host && a.port == b.port;
+}
+
 // The message and its bytes in one block, freed by DeallocatePacket.
 Packet* newPacket(std::uint32_t length)
 {
@@ -161,9 +166,11 @@ ConnectionAttemptResult ReliableUdpPeer::Connect(const char* host, std::uint16_t
     remote.host = htonl(ipv4);
     remote.port = port;
     for (const auto& [peer, connection] : m_connections)
-        if (peer->address.host == remote.host && peer->address.port == remote.port && !connection.closing)
+        if (sameAddress(peer->address, remote) && !connection.closing)
             return connection.greeted ? ALREADY_CONNECTED_TO_ENDPOINT : CONNECTION_ATTEMPT_ALREADY_IN_PROGRESS;
     ENetPeer* peer = enet_host_connect(m_pHost, &remote, PeerDatagram::ChannelCount, 0);
+    if (peer == nullptr && freeSlotFor(remote))
+        peer = enet_host_connect(m_pHost, &remote, PeerDatagram::ChannelCount, 0);
     if (peer == nullptr)
         return INVALID_PARAMETER;
     Connection& connection = m_connections[peer];
@@ -458,6 +465,7 @@ void ReliableUdpPeer::serviceLocked()
     t_servicingPeer = nullptr;
     if (result < 0)
         RUDP_LOG_ERROR("reliable UDP: servicing the host failed");
+    releaseHeldHellos();
     failOverdueAttempts();
 }
 
@@ -480,10 +488,58 @@ void ReliableUdpPeer::handleConnect(ENetPeer* peer)
             std::chrono::steady_clock::now() + std::chrono::milliseconds(PeerTestHooks::scaled(IncomingHelloWindow));
     }
     applyTimeouts(peer, found->second);
+    // The other side takes the new connection's hello as the end of the old one.
+    if (found->second.outgoing && closingStillDelivers(peer, found->second))
+        found->second.helloHeld = true;
+    else
+        sendHello(peer);
+}
+
+void ReliableUdpPeer::sendHello(ENetPeer* peer)
+{
     const std::vector<std::uint8_t> hello = PeerDatagram::encodeHello(m_myGuid.g);
     ENetPacket* packet = enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE);
     if (packet != nullptr && enet_peer_send(peer, PeerDatagram::KitChannel, packet) != 0)
         enet_packet_destroy(packet);
+}
+
+bool ReliableUdpPeer::closingStillDelivers(const ENetPeer* peer, const Connection& connection) const
+{
+    for (const auto& [other, closing] : m_connections)
+        if (other != peer && closing.closing && other->state == ENET_PEER_STATE_DISCONNECT_LATER &&
+            sameAddress(other->address, peer->address) &&
+            // A peer that greets with another GUID is another process: it never saw the old one.
+            (!connection.greeted || !closing.greeted || closing.guid.g == connection.guid.g))
+            return true;
+    return false;
+}
+
+void ReliableUdpPeer::releaseHeldHellos()
+{
+    bool released = false;
+    for (auto& [peer, connection] : m_connections)
+        if (connection.helloHeld && !closingStillDelivers(peer, connection))
+        {
+            connection.helloHeld = false;
+            sendHello(peer);
+            released = true;
+        }
+    if (released)
+        enet_host_flush(m_pHost);
+}
+
+bool ReliableUdpPeer::freeSlotFor(const ENetAddress& address)
+{
+    ENetPeer* spent = nullptr;
+    for (const auto& [peer, connection] : m_connections)
+        if (connection.closing && peer->state != ENET_PEER_STATE_DISCONNECT_LATER &&
+            sameAddress(peer->address, address))
+            spent = peer;
+    if (spent == nullptr)
+        return false;
+    // Only the other side's word of the end is left: the new connection's hello gives it.
+    dropConnection(spent);
+    return true;
 }
 
 void ReliableUdpPeer::handleReceive(ENetPeer* peer, std::uint8_t channel, ENetPacket* packet)
@@ -537,7 +593,8 @@ void ReliableUdpPeer::handleHello(ENetPeer* peer, Connection& connection, const 
         RUDP_LOG_ERROR("reliable UDP: a kit datagram of %zu bytes is no hello, or a second one", size);
         return;
     }
-    if (guid == m_myGuid.g || guidInUse(guid))
+    std::vector<ENetPeer*> replaced;
+    if (guid == m_myGuid.g || !admitGuid(peer, connection, guid, replaced))
     {
         RUDP_LOG_ERROR("reliable UDP: a peer greets with a GUID already in use; connection refused");
         if (connection.outgoing)
@@ -547,6 +604,9 @@ void ReliableUdpPeer::handleHello(ENetPeer* peer, Connection& connection, const 
         m_connections.erase(peer);
         return;
     }
+    // Before the new connection is raised: the layer above keys its sessions by the GUID.
+    for (ENetPeer* old : replaced)
+        replaceConnection(old);
     connection.greeted = true;
     connection.guid = guidOf(peer, guid);
     raise(connection.outgoing ? ID_CONNECTION_REQUEST_ACCEPTED : ID_NEW_INCOMING_CONNECTION, peer, connection.guid);
@@ -556,6 +616,39 @@ void ReliableUdpPeer::handleHello(ENetPeer* peer, Connection& connection, const 
         queueIncoming(message);
     }
     connection.early.clear();
+}
+
+// The kit connects to an address only while it holds no open connection there, so a peer that
+// connected here again has let its old connection go (closed it, or lost it), and the old one
+// here is replaced. On the side that connected, an old connection to the same address is one
+// closed here: it finishes beside the new one. A GUID held at another address is refused, so
+// that no peer takes over another's connection.
+bool ReliableUdpPeer::admitGuid(ENetPeer* peer, const Connection& connection, std::uint64_t value,
+                                std::vector<ENetPeer*>& replaced) const
+{
+    for (const auto& [other, existing] : m_connections)
+    {
+        if (other == peer || !existing.greeted || existing.guid.g != value)
+            continue;
+        if (!sameAddress(other->address, peer->address) || (connection.outgoing && !existing.closing))
+            return false;
+        if (!connection.outgoing)
+            replaced.push_back(other);
+    }
+    return true;
+}
+
+void ReliableUdpPeer::replaceConnection(ENetPeer* peer)
+{
+    const auto found = m_connections.find(peer);
+    if (found == m_connections.end())
+        return;
+    if (!found->second.closing)
+        raise(ID_DISCONNECTION_NOTIFICATION, peer, found->second.guid);
+    freePackets(found->second.early);
+    m_connections.erase(found);
+    // Ends the other side's old connection too, if it still closes; ENet forgets this one now.
+    enet_peer_disconnect_now(peer, NoticeWord);
 }
 
 void ReliableUdpPeer::handleDisconnect(ENetPeer* peer, std::uint32_t word)
@@ -632,23 +725,21 @@ RakNetGUID ReliableUdpPeer::guidOf(ENetPeer* peer, std::uint64_t value) const
 ENetPeer* ReliableUdpPeer::findTarget(const AddressOrGUID& target, bool anyState) const
 {
     const bool byGuid = target.rakNetGuid.g != UNASSIGNED_RAKNET_GUID.g;
+    // A closing connection and the new one to the same peer share its GUID and address.
+    ENetPeer* closing = nullptr;
     for (const auto& [peer, connection] : m_connections)
     {
         if (!anyState && (!connection.greeted || connection.closing))
             continue;
         if (byGuid ? connection.greeted && connection.guid.g == target.rakNetGuid.g
                    : addressOf(peer->address) == target.systemAddress)
-            return peer;
+        {
+            if (!connection.closing)
+                return peer;
+            closing = peer;
+        }
     }
-    return nullptr;
-}
-
-bool ReliableUdpPeer::guidInUse(std::uint64_t value) const
-{
-    for (const auto& [peer, connection] : m_connections)
-        if (connection.greeted && connection.guid.g == value)
-            return true;
-    return false;
+    return closing;
 }
 
 void ReliableUdpPeer::queueIncoming(Packet* packet)

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct _ENetAddress;
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetEvent;
@@ -26,6 +27,8 @@ namespace RakNet
 // queued). One lock guards the host. A connection counts from the
 // other side's hello (PeerDatagram.h): 16 on the side that connected, 19 on the side that
 // accepted; a notice of closing gives 21 on the other side, a lost or timed-out connection 22.
+// A peer may connect again to an address while its old connection there still closes: the
+// accepting side ends its old one (21, unless it closed it itself) before it raises the new one.
 class ReliableUdpPeer : public RakPeerInterface, private ServicedHost
 {
 public:
@@ -72,6 +75,10 @@ private:
         bool greeted = false;
         // Closed here: ENet's end of it raises nothing.
         bool closing = false;
+        // This side's hello waits until a connection closed here to the same address has
+        // delivered what it still had queued, so that the other side sees the old one's last
+        // messages and end before the new one.
+        bool helloHeld = false;
         RakNetGUID guid;
         std::uint32_t timeoutMilliseconds = 0;
         std::chrono::steady_clock::time_point helloDeadline;
@@ -86,15 +93,29 @@ private:
     void handleReceive(_ENetPeer* peer, std::uint8_t channel, _ENetPacket* packet);
     void handleDisconnect(_ENetPeer* peer, std::uint32_t word);
     void handleHello(_ENetPeer* peer, Connection& connection, const std::uint8_t* data, std::size_t size);
+    // Whether the hello's GUID may be taken; the connections it replaces go to replaced.
+    bool admitGuid(_ENetPeer* peer, const Connection& connection, std::uint64_t value,
+                   std::vector<_ENetPeer*>& replaced) const;
+    // Ends a connection that the same peer has connected anew in place of, raising its end
+    // unless it was closed here.
+    void replaceConnection(_ENetPeer* peer);
+    void sendHello(_ENetPeer* peer);
+    // Whether a connection closed here to the peer's address, and to the same remote peer once
+    // that has greeted, still delivers its queued messages.
+    bool closingStillDelivers(const _ENetPeer* peer, const Connection& connection) const;
+    void releaseHeldHellos();
+    // Frees a slot for a connection to the address: a closing connection to it whose messages
+    // are all delivered gives its slot up. False when there is none.
+    bool freeSlotFor(const _ENetAddress& address);
     void failOverdueAttempts();
     // Ends the connection now without a word to the other side and forgets it.
     void dropConnection(_ENetPeer* peer);
     void applyTimeouts(_ENetPeer* peer, const Connection& connection);
     void raise(unsigned char identifier, _ENetPeer* peer, const RakNetGUID& guid);
     RakNetGUID guidOf(_ENetPeer* peer, std::uint64_t value) const;
-    // The greeted, open connection the target names; null when none.
+    // The greeted, open connection the target names; null when none. With anyState, also an
+    // attempt or a closing connection, an open one first.
     _ENetPeer* findTarget(const AddressOrGUID& target, bool anyState) const;
-    bool guidInUse(std::uint64_t value) const;
     void freePackets(std::vector<Packet*>& packets);
     // Queues a message for Receive and wakes a waiter; the lock is held.
     void queueIncoming(Packet* packet);

@@ -1,6 +1,8 @@
 #include "platform/rudp/BitStream.h"
 #include "platform/rudp/PeerTestHooks.h"
 #include "platform/rudp/ReliableUdpPeer.h"
+#include "platform/rudp/PeerDatagram.h"
+#include "tests/platform/rudp/CloseDroppingRelay.h"
 #include "tests/support/SilentUdpPort.h"
 
 #include <enet/enet.h>
@@ -19,6 +21,8 @@ using namespace std::chrono_literals;
 
 // Every time-out and deadline at a twentieth: the 9 s connect deadline is 450 ms.
 constexpr double TimeScale = 0.05;
+// The word of the disconnection with which a peer refuses a connection.
+constexpr long RefusedWord = 2;
 
 AddressOrGUID toGuid(const RakNetGUID& guid)
 {
@@ -51,6 +55,56 @@ Message receive(RakPeerInterface& peer, Clock::duration wait = 3s)
     return Message{};
 }
 
+template <typename Condition>
+bool waitFor(Condition condition, Clock::duration wait = 3s)
+{
+    const auto until = Clock::now() + wait;
+    while (!condition())
+    {
+        if (Clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// A bare ENet host on a port of its own that greets the server at the port with the GUID; the
+// word of the disconnection it is sent, or -1 when none came within the wait.
+long greetWith(std::uint16_t port, std::uint64_t guid)
+{
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = port;
+    ENetHost* host = enet_host_create(nullptr, 1, PeerDatagram::ChannelCount, 0, 0);
+    if (host == nullptr || enet_host_connect(host, &address, PeerDatagram::ChannelCount, 0) == nullptr)
+    {
+        if (host != nullptr)
+            enet_host_destroy(host);
+        return -1;
+    }
+    long word = -1;
+    const auto until = Clock::now() + 2s;
+    while (word < 0 && Clock::now() < until)
+    {
+        ENetEvent event;
+        while (word < 0 && enet_host_service(host, &event, 1) > 0)
+        {
+            if (event.type == ENET_EVENT_TYPE_CONNECT)
+            {
+                const std::vector<std::uint8_t> hello = PeerDatagram::encodeHello(guid);
+                enet_peer_send(event.peer, PeerDatagram::KitChannel,
+                               enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+            }
+            else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+            else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+                word = static_cast<long>(event.data);
+        }
+    }
+    enet_host_destroy(host);
+    return word;
+}
+
 class ReliableUdpPeerTest : public ::testing::Test
 {
 protected:
@@ -71,11 +125,11 @@ protected:
         return server;
     }
 
-    std::shared_ptr<ReliableUdpPeer> startClient()
+    std::shared_ptr<ReliableUdpPeer> startClient(unsigned int slots = 1)
     {
         auto client = std::make_shared<ReliableUdpPeer>();
         const SocketDescriptor socket;
-        EXPECT_EQ(client->Startup(1, &socket, 1, RakPeerInterface::DefaultThreadPriority), RAKNET_STARTED);
+        EXPECT_EQ(client->Startup(slots, &socket, 1, RakPeerInterface::DefaultThreadPriority), RAKNET_STARTED);
         return client;
     }
 
@@ -84,11 +138,13 @@ protected:
         return client.Connect("127.0.0.1", port, nullptr, 0, nullptr, 0, 30, 300, 0);
     }
 
-    // Connects both; the client's view of the server and the server's of the client.
+    // Connects both, straight or through a port in between; the client's view of the server and
+    // the server's of the client.
     void connectPair(RakPeerInterface& client, RakPeerInterface& server, RakNetGUID& serverSeen,
-                     RakNetGUID& clientSeen)
+                     RakNetGUID& clientSeen, std::uint16_t through = 0)
     {
-        ASSERT_EQ(connect(client, server.GetMyBoundAddress().port), CONNECTION_ATTEMPT_STARTED);
+        ASSERT_EQ(connect(client, through != 0 ? through : server.GetMyBoundAddress().port),
+                  CONNECTION_ATTEMPT_STARTED);
         const Message accepted = receive(client);
         ASSERT_EQ(accepted.identifier, ID_CONNECTION_REQUEST_ACCEPTED);
         const Message incoming = receive(server);
@@ -396,5 +452,114 @@ TEST_F(ReliableUdpPeerTest, ShutdownLetsAWaiterGo)
     client->Shutdown(0, 0, LOW_PRIORITY);
     waiter.join();
     EXPECT_LT(Clock::now() - start, 5s);
+}
+// The same client connects again at once while its old connection is still closing: the server
+// forgot it but its acknowledgement of the close was lost, so the client still holds it until
+// its time-out; or the notice itself is still on its way, so the server still holds it; or a
+// message sent before the close is still on its way. With one slot the old connection must give
+// its slot up; with two it finishes beside the new one.
+TEST_F(ReliableUdpPeerTest, TheSamePeerReconnectsAtOnceWhileItsOldConnectionCloses)
+{
+    using Hold = TestSupport::CloseDroppingRelay::Hold;
+    struct Case
+    {
+        const char* name;
+        Hold hold;
+        unsigned int clientSlots;
+    };
+    const Case cases[] = {
+        {"the acknowledgement of the close is lost, one slot", Hold::CloseAcknowledgements, 1},
+        {"the acknowledgement of the close is lost, two slots", Hold::CloseAcknowledgements, 2},
+        {"the notice of closing is held back, one slot", Hold::CloseNotices, 1},
+        {"the notice of closing is held back, two slots", Hold::CloseNotices, 2},
+        {"the last message before the close is held back", Hold::ClientMessages, 2},
+    };
+    const std::vector<unsigned char> lastWord{0x87, 0x01};
+    const std::vector<unsigned char> toServer{0x87, 0x02};
+    const std::vector<unsigned char> toClient{0x87, 0x03};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        auto server = startServer();
+        TestSupport::CloseDroppingRelay relay(server->GetMyBoundAddress().port);
+        ASSERT_NE(relay.port(), 0);
+        auto client = startClient(test.clientSlots);
+        RakNetGUID serverSeen, clientSeen;
+        connectPair(*client, *server, serverSeen, clientSeen, relay.port());
+        relay.hold(test.hold);
+        ASSERT_NE(sendBits(*client, serverSeen, lastWord, 16), 0u);
+        client->CloseConnection(toGuid(serverSeen), true, 0, LOW_PRIORITY);
+        if (test.hold == Hold::CloseAcknowledgements)
+        {
+            EXPECT_EQ(receive(*server).bytes, lastWord);
+            const Message closed = receive(*server);
+            EXPECT_EQ(closed.identifier, ID_DISCONNECTION_NOTIFICATION);
+            ASSERT_TRUE(waitFor([&] { return relay.dropped() > 0; })) << "an acknowledgement was lost";
+            relay.hold(Hold::Nothing);
+            ASSERT_TRUE(waitFor([&] { return relay.closeNoticesSeen() > 1; })) << "the client still holds it";
+        }
+        else
+            ASSERT_TRUE(waitFor([&] { return relay.dropped() > 0; }));
+
+        ASSERT_EQ(connect(*client, relay.port()), CONNECTION_ATTEMPT_STARTED);
+        const Message accepted = receive(*client);
+        ASSERT_EQ(accepted.identifier, ID_CONNECTION_REQUEST_ACCEPTED);
+        EXPECT_EQ(accepted.guid.g, server->GetMyGUID().g);
+        if (test.hold == Hold::ClientMessages)
+        {
+            std::this_thread::sleep_for(50ms);
+            relay.hold(Hold::Nothing);
+        }
+        if (test.hold != Hold::CloseAcknowledgements)
+        {
+            EXPECT_EQ(receive(*server).bytes, lastWord) << "what the old connection still had to deliver";
+            const Message ended = receive(*server);
+            EXPECT_EQ(ended.identifier, ID_DISCONNECTION_NOTIFICATION) << "the old connection ends first";
+            EXPECT_EQ(ended.guid.g, client->GetMyGUID().g);
+        }
+        const Message incoming = receive(*server);
+        ASSERT_EQ(incoming.identifier, ID_NEW_INCOMING_CONNECTION);
+        EXPECT_EQ(incoming.guid.g, client->GetMyGUID().g);
+        relay.hold(Hold::Nothing);
+
+        // Past the old connection's time-out, so that its end would show if it were raised.
+        for (const auto wait : {0ms, 700ms})
+        {
+            std::this_thread::sleep_for(wait);
+            ASSERT_NE(sendBits(*client, accepted.guid, toServer, 16), 0u);
+            EXPECT_EQ(receive(*server).bytes, toServer);
+            ASSERT_NE(sendBits(*server, incoming.guid, toClient, 16), 0u);
+            EXPECT_EQ(receive(*client).bytes, toClient);
+        }
+        EXPECT_EQ(receive(*client, 100ms).identifier, 0) << "the old connection ends unannounced here";
+        EXPECT_EQ(receive(*server, 100ms).identifier, 0) << "and is announced once there";
+    }
+}
+
+// A GUID that a connection holds, open or closing, is refused to a peer greeting from another
+// address: nobody takes over another's connection.
+TEST_F(ReliableUdpPeerTest, AGuidInUseIsRefusedToAnotherAddress)
+{
+    for (const bool closing : {false, true})
+    {
+        SCOPED_TRACE(closing ? "closing" : "open");
+        auto server = startServer();
+        auto client = startClient();
+        RakNetGUID serverSeen, clientSeen;
+        connectPair(*client, *server, serverSeen, clientSeen);
+        if (closing)
+        {
+            // The client never acknowledges: the server's side stays closing.
+            client->SetSilentForTesting(true);
+            server->CloseConnection(toGuid(clientSeen), true, 0, LOW_PRIORITY);
+        }
+        EXPECT_EQ(greetWith(server->GetMyBoundAddress().port, clientSeen.g), RefusedWord);
+        EXPECT_EQ(receive(*server, 100ms).identifier, 0) << "never raised";
+        if (!closing)
+        {
+            ASSERT_NE(sendBits(*server, clientSeen, {0x87, 0x04}, 16), 0u);
+            EXPECT_EQ(receive(*client).bytes, (std::vector<unsigned char>{0x87, 0x04})) << "the owner keeps it";
+        }
+    }
 }
 }
