@@ -45,6 +45,16 @@ const Quaternion& nodeOrientation(const EffectSystem* effect)
 }
 
 float drawBetween(float low, float high) { return low == high ? low : Math::RangeRandom(low, high); }
+
+// The life is drawn in floats, which round lives near the int limits past them (2147483647 is
+// 2^31 as a float): the drawn life is held between the two lives asked for.
+std::int32_t drawLife(std::int32_t low, std::int32_t high)
+{
+    const float drawn = Math::RangeRandom(static_cast<float>(low), static_cast<float>(high));
+    const auto [least, most] = std::minmax(low, high);
+    return static_cast<std::int32_t>(std::clamp(static_cast<double>(drawn), static_cast<double>(least),
+                                                static_cast<double>(most)));
+}
 }
 
 const EffectField<Self> Self::kFields[26] = {
@@ -231,10 +241,7 @@ void EffectLayerParticles::initParticle(EffectParticle& particle)
     particle.m_vSavedDirection = particle.m_vDirection;
     particle.m_qSavedOrientation = particle.m_qOrientation;
     particle.m_nAge = 0;
-    particle.m_nLife = m_nLeaveTime == m_nMaxLeaveTime
-                           ? m_nLeaveTime
-                           : static_cast<std::int32_t>(Math::RangeRandom(static_cast<float>(m_nLeaveTime),
-                                                                         static_cast<float>(m_nMaxLeaveTime)));
+    particle.m_nLife = m_nLeaveTime == m_nMaxLeaveTime ? m_nLeaveTime : drawLife(m_nLeaveTime, m_nMaxLeaveTime);
     particle.m_fSpeed = drawBetween(m_fMinSpeed, m_fMaxSpeed);
     particle.m_bControllersStarted = false;
     if (m_minColour == m_maxColour)

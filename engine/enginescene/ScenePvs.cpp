@@ -1,6 +1,6 @@
 // The ".zpv" file, little-endian; offsets are bytes from the start of the file:
 //   0   5 bytes   header, not read
-//   5   f32 x 3   cell size x, y, z (0 on any axis: no query succeeds)
+//   5   f32 x 3   cell size x, y, z (0, negative, infinite or NaN on any axis: no query succeeds)
 //   17  f32 x 3   bounds minimum x, y, z (inclusive)
 //   29  f32 x 3   bounds maximum x, y, z (inclusive)
 //   41  u32       offset of the region table
@@ -13,6 +13,8 @@
 // Outside data: records, lists and numbers beyond the file end are not read (a list stops at
 // the end of the data), region numbers past the table and ids outside 0..2^20-1 are skipped.
 #include "engine/enginescene/ScenePvs.h"
+
+#include "engine/log/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +52,18 @@ public:
     bool hasHeader() const { return m_data != nullptr && m_size >= HeaderSize; }
     float f32(std::size_t offset) const { return readAt<float>(m_data, offset); }
     std::uint32_t u32(std::size_t offset) const { return readAt<std::uint32_t>(m_data, offset); }
+    // A cell size divides the distance into the bounds: NaN, an infinity or a size below zero
+    // would make the cell index no integer or count backwards.
+    bool cellSizes(float cell[3]) const
+    {
+        bool usable = true;
+        for (int i = 0; i < 3; ++i)
+        {
+            cell[i] = f32(5 + 4 * i);
+            usable = usable && std::isfinite(cell[i]) && cell[i] > 0.0f;
+        }
+        return usable;
+    }
 
     // The regions whose records lie wholly inside the file.
     std::size_t regionCount() const
@@ -161,6 +175,12 @@ std::int32_t pvsSetData(PvsDatabase* database, const std::uint8_t* data, std::si
         return PvsNoData;
     database->data = data;
     database->size = size;
+    // Told once here, not by every frame's query, which answers "no data" for it.
+    float cell[3];
+    const PvsFile file(*database);
+    if (file.hasHeader() && !file.cellSizes(cell))
+        ZEPH_LOG_ERROR("Visibility data refused: cell size %g x %g x %g is not positive and finite", double(cell[0]),
+                       double(cell[1]), double(cell[2]));
     return PvsOk;
 }
 
@@ -173,12 +193,8 @@ std::int32_t pvsQuery(PvsDatabase* database, float x, float y, float z, std::uin
         return PvsNoData;
     const float point[3] = {x, y, z};
     float cell[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        cell[i] = file.f32(5 + 4 * i);
-        if (cell[i] == 0.0f)
-            return PvsNoData;
-    }
+    if (!file.cellSizes(cell))
+        return PvsNoData;
     std::int64_t index[3];
     for (int i = 0; i < 3; ++i)
     {

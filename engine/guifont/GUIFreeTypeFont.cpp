@@ -7,7 +7,9 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -24,6 +26,27 @@ std::int32_t s_nLibraryUsers = 0;
 std::int32_t s_nNextFontId = 0;
 
 bool isWhitespace(std::uint16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// Ems a glyph's bitmap may span on a side. A text font's glyphs stay within about two; a few
+// hundred bytes of font can ask FreeType for a bitmap of hundreds of megabytes at 16 pixels.
+constexpr std::uint32_t kMaxGlyphEms = 4;
+
+// The longest side a glyph of the face's current size may have, in pixels: its ems, two pixels of
+// smoothing edge, and never more than an atlas page takes.
+std::uint32_t maxGlyphSide(const FT_Size_Metrics& metrics)
+{
+    const std::uint32_t ppem = std::max<std::uint32_t>(metrics.x_ppem, metrics.y_ppem);
+    return std::min<std::uint32_t>(kMaxGlyphEms * ppem + 2, GUIGlyphAtlas::PageSize);
+}
+
+// The pixels an outline renders to at most: its control box widened to whole pixels.
+void outlinePixels(const FT_Outline& outline, FT_Pos& width, FT_Pos& rows)
+{
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    width = ((box.xMax + 63) >> 6) - (box.xMin >> 6);
+    rows = ((box.yMax + 63) >> 6) - (box.yMin >> 6);
+}
 }
 
 GUIFreeTypeFont::GUIFreeTypeFont(const GUIString& name, const GUIString& fileName, float size, const String& fileBytes)
@@ -137,8 +160,10 @@ GUIFontGlyph* GUIFreeTypeFont::makeGlyph(std::uint16_t codeUnit)
         if (GUIImage* image = rasteriseGlyph(codeUnit, true))
         {
             const FT_GlyphSlot slot = m_pFace->glyph;
+            // A refused or undrawable bitmap left the image empty: the character then falls back.
+            const bool drawn = image->GetWidth() > 0.0f && image->GetHeight() > 0.0f;
             glyph = new GUIFontGlyph(image, float(slot->metrics.horiAdvance) / 64.0f,
-                                     slot->bitmap.rows > 0 && slot->bitmap.width > 0);
+                                     drawn && slot->bitmap.rows > 0 && slot->bitmap.width > 0);
             m_glyphs[codeUnit] = glyph;
             if (glyph->HasBitmap())
                 return glyph;
@@ -179,22 +204,43 @@ GUIImage* GUIFreeTypeFont::rasteriseGlyph(std::uint16_t codeUnit, bool loaded)
     if (!isWhitespace(codeUnit) && FT_Get_Char_Index(m_pFace, codeUnit) == 0)
         return nullptr;
     const GUIString name = GUIGlyphAtlas::GlyphImageName(m_nId, codeUnit);
-    // Rendering the glyph just loaded is what loading it again with the render flag would do,
-    // without running its hinting twice.
-    const bool rendered = loaded ? FT_Render_Glyph(m_pFace->glyph, FT_RENDER_MODE_NORMAL) == 0
-                                 : FT_Load_Char(m_pFace, codeUnit, kLoadFlags | FT_LOAD_RENDER) == 0;
-    if (!rendered)
+    // Loaded and rendered apart, so that an outline too large is refused before FreeType makes
+    // its bitmap. Rendering the glyph just loaded is what loading it with the render flag does.
+    if (!loaded && FT_Load_Char(m_pFace, codeUnit, kLoadFlags) != 0)
     {
         ZEPH_LOG_ERROR("Font::loadFreetypeGlyph - Failed to load glyph for codepoint: %d", int(codeUnit));
         return atlas->AddEmptyGlyph(name);
     }
     const FT_GlyphSlot slot = m_pFace->glyph;
+    const std::uint32_t side = maxGlyphSide(m_pFace->size->metrics);
+    FT_Pos width = 0;
+    FT_Pos rows = 0;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+        outlinePixels(slot->outline, width, rows);
+    if (width <= FT_Pos(side) && rows <= FT_Pos(side))
+    {
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        {
+            ZEPH_LOG_ERROR("Font::loadFreetypeGlyph - Failed to load glyph for codepoint: %d", int(codeUnit));
+            return atlas->AddEmptyGlyph(name);
+        }
+        // Bitmaps stored in the font come as they are.
+        width = FT_Pos(slot->bitmap.width);
+        rows = FT_Pos(slot->bitmap.rows);
+    }
+    if (width > FT_Pos(side) || rows > FT_Pos(side))
+    {
+        ZEPH_LOG_ERROR("Font::loadFreetypeGlyph - Glyph for codepoint %d of font %s refused: %ldx%ld pixels, more "
+                       "than %u on a side at its size",
+                       int(codeUnit), m_name.c_str(), long(width), long(rows), side);
+        return atlas->AddEmptyGlyph(name);
+    }
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.rows == 0 || bitmap.width == 0)
         return atlas->AddEmptyGlyph(name);
-    // One buffer for every glyph: rasterising is main-thread only.
-    static std::vector<std::uint8_t> pixels;
-    pixels.assign(std::size_t(bitmap.width) * bitmap.rows, 0);
+    // The glyph's own buffer, at most an atlas page: one kept for every glyph would hold the
+    // largest a font ever asked for until the process ends.
+    std::vector<std::uint8_t> pixels(std::size_t(bitmap.width) * bitmap.rows, 0);
     // A font of a game package may carry 2- or 4-bit bitmaps: the character draws nothing.
     if (!CopyGlyphBitmap(bitmap, pixels.data()))
         return atlas->AddEmptyGlyph(name);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace QUADRON
 {
@@ -22,6 +23,15 @@ namespace
 {
 // What advanceBy keeps back from the point met.
 constexpr float AdvanceSkin = 0.02f;
+
+// A tick that many ticks after another, held to the tick range: a wait or a life too long for it
+// ends on the last tick there is, which no world reaches.
+std::int32_t ticksAfter(std::int32_t tick, std::int32_t ticks)
+{
+    const std::int64_t sum = std::int64_t(tick) + ticks;
+    return std::int32_t(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
 
 std::shared_ptr<MissileConfig> configOrDefault(std::shared_ptr<MissileConfig> config)
 {
@@ -120,7 +130,10 @@ void Missile::initFromTable(const LUA_REGISTER::TableVisitor& table)
         ZEPH_LOG_WARNING("Missile %d init: \"canHitEntityVector\" is no table and is ignored", getObjID());
     lua_settop(L, index - 1);
 
-    m_startTick = startWait + now();
+    m_startTick = ticksAfter(now(), startWait);
+    if (std::int64_t(now()) + startWait > m_startTick)
+        ZEPH_LOG_WARNING("Missile %d init: \"startWait\" %d runs past the last tick: the missile waits until then",
+                         getObjID(), startWait);
     setPosition(startPos);
     setRotationYaw(yaw);
 }
@@ -161,7 +174,7 @@ void Missile::tick()
     }
     if (tickNow < m_startTick)
         return;
-    if (tickNow > m_startTick + m_missileConfig->lifeTime)
+    if (tickNow > ticksAfter(m_startTick, m_missileConfig->lifeTime))
     {
         vanish();
         return;
@@ -258,7 +271,7 @@ void Missile::vanish()
     if (m_vanishTick != 0)
         return;
     // 0 means not vanishing: a vanish on the world's first tick still counts.
-    m_vanishTick = std::max(1, now() + m_missileConfig->vanishTime);
+    m_vanishTick = std::max(1, ticksAfter(now(), m_missileConfig->vanishTime));
     if (m_bStarted)
         raise("onVanish");
 }

@@ -75,7 +75,8 @@ std::int64_t findFloatFrames(SNDFILE* file, const SF_INFO& info, const AudioDeco
     const std::int64_t offset = reader.offset;
     const std::int64_t frameBytes = static_cast<std::int64_t>(info.channels) * static_cast<std::int64_t>(sizeof(float));
     const auto size = static_cast<std::int64_t>(reader.data->bytes.size());
-    if (!storesHostFloats(info) || info.channels <= 0 || offset <= 0 || offset > size ||
+    // A sound of no frames has none to compare (and no buffer to compare them in).
+    if (!storesHostFloats(info) || info.channels <= 0 || info.frames <= 0 || offset <= 0 || offset > size ||
         info.frames > (size - offset) / frameBytes)
         return -1;
     const sf_count_t checked = std::min(info.frames, InPlaceCheckFrames);

@@ -1,8 +1,8 @@
 // Effect data from files: a uint32 version, then one layer's blocks (common block, material,
-// key frames with their paths and controllers). Cut-short or damaged data must end in the data
-// end or the engine exception, never in a crash or a leak; whatever reads whole must write back
-// to bytes that read and write again to the same bytes.
-#include "engine/effect/EffectDataReader.h"
+// key frames with their paths and controllers). Cut-short or damaged data must end in what the
+// effect file's reader catches (the data end, damaged data, the engine exception), never in a
+// crash or a leak; whatever reads whole must write back to bytes that read and write again to
+// the same bytes.
 #include "engine/effect/EffectLayer.h"
 #include "engine/exception/Exception.h"
 #include "engine/stream/MemoryDataStream.h"
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace
@@ -31,7 +32,9 @@ std::string readAndWriteLayer(const void* data, std::size_t size, std::uint32_t 
     {
         layer.importData(in, version);
     }
-    catch (const ZEPH::EffectDataEnd&)
+    // As EffectSystem::importData catches them: EffectDataEnd, EffectDataDamaged and the file's
+    // own refusals are standard exceptions.
+    catch (const std::exception&)
     {
         return {};
     }

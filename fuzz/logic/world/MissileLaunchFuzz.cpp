@@ -25,6 +25,9 @@ QUADRON::World& fuzzWorld()
 int launchMissile(lua_State* L)
 {
     QUADRON::World& world = fuzzWorld();
+    // Past the first tick, so that a wait or a time added to the tick count can leave its range
+    // on any input, the first included.
+    world.tick();
     auto* missile = new QUADRON::Missile(nullptr, &world, 1);
     missile->initFromTable(LUA_REGISTER::TableVisitor(L, 1));
     for (int i = 0; i < 3; ++i)

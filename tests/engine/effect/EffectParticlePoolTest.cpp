@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +76,39 @@ TEST(EffectParticlePool, AHugeLifeIsCappedWithOneWarningNamingTheLayer)
                                 {"layer_pt_leavetime", "2147483647"}});
     EXPECT_EQ(poolSize(*layer), 65536u);
     EXPECT_EQ(LogCapture::countContaining(message), before + 1);
+}
+
+// Lives are drawn in floats: near the int limits both lives round to the same float (2^31 for the
+// top two), so every draw is the range's extreme. The drawn life stays between the two lives.
+TEST(EffectParticlePool, ADrawnLifeStaysBetweenTheLivesAtTheIntLimits)
+{
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t bottom = std::numeric_limits<std::int32_t>::min();
+    struct Case
+    {
+        std::int32_t leave;
+        std::int32_t maxLeave;
+        std::int32_t life;
+    };
+    const Case cases[] = {
+        {top - 1, top, top},
+        {top, top - 1, top},
+        {bottom + 1, bottom, bottom},
+        {bottom, bottom + 1, bottom},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.leave) + " to " + std::to_string(c.maxLeave));
+        const auto layer = playing(EffectLayerParticlesPoint::kType,
+                                   {{"layer_pt_leavetime", std::to_string(c.leave).c_str()},
+                                    {"layer_pt_maxleavetime", std::to_string(c.maxLeave).c_str()}});
+        EffectParticle record;
+        for (int draw = 0; draw < 4; ++draw)
+        {
+            layer->initParticle(record);
+            EXPECT_EQ(record.m_nLife, c.life);
+        }
+    }
 }
 
 TEST(EffectParticlePool, TheTwelfthParticleWaitsForADeath)

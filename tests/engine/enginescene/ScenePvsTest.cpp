@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -58,9 +59,6 @@ TEST(ScenePvs, TheQueryAnswersByItsCodes)
     EXPECT_EQ(pvsSetData(nullptr, nullptr, 0), PvsNoDatabase);
     EXPECT_EQ(pvsSetData(&empty, nullptr, 0), PvsNoData);
 
-    PvsFileBuilder flat = twoRegions();
-    flat.cell[1] = 0.0f;
-    EXPECT_EQ(run(flat.build(), 1, 1, 1).code, PvsNoData);
     PvsFileBuilder none = twoRegions();
     none.regions.clear();
     EXPECT_EQ(run(none.build(), 1, 1, 1).code, PvsNoData);
@@ -94,6 +92,48 @@ TEST(ScenePvs, TheQueryAnswersByItsCodes)
     const Query q = run(gap.build(), 5.5f, 1.0f, 1.0f);
     EXPECT_EQ(q.code, PvsOk);
     EXPECT_TRUE(q.ids.empty());
+}
+
+// A cell size divides: one that is not a positive finite number is refused once, when the data
+// is set, and every query then answers "no data" whatever the point.
+TEST(ScenePvs, ACellSizeThatIsNotPositiveAndFiniteAnswersNoData)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        float size;
+        std::int32_t code;
+    } cases[] = {
+        {"zero", 0.0f, PvsNoData},
+        {"negative zero", -0.0f, PvsNoData},
+        {"negative", -1.0f, PvsNoData},
+        {"NaN", nan, PvsNoData},
+        {"infinite", infinity, PvsNoData},
+        {"negative infinite", -infinity, PvsNoData},
+        // Positive and finite, however small: the cell lies beyond every region.
+        {"smallest", std::numeric_limits<float>::denorm_min(), PvsOk},
+    };
+    const char* refusal = "Visibility data refused: cell size";
+    MessageRecorder recorder;
+    for (int axis = 0; axis < 3; ++axis)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + " on axis " + std::to_string(axis));
+            const int before = countMessages(recorder, refusal);
+            PvsFileBuilder file = twoRegions();
+            file.cell[axis] = c.size;
+            const std::string bytes = file.build();
+            for (const float x : {1.0f, 5.0f, nan})
+            {
+                const Query q = run(bytes, x, 1.0f, 1.0f);
+                EXPECT_EQ(q.code, std::isnan(x) && c.code == PvsOk ? PvsOutsideBounds : c.code);
+                EXPECT_TRUE(q.ids.empty());
+            }
+            // run() sets the data once per query.
+            EXPECT_EQ(countMessages(recorder, refusal) - before, c.code == PvsOk ? 0 : 3);
+        }
 }
 
 TEST(ScenePvs, TheResultStopsAtItsCapacity)

@@ -93,6 +93,47 @@ TEST_F(GUIFreeTypeFontTest, AMissingCharacterOrASpaceComesFromTheDefaultFontOfIt
     EXPECT_TRUE(ht20->IsCodepointAvailable(' ')) << "its own empty glyph is kept, the default's is drawn";
 }
 
+// A glyph's bitmap spans at most 4 ems and 2 pixels on a side (86 pixels at size 16, 21 pixels
+// an em): a larger one is refused before FreeType draws it, with an error naming it, and the
+// character comes from the default font of the size as a missing one does.
+TEST_F(GUIFreeTypeFontTest, AGlyphLargerThanFourEmsIsRefusedAndFallsBack)
+{
+    useMediaFont();
+    useTinyFont("tiny.ttf");
+    GUIFont* fallback = make("DEFAULT_HT16", 16.0f, "DejaVuSans.ttf");
+    auto* tiny = static_cast<GUIFreeTypeFont*>(make("Tiny16", 16.0f, "tiny.ttf"));
+    ASSERT_NE(tiny, nullptr);
+    struct Case
+    {
+        char code;
+        const char* refusal;
+    } cases[] = {
+        {'W', nullptr},
+        {'M', "Glyph for codepoint 77 of font Tiny16 refused: 129x13 pixels, more than 86 on a side"},
+        {'|', "Glyph for codepoint 124 of font Tiny16 refused: 9x128 pixels, more than 86 on a side"},
+        {'#', "Glyph for codepoint 35 of font Tiny16 refused: 640x640 pixels, more than 86 on a side"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        GUIFontGlyph* glyph = tiny->GetGlyphData(std::uint16_t(c.code));
+        ASSERT_NE(glyph, nullptr);
+        if (c.refusal == nullptr)
+        {
+            EXPECT_NE(glyph, fallback->GetGlyphData(std::uint16_t(c.code)));
+            EXPECT_EQ(glyph->GetWidth(), 65.0f);
+            continue;
+        }
+        EXPECT_EQ(glyph, fallback->GetGlyphData(std::uint16_t(c.code)));
+        EXPECT_EQ(logged(c.refusal), 1u);
+        // Drawn on its own too, it makes an empty image.
+        GUIImage* image = tiny->CreateGlyphImage(std::uint16_t(c.code));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), 0.0f);
+        EXPECT_EQ(logged(c.refusal), 2u);
+    }
+}
+
 TEST_F(GUIFreeTypeFontTest, ADefaultFontThatIsItsOwnFallbackWarnsOfTheLoop)
 {
     useTinyFont("tiny.ttf");

@@ -129,3 +129,33 @@ TEST(AudioDecoderTest, ATruncatedFloatWavIsNotReadPastItsBytes)
     EXPECT_LT(decoder.position(), 2000);
 }
 }
+
+// A sound of no frames is refused, whatever its layout: a float WAV's in-place check has nothing
+// to compare. The last case is the header of a float WAV whose data chunk is cut inside its size.
+TEST(AudioDecoderTest, ASoundWithoutFramesIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    // Format 3 (float), 2 channels, 48000 Hz, 8 bytes a frame, 32 bits; one byte of the data size.
+    const std::string cutFloatWav("RIFF\xe4\x12\0\0WAVEfmt \x10\0\0\0\x03\0\x02\0\x80\xbb\0\0"
+                                  "\0\xdc\x05\0\x08\0\x20\0data\xf7",
+                                  41);
+    const Case cases[] = {
+        {"float stereo", AudioSignals::encode({}, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT)},
+        {"float mono", AudioSignals::encode({}, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT)},
+        {"float WAVEX", AudioSignals::encode({}, 2, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT)},
+        {"16-bit", AudioSignals::encode({}, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16)},
+        {"float, data cut short", cutFloatWav},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        ASSERT_FALSE(entry.bytes.empty());
+        // Exactly the file's bytes, so that any read past them is seen.
+        const std::vector<char> bytes(entry.bytes.begin(), entry.bytes.end());
+        EXPECT_EQ(AudioSoundData::decodeHeader(bytes.data(), bytes.size()), nullptr);
+    }
+}

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,59 @@ TEST_F(Missiles, FliesItsLifetimeThenVanishesAndAsksForDestroyOnEveryTick)
     EXPECT_EQ(missile->getVanishTick(), launchTick + 101);
     EXPECT_EQ(byTick[102], "destroy");
     EXPECT_EQ(byTick[103], "destroy");
+}
+
+// A wait, a life or a vanishing time that runs past the last tick ends on it: the missile then
+// waits, flies or vanishes for as long as a world runs. Only the script's wait is told.
+TEST_F(Missiles, WaitsAndTimesPastTheLastTickEndOnIt)
+{
+    constexpr std::int32_t last = std::numeric_limits<std::int32_t>::max();
+    struct Case
+    {
+        const char* name;
+        const char* launchTable;
+        std::int32_t lifeTime;
+        std::int32_t vanishTime;
+        bool vanishAtOnce;
+        std::int32_t startTick; // -1: the next tick
+        std::int32_t vanishTick;
+        const char* events;
+        std::size_t warnings;
+    };
+    const Case cases[] = {
+        {"longest wait", "{startWait = 2147483647}", 100, 0, false, last, 0, "", 1},
+        {"wait past the last tick", "{startWait = 2147483646}", 100, 0, false, last, 0, "", 1},
+        {"longest life", "{startWait = 1}", last, 0, false, -1, 0, "onStart", 0},
+        {"longest vanishing", "{startWait = 1}", 100, last, true, -1, last, "", 0},
+    };
+    const char* warning = "runs past the last tick: the missile waits until then";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Past the first tick, so that the sums leave the range.
+        world->tick();
+        events();
+        const std::size_t before = LogCapture::countContaining(warning);
+        auto config = missileConfig();
+        config->lifeTime = c.lifeTime;
+        config->vanishTime = c.vanishTime;
+        const std::int32_t next = std::int32_t(world->getTickCount()) + 1;
+        Missile* missile = launch(std::string(c.launchTable).insert(1, "startPos = {x = 0.5, y = 50, z = 0.5}, "),
+                                  config);
+        EXPECT_EQ(missile->getStartTick(), c.startTick < 0 ? next : c.startTick);
+        if (c.vanishAtOnce)
+            missile->vanish();
+        std::string got;
+        for (int i = 0; i < 4; ++i)
+        {
+            world->tick();
+            got += events();
+        }
+        EXPECT_EQ(got, c.events);
+        EXPECT_EQ(missile->getVanishTick(), c.vanishTick);
+        EXPECT_EQ(LogCapture::countContaining(warning), before + c.warnings);
+        retire(missile);
+    }
 }
 
 TEST_F(Missiles, VanishBeforeTheStartGivesNoOnVanishButDestroyAllTheSame)
