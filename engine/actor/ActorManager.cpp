@@ -5,7 +5,7 @@
 #include "engine/actor/ActorQuerySources.h"
 #include "engine/actor/ManagedActorTemplates.h"
 #include "engine/actor/MergeActorRegistry.h"
-#include "engine/actor/SkillAttackTable.h"
+#include "engine/actor/SkillAttackManager.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/model/MergeMeshManager.h"
 #include "engine/render/ShaderProgramManager.h"
@@ -50,7 +50,7 @@ ActorManager::ActorManager()
     if (m_pTemplateManager != nullptr)
         m_pTemplateManager->setTemplateUsers(this);
     Singleton<MergeMeshManager>::create();
-    Singleton<SkillAttackTable>::create();
+    Singleton<SkillAttackManager>::create();
     ActorTimeScale::setInstance(this);
 }
 
@@ -74,7 +74,7 @@ void ActorManager::releaseOwnedManagers()
         m_pMergeActors = nullptr;
     m_pMergeActorRegistry.reset();
     Singleton<MergeMeshManager>::destroy();
-    Singleton<SkillAttackTable>::destroy();
+    Singleton<SkillAttackManager>::destroy();
     if (m_pTemplateManager != nullptr && Singleton<ActorTemplateDataManager>::Instance() == m_pTemplateManager)
     {
         m_pTemplateManager->setTemplateUsers(nullptr);

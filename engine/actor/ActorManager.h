@@ -42,7 +42,7 @@ class Texture;
 // destroyed, and is deleted late: once the destroy pass has handed it through the stream thread
 // behind every event queued for it. Each frame the visible actors are sorted by camera distance,
 // updated within the "actor" triangle quota and drawn. The manager owns the template manager, the
-// merge-mesh manager, the skill-attack table and the merge-actor registry.
+// merge-mesh manager, the skill-attack manager and the merge-actor registry.
 //
 // The materials: the table of built-in skin, static-mesh and part materials (made once when the
 // renderer first starts, from code or from material files), the actor render queues, the actor
