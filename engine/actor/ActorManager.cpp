@@ -4,7 +4,7 @@
 #include "engine/actor/ActorMaterialTable.h"
 #include "engine/actor/ActorQuerySources.h"
 #include "engine/actor/ManagedActorTemplates.h"
-#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/MergeActorManager.h"
 #include "engine/actor/SkillAttackManager.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/model/MergeMeshManager.h"
@@ -44,9 +44,9 @@ ActorMaterialPath currentMaterialPath()
 
 ActorManager::ActorManager()
     : m_pTemplateManager(Singleton<ActorTemplateDataManager>::create())
-    , m_pMergeActorRegistry(std::make_unique<MergeActorRegistry>())
+    , m_pMergeActorManager(std::make_unique<MergeActorManager>())
 {
-    m_pMergeActors = m_pMergeActorRegistry.get();
+    m_pMergeActors = m_pMergeActorManager.get();
     if (m_pTemplateManager != nullptr)
         m_pTemplateManager->setTemplateUsers(this);
     Singleton<MergeMeshManager>::create();
@@ -70,9 +70,9 @@ ActorManager::~ActorManager()
 
 void ActorManager::releaseOwnedManagers()
 {
-    if (m_pMergeActors == m_pMergeActorRegistry.get())
+    if (m_pMergeActors == m_pMergeActorManager.get())
         m_pMergeActors = nullptr;
-    m_pMergeActorRegistry.reset();
+    m_pMergeActorManager.reset();
     Singleton<MergeMeshManager>::destroy();
     Singleton<SkillAttackManager>::destroy();
     if (m_pTemplateManager != nullptr && Singleton<ActorTemplateDataManager>::Instance() == m_pTemplateManager)

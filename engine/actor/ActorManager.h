@@ -27,7 +27,7 @@ namespace ZEPH
 {
 class ActorFaceCompositor;
 class ActorTemplateSource;
-class MergeActorRegistry;
+class MergeActorManager;
 class MergeActorSource;
 class RenderQueue;
 struct Ray;
@@ -42,7 +42,7 @@ class Texture;
 // destroyed, and is deleted late: once the destroy pass has handed it through the stream thread
 // behind every event queued for it. Each frame the visible actors are sorted by camera distance,
 // updated within the "actor" triangle quota and drawn. The manager owns the template manager, the
-// merge-mesh manager, the skill-attack manager and the merge-actor registry.
+// merge-mesh manager, the skill-attack manager and the merge-actor manager.
 //
 // The materials: the table of built-in skin, static-mesh and part materials (made once when the
 // renderer first starts, from code or from material files), the actor render queues, the actor
@@ -131,7 +131,7 @@ public:
     void AddCrameraShakeToAllActors(float scale, float duration, std::int32_t times, std::int32_t type);
 
     ActorTemplateDataManager* getTemplateManager() const { return m_pTemplateManager; }
-    MergeActorRegistry* getMergeActorRegistry() const { return m_pMergeActorRegistry.get(); }
+    MergeActorManager* getMergeActorManager() const { return m_pMergeActorManager.get(); }
     const std::set<ActorObject*>& getSceneActors() const { return m_sceneActors; }
     const std::set<ActorObject*>& getUIActors() const { return m_uiActors; }
     std::size_t getDelayDestroyCount() const { return m_delayDestroyActors.size(); }
@@ -249,7 +249,7 @@ private:
     MergeActorSource* m_pMergeActors = nullptr;
 
     ActorTemplateDataManager* m_pTemplateManager = nullptr;
-    std::unique_ptr<MergeActorRegistry> m_pMergeActorRegistry;
+    std::unique_ptr<MergeActorManager> m_pMergeActorManager;
     std::unique_ptr<SceneNode> m_pActorRootNode;
     std::set<ActorObject*> m_sceneActors;
     std::set<ActorObject*> m_uiActors;

@@ -3,7 +3,7 @@
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorSceneNodes.h"
 #include "engine/actor/ActorThreadEvent.h"
-#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/MergeActorManager.h"
 #include "engine/actor/MergedBodySkin.h"
 #include "engine/actor/SkillAttackManager.h"
 #include "engine/animation/AnimBlender.h"

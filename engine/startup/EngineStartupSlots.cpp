@@ -45,7 +45,7 @@ void destroySceneManager(Root&)
 }
 
 // The manager makes the template manager, the merge-mesh manager, the skill-attack manager and the
-// merge-actor registry. Its delayed actors are handed on in the delayed-resource pass; it is
+// merge-actor manager. Its delayed actors are handed on in the delayed-resource pass; it is
 // released after the stream and calculation threads, which are made after it, have stopped.
 void createActorManager(Root& root, const RootConfig&)
 {
