@@ -33,7 +33,7 @@ void MergeActorManager::RequestMerge(const String& skillName, ActorObject* actor
         return;
     if (MergeActor* current = FindMergeActor(actor->GetMergeIndex()))
         current->RemoveMember(actor);
-    actor->SetMergeIndex(-1);
+    actor->SetMergeId(-1);
     for (auto& [waiting, skill] : m_waiting)
         if (waiting == actor)
         {
@@ -82,7 +82,7 @@ MergeActor* MergeActorManager::NewMergeActor(const String& templateName, const S
 void MergeActorManager::place(ActorObject* actor, MergeActor& mergeActor)
 {
     eraseRequest(actor);
-    actor->SetMergeIndex(std::int32_t(mergeActor.getId()));
+    actor->SetMergeId(std::int32_t(mergeActor.getId()));
 }
 
 void MergeActorManager::ProcessPending()
@@ -161,7 +161,7 @@ void MergeActorManager::rescueMembersOfLostHosts()
         }
         for (ActorObject* member : mergeActor.getMembers())
         {
-            member->SetMergeIndex(-1);
+            member->SetMergeId(-1);
             m_waiting.emplace_back(member, mergeActor.getSkillName());
         }
         destroyMergeActor(it++);
