@@ -9,7 +9,7 @@
 #include "engine/image/PixelFormat.h"
 #include "engine/model/MergeMeshManager.h"
 #include "engine/render/ShaderProgramManager.h"
-#include "engine/rendercore/ActorFaceCompositor.h"
+#include "engine/rendercore/ActorFaceRender.h"
 #include "engine/root/Root.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
@@ -172,7 +172,7 @@ Texture* ActorManager::getActorFaceNullTexture()
     if (textures == nullptr)
         return nullptr;
     m_bFaceNullTextureTried = true;
-    const std::uint32_t size = ActorFaceCompositor::FaceSize;
+    const std::uint32_t size = ActorFaceRender::FaceSize;
     Buffer pixels(static_cast<std::size_t>(size) * size * 4);
     std::memset(pixels.getData(), 0, pixels.getSize());
     m_pFaceNullTexture = textures->createManual("actor_face_null_texture", Texture::TT_2D, PF_RGBA8_UNORM,
@@ -226,7 +226,7 @@ void ActorManager::Release()
     }
     DestroyDelayActors(true);
     releaseOwnedManagers();
-    m_pFaceCompositor.reset();
+    m_pFaceRender.reset();
     for (std::size_t i = 0; i < kActorMaterialCount; ++i)
     {
         if (actorMaterialRows()[i].kind == ActorMaterialClass::Skin)
@@ -241,5 +241,5 @@ void ActorManager::Release()
     m_bFaceNullTextureTried = false;
 }
 
-void ActorManager::createFaceCompositor() { m_pFaceCompositor = std::make_unique<ActorFaceCompositor>(); }
+void ActorManager::createFaceRender() { m_pFaceRender = std::make_unique<ActorFaceRender>(); }
 }

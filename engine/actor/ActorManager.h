@@ -25,7 +25,7 @@
 
 namespace ZEPH
 {
-class ActorFaceCompositor;
+class ActorFaceRender;
 class ActorTemplateSource;
 class MergeActorManager;
 class MergeActorSource;
@@ -46,7 +46,7 @@ class Texture;
 //
 // The materials: the table of built-in skin, static-mesh and part materials (made once when the
 // renderer first starts, from code or from material files), the actor render queues, the actor
-// shader program set, the shared noise texture, the actor-face compositor and the face null
+// shader program set, the shared noise texture, the actor-face render and the face null
 // texture. Lookups read the rendering path at each call and hand out one count each.
 //
 // Main thread only, but for ValidActor, which worker steps ask too: every move between the three
@@ -177,7 +177,7 @@ public:
     // is left as its files made it.
     void onQualityChanged();
 
-    ActorFaceCompositor* getActorFaceCompositor() const { return m_pFaceCompositor.get(); }
+    ActorFaceRender* getActorFaceRender() const { return m_pFaceRender.get(); }
     // "actor_face_null_texture", 256 x 256 transparent black, made on the first call; when it
     // cannot be made, null without trying again (faces ask every frame).
     Texture* getActorFaceNullTexture();
@@ -194,7 +194,7 @@ public:
 
     // Shut-down, after the stream and calculation threads stopped: pending loads aborted, scene
     // and delayed actors deleted, then the owned managers, the skinned-mesh entries, the
-    // compositor and the face null texture. UI actors still registered are their windows'.
+    // face render and the face null texture. UI actors still registered are their windows'.
     void Release();
 
     // The parent of every actor node and actor shadow node, made on first use and not attached
@@ -224,7 +224,7 @@ public:
 
 private:
     Ref<Material> counted(ActorMaterial id) const { return getEntry(id); }
-    void createFaceCompositor();
+    void createFaceRender();
     void deleteAllActors();
     // Each load event's request aborted and its actor pointer cleared; the entry goes.
     void abortPendingLoads(ActorObject* actor);
@@ -242,7 +242,7 @@ private:
     std::array<Ref<Material>, kActorMaterialCount> m_entries;
     std::array<RenderQueue*, kActorRenderQueueCount> m_renderQueues{};
     ProgramNameSet m_actorPrograms;
-    std::unique_ptr<ActorFaceCompositor> m_pFaceCompositor;
+    std::unique_ptr<ActorFaceRender> m_pFaceRender;
     Texture* m_pFaceNullTexture = nullptr;
     bool m_bFaceNullTextureTried = false;
     ActorTemplateSource* m_pTemplates = nullptr;
