@@ -10,7 +10,7 @@
 #include "engine/model/SkinedEntity.h"
 #include "engine/model/SubMesh.h"
 #include "engine/render/Renderer.h"
-#include "engine/rendercore/ActorFaceCompositor.h"
+#include "engine/rendercore/ActorFaceRender.h"
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
@@ -130,8 +130,8 @@ Texture* ActorFace::currentTarget()
         if (Renderer* renderer = Renderer::current())
         {
             Buffer none(0);
-            m_pOwnTarget = renderer->createTexture2D(PF_RGBA8_UNORM, kOwnTargetUsage, ActorFaceCompositor::FaceSize,
-                                                     ActorFaceCompositor::FaceSize, 0, none);
+            m_pOwnTarget = renderer->createTexture2D(PF_RGBA8_UNORM, kOwnTargetUsage, ActorFaceRender::FaceSize,
+                                                     ActorFaceRender::FaceSize, 0, none);
             if (m_pOwnTarget != nullptr)
                 m_pOwnTarget->addRef();
         }
@@ -181,12 +181,12 @@ void ActorFace::Update(std::uint32_t elapsedMs)
 void ActorFace::compose(Texture* target, const std::array<Texture*, 5>& inputs, std::uint32_t now)
 {
     ActorManager* manager = ActorManager::Instance();
-    ActorFaceCompositor* compositor = manager != nullptr ? manager->getActorFaceCompositor() : nullptr;
-    if (target != nullptr && compositor != nullptr)
+    ActorFaceRender* faceRender = manager != nullptr ? manager->getActorFaceRender() : nullptr;
+    if (target != nullptr && faceRender != nullptr)
     {
-        compositor->setOrigin(static_cast<std::int32_t>(m_targetRectangle[2]),
+        faceRender->setOffset(static_cast<std::int32_t>(m_targetRectangle[2]),
                               static_cast<std::int32_t>(m_targetRectangle[3]));
-        compositor->compose(target, inputs[4], inputs[0], inputs[1], inputs[2], inputs[3]);
+        faceRender->draw(target, inputs[4], inputs[0], inputs[1], inputs[2], inputs[3]);
     }
     m_lastInputs = inputs;
     m_nLastComposeTime = now;

@@ -4,12 +4,12 @@
 #include "engine/actor/ActorMaterialTable.h"
 #include "engine/actor/ActorQuerySources.h"
 #include "engine/actor/ManagedActorTemplates.h"
-#include "engine/actor/MergeActorRegistry.h"
-#include "engine/actor/SkillAttackTable.h"
+#include "engine/actor/MergeActorManager.h"
+#include "engine/actor/SkillAttackManager.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/model/MergeMeshManager.h"
 #include "engine/render/ShaderProgramManager.h"
-#include "engine/rendercore/ActorFaceCompositor.h"
+#include "engine/rendercore/ActorFaceRender.h"
 #include "engine/root/Root.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
@@ -44,13 +44,13 @@ ActorMaterialPath currentMaterialPath()
 
 ActorManager::ActorManager()
     : m_pTemplateManager(Singleton<ActorTemplateDataManager>::create())
-    , m_pMergeActorRegistry(std::make_unique<MergeActorRegistry>())
+    , m_pMergeActorManager(std::make_unique<MergeActorManager>())
 {
-    m_pMergeActors = m_pMergeActorRegistry.get();
+    m_pMergeActors = m_pMergeActorManager.get();
     if (m_pTemplateManager != nullptr)
         m_pTemplateManager->setTemplateUsers(this);
     Singleton<MergeMeshManager>::create();
-    Singleton<SkillAttackTable>::create();
+    Singleton<SkillAttackManager>::create();
     ActorTimeScale::setInstance(this);
 }
 
@@ -70,11 +70,11 @@ ActorManager::~ActorManager()
 
 void ActorManager::releaseOwnedManagers()
 {
-    if (m_pMergeActors == m_pMergeActorRegistry.get())
+    if (m_pMergeActors == m_pMergeActorManager.get())
         m_pMergeActors = nullptr;
-    m_pMergeActorRegistry.reset();
+    m_pMergeActorManager.reset();
     Singleton<MergeMeshManager>::destroy();
-    Singleton<SkillAttackTable>::destroy();
+    Singleton<SkillAttackManager>::destroy();
     if (m_pTemplateManager != nullptr && Singleton<ActorTemplateDataManager>::Instance() == m_pTemplateManager)
     {
         m_pTemplateManager->setTemplateUsers(nullptr);
@@ -172,7 +172,7 @@ Texture* ActorManager::getActorFaceNullTexture()
     if (textures == nullptr)
         return nullptr;
     m_bFaceNullTextureTried = true;
-    const std::uint32_t size = ActorFaceCompositor::FaceSize;
+    const std::uint32_t size = ActorFaceRender::FaceSize;
     Buffer pixels(static_cast<std::size_t>(size) * size * 4);
     std::memset(pixels.getData(), 0, pixels.getSize());
     m_pFaceNullTexture = textures->createManual("actor_face_null_texture", Texture::TT_2D, PF_RGBA8_UNORM,
@@ -226,7 +226,7 @@ void ActorManager::Release()
     }
     DestroyDelayActors(true);
     releaseOwnedManagers();
-    m_pFaceCompositor.reset();
+    m_pFaceRender.reset();
     for (std::size_t i = 0; i < kActorMaterialCount; ++i)
     {
         if (actorMaterialRows()[i].kind == ActorMaterialClass::Skin)
@@ -241,5 +241,5 @@ void ActorManager::Release()
     m_bFaceNullTextureTried = false;
 }
 
-void ActorManager::createFaceCompositor() { m_pFaceCompositor = std::make_unique<ActorFaceCompositor>(); }
+void ActorManager::createFaceRender() { m_pFaceRender = std::make_unique<ActorFaceRender>(); }
 }

@@ -25,9 +25,9 @@
 
 namespace ZEPH
 {
-class ActorFaceCompositor;
+class ActorFaceRender;
 class ActorTemplateSource;
-class MergeActorRegistry;
+class MergeActorManager;
 class MergeActorSource;
 class RenderQueue;
 struct Ray;
@@ -42,11 +42,11 @@ class Texture;
 // destroyed, and is deleted late: once the destroy pass has handed it through the stream thread
 // behind every event queued for it. Each frame the visible actors are sorted by camera distance,
 // updated within the "actor" triangle quota and drawn. The manager owns the template manager, the
-// merge-mesh manager, the skill-attack table and the merge-actor registry.
+// merge-mesh manager, the skill-attack manager and the merge-actor manager.
 //
 // The materials: the table of built-in skin, static-mesh and part materials (made once when the
 // renderer first starts, from code or from material files), the actor render queues, the actor
-// shader program set, the shared noise texture, the actor-face compositor and the face null
+// shader program set, the shared noise texture, the actor-face render and the face null
 // texture. Lookups read the rendering path at each call and hand out one count each.
 //
 // Main thread only, but for ValidActor, which worker steps ask too: every move between the three
@@ -131,7 +131,7 @@ public:
     void AddCrameraShakeToAllActors(float scale, float duration, std::int32_t times, std::int32_t type);
 
     ActorTemplateDataManager* getTemplateManager() const { return m_pTemplateManager; }
-    MergeActorRegistry* getMergeActorRegistry() const { return m_pMergeActorRegistry.get(); }
+    MergeActorManager* getMergeActorManager() const { return m_pMergeActorManager.get(); }
     const std::set<ActorObject*>& getSceneActors() const { return m_sceneActors; }
     const std::set<ActorObject*>& getUIActors() const { return m_uiActors; }
     std::size_t getDelayDestroyCount() const { return m_delayDestroyActors.size(); }
@@ -177,7 +177,7 @@ public:
     // is left as its files made it.
     void onQualityChanged();
 
-    ActorFaceCompositor* getActorFaceCompositor() const { return m_pFaceCompositor.get(); }
+    ActorFaceRender* getActorFaceRender() const { return m_pFaceRender.get(); }
     // "actor_face_null_texture", 256 x 256 transparent black, made on the first call; when it
     // cannot be made, null without trying again (faces ask every frame).
     Texture* getActorFaceNullTexture();
@@ -194,7 +194,7 @@ public:
 
     // Shut-down, after the stream and calculation threads stopped: pending loads aborted, scene
     // and delayed actors deleted, then the owned managers, the skinned-mesh entries, the
-    // compositor and the face null texture. UI actors still registered are their windows'.
+    // face render and the face null texture. UI actors still registered are their windows'.
     void Release();
 
     // The parent of every actor node and actor shadow node, made on first use and not attached
@@ -224,7 +224,7 @@ public:
 
 private:
     Ref<Material> counted(ActorMaterial id) const { return getEntry(id); }
-    void createFaceCompositor();
+    void createFaceRender();
     void deleteAllActors();
     // Each load event's request aborted and its actor pointer cleared; the entry goes.
     void abortPendingLoads(ActorObject* actor);
@@ -242,14 +242,14 @@ private:
     std::array<Ref<Material>, kActorMaterialCount> m_entries;
     std::array<RenderQueue*, kActorRenderQueueCount> m_renderQueues{};
     ProgramNameSet m_actorPrograms;
-    std::unique_ptr<ActorFaceCompositor> m_pFaceCompositor;
+    std::unique_ptr<ActorFaceRender> m_pFaceRender;
     Texture* m_pFaceNullTexture = nullptr;
     bool m_bFaceNullTextureTried = false;
     ActorTemplateSource* m_pTemplates = nullptr;
     MergeActorSource* m_pMergeActors = nullptr;
 
     ActorTemplateDataManager* m_pTemplateManager = nullptr;
-    std::unique_ptr<MergeActorRegistry> m_pMergeActorRegistry;
+    std::unique_ptr<MergeActorManager> m_pMergeActorManager;
     std::unique_ptr<SceneNode> m_pActorRootNode;
     std::set<ActorObject*> m_sceneActors;
     std::set<ActorObject*> m_uiActors;

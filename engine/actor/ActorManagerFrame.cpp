@@ -1,6 +1,6 @@
 #include "engine/actor/ActorManager.h"
 
-#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/MergeActorManager.h"
 #include "engine/debug/CPUTimerScope.h"
 #include "engine/debug/WorkQuotaTable.h"
 #include "engine/log/Log.h"
@@ -56,8 +56,8 @@ void ActorManager::preUpdateActors()
         for (ActorObject* actor : *live)
             actor->BeginFrame();
     }
-    if (m_pMergeActorRegistry)
-        m_pMergeActorRegistry->ProcessPending();
+    if (m_pMergeActorManager)
+        m_pMergeActorManager->ProcessPending();
 }
 
 void ActorManager::setTimeScale(float scale)
@@ -95,8 +95,8 @@ void ActorManager::UpdateActors(std::int32_t elapsedMs)
     }
     for (ActorObject* actor : m_uiActors)
         actor->Update(elapsed);
-    if (m_pMergeActorRegistry)
-        m_pMergeActorRegistry->UpdateAll(scaled);
+    if (m_pMergeActorManager)
+        m_pMergeActorManager->UpdateAll(scaled);
     // Body parts freed from here on wait until the scene has drawn the frame's queues.
     m_bDeferUnload = true;
     if (SceneManager* scene = SceneManager::Instance())
@@ -126,8 +126,8 @@ void ActorManager::RenderActors()
     }
     for (ActorObject* actor : m_sceneActors)
         actor->Render();
-    if (m_pMergeActorRegistry)
-        m_pMergeActorRegistry->PrepareRenderAll();
+    if (m_pMergeActorManager)
+        m_pMergeActorManager->PrepareRenderAll();
 }
 
 void ActorManager::RenderEnd()

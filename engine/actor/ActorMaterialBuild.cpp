@@ -5,7 +5,7 @@
 #include "engine/model/PartMaterial.h"
 #include "engine/model/SkinMaterial.h"
 #include "engine/model/StaticMeshMaterial.h"
-#include "engine/rendercore/ActorFaceCompositor.h"
+#include "engine/rendercore/ActorFaceRender.h"
 #include "engine/root/Root.h"
 
 namespace ZEPH
@@ -90,7 +90,7 @@ void ActorManager::initActorMaterials()
     fillActorProgramSet(m_actorPrograms);
     for (std::size_t i = 0; i < kActorMaterialCount; ++i)
         m_entries[i] = materialFromRow(actorMaterialRows()[i]);
-    createFaceCompositor();
+    createFaceRender();
 }
 
 void ActorManager::initActorMaterialsFromFiles()
@@ -106,6 +106,6 @@ void ActorManager::initActorMaterialsFromFiles()
     for (const Ref<Material>& entry : m_entries)
         made += entry ? 1 : 0;
     ZEPH_LOG_INFO("Built-in actor materials: %zu of %zu made from material files", made, kActorMaterialCount);
-    createFaceCompositor();
+    createFaceRender();
 }
 }

@@ -254,6 +254,8 @@ public:
     void ChangeMeshTexture(const String& key, const String& mesh, const String& texture);
     void SetMergeActorEnabled(bool on);
     void SetMergeIndex(std::int32_t index) { m_nMergeIndex = index; }
+    // The merge actors' name for the same write: the merge index is their id.
+    void SetMergeId(std::int32_t id) { SetMergeIndex(id); }
     std::int32_t GetMergeIndex() const { return m_nMergeIndex; }
     bool IsMergeMember() const { return m_bMergeMember; }
     // A merge actor's host: animated whatever its visibility, never drawn itself nor merging its

@@ -1,7 +1,7 @@
 #include "engine/actor/ActorBodyPart.h"
 #include "engine/actor/ActorEntityLook.h"
 #include "engine/actor/ActorManager.h"
-#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/MergeActorManager.h"
 #include "engine/model/SkinedEntity.h"
 
 namespace ZEPH

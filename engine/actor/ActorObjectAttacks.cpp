@@ -1,6 +1,6 @@
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
-#include "engine/actor/SkillAttackTable.h"
+#include "engine/actor/SkillAttackManager.h"
 
 namespace ZEPH
 {
@@ -8,14 +8,14 @@ namespace
 {
 SkillAttack* createAttack(const String& name)
 {
-    SkillAttackTable* table = SkillAttackTable::Instance();
-    return table != nullptr ? table->CreateSkillAttack(name) : nullptr;
+    SkillAttackManager* table = SkillAttackManager::Instance();
+    return table != nullptr ? table->createSkillAttack(name) : nullptr;
 }
 
 void freeAttack(SkillAttack* attack)
 {
-    if (SkillAttackTable* table = SkillAttackTable::Instance())
-        table->FreeSkillAttack(attack);
+    if (SkillAttackManager* table = SkillAttackManager::Instance())
+        table->destroySkillAttack(attack);
     else
         delete attack;
 }

@@ -3,9 +3,9 @@
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorSceneNodes.h"
 #include "engine/actor/ActorThreadEvent.h"
-#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/MergeActorManager.h"
 #include "engine/actor/MergedBodySkin.h"
-#include "engine/actor/SkillAttackTable.h"
+#include "engine/actor/SkillAttackManager.h"
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/Animation.h"
@@ -138,8 +138,8 @@ void ActorObject::unprepare()
     releasePluginEffects();
     detachFromParentAndChildren();
     for (SkillAttack* attack : m_skillAttacks)
-        if (SkillAttackTable* table = SkillAttackTable::Instance())
-            table->FreeSkillAttack(attack);
+        if (SkillAttackManager* table = SkillAttackManager::Instance())
+            table->destroySkillAttack(attack);
         else
             delete attack;
     m_skillAttacks.clear();

@@ -1,6 +1,6 @@
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
-#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/MergeActorManager.h"
 
 namespace ZEPH
 {
@@ -24,8 +24,8 @@ void ActorObject::leaveMergeActor()
     if (m_bMergeMember)
     {
         ActorManager* manager = ActorManager::Instance();
-        if (manager != nullptr && manager->getMergeActorRegistry() != nullptr)
-            manager->getMergeActorRegistry()->CancelMerge(this);
+        if (manager != nullptr && manager->getMergeActorManager() != nullptr)
+            manager->getMergeActorManager()->CancelMerge(this);
     }
     m_nMergeIndex = -1;
 }

@@ -2,7 +2,7 @@
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/actor/ActorThreadEvent.h"
-#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/MergeActorManager.h"
 #include "engine/actor/SkillAttack.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
@@ -62,8 +62,8 @@ std::int32_t ActorObject::PlaySkill(const SkillPlayInfo& info)
     if (IsPrepared() && m_skillSystem.IsInitialised())
     {
         if (m_bMergeMember)
-            if (ActorManager* manager = ActorManager::Instance(); manager != nullptr && manager->getMergeActorRegistry())
-                manager->getMergeActorRegistry()->RequestMerge(info.SkillName, this);
+            if (ActorManager* manager = ActorManager::Instance(); manager != nullptr && manager->getMergeActorManager())
+                manager->getMergeActorManager()->RequestMerge(info.SkillName, this);
         if (info.PlayOnChildren)
             for (ActorObject* child : m_childActors)
                 if (child->m_pTemplateData != nullptr && child->m_pTemplateData->Skills.count(info.SkillName) != 0)

@@ -20,10 +20,10 @@ const String& bodyPartKeyName(const ActorTemplateRecords::MeshLook& look, const 
 }
 }
 
-SkinMaterialKey makeSkinMaterialKey(const ActorTemplateData::Skin& skin, const Mesh& mesh,
-                                    const BodyPartKeyState& state)
+ActorSkinMaterialKey makeSkinMaterialKey(const ActorTemplateData::Skin& skin, const Mesh& mesh,
+                                         const BodyPartKeyState& state)
 {
-    SkinMaterialKey key;
+    ActorSkinMaterialKey key;
     key.transparent = drawsTranslucent(state);
     key.version4 = mesh.getVersion() == Version4MeshFile;
     key.highQuality = state.materialKind == 0;
@@ -36,10 +36,10 @@ SkinMaterialKey makeSkinMaterialKey(const ActorTemplateData::Skin& skin, const M
     return key;
 }
 
-StaticMaterialKey makeStaticMaterialKey(const ActorTemplateData::StaticMesh& staticMesh, const Mesh& mesh,
-                                        const BodyPartKeyState& state)
+ActorStaticMaterialKey makeStaticMaterialKey(const ActorTemplateData::StaticMesh& staticMesh, const Mesh& mesh,
+                                             const BodyPartKeyState& state)
 {
-    StaticMaterialKey key;
+    ActorStaticMaterialKey key;
     key.transparent = drawsTranslucent(state);
     key.version4 = mesh.getVersion() == Version4MeshFile;
     key.highQuality = state.materialKind == 0;

@@ -23,8 +23,8 @@ struct BodyPartKeyState
 // The keys of a template skin and a template static mesh on a loaded mesh, with the kind already
 // chosen from their flags. A template static mesh never asks for the sky, nearest-slice or
 // alpha-test materials; those kinds are set by other callers.
-SkinMaterialKey makeSkinMaterialKey(const ActorTemplateData::Skin& skin, const Mesh& mesh,
-                                    const BodyPartKeyState& state);
-StaticMaterialKey makeStaticMaterialKey(const ActorTemplateData::StaticMesh& staticMesh, const Mesh& mesh,
-                                        const BodyPartKeyState& state);
+ActorSkinMaterialKey makeSkinMaterialKey(const ActorTemplateData::Skin& skin, const Mesh& mesh,
+                                         const BodyPartKeyState& state);
+ActorStaticMaterialKey makeStaticMaterialKey(const ActorTemplateData::StaticMesh& staticMesh, const Mesh& mesh,
+                                             const BodyPartKeyState& state);
 }

@@ -68,4 +68,8 @@ struct StaticMaterialKey
 
     std::int32_t resolvedKind() const;
 };
+
+// The names body-part loading gives the two keys.
+using ActorSkinMaterialKey = SkinMaterialKey;
+using ActorStaticMaterialKey = StaticMaterialKey;
 }

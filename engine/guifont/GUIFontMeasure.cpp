@@ -50,7 +50,7 @@ float GUIFont::GetTextExtent(const GUIString& text, float scale)
 
 float GUIFont::GetStringWidth(const GUIString& text)
 {
-    const GUIString plain(StringUtil::StripTextMarkup(String(text.c_str())).c_str());
+    const GUIString plain(StringUtil::StripRichText(String(text.c_str())).c_str());
     float width = 0.0f;
     for (const std::uint16_t unit : plain)
     {

@@ -38,4 +38,7 @@ private:
     std::int32_t m_nTriangleCapacity = 0;
     Box m_bounds;
 };
+
+// The name the terrain that fills it gives the navigation's input.
+using NavigationInputMesh = NavigationGeometry;
 }

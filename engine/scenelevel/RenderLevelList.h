@@ -63,4 +63,7 @@ private:
     Handler twoPassHandler;
     Handler sortedHandler;
 };
+
+// The name the level set and the engine scene give one level's list.
+using LevelRenderList = RenderLevelList;
 }

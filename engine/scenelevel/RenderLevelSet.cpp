@@ -53,15 +53,15 @@ void RenderLevelSet::ensureLevel(std::int32_t level)
     {
         const LevelComparators& orders = m_comparators[level];
         m_levels[level] =
-            std::make_unique<RenderLevelList>(orders.defaultComparator, orders.twoPassComparator, orders.sortedComparator);
+            std::make_unique<LevelRenderList>(orders.defaultComparator, orders.twoPassComparator, orders.sortedComparator);
     }
     else
-        m_levels[level] = std::make_unique<RenderLevelList>();
+        m_levels[level] = std::make_unique<LevelRenderList>();
 }
 
-void RenderLevelSet::setComparators(std::int32_t level, RenderLevelList::Comparator defaultComparator,
-                                    RenderLevelList::Comparator twoPassComparator,
-                                    RenderLevelList::Comparator sortedComparator)
+void RenderLevelSet::setComparators(std::int32_t level, LevelRenderList::Comparator defaultComparator,
+                                    LevelRenderList::Comparator twoPassComparator,
+                                    LevelRenderList::Comparator sortedComparator)
 {
     if (level < 0 || level >= LevelCount)
     {
@@ -69,7 +69,7 @@ void RenderLevelSet::setComparators(std::int32_t level, RenderLevelList::Compara
         return;
     }
     m_comparators[level] = {std::move(defaultComparator), std::move(twoPassComparator), std::move(sortedComparator)};
-    if (RenderLevelList* list = getLevel(level))
+    if (LevelRenderList* list = getLevel(level))
     {
         list->setDefaultComparator(m_comparators[level].defaultComparator);
         list->setTwoPassComparator(m_comparators[level].twoPassComparator);
@@ -90,7 +90,7 @@ RenderLevelSet::ClearSettings RenderLevelSet::getClearSettings(std::int32_t leve
     return settings;
 }
 
-RenderLevelList* RenderLevelSet::getLevel(std::int32_t level) const
+LevelRenderList* RenderLevelSet::getLevel(std::int32_t level) const
 {
     return level >= 0 && static_cast<std::size_t>(level) < m_levels.size() ? m_levels[level].get() : nullptr;
 }
@@ -110,7 +110,7 @@ void RenderLevelSet::renderLevels()
     for (std::int32_t level = 0; level < LevelCount; ++level)
     {
         m_bCleared = level == 0;
-        RenderLevelList* list = getLevel(level);
+        LevelRenderList* list = getLevel(level);
         if (list == nullptr)
             continue;
         const std::int32_t mask = 1 << level;

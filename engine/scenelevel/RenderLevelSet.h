@@ -41,12 +41,12 @@ public:
     void ensureLevel(std::int32_t level);
     // The orders a level's list is created with (empty ones keep the filing order, and the
     // sorted list's built-in order); a list that exists takes them at once.
-    void setComparators(std::int32_t level, RenderLevelList::Comparator defaultComparator,
-                        RenderLevelList::Comparator twoPassComparator, RenderLevelList::Comparator sortedComparator);
+    void setComparators(std::int32_t level, LevelRenderList::Comparator defaultComparator,
+                        LevelRenderList::Comparator twoPassComparator, LevelRenderList::Comparator sortedComparator);
     ClearSettings getClearSettings(std::int32_t level) const;
     void renderLevels();
 
-    RenderLevelList* getLevel(std::int32_t level) const;
+    LevelRenderList* getLevel(std::int32_t level) const;
     // The records the scene's clear-settings accessor reads: {clear, clearDepth, clearStencil}.
     const std::vector<AbstractScene::LevelEntry>& clearSettings() const { return m_clearSettings; }
 
@@ -56,12 +56,12 @@ private:
     AbstractScene* m_pScene;
     struct LevelComparators
     {
-        RenderLevelList::Comparator defaultComparator;
-        RenderLevelList::Comparator twoPassComparator;
-        RenderLevelList::Comparator sortedComparator;
+        LevelRenderList::Comparator defaultComparator;
+        LevelRenderList::Comparator twoPassComparator;
+        LevelRenderList::Comparator sortedComparator;
     };
 
-    std::vector<std::unique_ptr<RenderLevelList>> m_levels;
+    std::vector<std::unique_ptr<LevelRenderList>> m_levels;
     LevelComparators m_comparators[LevelCount];
     std::vector<AbstractScene::LevelEntry> m_clearSettings;
     std::unique_ptr<RenderGroupInfo> m_pInfo;

@@ -44,8 +44,8 @@ void destroySceneManager(Root&)
     Singleton<CameraManager>::destroy();
 }
 
-// The manager makes the template manager, the merge-mesh manager, the skill-attack table and the
-// merge-actor registry. Its delayed actors are handed on in the delayed-resource pass; it is
+// The manager makes the template manager, the merge-mesh manager, the skill-attack manager and the
+// merge-actor manager. Its delayed actors are handed on in the delayed-resource pass; it is
 // released after the stream and calculation threads, which are made after it, have stopped.
 void createActorManager(Root& root, const RootConfig&)
 {

@@ -57,6 +57,8 @@ public:
     // The name the markup of an entity name stands for: the same reading as StripTextMarkup,
     // under the name the game code calls it by.
     static String getOriginText(const String& text) { return StripTextMarkup(text); }
+    // The same reading under the name the GUI's text measuring calls it by.
+    static String StripRichText(const String& text) { return StripTextMarkup(text); }
 
     // Character sets. Utf8ToLocal picks the first code page that holds every character: the
     // system's, then the double-byte pages 936, 950, 932, 949, 1361 in a cycle that remembers

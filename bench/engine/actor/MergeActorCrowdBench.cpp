@@ -10,7 +10,7 @@
 
 #include "engine/actor/ActorObject.h"
 #include "engine/actor/MergeActor.h"
-#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/MergeActorManager.h"
 #include "engine/actor/MergeActorSkinRender.h"
 #include "engine/actor/SkillPlayInfo.h"
 #include "engine/scene/CameraMain.h"
@@ -85,7 +85,7 @@ public:
         for (const ZEPH::ActorObject* actor : m_actors)
             draws += actor->m_renderLists.skins.size();
         manager->RenderActors();
-        ZEPH::MergeActorRegistry& registry = *manager->getMergeActorRegistry();
+        ZEPH::MergeActorManager& registry = *manager->getMergeActorManager();
         std::set<std::int32_t> ids;
         for (const ZEPH::ActorObject* actor : m_actors)
             ids.insert(actor->GetMergeIndex());

@@ -2,7 +2,7 @@
 // template of a fresh cache, then copied into an attack that plays a few updates without actors.
 // A damaged file must be refused with nothing cached, never crash or leak.
 #include "engine/actor/SkillAttack.h"
-#include "engine/actor/SkillAttackTable.h"
+#include "engine/actor/SkillAttackManager.h"
 #include "fuzz/support/FuzzResourceFolder.h"
 
 #include <cstddef>
@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzResourceFolder::get();
     FuzzInputFolder::get().write("f.attack", data, size);
-    ZEPH::Singleton<ZEPH::SkillAttackTable>::create();
-    ZEPH::SkillAttackTable& table = *ZEPH::SkillAttackTable::Instance();
-    std::unique_ptr<ZEPH::SkillAttack> attack(table.CreateSkillAttack("f.attack"));
-    if ((attack == nullptr) == table.HasTemplate("f.attack"))
+    ZEPH::Singleton<ZEPH::SkillAttackManager>::create();
+    ZEPH::SkillAttackManager& table = *ZEPH::SkillAttackManager::Instance();
+    std::unique_ptr<ZEPH::SkillAttack> attack(table.createSkillAttack("f.attack"));
+    if ((attack == nullptr) == table.hasTemplate("f.attack"))
         __builtin_trap();
     if (attack != nullptr)
     {
@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             attack->update(100);
     }
     attack.reset();
-    ZEPH::Singleton<ZEPH::SkillAttackTable>::destroy();
+    ZEPH::Singleton<ZEPH::SkillAttackManager>::destroy();
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "tests/engine/actor/ActorEntitiesTestSupport.h"
 
 #include "engine/actor/SkillAttack.h"
-#include "engine/actor/SkillAttackTable.h"
+#include "engine/actor/SkillAttackManager.h"
 #include "engine/animation/Animation.h"
 #include "engine/math/Ray.h"
 
@@ -364,7 +364,7 @@ TEST(ActorAttacks, ReplacementIdsAndTargets)
     ActorManager::Instance()->m_attackReplacements = {{0, "fire"}, {2, "ice"}};
     SkillAttack fire;
     fire.firstName = "fire record";
-    SkillAttackTable::Instance()->DefineSkillAttack("fire", fire);
+    SkillAttackManager::Instance()->defineSkillAttack("fire", fire);
     ActorTemplateData::AttackEvent event;
     event.FileName = "arrow";
     event.IsCallBack = true;
@@ -374,7 +374,7 @@ TEST(ActorAttacks, ReplacementIdsAndTargets)
         SkillAttack arrow;
         arrow.replace = true;
         arrow.replaceId = c.replaceId;
-        SkillAttackTable::Instance()->DefineSkillAttack("arrow", arrow);
+        SkillAttackManager::Instance()->defineSkillAttack("arrow", arrow);
         ActorObject* source = world.suited();
         ActorObject* target = world.suited();
         source->AddAttackTarget(target, 1);

@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(programs().loadFromFile(m_tree.str("game/ShaderDefine.json"), false));
         m_pActors = Singleton<ActorManager>::create();
         m_pActors->initActorMaterialsFromFiles();
-        ASSERT_NE(m_pActors->getActorFaceCompositor(), nullptr);
+        ASSERT_NE(m_pActors->getActorFaceRender(), nullptr);
 
         for (const auto& [name, colour] : {std::pair{"quad.png", kModel}, std::pair{"eye.png", kEye},
                                            std::pair{"mouth.png", kMouth}, std::pair{"cosmetics.png", kCosmetics},

@@ -2,7 +2,7 @@
 #include "tests/support/RecordingDownloads.h"
 
 #include "engine/actor/ActorManagerEvents.h"
-#include "engine/actor/SkillAttackTable.h"
+#include "engine/actor/SkillAttackManager.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/model/MergeMeshManager.h"
 
@@ -325,7 +325,7 @@ TEST_F(ActorCreation, ReleaseDeletesSceneAndDelayedActorsAndTheOwnedManagers)
     manager().DestroyActor(leaving);
     manager().preUpdateActors();
     EXPECT_NE(Singleton<MergeMeshManager>::Instance(), nullptr);
-    EXPECT_NE(Singleton<SkillAttackTable>::Instance(), nullptr);
+    EXPECT_NE(Singleton<SkillAttackManager>::Instance(), nullptr);
 
     // As at shut-down: the stream thread stops first.
     stream.reset();
@@ -340,7 +340,7 @@ TEST_F(ActorCreation, ReleaseDeletesSceneAndDelayedActorsAndTheOwnedManagers)
     EXPECT_FALSE(ui->IsActorPrepared());
     EXPECT_EQ(ActorTemplateDataManager::Instance(), nullptr);
     EXPECT_EQ(Singleton<MergeMeshManager>::Instance(), nullptr);
-    EXPECT_EQ(Singleton<SkillAttackTable>::Instance(), nullptr);
+    EXPECT_EQ(Singleton<SkillAttackManager>::Instance(), nullptr);
 }
 
 // The mark an actor carries answers as the search of the sets does, through every way in and out.

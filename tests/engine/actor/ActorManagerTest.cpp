@@ -3,7 +3,7 @@
 #include "engine/actor/ActorQuerySources.h"
 #include "engine/actor/bindings/ActorManagerScriptClass.h"
 #include "engine/gles2/GLES2Shader.h"
-#include "engine/rendercore/ActorFaceCompositor.h"
+#include "engine/rendercore/ActorFaceRender.h"
 #include "engine/root/Root.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/texture/Texture.h"
@@ -140,8 +140,8 @@ TEST_F(ActorMaterialBuilds, CodeAndFilesMakeTheSameEntries)
     m_pFiles = std::make_unique<ActorManager>();
     m_pFiles->initActorMaterialsFromFiles();
     EXPECT_TRUE(m_pFiles->getActorShaderPrograms().empty());
-    ASSERT_NE(m_pCode->getActorFaceCompositor(), nullptr);
-    ASSERT_NE(m_pFiles->getActorFaceCompositor(), nullptr);
+    ASSERT_NE(m_pCode->getActorFaceRender(), nullptr);
+    ASSERT_NE(m_pFiles->getActorFaceRender(), nullptr);
 
     for (std::size_t i = 0; i < kActorMaterialCount; ++i)
     {
@@ -398,7 +398,7 @@ TEST_F(ActorManagerWithoutMedia, TexturesAreMadeOnceAndReleased)
     actors->initActorMaterials();
     ASSERT_TRUE(actors->getEntry(ActorMaterial::SkinMaterial_ghost));
     actors->Release();
-    EXPECT_EQ(actors->getActorFaceCompositor(), nullptr);
+    EXPECT_EQ(actors->getActorFaceRender(), nullptr);
     EXPECT_FALSE(actors->getEntry(ActorMaterial::SkinMaterial_ghost)) << "skinned-mesh entries go";
     EXPECT_TRUE(actors->getEntry(ActorMaterial::StaticMaterial_ghost));
     EXPECT_NE(actors->getActorFaceNullTexture(), nullptr) << "made again after the release";

@@ -19,7 +19,7 @@
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/actor/MergeActor.h"
-#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/MergeActorManager.h"
 #include "engine/actor/SkillPlayInfo.h"
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/AnimManager.h"
@@ -448,7 +448,7 @@ protected:
         }
         if (merged)
         {
-            MergeActor* mergeActor = actors.getMergeActorRegistry()->FindMergeActor(crowd.front()->GetMergeIndex());
+            MergeActor* mergeActor = actors.getMergeActorManager()->FindMergeActor(crowd.front()->GetMergeIndex());
             EXPECT_NE(mergeActor, nullptr);
             if (mergeActor != nullptr)
             {

@@ -1,7 +1,7 @@
 #include "tests/engine/actor/ActorBodyPartTestSupport.h"
 
 #include "engine/actor/MergeActor.h"
-#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/MergeActorManager.h"
 #include "engine/actor/MergeActorSkinRender.h"
 #include "engine/actor/MergeActorStaticMeshRender.h"
 #include "engine/actor/SkillPlayInfo.h"
@@ -63,7 +63,7 @@ public:
         info.SkillName = skill;
         actor->PlaySkill(info);
     }
-    static MergeActorRegistry& registry() { return *ActorManager::Instance()->getMergeActorRegistry(); }
+    static MergeActorManager& registry() { return *ActorManager::Instance()->getMergeActorManager(); }
     // Two members that started "march" together, merged by the frame; the merge actor.
     MergeActor* marchingPair(ActorObject*& first, ActorObject*& second)
     {
@@ -103,7 +103,7 @@ std::vector<std::int32_t> placement(const std::vector<ActorObject*>& actors)
 }
 }
 
-TEST(MergeActorRegistry, AlikeActorsStartingOneSkillAreGroupedByTemplateAndSkill)
+TEST(MergeActorManager, AlikeActorsStartingOneSkillAreGroupedByTemplateAndSkill)
 {
     struct Case
     {
@@ -153,7 +153,7 @@ TEST(MergeActorRegistry, AlikeActorsStartingOneSkillAreGroupedByTemplateAndSkill
     }
 }
 
-TEST(MergeActorRegistry, AMergedActorStartingAnotherSkillLeavesAndWaitsUnderIt)
+TEST(MergeActorManager, AMergedActorStartingAnotherSkillLeavesAndWaitsUnderIt)
 {
     CrowdWorld world;
     ActorObject* first = nullptr;
@@ -175,7 +175,7 @@ TEST(MergeActorRegistry, AMergedActorStartingAnotherSkillLeavesAndWaitsUnderIt)
     EXPECT_EQ(ActorManager::Instance()->getMergeActorMembers(id), 1);
 }
 
-TEST(MergeActorRegistry, EmptiedMergeActorsOfATemplateKeepTwoSpares)
+TEST(MergeActorManager, EmptiedMergeActorsOfATemplateKeepTwoSpares)
 {
     CrowdWorld world;
     std::vector<ActorObject*> actors;
@@ -193,7 +193,7 @@ TEST(MergeActorRegistry, EmptiedMergeActorsOfATemplateKeepTwoSpares)
     EXPECT_EQ(ActorManager::Instance()->getMergeActorMembers(12345), 0);
 }
 
-TEST(MergeActorRegistry, ADestroyedMemberLeavesItsMergeActorAndTheWaitingTable)
+TEST(MergeActorManager, ADestroyedMemberLeavesItsMergeActorAndTheWaitingTable)
 {
     CrowdWorld world;
     ActorObject* first = nullptr;

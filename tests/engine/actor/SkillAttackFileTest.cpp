@@ -3,7 +3,7 @@
 
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/SkillAttack.h"
-#include "engine/actor/SkillAttackTable.h"
+#include "engine/actor/SkillAttackManager.h"
 #include "engine/stream/MemoryDataStream.h"
 
 #include <gtest/gtest.h>
@@ -158,52 +158,52 @@ TEST(SkillAttackFile, RefusedOrHarmlessFiles)
     }
 }
 
-TEST(SkillAttackTable, CachesWhatItReadsAndNothingThatFailed)
+TEST(SkillAttackManager, CachesWhatItReadsAndNothingThatFailed)
 {
     ActorWorld world;
     world.write("bolt.attack", fullFile(0x10002).str());
     world.write("tiny.attack", std::string("\x01\x02\x03", 3));
-    SkillAttackTable& table = *SkillAttackTable::Instance();
+    SkillAttackManager& table = *SkillAttackManager::Instance();
     ActorManager::Instance()->m_fAttackTimeScale = 2.0f;
 
-    std::unique_ptr<SkillAttack> first(table.CreateSkillAttack("bolt.attack"));
+    std::unique_ptr<SkillAttack> first(table.createSkillAttack("bolt.attack"));
     ASSERT_NE(first, nullptr);
     EXPECT_FLOAT_EQ(first->fly.speed, 20.0f);
     ActorManager::Instance()->m_fAttackTimeScale = 3.0f;
     world.write("bolt.attack", "");
-    std::unique_ptr<SkillAttack> again(table.CreateSkillAttack("bolt.attack"));
+    std::unique_ptr<SkillAttack> again(table.createSkillAttack("bolt.attack"));
     ASSERT_NE(again, nullptr) << "no file read the second time";
     EXPECT_FLOAT_EQ(again->fly.speed, 20.0f) << "the factor applied once, at load";
 
-    std::unique_ptr<SkillAttack> tiny(table.CreateSkillAttack("tiny.attack"));
+    std::unique_ptr<SkillAttack> tiny(table.createSkillAttack("tiny.attack"));
     ASSERT_NE(tiny, nullptr);
     EXPECT_FALSE(tiny->hasFly || tiny->hasHit || tiny->hasColour || tiny->replace);
-    EXPECT_TRUE(table.HasTemplate("tiny.attack"));
+    EXPECT_TRUE(table.hasTemplate("tiny.attack"));
 
-    std::unique_ptr<SkillAttack> blank(table.CreateSkillAttack(""));
+    std::unique_ptr<SkillAttack> blank(table.createSkillAttack(""));
     ASSERT_NE(blank, nullptr);
     EXPECT_FALSE(blank->hasFly);
-    EXPECT_FALSE(table.HasTemplate(""));
+    EXPECT_FALSE(table.hasTemplate(""));
 
     const LoggedSince missing("SkillAttack::loadSkillAttack file not found [gone.attack].");
-    EXPECT_EQ(table.CreateSkillAttack("gone.attack"), nullptr);
-    EXPECT_FALSE(table.HasTemplate("gone.attack"));
+    EXPECT_EQ(table.createSkillAttack("gone.attack"), nullptr);
+    EXPECT_FALSE(table.hasTemplate("gone.attack"));
     EXPECT_EQ(missing.count(), 1u);
     EXPECT_EQ(world.messageBoxes.back(), "Error: SkillAttack::loadSkillAttack file not found [gone.attack].");
     world.write("gone.attack", fullFile(0x10000).str());
-    std::unique_ptr<SkillAttack> found(table.CreateSkillAttack("gone.attack"));
+    std::unique_ptr<SkillAttack> found(table.createSkillAttack("gone.attack"));
     EXPECT_NE(found, nullptr) << "read again once the file is there";
 
     const LoggedSince damaged("cut.attack can't found.");
     world.write("cut.attack", fullFile(0x10002).str().substr(0, 30));
-    EXPECT_EQ(table.CreateSkillAttack("cut.attack"), nullptr);
+    EXPECT_EQ(table.createSkillAttack("cut.attack"), nullptr);
     EXPECT_EQ(damaged.count(), 1u);
     EXPECT_EQ(world.messageBoxes.back(), "Error: cut.attack can't found.");
-    EXPECT_FALSE(table.HasTemplate("cut.attack"));
+    EXPECT_FALSE(table.hasTemplate("cut.attack"));
 
     Root::Instance()->getRenderSettings().switches().enableMessageBox = false;
     const std::size_t shown = world.messageBoxes.size();
-    EXPECT_EQ(table.CreateSkillAttack("none.attack"), nullptr);
+    EXPECT_EQ(table.createSkillAttack("none.attack"), nullptr);
     EXPECT_EQ(world.messageBoxes.size(), shown) << "no box with the switch off";
 }
 
@@ -217,7 +217,7 @@ TEST(SkillAttackFile, OurWriterWritesTheReadersLayout)
     std::ifstream in(output, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, fullFile(0x10002).str()) << "byte for byte the test's own account";
-    std::unique_ptr<SkillAttack> attack(SkillAttackTable::Instance()->CreateSkillAttack("written.attack"));
+    std::unique_ptr<SkillAttack> attack(SkillAttackManager::Instance()->createSkillAttack("written.attack"));
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(attack->hit.socket, "Bip01 Head");
 }

@@ -3,7 +3,7 @@
 
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/SkillAttack.h"
-#include "engine/actor/SkillAttackTable.h"
+#include "engine/actor/SkillAttackManager.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
@@ -241,7 +241,7 @@ TEST(SkillAttackPlayback, TargetsRunTheirAttacksAndFreeThemOnceFinished)
     bolt.hasFly = true;
     bolt.hasHit = true;
     bolt.hit.effect = "1000.effect";
-    SkillAttackTable::Instance()->DefineSkillAttack("bolt", bolt);
+    SkillAttackManager::Instance()->defineSkillAttack("bolt", bolt);
     ActorTemplateData::AttackEvent event;
     event.FileName = "bolt";
     event.IsCallBack = true;

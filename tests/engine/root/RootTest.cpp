@@ -1,7 +1,7 @@
 #include "tests/engine/root/RootFixture.h"
 
 #include "engine/actor/ActorManager.h"
-#include "engine/actor/SkillAttackTable.h"
+#include "engine/actor/SkillAttackManager.h"
 #include "engine/model/MergeMeshManager.h"
 
 #include "engine/config/GlobalProperty.h"
@@ -318,7 +318,7 @@ TEST_F(RootTest, TheTexturesAndImagesetsFramesAgeTheirParkedResources)
     Singleton<GUIImagesetManager>::destroy();
 }
 
-// The actor manager comes with its template manager, merge-mesh manager and skill-attack table;
+// The actor manager comes with its template manager, merge-mesh manager and skill-attack manager;
 // its delayed actors go in the fifth group's frames, and everything goes at shut-down.
 TEST_F(RootTest, TheActorManagerDestroysDelayedActorsInTheActorFramesOfTheDelayedPass)
 {
@@ -329,7 +329,7 @@ TEST_F(RootTest, TheActorManagerDestroysDelayedActorsInTheActorFramesOfTheDelaye
     ASSERT_NE(actors, nullptr);
     EXPECT_EQ(actors->getTemplateManager(), ActorTemplateDataManager::Instance());
     EXPECT_NE(Singleton<MergeMeshManager>::Instance(), nullptr);
-    EXPECT_NE(Singleton<SkillAttackTable>::Instance(), nullptr);
+    EXPECT_NE(Singleton<SkillAttackManager>::Instance(), nullptr);
 
     auto* actor = new ActorObject(false, false, 0, false, false);
     bool destroyed = false;

@@ -1,4 +1,4 @@
-#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/MergeActorManager.h"
 
 #include "engine/actor/ActorObject.h"
 #include "engine/actor/ActorTemplateData.h"
@@ -18,22 +18,22 @@ String templateNameOf(const ActorObject& actor)
 }
 }
 
-MergeActorRegistry::MergeActorRegistry() = default;
+MergeActorManager::MergeActorManager() = default;
 
-MergeActorRegistry::~MergeActorRegistry()
+MergeActorManager::~MergeActorManager()
 {
     m_byId.clear();
     m_byTemplate.clear();
     m_waiting.clear();
 }
 
-void MergeActorRegistry::RequestMerge(const String& skillName, ActorObject* actor)
+void MergeActorManager::RequestMerge(const String& skillName, ActorObject* actor)
 {
     if (actor == nullptr)
         return;
     if (MergeActor* current = FindMergeActor(actor->GetMergeIndex()))
         current->RemoveMember(actor);
-    actor->SetMergeIndex(-1);
+    actor->SetMergeId(-1);
     for (auto& [waiting, skill] : m_waiting)
         if (waiting == actor)
         {
@@ -43,7 +43,7 @@ void MergeActorRegistry::RequestMerge(const String& skillName, ActorObject* acto
     m_waiting.emplace_back(actor, skillName);
 }
 
-void MergeActorRegistry::CancelMerge(ActorObject* actor)
+void MergeActorManager::CancelMerge(ActorObject* actor)
 {
     if (actor == nullptr)
         return;
@@ -52,7 +52,7 @@ void MergeActorRegistry::CancelMerge(ActorObject* actor)
         current->RemoveMember(actor);
 }
 
-bool MergeActorRegistry::eraseRequest(const ActorObject* actor)
+bool MergeActorManager::eraseRequest(const ActorObject* actor)
 {
     const auto found = std::find_if(m_waiting.begin(), m_waiting.end(),
                                     [actor](const auto& entry) { return entry.first == actor; });
@@ -62,7 +62,7 @@ bool MergeActorRegistry::eraseRequest(const ActorObject* actor)
     return true;
 }
 
-const String* MergeActorRegistry::findWaitingSkill(const ActorObject* actor) const
+const String* MergeActorManager::findWaitingSkill(const ActorObject* actor) const
 {
     for (const auto& [waiting, skill] : m_waiting)
         if (waiting == actor)
@@ -70,7 +70,7 @@ const String* MergeActorRegistry::findWaitingSkill(const ActorObject* actor) con
     return nullptr;
 }
 
-MergeActor* MergeActorRegistry::NewMergeActor(const String& templateName, const String& skillName)
+MergeActor* MergeActorManager::NewMergeActor(const String& templateName, const String& skillName)
 {
     auto made = std::make_unique<MergeActor>(templateName, skillName, MergeActor::MaxMembers);
     MergeActor* mergeActor = made.get();
@@ -79,13 +79,13 @@ MergeActor* MergeActorRegistry::NewMergeActor(const String& templateName, const 
     return mergeActor;
 }
 
-void MergeActorRegistry::place(ActorObject* actor, MergeActor& mergeActor)
+void MergeActorManager::place(ActorObject* actor, MergeActor& mergeActor)
 {
     eraseRequest(actor);
-    actor->SetMergeIndex(std::int32_t(mergeActor.getId()));
+    actor->SetMergeId(std::int32_t(mergeActor.getId()));
 }
 
-void MergeActorRegistry::ProcessPending()
+void MergeActorManager::ProcessPending()
 {
     std::map<String, std::vector<ActorObject*>> groups;
     const std::vector<std::pair<ActorObject*, String>> waiting = m_waiting;
@@ -125,7 +125,7 @@ void MergeActorRegistry::ProcessPending()
     }
 }
 
-void MergeActorRegistry::releaseEmpty()
+void MergeActorManager::releaseEmpty()
 {
     std::map<String, std::int32_t> empties;
     for (auto it = m_byId.begin(); it != m_byId.end();)
@@ -140,7 +140,7 @@ void MergeActorRegistry::releaseEmpty()
     }
 }
 
-void MergeActorRegistry::destroyMergeActor(std::map<std::uint32_t, std::unique_ptr<MergeActor>>::iterator at)
+void MergeActorManager::destroyMergeActor(std::map<std::uint32_t, std::unique_ptr<MergeActor>>::iterator at)
 {
     MergeActor* mergeActor = at->second.get();
     std::vector<MergeActor*>& ofTemplate = m_byTemplate[mergeActor->getTemplateName()];
@@ -149,7 +149,7 @@ void MergeActorRegistry::destroyMergeActor(std::map<std::uint32_t, std::unique_p
     m_byId.erase(at);
 }
 
-void MergeActorRegistry::rescueMembersOfLostHosts()
+void MergeActorManager::rescueMembersOfLostHosts()
 {
     for (auto it = m_byId.begin(); it != m_byId.end();)
     {
@@ -161,14 +161,14 @@ void MergeActorRegistry::rescueMembersOfLostHosts()
         }
         for (ActorObject* member : mergeActor.getMembers())
         {
-            member->SetMergeIndex(-1);
+            member->SetMergeId(-1);
             m_waiting.emplace_back(member, mergeActor.getSkillName());
         }
         destroyMergeActor(it++);
     }
 }
 
-void MergeActorRegistry::UpdateAll(std::uint32_t elapsedMs)
+void MergeActorManager::UpdateAll(std::uint32_t elapsedMs)
 {
     rescueMembersOfLostHosts();
     releaseEmpty();
@@ -176,13 +176,13 @@ void MergeActorRegistry::UpdateAll(std::uint32_t elapsedMs)
         mergeActor->Update(elapsedMs);
 }
 
-void MergeActorRegistry::PrepareRenderAll()
+void MergeActorManager::PrepareRenderAll()
 {
     for (auto& [id, mergeActor] : m_byId)
         mergeActor->PrepareRender();
 }
 
-MergeActor* MergeActorRegistry::FindMergeActor(std::int32_t id) const
+MergeActor* MergeActorManager::FindMergeActor(std::int32_t id) const
 {
     if (id < 0)
         return nullptr;
@@ -190,7 +190,7 @@ MergeActor* MergeActorRegistry::FindMergeActor(std::int32_t id) const
     return found != m_byId.end() ? found->second.get() : nullptr;
 }
 
-bool MergeActorRegistry::getMemberCount(std::int32_t id, std::int32_t& count) const
+bool MergeActorManager::getMemberCount(std::int32_t id, std::int32_t& count) const
 {
     const MergeActor* mergeActor = FindMergeActor(id);
     if (mergeActor == nullptr)

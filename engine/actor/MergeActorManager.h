@@ -17,17 +17,17 @@ class MergeActor;
 // The merge actors and the actors waiting to join one, driven once a frame by the actor manager:
 // waiting actors of one template and skill are grouped into merge actors, emptied merge actors are
 // kept as spares (two a template), and every merge actor updates and draws its members.
-class MergeActorRegistry : public MergeActorSource
+class MergeActorManager : public MergeActorSource
 {
 public:
     static constexpr const char* GroupSeparator = "#*";
     static constexpr std::int32_t SparesPerTemplate = 2;
 
-    MergeActorRegistry();
+    MergeActorManager();
     // Every merge actor destroyed.
-    ~MergeActorRegistry() override;
-    MergeActorRegistry(const MergeActorRegistry&) = delete;
-    MergeActorRegistry& operator=(const MergeActorRegistry&) = delete;
+    ~MergeActorManager() override;
+    MergeActorManager(const MergeActorManager&) = delete;
+    MergeActorManager& operator=(const MergeActorManager&) = delete;
 
     // Before the actor plays the skill: it leaves its merge actor and waits under the skill.
     void RequestMerge(const String& skillName, ActorObject* actor);
@@ -61,4 +61,7 @@ private:
     // In the order the actors asked.
     std::vector<std::pair<ActorObject*, String>> m_waiting;
 };
+
+// The name the actor's own operations give the manager.
+using MergeActorRegistry = MergeActorManager;
 }

@@ -1,15 +1,15 @@
-#include "engine/actor/SkillAttackTable.h"
+#include "engine/actor/SkillAttackManager.h"
 
 namespace ZEPH
 {
-void SkillAttackTable::DefineSkillAttack(const String& name, const SkillAttack& record)
+void SkillAttackManager::defineSkillAttack(const String& name, const SkillAttack& record)
 {
     auto copy = std::make_unique<SkillAttack>();
     copy->copyFrom(record);
     m_templates[name] = std::move(copy);
 }
 
-SkillAttack* SkillAttackTable::CreateSkillAttack(const String& name)
+SkillAttack* SkillAttackManager::createSkillAttack(const String& name)
 {
     auto attack = std::make_unique<SkillAttack>();
     if (name.empty())

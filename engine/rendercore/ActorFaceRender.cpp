@@ -1,4 +1,4 @@
-#include "engine/rendercore/ActorFaceCompositor.h"
+#include "engine/rendercore/ActorFaceRender.h"
 
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/Renderer.h"
@@ -18,7 +18,7 @@ constexpr const char* kFaceLayerSamplers[5] = {"texSamplerEye", "texSamplerMouse
                                                "texSamplerTattoo", "texSamplerModel"};
 }
 
-ActorFaceCompositor::ActorFaceCompositor()
+ActorFaceRender::ActorFaceRender()
 {
     setUpMaterial();
     m_quad.build(ScreenQuad::vertexElements(), m_pMaterial);
@@ -26,7 +26,7 @@ ActorFaceCompositor::ActorFaceCompositor()
         m_pFrameBuffer.reset(renderer->createFrameBuffer());
 }
 
-ActorFaceCompositor::~ActorFaceCompositor()
+ActorFaceRender::~ActorFaceRender()
 {
     m_quad = ScreenQuad();
     m_pFrameBuffer.reset();
@@ -34,7 +34,7 @@ ActorFaceCompositor::~ActorFaceCompositor()
         m_pMaterial->release();
 }
 
-void ActorFaceCompositor::setUpMaterial()
+void ActorFaceRender::setUpMaterial()
 {
     m_pMaterial = new Material("actor_face");
     m_pMaterial->addRef();
@@ -60,7 +60,7 @@ void ActorFaceCompositor::setUpMaterial()
     m_pMaterial->setDepthState(depth);
 }
 
-void ActorFaceCompositor::compose(Texture* target, Texture* model, Texture* eye, Texture* mouth, Texture* cosmetics,
+void ActorFaceRender::draw(Texture* target, Texture* model, Texture* eye, Texture* mouth, Texture* cosmetics,
                                   Texture* tattoo)
 {
     Renderer* renderer = Renderer::current();

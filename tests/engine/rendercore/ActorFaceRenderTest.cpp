@@ -1,10 +1,10 @@
-// The face compositor on headless Mesa with the engine's own "ActorFaceTexture": five 2 x 2
+// The face render on headless Mesa with the engine's own "ActorFaceTexture": five 2 x 2
 // layers, each opaque in one quadrant only over a model layer that covers the face, paint the
 // 256 x 256 target quadrant by quadrant; and the frame goes back to the target that was current.
 #include "tests/engine/gles2/GLES2RenderTargetTestSupport.h"
 
 #include "engine/render/FrameBuffer.h"
-#include "engine/rendercore/ActorFaceCompositor.h"
+#include "engine/rendercore/ActorFaceRender.h"
 #include "engine/rendercore/Material.h"
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
@@ -37,7 +37,7 @@ GLint glValue(GLenum name)
     return value;
 }
 
-class ActorFaceCompositorTest : public GLES2RenderTargetTest
+class ActorFaceRenderTest : public GLES2RenderTargetTest
 {
 protected:
     void SetUp() override
@@ -53,20 +53,20 @@ protected:
                                            std::filesystem::copy_options::overwrite_existing);
         }
         ASSERT_TRUE(programs().loadFromFile(m_tree.str("game/ShaderDefine.json"), false));
-        m_pCompositor = std::make_unique<ActorFaceCompositor>();
-        m_pTarget.reset(texture(ActorFaceCompositor::FaceSize, {}));
+        m_pFaceRender = std::make_unique<ActorFaceRender>();
+        m_pTarget.reset(texture(ActorFaceRender::FaceSize, {}));
     }
 
     void TearDown() override
     {
         // The material holds the layers' references: clearing its units frees them.
-        if (m_pCompositor)
+        if (m_pFaceRender)
         {
             for (std::int32_t unit = 0; unit < 5; ++unit)
-                m_pCompositor->getMaterial()->clearTexture(unit);
+                m_pFaceRender->getMaterial()->clearTexture(unit);
         }
         Material::clearCurrent();
-        m_pCompositor.reset();
+        m_pFaceRender.reset();
         m_pTarget.reset();
         GLES2RenderTargetTest::TearDown();
     }
@@ -119,17 +119,17 @@ protected:
         return {targetPixel(64, 64), targetPixel(192, 64), targetPixel(64, 192), targetPixel(192, 192)};
     }
 
-    std::unique_ptr<ActorFaceCompositor> m_pCompositor;
+    std::unique_ptr<ActorFaceRender> m_pFaceRender;
     std::unique_ptr<Texture> m_pTarget;
 };
 
-TEST_F(ActorFaceCompositorTest, PaintsTheFiveLayersIntoTheTargetAndGivesTheFrameBackToTheBackBuffer)
+TEST_F(ActorFaceRenderTest, PaintsTheFiveLayersIntoTheTargetAndGivesTheFrameBackToTheBackBuffer)
 {
     // The manager's set-up bound the back buffer last, so it is the current target.
     ASSERT_EQ(targets().getCurrentTarget(), std::uint32_t(RTI_DefaultBackBuffer));
-    ASSERT_NE(m_pCompositor->getMaterial()->getShaderProgram(), nullptr);
+    ASSERT_NE(m_pFaceRender->getMaterial()->getShaderProgram(), nullptr);
     Texture* tattoo = layer(3, kTattoo);
-    m_pCompositor->compose(m_pTarget.get(), model(), layer(0, kEye), layer(1, kMouth), layer(2, kCosmetics), tattoo);
+    m_pFaceRender->draw(m_pTarget.get(), model(), layer(0, kEye), layer(1, kMouth), layer(2, kCosmetics), tattoo);
 
     EXPECT_EQ(glValue(GL_FRAMEBUFFER_BINDING), 0);
     const RenderTarget* backBuffer = targets().findRenderTarget(RTI_DefaultBackBuffer);
@@ -139,21 +139,21 @@ TEST_F(ActorFaceCompositorTest, PaintsTheFiveLayersIntoTheTargetAndGivesTheFrame
     EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4),
               (std::vector<GLint>{0, 0, GLint(backBuffer->getWidth()), GLint(backBuffer->getHeight())}));
     EXPECT_EQ(quadrants(), (std::vector<Rgba>{kEye, kMouth, kCosmetics, kTattoo}));
-    EXPECT_EQ(m_pCompositor->getMaterial()->getTexture(3), tattoo);
+    EXPECT_EQ(m_pFaceRender->getMaterial()->getTexture(3), tattoo);
     // Unit 0 is unbound afterwards.
     glActiveTexture(GL_TEXTURE0);
     EXPECT_EQ(glValue(GL_TEXTURE_BINDING_2D), 0);
 }
 
-TEST_F(ActorFaceCompositorTest, GivesTheFrameBackToTheCurrentTargetWithItsFullViewport)
+TEST_F(ActorFaceRenderTest, GivesTheFrameBackToTheCurrentTargetWithItsFullViewport)
 {
     ASSERT_NE(makeTarget(40, 30, 20), nullptr);
     targets().beginRenderTarget(40, false, Color(), false, 1.0f, false, 0);
     const GLint targetFrame = glValue(GL_FRAMEBUFFER_BINDING);
     m_pRenderer->setViewport(5, 5, 10, 10);
 
-    m_pCompositor->setOrigin(0, 0);
-    m_pCompositor->compose(m_pTarget.get(), model(), layer(0, kEye), layer(1, kMouth), layer(2, kCosmetics),
+    m_pFaceRender->setOffset(0, 0);
+    m_pFaceRender->draw(m_pTarget.get(), model(), layer(0, kEye), layer(1, kMouth), layer(2, kCosmetics),
                            layer(3, kTattoo));
     EXPECT_EQ(glValue(GL_FRAMEBUFFER_BINDING), targetFrame);
     GLint viewport[4] = {};
@@ -163,10 +163,10 @@ TEST_F(ActorFaceCompositorTest, GivesTheFrameBackToTheCurrentTargetWithItsFullVi
     EXPECT_EQ(quadrants(), (std::vector<Rgba>{kEye, kMouth, kCosmetics, kTattoo}));
 }
 
-TEST_F(ActorFaceCompositorTest, ANullLayerLeavesItsUnitEmptyAndStillDraws)
+TEST_F(ActorFaceRenderTest, ANullLayerLeavesItsUnitEmptyAndStillDraws)
 {
-    m_pCompositor->compose(m_pTarget.get(), model(), layer(0, kEye), layer(1, kMouth), nullptr, layer(3, kTattoo));
-    EXPECT_EQ(m_pCompositor->getMaterial()->getTexture(2), nullptr);
+    m_pFaceRender->draw(m_pTarget.get(), model(), layer(0, kEye), layer(1, kMouth), nullptr, layer(3, kTattoo));
+    EXPECT_EQ(m_pFaceRender->getMaterial()->getTexture(2), nullptr);
     glActiveTexture(GL_TEXTURE2);
     EXPECT_EQ(glValue(GL_TEXTURE_BINDING_2D), 0);
     glActiveTexture(GL_TEXTURE0);
