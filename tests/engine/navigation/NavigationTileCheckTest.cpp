@@ -48,6 +48,30 @@ struct TileParts
         connections = reinterpret_cast<dtOffMeshConnection*>(at);
     }
 
+    // Every position of the tile, its agent sizes and its quantisation scaled by factor.
+    void scale(float factor) const
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            header->bmin[k] *= factor;
+            header->bmax[k] *= factor;
+        }
+        header->walkableHeight *= factor;
+        header->walkableRadius *= factor;
+        header->walkableClimb *= factor;
+        header->bvQuantFactor /= factor;
+        for (int i = 0; i < header->vertCount * 3; ++i)
+            verts[i] *= factor;
+        for (int i = 0; i < header->detailVertCount * 3; ++i)
+            detailVerts[i] *= factor;
+        for (int c = 0; c < header->offMeshConCount; ++c)
+        {
+            for (float& value : connections[c].pos)
+                value *= factor;
+            connections[c].rad *= factor;
+        }
+    }
+
     dtMeshHeader* header = nullptr;
     float* verts = nullptr;
     dtPoly* polys = nullptr;
@@ -65,12 +89,37 @@ std::vector<Vector3> straightPath(Navigation& navigation, const Vector3& start, 
     return std::vector<Vector3>(points, points + count);
 }
 
+std::vector<Vector3> smoothPath(Navigation& navigation, const Vector3& start, const Vector3& end, float step,
+                                float slop)
+{
+    const Vector3* points = nullptr;
+    int count = 0;
+    navigation.findSmoothPath(start, end, points, count, step, slop);
+    return std::vector<Vector3>(points, points + count);
+}
+
 bool load(Navigation& navigation, const std::vector<unsigned char>& tile)
 {
     const std::vector<unsigned char> data = NavigationTest::navigationData(tile, static_cast<int>(tile.size()));
     ZEPH::MemoryDataStream stream(const_cast<unsigned char*>(data.data()), data.size(), false, true);
     navigation.importData(stream);
     return navigation.getNavMesh() != nullptr;
+}
+
+// The search box's tile slots on X times those on Z at a point.
+int searchTileSlots(const Navigation& navigation, const Vector3& point)
+{
+    float extents[3];
+    navigation.getSearchExtents(extents);
+    const float low[3] = {point.x - extents[0], point.y - extents[1], point.z - extents[2]};
+    const float high[3] = {point.x + extents[0], point.y + extents[1], point.z + extents[2]};
+    int lowX = 0;
+    int lowZ = 0;
+    int highX = 0;
+    int highZ = 0;
+    navigation.getNavMesh()->calcTileLoc(low, &lowX, &lowZ);
+    navigation.getNavMesh()->calcTileLoc(high, &highX, &highZ);
+    return (highX - lowX + 1) * (highZ - lowZ + 1);
 }
 
 class NavigationTileCheck : public testing::Test
@@ -200,5 +249,87 @@ TEST_F(NavigationTileCheck, RefusesEachBadShapeWithItsReason)
         EXPECT_EQ(LogCapture::countContaining(logged), before + 1);
         EXPECT_TRUE(straightPath(navigation, {2, 0, 2}, {20, 0, 4}).empty());
     }
+}
+
+// Path queries on the tiles the check lets through.
+class NavigationSearch : public NavigationTileCheck
+{
+};
+
+TEST_F(NavigationSearch, SearchOverATinyTileCoversABoundedSpanAndFindsTheScaledPath)
+{
+    Navigation judge;
+    ASSERT_TRUE(load(judge, tile));
+    // 24 units scaled to 0.12: the fixed search box (2, 4, 2) would cover 34 × 34 tile slots.
+    constexpr float kScale = 0.005f;
+    std::vector<unsigned char> tiny = tile;
+    TileParts(tiny).scale(kScale);
+    ASSERT_EQ(ZEPH::findNavigationTileFault(tiny.data(), static_cast<int>(tiny.size())), nullptr);
+    Navigation navigation;
+    ASSERT_TRUE(load(navigation, tiny));
+
+    const Vector3 start(2, 0, 2);
+    const Vector3 end(20, 0, 4);
+    const auto scaled = [](const Vector3& p) { return Vector3(p.x * kScale, p.y * kScale, p.z * kScale); };
+    constexpr int kMostSlots = Navigation::kMaxSearchTileSpan * Navigation::kMaxSearchTileSpan;
+    EXPECT_LE(searchTileSlots(navigation, scaled(start)), kMostSlots);
+    EXPECT_LE(searchTileSlots(navigation, scaled(end)), kMostSlots);
+    EXPECT_LE(searchTileSlots(judge, start), 4);
+
+    const std::vector<Vector3> expected = straightPath(judge, start, end);
+    const std::vector<Vector3> found = straightPath(navigation, scaled(start), scaled(end));
+    ASSERT_GE(expected.size(), 2u);
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < found.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(found[i].x, expected[i].x * kScale, 1e-4f);
+        EXPECT_NEAR(found[i].z, expected[i].z * kScale, 1e-4f);
+    }
+
+    const std::vector<Vector3> walk = smoothPath(navigation, scaled(start), scaled(end), 0.5f * kScale, 0.1f * kScale);
+    ASSERT_FALSE(walk.empty());
+    EXPECT_LT(walk.size(), static_cast<std::size_t>(Navigation::kMaxSmoothPoints));
+    EXPECT_NEAR(walk.back().x, scaled(end).x, 1e-3f);
+    EXPECT_NEAR(walk.back().z, scaled(end).z, 1e-3f);
+}
+
+TEST_F(NavigationSearch, QueryPointsAndStepsDetourCannotUseAreRefused)
+{
+    Navigation navigation;
+    ASSERT_TRUE(load(navigation, tile));
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::string refusedPoint = "lies outside what navigation can search";
+    struct Case
+    {
+        const char* name;
+        Vector3 start;
+        Vector3 end;
+        float step;
+        float slop;
+        const std::string* logged;
+    };
+    const std::string refusedWalk = "is not positive or its slop";
+    const Case cases[] = {
+        {"start not a number", {kNaN, 0, 2}, {20, 0, 4}, 0.5f, 0.1f, &refusedPoint},
+        {"end infinite", {2, 0, 2}, {20, inf, 4}, 0.5f, 0.1f, &refusedPoint},
+        {"end 1e30 away", {2, 0, 2}, {1e30f, 0, 4}, 0.5f, 0.1f, &refusedPoint},
+        {"start past the coordinate limit", {2, 0, -2.0e7f}, {20, 0, 4}, 0.5f, 0.1f, &refusedPoint},
+        {"step zero", {2, 0, 2}, {20, 0, 4}, 0.0f, 0.1f, &refusedWalk},
+        {"step not a number", {2, 0, 2}, {20, 0, 4}, kNaN, 0.1f, &refusedWalk},
+        {"slop negative", {2, 0, 2}, {20, 0, 4}, 0.5f, -0.1f, &refusedWalk},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = LogCapture::countContaining(*c.logged);
+        EXPECT_TRUE(smoothPath(navigation, c.start, c.end, c.step, c.slop).empty());
+        EXPECT_EQ(LogCapture::countContaining(*c.logged), before + 1);
+        if (c.logged == &refusedPoint)
+        {
+            EXPECT_TRUE(straightPath(navigation, c.start, c.end).empty());
+        }
+    }
+    EXPECT_FALSE(smoothPath(navigation, {2, 0, 2}, {20, 0, 4}, 0.5f, 0.0f).empty());
 }
 }
