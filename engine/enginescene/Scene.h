@@ -138,6 +138,8 @@ public:
     const std::set<std::int32_t>& getVisiblePvsIds() const { return m_visiblePvsIds; }
     Texture* getEnvironmentMap() const { return m_pEnvironmentMap; }
     Terrain* getTerrain() const { return m_pTerrain; }
+    // The mesh the scene's ".nav" file loaded into; null once the scene is destroyed.
+    Navigation* getNavigation() const { return m_pNavigation; }
     // The terrain's loader thread, when the scene has a terrain: the client map starts it
     // when it becomes the active map and stops it when it closes.
     void startTerrainLoaderThread();

@@ -12,11 +12,11 @@
 #include "engine/enginescene/Scene.h"
 
 #include "engine/enginescene/GrassBatch.h"
-#include "engine/enginescene/SceneNavigation.h"
 #include "engine/enginescene/Zoom.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/exception/Exception.h"
 #include "engine/log/Log.h"
+#include "engine/navigation/Navigation.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/DataStream.h"
 #include "engine/terrain/Terrain.h"

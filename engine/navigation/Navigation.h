@@ -50,6 +50,9 @@ public:
     static constexpr int kMaxLayersPerTile = 32;
     static constexpr int kMaxChunksPerTile = 512;
     static constexpr int kQueryNodes = 2048;
+    // Most tile slots the nearest-polygon search covers on X and on Z. Detour visits every slot
+    // of its box, so over tiles much smaller than the box the box is narrowed.
+    static constexpr int kMaxSearchTileSpan = 16;
     // Tile data larger than this is refused: it comes with downloaded maps.
     static constexpr std::int32_t kMaxTileDataSize = 64 * 1024 * 1024;
 
@@ -92,6 +95,10 @@ public:
                         float slop);
     void findStraightPath(const Vector3& start, const Vector3& end, const Vector3*& points, int& count);
 
+    // The half extents of the nearest-polygon search on the current mesh: the fixed box, narrowed
+    // on X and Z to kMaxSearchTileSpan tile slots.
+    void getSearchExtents(float* extents) const;
+
     // Frees the mesh and the tile cache; the query, the crowd and the companions stay.
     void releaseMesh();
 
@@ -104,6 +111,8 @@ public:
     const LinearAllocator& getAllocator() const { return *m_pAllocator; }
 
 private:
+    // Whether Detour can place the point in the mesh's tile grid and measure from it.
+    bool isSearchablePoint(const Vector3& point) const;
     bool findEndPolygons();
     void mergeVisitedIntoCorridor(const dtPolyRef* visited, int visitedCount);
     void appendSmoothPoint(const float* point);

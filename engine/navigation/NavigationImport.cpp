@@ -42,9 +42,9 @@ void Navigation::importData(DataStream& stream)
         dtFree(data);
         return;
     }
-    if (!isSoundNavigationTile(data, size))
+    if (const char* fault = findNavigationTileFault(data, size))
     {
-        ZEPH_LOG_ERROR("Navigation data \"%s\" is not a sound navigation tile", stream.getName().c_str());
+        ZEPH_LOG_ERROR("Navigation data \"%s\" is not a sound navigation tile: %s", stream.getName().c_str(), fault);
         dtFree(data);
         return;
     }

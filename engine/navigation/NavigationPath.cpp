@@ -1,5 +1,8 @@
 #include "engine/navigation/Navigation.h"
 
+#include "engine/log/Log.h"
+#include "engine/navigation/NavigationTileCheck.h"
+
 #include <DetourCommon.h>
 
 #include <cmath>
@@ -23,12 +26,50 @@ bool isNearOnGround(const float* a, const float* b, float radius, float height)
 }
 }
 
+void Navigation::getSearchExtents(float* extents) const
+{
+    dtVcopy(extents, m_searchExtents);
+    if (m_pNavMesh == nullptr)
+        return;
+    // A box kMaxSearchTileSpan - 2 tiles wide covers at most kMaxSearchTileSpan slots, rounding
+    // at both ends included.
+    const dtNavMeshParams& params = *m_pNavMesh->getParams();
+    const float tiles = static_cast<float>(kMaxSearchTileSpan - 2) * 0.5f;
+    extents[0] = dtMin(extents[0], params.tileWidth * tiles);
+    extents[2] = dtMin(extents[2], params.tileHeight * tiles);
+}
+
+bool Navigation::isSearchablePoint(const Vector3& point) const
+{
+    const float coordinates[3] = {point.x, point.y, point.z};
+    for (float value : coordinates)
+        if (!std::isfinite(value) || std::fabs(value) > kMaxNavigationCoordinate)
+            return false;
+    // Detour truncates the point's offset over the tile edge to an int tile coordinate.
+    const dtNavMeshParams& params = *m_pNavMesh->getParams();
+    const double edges[2] = {params.tileWidth, params.tileHeight};
+    const double offsets[2] = {double(point.x) - params.orig[0], double(point.z) - params.orig[2]};
+    for (int k = 0; k < 2; ++k)
+        if (!(edges[k] > 0.0) || !std::isfinite(edges[k]) || std::fabs(offsets[k] / edges[k]) > 1.0e9)
+            return false;
+    return true;
+}
+
 bool Navigation::findEndPolygons()
 {
     m_startRef = 0;
     m_endRef = 0;
-    m_pQuery->findNearestPoly(asFloats(m_start), m_searchExtents, &m_filter, &m_startRef, nullptr);
-    m_pQuery->findNearestPoly(asFloats(m_end), m_searchExtents, &m_filter, &m_endRef, nullptr);
+    if (!isSearchablePoint(m_start) || !isSearchablePoint(m_end))
+    {
+        ZEPH_LOG_ERROR("Path query from (%g, %g, %g) to (%g, %g, %g) lies outside what navigation can search",
+                       double(m_start.x), double(m_start.y), double(m_start.z), double(m_end.x), double(m_end.y),
+                       double(m_end.z));
+        return false;
+    }
+    float extents[3];
+    getSearchExtents(extents);
+    m_pQuery->findNearestPoly(asFloats(m_start), extents, &m_filter, &m_startRef, nullptr);
+    m_pQuery->findNearestPoly(asFloats(m_end), extents, &m_filter, &m_endRef, nullptr);
     return m_startRef != 0 && m_endRef != 0;
 }
 
@@ -120,7 +161,7 @@ bool Navigation::smoothStep(float* iter, const float* target, float step, float 
     if ((endOfPath || offMeshConnection) && length < step)
         dtVcopy(moveTarget, steerPos);
     else
-        dtVmad(moveTarget, iter, delta, step / length);
+        dtVmad(moveTarget, iter, delta, length > 0.0f ? step / length : 0.0f);
     moveTarget[1] = iter[1];
 
     float result[3];
@@ -177,7 +218,10 @@ void Navigation::findSmoothPath(const Vector3& start, const Vector3& end, const 
         return;
     m_nCorridorCount = 0;
     m_nSmoothCount = 0;
-    if (findEndPolygons())
+    // The walk divides by the step and compares squared distances with the slop's square.
+    if (!(step > 0.0f) || !std::isfinite(step) || !(slop >= 0.0f) || !std::isfinite(slop))
+        ZEPH_LOG_ERROR("Smoothed path step %g is not positive or its slop %g is negative", double(step), double(slop));
+    else if (findEndPolygons())
     {
         m_pQuery->findPath(m_startRef, m_endRef, asFloats(m_start), asFloats(m_end), &m_filter, m_corridor,
                            &m_nCorridorCount, kMaxCorridor);

@@ -1,8 +1,15 @@
 #include "tests/engine/enginescene/SceneTestSupport.h"
+#include "tests/engine/navigation/NavigationTestTerrain.h"
 
+#include "engine/navigation/Navigation.h"
+#include "engine/navigation/NavigationGeometry.h"
+
+#include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace ZEPH
 {
@@ -27,6 +34,21 @@ std::string key(const std::string& k, const std::string& v)
 std::string grid(int halfCount = 4)
 {
     return "<BlockSize>128, 128</BlockSize><BlockCount>" + std::to_string(halfCount) + ", 0</BlockCount>";
+}
+
+// One flat navigation tile from -10 to 10 on X and Z.
+std::vector<unsigned char> flatNavigationTile()
+{
+    NavigationGeometry geometry;
+    NavigationTest::addFlatPlane(geometry);
+    return NavigationTest::buildSingleTile(geometry, NavigationSettings{});
+}
+
+// A ".nav" file: the size it declares and the tile's bytes.
+std::string navFile(const std::vector<unsigned char>& tile, std::int32_t size)
+{
+    const std::vector<unsigned char> data = NavigationTest::navigationData(tile, size);
+    return std::string(data.begin(), data.end());
 }
 
 struct SceneFile : testing::Test
@@ -243,6 +265,75 @@ TEST_F(SceneFile, TextTablesSkipCommentsAndStopAtTheFirstEmptyLine)
     EXPECT_EQ(logged("OccludeeSkipNameTab not found [t.ocskip]."), 1);
     EXPECT_EQ(logged("OccludersTab not found"), 0);
     EXPECT_EQ(logged("Load Navigation failed can't find nav file t.nav"), 1);
+}
+
+TEST_F(SceneFile, ASoundNavigationTileBecomesTheScenesPathMesh)
+{
+    const std::vector<unsigned char> tile = flatNavigationTile();
+    ASSERT_FALSE(tile.empty());
+    files.write("s.nav", navFile(tile, static_cast<std::int32_t>(tile.size())));
+    auto scene = load(sceneXml("", object("1", "a")));
+    Navigation* navigation = scene->getNavigation();
+    ASSERT_NE(navigation, nullptr);
+    ASSERT_NE(navigation->getNavMesh(), nullptr);
+    EXPECT_EQ(navigation->getNavMesh()->getMaxTiles(), 1);
+    EXPECT_EQ(logged("Navigation data"), 0);
+    EXPECT_EQ(logged("Load Navigation failed"), 0);
+
+    const Vector3* points = nullptr;
+    int count = 0;
+    navigation->findStraightPath(Vector3(-5.0f, 0.0f, 1.0f), Vector3(5.0f, 0.0f, -1.0f), points, count);
+    ASSERT_GE(count, 2);
+    EXPECT_NEAR(points[0].x, -5.0f, 0.01f);
+    EXPECT_NEAR(points[count - 1].x, 5.0f, 0.01f);
+    EXPECT_NEAR(points[count - 1].z, -1.0f, 0.01f);
+
+    scene->DestroyScene();
+    EXPECT_EQ(scene->getNavigation(), nullptr);
+}
+
+TEST_F(SceneFile, BadNavigationDataIsRefusedAndLoggedAndTheSceneStillLoads)
+{
+    const std::vector<unsigned char> tile = flatNavigationTile();
+    ASSERT_GT(tile.size(), sizeof(dtMeshHeader));
+    std::vector<unsigned char> wrongMagic = tile;
+    wrongMagic[0] ^= 0xFF;
+    std::vector<unsigned char> tooManyPolygons = tile;
+    dtMeshHeader header;
+    std::memcpy(&header, tooManyPolygons.data(), sizeof(header));
+    header.polyCount += 1000;
+    std::memcpy(tooManyPolygons.data(), &header, sizeof(header));
+    const auto size = static_cast<std::int32_t>(tile.size());
+
+    struct Case
+    {
+        const char* what;
+        std::string nav;
+        const char* error;
+    } cases[] = {
+        {"two bytes", std::string("\x10\x00", 2), "ends before its size"},
+        {"size past the end", navFile(tile, size + 1), "declares"},
+        {"wrong magic", navFile(wrongMagic, size), "is not a sound navigation tile: the magic or the version"},
+        {"counts past the end", navFile(tooManyPolygons, size), "the counts need more bytes than the tile holds"},
+        // No tile at all is an empty navigation, not an error.
+        {"size zero", navFile({}, 0), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int before = logged("Navigation data");
+        const int faults = c.error != nullptr ? logged(c.error) : 0;
+        files.write("s.nav", c.nav);
+        auto scene = load(sceneXml("", object("1", "a")));
+        ASSERT_NE(scene->getNavigation(), nullptr);
+        EXPECT_EQ(scene->getNavigation()->getNavMesh(), nullptr);
+        EXPECT_EQ(scene->getGameObjects().size(), 1u);
+        EXPECT_EQ(logged("Navigation data") - before, c.error != nullptr ? 1 : 0);
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(logged(c.error) - faults, 1);
+        }
+    }
 }
 
 TEST_F(SceneFile, TheGroundPlaneAnswersInsideTheGridOnly)

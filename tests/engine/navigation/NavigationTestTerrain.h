@@ -58,9 +58,11 @@ inline void addJudgeTerrain(ZEPH::NavigationGeometry& geometry)
 }
 
 // One Detour tile of the geometry built with Recast's plain pipeline and the navigation's
-// settings; empty on failure. The data is dtAlloc'ed.
+// settings, with a two-way off-mesh connection between the six floats of connection when given;
+// empty on failure.
 inline std::vector<unsigned char> buildSingleTile(const ZEPH::NavigationGeometry& geometry,
-                                                  const ZEPH::NavigationSettings& settings)
+                                                  const ZEPH::NavigationSettings& settings,
+                                                  const float* connection = nullptr)
 {
     rcConfig config = ZEPH::Navigation::makeBuildConfig(settings, geometry.getBounds());
     config.borderSize = 0;
@@ -114,6 +116,21 @@ inline std::vector<unsigned char> buildSingleTile(const ZEPH::NavigationGeometry
         params.cs = config.cs;
         params.ch = config.ch;
         params.buildBvTree = true;
+        const float connectionRadius = settings.agentRadius;
+        const unsigned char connectionDirection = DT_OFFMESH_CON_BIDIR;
+        const unsigned char connectionArea = 0;
+        const unsigned short connectionFlags = 1;
+        const unsigned int connectionId = 1;
+        if (connection != nullptr)
+        {
+            params.offMeshConVerts = connection;
+            params.offMeshConRad = &connectionRadius;
+            params.offMeshConDir = &connectionDirection;
+            params.offMeshConAreas = &connectionArea;
+            params.offMeshConFlags = &connectionFlags;
+            params.offMeshConUserID = &connectionId;
+            params.offMeshConCount = 1;
+        }
         unsigned char* data = nullptr;
         int size = 0;
         if (dtCreateNavMeshData(&params, &data, &size))
