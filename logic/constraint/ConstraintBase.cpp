@@ -193,6 +193,9 @@ void ConstraintBase::delConstrain()
     PhysicsWorld* world = physicsWorld();
     for (std::shared_ptr<btTypedConstraint>& constraint : m_constraints)
     {
+        // A body held at rest sleeps; let go, it must move again (a part left hanging falls).
+        constraint->getRigidBodyA().activate(true);
+        constraint->getRigidBodyB().activate(true);
         // A removal during a step runs when the step ends: the world holds it until then.
         if (world != nullptr)
             world->delConstraint(constraint.get(), constraint);
