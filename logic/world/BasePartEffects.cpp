@@ -90,14 +90,15 @@ void BasePart::setUseCollide(bool useCollide)
         return;
     m_bUseCollide = useCollide;
     reportProperty("useCollide");
-    btCollisionObject* collider = getCollider();
-    if (collider == nullptr)
+    if (getCollider() == nullptr)
         return;
-    // Welds follow the new collide state.
+    // Welds follow the new collide state. Merging frees this part's body and splitting gives it
+    // a new one, so the collider is read after the rebuild.
     m_constraints.rebuildFixedConstraints();
     if (!m_bJoinRootStatic)
     {
-        setCollisionFlag(*collider, btCollisionObject::CF_NO_CONTACT_RESPONSE, !useCollide);
+        if (btCollisionObject* collider = getCollider())
+            setCollisionFlag(*collider, btCollisionObject::CF_NO_CONTACT_RESPONSE, !useCollide);
         return;
     }
     // The collider is the shared root's: the part moves to the root of its new state instead.
