@@ -74,6 +74,8 @@ public:
     void setEnable(bool on);
     void setParam1(float cfm);
     void setParam2(float erp);
+    // Above this a count is refused with a logged error; zero or below leaves the solver's own.
+    static constexpr std::int32_t kMaxSolverIterations = 1000;
     void setParam3(std::int32_t iterations);
     std::int64_t getMasterPivotID() const;
     std::int64_t getSlavePivotID() const;
