@@ -8,6 +8,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <array>
+
 namespace QUADRON
 {
 namespace
@@ -225,17 +228,32 @@ bool BasePart::breakWeldsByImpulse(btPersistentManifold& manifold, BasePart* oth
         sum += manifold.getContactPoint(i).getAppliedImpulse();
     if (sum <= 0.2f)
         return false;
+    // Read before the welds break: a split clears the pairs of the tree's body, and the manifold
+    // with them.
+    struct Contact
+    {
+        btVector3 impulse;
+        btVector3 onA;
+        btVector3 onB;
+    };
+    std::array<Contact, MANIFOLD_CACHE_SIZE> contacts;
+    const int count = std::min(manifold.getNumContacts(), static_cast<int>(contacts.size()));
+    for (int i = 0; i < count; ++i)
+    {
+        const btManifoldPoint& point = manifold.getContactPoint(i);
+        contacts[i] = {point.m_normalWorldOnB * point.getAppliedImpulse(), point.getPositionWorldOnA(),
+                       point.getPositionWorldOnB()};
+    }
     const bool brokeA = m_spliceInfo.enable && m_constraints.breakFixedConstraints(sum);
     const bool brokeB = other->m_spliceInfo.enable && other->m_constraints.breakFixedConstraints(sum);
     // The impulses the solver spent on the welded group go to the freed parts, so they fly apart.
-    for (int i = 0; i < manifold.getNumContacts(); ++i)
+    for (int i = 0; i < count; ++i)
     {
-        const btManifoldPoint& point = manifold.getContactPoint(i);
-        const btVector3 impulse = point.m_normalWorldOnB * point.getAppliedImpulse();
+        const Contact& contact = contacts[i];
         if (brokeA)
-            applyImpulse(fromBullet(-impulse), fromBullet(point.getPositionWorldOnA()) - getPosition());
+            applyImpulse(fromBullet(-contact.impulse), fromBullet(contact.onA) - getPosition());
         if (brokeB)
-            other->applyImpulse(fromBullet(impulse), fromBullet(point.getPositionWorldOnB()) - other->getPosition());
+            other->applyImpulse(fromBullet(contact.impulse), fromBullet(contact.onB) - other->getPosition());
     }
     return brokeA || brokeB;
 }
