@@ -1,5 +1,6 @@
 #include "logic/constraint/ConstraintBase.h"
 
+#include "engine/log/Log.h"
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/ConstraintInterface.h"
 #include "logic/constraint/ConstraintPivot.h"
@@ -193,6 +194,9 @@ void ConstraintBase::delConstrain()
     PhysicsWorld* world = physicsWorld();
     for (std::shared_ptr<btTypedConstraint>& constraint : m_constraints)
     {
+        // A body held at rest sleeps; let go, it must move again (a part left hanging falls).
+        constraint->getRigidBodyA().activate(true);
+        constraint->getRigidBodyB().activate(true);
         // A removal during a step runs when the step ends: the world holds it until then.
         if (world != nullptr)
             world->delConstraint(constraint.get(), constraint);
@@ -364,6 +368,14 @@ void ConstraintBase::setParam2(float erp)
 
 void ConstraintBase::setParam3(std::int32_t iterations)
 {
+    // The solver runs every such constraint this many times each step: a script's huge count
+    // would stall the step for good.
+    if (iterations > kMaxSolverIterations)
+    {
+        ZEPH_LOG_ERROR("setParam3: %d solver iterations are above the limit of %d; the count is unchanged",
+                       iterations, kMaxSolverIterations);
+        return;
+    }
     for (const std::shared_ptr<btTypedConstraint>& constraint : m_constraints)
         constraint->setOverrideNumSolverIterations(iterations);
 }

@@ -65,12 +65,17 @@ public:
     // delConstrain, then tryAddConstrain. Nothing while the constraint is being taken down:
     // undoing a merged weld rebuilds the welds around it, this one among them.
     bool rebuildConstrain();
+    // delConstrain with the rebuild guard up, for a part of the constraint that leaves the
+    // scene while the constraint stays: no weld rebuilt around it builds this one again.
+    void takeDown();
     bool isPending() const { return isPendingConstraint(this); }
 
     static ZEPH::Vector3 calcPerpendicular(const ZEPH::Vector3& v);
     void setEnable(bool on);
     void setParam1(float cfm);
     void setParam2(float erp);
+    // Above this a count is refused with a logged error; zero or below leaves the solver's own.
+    static constexpr std::int32_t kMaxSolverIterations = 1000;
     void setParam3(std::int32_t iterations);
     std::int64_t getMasterPivotID() const;
     std::int64_t getSlavePivotID() const;
@@ -103,8 +108,6 @@ protected:
     void addTypedConstraint(std::shared_ptr<btTypedConstraint> constraint, bool disableCollisionsBetweenLinkedBodies);
     // A body a kind's build placed in the physics world, taken out with the constraints.
     void addCollisionObject(std::shared_ptr<btCollisionObject> object);
-    // delConstrain with the rebuild guard up.
-    void takeDown();
     // The world positions of the master's and the slave's ends, each part's scale left out;
     // false without both parts.
     bool getWorldEnds(ZEPH::Vector3& masterEnd, ZEPH::Vector3& slaveEnd) const;

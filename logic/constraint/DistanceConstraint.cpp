@@ -8,18 +8,16 @@ namespace QUADRON
 {
 namespace
 {
-// A lever arm's cross product with the axis at unit length; none when they are parallel.
-btVector3 unitCross(const btVector3& lever, const btVector3& axis)
-{
-    const btVector3 cross = lever.cross(axis);
-    const btScalar length = cross.length();
-    return length > btScalar(0) ? cross / length : btVector3(0, 0, 0);
-}
+// A lever arm's cross product with the axis, at its own length: the pivot's speed along the
+// axis per unit of the body's turn. Zero for a pivot at the centre of mass or on the axis, which
+// no turn of the body moves along it; scaled up, the row would move the pivot by turns it cannot
+// make and throw the body off.
+btVector3 leverCross(const btVector3& lever, const btVector3& axis) { return lever.cross(axis); }
 
+// The pivot's offset from the body's centre of mass, in world axes.
 btVector3 leverArm(const btRigidBody& body, const btVector3& pivot)
 {
-    const btVector3 arm = body.getCenterOfMassTransform().getBasis() * pivot;
-    return arm.isZero() ? btVector3(0, 1, 0) : arm;
+    return body.getCenterOfMassTransform().getBasis() * pivot;
 }
 
 void writeRow(btScalar* row, const btVector3& value)
@@ -59,8 +57,8 @@ void DistanceConstraint::getInfo2(btConstraintInfo2* info)
     const btVector3 axis = m_delta / m_delta.length();
     writeRow(info->m_J1linearAxis, axis);
     writeRow(info->m_J2linearAxis, -axis);
-    writeRow(info->m_J1angularAxis, unitCross(leverArm(m_rbA, getPivotInA()), axis));
-    writeRow(info->m_J2angularAxis, -unitCross(leverArm(m_rbB, getPivotInB()), axis));
+    writeRow(info->m_J1angularAxis, leverCross(leverArm(m_rbA, getPivotInA()), axis));
+    writeRow(info->m_J2angularAxis, -leverCross(leverArm(m_rbB, getPivotInB()), axis));
     info->m_constraintError[0] = m_error * info->fps * m_rowErp + (m_error - m_lastError) * m_errorRate;
     m_lastError = m_error;
     info->cfm[0] = m_rowCfm;

@@ -104,9 +104,10 @@ void FixedConstraint::addConstrainVersion1()
     const btTransform frameInB = b->getWorldTransform().inverse() * a->getWorldTransform();
     std::shared_ptr<btTypedConstraint> constraint(
         new btFixedConstraint(*a, *b, btTransform::getIdentity(), frameInB));
-    btTypedConstraint* added = constraint.get();
+    // Tuned before it is handed over: one that is not kept (both ends on one body, a body out
+    // of the world) is freed there.
+    constraint->setOverrideNumSolverIterations(20);
     addTypedConstraint(std::move(constraint), true);
-    added->setOverrideNumSolverIterations(20);
 }
 
 void FixedConstraint::delConstrain()
@@ -125,7 +126,15 @@ void FixedConstraint::delConstrain()
     ConstraintHost* slave = getSlavePart();
     // Only a join this weld made is undone: another weld may hold the same parts.
     if (merged && master != nullptr && slave != nullptr)
+    {
         master->splitWeld(*slave);
+        // Each keeps a body that slept while they were one: it must move on its own now.
+        for (ConstraintHost* part : {master, slave})
+        {
+            if (btRigidBody* body = part->getConstraintBody())
+                body->activate(true);
+        }
+    }
 }
 
 void FixedConstraint::calcAndUpdateParams()

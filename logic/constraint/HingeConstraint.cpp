@@ -129,9 +129,10 @@ void HingeConstraint::buildHinge()
         hinge->setMaxMotorForce(HingeTurnAxis, m_motorForce);
         keepPartsAwake();
     }
-    btTypedConstraint* added = hinge.get();
+    // Tuned before it is handed over: one that is not kept (both ends on one body, a body out
+    // of the world) is freed there.
+    hinge->setOverrideNumSolverIterations(HingeSolverIterations);
     addTypedConstraint(std::move(hinge), !getCollision());
-    added->setOverrideNumSolverIterations(HingeSolverIterations);
 }
 
 void HingeConstraint::keepPartsAwake()

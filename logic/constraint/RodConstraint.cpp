@@ -132,10 +132,12 @@ void RodConstraint::buildDistanceRod()
     std::shared_ptr<DistanceConstraint> rod(
         new DistanceConstraint(*a, *b, pivotInBody(*a, constraintWorldEnd(*master, getMasterLocalPos())),
                                pivotInBody(*b, constraintWorldEnd(*slave, getSlaveLocalPos())), m_length, true));
-    rod->m_rowCfm = 0.5f;
+    // Stiff, as the rope's row: a softer row (a mixing of 0.5, a correction of 0.02) let a
+    // swinging rod stretch 4 % under its own pull.
+    rod->m_rowCfm = 0.0f;
     rod->setOverrideNumSolverIterations(50);
     rod->m_rowDamping = 1.0f;
-    rod->m_rowErp = 0.02f;
+    rod->m_rowErp = 0.2f;
     addTypedConstraint(std::move(rod), !getCollision());
 }
 

@@ -89,10 +89,11 @@ void SliderConstraint::buildSlider()
     std::shared_ptr<btSliderConstraint> slider(new btSliderConstraint(*a, *b, frameInA, frameInB, false));
     slider->setLowerLinLimit(m_lowerLimit - distance);
     slider->setUpperLinLimit(m_upperLimit - distance + SliderUpperLimitAllowance);
-    btTypedConstraint* added = slider.get();
+    // Tuned before it is handed over: one that is not kept (both ends on one body, a body out
+    // of the world) is freed there.
+    slider->setParam(BT_CONSTRAINT_STOP_ERP, SliderLimitSoftness, 0);
+    slider->setParam(BT_CONSTRAINT_STOP_CFM, SliderLimitSoftness, 0);
     addTypedConstraint(std::move(slider), !getCollision());
-    added->setParam(BT_CONSTRAINT_STOP_ERP, SliderLimitSoftness, 0);
-    added->setParam(BT_CONSTRAINT_STOP_CFM, SliderLimitSoftness, 0);
 }
 
 float SliderConstraint::getSuitableLength() const { return measureEndDistance(); }

@@ -242,11 +242,12 @@ void SpringConstraint::joinToIntermediate(ConstraintHost& part, btRigidBody& int
     const btVector3 pivot = part.isConstraintRootStatic() ? pivotInBody(body, worldEnd) : toBullet(localPos);
     std::shared_ptr<btPoint2PointConstraint> joint(
         new btPoint2PointConstraint(body, intermediate, pivot, btVector3(0, 0, 0)));
-    btPoint2PointConstraint* added = joint.get();
+    // Tuned before it is handed over: one that is not kept (a body out of the world) is freed
+    // there.
+    joint->setOverrideNumSolverIterations(20);
+    joint->setParam(BT_CONSTRAINT_ERP, 0.1f, -1);
+    joint->setParam(BT_CONSTRAINT_CFM, 0.5f, -1);
     addTypedConstraint(std::move(joint), false);
-    added->setOverrideNumSolverIterations(20);
-    added->setParam(BT_CONSTRAINT_ERP, 0.1f, -1);
-    added->setParam(BT_CONSTRAINT_CFM, 0.5f, -1);
 }
 
 

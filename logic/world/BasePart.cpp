@@ -3,6 +3,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
 #include "logic/classdb/InstanceBinder.h"
+#include "logic/constraint/ConstraintBase.h"
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Signal.h"
@@ -14,6 +15,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <vector>
 
 namespace QUADRON
 {
@@ -87,11 +89,18 @@ void BasePart::handleNotification(std::int32_t code)
     switch (code)
     {
     case 2:
+    {
         leaveSceneTouches();
+        // The constraints come down first: undoing a merged weld gives the part a body of its
+        // own in the world, which has to leave with it.
+        const std::vector<std::int64_t> constraints = takeDownSceneConstraints();
         // Whatever the kind, its body leaves with it: a part destroyed while in the world is
         // freed with the body, which must not be left in the world.
         removeFromPhysicsWorld();
+        // Filed only now, with the body out: they wait for the part's body to come back.
+        fileConstraintsPending(constraints);
         break;
+    }
     case 3:
     case 23:
         if (m_pBody != nullptr && m_bInPhysicsWorld)
@@ -134,6 +143,32 @@ void BasePart::handleNotification(std::int32_t code)
         break;
     default:
         break;
+    }
+}
+
+std::vector<std::int64_t> BasePart::takeDownSceneConstraints()
+{
+    // A constraint below this part has left the scene before it, and out of this set with it;
+    // what is left joins a part still in the scene, which must not stay held by this one.
+    std::vector<std::int64_t> takenDown;
+    for (ConstraintBase* constraint : m_constraints.getAllConstrainPtr())
+    {
+        if (constraint->getRemoved() || constraint->getScene() == nullptr)
+            continue;
+        takenDown.push_back(constraint->getRuntimeID());
+        constraint->takeDown();
+    }
+    return takenDown;
+}
+
+void BasePart::fileConstraintsPending(const std::vector<std::int64_t>& runtimeIds)
+{
+    // Looked up again: taking a weld down rebuilds the welds around it.
+    for (std::int64_t runtimeId : runtimeIds)
+    {
+        auto* constraint = dynamic_cast<ConstraintBase*>(Instance::getByRuntimeId(runtimeId));
+        if (constraint != nullptr && !constraint->getRemoved() && constraint->getScene() != nullptr)
+            constraint->tryAddConstrain();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 class btCollisionObject;
 class btCollisionShape;
@@ -282,6 +283,11 @@ private:
     void handleNotification(std::int32_t code);
     // Out of the scene's touch set, with nothing touching: a part out of the scene touches nothing.
     void leaveSceneTouches();
+    // The Bullet side of every constraint on the part that stays in the scene comes down;
+    // their runtime ids, for fileConstraintsPending once the body is out of the world.
+    std::vector<std::int64_t> takeDownSceneConstraints();
+    // Each still builds now or, its part away, waits in the pending table for the part's return.
+    static void fileConstraintsPending(const std::vector<std::int64_t>& runtimeIds);
     void applyAnchor(bool anchored);
     // Out of the world, the static-root flag changed, back in.
     void rejoin(bool joinRootStatic);

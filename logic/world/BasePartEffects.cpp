@@ -8,6 +8,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <array>
+
 namespace QUADRON
 {
 namespace
@@ -90,14 +93,15 @@ void BasePart::setUseCollide(bool useCollide)
         return;
     m_bUseCollide = useCollide;
     reportProperty("useCollide");
-    btCollisionObject* collider = getCollider();
-    if (collider == nullptr)
+    if (getCollider() == nullptr)
         return;
-    // Welds follow the new collide state.
+    // Welds follow the new collide state. Merging frees this part's body and splitting gives it
+    // a new one, so the collider is read after the rebuild.
     m_constraints.rebuildFixedConstraints();
     if (!m_bJoinRootStatic)
     {
-        setCollisionFlag(*collider, btCollisionObject::CF_NO_CONTACT_RESPONSE, !useCollide);
+        if (btCollisionObject* collider = getCollider())
+            setCollisionFlag(*collider, btCollisionObject::CF_NO_CONTACT_RESPONSE, !useCollide);
         return;
     }
     // The collider is the shared root's: the part moves to the root of its new state instead.
@@ -224,17 +228,32 @@ bool BasePart::breakWeldsByImpulse(btPersistentManifold& manifold, BasePart* oth
         sum += manifold.getContactPoint(i).getAppliedImpulse();
     if (sum <= 0.2f)
         return false;
+    // Read before the welds break: a split clears the pairs of the tree's body, and the manifold
+    // with them.
+    struct Contact
+    {
+        btVector3 impulse;
+        btVector3 onA;
+        btVector3 onB;
+    };
+    std::array<Contact, MANIFOLD_CACHE_SIZE> contacts;
+    const int count = std::min(manifold.getNumContacts(), static_cast<int>(contacts.size()));
+    for (int i = 0; i < count; ++i)
+    {
+        const btManifoldPoint& point = manifold.getContactPoint(i);
+        contacts[i] = {point.m_normalWorldOnB * point.getAppliedImpulse(), point.getPositionWorldOnA(),
+                       point.getPositionWorldOnB()};
+    }
     const bool brokeA = m_spliceInfo.enable && m_constraints.breakFixedConstraints(sum);
     const bool brokeB = other->m_spliceInfo.enable && other->m_constraints.breakFixedConstraints(sum);
     // The impulses the solver spent on the welded group go to the freed parts, so they fly apart.
-    for (int i = 0; i < manifold.getNumContacts(); ++i)
+    for (int i = 0; i < count; ++i)
     {
-        const btManifoldPoint& point = manifold.getContactPoint(i);
-        const btVector3 impulse = point.m_normalWorldOnB * point.getAppliedImpulse();
+        const Contact& contact = contacts[i];
         if (brokeA)
-            applyImpulse(fromBullet(-impulse), fromBullet(point.getPositionWorldOnA()) - getPosition());
+            applyImpulse(fromBullet(-contact.impulse), fromBullet(contact.onA) - getPosition());
         if (brokeB)
-            other->applyImpulse(fromBullet(impulse), fromBullet(point.getPositionWorldOnB()) - other->getPosition());
+            other->applyImpulse(fromBullet(contact.impulse), fromBullet(contact.onB) - other->getPosition());
     }
     return brokeA || brokeB;
 }

@@ -227,8 +227,10 @@ void BasePart::setSplitJointParent(BasePart* childRoot, BasePart* parentRoot)
         parentRoot->m_bWeldsUnsettled = true;
         parentRoot->m_nUnsettledFromId = childRoot->getInstanceID();
         parentRoot->settleWelds();
-        if (world != nullptr && parentBody->getBroadphaseHandle() != nullptr)
-            world->updateSingleAabb(parentBody);
+        // Read again: a weld the settling rebuilds may merge the root away.
+        btCollisionObject* settled = parentRoot->findCollider();
+        if (world != nullptr && settled != nullptr && settled->getBroadphaseHandle() != nullptr)
+            world->updateSingleAabb(settled);
     }
 
     const bool bodyInWorld = childRoot->m_bInPhysicsWorld && !childRoot->m_bJoinRootStatic;

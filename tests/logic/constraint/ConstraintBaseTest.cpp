@@ -159,6 +159,24 @@ TEST_F(ConstraintBaseTest, DisablingActsOnWhatExistsAndARebuildStartsEnabled)
     EXPECT_EQ(dynamics().getNumConstraints(), 1);
 }
 
+// Every step runs the solver over such a constraint this many times: a huge count froze it.
+TEST_F(ConstraintBaseTest, AnIterationCountAboveTheLimitIsRefused)
+{
+    BoxPart* a = addPart(ZEPH::Vector3(0, 5, 0), ZEPH::Vector3(1, 1, 1), passThrough);
+    BoxPart* b = addPart(ZEPH::Vector3(0, 6, 0), ZEPH::Vector3(1, 1, 1), passThrough);
+    FixedConstraint* joint = join(a, b->getInstanceID());
+    ASSERT_NE(joint->getBulletConstraint(), nullptr);
+    joint->setParam3(QUADRON::ConstraintBase::kMaxSolverIterations);
+    EXPECT_EQ(joint->getBulletConstraint()->getOverrideNumSolverIterations(),
+              QUADRON::ConstraintBase::kMaxSolverIterations);
+    const std::size_t logged = LogCapture::countContaining("above the limit of");
+    joint->setParam3(QUADRON::ConstraintBase::kMaxSolverIterations + 1);
+    joint->setParam3(std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(joint->getBulletConstraint()->getOverrideNumSolverIterations(),
+              QUADRON::ConstraintBase::kMaxSolverIterations);
+    EXPECT_EQ(LogCapture::countContaining("above the limit of"), logged + 2);
+}
+
 TEST_F(ConstraintBaseTest, ParametersOnAnUnbuiltConstraintDoNothing)
 {
     BoxPart* a = addPart(ZEPH::Vector3(0, 5, 0));

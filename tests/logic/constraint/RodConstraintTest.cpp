@@ -61,12 +61,12 @@ TEST_F(RodConstraintTest, ANewRodPullsOrLocksThePivotsTogether)
     auto* distance = dynamic_cast<QUADRON::DistanceConstraint*>(swinging->getTypedConstraint(0));
     ASSERT_NE(distance, nullptr);
     EXPECT_TRUE(distance->m_alwaysActive);
-    EXPECT_FLOAT_EQ(distance->m_rowCfm, 0.5f);
-    EXPECT_FLOAT_EQ(distance->m_rowErp, 0.02f);
+    EXPECT_EQ(distance->m_rowCfm, 0.0f);
+    EXPECT_FLOAT_EQ(distance->m_rowErp, 0.2f);
     EXPECT_FLOAT_EQ(distance->m_rowDamping, 1.0f);
     EXPECT_EQ(distance->getOverrideNumSolverIterations(), 50);
     ASSERT_NE(dynamic_cast<btGeneric6DofConstraint*>(rigid->getTypedConstraint(0)), nullptr);
-    // The swinging row is soft: half the way in 2 s, nearly all of it in 5.
+    // The swinging row pulls the pivots together within 5 s.
     run(100);
     EXPECT_LT(pivotDistance(*distance), 0.5f);
     EXPECT_LT(originIn(*bodyOf(c), *bodyOf(d)).length(), 0.05f);

@@ -305,6 +305,47 @@ TEST_F(PartWeldTest, AConstraintOfAWeldedPartMovesOntoTheTreesBody)
     expectConsistent({root, member, ghost});
 }
 
+// Turning collision on makes a welded part's joint a merge, which drops its own body; turning
+// it off splits it out onto a body of its own. The contact flag goes on the body it has after.
+TEST_F(PartWeldTest, ACollideChangeRebuildsTheWeldAndFlagsTheBodyThePartEndsWith)
+{
+    for (const bool collideOn : {true, false})
+    {
+        SCOPED_TRACE(collideOn);
+        BoxPart* master = named("master", ZEPH::Vector3(0, 5, 0));
+        BoxPart* part = named("part", ZEPH::Vector3(1, 5, 0));
+        if (collideOn)
+            part->setUseCollide(false);
+        FixedConstraint* joint = weld(master, part);
+        ASSERT_EQ(joint->isMergedWeld(), !collideOn);
+        std::weak_ptr<QUADRON::InstanceRigidBody> bodyBefore = part->getBody();
+
+        part->setUseCollide(collideOn);
+
+        EXPECT_EQ(joint->isMergedWeld(), collideOn);
+        EXPECT_EQ(dynamics().getNumConstraints(), collideOn ? 0 : 1);
+        if (collideOn)
+        {
+            EXPECT_TRUE(bodyBefore.expired());
+            EXPECT_EQ(part->getCollider(), master->getBody().get());
+        }
+        else
+        {
+            ASSERT_NE(part->getBody(), nullptr);
+            EXPECT_NE(part->getCollider(), master->getCollider());
+        }
+        const auto ignoresContacts = [](BasePart* p) {
+            return (p->getCollider()->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+        };
+        EXPECT_EQ(ignoresContacts(part), !collideOn);
+        EXPECT_FALSE(ignoresContacts(master));
+        expectConsistent({master, part});
+        for (BasePart* p : {part, master})
+            p->destroy();
+        sceneManager.processRemoveList();
+    }
+}
+
 // A contact of two bodies as the solver leaves it: points with their applied impulses.
 struct SolvedContact
 {
