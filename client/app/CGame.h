@@ -305,6 +305,8 @@ private:
     // Inside a catch block of an entry point: reports and logs the exception being handled
     // ("<prefix>: file:line:message", "<prefix>: what" or the unknown text), then waits.
     void reportEntryFailure(const char* prefix, const char* unknownText);
+    // The game cannot go on starting: logs the reason and tells the shell (CGameHooks::startFailed).
+    void failStart(const ZEPH::String& reason);
     void paceFrame(std::uint32_t& frameMilliseconds, std::int64_t& elapsedNanoseconds);
     void runFrame();
     void startMap();

@@ -13,6 +13,8 @@
 #include "logic/world/GameSettings.h"
 #include "logic/world/World.h"
 
+#include <filesystem>
+
 namespace
 {
 class CGameEnterTest : public CGameFrameFixture
@@ -114,6 +116,56 @@ TEST_F(CGameEnterTest, EditorTypeTwoRunsItsOwnWorldSinglePlayerWithoutAConnectio
     EXPECT_TRUE(connects.empty());
     EXPECT_EQ(loggedCount("game start_single!"), 1u);
     EXPECT_TRUE(world->checkEditor(2));
+}
+
+// The entry script decides whether the game started: one that does not compile, stops on an
+// error or is missing ends the start with a reason naming the file (and Lua's line where the
+// compiler gives one), and nothing of the game is called.
+TEST_F(CGameEnterTest, AnEntryScriptThatFailsEndsTheStartWithItsFileAndLine)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script; // null: no entry script
+        const char* reason; // empty: the game started
+    };
+    const std::string entry = (m_folder / "lua/client/main.lua").string();
+    const Case cases[] = {
+        {"runs", "function start_single() print('sample started') end", ""},
+        {"does not compile", "function start_single() end\nlocal x = = 1\n",
+         "the game's entry script does not compile: @:2: unexpected symbol near '='"},
+        {"stops on an error", "function start_single() end\nerror('no map')\n",
+         "the game's entry script @ stopped on an error while it ran (logged above with its line)"},
+        {"missing", nullptr, "the game's entry script @ is missing or empty"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.script != nullptr)
+            write("lua/client/main.lua", c.script);
+        else
+            std::filesystem::remove(entry);
+        startFailures.clear();
+        start(startParameter());
+        const std::size_t startedBefore = loggedCount("game start_single!");
+        game->onDownloadMapSuccess();
+        ASSERT_NE(game->getQuadron()->world, nullptr);
+        std::string reason = c.reason;
+        if (const std::size_t at = reason.find('@'); at != std::string::npos)
+            reason.replace(at, 1, entry);
+        if (reason.empty())
+        {
+            EXPECT_TRUE(startFailures.empty());
+            EXPECT_EQ(loggedCount("game start_single!"), startedBefore + 1);
+        }
+        else
+        {
+            EXPECT_EQ(startFailures, std::vector<std::string>{reason});
+            EXPECT_EQ(loggedCount("the game could not start: " + reason), 1u);
+            EXPECT_EQ(loggedCount("game start_single!"), startedBefore) << "start_single was called";
+        }
+        game->DestroyGame();
+    }
 }
 
 TEST_F(CGameEnterTest, DelayedConnectBuildsTheWorldAndConnectsNothing)
