@@ -315,6 +315,9 @@ private:
     void updateFrameRate(std::int64_t elapsedNanoseconds);
     void applyFrameRateCap();
     void drawDebugOverlay(std::uint32_t drawCalls, std::uint32_t vertices, std::uint32_t triangles);
+    // A frame that does not draw the world (no current map, or the world not ticking yet) has no
+    // camera for the sky: the sky objects are hidden and the frame shows the clear colour.
+    void hideSkyWithoutView();
     void renderFrame();
     void sendPing();
     std::int32_t networkConnectionState() const;
