@@ -157,7 +157,8 @@ void CGame::onDownloadMapSuccess()
     // Without its entry script the game has none of its functions: nothing of it is called.
     const bool scriptRan = world->isScriptLoaded();
     if (!scriptRan)
-        failStart(describeEntryScriptFailure(world->getLuaState(), entryScriptPath(entryScript)));
+        failStart(describeEntryScriptFailure(world->getScriptEntryPath(), world->isScriptCompileError(),
+                                             world->getScriptError()));
 
     if (singlePlayer && scriptRan)
     {

@@ -2,17 +2,12 @@
 
 #include "engine/memory/String.h"
 
-struct lua_State;
-
 namespace GameClient
 {
-// The world's entry script as the world runs it: the resource root, the client's script root
-// and the entry name ("main.lua" when it is empty).
-ZEPH::String entryScriptPath(const ZEPH::String& entryScript);
-
-// Why the entry script at path did not run, for the message that ends the start: Lua's own
-// text ("<file>:<line>: <reason>") when the file does not compile; otherwise that it is missing
-// or stopped while running (the engine logged that error, with its line, as it happened). The
-// chunk is compiled again on L and not run; the stack is left as it was.
-ZEPH::String describeEntryScriptFailure(lua_State* L, const ZEPH::String& path);
+// Why the entry script at path did not run, for the message that ends the start, from the
+// error the engine logged when it ran the file (empty: the file was not found; compileError: it
+// did not compile). Lua's "<file>:<line>: <reason>" with the whole path, the traceback left out;
+// an error that names no place in the file (one raised in a module it requires) keeps its own
+// and follows the path.
+ZEPH::String describeEntryScriptFailure(const ZEPH::String& path, bool compileError, const ZEPH::String& error);
 }

@@ -6,8 +6,8 @@
 #   xvfb           a real X11 window under Xvfb: xwd of the window = the client's screenshot
 #   broken-config  a "gameconfig.json" cut short is no launcher start: the tips name the file, line
 #                  and column, exit 3 (the game could not start), no frame
-#   entry-script   a syntax error in the sample's entry script: the tips name the file and line,
-#                  exit 3, nothing of the game called, no frame
+#   entry-script   a syntax error, then a run error, in the sample's entry script: the tips name
+#                  the file and line, exit 3, nothing of the game called, no frame
 #   script-error   an error injected into the sample's scripts is caught by the log check
 #   script-exit    os.exit(3) from the sample's start ends the run as closing the window does:
 #                  the shut-down lines logged, the application's exit code, no frame count reached
@@ -263,17 +263,30 @@ case "$mode" in
   entry-script)
     assemble
     entry="$run/lua/client/main.lua"
+    cp "$entry" "$work/main.lua"
     line=$(($(wc -l <"$entry") + 1))
-    echo 'local broken = = 1' >>"$entry"
-    status=0
-    run_client --frames "$frames" --screenshot shot.png || status=$?
-    [ "$status" -eq 3 ] || fail "exit code $status, not 3 ($(tail -5 "$run/run.out"))"
-    log=$(engine_log)
-    grep -qF "Friendly Tips: the game's entry script does not compile: $entry:$line: unexpected symbol near '='" <<<"$log" ||
-      fail "the tips do not name the file and line $line"
-    ! grep -qF "game start_single!" <<<"$log" || fail "the game's start was called"
-    ! grep -qF "frames run: leaving the game" <<<"$log" || fail "the run went on to its frame count"
-    [ ! -e "$run/shot.png" ] || fail "a frame was drawn"
+    # A line that does not compile, then one that stops the script while it runs.
+    for kind in compile run; do
+      cp "$work/main.lua" "$entry"
+      rm -rf "$run/logs" "$run/shot.png"
+      if [ "$kind" = compile ]; then
+        echo 'local broken = = 1' >>"$entry"
+        reason="does not compile: $entry:$line: unexpected symbol near '='"
+      else
+        echo 'local settings; settings.map = 1' >>"$entry"
+        reason="stopped on an error: $entry:$line: attempt to index a nil value (local 'settings')"
+      fi
+      status=0
+      run_client --frames "$frames" --screenshot shot.png || status=$?
+      [ "$status" -eq 3 ] || fail "$kind: exit code $status, not 3 ($(tail -5 "$run/run.out"))"
+      log=$(engine_log)
+      grep -qF "Friendly Tips: the game's entry script $reason" <<<"$log" ||
+        fail "$kind: the tips do not name the file and line $line"
+      ! grep -qF "game start_single!" <<<"$log" || fail "$kind: the game's start was called"
+      ! grep -qF "SCRIPT_EXCEPTION" <<<"$log" || fail "$kind: something of the game was called"
+      ! grep -qF "frames run: leaving the game" <<<"$log" || fail "$kind: the run went on to its frame count"
+      [ ! -e "$run/shot.png" ] || fail "$kind: a frame was drawn"
+    done
     ;;
 
   script-error)
