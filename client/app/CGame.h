@@ -305,6 +305,8 @@ private:
     // Inside a catch block of an entry point: reports and logs the exception being handled
     // ("<prefix>: file:line:message", "<prefix>: what" or the unknown text), then waits.
     void reportEntryFailure(const char* prefix, const char* unknownText);
+    // The game cannot go on starting: logs the reason and tells the shell (CGameHooks::startFailed).
+    void failStart(const ZEPH::String& reason);
     void paceFrame(std::uint32_t& frameMilliseconds, std::int64_t& elapsedNanoseconds);
     void runFrame();
     void startMap();
@@ -313,6 +315,9 @@ private:
     void updateFrameRate(std::int64_t elapsedNanoseconds);
     void applyFrameRateCap();
     void drawDebugOverlay(std::uint32_t drawCalls, std::uint32_t vertices, std::uint32_t triangles);
+    // A frame that does not draw the world (no current map, or the world not ticking yet) has no
+    // camera for the sky: the sky objects are hidden and the frame shows the clear colour.
+    void hideSkyWithoutView();
     void renderFrame();
     void sendPing();
     std::int32_t networkConnectionState() const;

@@ -1,6 +1,7 @@
 #include "client/app/CGame.h"
 
 #include "client/app/CGameUploadEvents.h"
+#include "client/app/EntryScriptFailure.h"
 #include "client/network/ClientNetwork.h"
 #include "client/shellinterface/ShellInterface.h"
 #include "client/world/Quadron.h"
@@ -140,10 +141,11 @@ void CGame::onDownloadMapSuccess()
         connectServer(start.ip, start.port, start.reqId);
     QUADRON::GUI::DownloadMapSuccessEvent::fire();
 
+    const ZEPH::String entryScript = start.editorType == 2 ? ZEPH::String("we.lua") : ZEPH::String();
     if (start.editorType == 2)
-        m_pQuadron->initWorld("we.lua", nullptr);
+        m_pQuadron->initWorld(entryScript, nullptr);
     else
-        m_pQuadron->initWorld(ZEPH::String(), m_luaEngine);
+        m_pQuadron->initWorld(entryScript, m_luaEngine);
     QUADRON::World* world = m_pQuadron->world;
     if (world == nullptr)
     {
@@ -152,8 +154,13 @@ void CGame::onDownloadMapSuccess()
     }
     world->setEditor(start.isEditor);
     world->setEditorType(static_cast<std::int32_t>(start.editorType));
+    // Without its entry script the game has none of its functions: nothing of it is called.
+    const bool scriptRan = world->isScriptLoaded();
+    if (!scriptRan)
+        failStart(describeEntryScriptFailure(world->getScriptEntryPath(), world->isScriptCompileError(),
+                                             world->getScriptError()));
 
-    if (singlePlayer)
+    if (singlePlayer && scriptRan)
     {
         ZEPH_LOG_INFO("game start_single!");
         if (world->getScriptEngine() != nullptr)
@@ -177,9 +184,16 @@ void CGame::onDownloadMapSuccess()
     // "FontSetting.json" of the group is for the engine GUI's resource loading, which does not
     // exist yet.
 
-    if (start.isEditor && start.editorType != 2 && world->getScriptEngine() != nullptr)
+    if (scriptRan && start.isEditor && start.editorType != 2 && world->getScriptEngine() != nullptr)
         world->getScriptEngine()->callFunction("loadingUiPage", static_cast<const char*>("edit_mode"));
     pointEngineLogAt(world);
+}
+
+void CGame::failStart(const ZEPH::String& reason)
+{
+    ZEPH_LOG_ERROR("the game could not start: %s", reason.c_str());
+    if (m_hooks.startFailed)
+        m_hooks.startFailed(reason);
 }
 
 void CGame::onUploadProgress(double progress, float speed)

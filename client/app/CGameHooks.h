@@ -59,6 +59,9 @@ struct CGameHooks
     Platform::AudioSystem::Device audioDevice = Platform::AudioSystem::Device::Default;
     // Told the name of each step of DestroyGame as it is taken.
     std::function<void(const char* step)> destroyObserver;
+    // Told why the game cannot go on starting (its entry script failed); the shell shows the
+    // reason and ends the run. Unset: the reason is only logged.
+    std::function<void(const ZEPH::String& reason)> startFailed;
     CGameFrameHooks frame;
 };
 }

@@ -3,6 +3,7 @@
 #include "client/app/DebugOverlay.h"
 #include "client/app/TimerArea.h"
 #include "client/network/ClientNetwork.h"
+#include "client/render/global/RenderGlobal.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/debug/CPUTimer.h"
@@ -69,6 +70,7 @@ void CGame::RenderTick()
     statistics.triangleNum = 0;
 
     drawDebugOverlay(drawCalls, vertices, triangles);
+    hideSkyWithoutView();
     renderFrame();
 
     // The actors' end of render and the part batch table belong here once those exist.
@@ -89,6 +91,20 @@ void CGame::RenderTick()
         TimerArea finish("(RT)FinishAsync");
         m_pQuadron->finishAsync();
     }
+}
+
+void CGame::hideSkyWithoutView()
+{
+    if (m_pQuadron == nullptr)
+        return;
+    auto* renderGlobal = dynamic_cast<QUADRON::RenderGlobal*>(m_pQuadron->renderGlobal);
+    if (renderGlobal == nullptr)
+        return;
+    // The world's frame (Quadron::tick) sets the sky up with its camera, and only with a map.
+    const bool worldDrawn = m_bGetServerInfo && m_pQuadron->world != nullptr && m_pQuadron->renderWorld != nullptr &&
+                            m_pQuadron->curMap != nullptr;
+    if (!worldDrawn)
+        renderGlobal->hideSky();
 }
 
 void CGame::renderFrame()

@@ -23,7 +23,7 @@ std::string commandLineText(const std::vector<std::string>& arguments)
     return text;
 }
 
-bool parseRunArguments(const std::vector<std::string>& arguments)
+bool parseRunArguments(const std::vector<std::string>& arguments, std::string* failure)
 {
     readSimulatorConfig();
 
@@ -62,9 +62,12 @@ bool parseRunArguments(const std::vector<std::string>& arguments)
     }
     parameter.lang = ZEPH::String(lang.data(), lang.size());
 
-    const bool configFromFile = readGameConfig("gameconfig.json", parameter);
+    std::string configFailure;
+    const bool configFromFile = readGameConfig("gameconfig.json", parameter, &configFailure);
     writeShellLogLine("[INFO] startParam.platformId=" + std::to_string(parameter.platformId) +
                       ", configFromFile=" + (configFromFile ? "1" : "0"));
+    if (!configFailure.empty())
+        writeShellLogLine("[ERROR] " + configFailure);
     g_logStream.flush();
     if (configFromFile)
         g_configFromFile = true;
@@ -78,6 +81,10 @@ bool parseRunArguments(const std::vector<std::string>& arguments)
     }
 
     g_startParam = parameter;
-    return true;
+    if (configFailure.empty())
+        return true;
+    if (failure != nullptr)
+        *failure = configFailure;
+    return false;
 }
 }

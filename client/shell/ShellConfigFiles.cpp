@@ -5,6 +5,7 @@
 #include "client/start/StartSettings.h"
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
+#include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
 
 #include <cmath>
@@ -117,7 +118,7 @@ void readSimulatorConfig(const ZEPH::String& fileName)
     g_windowHeight = height->GetInt();
 }
 
-bool readGameConfig(const ZEPH::String& fileName, GameClient::StartParameter& parameter)
+bool readGameConfig(const ZEPH::String& fileName, GameClient::StartParameter& parameter, std::string* failure)
 {
     parameter.isMultiplayerGame = false;
     parameter.ip = "127.0.0.1";
@@ -134,15 +135,25 @@ bool readGameConfig(const ZEPH::String& fileName, GameClient::StartParameter& pa
     parameter.isEditor = false;
     parameter.isServerLib = false;
 
+    const auto refuse = [&](const ZEPH::String& reason) {
+        ZEPH_LOG_ERROR("Invalid engine config file. %s", reason.c_str());
+        if (failure != nullptr)
+            failure->assign(reason.data(), reason.size());
+        return false;
+    };
     ZEPH::String text;
     if (!LocalJsonFile::readText(fileName, text))
-        return false;
-    rapidjson::Document document;
-    if (!LocalJsonFile::parse(text, document) || !document.IsObject())
     {
-        ZEPH_LOG_ERROR("Invalid engine config file.");
-        return false;
+        // Absent is a launcher start; present but unreadable is a broken local start.
+        if (!ZEPH::PathUtil::IsFileExist(fileName))
+            return false;
+        return refuse(fileName + ": the file cannot be read");
     }
+    rapidjson::Document document;
+    if (!LocalJsonFile::parse(text, document))
+        return refuse(LocalJsonFile::describeParseError(fileName, text, document));
+    if (!document.IsObject())
+        return refuse(fileName + ": the text is no JSON object");
     applyGameConfig(document, parameter);
     return true;
 }

@@ -3,6 +3,8 @@
 #include "client/start/StartParameter.h"
 #include "engine/memory/String.h"
 
+#include <string>
+
 namespace Pelorin
 {
 // The local files with which a developer starts the client without the launcher, and the
@@ -30,8 +32,12 @@ namespace Pelorin
 void readSimulatorConfig(const ZEPH::String& fileName = "simulatorconfig.json");
 
 // True when the file was read and parsed; the defaults of the local start are set in either
-// case. Logs "Invalid engine config file." when it does not parse.
-bool readGameConfig(const ZEPH::String& fileName, GameClient::StartParameter& parameter);
+// case. Logs "Invalid engine config file." when it does not parse. Only a missing file is a
+// launcher start: for a file that is there but cannot be read, does not parse or holds no
+// object, failure (when given) receives the reason, with the parser's line and column, and the
+// game must not start.
+bool readGameConfig(const ZEPH::String& fileName, GameClient::StartParameter& parameter,
+                    std::string* failure = nullptr);
 
 // The key's integer in decimal; the empty text when the file or the key is missing or the
 // file does not parse ("Invalid engineVersion config file." is logged then).

@@ -114,7 +114,7 @@ std::int32_t runGameWindow()
     {
         if (!g_isEditor)
             Platform::Analytics::addErrorEvent(5, "korvex:InitInstance");
-        return 0;
+        return kExitStartFailed;
     }
     g_hwnd = window.handle();
     g_startParam.hwnd = window.handle();
@@ -136,7 +136,7 @@ std::int32_t runGameWindow()
         {
             g_logStream.flush();
             deleteShellObjects();
-            return 0;
+            return kExitStartFailed;
         }
         g_logStream.flush();
     }
@@ -148,6 +148,12 @@ std::int32_t runGameWindow()
     GameClient::CGameHooks& hooks = GameClient::CGame::Instance()->getHooks();
     hooks.network = makeClientNetworkHooks();
     hooks.cursor = makeCursorHooks(window.handle());
+    // A game that cannot go on starting ends the run once its reason has been shown.
+    hooks.startFailed = [](const ZEPH::String& reason) {
+        writeShellLogLine(std::string("[ERROR] the game could not start: ") + reason.c_str());
+        showOrLogMessageBox(kFriendlyTipsTitle, reason.c_str(), Platform::Desktop::MessageBoxIcon::Warning);
+        requestLoopQuit(kExitStartFailed);
+    };
     if (!g_runOptions.screenshotPath.empty())
         hooks.frame.beforePresent = [] {
             if (isLastCountedFrame() && writeScreenshotPng(g_runOptions.screenshotPath))
@@ -172,6 +178,7 @@ std::int32_t runGameWindow()
     ZEPH_LOG_INFO("========== destroying game ==========");
     calls.destroyGame();
     hooks.cursor = {};
+    hooks.startFailed = {};
     hooks.frame.beforePresent = {};
     deleteShellObjects();
     QUADRON::GameScriptLimits::setExitRequest(nullptr);
@@ -203,13 +210,17 @@ int WinMain(const std::vector<std::string>& arguments)
         g_windowWidth = size.width;
         g_windowHeight = size.height;
     }
+    int exitCode = kExitStartFailed;
     try
     {
-        const bool ok = parseRunArguments(arguments);
+        std::string failure;
+        const bool ok = parseRunArguments(arguments, &failure);
+        if (!ok)
+            showOrLogMessageBox(kFriendlyTipsTitle, failure.c_str(), Platform::Desktop::MessageBoxIcon::Warning);
         if (g_isEditor)
         {
             if (ok)
-                runGameWindow();
+                exitCode = runGameWindow();
         }
         else
         {
@@ -220,7 +231,7 @@ int WinMain(const std::vector<std::string>& arguments)
             {
                 if (!version.empty())
                     startCrashReporter(version);
-                runGameWindow();
+                exitCode = runGameWindow();
             }
             else
                 Platform::Analytics::addErrorEvent(5, "korvex:parse args error");
@@ -231,16 +242,18 @@ int WinMain(const std::vector<std::string>& arguments)
         if (!g_isEditor)
             Platform::Analytics::addErrorEvent(5, std::string("korvex:unhandledException:") + error.what());
         ZEPH_LOG_ERROR("exception: %s", error.what());
+        exitCode = kExitStartFailed;
     }
     catch (...)
     {
         if (!g_isEditor)
             Platform::Analytics::addErrorEvent(5, "korvex:unknownException");
         ZEPH_LOG_ERROR("unknown exception captured");
+        exitCode = kExitStartFailed;
     }
     if (!g_isEditor)
         quitGA();
     Platform::GameWindow::stopVideo();
-    return 0;
+    return exitCode;
 }
 }

@@ -11,7 +11,6 @@ namespace Pelorin
 {
 namespace
 {
-constexpr const char* kFriendlyTipsTitle = "Friendly Tips";
 constexpr std::int32_t kCriticalSeverity = 5;
 
 StartFlowSleeper& installedSleeper()

@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     if (!Pelorin::readShellRunOptions(arguments, Pelorin::g_runOptions, refusal))
     {
         std::fprintf(stderr, "pelorin: %s\n", refusal.c_str());
-        return 2;
+        return Pelorin::kExitRefusedOptions;
     }
     return Pelorin::WinMain(arguments);
 }

@@ -4,6 +4,9 @@
 #include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
 
+#include "rapidjson/error/en.h"
+
+#include <algorithm>
 
 namespace GameClient
 {
@@ -21,6 +24,18 @@ bool LocalJsonFile::parse(const ZEPH::String& text, rapidjson::Document& documen
     const std::string_view json = ZEPH::StringUtil::SkipBOM(text);
     document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     return !document.HasParseError();
+}
+
+ZEPH::String LocalJsonFile::describeParseError(const ZEPH::String& fileName, const ZEPH::String& text,
+                                              const rapidjson::Document& document)
+{
+    const std::string_view json = ZEPH::StringUtil::SkipBOM(text);
+    const std::string_view before = json.substr(0, std::min(document.GetErrorOffset(), json.size()));
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+    const std::size_t column = before.size() - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    return ZEPH::StringUtil::Format("%s, line %zu, column %zu: %s", fileName.c_str(), line, column,
+                                    rapidjson::GetParseError_En(document.GetParseError()));
 }
 
 namespace

@@ -16,6 +16,11 @@ public:
     // Parses the text, byte-order mark skipped, without recursion, so deep nesting cannot
     // exhaust the stack. False on a parse error.
     static bool parse(const ZEPH::String& text, rapidjson::Document& document);
+    // The parse error of the document that parse gave for text, for a person to find it:
+    // "<fileName>, line L, column C: <reason>", both counted from 1 (a column in bytes, the
+    // byte-order mark not counted).
+    static ZEPH::String describeParseError(const ZEPH::String& fileName, const ZEPH::String& text,
+                                           const rapidjson::Document& document);
 
     // The member's value when it is present and of the asked type; null otherwise, also when
     // the value is no object.

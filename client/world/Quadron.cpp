@@ -161,8 +161,10 @@ void Quadron::initWorld(const ZEPH::String& entryScript, std::shared_ptr<LUA_REG
     EditorRenderer::instance().setUpWidgetRenderers();
     ZEPH::Singleton<EntityFxManager>::replace();
     m_nFramesSinceWorld = 0;
-    // A failure is reported by the engine with its text; the world stays.
-    world->getScriptEngine()->callFunction("on_init_game");
+    // A failure is reported by the engine with its text; the world stays. A world whose entry
+    // script did not run has no game to tell: the start ends with that script's error instead.
+    if (world->isScriptLoaded())
+        world->getScriptEngine()->callFunction("on_init_game");
 }
 
 void Quadron::unInit()

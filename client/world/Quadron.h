@@ -123,7 +123,7 @@ public:
     // tessellation thread; answers the thread's start.
     bool init();
     // The world (running its entry script), the render world, the editor renderers, the effect
-    // manager, then "on_init_game".
+    // manager, then "on_init_game" when the entry script ran.
     void initWorld(const ZEPH::String& entryScript, std::shared_ptr<LUA_REGISTER::LuaEngine> luaEngine);
     // Stops the thread and deletes what init and initWorld made; safe to call twice.
     void unInit();

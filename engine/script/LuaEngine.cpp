@@ -218,8 +218,10 @@ void LuaEngine::addSearchPath(const char* directory)
     lua_settop(L, top);
 }
 
-bool LuaEngine::doFile(const char* name)
+bool LuaEngine::doFile(const char* name, FileError* error)
 {
+    if (error != nullptr)
+        *error = FileError();
     lua_State* L = m_pState;
     const int top = lua_gettop(L);
     pushTraceback(L);
@@ -243,9 +245,14 @@ bool LuaEngine::doFile(const char* name)
         status = lua_pcall(L, 0, 0, top + 1);
     if (status != LUA_OK)
     {
-        const char* error = lua_tostring(L, -1);
-        error = error != nullptr ? error : luaL_typename(L, -1);
-        LuaDebug::log(L, printLevel(error), error);
+        const char* text = lua_tostring(L, -1);
+        text = text != nullptr ? text : luaL_typename(L, -1);
+        LuaDebug::log(L, printLevel(text), text);
+        if (error != nullptr)
+        {
+            error->status = status;
+            error->text = text;
+        }
     }
     lua_settop(L, top);
     return status == LUA_OK;

@@ -72,9 +72,19 @@ public:
     // Appends ";<directory>/?.lua" to package.path unless "<directory>/?.lua" is in it.
     void addSearchPath(const char* directory);
 
+    // Why doFile did not run a file, for a caller that must say so: Lua's status (LUA_ERRSYNTAX
+    // for a compile error; LUA_OK, with no text, for a file that was not found or that the path
+    // filter refused) and the error text as logged, a run error's followed by its traceback.
+    struct FileError
+    {
+        int status = LUA_OK;
+        ZEPH::String text;
+    };
+
     // Runs the script file (on disk, else in the archives) under the traceback handler; a
-    // compile or run error is logged as the print hook would. False when missing or failed.
-    bool doFile(const char* name);
+    // compile or run error is logged as the print hook would. False when missing or failed,
+    // with the reason in error when given (reset on every call).
+    bool doFile(const char* name, FileError* error = nullptr);
 
     // Calls the global function with the arguments under the traceback handler, in a CPU timer
     // section and a profiler scope named after it (tagged "Lua"); a failure (also a global that

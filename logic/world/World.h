@@ -92,6 +92,13 @@ public:
     void initScript(const ZEPH::String& scriptRoot, const ZEPH::String& gameName, const ZEPH::String& language,
                     const ZEPH::String& entryScript);
     bool isScriptLoaded() const { return m_bScriptLoaded; }
+    // The entry script's path as initScript ran it.
+    const ZEPH::String& getScriptEntryPath() const { return m_strScriptEntryPath; }
+    // Why the entry script did not run, as the engine logged it: a compile error, or a run
+    // error followed by its traceback ("<file>:<line>: <reason>" where Lua names a place).
+    // Empty when it ran or was not found.
+    const ZEPH::String& getScriptError() const { return m_strScriptError; }
+    bool isScriptCompileError() const { return m_bScriptCompileError; }
 
     LUA_REGISTER::LuaEngine* getScriptEngine() const { return m_pLuaEngine.get(); }
     const std::shared_ptr<LUA_REGISTER::LuaEngine>& getLuaEngine() const { return m_pLuaEngine; }
@@ -294,6 +301,9 @@ private:
     std::int32_t m_nTickCount = 0;
     std::int32_t m_nLocalIdCounter = DefaultLocalIdBase;
     bool m_bScriptLoaded = false;
+    bool m_bScriptCompileError = false;
+    ZEPH::String m_strScriptEntryPath;
+    ZEPH::String m_strScriptError;
     bool m_bNeedShowLuaErrorMessage = false;
     bool m_bWorldDisableShadow = false;
     ZEPH::String m_strName;

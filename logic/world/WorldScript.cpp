@@ -82,8 +82,11 @@ void World::initScript(const ZEPH::String& scriptRoot, const ZEPH::String& gameN
     }
     lua_pop(L, 1);
 
-    const ZEPH::String entry = root + scriptRoot + (entryScript.empty() ? ZEPH::String("/main.lua") : "/" + entryScript);
-    m_bScriptLoaded = m_pLuaEngine->doFile(entry.c_str());
+    m_strScriptEntryPath = root + scriptRoot + (entryScript.empty() ? ZEPH::String("/main.lua") : "/" + entryScript);
+    LUA_REGISTER::LuaEngine::FileError error;
+    m_bScriptLoaded = m_pLuaEngine->doFile(m_strScriptEntryPath.c_str(), &error);
+    m_bScriptCompileError = error.status == LUA_ERRSYNTAX;
+    m_strScriptError = error.text;
     lua_settop(L, 0);
 }
 }

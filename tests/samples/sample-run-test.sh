@@ -4,7 +4,10 @@
 #   headless       offscreen video, null audio: exit 0, clean logs, screenshot = the golden
 #   loaded         the counted run pinned to one core beside a busy loop = the same run alone
 #   xvfb           a real X11 window under Xvfb: xwd of the window = the client's screenshot
-#   broken-config  an unreadable "gameconfig.json": the tips are logged, exit 0, no frame
+#   broken-config  a "gameconfig.json" cut short is no launcher start: the tips name the file, line
+#                  and column, exit 3 (the game could not start), no frame
+#   entry-script   a syntax error, then a run error, in the sample's entry script: the tips name
+#                  the file and line, exit 3, nothing of the game called, no frame
 #   script-error   an error injected into the sample's scripts is caught by the log check
 #   script-exit    os.exit(3) from the sample's start ends the run as closing the window does:
 #                  the shut-down lines logged, the application's exit code, no frame count reached
@@ -244,13 +247,46 @@ case "$mode" in
 
   broken-config)
     assemble
-    echo '{ "gtype": ' >"$run/gameconfig.json"
-    run_client --frames "$frames" --screenshot shot.png || fail "exit code $?"
+    printf '{"gtype": "pelsample", "dataDir": ' >"$run/gameconfig.json"
+    status=0
+    run_client --frames "$frames" --screenshot shot.png || status=$?
+    [ "$status" -eq 3 ] || fail "exit code $status, not 3 ($(tail -5 "$run/run.out"))"
     all=$(cat "$run/run.out" "$run/logs/client/korvex_pc.log"; engine_log)
     grep -qF "Invalid engine config file." <<<"$all" || fail "no \"Invalid engine config file.\""
-    grep -qF "Friendly Tips" <<<"$all" || fail "no \"Friendly Tips\""
+    grep -qF "Friendly Tips: gameconfig.json, line 1, column 35: Invalid value." <<<"$all" ||
+      fail "the tips do not name the file, line and column"
+    ! grep -qF "launcher" <<<"$all" || fail "taken for a launcher start"
     [ ! -e "$run/shot.png" ] || fail "a frame was drawn"
     ! grep -qF "init game finished!" <<<"$all" || fail "the game started"
+    ;;
+
+  entry-script)
+    assemble
+    entry="$run/lua/client/main.lua"
+    cp "$entry" "$work/main.lua"
+    line=$(($(wc -l <"$entry") + 1))
+    # A line that does not compile, then one that stops the script while it runs.
+    for kind in compile run; do
+      cp "$work/main.lua" "$entry"
+      rm -rf "$run/logs" "$run/shot.png"
+      if [ "$kind" = compile ]; then
+        echo 'local broken = = 1' >>"$entry"
+        reason="does not compile: $entry:$line: unexpected symbol near '='"
+      else
+        echo 'local settings; settings.map = 1' >>"$entry"
+        reason="stopped on an error: $entry:$line: attempt to index a nil value (local 'settings')"
+      fi
+      status=0
+      run_client --frames "$frames" --screenshot shot.png || status=$?
+      [ "$status" -eq 3 ] || fail "$kind: exit code $status, not 3 ($(tail -5 "$run/run.out"))"
+      log=$(engine_log)
+      grep -qF "Friendly Tips: the game's entry script $reason" <<<"$log" ||
+        fail "$kind: the tips do not name the file and line $line"
+      ! grep -qF "game start_single!" <<<"$log" || fail "$kind: the game's start was called"
+      ! grep -qF "SCRIPT_EXCEPTION" <<<"$log" || fail "$kind: something of the game was called"
+      ! grep -qF "frames run: leaving the game" <<<"$log" || fail "$kind: the run went on to its frame count"
+      [ ! -e "$run/shot.png" ] || fail "$kind: a frame was drawn"
+    done
     ;;
 
   script-error)

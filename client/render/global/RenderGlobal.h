@@ -122,6 +122,10 @@ public:
     // Sky operations of the render world's sky step.
     // Mode 1 shows the block sky and hides the skybox, mode 2 the other way round.
     void updateSkyVisibility();
+    // A frame without a view (no current map) has no camera to draw the sky with: every sky
+    // object is hidden and the frame keeps the clear colour. The next frame with a map shows
+    // again what its sky mode shows.
+    void hideSky();
     void updateBlockSky(float partialTick);
     void updateSunAndMoon(float partialTick);
     // The glow fan in the world's sunrise colour, hidden while there is none.

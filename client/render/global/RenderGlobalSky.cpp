@@ -45,6 +45,15 @@ void RenderGlobal::updateSkyVisibility()
     showNode(m_pSkyboxNode, !blockSky);
 }
 
+void RenderGlobal::hideSky()
+{
+    for (ZEPH::SceneNode* node : {m_pUpperSkyNode, m_pLowerSkyNode, m_pSunNode, m_pMoonNode, m_pSkyboxNode, m_pGlowNode})
+        showNode(node, false);
+    for (ZEPH::SceneNode* node : m_volumetricCloudNodes)
+        showNode(node, false);
+    hideClouds();
+}
+
 void RenderGlobal::updateBlockSky(float partialTick)
 {
     const WorldClient* world = m_pOwner != nullptr ? m_pOwner->world : nullptr;

@@ -55,9 +55,15 @@ void RenderWorld::renderSky(float frameSeconds, float partialTick, std::uint64_t
     ZEPH_PROFILE_NAMED("(GT-RW)renderSky");
     m_nSkyTimeStamp = timeStamp;
     const ZEPH::RenderSwitches* switches = rootSwitches();
-    if (switches != nullptr && !switches->enableSkyShow)
-        return;
     RenderGlobal* renderGlobal = findRenderGlobal();
+    if (switches != nullptr && !switches->enableSkyShow)
+    {
+        // The sky objects stay in the scene: left as the last frame with the sky left them,
+        // they would still be drawn, standing where that frame's eye was.
+        if (renderGlobal != nullptr)
+            renderGlobal->hideSky();
+        return;
+    }
     if (renderGlobal != nullptr)
     {
         note("updateSkyVisibility");

@@ -13,6 +13,8 @@
 #include "logic/world/GameSettings.h"
 #include "logic/world/World.h"
 
+#include <filesystem>
+
 namespace
 {
 class CGameEnterTest : public CGameFrameFixture
@@ -114,6 +116,83 @@ TEST_F(CGameEnterTest, EditorTypeTwoRunsItsOwnWorldSinglePlayerWithoutAConnectio
     EXPECT_TRUE(connects.empty());
     EXPECT_EQ(loggedCount("game start_single!"), 1u);
     EXPECT_TRUE(world->checkEditor(2));
+}
+
+// The entry script decides whether the game started: one that does not compile, stops on an
+// error or is missing ends the start with a reason naming the file and Lua's line (an error in a
+// module it requires names that module's), and nothing of the game is called, "on_init_game"
+// neither, though the script defined it before it stopped: no script exception is logged.
+TEST_F(CGameEnterTest, AnEntryScriptThatFailsEndsTheStartWithItsFileAndLine)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script; // after the line of the game's functions; null: no entry script
+        // Empty: the game started. '@' stands for the entry script, '*' for any text (Lua shortens
+        // a long module path).
+        const char* reason;
+    };
+    const std::string entry = (m_folder / "lua/client/main.lua").string();
+    const std::string gameFunctions =
+        "function on_init_game() print('on_init_game ran') end function start_single() print('sample started') end\n";
+    // The client's loading page, which the finished download shows, is no game's.
+    write("lua/client/loader.lua", "function loadingUiPage() end\n");
+    write("lua/client/broken_module.lua", "local m = {}\nerror('the module is broken')\nreturn m\n");
+    const Case cases[] = {
+        {"runs", "", ""},
+        {"does not compile", "local x = = 1\n",
+         "the game's entry script does not compile: @:2: unexpected symbol near '='"},
+        {"stops on an error", "error('no map')\n", "the game's entry script stopped on an error: @:2: no map"},
+        {"stops in a function it calls",
+         "local settings\nlocal function mapName()\n  return settings.map\nend\nmapName()\n",
+         "the game's entry script stopped on an error: @:4: attempt to index a nil value (upvalue 'settings')"},
+        {"stops in a module it requires", "require 'broken_module'\n",
+         "the game's entry script @ stopped on an error: *broken_module.lua:2: the module is broken"},
+        {"missing", nullptr, "the game's entry script @ is missing or empty"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.script != nullptr)
+            write("lua/client/main.lua", gameFunctions + c.script);
+        else
+            std::filesystem::remove(entry);
+        startFailures.clear();
+        start(startParameter());
+        const std::size_t startedBefore = loggedCount("game start_single!");
+        const std::size_t initialisedBefore = loggedCount("on_init_game ran");
+        const std::size_t exceptionsBefore = loggedCount("SCRIPT_EXCEPTION");
+        game->onDownloadMapSuccess();
+        ASSERT_NE(game->getQuadron()->world, nullptr);
+        EXPECT_EQ(loggedCount("SCRIPT_EXCEPTION"), exceptionsBefore);
+        std::string reason = c.reason;
+        if (const std::size_t at = reason.find('@'); at != std::string::npos)
+            reason.replace(at, 1, entry);
+        if (reason.empty())
+        {
+            EXPECT_TRUE(startFailures.empty());
+            EXPECT_EQ(loggedCount("on_init_game ran"), initialisedBefore + 1);
+            EXPECT_EQ(loggedCount("game start_single!"), startedBefore + 1);
+        }
+        else
+        {
+            ASSERT_EQ(startFailures.size(), 1u);
+            const std::string& told = startFailures.front();
+            const std::size_t any = reason.find('*');
+            if (any == std::string::npos)
+                EXPECT_EQ(told, reason);
+            else
+            {
+                EXPECT_TRUE(told.starts_with(reason.substr(0, any)) && told.ends_with(reason.substr(any + 1)) &&
+                            told.size() >= reason.size() - 1)
+                    << told;
+            }
+            EXPECT_EQ(loggedCount("the game could not start: " + told), 1u);
+            EXPECT_EQ(loggedCount("on_init_game ran"), initialisedBefore) << "on_init_game was called";
+            EXPECT_EQ(loggedCount("game start_single!"), startedBefore) << "start_single was called";
+        }
+        game->DestroyGame();
+    }
 }
 
 TEST_F(CGameEnterTest, DelayedConnectBuildsTheWorldAndConnectsNothing)

@@ -65,6 +65,8 @@ void CGameFixture::SetUp()
     std::filesystem::create_directories(m_folder);
     std::filesystem::current_path(m_folder);
     write("resource.cfg", "");
+    for (const char* entry : {"lua/client/main.lua", "lua/client/we.lua"})
+        write(entry, "-- a game that sets nothing up\n");
     makeGameFolder("games/g1");
     QUADRON::EngineVersionSetting::setEngineVersion(QUADRON::EngineVersionSetting::DefaultEngineVersion);
 
@@ -81,6 +83,7 @@ void CGameFixture::SetUp()
     };
     hooks.audioDevice = Platform::AudioSystem::Device::Loopback;
     hooks.destroyObserver = [this](const char* step) { destroySteps.emplace_back(step); };
+    hooks.startFailed = [this](const ZEPH::String& reason) { startFailures.emplace_back(reason.c_str()); };
     hooks.network.recreate = [] { return static_cast<QUADRON::ClientNetwork*>(nullptr); };
     hooks.network.connectionState = [this] { return networkState; };
     hooks.network.logout = [this] { ++logouts; };

@@ -35,8 +35,9 @@ public:
 };
 
 // A fresh application object in a fresh working folder that holds an engine root folder (with
-// its resource configuration) and a games folder. The renderer, the failure wait and the audio
-// output are the tests' own; DestroyGame's steps are recorded.
+// its resource configuration and the world's entry scripts, which define nothing) and a games
+// folder. The renderer, the failure wait and the audio output are the tests' own; DestroyGame's
+// steps and the failed starts are recorded.
 class CGameFixture : public ::testing::Test
 {
 protected:
@@ -63,6 +64,7 @@ protected:
     bool rendererThrowsShaderError = false;
     std::vector<std::string> events; // failure waits and renderer starts, with the shell's calls
     std::vector<std::string> destroySteps;
+    std::vector<std::string> startFailures; // the reasons CGameHooks::startFailed was told
     std::vector<std::string> errorPosts; // the addresses error reports were posted to
     std::int32_t networkState = -1;
     int logouts = 0;

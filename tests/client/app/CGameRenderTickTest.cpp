@@ -1,11 +1,13 @@
 #include "tests/client/app/CGameFrameFixture.h"
 #include "tests/engine/gles2/GLES2TestSupport.h"
 
+#include "client/render/global/RenderGlobal.h"
 #include "client/world/Quadron.h"
 #include "engine/debug/CPUTimer.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/render/RendererConfig.h"
 #include "engine/root/Root.h"
+#include "engine/scene/SceneNode.h"
 
 #include <imgui.h>
 
@@ -100,6 +102,32 @@ TEST_F(CGameRenderTickTest, TheSceneRendersUnderTheFrameLockAndIsPresented)
     EXPECT_FALSE(ZEPH::Renderer::current()->isInRender());
     EXPECT_EQ(callNames(), (std::vector<std::string>{"RenderTick", "Renderer::renderScene", "doPresent"}));
     EXPECT_TRUE(drawn.empty()) << "no overlay was asked for";
+}
+
+// A frame that draws no world (no current map; the world's frame does not run) has no camera
+// for the sky: the sky objects are hidden, and the frame keeps the clear colour rather than a
+// sky drawn from wherever the camera was left.
+TEST_F(CGameRenderTickTest, AFrameWithoutAMapHidesTheSky)
+{
+    start(startParameter());
+    const auto* global = dynamic_cast<const QUADRON::RenderGlobal*>(game->getQuadron()->renderGlobal);
+    ASSERT_NE(global, nullptr);
+    const ZEPH::SceneNode* const nodes[] = {global->getUpperSkyNode(), global->getLowerSkyNode(),
+                                            global->getSunNode(),      global->getMoonNode(),
+                                            global->getSkyboxNode(),   global->getGlowNode()};
+    bool shownAsMade = false;
+    for (const ZEPH::SceneNode* node : nodes)
+    {
+        ASSERT_NE(node, nullptr);
+        shownAsMade = shownAsMade || node->isVisible();
+    }
+    EXPECT_TRUE(shownAsMade) << "the sky objects as made would be drawn";
+    ASSERT_EQ(game->getQuadron()->curMap, nullptr);
+    game->RenderTick();
+    EXPECT_EQ(stageRuns, 1);
+    for (const ZEPH::SceneNode* node : nodes)
+        EXPECT_FALSE(node->isVisible());
+    EXPECT_TRUE(global->areCloudsHidden());
 }
 
 TEST_F(CGameRenderTickTest, TheSingleStageModeRendersOnlyItsOwnStage)

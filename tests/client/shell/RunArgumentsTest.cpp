@@ -77,6 +77,27 @@ TEST(RunArguments, CommandLines)
     }
 }
 
+// Only a missing "gameconfig.json" is a launcher start; a broken one stops the start with its
+// reason, also in the shell log.
+TEST(RunArguments, ABrokenGameConfigIsNoLauncherStart)
+{
+    ScratchFolder folder;
+    resetShellState();
+    folder.write("gameconfig.json", R"({"gtype": "pelsample", "dataDir": )");
+    std::string failure;
+    EXPECT_FALSE(parseRunArguments({"pelorin"}, &failure));
+    g_logStream.close();
+    EXPECT_EQ(failure, "gameconfig.json, line 1, column 35: Invalid value.");
+    EXPECT_FALSE(g_configFromFile);
+    EXPECT_NE(folder.read("logs/client/korvex_pc.log").find("] [ERROR] " + failure + "\n"), std::string::npos);
+
+    std::filesystem::remove("gameconfig.json");
+    failure.clear();
+    EXPECT_TRUE(parseRunArguments({"pelorin"}, &failure));
+    g_logStream.close();
+    EXPECT_EQ(failure, "");
+}
+
 TEST(RunArguments, ShellLogWithTheCommandLineMasked)
 {
     ScratchFolder folder;

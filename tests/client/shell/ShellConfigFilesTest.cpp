@@ -133,9 +133,42 @@ TEST_F(ShellConfigFiles, MissingGameConfigIsSilent)
     const std::size_t invalidBefore = LogCapture::countContaining("Invalid engine config file.");
     StartParameter parameter;
     parameter.isDebug = true;
-    EXPECT_FALSE(readGameConfig("gameconfig.json", parameter));
+    std::string failure;
+    EXPECT_FALSE(readGameConfig("gameconfig.json", parameter, &failure));
     EXPECT_FALSE(parameter.isDebug);
+    EXPECT_EQ(failure, "") << "a missing file is a launcher start";
     EXPECT_EQ(LogCapture::countContaining("Invalid engine config file."), invalidBefore);
+}
+
+// A file that is there but broken is no launcher start: the reason names the file and, for a
+// parse error, the parser's line and column (in bytes, the byte-order mark not counted).
+TEST_F(ShellConfigFiles, ABrokenGameConfigNamesTheFileAndThePlace)
+{
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"cut short", R"({"gtype": "pelsample", "dataDir": )", "gameconfig.json, line 1, column 35: Invalid value."},
+        {"third line", "{\n  \"gtype\": \"x\",\n  \"port\": 12,,\n}",
+         "gameconfig.json, line 3, column 14: Missing a name for object member."},
+        {"after a byte-order mark", "\xEF\xBB\xBF{\"a\" 1}",
+         "gameconfig.json, line 1, column 6: Missing a colon after a name of object member."},
+        {"empty", "", "gameconfig.json, line 1, column 1: The document is empty."},
+        {"no object", "[1, 2]", "gameconfig.json: the text is no JSON object"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_folder.write("gameconfig.json", c.content);
+        StartParameter parameter;
+        std::string failure;
+        EXPECT_FALSE(readGameConfig("gameconfig.json", parameter, &failure));
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_GE(LogCapture::countContaining(std::string("Invalid engine config file. ") + c.failure), 1u);
+    }
 }
 
 TEST_F(ShellConfigFiles, SimulatorConfigNeedsBothIntegers)

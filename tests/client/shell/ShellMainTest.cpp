@@ -1,5 +1,6 @@
 #include "client/shell/PlatformServices.h"
 #include "client/shell/ShellGlobals.h"
+#include "client/shell/ShellLog.h"
 #include "client/shell/ShellMain.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/crashreport/CrashReporter.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace Pelorin
 {
@@ -24,7 +26,8 @@ bool hasCall(const std::string& line)
 }
 
 // A play run without "gameconfig.json" signs in with the platform; when that fails the tip is
-// logged (nobody could close a dialog offscreen) and the program ends normally.
+// logged (nobody could close a dialog offscreen) and the program ends with the code of a game
+// that could not start.
 TEST(ShellMain, APlayRunWhoseSignInFailsEndsAfterTheTip)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -41,7 +44,7 @@ TEST(ShellMain, APlayRunWhoseSignInFailsEndsAfterTheTip)
 
     const int code = WinMain({"pelorin", "--pc", "\"x?userId=77&gameType=g9&token=secret\""});
 
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, kExitStartFailed);
     EXPECT_TRUE(hasCall("configureBuild:321"));
     EXPECT_TRUE(hasCall("configureUserId:77"));
     EXPECT_TRUE(hasCall("configureGameEngineVersion:g9"));
@@ -57,6 +60,37 @@ TEST(ShellMain, APlayRunWhoseSignInFailsEndsAfterTheTip)
     EXPECT_TRUE(std::filesystem::is_directory("document"));
     EXPECT_EQ(g_shellInterface, nullptr);
     EXPECT_EQ(g_soundEngine, nullptr);
+
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}
+
+// A "gameconfig.json" that is there but broken is no launcher start: the reason is shown (here
+// logged) as the tips are, no window opens and the program ends with the start-failure code.
+TEST(ShellMain, ABrokenGameConfigEndsBeforeTheWindow)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    const std::filesystem::path folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "shell_main_config";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::ofstream("gameconfig.json") << R"({"gtype": "pelsample", "dataDir": )";
+    Platform::Analytics::clearCalls();
+
+    const int code = WinMain({"pelorin"});
+
+    EXPECT_EQ(code, kExitStartFailed);
+    EXPECT_TRUE(hasCall("addErrorEvent:5,korvex:parse args error"));
+    g_logStream.close();
+    std::ifstream log("logs/client/korvex_pc.log");
+    const std::string shellLog((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(shellLog.find("message box Friendly Tips: gameconfig.json, line 1, column 35: Invalid value."),
+              std::string::npos)
+        << shellLog;
+    EXPECT_EQ(shellLog.find("pc start type"), std::string::npos) << "the window was made";
+    EXPECT_FALSE(std::filesystem::exists("document"));
 
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);

@@ -15,6 +15,7 @@
 #include "client/entity/ControlBase.h"
 #include "logic/world/GameSettings.h"
 #include "tests/client/world/QuadronTestSupport.h"
+#include "tests/engine/resource/ResourceTestSupport.h"
 
 #include <atomic>
 #include <chrono>
@@ -206,14 +207,36 @@ TEST_F(QuadronFixture, UnInitWithAMapShownFreesTheMapWhileItsWorldLives)
 
 TEST_F(QuadronFixture, AFailingOnInitGameIsLoggedAndTheWorldStays)
 {
+    TempFolder folder;
+    TestRootPaths roots(folder.str(), folder.str("/"), folder.str());
+    folder.write("lua/client/main.lua", "-- a game that sets nothing up\n");
     auto engine = std::make_shared<LUA_REGISTER::LuaEngine>();
     engine->init();
     ASSERT_EQ(luaL_dostring(engine->getState(), "function on_init_game() error('no game today') end"), 0);
     quadron->initWorld("", engine);
+    ASSERT_TRUE(quadron->world->isScriptLoaded());
     EXPECT_GE(LogCapture::countContaining("no game today"), 1u);
     ASSERT_NE(quadron->world, nullptr);
     EXPECT_NE(quadron->renderWorld, nullptr);
     EXPECT_EQ(lua_gettop(engine->getState()), 0);
+}
+
+// A world whose entry script did not run has no game to start: "on_init_game" is not called
+// (the one the engine holds is the client's, not the game's).
+TEST_F(QuadronFixture, WithoutItsEntryScriptTheWorldDoesNotCallOnInitGame)
+{
+    TempFolder folder;
+    TestRootPaths roots(folder.str(), folder.str("/"), folder.str());
+    folder.write("lua/client/main.lua", "error('no map')\n");
+    auto engine = std::make_shared<LUA_REGISTER::LuaEngine>();
+    engine->init();
+    ASSERT_EQ(luaL_dostring(engine->getState(), "function on_init_game() error('no game today') end"), 0);
+    const std::size_t before = LogCapture::countContaining("no game today");
+    quadron->initWorld("", engine);
+    ASSERT_NE(quadron->world, nullptr);
+    EXPECT_FALSE(quadron->world->isScriptLoaded());
+    EXPECT_EQ(LogCapture::countContaining("no game today"), before);
+    EXPECT_NE(quadron->renderWorld, nullptr);
 }
 
 TEST_F(QuadronFixture, SmallScriptMethodsReadAndWriteTheSettings)

@@ -293,13 +293,29 @@ TEST_F(LuaEngineTest, DoFileRunsScriptsAndReportsTheirErrors)
     EXPECT_EQ(eval("ran"), "true");
 
     writeFile("fails.lua", "error('[Warning] stop')");
-    EXPECT_FALSE(engine.doFile(path("fails.lua").c_str()));
+    LUA_REGISTER::LuaEngine::FileError error;
+    EXPECT_FALSE(engine.doFile(path("fails.lua").c_str(), &error));
     const auto records = LogCapture::records();
     ASSERT_FALSE(records.empty());
     EXPECT_THAT(records.back().text, StartsWith("[Lua] "));
     EXPECT_THAT(records.back().text, HasSubstr("fails.lua:1: [Warning] stop\nstack traceback:"));
     EXPECT_EQ(records.back().level.value, 500);
     EXPECT_EQ(lua_gettop(L), 0);
+    // The caller is given what was logged.
+    EXPECT_EQ(error.status, LUA_ERRRUN);
+    EXPECT_EQ("[Lua] " + std::string(error.text.c_str()), records.back().text);
+
+    writeFile("broken.lua", "ran = false\nlocal = 1");
+    EXPECT_FALSE(engine.doFile(path("broken.lua").c_str(), &error));
+    EXPECT_EQ(error.status, LUA_ERRSYNTAX);
+    EXPECT_THAT(std::string(error.text.c_str()), HasSubstr("broken.lua:2: <name> expected near '='"));
+    EXPECT_EQ(eval("ran"), "true") << "a chunk that does not compile does not run";
+
+    EXPECT_FALSE(engine.doFile(path("missing.lua").c_str(), &error));
+    EXPECT_EQ(error.status, LUA_OK);
+    EXPECT_EQ(error.text, "");
+    EXPECT_TRUE(engine.doFile(path("ok.lua").c_str(), &error));
+    EXPECT_EQ(error.text, "");
 }
 
 TEST_F(LuaEngineTest, AddSearchPathAppendsOnce)

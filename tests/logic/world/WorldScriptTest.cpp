@@ -2,6 +2,7 @@
 #include "tests/engine/stream/TempFolder.h"
 #include "tests/logic/world/WorldTestSupport.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace WorldTest
@@ -128,6 +129,41 @@ TEST_F(WorldScript, AFailedEntryScriptLeavesTheWorldRunning)
     EXPECT_FALSE(world->isScriptLoaded());
     world->tick();
     EXPECT_EQ(world->getTickCount(), 1);
+}
+
+// The world keeps why its entry script did not run, for the message that ends the start; a
+// later script that runs clears it.
+TEST_F(WorldScript, TheEntryScriptsErrorIsKept)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script; // null: no file
+        bool compileError;
+        const char* error; // what the error holds after its file's name; empty: no error
+    };
+    const Case cases[] = {
+        {"missing", nullptr, false, ""},
+        {"does not compile", "local x = = 1\n", true, ":1: unexpected symbol near '='"},
+        {"stops on an error", "local ok = true\nerror('no map')\n", false, ":2: no map\nstack traceback:"},
+        {"runs", "ran = true\n", false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder.path() / "game/start.lua");
+        if (c.script != nullptr)
+            folder.write("game/start.lua", c.script);
+        world->initScript("game", "g1", "en", "start.lua");
+        EXPECT_EQ(std::string(world->getScriptEntryPath().c_str()), (folder.path() / "game/start.lua").string());
+        EXPECT_EQ(world->isScriptLoaded(), c.script != nullptr && c.error[0] == '\0');
+        EXPECT_EQ(world->isScriptCompileError(), c.compileError);
+        const std::string error = world->getScriptError().c_str();
+        if (c.error[0] == '\0')
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_NE(error.find(std::string("start.lua") + c.error), std::string::npos) << error;
+    }
 }
 
 TEST(WorldRelease, ReleaseGameIsRaisedOnTheWorldsOwnEngine)

@@ -9,8 +9,10 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/script/LuaFunctionRef.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/tess/TessManager.h"
 #include "tests/client/world/QuadronPickSupport.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 
@@ -381,6 +383,57 @@ TEST_F(RenderWorldFixture, TheSkyModeChoosesTheRenderGlobalsSkyOperations)
     steps_.clear();
     renderWorld().renderSky(0.02f, 0.5f, 0, Eye);
     EXPECT_TRUE(steps_.empty());
+}
+
+// The same with a tess manager (no renderer: nothing is uploaded), so that the render global
+// makes its sky objects and their scene nodes.
+class RenderWorldSkyFixture : public RenderWorldFixture
+{
+protected:
+    void SetUp() override
+    {
+        ZEPH::Singleton<ZEPH::TessManager>::create();
+        RenderWorldFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        RenderWorldFixture::TearDown();
+        ZEPH::Singleton<ZEPH::TessManager>::destroy();
+    }
+};
+
+// The sky objects stay in the scene between frames: with the sky switched off they are hidden,
+// not left as the last frame with the sky left them (drawn where its eye was); switched on again,
+// the sky mode shows its own.
+TEST_F(RenderWorldSkyFixture, TheSkySwitchedOffHidesTheSkyUntilItIsOnAgain)
+{
+    const auto& global = *static_cast<const QUADRON::RenderGlobal*>(quadron->renderGlobal);
+    const ZEPH::SceneNode* const nodes[] = {global.getUpperSkyNode(), global.getLowerSkyNode(), global.getSunNode(),
+                                            global.getMoonNode(),     global.getSkyboxNode(),   global.getGlowNode()};
+    for (const ZEPH::SceneNode* node : nodes)
+        ASSERT_NE(node, nullptr);
+    renderWorld().renderSky(0.02f, 0.5f, 0, Eye);
+    ASSERT_TRUE(global.getUpperSkyNode()->isVisible()) << "the block sky shows its planes";
+    ASSERT_TRUE(global.getSunNode()->isVisible());
+
+    ZEPH::RenderSwitches& switches = root->getRenderSettings().switches();
+    switches.enableSkyShow = false;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        renderWorld().renderSky(0.02f, 0.5f, 0, Eye);
+        for (const ZEPH::SceneNode* node : nodes)
+            EXPECT_FALSE(node->isVisible());
+        EXPECT_TRUE(global.areCloudsHidden());
+    }
+
+    switches.enableSkyShow = true;
+    renderWorld().renderSky(0.02f, 0.5f, 0, Eye);
+    EXPECT_TRUE(global.getUpperSkyNode()->isVisible());
+    EXPECT_TRUE(global.getLowerSkyNode()->isVisible());
+    EXPECT_TRUE(global.getSunNode()->isVisible());
+    EXPECT_TRUE(global.getMoonNode()->isVisible());
+    EXPECT_FALSE(global.getSkyboxNode()->isVisible());
 }
 
 TEST_F(RenderWorldFixture, TheBlockAtTheEyeIsTheTruncatedCell)
