@@ -66,8 +66,11 @@ struct TouchRoutines
                       TouchScreenInput::Zoom == TouchScreenInput::Begin + 4);
         if (input.subtype < TouchScreenInput::Begin || input.subtype > TouchScreenInput::Zoom)
             return false;
-        const Routine bySubtype[] = {began, ended, moved, cancelled, zoom};
-        const Routine routine = bySubtype[input.subtype - TouchScreenInput::Begin];
+        // Which field serves each sub-type, from Begin on: read in place, nothing copied.
+        static constexpr Routine TouchRoutines::* BySubtype[] = {&TouchRoutines::began, &TouchRoutines::ended,
+                                                                 &TouchRoutines::moved, &TouchRoutines::cancelled,
+                                                                 &TouchRoutines::zoom};
+        const Routine routine = this->*BySubtype[input.subtype - TouchScreenInput::Begin];
         if (routine == nullptr)
             return false;
         (handler.*routine)(input);
