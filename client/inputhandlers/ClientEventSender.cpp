@@ -40,6 +40,7 @@ bool hasRecord(const TouchScreenInput::SingleTouch& finger)
 
 bool ClientEventSender::handleTouch(TouchScreenInput& input)
 {
+    // Not a TouchRoutines table: it only tells the scripts, so it consumes nothing and routes no cancel or zoom.
     switch (input.subtype)
     {
     case TouchScreenInput::Begin:

@@ -68,24 +68,11 @@ void finishFingers(TouchScreenInput& input, const char* routine, Finish&& finish
 
 bool LegacyUIInputHandler::handleTouch(TouchScreenInput& input)
 {
-    switch (input.subtype)
-    {
-    case TouchScreenInput::Begin:
-        began(input);
-        break;
-    case TouchScreenInput::End:
-        ended(input);
-        break;
-    case TouchScreenInput::Move:
-        moved(input);
-        break;
-    case TouchScreenInput::Cancel:
-        cancelled(input);
-        break;
-    default:
-        return false;
-    }
-    return input.removeConsumedTouches();
+    // No zoom routine: a zoom passes on to the scene's handler.
+    static constexpr TouchRoutines<LegacyUIInputHandler> routines{
+        &LegacyUIInputHandler::began, &LegacyUIInputHandler::ended, &LegacyUIInputHandler::moved,
+        &LegacyUIInputHandler::cancelled};
+    return routines.run(*this, input);
 }
 
 bool LegacyUIInputHandler::handleMouse(MouseInput& input)

@@ -15,9 +15,9 @@ public:
     bool handleMouse(MouseInput& input) override;
 
 private:
-    static void began(TouchScreenInput& input);
-    static void moved(TouchScreenInput& input);
-    static void ended(TouchScreenInput& input);
-    static void cancelled(TouchScreenInput& input);
+    void began(TouchScreenInput& input);
+    void moved(TouchScreenInput& input);
+    void ended(TouchScreenInput& input);
+    void cancelled(TouchScreenInput& input);
 };
 }

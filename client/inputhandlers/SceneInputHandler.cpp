@@ -91,27 +91,10 @@ bool SceneInputHandler::isMouseLookLocked() const
 
 bool SceneInputHandler::handleTouch(TouchScreenInput& input)
 {
-    switch (input.subtype)
-    {
-    case TouchScreenInput::Begin:
-        began(input);
-        break;
-    case TouchScreenInput::End:
-        ended(input);
-        break;
-    case TouchScreenInput::Move:
-        moved(input);
-        break;
-    case TouchScreenInput::Cancel:
-        cancelled(input);
-        break;
-    case TouchScreenInput::Zoom:
-        zoom(input);
-        break;
-    default:
-        return false;
-    }
-    return input.removeConsumedTouches();
+    static constexpr TouchRoutines<SceneInputHandler> routines{&SceneInputHandler::began, &SceneInputHandler::ended,
+                                                               &SceneInputHandler::moved, &SceneInputHandler::cancelled,
+                                                               &SceneInputHandler::zoom};
+    return routines.run(*this, input);
 }
 
 bool SceneInputHandler::handleMouse(MouseInput& input)

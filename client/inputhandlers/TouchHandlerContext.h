@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/input/InputRecords.h"
 #include "engine/log/Log.h"
 #include "engine/math/Vector2.h"
 
@@ -42,6 +43,40 @@ void guardFingerStep(const char* handler, const char* routine, Step&& step)
         ZEPH_LOG_ERROR("%s %s: unknown exception", handler, routine);
     }
 }
+
+// The routines of a handler that keeps one for each touch sub-type: began (1), ended (2), moved
+// (3), cancelled (4) and zoom (5). run answers false for a sub-type without a routine, leaving
+// the event as it is; after a routine the handler's work ends with removeConsumedTouches.
+template <typename Handler>
+struct TouchRoutines
+{
+    using Routine = void (Handler::*)(TouchScreenInput&);
+
+    Routine began = nullptr;
+    Routine ended = nullptr;
+    Routine moved = nullptr;
+    Routine cancelled = nullptr;
+    Routine zoom = nullptr;
+
+    bool run(Handler& handler, TouchScreenInput& input) const
+    {
+        static_assert(TouchScreenInput::End == TouchScreenInput::Begin + 1 &&
+                      TouchScreenInput::Move == TouchScreenInput::Begin + 2 &&
+                      TouchScreenInput::Cancel == TouchScreenInput::Begin + 3 &&
+                      TouchScreenInput::Zoom == TouchScreenInput::Begin + 4);
+        if (input.subtype < TouchScreenInput::Begin || input.subtype > TouchScreenInput::Zoom)
+            return false;
+        // Which field serves each sub-type, from Begin on: read in place, nothing copied.
+        static constexpr Routine TouchRoutines::* BySubtype[] = {&TouchRoutines::began, &TouchRoutines::ended,
+                                                                 &TouchRoutines::moved, &TouchRoutines::cancelled,
+                                                                 &TouchRoutines::zoom};
+        const Routine routine = this->*BySubtype[input.subtype - TouchScreenInput::Begin];
+        if (routine == nullptr)
+            return false;
+        (handler.*routine)(input);
+        return input.removeConsumedTouches();
+    }
+};
 
 // A touch of the engine GUI stops being a click once it lies this far from where it started.
 constexpr float GUITouchMovedDistance = 10.0f;

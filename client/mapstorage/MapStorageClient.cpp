@@ -125,6 +125,11 @@ void MapStorageClient::parseRecord(const ChunkBuffer& bytes, RawChunkClient& rec
     ChunkSerializer::readClientChunk(record, reader);
 }
 
+void MapStorageClient::logSkippedChunk(const ChunkPos& pos, const std::exception& error)
+{
+    ZEPH_LOG_ERROR("stored chunk at %d,%d is skipped: %s", pos.x, pos.z, error.what());
+}
+
 void MapStorageClient::serialiseInto(const RawChunkClient& record, ChunkOutputBuffer& buffer)
 {
     buffer.clear();

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 
 namespace QUADRON
@@ -50,6 +51,13 @@ public:
     // The record read from a chunk's stored bytes; bytes without data leave it as it is.
     static void parseRecord(const ChunkBuffer& bytes, RawChunkClient& record);
 
+    // The chunk at pos that a chunk iterator arrives at: fetch() gives its stored bytes, which are
+    // returned and parsed into the record, which starts empty. A chunk whose bytes do not read
+    // is logged and comes out as an absent one does, an empty record over empty bytes, so that a
+    // walk (a bake, a copy) goes on past it.
+    template <typename Fetch>
+    static ChunkBuffer readIteratedChunk(const ChunkPos& pos, Fetch&& fetch, RawChunkClient& record);
+
 protected:
     MapStorageClient(const ZEPH::String& path, std::int32_t kind, bool readOnly);
 
@@ -72,6 +80,7 @@ protected:
     static void convertBatch(const ChangeBatch<RawChunkClient>& batch, WriteBatch& target);
 
 private:
+    static void logSkippedChunk(const ChunkPos& pos, const std::exception& error);
     static void serialiseInto(const RawChunkClient& record, ChunkOutputBuffer& buffer);
     template <int Kind>
     static ChunkOutputBuffer& sharedWriteBuffer();
@@ -86,6 +95,25 @@ private:
     std::atomic<std::uint64_t> m_nChunkWrites{0};
     std::mutex m_mutex;
 };
+
+template <typename Fetch>
+ChunkBuffer MapStorageClient::readIteratedChunk(const ChunkPos& pos, Fetch&& fetch, RawChunkClient& record)
+{
+    record = RawChunkClient();
+    try
+    {
+        ChunkBuffer bytes = fetch();
+        if (!bytes.empty())
+            parseRecord(bytes, record);
+        return bytes;
+    }
+    catch (const std::exception& error)
+    {
+        logSkippedChunk(pos, error);
+        record = RawChunkClient();
+        return ChunkBuffer();
+    }
+}
 
 template <int Kind>
 ChunkOutputBuffer& MapStorageClient::sharedWriteBuffer()

@@ -16,9 +16,14 @@ void MapStorageImpl<2>::ChunkIterator::next()
 
 void MapStorageImpl<2>::ChunkIterator::refill()
 {
-    m_record = RawChunkClient();
-    m_raw = valid() ? MapFile<2>::decodeEntry(m_node->second) : ChunkBuffer();
-    MapStorageClient::parseRecord(m_raw, m_record);
+    if (!valid())
+    {
+        m_record = RawChunkClient();
+        m_raw = ChunkBuffer();
+        return;
+    }
+    m_raw = MapStorageClient::readIteratedChunk(key(), [this] { return MapFile<2>::decodeEntry(m_node->second); },
+                                                m_record);
 }
 
 MapStorageImpl<2>::BlobIterator::BlobIterator(const MapFile<2>& file)

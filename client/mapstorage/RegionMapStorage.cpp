@@ -38,24 +38,13 @@ void MapStorageImpl<0>::ChunkIterator::next()
 
 void MapStorageImpl<0>::ChunkIterator::refill()
 {
-    m_record = RawChunkClient();
-    m_raw = ChunkBuffer();
     if (!valid())
-        return;
-    try
     {
-        m_raw = m_reader.readChunk(key().key());
-        if (!m_raw.empty())
-            MapStorageClient::parseRecord(m_raw, m_record);
-    }
-    catch (const std::exception& error)
-    {
-        // As a chunk made from a broken record is made empty, the walk goes on past one.
-        const ChunkPos pos = key();
-        ZEPH_LOG_ERROR("stored chunk at %d,%d is skipped: %s", pos.x, pos.z, error.what());
         m_record = RawChunkClient();
         m_raw = ChunkBuffer();
+        return;
     }
+    m_raw = MapStorageClient::readIteratedChunk(key(), [this] { return m_reader.readChunk(key().key()); }, m_record);
 }
 
 MapStorageImpl<0>::BlobIterator::BlobIterator(const MapFile<0>& file) : m_file(file), m_names(file.listBlobs())

@@ -67,6 +67,8 @@ protected:
     SharedRegionReader m_reader;
 };
 
+// Every kind declares these same operations of MapStorageClient; what they do is its own (here:
+// reads through the shared region reader, no raw puts).
 template <>
 class MapStorageClientImpl<0> : public MapStorageClient, public MapStorageImpl<0>
 {

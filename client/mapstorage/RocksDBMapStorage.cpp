@@ -46,6 +46,7 @@ void MapStorageImpl<1>::ChunkIterator::next()
 void MapStorageImpl<1>::ChunkIterator::settle()
 {
     m_record = RawChunkClient();
+    m_raw = ChunkBuffer();
     ChunkKey key = 0;
     while (atPrefix() && !RocksDBKeys::decodeChunkKey(currentKey(), key))
     {
@@ -55,7 +56,7 @@ void MapStorageImpl<1>::ChunkIterator::settle()
     if (!atPrefix())
         return;
     m_pos = ChunkPos::fromKey(key);
-    MapStorageClient::parseRecord(currentValue(), m_record);
+    m_raw = MapStorageClient::readIteratedChunk(m_pos, [this] { return currentValue(); }, m_record);
 }
 
 MapStorageImpl<1>::BlobIterator::BlobIterator(const MapFile<1>& file) : KeyIterator(file, RocksDBKeys::kBlobPrefix)

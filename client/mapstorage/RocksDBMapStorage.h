@@ -42,13 +42,16 @@ public:
         const RawChunkClient& value() const override { return m_record; }
         bool valid() const override { return atPrefix(); }
         void next() override;
-        ChunkBuffer rawData() const override { return currentValue(); }
+        // Empty for a chunk that did not read, as its record is.
+        ChunkBuffer rawData() const override { return m_raw; }
 
     private:
         // Passes keys that are no chunk keys, then reads the chunk it stops at.
         void settle();
 
         ChunkPos m_pos;
+        // Over the current value's bytes, as currentValue() gives them.
+        ChunkBuffer m_raw;
         RawChunkClient m_record;
     };
 

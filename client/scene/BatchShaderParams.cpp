@@ -1,7 +1,9 @@
 #include "client/scene/BatchShaderParams.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace QUADRON
@@ -23,6 +25,30 @@ constexpr BatchShaderParam ShadowIntensity{"shadowIntensity", SPT_FLOAT, 1, "roo
 constexpr BatchShaderParam FarBounds{"farBounds", SPT_VEC4, 1, "shadowMap.farBounds"};
 constexpr BatchShaderParam LightSpaceMatrices{"lightSpaceMatrix", SPT_MAT4, 4, "sceneManager.lightSpaceMatrices"};
 constexpr BatchShaderParam AtlasCells{"uMaterialLayer", SPT_VEC2, 21, "renderer.layerOffsets"};
+constexpr BatchShaderParam MatViewProj{"matViewProj", SPT_MAT4, 1, "camera.viewProj"};
+constexpr BatchShaderParam EngineViewPos{"viewPos", SPT_VEC3, 1, "engine.cameraPosition"};
+constexpr BatchShaderParam DepthMap{"texSampler_depthmap", SPT_TEXTURE, 1, "constant.unit1"};
+constexpr BatchShaderParam ShadowMapArray{"texSamplerMapArray", SPT_TEXTURE, 1, "constant.unit1"};
+
+// The rows that both forms of set D hold, each form in its own order.
+namespace MeshMaterialRow
+{
+constexpr BatchShaderParam MatVP{"matVP", SPT_MAT4, 1, "engine.viewProj"};
+constexpr BatchShaderParam DiscardAlpha{"discardAlpha", SPT_FLOAT, 1, "render.discardAlpha"};
+constexpr BatchShaderParam Scale{"scale", SPT_VEC3, 1, "render.scale"};
+constexpr BatchShaderParam IsCube{"isCube", SPT_FLOAT, 1, "constant.0", true};
+constexpr BatchShaderParam UVParam{"uvParam", SPT_VEC3, 1, "render.uvParam"};
+constexpr BatchShaderParam Alpha{"alpha", SPT_FLOAT, 1, "render.alpha"};
+constexpr BatchShaderParam UseTextureAlpha{"useTextureAlpha", SPT_FLOAT, 1, "render.useTextureAlpha"};
+constexpr BatchShaderParam NaturalColor{"naturalColor", SPT_VEC4, 1, "render.naturalColor"};
+constexpr BatchShaderParam CustomColor{"customColor", SPT_VEC4, 1, "render.customColor"};
+constexpr BatchShaderParam AlphaColor{"alphaColor", SPT_VEC4, 1, "render.alphaColor"};
+constexpr BatchShaderParam MultiCalColor{"multiCalColor", SPT_VEC4, 1, "render.multiCalColor"};
+constexpr BatchShaderParam IgnoreMainLight{"ignoreMainLight", SPT_FLOAT, 1, "render.ignoreMainLight"};
+constexpr BatchShaderParam BakeScale{"bakeScale", SPT_VEC2, 1, "render.bakeScale"};
+constexpr BatchShaderParam BakeOffset{"bakeOffset", SPT_VEC2, 1, "render.bakeOffset"};
+constexpr BatchShaderParam RenderUseShadow{"useShadow", SPT_FLOAT, 1, "render.useShadow"};
+}
 
 // Names of the light records live as long as the process: the block is built from them.
 const char* keep(std::string text)
@@ -57,52 +83,67 @@ void addLight(BatchShaderParamSet& set, const char* record, int index, bool dire
     }
 }
 
-void append(BatchShaderParamSet& set, const BatchShaderParamSet& more) { set.insert(set.end(), more.begin(), more.end()); }
+// Rows listed in place or a named run: appended without a set of their own in between.
+void append(BatchShaderParamSet& set, std::initializer_list<BatchShaderParam> more)
+{
+    set.insert(set.end(), more.begin(), more.end());
+}
+
+void append(BatchShaderParamSet& set, std::span<const BatchShaderParam> more)
+{
+    set.insert(set.end(), more.begin(), more.end());
+}
+
+// The shadow map's values and the reflection samplers, as sets A and E hold them.
+constexpr BatchShaderParam ShadowAndReflection[] = {
+    ImageSize,
+    ShadowIntensity,
+    FarBounds,
+    ShadowMapArray,
+    {"texSampler_reflect", SPT_TEXTURE, 1, "constant.unit2"},
+    {"texSampler_reflect_mask", SPT_TEXTURE, 1, "constant.unit3"},
+};
+
+// The sub-mesh values of both forms of set D, in their order.
+constexpr BatchShaderParam SubMeshParams[] = {
+    {"subMeshAlpha", SPT_FLOAT, 1, "render.subMeshAlpha"},
+    {"subMeshColor", SPT_VEC4, 1, "render.subMeshColor"},
+    {"subMeshUVParam", SPT_VEC3, 1, "render.subMeshUVParam"},
+    {"subMeshOffsetParam", SPT_VEC3, 1, "render.subMeshOffsetParam"},
+    {"isSubMesh", SPT_FLOAT, 1, "render.isSubMesh"},
+    {"customThreshold", SPT_FLOAT, 1, "render.customThreshold"},
+};
+
+// The baked light's strengths closing both forms of set D, with the fog after them.
+constexpr BatchShaderParam BakedLightAndFog[] = {
+    {"lightMapIntensity", SPT_FLOAT, 1, "render.lightMapIntensity"},
+    {"useBakePointLight", SPT_FLOAT, 1, "render.useBakePointLight"},
+    {"bakeShadowIntensity", SPT_FLOAT, 1, "render.bakeShadowIntensity"},
+    FogParam,
+};
 
 // Set A without its editor entry, with the diffuse sampler named as given.
 BatchShaderParamSet highLit(const char* diffuseSampler)
 {
-    BatchShaderParamSet set = {
-        {"matViewProj", SPT_MAT4, 1, "camera.viewProj"},
-        ImageSize,
-        ShadowIntensity,
-        FarBounds,
-        {"texSamplerMapArray", SPT_TEXTURE, 1, "constant.unit1"},
-        {"texSampler_reflect", SPT_TEXTURE, 1, "constant.unit2"},
-        {"texSampler_reflect_mask", SPT_TEXTURE, 1, "constant.unit3"},
-        FogParam,
-        LightSpaceMatrices,
-        {"viewPos", SPT_VEC3, 1, "engine.cameraPosition"},
-    };
+    BatchShaderParamSet set = {MatViewProj};
+    append(set, ShadowAndReflection);
+    append(set, {FogParam, LightSpaceMatrices, EngineViewPos});
     append(set, lightBlockParams());
     append(set, {
                     {"material.roughness", SPT_FLOAT, 1, "constant.0.9"},
                     {"material.metalness", SPT_FLOAT, 1, "constant.0"},
                     {"useShadow", SPT_FLOAT, 1, "root.useShadow"},
                     {diffuseSampler, SPT_TEXTURE, 1, "constant.unit0"},
-                    {"texSampler_depthmap", SPT_TEXTURE, 1, "constant.unit1"},
+                    DepthMap,
                 });
     return set;
-}
-
-// The sub-mesh values of both forms of set D, in their order.
-BatchShaderParamSet subMeshParams()
-{
-    return {
-        {"subMeshAlpha", SPT_FLOAT, 1, "render.subMeshAlpha"},
-        {"subMeshColor", SPT_VEC4, 1, "render.subMeshColor"},
-        {"subMeshUVParam", SPT_VEC3, 1, "render.subMeshUVParam"},
-        {"subMeshOffsetParam", SPT_VEC3, 1, "render.subMeshOffsetParam"},
-        {"isSubMesh", SPT_FLOAT, 1, "render.isSubMesh"},
-        {"customThreshold", SPT_FLOAT, 1, "render.customThreshold"},
-    };
 }
 
 // The start of set B, which set F's low form shares.
 BatchShaderParamSet lowLit()
 {
     return {
-        {"matViewProj", SPT_MAT4, 1, "camera.viewProj"},
+        MatViewProj,
         FogParam,
         {"uViewPosition", SPT_VEC3, 1, "camera.position"},
         {"uLightDirection", SPT_VEC3, 1, "sceneManager.mainLightDirection"},
@@ -181,7 +222,7 @@ BatchShaderParamSet staticBatchMaterialParams()
 {
     return {
         {"uMaterialLayerTexture", SPT_TEXTURE, 1, "constant.unit0"},
-        {"texSampler_depthmap", SPT_TEXTURE, 1, "constant.unit1"},
+        DepthMap,
         AtlasCells,
         {"uMaterilaLayerScale", SPT_VEC2, 1, "constant.atlasCell"},
         {"matModel", SPT_MAT4, 1, "render.modelMatrix"},
@@ -190,80 +231,69 @@ BatchShaderParamSet staticBatchMaterialParams()
 
 BatchShaderParamSet meshBatchMaterialParams(bool full, bool atQualityChange)
 {
-    const BatchShaderParam useBloom{"material.useBloom", SPT_FLOAT, 1, "render.useBloom", true};
-    const BatchShaderParam isCube{"isCube", SPT_FLOAT, 1, "constant.0", true};
-    const BatchShaderParam useGPUInstance{"useGPUInstance", SPT_FLOAT, 1, "constant.0", true};
+    using namespace MeshMaterialRow;
     if (full)
     {
         BatchShaderParamSet set = {
-            {"matVP", SPT_MAT4, 1, "engine.viewProj"},
+            MatVP,
             {"matWorld", SPT_MAT4, 1, "constant.identity"},
-            {"discardAlpha", SPT_FLOAT, 1, "render.discardAlpha"},
+            DiscardAlpha,
             {"material.roughness", SPT_FLOAT, 1, "render.roughness"},
             {"material.metalness", SPT_FLOAT, 1, "render.metalness"},
-            useBloom,
-            {"scale", SPT_VEC3, 1, "render.scale"},
-            isCube,
-            {"uvParam", SPT_VEC3, 1, "render.uvParam"},
-            {"alpha", SPT_FLOAT, 1, "render.alpha"},
+            {"material.useBloom", SPT_FLOAT, 1, "render.useBloom", true},
+            Scale,
+            IsCube,
+            UVParam,
+            Alpha,
         };
-        append(set, subMeshParams());
+        append(set, SubMeshParams);
         if (!atQualityChange)
-            set.push_back({"useTextureAlpha", SPT_FLOAT, 1, "render.useTextureAlpha"});
+            set.push_back(UseTextureAlpha);
         append(set, {
-                        useGPUInstance,
-                        {"naturalColor", SPT_VEC4, 1, "render.naturalColor"},
-                        {"customColor", SPT_VEC4, 1, "render.customColor"},
-                        {"alphaColor", SPT_VEC4, 1, "render.alphaColor"},
-                        {"multiCalColor", SPT_VEC4, 1, "render.multiCalColor"},
-                        {"ignoreMainLight", SPT_FLOAT, 1, "render.ignoreMainLight"},
-                        {"bakeScale", SPT_VEC2, 1, "render.bakeScale"},
-                        {"bakeOffset", SPT_VEC2, 1, "render.bakeOffset"},
-                        {"lightMapIntensity", SPT_FLOAT, 1, "render.lightMapIntensity"},
-                        {"useBakePointLight", SPT_FLOAT, 1, "render.useBakePointLight"},
-                        {"bakeShadowIntensity", SPT_FLOAT, 1, "render.bakeShadowIntensity"},
-                        FogParam,
-                        {"viewPos", SPT_VEC3, 1, "engine.cameraPosition"},
-                        {"useShadow", SPT_FLOAT, 1, "render.useShadow"},
-                        {"texSampler_depthmap", SPT_TEXTURE, 1, "constant.unit1"},
+                        {"useGPUInstance", SPT_FLOAT, 1, "constant.0", true},
+                        NaturalColor,
+                        CustomColor,
+                        AlphaColor,
+                        MultiCalColor,
+                        IgnoreMainLight,
+                        BakeScale,
+                        BakeOffset,
+                    });
+        append(set, BakedLightAndFog);
+        append(set, {
+                        EngineViewPos,
+                        RenderUseShadow,
+                        DepthMap,
                         ImageSize,
                         ShadowIntensity,
                         FarBounds,
-                        {"texSamplerMapArray", SPT_TEXTURE, 1, "constant.unit1"},
+                        ShadowMapArray,
                         LightSpaceMatrices,
                     });
         append(set, lightBlockParams());
         return set;
     }
     BatchShaderParamSet set = {
-        {"matVP", SPT_MAT4, 1, "engine.viewProj"},
-        {"scale", SPT_VEC3, 1, "render.scale"},
-        isCube,
-        {"naturalColor", SPT_VEC4, 1, "render.naturalColor"},
-        {"customColor", SPT_VEC4, 1, "render.customColor"},
-        {"alphaColor", SPT_VEC4, 1, "render.alphaColor"},
-        {"useShadow", SPT_FLOAT, 1, "render.useShadow"},
+        MatVP,
+        Scale,
+        IsCube,
+        NaturalColor,
+        CustomColor,
+        AlphaColor,
+        RenderUseShadow,
         ImageSize,
-        {"discardAlpha", SPT_FLOAT, 1, "render.discardAlpha"},
+        DiscardAlpha,
         {"color", SPT_VEC4, 1, "render.customColor"},
-        {"multiCalColor", SPT_VEC4, 1, "render.multiCalColor"},
-        {"uvParam", SPT_VEC3, 1, "render.uvParam"},
+        MultiCalColor,
+        UVParam,
         {"useMultiSamplerSize", SPT_INT, 1, "render.useMultiSamplerSize"},
-        {"alpha", SPT_FLOAT, 1, "render.alpha"},
+        Alpha,
         {"unitAisx", SPT_INT, 1, "render.unitAisx"},
         {"shapeStyle", SPT_INT, 1, "render.shapeStyle"},
     };
-    append(set, subMeshParams());
-    append(set, {
-                    {"useTextureAlpha", SPT_FLOAT, 1, "render.useTextureAlpha"},
-                    {"bakeScale", SPT_VEC2, 1, "render.bakeScale"},
-                    {"bakeOffset", SPT_VEC2, 1, "render.bakeOffset"},
-                    {"ignoreMainLight", SPT_FLOAT, 1, "render.ignoreMainLight"},
-                    {"lightMapIntensity", SPT_FLOAT, 1, "render.lightMapIntensity"},
-                    {"useBakePointLight", SPT_FLOAT, 1, "render.useBakePointLight"},
-                    {"bakeShadowIntensity", SPT_FLOAT, 1, "render.bakeShadowIntensity"},
-                    FogParam,
-                });
+    append(set, SubMeshParams);
+    append(set, {UseTextureAlpha, BakeScale, BakeOffset, IgnoreMainLight});
+    append(set, BakedLightAndFog);
     return set;
 }
 
@@ -272,8 +302,8 @@ BatchShaderParamSet meshBatchSharedParams(std::int32_t qualityLevel, bool es3New
     BatchShaderParamSet set = {
         {"texSampler", SPT_TEXTURE, 1, "constant.unit0"},
         {"texSampler_noise", SPT_TEXTURE, 1, "constant.unit4"},
-        {"texSampler_depthmap", SPT_TEXTURE, 1, "constant.unit1"},
-        {"viewPos", SPT_VEC3, 1, "engine.cameraPosition"},
+        DepthMap,
+        EngineViewPos,
         FogParam,
         {"mainLightDir", SPT_VEC3, 1, "sceneManager.mainLightDirection"},
         {"mainLightColor", SPT_VEC4, 1, "sceneManager.mainLightColour"},
@@ -296,14 +326,7 @@ BatchShaderParamSet meshBatchSharedParams(std::int32_t qualityLevel, bool es3New
                     });
         return set;
     }
-    append(set, {
-                    ImageSize,
-                    ShadowIntensity,
-                    FarBounds,
-                    {"texSamplerMapArray", SPT_TEXTURE, 1, "constant.unit1"},
-                    {"texSampler_reflect", SPT_TEXTURE, 1, "constant.unit2"},
-                    {"texSampler_reflect_mask", SPT_TEXTURE, 1, "constant.unit3"},
-                });
+    append(set, ShadowAndReflection);
     if (es3NewLighting)
     {
         // The one light-space matrix becomes all four.

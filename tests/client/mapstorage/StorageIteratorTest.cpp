@@ -2,13 +2,16 @@
 
 #include "logic/mapfile/RocksDBKeys.h"
 #include "tests/client/mapstorage/MapStorageTestSupport.h"
+#include "tests/engine/log/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 #include <rocksdb/db.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace QUADRON
 {
@@ -119,6 +122,64 @@ TEST_F(StorageIteratorTest, RegionIteratorSkipsADamagedRecordAndWalksOn)
     const Chunks chunks = chunksOf(*again);
     ASSERT_EQ(chunks.size(), 1u);
     EXPECT_EQ(chunks.begin()->first, std::make_pair(5, 7));
+}
+
+// Bytes a raw copy brings into a memory storage, or another program leaves in a database, are
+// stored as they come: a good blob cut in half stands for them.
+TEST_F(StorageIteratorTest, MemoryAndKeyValueIteratorsSkipADamagedRecordAndWalkOn)
+{
+    const ChunkPos positions[] = {{0, 0}, {3, -2}, {-7, 9}, {40, 2}};
+    const std::string whole = blobOfRecord(makeTestRecord(20));
+    const std::string damaged = whole.substr(0, whole.size() / 2);
+    int n = 0;
+    for (const std::int32_t kind : {MapStorage::kMemory, MapStorage::kKeyValueStore})
+    {
+        // The damaged record at each place of the walk in turn, the first (the iterator's
+        // creation) among them.
+        for (int bad = 0; bad < 4; ++bad)
+        {
+            SCOPED_TRACE("kind " + std::to_string(kind) + ", damaged " + std::to_string(bad));
+            std::vector<std::pair<ChunkPos, std::string>> stored;
+            Chunks good;
+            for (int i = 0; i < 4; ++i)
+            {
+                stored.emplace_back(positions[i], i == bad ? damaged : blobOfRecord(makeTestRecord(i)));
+                if (i != bad)
+                    good[{positions[i].x, positions[i].z}] = stored.back().second;
+            }
+            const std::string path = folder.file("damaged" + std::to_string(n++));
+            std::shared_ptr<MapStorage> storage;
+            if (kind == MapStorage::kMemory)
+            {
+                storage = manager.newMapStorage(kind, (path + "#MEMORY#").c_str(), false);
+                for (const auto& [pos, bytes] : stored)
+                    storage->putRawChunk(pos, ChunkBuffer::fromString(bytes));
+            }
+            else
+            {
+                createEmptyDatabase(path);
+                rocksdb::DB* db = nullptr;
+                ASSERT_TRUE(rocksdb::DB::Open(rocksdb::Options(), path, &db).ok());
+                for (const auto& [pos, bytes] : stored)
+                    db->Put(rocksdb::WriteOptions(), RocksDBKeys::chunkKey(pos.key()), bytes);
+                delete db;
+                storage = manager.newMapStorage(kind, path.c_str(), true);
+            }
+
+            ZEPH::MessageRecorder recorder;
+            Chunks walked;
+            EXPECT_NO_THROW(walked = chunksOf(*storage));
+            EXPECT_EQ(walked, good);
+            const std::string skipped = "stored chunk at " + std::to_string(positions[bad].x) + "," +
+                                        std::to_string(positions[bad].z) + " is skipped: ";
+            const auto messages = recorder.messages();
+            EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                                    [&](const auto& message) {
+                                        return std::string_view(message.text).starts_with(skipped);
+                                    }),
+                      1);
+        }
+    }
 }
 
 TEST_F(StorageIteratorTest, KeyValueIteratorsStopAtTheirPrefix)
