@@ -161,6 +161,8 @@ void GUISystem::handleTouchUp(Touch* touch, std::int32_t phase)
     });
 }
 
+// Not handleTouchUp again: a cancelled touch clicks nothing, so the scroll lets go and the window
+// is released wherever the finger is.
 void GUISystem::handleTouchCancel(Touch* touch, std::int32_t phase)
 {
     routeTouch(*this, touch, phase, [&](GUIWindow* window, Vector2 point, std::uint64_t id) {
