@@ -27,17 +27,15 @@ bool MeshBatchRenderer::appendBatchTexture(const String& fileName, std::int32_t 
 StaticBatchTarget::Key MeshBatchRenderer::findBatchKey(std::int32_t type, const String& fileName,
                                                        std::int32_t subIndex, std::int32_t lightmapId)
 {
-    TextureBatchIndex index;
-    getTextureBatchIndex(index, static_cast<BatchType>(type), fileName, subIndex, lightmapId);
-    return {index.index, index.name};
+    Key key;
+    getTextureBatchIndex(key, static_cast<BatchType>(type), fileName, subIndex, lightmapId);
+    return key;
 }
 
 StaticBatchTarget::Rect MeshBatchRenderer::findBatchRect(std::int32_t type, const Key& key, std::int32_t subIndex,
                                                          std::int32_t lightmapId)
 {
-    const SubTex found = getSubTex(static_cast<BatchType>(type), {key.index, key.name}, subIndex, lightmapId);
-    return {found.width, found.height, found.sourceWidth, found.sourceHeight,
-            found.x,     found.y,      found.atlasWidth,  found.atlasHeight};
+    return getSubTex(static_cast<BatchType>(type), key, subIndex, lightmapId);
 }
 
 StaticBatchTarget::VertexFormat MeshBatchRenderer::getBatchVertexFormat(std::int32_t type, const Key& key) const

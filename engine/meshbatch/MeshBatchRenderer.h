@@ -23,20 +23,17 @@ class GPUBuffer;
 class ModelEntity;
 class Texture;
 
-// A texture's rectangle in an atlas page, in texels.
-struct SubTex
+// A texture's rectangle in an atlas page, in texels: the trim offsets of a packed page's record,
+// then the rectangle a mesh joining the batch reads (ten int32 in all, written as one list).
+struct SubTexOffset
 {
     std::int32_t offsetX = 0;
     std::int32_t offsetY = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t sourceWidth = 0;
-    std::int32_t sourceHeight = 0;
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t atlasWidth = 0;
-    std::int32_t atlasHeight = 0;
 
+    bool operator==(const SubTexOffset&) const = default;
+};
+struct SubTex : SubTexOffset, StaticBatchTarget::Rect
+{
     bool operator==(const SubTex&) const = default;
 };
 
@@ -125,6 +122,9 @@ struct BatchInput
 
 struct TextureSetInfo;
 
+// The page and texture name of a texture: index -1 when no page holds it.
+using TextureBatchIndex = StaticBatchTarget::Key;
+
 // A texture appended at run time, waiting for its decoded pixels.
 struct DynamicSubTex
 {
@@ -175,13 +175,6 @@ struct TextureSetInfo
 
     // Deletes the batch inputs and their buffers and empties the frame list.
     void releaseBuffers();
-};
-
-// The page and texture name of a texture: index -1 when no page holds it.
-struct TextureBatchIndex
-{
-    std::int32_t index = -1;
-    String name;
 };
 
 // The engine's batch renderer of many small static meshes: per batch kind its atlas pages of 32

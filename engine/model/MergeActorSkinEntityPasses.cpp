@@ -8,7 +8,6 @@
 #include "engine/model/SubMesh.h"
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/rendercore/Renderable.h"
-#include "engine/scenerender/SceneManager.h"
 
 #include <algorithm>
 
@@ -44,11 +43,7 @@ Renderable* MergeActorSkinEntity::buildPassRenderable(const PassSpec& spec, std:
 
 void MergeActorSkinEntity::setXray(bool on, const Vector4& colour)
 {
-    m_bXrayOn = on;
-    m_xrayColor = colour;
-    const SceneManager* scene = SceneManager::Instance();
-    if (!on || scene == nullptr || !scene->getSwitch(SceneManager::SwitchUseXRay) || !m_xrayRenderables.empty() ||
-        m_pMesh == nullptr || m_nRenderType != 0)
+    if (!restartXray(on, colour) || m_nRenderType != 0)
         return;
     for (std::size_t i = 0; i < m_pMesh->getSubMeshCount(); ++i)
     {
@@ -106,14 +101,8 @@ void MergeActorSkinEntity::setEdgeWithDepth(bool on, const Vector4& colour, floa
 
 void MergeActorSkinEntity::setGhost(bool on, const Vector4& colour, std::int32_t interval, std::int32_t count)
 {
-    // Unchanged values keep the ghosts: building again would only add copies.
-    if (on == m_bGhostOn && colour == m_ghostColor && count == m_nGhostCount && interval == m_nGhostInterval)
+    if (!restartGhost(on, colour, interval, count))
         return;
-    m_nFrameCounter = 0;
-    m_bGhostOn = on;
-    m_ghostColor = colour;
-    m_nGhostInterval = interval;
-    m_nGhostCount = count;
     destroyGhosts();
     m_ghostPalettes.clear();
     if (!on || count <= 0 || m_pMesh == nullptr)

@@ -416,10 +416,16 @@ protected:
     Renderable* makePassRenderable(const Ref<Material>& material, ShaderProgram* program, std::size_t subMesh,
                                    GPUBuffer* vertexBuffer, const RenderInput::VertexElements& declaration,
                                    std::uint32_t stride);
+    // The flag and colour, then whether the pass is to be built: the scene allows x-ray and none
+    // is built yet (the render type is the caller's test).
+    bool restartXray(bool on, const Vector4& colour);
     // The flag, then whether the pass must be built again (the old one destroyed, the new
     // colour and width kept) and the render type takes it.
     bool restartEdge(bool on, const Vector4& colour);
     bool restartEdgeWithDepth(bool on, const Vector4& colour, float width);
+    // False while the values are those held; else the frame count starts again and they are
+    // kept, and the caller destroys the old ghosts and builds the new.
+    bool restartGhost(bool on, const Vector4& colour, std::int32_t interval, std::int32_t count);
     // The actor set-up of one main material: the light block only (render type 3), or the full
     // set, with a second texture on unit 2 when one is given.
     void bindActorParams(Material& material, bool lightOnly, Texture* secondTexture);

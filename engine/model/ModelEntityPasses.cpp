@@ -280,13 +280,18 @@ Renderable* ModelEntity::makePassRenderable(const Ref<Material>& material, Shade
     return renderable;
 }
 
-void ModelEntity::setXray(bool on, const Vector4& colour)
+bool ModelEntity::restartXray(bool on, const Vector4& colour)
 {
     m_bXrayOn = on;
     m_xrayColor = colour;
     const SceneManager* scene = SceneManager::Instance();
-    if (!on || scene == nullptr || !scene->getSwitch(SceneManager::SwitchUseXRay) || !m_xrayRenderables.empty() ||
-        m_pMesh == nullptr)
+    return on && scene != nullptr && scene->getSwitch(SceneManager::SwitchUseXRay) && m_xrayRenderables.empty() &&
+           m_pMesh != nullptr;
+}
+
+void ModelEntity::setXray(bool on, const Vector4& colour)
+{
+    if (!restartXray(on, colour))
         return;
     Material* xray = passTemplate(&ModelPassTemplates::xray);
     if (m_nRenderType == 0 && xray != nullptr)
@@ -371,18 +376,26 @@ void ModelEntity::setEdgeWithDepth(bool on, const Vector4& colour, float width)
     }
 }
 
-void ModelEntity::setGhost(bool on, const Vector4& colour, std::int32_t interval, std::int32_t count)
+bool ModelEntity::restartGhost(bool on, const Vector4& colour, std::int32_t interval, std::int32_t count)
 {
-    // Without a positive interval and count there is no snapshot schedule: the pass is off.
-    if (interval <= 0 || count <= 0)
-        on = false;
+    // Unchanged values keep the ghosts: building again would only add copies.
     if (on == m_bGhostOn && colour == m_ghostColor && count == m_nGhostCount && interval == m_nGhostInterval)
-        return;
+        return false;
     m_nFrameCounter = 0;
     m_bGhostOn = on;
     m_ghostColor = colour;
     m_nGhostCount = count;
     m_nGhostInterval = interval;
+    return true;
+}
+
+void ModelEntity::setGhost(bool on, const Vector4& colour, std::int32_t interval, std::int32_t count)
+{
+    // Without a positive interval and count there is no snapshot schedule: the pass is off.
+    if (interval <= 0 || count <= 0)
+        on = false;
+    if (!restartGhost(on, colour, interval, count))
+        return;
     destroyGhosts();
     if (!on || m_pMesh == nullptr)
         return;

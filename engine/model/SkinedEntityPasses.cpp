@@ -9,7 +9,6 @@
 #include "engine/render/GPUBuffer.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/scene/Camera.h"
-#include "engine/scenerender/SceneManager.h"
 
 namespace ZEPH
 {
@@ -77,11 +76,7 @@ Ref<Material> SkinedEntity::createXrayMaterial(std::size_t subMesh)
 
 void SkinedEntity::setXray(bool on, const Vector4& colour)
 {
-    m_bXrayOn = on;
-    m_xrayColor = colour;
-    const SceneManager* scene = SceneManager::Instance();
-    if (!on || scene == nullptr || !scene->getSwitch(SceneManager::SwitchUseXRay) || !m_xrayRenderables.empty() ||
-        m_pMesh == nullptr || m_nRenderType != 0)
+    if (!restartXray(on, colour) || m_nRenderType != 0)
         return;
     Material* xray = SkinPassTemplates::find(&SkinPassTemplates::skinXray);
     if (xray == nullptr)
@@ -177,13 +172,8 @@ void SkinedEntity::releaseSkinGhosts()
 
 void SkinedEntity::setGhost(bool on, const Vector4& colour, std::int32_t interval, std::int32_t count)
 {
-    if (colour == m_ghostColor && count == m_nGhostCount && interval == m_nGhostInterval && on == m_bGhostOn)
+    if (!restartGhost(on, colour, interval, count))
         return;
-    m_nFrameCounter = 0;
-    m_bGhostOn = on;
-    m_nGhostCount = count;
-    m_ghostColor = colour;
-    m_nGhostInterval = interval;
     releaseSkinGhosts();
     if (!on || count <= 0 || m_pMesh == nullptr)
         return;

@@ -108,7 +108,7 @@ bool SubMesh::joinStaticBatch(std::int32_t batchType, std::int32_t subIndex, std
     if (batchType >= 3 && batchType <= 5 && !checkVertexFormatForBatch(6, key))
         return false;
     setBatchType(batchType);
-    setBatchKey({key.index, key.name});
+    setBatchKey(key);
     m_lightmapId = lightmapId;
     return true;
 }

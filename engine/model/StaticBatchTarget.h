@@ -25,6 +25,7 @@ public:
     };
 
     // A texture's place in its atlas, in texels; all zero for a key the renderer does not know.
+    // The renderer's own record (SubTex) is this one after the offsets of a packed page.
     struct Rect
     {
         std::int32_t width = 0;
@@ -35,6 +36,8 @@ public:
         std::int32_t y = 0;
         std::int32_t atlasWidth = 0;
         std::int32_t atlasHeight = 0;
+
+        bool operator==(const Rect&) const = default;
     };
 
     // Stride 0: the slot has no format yet.

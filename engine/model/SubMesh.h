@@ -136,11 +136,8 @@ public:
     void* m_renderStates[4] = {};
     // Static batching; the defaults mean "in no batch".
     std::int32_t m_batchType = -1;
-    struct BatchKey
-    {
-        std::int32_t index = -1;
-        String name;
-    } m_batchKey;
+    using BatchKey = StaticBatchTarget::Key;
+    BatchKey m_batchKey;
     std::int32_t m_lightmapId = 0;
     bool m_bBatchLayoutDone = false;
 

@@ -9,6 +9,8 @@ namespace ZEPH
 // configuration once the game's "setting.json" is read; until then these, the root's own
 // defaults, hold (they differ from the world configuration's where the engine wants a safe
 // value before any game is known, for example no part-model distance limit).
+// Not ClientRootSettings again: that is the client's own record of the same switches, with the
+// world configuration's defaults (GLES 2, distance 512), and each copy has its own readers.
 struct WorldRenderSettings
 {
     std::int32_t glesVersion = 3;

@@ -1,29 +1,25 @@
 #pragma once
 
+#include "engine/tesspass/EnchantedRenderQueue.h"
 #include "engine/tesspass/ItemRenderQueue.h"
 
 namespace ZEPH
 {
 // The item pass of enchanted items (kinds 3 and 4): the record's texture under the glint's two
 // texture matrices, depth testing switched off for kind 4.
-class EnchantItemRenderQueue : public ItemRenderQueue
+class EnchantItemRenderQueue : public EnchantedRenderQueue<EnchantItemRenderQueue, ItemRenderQueue, 4>
 {
 public:
-    static constexpr std::int32_t SecondDepthKind = 4;
-
-    EnchantItemRenderQueue() : ItemRenderQueue(0) {}
-    ~EnchantItemRenderQueue() override;
-
     void setShaderProgram(ShaderProgram* program) override;
-    void render(std::uint8_t wireframe, const Matrix4* viewProjection) override;
-
-    void initSecondDepthStencilState(const DepthStencilState::DepthStencilDesc& desc);
-    DepthStencilState* getSecondDepthStencilState() const { return m_pSecondDepthStencil; }
 
 private:
-    std::int32_t m_nMatTexture1 = -1;
-    std::int32_t m_nMatTexture2 = -1;
+    friend class EnchantedRenderQueue<EnchantItemRenderQueue, ItemRenderQueue, 4>;
+
+    void beginEnchantedFrame(const Matrix4* viewProjection);
+    void setEnchantedUniforms(const ItemRenderable& renderable) { setRenderableUniforms(renderable); }
+    // The record's texture and its mesh under the enchanted stride, whatever the mesh says.
+    void drawEnchanted(Renderer& renderer, ItemRenderable* renderable, std::uint8_t wireframe);
+
     std::int32_t m_nTexSampler = -1;
-    DepthStencilState* m_pSecondDepthStencil = nullptr;
 };
 }

@@ -1,29 +1,28 @@
 #pragma once
 
+#include "engine/tesspass/EnchantedRenderQueue.h"
 #include "engine/tesspass/SkinedRenderQueue.h"
 
 namespace ZEPH
 {
 // The skinned pass of enchanted models (kinds 5 and 6): the glint's two texture matrices, an
 // atlas rectangle a renderable, and depth testing switched off for kind 6.
-class EnchantSkinedRenderQueue : public SkinedRenderQueue
+class EnchantSkinedRenderQueue : public EnchantedRenderQueue<EnchantSkinedRenderQueue, SkinedRenderQueue, 6>
 {
 public:
-    static constexpr std::int32_t SecondDepthKind = 6;
-
-    EnchantSkinedRenderQueue() : SkinedRenderQueue(0) {}
-    ~EnchantSkinedRenderQueue() override;
-
     void setShaderProgram(ShaderProgram* program) override;
-    void render(std::uint8_t wireframe, const Matrix4* viewProjection) override;
-
-    void initSecondDepthStencilState(const DepthStencilState::DepthStencilDesc& desc);
-    DepthStencilState* getSecondDepthStencilState() const { return m_pSecondDepthStencil; }
 
 private:
-    std::int32_t m_nMatTexture1 = -1;
-    std::int32_t m_nMatTexture2 = -1;
+    friend class EnchantedRenderQueue<EnchantSkinedRenderQueue, SkinedRenderQueue, 6>;
+
+    // The whole atlas until the first renderable sets its rectangle.
+    void beginEnchantedFrame(const Matrix4* viewProjection);
+    void setEnchantedUniforms(const SkinedRenderable& renderable);
+    void drawEnchanted(Renderer& renderer, SkinedRenderable* renderable, std::uint8_t wireframe)
+    {
+        renderRenderable(renderer, renderable, wireframe);
+    }
+
     std::int32_t m_nTexAtlas = -1;
-    DepthStencilState* m_pSecondDepthStencil = nullptr;
 };
 }

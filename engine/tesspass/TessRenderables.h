@@ -19,15 +19,11 @@ class Texture;
 // count themselves, within the capacity; the end call uploads. The tess manager makes them and
 // calls destroy before freeing them.
 
-// Skinned model quads; vertices of 40 bytes carry a bone index.
-struct SkinedRenderable : public AllocatedObject<CategorisedAllocPolicy>, public RebuiltQuadFill<SkinedRenderable, 160>
+// What the textured quad records hold in common: the kind that picks their pass, the quads of the
+// fill cycle and their buffers, and the texture. No reference is taken: the owner keeps the
+// texture alive.
+struct TexturedQuads
 {
-    static constexpr std::uint32_t VertexStride = 40;
-    static constexpr std::uint32_t QuadBytes = 160;
-
-    // The glinting kinds, made with their two slots for the enchanted passes.
-    static bool isEnchantedKind(std::int32_t kind) { return kind == 5 || kind == 6; }
-
     void setTexture(Texture* newTexture, std::int32_t newKind)
     {
         texture = newTexture;
@@ -37,12 +33,25 @@ struct SkinedRenderable : public AllocatedObject<CategorisedAllocPolicy>, public
     std::int32_t kind = 0;
     std::uint16_t quadCapacity = 0;
     std::uint16_t quadCount = 0;
-    // The per-renderable "brightness".
-    Color color{1.0f, 1.0f, 1.0f, 1.0f};
     std::uint8_t* quads = nullptr;
     GPUBuffer* vertexBuffer = nullptr;
     GPUBuffer* indexBuffer = nullptr;
     Texture* texture = nullptr;
+};
+
+// Skinned model quads; vertices of 40 bytes carry a bone index.
+struct SkinedRenderable : public AllocatedObject<CategorisedAllocPolicy>,
+                          public TexturedQuads,
+                          public RebuiltQuadFill<SkinedRenderable, 160>
+{
+    static constexpr std::uint32_t VertexStride = 40;
+    static constexpr std::uint32_t QuadBytes = 160;
+
+    // The glinting kinds, made with their two slots for the enchanted passes.
+    static bool isEnchantedKind(std::int32_t kind) { return kind == 5 || kind == 6; }
+
+    // The per-renderable "brightness".
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
     // Three rows a bone: a 3 x 4 matrix each.
     const Vector4* boneRows = nullptr;
     std::int32_t boneCount = 0;
@@ -91,48 +100,24 @@ struct ItemRenderable : public AllocatedObject<CategorisedAllocPolicy>
 };
 
 // Camera-facing effect quads: positions relative to the camera.
-struct FxRenderable : public AllocatedObject<CategorisedAllocPolicy>, public KeptQuadFill<FxRenderable, 112>
+struct FxRenderable : public AllocatedObject<CategorisedAllocPolicy>,
+                      public TexturedQuads,
+                      public KeptQuadFill<FxRenderable, 112>
 {
     static constexpr std::uint32_t VertexStride = 28;
     static constexpr std::uint32_t QuadBytes = 112;
 
-    void setTexture(Texture* newTexture, std::int32_t newKind)
-    {
-        texture = newTexture;
-        kind = newKind;
-    }
-
-    std::int32_t kind = 0;
-    std::uint16_t quadCapacity = 0;
-    std::uint16_t quadCount = 0;
-    std::uint8_t* quads = nullptr;
-    GPUBuffer* vertexBuffer = nullptr;
-    GPUBuffer* indexBuffer = nullptr;
-    Texture* texture = nullptr;
     std::uint8_t bufferMade = 0;
     // Drawn with the camera's second projection.
     std::uint8_t secondProjection = 0;
 };
 
-struct StandardRenderable : public AllocatedObject<CategorisedAllocPolicy>, public RebuiltQuadFill<StandardRenderable, 96>
+struct StandardRenderable : public AllocatedObject<CategorisedAllocPolicy>,
+                            public TexturedQuads,
+                            public RebuiltQuadFill<StandardRenderable, 96>
 {
     static constexpr std::uint32_t VertexStride = 24;
     static constexpr std::uint32_t QuadBytes = 96;
-
-    // No reference is taken: the owner keeps the texture alive.
-    void setTexture(Texture* newTexture, std::int32_t newKind)
-    {
-        texture = newTexture;
-        kind = newKind;
-    }
-
-    std::int32_t kind = 0;
-    std::uint16_t quadCapacity = 0;
-    std::uint16_t quadCount = 0;
-    std::uint8_t* quads = nullptr;
-    GPUBuffer* vertexBuffer = nullptr;
-    GPUBuffer* indexBuffer = nullptr;
-    Texture* texture = nullptr;
 };
 
 // Line segments over their own index buffer, two indices a segment.
@@ -166,25 +151,20 @@ struct LineRenderable : public AllocatedObject<CategorisedAllocPolicy>
 };
 
 // Glyph quads; kinds 1 and 2 of the font pass also read the background texture.
-struct FontRenderable : public AllocatedObject<CategorisedAllocPolicy>, public KeptQuadFill<FontRenderable, 96>
+struct FontRenderable : public AllocatedObject<CategorisedAllocPolicy>,
+                        public TexturedQuads,
+                        public KeptQuadFill<FontRenderable, 96>
 {
     static constexpr std::uint32_t VertexStride = 24;
     static constexpr std::uint32_t QuadBytes = 96;
 
+    // Hides the one-texture form: a glyph record always says its background.
     void setTexture(Texture* newTexture, Texture* background, std::int32_t newKind)
     {
-        texture = newTexture;
+        TexturedQuads::setTexture(newTexture, newKind);
         backgroundTexture = background;
-        kind = newKind;
     }
 
-    std::int32_t kind = 0;
-    std::uint16_t quadCapacity = 0;
-    std::uint16_t quadCount = 0;
-    std::uint8_t* quads = nullptr;
-    GPUBuffer* vertexBuffer = nullptr;
-    GPUBuffer* indexBuffer = nullptr;
-    Texture* texture = nullptr;
     Texture* backgroundTexture = nullptr;
     std::uint8_t bufferMade = 0;
     // The key the text drawer sets.

@@ -96,34 +96,32 @@ Texture* TextureManager::findCube(const String& name)
     return existing;
 }
 
+template <typename Fill>
+Texture* TextureManager::findOrCreateCube(const String& name, std::uint32_t usage, Fill fill)
+{
+    if (Texture* existing = findCube(name))
+        return existing;
+    auto* texture = static_cast<Texture*>(createOrRetrieve(name, Texture::LT_RESOURCE));
+    if (texture == nullptr)
+        return nullptr;
+    texture->setUsage(usage);
+    texture->setType(Texture::TT_CUBE);
+    fill(*texture);
+    return texture;
+}
+
 Texture* TextureManager::createCubeTexture(const String& right, const String& left, const String& top,
                                            const String& bottom, const String& back, const String& front,
                                            std::uint32_t usage, float width, float height, std::int32_t format)
 {
-    const String name = cubeName({right, left, top, bottom, back, front});
-    if (Texture* existing = findCube(name))
-        return existing;
-    auto* texture = static_cast<Texture*>(createOrRetrieve(name, Texture::LT_RESOURCE));
-    if (texture == nullptr)
-        return nullptr;
-    texture->setUsage(usage);
-    texture->setType(Texture::TT_CUBE);
-    texture->createCubeMap(right, left, top, bottom, back, front, width, height, format);
-    return texture;
+    return findOrCreateCube(cubeName({right, left, top, bottom, back, front}), usage, [&](Texture& texture)
+                            { texture.createCubeMap(right, left, top, bottom, back, front, width, height, format); });
 }
 
 Texture* TextureManager::createCubeTexture(const String& baseName, std::uint32_t usage)
 {
-    const String name = cubeName(cubeFaceNames(baseName));
-    if (Texture* existing = findCube(name))
-        return existing;
-    auto* texture = static_cast<Texture*>(createOrRetrieve(name, Texture::LT_RESOURCE));
-    if (texture == nullptr)
-        return nullptr;
-    texture->setUsage(usage);
-    texture->setType(Texture::TT_CUBE);
-    texture->createCubeMap(baseName);
-    return texture;
+    return findOrCreateCube(cubeName(cubeFaceNames(baseName)), usage,
+                            [&](Texture& texture) { texture.createCubeMap(baseName); });
 }
 
 void TextureManager::releaseCubeTexture(const StringVector& names)
@@ -138,16 +136,8 @@ void TextureManager::releaseCubeTexture(const StringVector& names)
 
 Texture* TextureManager::createCubeTextureFromFile(const String& baseName, std::uint32_t usage)
 {
-    const String name = baseName + ".png";
-    if (Texture* existing = findCube(name))
-        return existing;
-    auto* texture = static_cast<Texture*>(createOrRetrieve(name, Texture::LT_RESOURCE));
-    if (texture == nullptr)
-        return nullptr;
-    texture->setUsage(usage);
-    texture->setType(Texture::TT_CUBE);
-    texture->createCubeMapFromFile(baseName);
-    return texture;
+    return findOrCreateCube(baseName + ".png", usage,
+                            [&](Texture& texture) { texture.createCubeMapFromFile(baseName); });
 }
 
 void TextureManager::giveBack(Texture* texture)

@@ -59,6 +59,9 @@ public:
 
 private:
     Texture* findCube(const String& name);
+    // The cube of that name with a reference added, or a new one of the usage that fill loads.
+    template <typename Fill>
+    Texture* findOrCreateCube(const String& name, std::uint32_t usage, Fill fill);
 
     static inline TextureManager* s_pInstance = nullptr;
     static inline Texture* s_pDefaultBlack = nullptr;
