@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -439,8 +440,9 @@ struct GoldenRow
     std::function<void()> check;
 };
 
-// Written at a byte boundary to the bytes given and read back from them equal. Every field holds a
-// distinct value, so that two fields swapped or one dropped changes the bytes.
+// Written at a byte boundary to the bytes given, read back from them equal, and refused from any
+// shorter part of them. Every field holds a distinct value, so that two fields swapped or one
+// dropped changes the bytes.
 template <typename T>
 GoldenRow golden(std::string name, std::string hex, std::function<void(T&)> fill)
 {
@@ -452,6 +454,13 @@ GoldenRow golden(std::string name, std::string hex, std::function<void(T&)> fill
                 BitStream received = PacketTests::streamOf(hex);
                 EXPECT_TRUE(readFramed<T>(received, 0) == original);
                 EXPECT_LT(received.GetNumberOfUnreadBits(), 8u);
+                // Every shorter message lacks a bit of some field and is refused.
+                for (std::size_t length = 0; length * 3 < hex.size(); ++length)
+                {
+                    SCOPED_TRACE(length);
+                    BitStream cut = PacketTests::streamOf(hex.substr(0, length * 3));
+                    EXPECT_THROW(readFramed<T>(cut, 0), std::logic_error);
+                }
             }};
 }
 
