@@ -10,11 +10,11 @@
 namespace QUADRON
 {
 // The field table of a packet or record class T: one writer and one reader per field, in
-// declaration order, which is the order on the wire. T's constructor declares each field with
-// registerField and ends with finishRegistration, so the first T ever constructed fills the
-// tables and every later one only takes the initial values. The tables are plain statics: the
-// first T of each class is built on the main thread before the transport's thread exists, and
-// from then on they are only read.
+// declaration order, which is the order on the wire. T's constructor names its fields once with
+// registerFields (registerField for each, then finishRegistration), so the first T ever
+// constructed fills the tables and every later one only takes the initial values. The tables are
+// plain statics: the first T of each class is built on the main thread before the transport's
+// thread exists, and from then on they are only read.
 template <typename T>
 class PacketBase
 {
@@ -119,6 +119,15 @@ protected:
     {
         if (!s_registered)
             s_registered = true;
+    }
+
+    // The whole field table of a constructor: each member in wire order, then the end of the
+    // registration. The list is the class's wire format, written once.
+    template <typename... Members>
+    void registerFields(Members T::*... members)
+    {
+        (registerField(members), ...);
+        finishRegistration();
     }
 
 private:

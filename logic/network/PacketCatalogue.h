@@ -3,7 +3,8 @@
 // Every game packet of both directions. On the wire a packet is its id (uint16) and then its
 // fields in the order below, each in its kind's form (PacketWriter.h); packets follow one another
 // bit by bit inside the transport's messages. Every class sends on channel 1. Flags are uint8
-// fields holding 0 or 1; any non-zero value reads as true.
+// fields holding 0 or 1; any non-zero value reads as true. Each constructor names its class's
+// fields once, in that order, to registerFields; PacketBase.h picks each one's codec by its type.
 //
 // Server to client (S2CPacket<N>):
 //   1   ScriptPacket         data string
@@ -129,11 +130,7 @@ template <>
 class S2CPacket<1> : public GamePacket<S2CPacket<1>, 1>
 {
 public:
-    S2CPacket()
-    {
-        registerField(&S2CPacket::data);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::data); }
     bool operator==(const S2CPacket&) const = default;
 
     ZEPH::String data;
@@ -143,12 +140,7 @@ template <>
 class S2CPacket<2> : public GamePacket<S2CPacket<2>, 2>
 {
 public:
-    S2CPacket()
-    {
-        registerField(&S2CPacket::resultCode);
-        registerField(&S2CPacket::needShowLuaErrorMessage);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::resultCode, &S2CPacket::needShowLuaErrorMessage); }
     bool operator==(const S2CPacket&) const = default;
 
     // 0 accepted; 1 to 5 distinct refusals.
@@ -163,14 +155,7 @@ public:
     // One changed block.
     struct BlockInfo : PacketBase<BlockInfo>
     {
-        BlockInfo()
-        {
-            registerField(&BlockInfo::x);
-            registerField(&BlockInfo::y);
-            registerField(&BlockInfo::z);
-            registerField(&BlockInfo::blockId);
-            finishRegistration();
-        }
+        BlockInfo() { registerFields(&BlockInfo::x, &BlockInfo::y, &BlockInfo::z, &BlockInfo::blockId); }
         bool operator==(const BlockInfo&) const = default;
 
         std::int16_t x = 0;
@@ -179,11 +164,7 @@ public:
         std::uint16_t blockId = 0;
     };
 
-    S2CPacket()
-    {
-        registerField(&S2CPacket::blocks);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::blocks); }
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<BlockInfo> blocks;
@@ -195,22 +176,10 @@ class S2CPacket<4> : public GamePacket<S2CPacket<4>, 4>
 public:
     S2CPacket()
     {
-        registerField(&S2CPacket::entityId);
-        registerField(&S2CPacket::posX);
-        registerField(&S2CPacket::posY);
-        registerField(&S2CPacket::posZ);
-        registerField(&S2CPacket::yaw);
-        registerField(&S2CPacket::pitch);
-        registerField(&S2CPacket::roll);
-        registerField(&S2CPacket::hitchingToId);
-        registerField(&S2CPacket::standOnPartId);
-        registerField(&S2CPacket::isMoving);
-        registerField(&S2CPacket::onGround);
-        registerField(&S2CPacket::forceSwimMode);
-        registerField(&S2CPacket::forceClimbMode);
-        registerField(&S2CPacket::forceClimbSpeed);
-        registerField(&S2CPacket::forceClimbYaw);
-        finishRegistration();
+        registerFields(&S2CPacket::entityId, &S2CPacket::posX, &S2CPacket::posY, &S2CPacket::posZ, &S2CPacket::yaw,
+                       &S2CPacket::pitch, &S2CPacket::roll, &S2CPacket::hitchingToId, &S2CPacket::standOnPartId,
+                       &S2CPacket::isMoving, &S2CPacket::onGround, &S2CPacket::forceSwimMode,
+                       &S2CPacket::forceClimbMode, &S2CPacket::forceClimbSpeed, &S2CPacket::forceClimbYaw);
     }
     bool operator==(const S2CPacket&) const = default;
 
@@ -237,12 +206,7 @@ template <>
 class S2CPacket<5> : public GamePacket<S2CPacket<5>, 5>
 {
 public:
-    S2CPacket()
-    {
-        registerField(&S2CPacket::entityId);
-        registerField(&S2CPacket::hp);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::entityId, &S2CPacket::hp); }
     bool operator==(const S2CPacket&) const = default;
 
     std::int32_t entityId = 0;
@@ -253,12 +217,7 @@ template <>
 class S2CPacket<6> : public GamePacket<S2CPacket<6>, 6>
 {
 public:
-    S2CPacket()
-    {
-        registerField(&S2CPacket::entityId);
-        registerField(&S2CPacket::vp);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::entityId, &S2CPacket::vp); }
     bool operator==(const S2CPacket&) const = default;
 
     std::int32_t entityId = 0;
@@ -269,11 +228,7 @@ template <>
 class S2CPacket<7> : public GamePacket<S2CPacket<7>, 7>
 {
 public:
-    S2CPacket()
-    {
-        registerField(&S2CPacket::controlVersion);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::controlVersion); }
     bool operator==(const S2CPacket&) const = default;
 
     // What the local player's movement packets carry from now on.
@@ -284,11 +239,7 @@ template <>
 class S2CPacket<8> : public GamePacket<S2CPacket<8>, 8>
 {
 public:
-    S2CPacket()
-    {
-        registerField(&S2CPacket::resultCode);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::resultCode); }
     bool operator==(const S2CPacket&) const = default;
 
     std::int32_t resultCode = 0;
@@ -300,14 +251,8 @@ class S2CPacket<9> : public GamePacket<S2CPacket<9>, 9>
 public:
     S2CPacket()
     {
-        registerField(&S2CPacket::value1);
-        registerField(&S2CPacket::value2);
-        registerField(&S2CPacket::value3);
-        registerField(&S2CPacket::value4);
-        registerField(&S2CPacket::value5);
-        registerField(&S2CPacket::value6);
-        registerField(&S2CPacket::value7);
-        finishRegistration();
+        registerFields(&S2CPacket::value1, &S2CPacket::value2, &S2CPacket::value3, &S2CPacket::value4,
+                       &S2CPacket::value5, &S2CPacket::value6, &S2CPacket::value7);
     }
     bool operator==(const S2CPacket&) const = default;
 
@@ -327,13 +272,8 @@ class S2CPacket<10> : public GamePacket<S2CPacket<10>, 10>
 public:
     S2CPacket()
     {
-        registerField(&S2CPacket::entityId);
-        registerField(&S2CPacket::targetX);
-        registerField(&S2CPacket::targetY);
-        registerField(&S2CPacket::targetZ);
-        registerField(&S2CPacket::forceTicks);
-        registerField(&S2CPacket::isSimpleMove);
-        finishRegistration();
+        registerFields(&S2CPacket::entityId, &S2CPacket::targetX, &S2CPacket::targetY, &S2CPacket::targetZ,
+                       &S2CPacket::forceTicks, &S2CPacket::isSimpleMove);
     }
     bool operator==(const S2CPacket&) const = default;
 
@@ -349,12 +289,7 @@ template <>
 class S2CPacket<11> : public GamePacket<S2CPacket<11>, 11>
 {
 public:
-    S2CPacket()
-    {
-        registerField(&S2CPacket::timeDelta);
-        registerField(&S2CPacket::serverTime);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::timeDelta, &S2CPacket::serverTime); }
     bool operator==(const S2CPacket&) const = default;
 
     // serverTime minus the request's clientTime, in milliseconds.
@@ -367,12 +302,7 @@ template <>
 class S2CPacket<59> : public GamePacket<S2CPacket<59>, 59>
 {
 public:
-    S2CPacket()
-    {
-        registerField(&S2CPacket::success);
-        registerField(&S2CPacket::serverVersion);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::success, &S2CPacket::serverVersion); }
     bool operator==(const S2CPacket&) const = default;
 
     std::uint8_t success = 0;
@@ -386,12 +316,7 @@ public:
     // One property value, by its 8-bit index in the instance's class.
     struct IndexedProperty : PacketBase<IndexedProperty>
     {
-        IndexedProperty()
-        {
-            registerField(&IndexedProperty::index);
-            registerField(&IndexedProperty::value);
-            finishRegistration();
-        }
+        IndexedProperty() { registerFields(&IndexedProperty::index, &IndexedProperty::value); }
         bool operator==(const IndexedProperty&) const = default;
 
         std::uint8_t index = 0;
@@ -403,12 +328,8 @@ public:
     {
         InstanceInfo()
         {
-            registerField(&InstanceInfo::instanceId);
-            registerField(&InstanceInfo::parentId);
-            registerField(&InstanceInfo::childIds);
-            registerField(&InstanceInfo::className);
-            registerField(&InstanceInfo::properties);
-            finishRegistration();
+            registerFields(&InstanceInfo::instanceId, &InstanceInfo::parentId, &InstanceInfo::childIds,
+                           &InstanceInfo::className, &InstanceInfo::properties);
         }
         bool operator==(const InstanceInfo&) const = default;
 
@@ -421,11 +342,7 @@ public:
         PacketVector<IndexedProperty> properties;
     };
 
-    S2CPacket()
-    {
-        registerField(&S2CPacket::instances);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::instances); }
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<InstanceInfo> instances;
@@ -435,11 +352,7 @@ template <>
 class S2CPacket<101> : public GamePacket<S2CPacket<101>, 101>
 {
 public:
-    S2CPacket()
-    {
-        registerField(&S2CPacket::instanceIds);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::instanceIds); }
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<std::int64_t> instanceIds;
@@ -451,12 +364,7 @@ class S2CPacket<102> : public GamePacket<S2CPacket<102>, 102>
 public:
     struct Property : PacketBase<Property>
     {
-        Property()
-        {
-            registerField(&Property::name);
-            registerField(&Property::value);
-            finishRegistration();
-        }
+        Property() { registerFields(&Property::name, &Property::value); }
         bool operator==(const Property&) const = default;
 
         ZEPH::String name;
@@ -466,23 +374,14 @@ public:
     // The property changes of one instance.
     struct ChangePropertysInfo : PacketBase<ChangePropertysInfo>
     {
-        ChangePropertysInfo()
-        {
-            registerField(&ChangePropertysInfo::instanceId);
-            registerField(&ChangePropertysInfo::properties);
-            finishRegistration();
-        }
+        ChangePropertysInfo() { registerFields(&ChangePropertysInfo::instanceId, &ChangePropertysInfo::properties); }
         bool operator==(const ChangePropertysInfo&) const = default;
 
         std::int64_t instanceId = 0;
         PacketVector<Property> properties;
     };
 
-    S2CPacket()
-    {
-        registerField(&S2CPacket::changes);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::changes); }
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<ChangePropertysInfo> changes;
@@ -497,13 +396,9 @@ public:
     {
         PhysicalDataInfo()
         {
-            registerField(&PhysicalDataInfo::interpolationTicks);
-            registerField(&PhysicalDataInfo::partId);
-            registerField(&PhysicalDataInfo::position);
-            registerField(&PhysicalDataInfo::rotation);
-            registerField(&PhysicalDataInfo::linearVelocity);
-            registerField(&PhysicalDataInfo::angularVelocity);
-            finishRegistration();
+            registerFields(&PhysicalDataInfo::interpolationTicks, &PhysicalDataInfo::partId,
+                           &PhysicalDataInfo::position, &PhysicalDataInfo::rotation, &PhysicalDataInfo::linearVelocity,
+                           &PhysicalDataInfo::angularVelocity);
         }
         bool operator==(const PhysicalDataInfo&) const = default;
 
@@ -516,11 +411,7 @@ public:
         ZEPH::Vector3 angularVelocity;
     };
 
-    S2CPacket()
-    {
-        registerField(&S2CPacket::parts);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::parts); }
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<PhysicalDataInfo> parts;
@@ -532,12 +423,7 @@ class S2CPacket<104> : public GamePacket<S2CPacket<104>, 104>
 public:
     struct ParentInfo : PacketBase<ParentInfo>
     {
-        ParentInfo()
-        {
-            registerField(&ParentInfo::instanceId);
-            registerField(&ParentInfo::parentId);
-            finishRegistration();
-        }
+        ParentInfo() { registerFields(&ParentInfo::instanceId, &ParentInfo::parentId); }
         bool operator==(const ParentInfo&) const = default;
 
         std::int64_t instanceId = 0;
@@ -545,11 +431,7 @@ public:
         std::int64_t parentId = 0;
     };
 
-    S2CPacket()
-    {
-        registerField(&S2CPacket::changes);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::changes); }
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<ParentInfo> changes;
@@ -561,13 +443,7 @@ class S2CPacket<105> : public GamePacket<S2CPacket<105>, 105>
 public:
     struct ConstraintData : PacketBase<ConstraintData>
     {
-        ConstraintData()
-        {
-            registerField(&ConstraintData::id);
-            registerField(&ConstraintData::position);
-            registerField(&ConstraintData::rotation);
-            finishRegistration();
-        }
+        ConstraintData() { registerFields(&ConstraintData::id, &ConstraintData::position, &ConstraintData::rotation); }
         bool operator==(const ConstraintData&) const = default;
 
         // The key of the transform in the constraint data manager.
@@ -576,11 +452,7 @@ public:
         ZEPH::Quaternion rotation;
     };
 
-    S2CPacket()
-    {
-        registerField(&S2CPacket::items);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::items); }
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<ConstraintData> items;
@@ -590,14 +462,7 @@ template <>
 class S2CPacket<203> : public GamePacket<S2CPacket<203>, 203>
 {
 public:
-    S2CPacket()
-    {
-        registerField(&S2CPacket::targetUserId);
-        registerField(&S2CPacket::gameType);
-        registerField(&S2CPacket::mapId);
-        registerField(&S2CPacket::attr);
-        finishRegistration();
-    }
+    S2CPacket() { registerFields(&S2CPacket::targetUserId, &S2CPacket::gameType, &S2CPacket::mapId, &S2CPacket::attr); }
     bool operator==(const S2CPacket&) const = default;
 
     std::uint64_t targetUserId = 0;
@@ -610,11 +475,7 @@ template <>
 class C2SPacket<2> : public GamePacket<C2SPacket<2>, 2>
 {
 public:
-    C2SPacket()
-    {
-        registerField(&C2SPacket::data);
-        finishRegistration();
-    }
+    C2SPacket() { registerFields(&C2SPacket::data); }
     bool operator==(const C2SPacket&) const = default;
 
     // The text a game script hands to the world's SendScriptPacket.
@@ -628,15 +489,8 @@ class C2SPacket<3> : public GamePacket<C2SPacket<3>, 3>
 public:
     C2SPacket()
     {
-        registerField(&C2SPacket::token);
-        registerField(&C2SPacket::nickName);
-        registerField(&C2SPacket::clientVersion);
-        registerField(&C2SPacket::userId);
-        registerField(&C2SPacket::timestamp);
-        registerField(&C2SPacket::lang);
-        registerField(&C2SPacket::clientInfo);
-        registerField(&C2SPacket::requestId);
-        finishRegistration();
+        registerFields(&C2SPacket::token, &C2SPacket::nickName, &C2SPacket::clientVersion, &C2SPacket::userId,
+                       &C2SPacket::timestamp, &C2SPacket::lang, &C2SPacket::clientInfo, &C2SPacket::requestId);
     }
     bool operator==(const C2SPacket&) const = default;
 
@@ -652,28 +506,17 @@ public:
     ZEPH::String requestId;
 };
 
+// The entity state of S2CPacketEntityMovement in this direction's order, with the control version.
 template <>
 class C2SPacket<5> : public GamePacket<C2SPacket<5>, 5>
 {
 public:
     C2SPacket()
     {
-        registerField(&C2SPacket::posX);
-        registerField(&C2SPacket::posY);
-        registerField(&C2SPacket::posZ);
-        registerField(&C2SPacket::yaw);
-        registerField(&C2SPacket::pitch);
-        registerField(&C2SPacket::roll);
-        registerField(&C2SPacket::hitchingToId);
-        registerField(&C2SPacket::standOnPartId);
-        registerField(&C2SPacket::onGround);
-        registerField(&C2SPacket::isMoving);
-        registerField(&C2SPacket::controlVersion);
-        registerField(&C2SPacket::forceSwimMode);
-        registerField(&C2SPacket::forceClimbMode);
-        registerField(&C2SPacket::forceClimbSpeed);
-        registerField(&C2SPacket::forceClimbYaw);
-        finishRegistration();
+        registerFields(&C2SPacket::posX, &C2SPacket::posY, &C2SPacket::posZ, &C2SPacket::yaw, &C2SPacket::pitch,
+                       &C2SPacket::roll, &C2SPacket::hitchingToId, &C2SPacket::standOnPartId, &C2SPacket::onGround,
+                       &C2SPacket::isMoving, &C2SPacket::controlVersion, &C2SPacket::forceSwimMode,
+                       &C2SPacket::forceClimbMode, &C2SPacket::forceClimbSpeed, &C2SPacket::forceClimbYaw);
     }
     bool operator==(const C2SPacket&) const = default;
 
@@ -700,13 +543,7 @@ template <>
 class C2SPacket<7> : public GamePacket<C2SPacket<7>, 7>
 {
 public:
-    C2SPacket()
-    {
-        registerField(&C2SPacket::posX);
-        registerField(&C2SPacket::posY);
-        registerField(&C2SPacket::posZ);
-        finishRegistration();
-    }
+    C2SPacket() { registerFields(&C2SPacket::posX, &C2SPacket::posY, &C2SPacket::posZ); }
     bool operator==(const C2SPacket&) const = default;
 
     float posX = 0.0f;
@@ -719,11 +556,7 @@ template <>
 class C2SPacket<8> : public GamePacket<C2SPacket<8>, 8>
 {
 public:
-    C2SPacket()
-    {
-        registerField(&C2SPacket::clientTime);
-        finishRegistration();
-    }
+    C2SPacket() { registerFields(&C2SPacket::clientTime); }
     bool operator==(const C2SPacket&) const = default;
 
     // The client's sync clock in milliseconds.
@@ -734,12 +567,7 @@ template <>
 class C2SPacket<9> : public GamePacket<C2SPacket<9>, 9>
 {
 public:
-    C2SPacket()
-    {
-        registerField(&C2SPacket::timeDelta);
-        registerField(&C2SPacket::clientTime);
-        finishRegistration();
-    }
+    C2SPacket() { registerFields(&C2SPacket::timeDelta, &C2SPacket::clientTime); }
     bool operator==(const C2SPacket&) const = default;
 
     // The client's clock minus the serverTime answered, in milliseconds.
@@ -751,17 +579,13 @@ template <>
 class C2SPacket<10> : public GamePacket<C2SPacket<10>, 10>
 {
 public:
-    // One part's physical state from the client.
+    // One part's physical state from the client: the server's record without interpolationTicks.
     struct PhysicalDataInfo : PacketBase<PhysicalDataInfo>
     {
         PhysicalDataInfo()
         {
-            registerField(&PhysicalDataInfo::partId);
-            registerField(&PhysicalDataInfo::position);
-            registerField(&PhysicalDataInfo::rotation);
-            registerField(&PhysicalDataInfo::linearVelocity);
-            registerField(&PhysicalDataInfo::angularVelocity);
-            finishRegistration();
+            registerFields(&PhysicalDataInfo::partId, &PhysicalDataInfo::position, &PhysicalDataInfo::rotation,
+                           &PhysicalDataInfo::linearVelocity, &PhysicalDataInfo::angularVelocity);
         }
         bool operator==(const PhysicalDataInfo&) const = default;
 
@@ -772,11 +596,7 @@ public:
         ZEPH::Vector3 angularVelocity;
     };
 
-    C2SPacket()
-    {
-        registerField(&C2SPacket::parts);
-        finishRegistration();
-    }
+    C2SPacket() { registerFields(&C2SPacket::parts); }
     bool operator==(const C2SPacket&) const = default;
 
     PacketVector<PhysicalDataInfo> parts;
@@ -786,11 +606,7 @@ template <>
 class C2SPacket<11> : public GamePacket<C2SPacket<11>, 11>
 {
 public:
-    C2SPacket()
-    {
-        registerField(&C2SPacket::partIds);
-        finishRegistration();
-    }
+    C2SPacket() { registerFields(&C2SPacket::partIds); }
     bool operator==(const C2SPacket&) const = default;
 
     // Touching pairs flattened: first id, second id, first id, second id ...
@@ -802,11 +618,7 @@ template <>
 class C2SPacket<29> : public GamePacket<C2SPacket<29>, 29>
 {
 public:
-    C2SPacket()
-    {
-        registerField(&C2SPacket::value);
-        finishRegistration();
-    }
+    C2SPacket() { registerFields(&C2SPacket::value); }
     bool operator==(const C2SPacket&) const = default;
 
     std::uint32_t value = 0;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -429,4 +430,294 @@ TEST(PacketFactory, LaterConstructionsAndRegistrationsAddNoFieldEntries)
     // A later object still starts from the initial values.
     EXPECT_TRUE(again.token.empty());
     EXPECT_EQ(again.userId, 0u);
+}
+
+namespace
+{
+struct GoldenRow
+{
+    std::string name;
+    std::function<void()> check;
+};
+
+// Written at a byte boundary to the bytes given, read back from them equal, and refused from any
+// shorter part of them. Every field holds a distinct value, so that two fields swapped or one
+// dropped changes the bytes.
+template <typename T>
+GoldenRow golden(std::string name, std::string hex, std::function<void(T&)> fill)
+{
+    return {std::move(name), [hex = std::move(hex), fill]
+            {
+                T original;
+                fill(original);
+                EXPECT_EQ(PacketTests::hexOf(framed(original)), hex);
+                BitStream received = PacketTests::streamOf(hex);
+                EXPECT_TRUE(readFramed<T>(received, 0) == original);
+                EXPECT_LT(received.GetNumberOfUnreadBits(), 8u);
+                // Every shorter message lacks a bit of some field and is refused.
+                for (std::size_t length = 0; length * 3 < hex.size(); ++length)
+                {
+                    SCOPED_TRACE(length);
+                    BitStream cut = PacketTests::streamOf(hex.substr(0, length * 3));
+                    EXPECT_THROW(readFramed<T>(cut, 0), std::logic_error);
+                }
+            }};
+}
+
+std::vector<GoldenRow> goldenRows()
+{
+    const ZEPH::Vector3 position(1.0f, -2.0f, 3.5f);
+    const ZEPH::Vector3 velocity(0.5f, -9.75f, 0.25f);
+    const ZEPH::Quaternion rotation(0.5f, -0.25f, 0.125f, 2.0f);
+    return {
+        golden<S2CPacket<1>>("S2C 1", "01 02 68 69", [](auto& p) { p.data = "hi"; }),
+        golden<S2CPacket<2>>("S2C 2", "02 05 80",
+                             [](auto& p)
+                             {
+                                 p.resultCode = -3;
+                                 p.needShowLuaErrorMessage = true;
+                             }),
+        golden<S2CPacket<3>>("S2C 3", "03 02 14 80 01 05 01 D7 04 04 FE FF 03 FF FF 03",
+                             [](auto& p)
+                             {
+                                 p.blocks.resize(2);
+                                 p.blocks[0].x = 10;
+                                 p.blocks[0].y = 64;
+                                 p.blocks[0].z = -3;
+                                 p.blocks[0].blockId = 1;
+                                 p.blocks[1].x = -300;
+                                 p.blocks[1].y = 2;
+                                 p.blocks[1].z = 32767;
+                                 p.blocks[1].blockId = 65535;
+                             }),
+        golden<S2CPacket<4>>("S2C 4",
+                             "04 A4 10 00 00 C0 3F 00 00 00 C0 00 00 50 40 00 "
+                             "00 B4 42 00 00 34 C2 00 00 00 3F 0D 80 80 80 80 "
+                             "80 20 01 00 02 03 00 00 40 3F 00 00 34 43",
+                             [](auto& p)
+                             {
+                                 p.entityId = 1042;
+                                 p.posX = 1.5f;
+                                 p.posY = -2.0f;
+                                 p.posZ = 3.25f;
+                                 p.yaw = 90.0f;
+                                 p.pitch = -45.0f;
+                                 p.roll = 0.5f;
+                                 p.hitchingToId = -7;
+                                 p.standOnPartId = 1ull << 40;
+                                 p.isMoving = 1;
+                                 p.onGround = 0;
+                                 p.forceSwimMode = 2;
+                                 p.forceClimbMode = 3;
+                                 p.forceClimbSpeed = 0.75f;
+                                 p.forceClimbYaw = 180.0f;
+                             }),
+        golden<S2CPacket<5>>("S2C 5", "05 0E 00 00 C8 42",
+                             [](auto& p)
+                             {
+                                 p.entityId = 7;
+                                 p.hp = 100.0f;
+                             }),
+        golden<S2CPacket<6>>("S2C 6", "06 10 00 00 A0 BF",
+                             [](auto& p)
+                             {
+                                 p.entityId = 8;
+                                 p.vp = -1.25f;
+                             }),
+        golden<S2CPacket<7>>("S2C 7", "07 81 04", [](auto& p) { p.controlVersion = 513; }),
+        golden<S2CPacket<8>>("S2C 8", "08 CA 01", [](auto& p) { p.resultCode = 101; }),
+        golden<S2CPacket<9>>("S2C 9", "09 02 03 D8 04 FF F0 04 FE FF FF FF 0F FF FF FF FF 0F 0E",
+                             [](auto& p)
+                             {
+                                 p.value1 = 1;
+                                 p.value2 = -2;
+                                 p.value3 = 300;
+                                 p.value4 = -40000;
+                                 p.value5 = 2147483647;
+                                 p.value6 = -2147483647 - 1;
+                                 p.value7 = 7;
+                             }),
+        golden<S2CPacket<10>>("S2C 10", "0A 2A 00 00 80 3F 00 00 00 40 00 00 40 40 50 01",
+                              [](auto& p)
+                              {
+                                  p.entityId = 21;
+                                  p.targetX = 1.0f;
+                                  p.targetY = 2.0f;
+                                  p.targetZ = 3.0f;
+                                  p.forceTicks = 40;
+                                  p.isSimpleMove = 1;
+                              }),
+        golden<S2CPacket<11>>("S2C 11", "0B 11 80 D0 AC F3 0E",
+                              [](auto& p)
+                              {
+                                  p.timeDelta = 17;
+                                  p.serverTime = 4000000000u;
+                              }),
+        golden<S2CPacket<59>>("S2C 59", "3B 01 A0 BC 02",
+                              [](auto& p)
+                              {
+                                  p.success = 1;
+                                  p.serverVersion = 20240;
+                              }),
+        golden<S2CPacket<100>>("S2C 100",
+                               "64 02 D0 0F 09 02 03 00 00 00 00 00 00 00 FC FF "
+                               "FF FF FF FF FF FF 04 50 61 72 74 02 09 03 31 2C "
+                               "32 C8 01 01 74 D2 0F 00 00 01 4D 00",
+                               [](auto& p)
+                               {
+                                   p.instances.resize(2);
+                                   p.instances[0].instanceId = 1000;
+                                   p.instances[0].parentId = -5;
+                                   p.instances[0].childIds = {3, -4};
+                                   p.instances[0].className = "Part";
+                                   p.instances[0].properties.resize(2);
+                                   p.instances[0].properties[0].index = 9;
+                                   p.instances[0].properties[0].value = "1,2";
+                                   p.instances[0].properties[1].index = 200;
+                                   p.instances[0].properties[1].value = "t";
+                                   p.instances[1].instanceId = 1001;
+                                   p.instances[1].className = "M";
+                               }),
+        golden<S2CPacket<101>>("S2C 101",
+                               "65 03 FF FF FF FF FF FF FF FF 00 00 00 00 00 00 "
+                               "00 00 00 00 00 00 00 00 00 40",
+                               [](auto& p) { p.instanceIds = {-1, 0, 1ll << 62}; }),
+        golden<S2CPacket<102>>("S2C 102", "66 01 99 01 02 04 4E 61 6D 65 01 78 01 41 00",
+                               [](auto& p)
+                               {
+                                   p.changes.resize(1);
+                                   p.changes[0].instanceId = -77;
+                                   p.changes[0].properties.resize(2);
+                                   p.changes[0].properties[0].name = "Name";
+                                   p.changes[0].properties[0].value = "x";
+                                   p.changes[0].properties[1].name = "A";
+                               }),
+        golden<S2CPacket<103>>("S2C 103",
+                               "67 01 05 6E 00 00 80 3F 00 00 00 C0 00 00 60 40 "
+                               "00 00 00 3F 00 00 80 BE 00 00 00 3E 00 00 00 40 "
+                               "00 00 00 3F 00 00 1C C1 00 00 80 3E 00 00 80 BF "
+                               "00 00 00 40 00 00 60 C0",
+                               [=](auto& p)
+                               {
+                                   p.parts.resize(1);
+                                   p.parts[0].interpolationTicks = -3;
+                                   p.parts[0].partId = 55;
+                                   p.parts[0].position = position;
+                                   p.parts[0].rotation = rotation;
+                                   p.parts[0].linearVelocity = velocity;
+                                   p.parts[0].angularVelocity = -position;
+                               }),
+        golden<S2CPacket<104>>("S2C 104", "68 02 10 11 14 16",
+                               [](auto& p)
+                               {
+                                   p.changes.resize(2);
+                                   p.changes[0].instanceId = 8;
+                                   p.changes[0].parentId = -9;
+                                   p.changes[1].instanceId = 10;
+                                   p.changes[1].parentId = 11;
+                               }),
+        golden<S2CPacket<105>>("S2C 105",
+                               "69 01 AA B4 DE 75 00 00 80 3F 00 00 00 C0 00 00 "
+                               "60 40 00 00 00 3F 00 00 80 BE 00 00 00 3E 00 00 "
+                               "00 40",
+                               [=](auto& p)
+                               {
+                                   p.items.resize(1);
+                                   p.items[0].id = 123456789;
+                                   p.items[0].position = position;
+                                   p.items[0].rotation = rotation;
+                               }),
+        golden<S2CPacket<203>>("S2C 203",
+                               "CB 01 FF FF FF FF FF FF FF FF FF 01 02 67 31 02 "
+                               "6D 32 02 7B 7D",
+                               [](auto& p)
+                               {
+                                   p.targetUserId = 18446744073709551615ull;
+                                   p.gameType = "g1";
+                                   p.mapId = "m2";
+                                   p.attr = "{}";
+                               }),
+        golden<C2SPacket<2>>("C2S 2", "02 01 78", [](auto& p) { p.data = "x"; }),
+        golden<C2SPacket<3>>("C2S 3",
+                             "03 02 74 6B 01 6E A1 9C 01 80 B4 C4 C3 21 FB D0 "
+                             "95 FF BC 31 02 65 6E 02 7B 7D 02 72 31",
+                             [](auto& p)
+                             {
+                                 p.token = "tk";
+                                 p.nickName = "n";
+                                 p.clientVersion = 20001;
+                                 p.userId = 9000000000ull;
+                                 p.timestamp = 1700000000123ull;
+                                 p.lang = "en";
+                                 p.clientInfo = "{}";
+                                 p.requestId = "r1";
+                             }),
+        golden<C2SPacket<4>>("C2S 4", "04", [](auto&) {}),
+        golden<C2SPacket<5>>("C2S 5",
+                             "05 00 00 C0 BF 00 00 20 40 00 00 60 C0 00 00 80 "
+                             "3F 00 00 00 40 00 00 40 40 17 0D 01 00 0E 02 03 "
+                             "00 00 00 3F 00 00 B4 C2",
+                             [](auto& p)
+                             {
+                                 p.posX = -1.5f;
+                                 p.posY = 2.5f;
+                                 p.posZ = -3.5f;
+                                 p.yaw = 1.0f;
+                                 p.pitch = 2.0f;
+                                 p.roll = 3.0f;
+                                 p.hitchingToId = -12;
+                                 p.standOnPartId = 13;
+                                 p.onGround = 1;
+                                 p.isMoving = 0;
+                                 p.controlVersion = 14;
+                                 p.forceSwimMode = 2;
+                                 p.forceClimbMode = 3;
+                                 p.forceClimbSpeed = 0.5f;
+                                 p.forceClimbYaw = -90.0f;
+                             }),
+        golden<C2SPacket<7>>("C2S 7", "07 00 00 80 40 00 00 A0 C0 00 00 C0 40",
+                             [](auto& p)
+                             {
+                                 p.posX = 4.0f;
+                                 p.posY = -5.0f;
+                                 p.posZ = 6.0f;
+                             }),
+        golden<C2SPacket<8>>("C2S 8", "08 C0 C4 07", [](auto& p) { p.clientTime = 123456; }),
+        golden<C2SPacket<9>>("C2S 9", "09 19 F1 F7 27",
+                             [](auto& p)
+                             {
+                                 p.timeDelta = 25;
+                                 p.clientTime = 654321;
+                             }),
+        golden<C2SPacket<10>>("C2S 10",
+                              "0A 01 3D 00 00 80 3F 00 00 00 C0 00 00 60 40 00 "
+                              "00 00 3F 00 00 80 BE 00 00 00 3E 00 00 00 40 00 "
+                              "00 00 3F 00 00 1C C1 00 00 80 3E 00 00 80 BF 00 "
+                              "00 00 40 00 00 60 C0",
+                              [=](auto& p)
+                              {
+                                  p.parts.resize(1);
+                                  p.parts[0].partId = -31;
+                                  p.parts[0].position = position;
+                                  p.parts[0].rotation = rotation;
+                                  p.parts[0].linearVelocity = velocity;
+                                  p.parts[0].angularVelocity = -position;
+                              }),
+        golden<C2SPacket<11>>("C2S 11",
+                              "0B 04 01 00 00 00 00 00 00 00 02 00 00 00 00 00 "
+                              "00 00 01 00 00 00 00 00 00 00 03 00 00 00 00 00 "
+                              "00 00",
+                              [](auto& p) { p.partIds = {1, 2, 1, 3}; }),
+        golden<C2SPacket<29>>("C2S 29", "1D 1D", [](auto& p) { p.value = 29; }),
+    };
+}
+}
+
+TEST(PacketCatalogue, EveryTypeWritesAndReadsItsGoldenBytes)
+{
+    for (const GoldenRow& row : goldenRows())
+    {
+        SCOPED_TRACE(row.name);
+        row.check();
+    }
 }
