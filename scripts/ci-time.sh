@@ -4,8 +4,10 @@
 # of its own; the warm run is a second fresh clone that finds the compile cache the cold run
 # left, as CI does on a machine where the developer built the same commit. Prints both, wall
 # time and processor time (which a busy machine inflates less), with the core count and the
-# machine's load average (1, 5, 15 minutes) before and after each run. The machine's own
-# compile cache is neither read nor written.
+# machine's load average (1, 5, 15 minutes) before and after each run, then where each run's
+# time went: its phases (install, each build's configure, build and tests), each build's
+# summed compile and link time, and its ten slowest compile units and links (ninja's log). The
+# machine's own compile cache is neither read nor written.
 #
 #   scripts/ci-time.sh [CPU_LIST]      CPU_LIST for taskset, "0,1" by default
 set -euo pipefail
@@ -39,6 +41,7 @@ timed_run() {
   wall[$name]=${real%.*}
   cpu[$name]=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%d", u + s }')
   load_after[$name]=$(load)
+  cp "$clone/build-times.txt" "$scratch/$name-times.txt"
   rm -rf "$clone" # the next run finds only the compile cache
 }
 
@@ -52,4 +55,8 @@ for name in cold warm; do
   printf '%s: %s wall, %s processor time  (load %s before, %s after)\n' "$name" \
     "$(minutes "${wall[$name]}")" "$(minutes "${cpu[$name]}")" \
     "${load_before[$name]}" "${load_after[$name]}"
+done
+for name in cold warm; do
+  echo "==== $name run"
+  cat "$scratch/$name-times.txt"
 done

@@ -17,7 +17,28 @@ case "${1:-}" in
   *) echo "usage: scripts/test.sh [--both]" >&2; exit 2 ;;
 esac
 
-scripts/install-deps.sh
+# Where the run's time went, written at its end to build-times.txt (scripts/ci-time.sh prints
+# it; kept out of the output so that the suite's summary stays its last line): each phase's
+# wall time, then each build's compile and link time and its slowest steps from ninja's log.
+declare -a phase_rows=() timed_builds=()
+timed() {
+  local name=$1 started=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  phase_rows+=("$(printf 'phase: %-28s %4dm%02ds' "$name" $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60)))")
+  return $status
+}
+write_phases() {
+  {
+    printf '%s\n' "${phase_rows[@]}"
+    for dir in "${timed_builds[@]}"; do
+      python3 scripts/build-times.py "$dir" || true
+    done
+  } >build-times.txt 2>&1
+}
+trap write_phases EXIT
+
+timed "install-deps" scripts/install-deps.sh
 
 # One compile cache for every checkout: paths under the checkout are hashed relative to it
 # and the working directory not at all, so a clone in another folder hits what this one
@@ -69,9 +90,10 @@ repeat_failed_output() {
 # the log names its failing cases.
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@"
-  cmake --build "$dir" -j "$jobs"
-  if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs"; then
+  timed "$dir configure" cmake -S . -B "$dir" -G Ninja "$@"
+  timed_builds+=("$dir")
+  timed "$dir build" cmake --build "$dir" -j "$jobs"
+  if ! timed "$dir tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs"; then
     python3 scripts/rerun-cases.py "$dir" "$jobs" || true
     repeat_failed_output "$dir"
     return 1
