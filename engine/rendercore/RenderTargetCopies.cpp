@@ -47,6 +47,15 @@ void addSampler(Material& material, const char* name, std::int32_t unit)
     material.addShaderParam(name, SPT_TEXTURE, &kSamplerUnits[unit], 1, sizeof(std::int32_t));
 }
 
+// The source's colour attachments on units 0..n-1; n, the first unit after them.
+std::uint32_t setColourTextures(Material& material, const RenderTarget& from)
+{
+    const std::uint32_t count = from.getColourCount();
+    for (std::uint32_t i = 0; i < count; ++i)
+        material.setTexture(static_cast<std::int32_t>(i), from.getColourTexture(i));
+    return count;
+}
+
 // The copy materials are made before any program exists; they find theirs at first use.
 bool ensureProgram(Material& material, const char* programName)
 {
@@ -168,6 +177,7 @@ bool RenderTargetManager::updateRenderTarget(std::uint32_t source, std::uint32_t
     RenderTarget* from = beginCopy(source, destination, clearColour, clearDepth, clearStencil);
     if (from == nullptr)
         return false;
+    // Unlike setColourTextures: each texture takes its unit's blit sampler, and empty slots keep theirs.
     for (std::uint32_t i = 0; i < from->getColourCount(); ++i)
     {
         Texture* texture = from->getColourTexture(i);
@@ -195,9 +205,7 @@ bool RenderTargetManager::updateRenderTargetWithDepth(std::uint32_t source, std:
     RenderTarget* from = beginCopy(source, destination, clearColour, clearDepth, clearStencil);
     if (from == nullptr)
         return false;
-    const std::uint32_t count = from->getColourCount();
-    for (std::uint32_t i = 0; i < count; ++i)
-        m_pDepthMaterial->setTexture(static_cast<std::int32_t>(i), from->getColourTexture(i));
+    const std::uint32_t count = setColourTextures(*m_pDepthMaterial, *from);
     RenderTarget* to = findRenderTarget(destination);
     Texture* sourceDepth = from->getDepthTexture();
     Texture* destinationDepth = to != nullptr ? to->getDepthTexture() : nullptr;
@@ -219,9 +227,7 @@ bool RenderTargetManager::updateRenderTargetWithFilter(std::uint32_t source, std
     RenderTarget* from = beginCopy(source, destination, clearColour, clearDepth, clearStencil);
     if (from == nullptr)
         return false;
-    const std::uint32_t count = from->getColourCount();
-    for (std::uint32_t i = 0; i < count; ++i)
-        m_pFilterMaterial->setTexture(static_cast<std::int32_t>(i), from->getColourTexture(i));
+    const std::uint32_t count = setColourTextures(*m_pFilterMaterial, *from);
     m_pFilterMaterial->setTexture(static_cast<std::int32_t>(count), m_pFilterTexture);
     return drawQuad(m_filterQuad, m_pFilterMaterial, "FilterAdditional", destination);
 }
