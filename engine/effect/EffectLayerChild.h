@@ -25,7 +25,7 @@ public:
     EffectLayerChild();
     ~EffectLayerChild() override;
 
-    // Alike in name to the other kinds' overrides; these pass each call on to the nested effect.
+    // The other kinds override these too; here most of them pass the call on to the nested effect.
     void prepareRes() override;
     bool loadRes() override;
     bool isMaterialReady() override;

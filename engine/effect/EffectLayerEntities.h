@@ -55,8 +55,8 @@ void finishEffectEntity(SkinedEntity& entity, const EffectLayer& layer, const Ef
 ModelEntity* buildEffectModelEntity(Mesh* mesh, bool alphaTest, const EffectLayer& layer,
                                     const EffectEntityBuild& build);
 
-// A message box "Error" of the format with the name when the name is set and its file cannot be
-// opened; true when shown.
+// When the name is set and its file cannot be opened: a message box of the format with the name,
+// captioned "Error"; true when shown.
 bool reportMissingEffectFile(const Root& root, const FileResourceManager& files, const String& name,
                              const char* format);
 
