@@ -125,6 +125,14 @@ void appendFieldNames(const EffectField<Owner> (&table)[N], StringVector& names)
         names.emplace_back(field.name);
 }
 
+// The names in a property order of the kind's own, given as the table's rows.
+template <typename Owner, std::size_t N>
+void appendFieldNames(const EffectField<Owner> (&table)[N], const std::uint8_t (&rows)[N], StringVector& names)
+{
+    for (std::uint8_t row : rows)
+        names.emplace_back(table[row].name);
+}
+
 template <typename Owner, std::size_t N>
 bool findFieldType(const EffectField<Owner> (&table)[N], const String& name, int& type)
 {

@@ -41,7 +41,7 @@ namespace
 constexpr const char* kSkinPrepareLabel = "ZEPH::EffectLayerSkin::prepare";
 constexpr const char* kSkinReserveLabel = "ZEPH::EffectLayerSkin::reserveLayerEntity";
 // The property list's order of the table's rows.
-constexpr std::size_t kSkinPropertyOrder[8] = {0, 2, 1, 3, 4, 5, 6, 7};
+constexpr std::uint8_t kSkinPropertyOrder[8] = {0, 2, 1, 3, 4, 5, 6, 7};
 
 template <typename Manager, typename Kind>
 void releaseHeld(Kind*& resource)
@@ -90,8 +90,7 @@ EffectLayerSkin::~EffectLayerSkin()
 void EffectLayerSkin::getPropertyList(StringVector& names) const
 {
     EffectLayer::getPropertyList(names);
-    for (std::size_t row : kSkinPropertyOrder)
-        names.emplace_back(kFields[row].name);
+    appendFieldNames(kFields, kSkinPropertyOrder, names);
 }
 
 bool EffectLayerSkin::isMaterialReady()
