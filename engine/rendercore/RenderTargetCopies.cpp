@@ -56,6 +56,29 @@ std::uint32_t setColourTextures(Material& material, const RenderTarget& from)
     return count;
 }
 
+// The copy's checks on the two ids; the source, or null when nothing can be copied.
+RenderTarget* findCopySource(const RenderTargetManager& targets, std::uint32_t source, std::uint32_t destination)
+{
+    if (source == RTI_DefaultBackBuffer)
+    {
+        ZEPH_LOG_ERROR("Could not support copy from default back buffer!");
+        return nullptr;
+    }
+    if (source == RTI_None || destination == RTI_None)
+        return nullptr;
+    RenderTarget* from = targets.findRenderTarget(source);
+    if (from == nullptr || targets.findRenderTarget(destination) == nullptr)
+        return nullptr;
+    return from;
+}
+
+void beginCopyDestination(RenderTargetManager& targets, std::uint32_t destination, bool clearColour, bool clearDepth,
+                          bool clearStencil)
+{
+    targets.beginRenderTarget(destination, clearColour, Color(0.0f, 0.0f, 0.0f, 1.0f), clearDepth, 1.0f, clearStencil,
+                              0);
+}
+
 // The copy materials are made before any program exists; they find theirs at first use.
 bool ensureProgram(Material& material, const char* programName)
 {
@@ -137,17 +160,9 @@ bool RenderTargetManager::createScreenAlignedQuad_ext()
 RenderTarget* RenderTargetManager::beginCopy(std::uint32_t source, std::uint32_t destination, bool clearColour,
                                              bool clearDepth, bool clearStencil)
 {
-    if (source == RTI_DefaultBackBuffer)
-    {
-        ZEPH_LOG_ERROR("Could not support copy from default back buffer!");
-        return nullptr;
-    }
-    if (source == RTI_None || destination == RTI_None)
-        return nullptr;
-    RenderTarget* from = findRenderTarget(source);
-    if (from == nullptr || findRenderTarget(destination) == nullptr)
-        return nullptr;
-    beginRenderTarget(destination, clearColour, Color(0.0f, 0.0f, 0.0f, 1.0f), clearDepth, 1.0f, clearStencil, 0);
+    RenderTarget* from = findCopySource(*this, source, destination);
+    if (from != nullptr)
+        beginCopyDestination(*this, destination, clearColour, clearDepth, clearStencil);
     return from;
 }
 
@@ -202,16 +217,22 @@ bool RenderTargetManager::updateRenderTargetWithDepth(std::uint32_t source, std:
 {
     if (m_pDepthMaterial == nullptr)
         return false;
-    RenderTarget* from = beginCopy(source, destination, clearColour, clearDepth, clearStencil);
+    // Everything the copy needs is checked before the destination begins: beginning binds and
+    // clears it, and ending does not bind back what was bound before.
+    RenderTarget* from = findCopySource(*this, source, destination);
     if (from == nullptr)
         return false;
-    const std::uint32_t count = setColourTextures(*m_pDepthMaterial, *from);
-    RenderTarget* to = findRenderTarget(destination);
     Texture* sourceDepth = from->getDepthTexture();
-    Texture* destinationDepth = to != nullptr ? to->getDepthTexture() : nullptr;
+    Texture* destinationDepth = findRenderTarget(destination)->getDepthTexture();
     const std::shared_ptr<SamplerState> sampler = m_pDepthMaterial->getSamplerState(0);
     if (sourceDepth == nullptr || destinationDepth == nullptr || !sampler)
+    {
+        ZEPH_LOG_ERROR("RenderTargetManager: the depth copy from %u to %u has no depth texture or sampler",
+                       static_cast<unsigned>(source), static_cast<unsigned>(destination));
         return false;
+    }
+    beginCopyDestination(*this, destination, clearColour, clearDepth, clearStencil);
+    const std::uint32_t count = setColourTextures(*m_pDepthMaterial, *from);
     sourceDepth->setSamplerState(sampler, static_cast<std::int32_t>(count));
     destinationDepth->setSamplerState(sampler, static_cast<std::int32_t>(count + 1));
     m_pDepthMaterial->setTexture(static_cast<std::int32_t>(count), sourceDepth);
