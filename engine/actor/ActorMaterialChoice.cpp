@@ -47,6 +47,32 @@ constexpr EntryPair kOrdinaryRows[6] = {
     {AM::SkinMaterial_low, AM::StaticMaterial_low},
 };
 
+// One rule order for both keys: a kind set by hand wins, then version 4, sky, AO with UV (static
+// keys only), nearest slice (transparent only), depth, scene batch (static keys only), alpha test.
+template <typename Key>
+std::int32_t resolveKind(const Key& key)
+{
+    if (key.kind != Key::Ordinary)
+        return key.kind;
+    if (key.version4)
+        return Key::Version4;
+    if (key.sky)
+        return Key::Sky;
+    if constexpr (requires { key.aoWithUV; })
+        if (key.aoWithUV)
+            return Key::AOWithUV;
+    if (key.nearestSlice && key.transparent)
+        return Key::NearestSlice;
+    if (key.depth)
+        return Key::Depth;
+    if constexpr (requires { key.sceneBatch; })
+        if (key.sceneBatch)
+            return Key::SceneBatch;
+    if (key.alphaTest)
+        return Key::AlphaTest;
+    return Key::Ordinary;
+}
+
 // Merged scene batches keep their forward programs under deferred rendering.
 AM chooseSceneBatch(const StaticMaterialKey& key, ActorMaterialPath path)
 {
@@ -69,40 +95,12 @@ AM chooseSceneBatch(const StaticMaterialKey& key, ActorMaterialPath path)
 
 std::int32_t SkinMaterialKey::resolvedKind() const
 {
-    if (kind != Ordinary)
-        return kind;
-    if (version4)
-        return Version4;
-    if (sky)
-        return Sky;
-    if (nearestSlice && transparent)
-        return NearestSlice;
-    if (depth)
-        return Depth;
-    if (alphaTest)
-        return AlphaTest;
-    return Ordinary;
+    return resolveKind(*this);
 }
 
 std::int32_t StaticMaterialKey::resolvedKind() const
 {
-    if (kind != Ordinary)
-        return kind;
-    if (version4)
-        return Version4;
-    if (sky)
-        return Sky;
-    if (aoWithUV)
-        return AOWithUV;
-    if (nearestSlice && transparent)
-        return NearestSlice;
-    if (depth)
-        return Depth;
-    if (sceneBatch)
-        return SceneBatch;
-    if (alphaTest)
-        return AlphaTest;
-    return Ordinary;
+    return resolveKind(*this);
 }
 
 ActorMaterial chooseSkinMaterial(const SkinMaterialKey& key, ActorMaterialPath path)

@@ -7,8 +7,6 @@
 #include "engine/effect/EffectLayerChild.h"
 
 #include "engine/effect/EffectBillBoardQuad.h"
-#include "engine/effect/EffectDataReader.h"
-#include "engine/effect/EffectDataWriter.h"
 #include "engine/effect/EffectLayerChildEvent.h"
 #include "engine/effect/EffectLayerEntities.h"
 #include "engine/effect/EffectSystem.h"
@@ -27,10 +25,6 @@ namespace ZEPH
 {
 namespace
 {
-constexpr const char* kChildName = "layer_ce_name";
-constexpr const char* kChildLoop = "layer_ce_loop";
-constexpr const char* kChildSpeed = "layer_ce_speed";
-
 // Effects inside GUI windows read the scene manager's GUI camera of the moment through it.
 Camera** guiCameraSlot()
 {
@@ -41,9 +35,14 @@ Camera** guiCameraSlot()
 }
 }
 
-EffectLayerChild::EffectLayerChild()
+const EffectField<EffectLayerChild> EffectLayerChild::kFields[3] = {
+    textField("layer_ce_name", EPT_FILE_TEXT, &EffectLayerChild::m_strChildName),
+    boolField("layer_ce_loop", &EffectLayerChild::m_bLoop),
+    floatField("layer_ce_speed", &EffectLayerChild::m_fSpeed),
+};
+
+EffectLayerChild::EffectLayerChild() : EffectFieldLayer(kType)
 {
-    m_nType = kType;
     m_vDirection = Vector3::UNIT_Y;
     m_vSavedDirection = Vector3::UNIT_Y;
 }
@@ -55,59 +54,6 @@ EffectLayerChild::~EffectLayerChild()
     m_pLoadEvent = nullptr;
     // An effect destroyed while prepared: the nested effect goes with it.
     unprepare();
-}
-
-void EffectLayerChild::getPropertyList(StringVector& names) const
-{
-    EffectLayer::getPropertyList(names);
-    names.emplace_back(kChildName);
-    names.emplace_back(kChildLoop);
-    names.emplace_back(kChildSpeed);
-}
-
-bool EffectLayerChild::getPropertyType(const String& name, int& type) const
-{
-    if (EffectLayer::getPropertyType(name, type))
-        return true;
-    if (name == kChildName)
-        type = EPT_FILE_TEXT;
-    else if (name == kChildLoop)
-        type = EPT_BOOL;
-    else if (name == kChildSpeed)
-        type = EPT_FLOAT;
-    else
-        return false;
-    return true;
-}
-
-bool EffectLayerChild::getPropertyValue(const String& name, String& value) const
-{
-    if (EffectLayer::getPropertyValue(name, value))
-        return true;
-    if (name == kChildName)
-        value = m_strChildName;
-    else if (name == kChildLoop)
-        value = StringUtil::ToStringBool(m_bLoop);
-    else if (name == kChildSpeed)
-        value = StringUtil::ToStringFloat(m_fSpeed);
-    else
-        return false;
-    return true;
-}
-
-bool EffectLayerChild::setPropertyValue(const String& name, const String& value)
-{
-    if (EffectLayer::setPropertyValue(name, value))
-        return true;
-    if (name == kChildName)
-        m_strChildName = value.substr(0, EffectDataReader::kMaxTextBytes);
-    else if (name == kChildLoop)
-        m_bLoop = StringUtil::ParseBool(value);
-    else if (name == kChildSpeed)
-        m_fSpeed = StringUtil::ParseFloat(value);
-    else
-        return false;
-    return true;
 }
 
 void EffectLayerChild::prepareRes()
@@ -234,24 +180,6 @@ void EffectLayerChild::mergeBoundingBox(Box& box)
     box.merge(m_pChildEffect->getBoundingBox());
 }
 
-void EffectLayerChild::importData(DataStream& stream, std::uint32_t version)
-{
-    EffectLayer::importData(stream, version);
-    EffectDataReader reader(stream);
-    m_strChildName = reader.readText();
-    m_bLoop = reader.readBool();
-    m_fSpeed = reader.readFloat();
-}
-
-void EffectLayerChild::exportData(DataStream& stream, std::uint32_t version) const
-{
-    EffectLayer::exportData(stream, version);
-    EffectDataWriter writer(stream);
-    writer.writeText(m_strChildName);
-    writer.writeBool(m_bLoop);
-    writer.writeFloat(m_fSpeed);
-}
-
 void EffectLayerChild::restart()
 {
     EffectLayer::restart();
@@ -290,14 +218,5 @@ bool EffectLayerChild::collectResources(StringVector& names) const
     if (m_pChildEffect == nullptr)
         return collected;
     return m_pChildEffect->collectResources(names) && collected;
-}
-
-void EffectLayerChild::copyAttributesTo(EffectParticle* target) const
-{
-    EffectLayer::copyAttributesTo(target);
-    auto* child = static_cast<EffectLayerChild*>(target);
-    child->m_strChildName = m_strChildName;
-    child->m_bLoop = m_bLoop;
-    child->m_fSpeed = m_fSpeed;
 }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/effect/EffectLayer.h"
+#include "engine/effect/EffectFieldLayer.h"
 #include "engine/effect/EffectLayerEntities.h"
 
 namespace ZEPH
@@ -13,20 +13,19 @@ class SceneNode;
 // The lifecycle passes through; the nested effect runs on the layer's clock times its speed and
 // starts again when it stops, if asked. A file still downloading is waited for on the stream
 // thread. Files that nest themselves stop at kMaxNesting levels.
-class EffectLayerChild : public EffectLayer
+class EffectLayerChild : public EffectFieldLayer<EffectLayerChild>
 {
 public:
     static constexpr std::int32_t kType = 18;
     static constexpr std::int32_t kMaxNesting = 8;
 
+    // Stored fields in file order: properties, file block and copy.
+    static const EffectField<EffectLayerChild> kFields[3];
+
     EffectLayerChild();
     ~EffectLayerChild() override;
 
-    void getPropertyList(StringVector& names) const override;
-    bool getPropertyType(const String& name, int& type) const override;
-    bool getPropertyValue(const String& name, String& value) const override;
-    bool setPropertyValue(const String& name, const String& value) override;
-
+    // The other kinds override these too; here most of them pass the call on to the nested effect.
     void prepareRes() override;
     bool loadRes() override;
     bool isMaterialReady() override;
@@ -35,15 +34,12 @@ public:
     void _updateRenderQueue() override;
     std::int32_t update(std::int32_t delta) override;
     void mergeBoundingBox(Box& box) override;
-    void importData(DataStream& stream, std::uint32_t version) override;
-    void exportData(DataStream& stream, std::uint32_t version) const override;
     void restart() override;
     void restartCycle() override;
     void stop() override;
     void pause() override;
     void resume() override;
     bool collectResources(StringVector& names) const override;
-    void copyAttributesTo(EffectParticle* target) const override;
 
     EffectSystem* getChildEffect() const { return m_pChildEffect; }
     SceneNode* getChildNode() const { return m_pChildNode; }

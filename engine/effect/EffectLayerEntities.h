@@ -6,13 +6,29 @@
 #include "engine/memory/Ref.h"
 #include "engine/rendercore/Material.h"
 
+#include <cstdint>
+
 namespace ZEPH
 {
+class Box;
 class EffectLayer;
 class EffectParticle;
+class FileResourceManager;
+class Mesh;
 class ModelEntity;
+class Root;
 class SceneNode;
 class SkinedEntity;
+
+// The file versions from which the model and skin layers store their quality switch and their
+// brightness enhance.
+constexpr std::uint32_t kEntityVersionWithFollowQuality = 0x10004;
+constexpr std::uint32_t kEntityVersionWithBrightness = 0x10008;
+
+// A layer that follows the engine's quality builds for high quality while its level is not 0.
+bool effectEntityHighQuality(bool followQuality);
+// The layer's material is a sky material.
+bool effectEntitySky(const EffectLayer& layer);
 
 // What the model and skin layers give the entities they build, in the order an entity takes it.
 struct EffectEntityBuild
@@ -33,6 +49,16 @@ void applyEffectEntityLooks(ModelEntity& entity, const Ref<Material>& material, 
 void finishEffectEntity(ModelEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build);
 // The same with the skin's renderables, which bind the bone rows and the blend inputs.
 void finishEffectEntity(SkinedEntity& entity, const EffectLayer& layer, const EffectEntityBuild& build);
+
+// A static entity of the mesh with the shared static material of kind 2 (sky) or 6, finished: the
+// model layer's entity, whose key asks for the alpha test, and the skin layer's attachment.
+ModelEntity* buildEffectModelEntity(Mesh* mesh, bool alphaTest, const EffectLayer& layer,
+                                    const EffectEntityBuild& build);
+
+// When the name is set and its file cannot be opened: a message box of the format with the name,
+// captioned "Error"; true when shown.
+bool reportMissingEffectFile(const Root& root, const FileResourceManager& files, const String& name,
+                             const char* format);
 
 // (0.6, 0.6, 0.6, 1) unless high, then the scene's colour given.
 Vector4 effectEntityBrightness(bool high, const float* sceneColour);
@@ -57,6 +83,10 @@ private:
 
 // The record's uniform scale, position and orientation, brought up to date.
 void placeNodeAtRecord(SceneNode& node, const EffectParticle& record);
+// The mesh's box on the node, placed at the record first when it moved: in world space, unlike
+// the other kinds' local boxes.
+void mergePlacedMeshBox(Box& box, const Mesh& mesh, SceneNode& node, EffectRecordPlacement& placement,
+                        const EffectParticle& record);
 // Through the parent when there is one; the pointer is cleared.
 void destroyEffectNode(SceneNode* parent, SceneNode*& node);
 }

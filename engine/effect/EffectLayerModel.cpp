@@ -6,9 +6,6 @@
 //   float32  brightness enhance, the entity's ambient offset (from version 0x10008 on)
 #include "engine/effect/EffectLayerModel.h"
 
-#include "engine/effect/EffectDataReader.h"
-#include "engine/effect/EffectDataWriter.h"
-#include "engine/effect/EffectEntityMaterials.h"
 #include "engine/effect/EffectLayerEntities.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/log/Log.h"
@@ -21,7 +18,6 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
-#include "engine/util/StringUtil.h"
 
 #include <set>
 
@@ -29,10 +25,6 @@ namespace ZEPH
 {
 namespace
 {
-constexpr const char* kModelTransparent = "layer_smd_transparent";
-constexpr const char* kModelName = "layer_smd_name";
-constexpr const char* kModelFollowQuality = "layer_smd_is_follow_quality";
-constexpr const char* kModelBrightness = "layer_smd_brightness_enhance";
 constexpr const char* kModelPrepareLabel = "ZEPH::EffectLayerModel::prepare";
 constexpr const char* kModelReserveLabel = "ZEPH::EffectLayerModel::reserveLayerEntity";
 
@@ -43,72 +35,19 @@ Vector4 modelBrightnessFor(bool high)
 }
 }
 
-EffectLayerModel::EffectLayerModel()
-{
-    m_nType = kType;
-    m_vDirection = Vector3::UNIT_Z;
-    m_vSavedDirection = Vector3::UNIT_Z;
-}
+const EffectField<EffectLayerModel> EffectLayerModel::kFields[4] = {
+    boolField("layer_smd_transparent", &EffectLayerModel::m_bTransparent),
+    textField("layer_smd_name", EPT_MESH, &EffectLayerModel::m_strModelName),
+    boolField("layer_smd_is_follow_quality", &EffectLayerModel::m_bFollowQuality, kEntityVersionWithFollowQuality),
+    fineFloatField("layer_smd_brightness_enhance", &EffectLayerModel::m_fBrightnessEnhance,
+                   kEntityVersionWithBrightness),
+};
+
+EffectLayerModel::EffectLayerModel() : EffectFieldLayer(kType) {}
 
 EffectLayerModel::~EffectLayerModel()
 {
     unprepare();
-}
-
-void EffectLayerModel::getPropertyList(StringVector& names) const
-{
-    EffectLayer::getPropertyList(names);
-    for (const char* name : {kModelTransparent, kModelName, kModelFollowQuality, kModelBrightness})
-        names.emplace_back(name);
-}
-
-bool EffectLayerModel::getPropertyType(const String& name, int& type) const
-{
-    if (EffectLayer::getPropertyType(name, type))
-        return true;
-    if (name == kModelTransparent || name == kModelFollowQuality)
-        type = EPT_BOOL;
-    else if (name == kModelName)
-        type = EPT_MESH;
-    else if (name == kModelBrightness)
-        type = EPT_FLOAT_FINE;
-    else
-        return false;
-    return true;
-}
-
-bool EffectLayerModel::getPropertyValue(const String& name, String& value) const
-{
-    if (EffectLayer::getPropertyValue(name, value))
-        return true;
-    if (name == kModelTransparent)
-        value = StringUtil::ToStringBool(m_bTransparent);
-    else if (name == kModelName)
-        value = m_strModelName;
-    else if (name == kModelFollowQuality)
-        value = StringUtil::ToStringBool(m_bFollowQuality);
-    else if (name == kModelBrightness)
-        value = StringUtil::ToStringFloat(m_fBrightnessEnhance);
-    else
-        return false;
-    return true;
-}
-
-bool EffectLayerModel::setPropertyValue(const String& name, const String& value)
-{
-    if (EffectLayer::setPropertyValue(name, value))
-        return true;
-    if (name == kModelTransparent)
-        m_bTransparent = StringUtil::ParseBool(value);
-    else if (name == kModelName)
-        m_strModelName = value.substr(0, EffectDataReader::kMaxTextBytes);
-    else if (name == kModelFollowQuality)
-        m_bFollowQuality = StringUtil::ParseBool(value);
-    else if (name == kModelBrightness)
-        m_fBrightnessEnhance = StringUtil::ParseFloat(value);
-    else
-        return false;
-    return true;
 }
 
 bool EffectLayerModel::isMaterialReady()
@@ -116,12 +55,6 @@ bool EffectLayerModel::isMaterialReady()
     if (m_pMesh != nullptr && !m_pMesh->prepare())
         return false;
     return EffectLayer::isMaterialReady();
-}
-
-bool EffectLayerModel::isHighQuality() const
-{
-    const Root* root = Root::Instance();
-    return m_bFollowQuality && root != nullptr && root->getRenderSettings().getCurQualityLevel() != 0;
 }
 
 void EffectLayerModel::acquireMesh()
@@ -138,7 +71,7 @@ void EffectLayerModel::acquireMesh()
 bool EffectLayerModel::prepare()
 {
     EffectLayer::prepare();
-    const bool high = isHighQuality();
+    const bool high = effectEntityHighQuality(m_bFollowQuality);
     acquireMesh();
     SceneNode* parent = m_pEffect != nullptr ? m_pEffect->getParentSceneNode() : nullptr;
     if (!m_strModelName.empty() && parent != nullptr && m_pNode == nullptr)
@@ -153,26 +86,16 @@ bool EffectLayerModel::prepare()
 
 ModelEntity* EffectLayerModel::buildEntity(bool high, const char* label) const
 {
-    auto* entity = new ModelEntity();
-    entity->setMeshes(m_pMesh, nullptr, nullptr);
-    const bool sky = m_pMaterial != nullptr && m_pMaterial->isSky();
-    EffectEntityMaterialKey key;
-    key.kind = sky ? 2 : 6;
-    key.transparent = m_bTransparent;
-    key.highQuality = high;
-    key.sky = sky;
-    key.alphaTest = true;
+    const bool sky = effectEntitySky(*this);
     const EffectEntityBuild build{m_bTransparent, high, sky, m_pNode, m_brightness, m_fBrightnessEnhance, label};
-    applyEffectEntityLooks(*entity, EffectEntityMaterials::getStaticMaterial(key), build);
-    finishEffectEntity(*entity, *this, build);
-    return entity;
+    return buildEffectModelEntity(m_pMesh, true, *this, build);
 }
 
 void EffectLayerModel::reserveLayerEntity()
 {
     if (!m_bFollowQuality || m_strModelName.empty() || m_pNode == nullptr)
         return;
-    const bool high = isHighQuality();
+    const bool high = effectEntityHighQuality(m_bFollowQuality);
     m_brightness = modelBrightnessFor(high);
     // The new entity is whole before the old one goes: a frame never finds the layer without one.
     ModelEntity* built = buildEntity(high, kModelReserveLabel);
@@ -213,12 +136,8 @@ void EffectLayerModel::_updateRenderQueue()
 
 void EffectLayerModel::mergeBoundingBox(Box& box)
 {
-    if (m_pNode == nullptr || m_pMesh == nullptr)
-        return;
-    if (m_placement.changed(*this))
-        placeNodeAtRecord(*m_pNode, *this);
-    // In world space, unlike the other kinds' local boxes.
-    box.merge(m_pMesh->getBox().transform(m_pNode->getWorldMatrix()));
+    if (m_pNode != nullptr && m_pMesh != nullptr)
+        mergePlacedMeshBox(box, *m_pMesh, *m_pNode, m_placement, *this);
 }
 
 void EffectLayerModel::unprepare()
@@ -238,14 +157,7 @@ void EffectLayerModel::unprepare()
 
 void EffectLayerModel::importData(DataStream& stream, std::uint32_t version)
 {
-    EffectLayer::importData(stream, version);
-    EffectDataReader reader(stream);
-    m_bTransparent = reader.readBool();
-    m_strModelName = reader.readText();
-    if (version >= kVersionWithFollowQuality)
-        m_bFollowQuality = reader.readBool();
-    if (version >= kVersionWithBrightness)
-        m_fBrightnessEnhance = reader.readFloat();
+    EffectFieldLayer::importData(stream, version);
     checkMeshFile();
 }
 
@@ -253,25 +165,8 @@ void EffectLayerModel::checkMeshFile() const
 {
     const Root* root = Root::Instance();
     const FileResourceManager* files = FileResourceManager::Instance();
-    if (root == nullptr || !root->isEditor() || m_strModelName.empty() || files == nullptr)
-        return;
-    if (files->openResource(m_strModelName) != nullptr)
-        return;
-    char text[256];
-    std::snprintf(text, sizeof(text), "EffectLayerModel Model [ %s ] Not Find", m_strModelName.c_str());
-    root->showMessageBox(text, "Error");
-}
-
-void EffectLayerModel::exportData(DataStream& stream, std::uint32_t version) const
-{
-    EffectLayer::exportData(stream, version);
-    EffectDataWriter writer(stream);
-    writer.writeBool(m_bTransparent);
-    writer.writeText(m_strModelName);
-    if (version >= kVersionWithFollowQuality)
-        writer.writeBool(m_bFollowQuality);
-    if (version >= kVersionWithBrightness)
-        writer.writeFloat(m_fBrightnessEnhance);
+    if (root != nullptr && root->isEditor() && files != nullptr)
+        reportMissingEffectFile(*root, *files, m_strModelName, "EffectLayerModel Model [ %s ] Not Find");
 }
 
 bool EffectLayerModel::collectResources(StringVector& names) const
@@ -288,12 +183,7 @@ bool EffectLayerModel::collectResources(StringVector& names) const
 
 void EffectLayerModel::copyAttributesTo(EffectParticle* target) const
 {
-    EffectLayer::copyAttributesTo(target);
-    auto* model = static_cast<EffectLayerModel*>(target);
-    model->m_strModelName = m_strModelName;
-    model->m_bTransparent = m_bTransparent;
-    model->m_bFollowQuality = m_bFollowQuality;
-    model->m_fBrightnessEnhance = m_fBrightnessEnhance;
-    model->acquireMesh();
+    EffectFieldLayer::copyAttributesTo(target);
+    static_cast<EffectLayerModel*>(target)->acquireMesh();
 }
 }

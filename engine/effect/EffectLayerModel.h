@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/effect/EffectLayer.h"
+#include "engine/effect/EffectFieldLayer.h"
 #include "engine/effect/EffectLayerEntities.h"
 #include "engine/math/Vector4.h"
 
@@ -14,21 +14,18 @@ class SceneNode;
 // which the layer's record places and scales and whose colour tints it. The entity queues its
 // own renderables; when the layer follows the engine's quality it is rebuilt as the level moves
 // between 0 and another value.
-class EffectLayerModel : public EffectLayer
+class EffectLayerModel : public EffectFieldLayer<EffectLayerModel>
 {
 public:
     static constexpr std::int32_t kType = 11;
-    static constexpr std::uint32_t kVersionWithFollowQuality = 0x10004;
-    static constexpr std::uint32_t kVersionWithBrightness = 0x10008;
+
+    // Stored fields in file order: properties, file block and copy.
+    static const EffectField<EffectLayerModel> kFields[4];
 
     EffectLayerModel();
     ~EffectLayerModel() override;
 
-    void getPropertyList(StringVector& names) const override;
-    bool getPropertyType(const String& name, int& type) const override;
-    bool getPropertyValue(const String& name, String& value) const override;
-    bool setPropertyValue(const String& name, const String& value) override;
-
+    // The layer operations the skin, child and particle kinds override too, each with its own body.
     bool isMaterialReady() override;
     bool prepare() override;
     void unprepare() override;
@@ -36,7 +33,6 @@ public:
     std::int32_t update(std::int32_t delta) override;
     void mergeBoundingBox(Box& box) override;
     void importData(DataStream& stream, std::uint32_t version) override;
-    void exportData(DataStream& stream, std::uint32_t version) const override;
     void reserveLayerEntity() override;
     bool collectResources(StringVector& names) const override;
     void copyAttributesTo(EffectParticle* target) const override;
@@ -52,8 +48,6 @@ public:
     float m_fBrightnessEnhance = 0.0f;
 
 private:
-    // The engine's quality level is not 0 and the layer follows it.
-    bool isHighQuality() const;
     // The mesh of the name, held and loaded.
     void acquireMesh();
     ModelEntity* buildEntity(bool high, const char* label) const;

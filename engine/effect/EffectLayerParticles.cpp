@@ -27,16 +27,10 @@ using Self = EffectLayerParticles;
 constexpr const char* kRateProperty = "layer_pt_emitterrate";
 constexpr float kDegree = 0.01745329f;
 
-// The property list's order, which differs from the file's.
-constexpr const char* kPropertyOrder[26] = {
-    "layer_pt_quota",         "layer_pt_width",         "layer_pt_height",       "layer_pt_3dbillboard",
-    "layer_pt_3dtrans",       "layer_pt_prependicular", "layer_pt_notransscale", "layer_pt_noscalewidth",
-    "layer_pt_noscaleweight", "layer_pt_centerwidth",   "layer_pt_centerheight", "layer_pt_emitterrate",
-    "layer_pt_emitterangle",  "layer_pt_speed",         "layer_pt_maxspeed",     "layer_pt_addspeed",
-    "layer_pt_leavetime",     "layer_pt_maxleavetime",  "layer_pt_mincolor",     "layer_pt_maxcolor",
-    "layer_pt_minscale",      "layer_pt_maxscale",      "layer_pt_min2dangle",   "layer_pt_max2dangle",
-    "layer_pt_fallowparent",  "layer_pt_emitterinsurface",
-};
+// The property list's order of the table's rows, which differs from the file's: the quota, the
+// quad's size and switches, then the emission in file order.
+constexpr std::uint8_t kPropertyOrder[26] = {0,  20, 21, 1, 3, 2,  4,  22, 23, 24, 25, 5,  6,
+                                             7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 
 const Quaternion& nodeOrientation(const EffectSystem* effect)
 {
@@ -101,7 +95,7 @@ EffectLayerParticles::~EffectLayerParticles()
 void EffectLayerParticles::getPropertyList(StringVector& names) const
 {
     EffectLayer::getPropertyList(names);
-    names.insert(names.end(), std::begin(kPropertyOrder), std::end(kPropertyOrder));
+    appendFieldNames(kFields, kPropertyOrder, names);
 }
 
 bool EffectLayerParticles::getPropertyType(const String& name, int& type) const

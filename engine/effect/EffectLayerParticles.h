@@ -30,6 +30,8 @@ public:
 
     ~EffectLayerParticles() override;
 
+    // Walks kFields as EffectFieldLayer does, but the controller set's block lies between the base's
+    // block and the fields, and the property list keeps an order of its own.
     void getPropertyList(StringVector& names) const override;
     bool getPropertyType(const String& name, int& type) const override;
     bool getPropertyValue(const String& name, String& value) const override;

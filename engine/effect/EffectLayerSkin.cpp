@@ -18,8 +18,6 @@
 #include "engine/animation/Bone.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonManager.h"
-#include "engine/effect/EffectDataReader.h"
-#include "engine/effect/EffectDataWriter.h"
 #include "engine/effect/EffectEntityMaterials.h"
 #include "engine/effect/EffectLayerEntities.h"
 #include "engine/effect/EffectSystem.h"
@@ -32,7 +30,6 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
-#include "engine/util/StringUtil.h"
 
 #include <cstdio>
 #include <set>
@@ -41,33 +38,10 @@ namespace ZEPH
 {
 namespace
 {
-constexpr const char* kSkinTransparent = "layer_dmd_transparent";
-constexpr const char* kSkinFollowQuality = "layer_dmd_is_follow_quality";
-constexpr const char* kSkinBrightness = "layer_dmd_brightness_enhance";
 constexpr const char* kSkinPrepareLabel = "ZEPH::EffectLayerSkin::prepare";
 constexpr const char* kSkinReserveLabel = "ZEPH::EffectLayerSkin::reserveLayerEntity";
-
-// The five names in property order with their type codes.
-struct SkinNameProperty
-{
-    const char* name;
-    int type;
-    String EffectLayerSkin::*member;
-};
-constexpr SkinNameProperty kSkinNames[] = {
-    {"layer_dmd_skeleton", EPT_SKELETON, &EffectLayerSkin::m_strSkeleton},
-    {"layer_dmd_skin", EPT_SKINNED_MESH, &EffectLayerSkin::m_strSkin},
-    {"layer_dmd_animation", EPT_ANIMATION, &EffectLayerSkin::m_strAnimation},
-    {"layer_dmd_attachmodel", EPT_MESH, &EffectLayerSkin::m_strAttachModel},
-    {"layer_dmd_attachbone", EPT_BONE, &EffectLayerSkin::m_strAttachBone},
-};
-const SkinNameProperty* findSkinName(const String& name)
-{
-    for (const SkinNameProperty& property : kSkinNames)
-        if (name == property.name)
-            return &property;
-    return nullptr;
-}
+// The property list's order of the table's rows.
+constexpr std::uint8_t kSkinPropertyOrder[8] = {0, 2, 1, 3, 4, 5, 6, 7};
 
 template <typename Manager, typename Kind>
 void releaseHeld(Kind*& resource)
@@ -86,6 +60,7 @@ Kind* retrieveHeld(const String& name)
     return manager != nullptr ? static_cast<Kind*>(manager->createOrRetrieve(name, 0)) : nullptr;
 }
 
+// The actor brightness, where the model layer takes the scene's.
 Vector4 skinBrightnessFor(bool high)
 {
     const SceneManager* scene = SceneManager::Instance();
@@ -93,12 +68,19 @@ Vector4 skinBrightnessFor(bool high)
 }
 }
 
-EffectLayerSkin::EffectLayerSkin()
-{
-    m_nType = kType;
-    m_vDirection = Vector3::UNIT_Z;
-    m_vSavedDirection = Vector3::UNIT_Z;
-}
+const EffectField<EffectLayerSkin> EffectLayerSkin::kFields[8] = {
+    boolField("layer_dmd_transparent", &EffectLayerSkin::m_bTransparent),
+    textField("layer_dmd_skin", EPT_SKINNED_MESH, &EffectLayerSkin::m_strSkin),
+    textField("layer_dmd_skeleton", EPT_SKELETON, &EffectLayerSkin::m_strSkeleton),
+    textField("layer_dmd_animation", EPT_ANIMATION, &EffectLayerSkin::m_strAnimation),
+    textField("layer_dmd_attachmodel", EPT_MESH, &EffectLayerSkin::m_strAttachModel),
+    textField("layer_dmd_attachbone", EPT_BONE, &EffectLayerSkin::m_strAttachBone),
+    boolField("layer_dmd_is_follow_quality", &EffectLayerSkin::m_bFollowQuality, kEntityVersionWithFollowQuality),
+    fineFloatField("layer_dmd_brightness_enhance", &EffectLayerSkin::m_fBrightnessEnhance,
+                   kEntityVersionWithBrightness),
+};
+
+EffectLayerSkin::EffectLayerSkin() : EffectFieldLayer(kType) {}
 
 EffectLayerSkin::~EffectLayerSkin()
 {
@@ -108,60 +90,7 @@ EffectLayerSkin::~EffectLayerSkin()
 void EffectLayerSkin::getPropertyList(StringVector& names) const
 {
     EffectLayer::getPropertyList(names);
-    names.emplace_back(kSkinTransparent);
-    for (const SkinNameProperty& property : kSkinNames)
-        names.emplace_back(property.name);
-    names.emplace_back(kSkinFollowQuality);
-    names.emplace_back(kSkinBrightness);
-}
-
-bool EffectLayerSkin::getPropertyType(const String& name, int& type) const
-{
-    if (EffectLayer::getPropertyType(name, type))
-        return true;
-    if (const SkinNameProperty* property = findSkinName(name))
-        type = property->type;
-    else if (name == kSkinTransparent || name == kSkinFollowQuality)
-        type = EPT_BOOL;
-    else if (name == kSkinBrightness)
-        type = EPT_FLOAT_FINE;
-    else
-        return false;
-    return true;
-}
-
-bool EffectLayerSkin::getPropertyValue(const String& name, String& value) const
-{
-    if (EffectLayer::getPropertyValue(name, value))
-        return true;
-    if (const SkinNameProperty* property = findSkinName(name))
-        value = this->*property->member;
-    else if (name == kSkinTransparent)
-        value = StringUtil::ToStringBool(m_bTransparent);
-    else if (name == kSkinFollowQuality)
-        value = StringUtil::ToStringBool(m_bFollowQuality);
-    else if (name == kSkinBrightness)
-        value = StringUtil::ToStringFloat(m_fBrightnessEnhance);
-    else
-        return false;
-    return true;
-}
-
-bool EffectLayerSkin::setPropertyValue(const String& name, const String& value)
-{
-    if (EffectLayer::setPropertyValue(name, value))
-        return true;
-    if (const SkinNameProperty* property = findSkinName(name))
-        this->*property->member = value.substr(0, EffectDataReader::kMaxTextBytes);
-    else if (name == kSkinTransparent)
-        m_bTransparent = StringUtil::ParseBool(value);
-    else if (name == kSkinFollowQuality)
-        m_bFollowQuality = StringUtil::ParseBool(value);
-    else if (name == kSkinBrightness)
-        m_fBrightnessEnhance = StringUtil::ParseFloat(value);
-    else
-        return false;
-    return true;
+    appendFieldNames(kFields, kSkinPropertyOrder, names);
 }
 
 bool EffectLayerSkin::isMaterialReady()
@@ -175,12 +104,6 @@ bool EffectLayerSkin::isMaterialReady()
     if (m_pAttachMesh != nullptr && !m_pAttachMesh->prepare())
         return false;
     return EffectLayer::isMaterialReady();
-}
-
-bool EffectLayerSkin::isHighQuality() const
-{
-    const Root* root = Root::Instance();
-    return m_bFollowQuality && root != nullptr && root->getRenderSettings().getCurQualityLevel() != 0;
 }
 
 void EffectLayerSkin::acquireResources()
@@ -215,7 +138,7 @@ bool EffectLayerSkin::prepare()
     m_pAnimBlender->setAnimState(m_pAnimState, 0);
     m_pNode = parent->createChild();
     m_placement.reset();
-    const bool high = isHighQuality();
+    const bool high = effectEntityHighQuality(m_bFollowQuality);
     m_brightness = skinBrightnessFor(high);
     m_pEntity = buildEntity(high, kSkinPrepareLabel);
     buildAttachment(high);
@@ -226,7 +149,7 @@ SkinedEntity* EffectLayerSkin::buildEntity(bool high, const char* label) const
 {
     const Root* root = Root::Instance();
     const bool cpuSkinning = root != nullptr && !root->isHardwareSkinning();
-    const bool sky = m_pMaterial != nullptr && m_pMaterial->isSky();
+    const bool sky = effectEntitySky(*this);
     auto* entity = new SkinedEntity();
     entity->setCpuSkinning(cpuSkinning);
     EffectEntityMaterialKey key;
@@ -246,19 +169,10 @@ SkinedEntity* EffectLayerSkin::buildEntity(bool high, const char* label) const
 
 ModelEntity* EffectLayerSkin::buildAttachEntity(bool high, const char* label) const
 {
-    const bool sky = m_pMaterial != nullptr && m_pMaterial->isSky();
-    auto* entity = new ModelEntity();
-    entity->setMeshes(m_pAttachMesh, nullptr, nullptr);
-    EffectEntityMaterialKey key;
-    key.kind = sky ? 2 : 6;
-    key.transparent = m_bTransparent;
-    key.highQuality = high;
-    key.sky = sky;
+    const bool sky = effectEntitySky(*this);
     SceneNode* node = m_pAttachModelNode != nullptr ? m_pAttachModelNode : m_pAttachNode;
     const EffectEntityBuild build{m_bTransparent, high, sky, node, m_brightness, m_fBrightnessEnhance, label};
-    applyEffectEntityLooks(*entity, EffectEntityMaterials::getStaticMaterial(key), build);
-    finishEffectEntity(*entity, *this, build);
-    return entity;
+    return buildEffectModelEntity(m_pAttachMesh, false, *this, build);
 }
 
 const Bone* EffectLayerSkin::attachPivot() const
@@ -294,7 +208,7 @@ void EffectLayerSkin::reserveLayerEntity()
 {
     if (!m_bFollowQuality || m_pNode == nullptr)
         return;
-    const bool high = isHighQuality();
+    const bool high = effectEntityHighQuality(m_bFollowQuality);
     m_brightness = skinBrightnessFor(high);
     SkinedEntity* built = buildEntity(high, kSkinReserveLabel);
     delete m_pEntity;
@@ -367,11 +281,9 @@ void EffectLayerSkin::_updateRenderQueue()
 
 void EffectLayerSkin::mergeBoundingBox(Box& box)
 {
-    if (m_pNode == nullptr || m_pEntity == nullptr)
-        return;
-    if (m_placement.changed(*this))
-        placeNodeAtRecord(*m_pNode, *this);
-    box.merge(m_pMesh->getBox().transform(m_pNode->getWorldMatrix()));
+    // The entity is built only on a mesh.
+    if (m_pNode != nullptr && m_pEntity != nullptr)
+        mergePlacedMeshBox(box, *m_pMesh, *m_pNode, m_placement, *this);
 }
 
 void EffectLayerSkin::unprepare()
@@ -400,18 +312,7 @@ void EffectLayerSkin::unprepare()
 
 void EffectLayerSkin::importData(DataStream& stream, std::uint32_t version)
 {
-    EffectLayer::importData(stream, version);
-    EffectDataReader reader(stream);
-    m_bTransparent = reader.readBool();
-    m_strSkin = reader.readText();
-    m_strSkeleton = reader.readText();
-    m_strAnimation = reader.readText();
-    m_strAttachModel = reader.readText();
-    m_strAttachBone = reader.readText();
-    if (version >= kVersionWithFollowQuality)
-        m_bFollowQuality = reader.readBool();
-    if (version >= kVersionWithBrightness)
-        m_fBrightnessEnhance = reader.readFloat();
+    EffectFieldLayer::importData(stream, version);
     checkFiles();
 }
 
@@ -429,29 +330,9 @@ void EffectLayerSkin::checkFiles() const
     };
     for (const auto& [name, format] : checks)
     {
-        if (name->empty() || files->openResource(*name) != nullptr)
-            continue;
-        char text[256];
-        std::snprintf(text, sizeof(text), format, name->c_str());
-        root->showMessageBox(text, "Error");
-        return;
+        if (reportMissingEffectFile(*root, *files, *name, format))
+            return;
     }
-}
-
-void EffectLayerSkin::exportData(DataStream& stream, std::uint32_t version) const
-{
-    EffectLayer::exportData(stream, version);
-    EffectDataWriter writer(stream);
-    writer.writeBool(m_bTransparent);
-    writer.writeText(m_strSkin);
-    writer.writeText(m_strSkeleton);
-    writer.writeText(m_strAnimation);
-    writer.writeText(m_strAttachModel);
-    writer.writeText(m_strAttachBone);
-    if (version >= kVersionWithFollowQuality)
-        writer.writeBool(m_bFollowQuality);
-    if (version >= kVersionWithBrightness)
-        writer.writeFloat(m_fBrightnessEnhance);
 }
 
 void EffectLayerSkin::restart()
@@ -486,13 +367,7 @@ bool EffectLayerSkin::collectResources(StringVector& names) const
 
 void EffectLayerSkin::copyAttributesTo(EffectParticle* target) const
 {
-    EffectLayer::copyAttributesTo(target);
-    auto* skin = static_cast<EffectLayerSkin*>(target);
-    skin->m_bTransparent = m_bTransparent;
-    skin->m_bFollowQuality = m_bFollowQuality;
-    for (const SkinNameProperty& property : kSkinNames)
-        skin->*property.member = this->*property.member;
-    skin->m_fBrightnessEnhance = m_fBrightnessEnhance;
-    skin->acquireResources();
+    EffectFieldLayer::copyAttributesTo(target);
+    static_cast<EffectLayerSkin*>(target)->acquireResources();
 }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/effect/EffectLayer.h"
+#include "engine/effect/EffectFieldLayer.h"
 #include "engine/effect/EffectLayerEntities.h"
 #include "engine/math/Vector4.h"
 
@@ -20,21 +20,19 @@ class SkinedEntity;
 // on the layer's clock from the begin of its current key frame, placed at the layer's record,
 // and optionally a static model that follows one bone. Both entities queue their own
 // renderables.
-class EffectLayerSkin : public EffectLayer
+class EffectLayerSkin : public EffectFieldLayer<EffectLayerSkin>
 {
 public:
     static constexpr std::int32_t kType = 16;
-    static constexpr std::uint32_t kVersionWithFollowQuality = 0x10004;
-    static constexpr std::uint32_t kVersionWithBrightness = 0x10008;
+
+    // Stored fields in file order: properties, file block and copy.
+    static const EffectField<EffectLayerSkin> kFields[8];
 
     EffectLayerSkin();
     ~EffectLayerSkin() override;
 
+    // The table's names with the skeleton before the skin, unlike the file.
     void getPropertyList(StringVector& names) const override;
-    bool getPropertyType(const String& name, int& type) const override;
-    bool getPropertyValue(const String& name, String& value) const override;
-    bool setPropertyValue(const String& name, const String& value) override;
-
     bool isMaterialReady() override;
     bool prepare() override;
     void unprepare() override;
@@ -42,7 +40,6 @@ public:
     std::int32_t update(std::int32_t delta) override;
     void mergeBoundingBox(Box& box) override;
     void importData(DataStream& stream, std::uint32_t version) override;
-    void exportData(DataStream& stream, std::uint32_t version) const override;
     void restart() override;
     void restartCycle() override;
     void reserveLayerEntity() override;
@@ -80,7 +77,6 @@ public:
     float m_fBrightnessEnhance = 0.0f;
 
 private:
-    bool isHighQuality() const;
     void acquireResources();
     SkinedEntity* buildEntity(bool high, const char* label) const;
     ModelEntity* buildAttachEntity(bool high, const char* label) const;

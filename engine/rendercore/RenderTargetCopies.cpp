@@ -47,6 +47,38 @@ void addSampler(Material& material, const char* name, std::int32_t unit)
     material.addShaderParam(name, SPT_TEXTURE, &kSamplerUnits[unit], 1, sizeof(std::int32_t));
 }
 
+// The source's colour attachments on units 0..n-1; n, the first unit after them.
+std::uint32_t setColourTextures(Material& material, const RenderTarget& from)
+{
+    const std::uint32_t count = from.getColourCount();
+    for (std::uint32_t i = 0; i < count; ++i)
+        material.setTexture(static_cast<std::int32_t>(i), from.getColourTexture(i));
+    return count;
+}
+
+// The copy's checks on the two ids; the source, or null when nothing can be copied.
+RenderTarget* findCopySource(const RenderTargetManager& targets, std::uint32_t source, std::uint32_t destination)
+{
+    if (source == RTI_DefaultBackBuffer)
+    {
+        ZEPH_LOG_ERROR("Could not support copy from default back buffer!");
+        return nullptr;
+    }
+    if (source == RTI_None || destination == RTI_None)
+        return nullptr;
+    RenderTarget* from = targets.findRenderTarget(source);
+    if (from == nullptr || targets.findRenderTarget(destination) == nullptr)
+        return nullptr;
+    return from;
+}
+
+void beginCopyDestination(RenderTargetManager& targets, std::uint32_t destination, bool clearColour, bool clearDepth,
+                          bool clearStencil)
+{
+    targets.beginRenderTarget(destination, clearColour, Color(0.0f, 0.0f, 0.0f, 1.0f), clearDepth, 1.0f, clearStencil,
+                              0);
+}
+
 // The copy materials are made before any program exists; they find theirs at first use.
 bool ensureProgram(Material& material, const char* programName)
 {
@@ -128,17 +160,9 @@ bool RenderTargetManager::createScreenAlignedQuad_ext()
 RenderTarget* RenderTargetManager::beginCopy(std::uint32_t source, std::uint32_t destination, bool clearColour,
                                              bool clearDepth, bool clearStencil)
 {
-    if (source == RTI_DefaultBackBuffer)
-    {
-        ZEPH_LOG_ERROR("Could not support copy from default back buffer!");
-        return nullptr;
-    }
-    if (source == RTI_None || destination == RTI_None)
-        return nullptr;
-    RenderTarget* from = findRenderTarget(source);
-    if (from == nullptr || findRenderTarget(destination) == nullptr)
-        return nullptr;
-    beginRenderTarget(destination, clearColour, Color(0.0f, 0.0f, 0.0f, 1.0f), clearDepth, 1.0f, clearStencil, 0);
+    RenderTarget* from = findCopySource(*this, source, destination);
+    if (from != nullptr)
+        beginCopyDestination(*this, destination, clearColour, clearDepth, clearStencil);
     return from;
 }
 
@@ -168,6 +192,7 @@ bool RenderTargetManager::updateRenderTarget(std::uint32_t source, std::uint32_t
     RenderTarget* from = beginCopy(source, destination, clearColour, clearDepth, clearStencil);
     if (from == nullptr)
         return false;
+    // Unlike setColourTextures: each texture takes its unit's blit sampler, and empty slots keep theirs.
     for (std::uint32_t i = 0; i < from->getColourCount(); ++i)
     {
         Texture* texture = from->getColourTexture(i);
@@ -192,18 +217,22 @@ bool RenderTargetManager::updateRenderTargetWithDepth(std::uint32_t source, std:
 {
     if (m_pDepthMaterial == nullptr)
         return false;
-    RenderTarget* from = beginCopy(source, destination, clearColour, clearDepth, clearStencil);
+    // Everything the copy needs is checked before the destination begins: beginning binds and
+    // clears it, and ending does not bind back what was bound before.
+    RenderTarget* from = findCopySource(*this, source, destination);
     if (from == nullptr)
         return false;
-    const std::uint32_t count = from->getColourCount();
-    for (std::uint32_t i = 0; i < count; ++i)
-        m_pDepthMaterial->setTexture(static_cast<std::int32_t>(i), from->getColourTexture(i));
-    RenderTarget* to = findRenderTarget(destination);
     Texture* sourceDepth = from->getDepthTexture();
-    Texture* destinationDepth = to != nullptr ? to->getDepthTexture() : nullptr;
+    Texture* destinationDepth = findRenderTarget(destination)->getDepthTexture();
     const std::shared_ptr<SamplerState> sampler = m_pDepthMaterial->getSamplerState(0);
     if (sourceDepth == nullptr || destinationDepth == nullptr || !sampler)
+    {
+        ZEPH_LOG_ERROR("RenderTargetManager: the depth copy from %u to %u has no depth texture or sampler",
+                       static_cast<unsigned>(source), static_cast<unsigned>(destination));
         return false;
+    }
+    beginCopyDestination(*this, destination, clearColour, clearDepth, clearStencil);
+    const std::uint32_t count = setColourTextures(*m_pDepthMaterial, *from);
     sourceDepth->setSamplerState(sampler, static_cast<std::int32_t>(count));
     destinationDepth->setSamplerState(sampler, static_cast<std::int32_t>(count + 1));
     m_pDepthMaterial->setTexture(static_cast<std::int32_t>(count), sourceDepth);
@@ -219,9 +248,7 @@ bool RenderTargetManager::updateRenderTargetWithFilter(std::uint32_t source, std
     RenderTarget* from = beginCopy(source, destination, clearColour, clearDepth, clearStencil);
     if (from == nullptr)
         return false;
-    const std::uint32_t count = from->getColourCount();
-    for (std::uint32_t i = 0; i < count; ++i)
-        m_pFilterMaterial->setTexture(static_cast<std::int32_t>(i), from->getColourTexture(i));
+    const std::uint32_t count = setColourTextures(*m_pFilterMaterial, *from);
     m_pFilterMaterial->setTexture(static_cast<std::int32_t>(count), m_pFilterTexture);
     return drawQuad(m_filterQuad, m_pFilterMaterial, "FilterAdditional", destination);
 }

@@ -343,6 +343,59 @@ TEST_F(GLES2RenderTargetTest, CopyIsExactAtEqualSize)
     EXPECT_FALSE(targets().updateRenderTarget(40, RTI_None, true, false, false));
 }
 
+// A depth copy that cannot draw answers false before the destination begins: what was bound
+// stays bound and current, the next draw goes there, and the destination keeps its pixels.
+TEST_F(GLES2RenderTargetTest, DepthCopyWithoutADepthTextureLeavesTheBoundTargetAlone)
+{
+    GLES2RenderTargetManager manager;
+    manager.switches().depthCopy = true;
+    manager.switches().readBackAlpha = true;
+    ASSERT_TRUE(manager.initialize());
+    auto make = [&](std::uint32_t id, bool depthTexture) {
+        return static_cast<GLES2RenderTarget*>(manager.createRenderTarget(id, RTCF_Fixed, 8.0f, 8.0f, 1,
+                                                                          PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN,
+                                                                          PF_UNKNOWN, true, false, false,
+                                                                          depthTexture, false));
+    };
+    GLES2RenderTarget* previous = make(40, false);
+    GLES2RenderTarget* plain = make(41, false);
+    GLES2RenderTarget* deep = make(42, true);
+    ASSERT_NE(previous, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(deep, nullptr);
+    ASSERT_EQ(plain->getDepthTexture(), nullptr);
+    ASSERT_NE(deep->getDepthTexture(), nullptr);
+    auto firstPixel = [](GLES2RenderTarget& t) {
+        std::unique_ptr<Image> image(t.readToImage());
+        return image != nullptr ? std::vector<std::uint8_t>(image->getData(), image->getData() + 4)
+                                : std::vector<std::uint8_t>();
+    };
+    const std::vector<std::uint8_t> blue = {0, 0, 255, 0};
+    const std::vector<std::uint8_t> green = {0, 255, 0, 255};
+
+    struct Case
+    {
+        std::uint32_t source, destination;
+    } cases[] = {{41, 42}, {42, 41}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        GLES2RenderTarget& destination = *static_cast<GLES2RenderTarget*>(manager.findRenderTarget(c.destination));
+        manager.beginRenderTarget(c.destination, true, Color(0.0f, 0.0f, 1.0f, 1.0f), false, 1.0f, false, 0);
+        manager.beginRenderTarget(40, true, Color(1.0f, 0.0f, 0.0f, 1.0f), false, 1.0f, false, 0);
+
+        EXPECT_FALSE(manager.updateRenderTargetWithDepth(c.source, c.destination, true, true, false));
+        EXPECT_EQ(manager.getCurrentTarget(), 40u);
+        EXPECT_EQ(glInteger(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(previous->getFrameBufferName()));
+        fillRect(0, 0, 8, 8, 0.0f, 1.0f, 0.0f, 1.0f);
+        EXPECT_EQ(firstPixel(*previous), green);
+        EXPECT_EQ(firstPixel(destination), blue) << "neither cleared by the copy nor drawn into after it";
+    }
+    EXPECT_EQ(loggedCount("RenderTargetManager: the depth copy from 41 to 42 has no depth texture or sampler"), 1);
+    EXPECT_EQ(loggedCount("RenderTargetManager: the depth copy from 42 to 41 has no depth texture or sampler"), 1);
+    manager.restoreDefaultRenderTarget();
+}
+
 // Into the window at the source's own size the copy is a blit, with the quad's pixels; a
 // source that the copy stretches over the window stays the quad.
 TEST_F(GLES2RenderTargetTest, CopyIntoTheWindowBlitsOnlyWhereNothingScales)
