@@ -4,11 +4,14 @@
 #include "engine/math/Vector3.h"
 #include "logic/instance/Instance.h"
 
+#include <LinearMath/btVector3.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class btCollisionObject;
+class btRigidBody;
 class btTypedConstraint;
 
 namespace QUADRON
@@ -114,6 +117,19 @@ protected:
     // Whether an axis runs between the two ends; two ends at one point (or not finite) give
     // none, which is logged with the constraint's name.
     bool endsApart(const ZEPH::Vector3& masterEnd, const ZEPH::Vector3& slaveEnd) const;
+    // The two parts' bodies; false, and neither read, without both parts or either body.
+    bool getPartBodies(btRigidBody*& masterBody, btRigidBody*& slaveBody) const;
+    // For a kind built along the line between its ends: the world ends, apart (endsApart logs
+    // when not), and both bodies; false without any of them.
+    bool getAxisEnds(ZEPH::Vector3& masterEnd, ZEPH::Vector3& slaveEnd, btRigidBody*& masterBody,
+                     btRigidBody*& slaveBody) const;
+    // The bodies, and each end in its own body's centre-of-mass frame, as a kind's Bullet
+    // constraint takes its pivots; false as getPartBodies.
+    bool getBodyPivots(btRigidBody*& masterBody, btRigidBody*& slaveBody, btVector3& pivotInMaster,
+                       btVector3& pivotInSlave) const;
+    // The warning of a kind whose ends stand at one point when it needs the line between them
+    // to purpose ("hold", "spring along"); unlike endsApart it names the kind's own check.
+    void warnEndsTogether(const char* purpose) const;
 
     // A kind's property setters: store a value that differs (never NaN), call onDisplayChanged
     // when the value is drawn, then mark and notify the property.

@@ -5,6 +5,7 @@
 #include "engine/script/class_def.h"
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/ConstraintInterface.h"
+#include "logic/constraint/ConstraintWorldEnds.h"
 #include "logic/constraint/OrderedCompare.h"
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/instance/InstanceRegistrar.h"
@@ -15,11 +16,6 @@
 
 namespace QUADRON
 {
-namespace
-{
-MovableNode* nodeOf(ConstraintHost* part) { return MovableNode::fromInstance(dynamic_cast<Instance*>(part)); }
-}
-
 void FixedConstraint::registerLuaClass()
 {
     static bool s_registered = false;
@@ -139,8 +135,8 @@ void FixedConstraint::delConstrain()
 
 void FixedConstraint::calcAndUpdateParams()
 {
-    MovableNode* master = nodeOf(getMasterPart());
-    MovableNode* slave = nodeOf(getSlavePart());
+    MovableNode* master = constraintNodeOf(getMasterPart());
+    MovableNode* slave = constraintNodeOf(getSlavePart());
     if (master == nullptr || slave == nullptr)
         return;
     const ZEPH::Quaternion qM = master->getWorldQuaternion();
