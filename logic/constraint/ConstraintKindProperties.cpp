@@ -3,7 +3,6 @@
 #include "engine/log/Log.h"
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/ConstraintWorldEnds.h"
-#include "logic/constraint/OrderedCompare.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -11,17 +10,6 @@
 
 namespace QUADRON
 {
-void ConstraintBase::storeNumber(float& field, float value, const char* property, bool drawn)
-{
-    if (!differs(value, field))
-        return;
-    field = value;
-    if (drawn)
-        onDisplayChanged();
-    markPropertyChanged(property);
-    notifyPropertyChanged(property, "");
-}
-
 void ConstraintBase::storeFlag(bool& field, bool value, const char* property)
 {
     if (value == field)

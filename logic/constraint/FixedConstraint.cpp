@@ -6,7 +6,6 @@
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/ConstraintInterface.h"
 #include "logic/constraint/ConstraintWorldEnds.h"
-#include "logic/constraint/OrderedCompare.h"
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/movable/MovableNode.h"
@@ -146,21 +145,10 @@ void FixedConstraint::calcAndUpdateParams()
     m_offsetPos = m_rotateQuaternion.rotate(v);
 }
 
-void FixedConstraint::setOffsetPos(const ZEPH::Vector3& offset)
-{
-    if (!differs(offset, m_offsetPos))
-        return;
-    m_offsetPos = offset;
-    markPropertyChanged("offsetPos");
-    notifyPropertyChanged("offsetPos", "");
-}
+void FixedConstraint::setOffsetPos(const ZEPH::Vector3& offset) { storeValue(m_offsetPos, offset, "offsetPos", false); }
 
 void FixedConstraint::setRotateQuaternion(const ZEPH::Quaternion& rotation)
 {
-    if (!differs(rotation, m_rotateQuaternion))
-        return;
-    m_rotateQuaternion = rotation;
-    markPropertyChanged("RotateQuaternion");
-    notifyPropertyChanged("RotateQuaternion", "");
+    storeValue(m_rotateQuaternion, rotation, "RotateQuaternion", false);
 }
 }
