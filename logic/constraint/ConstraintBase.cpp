@@ -455,20 +455,8 @@ void ConstraintBase::setCollision(bool collision)
 
 void ConstraintBase::setBreakThreshold(float threshold)
 {
-    if (!differs(threshold, m_breakThreshold))
-        return;
-    m_breakThreshold = threshold;
-    markPropertyChanged("breakThreshold");
-    notifyPropertyChanged("breakThreshold", "");
+    storeNumber(m_breakThreshold, threshold, "breakThreshold", false);
 }
 
-void ConstraintBase::setColor(const ZEPH::Color& color)
-{
-    if (!differs(color, m_color))
-        return;
-    m_color = color;
-    onDisplayChanged();
-    markPropertyChanged("color");
-    notifyPropertyChanged("color", "");
-}
+void ConstraintBase::setColor(const ZEPH::Color& color) { storeValue(m_color, color, "color", true); }
 }

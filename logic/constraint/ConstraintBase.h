@@ -2,13 +2,17 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "logic/constraint/OrderedCompare.h"
 #include "logic/instance/Instance.h"
+
+#include <LinearMath/btVector3.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class btCollisionObject;
+class btRigidBody;
 class btTypedConstraint;
 
 namespace QUADRON
@@ -114,10 +118,37 @@ protected:
     // Whether an axis runs between the two ends; two ends at one point (or not finite) give
     // none, which is logged with the constraint's name.
     bool endsApart(const ZEPH::Vector3& masterEnd, const ZEPH::Vector3& slaveEnd) const;
+    // The two parts' bodies; false, both left as they were, without both parts or either body.
+    bool getPartBodies(btRigidBody*& masterBody, btRigidBody*& slaveBody) const;
+    // For a kind built along the line between its ends: the world ends, apart (endsApart logs
+    // when not), and both bodies; false without any of them.
+    bool getAxisEnds(ZEPH::Vector3& masterEnd, ZEPH::Vector3& slaveEnd, btRigidBody*& masterBody,
+                     btRigidBody*& slaveBody) const;
+    // The bodies, and each end in its own body's centre-of-mass frame, as a kind's Bullet
+    // constraint takes its pivots; false as getPartBodies.
+    bool getBodyPivots(btRigidBody*& masterBody, btRigidBody*& slaveBody, btVector3& pivotInMaster,
+                       btVector3& pivotInSlave) const;
+    // Logs that the ends stand at one point, leaving no direction to purpose ("hold",
+    // "spring along"): for the kinds with a check of their own rather than endsApart's.
+    void warnEndsTogether(const char* purpose) const;
 
     // A kind's property setters: store a value that differs (never NaN), call onDisplayChanged
     // when the value is drawn, then mark and notify the property.
-    void storeNumber(float& field, float value, const char* property, bool drawn);
+    template <class Value>
+    void storeValue(Value& field, const Value& value, const char* property, bool drawn)
+    {
+        if (!differs(value, field))
+            return;
+        field = value;
+        if (drawn)
+            onDisplayChanged();
+        markPropertyChanged(property);
+        notifyPropertyChanged(property, "");
+    }
+    void storeNumber(float& field, float value, const char* property, bool drawn)
+    {
+        storeValue(field, value, property, drawn);
+    }
     void storeFlag(bool& field, bool value, const char* property);
     // The distance between the two parts' world ends now; 0 without both parts.
     float measureEndDistance() const;

@@ -3,23 +3,13 @@
 #include "engine/log/Log.h"
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/ConstraintWorldEnds.h"
-#include "logic/constraint/OrderedCompare.h"
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <cmath>
 
 namespace QUADRON
 {
-void ConstraintBase::storeNumber(float& field, float value, const char* property, bool drawn)
-{
-    if (!differs(value, field))
-        return;
-    field = value;
-    if (drawn)
-        onDisplayChanged();
-    markPropertyChanged(property);
-    notifyPropertyChanged(property, "");
-}
-
 void ConstraintBase::storeFlag(bool& field, bool value, const char* property)
 {
     if (value == field)
@@ -60,5 +50,42 @@ bool ConstraintBase::endsApart(const ZEPH::Vector3& masterEnd, const ZEPH::Vecto
                      "them; nothing is built",
                      getTypeName().c_str(), getName().c_str(), static_cast<long long>(getInstanceID()));
     return false;
+}
+
+bool ConstraintBase::getPartBodies(btRigidBody*& masterBody, btRigidBody*& slaveBody) const
+{
+    ConstraintHost* master = getMasterPart();
+    ConstraintHost* slave = getSlavePart();
+    btRigidBody* a = master != nullptr ? master->getConstraintBody() : nullptr;
+    btRigidBody* b = slave != nullptr ? slave->getConstraintBody() : nullptr;
+    if (a == nullptr || b == nullptr)
+        return false;
+    masterBody = a;
+    slaveBody = b;
+    return true;
+}
+
+bool ConstraintBase::getAxisEnds(ZEPH::Vector3& masterEnd, ZEPH::Vector3& slaveEnd, btRigidBody*& masterBody,
+                                 btRigidBody*& slaveBody) const
+{
+    return getWorldEnds(masterEnd, slaveEnd) && endsApart(masterEnd, slaveEnd) && getPartBodies(masterBody, slaveBody);
+}
+
+bool ConstraintBase::getBodyPivots(btRigidBody*& masterBody, btRigidBody*& slaveBody, btVector3& pivotInMaster,
+                                   btVector3& pivotInSlave) const
+{
+    ZEPH::Vector3 masterEnd;
+    ZEPH::Vector3 slaveEnd;
+    if (!getPartBodies(masterBody, slaveBody) || !getWorldEnds(masterEnd, slaveEnd))
+        return false;
+    pivotInMaster = pivotInBody(*masterBody, masterEnd);
+    pivotInSlave = pivotInBody(*slaveBody, slaveEnd);
+    return true;
+}
+
+void ConstraintBase::warnEndsTogether(const char* purpose) const
+{
+    ZEPH_LOG_WARNING("%s %s: both ends at one point, no direction to %s; nothing built", getTypeName().c_str(),
+                     getName().c_str(), purpose);
 }
 }

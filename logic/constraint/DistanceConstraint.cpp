@@ -34,6 +34,20 @@ DistanceConstraint::DistanceConstraint(btRigidBody& rbA, btRigidBody& rbB, const
 {
 }
 
+std::shared_ptr<DistanceConstraint> DistanceConstraint::createStiff(btRigidBody& rbA, btRigidBody& rbB,
+                                                                   const btVector3& pivotInA,
+                                                                   const btVector3& pivotInB, float restLength,
+                                                                   bool alwaysActive, float damping)
+{
+    std::shared_ptr<DistanceConstraint> row(
+        new DistanceConstraint(rbA, rbB, pivotInA, pivotInB, restLength, alwaysActive));
+    row->m_rowCfm = 0.0f;
+    row->m_rowDamping = damping;
+    row->setOverrideNumSolverIterations(50);
+    row->m_rowErp = 0.2f;
+    return row;
+}
+
 void DistanceConstraint::getInfo1(btConstraintInfo1* info)
 {
     const btVector3 pivotA = m_rbA.getCenterOfMassTransform() * getPivotInA();

@@ -2,6 +2,8 @@
 
 #include <BulletDynamics/ConstraintSolver/btPoint2PointConstraint.h>
 
+#include <memory>
+
 namespace QUADRON
 {
 // Keeps the distance between a point on each of two bodies at a rest length with one solver
@@ -15,6 +17,12 @@ public:
     DistanceConstraint(btRigidBody& rbA, btRigidBody& rbB, const btVector3& pivotInA, const btVector3& pivotInB,
                        float restLength, bool alwaysActive);
     ~DistanceConstraint() override = default;
+
+    // A stiff row, as the rod and the rope build it: no mixing, a correction of 0.2 and fifty
+    // solver iterations, with the kind's own damping; through Bullet's aligned allocator.
+    static std::shared_ptr<DistanceConstraint> createStiff(btRigidBody& rbA, btRigidBody& rbB,
+                                                           const btVector3& pivotInA, const btVector3& pivotInB,
+                                                           float restLength, bool alwaysActive, float damping);
 
     void getInfo1(btConstraintInfo1* info) override;
     void getInfo2(btConstraintInfo2* info) override;

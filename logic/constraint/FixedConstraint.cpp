@@ -5,7 +5,7 @@
 #include "engine/script/class_def.h"
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/ConstraintInterface.h"
-#include "logic/constraint/OrderedCompare.h"
+#include "logic/constraint/ConstraintWorldEnds.h"
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/movable/MovableNode.h"
@@ -15,11 +15,6 @@
 
 namespace QUADRON
 {
-namespace
-{
-MovableNode* nodeOf(ConstraintHost* part) { return MovableNode::fromInstance(dynamic_cast<Instance*>(part)); }
-}
-
 void FixedConstraint::registerLuaClass()
 {
     static bool s_registered = false;
@@ -139,8 +134,8 @@ void FixedConstraint::delConstrain()
 
 void FixedConstraint::calcAndUpdateParams()
 {
-    MovableNode* master = nodeOf(getMasterPart());
-    MovableNode* slave = nodeOf(getSlavePart());
+    MovableNode* master = constraintNodeOf(getMasterPart());
+    MovableNode* slave = constraintNodeOf(getSlavePart());
     if (master == nullptr || slave == nullptr)
         return;
     const ZEPH::Quaternion qM = master->getWorldQuaternion();
@@ -150,21 +145,10 @@ void FixedConstraint::calcAndUpdateParams()
     m_offsetPos = m_rotateQuaternion.rotate(v);
 }
 
-void FixedConstraint::setOffsetPos(const ZEPH::Vector3& offset)
-{
-    if (!differs(offset, m_offsetPos))
-        return;
-    m_offsetPos = offset;
-    markPropertyChanged("offsetPos");
-    notifyPropertyChanged("offsetPos", "");
-}
+void FixedConstraint::setOffsetPos(const ZEPH::Vector3& offset) { storeValue(m_offsetPos, offset, "offsetPos", false); }
 
 void FixedConstraint::setRotateQuaternion(const ZEPH::Quaternion& rotation)
 {
-    if (!differs(rotation, m_rotateQuaternion))
-        return;
-    m_rotateQuaternion = rotation;
-    markPropertyChanged("RotateQuaternion");
-    notifyPropertyChanged("RotateQuaternion", "");
+    storeValue(m_rotateQuaternion, rotation, "RotateQuaternion", false);
 }
 }

@@ -84,15 +84,11 @@ bool HingeConstraint::addConstrain()
 
 void HingeConstraint::buildHinge()
 {
-    ConstraintHost* master = getMasterPart();
-    ConstraintHost* slave = getSlavePart();
     ZEPH::Vector3 masterEnd;
     ZEPH::Vector3 slaveEnd;
-    if (master == slave || !getWorldEnds(masterEnd, slaveEnd) || !endsApart(masterEnd, slaveEnd))
-        return;
-    btRigidBody* a = master->getConstraintBody();
-    btRigidBody* b = slave->getConstraintBody();
-    if (a == nullptr || b == nullptr)
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;
+    if (getMasterPart() == getSlavePart() || !getAxisEnds(masterEnd, slaveEnd, a, b))
         return;
     btVector3 anchor = toBullet((masterEnd + slaveEnd) * 0.5f);
     btVector3 axis = toBullet(slaveEnd - masterEnd).normalized();
@@ -122,13 +118,9 @@ void HingeConstraint::buildHinge()
         a->setSleepingThresholds(HingeSpringLinearSleepingThreshold, HingeSpringAngularSleepingThreshold);
         b->setSleepingThresholds(HingeSpringLinearSleepingThreshold, HingeSpringAngularSleepingThreshold);
     }
-    hinge->enableMotor(HingeTurnAxis, m_bUseMotor);
+    driveMotor(*hinge, m_bUseMotor);
     if (m_bUseMotor)
-    {
-        hinge->setTargetVelocity(HingeTurnAxis, m_motorTargetAngleVelocity * DegreesToRadians);
-        hinge->setMaxMotorForce(HingeTurnAxis, m_motorForce);
         keepPartsAwake();
-    }
     // Tuned before it is handed over: one that is not kept (both ends on one body, a body out
     // of the world) is freed there.
     hinge->setOverrideNumSolverIterations(HingeSolverIterations);
@@ -145,6 +137,15 @@ void HingeConstraint::keepPartsAwake()
     slave->setKeepAwake(true);
 }
 
+void HingeConstraint::driveMotor(btHinge2Constraint& hinge, bool on) const
+{
+    hinge.enableMotor(HingeTurnAxis, on);
+    if (!on)
+        return;
+    hinge.setTargetVelocity(HingeTurnAxis, m_motorTargetAngleVelocity * DegreesToRadians);
+    hinge.setMaxMotorForce(HingeTurnAxis, m_motorForce);
+}
+
 void HingeConstraint::setUseMotor(bool on)
 {
     m_bUseMotor = on;
@@ -154,12 +155,8 @@ void HingeConstraint::setUseMotor(bool on)
         auto* hinge = dynamic_cast<btHinge2Constraint*>(getTypedConstraint(i));
         if (hinge == nullptr)
             continue;
-        hinge->enableMotor(HingeTurnAxis, on);
-        if (!on)
-            continue;
-        hinge->setTargetVelocity(HingeTurnAxis, m_motorTargetAngleVelocity * DegreesToRadians);
-        hinge->setMaxMotorForce(HingeTurnAxis, m_motorForce);
-        driven = true;
+        driveMotor(*hinge, on);
+        driven = on;
     }
     if (driven)
         keepPartsAwake();

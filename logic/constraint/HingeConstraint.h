@@ -2,6 +2,8 @@
 
 #include "logic/constraint/ConstraintBase.h"
 
+class btHinge2Constraint;
+
 namespace QUADRON
 {
 // Lets the slave part turn about one axis only: the line from the master's end to the slave's
@@ -55,6 +57,8 @@ public:
 
 private:
     void keepPartsAwake();
+    // Switches the turn's motor; on, with the present velocity and force.
+    void driveMotor(btHinge2Constraint& hinge, bool on) const;
 
     bool m_bUseSpring = false;
     float m_stiffness = 1.0f;

@@ -1,6 +1,5 @@
 #include "logic/constraint/RodConstraint.h"
 
-#include "engine/log/Log.h"
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/ConstraintWorldEnds.h"
@@ -89,21 +88,18 @@ bool RodConstraint::addConstrain()
 
 void RodConstraint::buildFixedRod()
 {
-    ConstraintHost* master = getMasterPart();
-    ConstraintHost* slave = getSlavePart();
-    MovableNode* slaveNode = constraintNodeOf(slave);
-    btRigidBody* a = master != nullptr ? master->getConstraintBody() : nullptr;
-    btRigidBody* b = slave != nullptr ? slave->getConstraintBody() : nullptr;
-    if (a == nullptr || b == nullptr || slaveNode == nullptr)
+    MovableNode* slaveNode = constraintNodeOf(getSlavePart());
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;
+    btVector3 pivotA;
+    btVector3 pivotB;
+    if (!getBodyPivots(a, b, pivotA, pivotB) || slaveNode == nullptr)
         return;
     if (m_suitableLength <= 0.0f && m_length != 0.0f)
     {
-        ZEPH_LOG_WARNING("RodConstraint %s: both ends at one point, no direction to hold; nothing built",
-                         getName().c_str());
+        warnEndsTogether("hold");
         return;
     }
-    const btVector3 pivotA = pivotInBody(*a, constraintWorldEnd(*master, getMasterLocalPos()));
-    const btVector3 pivotB = pivotInBody(*b, constraintWorldEnd(*slave, getSlaveLocalPos()));
     // Bullet holds frame B's origin at the limit in frame A's axes, and frame B's axes on frame
     // A's: both are taken from the bodies' poses now, so the rod keeps the pose it is built in.
     const btMatrix3x3& basisA = a->getCenterOfMassTransform().getBasis();
@@ -123,22 +119,15 @@ void RodConstraint::buildFixedRod()
 
 void RodConstraint::buildDistanceRod()
 {
-    ConstraintHost* master = getMasterPart();
-    ConstraintHost* slave = getSlavePart();
-    btRigidBody* a = master != nullptr ? master->getConstraintBody() : nullptr;
-    btRigidBody* b = slave != nullptr ? slave->getConstraintBody() : nullptr;
-    if (a == nullptr || b == nullptr)
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;
+    btVector3 pivotA;
+    btVector3 pivotB;
+    if (!getBodyPivots(a, b, pivotA, pivotB))
         return;
-    std::shared_ptr<DistanceConstraint> rod(
-        new DistanceConstraint(*a, *b, pivotInBody(*a, constraintWorldEnd(*master, getMasterLocalPos())),
-                               pivotInBody(*b, constraintWorldEnd(*slave, getSlaveLocalPos())), m_length, true));
-    // Stiff, as the rope's row: a softer row (a mixing of 0.5, a correction of 0.02) let a
-    // swinging rod stretch 4 % under its own pull.
-    rod->m_rowCfm = 0.0f;
-    rod->setOverrideNumSolverIterations(50);
-    rod->m_rowDamping = 1.0f;
-    rod->m_rowErp = 0.2f;
-    addTypedConstraint(std::move(rod), !getCollision());
+    // Stiff as the rope's row, fully damped: a softer row (a mixing of 0.5, a correction of
+    // 0.02) let a swinging rod stretch 4 % under its own pull.
+    addTypedConstraint(DistanceConstraint::createStiff(*a, *b, pivotA, pivotB, m_length, true, 1.0f), !getCollision());
 }
 
 void RodConstraint::setLength(float length) { storeNumber(m_length, length, "length", true); }

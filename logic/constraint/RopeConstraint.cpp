@@ -1,8 +1,6 @@
 #include "logic/constraint/RopeConstraint.h"
 
 #include "logic/classdb/InstanceBinder.h"
-#include "logic/constraint/ConstraintHost.h"
-#include "logic/constraint/ConstraintWorldEnds.h"
 #include "logic/constraint/DistanceConstraint.h"
 #include "logic/constraint/bindings/RopeConstraintScriptClass.h"
 #include "logic/instance/InstanceRegistrar.h"
@@ -74,23 +72,15 @@ bool RopeConstraint::addConstrain()
 
 void RopeConstraint::buildRope()
 {
-    ConstraintHost* master = getMasterPart();
-    ConstraintHost* slave = getSlavePart();
-    btRigidBody* a = master != nullptr ? master->getConstraintBody() : nullptr;
-    btRigidBody* b = slave != nullptr ? slave->getConstraintBody() : nullptr;
-    if (a == nullptr || b == nullptr)
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;
+    btVector3 pivotA;
+    btVector3 pivotB;
+    if (!getBodyPivots(a, b, pivotA, pivotB))
         return;
-    // Through Bullet's aligned allocator.
-    std::shared_ptr<DistanceConstraint> rope(
-        new DistanceConstraint(*a, *b, pivotInBody(*a, constraintWorldEnd(*master, getMasterLocalPos())),
-                               pivotInBody(*b, constraintWorldEnd(*slave, getSlaveLocalPos())), m_length, false));
-    rope->m_rowCfm = 0.0f;
-    rope->m_rowDamping = 0.5f;
-    rope->setOverrideNumSolverIterations(50);
-    rope->m_rowErp = 0.2f;
     keepAwake(*a);
     keepAwake(*b);
-    addTypedConstraint(std::move(rope), !getCollision());
+    addTypedConstraint(DistanceConstraint::createStiff(*a, *b, pivotA, pivotB, m_length, false, 0.5f), !getCollision());
 }
 
 void RopeConstraint::setLength(float length) { storeNumber(m_length, length, "length", true); }

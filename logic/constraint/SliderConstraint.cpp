@@ -1,7 +1,6 @@
 #include "logic/constraint/SliderConstraint.h"
 
 #include "logic/classdb/InstanceBinder.h"
-#include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/bindings/SliderConstraintScriptClass.h"
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/physics/BulletMath.h"
@@ -70,11 +69,9 @@ void SliderConstraint::buildSlider()
 {
     ZEPH::Vector3 masterEnd;
     ZEPH::Vector3 slaveEnd;
-    if (!getWorldEnds(masterEnd, slaveEnd) || !endsApart(masterEnd, slaveEnd))
-        return;
-    btRigidBody* a = getMasterPart()->getConstraintBody();
-    btRigidBody* b = getSlavePart()->getConstraintBody();
-    if (a == nullptr || b == nullptr)
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;
+    if (!getAxisEnds(masterEnd, slaveEnd, a, b))
         return;
     const btVector3 towardMaster = toBullet(masterEnd - slaveEnd);
     const btScalar distance = towardMaster.length();

@@ -1,6 +1,5 @@
 #include "logic/constraint/SpringConstraint.h"
 
-#include "engine/log/Log.h"
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/ConstraintWorldEnds.h"
@@ -109,27 +108,19 @@ bool SpringConstraint::addConstrain()
     return true;
 }
 
-void SpringConstraint::warnNoDirection() const
-{
-    ZEPH_LOG_WARNING("SpringConstraint %s: both ends at one point, no direction to spring along; nothing built",
-                     getName().c_str());
-}
-
 void SpringConstraint::buildFixedSpring()
 {
-    ConstraintHost* master = getMasterPart();
-    ConstraintHost* slave = getSlavePart();
-    MovableNode* slaveNode = constraintNodeOf(slave);
-    btRigidBody* a = master != nullptr ? master->getConstraintBody() : nullptr;
-    btRigidBody* b = slave != nullptr ? slave->getConstraintBody() : nullptr;
-    if (a == nullptr || b == nullptr || slaveNode == nullptr)
+    MovableNode* slaveNode = constraintNodeOf(getSlavePart());
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;
+    ZEPH::Vector3 endM;
+    ZEPH::Vector3 endS;
+    if (!getPartBodies(a, b) || slaveNode == nullptr || !getWorldEnds(endM, endS))
         return;
-    const ZEPH::Vector3 endM = constraintWorldEnd(*master, getMasterLocalPos());
-    const ZEPH::Vector3 endS = constraintWorldEnd(*slave, getSlaveLocalPos());
     const float distance = endM.distance(endS);
     if (!(distance > 0.0f))
     {
-        warnNoDirection();
+        warnEndsTogether("spring along");
         return;
     }
     btVector3 anchor = toBullet((endM + endS) / 2.0f);
@@ -167,7 +158,7 @@ void SpringConstraint::buildLinkedSpring()
     const float distance = endP.distance(endQ);
     if (!(distance > 0.0f))
     {
-        warnNoDirection();
+        warnEndsTogether("spring along");
         return;
     }
     btVector3 anchor = toBullet((endP + endQ) / 2.0f);

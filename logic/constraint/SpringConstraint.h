@@ -59,7 +59,6 @@ private:
     btRigidBody* addIntermediateBody(float mass, const btVector3& position);
     void joinToIntermediate(ConstraintHost& part, btRigidBody& intermediate, const ZEPH::Vector3& localPos,
                             const ZEPH::Vector3& worldEnd);
-    void warnNoDirection() const;
     void ignoreCollisions(ConstraintHost& p, ConstraintHost& q, bool ignore);
 
     float m_length = 0.0f;
