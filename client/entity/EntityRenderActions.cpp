@@ -50,7 +50,10 @@ void EntityRender::updateActorActions(EntityClientHolder& holder)
     ZEPH::ActorObject* actor = entity.m_actor;
     if (entity.m_bFrozen || actor == nullptr)
         return;
-    const auto [upperName, upperBody] = mapped(entity, entity.m_upperAction);
+    // Named variables, not a structured binding: clang 14 cannot capture a binding.
+    const std::pair<ZEPH::String, bool> upper = mapped(entity, entity.m_upperAction);
+    const ZEPH::String& upperName = upper.first;
+    const bool upperBody = upper.second;
     const ZEPH::String baseName = mapped(entity, entity.m_baseAction).first;
     // The upper action as the whole body's, or the base action alone: the upper channel stops.
     const auto playWhole = [&](const ZEPH::String& name, bool force, bool timed) {

@@ -83,7 +83,7 @@ void SpriteNameIndex::insert(const Probe& probe, const ZEPH::String& name, std::
         m_entries[m_slots[place.slot].entry - 1].position = position;
         return;
     }
-    m_entries.emplace_back(name, position);
+    m_entries.push_back(Entry{name, position});
     m_slots[place.slot] = Slot{tagOf(place.hash), std::uint32_t(m_entries.size())};
     ++m_nGeneration;
 }

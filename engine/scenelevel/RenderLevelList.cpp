@@ -80,8 +80,11 @@ RenderLevelList::Handler RenderLevelList::handlerFor(const Comparator& comparato
 {
     if (!comparator)
         return drawInOrder;
-    // The sort copies its comparator around: it gets a reference to the stored one.
-    return [comparator](const List& list, Renderer& renderer) { sortAndRender(list, renderer, std::cref(comparator)); };
+    // The sort copies its comparator around: it gets a reference to the stored one (through a
+    // lambda: clang with libstdc++ 12 cannot sort with a reference_wrapper of a std::function).
+    return [comparator](const List& list, Renderer& renderer) {
+        sortAndRender(list, renderer, [&comparator](AbstractRender* a, AbstractRender* b) { return comparator(a, b); });
+    };
 }
 
 void RenderLevelList::setDefaultComparator(Comparator comparator)

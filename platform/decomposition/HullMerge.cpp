@@ -79,7 +79,9 @@ void mergeOverlappingHulls(std::vector<DecompositionHull>& hulls, double allowan
         const auto cheapest = std::min_element(joints.begin(), joints.end(), [](const auto& x, const auto& y) {
             return x.second.cost < y.second.cost;
         });
-        const auto [a, b] = cheapest->first;
+        // Named variables, not a structured binding: clang 14 cannot capture a binding.
+        const std::size_t a = cheapest->first.first;
+        const std::size_t b = cheapest->first.second;
         kept[a] = std::move(cheapest->second.hull);
         kept[b].reset();
         bounds[a] = boundsOf(*kept[a]);

@@ -198,8 +198,8 @@ Short8 lanesOf(std::uint32_t first, std::uint32_t second)
     using Long2 = std::uint64_t __attribute__((vector_size(16)));
     const Long2 packed{first | std::uint64_t(second) << 32, 0};
     // Bytes interleaved with zeros: each widened to its lane.
-    return Short8(__builtin_shuffle(Byte16(packed), Byte16{},
-                                    Byte16{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23}));
+    return Short8(__builtin_shufflevector(Byte16(packed), Byte16{},
+                                          0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
 }
 
 // RenderBlock::smoothCornerSum on every lane at once, then smoothCorner(..) * factor / 15 of
@@ -225,10 +225,11 @@ public:
     }
     Float4 light(int half, float factor) const
     {
-        const Short8 low = half == 0 ? Short8{0, 8, 1, 9, 2, 10, 3, 11} : Short8{4, 12, 5, 13, 6, 14, 7, 15};
-        const Short8 spread = half == 0 ? Short8{0, 0, 1, 1, 2, 2, 3, 3} : Short8{4, 4, 5, 5, 6, 6, 7, 7};
-        const Int4 sum = Int4(__builtin_shuffle(m_sum, Short8{}, low));
-        const Int4 four = Int4(__builtin_shuffle(m_four, spread));
+        // The shuffles' lanes are constants (both compilers' __builtin_shufflevector needs them).
+        const Int4 sum = half == 0 ? Int4(__builtin_shufflevector(m_sum, Short8{}, 0, 8, 1, 9, 2, 10, 3, 11))
+                                   : Int4(__builtin_shufflevector(m_sum, Short8{}, 4, 12, 5, 13, 6, 14, 7, 15));
+        const Int4 four = half == 0 ? Int4(__builtin_shufflevector(m_four, m_four, 0, 0, 1, 1, 2, 2, 3, 3))
+                                    : Int4(__builtin_shufflevector(m_four, m_four, 4, 4, 5, 5, 6, 6, 7, 7));
         const Float4 quarter{0.25f, 0.25f, 0.25f, 0.25f};
         const Float4 third{0.33333334f, 0.33333334f, 0.33333334f, 0.33333334f};
         return __builtin_convertvector(sum, Float4) * (four != 0 ? quarter : third) * factor / 15.0f;
