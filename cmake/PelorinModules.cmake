@@ -48,6 +48,12 @@ endfunction()
 # per kind before the targets of that kind are declared; without it a kind compiles
 # without a precompiled header.
 function(pelorin_precompiled_headers kind)
+  # clang is handed its precompiled header behind -Xclang with an absolute path, which ccache
+  # does not make relative: every other checkout would miss the cache. clang parses these
+  # standard headers in about a second a unit.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
   cmake_parse_arguments(P "" "" "HEADERS;DEPS" ${ARGN})
   set(holder pelorin_pch_${kind})
   set(source ${CMAKE_BINARY_DIR}/pch/${holder}.cpp)

@@ -3,8 +3,8 @@
 # the AddressSanitizer/UndefinedBehaviorSanitizer build, with the fuzz targets replaying their
 # saved inputs there; the normal (optimised) build compiles the product and the benchmarks
 # (not run) and runs only the tests that judge the optimised product (the sample's golden
-# frames). Last, the thread tests run again under ThreadSanitizer, in a build of only them
-# and what they link.
+# frames). Last, the thread tests run again under ThreadSanitizer, in a clang build of only
+# them and what they link.
 #
 #   scripts/test.sh [--both]    --both: the whole suite in the normal build too
 set -euo pipefail
@@ -103,4 +103,12 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_BENCHMARKS=ON \
   -DPELORIN_OPTIMISED_TESTS_ONLY=$optimised_tests_only
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DPELORIN_BENCHMARKS=OFF
-run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_TSAN=ON -DPELORIN_BENCHMARKS=OFF
+# clang builds the ThreadSanitizer suite, so that the tree (nearly every module is linked by a
+# thread test) keeps compiling with the compiler of the fuzz campaigns, which GCC alone did not
+# show. A folder configured with another compiler is configured afresh: CMake would drop the
+# options below with the cache it deletes.
+if [ -f build-tsan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*=.*clang++$' build-tsan/CMakeCache.txt; then
+  rm -rf build-tsan/CMakeCache.txt build-tsan/CMakeFiles
+fi
+run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_TSAN=ON -DPELORIN_BENCHMARKS=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
