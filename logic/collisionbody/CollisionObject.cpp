@@ -46,26 +46,7 @@ CollisionObject::~CollisionObject()
     CollisionEventRecorder<CollisionObject>::forget(this);
 }
 
-const ZEPH::StringName& CollisionObject::staticTypeName()
-{
-    static const ZEPH::StringName s_name("CollisionObject");
-    return s_name;
-}
-
-const Instance::TypeKeys& CollisionObject::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& CollisionObject::getTypeName() const { return staticTypeName(); }
-
-bool CollisionObject::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool CollisionObject::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(CollisionObject, MovableNode, "CollisionObject")
 
 CollisionObject* CollisionObject::fromCollider(const btCollisionObject* collider)
 {

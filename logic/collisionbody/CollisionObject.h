@@ -6,6 +6,7 @@
 #include "engine/math/Vector3.h"
 #include "logic/collisionbody/CollisionEventMaps.h"
 #include "logic/collisionbody/ScriptCollisionFilter.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
 
 #include <LinearMath/btMatrix3x3.h>
@@ -45,14 +46,10 @@ public:
 
     // Declares the class, its creator, its script class and its methods once per process.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     // The CollisionObject whose collider this is (internal type with an instance mark), or null.
     static CollisionObject* fromCollider(const btCollisionObject* collider);
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
     // It never moves by itself: a movement test runs the whole way.
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;

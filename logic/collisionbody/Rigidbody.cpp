@@ -39,26 +39,7 @@ Rigidbody::~Rigidbody()
     CollisionEventRecorder<Rigidbody>::forget(this);
 }
 
-const ZEPH::StringName& Rigidbody::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Rigidbody");
-    return s_name;
-}
-
-const Instance::TypeKeys& Rigidbody::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& Rigidbody::getTypeName() const { return staticTypeName(); }
-
-bool Rigidbody::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Rigidbody::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Rigidbody, MovableNode, "Rigidbody")
 
 Rigidbody* Rigidbody::fromCollider(const btCollisionObject* collider)
 {

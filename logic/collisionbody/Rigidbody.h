@@ -2,6 +2,7 @@
 
 #include "logic/collisionbody/CollisionEventMaps.h"
 #include "logic/collisionbody/ScriptCollisionFilter.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
 
 #include <memory>
@@ -33,14 +34,10 @@ public:
     ~Rigidbody() override;
 
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     // The Rigidbody whose body this is (a rigid body with an instance mark), or null.
     static Rigidbody* fromCollider(const btCollisionObject* collider);
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
 

@@ -4,6 +4,7 @@
 #include "engine/math/curve_speed_helper.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/paramEveryFrame.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/nodes/RenderList.h"
 
@@ -26,12 +27,8 @@ public:
     ~Bullet() override;
 
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
     // A bullet has no body: nothing stops it.
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;

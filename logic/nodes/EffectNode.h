@@ -3,6 +3,7 @@
 #include "engine/memory/String.h"
 #include "engine/resource/ResourceDownload.h"
 #include "engine/scene/SceneNode.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/nodes/RenderList.h"
 
@@ -29,12 +30,8 @@ public:
 
     // Declares the class "EffectNode" (after MovableNode) and its script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
     // An effect has no body: nothing stops it, and it does not move itself.
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;

@@ -44,26 +44,7 @@ void DynamicPlayerMove::registerClass()
                                                                 true, &openDynamicPlayerMoveScriptClass);
 }
 
-const ZEPH::StringName& DynamicPlayerMove::staticTypeName()
-{
-    static const ZEPH::StringName s_name("DynamicPlayerMove");
-    return s_name;
-}
-
-const Instance::TypeKeys& DynamicPlayerMove::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MoveBase::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& DynamicPlayerMove::getTypeName() const { return staticTypeName(); }
-
-bool DynamicPlayerMove::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool DynamicPlayerMove::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MoveBase::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(DynamicPlayerMove, MoveBase, "DynamicPlayerMove")
 
 btRigidBody* DynamicPlayerMove::body() const { return m_pEntity != nullptr ? m_pEntity->getRigidBody() : nullptr; }
 

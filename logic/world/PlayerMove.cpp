@@ -20,26 +20,7 @@ void PlayerMove::registerClass()
                                                          "PlayerMove", true, &openPlayerMoveScriptClass);
 }
 
-const ZEPH::StringName& PlayerMove::staticTypeName()
-{
-    static const ZEPH::StringName s_name("PlayerMove");
-    return s_name;
-}
-
-const Instance::TypeKeys& PlayerMove::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MoveBase::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& PlayerMove::getTypeName() const { return staticTypeName(); }
-
-bool PlayerMove::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool PlayerMove::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MoveBase::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(PlayerMove, MoveBase, "PlayerMove")
 
 void PlayerMove::tick() { tryMove(m_moveDir, m_moveInput); }
 
