@@ -58,8 +58,6 @@ void Bullet::leaveList()
     ++s_nDepartures;
 }
 
-SweepResult Bullet::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
-
 Bullet* Bullet::Create() { return new Bullet(); }
 
 void Bullet::initBattleBullet(const ZEPH::BulletCfg& cfg)

@@ -5,7 +5,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/paramEveryFrame.h"
 #include "logic/instance/InstanceType.h"
-#include "logic/movable/MovableNode.h"
+#include "logic/nodes/BodilessNode.h"
 #include "logic/nodes/RenderList.h"
 
 #include <array>
@@ -18,7 +18,7 @@ namespace QUADRON
 // its easing curves, its tracking and its extra displacement. A high-speed bullet ray-tests
 // each move against its scene's physics world; the hits of a frame reach the scripts together
 // in the scene event "bullet_raycast" of the root collide object.
-class Bullet : public MovableNode
+class Bullet : public BodilessNode
 {
 public:
     using List = RenderList<Bullet>;
@@ -28,12 +28,7 @@ public:
 
     static void registerClass();
     QUADRON_INSTANCE_TYPE;
-
     void notification(std::int32_t code, bool reversed) override;
-    // A bullet has no body: nothing stops it.
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
-    void move(const ZEPH::Vector3&) override {}
-    void moveUntilCollide(const ZEPH::Vector3&) override {}
 
     static Bullet* Create();
     void initBattleBullet(const ZEPH::BulletCfg& cfg);

@@ -36,8 +36,6 @@ void EffectNode::notification(std::int32_t code, bool reversed)
         MovableNode::notification(code, true);
 }
 
-SweepResult EffectNode::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
-
 void EffectNode::handleNotification(std::int32_t code)
 {
     switch (code)

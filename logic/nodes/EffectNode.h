@@ -4,7 +4,7 @@
 #include "engine/resource/ResourceDownload.h"
 #include "engine/scene/SceneNode.h"
 #include "logic/instance/InstanceType.h"
-#include "logic/movable/MovableNode.h"
+#include "logic/nodes/BodilessNode.h"
 #include "logic/nodes/RenderList.h"
 
 namespace ZEPH
@@ -20,7 +20,7 @@ namespace QUADRON
 // node's view distance of the main camera while the node is in the render list. The node is
 // listed exactly while its effect was last started, resumed or restarted by a method or a scene
 // entry: a load or a finished download starts a playing effect without listing it.
-class EffectNode : public MovableNode, public ZEPH::ResourceDownload
+class EffectNode : public BodilessNode, public ZEPH::ResourceDownload
 {
 public:
     using List = RenderList<EffectNode>;
@@ -31,12 +31,7 @@ public:
     // Declares the class "EffectNode" (after MovableNode) and its script class once.
     static void registerClass();
     QUADRON_INSTANCE_TYPE;
-
     void notification(std::int32_t code, bool reversed) override;
-    // An effect has no body: nothing stops it, and it does not move itself.
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
-    void move(const ZEPH::Vector3&) override {}
-    void moveUntilCollide(const ZEPH::Vector3&) override {}
     void onDownloaded(bool success) override;
 
     // A new node without parent that has run load(path); it is returned whatever load answered.
