@@ -2,6 +2,7 @@
 
 #include "engine/guiwindow/HandleSystem.h"
 #include "engine/memory/String.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/nodes/RenderList.h"
 
@@ -31,12 +32,8 @@ public:
 
     // Declares "WorldUINode" (after MovableNode), its script class and its creator once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
 

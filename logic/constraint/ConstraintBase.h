@@ -3,6 +3,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,12 +33,8 @@ public:
 
     // Declares the class "ConstraintBase", not creatable, once per process.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // Both parts exist and are in the physics world.
     bool isLoaded() const override;
     void onLoaded() override { addConstrain(); }

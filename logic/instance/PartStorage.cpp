@@ -21,24 +21,5 @@ void PartStorage::registerClass()
         });
 }
 
-const ZEPH::StringName& PartStorage::staticTypeName()
-{
-    static const ZEPH::StringName s_name("PartStorage");
-    return s_name;
-}
-
-const Instance::TypeKeys& PartStorage::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& PartStorage::getTypeName() const { return staticTypeName(); }
-
-bool PartStorage::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool PartStorage::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(PartStorage, Instance, "PartStorage")
 }

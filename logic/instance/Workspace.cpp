@@ -21,24 +21,5 @@ void Workspace::registerClass()
         });
 }
 
-const ZEPH::StringName& Workspace::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Workspace");
-    return s_name;
-}
-
-const Instance::TypeKeys& Workspace::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& Workspace::getTypeName() const { return staticTypeName(); }
-
-bool Workspace::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Workspace::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Workspace, Instance, "Workspace")
 }

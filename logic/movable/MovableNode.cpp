@@ -77,35 +77,13 @@ void MovableNode::registerClass()
         s_transformProperties[i] = ClassDB::getClassProperty(className, TransformPropertyNames[i]);
 }
 
-const ZEPH::StringName& MovableNode::staticTypeName()
-{
-    static const ZEPH::StringName s_name("MovableNode");
-    return s_name;
-}
-
-const Instance::TypeKeys& MovableNode::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(MovableNode, Instance, "MovableNode")
 
 MovableNode* MovableNode::fromInstance(Instance* instance)
 {
     if (instance == nullptr || !instance->isMovableNode())
         return nullptr;
     return static_cast<MovableNode*>(instance);
-}
-
-const ZEPH::StringName& MovableNode::getTypeName() const { return staticTypeName(); }
-
-bool MovableNode::isKindOf(const ZEPH::StringName& key) const
-{
-    return containsTypeKey(getTypeKeys(), key);
-}
-
-bool MovableNode::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
 }
 
 void MovableNode::notification(std::int32_t code, bool reversed)

@@ -111,29 +111,7 @@ void SceneUI::registerClass()
     bindProperty<SceneUI>(className, "isLock", &SceneUI::setIsLock, &SceneUI::getIsLock, std::any(false));
 }
 
-const ZEPH::StringName& SceneUI::staticTypeName()
-{
-    static const ZEPH::StringName s_name("SceneUI");
-    return s_name;
-}
-
-const Instance::TypeKeys& SceneUI::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& SceneUI::getTypeName() const { return staticTypeName(); }
-
-bool SceneUI::isKindOf(const ZEPH::StringName& key) const
-{
-    return containsTypeKey(getTypeKeys(), key);
-}
-
-bool SceneUI::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(SceneUI, Instance, "SceneUI")
 
 void SceneUI::copyProperties(Instance* source, const CloneMap& clones)
 {

@@ -2,6 +2,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/memory/String.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/nodes/RenderList.h"
 
@@ -26,12 +27,8 @@ public:
 
     // Declares the class "ActorNode" (after MovableNode), its property and script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
     // An actor node has no body: nothing stops it, and it does not move itself.
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;

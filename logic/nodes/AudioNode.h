@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
 
 #include <cstdint>
@@ -29,12 +30,8 @@ public:
     // Declares the class "AudioNode" (after MovableNode), its properties and its script class
     // once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // A sound never collides: a movement test always runs the whole way.
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
 

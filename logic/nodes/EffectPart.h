@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
 
 #include <cstdint>
@@ -19,13 +20,9 @@ public:
 
     // Declares the class "EffectPart" (after MovableNode), its five properties and script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     static EffectPart* castToEffectPart(Instance* instance);
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // Relative to the parent's position and rotation only.
     const ZEPH::Transform& getLocalTransform() override;
     // The parent's change with its change of scale taken out; always carries the children on.

@@ -33,32 +33,7 @@ void Empty::registerClass()
         });
 }
 
-const ZEPH::StringName& Empty::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Empty");
-    return s_name;
-}
-
-const Instance::TypeKeys& Empty::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& Empty::getTypeName() const
-{
-    return staticTypeName();
-}
-
-bool Empty::isKindOf(const ZEPH::StringName& key) const
-{
-    return containsTypeKey(getTypeKeys(), key);
-}
-
-bool Empty::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Empty, MovableNode, "Empty")
 
 void Empty::setWorldTransform(const ZEPH::Transform& transform, bool, bool drive, bool silent)
 {

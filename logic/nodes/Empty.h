@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
 
 namespace QUADRON
@@ -14,12 +15,8 @@ public:
 
     // Declares the class "Empty" (after MovableNode), its script class and its creator once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // Never a physics write-back: the change always ends as one the node made itself.
     void setWorldTransform(const ZEPH::Transform& transform, bool fromPhysics, bool drive, bool silent) override;
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;

@@ -22,26 +22,7 @@ void Folder::registerClass()
         });
 }
 
-const ZEPH::StringName& Folder::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Folder");
-    return s_name;
-}
-
-const Instance::TypeKeys& Folder::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& Folder::getTypeName() const { return staticTypeName(); }
-
-bool Folder::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Folder::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Folder, Instance, "Folder")
 
 void Folder::notification(std::int32_t code, bool reversed)
 {

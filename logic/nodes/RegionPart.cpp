@@ -24,6 +24,7 @@ void RegionPart::registerClass()
         });
 }
 
+// Not QUADRON_DEFINE_INSTANCE_TYPE: the name is the one CollisionClassNames shares with the region sweeps.
 const ZEPH::StringName& RegionPart::staticTypeName() { return CollisionClassNames::regionPart(); }
 
 const Instance::TypeKeys& RegionPart::getTypeKeys()

@@ -20,29 +20,7 @@ void DynamicCustomPlayerMove::registerClass()
         &openDynamicCustomPlayerMoveScriptClass);
 }
 
-const ZEPH::StringName& DynamicCustomPlayerMove::staticTypeName()
-{
-    static const ZEPH::StringName s_name("DynamicCustomPlayerMove");
-    return s_name;
-}
-
-const Instance::TypeKeys& DynamicCustomPlayerMove::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), DynamicPlayerMove::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& DynamicCustomPlayerMove::getTypeName() const { return staticTypeName(); }
-
-bool DynamicCustomPlayerMove::isKindOf(const ZEPH::StringName& key) const
-{
-    return containsTypeKey(getTypeKeys(), key);
-}
-
-bool DynamicCustomPlayerMove::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || DynamicPlayerMove::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(DynamicCustomPlayerMove, DynamicPlayerMove, "DynamicCustomPlayerMove")
 
 void DynamicCustomPlayerMove::notification(std::int32_t code, bool reversed)
 {

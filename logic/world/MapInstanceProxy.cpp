@@ -39,26 +39,7 @@ void MapInstanceProxy::registerClass()
     addProxyMethodEntry("resetCollisionGroupAndMask", &MapInstanceProxy::resetCollisionGroupAndMask);
 }
 
-const ZEPH::StringName& MapInstanceProxy::staticTypeName()
-{
-    static const ZEPH::StringName s_name("MapInstanceProxy");
-    return s_name;
-}
-
-const Instance::TypeKeys& MapInstanceProxy::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& MapInstanceProxy::getTypeName() const { return staticTypeName(); }
-
-bool MapInstanceProxy::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool MapInstanceProxy::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(MapInstanceProxy, Instance, "MapInstanceProxy")
 
 void MapInstanceProxy::setCollisionGroupAndMask(std::int32_t group, std::int32_t mask)
 {

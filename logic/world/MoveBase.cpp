@@ -20,26 +20,7 @@ void MoveBase::registerClass()
                                                        "MoveBase", false, &openMoveBaseScriptClass);
 }
 
-const ZEPH::StringName& MoveBase::staticTypeName()
-{
-    static const ZEPH::StringName s_name("MoveBase");
-    return s_name;
-}
-
-const Instance::TypeKeys& MoveBase::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& MoveBase::getTypeName() const { return staticTypeName(); }
-
-bool MoveBase::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool MoveBase::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(MoveBase, Instance, "MoveBase")
 
 void MoveBase::notification(std::int32_t code, bool reversed)
 {

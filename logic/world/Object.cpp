@@ -65,26 +65,7 @@ void Object::registerLuaClass()
                                                      "Object", false, &openObjectScriptClass);
 }
 
-const ZEPH::StringName& Object::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Object");
-    return s_name;
-}
-
-const Instance::TypeKeys& Object::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& Object::getTypeName() const { return staticTypeName(); }
-
-bool Object::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Object::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Object, MovableNode, "Object")
 
 void Object::notification(std::int32_t code, bool reversed)
 {

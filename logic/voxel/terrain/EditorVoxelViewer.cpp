@@ -34,26 +34,7 @@ void EditorVoxelViewer::registerClass()
         });
 }
 
-const ZEPH::StringName& EditorVoxelViewer::staticTypeName()
-{
-    static const ZEPH::StringName s_name("EditorVoxelViewer");
-    return s_name;
-}
-
-const Instance::TypeKeys& EditorVoxelViewer::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& EditorVoxelViewer::getTypeName() const { return staticTypeName(); }
-
-bool EditorVoxelViewer::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool EditorVoxelViewer::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(EditorVoxelViewer, MovableNode, "EditorVoxelViewer")
 
 SweepResult EditorVoxelViewer::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
 {
