@@ -2,7 +2,7 @@
 
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceBinder.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/movable/MovableNodeScriptClass.h"
 
 #include <any>
@@ -47,14 +47,11 @@ std::array<const InstanceProperty*, 3> MovableNode::s_transformProperties{};
 
 void MovableNode::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    const ZEPH::String& className = staticTypeName().str();
     // Abstract: every placed kind derives from it, none is created by this name.
-    INSTANCE_BINDER::registerInstanceCreator<MovableNode>(className, Instance::staticTypeName().str(), "MovableNode",
-                                                          false, &openMovableNodeScriptClass);
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<MovableNode, Instance>("MovableNode", false,
+                                                                           &openMovableNodeScriptClass))
+        return;
+    const ZEPH::String& className = staticTypeName().str();
     using INSTANCE_BINDER::bindProperty;
     // No default for "selectable": its text reads "false" although a new node is selectable.
     bindProperty<MovableNode>(className, "selectable", &MovableNode::setSelectable, &MovableNode::getSelectable);

@@ -2,24 +2,18 @@
 
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/Scene.h"
 
 namespace QUADRON
 {
 void Folder::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    Instance::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<Folder>(
-        staticTypeName().str(), Instance::staticTypeName().str(), "Folder", true, [](lua_State* L) {
-            LUA_REGISTER::setLuaClassName(typeid(Folder), "Folder");
-            const ZEPH::String parent = ClassDB::getScriptName(Instance::staticTypeName().str());
-            LUA_REGISTER::class_def<Folder>("Folder", L).parent<Instance>(parent.c_str());
-        });
+    INSTANCE_BINDER::registerInstanceClassOnce<Folder, Instance>("Folder", true, [](lua_State* L) {
+        LUA_REGISTER::setLuaClassName(typeid(Folder), "Folder");
+        const ZEPH::String parent = ClassDB::getScriptName(Instance::staticTypeName().str());
+        LUA_REGISTER::class_def<Folder>("Folder", L).parent<Instance>(parent.c_str());
+    });
 }
 
 QUADRON_DEFINE_INSTANCE_TYPE(Folder, Instance, "Folder")

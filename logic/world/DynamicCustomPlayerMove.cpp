@@ -1,6 +1,6 @@
 #include "logic/world/DynamicCustomPlayerMove.h"
 
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/world/bindings/MoveNodeScriptClasses.h"
 
@@ -10,14 +10,8 @@ namespace QUADRON
 {
 void DynamicCustomPlayerMove::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    DynamicPlayerMove::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<DynamicCustomPlayerMove>(
-        staticTypeName().str(), DynamicPlayerMove::staticTypeName().str(), "DynamicCustomPlayerMove", true,
-        &openDynamicCustomPlayerMoveScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<DynamicCustomPlayerMove, DynamicPlayerMove>(
+        "DynamicCustomPlayerMove", true, &openDynamicCustomPlayerMoveScriptClass);
 }
 
 QUADRON_DEFINE_INSTANCE_TYPE(DynamicCustomPlayerMove, DynamicPlayerMove, "DynamicCustomPlayerMove")

@@ -1,7 +1,7 @@
 #include "logic/world/DynamicPlayerMove.h"
 
 #include "engine/log/Log.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/Entity.h"
@@ -34,14 +34,8 @@ bool holdsAnything(const ContactTestResult& underfoot) { return underfoot.target
 
 void DynamicPlayerMove::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MoveBase::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<DynamicPlayerMove>(staticTypeName().str(),
-                                                                MoveBase::staticTypeName().str(), "DynamicPlayerMove",
-                                                                true, &openDynamicPlayerMoveScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<DynamicPlayerMove, MoveBase>("DynamicPlayerMove", true,
+                                                                            &openDynamicPlayerMoveScriptClass);
 }
 
 QUADRON_DEFINE_INSTANCE_TYPE(DynamicPlayerMove, MoveBase, "DynamicPlayerMove")

@@ -3,7 +3,7 @@
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/NodeMethod.h"
 #include "logic/world/MapInstance.h"
 
@@ -23,17 +23,13 @@ void addProxyMethodEntry(const char* name, Method method)
 
 void MapInstanceProxy::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<MapInstanceProxy, Instance>(
+            kProxyScriptClass, true, [](lua_State* L) {
+                LUA_REGISTER::setLuaClassName(typeid(MapInstanceProxy), kProxyScriptClass);
+                const ZEPH::String parent = ClassDB::getScriptName(Instance::staticTypeName().str());
+                LUA_REGISTER::class_def<MapInstanceProxy>(kProxyScriptClass, L).parent<Instance>(parent.c_str());
+            }))
         return;
-    s_registered = true;
-    Instance::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<MapInstanceProxy>(
-        staticTypeName().str(), Instance::staticTypeName().str(), kProxyScriptClass, true, [](lua_State* L) {
-            LUA_REGISTER::setLuaClassName(typeid(MapInstanceProxy), kProxyScriptClass);
-            const ZEPH::String parent = ClassDB::getScriptName(Instance::staticTypeName().str());
-            LUA_REGISTER::class_def<MapInstanceProxy>(kProxyScriptClass, L).parent<Instance>(parent.c_str());
-        });
     addProxyMethodEntry("getMapInstance", &MapInstanceProxy::getMapInstance);
     addProxyMethodEntry("setCollisionGroupAndMask", &MapInstanceProxy::setCollisionGroupAndMask);
     addProxyMethodEntry("resetCollisionGroupAndMask", &MapInstanceProxy::resetCollisionGroupAndMask);

@@ -1,6 +1,6 @@
 #include "logic/world/MoveBase.h"
 
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/world/Entity.h"
 #include "logic/world/bindings/MoveNodeScriptClasses.h"
 
@@ -10,14 +10,8 @@ MoveBase::~MoveBase() { releaseEntity(); }
 
 void MoveBase::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    Instance::registerClass();
     // Abstract: bound as not creatable, only the kinds get creators.
-    INSTANCE_BINDER::registerInstanceCreator<MoveBase>(staticTypeName().str(), Instance::staticTypeName().str(),
-                                                       "MoveBase", false, &openMoveBaseScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<MoveBase, Instance>("MoveBase", false, &openMoveBaseScriptClass);
 }
 
 QUADRON_DEFINE_INSTANCE_TYPE(MoveBase, Instance, "MoveBase")

@@ -1,7 +1,7 @@
 #include "logic/world/Object.h"
 
 #include "engine/debug/SwitchableProfiler.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/MoveBase.h"
@@ -56,13 +56,7 @@ Object::~Object()
 
 void Object::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MovableNode::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<Object>(staticTypeName().str(), MovableNode::staticTypeName().str(),
-                                                     "Object", false, &openObjectScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<Object, MovableNode>("Object", false, &openObjectScriptClass);
 }
 
 QUADRON_DEFINE_INSTANCE_TYPE(Object, MovableNode, "Object")

@@ -1,6 +1,6 @@
 #include "logic/world/PlayerMove.h"
 
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/world/Entity.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/bindings/MoveNodeScriptClasses.h"
@@ -11,13 +11,7 @@ namespace QUADRON
 {
 void PlayerMove::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MoveBase::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<PlayerMove>(staticTypeName().str(), MoveBase::staticTypeName().str(),
-                                                         "PlayerMove", true, &openPlayerMoveScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<PlayerMove, MoveBase>("PlayerMove", true, &openPlayerMoveScriptClass);
 }
 
 QUADRON_DEFINE_INSTANCE_TYPE(PlayerMove, MoveBase, "PlayerMove")

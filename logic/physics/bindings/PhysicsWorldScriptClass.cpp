@@ -336,10 +336,6 @@ void openPhysicsWorldScriptClassIfMissing(lua_State* L)
 
 void registerPhysicsWorldScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openPhysicsWorldScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openPhysicsWorldScriptClass);
 }
 }

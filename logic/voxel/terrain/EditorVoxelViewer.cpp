@@ -3,7 +3,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Signal.h"
 #include "logic/voxel/server/VoxelServer.h"
@@ -21,13 +21,8 @@ EditorVoxelViewer::EditorVoxelViewer()
 
 void EditorVoxelViewer::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MovableNode::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<EditorVoxelViewer>(
-        staticTypeName().str(), MovableNode::staticTypeName().str(), "EditorVoxelViewer", false, [](lua_State* L) {
+    INSTANCE_BINDER::registerInstanceClassOnce<EditorVoxelViewer, MovableNode>(
+        "EditorVoxelViewer", false, [](lua_State* L) {
             LUA_REGISTER::setLuaClassName(typeid(EditorVoxelViewer), "EditorVoxelViewer");
             const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
             LUA_REGISTER::class_def<EditorVoxelViewer>("EditorVoxelViewer", L).parent<MovableNode>(parent.c_str());

@@ -129,6 +129,7 @@ VoxelTerrain::~VoxelTerrain()
 
 void VoxelTerrain::registerClass()
 {
+    // Not registerInstanceClassOnce: its viewer class is declared between the parent and its own record.
     static bool s_registered = false;
     if (s_registered)
         return;
