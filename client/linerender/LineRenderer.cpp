@@ -48,11 +48,6 @@ LineRenderer::~LineRenderer()
 
 QUADRON_DEFINE_INSTANCE_TYPE(LineRenderer, MovableNode, "LineRenderer")
 
-SweepResult LineRenderer::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
-{
-    return SweepResult::unobstructed();
-}
-
 void LineRenderer::notification(std::int32_t code, bool reversed)
 {
     if (reversed)

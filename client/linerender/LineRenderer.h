@@ -6,6 +6,7 @@
 #include "engine/math/Transform.h"
 #include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
+#include "logic/nodes/BodilessNode.h"
 #include "logic/nodes/RenderList.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ namespace QUADRON
 // become a strip of quads whose vertices the line material's shader pushes apart to the width.
 // The geometry is rebuilt when the curve's version is new or -1, the node moved, or its colour
 // or width changed. Listed and drawn only in a scene of the client world. Main thread only.
-class LineRenderer : public MovableNode
+class LineRenderer : public BodilessNode
 {
 public:
     using List = RenderList<LineRenderer>;
@@ -35,7 +36,6 @@ public:
     QUADRON_INSTANCE_TYPE;
 
     void notification(std::int32_t code, bool reversed) override;
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
 
     // Every listed node's frame update, in list order; the time is not used.
     static void RenderTick(float elapsedSeconds);

@@ -33,11 +33,6 @@ WorldUINode::~WorldUINode()
 
 QUADRON_DEFINE_INSTANCE_TYPE(WorldUINode, MovableNode, "WorldUINode")
 
-SweepResult WorldUINode::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
-{
-    return SweepResult::unobstructed();
-}
-
 void WorldUINode::notification(std::int32_t code, bool reversed)
 {
     if (reversed)

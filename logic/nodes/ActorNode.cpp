@@ -28,8 +28,6 @@ void ActorNode::notification(std::int32_t code, bool reversed)
         MovableNode::notification(code, true);
 }
 
-SweepResult ActorNode::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
-
 void ActorNode::handleNotification(std::int32_t code)
 {
     if (code == 1)

@@ -2,7 +2,7 @@
 
 #include "engine/memory/String.h"
 #include "logic/instance/InstanceType.h"
-#include "logic/movable/MovableNode.h"
+#include "logic/nodes/BodilessNode.h"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ namespace QUADRON
 // A positional sound placed in a scene: its file, loop and auto-play switches, volume, speed,
 // distance band and roll-off. Scripts leave one pending command that the client class carries
 // out and clears on its next tick; the last command set wins.
-class AudioNode : public MovableNode
+class AudioNode : public BodilessNode
 {
 public:
     enum Command : std::int32_t
@@ -31,9 +31,6 @@ public:
     // once.
     static void registerClass();
     QUADRON_INSTANCE_TYPE;
-
-    // A sound never collides: a movement test always runs the whole way.
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
 
     void playAudio() { m_nCommand = PlayCommand; }
     void pauseAudio() { m_nCommand = PauseCommand; }

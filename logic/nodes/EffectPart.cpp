@@ -49,8 +49,6 @@ bool EffectPart::driveByParent(const ZEPH::Transform& change)
     return true;
 }
 
-SweepResult EffectPart::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
-
 void EffectPart::report(const char* name)
 {
     const ZEPH::String property(name);

@@ -19,6 +19,7 @@ public:
 
     // Never a physics write-back: the change always ends as one the node made itself.
     void setWorldTransform(const ZEPH::Transform& transform, bool fromPhysics, bool drive, bool silent) override;
+    // Not a BodilessNode: nothing stops it, but a displacement moves it.
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
     // A zero offset changes nothing; any other moves the position by it.
     void move(const ZEPH::Vector3& offset) override;

@@ -21,8 +21,6 @@ Light::~Light() = default;
 
 QUADRON_DEFINE_INSTANCE_TYPE(Light, MovableNode, "Light")
 
-SweepResult Light::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
-
 ZEPH::Box Light::getWorldAABB(bool includeChildren)
 {
     if (m_nLightType != GlobalLight)

@@ -2,7 +2,7 @@
 
 #include "engine/math/Color.h"
 #include "logic/instance/InstanceType.h"
-#include "logic/movable/MovableNode.h"
+#include "logic/nodes/BodilessNode.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +31,7 @@ enum ShadowsType : std::int32_t
 // class only stores them; the client class overrides the setters to feed the light manager, and
 // each override stores through the setter here first. While the world is edited, a box body lets
 // the light be picked by ray tests; the client class adds, moves and removes it.
-class Light : public MovableNode
+class Light : public BodilessNode
 {
 public:
     Light();
@@ -41,8 +41,6 @@ public:
     static void registerClass();
     QUADRON_INSTANCE_TYPE;
 
-    // A light never collides: a movement test always runs the whole way.
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
     // A global light lights everything: its box is cleared (not valid).
     ZEPH::Box getWorldAABB(bool includeChildren) override;
 

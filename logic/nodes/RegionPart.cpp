@@ -35,9 +35,4 @@ bool RegionPart::isA(const ZEPH::String& className) const
 {
     return className == staticTypeName().str() || MovableNode::isA(className);
 }
-
-SweepResult RegionPart::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
-{
-    return SweepResult::unobstructed();
-}
 }

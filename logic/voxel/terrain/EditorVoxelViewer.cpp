@@ -31,6 +31,7 @@ void EditorVoxelViewer::registerClass()
 
 QUADRON_DEFINE_INSTANCE_TYPE(EditorVoxelViewer, MovableNode, "EditorVoxelViewer")
 
+// Not BodilessNode, which lives in a module above this one; the same unstopped movement test.
 SweepResult EditorVoxelViewer::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
 {
     return SweepResult::unobstructed();
