@@ -103,6 +103,7 @@ const ZEPH::StringName& EntityClient::getTypeName() const { return staticTypeNam
 
 bool EntityClient::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
 
+// Not QUADRON_DEFINE_INSTANCE_TYPE: isA looks the name up in the keys instead of asking the parent.
 bool EntityClient::isA(const ZEPH::String& className) const
 {
     return ClientTwin::listsTypeName(getTypeKeys(), className);
@@ -228,6 +229,7 @@ bool EntityClientMainPlayer::isKindOf(const ZEPH::StringName& key) const
     return containsTypeKey(getTypeKeys(), key);
 }
 
+// Not QUADRON_DEFINE_INSTANCE_TYPE: isA looks the name up in the keys, as EntityClient does.
 bool EntityClientMainPlayer::isA(const ZEPH::String& className) const
 {
     return ClientTwin::listsTypeName(getTypeKeys(), className);

@@ -46,37 +46,7 @@ LineRenderer::~LineRenderer()
     m_pLineObject.reset();
 }
 
-const ZEPH::StringName& LineRenderer::staticTypeName()
-{
-    static const ZEPH::StringName s_name("LineRenderer");
-    return s_name;
-}
-
-const Instance::TypeKeys& LineRenderer::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& LineRenderer::getTypeName() const
-{
-    return staticTypeName();
-}
-
-bool LineRenderer::isKindOf(const ZEPH::StringName& key) const
-{
-    return containsTypeKey(getTypeKeys(), key);
-}
-
-bool LineRenderer::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
-
-SweepResult LineRenderer::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
-{
-    return SweepResult::unobstructed();
-}
+QUADRON_DEFINE_INSTANCE_TYPE(LineRenderer, MovableNode, "LineRenderer")
 
 void LineRenderer::notification(std::int32_t code, bool reversed)
 {

@@ -4,7 +4,9 @@
 #include "client/linerender/LineObject.h"
 #include "engine/math/Color.h"
 #include "engine/math/Transform.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
+#include "logic/nodes/BodilessNode.h"
 #include "logic/nodes/RenderList.h"
 
 #include <cstdint>
@@ -21,7 +23,7 @@ namespace QUADRON
 // become a strip of quads whose vertices the line material's shader pushes apart to the width.
 // The geometry is rebuilt when the curve's version is new or -1, the node moved, or its colour
 // or width changed. Listed and drawn only in a scene of the client world. Main thread only.
-class LineRenderer : public MovableNode
+class LineRenderer : public BodilessNode
 {
 public:
     using List = RenderList<LineRenderer>;
@@ -31,14 +33,9 @@ public:
 
     // Declares "LineRenderer" (after MovableNode), its script class and its creator once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
 
     // Every listed node's frame update, in list order; the time is not used.
     static void RenderTick(float elapsedSeconds);

@@ -31,37 +31,7 @@ WorldUINode::~WorldUINode()
     List::remove(this);
 }
 
-const ZEPH::StringName& WorldUINode::staticTypeName()
-{
-    static const ZEPH::StringName s_name("WorldUINode");
-    return s_name;
-}
-
-const Instance::TypeKeys& WorldUINode::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& WorldUINode::getTypeName() const
-{
-    return staticTypeName();
-}
-
-bool WorldUINode::isKindOf(const ZEPH::StringName& key) const
-{
-    return containsTypeKey(getTypeKeys(), key);
-}
-
-bool WorldUINode::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
-
-SweepResult WorldUINode::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
-{
-    return SweepResult::unobstructed();
-}
+QUADRON_DEFINE_INSTANCE_TYPE(WorldUINode, MovableNode, "WorldUINode")
 
 void WorldUINode::notification(std::int32_t code, bool reversed)
 {

@@ -2,7 +2,9 @@
 
 #include "engine/guiwindow/HandleSystem.h"
 #include "engine/memory/String.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
+#include "logic/nodes/BodilessNode.h"
 #include "logic/nodes/RenderList.h"
 
 #include <cstdint>
@@ -19,7 +21,7 @@ namespace QUADRON
 // position, size and placement every frame; the GUI system draws it. The window is kept by its
 // checked handle, so a window the GUI system destroyed counts as none. Listed only in a scene
 // of the client world. Main thread only.
-class WorldUINode : public MovableNode
+class WorldUINode : public BodilessNode
 {
 public:
     using List = RenderList<WorldUINode>;
@@ -31,14 +33,9 @@ public:
 
     // Declares "WorldUINode" (after MovableNode), its script class and its creator once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
 
     // Every listed node's frame update, in list order; the time is not used.
     static void RenderTick(float elapsedSeconds);

@@ -1,8 +1,7 @@
 #include "logic/collisionbody/CollisionObject.h"
 
 #include "engine/root/Root.h"
-#include "logic/collisionbody/CollisionBodyCodes.h"
-#include "logic/collisionbody/CollisionEventRecorder.h"
+#include "logic/collisionbody/CollisionBodyNodeImpl.h"
 #include "logic/instance/Scene.h"
 #include "logic/physics/AlignedAllocator.h"
 #include "logic/physics/BulletMath.h"
@@ -33,83 +32,29 @@ SweepResult CollisionObject::CollideObjNode::sweep(const ZEPH::Vector3&, const Z
 
 CollisionObject::CollisionObject() : m_bPhysicsActive(initiallyActive()) {}
 
-CollisionObject::~CollisionObject()
+CollisionObject::~CollisionObject() { releaseBody(); }
+
+QUADRON_DEFINE_INSTANCE_TYPE(CollisionObject, MovableNode, "CollisionObject")
+
+CollisionObject* CollisionObject::fromCollider(const btCollisionObject* collider) { return ownerOf(collider); }
+
+// Inline into the tick notification, the only caller: every collision object runs it each tick.
+inline void CollisionObject::followBody()
 {
-    // Taking the collider out ends its contacts, which records for this object once more.
-    if (m_pCollider != nullptr)
-    {
-        leaveWorld();
-        m_pCollider->setUserPointer(nullptr);
-        m_pCollider.reset();
-    }
-    m_events.clear();
-    CollisionEventRecorder<CollisionObject>::forget(this);
-}
-
-const ZEPH::StringName& CollisionObject::staticTypeName()
-{
-    static const ZEPH::StringName s_name("CollisionObject");
-    return s_name;
-}
-
-const Instance::TypeKeys& CollisionObject::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& CollisionObject::getTypeName() const { return staticTypeName(); }
-
-bool CollisionObject::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool CollisionObject::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
-
-CollisionObject* CollisionObject::fromCollider(const btCollisionObject* collider)
-{
-    if (collider == nullptr || !isInstanceObject(collider))
-        return nullptr;
-    return dynamic_cast<CollisionObject*>(static_cast<Instance*>(collider->getUserPointer()));
-}
-
-SweepResult CollisionObject::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
-
-PhysicsWorld* CollisionObject::physicsWorld() const
-{
-    return getScene() != nullptr ? getScene()->getPhysicsWorld() : nullptr;
-}
-
-void CollisionObject::notification(std::int32_t code, bool reversed)
-{
-    if (!reversed)
-        MovableNode::notification(code, reversed);
-    if (code == EnteredScene)
-        addToPhysicsWorld();
-    else if (code == LeavingScene)
-        removeFromPhysicsWorld();
-    else if (code == Tick && m_pCollider != nullptr && getScene() != nullptr)
-    {
-        const ZEPH::Matrix4 worldMatrix = getWorldTransform().toMatrix4();
-        if (!m_lastWorldMatrix.equals(worldMatrix))
-        {
-            syncColliderTransform(worldMatrix);
-            if (PhysicsWorld* world = physicsWorld())
-                world->updateSingleAabb(m_pCollider.get());
-        }
-    }
-    if (reversed)
-        MovableNode::notification(code, reversed);
-}
-
-void CollisionObject::leaveWorld()
-{
-    PhysicsWorld* world = physicsWorld();
-    if (world == nullptr || m_pCollider == nullptr)
+    if (m_pCollider == nullptr || getScene() == nullptr)
         return;
-    disableTick(TickGroup);
-    world->removeObject(m_pCollider.get(), m_pCollider);
+    const ZEPH::Matrix4 worldMatrix = getWorldTransform().toMatrix4();
+    if (!m_lastWorldMatrix.equals(worldMatrix))
+    {
+        syncColliderTransform(worldMatrix);
+        if (PhysicsWorld* world = physicsWorld())
+            world->updateSingleAabb(m_pCollider.get());
+    }
+}
+
+void CollisionObject::removeBody(PhysicsWorld& world, const std::shared_ptr<InstanceCollider>& collider)
+{
+    world.removeObject(collider.get(), collider);
 }
 
 void CollisionObject::addToPhysicsWorld()
@@ -124,8 +69,6 @@ void CollisionObject::addToPhysicsWorld()
         m_pCollider->forceActivationState(DISABLE_SIMULATION);
 }
 
-void CollisionObject::removeFromPhysicsWorld() { leaveWorld(); }
-
 void CollisionObject::updateCollisionFilter()
 {
     if (getScene() == nullptr)
@@ -134,29 +77,16 @@ void CollisionObject::updateCollisionFilter()
     addToPhysicsWorld();
 }
 
-void CollisionObject::setCollisionShape(std::shared_ptr<btCollisionShape> shape)
+void CollisionObject::makeBody(std::shared_ptr<btCollisionShape> shape)
 {
-    if (m_pCollider != nullptr ? m_pCollider->getSharedShape() == shape : shape == nullptr)
-        return;
-    leaveWorld();
-    if (shape == nullptr)
-    {
-        m_pCollider->setUserPointer(nullptr);
-        m_pCollider.reset();
-        return;
-    }
-    if (m_pCollider == nullptr)
-    {
-        m_pCollider = makeAlignedShared<InstanceCollider>(this, std::move(shape));
-        m_pCollider->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
-        syncColliderTransform();
-    }
-    else
-    {
-        shape->setLocalScaling(toBullet(getScale()));
-        m_pCollider->setSharedShape(std::move(shape));
-    }
-    addToPhysicsWorld();
+    m_pCollider = makeAlignedShared<InstanceCollider>(this, std::move(shape));
+    m_pCollider->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    syncColliderTransform();
+}
+
+void CollisionObject::reshapeBody(std::shared_ptr<btCollisionShape> shape)
+{
+    m_pCollider->setSharedShape(std::move(shape));
 }
 
 void CollisionObject::syncColliderTransform()
@@ -209,4 +139,6 @@ void CollisionObject::setPhysicsActive(bool flag)
     if (m_pCollider != nullptr)
         m_pCollider->forceActivationState(flag ? ACTIVE_TAG : DISABLE_SIMULATION);
 }
+
+template class CollisionBodyNode<CollisionObject, InstanceCollider>;
 }

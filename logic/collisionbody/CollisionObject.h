@@ -4,9 +4,10 @@
 #include "engine/math/Matrix4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "logic/collisionbody/CollisionBodyNode.h"
 #include "logic/collisionbody/CollisionEventMaps.h"
 #include "logic/collisionbody/ScriptCollisionFilter.h"
-#include "logic/movable/MovableNode.h"
+#include "logic/instance/InstanceType.h"
 
 #include <LinearMath/btMatrix3x3.h>
 
@@ -14,7 +15,6 @@
 
 class btCollisionObject;
 class btCollisionShape;
-class btPersistentManifold;
 
 namespace QUADRON
 {
@@ -24,7 +24,7 @@ class PhysicsWorld;
 // A collision volume that scripts place: a node owning one non-simulated collider that stands
 // where the node stands. It meets blocks and the other bodies of its map's physics world and tells
 // scripts when its contacts start and end. A static one stays where its collider was put.
-class CollisionObject : public MovableNode
+class CollisionObject : public CollisionBodyNode<CollisionObject, InstanceCollider>
 {
 public:
     // The root collide object: a plain node that, once a script made it, receives the contact
@@ -45,23 +45,11 @@ public:
 
     // Declares the class, its creator, its script class and its methods once per process.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     // The CollisionObject whose collider this is (internal type with an instance mark), or null.
     static CollisionObject* fromCollider(const btCollisionObject* collider);
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
-    void notification(std::int32_t code, bool reversed) override;
-    // It never moves by itself: a movement test runs the whole way.
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
-
-    // Null removes the collider from the world and deletes it; the same shape object again
-    // changes nothing.
-    void setCollisionShape(std::shared_ptr<btCollisionShape> shape);
     void addToPhysicsWorld();
-    void removeFromPhysicsWorld();
     // Re-adds the collider, so the world sees the new filter at once.
     void updateCollisionFilter();
     void syncColliderTransform();
@@ -78,12 +66,7 @@ public:
     void setPhysicsActive(bool flag);
     InstanceCollider* getCollider() const { return m_pCollider.get(); }
 
-    // Contact recording (from the physics world's contact callbacks) and the late tick's dispatch.
-    static void onContactStarted(btPersistentManifold* manifold);
-    static void onContactEnded(btPersistentManifold* manifold);
-    static void recordEnter(const btCollisionObject* observer, const btCollisionObject* other,
-                            const ZEPH::Vector3& normal, const ZEPH::Vector3& point);
-    static void recordExit(const btCollisionObject* observer, const btCollisionObject* other);
+    // The late tick's dispatch: to the root collide object when there is one, else per object.
     static void dispatchCollisionEvents();
     CollisionEventMaps& getCollisionEvents() { return m_events; }
 
@@ -94,9 +77,15 @@ public:
     static void releaseRootCollideObject();
 
 private:
-    PhysicsWorld* physicsWorld() const;
-    // Out of tick group 0 and the world.
-    void leaveWorld();
+    friend class CollisionBodyNode<CollisionObject, InstanceCollider>;
+
+    std::shared_ptr<InstanceCollider>& heldBody() { return m_pCollider; }
+    // A kinematic collider where the node stands.
+    void makeBody(std::shared_ptr<btCollisionShape> shape);
+    void reshapeBody(std::shared_ptr<btCollisionShape> shape);
+    static void removeBody(PhysicsWorld& world, const std::shared_ptr<InstanceCollider>& collider);
+    // Unless static, the collider follows a node that moved.
+    void followBody();
     static void sendCollisionEventsToRoot();
 
     std::shared_ptr<InstanceCollider> m_pCollider;
@@ -116,4 +105,6 @@ private:
 
     static inline CollideObjNode* s_pRootCollideObject = nullptr;
 };
+
+extern template class CollisionBodyNode<CollisionObject, InstanceCollider>;
 }

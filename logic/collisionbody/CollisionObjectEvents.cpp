@@ -1,6 +1,5 @@
 #include "logic/collisionbody/CollisionEventRecorder.h"
 #include "logic/collisionbody/CollisionObject.h"
-#include "logic/collisionbody/ContactRecording.h"
 #include "logic/instance/InstanceReference.h"
 #include "logic/instance/InstanceScriptObject.h"
 
@@ -27,24 +26,6 @@ void callRoot(const char* eventName, const Append& append)
         return 3;
     });
 }
-}
-
-void CollisionObject::onContactStarted(btPersistentManifold* manifold)
-{
-    recordContactStarted<CollisionObject>(manifold);
-}
-
-void CollisionObject::onContactEnded(btPersistentManifold* manifold) { recordContactEnded<CollisionObject>(manifold); }
-
-void CollisionObject::recordEnter(const btCollisionObject* observer, const btCollisionObject* other,
-                                  const ZEPH::Vector3& normal, const ZEPH::Vector3& point)
-{
-    CollisionObjectEvents::recordEnter(observer, other, normal, point);
-}
-
-void CollisionObject::recordExit(const btCollisionObject* observer, const btCollisionObject* other)
-{
-    CollisionObjectEvents::recordExit(observer, other);
 }
 
 void CollisionObject::dispatchCollisionEvents()

@@ -1,7 +1,6 @@
 #include "logic/collisionbody/Rigidbody.h"
 
-#include "logic/collisionbody/CollisionBodyCodes.h"
-#include "logic/collisionbody/CollisionEventRecorder.h"
+#include "logic/collisionbody/CollisionBodyNodeImpl.h"
 #include "logic/instance/Scene.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/InstanceRigidBody.h"
@@ -27,78 +26,22 @@ bool isSet(const ZEPH::Vector3& inertia)
 
 Rigidbody::Rigidbody() = default;
 
-Rigidbody::~Rigidbody()
-{
-    if (m_pBody != nullptr)
-    {
-        leaveWorld();
-        m_pBody->setUserPointer(nullptr);
-        m_pBody.reset();
-    }
-    m_events.clear();
-    CollisionEventRecorder<Rigidbody>::forget(this);
-}
+Rigidbody::~Rigidbody() { releaseBody(); }
 
-const ZEPH::StringName& Rigidbody::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Rigidbody");
-    return s_name;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Rigidbody, MovableNode, "Rigidbody")
 
-const Instance::TypeKeys& Rigidbody::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& Rigidbody::getTypeName() const { return staticTypeName(); }
-
-bool Rigidbody::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Rigidbody::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
-
+// Only a rigid body can be one: the internal type rejects a collider before the cast is tried.
 Rigidbody* Rigidbody::fromCollider(const btCollisionObject* collider)
 {
-    if (collider == nullptr || (collider->getInternalType() & btCollisionObject::CO_RIGID_BODY) == 0 ||
-        !isInstanceObject(collider))
+    if (collider == nullptr || (collider->getInternalType() & btCollisionObject::CO_RIGID_BODY) == 0)
         return nullptr;
-    return dynamic_cast<Rigidbody*>(static_cast<Instance*>(collider->getUserPointer()));
+    return ownerOf(collider);
 }
 
-SweepResult Rigidbody::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
-
-PhysicsWorld* Rigidbody::physicsWorld() const
+void Rigidbody::removeBody(PhysicsWorld& world, const std::shared_ptr<InstanceRigidBody>& body)
 {
-    return getScene() != nullptr ? getScene()->getPhysicsWorld() : nullptr;
+    world.removeRigidBody(body.get(), body);
 }
-
-void Rigidbody::notification(std::int32_t code, bool reversed)
-{
-    if (!reversed)
-        MovableNode::notification(code, reversed);
-    if (code == EnteredScene)
-        addToPhysicsWorld();
-    else if (code == LeavingScene)
-        removeFromPhysicsWorld();
-    else if (code == Tick)
-        syncWithBody();
-    if (reversed)
-        MovableNode::notification(code, reversed);
-}
-
-void Rigidbody::leaveWorld()
-{
-    PhysicsWorld* world = physicsWorld();
-    if (world == nullptr || m_pBody == nullptr)
-        return;
-    disableTick(TickGroup);
-    world->removeRigidBody(m_pBody.get(), m_pBody);
-}
-
-void Rigidbody::removeFromPhysicsWorld() { leaveWorld(); }
 
 void Rigidbody::readd()
 {
@@ -138,29 +81,16 @@ void Rigidbody::addToPhysicsWorld()
     enableTick(TickGroup);
 }
 
-void Rigidbody::setCollisionShape(std::shared_ptr<btCollisionShape> shape)
+void Rigidbody::makeBody(std::shared_ptr<btCollisionShape> shape)
 {
-    if (m_pBody != nullptr ? m_pBody->getSharedShape() == shape : shape == nullptr)
-        return;
-    leaveWorld();
-    if (shape == nullptr)
-    {
-        m_pBody->setUserPointer(nullptr);
-        m_pBody.reset();
-        return;
-    }
-    if (m_pBody == nullptr)
-    {
-        m_pBody = InstanceRigidBody::create(this, m_fMass, std::move(shape));
-        m_pBody->setCollisionFlags(0);
-    }
-    else
-    {
-        shape->setLocalScaling(toBullet(getScale()));
-        m_pBody->setCollisionShape(std::move(shape));
-        applyMassProps(m_fMass);
-    }
-    addToPhysicsWorld();
+    m_pBody = InstanceRigidBody::create(this, m_fMass, std::move(shape));
+    m_pBody->setCollisionFlags(0);
+}
+
+void Rigidbody::reshapeBody(std::shared_ptr<btCollisionShape> shape)
+{
+    m_pBody->setCollisionShape(std::move(shape));
+    applyMassProps(m_fMass);
 }
 
 void Rigidbody::syncWithBody()
@@ -325,4 +255,6 @@ void Rigidbody::setKinematicBody(bool flag)
     m_pBody->setCollisionFlags(m_pBody->getCollisionFlags() & ~kinematic);
     wake();
 }
+
+template class CollisionBodyNode<Rigidbody, InstanceRigidBody>;
 }

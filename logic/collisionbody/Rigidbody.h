@@ -1,14 +1,14 @@
 #pragma once
 
+#include "logic/collisionbody/CollisionBodyNode.h"
 #include "logic/collisionbody/CollisionEventMaps.h"
 #include "logic/collisionbody/ScriptCollisionFilter.h"
-#include "logic/movable/MovableNode.h"
+#include "logic/instance/InstanceType.h"
 
 #include <memory>
 
 class btCollisionObject;
 class btCollisionShape;
-class btPersistentManifold;
 
 namespace QUADRON
 {
@@ -19,7 +19,7 @@ class PhysicsWorld;
 // inertia, friction, velocities and gravity, and follows the body every tick. Scripts move it
 // through the body; a change of the node's own transform is overwritten at the next tick,
 // except the one pushed into the body right after each addition.
-class Rigidbody : public MovableNode
+class Rigidbody : public CollisionBodyNode<Rigidbody, InstanceRigidBody>
 {
 public:
     using CollisionEventQueue = QUADRON::CollisionEventQueue;
@@ -33,23 +33,13 @@ public:
     ~Rigidbody() override;
 
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     // The Rigidbody whose body this is (a rigid body with an instance mark), or null.
     static Rigidbody* fromCollider(const btCollisionObject* collider);
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
-    void notification(std::int32_t code, bool reversed) override;
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
 
-    // Null removes the body from the world and deletes it; the same shape object again changes
-    // nothing.
-    void setCollisionShape(std::shared_ptr<btCollisionShape> shape);
     // With mass properties, gravity and the stored velocities and frictions.
     void addToPhysicsWorld();
-    void removeFromPhysicsWorld();
     // Out of the world and in again, so it sees the new filter at once.
     void readd();
     // The custom local inertia when set, else the shape's for the mass.
@@ -89,17 +79,18 @@ public:
     void forceSetPosition(const ZEPH::Vector3& position);
     void setKinematicBody(bool flag);
 
-    static void onContactStarted(btPersistentManifold* manifold);
-    static void onContactEnded(btPersistentManifold* manifold);
-    static void recordEnter(const btCollisionObject* observer, const btCollisionObject* other,
-                            const ZEPH::Vector3& normal, const ZEPH::Vector3& point);
-    static void recordExit(const btCollisionObject* observer, const btCollisionObject* other);
     static void dispatchCollisionEvents();
     CollisionEventMaps& getCollisionEvents() { return m_events; }
 
 private:
-    PhysicsWorld* physicsWorld() const;
-    void leaveWorld();
+    friend class CollisionBodyNode<Rigidbody, InstanceRigidBody>;
+
+    std::shared_ptr<InstanceRigidBody>& heldBody() { return m_pBody; }
+    // A dynamic body of the stored mass.
+    void makeBody(std::shared_ptr<btCollisionShape> shape);
+    void reshapeBody(std::shared_ptr<btCollisionShape> shape);
+    static void removeBody(PhysicsWorld& world, const std::shared_ptr<InstanceRigidBody>& body);
+    void followBody() { syncWithBody(); }
     // Every body operation but placing wakes the body first, without forcing.
     void wake();
     // Skipped when the node already stands so.
@@ -117,4 +108,6 @@ private:
     std::shared_ptr<InstanceRigidBody> m_pBody;
     CollisionEventMaps m_events;
 };
+
+extern template class CollisionBodyNode<Rigidbody, InstanceRigidBody>;
 }

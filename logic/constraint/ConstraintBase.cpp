@@ -45,26 +45,7 @@ ConstraintBase::~ConstraintBase()
     releasePivots();
 }
 
-const ZEPH::StringName& ConstraintBase::staticTypeName()
-{
-    static const ZEPH::StringName s_name("ConstraintBase");
-    return s_name;
-}
-
-const Instance::TypeKeys& ConstraintBase::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& ConstraintBase::getTypeName() const { return staticTypeName(); }
-
-bool ConstraintBase::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool ConstraintBase::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(ConstraintBase, Instance, "ConstraintBase")
 
 ConstraintHost* ConstraintBase::getMasterPart() const { return hostOf(getParent()); }
 

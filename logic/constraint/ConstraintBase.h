@@ -4,6 +4,7 @@
 #include "engine/math/Vector3.h"
 #include "logic/constraint/OrderedCompare.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 
 #include <LinearMath/btVector3.h>
 
@@ -36,12 +37,8 @@ public:
 
     // Declares the class "ConstraintBase", not creatable, once per process.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // Both parts exist and are in the physics world.
     bool isLoaded() const override;
     void onLoaded() override { addConstrain(); }

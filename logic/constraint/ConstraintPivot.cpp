@@ -18,26 +18,7 @@ void ConstraintPivot::registerLuaClass()
                                                               true, &openConstraintPivotScriptClass);
 }
 
-const ZEPH::StringName& ConstraintPivot::staticTypeName()
-{
-    static const ZEPH::StringName s_name("ConstraintPivot");
-    return s_name;
-}
-
-const Instance::TypeKeys& ConstraintPivot::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& ConstraintPivot::getTypeName() const { return staticTypeName(); }
-
-bool ConstraintPivot::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool ConstraintPivot::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(ConstraintPivot, MovableNode, "ConstraintPivot")
 
 SweepResult ConstraintPivot::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
 
 #include <cstdint>
@@ -17,12 +18,7 @@ public:
 
     // Declares the class "ConstraintPivot", creatable, once per process.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
-
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
+    QUADRON_INSTANCE_TYPE;
 
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
     // Moves the anchor by a world offset through the part's frame; nothing without a part.

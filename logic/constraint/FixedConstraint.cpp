@@ -35,26 +35,7 @@ void FixedConstraint::registerLuaClass()
                                   &FixedConstraint::getRotateQuaternion, std::any(ZEPH::Quaternion(1.0f, 0.0f, 0.0f, 0.0f)));
 }
 
-const ZEPH::StringName& FixedConstraint::staticTypeName()
-{
-    static const ZEPH::StringName s_name("FixedConstraint");
-    return s_name;
-}
-
-const Instance::TypeKeys& FixedConstraint::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), ConstraintBase::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& FixedConstraint::getTypeName() const { return staticTypeName(); }
-
-bool FixedConstraint::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool FixedConstraint::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || ConstraintBase::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(FixedConstraint, ConstraintBase, "FixedConstraint")
 
 btFixedConstraint* FixedConstraint::getBulletConstraint() const
 {

@@ -3,6 +3,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "logic/constraint/ConstraintBase.h"
+#include "logic/instance/InstanceType.h"
 
 class btFixedConstraint;
 
@@ -19,12 +20,8 @@ public:
 
     // Declares the class "FixedConstraint" with its two properties, once per process.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void calcAndUpdateParams() override;
     bool addConstrain() override;
     // The base's removal, then one split of merged parts.

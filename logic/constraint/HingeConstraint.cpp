@@ -53,26 +53,7 @@ void HingeConstraint::registerLuaClass()
     bindProperty<H>(className, "useAngleLimit", &H::setUseAngleLimit, &H::isUseAngleLimit, std::any(false));
 }
 
-const ZEPH::StringName& HingeConstraint::staticTypeName()
-{
-    static const ZEPH::StringName s_name("HingeConstraint");
-    return s_name;
-}
-
-const Instance::TypeKeys& HingeConstraint::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), ConstraintBase::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& HingeConstraint::getTypeName() const { return staticTypeName(); }
-
-bool HingeConstraint::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool HingeConstraint::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || ConstraintBase::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(HingeConstraint, ConstraintBase, "HingeConstraint")
 
 bool HingeConstraint::addConstrain()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/constraint/ConstraintBase.h"
+#include "logic/instance/InstanceType.h"
 
 class btHinge2Constraint;
 
@@ -21,12 +22,8 @@ public:
 
     // Declares the class "HingeConstraint" with its eleven properties, once per process.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     bool addConstrain() override;
     void buildHinge();
 

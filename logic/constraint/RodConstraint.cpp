@@ -34,26 +34,7 @@ void RodConstraint::registerLuaClass()
                                 std::any(ZEPH::Color(1.0f, 1.0f, 1.0f, 1.0f)));
 }
 
-const ZEPH::StringName& RodConstraint::staticTypeName()
-{
-    static const ZEPH::StringName s_name("RodConstraint");
-    return s_name;
-}
-
-const Instance::TypeKeys& RodConstraint::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), ConstraintBase::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& RodConstraint::getTypeName() const { return staticTypeName(); }
-
-bool RodConstraint::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool RodConstraint::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || ConstraintBase::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(RodConstraint, ConstraintBase, "RodConstraint")
 
 void RodConstraint::calcAndUpdateParams()
 {

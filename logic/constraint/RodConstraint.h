@@ -3,6 +3,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "logic/constraint/ConstraintBase.h"
+#include "logic/instance/InstanceType.h"
 
 namespace QUADRON
 {
@@ -16,12 +17,8 @@ public:
 
     // Declares the class "RodConstraint" with its four properties, once per process.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // The pivots' distance, the offset along their line and the relative rotation, now.
     void calcAndUpdateParams() override;
     bool addConstrain() override;

@@ -39,26 +39,7 @@ void RopeConstraint::registerLuaClass()
                                  std::any(ZEPH::Color(1.0f, 1.0f, 1.0f, 1.0f)));
 }
 
-const ZEPH::StringName& RopeConstraint::staticTypeName()
-{
-    static const ZEPH::StringName s_name("RopeConstraint");
-    return s_name;
-}
-
-const Instance::TypeKeys& RopeConstraint::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), ConstraintBase::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& RopeConstraint::getTypeName() const { return staticTypeName(); }
-
-bool RopeConstraint::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool RopeConstraint::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || ConstraintBase::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(RopeConstraint, ConstraintBase, "RopeConstraint")
 
 float RopeConstraint::getSuitableLength() const { return measureEndDistance(); }
 

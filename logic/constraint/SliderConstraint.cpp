@@ -36,26 +36,7 @@ void SliderConstraint::registerLuaClass()
                                    &SliderConstraint::getLowerLimit, std::any(100.0f));
 }
 
-const ZEPH::StringName& SliderConstraint::staticTypeName()
-{
-    static const ZEPH::StringName s_name("SliderConstraint");
-    return s_name;
-}
-
-const Instance::TypeKeys& SliderConstraint::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), ConstraintBase::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& SliderConstraint::getTypeName() const { return staticTypeName(); }
-
-bool SliderConstraint::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool SliderConstraint::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || ConstraintBase::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(SliderConstraint, ConstraintBase, "SliderConstraint")
 
 bool SliderConstraint::addConstrain()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/constraint/ConstraintBase.h"
+#include "logic/instance/InstanceType.h"
 
 namespace QUADRON
 {
@@ -14,12 +15,8 @@ public:
 
     // Declares the class "SliderConstraint" with its two properties, once per process.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     bool addConstrain() override;
     void buildSlider();
 

@@ -74,26 +74,7 @@ void SpringConstraint::registerLuaClass()
     bindProperty<Self>(className, "coil", &Self::setCoil, &Self::getCoil, std::any(5.0f));
 }
 
-const ZEPH::StringName& SpringConstraint::staticTypeName()
-{
-    static const ZEPH::StringName s_name("SpringConstraint");
-    return s_name;
-}
-
-const Instance::TypeKeys& SpringConstraint::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), ConstraintBase::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& SpringConstraint::getTypeName() const { return staticTypeName(); }
-
-bool SpringConstraint::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool SpringConstraint::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || ConstraintBase::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(SpringConstraint, ConstraintBase, "SpringConstraint")
 
 float SpringConstraint::getSuitableLength() const { return measureEndDistance(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/constraint/ConstraintBase.h"
+#include "logic/instance/InstanceType.h"
 
 #include <LinearMath/btVector3.h>
 
@@ -25,12 +26,8 @@ public:
 
     // Declares the class "SpringConstraint" with its eight properties, once per process.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     bool addConstrain() override;
     // The base's removal, then the parts may collide again if this spring kept them apart.
     void delConstrain() override;

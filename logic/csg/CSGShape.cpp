@@ -55,32 +55,13 @@ CSGShape::~CSGShape()
     releaseDecomposition();
 }
 
-const ZEPH::StringName& CSGShape::staticTypeName()
-{
-    static const ZEPH::StringName s_name("CSGShape");
-    return s_name;
-}
-
-const Instance::TypeKeys& CSGShape::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), BasePart::getTypeKeys());
-    return s_keys;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(CSGShape, BasePart, "CSGShape")
 
 CSGShape* CSGShape::castToCSGShape(Instance* instance)
 {
     if (instance == nullptr || !instance->isKindOf(staticTypeName()))
         return nullptr;
     return static_cast<CSGShape*>(instance);
-}
-
-const ZEPH::StringName& CSGShape::getTypeName() const { return staticTypeName(); }
-
-bool CSGShape::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool CSGShape::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || BasePart::isA(className);
 }
 
 void CSGShape::notification(std::int32_t code, bool reversed)

@@ -10,6 +10,7 @@
 #include "logic/csg/CSGBrush.h"
 #include "logic/csg/CollisionFidelity.h"
 #include "logic/csg/HullShapeData.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/navigation/NavigationShape.h"
 #include "logic/world/BasePart.h"
 #include "platform/decomposition/ConvexDecomposition.h"
@@ -112,15 +113,11 @@ public:
 
     // Declares the abstract class "CSGShape" with its properties and script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     // The instance as a CSG shape when its class checks accept "CSGShape", else null.
     static CSGShape* castToCSGShape(Instance* instance);
 
     // Overrides of BasePart.
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // BasePart's handling first (last when reversed), then the shape's.
     void notification(std::int32_t code, bool reversed) override;
     // The world box's volume as last computed, without a refresh; 1 while that box is invalid.

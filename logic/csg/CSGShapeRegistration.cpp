@@ -15,6 +15,7 @@ template <> struct PropertyTypeName<CollisionFidelity> { static constexpr const 
 
 void CSGShape::registerClass()
 {
+    // Not registerInstanceClassOnce: the construction hook goes before its own record.
     static bool s_registered = false;
     if (s_registered)
         return;

@@ -25,32 +25,13 @@ Decal::Decal()
     setName(staticTypeName().str());
 }
 
-const ZEPH::StringName& Decal::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Decal");
-    return s_name;
-}
-
-const Instance::TypeKeys& Decal::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Decal, Instance, "Decal")
 
 Decal* Decal::castToDecal(Instance* instance)
 {
     if (instance == nullptr || !instance->isKindOf(staticTypeName()))
         return nullptr;
     return static_cast<Decal*>(instance);
-}
-
-const ZEPH::StringName& Decal::getTypeName() const { return staticTypeName(); }
-
-bool Decal::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Decal::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
 }
 
 void Decal::notification(std::int32_t code, bool reversed)

@@ -4,6 +4,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 
 #include <cstdint>
 
@@ -33,13 +34,9 @@ public:
 
     // Declares the class "Decal" (after Instance), its seven properties and script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     static Decal* castToDecal(Instance* instance);
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // Instance's handling first (last when reversed), then the decal's.
     void notification(std::int32_t code, bool reversed) override;
 

@@ -2,23 +2,21 @@
 #include "logic/classdb/PropertySet.h"
 #include "logic/csg/Decal.h"
 #include "logic/csg/bindings/DecalScriptClass.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 
 namespace QUADRON
 {
-template <> struct PropertyTypeName<Surface> { static constexpr const char* value = "Surface"; };
+template <> struct PropertyTypeName<Surface>
+{
+    static constexpr const char* value = "Surface";
+};
 template <> struct PropertyTypeName<ImageType> { static constexpr const char* value = "FillStyle"; };
 
 void Decal::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<Decal, Instance>("Decal", true, &openDecalScriptClass))
         return;
-    s_registered = true;
-    Instance::registerClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<Decal>(className, Instance::staticTypeName().str(), "Decal", true,
-                                                    &openDecalScriptClass);
     using INSTANCE_BINDER::bindProperty;
     bindProperty<Decal>(className, "decalOffset", &Decal::setOffset, &Decal::getOffset,
                         std::any(ZEPH::Vector3(0.0f, 0.0f, 0.0f)));

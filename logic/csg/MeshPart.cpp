@@ -51,32 +51,13 @@ MeshPart::MeshPart()
     m_meshBox = ZEPH::Box(-half, half);
 }
 
-const ZEPH::StringName& MeshPart::staticTypeName()
-{
-    static const ZEPH::StringName s_name("MeshPart");
-    return s_name;
-}
-
-const Instance::TypeKeys& MeshPart::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), CSGShape::getTypeKeys());
-    return s_keys;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(MeshPart, CSGShape, "MeshPart")
 
 MeshPart* MeshPart::castToMeshPart(Instance* instance)
 {
     if (instance == nullptr || !instance->isKindOf(staticTypeName()))
         return nullptr;
     return static_cast<MeshPart*>(instance);
-}
-
-const ZEPH::StringName& MeshPart::getTypeName() const { return staticTypeName(); }
-
-bool MeshPart::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool MeshPart::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || CSGShape::isA(className);
 }
 
 void MeshPart::destroy()

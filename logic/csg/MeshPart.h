@@ -5,6 +5,7 @@
 #include "engine/memory/String.h"
 #include "engine/resource/ResourceDownload.h"
 #include "logic/csg/CSGShape.h"
+#include "logic/instance/InstanceType.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,15 +33,11 @@ public:
 
     // Declares the class "MeshPart" (after CSGShape), its seven properties and script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     static MeshPart* castToMeshPart(Instance* instance);
 
     // Overrides.
-    const ZEPH::StringName& getTypeName() const override;
     void destroy() override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
     std::uint64_t getMemorySize() const override;
     // Sizes keep the mesh's proportions: one factor for all axes, the one nearest 1.

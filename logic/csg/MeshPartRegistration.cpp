@@ -11,6 +11,7 @@ namespace QUADRON
 {
 void MeshPart::registerClass()
 {
+    // Not registerInstanceClassOnce: the construction hook and the manager class go before its own record.
     static bool s_registered = false;
     if (s_registered)
         return;

@@ -42,32 +42,13 @@ void dropContacts(BasePart& part, btCollisionObject& object)
 
 MountPoint::~MountPoint() { clearExclusion(m_nMountId); }
 
-const ZEPH::StringName& MountPoint::staticTypeName()
-{
-    static const ZEPH::StringName s_name("MountPoint");
-    return s_name;
-}
-
-const Instance::TypeKeys& MountPoint::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(MountPoint, Instance, "MountPoint")
 
 MountPoint* MountPoint::castToMountPoint(Instance* instance)
 {
     if (instance == nullptr || !instance->isKindOf(staticTypeName()))
         return nullptr;
     return static_cast<MountPoint*>(instance);
-}
-
-const ZEPH::StringName& MountPoint::getTypeName() const { return staticTypeName(); }
-
-bool MountPoint::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool MountPoint::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
 }
 
 void MountPoint::notification(std::int32_t code, bool reversed)

@@ -2,6 +2,7 @@
 
 #include "engine/math/Transform.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,13 +27,9 @@ public:
 
     // Declares the class "MountPoint" (after Instance), its three properties and script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     static MountPoint* castToMountPoint(Instance* instance);
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // Instance's handling first (last when reversed), then the mount point's.
     void notification(std::int32_t code, bool reversed) override;
 

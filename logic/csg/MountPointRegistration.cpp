@@ -1,20 +1,16 @@
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/csg/MountPoint.h"
 #include "logic/csg/bindings/MountPointScriptClass.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 
 namespace QUADRON
 {
 void MountPoint::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<MountPoint, Instance>("MountPoint", true,
+                                                                          &openMountPointScriptClass))
         return;
-    s_registered = true;
-    Instance::registerClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<MountPoint>(className, Instance::staticTypeName().str(), "MountPoint", true,
-                                                         &openMountPointScriptClass);
     using INSTANCE_BINDER::bindProperty;
     const ZEPH::Vector3 zero(0.0f, 0.0f, 0.0f);
     bindProperty<MountPoint>(className, "pos", &MountPoint::setPos, &MountPoint::getPos, std::any(zero));

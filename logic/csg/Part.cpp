@@ -27,32 +27,13 @@ Part::Part()
     updateStatSize();
 }
 
-const ZEPH::StringName& Part::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Part");
-    return s_name;
-}
-
-const Instance::TypeKeys& Part::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), CSGShape::getTypeKeys());
-    return s_keys;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Part, CSGShape, "Part")
 
 Part* Part::castToPart(Instance* instance)
 {
     if (instance == nullptr || !instance->isKindOf(staticTypeName()))
         return nullptr;
     return static_cast<Part*>(instance);
-}
-
-const ZEPH::StringName& Part::getTypeName() const { return staticTypeName(); }
-
-bool Part::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Part::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || CSGShape::isA(className);
 }
 
 std::uint64_t Part::getMemorySize() const { return sizeof(Part) + getMemoryUsage(); }

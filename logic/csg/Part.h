@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/csg/CSGShape.h"
+#include "logic/instance/InstanceType.h"
 
 #include <array>
 #include <cstdint>
@@ -38,14 +39,10 @@ public:
 
     // Declares the class "Part" (after CSGShape), its four properties and its script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     // The instance as a part when its class checks accept "Part", else null.
     static Part* castToPart(Instance* instance);
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     std::uint64_t getMemorySize() const override;
 
     // Sizes follow the kind: a sphere stays round, a cylinder or cone round across its axis.

@@ -1,20 +1,15 @@
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/csg/Part.h"
 #include "logic/csg/bindings/PartScriptClass.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 
 namespace QUADRON
 {
 void Part::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<Part, CSGShape>("Part", true, &openPartScriptClass))
         return;
-    s_registered = true;
-    CSGShape::registerClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<Part>(className, CSGShape::staticTypeName().str(), "Part", true,
-                                                   &openPartScriptClass);
     using INSTANCE_BINDER::bindProperty;
     // The declared defaults of "sides" and "sideStack" are not the values a new part holds
     // (24 and 5): peers compare against the declared ones.

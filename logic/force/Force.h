@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/force/BodyPush.h"
+#include "logic/instance/InstanceType.h"
 
 namespace QUADRON
 {
@@ -12,12 +13,7 @@ public:
 
     // Declares the class "Force" (after Instance), its two properties and script class once.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
-
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
+    QUADRON_INSTANCE_TYPE;
 
     ZEPH::Vector3 getForce() const { return vector(); }
     void setForce(const ZEPH::Vector3& force) { storeVector(force); }

@@ -2,7 +2,7 @@
 #include "logic/force/Force.h"
 #include "logic/force/Torque.h"
 #include "logic/force/bindings/ForceScriptClasses.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 
 namespace QUADRON
 {
@@ -14,10 +14,9 @@ void declarePushClass(const char* scriptName, const char* vectorName, const char
                       ZEPH::Vector3 (Push::*getVector)() const, void (Push::*setRelative)(bool),
                       bool (Push::*isRelative)() const)
 {
-    Instance::registerClass();
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<Push, Instance>(scriptName, true, openScriptClass))
+        return;
     const ZEPH::String& className = Push::staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<Push>(className, Instance::staticTypeName().str(), scriptName, true,
-                                                   openScriptClass);
     using INSTANCE_BINDER::bindProperty;
     bindProperty<Push>(className, vectorName, setVector, getVector, std::any(ZEPH::Vector3(0.0f, 0.0f, 0.0f)));
     bindProperty<Push>(className, relativeName, setRelative, isRelative, std::any(false));
@@ -26,20 +25,12 @@ void declarePushClass(const char* scriptName, const char* vectorName, const char
 
 void Force::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
     declarePushClass<Force>("Force", "force", "useRelativeForce", &openForceScriptClass, &Force::setForce,
                             &Force::getForce, &Force::setUseRelativeForce, &Force::isUseRelativeForce);
 }
 
 void Torque::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
     declarePushClass<Torque>("Torque", "torque", "useRelativeTorque", &openTorqueScriptClass, &Torque::setTorque,
                              &Torque::getTorque, &Torque::setUseRelativeTorque, &Torque::isUseRelativeTorque);
 }

@@ -16,26 +16,7 @@ constexpr float SmallestDeadZone = 0.0001f;
 constexpr float DegreesToRadians = 0.017453292f;
 }
 
-const ZEPH::StringName& VehicleControl::staticTypeName()
-{
-    static const ZEPH::StringName s_name("VehicleControl");
-    return s_name;
-}
-
-const Instance::TypeKeys& VehicleControl::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& VehicleControl::getTypeName() const { return staticTypeName(); }
-
-bool VehicleControl::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool VehicleControl::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(VehicleControl, Instance, "VehicleControl")
 
 void VehicleControl::notification(std::int32_t code, bool reversed)
 {

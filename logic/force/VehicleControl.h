@@ -2,6 +2,7 @@
 
 #include "engine/math/Vector3.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 
 #include <cstdint>
 #include <vector>
@@ -31,12 +32,8 @@ public:
 
     // Declares the class "VehicleControl" (after Instance), its properties and script class once.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // Instance's handling first (last when reversed), then the vehicle's.
     void notification(std::int32_t code, bool reversed) override;
 

@@ -1,19 +1,16 @@
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/force/VehicleControl.h"
 #include "logic/force/bindings/VehicleControlScriptClass.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 
 namespace QUADRON
 {
 void VehicleControl::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<VehicleControl, Instance>("VehicleControl", true,
+                                                                              &openVehicleControlScriptClass))
         return;
-    s_registered = true;
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<VehicleControl>(className, Instance::staticTypeName().str(),
-                                                             "VehicleControl", true, &openVehicleControlScriptClass);
     // The declared defaults are the zero values' texts, as saved files know them.
     using INSTANCE_BINDER::bindProperty;
     using V = VehicleControl;

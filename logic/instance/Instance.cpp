@@ -67,6 +67,7 @@ Instance::~Instance()
     eraseIfNamed(pendingConstraints(), m_nInstanceId, this);
 }
 
+// The root of the type tree, by hand: its keys are its own name alone and it has no parent to ask.
 const ZEPH::StringName& Instance::staticTypeName()
 {
     static const ZEPH::StringName s_name("Instance");

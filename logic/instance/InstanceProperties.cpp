@@ -69,6 +69,7 @@ void forEachPair(const LUA_REGISTER::TableVisitor& table, Apply apply)
 
 void Instance::registerClass()
 {
+    // Not registerInstanceClassOnce: the root has no parent to declare first.
     static bool s_registered = false;
     if (s_registered)
         return;

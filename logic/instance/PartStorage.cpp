@@ -2,43 +2,18 @@
 
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 
 namespace QUADRON
 {
 void PartStorage::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    Instance::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<PartStorage>(
-        staticTypeName().str(), Instance::staticTypeName().str(), "PartStorage", true, [](lua_State* L) {
-            LUA_REGISTER::setLuaClassName(typeid(PartStorage), "PartStorage");
-            const ZEPH::String parent = ClassDB::getScriptName(Instance::staticTypeName().str());
-            LUA_REGISTER::class_def<PartStorage>("PartStorage", L).parent<Instance>(parent.c_str());
-        });
+    INSTANCE_BINDER::registerInstanceClassOnce<PartStorage, Instance>("PartStorage", true, [](lua_State* L) {
+        LUA_REGISTER::setLuaClassName(typeid(PartStorage), "PartStorage");
+        const ZEPH::String parent = ClassDB::getScriptName(Instance::staticTypeName().str());
+        LUA_REGISTER::class_def<PartStorage>("PartStorage", L).parent<Instance>(parent.c_str());
+    });
 }
 
-const ZEPH::StringName& PartStorage::staticTypeName()
-{
-    static const ZEPH::StringName s_name("PartStorage");
-    return s_name;
-}
-
-const Instance::TypeKeys& PartStorage::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& PartStorage::getTypeName() const { return staticTypeName(); }
-
-bool PartStorage::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool PartStorage::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(PartStorage, Instance, "PartStorage")
 }

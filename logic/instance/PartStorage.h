@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 
 namespace QUADRON
 {
@@ -14,11 +15,6 @@ public:
 
     // Declares the class "PartStorage" (after Instance), its script class and creator once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
-
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
+    QUADRON_INSTANCE_TYPE;
 };
 }

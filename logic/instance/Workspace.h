@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 
 namespace QUADRON
 {
@@ -13,11 +14,6 @@ public:
     // Declares the class "Workspace" (after Instance) and its script class once per process.
     // Not creatable by name: a scene's root comes only with its scene.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
-
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
+    QUADRON_INSTANCE_TYPE;
 };
 }

@@ -2,7 +2,7 @@
 
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceBinder.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/movable/MovableNodeScriptClass.h"
 
 #include <any>
@@ -47,14 +47,11 @@ std::array<const InstanceProperty*, 3> MovableNode::s_transformProperties{};
 
 void MovableNode::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    const ZEPH::String& className = staticTypeName().str();
     // Abstract: every placed kind derives from it, none is created by this name.
-    INSTANCE_BINDER::registerInstanceCreator<MovableNode>(className, Instance::staticTypeName().str(), "MovableNode",
-                                                          false, &openMovableNodeScriptClass);
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<MovableNode, Instance>("MovableNode", false,
+                                                                           &openMovableNodeScriptClass))
+        return;
+    const ZEPH::String& className = staticTypeName().str();
     using INSTANCE_BINDER::bindProperty;
     // No default for "selectable": its text reads "false" although a new node is selectable.
     bindProperty<MovableNode>(className, "selectable", &MovableNode::setSelectable, &MovableNode::getSelectable);
@@ -77,35 +74,13 @@ void MovableNode::registerClass()
         s_transformProperties[i] = ClassDB::getClassProperty(className, TransformPropertyNames[i]);
 }
 
-const ZEPH::StringName& MovableNode::staticTypeName()
-{
-    static const ZEPH::StringName s_name("MovableNode");
-    return s_name;
-}
-
-const Instance::TypeKeys& MovableNode::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(MovableNode, Instance, "MovableNode")
 
 MovableNode* MovableNode::fromInstance(Instance* instance)
 {
     if (instance == nullptr || !instance->isMovableNode())
         return nullptr;
     return static_cast<MovableNode*>(instance);
-}
-
-const ZEPH::StringName& MovableNode::getTypeName() const { return staticTypeName(); }
-
-bool MovableNode::isKindOf(const ZEPH::StringName& key) const
-{
-    return containsTypeKey(getTypeKeys(), key);
-}
-
-bool MovableNode::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
 }
 
 void MovableNode::notification(std::int32_t code, bool reversed)

@@ -8,6 +8,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/script/TableVisitor.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/SweepResult.h"
 
 #include <array>
@@ -51,16 +52,12 @@ public:
 
     // Declares the class "MovableNode" and its properties once per process.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     // The instance as a node when its class is "MovableNode" or derived from it, else null.
     static MovableNode* fromInstance(Instance* instance);
 
     // Overrides of Instance.
-    const ZEPH::StringName& getTypeName() const override;
     void setParent(Instance* parent) override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     bool canDriveChildren() const override { return m_bDriveChildren; }
     bool canDrivedByParent() const override { return m_bDrivedByParent; }
     void notification(std::int32_t code, bool reversed) override;

@@ -4,7 +4,7 @@
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceBinder.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/movable/MovableNode.h"
 
 #include <any>
@@ -84,13 +84,9 @@ SceneUI::SceneUI() { setName("SceneUI"); }
 
 void SceneUI::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<SceneUI, Instance>("SceneUI", true, &openScriptClass))
         return;
-    s_registered = true;
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<SceneUI>(className, Instance::staticTypeName().str(), "SceneUI", true,
-                                                      &openScriptClass);
     using INSTANCE_BINDER::bindProperty;
     // The registered defaults of isTop, isFaceCamera and rangeDistance are not a new object's values.
     bindProperty<SceneUI>(className, "isTop", &SceneUI::setIsTop, &SceneUI::getIsTop, std::any(true));
@@ -111,29 +107,7 @@ void SceneUI::registerClass()
     bindProperty<SceneUI>(className, "isLock", &SceneUI::setIsLock, &SceneUI::getIsLock, std::any(false));
 }
 
-const ZEPH::StringName& SceneUI::staticTypeName()
-{
-    static const ZEPH::StringName s_name("SceneUI");
-    return s_name;
-}
-
-const Instance::TypeKeys& SceneUI::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& SceneUI::getTypeName() const { return staticTypeName(); }
-
-bool SceneUI::isKindOf(const ZEPH::StringName& key) const
-{
-    return containsTypeKey(getTypeKeys(), key);
-}
-
-bool SceneUI::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(SceneUI, Instance, "SceneUI")
 
 void SceneUI::copyProperties(Instance* source, const CloneMap& clones)
 {

@@ -5,6 +5,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 
 #include <cstdint>
 
@@ -38,12 +39,8 @@ public:
 
     // Declares the class "SceneUI" and its properties once per process.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // The generic copy leaves "size" out, as it follows from other values in placed nodes;
     // here it is a value of its own.
     void copyProperties(Instance* source, const CloneMap& clones) override;

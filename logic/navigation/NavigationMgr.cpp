@@ -41,17 +41,7 @@ NavigationMgr::~NavigationMgr()
     delete m_pGeometry;
 }
 
-const ZEPH::StringName& NavigationMgr::staticTypeName()
-{
-    static const ZEPH::StringName s_name("NavigationMgr");
-    return s_name;
-}
-
-const Instance::TypeKeys& NavigationMgr::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(NavigationMgr, Instance, "NavigationMgr")
 
 const ZEPH::String& NavigationMgr::groupName()
 {
@@ -90,15 +80,6 @@ ZEPH::Vector3 NavigationMgr::placeVertex(const ZEPH::Vector3& vertex, const ZEPH
     z = -x * std::sin(ry) + z * std::cos(ry);
     x = turned;
     return ZEPH::Vector3(x + position.x, y + position.y, z + position.z);
-}
-
-const ZEPH::StringName& NavigationMgr::getTypeName() const { return staticTypeName(); }
-
-bool NavigationMgr::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool NavigationMgr::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
 }
 
 void NavigationMgr::notification(std::int32_t code, bool reversed)

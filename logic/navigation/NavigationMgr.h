@@ -2,6 +2,7 @@
 
 #include "engine/math/Vector3.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,8 +30,7 @@ public:
     // Declares the class "NavigationMgr" (after Instance), its properties, script class and
     // creator once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     // The scene group the manager is found by.
     static const ZEPH::String& groupName();
     // The instance as a navigation manager when it is one, else null.
@@ -41,9 +41,6 @@ public:
     static ZEPH::Vector3 placeVertex(const ZEPH::Vector3& vertex, const ZEPH::Vector3& scale,
                                      const ZEPH::Vector3& rotationDegrees, const ZEPH::Vector3& position);
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
 
     // Removes the obstacle obstacleId first when it is not 0, adds a box (half extents grown by

@@ -1,5 +1,5 @@
 #include "logic/classdb/InstanceBinder.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/navigation/NavigationMgr.h"
 #include "logic/navigation/bindings/NavigationMgrScriptClass.h"
 
@@ -9,13 +9,10 @@ namespace QUADRON
 {
 void NavigationMgr::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<NavigationMgr, Instance>("NavigationMgr", true,
+                                                                             &openNavigationMgrScriptClass))
         return;
-    s_registered = true;
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<NavigationMgr>(className, Instance::staticTypeName().str(), "NavigationMgr",
-                                                            true, &openNavigationMgrScriptClass);
     using INSTANCE_BINDER::bindProperty;
     using Self = NavigationMgr;
     // The declared texts are "0" while a new manager starts at 0.6, 0.9 and 2.0: saved files rely on them.

@@ -17,26 +17,7 @@ const ZEPH::String& templateProperty()
 
 ActorNode::~ActorNode() { dropActor(); }
 
-const ZEPH::StringName& ActorNode::staticTypeName()
-{
-    static const ZEPH::StringName s_name("ActorNode");
-    return s_name;
-}
-
-const Instance::TypeKeys& ActorNode::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& ActorNode::getTypeName() const { return staticTypeName(); }
-
-bool ActorNode::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool ActorNode::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(ActorNode, MovableNode, "ActorNode")
 
 void ActorNode::notification(std::int32_t code, bool reversed)
 {
@@ -46,8 +27,6 @@ void ActorNode::notification(std::int32_t code, bool reversed)
     if (reversed)
         MovableNode::notification(code, true);
 }
-
-SweepResult ActorNode::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
 
 void ActorNode::handleNotification(std::int32_t code)
 {

@@ -2,7 +2,8 @@
 
 #include "engine/math/Color.h"
 #include "engine/memory/String.h"
-#include "logic/movable/MovableNode.h"
+#include "logic/instance/InstanceType.h"
+#include "logic/nodes/BodilessNode.h"
 #include "logic/nodes/RenderList.h"
 
 namespace ZEPH
@@ -16,7 +17,7 @@ namespace QUADRON
 // it is in a scene and the template made one; the render list holds exactly the nodes with an
 // actor, whose world transforms the render tick copies to them every frame. Alpha, merged
 // rendering and forced low-quality rendering persist on the node across actors.
-class ActorNode : public MovableNode
+class ActorNode : public BodilessNode
 {
 public:
     using List = RenderList<ActorNode>;
@@ -26,17 +27,9 @@ public:
 
     // Declares the class "ActorNode" (after MovableNode), its property and script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
-    // An actor node has no body: nothing stops it, and it does not move itself.
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
-    void move(const ZEPH::Vector3&) override {}
-    void moveUntilCollide(const ZEPH::Vector3&) override {}
 
     // A new node without parent with the template set; returned also when no actor was made.
     static ActorNode* Load(const ZEPH::String& actorTemplate);

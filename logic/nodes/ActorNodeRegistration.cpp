@@ -2,8 +2,8 @@
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceBinder.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/InstanceConversion.h"
-#include "logic/instance/InstanceRegistrar.h"
 #include "logic/instance/ScriptSelf.h"
 #include "logic/nodes/ActorNode.h"
 
@@ -47,14 +47,10 @@ void openActorNodeScriptClass(lua_State* L)
 
 void ActorNode::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<ActorNode, MovableNode>("ActorNode", true,
+                                                                            &openActorNodeScriptClass))
         return;
-    s_registered = true;
-    MovableNode::registerClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<ActorNode>(className, MovableNode::staticTypeName().str(), "ActorNode",
-                                                        true, &openActorNodeScriptClass);
     INSTANCE_BINDER::bindProperty<ActorNode>(className, "actorTemplate", &ActorNode::setActorTemplate,
                                              &ActorNode::getActorTemplate, std::any(ZEPH::String()));
 }

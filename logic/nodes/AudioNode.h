@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/memory/String.h"
-#include "logic/movable/MovableNode.h"
+#include "logic/instance/InstanceType.h"
+#include "logic/nodes/BodilessNode.h"
 
 #include <cstdint>
 
@@ -10,7 +11,7 @@ namespace QUADRON
 // A positional sound placed in a scene: its file, loop and auto-play switches, volume, speed,
 // distance band and roll-off. Scripts leave one pending command that the client class carries
 // out and clears on its next tick; the last command set wins.
-class AudioNode : public MovableNode
+class AudioNode : public BodilessNode
 {
 public:
     enum Command : std::int32_t
@@ -29,14 +30,7 @@ public:
     // Declares the class "AudioNode" (after MovableNode), its properties and its script class
     // once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
-
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
-    // A sound never collides: a movement test always runs the whole way.
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
+    QUADRON_INSTANCE_TYPE;
 
     void playAudio() { m_nCommand = PlayCommand; }
     void pauseAudio() { m_nCommand = PauseCommand; }

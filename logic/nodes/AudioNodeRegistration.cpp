@@ -2,8 +2,8 @@
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceBinder.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/InstanceConversion.h"
-#include "logic/instance/InstanceRegistrar.h"
 #include "logic/nodes/AudioNode.h"
 
 namespace QUADRON
@@ -25,14 +25,10 @@ void openAudioNodeScriptClass(lua_State* L)
 
 void AudioNode::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<AudioNode, MovableNode>("AudioNode", true,
+                                                                           &openAudioNodeScriptClass))
         return;
-    s_registered = true;
-    MovableNode::registerClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<AudioNode>(className, MovableNode::staticTypeName().str(), "AudioNode",
-                                                        true, &openAudioNodeScriptClass);
     using INSTANCE_BINDER::bindProperty;
     bindProperty<AudioNode>(className, "audioFilePath", &AudioNode::setAudioFilePath, &AudioNode::getAudioFilePath,
                             std::any(ZEPH::String()));

@@ -31,26 +31,7 @@ Bullet::~Bullet()
         curve.reset();
 }
 
-const ZEPH::StringName& Bullet::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Bullet");
-    return s_name;
-}
-
-const Instance::TypeKeys& Bullet::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& Bullet::getTypeName() const { return staticTypeName(); }
-
-bool Bullet::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Bullet::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Bullet, MovableNode, "Bullet")
 
 void Bullet::notification(std::int32_t code, bool reversed)
 {
@@ -76,8 +57,6 @@ void Bullet::leaveList()
     List::remove(this);
     ++s_nDepartures;
 }
-
-SweepResult Bullet::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
 
 Bullet* Bullet::Create() { return new Bullet(); }
 

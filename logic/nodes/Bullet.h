@@ -4,7 +4,8 @@
 #include "engine/math/curve_speed_helper.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/paramEveryFrame.h"
-#include "logic/movable/MovableNode.h"
+#include "logic/instance/InstanceType.h"
+#include "logic/nodes/BodilessNode.h"
 #include "logic/nodes/RenderList.h"
 
 #include <array>
@@ -17,7 +18,7 @@ namespace QUADRON
 // its easing curves, its tracking and its extra displacement. A high-speed bullet ray-tests
 // each move against its scene's physics world; the hits of a frame reach the scripts together
 // in the scene event "bullet_raycast" of the root collide object.
-class Bullet : public MovableNode
+class Bullet : public BodilessNode
 {
 public:
     using List = RenderList<Bullet>;
@@ -26,17 +27,8 @@ public:
     ~Bullet() override;
 
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
-
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
+    QUADRON_INSTANCE_TYPE;
     void notification(std::int32_t code, bool reversed) override;
-    // A bullet has no body: nothing stops it.
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
-    void move(const ZEPH::Vector3&) override {}
-    void moveUntilCollide(const ZEPH::Vector3&) override {}
 
     static Bullet* Create();
     void initBattleBullet(const ZEPH::BulletCfg& cfg);

@@ -2,8 +2,8 @@
 #include "engine/script/class_def.h"
 #include "logic/bindings/ScriptRecords.h"
 #include "logic/classdb/ClassDB.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/InstanceConversion.h"
-#include "logic/instance/InstanceRegistrar.h"
 #include "logic/nodes/Bullet.h"
 
 namespace QUADRON
@@ -42,12 +42,6 @@ void openBulletScriptClass(lua_State* L)
 
 void Bullet::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MovableNode::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<Bullet>(staticTypeName().str(), MovableNode::staticTypeName().str(),
-                                                     "Bullet", true, &openBulletScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<Bullet, MovableNode>("Bullet", true, &openBulletScriptClass);
 }
 }

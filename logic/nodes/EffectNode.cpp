@@ -25,26 +25,7 @@ EffectNode::~EffectNode()
         EffectNodeEffects::get().destroy(m_pEffect);
 }
 
-const ZEPH::StringName& EffectNode::staticTypeName()
-{
-    static const ZEPH::StringName s_name("EffectNode");
-    return s_name;
-}
-
-const Instance::TypeKeys& EffectNode::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& EffectNode::getTypeName() const { return staticTypeName(); }
-
-bool EffectNode::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool EffectNode::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(EffectNode, MovableNode, "EffectNode")
 
 void EffectNode::notification(std::int32_t code, bool reversed)
 {
@@ -54,8 +35,6 @@ void EffectNode::notification(std::int32_t code, bool reversed)
     if (reversed)
         MovableNode::notification(code, true);
 }
-
-SweepResult EffectNode::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
 
 void EffectNode::handleNotification(std::int32_t code)
 {

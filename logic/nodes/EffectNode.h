@@ -3,7 +3,8 @@
 #include "engine/memory/String.h"
 #include "engine/resource/ResourceDownload.h"
 #include "engine/scene/SceneNode.h"
-#include "logic/movable/MovableNode.h"
+#include "logic/instance/InstanceType.h"
+#include "logic/nodes/BodilessNode.h"
 #include "logic/nodes/RenderList.h"
 
 namespace ZEPH
@@ -19,7 +20,7 @@ namespace QUADRON
 // node's view distance of the main camera while the node is in the render list. The node is
 // listed exactly while its effect was last started, resumed or restarted by a method or a scene
 // entry: a load or a finished download starts a playing effect without listing it.
-class EffectNode : public MovableNode, public ZEPH::ResourceDownload
+class EffectNode : public BodilessNode, public ZEPH::ResourceDownload
 {
 public:
     using List = RenderList<EffectNode>;
@@ -29,17 +30,8 @@ public:
 
     // Declares the class "EffectNode" (after MovableNode) and its script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
-
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
+    QUADRON_INSTANCE_TYPE;
     void notification(std::int32_t code, bool reversed) override;
-    // An effect has no body: nothing stops it, and it does not move itself.
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
-    void move(const ZEPH::Vector3&) override {}
-    void moveUntilCollide(const ZEPH::Vector3&) override {}
     void onDownloaded(bool success) override;
 
     // A new node without parent that has run load(path); it is returned whatever load answered.

@@ -1,8 +1,8 @@
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/InstanceConversion.h"
-#include "logic/instance/InstanceRegistrar.h"
 #include "logic/nodes/EffectNode.h"
 
 namespace QUADRON
@@ -28,12 +28,6 @@ void openEffectNodeScriptClass(lua_State* L)
 
 void EffectNode::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MovableNode::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<EffectNode>(staticTypeName().str(), MovableNode::staticTypeName().str(),
-                                                         "EffectNode", true, &openEffectNodeScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<EffectNode, MovableNode>("EffectNode", true, &openEffectNodeScriptClass);
 }
 }

@@ -8,32 +8,13 @@ EffectPart::EffectPart()
     setFollowNewParent(true);
 }
 
-const ZEPH::StringName& EffectPart::staticTypeName()
-{
-    static const ZEPH::StringName s_name("EffectPart");
-    return s_name;
-}
-
-const Instance::TypeKeys& EffectPart::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(EffectPart, MovableNode, "EffectPart")
 
 EffectPart* EffectPart::castToEffectPart(Instance* instance)
 {
     if (instance == nullptr || !instance->isKindOf(staticTypeName()))
         return nullptr;
     return static_cast<EffectPart*>(instance);
-}
-
-const ZEPH::StringName& EffectPart::getTypeName() const { return staticTypeName(); }
-
-bool EffectPart::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool EffectPart::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
 }
 
 ZEPH::Transform EffectPart::unscaledParentWorld(MovableNode& parent)
@@ -67,8 +48,6 @@ bool EffectPart::driveByParent(const ZEPH::Transform& change)
     MovableNode::driveByParent(now.xform(before.affineInverse()));
     return true;
 }
-
-SweepResult EffectPart::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
 
 void EffectPart::report(const char* name)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/memory/String.h"
-#include "logic/movable/MovableNode.h"
+#include "logic/instance/InstanceType.h"
+#include "logic/nodes/BodilessNode.h"
 
 #include <cstdint>
 
@@ -11,7 +12,7 @@ namespace QUADRON
 // how it loops; the client's twin plays it. Without an effect file the node leaves the tree and
 // returns under the parent it left when a file is set again. It follows its parent's position
 // and rotation but not its scale.
-class EffectPart : public MovableNode
+class EffectPart : public BodilessNode
 {
 public:
     // The unit box at the origin as its world box, and follow-new-parent on.
@@ -19,21 +20,13 @@ public:
 
     // Declares the class "EffectPart" (after MovableNode), its five properties and script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     static EffectPart* castToEffectPart(Instance* instance);
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // Relative to the parent's position and rotation only.
     const ZEPH::Transform& getLocalTransform() override;
     // The parent's change with its change of scale taken out; always carries the children on.
     bool driveByParent(const ZEPH::Transform& change) override;
-    // An effect has no body: nothing stops it, and it does not move itself.
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
-    void move(const ZEPH::Vector3&) override {}
-    void moveUntilCollide(const ZEPH::Vector3&) override {}
 
     // Always stores and reports the path. An empty path takes the part out of the tree and
     // remembers its parent; a path set while it has no parent puts it back under that one

@@ -1,5 +1,5 @@
 #include "logic/classdb/InstanceBinder.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/nodes/EffectPart.h"
 #include "logic/nodes/bindings/EffectPartScriptClass.h"
 
@@ -7,14 +7,10 @@ namespace QUADRON
 {
 void EffectPart::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<EffectPart, MovableNode>("EffectPart", true,
+                                                                            &openEffectPartScriptClass))
         return;
-    s_registered = true;
-    MovableNode::registerClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<EffectPart>(className, MovableNode::staticTypeName().str(), "EffectPart",
-                                                         true, &openEffectPartScriptClass);
     using INSTANCE_BINDER::bindProperty;
     bindProperty<EffectPart>(className, "effectFilePath", &EffectPart::setEffect, &EffectPart::getEffect,
                              std::any(ZEPH::String()));

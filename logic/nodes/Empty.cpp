@@ -2,8 +2,7 @@
 
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
-#include "logic/instance/InstanceRegistrar.h"
-
+#include "logic/instance/InstanceClassRegistration.h"
 
 namespace QUADRON
 {
@@ -20,45 +19,14 @@ void Empty::recalculateAABB()
 
 void Empty::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MovableNode::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<Empty>(
-        staticTypeName().str(), MovableNode::staticTypeName().str(), "Empty", true, [](lua_State* L) {
-            LUA_REGISTER::setLuaClassName(typeid(Empty), "Empty");
-            const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
-            LUA_REGISTER::class_def<Empty>("Empty", L).parent<MovableNode>(parent.c_str());
-        });
+    INSTANCE_BINDER::registerInstanceClassOnce<Empty, MovableNode>("Empty", true, [](lua_State* L) {
+        LUA_REGISTER::setLuaClassName(typeid(Empty), "Empty");
+        const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
+        LUA_REGISTER::class_def<Empty>("Empty", L).parent<MovableNode>(parent.c_str());
+    });
 }
 
-const ZEPH::StringName& Empty::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Empty");
-    return s_name;
-}
-
-const Instance::TypeKeys& Empty::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& Empty::getTypeName() const
-{
-    return staticTypeName();
-}
-
-bool Empty::isKindOf(const ZEPH::StringName& key) const
-{
-    return containsTypeKey(getTypeKeys(), key);
-}
-
-bool Empty::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Empty, MovableNode, "Empty")
 
 void Empty::setWorldTransform(const ZEPH::Transform& transform, bool, bool drive, bool silent)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
 
 namespace QUADRON
@@ -14,14 +15,11 @@ public:
 
     // Declares the class "Empty" (after MovableNode), its script class and its creator once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // Never a physics write-back: the change always ends as one the node made itself.
     void setWorldTransform(const ZEPH::Transform& transform, bool fromPhysics, bool drive, bool silent) override;
+    // Not a BodilessNode: nothing stops it, but a displacement moves it.
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
     // A zero offset changes nothing; any other moves the position by it.
     void move(const ZEPH::Vector3& offset) override;

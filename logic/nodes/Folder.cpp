@@ -2,46 +2,21 @@
 
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/Scene.h"
 
 namespace QUADRON
 {
 void Folder::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    Instance::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<Folder>(
-        staticTypeName().str(), Instance::staticTypeName().str(), "Folder", true, [](lua_State* L) {
-            LUA_REGISTER::setLuaClassName(typeid(Folder), "Folder");
-            const ZEPH::String parent = ClassDB::getScriptName(Instance::staticTypeName().str());
-            LUA_REGISTER::class_def<Folder>("Folder", L).parent<Instance>(parent.c_str());
-        });
+    INSTANCE_BINDER::registerInstanceClassOnce<Folder, Instance>("Folder", true, [](lua_State* L) {
+        LUA_REGISTER::setLuaClassName(typeid(Folder), "Folder");
+        const ZEPH::String parent = ClassDB::getScriptName(Instance::staticTypeName().str());
+        LUA_REGISTER::class_def<Folder>("Folder", L).parent<Instance>(parent.c_str());
+    });
 }
 
-const ZEPH::StringName& Folder::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Folder");
-    return s_name;
-}
-
-const Instance::TypeKeys& Folder::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& Folder::getTypeName() const { return staticTypeName(); }
-
-bool Folder::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Folder::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Folder, Instance, "Folder")
 
 void Folder::notification(std::int32_t code, bool reversed)
 {

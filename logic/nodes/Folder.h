@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 
 namespace QUADRON
 {
@@ -12,12 +13,8 @@ public:
 
     // Declares the class "Folder" (after Instance), its script class and creator once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // On entering a scene the scene's node-entered hook hears of the folder.
     void notification(std::int32_t code, bool reversed) override;
 };

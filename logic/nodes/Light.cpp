@@ -19,28 +19,7 @@ Light::Light() { buildCollider(); }
 
 Light::~Light() = default;
 
-const ZEPH::StringName& Light::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Light");
-    return s_name;
-}
-
-const Instance::TypeKeys& Light::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& Light::getTypeName() const { return staticTypeName(); }
-
-bool Light::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Light::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
-
-SweepResult Light::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
+QUADRON_DEFINE_INSTANCE_TYPE(Light, MovableNode, "Light")
 
 ZEPH::Box Light::getWorldAABB(bool includeChildren)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/math/Color.h"
-#include "logic/movable/MovableNode.h"
+#include "logic/instance/InstanceType.h"
+#include "logic/nodes/BodilessNode.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,7 @@ enum ShadowsType : std::int32_t
 // class only stores them; the client class overrides the setters to feed the light manager, and
 // each override stores through the setter here first. While the world is edited, a box body lets
 // the light be picked by ray tests; the client class adds, moves and removes it.
-class Light : public MovableNode
+class Light : public BodilessNode
 {
 public:
     Light();
@@ -38,14 +39,8 @@ public:
 
     // Declares the class "Light" (after MovableNode), its properties and its script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
-    // A light never collides: a movement test always runs the whole way.
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
     // A global light lights everything: its box is cleared (not valid).
     ZEPH::Box getWorldAABB(bool includeChildren) override;
 

@@ -3,8 +3,8 @@
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/classdb/TextFormProperty.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/InstanceConversion.h"
-#include "logic/instance/InstanceRegistrar.h"
 #include "logic/nodes/Light.h"
 #include "logic/nodes/LightTextForms.h"
 
@@ -23,14 +23,9 @@ void openLightScriptClass(lua_State* L)
 
 void Light::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<Light, MovableNode>("Light", true, &openLightScriptClass))
         return;
-    s_registered = true;
-    MovableNode::registerClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<Light>(className, MovableNode::staticTypeName().str(), "Light", true,
-                                                    &openLightScriptClass);
     using INSTANCE_BINDER::bindProperty;
     using NamedInt = TextFormProperty<Light, std::int32_t>;
     const ZEPH::Color none(0.0f, 0.0f, 0.0f, 0.0f);

@@ -19,32 +19,13 @@ const ZEPH::Quaternion kNotTaken(0.0f, 0.0f, 0.0f, 0.0f);
 
 Model::Model() { markAncestorsBoundsDirty(); }
 
-const ZEPH::StringName& Model::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Model");
-    return s_name;
-}
-
-const Instance::TypeKeys& Model::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Model, MovableNode, "Model")
 
 Model* Model::castToModel(Instance* instance)
 {
     if (instance == nullptr || !instance->isKindOf(staticTypeName()))
         return nullptr;
     return static_cast<Model*>(instance);
-}
-
-const ZEPH::StringName& Model::getTypeName() const { return staticTypeName(); }
-
-bool Model::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Model::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
 }
 
 void Model::notification(std::int32_t code, bool reversed)

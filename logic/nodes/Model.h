@@ -2,6 +2,7 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/texture/BatchType.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
 
 namespace QUADRON
@@ -17,14 +18,10 @@ public:
 
     // Declares the class "Model" (after MovableNode), "batchType" and the script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     // The instance as a model when its class checks accept "Model", else null.
     static Model* castToModel(Instance* instance);
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // Automatic static batching takes the model and the CSG shapes below it.
     bool canAutoBatch() const override { return true; }
     // The movable node's handling first (last when reversed), then the model's.

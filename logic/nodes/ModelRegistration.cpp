@@ -1,5 +1,5 @@
 #include "logic/classdb/BatchTypeProperty.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/nodes/Model.h"
 #include "logic/nodes/bindings/ModelScriptClass.h"
 
@@ -7,14 +7,9 @@ namespace QUADRON
 {
 void Model::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<Model, MovableNode>("Model", true, &openModelScriptClass))
         return;
-    s_registered = true;
-    MovableNode::registerClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<Model>(className, MovableNode::staticTypeName().str(), "Model", true,
-                                                    &openModelScriptClass);
     BatchTypeProperty<Model, &Model::getBatchType, &Model::setBatchType>::bind(className);
 }
 }

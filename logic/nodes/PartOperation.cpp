@@ -37,32 +37,13 @@ PartOperation::PartOperation() : m_shapeBox(operationUnitBox())
 
 PartOperation::~PartOperation() = default;
 
-const ZEPH::StringName& PartOperation::staticTypeName()
-{
-    static const ZEPH::StringName s_name("PartOperation");
-    return s_name;
-}
-
-const Instance::TypeKeys& PartOperation::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), CSGShape::getTypeKeys());
-    return s_keys;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(PartOperation, CSGShape, "PartOperation")
 
 PartOperation* PartOperation::castToPartOperation(Instance* instance)
 {
     if (instance == nullptr || !instance->isKindOf(staticTypeName()))
         return nullptr;
     return static_cast<PartOperation*>(instance);
-}
-
-const ZEPH::StringName& PartOperation::getTypeName() const { return staticTypeName(); }
-
-bool PartOperation::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool PartOperation::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || CSGShape::isA(className);
 }
 
 std::uint64_t PartOperation::getMemorySize() const

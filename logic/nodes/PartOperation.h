@@ -2,6 +2,7 @@
 
 #include "engine/math/Transform.h"
 #include "logic/csg/CSGShape.h"
+#include "logic/instance/InstanceType.h"
 
 #include <cstdint>
 #include <map>
@@ -38,12 +39,8 @@ public:
     ~PartOperation() override;
 
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     static PartOperation* castToPartOperation(Instance* instance);
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     std::uint64_t getMemorySize() const override;
 
     // Cached data of the key, else the merge of csgChildren; an empty key gives an empty brush.

@@ -2,7 +2,7 @@
 
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/world/CollisionClassNames.h"
 
 namespace QUADRON
@@ -11,19 +11,14 @@ RegionPart::RegionPart() { setName(staticTypeName().str()); }
 
 void RegionPart::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MovableNode::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<RegionPart>(
-        staticTypeName().str(), MovableNode::staticTypeName().str(), "RegionPart", true, [](lua_State* L) {
-            LUA_REGISTER::setLuaClassName(typeid(RegionPart), "RegionPart");
-            const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
-            LUA_REGISTER::class_def<RegionPart>("RegionPart", L).parent<MovableNode>(parent.c_str());
-        });
+    INSTANCE_BINDER::registerInstanceClassOnce<RegionPart, MovableNode>("RegionPart", true, [](lua_State* L) {
+        LUA_REGISTER::setLuaClassName(typeid(RegionPart), "RegionPart");
+        const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
+        LUA_REGISTER::class_def<RegionPart>("RegionPart", L).parent<MovableNode>(parent.c_str());
+    });
 }
 
+// Not QUADRON_DEFINE_INSTANCE_TYPE: the name is the one CollisionClassNames shares with the region sweeps.
 const ZEPH::StringName& RegionPart::staticTypeName() { return CollisionClassNames::regionPart(); }
 
 const Instance::TypeKeys& RegionPart::getTypeKeys()
@@ -39,10 +34,5 @@ bool RegionPart::isKindOf(const ZEPH::StringName& key) const { return containsTy
 bool RegionPart::isA(const ZEPH::String& className) const
 {
     return className == staticTypeName().str() || MovableNode::isA(className);
-}
-
-SweepResult RegionPart::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
-{
-    return SweepResult::unobstructed();
 }
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "logic/movable/MovableNode.h"
+#include "logic/nodes/BodilessNode.h"
 
 namespace QUADRON
 {
 // A movable node that marks a box-shaped region of a map: a transform and nothing else. Path
 // finding and the client's region sweeps know it by its script class name "RegionPart", which
 // a rename leaves alone. Displacement moves are ignored; nothing stops it.
-class RegionPart : public MovableNode
+class RegionPart : public BodilessNode
 {
 public:
     // Named "RegionPart".
@@ -21,8 +21,5 @@ public:
     const ZEPH::StringName& getTypeName() const override;
     bool isKindOf(const ZEPH::StringName& key) const override;
     bool isA(const ZEPH::String& className) const override;
-    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
-    void move(const ZEPH::Vector3&) override {}
-    void moveUntilCollide(const ZEPH::Vector3&) override {}
 };
 }

@@ -342,31 +342,12 @@ void BasePart::registerClass()
                            std::any(std::int32_t(1)));
 }
 
-const ZEPH::StringName& BasePart::staticTypeName()
-{
-    static const ZEPH::StringName s_name("BasePart");
-    return s_name;
-}
-
-const Instance::TypeKeys& BasePart::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(BasePart, MovableNode, "BasePart")
 
 BasePart* BasePart::fromInstance(Instance* instance)
 {
     if (instance == nullptr || !instance->isKindOf(staticTypeName()))
         return nullptr;
     return static_cast<BasePart*>(instance);
-}
-
-const ZEPH::StringName& BasePart::getTypeName() const { return staticTypeName(); }
-
-bool BasePart::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool BasePart::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
 }
 }

@@ -6,6 +6,7 @@
 #include "engine/math/Vector3.h"
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/ConstraintInterface.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/instance/SceneTouchSource.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/world/SpliceInfo.h"
@@ -55,14 +56,10 @@ public:
 
     // Declares the abstract class "BasePart" with its properties and script class once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
     // The instance as a part when its class is "BasePart" or derived from it, else null.
     static BasePart* fromInstance(Instance* instance);
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // The movable node's handling first (last when reversed), then the part's own.
     void notification(std::int32_t code, bool reversed) override;
     void onSelectableChanged() override;

@@ -28,26 +28,7 @@ DropItem::DropItem(World* world, std::int32_t objID, std::shared_ptr<DropItemCon
 {
 }
 
-const ZEPH::StringName& DropItem::staticTypeName()
-{
-    static const ZEPH::StringName s_name("DropItem");
-    return s_name;
-}
-
-const Instance::TypeKeys& DropItem::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Object::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& DropItem::getTypeName() const { return staticTypeName(); }
-
-bool DropItem::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool DropItem::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Object::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(DropItem, Object, "DropItem")
 
 void DropItem::spreadMove(const ZEPH::Vector3& motion, std::int32_t ticks)
 {

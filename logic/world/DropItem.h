@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/instance/InstanceType.h"
 #include "logic/world/Object.h"
 #include "logic/world/ObjectConfigs.h"
 
@@ -20,12 +21,8 @@ public:
     // Registers the class "DropItem" under "Object" (not creatable) and its script class, once per
     // process.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     // Spread, falling step, attraction.
     void tick() override;
 

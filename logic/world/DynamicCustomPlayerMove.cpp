@@ -1,6 +1,6 @@
 #include "logic/world/DynamicCustomPlayerMove.h"
 
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/world/bindings/MoveNodeScriptClasses.h"
 
@@ -10,39 +10,11 @@ namespace QUADRON
 {
 void DynamicCustomPlayerMove::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    DynamicPlayerMove::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<DynamicCustomPlayerMove>(
-        staticTypeName().str(), DynamicPlayerMove::staticTypeName().str(), "DynamicCustomPlayerMove", true,
-        &openDynamicCustomPlayerMoveScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<DynamicCustomPlayerMove, DynamicPlayerMove>(
+        "DynamicCustomPlayerMove", true, &openDynamicCustomPlayerMoveScriptClass);
 }
 
-const ZEPH::StringName& DynamicCustomPlayerMove::staticTypeName()
-{
-    static const ZEPH::StringName s_name("DynamicCustomPlayerMove");
-    return s_name;
-}
-
-const Instance::TypeKeys& DynamicCustomPlayerMove::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), DynamicPlayerMove::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& DynamicCustomPlayerMove::getTypeName() const { return staticTypeName(); }
-
-bool DynamicCustomPlayerMove::isKindOf(const ZEPH::StringName& key) const
-{
-    return containsTypeKey(getTypeKeys(), key);
-}
-
-bool DynamicCustomPlayerMove::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || DynamicPlayerMove::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(DynamicCustomPlayerMove, DynamicPlayerMove, "DynamicCustomPlayerMove")
 
 void DynamicCustomPlayerMove::notification(std::int32_t code, bool reversed)
 {

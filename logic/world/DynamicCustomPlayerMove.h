@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/world/DynamicPlayerMove.h"
 
 namespace QUADRON
@@ -17,12 +18,8 @@ public:
 
     // Declares the class "DynamicCustomPlayerMove" under "DynamicPlayerMove" once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
 
     void tick() override {}

@@ -1,7 +1,7 @@
 #include "logic/world/DynamicPlayerMove.h"
 
 #include "engine/log/Log.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/Entity.h"
@@ -34,36 +34,11 @@ bool holdsAnything(const ContactTestResult& underfoot) { return underfoot.target
 
 void DynamicPlayerMove::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MoveBase::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<DynamicPlayerMove>(staticTypeName().str(),
-                                                                MoveBase::staticTypeName().str(), "DynamicPlayerMove",
-                                                                true, &openDynamicPlayerMoveScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<DynamicPlayerMove, MoveBase>("DynamicPlayerMove", true,
+                                                                            &openDynamicPlayerMoveScriptClass);
 }
 
-const ZEPH::StringName& DynamicPlayerMove::staticTypeName()
-{
-    static const ZEPH::StringName s_name("DynamicPlayerMove");
-    return s_name;
-}
-
-const Instance::TypeKeys& DynamicPlayerMove::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MoveBase::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& DynamicPlayerMove::getTypeName() const { return staticTypeName(); }
-
-bool DynamicPlayerMove::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool DynamicPlayerMove::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MoveBase::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(DynamicPlayerMove, MoveBase, "DynamicPlayerMove")
 
 btRigidBody* DynamicPlayerMove::body() const { return m_pEntity != nullptr ? m_pEntity->getRigidBody() : nullptr; }
 

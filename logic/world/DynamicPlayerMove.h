@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Transform.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/world/MoveBase.h"
 
 class btRigidBody;
@@ -18,12 +19,8 @@ public:
 
     // Declares the class "DynamicPlayerMove" under "MoveBase" once, with its creator.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
 
     void tick() override;
     // Only from the ground; "jumpSpeed" is the height of the jump under the body's gravity.

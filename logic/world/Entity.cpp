@@ -88,26 +88,7 @@ Entity::~Entity()
     config.reset();
 }
 
-const ZEPH::StringName& Entity::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Entity");
-    return s_name;
-}
-
-const Instance::TypeKeys& Entity::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Object::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& Entity::getTypeName() const { return staticTypeName(); }
-
-bool Entity::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Entity::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Object::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Entity, Object, "Entity")
 
 void Entity::notification(std::int32_t code, bool reversed)
 {

@@ -7,6 +7,7 @@
 #include "engine/memory/String.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/instance/InstanceConversion.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/mapstorage/BlockPos.h"
 #include "logic/physics/CollisionTestResults.h"
 #include "logic/world/EntityProp.h"
@@ -81,13 +82,9 @@ public:
     // A rider going away first takes its shape out of its mount's collider.
     void destroy() override;
 
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
     // Overrides of the object, in the order of its operations.
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
     bool isEntity() const override { return true; }
     std::int32_t getTypeCode() const override { return 2; }

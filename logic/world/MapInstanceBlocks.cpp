@@ -43,35 +43,39 @@ void MapInstance::markEntitiesStandingIn(const BlockPos& pos)
     }
 }
 
+namespace
+{
+// A block id into its chunk by Store (with or without the chunk's change reaction), and
+// "mapBlockChange" when it changed and the world's map events are on.
+template <bool (Chunk::*Store)(PackedBlockPos, std::uint32_t)>
+bool storeMapBlockId(MapInstance& map, const BlockPos& pos, std::uint32_t id)
+{
+    const ChunkPos chunkPos = chunkPosOf(pos);
+    Chunk* chunk = map.getChunk(chunkPos);
+    if (chunk == nullptr)
+        return false;
+    const PackedBlockPos packed = packBlockPos(pos);
+    const std::uint32_t oldId = chunk->getBlockId(packed);
+    const bool changed = (chunk->*Store)(packed, id);
+    const World* world = map.getWorld();
+    if (changed && world != nullptr && world->enableMapEvent)
+        map.sendMapEvent("mapBlockChange", pos, BlockPos{chunkPos.x, 0, chunkPos.z}, id, oldId);
+    return changed;
+}
+}
+
 bool MapInstance::setBlockId(const BlockPos& pos, std::uint32_t id)
 {
     ChunkEditGate::waitForReaders();
     markEntitiesStandingIn(pos);
-    const ChunkPos chunkPos = chunkPosOf(pos);
-    Chunk* chunk = getChunk(chunkPos);
-    if (chunk == nullptr)
-        return false;
-    const PackedBlockPos packed = packBlockPos(pos);
-    const std::uint32_t oldId = chunk->getBlockId(packed);
-    const bool changed = chunk->setBlockId(packed, id);
-    if (changed && m_pWorld != nullptr && m_pWorld->enableMapEvent)
-        sendMapEvent("mapBlockChange", pos, BlockPos{chunkPos.x, 0, chunkPos.z}, id, oldId);
-    return changed;
+    return storeMapBlockId<&Chunk::setBlockId>(*this, pos, id);
 }
 
+// The quiet setter marks no standing entity, and the chunk takes the id by its quiet reaction.
 bool MapInstance::setBlockIdSimple(const BlockPos& pos, std::uint32_t id)
 {
     ChunkEditGate::waitForReaders();
-    const ChunkPos chunkPos = chunkPosOf(pos);
-    Chunk* chunk = getChunk(chunkPos);
-    if (chunk == nullptr)
-        return false;
-    const PackedBlockPos packed = packBlockPos(pos);
-    const std::uint32_t oldId = chunk->getBlockId(packed);
-    const bool changed = chunk->setBlockIdSimple(packed, id);
-    if (changed && m_pWorld != nullptr && m_pWorld->enableMapEvent)
-        sendMapEvent("mapBlockChange", pos, BlockPos{chunkPos.x, 0, chunkPos.z}, id, oldId);
-    return changed;
+    return storeMapBlockId<&Chunk::setBlockIdSimple>(*this, pos, id);
 }
 
 std::int32_t MapInstance::getBlockMask(const BlockPos& pos)

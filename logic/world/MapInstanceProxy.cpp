@@ -3,7 +3,7 @@
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/NodeMethod.h"
 #include "logic/world/MapInstance.h"
 
@@ -23,42 +23,19 @@ void addProxyMethodEntry(const char* name, Method method)
 
 void MapInstanceProxy::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<MapInstanceProxy, Instance>(
+            kProxyScriptClass, true, [](lua_State* L) {
+                LUA_REGISTER::setLuaClassName(typeid(MapInstanceProxy), kProxyScriptClass);
+                const ZEPH::String parent = ClassDB::getScriptName(Instance::staticTypeName().str());
+                LUA_REGISTER::class_def<MapInstanceProxy>(kProxyScriptClass, L).parent<Instance>(parent.c_str());
+            }))
         return;
-    s_registered = true;
-    Instance::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<MapInstanceProxy>(
-        staticTypeName().str(), Instance::staticTypeName().str(), kProxyScriptClass, true, [](lua_State* L) {
-            LUA_REGISTER::setLuaClassName(typeid(MapInstanceProxy), kProxyScriptClass);
-            const ZEPH::String parent = ClassDB::getScriptName(Instance::staticTypeName().str());
-            LUA_REGISTER::class_def<MapInstanceProxy>(kProxyScriptClass, L).parent<Instance>(parent.c_str());
-        });
     addProxyMethodEntry("getMapInstance", &MapInstanceProxy::getMapInstance);
     addProxyMethodEntry("setCollisionGroupAndMask", &MapInstanceProxy::setCollisionGroupAndMask);
     addProxyMethodEntry("resetCollisionGroupAndMask", &MapInstanceProxy::resetCollisionGroupAndMask);
 }
 
-const ZEPH::StringName& MapInstanceProxy::staticTypeName()
-{
-    static const ZEPH::StringName s_name("MapInstanceProxy");
-    return s_name;
-}
-
-const Instance::TypeKeys& MapInstanceProxy::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& MapInstanceProxy::getTypeName() const { return staticTypeName(); }
-
-bool MapInstanceProxy::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool MapInstanceProxy::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(MapInstanceProxy, Instance, "MapInstanceProxy")
 
 void MapInstanceProxy::setCollisionGroupAndMask(std::int32_t group, std::int32_t mask)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 
 #include <cstdint>
 
@@ -20,12 +21,7 @@ public:
     // Declares the class "MapInstanceProxy" (after Instance), its script class with its three
     // methods and its creator once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
-
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
+    QUADRON_INSTANCE_TYPE;
 
     MapInstance* getMapInstance() const { return m_pMapInstance; }
     void setMapInstance(MapInstance* map) { m_pMapInstance = map; }

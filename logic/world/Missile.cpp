@@ -61,26 +61,7 @@ Missile::Missile(std::shared_ptr<MissileConfig> config, World* world, std::int32
 
 Missile::~Missile() = default;
 
-const ZEPH::StringName& Missile::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Missile");
-    return s_name;
-}
-
-const Instance::TypeKeys& Missile::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Object::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& Missile::getTypeName() const { return staticTypeName(); }
-
-bool Missile::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Missile::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Object::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Missile, Object, "Missile")
 
 void Missile::initFromTable(const LUA_REGISTER::TableVisitor& table)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/memory/StlAllocator.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/physics/CollisionTestResults.h"
 #include "logic/world/Object.h"
 #include "logic/world/ObjectConfigs.h"
@@ -44,12 +45,8 @@ public:
     // Registers the class "Missile" under "Object" (not creatable) and its script class, once
     // per process.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void tick() override;
 
     std::int32_t getTypeCode() const override { return 10; }

@@ -1,6 +1,6 @@
 #include "logic/world/MoveBase.h"
 
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/world/Entity.h"
 #include "logic/world/bindings/MoveNodeScriptClasses.h"
 
@@ -10,36 +10,11 @@ MoveBase::~MoveBase() { releaseEntity(); }
 
 void MoveBase::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    Instance::registerClass();
     // Abstract: bound as not creatable, only the kinds get creators.
-    INSTANCE_BINDER::registerInstanceCreator<MoveBase>(staticTypeName().str(), Instance::staticTypeName().str(),
-                                                       "MoveBase", false, &openMoveBaseScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<MoveBase, Instance>("MoveBase", false, &openMoveBaseScriptClass);
 }
 
-const ZEPH::StringName& MoveBase::staticTypeName()
-{
-    static const ZEPH::StringName s_name("MoveBase");
-    return s_name;
-}
-
-const Instance::TypeKeys& MoveBase::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& MoveBase::getTypeName() const { return staticTypeName(); }
-
-bool MoveBase::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool MoveBase::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(MoveBase, Instance, "MoveBase")
 
 void MoveBase::notification(std::int32_t code, bool reversed)
 {

@@ -2,6 +2,7 @@
 
 #include "engine/math/Vector3.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 
 namespace QUADRON
 {
@@ -20,12 +21,8 @@ public:
 
     // Declares the class "MoveBase" (after Instance) once; it has no creator of its own.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
 
     // One tick of movement; the base does nothing.

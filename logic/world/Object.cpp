@@ -1,7 +1,7 @@
 #include "logic/world/Object.h"
 
 #include "engine/debug/SwitchableProfiler.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/MoveBase.h"
@@ -56,35 +56,10 @@ Object::~Object()
 
 void Object::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MovableNode::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<Object>(staticTypeName().str(), MovableNode::staticTypeName().str(),
-                                                     "Object", false, &openObjectScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<Object, MovableNode>("Object", false, &openObjectScriptClass);
 }
 
-const ZEPH::StringName& Object::staticTypeName()
-{
-    static const ZEPH::StringName s_name("Object");
-    return s_name;
-}
-
-const Instance::TypeKeys& Object::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& Object::getTypeName() const { return staticTypeName(); }
-
-bool Object::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool Object::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(Object, MovableNode, "Object")
 
 void Object::notification(std::int32_t code, bool reversed)
 {

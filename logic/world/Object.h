@@ -7,6 +7,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/mapstorage/BlockPos.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/physics/ColliderConfig.h"
@@ -70,13 +71,9 @@ public:
 
     // Registers the class "Object" (not creatable) and its script class, once per process.
     static void registerLuaClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
     // Overrides of Instance and MovableNode.
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
     // Places the object through move, so the collider follows (see the source for the unset
     // positions).

@@ -1,6 +1,6 @@
 #include "logic/world/PlayerMove.h"
 
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/world/Entity.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/bindings/MoveNodeScriptClasses.h"
@@ -11,35 +11,10 @@ namespace QUADRON
 {
 void PlayerMove::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MoveBase::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<PlayerMove>(staticTypeName().str(), MoveBase::staticTypeName().str(),
-                                                         "PlayerMove", true, &openPlayerMoveScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<PlayerMove, MoveBase>("PlayerMove", true, &openPlayerMoveScriptClass);
 }
 
-const ZEPH::StringName& PlayerMove::staticTypeName()
-{
-    static const ZEPH::StringName s_name("PlayerMove");
-    return s_name;
-}
-
-const Instance::TypeKeys& PlayerMove::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MoveBase::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& PlayerMove::getTypeName() const { return staticTypeName(); }
-
-bool PlayerMove::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool PlayerMove::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MoveBase::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(PlayerMove, MoveBase, "PlayerMove")
 
 void PlayerMove::tick() { tryMove(m_moveDir, m_moveInput); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/instance/InstanceType.h"
 #include "logic/world/MoveBase.h"
 
 namespace QUADRON
@@ -14,12 +15,8 @@ public:
 
     // Declares the class "PlayerMove" under "MoveBase" once, with its creator.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
+    QUADRON_INSTANCE_TYPE;
 
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
 
     void tick() override;
     // Needs no ground under the entity; a swimmer without "canBoat" takes the swim jump.

@@ -4,7 +4,7 @@
 #include "logic/collisionbody/CollisionBodyHooks.h"
 #include "logic/collisionbody/CollisionObject.h"
 #include "logic/collisionbody/bindings/CollisionBodyScriptArgs.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 
 namespace QUADRON
 {
@@ -75,13 +75,9 @@ void openCollisionObjectScriptClass(lua_State* L)
 
 void CollisionObject::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<CollisionObject, MovableNode>("CollisionObject", true,
+                                                                                  &openCollisionObjectScriptClass))
         return;
-    s_registered = true;
-    MovableNode::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<CollisionObject>(staticTypeName().str(), MovableNode::staticTypeName().str(),
-                                                              "CollisionObject", true, &openCollisionObjectScriptClass);
     installCollisionBodyHooks();
 }
 }

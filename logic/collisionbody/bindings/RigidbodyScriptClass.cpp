@@ -5,7 +5,7 @@
 #include "logic/collisionbody/CollisionBodyHooks.h"
 #include "logic/collisionbody/Rigidbody.h"
 #include "logic/collisionbody/bindings/CollisionBodyScriptArgs.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 
 namespace QUADRON
 {
@@ -136,13 +136,9 @@ void openRigidbodyScriptClass(lua_State* L)
 
 void Rigidbody::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<Rigidbody, MovableNode>("Rigidbody", true,
+                                                                            &openRigidbodyScriptClass))
         return;
-    s_registered = true;
-    MovableNode::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<Rigidbody>(staticTypeName().str(), MovableNode::staticTypeName().str(),
-                                                        "Rigidbody", true, &openRigidbodyScriptClass);
     installCollisionBodyHooks();
 }
 }

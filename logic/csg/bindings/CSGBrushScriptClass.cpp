@@ -10,10 +10,6 @@ void openCSGBrushScriptClass(lua_State* L) { LUA_REGISTER::class_def<CSGBrush>("
 
 void registerCSGBrushScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openCSGBrushScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openCSGBrushScriptClass);
 }
 }

@@ -61,10 +61,6 @@ void openCollisionUtilScriptClass(lua_State* L)
 
 void registerCollisionUtilScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openCollisionUtilScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openCollisionUtilScriptClass);
 }
 }

@@ -140,8 +140,17 @@ ZEPH::Vector3 unitOrAsGiven(const ZEPH::Vector3& direction)
     return ZEPH::Vector3(direction.x / length, direction.y / length, direction.z / length);
 }
 
-template <typename Collector>
-int pushAllHits(lua_State* L, const Collector& collector)
+// The answer of a closest query: its hit's table.
+template <typename Base>
+int pushQueryHits(lua_State* L, const ClosestCollisionTest<Base>& collector)
+{
+    PhysicsWorld::createResultTable(L, collector.result);
+    return 1;
+}
+
+// The answer of an all query: a list of the nearest hit of every target.
+template <typename Base>
+int pushQueryHits(lua_State* L, const NearestPerTargetCollisionTest<Base>& collector)
 {
     lua_createtable(L, static_cast<int>(collector.entries.size()), 0);
     lua_Integer index = 0;
@@ -153,16 +162,39 @@ int pushAllHits(lua_State* L, const Collector& collector)
     return 1;
 }
 
+// Every query meets every group, through the script's mask.
 template <typename Collector>
-int pushClosest(lua_State* L, const Collector& collector)
+void filterScriptQuery(Collector& collector, int mask)
 {
-    PhysicsWorld::createResultTable(L, collector.result);
-    return 1;
+    collector.m_collisionFilterGroup = -1;
+    collector.m_collisionFilterMask = mask;
+}
+
+// The leading arguments of the shape queries: self, collider, position, rotation.
+struct ScriptShapeQuery
+{
+    PhysicsWorld* world = nullptr;
+    ColliderConfig collider;
+    ZEPH::Vector3 position;
+    ZEPH::Quaternion rotation;
+
+    bool usable() const { return collider.hasShape() && isUsableVector(position) && isUsableRotation(rotation); }
+};
+
+ScriptShapeQuery readScriptShapeQuery(lua_State* L)
+{
+    ScriptShapeQuery query;
+    query.world = LUA_REGISTER::readSelf<PhysicsWorld>(L);
+    if (lua_istable(L, 2))
+        query.collider = ColliderConfig::ParseColliderConfig(LUA_REGISTER::TableVisitor(L, 2));
+    query.position = LUA_REGISTER::readVector3(L, 3);
+    query.rotation = LUA_REGISTER::readQuaternion(L, 4);
+    return query;
 }
 
 // "raycast" and "raycastAll": self, origin, direction [, length [, mask [, low mask]]].
 template <typename Collector>
-int runScriptRay(lua_State* L, const char* query, int (*push)(lua_State*, const Collector&))
+int runScriptRay(lua_State* L, const char* query)
 {
     PhysicsWorld* world = LUA_REGISTER::readSelf<PhysicsWorld>(L);
     const ZEPH::Vector3 origin = LUA_REGISTER::readVector3(L, 2);
@@ -170,42 +202,34 @@ int runScriptRay(lua_State* L, const char* query, int (*push)(lua_State*, const 
     float length = 0.0f;
     const bool lengthUsable = scriptQueryDistance(L, 4, query, length);
     Collector collector;
-    collector.m_collisionFilterGroup = -1;
-    collector.m_collisionFilterMask = rayQueryMask(L);
+    filterScriptQuery(collector, rayQueryMask(L));
     if (lengthUsable && isUsableVector(origin) && isUsableVector(direction))
     {
         IteratorInvalidationChecker::Scope iterating;
         world->rayTest(ZEPH::Ray(origin, direction), length, collector);
     }
-    return push(L, collector);
+    return pushQueryHits(L, collector);
 }
 
 // "shapeCast" and "shapeCastAll": self, collider, position, rotation, direction [, distance [, mask]].
 template <typename Collector>
-int runScriptShapeCast(lua_State* L, const char* query, int (*push)(lua_State*, const Collector&))
+int runScriptShapeCast(lua_State* L, const char* query)
 {
-    PhysicsWorld* world = LUA_REGISTER::readSelf<PhysicsWorld>(L);
-    ColliderConfig collider;
-    if (lua_istable(L, 2))
-        collider = ColliderConfig::ParseColliderConfig(LUA_REGISTER::TableVisitor(L, 2));
-    const ZEPH::Vector3 position = LUA_REGISTER::readVector3(L, 3);
-    const ZEPH::Quaternion rotation = LUA_REGISTER::readQuaternion(L, 4);
+    const ScriptShapeQuery shape = readScriptShapeQuery(L);
     const ZEPH::Vector3 direction = LUA_REGISTER::readVector3(L, 5);
     float distance = 0.0f;
     const bool distanceUsable = scriptQueryDistance(L, 6, query, distance);
     Collector collector;
-    collector.m_collisionFilterGroup = -1;
-    collector.m_collisionFilterMask = shapeQueryMask(L, 7, true);
-    if (collider.hasShape() && distanceUsable && isUsableVector(position) && isUsableRotation(rotation) &&
-        isUsableVector(direction))
+    filterScriptQuery(collector, shapeQueryMask(L, 7, true));
+    if (shape.usable() && distanceUsable && isUsableVector(direction))
     {
         IteratorInvalidationChecker::Scope iterating;
-        const btQuaternion turn = toBullet(rotation);
-        const btTransform from(turn, toBullet(position));
-        const btTransform to(turn, toBullet(position + unitOrAsGiven(direction) * distance));
-        world->sweepTest(collider.shape.get(), from, to, collector, 0.0f);
+        const btQuaternion turn = toBullet(shape.rotation);
+        const btTransform from(turn, toBullet(shape.position));
+        const btTransform to(turn, toBullet(shape.position + unitOrAsGiven(direction) * distance));
+        shape.world->sweepTest(shape.collider.shape.get(), from, to, collector, 0.0f);
     }
-    return push(L, collector);
+    return pushQueryHits(L, collector);
 }
 
 int scriptCreatePointJoint(lua_State* L)
@@ -239,54 +263,43 @@ void createPathResultTable(lua_State* L, const Result& result)
 }
 }
 
-int PhysicsWorld::raycast(lua_State* L)
-{
-    using Collector = ClosestCollisionTest<RayTestCallback>;
-    return runScriptRay<Collector>(L, "raycast", &pushClosest<Collector>);
-}
+int PhysicsWorld::raycast(lua_State* L) { return runScriptRay<ClosestCollisionTest<RayTestCallback>>(L, "raycast"); }
 
 int PhysicsWorld::raycastAll(lua_State* L)
 {
-    using Collector = NearestPerTargetCollisionTest<RayTestCallback>;
-    return runScriptRay<Collector>(L, "raycastAll", &pushAllHits<Collector>);
+    return runScriptRay<NearestPerTargetCollisionTest<RayTestCallback>>(L, "raycastAll");
 }
 
 int PhysicsWorld::shapeCast(lua_State* L)
 {
-    using Collector = ClosestCollisionTest<SweepTestCallback>;
-    return runScriptShapeCast<Collector>(L, "shapeCast", &pushClosest<Collector>);
+    return runScriptShapeCast<ClosestCollisionTest<SweepTestCallback>>(L, "shapeCast");
 }
 
 int PhysicsWorld::shapeCastAll(lua_State* L)
 {
-    using Collector = NearestPerTargetCollisionTest<SweepTestCallback>;
-    return runScriptShapeCast<Collector>(L, "shapeCastAll", &pushAllHits<Collector>);
+    return runScriptShapeCast<NearestPerTargetCollisionTest<SweepTestCallback>>(L, "shapeCastAll");
 }
 
+// "overlapShape": self, collider, position, rotation [, mask].
 int PhysicsWorld::overlapShape(lua_State* L)
 {
-    using Collector = NearestPerTargetCollisionTest<ContactTestCallback>;
-    PhysicsWorld* world = LUA_REGISTER::readSelf<PhysicsWorld>(L);
-    ColliderConfig collider;
-    if (lua_istable(L, 2))
-        collider = ColliderConfig::ParseColliderConfig(LUA_REGISTER::TableVisitor(L, 2));
-    const ZEPH::Vector3 position = LUA_REGISTER::readVector3(L, 3);
-    const ZEPH::Quaternion rotation = LUA_REGISTER::readQuaternion(L, 4);
-    Collector collector;
-    collector.m_collisionFilterGroup = -1;
-    collector.m_collisionFilterMask = shapeQueryMask(L, 5, false);
-    if (collider.hasShape() && isUsableVector(position) && isUsableRotation(rotation))
+    const ScriptShapeQuery shape = readScriptShapeQuery(L);
+    NearestPerTargetCollisionTest<ContactTestCallback> collector;
+    filterScriptQuery(collector, shapeQueryMask(L, 5, false));
+    if (shape.usable())
     {
         IteratorInvalidationChecker::Scope iterating;
-        world->contactTestShape(collider.shape.get(), btTransform(toBullet(rotation), toBullet(position)), collector);
+        const btTransform at(toBullet(shape.rotation), toBullet(shape.position));
+        shape.world->contactTestShape(shape.collider.shape.get(), at, collector);
     }
-    return pushAllHits(L, collector);
+    return pushQueryHits(L, collector);
 }
 
 void PhysicsWorld::createResultTable(lua_State* L, const RayTestResult& result) { createPathResultTable(L, result); }
 
 void PhysicsWorld::createResultTable(lua_State* L, const SweepTestResult& result) { createPathResultTable(L, result); }
 
+// Not the path queries' table: a contact has a depth (when it touches), no ratio, and its own keys.
 void PhysicsWorld::createResultTable(lua_State* L, const ContactTestResult& result)
 {
     ZEPH_PROFILE_NAMED("QUADRON::PhysicsWorld::createResultTable");
@@ -323,10 +336,6 @@ void openPhysicsWorldScriptClassIfMissing(lua_State* L)
 
 void registerPhysicsWorldScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openPhysicsWorldScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openPhysicsWorldScriptClass);
 }
 }

@@ -3,7 +3,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Signal.h"
 #include "logic/voxel/server/VoxelServer.h"
@@ -21,40 +21,17 @@ EditorVoxelViewer::EditorVoxelViewer()
 
 void EditorVoxelViewer::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MovableNode::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<EditorVoxelViewer>(
-        staticTypeName().str(), MovableNode::staticTypeName().str(), "EditorVoxelViewer", false, [](lua_State* L) {
+    INSTANCE_BINDER::registerInstanceClassOnce<EditorVoxelViewer, MovableNode>(
+        "EditorVoxelViewer", false, [](lua_State* L) {
             LUA_REGISTER::setLuaClassName(typeid(EditorVoxelViewer), "EditorVoxelViewer");
             const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
             LUA_REGISTER::class_def<EditorVoxelViewer>("EditorVoxelViewer", L).parent<MovableNode>(parent.c_str());
         });
 }
 
-const ZEPH::StringName& EditorVoxelViewer::staticTypeName()
-{
-    static const ZEPH::StringName s_name("EditorVoxelViewer");
-    return s_name;
-}
+QUADRON_DEFINE_INSTANCE_TYPE(EditorVoxelViewer, MovableNode, "EditorVoxelViewer")
 
-const Instance::TypeKeys& EditorVoxelViewer::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& EditorVoxelViewer::getTypeName() const { return staticTypeName(); }
-
-bool EditorVoxelViewer::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool EditorVoxelViewer::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || MovableNode::isA(className);
-}
-
+// Not BodilessNode, which lives in a module above this one; the same unstopped movement test.
 SweepResult EditorVoxelViewer::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
 {
     return SweepResult::unobstructed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/instance/InstanceType.h"
 #include "logic/movable/MovableNode.h"
 
 namespace QUADRON
@@ -20,11 +21,7 @@ public:
 
     // Declares the class "EditorVoxelViewer" (after MovableNode) and its script class, once.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
+    QUADRON_INSTANCE_TYPE;
     void notification(std::int32_t code, bool reversed) override;
 
     std::uint64_t getViewerId() const { return static_cast<std::uint64_t>(getRuntimeID()); }

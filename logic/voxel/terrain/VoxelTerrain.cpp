@@ -129,6 +129,7 @@ VoxelTerrain::~VoxelTerrain()
 
 void VoxelTerrain::registerClass()
 {
+    // Not registerInstanceClassOnce: its viewer class is declared between the parent and its own record.
     static bool s_registered = false;
     if (s_registered)
         return;
@@ -148,26 +149,7 @@ void VoxelTerrain::registerClass()
     Scene::setTerrainCreator([](const ZEPH::String& mapName) -> Instance* { return createTerrain(mapName); });
 }
 
-const ZEPH::StringName& VoxelTerrain::staticTypeName()
-{
-    static const ZEPH::StringName s_name("VoxelTerrain");
-    return s_name;
-}
-
-const Instance::TypeKeys& VoxelTerrain::getTypeKeys()
-{
-    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
-    return s_keys;
-}
-
-const ZEPH::StringName& VoxelTerrain::getTypeName() const { return staticTypeName(); }
-
-bool VoxelTerrain::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
-
-bool VoxelTerrain::isA(const ZEPH::String& className) const
-{
-    return className == staticTypeName().str() || Instance::isA(className);
-}
+QUADRON_DEFINE_INSTANCE_TYPE(VoxelTerrain, Instance, "VoxelTerrain")
 
 VoxelTerrain* VoxelTerrain::createTerrain(const ZEPH::String& name)
 {

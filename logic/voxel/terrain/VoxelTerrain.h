@@ -5,6 +5,7 @@
 #include "engine/memory/Ref.h"
 #include "engine/memory/String.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceType.h"
 #include "logic/navigation/NavigationTerrainSource.h"
 #include "logic/voxel/EngineSaveParams.h"
 #include "logic/voxel/VoxelDataMap.h"
@@ -76,11 +77,7 @@ public:
     // Declares the class "VoxelTerrain" (after Instance) with its creator and script class, and
     // installs the scene's terrain creator, once per process.
     static void registerClass();
-    static const ZEPH::StringName& staticTypeName();
-    static const TypeKeys& getTypeKeys();
-    const ZEPH::StringName& getTypeName() const override;
-    bool isKindOf(const ZEPH::StringName& key) const override;
-    bool isA(const ZEPH::String& className) const override;
+    QUADRON_INSTANCE_TYPE;
     void notification(std::int32_t code, bool reversed) override;
 
     // A terrain for the map's folder name, with its block-file stream when the voxel server is

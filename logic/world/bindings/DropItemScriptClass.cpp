@@ -1,7 +1,7 @@
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/world/DropItem.h"
 
 namespace QUADRON
@@ -25,12 +25,7 @@ void openDropItemScriptClass(lua_State* L)
 
 void DropItem::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    Object::registerLuaClass();
-    INSTANCE_BINDER::registerInstanceCreator<DropItem>(staticTypeName().str(), Object::staticTypeName().str(),
-                                                       "DropItem", false, &openDropItemScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<DropItem, Object, &Object::registerLuaClass>("DropItem", false,
+                                                                                            &openDropItemScriptClass);
 }
 }

@@ -2,7 +2,7 @@
 
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/world/Entity.h"
 #include "logic/world/bindings/EntityConfigScriptFunctions.h"
 
@@ -130,12 +130,7 @@ void openEntityScriptClass(lua_State* L)
 
 void registerEntityScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    Object::registerLuaClass();
-    INSTANCE_BINDER::registerInstanceCreator<Entity>(Entity::staticTypeName().str(), Object::staticTypeName().str(),
-                                                     "Entity", false, &openEntityScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<Entity, Object, &Object::registerLuaClass>("Entity", false,
+                                                                                          &openEntityScriptClass);
 }
 }

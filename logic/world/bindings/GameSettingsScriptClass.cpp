@@ -110,10 +110,6 @@ void openGameSettingsScriptClass(lua_State* L)
 
 void registerGameSettingsScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
     LUA_REGISTER::AutoRunner::addOnce(&openGameSettingsScriptClass);
 }
 }

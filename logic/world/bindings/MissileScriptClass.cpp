@@ -4,8 +4,8 @@
 #include "engine/script/class_def.h"
 #include "engine/script/var_base.h"
 #include "logic/classdb/ClassDB.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/InstanceConversion.h"
-#include "logic/instance/InstanceRegistrar.h"
 #include "logic/world/Entity.h"
 #include "logic/world/Missile.h"
 
@@ -73,12 +73,7 @@ void openMissileScriptClass(lua_State* L)
 
 void Missile::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    Object::registerLuaClass();
-    INSTANCE_BINDER::registerInstanceCreator<Missile>(staticTypeName().str(), Object::staticTypeName().str(),
-                                                      "Missile", false, &openMissileScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<Missile, Object, &Object::registerLuaClass>("Missile", false,
+                                                                                           &openMissileScriptClass);
 }
 }

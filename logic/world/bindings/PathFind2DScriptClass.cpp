@@ -131,10 +131,6 @@ void openPathFind2DScriptClasses(lua_State* L)
 
 void registerPathFind2DScriptClasses()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openPathFind2DScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&openPathFind2DScriptClasses);
 }
 }

@@ -32,10 +32,6 @@ void openTriggerScriptClass(lua_State* L)
 
 void registerTriggerScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openTriggerScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openTriggerScriptClass);
 }
 }

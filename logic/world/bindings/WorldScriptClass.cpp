@@ -263,10 +263,6 @@ void openWorldScriptClass(lua_State* L)
 
 void registerWorldScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openWorldScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openWorldScriptClass);
 }
 }
