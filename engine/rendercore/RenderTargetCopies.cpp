@@ -90,6 +90,23 @@ bool ensureProgram(Material& material, const char* programName)
     return material.setShaderProgram(programName);
 }
 
+// Whether the copy's quad can draw with its program, checked before the destination begins:
+// beginning binds and clears it, and ending does not bind back what was bound before.
+bool canDrawCopy(const ScreenQuad& quad, Material& material, const char* programName)
+{
+    if (Renderer::current() == nullptr || !quad.input)
+    {
+        ZEPH_LOG_ERROR("RenderTargetManager: no renderer or quad for the copy with %s", programName);
+        return false;
+    }
+    if (!ensureProgram(material, programName))
+    {
+        ZEPH_LOG_ERROR("RenderTargetManager: no shader program %s for the copy", programName);
+        return false;
+    }
+    return true;
+}
+
 }
 
 void RenderTargetManager::setUpBlitMaterial()
@@ -157,52 +174,45 @@ bool RenderTargetManager::createScreenAlignedQuad_ext()
     return true;
 }
 
-RenderTarget* RenderTargetManager::beginCopy(std::uint32_t source, std::uint32_t destination, bool clearColour,
-                                             bool clearDepth, bool clearStencil)
-{
-    RenderTarget* from = findCopySource(*this, source, destination);
-    if (from != nullptr)
-        beginCopyDestination(*this, destination, clearColour, clearDepth, clearStencil);
-    return from;
-}
-
 bool RenderTargetManager::drawQuad(ScreenQuad& quad, Material* material, const char* programName, std::uint32_t destination,
                                    const RenderTarget* plainSource)
 {
-    Renderer* renderer = Renderer::current();
-    bool drawable = renderer != nullptr && quad.input && ensureProgram(*material, programName);
-    if (drawable)
+    // The copies have checked this before beginning the destination; it only guards the quad.
+    bool drawn = canDrawCopy(quad, *material, programName);
+    if (drawn)
     {
         quad.input->referenceShaderProgram = material->getShaderProgram();
-        drawable = material->active();
-        if (drawable && (plainSource == nullptr || !doCopyColourUnscaled(*plainSource, destination)))
-            renderer->render(quad.input.get(), true, false);
+        drawn = material->active();
     }
-    else
-    {
-        ZEPH_LOG_ERROR("RenderTargetManager: no shader program %s for the copy", programName);
-    }
+    if (drawn && (plainSource == nullptr || !doCopyColourUnscaled(*plainSource, destination)))
+        Renderer::current()->render(quad.input.get(), true, false);
     endRenderTarget(destination);
-    return drawable;
+    return drawn;
 }
 
 bool RenderTargetManager::updateRenderTarget(std::uint32_t source, std::uint32_t destination, bool clearColour,
                                              bool clearDepth, bool clearStencil)
 {
-    RenderTarget* from = beginCopy(source, destination, clearColour, clearDepth, clearStencil);
+    RenderTarget* from = findCopySource(*this, source, destination);
     if (from == nullptr)
         return false;
-    // Unlike setColourTextures: each texture takes its unit's blit sampler, and empty slots keep theirs.
-    for (std::uint32_t i = 0; i < from->getColourCount(); ++i)
+    bool drawn = false;
+    if (canDrawCopy(m_blitQuad, *m_pBlitMaterial, "UpdateRenderTarget"))
     {
-        Texture* texture = from->getColourTexture(i);
-        if (texture == nullptr)
-            continue;
-        texture->setSamplerState(m_pBlitMaterial->getSamplerState(static_cast<std::int32_t>(i)),
-                                 static_cast<std::int32_t>(i));
-        m_pBlitMaterial->setTexture(static_cast<std::int32_t>(i), texture);
+        beginCopyDestination(*this, destination, clearColour, clearDepth, clearStencil);
+        // Unlike setColourTextures: each texture takes its unit's blit sampler, and empty slots keep theirs.
+        for (std::uint32_t i = 0; i < from->getColourCount(); ++i)
+        {
+            Texture* texture = from->getColourTexture(i);
+            if (texture == nullptr)
+                continue;
+            texture->setSamplerState(m_pBlitMaterial->getSamplerState(static_cast<std::int32_t>(i)),
+                                     static_cast<std::int32_t>(i));
+            m_pBlitMaterial->setTexture(static_cast<std::int32_t>(i), texture);
+        }
+        drawn = drawQuad(m_blitQuad, m_pBlitMaterial, "UpdateRenderTarget", destination, from);
     }
-    const bool drawn = drawQuad(m_blitQuad, m_pBlitMaterial, "UpdateRenderTarget", destination, from);
+    // Any copy that found its source answers the one-shot release, drawn or not.
     if (m_switches.releaseUpSampleTexture && m_pUpSampleMaterial != nullptr)
     {
         m_pUpSampleMaterial->clearTexture(1);
@@ -217,8 +227,7 @@ bool RenderTargetManager::updateRenderTargetWithDepth(std::uint32_t source, std:
 {
     if (m_pDepthMaterial == nullptr)
         return false;
-    // Everything the copy needs is checked before the destination begins: beginning binds and
-    // clears it, and ending does not bind back what was bound before.
+    // Everything the copy needs is checked before the destination begins.
     RenderTarget* from = findCopySource(*this, source, destination);
     if (from == nullptr)
         return false;
@@ -231,6 +240,8 @@ bool RenderTargetManager::updateRenderTargetWithDepth(std::uint32_t source, std:
                        static_cast<unsigned>(source), static_cast<unsigned>(destination));
         return false;
     }
+    if (!canDrawCopy(m_blitQuad, *m_pDepthMaterial, "UpdateRenderTargetWithDepth"))
+        return false;
     beginCopyDestination(*this, destination, clearColour, clearDepth, clearStencil);
     const std::uint32_t count = setColourTextures(*m_pDepthMaterial, *from);
     sourceDepth->setSamplerState(sampler, static_cast<std::int32_t>(count));
@@ -245,9 +256,10 @@ bool RenderTargetManager::updateRenderTargetWithFilter(std::uint32_t source, std
 {
     if (m_pFilterMaterial == nullptr)
         return false;
-    RenderTarget* from = beginCopy(source, destination, clearColour, clearDepth, clearStencil);
-    if (from == nullptr)
+    RenderTarget* from = findCopySource(*this, source, destination);
+    if (from == nullptr || !canDrawCopy(m_filterQuad, *m_pFilterMaterial, "FilterAdditional"))
         return false;
+    beginCopyDestination(*this, destination, clearColour, clearDepth, clearStencil);
     const std::uint32_t count = setColourTextures(*m_pFilterMaterial, *from);
     m_pFilterMaterial->setTexture(static_cast<std::int32_t>(count), m_pFilterTexture);
     return drawQuad(m_filterQuad, m_pFilterMaterial, "FilterAdditional", destination);

@@ -133,9 +133,6 @@ private:
     void setUpDepthMaterial();
     void setUpUpSampleMaterial();
     void loadFilterTexture();
-    // Copy checks and the destination's begin; the source, or null when nothing is drawn.
-    RenderTarget* beginCopy(std::uint32_t source, std::uint32_t destination, bool clearColour, bool clearDepth,
-                            bool clearStencil);
     // Draws the quad, or for a plain copy of plainSource lets the device copy where it can.
     bool drawQuad(ScreenQuad& quad, Material* material, const char* programName, std::uint32_t destination,
                   const RenderTarget* plainSource = nullptr);

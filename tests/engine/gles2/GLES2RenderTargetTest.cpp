@@ -396,6 +396,70 @@ TEST_F(GLES2RenderTargetTest, DepthCopyWithoutADepthTextureLeavesTheBoundTargetA
     manager.restoreDefaultRenderTarget();
 }
 
+// The same renderer without the copy programs, so that no copy's program can be made.
+class GLES2RenderTargetWithoutCopyProgramsTest : public GLES2RenderTargetTest
+{
+protected:
+    void SetUp() override { GLES2ShaderTest::SetUp(); }
+};
+
+// A copy whose program cannot be made answers false before the destination begins, as the
+// depth copy without depth textures does.
+TEST_F(GLES2RenderTargetWithoutCopyProgramsTest, CopyWithoutItsProgramLeavesTheBoundTargetAlone)
+{
+    ASSERT_EQ(programs().findShaderProgram("UpdateRenderTarget"), nullptr);
+    GLES2RenderTargetManager manager;
+    manager.switches().depthCopy = true;
+    manager.switches().filterAdditional = true;
+    manager.switches().readBackAlpha = true;
+    ASSERT_TRUE(manager.initialize());
+    auto make = [&](std::uint32_t id) {
+        return static_cast<GLES2RenderTarget*>(manager.createRenderTarget(id, RTCF_Fixed, 8.0f, 8.0f, 1,
+                                                                          PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN,
+                                                                          PF_UNKNOWN, true, false, false, true,
+                                                                          false));
+    };
+    GLES2RenderTarget* previous = make(40);
+    GLES2RenderTarget* source = make(41);
+    GLES2RenderTarget* destination = make(42);
+    ASSERT_NE(previous, nullptr);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(destination, nullptr);
+    ASSERT_NE(source->getDepthTexture(), nullptr) << "the depth copy gets as far as its program";
+    ASSERT_NE(destination->getDepthTexture(), nullptr);
+    auto firstPixel = [](GLES2RenderTarget& t) {
+        std::unique_ptr<Image> image(t.readToImage());
+        return image != nullptr ? std::vector<std::uint8_t>(image->getData(), image->getData() + 4)
+                                : std::vector<std::uint8_t>();
+    };
+    const std::vector<std::uint8_t> blue = {0, 0, 255, 0};
+    const std::vector<std::uint8_t> green = {0, 255, 0, 255};
+
+    using Copy = bool (RenderTargetManager::*)(std::uint32_t, std::uint32_t, bool, bool, bool);
+    struct Case
+    {
+        Copy copy;
+        const char* program;
+    } cases[] = {{&RenderTargetManager::updateRenderTarget, "UpdateRenderTarget"},
+                 {&RenderTargetManager::updateRenderTargetWithDepth, "UpdateRenderTargetWithDepth"},
+                 {&RenderTargetManager::updateRenderTargetWithFilter, "FilterAdditional"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.program);
+        manager.beginRenderTarget(42, true, Color(0.0f, 0.0f, 1.0f, 1.0f), false, 1.0f, false, 0);
+        manager.beginRenderTarget(40, true, Color(1.0f, 0.0f, 0.0f, 1.0f), false, 1.0f, false, 0);
+
+        EXPECT_FALSE((manager.*c.copy)(41, 42, true, true, false));
+        EXPECT_EQ(manager.getCurrentTarget(), 40u);
+        EXPECT_EQ(glInteger(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(previous->getFrameBufferName()));
+        fillRect(0, 0, 8, 8, 0.0f, 1.0f, 0.0f, 1.0f);
+        EXPECT_EQ(firstPixel(*previous), green);
+        EXPECT_EQ(firstPixel(*destination), blue) << "neither cleared by the copy nor drawn into after it";
+        EXPECT_EQ(loggedCount(std::string("RenderTargetManager: no shader program ") + c.program + " for the copy"), 1);
+    }
+    manager.restoreDefaultRenderTarget();
+}
+
 // Into the window at the source's own size the copy is a blit, with the quad's pixels; a
 // source that the copy stretches over the window stays the quad.
 TEST_F(GLES2RenderTargetTest, CopyIntoTheWindowBlitsOnlyWhereNothingScales)
