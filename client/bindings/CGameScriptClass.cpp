@@ -90,10 +90,6 @@ void openCGameScriptClass(lua_State* L)
 
 void registerCGameScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
     LUA_REGISTER::AutoRunner::addOnce(&openCGameScriptClass);
 }
 }

@@ -118,6 +118,7 @@ const std::vector<ClientScriptRow>& clientScriptRows()
 
 void addClientScriptEntries()
 {
+    // Its own guard, not addOnce alone: a row that only names a type is added as a new entry each time.
     static bool s_added = false;
     if (s_added)
         return;

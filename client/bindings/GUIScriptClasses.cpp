@@ -76,6 +76,7 @@ void openGUIScriptClasses(lua_State* L)
 
 void registerGUIScriptClasses()
 {
+    // Its own guard, not addOnce alone: the event objects are installed on the first call only.
     static bool s_registered = false;
     if (s_registered)
         return;

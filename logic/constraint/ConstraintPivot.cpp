@@ -2,20 +2,14 @@
 
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/bindings/ConstraintPivotScriptClass.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 
 namespace QUADRON
 {
 void ConstraintPivot::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MovableNode::registerClass();
-    INSTANCE_BINDER::registerInstanceCreator<ConstraintPivot>(staticTypeName().str(),
-                                                              MovableNode::staticTypeName().str(), "ConstraintPivot",
-                                                              true, &openConstraintPivotScriptClass);
+    INSTANCE_BINDER::registerInstanceClassOnce<ConstraintPivot, MovableNode>("ConstraintPivot", true,
+                                                                            &openConstraintPivotScriptClass);
 }
 
 QUADRON_DEFINE_INSTANCE_TYPE(ConstraintPivot, MovableNode, "ConstraintPivot")

@@ -11,6 +11,7 @@ namespace QUADRON
 // by instance id. Pivots are owned by their constraint and never enter the instance tree; a
 // pivot never follows its part, every user reads it through the part's frame. The display
 // operations are empty here: the client's pivot class, made under the same name, fills them.
+// Not a BodilessNode, though it moves as one: that class's module stands above this one.
 class ConstraintPivot : public MovableNode
 {
 public:

@@ -8,6 +8,7 @@ namespace QUADRON
 {
 void ConstraintBase::registerLuaClass()
 {
+    // Not registerInstanceClassOnce: before its own record it registers its pivot class, not its parent.
     static bool s_registered = false;
     if (s_registered)
         return;

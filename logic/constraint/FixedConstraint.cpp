@@ -7,7 +7,7 @@
 #include "logic/constraint/ConstraintInterface.h"
 #include "logic/constraint/ConstraintWorldEnds.h"
 #include "logic/classdb/InstanceBinder.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/movable/MovableNode.h"
 
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
@@ -17,17 +17,14 @@ namespace QUADRON
 {
 void FixedConstraint::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<FixedConstraint, ConstraintBase,
+                                                    &ConstraintBase::registerLuaClass>(
+            "FixedConstraint", true, [](lua_State* L) {
+                LUA_REGISTER::setLuaClassName(typeid(FixedConstraint), "FixedConstraint");
+                LUA_REGISTER::class_def<FixedConstraint>("FixedConstraint", L).parent<ConstraintBase>("ConstraintBase");
+            }))
         return;
-    s_registered = true;
-    ConstraintBase::registerLuaClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<FixedConstraint>(
-        className, ConstraintBase::staticTypeName().str(), "FixedConstraint", true, [](lua_State* L) {
-            LUA_REGISTER::setLuaClassName(typeid(FixedConstraint), "FixedConstraint");
-            LUA_REGISTER::class_def<FixedConstraint>("FixedConstraint", L).parent<ConstraintBase>("ConstraintBase");
-        });
     using INSTANCE_BINDER::bindProperty;
     bindProperty<FixedConstraint>(className, "offsetPos", &FixedConstraint::setOffsetPos, &FixedConstraint::getOffsetPos,
                                   std::any(ZEPH::Vector3(0.0f, 0.0f, 0.0f)));

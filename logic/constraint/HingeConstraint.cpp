@@ -3,7 +3,7 @@
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/bindings/HingeConstraintScriptClass.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/physics/BulletMath.h"
 
 #include <BulletDynamics/ConstraintSolver/btHinge2Constraint.h>
@@ -27,14 +27,11 @@ constexpr int HingeSolverIterations = 50;
 
 void HingeConstraint::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<HingeConstraint, ConstraintBase,
+                                                    &ConstraintBase::registerLuaClass>(
+            "HingeConstraint", true, &openHingeConstraintScriptClass))
         return;
-    s_registered = true;
-    ConstraintBase::registerLuaClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<HingeConstraint>(className, ConstraintBase::staticTypeName().str(),
-                                                              "HingeConstraint", true, &openHingeConstraintScriptClass);
     using INSTANCE_BINDER::bindProperty;
     using H = HingeConstraint;
     bindProperty<H>(className, "useLimiter", &H::setUseLimiter, &H::isUseLimiter, std::any(false));

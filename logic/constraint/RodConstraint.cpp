@@ -5,7 +5,7 @@
 #include "logic/constraint/ConstraintWorldEnds.h"
 #include "logic/constraint/DistanceConstraint.h"
 #include "logic/constraint/bindings/RodConstraintScriptClass.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/movable/MovableNode.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofConstraint.h>
@@ -15,14 +15,11 @@ namespace QUADRON
 {
 void RodConstraint::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<RodConstraint, ConstraintBase,
+                                                    &ConstraintBase::registerLuaClass>(
+            "RodConstraint", true, &openRodConstraintScriptClass))
         return;
-    s_registered = true;
-    ConstraintBase::registerLuaClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<RodConstraint>(className, ConstraintBase::staticTypeName().str(),
-                                                            "RodConstraint", true, &openRodConstraintScriptClass);
     using INSTANCE_BINDER::bindProperty;
     bindProperty<RodConstraint>(className, "length", &RodConstraint::setLength, &RodConstraint::getLength,
                                 std::any(0.0f));

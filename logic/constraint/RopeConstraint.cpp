@@ -3,7 +3,7 @@
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/constraint/DistanceConstraint.h"
 #include "logic/constraint/bindings/RopeConstraintScriptClass.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -22,14 +22,11 @@ void keepAwake(btRigidBody& body)
 
 void RopeConstraint::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<RopeConstraint, ConstraintBase,
+                                                    &ConstraintBase::registerLuaClass>(
+            "RopeConstraint", true, &openRopeConstraintScriptClass))
         return;
-    s_registered = true;
-    ConstraintBase::registerLuaClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<RopeConstraint>(className, ConstraintBase::staticTypeName().str(),
-                                                             "RopeConstraint", true, &openRopeConstraintScriptClass);
     using INSTANCE_BINDER::bindProperty;
     bindProperty<RopeConstraint>(className, "length", &RopeConstraint::setLength, &RopeConstraint::getLength,
                                  std::any(0.0f));

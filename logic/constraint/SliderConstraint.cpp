@@ -2,7 +2,7 @@
 
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/constraint/bindings/SliderConstraintScriptClass.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/physics/BulletMath.h"
 
 #include <BulletDynamics/ConstraintSolver/btSliderConstraint.h>
@@ -20,14 +20,11 @@ constexpr btScalar SliderLimitSoftness = 0.1f;
 
 void SliderConstraint::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<SliderConstraint, ConstraintBase,
+                                                    &ConstraintBase::registerLuaClass>(
+            "SliderConstraint", true, &openSliderConstraintScriptClass))
         return;
-    s_registered = true;
-    ConstraintBase::registerLuaClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<SliderConstraint>(
-        className, ConstraintBase::staticTypeName().str(), "SliderConstraint", true, &openSliderConstraintScriptClass);
     using INSTANCE_BINDER::bindProperty;
     // Declared "-100" and "100" though a new slider's limits are 0: saved files rely on the texts.
     bindProperty<SliderConstraint>(className, "upperLimit", &SliderConstraint::setUpperLimit,

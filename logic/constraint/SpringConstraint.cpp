@@ -4,7 +4,7 @@
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/ConstraintWorldEnds.h"
 #include "logic/constraint/bindings/SpringConstraintScriptClass.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/Scene.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/physics/PhysicsWorld.h"
@@ -52,14 +52,11 @@ SpringConstraint::SpringConstraint() : m_boxShape(std::make_shared<btBoxShape>(b
 
 void SpringConstraint::registerLuaClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<SpringConstraint, ConstraintBase,
+                                                    &ConstraintBase::registerLuaClass>(
+            "SpringConstraint", true, &openSpringConstraintScriptClass))
         return;
-    s_registered = true;
-    ConstraintBase::registerLuaClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<SpringConstraint>(
-        className, ConstraintBase::staticTypeName().str(), "SpringConstraint", true, &openSpringConstraintScriptClass);
     using INSTANCE_BINDER::bindProperty;
     using Self = SpringConstraint;
     bindProperty<Self>(className, "length", &Self::setLength, &Self::getLength, std::any(0.0f));

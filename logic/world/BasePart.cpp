@@ -4,7 +4,7 @@
 #include "engine/log/Log.h"
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/constraint/ConstraintBase.h"
-#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Signal.h"
 #include "logic/physics/InstanceRigidBody.h"
@@ -302,15 +302,10 @@ void BasePart::raiseTouchEvents()
 
 void BasePart::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    MovableNode::registerClass();
-    const ZEPH::String& className = staticTypeName().str();
     // Abstract: only the part kinds are created by name.
-    INSTANCE_BINDER::registerInstanceCreator<BasePart>(className, MovableNode::staticTypeName().str(), "BasePart",
-                                                       false, &openBasePartScriptClass);
+    if (!INSTANCE_BINDER::registerInstanceClassOnce<BasePart, MovableNode>("BasePart", false, &openBasePartScriptClass))
+        return;
+    const ZEPH::String& className = staticTypeName().str();
     using INSTANCE_BINDER::bindProperty;
     const ZEPH::Vector3 zero(0.0f, 0.0f, 0.0f);
     bindProperty<BasePart>(className, "lineVelocity", &BasePart::setLineVelocity, &BasePart::getLineVelocity,

@@ -43,10 +43,6 @@ void openTdAudioEngineScriptClass(lua_State* L)
 
 void registerTdAudioEngineScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
     LUA_REGISTER::AutoRunner::addOnce(&openTdAudioEngineScriptClass);
 }
 }

@@ -89,10 +89,6 @@ void openDebugDrawScriptClass(lua_State* L)
 
 void registerDebugDrawScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
     LUA_REGISTER::AutoRunner::addOnce(&openDebugDrawScriptClass);
 }
 }

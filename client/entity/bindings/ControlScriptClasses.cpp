@@ -31,10 +31,6 @@ void openControlScriptClasses(lua_State* L)
 
 void registerControlScriptClasses()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
     LUA_REGISTER::AutoRunner::addOnce(&openControlScriptClasses);
 }
 }

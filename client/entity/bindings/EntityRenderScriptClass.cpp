@@ -39,10 +39,6 @@ void openEntityRenderScriptClass(lua_State* L)
 
 void registerEntityRenderScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
     registerObjectRenderScriptClasses();
     LUA_REGISTER::AutoRunner::addOnce(&openEntityRenderScriptClass);
 }

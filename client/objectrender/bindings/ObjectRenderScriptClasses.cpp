@@ -63,10 +63,6 @@ void openModelScriptClasses(lua_State* L)
 
 void registerObjectRenderScriptClasses()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
     LUA_REGISTER::AutoRunner::addOnce(&openModelScriptClasses);
     LUA_REGISTER::AutoRunner::addOnce(&openObjectRenderManagerScriptClass);
 }

@@ -39,10 +39,6 @@ void openTextureAtlasRegisterScriptClass(lua_State* L)
 
 void registerTextureAtlasRegisterScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
     LUA_REGISTER::AutoRunner::addOnce(&openTextureAtlasRegisterScriptClass);
 }
 }

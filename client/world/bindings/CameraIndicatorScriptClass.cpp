@@ -25,10 +25,6 @@ void openCameraIndicatorScriptClass(lua_State* L)
 
 void registerCameraIndicatorScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
     LUA_REGISTER::AutoRunner::addOnce(&openCameraIndicatorScriptClass);
 }
 }

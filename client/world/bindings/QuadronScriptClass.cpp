@@ -26,10 +26,6 @@ void openQuadronScriptClass(lua_State* L)
 
 void registerQuadronScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
     LUA_REGISTER::AutoRunner::addOnce(&openQuadronScriptClass);
 }
 }

@@ -31,10 +31,6 @@ void openWorldClientScriptClassIfMissing(lua_State* L)
 
 void registerWorldClientScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
     LUA_REGISTER::AutoRunner::addOnce(&openWorldClientScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&openMapInstanceClientScriptClass);
 }
