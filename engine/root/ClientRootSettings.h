@@ -22,19 +22,17 @@ struct ClientRootSettings
     // The debug overlay's ten extra lines.
     bool detailedDebug = false;
 
-    std::int32_t deviceMemoryMB = 0;
-    bool lowEndDevice = false;
-    bool useHalfImageSize = false;
-    std::int32_t halfImageSizeThreshold = 0;
     bool openPartInstance = true;
     std::int32_t glesVersion = 2;
     std::int32_t glesMinorVersion = 0;
+    // Mirrors of the render settings' switches of the same names, filled by the same copy, for
+    // the part batches and mesh batches that read them here; scripts change only the render
+    // settings' new-lighting switch.
     bool enableNewLighting = false;
     bool imguiLighting = false;
     bool meshPartBatch = false;
     bool meshPartAsyncLoad = false;
     bool meshPartMergeVerts = false;
-    bool mergeCmpNormal = false;
     std::int32_t meshPartSubTexHalfSize = 512;
     std::int32_t meshPartSubTexRegionSize = 256;
     bool autoJoinAnchorParts = false;
@@ -47,7 +45,6 @@ struct ClientRootSettings
     float partModelViewDistance = 512.0f;
     bool enableLazyUpdate = false;
     bool collisionObjectInitActive = true;
-    std::int32_t maxTextureSize = 2048;
     bool gmCanDownSample = false;
     // Set with gmCanDownSample, always true once the settings were copied.
     bool gmDownSampleConfigured = false;
