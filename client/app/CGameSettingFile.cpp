@@ -87,12 +87,10 @@ void copyWorldConfigToRoot(ZEPH::Root& root, bool useNewUI)
     settings.glesVersion = world.glesVersion;
     settings.glesMinorVersion = world.glesMinorVersion;
     world.enableNewLighting = config.enableNewLighting;
-    settings.enableNewLighting = world.enableNewLighting;
     // Light map and baked lighting go to the scene manager, which comes with the scene module.
     settings.imguiLighting = config.imguiLighting;
     root.getRenderSettings().setDeferredRendering(config.deferredRendering);
     world.meshPartBatch = config.meshPartBatch;
-    settings.meshPartBatch = world.meshPartBatch;
     settings.meshPartAsyncLoad = config.meshPartAsyncLoad;
     settings.meshPartMergeVerts = config.meshPartMergeVerts;
     world.mergeCmpNormal = config.mergeCmpNormal;

@@ -23,7 +23,8 @@ struct PartBatchSettings
             const ClientRootSettings& client = root->getClientSettings();
             settings.openPartInstance = client.openPartInstance;
             settings.glesVersion = client.glesVersion;
-            settings.enableNewLighting = client.enableNewLighting;
+            // The render settings' switch, which the scripts change too.
+            settings.enableNewLighting = root->getRenderSettings().world().enableNewLighting;
             settings.qualityLevel = root->getRenderSettings().getCurQualityLevel();
         }
         return settings;

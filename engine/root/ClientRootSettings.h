@@ -25,12 +25,7 @@ struct ClientRootSettings
     bool openPartInstance = true;
     std::int32_t glesVersion = 2;
     std::int32_t glesMinorVersion = 0;
-    // This and meshPartBatch mirror the render settings' switches of these names, filled by the
-    // same copy, for the part and mesh batches that read them here; scripts change only the
-    // render settings' new-lighting switch.
-    bool enableNewLighting = false;
     bool imguiLighting = false;
-    bool meshPartBatch = false;
     bool meshPartAsyncLoad = false;
     bool meshPartMergeVerts = false;
     std::int32_t meshPartSubTexHalfSize = 512;

@@ -10,9 +10,8 @@ namespace ZEPH
 // defaults, hold (they differ from the world configuration's where the engine wants a safe
 // value before any game is known, for example no part-model distance limit).
 // The setting-file copy and the scripts write new lighting, mesh-part batching, normal comparison,
-// texture size, half image size and device memory here, and the engine reads them here (the part
-// and mesh batches read the two mirrors of ClientRootSettings); the new-UI switch is
-// Root::isNewUI.
+// texture size, half image size and device memory here, and the engine reads them here; the
+// new-UI switch is Root::isNewUI.
 struct WorldRenderSettings
 {
     std::int32_t glesVersion = 3;

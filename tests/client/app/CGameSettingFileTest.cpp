@@ -114,7 +114,7 @@ TEST_F(CGameFixture, TheEngineSwitchesOfTheSettingFileReachTheRoot)
     EXPECT_TRUE(root->getRenderSettings().getDeferredRendering());
     EXPECT_EQ(settings.glesVersion, 3);
     EXPECT_EQ(settings.glesMinorVersion, 1);
-    EXPECT_TRUE(settings.meshPartBatch);
+    EXPECT_TRUE(root->getRenderSettings().world().meshPartBatch);
     EXPECT_FLOAT_EQ(settings.screenSpaceCullStartDisHigh, 20.5f);
     // The current cull values follow the quality level; the part-model distance takes its default.
     ZEPH::RenderSettings& render = root->getRenderSettings();
@@ -203,9 +203,6 @@ TEST_F(CGameFixture, EachEngineSwitchOfTheSettingFileReachesItsReader)
             game->loadGameSetting(startParameter(), useNewUI, useNewUIPool);
             const ZEPH::Root& root = *ZEPH::Root::Instance();
             EXPECT_EQ(c.reader(root), given ? c.given : c.absent);
-            // The batches' mirrors follow the same copy.
-            EXPECT_EQ(root.getClientSettings().enableNewLighting, world(root).enableNewLighting);
-            EXPECT_EQ(root.getClientSettings().meshPartBatch, world(root).meshPartBatch);
             destroyPreInitEngine();
         }
     }
