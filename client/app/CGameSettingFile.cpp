@@ -75,7 +75,7 @@ void copyWorldConfigToRoot(ZEPH::Root& root, bool useNewUI)
     world.useHalfImageSize = config.useHalfImageSize;
     world.lowEndDeviceHalfImageSizeThreshold = config.lowEndDeviceHalfImageSizeThreshold;
     root.setNewUI(useNewUI);
-    settings.openPartInstance = config.openPartInstance;
+    world.openPartInstance = config.openPartInstance;
     if (config.glesVersion == 2 || config.glesVersion == 3)
     {
         world.glesVersion = config.glesVersion;
@@ -88,15 +88,15 @@ void copyWorldConfigToRoot(ZEPH::Root& root, bool useNewUI)
     settings.glesMinorVersion = world.glesMinorVersion;
     world.enableNewLighting = config.enableNewLighting;
     // Light map and baked lighting go to the scene manager, which comes with the scene module.
-    settings.imguiLighting = config.imguiLighting;
+    world.imguiLighting = config.imguiLighting;
     root.getRenderSettings().setDeferredRendering(config.deferredRendering);
     world.meshPartBatch = config.meshPartBatch;
-    settings.meshPartAsyncLoad = config.meshPartAsyncLoad;
-    settings.meshPartMergeVerts = config.meshPartMergeVerts;
+    world.meshPartAsyncLoad = config.meshPartAsyncLoad;
+    world.meshPartMergeVerts = config.meshPartMergeVerts;
     world.mergeCmpNormal = config.mergeCmpNormal;
-    settings.meshPartSubTexHalfSize = config.meshPartSubTexHalfSize;
-    settings.meshPartSubTexRegionSize = config.meshPartSubTexRegionSize;
-    settings.autoJoinAnchorParts = config.autoJoinAnchorParts;
+    world.meshPartSubTexHalfSize = config.meshPartSubTexHalfSize;
+    world.meshPartSubTexRegionSize = config.meshPartSubTexRegionSize;
+    world.autoJoinAnchorParts = config.autoJoinAnchorParts;
     settings.lightForLowShaderStaticSkinnedMesh = config.lightForLowShaderStaticSkinnedMesh;
     settings.screenSpaceCull = config.screenSpaceCull;
     settings.screenSpaceCullStartDisLow = config.screenSpaceCullStartDis_Low;
@@ -116,15 +116,15 @@ void copyWorldConfigToRoot(ZEPH::Root& root, bool useNewUI)
     render.world().partModelViewDistance = config.partModelViewDistance;
     render.world().useNewMaterial = config.useNewMaterial;
     render.world().enableBakeLight = config.enableBakeLight;
-    settings.enableLazyUpdate = config.enableLazyUpdate;
+    world.enableLazyUpdate = config.enableLazyUpdate;
     settings.collisionObjectInitActive = config.collisionObjectInitActive;
     world.maxTextureSize = config.maxTextureSize;
     // A picture file may declare no more than this limit lets the texture loader scale down.
     ZEPH::ImageCodec::setMaxTextureSize(config.maxTextureSize);
-    settings.gmCanDownSample = config.GMCanDownSample;
+    world.gmCanDownSample = config.GMCanDownSample;
     settings.gmDownSampleConfigured = true;
     settings.actorMergeRender = config.actorMergeRender;
-    settings.meshPartStaticMergeRender = config.meshPartStaticMergeRender;
+    world.meshPartStaticMergeRender = config.meshPartStaticMergeRender;
 }
 }
 

@@ -54,8 +54,8 @@ bool MeshBatchRenderer::initialize()
     m_bDownscaleLargeSubTex = true;
     if (root != nullptr)
     {
-        m_nSubTexHalfSize = root->getClientSettings().meshPartSubTexHalfSize;
-        m_nRegionSize = root->getClientSettings().meshPartSubTexRegionSize;
+        m_nSubTexHalfSize = root->getRenderSettings().world().meshPartSubTexHalfSize;
+        m_nRegionSize = root->getRenderSettings().world().meshPartSubTexRegionSize;
         m_nQualityLevel = root->getRenderSettings().getCurQualityLevel();
         m_nQualityChangeCount = static_cast<std::int64_t>(root->getRenderSettings().getChangeCounter());
     }

@@ -22,15 +22,8 @@ struct ClientRootSettings
     // The debug overlay's ten extra lines.
     bool detailedDebug = false;
 
-    bool openPartInstance = true;
     std::int32_t glesVersion = 2;
     std::int32_t glesMinorVersion = 0;
-    bool imguiLighting = false;
-    bool meshPartAsyncLoad = false;
-    bool meshPartMergeVerts = false;
-    std::int32_t meshPartSubTexHalfSize = 512;
-    std::int32_t meshPartSubTexRegionSize = 256;
-    bool autoJoinAnchorParts = false;
     bool lightForLowShaderStaticSkinnedMesh = false;
     bool screenSpaceCull = false;
     float screenSpaceCullStartDisLow = 12.0f;
@@ -38,12 +31,9 @@ struct ClientRootSettings
     float screenSpaceCullRatioSQLow = 300.0f;
     float screenSpaceCullRatioSQHigh = 300.0f;
     float partModelViewDistance = 512.0f;
-    bool enableLazyUpdate = false;
     bool collisionObjectInitActive = true;
-    bool gmCanDownSample = false;
-    // Set with gmCanDownSample, always true once the settings were copied.
+    // Set with the render settings' gmCanDownSample, always true once the settings were copied.
     bool gmDownSampleConfigured = false;
     bool actorMergeRender = true;
-    bool meshPartStaticMergeRender = false;
 };
 }

@@ -9,9 +9,10 @@ namespace ZEPH
 // configuration once the game's "setting.json" is read; until then these, the root's own
 // defaults, hold (they differ from the world configuration's where the engine wants a safe
 // value before any game is known, for example no part-model distance limit).
-// The setting-file copy and the scripts write new lighting, mesh-part batching, normal comparison,
-// texture size, half image size and device memory here, and the engine reads them here; the
-// new-UI switch is Root::isNewUI.
+// The setting-file copy (and, for new lighting, the scripts) writes here the switches the engine
+// reads here; the GLES version, the cull values, the part-model distance and a few others are
+// also copied into ClientRootSettings for their readers there. The new-UI switch is
+// Root::isNewUI.
 struct WorldRenderSettings
 {
     std::int32_t glesVersion = 3;

@@ -126,10 +126,10 @@ TEST_F(CGameFixture, TheEngineSwitchesOfTheSettingFileReachTheRoot)
     render.setCurQualityLevel(0);
     render.onQualityChanged();
     EXPECT_FLOAT_EQ(render.getScreenSpaceCullStartDis(), 12.0f);
-    EXPECT_TRUE(settings.gmCanDownSample);
+    EXPECT_TRUE(root->getRenderSettings().world().gmCanDownSample);
     EXPECT_TRUE(settings.gmDownSampleConfigured);
     EXPECT_FALSE(settings.actorMergeRender);
-    EXPECT_FALSE(settings.openPartInstance);
+    EXPECT_FALSE(root->getRenderSettings().world().openPartInstance);
 }
 
 TEST_F(CGameFixture, TheGlesVersionOfTheSettingFileIsTheOneTheRendererUses)
