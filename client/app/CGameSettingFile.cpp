@@ -97,7 +97,7 @@ void copyWorldConfigToRoot(ZEPH::Root& root, bool useNewUI)
     world.meshPartSubTexHalfSize = config.meshPartSubTexHalfSize;
     world.meshPartSubTexRegionSize = config.meshPartSubTexRegionSize;
     world.autoJoinAnchorParts = config.autoJoinAnchorParts;
-    settings.lightForLowShaderStaticSkinnedMesh = config.lightForLowShaderStaticSkinnedMesh;
+    world.lightForLowShaderStaticSkinnedMesh = config.lightForLowShaderStaticSkinnedMesh;
     settings.screenSpaceCull = config.screenSpaceCull;
     settings.screenSpaceCullStartDisLow = config.screenSpaceCullStartDis_Low;
     settings.screenSpaceCullStartDisHigh = config.screenSpaceCullStartDis_High;
@@ -117,13 +117,13 @@ void copyWorldConfigToRoot(ZEPH::Root& root, bool useNewUI)
     render.world().useNewMaterial = config.useNewMaterial;
     render.world().enableBakeLight = config.enableBakeLight;
     world.enableLazyUpdate = config.enableLazyUpdate;
-    settings.collisionObjectInitActive = config.collisionObjectInitActive;
+    world.collisionObjectInitActive = config.collisionObjectInitActive;
     world.maxTextureSize = config.maxTextureSize;
     // A picture file may declare no more than this limit lets the texture loader scale down.
     ZEPH::ImageCodec::setMaxTextureSize(config.maxTextureSize);
     world.gmCanDownSample = config.GMCanDownSample;
     settings.gmDownSampleConfigured = true;
-    settings.actorMergeRender = config.actorMergeRender;
+    world.actorMergeRender = config.actorMergeRender;
     world.meshPartStaticMergeRender = config.meshPartStaticMergeRender;
 }
 }

@@ -24,16 +24,13 @@ struct ClientRootSettings
 
     std::int32_t glesVersion = 2;
     std::int32_t glesMinorVersion = 0;
-    bool lightForLowShaderStaticSkinnedMesh = false;
     bool screenSpaceCull = false;
     float screenSpaceCullStartDisLow = 12.0f;
     float screenSpaceCullStartDisHigh = 12.0f;
     float screenSpaceCullRatioSQLow = 300.0f;
     float screenSpaceCullRatioSQHigh = 300.0f;
     float partModelViewDistance = 512.0f;
-    bool collisionObjectInitActive = true;
     // Set with the render settings' gmCanDownSample, always true once the settings were copied.
     bool gmDownSampleConfigured = false;
-    bool actorMergeRender = true;
 };
 }

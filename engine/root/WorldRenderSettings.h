@@ -10,9 +10,8 @@ namespace ZEPH
 // defaults, hold (they differ from the world configuration's where the engine wants a safe
 // value before any game is known, for example no part-model distance limit).
 // The setting-file copy (and, for new lighting, the scripts) writes here the switches the engine
-// reads here; the GLES version, the cull values, the part-model distance and a few others are
-// also copied into ClientRootSettings for their readers there. The new-UI switch is
-// Root::isNewUI.
+// reads here; only the GLES version, the cull values and the part-model distance are also copied
+// into ClientRootSettings, for their readers there. The new-UI switch is Root::isNewUI.
 struct WorldRenderSettings
 {
     std::int32_t glesVersion = 3;

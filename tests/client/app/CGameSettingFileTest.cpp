@@ -128,7 +128,7 @@ TEST_F(CGameFixture, TheEngineSwitchesOfTheSettingFileReachTheRoot)
     EXPECT_FLOAT_EQ(render.getScreenSpaceCullStartDis(), 12.0f);
     EXPECT_TRUE(root->getRenderSettings().world().gmCanDownSample);
     EXPECT_TRUE(settings.gmDownSampleConfigured);
-    EXPECT_FALSE(settings.actorMergeRender);
+    EXPECT_FALSE(root->getRenderSettings().world().actorMergeRender);
     EXPECT_FALSE(root->getRenderSettings().world().openPartInstance);
 }
 
