@@ -68,14 +68,14 @@ void copyWorldConfigToRoot(ZEPH::Root& root, bool useNewUI)
 {
     const ZEPH::WorldConfig::Values& config = ZEPH::WorldConfig::get();
     ZEPH::ClientRootSettings& settings = root.getClientSettings();
-    settings.lowEndDevice = static_cast<std::uint32_t>(settings.deviceMemoryMB) <
-                            static_cast<std::uint32_t>(config.lowEndDeviceMemoryLimit);
-    settings.useHalfImageSize = config.useHalfImageSize;
-    settings.halfImageSizeThreshold = config.lowEndDeviceHalfImageSizeThreshold;
-    root.setNewUI(useNewUI);
-    settings.openPartInstance = config.openPartInstance;
-    // The render settings' version is what the context, the shaders and the block textures use.
+    // The render settings' copies are what the engine's readers use.
     ZEPH::WorldRenderSettings& world = root.getRenderSettings().world();
+    world.lowEndDevice = static_cast<std::uint32_t>(world.memoryMegabytes) <
+                         static_cast<std::uint32_t>(config.lowEndDeviceMemoryLimit);
+    world.useHalfImageSize = config.useHalfImageSize;
+    world.lowEndDeviceHalfImageSizeThreshold = config.lowEndDeviceHalfImageSizeThreshold;
+    root.setNewUI(useNewUI);
+    world.openPartInstance = config.openPartInstance;
     if (config.glesVersion == 2 || config.glesVersion == 3)
     {
         world.glesVersion = config.glesVersion;
@@ -86,18 +86,18 @@ void copyWorldConfigToRoot(ZEPH::Root& root, bool useNewUI)
                        config.glesVersion, world.glesVersion);
     settings.glesVersion = world.glesVersion;
     settings.glesMinorVersion = world.glesMinorVersion;
-    settings.enableNewLighting = config.enableNewLighting;
+    world.enableNewLighting = config.enableNewLighting;
     // Light map and baked lighting go to the scene manager, which comes with the scene module.
-    settings.imguiLighting = config.imguiLighting;
+    world.imguiLighting = config.imguiLighting;
     root.getRenderSettings().setDeferredRendering(config.deferredRendering);
-    settings.meshPartBatch = config.meshPartBatch;
-    settings.meshPartAsyncLoad = config.meshPartAsyncLoad;
-    settings.meshPartMergeVerts = config.meshPartMergeVerts;
-    settings.mergeCmpNormal = config.mergeCmpNormal;
-    settings.meshPartSubTexHalfSize = config.meshPartSubTexHalfSize;
-    settings.meshPartSubTexRegionSize = config.meshPartSubTexRegionSize;
-    settings.autoJoinAnchorParts = config.autoJoinAnchorParts;
-    settings.lightForLowShaderStaticSkinnedMesh = config.lightForLowShaderStaticSkinnedMesh;
+    world.meshPartBatch = config.meshPartBatch;
+    world.meshPartAsyncLoad = config.meshPartAsyncLoad;
+    world.meshPartMergeVerts = config.meshPartMergeVerts;
+    world.mergeCmpNormal = config.mergeCmpNormal;
+    world.meshPartSubTexHalfSize = config.meshPartSubTexHalfSize;
+    world.meshPartSubTexRegionSize = config.meshPartSubTexRegionSize;
+    world.autoJoinAnchorParts = config.autoJoinAnchorParts;
+    world.lightForLowShaderStaticSkinnedMesh = config.lightForLowShaderStaticSkinnedMesh;
     settings.screenSpaceCull = config.screenSpaceCull;
     settings.screenSpaceCullStartDisLow = config.screenSpaceCullStartDis_Low;
     settings.screenSpaceCullStartDisHigh = config.screenSpaceCullStartDis_High;
@@ -116,15 +116,15 @@ void copyWorldConfigToRoot(ZEPH::Root& root, bool useNewUI)
     render.world().partModelViewDistance = config.partModelViewDistance;
     render.world().useNewMaterial = config.useNewMaterial;
     render.world().enableBakeLight = config.enableBakeLight;
-    settings.enableLazyUpdate = config.enableLazyUpdate;
-    settings.collisionObjectInitActive = config.collisionObjectInitActive;
-    settings.maxTextureSize = config.maxTextureSize;
+    world.enableLazyUpdate = config.enableLazyUpdate;
+    world.collisionObjectInitActive = config.collisionObjectInitActive;
+    world.maxTextureSize = config.maxTextureSize;
     // A picture file may declare no more than this limit lets the texture loader scale down.
     ZEPH::ImageCodec::setMaxTextureSize(config.maxTextureSize);
-    settings.gmCanDownSample = config.GMCanDownSample;
+    world.gmCanDownSample = config.GMCanDownSample;
     settings.gmDownSampleConfigured = true;
-    settings.actorMergeRender = config.actorMergeRender;
-    settings.meshPartStaticMergeRender = config.meshPartStaticMergeRender;
+    world.actorMergeRender = config.actorMergeRender;
+    world.meshPartStaticMergeRender = config.meshPartStaticMergeRender;
 }
 }
 
@@ -158,7 +158,7 @@ void CGame::loadGameSetting(const StartParameter& startParameter, bool& useNewUI
     if (root == nullptr)
         return;
     if (m_pShellInterface != nullptr)
-        readDeviceMemory(m_pShellInterface->getClientInfo(), root->getClientSettings().deviceMemoryMB);
+        readDeviceMemory(m_pShellInterface->getClientInfo(), root->getRenderSettings().world().memoryMegabytes);
     copyWorldConfigToRoot(*root, useNewUI);
 }
 

@@ -43,7 +43,7 @@ ActorObject::ActorObject(bool uiActor, bool syncLoad, std::int32_t tag, bool hid
     , m_bHighEffect(highEffect)
 {
     const Root* root = Root::Instance();
-    m_bNeedMergeArmed = root != nullptr && !root->isSynchronous() && root->getClientSettings().actorMergeRender;
+    m_bNeedMergeArmed = root != nullptr && !root->isSynchronous() && root->getRenderSettings().world().actorMergeRender;
     ActorManager* manager = ActorManager::Instance();
     m_pSceneNode = manager != nullptr ? manager->getActorRootNode()->createChild() : new SceneNode();
 }

@@ -21,7 +21,7 @@ ShaderProgramEnvironment rootEnvironment()
     };
     environment.lightForLowShaderStaticSkinnedMesh = [] {
         const Root* root = Root::Instance();
-        return root != nullptr && root->getClientSettings().lightForLowShaderStaticSkinnedMesh;
+        return root != nullptr && root->getRenderSettings().world().lightForLowShaderStaticSkinnedMesh;
     };
     environment.glesVersion = [] { return GLES2TextureFormat::glesVersion(); };
     return environment;

@@ -50,8 +50,8 @@ bool gles2LoadIsLowEndDevice()
     Root* root = Root::Instance();
     if (root == nullptr)
         return false;
-    const auto megabytes = root->getRenderSettings().world().memoryMegabytes;
-    return megabytes < std::uint64_t(root->getTextureSettings().lowEndDeviceMemoryLimit);
+    // Decided once by the setting-file copy, against the game's own memory limit.
+    return root->getRenderSettings().world().lowEndDevice;
 }
 }
 

@@ -151,7 +151,7 @@ void GUIRenderManager::SetClipRect(const Rect& rect)
 bool GUIRenderManager::isNewUIOn()
 {
     const Root* root = Root::Instance();
-    return root != nullptr && root->getRenderSettings().world().useNewUI;
+    return root != nullptr && root->isNewUI();
 }
 
 bool GUIRenderManager::decideClip(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,

@@ -44,7 +44,7 @@ MeshBatchRenderer::~MeshBatchRenderer()
 bool MeshBatchRenderer::initialize()
 {
     const Root* root = Root::Instance();
-    const bool meshPart = root != nullptr && root->getClientSettings().meshPartBatch;
+    const bool meshPart = root != nullptr && root->getRenderSettings().world().meshPartBatch;
     ZEPH_LOG_WARNING("MeshBatchRenderer::meshPart %d", meshPart ? 1 : 0);
     m_enabled = {false, false, false, meshPart, meshPart, meshPart, meshPart, false};
     m_pageCount = meshPart ? std::array<std::int32_t, KindCount>{0, 0, 0, 3, 1, 1, 3, 0}
@@ -54,8 +54,8 @@ bool MeshBatchRenderer::initialize()
     m_bDownscaleLargeSubTex = true;
     if (root != nullptr)
     {
-        m_nSubTexHalfSize = root->getClientSettings().meshPartSubTexHalfSize;
-        m_nRegionSize = root->getClientSettings().meshPartSubTexRegionSize;
+        m_nSubTexHalfSize = root->getRenderSettings().world().meshPartSubTexHalfSize;
+        m_nRegionSize = root->getRenderSettings().world().meshPartSubTexRegionSize;
         m_nQualityLevel = root->getRenderSettings().getCurQualityLevel();
         m_nQualityChangeCount = static_cast<std::int64_t>(root->getRenderSettings().getChangeCounter());
     }

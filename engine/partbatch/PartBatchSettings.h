@@ -6,8 +6,8 @@
 
 namespace ZEPH
 {
-// The root's switches the part batch renderer follows, read at each use; the defaults of the
-// client settings without a root.
+// The root's switches the part batch renderer follows, read at each use; without a root, the
+// defaults of a game's "setting.json".
 struct PartBatchSettings
 {
     bool openPartInstance = true;
@@ -20,10 +20,11 @@ struct PartBatchSettings
         PartBatchSettings settings;
         if (const Root* root = Root::Instance())
         {
-            const ClientRootSettings& client = root->getClientSettings();
-            settings.openPartInstance = client.openPartInstance;
-            settings.glesVersion = client.glesVersion;
-            settings.enableNewLighting = client.enableNewLighting;
+            const WorldRenderSettings& world = root->getRenderSettings().world();
+            settings.openPartInstance = world.openPartInstance;
+            settings.glesVersion = root->getClientSettings().glesVersion;
+            // The render settings' switch, which the scripts change too.
+            settings.enableNewLighting = world.enableNewLighting;
             settings.qualityLevel = root->getRenderSettings().getCurQualityLevel();
         }
         return settings;

@@ -22,36 +22,15 @@ struct ClientRootSettings
     // The debug overlay's ten extra lines.
     bool detailedDebug = false;
 
-    std::int32_t deviceMemoryMB = 0;
-    bool lowEndDevice = false;
-    bool useHalfImageSize = false;
-    std::int32_t halfImageSizeThreshold = 0;
-    bool openPartInstance = true;
     std::int32_t glesVersion = 2;
     std::int32_t glesMinorVersion = 0;
-    bool enableNewLighting = false;
-    bool imguiLighting = false;
-    bool meshPartBatch = false;
-    bool meshPartAsyncLoad = false;
-    bool meshPartMergeVerts = false;
-    bool mergeCmpNormal = false;
-    std::int32_t meshPartSubTexHalfSize = 512;
-    std::int32_t meshPartSubTexRegionSize = 256;
-    bool autoJoinAnchorParts = false;
-    bool lightForLowShaderStaticSkinnedMesh = false;
     bool screenSpaceCull = false;
     float screenSpaceCullStartDisLow = 12.0f;
     float screenSpaceCullStartDisHigh = 12.0f;
     float screenSpaceCullRatioSQLow = 300.0f;
     float screenSpaceCullRatioSQHigh = 300.0f;
     float partModelViewDistance = 512.0f;
-    bool enableLazyUpdate = false;
-    bool collisionObjectInitActive = true;
-    std::int32_t maxTextureSize = 2048;
-    bool gmCanDownSample = false;
-    // Set with gmCanDownSample, always true once the settings were copied.
+    // Set with the render settings' gmCanDownSample, always true once the settings were copied.
     bool gmDownSampleConfigured = false;
-    bool actorMergeRender = true;
-    bool meshPartStaticMergeRender = false;
 };
 }

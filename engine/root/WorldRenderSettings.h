@@ -9,8 +9,9 @@ namespace ZEPH
 // configuration once the game's "setting.json" is read; until then these, the root's own
 // defaults, hold (they differ from the world configuration's where the engine wants a safe
 // value before any game is known, for example no part-model distance limit).
-// Not ClientRootSettings again: that is the client's own record of the same switches, with the
-// world configuration's defaults (GLES 2, distance 512), and each copy has its own readers.
+// The setting-file copy (and, for new lighting, the scripts) writes here the switches the engine
+// reads here; only the GLES version, the cull values and the part-model distance are also copied
+// into ClientRootSettings, for their readers there. The new-UI switch is Root::isNewUI.
 struct WorldRenderSettings
 {
     std::int32_t glesVersion = 3;
@@ -24,7 +25,10 @@ struct WorldRenderSettings
     bool enableLazyUpdate = false;
     bool useHalfImageSize = false;
     std::int32_t lowEndDeviceHalfImageSizeThreshold = 2048;
-    std::uint64_t memoryMegabytes = 0;
+    // The device's memory as the shell reports it, and whether it is below the game's
+    // "lowEndDeviceMemoryLimit".
+    std::int32_t memoryMegabytes = 0;
+    bool lowEndDevice = false;
     bool openPartInstance = true;
     bool imguiLighting = false;
     bool enableNewLighting = false;
@@ -41,7 +45,6 @@ struct WorldRenderSettings
     bool actorMergeRender = true;
     bool meshPartStaticMergeRender = true;
     bool collisionObjectInitActive = true;
-    bool useNewUI = false;
     // Built-in actor materials from material files; the define "BAKE_LIGHT" of material files.
     bool useNewMaterial = false;
     bool enableBakeLight = false;

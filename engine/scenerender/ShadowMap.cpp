@@ -206,9 +206,9 @@ void ShadowMap::updateShadowCamera()
     Camera* camera = scene != nullptr ? scene->getDepthMapCamera() : nullptr;
     if (camera == nullptr || root == nullptr)
         return;
-    const ClientRootSettings& client = root->getClientSettings();
-    const float* source =
-        client.glesVersion > 2 && client.enableNewLighting ? scene->lights().dirLightDir : scene->lights().mainLightDir;
+    const bool directional =
+        root->getClientSettings().glesVersion > 2 && root->getRenderSettings().world().enableNewLighting;
+    const float* source = directional ? scene->lights().dirLightDir : scene->lights().mainLightDir;
     const ShadowSettings& shadow = root->getRenderSettings().shadow();
     const float span = static_cast<float>(shadow.getRealtimeShadowCamHighestLevel()) -
                        static_cast<float>(shadow.getRealtimeShadowCamLowestLevel());

@@ -190,7 +190,7 @@ void ShadowMap::renderDepthMap()
         const auto inBatch = [&](const Renderable* renderable) {
             return shared.inMeshBatch && shared.inMeshBatch(renderable);
         };
-        if (root->getClientSettings().meshPartBatch)
+        if (root->getRenderSettings().world().meshPartBatch)
         {
             if (shared.meshBatchPreRender)
                 shared.meshBatchPreRender(kMeshBatchShadowType, kMeshBatchCount);

@@ -21,7 +21,7 @@ using namespace CollisionBodyCodes;
 bool initiallyActive()
 {
     const ZEPH::Root* root = ZEPH::Root::Instance();
-    return root == nullptr || root->getClientSettings().collisionObjectInitActive;
+    return root == nullptr || root->getRenderSettings().world().collisionObjectInitActive;
 }
 }
 

@@ -128,7 +128,7 @@ public:
     void loadTexturesWithoutDevice()
     {
         m_textures.emplace();
-        ZEPH::Root::Instance()->getClientSettings().actorMergeRender = false;
+        ZEPH::Root::Instance()->getRenderSettings().world().actorMergeRender = false;
     }
 
 private:

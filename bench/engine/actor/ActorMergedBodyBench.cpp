@@ -97,7 +97,7 @@ public:
         m_bReady = m_bReady && makeActorPrograms(manager);
         ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("dressed.actor", true);
         // The separate side must not merge itself at its first frame.
-        ZEPH::Root::Instance()->getClientSettings().actorMergeRender = merged;
+        ZEPH::Root::Instance()->getRenderSettings().world().actorMergeRender = merged;
         Bench::aimAtCrowd(m_camera);
         for (int i = 0; m_bReady && i < kActors; ++i)
         {

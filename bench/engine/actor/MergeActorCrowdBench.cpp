@@ -50,7 +50,7 @@ public:
     {
         writeCrowdFigure(m_world.folder());
         ZEPH::ActorManager& manager = m_world.start();
-        ZEPH::Root::Instance()->getClientSettings().actorMergeRender = false;
+        ZEPH::Root::Instance()->getRenderSettings().world().actorMergeRender = false;
         ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("crowd.actor", true);
         Bench::aimAtCrowd(m_camera);
         for (int i = 0; i < kActors; ++i)

@@ -53,7 +53,7 @@ public:
     Packer()
     {
         m_pRoot = ZEPH::Singleton<ZEPH::Root>::create();
-        m_pRoot->getClientSettings().meshPartBatch = true;
+        m_pRoot->getRenderSettings().world().meshPartBatch = true;
         m_batches.initialize();
         // As many pages as the textures need, counted once.
         while (!placeAll())

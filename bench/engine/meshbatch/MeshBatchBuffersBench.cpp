@@ -28,7 +28,7 @@ public:
     Slot()
     {
         m_pRoot = ZEPH::Singleton<ZEPH::Root>::create();
-        m_pRoot->getClientSettings().meshPartBatch = true;
+        m_pRoot->getRenderSettings().world().meshPartBatch = true;
         Bench::headlessRenderer();
         m_batches.initialize();
         m_batches.initBatchType(ZEPH::BatchType::Shadow);

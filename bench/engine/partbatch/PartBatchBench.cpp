@@ -223,7 +223,7 @@ void InstancedPartsVersusRawInstancedDraws(benchmark::State& state)
     PartBatchBench bench;
     if (!bench.make())
         return state.SkipWithError("no EGL display (Mesa's surfaceless platform)");
-    Root::Instance()->getClientSettings().openPartInstance = true;
+    Root::Instance()->getRenderSettings().world().openPartInstance = true;
     // A first frame makes the pool and the instance material.
     bench.file();
     bench.batch->render(0);
@@ -274,7 +274,7 @@ void PerPartDrawsVersusRawDrawLoop(benchmark::State& state)
     PartBatchBench bench;
     if (!bench.make())
         return state.SkipWithError("no EGL display (Mesa's surfaceless platform)");
-    Root::Instance()->getClientSettings().openPartInstance = false;
+    Root::Instance()->getRenderSettings().world().openPartInstance = false;
     bench.file();
     bench.batch->render(0);
     RenderInput* shared = bench.batch->getShapeRenderInput(0, 0);

@@ -60,14 +60,14 @@ TEST_F(CGameFixture, DestroyGameTakesTheGameDownInOrderAndDropsQueuedCallsWhileT
 TEST_F(CGameFixture, TheNextInitGameBuildsAFreshRootAndTheStartParametersStay)
 {
     game->InitGame(startParameter());
-    ZEPH::Root::Instance()->getClientSettings().deviceMemoryMB = 77;
+    ZEPH::Root::Instance()->getRenderSettings().world().memoryMegabytes = 77;
     game->DestroyGame();
     EXPECT_EQ(game->getStartParameter().gameName, "g1");
     EXPECT_EQ(game->getStartParameter().gameRootDir, startParameter().gameRootDir);
 
     game->InitGame(game->getStartParameter());
     ASSERT_NE(ZEPH::Root::Instance(), nullptr);
-    EXPECT_EQ(ZEPH::Root::Instance()->getClientSettings().deviceMemoryMB, 0);
+    EXPECT_EQ(ZEPH::Root::Instance()->getRenderSettings().world().memoryMegabytes, 0);
     EXPECT_TRUE(game->isInited());
 }
 

@@ -1,6 +1,9 @@
 #include "tests/client/app/CGameFixture.h"
 
+#include "engine/model/MeshMaterialParams.h"
 #include "engine/root/Root.h"
+
+#include <functional>
 
 using GameClient::StartParameter;
 
@@ -88,8 +91,8 @@ TEST_F(CGameFixture, TheDeviceMemoryComesFromAMegabyteTextAndDecidesTheLowEndFla
         bool useNewUI = false;
         bool useNewUIPool = false;
         game->loadGameSetting(startParameter(), useNewUI, useNewUIPool);
-        EXPECT_EQ(ZEPH::Root::Instance()->getClientSettings().deviceMemoryMB, c.memory);
-        EXPECT_EQ(ZEPH::Root::Instance()->getClientSettings().lowEndDevice, c.lowEnd);
+        EXPECT_EQ(ZEPH::Root::Instance()->getRenderSettings().world().memoryMegabytes, c.memory);
+        EXPECT_EQ(ZEPH::Root::Instance()->getRenderSettings().world().lowEndDevice, c.lowEnd);
         destroyPreInitEngine();
     }
 }
@@ -107,11 +110,11 @@ TEST_F(CGameFixture, TheEngineSwitchesOfTheSettingFileReachTheRoot)
 
     ZEPH::Root* root = ZEPH::Root::Instance();
     const ZEPH::ClientRootSettings& settings = root->getClientSettings();
-    EXPECT_EQ(settings.maxTextureSize, 1024);
+    EXPECT_EQ(root->getRenderSettings().world().maxTextureSize, 1024);
     EXPECT_TRUE(root->getRenderSettings().getDeferredRendering());
     EXPECT_EQ(settings.glesVersion, 3);
     EXPECT_EQ(settings.glesMinorVersion, 1);
-    EXPECT_TRUE(settings.meshPartBatch);
+    EXPECT_TRUE(root->getRenderSettings().world().meshPartBatch);
     EXPECT_FLOAT_EQ(settings.screenSpaceCullStartDisHigh, 20.5f);
     // The current cull values follow the quality level; the part-model distance takes its default.
     ZEPH::RenderSettings& render = root->getRenderSettings();
@@ -123,10 +126,10 @@ TEST_F(CGameFixture, TheEngineSwitchesOfTheSettingFileReachTheRoot)
     render.setCurQualityLevel(0);
     render.onQualityChanged();
     EXPECT_FLOAT_EQ(render.getScreenSpaceCullStartDis(), 12.0f);
-    EXPECT_TRUE(settings.gmCanDownSample);
+    EXPECT_TRUE(root->getRenderSettings().world().gmCanDownSample);
     EXPECT_TRUE(settings.gmDownSampleConfigured);
-    EXPECT_FALSE(settings.actorMergeRender);
-    EXPECT_FALSE(settings.openPartInstance);
+    EXPECT_FALSE(root->getRenderSettings().world().actorMergeRender);
+    EXPECT_FALSE(root->getRenderSettings().world().openPartInstance);
 }
 
 TEST_F(CGameFixture, TheGlesVersionOfTheSettingFileIsTheOneTheRendererUses)
@@ -156,5 +159,51 @@ TEST_F(CGameFixture, TheGlesVersionOfTheSettingFileIsTheOneTheRendererUses)
         EXPECT_EQ(root->getRenderSettings().world().glesVersion, c.glesVersion);
         EXPECT_EQ(root->getClientSettings().glesVersion, c.glesVersion);
         destroyPreInitEngine();
+    }
+}
+
+// Each switch lands where its engine reader looks: the render settings' copy (the new-lighting
+// test of the mesh materials is called itself) or, for the new user interface, the root's switch.
+TEST_F(CGameFixture, EachEngineSwitchOfTheSettingFileReachesItsReader)
+{
+    using Reader = std::function<std::int32_t(const ZEPH::Root&)>;
+    const auto world = [](const ZEPH::Root& root) -> const ZEPH::WorldRenderSettings& {
+        return root.getRenderSettings().world();
+    };
+    struct Case
+    {
+        const char* file;
+        Reader reader;
+        std::int32_t given;
+        std::int32_t absent;
+    } cases[] = {
+        {"{\"glesVersion\": 3, \"enableNewLighting\": true}", [](const ZEPH::Root&) { return ZEPH::meshNewLightingOn(); },
+         1, 0},
+        {"{\"enableNewLighting\": true}", [&](const ZEPH::Root& r) { return world(r).enableNewLighting; }, 1, 0},
+        {"{\"meshPartBatch\": true}", [&](const ZEPH::Root& r) { return world(r).meshPartBatch; }, 1, 0},
+        {"{\"mergeCmpNormal\": true}", [&](const ZEPH::Root& r) { return world(r).mergeCmpNormal; }, 1, 0},
+        {"{\"maxTextureSize\": 512}", [&](const ZEPH::Root& r) { return world(r).maxTextureSize; }, 512, 2048},
+        {"{\"useHalfImageSize\": true}", [&](const ZEPH::Root& r) { return world(r).useHalfImageSize; }, 1, 0},
+        {"{\"lowEndDeviceHalfImageSizeThreshold\": 1024}",
+         [&](const ZEPH::Root& r) { return world(r).lowEndDeviceHalfImageSizeThreshold; }, 1024, 2048},
+        // The shell reports 2048 MB; the default limit is 128.
+        {"{\"lowEndDeviceMemoryLimit\": 4096}", [&](const ZEPH::Root& r) { return world(r).lowEndDevice; }, 1, 0},
+        {"{\"useNewUI\": true}", [](const ZEPH::Root& r) { return r.isNewUI(); }, 1, 0},
+    };
+    shell.clientInfo = "{\"ram_memory\": \"2048 MB\"}";
+    for (const Case& c : cases)
+    {
+        for (const bool given : {true, false})
+        {
+            SCOPED_TRACE(given ? c.file : "{}");
+            write("games/g1/setting.json", given ? c.file : "{}");
+            game->PreInit(startParameter());
+            bool useNewUI = false;
+            bool useNewUIPool = false;
+            game->loadGameSetting(startParameter(), useNewUI, useNewUIPool);
+            const ZEPH::Root& root = *ZEPH::Root::Instance();
+            EXPECT_EQ(c.reader(root), given ? c.given : c.absent);
+            destroyPreInitEngine();
+        }
     }
 }

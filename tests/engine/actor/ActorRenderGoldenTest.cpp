@@ -374,7 +374,7 @@ protected:
     std::vector<std::uint8_t> drawDressed(bool merged, std::uint32_t& draws)
     {
         ActorManager& actors = *ActorManager::Instance();
-        m_pRoot->getClientSettings().actorMergeRender = false;
+        m_pRoot->getRenderSettings().world().actorMergeRender = false;
         ActorObject* dressed =
             actors.CreateActor("dressed.actor", "", 0, false, true, true, false, true, false, true, true, false);
         EXPECT_NE(dressed, nullptr);
@@ -423,7 +423,7 @@ protected:
                "<Skill Name=\"walk\"><Animation Name=\"player_walk.anim\" Times=\"0\" Length=\"1\"/></Skill>"
                "</Skills><Anims><Anim Name=\"player_walk.anim\"/></Anims></Actor>";
         ActorManager& actors = *ActorManager::Instance();
-        m_pRoot->getClientSettings().actorMergeRender = false;
+        m_pRoot->getRenderSettings().world().actorMergeRender = false;
         std::vector<ActorObject*> crowd;
         for (int i = 0; i < 3; ++i)
         {

@@ -185,7 +185,7 @@ TEST_F(GLES2ShaderProgramManagerTest, UnopenablePathChangesNothing)
 TEST_F(GLES2ShaderProgramManagerTest, LowLightingMacroMissesAreLoggedPerLoad)
 {
     Root* root = makeRoot();
-    root->getClientSettings().lightForLowShaderStaticSkinnedMesh = true;
+    root->getRenderSettings().world().lightForLowShaderStaticSkinnedMesh = true;
     writeGameFile("low.json", "{\"ShderDefineGroup\": {\"StaticMeshForActorLow\": {\"shader\": {\"vs\": "
                               "\"quad.vs\", \"ps\": \"fill.ps\"}}}}");
     ASSERT_TRUE(programs().loadFromFile(gamePath("low.json"), true));

@@ -35,7 +35,7 @@ protected:
 
     GUIRenderManager& gui() { return *m_pGui; }
     Ref<Material>& material(std::int32_t type) { return m_pGui->GetMaterial(type); }
-    void setNewUI(bool on) { m_pRoot->getRenderSettings().world().useNewUI = on; }
+    void setNewUI(bool on) { m_pRoot->setNewUI(on); }
 
     // A texture of RGBA rows from the top (or alpha bytes), with its mip chain when asked; the
     // fixture keeps one reference.

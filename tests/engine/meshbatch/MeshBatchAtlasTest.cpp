@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         GLES2TextureTest::SetUp();
-        m_pRoot->getClientSettings().meshPartBatch = true;
+        m_pRoot->getRenderSettings().world().meshPartBatch = true;
         batches = std::make_unique<MeshBatchRenderer>();
         batches->initialize();
         ASSERT_TRUE(batches->initBatchType(BatchType::MeshPartOpaque));

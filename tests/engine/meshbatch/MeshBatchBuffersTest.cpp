@@ -32,7 +32,7 @@ protected:
         RenderSettings& settings = m_pRoot->getRenderSettings();
         settings.world().glesVersion = 3;
         settings.world().enableNewLighting = true;
-        m_pRoot->getClientSettings().meshPartBatch = true;
+        m_pRoot->getRenderSettings().world().meshPartBatch = true;
         Singleton<ActorManager>::create()->initActorMaterials();
         batches = std::make_unique<MeshBatchRenderer>();
         batches->initialize();

@@ -39,7 +39,7 @@ protected:
     }
     void make(bool meshPartBatch)
     {
-        m_pRoot->getClientSettings().meshPartBatch = meshPartBatch;
+        m_pRoot->getRenderSettings().world().meshPartBatch = meshPartBatch;
         batches = std::make_unique<MeshBatchRenderer>();
         batches->initialize();
     }

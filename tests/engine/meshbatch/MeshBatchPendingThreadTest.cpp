@@ -32,7 +32,7 @@ TEST(MeshBatchPendingThreads, PixelsArriveWhileUpdatesRetireEntries)
 {
     TempFolder tree;
     Root* root = Singleton<Root>::create();
-    root->getClientSettings().meshPartBatch = true;
+    root->getRenderSettings().world().meshPartBatch = true;
     {
         TestRootPaths roots(tree.str("game"), tree.str("root/"), tree.str("cache"));
         FileResourceManager files("pendinggame");

@@ -46,8 +46,8 @@ TEST_F(MeshBatchRoot, TheRendererSetUpMakesItFromTheSettingsAndTheRootDeletesIt)
 {
     if (IsSkipped())
         return;
-    m_pRoot->getClientSettings().meshPartBatch = true;
-    m_pRoot->getClientSettings().meshPartSubTexRegionSize = 128;
+    m_pRoot->getRenderSettings().world().meshPartBatch = true;
+    m_pRoot->getRenderSettings().world().meshPartSubTexRegionSize = 128;
     EXPECT_EQ(MeshBatchRenderer::Instance(), nullptr);
     ASSERT_TRUE(setUpRenderer());
     const MeshBatchRenderer* first = MeshBatchRenderer::Instance();

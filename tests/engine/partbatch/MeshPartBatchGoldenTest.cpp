@@ -84,7 +84,7 @@ protected:
         PartBatchTest::SetUp();
         if (m_pRenderer == nullptr)
             return;
-        m_pRoot->getClientSettings().meshPartBatch = true;
+        m_pRoot->getRenderSettings().world().meshPartBatch = true;
         ShaderProgram* program = ShaderProgramManager::current()->createShaderProgramFromSource(
             "MeshPartBatchTextured", kTexturedVertex, kTexturedPixel);
         ASSERT_NE(program, nullptr);

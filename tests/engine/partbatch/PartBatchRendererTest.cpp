@@ -70,7 +70,7 @@ TEST_F(PartBatchTest, DecalsComeLastWithTheDepthOffsetAndAUnitScale)
     for (const bool instanced : {true, false})
     {
         SCOPED_TRACE(instanced);
-        m_pRoot->getClientSettings().openPartInstance = instanced;
+        m_pRoot->getRenderSettings().world().openPartInstance = instanced;
         for (std::int32_t row : {0, 1})
         {
             SCOPED_TRACE(row);
@@ -145,7 +145,7 @@ TEST_F(PartBatchTest, WithoutInstancingTheOpaqueRowGoesPartByPartFromTheSharedSh
     for (const Case& c : {Case{false, 3}, Case{true, 2}})
     {
         SCOPED_TRACE(c.glesVersion);
-        m_pRoot->getClientSettings().openPartInstance = c.openPartInstance;
+        m_pRoot->getRenderSettings().world().openPartInstance = c.openPartInstance;
         m_pRoot->getClientSettings().glesVersion = c.glesVersion;
         beginTarget();
         PartDrawRecorder recorder;
@@ -216,7 +216,7 @@ TEST_F(PartBatchTest, TheInstancedAndThePerPartPathsDrawTheSamePicture)
     std::vector<std::vector<std::uint8_t>> pictures;
     for (const bool instanced : {true, false})
     {
-        m_pRoot->getClientSettings().openPartInstance = instanced;
+        m_pRoot->getRenderSettings().world().openPartInstance = instanced;
         PartDrawRecorder recorder;
         beginTarget(PictureSize);
         EXPECT_TRUE(drawRow(parts));

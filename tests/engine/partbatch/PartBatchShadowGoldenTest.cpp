@@ -98,7 +98,7 @@ protected:
         writeGameFile("PartShadowedTest.vs", std::string(kPartInstanceInputs) + kShadowedVertexBody);
         writeGameFile("PartShadowedTest.ps", kShadowedPixel);
         ASSERT_NE(makeProgram("PartInstanceES3", "PartShadowedTest.vs", "PartShadowedTest.ps"), nullptr);
-        m_pRoot->getClientSettings().enableNewLighting = true;
+        m_pRoot->getRenderSettings().world().enableNewLighting = true;
         m_pRoot->getRenderSettings().setCurQualityLevel(2);
         // From above, a little from +x and -z, so that the slab's shadow falls towards the camera.
         m_pScene->setDirLightDir(0.5f, 1.0f, -0.4f);

@@ -119,7 +119,7 @@ void PartBatchTest::SetUp()
         return;
     useQueues({"PartModel"});
     m_pRoot->getClientSettings().glesVersion = 3;
-    m_pRoot->getClientSettings().openPartInstance = true;
+    m_pRoot->getRenderSettings().world().openPartInstance = true;
     ShaderProgramManager& programs = *ShaderProgramManager::current();
     // From files, so that the shadow macros reach it.
     writeGameFile("PartInstanceTest.vs", std::string(kPartInstanceInputs) + kInstancedVertexBody);

@@ -1,5 +1,11 @@
 #include "tests/logic/world/WorldTestSupport.h"
 
+#include "engine/root/Root.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/scenerender/ShadowMap.h"
+
 #include <string>
 
 namespace WorldTest
@@ -55,6 +61,44 @@ TEST_F(WorldScriptSurface, AMethodCalledWithADotRaisesTheNoClassErrorWithItsTrac
     const std::string error = eval("select(2, pcall(w.isTimeStopped))");
     EXPECT_NE(error.find("\n no class at first argument. (forgot ':' expression ?)"), std::string::npos) << error;
     EXPECT_NE(error.find("stack traceback"), std::string::npos) << error;
+}
+
+// The script switch is the one the shadow camera reads: on ES3 it aims along the directional
+// light instead of the main light.
+TEST_F(WorldScriptSurface, TheScriptsNewLightingSwitchTurnsTheShadowCameraToTheDirectionalLight)
+{
+    ZEPH::Root* root = ZEPH::Singleton<ZEPH::Root>::create();
+    ZEPH::SceneManager* scene = ZEPH::Singleton<ZEPH::SceneManager>::create();
+    scene->initialize();
+    ZEPH::ShadowMap* shadow = *scene->getShadowMap();
+    ZEPH::Camera* camera = scene->getDepthMapCamera();
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_NE(camera, nullptr);
+    root->getClientSettings().glesVersion = 3;
+    scene->setMainLightDir(0.0f, 1.0f, 0.0f);
+    scene->setDirLightDir(1.0f, 0.0f, 0.0f);
+    shadow->setShadowCenter(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+    // Half of the default span from 40 down to -20.
+    const struct
+    {
+        const char* script;
+        const char* answer;
+        ZEPH::Vector3 position;
+    } cases[] = {
+        {"w:setEnableNewLighting(true)", "true", ZEPH::Vector3(30.0f, 0.0f, 0.0f)},
+        {"w:setEnableNewLighting(false)", "false", ZEPH::Vector3(0.0f, 30.0f, 0.0f)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        run(c.script);
+        EXPECT_EQ(eval("w:getEnableNewLighting()"), c.answer);
+        shadow->updateShadowCamera();
+        EXPECT_EQ(camera->getPosition(), c.position);
+    }
+    ZEPH::Singleton<ZEPH::SceneManager>::destroy();
+    ZEPH::Singleton<ZEPH::CameraManager>::destroy();
+    ZEPH::Singleton<ZEPH::Root>::destroy();
 }
 }
 }

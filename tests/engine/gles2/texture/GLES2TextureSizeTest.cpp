@@ -64,7 +64,7 @@ TEST_F(GLES2TextureSize, ALargeImageIsScaledToTheMaximumOnce)
 TEST_F(GLES2TextureSize, LowEndDevicesHalveLargeImages)
 {
     settings().useHalfImageSize = true;
-    settings().memoryMegabytes = 64;
+    settings().lowEndDevice = true;
     settings().lowEndDeviceHalfImageSizeThreshold = 1024;
     struct Case
     {
