@@ -174,16 +174,11 @@ bool RenderTargetManager::createScreenAlignedQuad_ext()
     return true;
 }
 
-bool RenderTargetManager::drawQuad(ScreenQuad& quad, Material* material, const char* programName, std::uint32_t destination,
+bool RenderTargetManager::drawQuad(ScreenQuad& quad, Material* material, std::uint32_t destination,
                                    const RenderTarget* plainSource)
 {
-    // The copies have checked this before beginning the destination; it only guards the quad.
-    bool drawn = canDrawCopy(quad, *material, programName);
-    if (drawn)
-    {
-        quad.input->referenceShaderProgram = material->getShaderProgram();
-        drawn = material->active();
-    }
+    quad.input->referenceShaderProgram = material->getShaderProgram();
+    const bool drawn = material->active();
     if (drawn && (plainSource == nullptr || !doCopyColourUnscaled(*plainSource, destination)))
         Renderer::current()->render(quad.input.get(), true, false);
     endRenderTarget(destination);
@@ -210,7 +205,7 @@ bool RenderTargetManager::updateRenderTarget(std::uint32_t source, std::uint32_t
                                      static_cast<std::int32_t>(i));
             m_pBlitMaterial->setTexture(static_cast<std::int32_t>(i), texture);
         }
-        drawn = drawQuad(m_blitQuad, m_pBlitMaterial, "UpdateRenderTarget", destination, from);
+        drawn = drawQuad(m_blitQuad, m_pBlitMaterial, destination, from);
     }
     // Any copy that found its source answers the one-shot release, drawn or not.
     if (m_switches.releaseUpSampleTexture && m_pUpSampleMaterial != nullptr)
@@ -248,7 +243,7 @@ bool RenderTargetManager::updateRenderTargetWithDepth(std::uint32_t source, std:
     destinationDepth->setSamplerState(sampler, static_cast<std::int32_t>(count + 1));
     m_pDepthMaterial->setTexture(static_cast<std::int32_t>(count), sourceDepth);
     m_pDepthMaterial->setTexture(static_cast<std::int32_t>(count + 1), destinationDepth);
-    return drawQuad(m_blitQuad, m_pDepthMaterial, "UpdateRenderTargetWithDepth", destination);
+    return drawQuad(m_blitQuad, m_pDepthMaterial, destination);
 }
 
 bool RenderTargetManager::updateRenderTargetWithFilter(std::uint32_t source, std::uint32_t destination,
@@ -262,6 +257,6 @@ bool RenderTargetManager::updateRenderTargetWithFilter(std::uint32_t source, std
     beginCopyDestination(*this, destination, clearColour, clearDepth, clearStencil);
     const std::uint32_t count = setColourTextures(*m_pFilterMaterial, *from);
     m_pFilterMaterial->setTexture(static_cast<std::int32_t>(count), m_pFilterTexture);
-    return drawQuad(m_filterQuad, m_pFilterMaterial, "FilterAdditional", destination);
+    return drawQuad(m_filterQuad, m_pFilterMaterial, destination);
 }
 }

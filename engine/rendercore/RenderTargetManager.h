@@ -133,8 +133,9 @@ private:
     void setUpDepthMaterial();
     void setUpUpSampleMaterial();
     void loadFilterTexture();
-    // Draws the quad, or for a plain copy of plainSource lets the device copy where it can.
-    bool drawQuad(ScreenQuad& quad, Material* material, const char* programName, std::uint32_t destination,
+    // Draws the quad, or for a plain copy of plainSource lets the device copy where it can; the
+    // copy has checked its renderer, quad and program (canDrawCopy) before beginning destination.
+    bool drawQuad(ScreenQuad& quad, Material* material, std::uint32_t destination,
                   const RenderTarget* plainSource = nullptr);
     void destroyAll();
 
