@@ -203,7 +203,7 @@ void GUIPageView::StartSlide(std::int32_t state, float remaining)
     m_nMode = ModeTurning;
 }
 
-void GUIPageView::NextPage()
+void GUIPageView::TurnFromShown(bool next)
 {
     const std::int32_t shown = ShownPageIndex();
     const std::vector<GUIWindow*> pages = LivePages();
@@ -212,23 +212,18 @@ void GUIPageView::NextPage()
     if (shown < 0 || n < 2)
         return;
     DetachAll(true);
-    AttachPair(pages[shown], pages[(shown + 1) % n]);
-    SetContainerX(0.0f);
-    StartSlide(SlideToNext, GetPixelSize().x);
+    const float width = GetPixelSize().x;
+    if (next)
+        AttachPair(pages[shown], pages[(shown + 1) % n]);
+    else
+        AttachPair(pages[(shown - 1 + n) % n], pages[shown]);
+    SetContainerX(next ? 0.0f : -width);
+    StartSlide(next ? SlideToNext : SlideToPrevious, width);
 }
 
-void GUIPageView::PreviousPage()
-{
-    const std::int32_t shown = ShownPageIndex();
-    const std::vector<GUIWindow*> pages = LivePages();
-    const auto n = static_cast<std::int32_t>(pages.size());
-    if (shown < 0 || n < 2)
-        return;
-    DetachAll(true);
-    AttachPair(pages[(shown - 1 + n) % n], pages[shown]);
-    SetContainerX(-GetPixelSize().x);
-    StartSlide(SlideToPrevious, GetPixelSize().x);
-}
+void GUIPageView::NextPage() { TurnFromShown(true); }
+
+void GUIPageView::PreviousPage() { TurnFromShown(false); }
 
 void GUIPageView::SetConfigInfo(bool pageTurning, bool pageInnerSlid, bool loopTurning)
 {
@@ -237,40 +232,37 @@ void GUIPageView::SetConfigInfo(bool pageTurning, bool pageInnerSlid, bool loopT
     m_bLoopTurning = loopTurning;
 }
 
-bool GUIPageView::SetPropertyById(std::int32_t id, const GUIString& value)
+bool* GUIPageView::SwitchOf(std::int32_t id)
 {
     switch (id)
     {
     case P::PageTurning:
-        m_bPageTurning = PropertyText::readBool(value);
-        return true;
+        return &m_bPageTurning;
     case P::PageInnerSlid:
-        m_bPageInnerSlide = PropertyText::readBool(value);
-        return true;
+        return &m_bPageInnerSlide;
     case P::LoopTurning:
-        m_bLoopTurning = PropertyText::readBool(value);
-        return true;
+        return &m_bLoopTurning;
     default:
-        return GUIWindow::SetPropertyById(id, value);
+        return nullptr;
     }
+}
+
+bool GUIPageView::SetPropertyById(std::int32_t id, const GUIString& value)
+{
+    bool* flag = SwitchOf(id);
+    if (flag == nullptr)
+        return GUIWindow::SetPropertyById(id, value);
+    *flag = PropertyText::readBool(value);
+    return true;
 }
 
 bool GUIPageView::GetProperty(const GUIString& name, GUIString& value) const
 {
-    switch (WidgetProperty::idOf(name))
-    {
-    case P::PageTurning:
-        value = PropertyText::writeBool(m_bPageTurning);
-        return true;
-    case P::PageInnerSlid:
-        value = PropertyText::writeBool(m_bPageInnerSlide);
-        return true;
-    case P::LoopTurning:
-        value = PropertyText::writeBool(m_bLoopTurning);
-        return true;
-    default:
+    const bool* flag = const_cast<GUIPageView*>(this)->SwitchOf(WidgetProperty::idOf(name));
+    if (flag == nullptr)
         return GUIWindow::GetProperty(name, value);
-    }
+    value = PropertyText::writeBool(*flag);
+    return true;
 }
 
 void GUIPageView::GetPropertyList(std::vector<GUIString>& names) const

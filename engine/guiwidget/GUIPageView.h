@@ -66,6 +66,8 @@ public:
     float GetRemaining() const { return m_fRemaining; }
 
 private:
+    // The field of a switch property; null for another id.
+    bool* SwitchOf(std::int32_t id);
     // The pages scripts have not destroyed, the list pruned of the others.
     const std::vector<GUIWindow*>& LivePages() const;
     // -1 when not a page.
@@ -81,6 +83,8 @@ private:
     // During a turn: the neighbour on the side the finger moves to.
     void Rearrange(float fingerX);
     void StartSlide(std::int32_t state, float remaining);
+    // The shown page and its neighbour attached, and the slide to the neighbour begun.
+    void TurnFromShown(bool next);
     // The page shown by the container at rest, its index in the list; -1 when none.
     std::int32_t ShownPageIndex() const;
 
