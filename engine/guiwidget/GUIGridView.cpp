@@ -125,6 +125,9 @@ void GUIGridView::AddItem(GUIWindow* window)
     if (box == nullptr)
         return;
     box->AddChildWindow(window, GUIString(), -1);
+    // Refused by the container: the grid itself or one of its ancestors.
+    if (window->GetParent() != box)
+        return;
     if (!m_bDirectPlacement)
     {
         Layout();

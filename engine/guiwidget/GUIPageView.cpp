@@ -138,7 +138,8 @@ void GUIPageView::AddPages(const std::vector<GUIWindow*>& pages)
     for (GUIWindow* page : pages)
     {
         // A page already held stays where it is in the list.
-        if (page == nullptr || page == this || IndexOfPage(page) >= 0)
+        // Nor the view or a window around it: hiding it would hide the view.
+        if (page == nullptr || page == this || IsAncestor(page) || IndexOfPage(page) >= 0)
             continue;
         m_pages.emplace_back(page);
         page->SetVisible(false);

@@ -119,7 +119,9 @@ TEST_F(GUIGridViewTest, DirectPlacementPutsANewItemAfterTheGapsWithoutTheShift)
     EXPECT_EQ(grid->GetItem(0), inserted);
     EXPECT_EQ(at(items[0]), Vector2(150, 0));
     grid->AddItem(nullptr);
+    grid->AddItem(root);
     EXPECT_EQ(grid->GetItemCount(), 6);
+    EXPECT_EQ(at(root), Vector2(0, 0));
 }
 
 TEST_F(GUIGridViewTest, ScrollDirectionWordsSwitchExactlyOneAxis)
