@@ -6,6 +6,10 @@
 #include "engine/guiwidget/GUICell.h"
 #include "engine/guiwidget/GUICheckBox.h"
 #include "engine/guiwidget/GUIEditBox.h"
+#include "engine/guiwidget/GUIGridView.h"
+#include "engine/guiwidget/GUIPageView.h"
+#include "engine/guiwidget/GUISceneMap.h"
+#include "engine/guiwidget/GUIScrollCard.h"
 #include "engine/guiwidget/GUIInputBox.h"
 #include "engine/guiwidget/GUIMultiLineEdit.h"
 #include "engine/guiwidget/GUIProgressBar.h"
@@ -48,5 +52,9 @@ void registerWidgetTypes()
     registerWidget<GUIBubbleContain>(GUIWindowTypes::BubbleContain);
     registerWidget<GUIBubbleContainEx>(GUIWindowTypes::BubbleContainEx);
     registerWidget<GUICell>(GUIWindowTypes::Cell);
+    registerWidget<GUIGridView>(GUIWindowTypes::GridView);
+    registerWidget<GUIPageView>(GUIWindowTypes::PageView);
+    registerWidget<GUIScrollCard>(GUIWindowTypes::ScrollCard);
+    registerWidget<GUISceneMap>(GUIWindowTypes::SceneMap);
 }
 }

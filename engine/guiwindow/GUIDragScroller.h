@@ -30,6 +30,8 @@ public:
 
     void setHorizontal(bool horizontal) { m_horizontal = horizontal ? 1 : 0; }
     float getPosition() const { return m_position; }
+    // The owner moved its content itself (an offset set by a script, a page put in place).
+    void setPosition(float position) { m_position = position; }
     float getVelocity() const { return m_velocity; }
     bool isCaptured() const { return m_captured; }
 

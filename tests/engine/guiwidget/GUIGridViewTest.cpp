@@ -1,0 +1,299 @@
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/Touch.h"
+#include "engine/guiwidget/GUIGridView.h"
+#include "tests/engine/guiwidget/GUIWidgetFixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace ZEPH;
+
+// A grid of 400 × 300 under a root; items of 100 × 50.
+class GUIGridViewTest : public GUIWidgetFixture
+{
+protected:
+    GUIGridViewTest()
+    {
+        root = make("root");
+        root->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 960), UDim(0, 640));
+        grid = dynamic_cast<GUIGridView*>(makeChild(root, "grid", 0, 0, 400, 300, "GridView"));
+        EXPECT_NE(grid, nullptr);
+    }
+
+    GUIWindow* item(int i)
+    {
+        GUIWindow* made = make(("item" + std::to_string(i)).c_str());
+        made->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 100), UDim(0, 50));
+        return made;
+    }
+    // Full layouts of count items in 3 columns with gaps of 10.
+    std::vector<GUIWindow*> fill(int count)
+    {
+        grid->HasItemHidden(false);
+        grid->InitConfig(10, 10, 3);
+        std::vector<GUIWindow*> items;
+        for (int i = 0; i < count; ++i)
+        {
+            items.push_back(item(i));
+            grid->AddItem(items.back());
+        }
+        return items;
+    }
+    static Vector2 at(const GUIWindow* window)
+    {
+        return Vector2(window->GetPosition().x.offset, window->GetPosition().y.offset);
+    }
+
+    GUIWindow* root = nullptr;
+    GUIGridView* grid = nullptr;
+};
+
+TEST_F(GUIGridViewTest, TheContainerIsAMutualNonoverlappingGroupFillingTheGrid)
+{
+    GUIWindow* box = grid->getContainerWindow();
+    EXPECT_EQ(box->GetName(), GUIString("grid-Container"));
+    EXPECT_STREQ(box->GetType().name, "MutualNonoverlappingGroup");
+    EXPECT_EQ(box->GetPixelSize(), Vector2(400, 300));
+    EXPECT_EQ(grid->getContainerWindow(), box);
+    EXPECT_TRUE(grid->IsClipChild());
+}
+
+TEST_F(GUIGridViewTest, RowsShiftByTheSmallestLeftoverOfTheAlignment)
+{
+    struct Case
+    {
+        const char* alignment;
+        bool autoColumns;
+        float gridWidth;
+        float firstX;
+        const char* readBack;
+    };
+    // 3 columns of 100 with gaps of 10 leave 400 - 300 - 20 = 80.
+    const Case cases[] = {
+        {"Left", true, 400, 40, "Left"},    {"Left", false, 400, 0, "Left"},  {"Centre", true, 400, 40, "Centre"},
+        {"Right", false, 400, 80, "Right"}, {"Sideways", true, 400, 40, "Left"},
+        // A negative leftover shifts nothing.
+        {"Centre", true, 250, 0, "Centre"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.alignment) + " " + std::to_string(c.gridWidth));
+        grid->SetAutoColumnCount(c.autoColumns);
+        grid->SetItemAlignment(GUIGridView::ItemLeft);
+        grid->RemoveAllItems();
+        grid->SetWidth(UDim(0, c.gridWidth));
+        const std::vector<GUIWindow*> items = fill(5);
+        grid->SetProperty("ItemAlignment", c.alignment);
+        EXPECT_EQ(grid->GetPropertyString("ItemAlignment"), GUIString(c.readBack));
+        EXPECT_EQ(at(items[0]), Vector2(c.firstX, 0));
+        EXPECT_EQ(at(items[2]), Vector2(c.firstX + 220, 0));
+        // The second row, one short, shifts as the first.
+        EXPECT_EQ(at(items[4]), Vector2(c.firstX + 110, 60));
+    }
+    grid->SetItemAlignment(7);
+    EXPECT_EQ(at(grid->GetItem(0)), Vector2(0, 0));
+    EXPECT_EQ(grid->GetContentHeight(), 110.0f);
+    EXPECT_EQ(grid->GetContentWidth(), 210.0f);
+}
+
+TEST_F(GUIGridViewTest, DirectPlacementPutsANewItemAfterTheGapsWithoutTheShift)
+{
+    grid->InitConfig(10, 10, 3);
+    std::vector<GUIWindow*> items;
+    for (int i = 0; i < 5; ++i)
+    {
+        items.push_back(item(i));
+        grid->AddItem(items.back());
+    }
+    EXPECT_EQ(at(items[0]), Vector2(10, 10));
+    EXPECT_EQ(at(items[4]), Vector2(120, 70));
+    // A full layout places the rows from the offsets, shifted.
+    grid->Layout();
+    EXPECT_EQ(at(items[4]), Vector2(150, 60));
+    // An insertion always lays out.
+    GUIWindow* inserted = item(9);
+    grid->AddItem1(inserted, 0);
+    EXPECT_EQ(grid->GetItem(0), inserted);
+    EXPECT_EQ(at(items[0]), Vector2(150, 0));
+    grid->AddItem(nullptr);
+    grid->AddItem(root);
+    EXPECT_EQ(grid->GetItemCount(), 6);
+    EXPECT_EQ(at(root), Vector2(0, 0));
+}
+
+TEST_F(GUIGridViewTest, ScrollDirectionWordsSwitchExactlyOneAxis)
+{
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        bool vertical;
+    };
+    // From vertical scrolling, in this order.
+    const Case cases[] = {
+        {"HoriScrollEnable", "true", false}, {"HoriScrollEnable", "yes", false}, {"VertScrollEnable", "maybe", false},
+        {"HoriScrollEnable", "false", true}, {"VertScrollEnable", "false", false}, {"VertScrollEnable", "true", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        EXPECT_TRUE(grid->SetProperty(c.name, c.value));
+        EXPECT_EQ(grid->IsVertScroll(), c.vertical);
+        EXPECT_EQ(grid->IsHoriScroll(), !c.vertical);
+    }
+    // Neither is listed nor read back.
+    std::vector<GUIString> names;
+    grid->GetPropertyList(names);
+    EXPECT_EQ(std::count(names.begin(), names.end(), GUIString("HoriScrollEnable")), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), GUIString("ItemAlignment")), 1);
+    std::int32_t code = -1;
+    EXPECT_TRUE(grid->GetPropertyType("ItemAlignment", code));
+    EXPECT_EQ(code, 7);
+}
+
+TEST_F(GUIGridViewTest, InitConfigWithoutColumnsChangesNothing)
+{
+    const std::vector<GUIWindow*> items = fill(4);
+    for (const std::int64_t columns : {0, -2})
+    {
+        grid->InitConfig(50, 70, columns);
+        EXPECT_EQ(grid->GetRowSize(), 3);
+        EXPECT_EQ(grid->GetVInterval(), 10.0f);
+        EXPECT_EQ(at(items[3]), Vector2(40, 60));
+    }
+}
+
+TEST_F(GUIGridViewTest, AutoColumnsFollowTheWidthButNeverDropBelowTwo)
+{
+    fill(4);
+    struct Case
+    {
+        float width;
+        std::int64_t columns;
+    };
+    const Case cases[] = {{150, 2}, {50, 2}, {600, 5}, {649, 5}, {650, 6}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        grid->SetWidth(UDim(0, c.width));
+        EXPECT_EQ(grid->GetRowSize(), c.columns);
+    }
+    grid->SetAutoColumnCount(false);
+    grid->SetWidth(UDim(0, 150));
+    EXPECT_EQ(grid->GetRowSize(), 6);
+}
+
+TEST_F(GUIGridViewTest, OffsetsMoveTheEnabledDirectionAndTheLastScrollStopsAtTheEnd)
+{
+    fill(6);
+    // Content of 110 in a grid 300 high: nothing to scroll.
+    grid->SetScrollOffset(-25);
+    grid->GoLastScroll();
+    EXPECT_EQ(grid->GetScrollOffset(), 0.0f);
+    EXPECT_EQ(grid->GetMinScrollOffset(), 0.0f);
+    for (int i = 6; i < 30; ++i)
+        grid->AddItem(item(i));
+    // Ten rows: 9 × 60 + 50 = 590.
+    EXPECT_EQ(grid->GetContentHeight(), 590.0f);
+    grid->GoLastScroll();
+    EXPECT_EQ(grid->GetScrollOffset(), -290.0f);
+    EXPECT_EQ(grid->GetVScrollOffset(), -290.0f);
+    EXPECT_EQ(at(grid->GetItem(0)).y, -290.0f);
+    grid->AddPosOffset(40);
+    EXPECT_EQ(grid->GetScrollOffset(), -250.0f);
+    // The horizontal pair moves the columns; the vertical one stays.
+    grid->SethScorllMoveAble(true);
+    grid->SetvScorllMoveAble(false);
+    grid->SetScrollOffset(-30);
+    EXPECT_EQ(at(grid->GetItem(0)), Vector2(10, -250));
+    EXPECT_EQ(grid->GetHScrollOffset(), -30.0f);
+    grid->ResetPos();
+    EXPECT_EQ(at(grid->GetItem(0)), Vector2(40, 0));
+    EXPECT_EQ(grid->GetVScrollOffset(), 0.0f);
+}
+
+TEST_F(GUIGridViewTest, ItemsOutsideTheViewAreHiddenUntilScrolledBack)
+{
+    const std::vector<GUIWindow*> items = fill(21);
+    // Rows at 0, 60, ... 360; the view is 300 high: a top at 300 still shows.
+    EXPECT_TRUE(items[15]->IsVisible());
+    EXPECT_FALSE(items[18]->IsVisible());
+    grid->SetScrollOffset(-60);
+    EXPECT_FALSE(items[0]->IsVisible());
+    EXPECT_TRUE(items[3]->IsVisible());
+    EXPECT_TRUE(items[18]->IsVisible());
+    grid->SetScrollOffset(-50);
+    EXPECT_TRUE(items[0]->IsVisible());
+    grid->SetScrollOffset(-60);
+    grid->ResetScroll();
+    EXPECT_TRUE(items[0]->IsVisible());
+    // A virtual list leaves the items as they are.
+    grid->EnableVirtualList();
+    grid->SetScrollOffset(-200);
+    EXPECT_TRUE(items[0]->IsVisible());
+    grid->SetVirtualListOffset(5);
+    grid->Layout();
+    EXPECT_EQ(at(items[0]).y, -195.0f);
+}
+
+class GUIGridViewTouchTest : public GUIGridViewTest
+{
+protected:
+    GUIGridViewTouchTest() { m_pSystem = Singleton<GUISystem>::create(); }
+    ~GUIGridViewTouchTest() override { Singleton<GUISystem>::destroy(); }
+
+    void drag(float fromY, float toY)
+    {
+        Touch touch(0, 1, Vector2(50, fromY), grid);
+        {
+            GUISystem::RoutedTouchScope routed(*m_pSystem, &touch, GUISystem::TouchPhaseDown);
+            grid->TouchDown(touch.getTouchPoint(), 1);
+        }
+        for (float y = fromY; y != toY; y += toY > fromY ? 10.0f : -10.0f)
+        {
+            touch.moveTo(Vector2(50, y + (toY > fromY ? 10.0f : -10.0f)));
+            GUISystem::RoutedTouchScope routed(*m_pSystem, &touch, GUISystem::TouchPhaseMove);
+            grid->TouchMove(touch.getTouchPoint(), 1);
+        }
+        GUISystem::RoutedTouchScope routed(*m_pSystem, &touch, GUISystem::TouchPhaseUp);
+        grid->TouchUp(touch.getTouchPoint(), 1);
+    }
+
+    GUISystem* m_pSystem = nullptr;
+};
+
+TEST_F(GUIGridViewTouchTest, ADragScrollsTheItemsAndTheInertiaGoesOnAfterTheRelease)
+{
+    const std::vector<GUIWindow*> items = fill(30);
+    events();
+    drag(200, 160);
+    EXPECT_EQ(grid->GetScrollOffset(), -40.0f);
+    EXPECT_EQ(at(items[0]).y, -40.0f);
+    const std::string dragged = events();
+    EXPECT_EQ(dragged.find("grid:WindowTouchDown grid:WindowTouchMove grid:ScrollMoveChange grid:WindowTouchMove "), 0u)
+        << dragged;
+    grid->UpdateSelf(16);
+    EXPECT_EQ(grid->GetScrollOffset(), -50.0f);
+    EXPECT_EQ(at(items[0]).y, -50.0f);
+    EXPECT_EQ(events(), "grid:ScrollMoveChange grid:ScrollMoveChange");
+}
+
+TEST_F(GUIGridViewTouchTest, WithMovesByTheParentTheParentGetsTheTouchesAndNothingScrolls)
+{
+    fill(30);
+    grid->SetMoveByParent(true);
+    events();
+    drag(200, 180);
+    EXPECT_EQ(grid->GetScrollOffset(), 0.0f);
+    const std::string seen = events();
+    EXPECT_NE(seen.find("root:WindowTouchDown"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("root:WindowTouchMove"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("root:WindowTouchUp"), std::string::npos) << seen;
+    // Dragging switched off: the move is not handled.
+    grid->SetMoveAble(false);
+    EXPECT_FALSE(grid->TouchMove(Vector2(50, 100), 1));
+}
+}
