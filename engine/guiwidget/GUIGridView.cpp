@@ -3,7 +3,6 @@
 #include "engine/gui/EventArgs.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/guiwidget/GUIWidgetEvents.h"
-#include "engine/guiwidget/GUIScrollWidgetEvents.h"
 #include "engine/guiwidget/GUIWidgetProperty.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
@@ -375,7 +374,7 @@ void GUIGridView::UpdateSelf(std::uint32_t elapsed)
     if (m_fHoriOffset != horizontal || m_fVertOffset != vertical)
     {
         ScrollEventArgs args(m_fHoriOffset);
-        fireEvent(ScrollWidgetEvent::ScrollMoveChange, args);
+        fireEvent(ScrollMoveChangeEvent, args);
     }
     Layout();
 }

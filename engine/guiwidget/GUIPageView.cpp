@@ -2,7 +2,6 @@
 
 #include "engine/debug/GameClock.h"
 #include "engine/gui/EventArgs.h"
-#include "engine/guiwidget/GUIScrollWidgetEvents.h"
 #include "engine/guiwidget/GUIWidgetProperty.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
@@ -462,7 +461,7 @@ void GUIPageView::UpdateSelf(std::uint32_t elapsed)
         {
             const float y = m_innerScroller.Update(static_cast<float>(elapsed), GetPixelSize().y - page->GetPixelSize().y);
             ScrollEventArgs args(y);
-            fireEvent(ScrollWidgetEvent::ScrollMoveChange, args);
+            fireEvent(ScrollMoveChangeEvent, args);
             page->SetYPosition(UDim(0, y));
         }
 }

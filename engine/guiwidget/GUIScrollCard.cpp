@@ -2,7 +2,7 @@
 
 #include "engine/debug/GameClock.h"
 #include "engine/gui/EventArgs.h"
-#include "engine/guiwidget/GUIScrollWidgetEvents.h"
+#include "engine/guiwidget/GUIWidgetEvents.h"
 #include "engine/guiwidget/GUIStaticText.h"
 #include "engine/guiwidget/GUIWidgetEvents.h"
 
@@ -228,7 +228,7 @@ bool GUIScrollCard::handleCardClicked(const EventArgs& args)
         {
             ScrollToCard(i, ClickMilliseconds);
             WindowEventArgs click(this, 0);
-            fireEvent(ScrollWidgetEvent::ScrollCardClick, click);
+            fireEvent(WidgetEvent::ScrollCardClick, click);
             break;
         }
     return true;

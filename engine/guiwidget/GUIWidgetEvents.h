@@ -14,4 +14,5 @@ inline const GUIString CheckStateChanged("CheckStateChanged");
 inline const GUIString RadioStateChanged("RadioStateChanged");
 inline const GUIString WindowTextChanged("WindowTextChanged");
 inline const GUIString EditTextInput("EditTextInput");
+inline const GUIString ScrollCardClick("ScrollCardClick");
 }

@@ -12,8 +12,6 @@ namespace ZEPH
 {
 namespace
 {
-const GUIString ScrollMoveChangeEvent("ScrollMoveChange");
-
 // Below this a finger has not moved yet; the distance accumulates.
 constexpr float MoveThreshold = 1.0f;
 // Past either end the content follows the finger by this much.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/gui/GUIString.h"
 #include "engine/math/Vector2.h"
 
 #include <cstdint>
@@ -7,6 +8,9 @@
 namespace ZEPH
 {
 class GUIWindow;
+
+// Fired on the owner as its content moves; the scrolling widgets fire it of their own too.
+inline const GUIString ScrollMoveChangeEvent("ScrollMoveChange");
 
 // Finger scrolling of a scrollable widget along one axis: the content follows the finger once
 // it has moved a pixel, rubber-bands past either end, coasts after the finger lifts and springs
