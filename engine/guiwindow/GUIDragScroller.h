@@ -30,6 +30,8 @@ public:
 
     void setHorizontal(bool horizontal) { m_horizontal = horizontal ? 1 : 0; }
     float getPosition() const { return m_position; }
+    // A scroll set by the owner: the content follows at its next update.
+    void setPosition(float position) { m_position = position; }
     float getVelocity() const { return m_velocity; }
     bool isCaptured() const { return m_captured; }
 
