@@ -195,11 +195,17 @@ void GUIItemList::SelectItemAt(const Vector2& point)
     RefreshItemImages();
 }
 
-void GUIItemList::FollowFinger(GUIWindow& container, const Vector2& point)
+bool GUIItemList::TouchMove(const Vector2& position, std::uint64_t /*touchId*/)
 {
-    const float offset = m_scroller.OnTouchMove(point, ScrollLimit(container));
-    PlaceContainer(container, offset);
-    UnSelectAll();
+    if (!m_bMovable || !m_bAllowScroll)
+        return false;
+    if (GUIWindow* container = getContainerWindow())
+    {
+        PlaceContainer(*container, m_scroller.OnTouchMove(position, ScrollLimit(*container)));
+        UnSelectAll();
+        OnFingerMoved();
+    }
+    return true;
 }
 
 void GUIItemList::EndTouch()

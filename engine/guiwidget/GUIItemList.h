@@ -22,6 +22,9 @@ public:
     bool GetProperty(const GUIString& name, GUIString& value) const override;
     void GetPropertyList(std::vector<GUIString>& names) const override;
     bool GetPropertyType(const GUIString& name, std::int32_t& code) const override;
+    // Not taken while the list is fixed or may not scroll; else the finger scrolls the container
+    // and drops the selection.
+    bool TouchMove(const Vector2& position, std::uint64_t touchId) override;
 
     // Places the items along the axis and sizes the container to them.
     virtual void LayoutChild() = 0;
@@ -86,8 +89,8 @@ protected:
     void PlaceContainer(GUIWindow& container, float offset);
     // The first item under the point becomes the selection.
     void SelectItemAt(const Vector2& point);
-    // The finger's move scrolls the container and drops the selection.
-    void FollowFinger(GUIWindow& container, const Vector2& point);
+    // After the finger moved the container.
+    virtual void OnFingerMoved() {}
     // The scroller's drag ends; blink select drops the selection.
     void EndTouch();
     // Every static image item shows the select image when it is the selection, else the normal.

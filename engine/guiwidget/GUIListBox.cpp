@@ -55,18 +55,6 @@ bool GUIListBox::TouchDown(const Vector2& position, std::uint64_t touchId)
     return true;
 }
 
-bool GUIListBox::TouchMove(const Vector2& position, std::uint64_t /*touchId*/)
-{
-    if (!IsMoveAble() || !IsAllowScroll())
-        return false;
-    if (GUIWindow* container = getContainerWindow())
-    {
-        FollowFinger(*container, position);
-        m_bMoved = true;
-    }
-    return true;
-}
-
 bool GUIListBox::TouchUp(const Vector2& position, std::uint64_t touchId)
 {
     if (m_bTouchByParent && !m_bMoved && m_bTouchBegan && GetParent() != nullptr)

@@ -19,7 +19,6 @@ public:
     void UpdateSelf(std::uint32_t elapsed) override;
     bool TouchDown(const Vector2& position, std::uint64_t touchId) override;
     bool TouchUp(const Vector2& position, std::uint64_t touchId) override;
-    bool TouchMove(const Vector2& position, std::uint64_t touchId) override;
     bool MotionRelease(std::uint64_t touchId) override;
     void LayoutChild() override;
     void ResetPos() override;
@@ -33,6 +32,9 @@ public:
     void SetInterval(float distance) { SetBetweenDistance(distance); }
     // Touch down and up also reach the parent.
     void SetTouchByParent(bool byParent) { m_bTouchByParent = byParent; }
+
+protected:
+    void OnFingerMoved() override { m_bMoved = true; }
 
 private:
     bool m_bTouchByParent = false;

@@ -153,18 +153,6 @@ bool GUIListHorizontalBox::TouchDown(const Vector2& position, std::uint64_t touc
     return true;
 }
 
-bool GUIListHorizontalBox::TouchMove(const Vector2& position, std::uint64_t /*touchId*/)
-{
-    if (!IsMoveAble() || !IsAllowScroll())
-        return false;
-    if (GUIWindow* container = getContainerWindow())
-    {
-        FollowFinger(*container, position);
-        RestChildVisible();
-    }
-    return true;
-}
-
 bool GUIListHorizontalBox::TouchUp(const Vector2& /*position*/, std::uint64_t /*touchId*/)
 {
     EndTouch();

@@ -20,7 +20,6 @@ public:
     void UpdateSelf(std::uint32_t elapsed) override;
     bool TouchDown(const Vector2& position, std::uint64_t touchId) override;
     bool TouchUp(const Vector2& position, std::uint64_t touchId) override;
-    bool TouchMove(const Vector2& position, std::uint64_t touchId) override;
     bool MotionRelease(std::uint64_t touchId) override;
     void LayoutChild() override;
     void ResetPos() override;
@@ -41,6 +40,7 @@ public:
 
 protected:
     void OnItemsRemoved() override;
+    void OnFingerMoved() override { RestChildVisible(); }
 
 private:
     // The window, its parent or its new background enters the container at the index.
