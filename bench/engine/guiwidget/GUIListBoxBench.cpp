@@ -96,6 +96,14 @@ private:
     ZEPH::GUIWindow* m_pFirst = nullptr;
 };
 
+// CEGUI's log goes nowhere: its default logger would write "CEGUI.log" into the working folder.
+class SilentLogger : public CEGUI::Logger
+{
+public:
+    void logEvent(const CEGUI::String& /*message*/, CEGUI::LoggingLevel /*level*/) override {}
+    void setLogFilename(const CEGUI::String& /*filename*/, bool /*append*/) override {}
+};
+
 class CeguiList
 {
 public:
@@ -153,6 +161,8 @@ public:
     float lastItemY() const { return m_pList->getItemFromIndex(Items - 1)->getUnclippedOuterRect().get().top(); }
 
 private:
+    // Made before the system, which keeps a logger already made.
+    SilentLogger m_logger;
     CEGUI::GUIContext* m_pContext = nullptr;
     CEGUI::ItemListbox* m_pList = nullptr;
     CEGUI::ItemEntry* m_pFirst = nullptr;
