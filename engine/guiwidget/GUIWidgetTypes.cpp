@@ -11,12 +11,18 @@
 #include "engine/guiwidget/GUISceneMap.h"
 #include "engine/guiwidget/GUIScrollCard.h"
 #include "engine/guiwidget/GUIInputBox.h"
+#include "engine/guiwidget/GUILayout.h"
+#include "engine/guiwidget/GUIListBox.h"
+#include "engine/guiwidget/GUIListHorizontalBox.h"
 #include "engine/guiwidget/GUIMultiLineEdit.h"
 #include "engine/guiwidget/GUIProgressBar.h"
 #include "engine/guiwidget/GUIRadioButton.h"
+#include "engine/guiwidget/GUIScrollablePane.h"
+#include "engine/guiwidget/GUIScrolledContainer.h"
 #include "engine/guiwidget/GUISlider.h"
 #include "engine/guiwidget/GUIStaticImage.h"
 #include "engine/guiwidget/GUIStaticText.h"
+#include "engine/guiwidget/GUITableView.h"
 #include "engine/guiwindow/GUIWindowFactory.h"
 
 namespace ZEPH
@@ -52,6 +58,13 @@ void registerWidgetTypes()
     registerWidget<GUIBubbleContain>(GUIWindowTypes::BubbleContain);
     registerWidget<GUIBubbleContainEx>(GUIWindowTypes::BubbleContainEx);
     registerWidget<GUICell>(GUIWindowTypes::Cell);
+    // The lists, the panels and the scrolling views.
+    registerWidget<GUIListBox>(GUIWindowTypes::List);
+    registerWidget<GUILayout>(GUIWindowTypes::Layout);
+    registerWidget<GUIListHorizontalBox>(GUIWindowTypes::ListHorizontal);
+    registerWidget<GUIScrolledContainer>(GUIWindowTypes::ScrolledContainer);
+    registerWidget<GUIScrollablePane>(GUIWindowTypes::ScrollablePane);
+    registerWidget<GUITableView>(GUIWindowTypes::TableView);
     registerWidget<GUIGridView>(GUIWindowTypes::GridView);
     registerWidget<GUIPageView>(GUIWindowTypes::PageView);
     registerWidget<GUIScrollCard>(GUIWindowTypes::ScrollCard);

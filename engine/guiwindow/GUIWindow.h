@@ -265,7 +265,10 @@ public:
     Vector2 GetBasePosition() const;
 
     // What the image renderers read.
-    const Matrix4& GetActionMatrix() const override { return m_actionMatrix; }
+    const Matrix4& GetActionMatrix() const override
+    {
+        return m_bUseActionMatrix ? m_actionMatrix : Matrix4::IDENTITY;
+    }
     const Ref<Material>& GetRenderMaterial() const override { return m_material; }
     Texture* GetMaskTexture() const override { return m_maskTexture; }
     Vector2 WindowToScreen(const Vector2& point) const override;
@@ -357,6 +360,9 @@ public:
     // matrix. Either way the whole subtree shares it.
     void SetActionMatrixScale(const Vector3& scale, bool aroundCentre, const Matrix4& matrix);
     void SetScale(const Vector3& scale) { SetActionMatrixScale(scale, true, Matrix4::IDENTITY); }
+    // Whether the window's quads go through its action matrix, switched for the whole subtree.
+    void SetUseActionMatrix(bool use);
+    bool IsUseActionMatrix() const { return m_bUseActionMatrix; }
     // The effect's time length, 0 when none was made.
     float PrepareEffect();
     float PlayEffect();
@@ -621,6 +627,7 @@ private:
     bool m_bHadScissor = false;
     bool m_bEndActionOnFinish = true;
     bool m_bJumpPercent = false;
+    bool m_bUseActionMatrix = true;
 
     // Drawing, actions, effects and the rolling number.
     friend class GUIWindowEffectEvent;

@@ -103,4 +103,11 @@ void GUIWindow::SetActionMatrixScale(const Vector3& scale, bool aroundCentre, co
     for (GUIWindow* each : m_children)
         each->SetActionMatrixScale(scale, false, m_actionMatrix);
 }
+
+void GUIWindow::SetUseActionMatrix(bool use)
+{
+    m_bUseActionMatrix = use;
+    for (GUIWindow* each : m_children)
+        each->SetUseActionMatrix(use);
+}
 }

@@ -103,7 +103,7 @@ void GUIWindow::DrawBackground()
     if (!built.drawn)
         return;
     QuadCorners corners = built.corners;
-    if (m_bPlayingAction)
+    if (m_bPlayingAction && m_bUseActionMatrix)
         for (Vector3& corner : corners)
             corner = m_actionMatrix.transformAffine(corner);
     // What the imageset's DrawQuad does with an unmirrored quad, without its mirror split.
