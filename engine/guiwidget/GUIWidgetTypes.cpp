@@ -1,5 +1,6 @@
 #include "engine/guiwidget/GUIWidgetTypes.h"
 
+#include "engine/guiwidget/GUIActorWindow.h"
 #include "engine/guiwidget/GUIAnimateWindow.h"
 #include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwidget/GUIButton.h"
@@ -7,6 +8,7 @@
 #include "engine/guiwidget/GUICheckBox.h"
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwidget/GUIInputBox.h"
+#include "engine/guiwidget/GUIIrregular.h"
 #include "engine/guiwidget/GUIMultiLineEdit.h"
 #include "engine/guiwidget/GUIProgressBar.h"
 #include "engine/guiwidget/GUIRadioButton.h"
@@ -48,5 +50,7 @@ void registerWidgetTypes()
     registerWidget<GUIBubbleContain>(GUIWindowTypes::BubbleContain);
     registerWidget<GUIBubbleContainEx>(GUIWindowTypes::BubbleContainEx);
     registerWidget<GUICell>(GUIWindowTypes::Cell);
+    registerWidget<GUIIrregular>(GUIWindowTypes::Irregular);
+    registerWidget<GUIActorWindow>(GUIWindowTypes::ActorWindow);
 }
 }
