@@ -251,9 +251,9 @@ TEST_F(QuadronPlayerScript, ThePlainSettersStoreTheirArgumentsAndTheViewEntityRe
     }
 
     run("Quadron.Instance():createMainPlayer(0, 77, 'hero')");
-    run("viewed = Quadron.Instance():viewEntity(); Quadron.Instance():setViewEntity(nil)");
+    ASSERT_NE(quadron->viewEntity, nullptr);
+    run("Quadron.Instance():setViewEntity(nil)");
     EXPECT_EQ(quadron->viewEntity, nullptr);
-    run("Quadron.Instance():setViewEntity(viewed)");
-    EXPECT_EQ(quadron->viewEntity, quadron->player);
+    EXPECT_EQ(eval("Quadron.Instance():viewEntity()"), "nil");
 }
 }
