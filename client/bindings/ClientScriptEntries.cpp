@@ -2,6 +2,7 @@
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
+#include "client/bindings/EngineObjectScriptClasses.h"
 #include "client/bindings/GUIScriptClasses.h"
 #include "client/bindings/InputBoxScriptClass.h"
 #include "client/cinemachine/Brain.h"
@@ -48,15 +49,16 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // GUICell, GUICheckBox, CoordConverter, GUIEditBox, the globals __createSystemEditBox and
         // __destroySystemEditBox, EventArgs, MouseEventArgs, TouchEventArgs, EditInputArgs,
         // WindowEventArgs, GUIFlyAnimateController, GUIFont, GUIFontGlyph, GUIFontManager,
-        // GUIGridView, GUIHyperlinkManager, FontBuffer, GUIImage, ImageBuffer, GUIImageset,
+        // GUIGridView, GUIHyperlinkManager, FontBuffer, GUIImage, ImageBuffer,
         // GUIImagesetManager, GUIInputBox, GUILayout, GUIListBox, GUIListHorizontalBox,
         // GUIMultiLineEdit, GUIMutualNonoverlappingGroup, GUIPageView, GUIPixmapFont,
         // GUIProgressBar, GUIRadioButton, GUIRenderTargetManager, GUIRenderText, GUISceneMap,
         // GUIScrollablePane, GUIScrollCard, GUIScrolledContainer, GUISlider, GUIStaticImage,
-        // GUIIrregular, GUIStaticText, GUITableView.
-        // also "GUIWindowManager" and "GUISystem", in their order
+        // GUIStaticText, GUITableView.
+        // also "GUIWindowManager", "GUISystem", "GUIImageset", "GUIIrregular", "Touch" and
+        // "GUIActorWindow", in this order: the widgets after the window they derive from
         {"GUIWindow", &GameClient::openGUIScriptClasses, nullptr},
-        // Not built yet: GUIWindowFactory, TouchManager, Touch, GUIActorWindow, CEGUIQuaternion*,
+        // Not built yet: GUIWindowFactory, TouchManager, CEGUIQuaternion*,
         // CEGUICoordConverter*, CEGUIScheme*, CEGUIEvent*, CEGUIEventSet*, CEGUIPropertySet*,
         // CEGUIElement*, CEGUIElementCachedRectf*, CEGUINamedElement*, CEGUISystem*, CEGUIContext*,
         // CEGUITooltip*, CEGUIResourceProvider*, CEGUIDefaultResourceProvider*, CEGUIImage*,
@@ -75,15 +77,18 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // CEGUIFalagardCustomSlider*, CEGUIEditboxWindowRenderer*, CEGUIFalagardEditbox*,
         // CEGUIFalagardProgressBar*, CEGUIScrollablePaneWindowRenderer*,
         // CEGUIFalagardScrollablePane*, CEGUIFont*, GUIManager, DragContainer*, ActorEditable,
-        // WorldEffectManager, SimpleEffect, EffectSystem, SceneNode.
+        // WorldEffectManager, SimpleEffect.
+        {"EffectSystem", &GameClient::openEffectSystemScriptClass, nullptr},
+        // Not built yet: SceneNode.
         {"MessageQueue", &QUADRON::openMessageQueueScriptClass, nullptr},
         {"CameraIndicator", &QUADRON::openCameraIndicatorScriptClass, nullptr},
         // Not built yet: Camera, CameraManager, CameraMain.
         typeNameRow<Cinemachine::Brain>("CinemachineBrain"),
         // Not built yet: CinemachineBrain.
         typeNameRow<Cinemachine::VirtualCamera>("VirtualCamera"),
-        // Not built yet: VirtualCamera, RenderExperimentSwitch, PerformanceStatistics,
-        // SwitchableProfiler.
+        // Not built yet: VirtualCamera.
+        {"RenderExperimentSwitch", &GameClient::openRenderExperimentSwitchScriptClass, nullptr},
+        // Not built yet: PerformanceStatistics, SwitchableProfiler.
         {"Quadron", &QUADRON::openQuadronScriptClass, nullptr},
         {"DebugDraw", &QUADRON::openDebugDrawScriptClass, nullptr},
         // Not built yet: SimpleGeometryRenderer, DrawRender, GridRender, WorldImage,
@@ -108,8 +113,10 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"VoxelRenderManager", &QUADRON::openVoxelRenderManagerScriptClass, nullptr},
         // Not built yet: ImageComparer, SkinSetting, InputSystem, MouseInput, KeyboardInput.
         typeNameRow<QUADRON::TouchScreenInput::SingleTouch>("SingleTouch"),
-        // Not built yet: SingleTouch, TouchScreenInput, SceneManagerClient, SceneClient,
-        // CSGShapeClient, GizmoTransformBase, GizmoTransformMove, GizmoTransformScale,
+        // Not built yet: SingleTouch, TouchScreenInput.
+        // also "GizmoTransformBase", which comes after SceneClient and CSGShapeClient
+        {"SceneManagerClient", &GameClient::openGizmoScriptClasses, nullptr},
+        // Not built yet: SceneClient, CSGShapeClient, GizmoTransformMove, GizmoTransformScale,
         // GizmoTransformRotate, GizmoTransformAlign, PartMaterialManager, GizmoLight,
         // GUIRenderEffect*, CPUTimer.
     };

@@ -1,13 +1,19 @@
 #include "client/bindings/GUIScriptClasses.h"
 
 #include "client/script/UiEventHook.h"
+#include "engine/actor/ActorObject.h"
 #include "engine/gui/GUISystem.h"
+#include "engine/gui/Touch.h"
+#include "engine/guiimage/GUIImageset.h"
+#include "engine/guiwidget/GUIActorWindow.h"
+#include "engine/guiwidget/GUIIrregular.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/resource/ResourcePath.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
+#include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 
 #include <lua.hpp>
@@ -16,8 +22,11 @@ namespace GameClient
 {
 namespace
 {
+using ZEPH::GUIActorWindow;
+using ZEPH::GUIIrregular;
 using ZEPH::GUIWindow;
 using ZEPH::GUIWindowManager;
+using ZEPH::Touch;
 
 GUIWindowManager* windowManager() { return GUIWindowManager::Instance(); }
 ZEPH::GUISystem* guiSystem() { return ZEPH::GUISystem::Instance(); }
@@ -58,20 +67,149 @@ int addChildWindow(lua_State* L)
     return 0;
 }
 
+// (self, text)
+int setStringUserData(lua_State* L)
+{
+    LUA_REGISTER::readSelf<GUIWindow>(L)->setStringUserData(guiText(L, 2));
+    return 0;
+}
+
+// A list of the vector tables at idx, in order; a value that is no table gives none.
+template <typename Vector, typename List>
+List readVectorList(lua_State* L, int idx, Vector (*read)(lua_State*, int))
+{
+    List list;
+    if (!lua_istable(L, idx))
+        return list;
+    const lua_Integer count = luaL_len(L, idx);
+    for (lua_Integer i = 1; i <= count; ++i)
+    {
+        lua_geti(L, idx, i);
+        list.push_back(read(L, -1));
+        lua_pop(L, 1);
+    }
+    return list;
+}
+
+// (self, {vector3, ...})
+int setIrregularPoints(lua_State* L)
+{
+    LUA_REGISTER::readSelf<GUIIrregular>(L)->SetPoints(
+        readVectorList<ZEPH::Vector3, GUIIrregular::Points>(L, 2, &LUA_REGISTER::readVector3));
+    return 0;
+}
+
+// (self, {vector2, ...})
+int setIrregularRatioPoints(lua_State* L)
+{
+    LUA_REGISTER::readSelf<GUIIrregular>(L)->SetRatioPoints(
+        readVectorList<ZEPH::Vector2, std::vector<ZEPH::Vector2>>(L, 2, &LUA_REGISTER::readVector2));
+    return 0;
+}
+
+// (self) -> {vector3, ...}
+int getIrregularPoints(lua_State* L)
+{
+    const GUIIrregular::Points& points = LUA_REGISTER::readSelf<GUIIrregular>(L)->GetPoints();
+    lua_createtable(L, static_cast<int>(points.size()), 0);
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+        LUA_REGISTER::pushVector3Table(L, points[i]);
+        lua_seti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+    return 1;
+}
+
+// (self, actorName, skillName)
+int setActor1(lua_State* L)
+{
+    LUA_REGISTER::readSelf<GUIActorWindow>(L)->SetActor1(guiText(L, 2), guiText(L, 3));
+    return 0;
+}
+
+// (self, skillName) -> play result
+int setActorSkillName(lua_State* L)
+{
+    lua_pushinteger(L, LUA_REGISTER::readSelf<GUIActorWindow>(L)->SetSkillName(guiText(L, 2)));
+    return 1;
+}
+
+// (self, actor or nil)
+int setActor(lua_State* L)
+{
+    ZEPH::ActorObject* actor = lua_isnoneornil(L, 2) ? nullptr : LUA_REGISTER::ObjectConversion<ZEPH::ActorObject>::read(L, 2);
+    LUA_REGISTER::readSelf<GUIActorWindow>(L)->SetActor(actor);
+    return 0;
+}
+
+// (self, window or nil)
+int setTouchWindow(lua_State* L)
+{
+    GUIWindow* window = lua_isnoneornil(L, 2) ? nullptr : LUA_REGISTER::ObjectConversion<GUIWindow>::read(L, 2);
+    LUA_REGISTER::readSelf<Touch>(L)->setWindow(window);
+    return 0;
+}
+
 GUIWindow* windowOfEventSet(ZEPH::EventSet* set) { return dynamic_cast<GUIWindow*>(set); }
 }
 
 void openGUIScriptClasses(lua_State* L)
 {
     // In the order of the client's list.
-    LUA_REGISTER::class_def<GUIWindow>("GUIWindow", L).function("AddChildWindow", &addChildWindow);
+    LUA_REGISTER::class_def<GUIWindow>("GUIWindow", L)
+        .function("AddChildWindow", &addChildWindow)
+        .method("setEnableDrag", &GUIWindow::setEnableDrag)
+        .method("setDragging", &GUIWindow::setDragging)
+        .method("setEnableLongTouch", &GUIWindow::setEnableLongTouch)
+        .method("setBelongWhitelist", &GUIWindow::setBelongWhitelist)
+        .method("setScrollClick", &GUIWindow::setScrollClick)
+        .method("setEnableSilpOutOfBounds", &GUIWindow::setEnableSilpOutOfBounds)
+        .method("setPierceArea", &GUIWindow::setPierceArea)
+        .function("setStringUserData", &setStringUserData);
     LUA_REGISTER::class_def<GUIWindowManager>("GUIWindowManager", L)
         .staticFunction<&windowManager>("Instance")
         .function("LoadWindowFromFile", &loadWindowFromFile)
         .function("LoadWindowFromJSON", &loadWindowFromFile);
     LUA_REGISTER::class_def<ZEPH::GUISystem>("GUISystem", L)
         .staticFunction<&guiSystem>("Instance")
-        .function("GetRootWindow", &getRootWindow);
+        .function("GetRootWindow", &getRootWindow)
+        .method("setCurrentLanguage", &ZEPH::GUISystem::setCurrentLanguage)
+        .method("setStandardCoordinate", &ZEPH::GUISystem::setStandardCoordinate)
+        .method("setHitTestOffset", &ZEPH::GUISystem::setHitTestOffset);
+    LUA_REGISTER::class_def<ZEPH::GUIImageset>("GUIImageset", L).method("setPreparing", &ZEPH::GUIImageset::setPreparing);
+    LUA_REGISTER::class_def<GUIIrregular>("GUIIrregular", L)
+        .parent<GUIWindow>("GUIWindow")
+        .function("SetPoints", &setIrregularPoints)
+        .function("GetPoints", &getIrregularPoints)
+        .function("SetRatioPoints", &setIrregularRatioPoints)
+        .method("SetCenter", &GUIIrregular::SetCenter)
+        .method("GetCenter", &GUIIrregular::GetCenter)
+        .method("SetRotateAngle", &GUIIrregular::SetRotateAngle)
+        .method("SetUseCustomCenter", &GUIIrregular::SetUseCustomCenter)
+        .method("SetUseCustomPoint", &GUIIrregular::SetUseCustomPoint)
+        .method("SetDrawColor", &GUIIrregular::SetDrawColor);
+    LUA_REGISTER::class_def<Touch>("Touch", L)
+        .function("setWindow", &setTouchWindow)
+        .method("setLongTouchFlag", &Touch::setLongTouchFlag)
+        .method("setScrollCancelFlag", &Touch::setScrollCancelFlag)
+        .method("setIndex", &Touch::setIndex)
+        .method("setTouchPoint", &Touch::setTouchPoint);
+    LUA_REGISTER::class_def<GUIActorWindow>("GUIActorWindow", L)
+        .parent<GUIWindow>("GUIWindow")
+        .function("SetActor1", &setActor1)
+        .function("SetActor", &setActor)
+        .method("RemoveActor", &GUIActorWindow::RemoveActor)
+        .function("SetSkillName", &setActorSkillName)
+        .method("PlaySkill", &GUIActorWindow::PlaySkill)
+        .method("UseBodyPart", &GUIActorWindow::UseBodyPart)
+        .method("UnloadBodyPart", &GUIActorWindow::UnloadBodyPart)
+        .method("SetActorCustomColor", &GUIActorWindow::SetActorCustomColor)
+        .method("SetOverlayColor", &GUIActorWindow::SetOverlayColor)
+        .method("SetUseOverlayColorReplaceMode", &GUIActorWindow::SetUseOverlayColorReplaceMode)
+        .method("SetEdgeWithDepth", &GUIActorWindow::SetEdgeWithDepth)
+        .method("SetActorOffset", &GUIActorWindow::SetActorOffset)
+        .method("SetPosOffset", &GUIActorWindow::SetPosOffset)
+        .method("GetPosOffset", &GUIActorWindow::GetPosOffset);
 }
 
 void registerGUIScriptClasses()

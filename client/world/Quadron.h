@@ -217,6 +217,10 @@ public:
     ZEPH::Vector3 getCameraPos() const;
     void setLockVisionState(bool locked) { lockVisionState = locked; }
     void setFakeFirstPersonViewMode(bool on) { fakeFirstPersonViewMode = on; }
+    // 0 leaves the reach to the view entity or the default (getReachDistance).
+    void setReachDistance(float distance) { reachDistance = distance; }
+    void setRayTraceMesh(bool on) { rayTraceMesh = on; }
+    void setRayTestPartAutoRotate(bool on) { rayTestPartAutoRotate = on; }
     void setHorizonSlide(float slide) { horizonSlide = slide; }
     float getHorizonSlide() const { return horizonSlide; }
     void setVerticalSlide(float slide) { verticalSlide = slide; }
@@ -304,6 +308,7 @@ public:
     void saveMainPlayer(EntityClient* entity);
     EntityClient* getEditorPlayer() const { return savedMainPlayer; }
     void setViewEntity(EntityClient* entity) { viewEntity = entity; }
+    EntityClient* getViewEntity() const { return viewEntity; }
     ControlBase* control() const { return playerControl; }
     void onGameReady();
     void onSetClipboard(const ZEPH::String& text);

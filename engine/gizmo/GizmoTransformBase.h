@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -7,7 +8,7 @@
 
 namespace ZEPH
 {
-// The common base of the editor's gizmos: the kind number, the visible flag and the touch and
+// The common base of the editor's gizmos: the kind number, the visible flag, the rotation and the touch and
 // per-frame draw operations that every kind implements. The client scene manager draws its
 // current gizmo through it and the input handlers pass touches to it. The frame, the handles
 // and the drawables join with the gizmo kinds.
@@ -46,6 +47,10 @@ public:
     const Vector3& getPosition() const { return m_position; }
     void setOffset(const Vector3& offset) { m_offset = offset; }
     const Vector3& getOffset() const { return m_offset; }
+    // Degrees about x, y and z, turned about y, then x, then z.
+    void setRotationXYZ(const Vector3& degrees) { m_rotation = Quaternion::fromEulerAngles(degrees); }
+    void setRotation(const Quaternion& rotation) { m_rotation = rotation; }
+    const Quaternion& getRotation() const { return m_rotation; }
     // Set while a touch that began on the gizmo lasts.
     void setDragging(bool dragging) { m_bDragging = dragging; }
     bool isDragging() const { return m_bDragging; }
@@ -60,6 +65,7 @@ protected:
 private:
     Vector3 m_position{0.0f, 0.0f, 0.0f};
     Vector3 m_offset{0.0f, 0.0f, 0.0f};
+    Quaternion m_rotation;
     bool m_bDragging = false;
     bool m_bPivotFromVertex = false;
 };

@@ -1,5 +1,6 @@
 #include "engine/guiwidget/GUIWidgetTypes.h"
 
+#include "engine/guiwidget/GUIActorWindow.h"
 #include "engine/guiwidget/GUIAnimateWindow.h"
 #include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwidget/GUIButton.h"
@@ -7,16 +8,17 @@
 #include "engine/guiwidget/GUICheckBox.h"
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwidget/GUIGridView.h"
-#include "engine/guiwidget/GUIPageView.h"
-#include "engine/guiwidget/GUISceneMap.h"
-#include "engine/guiwidget/GUIScrollCard.h"
 #include "engine/guiwidget/GUIInputBox.h"
+#include "engine/guiwidget/GUIIrregular.h"
 #include "engine/guiwidget/GUILayout.h"
 #include "engine/guiwidget/GUIListBox.h"
 #include "engine/guiwidget/GUIListHorizontalBox.h"
 #include "engine/guiwidget/GUIMultiLineEdit.h"
+#include "engine/guiwidget/GUIPageView.h"
 #include "engine/guiwidget/GUIProgressBar.h"
 #include "engine/guiwidget/GUIRadioButton.h"
+#include "engine/guiwidget/GUISceneMap.h"
+#include "engine/guiwidget/GUIScrollCard.h"
 #include "engine/guiwidget/GUIScrollablePane.h"
 #include "engine/guiwidget/GUIScrolledContainer.h"
 #include "engine/guiwidget/GUISlider.h"
@@ -69,5 +71,7 @@ void registerWidgetTypes()
     registerWidget<GUIPageView>(GUIWindowTypes::PageView);
     registerWidget<GUIScrollCard>(GUIWindowTypes::ScrollCard);
     registerWidget<GUISceneMap>(GUIWindowTypes::SceneMap);
+    registerWidget<GUIIrregular>(GUIWindowTypes::Irregular);
+    registerWidget<GUIActorWindow>(GUIWindowTypes::ActorWindow);
 }
 }

@@ -21,6 +21,16 @@ void openQuadronScriptClass(lua_State* L)
         .method("setCurMap", &Quadron::setCurMap)
         .method("createMainPlayer", &Quadron::createMainPlayer)
         .method("setViewerYaw", &Quadron::setViewerYaw)
+        // The plain setters scripts call, and the view entity they set.
+        .method("setReachDistance", &Quadron::setReachDistance)
+        .method("setHorizonSlide", &Quadron::setHorizonSlide)
+        .method("setVerticalSlide", &Quadron::setVerticalSlide)
+        .method("setLockVisionState", &Quadron::setLockVisionState)
+        .method("setRayTraceMesh", &Quadron::setRayTraceMesh)
+        .method("setRayTestPartAutoRotate", &Quadron::setRayTestPartAutoRotate)
+        .method("setFakeFirstPersonViewMode", &Quadron::setFakeFirstPersonViewMode)
+        .method("setViewEntity", &Quadron::setViewEntity)
+        .method("viewEntity", &Quadron::getViewEntity)
         .method("control", &Quadron::control);
 }
 

@@ -15,8 +15,9 @@ namespace
 using GameClient::ClientScriptRow;
 
 // The classes that a row opens beside its own.
-const char* const CoveredClasses[] = {"GUIWindowManager", "GUISystem", "PlayerControl", "DynamicPlayerControl",
-                                      "ObjectModel"};
+const char* const CoveredClasses[] = {"GUIWindowManager", "GUISystem", "GUIImageset", "GUIIrregular", "Touch",
+                                      "GUIActorWindow", "PlayerControl", "DynamicPlayerControl", "ObjectModel",
+                                      "GizmoTransformBase"};
 
 std::size_t indexOf(void (*open)(lua_State*))
 {

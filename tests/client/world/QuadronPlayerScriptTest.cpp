@@ -12,6 +12,8 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
+#include <functional>
+
 namespace QuadronTest
 {
 namespace
@@ -221,5 +223,37 @@ TEST_F(QuadronPlayerScript, TheClipboardTextGoesToTheShell)
     quadron->onSetClipboard("copy me");
     EXPECT_EQ(copied, "copy me");
 }
+}
+
+// The plain setters as scripts call them, each read back from its member.
+TEST_F(QuadronPlayerScript, ThePlainSettersStoreTheirArgumentsAndTheViewEntityReadsBack)
+{
+    struct Case
+    {
+        const char* call;
+        std::function<bool()> stored;
+    };
+    const Case cases[] = {
+        {"setReachDistance(9.5)", [&] { return quadron->reachDistance == 9.5f; }},
+        {"setHorizonSlide(0.25)", [&] { return quadron->horizonSlide == 0.25f; }},
+        {"setVerticalSlide(0.75)", [&] { return quadron->verticalSlide == 0.75f; }},
+        {"setLockVisionState(true)", [&] { return quadron->lockVisionState; }},
+        {"setRayTraceMesh(true)", [&] { return quadron->rayTraceMesh; }},
+        {"setRayTestPartAutoRotate(true)", [&] { return quadron->rayTestPartAutoRotate; }},
+        {"setFakeFirstPersonViewMode(true)", [&] { return quadron->fakeFirstPersonViewMode; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        EXPECT_FALSE(c.stored());
+        run(std::string("Quadron.Instance():") + c.call);
+        EXPECT_TRUE(c.stored());
+    }
+
+    run("Quadron.Instance():createMainPlayer(0, 77, 'hero')");
+    ASSERT_NE(quadron->viewEntity, nullptr);
+    run("Quadron.Instance():setViewEntity(nil)");
+    EXPECT_EQ(quadron->viewEntity, nullptr);
+    EXPECT_EQ(eval("Quadron.Instance():viewEntity()"), "nil");
 }
 }

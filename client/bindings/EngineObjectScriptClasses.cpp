@@ -1,0 +1,52 @@
+#include "client/bindings/EngineObjectScriptClasses.h"
+
+#include "client/scene/SceneManagerClient.h"
+#include "engine/debug/RenderExperimentSwitch.h"
+#include "engine/effect/EffectSystem.h"
+#include "engine/gizmo/GizmoTransformBase.h"
+#include "engine/script/class_def.h"
+
+#include <lua.hpp>
+
+namespace GameClient
+{
+namespace
+{
+using ZEPH::RenderExperimentSwitch;
+
+RenderExperimentSwitch* renderExperimentSwitch() { return RenderExperimentSwitch::Instance(); }
+}
+
+void openRenderExperimentSwitchScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<RenderExperimentSwitch>("RenderExperimentSwitch", L)
+        .staticFunction<&renderExperimentSwitch>("Instance")
+        .method("setDrawCallDisabled", &RenderExperimentSwitch::setDrawCallDisabled)
+        .method("setMinimumGeometry", &RenderExperimentSwitch::setMinimumGeometry)
+        .method("setColorBlendDisabled", &RenderExperimentSwitch::setColorBlendDisabled)
+        .method("setZTestDisabled", &RenderExperimentSwitch::setZTestDisabled)
+        .method("setZWriteDisabled", &RenderExperimentSwitch::setZWriteDisabled)
+        .method("setUseSmallTexture", &RenderExperimentSwitch::setUseSmallTexture)
+        .method("setUseSmallViewport", &RenderExperimentSwitch::setUseSmallViewport)
+        .method("setUseSimpleVS", &RenderExperimentSwitch::setUseSimpleVS)
+        .method("setUseSimpleFS", &RenderExperimentSwitch::setUseSimpleFS)
+        .method("setUseSmallVBO", &RenderExperimentSwitch::setUseSmallVBO)
+        .method("setClearColorDisabled", &RenderExperimentSwitch::setClearColorDisabled);
+}
+
+void openEffectSystemScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<ZEPH::EffectSystem>("EffectSystem", L).method("setScaleTime", &ZEPH::EffectSystem::setScaleTime);
+}
+
+void openGizmoScriptClasses(lua_State* L)
+{
+    using ZEPH::GizmoTransformBase;
+    LUA_REGISTER::class_def<QUADRON::SceneManagerClient>("SceneManagerClient", L)
+        .method("setGizmo", &QUADRON::SceneManagerClient::setGizmo);
+    LUA_REGISTER::class_def<GizmoTransformBase>("GizmoTransformBase", L)
+        .method("setPosition", &GizmoTransformBase::setPosition)
+        .method("setVisible", &GizmoTransformBase::setVisible)
+        .method("setRotationXYZ", &GizmoTransformBase::setRotationXYZ);
+}
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+struct lua_State;
+
+namespace GameClient
+{
+// Script classes of engine and scene objects that scripts mostly set, each opened at its place
+// in the client's list: "RenderExperimentSwitch" (Instance and its eleven switch setters),
+// "EffectSystem" (setScaleTime), and "SceneManagerClient" (setGizmo) with "GizmoTransformBase"
+// (setPosition, setVisible, setRotationXYZ).
+void openRenderExperimentSwitchScriptClass(lua_State* L);
+void openEffectSystemScriptClass(lua_State* L);
+void openGizmoScriptClasses(lua_State* L);
+}

@@ -1,0 +1,109 @@
+#include "engine/guiimage/GUIRenderIrregular.h"
+#include "engine/guiwidget/GUIIrregular.h"
+#include "tests/engine/guiwidget/GUIWidgetFixture.h"
+#include "tests/engine/system/LogCapture.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace ZEPH;
+
+class GUIIrregularTest : public GUIWidgetFixture
+{
+protected:
+    GUIIrregularTest()
+    {
+        LogCapture::install();
+        Singleton<GUIRenderIrregular>::create();
+    }
+    ~GUIIrregularTest() override
+    {
+        GUIRenderManager::Instance()->GetFrontList().clear();
+        Singleton<GUIRenderIrregular>::destroy();
+    }
+
+    // 100 × 50 at (200, 100): its centre is (250, 125).
+    GUIIrregular* window(const char* name = "shape")
+    {
+        auto* made = makeWidget<GUIIrregular>(name, "Irregular");
+        made->SetArea(UDim(0, 200), UDim(0, 100), UDim(0, 100), UDim(0, 50));
+        return made;
+    }
+    static void setDiamond(GUIIrregular& shape)
+    {
+        shape.SetRatioPoints({{1, 0}, {0, 1}, {-1, 0}, {0, -1}});
+    }
+    static std::string drawn(const GUIIrregular& shape)
+    {
+        std::string text;
+        for (const Vector3& point : shape.GetTransformedPoints())
+            text += (text.empty() ? "" : " ") + std::to_string(int(std::lround(point.x))) + "," +
+                    std::to_string(int(std::lround(point.y)));
+        return text;
+    }
+    static std::int32_t queuedTriangles() { return GUIRenderIrregular::Instance()->GetStore().getTriangleCount(); }
+};
+
+TEST_F(GUIIrregularTest, RatioPointsMakeADiamondTouchingEachEdgeTurnedAboutItsCentre)
+{
+    GUIIrregular* shape = window();
+    setDiamond(*shape);
+    shape->DrawSelf();
+    EXPECT_EQ(drawn(*shape), "300,125 250,150 200,125 250,100");
+    EXPECT_EQ(queuedTriangles(), 4);
+
+    // A quarter turn: right goes down, as the screen's y runs.
+    shape->SetRotateAngle(90.0f);
+    shape->DrawSelf();
+    EXPECT_EQ(drawn(*shape), "250,175 225,125 250,75 275,125");
+
+    // Ratio points add to the list; an empty list clears it.
+    setDiamond(*shape);
+    EXPECT_EQ(shape->GetPoints().size(), 8u);
+    shape->SetPoints({});
+    EXPECT_TRUE(shape->GetPoints().empty());
+}
+
+TEST_F(GUIIrregularTest, CustomPointsTurnAboutTheScreenOriginAndTheCustomCentreAnchorsTheFan)
+{
+    GUIIrregular* shape = window();
+    shape->SetUseCustomPoint(true);
+    shape->SetUseCustomCenter(true);
+    shape->SetCenter(Vector3(5, 5, 0));
+    shape->SetPoints({Vector3(10, 0, 0), Vector3(0, 10, 0), Vector3(10, 10, 0)});
+    shape->SetRotateAngle(90.0f);
+    shape->DrawSelf();
+    EXPECT_EQ(drawn(*shape), "0,10 -10,0 -10,10");
+    EXPECT_EQ(shape->GetCenter().x, 5.0f);
+
+    // Without a custom centre the window's centre replaces it at each draw.
+    shape->SetUseCustomCenter(false);
+    shape->DrawSelf();
+    EXPECT_EQ(shape->GetCenter().x, 250.0f);
+    EXPECT_EQ(shape->GetCenter().y, 125.0f);
+}
+
+TEST_F(GUIIrregularTest, FansOutsideThreeToThirtyPointsAndThosePastTheFramesRoomDrawNothing)
+{
+    GUIIrregular* shape = window();
+    for (std::size_t count : {std::size_t(2), std::size_t(31)})
+    {
+        SCOPED_TRACE(count);
+        shape->SetPoints(GUIIrregular::Points(count, Vector3(1, 0, 0)));
+        shape->DrawSelf();
+        EXPECT_EQ(queuedTriangles(), 0);
+    }
+
+    // 30 triangles a frame: seven diamonds fit, the eighth is refused with the message.
+    shape->SetPoints({});
+    setDiamond(*shape);
+    const std::size_t before = LogCapture::countContaining("triangle renderable num is full!");
+    for (int i = 0; i < 8; ++i)
+        shape->DrawSelf();
+    EXPECT_EQ(queuedTriangles(), 28);
+    EXPECT_EQ(LogCapture::countContaining("triangle renderable num is full!"), before + 1);
+}
+}
