@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 namespace QUADRON
@@ -214,18 +215,14 @@ const char* receiverText(Receiver receiver)
     return "CameraManager.Instance():findCamera('DepthMapCamera')";
 }
 
-ZEPH::Camera* findDepthMapCamera()
+// None without the scene manager or the root: nothing is saved, and a script's setters do nothing.
+std::optional<LightingState> currentLightingState()
 {
-    const ZEPH::CameraManager* cameras = ZEPH::CameraManager::Instance();
-    return cameras != nullptr ? cameras->findCamera(DepthMapCameraName) : nullptr;
-}
-
-// Null members make no state: nothing is saved, and a script's setters do nothing.
-bool currentState(ZEPH::SceneManager*& scene, ZEPH::Root*& root)
-{
-    scene = ZEPH::SceneManager::Instance();
-    root = ZEPH::Root::Instance();
-    return scene != nullptr && root != nullptr;
+    ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
+    ZEPH::Root* root = ZEPH::Root::Instance();
+    if (scene == nullptr || root == nullptr)
+        return std::nullopt;
+    return LightingState{*scene, root->getRenderSettings(), LightParamsFile::depthMapCamera()};
 }
 
 void append(std::string& out, const ZEPH::String& text) { out.append(text.c_str(), text.size()); }
@@ -531,17 +528,15 @@ int callSavedRow(lua_State* L)
     const SavedRow& row = SavedValues[lua_tointeger(L, lua_upvalueindex(1))];
     SavedValue value;
     readValue(L, row.kind, value);
-    ZEPH::SceneManager* scene = nullptr;
-    ZEPH::Root* root = nullptr;
-    if (!currentState(scene, root))
+    std::optional<LightingState> state = currentLightingState();
+    if (!state)
         return 0;
-    LightingState state{*scene, root->getRenderSettings(), findDepthMapCamera()};
-    if (row.receiver == Receiver::DepthMapCamera && state.depthCamera == nullptr)
+    if (row.receiver == Receiver::DepthMapCamera && state->depthCamera == nullptr)
     {
         ZEPH_LOG_WARNING("Lighting script: no camera \"%s\", %s is skipped", DepthMapCameraName, row.method);
         return 0;
     }
-    row.write(state, value);
+    row.write(*state, value);
     return 0;
 }
 
@@ -665,6 +660,12 @@ int runProtected(lua_State* L)
 }
 }
 
+ZEPH::Camera* LightParamsFile::depthMapCamera()
+{
+    const ZEPH::CameraManager* cameras = ZEPH::CameraManager::Instance();
+    return cameras != nullptr ? cameras->findCamera(DepthMapCameraName) : nullptr;
+}
+
 std::string LightParamsFile::folderOf(const std::string& name)
 {
     const std::size_t slash = name.rfind('/');
@@ -673,14 +674,13 @@ std::string LightParamsFile::folderOf(const std::string& name)
 
 std::string LightParamsFile::luaScript()
 {
-    ZEPH::SceneManager* scene = nullptr;
-    ZEPH::Root* root = nullptr;
-    if (!currentState(scene, root))
+    const std::optional<LightingState> state = currentLightingState();
+    if (!state)
         return std::string();
-    const LightingState state{*scene, root->getRenderSettings(), findDepthMapCamera()};
+    ZEPH::SceneManager* scene = &state->scene;
     std::string out = "local gameSettings = Quadron.instance.gameSettings\r\n"
                       "local engineSceneManager = EngineSceneManager.Instance()\r\n";
-    forEachSavedRow(state, [&out](const SavedRow& row, const SavedValue& value) {
+    forEachSavedRow(*state, [&out](const SavedRow& row, const SavedValue& value) {
         out += std::string(receiverText(row.receiver)) + ":" + row.method + "(" + valueText(row.kind, value, false) +
                ")\r\n";
     });
@@ -713,13 +713,12 @@ std::string LightParamsFile::csv()
 
 std::string LightParamsFile::settingsJson()
 {
-    ZEPH::SceneManager* scene = nullptr;
-    ZEPH::Root* root = nullptr;
-    if (!currentState(scene, root))
+    const std::optional<LightingState> state = currentLightingState();
+    if (!state)
         return std::string();
-    const LightingState state{*scene, root->getRenderSettings(), findDepthMapCamera()};
+    ZEPH::SceneManager* scene = &state->scene;
     std::string out = "{\r\n";
-    forEachSavedRow(state, [&out](const SavedRow& row, const SavedValue& value) {
+    forEachSavedRow(*state, [&out](const SavedRow& row, const SavedValue& value) {
         if (row.jsonName != nullptr)
             out += std::string("\t\"") + row.jsonName + "\":" + valueText(row.kind, value, true) + ",\n";
     });

@@ -2,6 +2,11 @@
 
 #include <string>
 
+namespace ZEPH
+{
+class Camera;
+}
+
 namespace QUADRON
 {
 // The lighting of a running game as three files: a Lua script of setter calls (read back by
@@ -16,6 +21,10 @@ public:
     static std::string luaScript();
     static std::string csv();
     static std::string settingsJson();
+
+    // The camera "DepthMapCamera" that the shadow values and the files read; null when there is
+    // none.
+    static ZEPH::Camera* depthMapCamera();
 
     // The folder that the settings JSON goes to: the name up to its last '/', or the empty text
     // (the current folder) when it has none.

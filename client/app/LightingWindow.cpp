@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace QUADRON
@@ -115,12 +116,6 @@ void drawLightBox(const float* position, const float* colour)
     const Vector3 centre = vectorOf(position);
     const Vector3 half(0.25f, 0.25f, 0.25f);
     draw->drawBox(ZEPH::Box(centre - half, centre + half), packedRgba(colour));
-}
-
-ZEPH::Camera* depthMapCamera()
-{
-    const ZEPH::CameraManager* cameras = ZEPH::CameraManager::Instance();
-    return cameras != nullptr ? cameras->findCamera("DepthMapCamera") : nullptr;
 }
 
 // ---- The point, spot and area rows of the Lighting node ----
@@ -407,35 +402,22 @@ void LightingWindow::showLightingWindow(Quadron* quadron)
     const ImVec2 size = ImGui::GetWindowSize();
     m_bPointerOver = ImGui::IsMouseHoveringRect(position, ImVec2(position.x + size.x, position.y + size.y));
     ImGui::PushItemWidth(-12.0f * ImGui::GetFontSize());
-    if (ImGui::TreeNode("Lighting"))
+    using NodeDraw = void (LightingWindow::*)(Quadron*);
+    static constexpr std::pair<const char*, NodeDraw> Nodes[] = {
+        {"Lighting", &LightingWindow::drawLightingNode},
+        {"Shadow", &LightingWindow::drawShadowNode},
+        {"Bloom", &LightingWindow::drawBloomNode},
+        {"Fog", &LightingWindow::drawFogNode},
+        {"Virtual Lighting", &LightingWindow::drawVirtualLightingNode},
+        {"Others", &LightingWindow::drawOthersNode},
+    };
+    for (const auto& [label, draw] : Nodes)
     {
-        drawLightingNode(quadron);
-        ImGui::TreePop();
-    }
-    if (ImGui::TreeNode("Shadow"))
-    {
-        drawShadowNode();
-        ImGui::TreePop();
-    }
-    if (ImGui::TreeNode("Bloom"))
-    {
-        drawBloomNode();
-        ImGui::TreePop();
-    }
-    if (ImGui::TreeNode("Fog"))
-    {
-        drawFogNode(quadron);
-        ImGui::TreePop();
-    }
-    if (ImGui::TreeNode("Virtual Lighting"))
-    {
-        drawVirtualLightingNode(quadron);
-        ImGui::TreePop();
-    }
-    if (ImGui::TreeNode("Others"))
-    {
-        drawOthersNode();
-        ImGui::TreePop();
+        if (ImGui::TreeNode(label))
+        {
+            (this->*draw)(quadron);
+            ImGui::TreePop();
+        }
     }
     ImGui::PopItemWidth();
     ImGui::End();
@@ -515,7 +497,7 @@ void LightingWindow::drawLightingNode(Quadron* quadron)
     scene->setSubLightColor(colour);
 }
 
-void LightingWindow::drawShadowNode()
+void LightingWindow::drawShadowNode(Quadron*)
 {
     static constexpr const char* ShadowTypes[] = {"shadow", "show PCF gaussian", "show PCF poisson",
                                                   "show CSM average"};
@@ -540,7 +522,7 @@ void LightingWindow::drawShadowNode()
     shadow.setRealtimeShadowIntensityLevel(
         sliderOf("Shadow Intensity", shadow.getRealtimeShadowIntensityLevel(), 0.0f, 10.0f, "%.6f"));
     scene->setEntityShadowDistance(sliderOf("Distance", scene->getEntityShadowDistance(), 0.0f, 128.0f, "%.1f"));
-    ZEPH::Camera* depthCamera = depthMapCamera();
+    ZEPH::Camera* depthCamera = LightParamsFile::depthMapCamera();
     // Without the depth-map camera there is nothing to show for it.
     if (depthCamera != nullptr)
         depthCamera->setOrthographicSize(
@@ -558,7 +540,7 @@ void LightingWindow::drawShadowNode()
     }
 }
 
-void LightingWindow::drawBloomNode()
+void LightingWindow::drawBloomNode(Quadron*)
 {
     static constexpr const char* BlurTypes[] = {"Gaussian Blur", "Dual Kawase Blur"};
     ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
@@ -679,7 +661,7 @@ void LightingWindow::drawVirtualLightingNode(Quadron* quadron)
     scene->setOpenVirtualSpotLightIds({spotIds[static_cast<std::size_t>(m_nSpotSlot)]});
 }
 
-void LightingWindow::drawOthersNode()
+void LightingWindow::drawOthersNode(Quadron*)
 {
     ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
     ZEPH::Root* root = ZEPH::Root::Instance();

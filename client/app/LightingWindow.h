@@ -60,11 +60,11 @@ public:
 
 private:
     void drawLightingNode(Quadron* quadron);
-    void drawShadowNode();
-    void drawBloomNode();
+    void drawShadowNode(Quadron* quadron);
+    void drawBloomNode(Quadron* quadron);
     void drawFogNode(Quadron* quadron);
     void drawVirtualLightingNode(Quadron* quadron);
-    void drawOthersNode();
+    void drawOthersNode(Quadron* quadron);
     void drawLoadAndSave();
 
     Platform::Desktop::FileDialog& m_dialog;
