@@ -4,6 +4,7 @@
 #include "client/app/CGameObjectRenderHooks.h"
 #include "client/app/CGameScriptTarget.h"
 #include "client/app/CGameTexts.h"
+#include "client/app/DeveloperWindows.h"
 #include "client/classes/InstanceClasses.h"
 #include "client/entity/EntityRender.h"
 #include "client/gui/GUIManager.h"
@@ -62,6 +63,8 @@ ZEPH::String initGLES2Renderer(const StartParameter& start)
     config.farClip = 10000;
     // The shell's window handle is its SDL window.
     config.window = Platform::NativeWindow::fromSdlWindow(static_cast<SDL_Window*>(start.hwnd));
+    // The developer windows' GUI only for a game that asks for its lighting window.
+    config.debugUI = root->getRenderSettings().world().imguiLighting;
     ZEPH::GLES2Renderer* renderer = ZEPH::Singleton<ZEPH::GLES2Renderer>::create();
     root->initRenderer(*renderer, config);
     root->onSize(static_cast<std::uint32_t>(start.wndWidth), static_cast<std::uint32_t>(start.wndHeight));
@@ -233,6 +236,8 @@ void CGame::initGameSteps(StartParameter& start)
     m_pQuadron->singleGame = !m_startParameter.isMultiplayerGame;
     m_pQuadron->init();
     CGameScriptTarget::install();
+    if (!m_hooks.frame.developerWindows)
+        m_hooks.frame.developerWindows = [this] { drawDeveloperWindows(m_pQuadron); };
 
     createInputSystem();
 

@@ -15,9 +15,41 @@ bool GLES2DebugUI::createContext(std::int32_t width, std::int32_t height)
     m_bContext = true;
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(static_cast<float>(width > 0 ? width : 1), static_cast<float>(height > 0 ? height : 1));
     ImGui::StyleColorsDark();
+    setDisplaySize(width, height);
     return true;
+}
+
+void GLES2DebugUI::setDisplaySize(std::int32_t width, std::int32_t height)
+{
+    if (!m_bContext)
+        return;
+    ImGui::GetIO().DisplaySize =
+        ImVec2(static_cast<float>(width > 0 ? width : 1), static_cast<float>(height > 0 ? height : 1));
+}
+
+void GLES2DebugUI::addMousePosition(float x, float y)
+{
+    if (m_bContext)
+        ImGui::GetIO().MousePos = ImVec2(x, y);
+}
+
+void GLES2DebugUI::addMouseButton(std::int32_t button, bool down)
+{
+    if (m_bContext && button >= 0 && button < 3)
+        ImGui::GetIO().MouseDown[button] = down;
+}
+
+void GLES2DebugUI::addMouseWheel(float notches)
+{
+    if (m_bContext)
+        ImGui::GetIO().MouseWheel += notches;
+}
+
+void GLES2DebugUI::addText(const char* utf8)
+{
+    if (m_bContext && utf8 != nullptr)
+        ImGui::GetIO().AddInputCharactersUTF8(utf8);
 }
 
 bool GLES2DebugUI::startRenderer()

@@ -4,9 +4,8 @@
 
 namespace ZEPH
 {
-// The developer windows, drawn with Dear ImGui's OpenGL ES 3 back end. Its platform side (input
-// and window size) comes with the client's window; until then, and headless, the display has a
-// fixed size.
+// The developer windows, drawn with Dear ImGui's OpenGL ES 3 back end. The window's owner feeds
+// it the display size and the pointer; headless the display keeps the size it was made with.
 class GLES2DebugUI
 {
 public:
@@ -26,9 +25,24 @@ public:
 
     bool isRunning() const { return m_bRendererStarted; }
 
+    // Sizes below 1 pixel are taken as 1.
+    void setDisplaySize(std::int32_t width, std::int32_t height);
+    // The pointer in window pixels; buttons 0 left, 1 right, 2 middle (others are ignored); the
+    // wheel in notches, positive away from the user.
+    void addMousePosition(float x, float y);
+    void addMouseButton(std::int32_t button, bool down);
+    void addMouseWheel(float notches);
+    void addText(const char* utf8);
+
+    // Whether the pointer lies over a developer window: the windows write it every frame, and
+    // the window procedure keeps pointer motion and presses away from the game while it is set.
+    void setPointerOverWindows(bool over) { m_bPointerOverWindows = over; }
+    bool isPointerOverWindows() const { return m_bPointerOverWindows; }
+
 private:
     bool m_bContext = false;
     bool m_bRendererStarted = false;
     bool m_bInFrame = false;
+    bool m_bPointerOverWindows = false;
 };
 }

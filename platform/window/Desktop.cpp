@@ -6,17 +6,41 @@
 #include <SDL2/SDL.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <limits.h>
 #include <unistd.h>
 
 namespace Platform::Desktop
 {
-bool showMessageBox(const std::string& title, const std::string& text, MessageBoxIcon icon)
+bool showMessageBox(const std::string& title, const std::string& text, MessageBoxIcon icon,
+                    const NativeWindow& owner)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || GameWindow::isOffscreen())
         return false;
     const Uint32 flags = icon == MessageBoxIcon::Warning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
-    return SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr) == 0;
+    return SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), owner.sdlWindow) == 0;
+}
+
+NativeWindow foregroundWindow()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return NativeWindow();
+    SDL_Window* focused = SDL_GetKeyboardFocus();
+    return focused != nullptr ? NativeWindow::fromSdlWindow(focused) : NativeWindow();
+}
+
+std::string currentDirectory()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::current_path(error);
+    return error ? std::string() : path.string();
+}
+
+bool setCurrentDirectory(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::current_path(path, error);
+    return !error;
 }
 
 bool setClipboardText(const std::string& text)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/window/NativeWindow.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,10 +18,56 @@ enum class MessageBoxIcon
     Warning
 };
 
-// A modal message box with an OK button; false when it was not shown (the offscreen driver,
-// where nobody could close it, or no display): the caller logs the text instead.
+// A modal message box with an OK button, over the owner window when it has one; false when it
+// was not shown (the offscreen driver, where nobody could close it, or no display): the caller
+// logs the text instead.
 bool showMessageBox(const std::string& title, const std::string& text,
-                    MessageBoxIcon icon = MessageBoxIcon::Information);
+                    MessageBoxIcon icon = MessageBoxIcon::Information, const NativeWindow& owner = NativeWindow());
+
+// The window that has the keyboard focus; none (no SDL window) when no window of this program
+// has it.
+NativeWindow foregroundWindow();
+
+// The process's working folder, without a trailing '/'; empty when it cannot be read.
+std::string currentDirectory();
+// False when the folder cannot be entered.
+bool setCurrentDirectory(const std::string& path);
+
+// One entry of a file dialog's type list: what the user reads and the pattern ("*.lua").
+struct FileFilter
+{
+    std::string description;
+    std::string pattern;
+};
+
+struct FileDialogRequest
+{
+    enum class Kind
+    {
+        Save,
+        Open
+    };
+    Kind kind = Kind::Open;
+    // UTF-8.
+    std::string title;
+    // The first is the one selected.
+    std::vector<FileFilter> filters;
+    // Added, after a '.', to a chosen name whose last part has no extension (save only).
+    std::string defaultExtension;
+};
+
+// Asks the user for a file. The answer comes in the same call or in a later frame (a dialog
+// drawn by the program's own GUI cannot block the frame that draws it): the chosen path as typed
+// or picked, or the empty path when the user cancelled. Neither form changes the working folder.
+// A new question while one is open cancels nothing: it is refused with an empty answer at once.
+class FileDialog
+{
+public:
+    using Answer = std::function<void(const std::string& path)>;
+
+    virtual ~FileDialog() = default;
+    virtual void ask(const FileDialogRequest& request, Answer answer) = 0;
+};
 
 // UTF-8 text on the system clipboard; false when there is none to take it.
 bool setClipboardText(const std::string& text);
