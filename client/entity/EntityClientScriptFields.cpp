@@ -74,6 +74,8 @@ void EntityClient::showHeadMessage1(const ZEPH::String& text, std::int32_t durat
     m_headMessageTime = static_cast<std::int64_t>(Platform::MonotonicClock::nowNanoseconds() / 100);
 }
 
+// Unlike the head text's pictures, a missing guide texture is registered under its own name, not
+// replaced by "debug.png".
 ZEPH::Texture* EntityClient::findGuideTexture(const ZEPH::String& name)
 {
     TextureAtlasRegister* atlases = TextureAtlasRegister::Instance();
