@@ -46,4 +46,28 @@ void EntityActorSource::stopUpperAnim(ZEPH::ActorObject& actor)
 {
     actor.GetSkillSystem().StopUpperAnim();
 }
+
+void EntityActorSource::attachSlave(ZEPH::ActorObject& actor, const ZEPH::String& master, const ZEPH::String& slave)
+{
+    actor.AttachSlave(master, slave, 0);
+}
+
+void EntityActorSource::unloadBodyPart(ZEPH::ActorObject& actor, const ZEPH::String& part) { actor.UnloadBodyPart(part); }
+
+void EntityActorSource::scaleBodyPart(ZEPH::ActorObject& actor, const ZEPH::String& part, const ZEPH::Vector3& scale)
+{
+    actor.ScaleBodyPartByName(part, scale);
+}
+
+void EntityActorSource::offsetBodyPart(ZEPH::ActorObject& actor, const ZEPH::String& part, const ZEPH::Vector3& offset)
+{
+    actor.OffsetBodyPart(part, offset);
+}
+
+ZEPH::Vector3 EntityActorSource::bodyPartOffset(const ZEPH::ActorObject& actor, const ZEPH::String& part)
+{
+    return actor.GetBodyPartOffset(part);
+}
+
+void EntityActorSource::refreshAlpha(ZEPH::ActorObject& actor) { actor.RefreshAlpha(true); }
 }

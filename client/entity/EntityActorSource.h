@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 
 #include <cstdint>
@@ -45,6 +46,13 @@ public:
     virtual void playUpperAnim(ZEPH::ActorObject& actor, const ZEPH::UpperAnimPlayInfo& info);
     virtual void stopSkill(ZEPH::ActorObject& actor, bool recurse, bool resetActor);
     virtual void stopUpperAnim(ZEPH::ActorObject& actor);
+    // The body-part changes of the entity's appearance, the same way.
+    virtual void attachSlave(ZEPH::ActorObject& actor, const ZEPH::String& master, const ZEPH::String& slave);
+    virtual void unloadBodyPart(ZEPH::ActorObject& actor, const ZEPH::String& part);
+    virtual void scaleBodyPart(ZEPH::ActorObject& actor, const ZEPH::String& part, const ZEPH::Vector3& scale);
+    virtual void offsetBodyPart(ZEPH::ActorObject& actor, const ZEPH::String& part, const ZEPH::Vector3& offset);
+    virtual ZEPH::Vector3 bodyPartOffset(const ZEPH::ActorObject& actor, const ZEPH::String& part);
+    virtual void refreshAlpha(ZEPH::ActorObject& actor);
 };
 
 // The engine's actor manager, while there is one.

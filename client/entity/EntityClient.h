@@ -13,6 +13,7 @@
 #include "logic/scriptlib/misc/Random.h"
 #include "logic/world/Entity.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -26,7 +27,13 @@
 namespace ZEPH
 {
 class ActorObject;
+class SceneNode;
 class Texture;
+}
+
+namespace LUA_REGISTER
+{
+class TableVisitor;
 }
 
 namespace QUADRON
@@ -35,6 +42,7 @@ class BasePart;
 class ControlBase;
 class EntityRender;
 class World;
+struct BlockPos;
 
 // The client scene's view of a client entity: it draws nothing, since the entity renderer
 // draws the entity's actor.
@@ -226,6 +234,193 @@ public:
     bool startAutoMove(const ZEPH::Vector3& target);
     void stopAutoMove();
 
+    // The script methods of the class "EntityClient" beyond the above, by the files that hold
+    // them. A forward to the actor does nothing, or answers its default, while there is none.
+    // Fields and texts (EntityClientScriptFields.cpp). The head name's layout takes the vertical
+    // offset for this layout only: the tick lays the name out again without it.
+    void setShowName(const ZEPH::String& text, const ZEPH::String& font, float offset);
+    void showHeadMessage(const ZEPH::String& text);
+    void showHeadMessage1(const ZEPH::String& text, std::int32_t durationMs, std::int32_t charactersPerLine,
+                          const ZEPH::String& font, float height);
+    void setGuideTargetAt(const ZEPH::Vector3& position, const ZEPH::String& texture, float speed);
+    void setGuideTargetEntity(EntityClient* target, const ZEPH::String& texture, float speed);
+    void setGuide2TargetEntity(EntityClient* target) { setGuide2Target(target); }
+    void setGuideLineTexture(const ZEPH::String& texture) { m_guideTexture = findGuideTexture(texture); }
+    void delGuideTarget();
+    void setGuidePosition(const ZEPH::Vector3& position);
+    void setFishingHookPos(const ZEPH::Vector3& position) { m_fishingHookPos = position; }
+    void setActorCustomColor(const ZEPH::Color& colour);
+    void setNaturalColor(const ZEPH::Color& colour) { m_naturalColor = colour; }
+    ZEPH::Color getNaturalColor() const { return m_naturalColor; }
+    bool isActorPrepared() const;
+    void setAlwaysAction(const ZEPH::String& action) { m_alwaysAction = action; }
+    // Whole ticks of the action's length; 0 without an actor.
+    std::int32_t getUpperActionTicks(const ZEPH::String& action) const;
+    // The actions as scripts read them: in lower case, the stored ones keep their case.
+    ZEPH::String getBaseActionLowerCase() const;
+    ZEPH::String getUpperActionLowerCase() const;
+    ZEPH::String getPrevBaseActionLowerCase() const;
+    ZEPH::String getPrevUpperActionLowerCase() const;
+    void setUpperAction(const ZEPH::String& action) { m_upperAction = action; }
+    void setPreBaseAction(const ZEPH::String& action) { m_prevBaseAction = action; }
+    void setPreUpperAction(const ZEPH::String& action) { m_prevUpperAction = action; }
+    void setActionMapping(const ZEPH::String& action, const ZEPH::String& mapped) { setActionMapping1(action, mapped, false); }
+    void setActionMapping1(const ZEPH::String& action, const ZEPH::String& mapped, bool flag);
+    // The action itself when it has no entry.
+    ZEPH::String getActionMapping(const ZEPH::String& action) const;
+    void removeActionMapping(const ZEPH::String& action);
+    ZEPH::String getActionChannel(const ZEPH::String& action) const;
+    bool getInvisible() const { return m_invisible; }
+    void setInvisible(bool invisible) { m_invisible = invisible; }
+    // Block breaking for this entity through the render global; the integer is the breaking
+    // duration in ticks.
+    void destroyBlockStart(const BlockPos& position, std::int32_t duration);
+    void destroyBlockStop();
+    void destroyBlockCast();
+    void setShowHpMode(std::int32_t mode) { m_showHpMode = mode; }
+    void setShowHpTextColor(std::int32_t colour) { m_showHpTextColor = colour; }
+    void updateHoldModel(std::int32_t modelId) { m_holdModelId = modelId; }
+    // The entity's own names, else the configuration's.
+    ZEPH::String getActorName() const;
+    ZEPH::String getFirstPRVActorName() const;
+    void setFirstPRVActorName(const ZEPH::String& name) { m_firstPersonActorName = name; }
+    void setDrawGuide(bool draw) { m_drawGuide = draw; }
+    void setGuide2LineSpeed(float speed) { m_guide2LineSpeed = speed; }
+    // The main player's sounds play without a position.
+    std::int32_t play3dSound(const ZEPH::String& sound, bool loop);
+    // Each passenger id by its place in the list.
+    void setPassenger(const std::vector<std::int32_t>& passengers);
+    // A script table of action names to action names.
+    struct ActionTable
+    {
+        std::map<ZEPH::String, ZEPH::String> entries;
+    };
+    void setActions(const ActionTable& actions) { m_actions = actions.entries; }
+    void setIgnoreCheckSelfBaseActions(const ActionTable& actions) { m_ignoreCheckSelfBaseActions = actions.entries; }
+    void setActorHide(bool hide) { m_actorHide = hide; }
+    // Also hidden while the logic entity watches (modes 1 and 2).
+    bool getActorHide() const { return m_actorHide || isWatch(); }
+    void setActorLineNumber(std::int32_t line) { m_actorLineNumber = line; }
+    std::int32_t getActorLineNumber() const { return m_actorLineNumber; }
+    // The four in order into r, g, b and a.
+    void setHoldModelARGBStrength(float first, float second, float third, float fourth);
+    std::array<float, 4> getHoldModelARGBStrength() const;
+    void refreshUpperAction() { m_upperActionDirty = true; }
+    void refreshBaseAction() { m_baseActionDirty = true; }
+    void setHandItemBoneName(const ZEPH::String& bone) { m_handItemBoneName = bone; }
+    void setFirstPRVHandItemBoneName(const ZEPH::String& bone) { m_firstPersonHandItemBoneName = bone; }
+    void setHandItemRenderOffset(const ZEPH::Vector3& offset) { m_handItemRenderOffset = offset; }
+    void setEditorModHideHp(const ZEPH::String& text) { m_editorHideHp = text; }
+    float getCarSpeed() const { return m_carSpeed; }
+    float getCarAcceleration() const { return m_carAcceleration; }
+    float getCarAngularVelocity() const { return m_carAngularVelocity; }
+    float getCarAngularAcceleration() const { return m_carAngularAcceleration; }
+    // Both actions are played again at the new scale.
+    void setBaseActionScale(float scale);
+    float getBaseActionScale() const { return baseActionScale; }
+    void setActionTimeScale(const ZEPH::String& action, float scale) { m_actionTimeScales[action] = scale; }
+    // An action without an entry gets one of 0.
+    float getActionTimeScale(const ZEPH::String& action);
+    void removeActionTimeScale(const ZEPH::String& action);
+    bool isActionInTimeScaleMap(const ZEPH::String& action) const;
+    // The part's runtime id with the rotation it is placed with; nil and other objects are ignored.
+    void addAttachPart(BasePart* part, const ZEPH::Quaternion& rotation);
+    ZEPH::Vector3 getActorPosOffset() const { return m_actorPosOffset; }
+    void setActorPosOffset(const ZEPH::Vector3& offset) { m_actorPosOffset = offset; }
+    void resetActorPosOffset() { m_actorPosOffset = ZEPH::Vector3(0.0f, 0.0f, 0.0f); }
+
+    // Forwards to the actor (EntityClientActorForwards.cpp).
+    // The effect's play time in ms for once (count times its length, -1 when unknown), else 0.
+    float addEffect(const ZEPH::String& name, const ZEPH::String& file, bool once, const ZEPH::Vector3& position,
+                    float yaw, const ZEPH::Vector3& scale, const ZEPH::String& socket);
+    float addPluginEffect(const ZEPH::String& name, const ZEPH::String& file, float timeScale, float second, bool once,
+                          const ZEPH::Vector3& position, float yaw, const ZEPH::Vector3& scale,
+                          const ZEPH::String& socket);
+    void delEffect(const ZEPH::String& name, bool fadeOut);
+    // Corners 0 to 7 of the actor's box of skins and meshes; INVALID for another index.
+    ZEPH::Vector3 getActorCorner(std::int32_t index) const;
+    ZEPH::Vector3 getActorCenter() const;
+    ZEPH::Vector3 getActorSize() const;
+    // One component of the user scale; the value it has already changes nothing.
+    void setActorScaleX(float x);
+    void setActorScaleY(float y);
+    void setActorScaleZ(float z);
+    ZEPH::Vector3 getActorScale() const;
+    ZEPH::Vector3 getActorRealScale() const;
+    ZEPH::SceneNode* getSocketNode(const ZEPH::String& socket) const;
+    ZEPH::Vector3 getSocketPosition(const ZEPH::String& socket) const;
+    ZEPH::Quaternion getSocketRotation(const ZEPH::String& socket) const;
+    void setAlphaEx(float alpha, const std::vector<ZEPH::String>& excluded);
+    void setEdge(bool on, const ZEPH::Color& colour);
+    void setXRay(bool on, const ZEPH::Color& colour);
+    void setEdgeWithDepth(bool on, const ZEPH::Color& colour, float width);
+    void setGhost(bool on, const ZEPH::Color& colour, std::int32_t interval, std::int32_t count);
+    void changeMeshTexture(const ZEPH::String& key, const ZEPH::String& mesh, const ZEPH::String& texture);
+    void setTransparentPureColorMode(const ZEPH::String& key, const ZEPH::String& mesh, float alpha);
+    // "master.slave" to the names of the part's meshes.
+    struct BodyMeshes
+    {
+        std::map<ZEPH::String, std::vector<ZEPH::String>> parts;
+    };
+    BodyMeshes getBodyMeshMap() const;
+    // The body part's box; no box reads as an empty table.
+    struct PartBox
+    {
+        bool found = false;
+        ZEPH::Vector3 min;
+        ZEPH::Vector3 max;
+    };
+    PartBox getPartsAABB(const ZEPH::String& mesh) const;
+    void setActorPostionDirty(bool dirty);
+    bool scaleHandItem(const ZEPH::Vector3& scale);
+    float distanceToMainCamera();
+    bool isInMainCameraFrustum() const;
+    void setUseOverlayColorReplaceMode(const ZEPH::String& mesh, bool on);
+    void setOverlayColor(const ZEPH::String& mesh, const ZEPH::Color& colour);
+    bool getActorPause() const;
+    void setActorPause(bool pause);
+    void setActorAnimRewind(bool rewind);
+    bool isActorAnimRewind() const;
+    void setActorEffectRewind(bool rewind);
+    bool isActorEffectRewind() const;
+    void setActorRewind(bool rewind);
+    void setABKeyFrameRepeat(const ZEPH::String& action, std::int32_t first, std::int32_t last);
+    void removeABKeyFrameRepeat(const ZEPH::String& action);
+    void clearABKeyFrameRepeat();
+
+    // Carried blocks and collisions (EntityClientBlocks.cpp). Cells are keyed by their centres.
+    void setBlock(const ZEPH::Vector3& position, std::int32_t id, float offsetX, float offsetZ);
+    // The box collider of the size, then the shell of that box filled with the block id.
+    void fillBlock(std::int32_t sizeX, std::int32_t height, std::int32_t sizeZ, std::int32_t id);
+    void clearBlock() { m_blocks.clear(); }
+    // The first mesh of this actor, among the body parts and meshes whose names contain the
+    // patterns (shorter than 2 characters: all), whose box touches the other entity's collision
+    // object; empty for none.
+    ZEPH::String getCollisionMesh(std::int32_t entityId, const ZEPH::String& partPattern,
+                                  const ZEPH::String& meshPattern) const;
+
+    // Child actors on sockets (EntityClientChildActors.cpp). The parameter table names the
+    // "actor", its first "action" ("idle") and the "parentPoint" and "childPoint" tables.
+    void addChildActor(const ZEPH::String& socket, const LUA_REGISTER::TableVisitor& parameters);
+    void delChildActor(const ZEPH::String& socket);
+    // A different action than the child's own plays for at least 10 ticks, then the own one again.
+    void playChildBaseAction(const ZEPH::String& socket, const ZEPH::String& action);
+    void playChildUpperAction(const ZEPH::String& socket, const ZEPH::String& action);
+
+    // Appearance (EntityClientAppearance.cpp): requests stored until the next application,
+    // each raising the appearance-changed flag. A model "0" unloads the body part.
+    void updateAttachModel(const ZEPH::String& part, const ZEPH::String& model);
+    void updateModelScale(const ZEPH::String& part, const ZEPH::Vector3& scale);
+    void updateModelOffset(const ZEPH::String& part, const ZEPH::Vector3& offset);
+    void updateBodyPartsColor(const ZEPH::String& part, const ZEPH::Color& colour);
+    void updateBodyPartsBloom(const ZEPH::String& part, bool on);
+    // The prepared actor's offset of the part, else the request's, else zero.
+    ZEPH::Vector3 getModelOffset(const ZEPH::String& part) const;
+    // The requests applied to both actors of the holder and forgotten ("onSkinChanged" follows).
+    void applyAppearance();
+    // The pass over one actor; nothing for a null or unprepared one.
+    void applyAppearanceToActor(ZEPH::ActorObject* actor);
+
     // Modes outside 0 to 2 are ignored.
     void setRenderMode(std::int32_t mode)
     {
@@ -363,9 +558,9 @@ public:
     // Non-zero freezes the entity: it leaves the ticked objects and its actor stops updating.
     float m_freezeValue = 0.0f;
     bool m_bFrozen = false;
-    // Appearance changes waiting to be applied while the entity is frozen.
-    bool m_bAppearanceChanged = false;
-    bool m_bAppearancePending = false;
+    // Raised by every request and at construction; a frozen entity with it raised is queued for
+    // the world's static tick.
+    bool m_bAppearanceChanged = true;
     bool m_bPlacedOnce = false;
     // Frames a frozen entity's actor was placed; it stops at "staticEntityMaxRenderCount".
     std::int32_t m_nFrozenFrames = 0;
@@ -448,8 +643,11 @@ private:
     const ZEPH::String* rideActionFor(std::string_view action) const;
     // Child records whose replay tick is now play their own action again.
     void replayChildActions(std::int32_t now);
-    // The pass that applies pending appearance requests; a later change fills it.
-    void applyAppearance() {}
+    // The texture of that name in the atlases, registered as an atlas of its own when missing.
+    static ZEPH::Texture* findGuideTexture(const ZEPH::String& name);
+    void playChildAction(const ZEPH::String& socket, const ZEPH::String& action, bool upper);
+    // Raises the logic entity's appearance-changed flag.
+    void markAppearanceChanged();
     // The holder and actor again through the current entity renderer, with the creation flag.
     void rebuildActor(bool mainPlayer);
     // The actor's length of the action in logic ticks, from the third-person actor in the

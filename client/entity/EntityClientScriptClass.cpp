@@ -1,7 +1,69 @@
 #include "client/entity/EntityClient.h"
 
+#include "client/entity/ControlBase.h"
 #include "client/twin/ClientTwin.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/script/LuaValue.h"
+#include "logic/world/BasePart.h"
+#include "logic/world/bindings/BlockPosLuaValue.h"
 #include "logic/world/bindings/EntityScriptClass.h"
+
+#include <lua.hpp>
+
+namespace LUA_REGISTER
+{
+// The actor's body parts: "master.slave" to the array of its mesh names.
+template <>
+struct LuaValue<QUADRON::EntityClient::BodyMeshes>
+{
+    static void push(lua_State* L, const QUADRON::EntityClient::BodyMeshes& value)
+    {
+        lua_createtable(L, 0, static_cast<int>(value.parts.size()));
+        for (const auto& [part, meshes] : value.parts)
+        {
+            pushStringArray(L, meshes);
+            lua_setfield(L, -2, part.c_str());
+        }
+    }
+};
+
+// {vMin = Vector3, vMax = Vector3}, or an empty table for no box.
+template <>
+struct LuaValue<QUADRON::EntityClient::PartBox>
+{
+    static void push(lua_State* L, const QUADRON::EntityClient::PartBox& value)
+    {
+        lua_createtable(L, 0, 2);
+        if (!value.found)
+            return;
+        pushVector3Table(L, value.min);
+        lua_setfield(L, -2, "vMin");
+        pushVector3Table(L, value.max);
+        lua_setfield(L, -2, "vMax");
+    }
+};
+
+// String keys to string values; other entries are passed over, and a non-table reads as none.
+template <>
+struct LuaValue<QUADRON::EntityClient::ActionTable>
+{
+    static QUADRON::EntityClient::ActionTable read(lua_State* L, int idx)
+    {
+        QUADRON::EntityClient::ActionTable table;
+        if (!lua_istable(L, idx))
+            return table;
+        idx = lua_absindex(L, idx);
+        lua_pushnil(L);
+        while (lua_next(L, idx) != 0)
+        {
+            if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TSTRING)
+                table.entries[LuaValue<ZEPH::String>::read(L, -2)] = LuaValue<ZEPH::String>::read(L, -1);
+            lua_pop(L, 1);
+        }
+        return table;
+    }
+};
+}
 
 namespace QUADRON
 {
@@ -20,6 +82,8 @@ void openCreateEntity(lua_State* L)
 {
     LUA_REGISTER::class_def<EntityClient>(EntityClientLuaName, L).staticFunction<&EntityClient::CreateEntity>("CreateEntity");
 }
+
+using Self = EntityClient;
 }
 
 void EntityClient::registerClass()
@@ -28,37 +92,166 @@ void EntityClient::registerClass()
     if (s_registered)
         return;
     s_registered = true;
+    // In the order scripts have always seen them; a name registered again sets the same closure.
     ClientTwin::registerTwin<EntityClient, Entity>(
         &registerEntityScriptClass, EntityClientLuaName, false,
         {
+            method("setShowName", &Self::setShowName),
+            method("setShowName1", &Self::setShowName),
+            method("showHeadMessage", &Self::showHeadMessage),
+            method("showHeadMessage1", &Self::showHeadMessage1),
+            method("setGuideTarget", &Self::setGuideTargetAt),
+            method("setGuideTarget1", &Self::setGuideTargetEntity),
+            method("setFishingHookPos", &Self::setFishingHookPos),
             openCreateEntity,
-            method("doChangeActor", &EntityClient::doChangeActor),
-            method("doChangeFirstPRVActor", &EntityClient::doChangeFirstPRVActor),
-            method("updateUpperAction", &EntityClient::updateUpperAction),
-            method("updateUpperAction1", &EntityClient::updateUpperAction1),
-            method("getUpperAction", &EntityClient::getUpperAction),
-            method("getBaseAction", &EntityClient::getBaseAction),
-            method("setBaseAction", &EntityClient::setBaseAction),
-            method("setMove", &EntityClient::setMove),
-            method("getRenderYaw", &EntityClient::getRenderYaw),
-            method("getRenderPitch", &EntityClient::getRenderPitch),
-            method("getRenderRotation", static_cast<ZEPH::Quaternion (EntityClient::*)(float) const>(
-                                            &EntityClient::getRenderRotation)),
-            method("setAlpha", &EntityClient::setAlpha),
-            method("getShowHpColor", &EntityClient::getShowHpColor),
-            method("setShowHpColor", &EntityClient::setShowHpColor),
-            method("isDead", &EntityClient::isDead),
-            method("startAutoMove", &EntityClient::startAutoMove),
-            method("stopAutoMove", &EntityClient::stopAutoMove),
-            method("getRenderPosition", static_cast<ZEPH::Vector3 (EntityClient::*)(float) const>(
-                                            &EntityClient::getInterpolatedPosition)),
-            method("getActorRotateQ", &EntityClient::getActorRotateQ),
-            method("getRenderEyePos", &EntityClient::getRenderEyePos),
-            method("setBodyYaw", &EntityClient::setBodyYaw),
-            method("getBodyYaw", &EntityClient::getBodyYaw),
-            method("resetPrevPosition", &EntityClient::resetPrevPosition),
-            method("isOnRide", &EntityClient::isOnRide),
-            method("setRideOnRenderPosQueueSize", &EntityClient::setRideOnRenderPosQueueSize),
+            method("updateAttachModel", &Self::updateAttachModel),
+            method("updateModelScale", &Self::updateModelScale),
+            method("updateModelOffset", &Self::updateModelOffset),
+            method("getModelOffset", &Self::getModelOffset),
+            method("setActorCustomColor", &Self::setActorCustomColor),
+            method("setNaturalColor", &Self::setNaturalColor),
+            method("getNaturalColor", &Self::getNaturalColor),
+            method("isActorPrepared", &Self::isActorPrepared),
+            method("setAlwaysAction", &Self::setAlwaysAction),
+            method("updateUpperAction", &Self::updateUpperAction),
+            method("updateUpperAction1", &Self::updateUpperAction1),
+            method("SetControl", &Self::setControl),
+            method("getUpperActionTicks", &Self::getUpperActionTicks),
+            method("getBaseAction", &Self::getBaseActionLowerCase),
+            method("getUpperAction", &Self::getUpperActionLowerCase),
+            method("setBaseAction", &Self::setBaseAction),
+            method("setUpperAction", &Self::setUpperAction),
+            method("getPrevBaseAction", &Self::getPrevBaseActionLowerCase),
+            method("getPrevUpperAction", &Self::getPrevUpperActionLowerCase),
+            method("setPreBaseAction", &Self::setPreBaseAction),
+            method("setPreUpperAction", &Self::setPreUpperAction),
+            method("setActionMapping", &Self::setActionMapping),
+            method("setActionMapping1", &Self::setActionMapping1),
+            method("getActionMapping", &Self::getActionMapping),
+            method("removeActionMapping", &Self::removeActionMapping),
+            method("GetActionChannel", &Self::getActionChannel),
+            method("setDead", &Self::setDead),
+            method("isDead", &Self::isDead),
+            method("getInvisible", &Self::getInvisible),
+            method("setInvisible", &Self::setInvisible),
+            method("destroyBlockStart", &Self::destroyBlockStart),
+            method("destroyBlockStop", &Self::destroyBlockStop),
+            method("destroyBlockCast", &Self::destroyBlockCast),
+            method("getBodyYaw", &Self::getBodyYaw),
+            method("getRenderEyePos", &Self::getRenderEyePos),
+            method("getRenderPosition",
+                   static_cast<ZEPH::Vector3 (Self::*)(float) const>(&Self::getInterpolatedPosition)),
+            method("getRenderRotation", static_cast<ZEPH::Quaternion (Self::*)(float) const>(&Self::getRenderRotation)),
+            method("getRenderYaw", &Self::getRenderYaw),
+            method("getRenderPitch", &Self::getRenderPitch),
+            method("setBodyYaw", &Self::setBodyYaw),
+            method("setShowHpColor", &Self::setShowHpColor),
+            method("getShowHpColor", &Self::getShowHpColor),
+            method("setShowHpMode", &Self::setShowHpMode),
+            method("setShowHpTextColor", &Self::setShowHpTextColor),
+            method("updateHoldModel", &Self::updateHoldModel),
+            method("addEffect", &Self::addEffect),
+            method("addPluginEffect", &Self::addPluginEffect),
+            method("delEffect", &Self::delEffect),
+            method("getActorCorner", &Self::getActorCorner),
+            method("getActorCenter", &Self::getActorCenter),
+            method("getActorSize", &Self::getActorSize),
+            method("doChangeActor", &Self::doChangeActor),
+            method("getActorName", &Self::getActorName),
+            method("getFirstPRVActorName", &Self::getFirstPRVActorName),
+            method("setFirstPRVActorName", &Self::setFirstPRVActorName),
+            method("doChangeFirstPRVActor", &Self::doChangeFirstPRVActor),
+            method("setActorScale", &Self::setActorScale),
+            method("setActorScaleX", &Self::setActorScaleX),
+            method("setActorScaleY", &Self::setActorScaleY),
+            method("setActorScaleZ", &Self::setActorScaleZ),
+            method("getActorScale", &Self::getActorScale),
+            method("getActorRealScale", &Self::getActorRealScale),
+            method("getSocketNode", &Self::getSocketNode),
+            method("getSocketPosition", &Self::getSocketPosition),
+            method("getSocketRotation", &Self::getSocketRotation),
+            method("setAlpha", &Self::setAlpha),
+            method("setAlphaEx", &Self::setAlphaEx),
+            method("play3dSound", &Self::play3dSound),
+            method("setMove", &Self::setMove),
+            method("setGuide2Target", &Self::setGuide2TargetEntity),
+            method("setGuideLineTexture", &Self::setGuideLineTexture),
+            method("setGuide2LineSpeed", &Self::setGuide2LineSpeed),
+            method("delGuideTarget", &Self::delGuideTarget),
+            method("setGuidePosition", &Self::setGuidePosition),
+            method("setDrawGuide", &Self::setDrawGuide),
+            method("isOnRide", &Self::isOnRide),
+            method("setBlock", &Self::setBlock),
+            method("fillBlock", &Self::fillBlock),
+            method("clearBlock", &Self::clearBlock),
+            method("setPassenger", &Self::setPassenger),
+            method("setActions", &Self::setActions),
+            method("setIgnoreCheckSelfBaseActions", &Self::setIgnoreCheckSelfBaseActions),
+            method("setEdge", &Self::setEdge),
+            method("setXRay", &Self::setXRay),
+            method("setEdgeWithDepth", &Self::setEdgeWithDepth),
+            method("setGhost", &Self::setGhost),
+            method("changeMeshTexture", &Self::changeMeshTexture),
+            method("setTransparentPureColorMode", &Self::setTransparentPureColorMode),
+            method("getBodyMeshMap", &Self::getBodyMeshMap),
+            method("getPartsAABB", &Self::getPartsAABB),
+            method("getCollisionMesh", &Self::getCollisionMesh),
+            method("setActorHide", &Self::setActorHide),
+            method("setRideOnRenderPosQueueSize", &Self::setRideOnRenderPosQueueSize),
+            method("getActorHide", &Self::getActorHide),
+            method("setActorLineNumber", &Self::setActorLineNumber),
+            method("getActorLineNumber", &Self::getActorLineNumber),
+            method("setHoldModelARGBStrength", &Self::setHoldModelARGBStrength),
+            method("getHoldModelARGBStrength", &Self::getHoldModelARGBStrength),
+            method("setActorPostionDirty", &Self::setActorPostionDirty),
+            method("updateBodyPartsColor", &Self::updateBodyPartsColor),
+            method("updateBodyPartsBloom", &Self::updateBodyPartsBloom),
+            method("refreshUpperAction", &Self::refreshUpperAction),
+            method("setHandItemBoneName", &Self::setHandItemBoneName),
+            method("setFirstPRVHandItemBoneName", &Self::setFirstPRVHandItemBoneName),
+            method("scaleHandItem", &Self::scaleHandItem),
+            method("setHandItemRenderOffset", &Self::setHandItemRenderOffset),
+            method("distanceToMainCamera", &Self::distanceToMainCamera),
+            method("isInMainCameraFrustum", &Self::isInMainCameraFrustum),
+            method("setUseOverlayColorReplaceMode", &Self::setUseOverlayColorReplaceMode),
+            method("setOverlayColor", &Self::setOverlayColor),
+            method("setEditorModHideHp", &Self::setEditorModHideHp),
+            method("getCarSpeed", &Self::getCarSpeed),
+            method("getCarAcceleration", &Self::getCarAcceleration),
+            method("getCarAngularVelocity", &Self::getCarAngularVelocity),
+            method("getCarAngularAcceleration", &Self::getCarAngularAcceleration),
+            method("addChildActor", &Self::addChildActor),
+            method("delChildActor", &Self::delChildActor),
+            method("playChildBaseAction", &Self::playChildBaseAction),
+            method("playChildUpperAction", &Self::playChildUpperAction),
+            method("getActorPause", &Self::getActorPause),
+            method("setActorPause", &Self::setActorPause),
+            method("setActorAnimRewind", &Self::setActorAnimRewind),
+            method("isActorAnimRewind", &Self::isActorAnimRewind),
+            method("setActorEffectRewind", &Self::setActorEffectRewind),
+            method("isActorEffectRewind", &Self::isActorEffectRewind),
+            method("setActorRewind", &Self::setActorRewind),
+            method("setABKeyFrameRepeat", &Self::setABKeyFrameRepeat),
+            method("removeABKeyFrameRepeat", &Self::removeABKeyFrameRepeat),
+            method("clearABKeyFrameRepeat", &Self::clearABKeyFrameRepeat),
+            method("refreshUpperAction", &Self::refreshUpperAction),
+            method("refreshBaseAction", &Self::refreshBaseAction),
+            method("setBaseActionScale", &Self::setBaseActionScale),
+            method("getBaseActionScale", &Self::getBaseActionScale),
+            method("setActionTimeScale", &Self::setActionTimeScale),
+            method("getActionTimeScale", &Self::getActionTimeScale),
+            method("removeActionTimeScale", &Self::removeActionTimeScale),
+            method("isActionInTimeScaleMap", &Self::isActionInTimeScaleMap),
+            method("refreshUpperAction", &Self::refreshUpperAction),
+            method("refreshBaseAction", &Self::refreshBaseAction),
+            method("resetPrevPosition", &Self::resetPrevPosition),
+            method("startAutoMove", &Self::startAutoMove),
+            method("stopAutoMove", &Self::stopAutoMove),
+            method("addAttachPart", &Self::addAttachPart),
+            method("getActorRotateQ", &Self::getActorRotateQ),
+            method("getActorPosOffset", &Self::getActorPosOffset),
+            method("setActorPosOffset", &Self::setActorPosOffset),
+            method("resetActorPosOffset", &Self::resetActorPosOffset),
         });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/entity/EntityActorSource.h"
+#include "engine/math/Color.h"
 #include "engine/memory/String.h"
 
 #include <cstdint>
@@ -59,8 +60,17 @@ public:
     // The first-person actor, made hidden on first use; null unless first-person actors are on
     // and the entity is the main player.
     ZEPH::ActorObject* getFirstPersonActor(EntityClient& entity, bool mainPlayer);
+    // A child actor for an entity's socket, playing the skill; null when none is made.
+    ZEPH::ActorObject* createChildActor(const ZEPH::String& fileName, const ZEPH::String& skillName)
+    {
+        return m_actors->createActor(fileName, skillName, false, EntityActorFlags());
+    }
     // A child actor an entity took off its actor goes.
     void destroyChildActor(ZEPH::ActorObject* actor) { m_actors->destroyActor(actor); }
+    // What changes the actors' body parts.
+    EntityActorSource& actorSource() const { return *m_actors; }
+    // An actor's light factor: the scene's actor brightness when it follows the scene's light.
+    static ZEPH::Color lightFactorOf(const ZEPH::ActorObject& actor);
     // Forgets the holder's actor once the source no longer keeps it.
     void checkActor(EntityClient& entity);
 

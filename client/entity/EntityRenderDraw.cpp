@@ -122,8 +122,12 @@ void EntityRender::colourActor(const EntityClient& entity, ZEPH::ActorObject& ac
 {
     actor.SetNaturalColor(naturalColourOf(entity), true);
     actor.SetBrightness(entity.m_brightness);
-    actor.SetLightFactor(actor.m_bUseSceneLight ? EntityClientHost::current().actorBrightness()
-                                                : ZEPH::Color(0.8f, 0.8f, 0.8f, 1.0f));
+    actor.SetLightFactor(lightFactorOf(actor));
+}
+
+ZEPH::Color EntityRender::lightFactorOf(const ZEPH::ActorObject& actor)
+{
+    return actor.m_bUseSceneLight ? EntityClientHost::current().actorBrightness() : ZEPH::Color(0.8f, 0.8f, 0.8f, 1.0f);
 }
 
 void EntityRender::updateThirdPerson(EntityClientHolder& holder, float partialTick)

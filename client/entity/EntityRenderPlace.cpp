@@ -61,6 +61,10 @@ void EntityRender::changeActorPosition(EntityClient& entity, float partialTick, 
     if (actor == nullptr)
         return;
     applyFreezing(entity, *actor);
+    // An entity the world does not tick has its appearance requests applied by a static tick.
+    if (entity.m_bAppearanceChanged && (entity.m_bFrozen || entity.isStaticEntity))
+        if (World* world = entity.getWorld())
+            world->addToStaticTickOnceSet(&entity);
     ZEPH::Vector3 drawnAt = actor->getPosition();
     if (frozenActorMoves(entity))
     {

@@ -317,10 +317,10 @@ public:
     ZEPH::Vector3 getPathPointPos(std::int32_t index) const;
 
     // Raises the scripts' "entity_event" (entity, eventName, args...) in the world's script
-    // state, with the entity's profiling around the call; the result is dropped, so a failed
-    // event changes nothing here.
+    // state, with the entity's profiling around the call; false when the call failed (reported
+    // as a script exception), which changes nothing here.
     template <typename... Args>
-    void entityScriptEvent(std::string_view eventName, const Args&... args);
+    bool entityScriptEvent(std::string_view eventName, const Args&... args);
     // The same call without the profiling: what the touch checks raise directly.
     template <typename... Args>
     bool callEntityEvent(std::string_view eventName, const Args&... args);
@@ -522,12 +522,12 @@ private:
 };
 
 template <typename... Args>
-void Entity::entityScriptEvent(std::string_view eventName, const Args&... args)
+bool Entity::entityScriptEvent(std::string_view eventName, const Args&... args)
 {
     // One per argument list: the frame profiler's description of this wrapper.
     static const char* s_wrapperEventName = nullptr;
     EntityEventScope scope(eventName, s_wrapperEventName);
-    callEntityEvent(eventName, args...);
+    return callEntityEvent(eventName, args...);
 }
 
 namespace EntityEventArguments

@@ -111,6 +111,7 @@ protected:
             function release_game() end
             function scene_event() end
             function mark_remove_instance() end
+            function client_event() end
         )"),
                   LUA_OK);
     }

@@ -88,6 +88,35 @@ public:
     }
     void stopUpperAnim(ZEPH::ActorObject& /*actor*/) override { plays.push_back("stopUpper"); }
 
+    // Appearance changes are recorded as "attach <master> <slave>", "unload <part>", "scale <part>
+    // <x> <y> <z>", "offset <part> <x> <y> <z>" and "refreshAlpha"; the offsets are kept and answered.
+    void attachSlave(ZEPH::ActorObject& /*actor*/, const ZEPH::String& master, const ZEPH::String& slave) override
+    {
+        looks.push_back("attach " + std::string(master.c_str()) + " " + slave.c_str());
+    }
+    void unloadBodyPart(ZEPH::ActorObject& /*actor*/, const ZEPH::String& part) override
+    {
+        looks.push_back("unload " + std::string(part.c_str()));
+    }
+    void scaleBodyPart(ZEPH::ActorObject& /*actor*/, const ZEPH::String& part, const ZEPH::Vector3& scale) override
+    {
+        looks.push_back("scale " + std::string(part.c_str()) + " " + vector(scale));
+    }
+    void offsetBodyPart(ZEPH::ActorObject& /*actor*/, const ZEPH::String& part, const ZEPH::Vector3& offset) override
+    {
+        looks.push_back("offset " + std::string(part.c_str()) + " " + vector(offset));
+        offsets[part.c_str()] = offset;
+    }
+    ZEPH::Vector3 bodyPartOffset(const ZEPH::ActorObject& /*actor*/, const ZEPH::String& part) override
+    {
+        const auto found = offsets.find(part.c_str());
+        return found != offsets.end() ? found->second : ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+    }
+    void refreshAlpha(ZEPH::ActorObject& /*actor*/) override { looks.push_back("refreshAlpha"); }
+
+    std::vector<std::string> looks;
+    std::map<std::string, ZEPH::Vector3> offsets;
+
     std::vector<std::string> plays;
     std::int32_t skillResult = 0;
 
@@ -98,6 +127,10 @@ public:
     std::set<ZEPH::ActorObject*> live;
 
 private:
+    static std::string vector(const ZEPH::Vector3& value)
+    {
+        return number(value.x) + " " + number(value.y) + " " + number(value.z);
+    }
     static std::string number(float value)
     {
         char text[32];

@@ -1,0 +1,221 @@
+#include "client/entity/EntityClient.h"
+
+#include "client/blockrender/RenderGlobalInterface.h"
+#include "client/entity/EntityClientHost.h"
+#include "client/textureatlas/TextureAtlasRegister.h"
+#include "engine/actor/ActorObject.h"
+#include "engine/util/StringUtil.h"
+#include "logic/world/BasePart.h"
+#include "logic/world/ObjectConfigs.h"
+#include "platform/time/MonotonicClock.h"
+
+namespace QUADRON
+{
+namespace
+{
+// The notification that tells a part it is carried by an entity.
+constexpr std::int32_t AttachedToEntity = 7;
+
+ZEPH::String lowerCase(ZEPH::String text)
+{
+    ZEPH::StringUtil::LowerCase(text);
+    return text;
+}
+
+// A line feed after every count characters (UTF-8 sequences count once) of each line; 0 keeps
+// each line whole.
+ZEPH::String wrapLines(const ZEPH::String& text, std::int32_t count)
+{
+    if (count <= 0)
+        return text;
+    ZEPH::String wrapped;
+    wrapped.reserve(text.size() + text.size() / static_cast<std::size_t>(count));
+    std::int32_t inLine = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n')
+            inLine = 0;
+        else if ((byte & 0xC0u) != 0x80u)
+        {
+            if (inLine == count)
+            {
+                wrapped.push_back('\n');
+                inLine = 0;
+            }
+            ++inLine;
+        }
+        wrapped.push_back(text[i]);
+    }
+    return wrapped;
+}
+}
+
+void EntityClient::setShowName(const ZEPH::String& text, const ZEPH::String& font, float offset)
+{
+    m_nameOffset = offset;
+    HeadTextRenderer::renderHeadText(text, m_nameText, m_nameFont, m_nameInfos, font, offset);
+}
+
+void EntityClient::showHeadMessage(const ZEPH::String& text) { showHeadMessage1(text, 5000, 16, "HT24", 0.5f); }
+
+void EntityClient::showHeadMessage1(const ZEPH::String& text, std::int32_t durationMs, std::int32_t charactersPerLine,
+                                    const ZEPH::String& font, float height)
+{
+    // A message waits for no picture: it is not laid out again.
+    ZEPH::String pendingText;
+    ZEPH::String pendingFont;
+    HeadTextRenderer::renderHeadText(wrapLines(text, charactersPerLine), pendingText, pendingFont, m_messageInfos,
+                                     font, 0.0f);
+    m_headMessageScale = height;
+    m_headMessageDurationMs = durationMs;
+    m_headMessageDone = false;
+    // In ticks of 100 ns, as the entity renderer reads it.
+    m_headMessageTime = static_cast<std::int64_t>(Platform::MonotonicClock::nowNanoseconds() / 100);
+}
+
+// Unlike the head text's pictures, a missing guide texture is registered under its own name, not
+// replaced by "debug.png".
+ZEPH::Texture* EntityClient::findGuideTexture(const ZEPH::String& name)
+{
+    TextureAtlasRegister* atlases = TextureAtlasRegister::Instance();
+    if (atlases == nullptr)
+        return nullptr;
+    if (ZEPH::Texture* texture = atlases->findTextureByName(name))
+        return texture;
+    atlases->addSingleFileTextureAtlas(name, name, false);
+    return atlases->findTextureByName(name);
+}
+
+void EntityClient::setGuideTargetAt(const ZEPH::Vector3& position, const ZEPH::String& texture, float speed)
+{
+    m_guideTargetPos = position;
+    m_guideSpeed = speed;
+    m_guideTexture = findGuideTexture(texture);
+}
+
+void EntityClient::setGuideTargetEntity(EntityClient* target, const ZEPH::String& texture, float speed)
+{
+    setGuideTarget(target);
+    m_guideSpeed = speed;
+    m_guideTexture = findGuideTexture(texture);
+}
+
+void EntityClient::delGuideTarget()
+{
+    m_guideTargetPos = ZEPH::Vector3::INVALID;
+    m_guideTargetId = 0;
+}
+
+void EntityClient::setGuidePosition(const ZEPH::Vector3& position) { setGuideTargetAt(position, "guide_arrow.png", 1.0f); }
+
+void EntityClient::setActorCustomColor(const ZEPH::Color& colour)
+{
+    const bool anySet = colour.r != 0.0f || colour.g != 0.0f || colour.b != 0.0f || colour.a != 0.0f;
+    if (m_actor != nullptr && anySet)
+        m_actor->SetActorCustomColor(colour);
+}
+
+bool EntityClient::isActorPrepared() const { return m_actor != nullptr && m_actor->IsActorPrepared(); }
+
+std::int32_t EntityClient::getUpperActionTicks(const ZEPH::String& action) const
+{
+    return m_actor != nullptr ? actionLengthMs(action) / EntityClientHost::current().tickLengthMs() : 0;
+}
+
+ZEPH::String EntityClient::getBaseActionLowerCase() const { return lowerCase(m_baseAction); }
+ZEPH::String EntityClient::getUpperActionLowerCase() const { return lowerCase(m_upperAction); }
+ZEPH::String EntityClient::getPrevBaseActionLowerCase() const { return lowerCase(m_prevBaseAction); }
+ZEPH::String EntityClient::getPrevUpperActionLowerCase() const { return lowerCase(m_prevUpperAction); }
+
+void EntityClient::setActionMapping1(const ZEPH::String& action, const ZEPH::String& mapped, bool flag)
+{
+    m_actionMapping.insert_or_assign(action, std::make_pair(mapped, flag));
+}
+
+ZEPH::String EntityClient::getActionMapping(const ZEPH::String& action) const
+{
+    const auto found = m_actionMapping.find(action);
+    return found != m_actionMapping.end() ? found->second.first : action;
+}
+
+void EntityClient::removeActionMapping(const ZEPH::String& action) { m_actionMapping.erase(action); }
+
+ZEPH::String EntityClient::getActionChannel(const ZEPH::String& action) const
+{
+    return m_actor != nullptr ? m_actor->GetActionChannel(action) : ZEPH::String();
+}
+
+void EntityClient::destroyBlockStart(const BlockPos& position, std::int32_t duration)
+{
+    if (RenderGlobalInterface* global = EntityClientHost::current().renderGlobal())
+        global->destroyBlockPartially(getObjID(), position, duration);
+}
+
+void EntityClient::destroyBlockStop()
+{
+    if (RenderGlobalInterface* global = EntityClientHost::current().renderGlobal())
+        global->removeDestroyBlockInfo(getObjID());
+}
+
+void EntityClient::destroyBlockCast()
+{
+    if (RenderGlobalInterface* global = EntityClientHost::current().renderGlobal())
+        global->playBlockBreakEffect(getObjID());
+}
+
+ZEPH::String EntityClient::getActorName() const { return m_actorName.empty() ? config->actorName : m_actorName; }
+
+ZEPH::String EntityClient::getFirstPRVActorName() const
+{
+    return m_firstPersonActorName.empty() ? config->firstPRVActorName : m_firstPersonActorName;
+}
+
+std::int32_t EntityClient::play3dSound(const ZEPH::String& sound, bool loop)
+{
+    const std::uint32_t id = isMainPlayer() ? m_sounds.play2D(sound, loop) : m_sounds.play(sound, getPosition(), loop);
+    return static_cast<std::int32_t>(id);
+}
+
+void EntityClient::setPassenger(const std::vector<std::int32_t>& passengers)
+{
+    m_passengers.clear();
+    for (std::size_t place = 0; place < passengers.size(); ++place)
+        m_passengers[passengers[place]] = static_cast<std::int32_t>(place);
+}
+
+void EntityClient::setHoldModelARGBStrength(float first, float second, float third, float fourth)
+{
+    m_holdModelARGBStrength = ZEPH::Color(first, second, third, fourth);
+}
+
+std::array<float, 4> EntityClient::getHoldModelARGBStrength() const
+{
+    return {m_holdModelARGBStrength.r, m_holdModelARGBStrength.g, m_holdModelARGBStrength.b,
+            m_holdModelARGBStrength.a};
+}
+
+void EntityClient::setBaseActionScale(float scale)
+{
+    baseActionScale = scale;
+    m_baseActionDirty = true;
+    m_upperActionDirty = true;
+}
+
+float EntityClient::getActionTimeScale(const ZEPH::String& action) { return m_actionTimeScales.try_emplace(action, 0.0f).first->second; }
+
+void EntityClient::removeActionTimeScale(const ZEPH::String& action) { m_actionTimeScales.erase(action); }
+
+bool EntityClient::isActionInTimeScaleMap(const ZEPH::String& action) const
+{
+    return m_actionTimeScales.find(action) != m_actionTimeScales.end();
+}
+
+void EntityClient::addAttachPart(BasePart* part, const ZEPH::Quaternion& rotation)
+{
+    if (part == nullptr)
+        return;
+    part->notification(AttachedToEntity, false);
+    m_attachedParts[part->getRuntimeID()] = rotation;
+}
+}
