@@ -317,6 +317,12 @@ TEST_F(TerrainFixture, EditorMeshesTheHillsAndAppliesResultsWithinTheBudget)
 TEST_F(TerrainFixture, ATerrainDestroyedWithMeshTasksPendingIsNeverTouched)
 {
     QUADRON::Scene* scene = newScene();
+    // Budget tasks queued first hold every mesh result behind them: each step runs only the first
+    // one, so no result is applied within the step that finds it, however the meshing threads
+    // race the ticks. There are more of them than the ticks below can use.
+    constexpr int budgetTasks = 3000;
+    for (int i = 0; i < budgetTasks; ++i)
+        server->queue_spread_task(std::make_unique<BudgetTask>(*clock, budgetRuns));
     VoxelTerrain* terrain = editorTerrainOverHills(scene);
     ASSERT_TRUE(tickUntil(scene, [&] {
         for (const auto& block : terrain->getMeshMap()->blocks())
@@ -324,12 +330,6 @@ TEST_F(TerrainFixture, ATerrainDestroyedWithMeshTasksPendingIsNeverTouched)
                 return true;
         return false;
     }));
-    constexpr int budgetTasks = 8;
-    for (int i = 0; i < budgetTasks; ++i)
-        server->queue_spread_task(std::make_unique<BudgetTask>(*clock, budgetRuns));
-    // The meshes finish; each step queues the results it finds behind the budget tasks and runs
-    // only the first of those. On a loaded machine the first step may find none of them: the
-    // steps go on until a result stands queued behind the budget tasks left.
     bool resultQueued = false;
     while (!resultQueued && budgetRuns < budgetTasks)
     {
@@ -341,7 +341,7 @@ TEST_F(TerrainFixture, ATerrainDestroyedWithMeshTasksPendingIsNeverTouched)
     terrain->destroy();
     sceneManager.processRemoveList();
     LogCapture::install();
-    for (int round = 0; round < 2 * budgetTasks; ++round)
+    while (server->spread_task_count() > 0)
         server->process();
     EXPECT_GE(LogCapture::countContaining("Cancelling ApplyMeshUpdateTask, volume_id is invalid"), 1u);
 }
