@@ -12,6 +12,7 @@ elsewhere matches any text. Prints each declared test
 that the build does not list and exits 1 if there is one.
 """
 import json
+import os
 import pathlib
 import re
 import subprocess
@@ -118,15 +119,22 @@ class DeclarationReader:
         return len(commands)
 
 
+def lists_files(source_dir):
+    """The CMakeLists.txt files of the tree. Skipped folders are not entered at all: the build
+    folders' test files come and go while the suite runs beside this test."""
+    for folder, subfolders, files in os.walk(source_dir):
+        subfolders[:] = [name for name in subfolders if not SKIPPED_FOLDERS.match(name)]
+        if "CMakeLists.txt" in files:
+            yield pathlib.Path(folder) / "CMakeLists.txt"
+
+
 def declared_tests(source_dir, with_fuzz):
     declarations = dict(DECLARATIONS)
     if with_fuzz:
         declarations[FUZZ_DECLARATION[0]] = FUZZ_DECLARATION[1]
     declared = {}
-    for lists_file in sorted(source_dir.rglob("CMakeLists.txt")):
+    for lists_file in sorted(lists_files(source_dir)):
         relative = lists_file.relative_to(source_dir)
-        if any(SKIPPED_FOLDERS.match(part) for part in relative.parts[:-1]):
-            continue
         reader = DeclarationReader(declarations)
         reader.run(list(commands(lists_file.read_text())))
         for test in reader.tests:
