@@ -409,6 +409,21 @@ public:
     // Shows (true) or hides (false) the current map's terrain collider in debug drawing.
     void setRenderTerrainColliderEnable(bool enable);
 
+    // The developer overlay's texts (QuadronDebugInfo.cpp), built during the render tick on the
+    // main thread. Each reads state and changes nothing, except that the render text has the
+    // render world recompute its data statistics and the two mouse-over texts run the pick.
+    ZEPH::String getShadowDebugInfo() const;
+    ZEPH::String getTessBatchDebugInfo() const;
+    ZEPH::String getLightDebugInfo() const;
+    ZEPH::String getRenderDebugInfo() const;
+    ZEPH::String getThreadDebugInfo() const;
+    // The render-position text without a player.
+    ZEPH::String getPlayerDebugInfo() const;
+    ZEPH::String getMouseOverBlockInfo();
+    ZEPH::String getRayTraceDebugInfo();
+    // Empty without a player.
+    ZEPH::String getRenderPosDebugInfo() const;
+
     // Test seams: the average frame rate (the object's own record of frame times unless set).
     void setAverageFpsSource(std::function<float()> source) { m_averageFps = std::move(source); }
     float averageFps() const;
