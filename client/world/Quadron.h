@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -423,6 +425,14 @@ public:
     ZEPH::String getRayTraceDebugInfo();
     // Empty without a player.
     ZEPH::String getRenderPosDebugInfo() const;
+
+    // The block-list export (QuadronBlockListExport.cpp): for every folder under the game's
+    // "map" folder, "<folder>_out.csv" with the count of each block id its stored chunks hold,
+    // and "out_total.csv" beside them with the sums. Synchronous; reads every stored chunk.
+    using BlockCounts = std::map<std::int32_t, std::int64_t>;
+    void exportMapBlockList();
+    // One "id,name,count" line per id, ascending; names from the block configurations.
+    void writeBlockCounts(std::ostream& out, const BlockCounts& counts) const;
 
     // Test seams: the average frame rate (the object's own record of frame times unless set).
     void setAverageFpsSource(std::function<float()> source) { m_averageFps = std::move(source); }

@@ -21,7 +21,8 @@ void openQuadronScriptClass(lua_State* L)
         .method("setCurMap", &Quadron::setCurMap)
         .method("createMainPlayer", &Quadron::createMainPlayer)
         .method("setViewerYaw", &Quadron::setViewerYaw)
-        .method("control", &Quadron::control);
+        .method("control", &Quadron::control)
+        .method("exportMapBlockList", &Quadron::exportMapBlockList);
 }
 
 void registerQuadronScriptClass()
