@@ -23,6 +23,7 @@
 #include "logic/world/MapManager.h"
 
 #include <array>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <memory>
@@ -34,26 +35,88 @@ namespace
 {
 constexpr std::size_t IdCount = 4096;
 
-// Counts by id. Even and odd block indices go to tables of their own: a section of one id then
-// alternates between two counters instead of waiting on one.
+// Counts by id, over four tables: the two ids of a byte triple and those of the next triple
+// each go to a table of their own, so that a run of one id does not wait on one counter.
 struct DenseCounts
 {
-    std::array<std::int64_t, IdCount> even{};
-    std::array<std::int64_t, IdCount> odd{};
+    static constexpr int Tables = 4;
+    // Eight triples: sixteen ids, a row of a section along x.
+    static constexpr int BlockBytes = 24;
+    static constexpr int HalfBlockBytes = 12;
+
+    std::array<std::array<std::int64_t, IdCount>, Tables> tables{};
 
     void clear()
     {
-        even.fill(0);
-        odd.fill(0);
+        for (auto& table : tables)
+            table.fill(0);
+    }
+
+    static std::size_t evenId(const std::uint8_t* t) { return static_cast<std::size_t>(t[0] << 4 | t[1] >> 4); }
+    static std::size_t oddId(const std::uint8_t* t) { return static_cast<std::size_t>((t[1] & 0x0F) << 8 | t[2]); }
+
+    // The triple's two ids, each `times` times.
+    void addTriple(const std::uint8_t* t, std::int64_t times)
+    {
+        tables[0][evenId(t)] += times;
+        tables[1][oddId(t)] += times;
+    }
+
+    static std::uint64_t load8(const std::uint8_t* at)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    // The block's 24 bytes are one triple eight times: each byte equals the one three on.
+    static bool sameTriples(const std::uint8_t* block)
+    {
+        return load8(block) == load8(block + 3) && load8(block + 8) == load8(block + 11) &&
+               load8(block + 13) == load8(block + 16);
+    }
+    // The same for four triples, half a block.
+    static bool sameTriplesInHalf(const std::uint8_t* half)
+    {
+        return load8(half) == load8(half + 3) && half[8] == half[11];
+    }
+
+    void addHalfBlock(const std::uint8_t* half)
+    {
+        if (sameTriplesInHalf(half))
+        {
+            addTriple(half, HalfBlockBytes / 3);
+            return;
+        }
+        for (int q = 0; q < HalfBlockBytes; q += 6)
+        {
+            ++tables[0][evenId(half + q)];
+            ++tables[1][oddId(half + q)];
+            ++tables[2][evenId(half + q + 3)];
+            ++tables[3][oddId(half + q + 3)];
+        }
     }
 
     void addSection(const SectionData& section)
     {
         const std::uint8_t* b = section.ids;
-        for (int p = 0; p < SectionData::kIdBytes; p += 3)
+        // Bytes that repeat every three are triples that repeat: a section of one id (deep
+        // stone) is counted at once, and so is every such run of sixteen ids.
+        if (std::memcmp(b, b + 3, SectionData::kIdBytes - 3) == 0)
         {
-            ++even[static_cast<std::size_t>(b[p] << 4 | b[p + 1] >> 4)];
-            ++odd[static_cast<std::size_t>((b[p + 1] & 0x0F) << 8 | b[p + 2])];
+            addTriple(b, SectionData::kBlocks / 2);
+            return;
+        }
+        static_assert(SectionData::kIdBytes % BlockBytes == 0);
+        for (int p = 0; p < SectionData::kIdBytes; p += BlockBytes)
+        {
+            const std::uint8_t* block = b + p;
+            if (sameTriples(block))
+            {
+                addTriple(block, BlockBytes / 3);
+                continue;
+            }
+            addHalfBlock(block);
+            addHalfBlock(block + HalfBlockBytes);
         }
     }
 
@@ -70,7 +133,7 @@ struct DenseCounts
         Quadron::BlockCounts counts;
         for (std::size_t id = 0; id < IdCount; ++id)
         {
-            const std::int64_t count = even[id] + odd[id];
+            const std::int64_t count = tables[0][id] + tables[1][id] + tables[2][id] + tables[3][id];
             if (count == 0)
                 continue;
             counts.emplace_hint(counts.end(), static_cast<std::int32_t>(id), count);
@@ -128,7 +191,7 @@ void Quadron::exportMapBlockList()
     ZEPH::PathUtil::EnumDirsInDir(mapPaths, mapsFolder, false);
 
     BlockCounts totals;
-    // One table for every map: 64 KB is cleared rather than allocated again.
+    // One set of tables for every map: 128 KB is cleared rather than allocated again.
     auto counts = std::make_unique<DenseCounts>();
     for (const ZEPH::String& mapPath : mapPaths)
     {
