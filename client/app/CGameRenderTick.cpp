@@ -193,6 +193,8 @@ void CGame::drawDebugOverlay(std::uint32_t drawCalls, std::uint32_t vertices, st
     // Without the renderer's text operation and the GUI fonts there is nothing to draw with.
     if (!m_hooks.frame.drawText)
         return;
+    if (m_pQuadron != nullptr)
+        fillWorldDebugTexts(input, *m_pQuadron);
     for (const OverlayText& text : buildDebugOverlay(input))
         m_hooks.frame.drawText(text);
 }

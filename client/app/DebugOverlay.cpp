@@ -1,5 +1,6 @@
 #include "client/app/DebugOverlay.h"
 
+#include "client/world/Quadron.h"
 #include "engine/util/StringUtil.h"
 
 namespace GameClient
@@ -51,10 +52,22 @@ ZEPH::String debugLine(const DebugOverlayInput& in)
 }
 }
 
+OverlayLayout overlayLayout(const DebugOverlayInput& in)
+{
+    if (in.showDebugMessage && in.timingOn)
+        return OverlayLayout::Timing;
+    if (in.showDebugMessage && in.worldExists)
+        return OverlayLayout::Detail;
+    if (in.showFps || in.editorType2)
+        return OverlayLayout::FrameRate;
+    return OverlayLayout::None;
+}
+
 std::vector<OverlayText> buildDebugOverlay(const DebugOverlayInput& in)
 {
     std::vector<OverlayText> texts;
-    const bool reports = in.showDebugMessage && in.timingOn;
+    const OverlayLayout layout = overlayLayout(in);
+    const bool reports = layout == OverlayLayout::Timing;
     if (reports)
     {
         addText(texts, "HT12", 300.0f, 55.0f, LightGreen, debugLine(in));
@@ -64,7 +77,7 @@ std::vector<OverlayText> buildDebugOverlay(const DebugOverlayInput& in)
         addReport(texts, 300.0f, in.cpuReport);
         addReport(texts, 700.0f, in.gpuReport);
     }
-    else if (in.showDebugMessage && in.worldExists)
+    else if (layout == OverlayLayout::Detail)
     {
         addText(texts, "HT16", 80.0f, 160.0f, LightGreen, debugLine(in));
         addText(texts, "HT16", 80.0f, 180.0f, LightGreen, in.worldDebugTexts[0]);
@@ -75,7 +88,7 @@ std::vector<OverlayText> buildDebugOverlay(const DebugOverlayInput& in)
                         in.worldDebugTexts[i]);
         }
     }
-    else if (in.showFps || in.editorType2)
+    else if (layout == OverlayLayout::FrameRate)
     {
         ZEPH::String line;
         if (in.showFps)
@@ -104,5 +117,33 @@ std::vector<OverlayText> buildDebugOverlay(const DebugOverlayInput& in)
         }
     }
     return texts;
+}
+
+void fillWorldDebugTexts(DebugOverlayInput& in, QUADRON::Quadron& quadron)
+{
+    ZEPH::String(&texts)[11] = in.worldDebugTexts;
+    switch (overlayLayout(in))
+    {
+    case OverlayLayout::Timing:
+        texts[0] = quadron.getThreadDebugInfo();
+        break;
+    case OverlayLayout::Detail:
+        texts[0] = quadron.getThreadDebugInfo();
+        if (!in.detailedDebug)
+            break;
+        texts[1] = quadron.getPlayerDebugInfo();
+        texts[2] = quadron.getRayTraceDebugInfo();
+        texts[3] = quadron.getRenderDebugInfo();
+        texts[4] = quadron.getShadowDebugInfo();
+        texts[5] = quadron.getLightDebugInfo();
+        texts[6] = quadron.getTessBatchDebugInfo();
+        texts[9] = quadron.getRenderPosDebugInfo();
+        break;
+    case OverlayLayout::FrameRate:
+        texts[0] = quadron.getMouseOverBlockInfo();
+        break;
+    case OverlayLayout::None:
+        break;
+    }
 }
 }

@@ -7,6 +7,11 @@
 #include <utility>
 #include <vector>
 
+namespace QUADRON
+{
+class Quadron;
+}
+
 namespace GameClient
 {
 // What the render tick's debug overlay shows, gathered by the caller once a render.
@@ -35,7 +40,7 @@ struct DebugOverlayInput
     std::int32_t bones = 0;
     std::int32_t objects[3] = {0, 0, 0};
     std::int32_t parts = 0;
-    // The client world's debug texts: the first, then the ten detailed ones.
+    // The client world's debug texts: the first, then the ten detailed ones (fillWorldDebugTexts).
     ZEPH::String worldDebugTexts[11];
     float camera[3] = {0.0f, 0.0f, 0.0f};
     bool sceneExists = false;
@@ -44,6 +49,23 @@ struct DebugOverlayInput
     std::int32_t windowWidth = 0;
 };
 
+// Which of the overlay's layouts the input asks for: the timer reports, the world's detail
+// lines, the frame-rate line, or none of them.
+enum class OverlayLayout
+{
+    None,
+    Timing,
+    Detail,
+    FrameRate,
+};
+OverlayLayout overlayLayout(const DebugOverlayInput& input);
+
 // The overlay's texts in drawing order.
 std::vector<OverlayText> buildDebugOverlay(const DebugOverlayInput& input);
+
+// The client world's texts of the input's layout: the thread text first in the timing and detail
+// layouts, then the ten detailed lines (player, ray trace, render, shadow, light, tess batch, two
+// empty lines, render position, and an empty place for a render summary); the mouse-over block
+// text first beside the frame-rate line. Texts that the layout does not show are not built.
+void fillWorldDebugTexts(DebugOverlayInput& input, QUADRON::Quadron& quadron);
 }

@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -413,6 +415,29 @@ public:
     static void setRenderBoxEnable(bool ignored);
     // Shows (true) or hides (false) the current map's terrain collider in debug drawing.
     void setRenderTerrainColliderEnable(bool enable);
+
+    // The developer overlay's texts (QuadronDebugInfo.cpp), built during the render tick on the
+    // main thread. Each reads state and changes nothing, except that the render text has the
+    // render world recompute its data statistics and the two mouse-over texts run the pick.
+    ZEPH::String getShadowDebugInfo() const;
+    ZEPH::String getTessBatchDebugInfo() const;
+    ZEPH::String getLightDebugInfo() const;
+    ZEPH::String getRenderDebugInfo() const;
+    ZEPH::String getThreadDebugInfo() const;
+    // The render-position text without a player.
+    ZEPH::String getPlayerDebugInfo() const;
+    ZEPH::String getMouseOverBlockInfo();
+    ZEPH::String getRayTraceDebugInfo();
+    // Empty without a player.
+    ZEPH::String getRenderPosDebugInfo() const;
+
+    // The block-list export (QuadronBlockListExport.cpp): for every folder under the game's
+    // "map" folder, "<folder>_out.csv" with the count of each block id its stored chunks hold,
+    // and "out_total.csv" beside them with the sums. Synchronous; reads every stored chunk.
+    using BlockCounts = std::map<std::int32_t, std::int64_t>;
+    void exportMapBlockList();
+    // One "id,name,count" line per id, ascending; names from the block configurations.
+    void writeBlockCounts(std::ostream& out, const BlockCounts& counts) const;
 
     // Test seams: the average frame rate (the object's own record of frame times unless set).
     void setAverageFpsSource(std::function<float()> source) { m_averageFps = std::move(source); }

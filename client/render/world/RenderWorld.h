@@ -3,6 +3,7 @@
 #include "client/blockrender/RenderWorldFrame.h"
 #include "client/render/sectiongrid/SectionPipelineHost.h"
 #include "client/render/world/RenderWorldCamera.h"
+#include "client/world/RenderWorldStatistics.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
 
@@ -29,6 +30,7 @@ class RenderGlobal;
 // fog brightness. The client world object owns it; main thread except the stage hooks.
 class RenderWorld : public RenderWorldFrame,
                     public SectionPipelineHost,
+                    public RenderWorldStatisticsSource,
                     public ZEPH::AllocatedObject<ZEPH::CategorisedAllocPolicy>
 {
 public:
@@ -58,6 +60,11 @@ public:
     void tessStage1(float partialTick, std::int32_t run) override;
     void tessStage2(std::int32_t run) override;
     void tessStage5(float frameSeconds, std::int32_t run) override;
+
+    // RenderWorldStatisticsSource: the counters stay at zero until the section pipeline keeps
+    // them.
+    void updateDataStatistics() override {}
+    const RenderWorldStatistics& getStatistics() const override { return m_statistics; }
 
     // One world frame; the time stamp goes to the sky's timed objects.
     void renderWorld(float frameSeconds, float partialTick, std::uint64_t timeStamp);
@@ -152,5 +159,6 @@ private:
     std::uint64_t m_nSkyTimeStamp = 0;
     FrameView m_frameView;
     FrameObserver m_observer;
+    RenderWorldStatistics m_statistics;
 };
 }

@@ -31,7 +31,8 @@ void openQuadronScriptClass(lua_State* L)
         .method("setFakeFirstPersonViewMode", &Quadron::setFakeFirstPersonViewMode)
         .method("setViewEntity", &Quadron::setViewEntity)
         .method("viewEntity", &Quadron::getViewEntity)
-        .method("control", &Quadron::control);
+        .method("control", &Quadron::control)
+        .method("exportMapBlockList", &Quadron::exportMapBlockList);
 }
 
 void registerQuadronScriptClass()

@@ -188,6 +188,7 @@ TEST_F(CGameRenderTickTest, WithDebugAndCpuTimingTheReportsAreDrawnAndTheFrameRa
     ASSERT_TRUE(drewTextStarting("DC:"));
     ASSERT_TRUE(drewTextStarting("CPU"));
     ASSERT_TRUE(drewTextStarting("GPU"));
+    EXPECT_TRUE(drewTextStarting("thread[wait:")) << "the client world's thread text under the debug line";
     for (const GameClient::OverlayText& text : drawn)
         EXPECT_STREQ(text.font, "HT12");
 

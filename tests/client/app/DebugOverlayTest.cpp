@@ -1,8 +1,11 @@
 #include "client/app/DebugOverlay.h"
 
+#include "client/world/Quadron.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -94,5 +97,55 @@ TEST(DebugOverlayTest, TheFrameRateLineAndTheCameraOrTheRenderableObjects)
     EXPECT_EQ(textOf(texts[3]), "Model: 1");
     EXPECT_FLOAT_EQ(texts[3].x, 400.0f);
     EXPECT_FLOAT_EQ(texts[3].y, 25.0f);
+}
+
+// Each layout gets the client world's texts it draws, and only those, in their places.
+TEST(DebugOverlayTest, TheClientWorldsTextsFollowTheLayout)
+{
+    // Without a world, map or player: every text in its plain form.
+    QUADRON::Quadron quadron(20.0f);
+    const std::string thread = quadron.getThreadDebugInfo().c_str();
+    ASSERT_EQ(thread.rfind("thread[wait:", 0), 0u);
+    struct Case
+    {
+        const char* name;
+        bool debugMessage, timing, world, detailed, fps;
+        // Expected texts by index; null for a text that stays empty.
+        std::vector<const char*> texts;
+    };
+    const std::vector<Case> cases = {
+        {"timing", true, true, true, true, false, {thread.c_str()}},
+        {"detail", true, false, true, false, false, {thread.c_str()}},
+        {"detail lines",
+         true,
+         false,
+         true,
+         true,
+         false,
+         {thread.c_str(), nullptr, "RayTrace (None)", "render:", "bias:", "litMode:", "tessPassBatch:"}},
+        {"frame rate", false, false, true, true, true, {}},
+        {"none", false, false, true, true, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DebugOverlayInput input;
+        input.showDebugMessage = c.debugMessage;
+        input.timingOn = c.timing;
+        input.worldExists = c.world;
+        input.detailedDebug = c.detailed;
+        input.showFps = c.fps;
+        GameClient::fillWorldDebugTexts(input, quadron);
+        for (std::size_t i = 0; i < 11; ++i)
+        {
+            SCOPED_TRACE(i);
+            const std::string text = input.worldDebugTexts[i].c_str();
+            const char* expected = i < c.texts.size() ? c.texts[i] : nullptr;
+            if (expected == nullptr)
+                EXPECT_EQ(text, "");
+            else
+                EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
+        }
+    }
 }
 }
