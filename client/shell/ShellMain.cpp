@@ -9,6 +9,7 @@
 #include "client/shell/RunArguments.h"
 #include "client/shell/ShellConfigFiles.h"
 #include "client/shell/ShellCursorHooks.h"
+#include "client/shell/ShellDebugGuiInput.h"
 #include "client/shell/ShellGameCalls.h"
 #include "client/shell/ShellGlobals.h"
 #include "client/shell/ShellInterfaceWin32.h"
@@ -148,6 +149,7 @@ std::int32_t runGameWindow()
     GameClient::CGameHooks& hooks = GameClient::CGame::Instance()->getHooks();
     hooks.network = makeClientNetworkHooks();
     hooks.cursor = makeCursorHooks(window.handle());
+    installDebugGuiInput();
     // A game that cannot go on starting ends the run once its reason has been shown.
     hooks.startFailed = [](const ZEPH::String& reason) {
         writeShellLogLine(std::string("[ERROR] the game could not start: ") + reason.c_str());
