@@ -37,7 +37,9 @@ void writeSectionList(const std::shared_ptr<SectionData> (&sections)[16], ChunkO
 {
     for (const auto& section : sections)
     {
-        if (!section)
+        // Header 0 is how the format says "absent": a record holding nothing goes as absent, or
+        // its bytes would follow a header that tells the reader there are none.
+        if (!section || section->count == 0)
         {
             buffer.appendU16(0);
             continue;
@@ -68,7 +70,7 @@ void writeLightGroup(const std::shared_ptr<SectionLightData> (&group)[16], Chunk
 {
     for (const auto& light : group)
     {
-        if (!light)
+        if (!light || light->count == 0)
         {
             buffer.appendU16(0);
             continue;

@@ -189,6 +189,28 @@ TEST(ChunkSerializer, Tag1BlobOnBothSides)
     EXPECT_THROW(readClient(shortRecord, cut), MapInvalidFormat);
 }
 
+TEST(ChunkSerializer, ARecordHoldingNothingIsWrittenAsAbsentAndTheNextStillReads)
+{
+    ChunkSerializer::Sections sections;
+    sections[0] = std::make_shared<SectionData>();
+    sections[1] = std::make_shared<SectionData>();
+    sections[1]->count = 5;
+    std::memset(sections[1]->ids, 7, sizeof sections[1]->ids);
+    ChunkOutputBuffer buffer;
+    ChunkSerializer::writeSections(sections, buffer);
+
+    ChunkBuffer written = bufferOf(bytesOf(buffer));
+    ChunkReader reader(written);
+    ChunkSerializer::Sections read;
+    ChunkSerializer::readSections(read, reader);
+    EXPECT_FALSE(read[0]);
+    ASSERT_TRUE(read[1]);
+    EXPECT_EQ(read[1]->count, 5);
+    EXPECT_EQ(read[1]->ids[sizeof read[1]->ids - 1], 7);
+    for (int i = 2; i < 16; ++i)
+        EXPECT_FALSE(read[i]) << i;
+}
+
 TEST(ChunkSerializer, RandomRecordsSurviveWriteAndRead)
 {
     std::mt19937 random(20);
