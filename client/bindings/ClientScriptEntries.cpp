@@ -45,17 +45,18 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"CWin32InputBox", &GameClient::openInputBoxScriptClass, nullptr},
         // Not built yet: WIN32INPUTBOX_PARAM, GUIAction, GUIActionKeyFrame, GUIAnimate,
         // GUIAnimateController, GUIAnimateWindow,
-        // GUIAnimatMgr, BoundSlot, ElemInfo, GUIBubbleContain, GUIBubbleContainEx, GUIButton,
+        // GUIAnimatMgr, BoundSlot, ElemInfo, GUIButton,
         // GUICell, GUICheckBox, CoordConverter, GUIEditBox, the globals __createSystemEditBox and
         // __destroySystemEditBox, EventArgs, MouseEventArgs, TouchEventArgs, EditInputArgs,
         // WindowEventArgs, GUIFlyAnimateController, GUIFont, GUIFontGlyph, GUIFontManager,
         // GUIGridView, GUIHyperlinkManager, FontBuffer, GUIImage, ImageBuffer,
-        // GUIImagesetManager, GUIInputBox, GUILayout, GUIListBox, GUIListHorizontalBox,
+        // GUIImagesetManager, GUIInputBox, GUILayout,
         // GUIMultiLineEdit, GUIMutualNonoverlappingGroup, GUIPageView, GUIPixmapFont,
         // GUIProgressBar, GUIRadioButton, GUIRenderTargetManager, GUIRenderText, GUISceneMap,
         // GUIScrollablePane, GUIScrollCard, GUIScrolledContainer, GUISlider, GUIStaticImage,
         // GUIStaticText, GUITableView.
-        // also "GUIWindowManager", "GUISystem", "GUIImageset", "GUIIrregular", "Touch" and
+        // also "GUIWindowManager", "GUISystem", "GUIImageset", "GUIBubbleContain",
+        // "GUIBubbleContainEx", "GUIListBox", "GUIListHorizontalBox", "GUIIrregular", "Touch" and
         // "GUIActorWindow", in this order: the widgets after the window they derive from
         {"GUIWindow", &GameClient::openGUIScriptClasses, nullptr},
         // Not built yet: GUIWindowFactory, TouchManager, CEGUIQuaternion*,

@@ -6,7 +6,10 @@
 #include "engine/gui/Touch.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiwidget/GUIActorWindow.h"
+#include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwidget/GUIIrregular.h"
+#include "engine/guiwidget/GUIListBox.h"
+#include "engine/guiwidget/GUIListHorizontalBox.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/resource/ResourcePath.h"
@@ -143,10 +146,22 @@ int setActor(lua_State* L)
 }
 
 // (self, window or nil)
+GUIWindow* optionalWindow(lua_State* L, int index)
+{
+    return lua_isnoneornil(L, index) ? nullptr : LUA_REGISTER::ObjectConversion<GUIWindow>::read(L, index);
+}
+
 int setTouchWindow(lua_State* L)
 {
-    GUIWindow* window = lua_isnoneornil(L, 2) ? nullptr : LUA_REGISTER::ObjectConversion<GUIWindow>::read(L, 2);
-    LUA_REGISTER::readSelf<Touch>(L)->setWindow(window);
+    LUA_REGISTER::readSelf<Touch>(L)->setWindow(optionalWindow(L, 2));
+    return 0;
+}
+
+// A list's container, or none with nil.
+template <typename List>
+int setContainerWindow(lua_State* L)
+{
+    LUA_REGISTER::readSelf<List>(L)->setContainerWindow(optionalWindow(L, 2));
     return 0;
 }
 
@@ -188,6 +203,17 @@ void openGUIScriptClasses(lua_State* L)
         .method("SetUseCustomCenter", &GUIIrregular::SetUseCustomCenter)
         .method("SetUseCustomPoint", &GUIIrregular::SetUseCustomPoint)
         .method("SetDrawColor", &GUIIrregular::SetDrawColor);
+    LUA_REGISTER::class_def<ZEPH::GUIBubbleContain>("GUIBubbleContain", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("setOverlap", &ZEPH::GUIBubbleContain::setOverlap);
+    LUA_REGISTER::class_def<ZEPH::GUIBubbleContainEx>("GUIBubbleContainEx", L)
+        .parent<ZEPH::GUIBubbleContain>("GUIBubbleContain");
+    LUA_REGISTER::class_def<ZEPH::GUIListBox>("GUIListBox", L)
+        .parent<GUIWindow>("GUIWindow")
+        .function("setContainerWindow", &setContainerWindow<ZEPH::GUIListBox>);
+    LUA_REGISTER::class_def<ZEPH::GUIListHorizontalBox>("GUIListHorizontalBox", L)
+        .parent<GUIWindow>("GUIWindow")
+        .function("setContainerWindow", &setContainerWindow<ZEPH::GUIListHorizontalBox>);
     LUA_REGISTER::class_def<Touch>("Touch", L)
         .function("setWindow", &setTouchWindow)
         .method("setLongTouchFlag", &Touch::setLongTouchFlag)

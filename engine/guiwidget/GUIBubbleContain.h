@@ -49,6 +49,9 @@ public:
 
     const std::vector<ElemInfo>& GetBubbles() const { return m_bubbles; }
     bool IsTextWordWrap() const { return m_bTextWordWrap; }
+    // Stored for the scripts that set it; the bubbles do not read it.
+    void setOverlap(bool overlap) { m_bOverlap = overlap; }
+    bool isOverlap() const { return m_bOverlap; }
 
 protected:
     // The class-wide step timer: one for this class, one for the extended container.
@@ -66,6 +69,7 @@ private:
     std::int32_t m_textHorzAlign = 0;
     std::int32_t m_textVertAlign = 0;
     bool m_bTextWordWrap = true;
+    bool m_bOverlap = false;
 };
 
 // The container whose items come from a layout template. Its addItem only makes the template's

@@ -15,7 +15,8 @@ namespace
 using GameClient::ClientScriptRow;
 
 // The classes that a row opens beside its own.
-const char* const CoveredClasses[] = {"GUIWindowManager", "GUISystem", "GUIImageset", "GUIIrregular", "Touch",
+const char* const CoveredClasses[] = {"GUIWindowManager", "GUISystem", "GUIImageset", "GUIBubbleContain",
+                                      "GUIBubbleContainEx", "GUIListBox", "GUIListHorizontalBox", "GUIIrregular", "Touch",
                                       "GUIActorWindow", "PlayerControl", "DynamicPlayerControl", "ObjectModel",
                                       "GizmoTransformBase"};
 

@@ -4,6 +4,10 @@
 #include "engine/gizmo/GizmoTransformBase.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/Touch.h"
+#include "engine/guiwidget/GUIBubbleContain.h"
+#include "engine/guiwidget/GUIListBox.h"
+#include "engine/guiwidget/GUIListHorizontalBox.h"
+#include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ObjectConversion.h"
 #include "tests/engine/guiwindow/GUIWindowFixture.h"
@@ -40,6 +44,16 @@ protected:
         window = make("win");
         LUA_REGISTER::ObjectConversion<GUIWindow>::push(L, window);
         lua_setglobal(L, "win");
+        registerWidgetTypes();
+        list = dynamic_cast<GUIListBox*>(make("list", "List"));
+        row = dynamic_cast<GUIListHorizontalBox*>(make("row", "ListHorizontal"));
+        bubbles = dynamic_cast<GUIBubbleContainEx*>(make("bubbles", "BubbleContainEx"));
+        LUA_REGISTER::ObjectConversion<GUIListBox>::push(L, list);
+        lua_setglobal(L, "list");
+        LUA_REGISTER::ObjectConversion<GUIListHorizontalBox>::push(L, row);
+        lua_setglobal(L, "row");
+        LUA_REGISTER::ObjectConversion<GUIBubbleContainEx>::push(L, bubbles);
+        lua_setglobal(L, "bubbles");
         LUA_REGISTER::ObjectConversion<Touch>::push(L, &touch);
         lua_setglobal(L, "touch");
         LUA_REGISTER::ObjectConversion<GizmoTransformBase>::push(L, &gizmo);
@@ -55,6 +69,9 @@ protected:
 
     GUISystem* system = nullptr;
     GUIWindow* window = nullptr;
+    GUIListBox* list = nullptr;
+    GUIListHorizontalBox* row = nullptr;
+    GUIBubbleContainEx* bubbles = nullptr;
     Touch touch;
     StillGizmo gizmo;
     LUA_REGISTER::LuaEngine lua;
@@ -84,6 +101,10 @@ TEST_F(ScriptSetterTable, EachSetterStoresItsArgumentInItsMember)
         {"GUISystem.Instance():setStandardCoordinate({x = 1280, y = 720})",
          [&] { return system->getStandardCoordinate() == Vector2(1280, 720); }},
         {"GUISystem.Instance():setHitTestOffset(2.5)", [&] { return system->getHitTestOffset() == 2.5f; }},
+        {"list:setContainerWindow(win)", [&] { return list->getContainerWindow() == window; }},
+        {"row:setContainerWindow(win)", [&] { return row->getContainerWindow() == window; }},
+        // Through the class it derives from.
+        {"bubbles:setOverlap(true)", [&] { return bubbles->isOverlap(); }},
         {"touch:setWindow(win)", [&] { return touch.getWindow() == window; }},
         {"touch:setLongTouchFlag(true)", [&] { return touch.getLongTouchFlag(); }},
         {"touch:setScrollCancelFlag(true)", [&] { return touch.getScrollCancelFlag(); }},
