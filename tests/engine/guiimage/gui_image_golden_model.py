@@ -103,9 +103,8 @@ def inside(points, x, y):
     return all(sides) or not any(sides)
 
 
-def pentagon():
-    points = pentagon_points()
-    colour = [gui_golden_model.byte(c) / 255.0 for c in PENTAGON_COLOUR]
+def filled_polygon(points, colour):
+    """Rows of the background with the convex polygon blended over it in the colour (0 to 1)."""
     out = []
     for py in range(SIZE):
         row = []
@@ -116,6 +115,10 @@ def pentagon():
             row.extend(gui_golden_model.byte(c) for c in dst[:3])
         out.append(bytes(row))
     return out
+
+
+def pentagon():
+    return filled_polygon(pentagon_points(), [gui_golden_model.byte(c) / 255.0 for c in PENTAGON_COLOUR])
 
 
 def main():

@@ -21,18 +21,7 @@ COLOUR = (1.0, 0.5, 0.0, 0.75)
 
 
 def diamond():
-    colour = [gui_golden_model.byte(c) / 255.0 for c in COLOUR]
-    out = []
-    for py in range(image_model.SIZE):
-        row = []
-        for px in range(image_model.SIZE):
-            dst = [c / 255.0 for c in image_model.BG]
-            if image_model.inside(DIAMOND, *image_model.gui_point(px, py)):
-                dst = gui_golden_model.blend("standard", colour, dst)
-            row.extend(gui_golden_model.byte(c) for c in dst[:3])
-        out.append(bytes(row))
-    return out
-
+    return image_model.filled_polygon(DIAMOND, [gui_golden_model.byte(c) / 255.0 for c in COLOUR])
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "golden")
