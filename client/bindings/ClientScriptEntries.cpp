@@ -12,7 +12,7 @@
 #include "client/entity/bindings/EntityRenderScriptClass.h"
 #include "client/input/InputRecords.h"
 #include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
-#include "client/render/walltext/bindings/WallTextRendererScriptClass.h"
+#include "client/walltext/bindings/WallTextRendererScriptClass.h"
 #include "client/voxel/bindings/VoxelRenderManagerScriptClass.h"
 #include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
 #include "client/world/bindings/CameraIndicatorScriptClass.h"

@@ -1,7 +1,7 @@
 #include "client/entity/EntityRender.h"
 
 #include "client/entity/EntityClient.h"
-#include "client/render/worldwindow/WorldWindowPlacement.h"
+#include "client/worldwindow/WorldWindowPlacement.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/root/Root.h"

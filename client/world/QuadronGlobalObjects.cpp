@@ -7,7 +7,7 @@
 #include "client/scene/LightBakeManagerClient.h"
 #include "client/entity/bindings/ControlScriptClasses.h"
 #include "client/objectrender/ObjectRenderManager.h"
-#include "client/render/walltext/WallTextRenderer.h"
+#include "client/walltext/WallTextRenderer.h"
 #include "client/textureatlas/AtlasSprite.h"
 #include "client/textureatlas/TextureArrayRegister.h"
 #include "client/textureatlas/TextureAtlasRegister.h"

@@ -4,7 +4,7 @@
 #include "client/blockrender/RenderWorldFrame.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "client/entity/EntityClient.h"
-#include "client/render/walltext/WallTextRenderer.h"
+#include "client/walltext/WallTextRenderer.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/WorldClient.h"
 #include "engine/debug/CPUTimer.h"

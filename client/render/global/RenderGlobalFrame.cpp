@@ -3,7 +3,7 @@
 #include "client/entity/EntityClient.h"
 #include "client/entity/EntityRender.h"
 #include "client/objectrender/ObjectRenderManager.h"
-#include "client/render/walltext/WallTextRenderer.h"
+#include "client/walltext/WallTextRenderer.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/PersonViews.h"
 #include "client/world/Quadron.h"

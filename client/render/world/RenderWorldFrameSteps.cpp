@@ -5,7 +5,7 @@
 #include "client/entity/EntityClient.h"
 #include "client/render/global/RenderGlobal.h"
 #include "client/render/sectiongrid/PrepareRenderBlocks.h"
-#include "client/render/worldwindow/WorldWindowPlacement.h"
+#include "client/worldwindow/WorldWindowPlacement.h"
 #include "client/render/world/ActiveRenderInfo.h"
 #include "client/scene/SceneManagerClient.h"
 #include "client/world/MainCamera.h"

@@ -3,7 +3,7 @@
 #include "client/blockrender/VisualTessThread.h"
 #include "client/editor/EditorRenderer.h"
 #include "client/entity/EntityClient.h"
-#include "client/render/walltext/WallTextRenderer.h"
+#include "client/walltext/WallTextRenderer.h"
 #include "client/textureatlas/TextureArrayRegister.h"
 #include "client/textureatlas/TextureAtlasRegister.h"
 #include "client/world/MapInstanceClient.h"

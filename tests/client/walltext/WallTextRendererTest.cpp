@@ -1,7 +1,7 @@
 // Wall texts: the layout against an independent model of it, cut tags, the frames a text lives
 // for, its drawing at a fixed orientation and the script class.
-#include "client/render/walltext/WallTextRenderer.h"
-#include "client/render/walltext/bindings/WallTextRendererScriptClass.h"
+#include "client/walltext/WallTextRenderer.h"
+#include "client/walltext/bindings/WallTextRendererScriptClass.h"
 
 #include "tests/client/objectrender/ObjectRenderTestSupport.h"
 #include "tests/client/objectrender/WorldTextFixtureFont.h"

@@ -1,4 +1,4 @@
-#include "client/render/worldwindow/WorldWindowPlacement.h"
+#include "client/worldwindow/WorldWindowPlacement.h"
 
 #include "client/objectrender/BillboardQuads.h"
 #include "engine/gui/GUISceneWindowRecords.h"

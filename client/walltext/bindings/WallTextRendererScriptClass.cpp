@@ -1,6 +1,6 @@
-#include "client/render/walltext/bindings/WallTextRendererScriptClass.h"
+#include "client/walltext/bindings/WallTextRendererScriptClass.h"
 
-#include "client/render/walltext/WallTextRenderer.h"
+#include "client/walltext/WallTextRenderer.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"

@@ -1,6 +1,6 @@
 // GUI windows placed in the world: the pixel-to-world matrix of world windows free and on an
 // entity, the head world window's steepness and distance tests, and the head window's quad.
-#include "client/render/worldwindow/WorldWindowPlacement.h"
+#include "client/worldwindow/WorldWindowPlacement.h"
 
 #include "engine/gui/GUISceneWindowRecords.h"
 #include "engine/gui/GUISystem.h"

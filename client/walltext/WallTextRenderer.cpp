@@ -1,4 +1,4 @@
-#include "client/render/walltext/WallTextRenderer.h"
+#include "client/walltext/WallTextRenderer.h"
 
 #include "client/objectrender/BillboardQuads.h"
 #include "client/objectrender/ObjectRenderManager.h"
