@@ -12,12 +12,14 @@
 #include "client/entity/bindings/EntityRenderScriptClass.h"
 #include "client/input/InputRecords.h"
 #include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
+#include "client/walltext/bindings/WallTextRendererScriptClass.h"
 #include "client/voxel/bindings/VoxelRenderManagerScriptClass.h"
 #include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
 #include "client/world/bindings/CameraIndicatorScriptClass.h"
 #include "client/world/bindings/MapInstanceClientScriptClass.h"
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "client/world/bindings/WorldClientScriptClass.h"
+#include "client/worldimage/bindings/WorldImageScriptClasses.h"
 #include "engine/actor/bindings/ActorManagerScriptClass.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
@@ -92,8 +94,10 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // Not built yet: PerformanceStatistics, SwitchableProfiler.
         {"Quadron", &QUADRON::openQuadronScriptClass, nullptr},
         {"DebugDraw", &QUADRON::openDebugDrawScriptClass, nullptr},
-        // Not built yet: SimpleGeometryRenderer, DrawRender, GridRender, WorldImage,
-        // WorldImageRender, WallTextRenderer.
+        // Not built yet: SimpleGeometryRenderer, DrawRender, GridRender.
+        // also "WorldImageRender"
+        {"WorldImage", &QUADRON::openWorldImageScriptClasses, nullptr},
+        {"WallTextRenderer", &QUADRON::openWallTextRendererScriptClass, nullptr},
         {"GameSettings", &QUADRON::openGameSettingsScriptClass, nullptr},
         {"WorldClient", &QUADRON::openWorldClientScriptClass, nullptr},
         // also "PlayerControl" and "DynamicPlayerControl"

@@ -55,30 +55,6 @@ private:
     LifecycleNote m_note{"GridRender"};
 };
 
-// Texts drawn in the world. Until the glyph builder arrives a drawn text is only kept.
-class WallTextRenderer : public ZEPH::Singleton<WallTextRenderer>
-{
-public:
-    struct DrawnText
-    {
-        ZEPH::String text;
-        ZEPH::String font;
-        std::int32_t size;
-        ZEPH::Vector3 position;
-    };
-
-    void drawText(const ZEPH::String& text, const ZEPH::String& font, std::int32_t size,
-                  const ZEPH::Vector3& position)
-    {
-        drawn.push_back(DrawnText{text, font, size, position});
-    }
-
-    std::vector<DrawnText> drawn;
-
-private:
-    LifecycleNote m_note{"WallTextRenderer"};
-};
-
 // The cells on the border of a 16x16x16 section and the two light defaults of tessellation.
 class TessellationTables : public ZEPH::Singleton<TessellationTables>
 {

@@ -2,6 +2,7 @@
 
 #include "client/entity/EntityActorSource.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 
 #include <cstdint>
@@ -80,6 +81,12 @@ public:
     void changeActorPosition(EntityClient& entity, float partialTick, bool skipRotation);
     // Per-frame drawing of one entity: hiding, the held model, third or first person.
     void renderEntity(EntityClient& entity, float frameSeconds, float partialTick, bool firstPerson);
+    // The entity's head window as a quad turned to the camera above the head, while the
+    // entity-GUI and UI switches are on; true when it was queued (EntityRenderHeadWindows.cpp).
+    bool renderHeadWindow(EntityClientHolder& holder, const ZEPH::Vector3& head, bool lockDirection);
+    // The head world window bound to the entity moves to the head and is placed for the GUI to
+    // draw. The render world's step, taken here where the entity's actor is known.
+    void updateHeadWorldWindow(EntityClientHolder& holder, const ZEPH::Vector3& head);
     // The head bone turned now at the host's partial tick, or its rotation removed.
     void turnHead(EntityClient& entity);
     void resetHead(EntityClient& entity);

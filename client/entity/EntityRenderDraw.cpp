@@ -207,6 +207,8 @@ void EntityRender::renderHeadInfo(EntityClientHolder& holder)
         HeadTextRenderer::drawHeadText(entity.m_nameInfos, head, config.headContentLimitMinSize,
                                        config.headTextScale * k);
     head.y += config.headUIHeight;
+    renderHeadWindow(holder, head, config.lockHeadElementDirection);
+    updateHeadWorldWindow(holder, head);
     if (entity.m_headMessageDone)
         return;
     // The message's time is in ticks of 100 ns of the monotonic clock.

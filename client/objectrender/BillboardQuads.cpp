@@ -87,6 +87,20 @@ ZEPH::Matrix4 facingMatrix(const ZEPH::Vector3& position, const ZEPH::Vector3& d
     return matrix;
 }
 
+ZEPH::Matrix4 turnedMatrix(const ZEPH::Vector3& position, float yawDegrees, float pitchDegrees, bool frontView)
+{
+    if (frontView)
+    {
+        yawDegrees -= 180.0f;
+        pitchDegrees = -pitchDegrees;
+    }
+    ZEPH::Matrix4 matrix = ZEPH::Matrix4::IDENTITY;
+    matrix.setTranslation(position);
+    matrix.rotateY(yawDegrees * ZEPH::Math::PI / 180.0f + ZEPH::Math::PI);
+    matrix.rotateX(-pitchDegrees * ZEPH::Math::PI / 180.0f);
+    return matrix;
+}
+
 void scaleAxes(ZEPH::Matrix4& matrix, float k)
 {
     for (int i = 0; i < 12; ++i)

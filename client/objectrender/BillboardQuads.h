@@ -36,6 +36,11 @@ ZEPH::Vector3 viewDirection(const ZEPH::Camera& camera);
 // and negates the pitch.
 ZEPH::Matrix4 facingMatrix(const ZEPH::Vector3& position, const ZEPH::Vector3& direction, bool frontView = false);
 
+// Identity with the translation, turned about Y by yaw + 180 degrees after a turn about X by
+// -pitch: a flat item a script or the camera angles orient. The front view turns the yaw by a
+// further half turn and negates the pitch.
+ZEPH::Matrix4 turnedMatrix(const ZEPH::Vector3& position, float yawDegrees, float pitchDegrees, bool frontView);
+
 // The size factor of a world text at a distance from the camera: base out to 8 units, growing
 // by 1 every 12 units beyond.
 inline float distanceScale(float distance, float base)

@@ -67,12 +67,21 @@ void HeadTextRenderer::drawHeadText(const CharacterInfoList& glyphs, const ZEPH:
     const float distance = camera.getPosition().distance(position);
     ZEPH::Matrix4 matrix = BillboardQuads::facingMatrix(position, direction, personView == FrontPersonView);
     if (scaleWithDistance)
-    {
-        BillboardQuads::scaleAxes(matrix, BillboardQuads::distanceScale(distance, baseScale));
-        matrix.m[13] += distance * HeadTextLiftPerUnit;
-    }
+        growWithDistance(matrix, distance, baseScale);
+    drawCharacters(glyphs, matrix, *manager);
+}
+
+void HeadTextRenderer::growWithDistance(ZEPH::Matrix4& matrix, float distance, float baseScale)
+{
+    BillboardQuads::scaleAxes(matrix, BillboardQuads::distanceScale(distance, baseScale));
+    matrix.m[13] += distance * HeadTextLiftPerUnit;
+}
+
+void HeadTextRenderer::drawCharacters(const CharacterInfoList& glyphs, const ZEPH::Matrix4& matrix,
+                                      ObjectRenderManager& manager)
+{
     const BillboardQuads::FramePoints frame(matrix);
-    WorldTextBatches batches(*manager);
+    WorldTextBatches batches(manager);
     for (const CharacterInfo& quad : glyphs)
     {
         std::uint8_t* out = nullptr;
@@ -80,7 +89,7 @@ void HeadTextRenderer::drawHeadText(const CharacterInfoList& glyphs, const ZEPH:
         {
             if (quad.texture == nullptr || !quad.texture->isLoaded())
                 continue;
-            ZEPH::StandardRenderable* pictures = manager->getStandardRenderable(quad.texture, 1);
+            ZEPH::StandardRenderable* pictures = manager.getStandardRenderable(quad.texture, 1);
             out = pictures != nullptr ? BillboardQuads::takeQuad(*pictures) : nullptr;
         }
         else

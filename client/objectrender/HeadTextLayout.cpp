@@ -202,12 +202,15 @@ private:
         }
     }
 
-    // The picture named from at to the next ']'; answers the index before that ']'.
+    // The picture named from at to the next ']'; answers the index before that ']'. A tag the
+    // line's end cuts off shows nothing: its name may be any part of what was meant.
     std::size_t placePicture(const ZEPH::GUIString& line, std::size_t at)
     {
         std::size_t close = at;
         while (close < line.length() && line[close] != ']')
             ++close;
+        if (close >= line.length())
+            return line.length();
         const std::size_t nameStart = std::min<std::size_t>(at, line.length());
         const ZEPH::GUIString name = line.substr(nameStart, std::min<std::size_t>(close, line.length()) - nameStart);
         ZEPH::Texture* texture = m_findPicture ? m_findPicture(ZEPH::String(name.c_str())) : nullptr;
@@ -259,7 +262,14 @@ bool layoutHeadText(const ZEPH::String& text, ZEPH::GUIFont& font, const HeadTex
     const float fontHeight = font.GetFontHeight();
     if (!(fontHeight > 0.0f))
         return true;
-    const float scale = HeadLineHeight / fontHeight;
+    return HeadTextRenderer::layoutMarkup(text, font, HeadLineHeight / fontHeight, findPicture, out, yOffset);
+}
+}
+
+bool HeadTextRenderer::layoutMarkup(const ZEPH::String& text, ZEPH::GUIFont& font, float scale,
+                                    const PictureFinder& findPicture, CharacterInfoList& out, float yOffset)
+{
+    out.clear();
     float lineY = 0.0f;
     bool loaded = true;
     for (const ZEPH::String& line : ZEPH::StringUtil::Split(text, "\n"))
@@ -271,7 +281,6 @@ bool layoutHeadText(const ZEPH::String& text, ZEPH::GUIFont& font, const HeadTex
             quad.packedColors[corner] = quad.colors[corner].getAsABGR();
     }
     return loaded;
-}
 }
 
 ZEPH::Texture* HeadTextRenderer::findAtlasPicture(const ZEPH::String& name)

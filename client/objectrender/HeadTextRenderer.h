@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Color.h"
+#include "engine/math/Matrix4.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
@@ -18,6 +19,8 @@ class Texture;
 
 namespace QUADRON
 {
+class ObjectRenderManager;
+
 // One quad of laid-out head text, in the text's own flat frame (x right, y up, world units).
 struct CharacterInfo
 {
@@ -61,6 +64,10 @@ public:
     static void renderHeadText(const ZEPH::String& text, ZEPH::String& pendingText, ZEPH::String& pendingFont,
                                CharacterInfoList& out, const ZEPH::String& fontName, float yOffset,
                                ZEPH::GUIFont& font, const PictureFinder& findPicture);
+    // The mark-up laid out into out (replacing it) with glyph pixels times scale, lines at line
+    // feeds, the block standing on y = 0; false when a picture did not load. Wall texts share it.
+    static bool layoutMarkup(const ZEPH::String& text, ZEPH::GUIFont& font, float scale,
+                             const PictureFinder& findPicture, CharacterInfoList& out, float yOffset);
     // The atlas register's texture of the name, else that of "debug.png", registered as an atlas
     // of its own the first time; null without a register.
     static ZEPH::Texture* findAtlasPicture(const ZEPH::String& name);
@@ -73,6 +80,13 @@ public:
     // The same seen by a given camera in the given person view.
     static void drawHeadText(const CharacterInfoList& glyphs, const ZEPH::Vector3& position, bool scaleWithDistance,
                              float baseScale, const ZEPH::Camera& camera, std::int32_t personView);
+
+    // A text scaled with distance: its axes by BillboardQuads::distanceScale, raised by 0.02 a unit.
+    static void growWithDistance(ZEPH::Matrix4& matrix, float distance, float baseScale);
+    // The quads of a laid-out list in the plane of the matrix (its X and Y axes, PlaneOffset
+    // along Z); a picture still loading is left out, and a quad without room is dropped.
+    static void drawCharacters(const CharacterInfoList& glyphs, const ZEPH::Matrix4& matrix,
+                               ObjectRenderManager& manager);
 
     // The person view of the game settings, installed by the client world; 0 without it.
     static void setPersonViewSource(std::function<std::int32_t()> source);

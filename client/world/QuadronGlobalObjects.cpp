@@ -7,6 +7,7 @@
 #include "client/scene/LightBakeManagerClient.h"
 #include "client/entity/bindings/ControlScriptClasses.h"
 #include "client/objectrender/ObjectRenderManager.h"
+#include "client/walltext/WallTextRenderer.h"
 #include "client/textureatlas/AtlasSprite.h"
 #include "client/textureatlas/TextureArrayRegister.h"
 #include "client/textureatlas/TextureAtlasRegister.h"
@@ -33,6 +34,10 @@ public:
     }
     std::int32_t getPixelWidth(const AtlasSprite& sprite) const override { return sprite.sourceWidth; }
     std::int32_t getPixelHeight(const AtlasSprite& sprite) const override { return sprite.sourceHeight; }
+    WorldImageSpriteFace getFace(const AtlasSprite& sprite) const override
+    {
+        return {sprite.texture, sprite.getLeftU(), sprite.getTopV(), sprite.getRightU(), sprite.getBottomV()};
+    }
 };
 
 RegisterSpriteSource g_registerSpriteSource;

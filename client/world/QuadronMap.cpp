@@ -1,10 +1,10 @@
 #include "client/world/Quadron.h"
 
-#include "client/blockrender/GlobalRenderers.h"
 #include "client/blockrender/RenderGlobalInterface.h"
 #include "client/blockrender/RenderWorldFrame.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "client/entity/EntityClient.h"
+#include "client/walltext/WallTextRenderer.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/WorldClient.h"
 #include "engine/debug/CPUTimer.h"
@@ -62,8 +62,7 @@ void drawLightLabel(WallTextRenderer& text, const ZEPH::SceneManager::PointLight
                   colourByte(light.color[1]), colourByte(light.color[2]));
     char label[48];
     std::snprintf(label, sizeof(label), "[C=%s]%c %d", digits, kind, static_cast<int>(id));
-    text.drawText(label, "HT24", 16,
-                  ZEPH::Vector3(light.position[0], light.position[1] + 0.25f, light.position[2]));
+    text.drawText(label, "HT24", ZEPH::Vector3(light.position[0], light.position[1] + 0.25f, light.position[2]));
 }
 }
 

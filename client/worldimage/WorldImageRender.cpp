@@ -1,5 +1,9 @@
 #include "client/worldimage/WorldImageRender.h"
 
+#include "client/objectrender/BillboardQuads.h"
+#include "client/objectrender/ObjectRenderManager.h"
+#include "engine/tesspass/TessRenderables.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -55,6 +59,50 @@ void WorldImageRender::removeExpiredImages()
         }
         m_records.erase((*it)->scriptHandle);
         it = m_images.erase(it);
+    }
+}
+
+void WorldImageRender::render(std::int32_t frameMs, const WorldImageView& view)
+{
+    removeExpiredImages();
+    for (WorldImage* image : m_images)
+    {
+        if (image->duration > 0)
+            image->duration = std::int32_t(std::max<std::int64_t>(0, std::int64_t(image->duration) - frameMs));
+        renderImage(*image, view);
+    }
+}
+
+void WorldImageRender::renderImage(const WorldImage& image, const WorldImageView& view) const
+{
+    // The person view that looks at the player from the front.
+    constexpr std::int32_t FrontPersonView = 2;
+    ObjectRenderManager* manager = ObjectRenderManager::Instance();
+    if (manager == nullptr || m_pSprites == nullptr || image.sprites.empty())
+        return;
+    ZEPH::Matrix4 matrix = BillboardQuads::turnedMatrix(image.position, -view.cameraYaw, view.cameraPitch,
+                                                        view.personView == FrontPersonView);
+    BillboardQuads::scaleAxes(matrix, image.scale / 128.0f);
+    BillboardQuads::FramePoints frame(matrix);
+    // The row stands out from its position by its widest sprite, in its own pixels.
+    frame.origin = matrix.getTranslation() +
+                   ZEPH::Vector3(matrix.m[8], matrix.m[9], matrix.m[10]) * float(image.maxWidth);
+    const BillboardQuads::QuadColours white{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    float pen = -float(image.totalWidth) * 0.5f;
+    for (const AtlasSprite* sprite : image.sprites)
+    {
+        const WorldImageSpriteFace face = m_pSprites->getFace(*sprite);
+        if (face.texture == nullptr)
+            continue;
+        ZEPH::StandardRenderable* pictures = manager->getStandardRenderable(face.texture, 1);
+        std::uint8_t* out = pictures != nullptr ? BillboardQuads::takeQuad(*pictures) : nullptr;
+        if (out == nullptr)
+            continue;
+        const auto width = float(m_pSprites->getPixelWidth(*sprite));
+        const auto height = float(m_pSprites->getPixelHeight(*sprite));
+        BillboardQuads::writeTexturedQuad(out, frame, pen, -height, width, height, white, face.u0, face.v0, face.u1,
+                                          face.v1);
+        pen += width;
     }
 }
 

@@ -10,10 +10,25 @@
 #include <map>
 #include <vector>
 
+namespace ZEPH
+{
+class Texture;
+}
+
 namespace QUADRON
 {
+// Where a sprite is drawn from: its atlas texture (not owned) and its rectangle there, v0 the top.
+struct WorldImageSpriteFace
+{
+    ZEPH::Texture* texture = nullptr;
+    float u0 = 0.0f;
+    float v0 = 0.0f;
+    float u1 = 0.0f;
+    float v1 = 0.0f;
+};
+
 // What the renderer asks of the texture atlas register: a sprite by name (null when no atlas has
-// it) and a sprite's size in pixels.
+// it), a sprite's size in pixels and where it is drawn from.
 class WorldImageSpriteSource
 {
 public:
@@ -21,6 +36,16 @@ public:
     virtual AtlasSprite* findSprite(const ZEPH::String& name) = 0;
     virtual std::int32_t getPixelWidth(const AtlasSprite& sprite) const = 0;
     virtual std::int32_t getPixelHeight(const AtlasSprite& sprite) const = 0;
+    virtual WorldImageSpriteFace getFace(const AtlasSprite& sprite) const = 0;
+};
+
+// The camera a frame's images turn to: the client world's camera angles (degrees) and the game's
+// person view.
+struct WorldImageView
+{
+    float cameraYaw = 0.0f;
+    float cameraPitch = 0.0f;
+    std::int32_t personView = 0;
 };
 
 // The pictures scripts place in the 3-D world: rows of atlas sprites, oldest first, drawn and
@@ -47,6 +72,11 @@ public:
                               std::int32_t duration);
     // Frees, in list order, every image whose duration is 0: the pass's first step.
     void removeExpiredImages();
+    // The frame: the expired images go, the others count down by the frame's milliseconds and
+    // are drawn into the object render manager's picture renderables.
+    void render(std::int32_t frameMs, const WorldImageView& view);
+    // One row, centred on its position and facing the camera; a sprite without room is left out.
+    void renderImage(const WorldImage& image, const WorldImageView& view) const;
 
     const Images& getImages() const { return m_images; }
     // The instance's live image of a script handle; null once freed or without an instance.

@@ -3,6 +3,7 @@
 #include "client/entity/EntityClient.h"
 #include "client/entity/EntityRender.h"
 #include "client/objectrender/ObjectRenderManager.h"
+#include "client/walltext/WallTextRenderer.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/PersonViews.h"
 #include "client/world/Quadron.h"
@@ -13,6 +14,8 @@
 #include "engine/tess/TessObjectPoisonCircle.h"
 #include "engine/tesspass/TessRenderables.h"
 #include "logic/world/DropItem.h"
+
+#include <algorithm>
 
 namespace QUADRON
 {
@@ -75,12 +78,25 @@ void RenderGlobal::renderObjects(const ZEPH::Vector3&, ZEPH::CameraMain* camera,
                 renderObject(*object, camera, frameSeconds, partialTick);
     }
     // The head texts close their frame here.
+    const auto frameMs = static_cast<std::int32_t>(std::max(frameSeconds, 0.0f) * 1000.0f);
     if (WorldImageRender* images = WorldImageRender::Instance())
     {
         ZEPH_PROFILE_NAMED("(GT-RW-Ojs)WorldImageRender");
-        images->removeExpiredImages();
+        WorldImageView view;
+        if (m_pOwner != nullptr)
+        {
+            view.cameraYaw = m_pOwner->viewerRenderYaw(1.0f);
+            view.cameraPitch = m_pOwner->viewerRenderPitch(1.0f);
+            view.personView = m_pOwner->getPersonView();
+        }
+        images->render(frameMs, view);
     }
-    // Then wall text, the scene windows, the follow-UI and UI tween renderers, as each arrives.
+    if (WallTextRenderer* texts = WallTextRenderer::Instance())
+    {
+        ZEPH_PROFILE_NAMED("(GT-RW-Ojs)WallTextRenderer");
+        texts->render(frameMs);
+    }
+    // Then the scene windows, the follow-UI and UI tween renderers, as each arrives.
     if (objects != nullptr)
     {
         ZEPH_PROFILE_NAMED("(GT-RW-Ojs)ObjectRenderManager");

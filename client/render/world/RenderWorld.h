@@ -14,6 +14,7 @@
 
 namespace ZEPH
 {
+class Camera;
 class Texture;
 }
 
@@ -68,6 +69,9 @@ public:
 
     // One world frame; the time stamp goes to the sky's timed objects.
     void renderWorld(float frameSeconds, float partialTick, std::uint64_t timeStamp);
+    // Places the engine GUI's shown world windows (not the head ones) for the GUI to draw: a
+    // bound one at its entity this frame, each only inside the camera's frustum.
+    void renderGUIWindow(float partialTick, const ZEPH::Camera& camera);
     void renderSky(float frameSeconds, float partialTick, std::uint64_t timeStamp, const ZEPH::Vector3& eye);
     void updateFogColor(float partialTick);
     // A negative mode is the near fog, others the sky fog.

@@ -5,6 +5,7 @@
 #include "client/entity/EntityClient.h"
 #include "client/render/global/RenderGlobal.h"
 #include "client/render/sectiongrid/PrepareRenderBlocks.h"
+#include "client/worldwindow/WorldWindowPlacement.h"
 #include "client/render/world/ActiveRenderInfo.h"
 #include "client/scene/SceneManagerClient.h"
 #include "client/world/MainCamera.h"
@@ -15,6 +16,7 @@
 #include "client/voxel/VoxelRenderManager.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/gui/GUISystem.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
@@ -51,6 +53,24 @@ ZEPH::Frustum emptyFrustum()
         plane = ZEPH::Plane(ZEPH::Vector3{0.0f, 0.0f, 0.0f}, 1.0f);
     return frustum;
 }
+}
+
+void RenderWorld::renderGUIWindow(float partialTick, const ZEPH::Camera& camera)
+{
+    ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance();
+    if (gui == nullptr)
+        return;
+    WorldClient* world = m_clientWorld.world;
+    const auto poseOf = [world, partialTick](std::int32_t id, WorldWindowPlacement::EntityPose& pose) {
+        auto* entity = world != nullptr ? dynamic_cast<EntityClient*>(world->getEntity(id)) : nullptr;
+        if (entity == nullptr)
+            return false;
+        pose.position = entity->getInterpolatedPosition(partialTick);
+        pose.degrees =
+            ZEPH::Vector3(entity->getRotationPitch(), entity->getRotationYaw(), entity->getRotationRoll());
+        return true;
+    };
+    WorldWindowPlacement::placeWorldWindows(gui->GetWorldWindows(), frustumOfCamera(camera), poseOf);
 }
 
 void RenderWorld::updateCameraAndRender(float frameSeconds, float partialTick)
@@ -155,7 +175,11 @@ void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64
         note("renderObjects");
         renderGlobal->renderObjects(eye, findMainCamera(), frameSeconds, partialTick);
     }
-    // The GUI windows placed in the world ("(GT-RW)renderGUIWindow") follow here.
+    if (ZEPH::CameraMain* camera = findMainCamera())
+    {
+        ZEPH_PROFILE_NAMED("(GT-RW)renderGUIWindow");
+        renderGUIWindow(partialTick, *camera);
+    }
 
     note("stage5");
     m_clientWorld.beginTessVisual_stage5(this, frameSeconds, true);

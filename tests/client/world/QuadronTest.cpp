@@ -3,6 +3,7 @@
 #include "client/blockrender/VisualTessThread.h"
 #include "client/editor/EditorRenderer.h"
 #include "client/entity/EntityClient.h"
+#include "client/walltext/WallTextRenderer.h"
 #include "client/textureatlas/TextureArrayRegister.h"
 #include "client/textureatlas/TextureAtlasRegister.h"
 #include "client/world/MapInstanceClient.h"
@@ -14,6 +15,7 @@
 #include "engine/scenerender/SceneManager.h"
 #include "client/entity/ControlBase.h"
 #include "logic/world/GameSettings.h"
+#include "tests/client/objectrender/WorldTextFixtureFont.h"
 #include "tests/client/world/QuadronTestSupport.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 
@@ -624,6 +626,12 @@ TEST(QuadronLightLabels, OnlyChangedLightsAreLabelledWhileAskedFor)
 {
     ZEPH::SceneManager* scene = ZEPH::Singleton<ZEPH::SceneManager>::create();
     QUADRON::WallTextRenderer* text = ZEPH::Singleton<QUADRON::WallTextRenderer>::create();
+    WorldTextFixtureFont font;
+    std::vector<ZEPH::String> fontsAsked;
+    text->setFontFinder([&](const ZEPH::String& name) -> ZEPH::GUIFont* {
+        fontsAsked.push_back(name);
+        return &font;
+    });
     ZEPH::SceneManager::PointLight standard;
     standard.color[3] = 1.0f;
     scene->setVirtualPointLightInfo(3, standard);
@@ -636,20 +644,21 @@ TEST(QuadronLightLabels, OnlyChangedLightsAreLabelledWhileAskedFor)
     scene->setVirtualPointLightInfo(7, orange);
 
     Quadron::drawLightLabels();
-    EXPECT_TRUE(text->drawn.empty()) << "not asked for";
+    EXPECT_TRUE(text->getTexts().empty()) << "not asked for";
 
     Quadron::requestLightLabels();
     Quadron::drawLightLabels();
-    ASSERT_EQ(text->drawn.size(), 1u);
-    EXPECT_EQ(text->drawn[0].text, "[C=FFFF8000]P 7");
-    EXPECT_EQ(text->drawn[0].font, "HT24");
-    EXPECT_EQ(text->drawn[0].size, 16);
-    EXPECT_EQ(text->drawn[0].position.x, 1.0f);
-    EXPECT_EQ(text->drawn[0].position.y, 2.25f);
-    EXPECT_EQ(text->drawn[0].position.z, 3.0f);
+    ASSERT_EQ(text->getTexts().size(), 1u);
+    EXPECT_EQ(fontsAsked, std::vector<ZEPH::String>{"HT24"});
+    const QUADRON::WallText& label = text->getTexts()[0];
+    EXPECT_EQ(label.position, ZEPH::Vector3(1.0f, 2.25f, 3.0f));
+    EXPECT_EQ(label.duration, 1) << "shown for one frame";
+    // "[C=FFFF8000]P 7": three glyphs, the space an empty one, in the light's colour.
+    ASSERT_EQ(label.characters.size(), 3u);
+    EXPECT_EQ(label.characters[0].colors[0], ZEPH::Color(1.0f, 128.0f / 255.0f, 0.0f, 1.0f));
 
     Quadron::drawLightLabels();
-    EXPECT_EQ(text->drawn.size(), 1u) << "the request was cleared";
+    EXPECT_EQ(text->getTexts().size(), 1u) << "the request was cleared";
     ZEPH::Singleton<QUADRON::WallTextRenderer>::destroy();
     ZEPH::Singleton<ZEPH::SceneManager>::destroy();
 }

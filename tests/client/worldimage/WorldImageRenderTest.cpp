@@ -1,5 +1,8 @@
 #include "client/worldimage/WorldImageRender.h"
 #include "client/worldimage/bindings/WorldImageHandle.h"
+#include "client/worldimage/bindings/WorldImageScriptClasses.h"
+#include "engine/tesspass/TessRenderables.h"
+#include "tests/client/objectrender/ObjectRenderTestSupport.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/class_def.h"
@@ -11,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace QUADRON
@@ -23,6 +27,7 @@ struct SpriteStandIn
 {
     std::int32_t width;
     std::int32_t height;
+    ZEPH::Texture* texture = nullptr;
 };
 
 class StandInSprites : public WorldImageSpriteSource
@@ -38,6 +43,10 @@ public:
     }
     std::int32_t getPixelWidth(const AtlasSprite& sprite) const override { return standIn(sprite).width; }
     std::int32_t getPixelHeight(const AtlasSprite& sprite) const override { return standIn(sprite).height; }
+    WorldImageSpriteFace getFace(const AtlasSprite& sprite) const override
+    {
+        return {standIn(sprite).texture, 0.25f, 0.5f, 0.75f, 1.0f};
+    }
 
     int lookups = 0;
 
@@ -50,11 +59,12 @@ private:
     std::map<std::string, SpriteStandIn*> m_byName;
 };
 
-class WorldImageRenderTest : public ::testing::Test
+class WorldImageRenderTest : public ObjectRenderTest
 {
 protected:
     void SetUp() override
     {
+        ObjectRenderTest::SetUp();
         m_sprites.add("tall", &m_tall);
         m_sprites.add("wide", &m_wide);
     }
@@ -65,8 +75,8 @@ protected:
         return std::vector<AtlasSprite*>(image.sprites.begin(), image.sprites.end());
     }
 
-    SpriteStandIn m_tall{16, 32};
-    SpriteStandIn m_wide{48, 8};
+    SpriteStandIn m_tall{16, 32, &atlas};
+    SpriteStandIn m_wide{48, 8, &atlas};
     StandInSprites m_sprites;
     WorldImageRender& render() { return *m_pRender; }
     std::unique_ptr<WorldImageRender> m_pRender = std::make_unique<WorldImageRender>(&m_sprites);
@@ -140,6 +150,66 @@ TEST_F(WorldImageRenderTest, ExpiredImagesGoAndOthersStayInOrder)
     EXPECT_EQ(WorldImageRender::findByScriptHandle(kept->scriptHandle), kept);
 }
 
+TEST_F(WorldImageRenderTest, ARowIsCentredOnItsPositionAndFacesTheCamera)
+{
+    // 256 world units per 128 pixels: a pixel is two units.
+    const WorldImage* image = render().addWorldImage({"nothing", "tall"}, ZEPH::Vector3(1.0f, 2.0f, 3.0f), 256.0f, -1);
+    ASSERT_EQ(image->sprites.size(), 1u);
+    render().render(16, WorldImageView{});
+    ZEPH::StandardRenderable* pictures = manager->getStandardRenderable(&atlas, 1);
+    ASSERT_EQ(pictures->quadCount, 1u);
+    struct Vertex
+    {
+        float x, y, z;
+        std::uint32_t colour;
+        float u, v;
+    };
+    Vertex vertices[4];
+    std::memcpy(vertices, pictures->quads, sizeof vertices);
+    // Camera yaw 0: the row's X axis points to -x and it stands out 16 pixels (its widest
+    // sprite) toward -z; bottom-left, bottom-right, top-right, top-left, hanging from the position.
+    const Vertex expected[4] = {{17.0f, -62.0f, -29.0f, 0xFFFFFFFFu, 0.25f, 1.0f},
+                                {-15.0f, -62.0f, -29.0f, 0xFFFFFFFFu, 0.75f, 1.0f},
+                                {-15.0f, 2.0f, -29.0f, 0xFFFFFFFFu, 0.75f, 0.5f},
+                                {17.0f, 2.0f, -29.0f, 0xFFFFFFFFu, 0.25f, 0.5f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(vertices[i].x, expected[i].x, 1e-4f);
+        EXPECT_NEAR(vertices[i].y, expected[i].y, 1e-4f);
+        EXPECT_NEAR(vertices[i].z, expected[i].z, 1e-4f);
+        EXPECT_EQ(vertices[i].colour, expected[i].colour);
+        EXPECT_EQ(vertices[i].u, expected[i].u);
+        EXPECT_EQ(vertices[i].v, expected[i].v);
+    }
+
+    // The camera turned a quarter right (yaw 90) and seen from the front (a further half turn).
+    for (const auto& [view, x, z] : {std::tuple{WorldImageView{90.0f, 0.0f, 0}, 1.0f + 32.0f, 3.0f + 16.0f},
+                                     std::tuple{WorldImageView{0.0f, 0.0f, 2}, 1.0f - 16.0f, 3.0f + 32.0f}})
+    {
+        manager->endRender();
+        manager->beginRender();
+        render().renderImage(*image, view);
+        std::memcpy(vertices, manager->getStandardRenderable(&atlas, 1)->quads, sizeof vertices);
+        EXPECT_NEAR(vertices[0].x, x, 1e-4f) << view.cameraYaw << " " << view.personView;
+        EXPECT_NEAR(vertices[0].z, z, 1e-4f) << view.cameraYaw << " " << view.personView;
+    }
+}
+
+TEST_F(WorldImageRenderTest, ImagesLiveForTheirDuration)
+{
+    render().addWorldImage({"tall"}, ZEPH::Vector3(), 1.0f, 100);
+    render().addWorldImage({"wide", "tall"}, ZEPH::Vector3(), 1.0f, 0);
+    std::vector<std::int32_t> left;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        render().render(40, WorldImageView{});
+        left.push_back(render().getImages().empty() ? -99 : render().getImages().front()->duration);
+    }
+    EXPECT_EQ(left, (std::vector<std::int32_t>{60, 20, 0, -99}));
+
+}
+
 // A script keeps its image object after the record is freed, by expiry or with the renderer.
 class WorldImageScriptTest : public WorldImageRenderTest
 {
@@ -149,9 +219,7 @@ protected:
         WorldImageRenderTest::SetUp();
         m_engine.init();
         L = m_engine.getState();
-        LUA_REGISTER::class_def<WorldImage>("WorldImage", L)
-            .variable("scale", &WorldImage::scale)
-            .variable("duration", &WorldImage::duration);
+        openWorldImageScriptClasses(L);
     }
 
     void give(WorldImage* image)
@@ -183,6 +251,20 @@ TEST_F(WorldImageScriptTest, AnExpiredImageIsAScriptErrorNotAFreedRecord)
     render().removeExpiredImages();
     EXPECT_NE(run("return image.duration").find("access object by invalid handle"), std::string::npos);
     EXPECT_NE(run("image.scale = 1").find("access object by invalid handle"), std::string::npos);
+}
+
+TEST_F(WorldImageScriptTest, ScriptsAddImagesThroughTheInstance)
+{
+    EXPECT_EQ(run("assert(WorldImageRender.Instance():addWorldImage({}, {x = 0, y = 0, z = 0}, 1, 10) == nil)"), "");
+    EXPECT_EQ(run("image = WorldImageRender.Instance():addWorldImage({'nothing', 'wide'}, {x = 1, y = 2, z = 3}, 2, 10)"
+                  " image.position = {x = 4, y = 5, z = 6}"),
+              "");
+    ASSERT_EQ(render().getImages().size(), 1u);
+    const WorldImage& image = *render().getImages().front();
+    EXPECT_EQ(image.position, ZEPH::Vector3(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(image.scale, 2.0f);
+    EXPECT_EQ(image.duration, 10);
+    EXPECT_EQ(image.totalWidth, 48);
 }
 
 TEST_F(WorldImageScriptTest, AnImageOfAGoneRendererIsAScriptError)

@@ -1,0 +1,28 @@
+#include "client/worldimage/bindings/WorldImageScriptClasses.h"
+
+#include "client/worldimage/bindings/WorldImageHandle.h"
+#include "engine/script/LuaClassName.h"
+#include "engine/script/LuaValue.h"
+#include "engine/script/ObjectConversion.h"
+#include "engine/script/class_def.h"
+
+namespace QUADRON
+{
+namespace
+{
+WorldImageRender* worldImageRender() { return WorldImageRender::Instance(); }
+}
+
+void openWorldImageScriptClasses(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(WorldImage), "WorldImage");
+    LUA_REGISTER::class_def<WorldImage>("WorldImage", L)
+        .variable("position", &WorldImage::position)
+        .variable("scale", &WorldImage::scale)
+        .variable("duration", &WorldImage::duration);
+    LUA_REGISTER::setLuaClassName(typeid(WorldImageRender), "WorldImageRender");
+    LUA_REGISTER::class_def<WorldImageRender>("WorldImageRender", L)
+        .staticFunction<&worldImageRender>("Instance")
+        .method("addWorldImage", &WorldImageRender::addWorldImage);
+}
+}
