@@ -179,7 +179,9 @@ bool PartModel::addToRenderQueue(std::uint32_t argb, bool flagC, bool flagA, boo
         const std::uint8_t value = transparent ? 1 : (queue == Queue::Opaque && flagC ? 1 : 0);
         m_entity->addToRenderQueue(target, value, false, true);
     }
-    m_entity->addToBloomQueue();
+    // A part without bloom has nothing for that queue; one that had some lets it go there.
+    if (m_entity->getUseBloom() || !m_entity->getBloomRenderables().empty())
+        m_entity->addToBloomQueue();
     return true;
 }
 
