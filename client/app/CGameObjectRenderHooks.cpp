@@ -3,6 +3,7 @@
 #include "client/block/BlockConfigClient.h"
 #include "client/objectrender/ModelManager.h"
 #include "client/objectrender/ObjectRenderManager.h"
+#include "client/objectrender/PartModel.h"
 #include "client/render/block/RenderBlock.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
@@ -25,6 +26,7 @@ void installObjectRenderHooks()
         const QUADRON::Quadron* game = QUADRON::Quadron::Instance();
         return game != nullptr && game->world != nullptr ? game->world->getBlockConfigManager() : nullptr;
     });
+    QUADRON::PartModel::installModelMakers();
     QUADRON::BlockConfigClient::setDownloadHooks(nullptr, [](std::int32_t id) {
         if (QUADRON::ModelManager* models = QUADRON::ModelManager::Instance())
             models->onBlockTextureReady(id);

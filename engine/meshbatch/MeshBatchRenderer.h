@@ -290,6 +290,7 @@ public:
     // What meshes joining a static batch ask; the sub-index is the texture kind and the
     // light-map id the slot.
     bool isBatchTypeEnabled(std::int32_t type) const override;
+    bool excludesAlphaTestedParts() const override { return getNoTransparentPartBatch(); }
     bool appendBatchTexture(const String& fileName, std::int32_t type, std::int32_t subIndex,
                             std::int32_t lightmapId) override;
     Key findBatchKey(std::int32_t type, const String& fileName, std::int32_t subIndex,

@@ -83,6 +83,11 @@ public:
     // before it stay joined). Only a prepared or loaded mesh joins.
     bool joinStaticBatch(std::int32_t batchType, std::int32_t subIndex, std::uint64_t bakeKey,
                          std::int32_t lightmapId);
+    // A part's mesh joins with its owner's baked light maps.
+    bool applyBakedLightmaps(std::int32_t batchType, std::uint64_t ownerId)
+    {
+        return joinStaticBatch(batchType, 0, ownerId, 0);
+    }
 
     // Queries.
     SubMesh* getSubMesh(std::int32_t index) const { return m_subMeshes[std::size_t(index)]; }

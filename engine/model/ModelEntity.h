@@ -331,6 +331,9 @@ public:
     float getIgnoreMainLight() const { return m_fIgnoreMainLight; }
     void setGhostColorReset(bool on) { m_bGhostColorReset = on; }
     void setVertexDeclOverride(const RenderInput::VertexElements& elements) { m_vertexDeclOverride = elements; }
+    // The texture tiling scale a part's entity carries from one rebuild to the next.
+    void setTillScale(float scale) { m_fTillScale = scale; }
+    float getTillScale() const { return m_fTillScale; }
 
     // State the passes and tests read.
     const Matrix4& getWorldMatrix() const { return m_worldMatrix; }

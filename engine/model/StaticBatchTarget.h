@@ -55,6 +55,8 @@ public:
     static bool isAtlasType(std::int32_t type) { return type >= FirstAtlasType && type <= LastAtlasType; }
 
     virtual bool isBatchTypeEnabled(std::int32_t type) const = 0;
+    // When set, alpha-tested part meshes stay out of the batch.
+    virtual bool excludesAlphaTestedParts() const { return false; }
     // Places the texture file into the type's atlas (its size read from the image).
     virtual bool appendBatchTexture(const String& fileName, std::int32_t type, std::int32_t subIndex,
                                     std::int32_t lightmapId) = 0;

@@ -3,6 +3,7 @@
 #include "client/objectrender/ModelManager.h"
 #include "client/objectrender/ObjectModel.h"
 #include "client/objectrender/ObjectRenderManager.h"
+#include "client/objectrender/bindings/PartModelScriptClass.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/LuaValue.h"
@@ -59,6 +60,7 @@ void openModelScriptClasses(lua_State* L)
         .method("getModelName", &ObjectModel::getModelName)
         .method("getTextureName", &ObjectModel::getTextureName)
         .method("setBrightnessScale", &ObjectModel::setBrightnessScale);
+    openPartModelScriptClass(L);
 }
 
 void registerObjectRenderScriptClasses()

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "client/objectrender/ObjectModel.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4.h"
+#include "engine/math/Vector3.h"
+#include "engine/memory/Ref.h"
+#include "engine/memory/String.h"
+#include "engine/rendercore/Material.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace ZEPH
+{
+class Mesh;
+class ModelEntity;
+class PartModelCreateEvent;
+struct WorldRenderSettings;
+}
+
+namespace QUADRON
+{
+// One part (a CSG result, a primitive shape or a mesh part) drawn through a model entity. The
+// entity exists from construction on, even while its mesh is still read on the stream thread;
+// every rebuild replaces it whole. Main thread, but for the create event's process step.
+class PartModel final : public ObjectModel
+{
+public:
+    static constexpr std::int32_t RenderType = 4;
+    static constexpr std::int32_t MeshPartShape = 7;
+    // Shapes from here on load on the stream thread when asked to.
+    static constexpr std::uint32_t FirstAsyncShape = 6;
+    static constexpr std::uint32_t MaxBatchVertices = 43688;
+    static constexpr const char* EmptyMeshName = "empty_mesh.mesh";
+    // Which quality levels the held material serves.
+    static constexpr std::int32_t HighQualityTag = 0;
+    static constexpr std::int32_t LowQualityTag = 1;
+    static constexpr std::int32_t AnyQualityTag = 2;
+    // The part queues, in the order of the actor manager's part queues.
+    enum class Queue
+    {
+        Opaque,
+        AlphaTest,
+        Transparent,
+    };
+
+    PartModel(const ZEPH::String& meshName, std::int32_t shape, std::uint64_t ownerId, float alpha,
+              float discardAlpha);
+    virtual ~PartModel();
+    PartModel(const PartModel&) = delete;
+    PartModel& operator=(const PartModel&) = delete;
+
+    // The part-model maker and release of the model manager.
+    static void installModelMakers();
+
+    bool render(std::uint32_t argb, const ZEPH::Matrix4& world, ZEPH::Camera* camera, bool flagA, bool flagB,
+                bool flagC) override;
+    bool renderDefault(const ZEPH::Matrix4& world) override;
+    bool addToRenderQueue(std::uint32_t argb, bool flagC, bool flagA, bool reuse) override;
+    bool applyBakedLightmap(std::uint64_t ownerId) override;
+    void setBakedLightOverride(bool on) override;
+    void refreshLightBake(std::uint64_t ownerId) override;
+    std::int32_t getRenderType() const override { return RenderType; }
+    std::shared_ptr<ObjectModel> clone(std::uint64_t ownerId) override;
+    virtual ZEPH::String getName() const { return m_meshName; }
+
+    // The queue of a part drawn at that opacity (colour alpha x model alpha) and discard alpha.
+    static Queue queueFor(float drawAlpha, float discardAlpha);
+
+    void setColor(const ZEPH::Color& colour);
+    ZEPH::Color getColor() const;
+    void setAlpha(float alpha) { changeAndMarkDirty(m_alpha, alpha); }
+    float getAlpha() const { return m_alpha; }
+    void setUV(const ZEPH::Vector3& uv);
+    ZEPH::Vector3 getUV() const;
+    void setShape(std::int32_t shape);
+    std::int32_t getMeshKind() const { return m_shape; }
+    void setMeshType(std::int32_t type);
+    ZEPH::Mesh* getMesh() const;
+    ZEPH::ModelEntity* getEntity() const { return m_entity; }
+    void setUseBloom(bool on);
+    // Takes the caller's reference over and clears its pointer. A material handed in serves
+    // every quality level unless its tag says otherwise.
+    void setMaterial(ZEPH::Material*& material, std::int32_t qualityTag = AnyQualityTag);
+    // A new copy of the entity's material under the same name; null without one.
+    ZEPH::Ref<ZEPH::Material> getMaterial() const;
+    const ZEPH::Ref<ZEPH::Material>& getPartMaterial() const { return m_material; }
+    std::int32_t getMaterialQualityTag() const { return m_materialQualityTag; }
+    void setMaterialTextureIndex(std::int32_t index);
+    void setScale(const ZEPH::Vector3& scale);
+    void setSize(const ZEPH::Vector3& size);
+
+    // Mesh, material and batching.
+    void createModelEntity();
+    void rebuildEntity(std::int32_t lodOffset);
+    bool setupMeshBatch();
+    static void loadBatchSkipList();
+    void setMesh(ZEPH::Mesh* mesh);
+
+    ZEPH::PartModelCreateEvent* getCreateEvent() const { return m_createEvent; }
+    std::int32_t getLightMapIndex() const { return m_lightMapIndex; }
+    bool isLightBakePending() const { return m_lightBakePending; }
+    bool isEntityBuilt() const { return m_entityBuilt; }
+
+private:
+    friend class ZEPH::PartModelCreateEvent;
+
+    // The root's world switches; the engine's defaults without a root.
+    static const ZEPH::WorldRenderSettings& worldSettings();
+    // Held by main-thread work on the entity while a create event is pending: a process step
+    // that has the entity finishes first.
+    std::unique_lock<std::recursive_mutex> lockEntity() const;
+    // The mesh's first sub-mesh's batch type, -1 without one.
+    static std::int32_t firstBatchType(const ZEPH::Mesh* mesh);
+    // Sets the natural colour when it differs, recomputes the final colour and takes the
+    // entity out of its static batch.
+    static void setEntityCustomColor(ZEPH::ModelEntity& entity, const ZEPH::Color& colour);
+    // The entity's main mesh, its batch set-up, its rebuild and its textures.
+    void completeMesh(ZEPH::Mesh* mesh);
+    void postCreateEvent(ZEPH::Mesh* mesh);
+    void detachCreateEvent();
+    // What the full render and the default render share: brightness, colour, alpha, shadow.
+    void applyDrawValues(const ZEPH::Vector4& brightness, float alpha);
+    bool queueEntity(std::uint32_t argb, ZEPH::Camera* camera, bool flagA, bool flagC, bool reuse);
+    // The override texture's turn of a full render; false while it loads.
+    bool prepareOverrideTexture();
+    void chooseMaterial(std::int32_t quality);
+
+    ZEPH::String m_meshName;
+    ZEPH::String m_lastTextureName;
+    ZEPH::ModelEntity* m_entity = nullptr;
+    ZEPH::PartModelCreateEvent* m_createEvent = nullptr;
+    // The manager's reference to the mesh of the name, released with the model.
+    ZEPH::Mesh* m_mesh = nullptr;
+    float m_tint[3] = {1.0f, 1.0f, 1.0f};
+    float m_alpha;
+    float m_discardAlpha;
+    ZEPH::Ref<ZEPH::Material> m_material;
+    std::int32_t m_materialQualityTag = AnyQualityTag;
+    std::int32_t m_shape;
+    ZEPH::Vector3 m_uv{1.0f, 1.0f, 1.0f};
+    ZEPH::Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_useBloom = false;
+    bool m_lightBakePending = true;
+    std::int32_t m_lightMapIndex = 0;
+    std::uint64_t m_ownerId;
+    // The last render's arguments, for the lazy comparison; never compared before the first
+    // render wrote them, as the model starts dirty.
+    std::uint32_t m_lastArgb = 0;
+    ZEPH::Matrix4 m_lastWorld = ZEPH::Matrix4::ZERO;
+    bool m_lastFlagA = false;
+    bool m_lastFlagB = false;
+    bool m_entityBuilt = false;
+};
+}
