@@ -24,9 +24,11 @@ ZEPH::String elementText(lua_State* L)
 // The string or number at the top as text; anything else is an argument error at idx.
 ZEPH::String checkedText(lua_State* L, int idx)
 {
-    if (!lua_isstring(L, -1))
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    if (text == nullptr)
         luaL_argerror(L, idx, lua_pushfstring(L, "string expected, got %s", luaL_typename(L, -1)));
-    return elementText(L);
+    return ZEPH::String(text, length);
 }
 
 template <typename List>
