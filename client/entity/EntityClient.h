@@ -3,6 +3,7 @@
 #include "client/audio/ObjectSoundList.h"
 #include "client/objectrender/HeadHpRenderer.h"
 #include "client/objectrender/HeadTextRenderer.h"
+#include "client/objectrender/MessageCharacters.h"
 #include "client/entity/VisitedEntities.h"
 #include "client/scene/RenderableBase.h"
 #include "engine/debug/Fnv1aHash.h"
@@ -288,8 +289,9 @@ public:
     void setGuide2LineSpeed(float speed) { m_guide2LineSpeed = speed; }
     // The main player's sounds play without a position.
     std::int32_t play3dSound(const ZEPH::String& sound, bool loop);
-    // Each passenger id by its place in the list.
-    void setPassenger(const std::vector<std::int32_t>& passengers);
+    // Each value is a seat (its high 32 bits) and the entity id seated there (its low 32 bits);
+    // a seat given again keeps the last id.
+    void setPassenger(const std::vector<std::int64_t>& passengers);
     // A script table of action names to action names.
     struct ActionTable
     {
@@ -337,8 +339,9 @@ public:
                           const ZEPH::Vector3& position, float yaw, const ZEPH::Vector3& scale,
                           const ZEPH::String& socket);
     void delEffect(const ZEPH::String& name, bool fadeOut);
-    // Corners 0 to 7 of the actor's box of skins and meshes; INVALID for another index.
-    ZEPH::Vector3 getActorCorner(std::int32_t index) const;
+    // Corners 0 to 7 of the actor's box of skins and meshes, the number truncated; INVALID for
+    // another number.
+    ZEPH::Vector3 getActorCorner(float corner) const;
     ZEPH::Vector3 getActorCenter() const;
     ZEPH::Vector3 getActorSize() const;
     // One component of the user scale; the value it has already changes nothing.
@@ -577,7 +580,10 @@ public:
     // The head information as laid out: health text, name and head message.
     HpCharacterList m_hpInfos;
     CharacterInfoList m_nameInfos;
-    CharacterInfoList m_messageInfos;
+    MessageCharacterList m_messageInfos;
+    // The clock a head message is timed by: the system's time in units of 100 ns, so that a
+    // change of the system time moves the message's end with it.
+    static std::int64_t headMessageNow();
 
     // Visibility, the drop shadow and the guide line (EntityClientVisibility.cpp,
     // EntityClientShadow.cpp, EntityClientGuide.cpp).

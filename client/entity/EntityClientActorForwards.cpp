@@ -12,7 +12,12 @@ namespace
 {
 constexpr float DegreesToRadians = 0.01745329f;
 
-bool isInvalid(const ZEPH::Vector3& value) { return value == ZEPH::Vector3::INVALID; }
+// Any component at the invalid value makes the vector none.
+bool isInvalid(const ZEPH::Vector3& value)
+{
+    constexpr float Invalid = ZEPH::Vector3::INVALID.x;
+    return value.x == Invalid || value.y == Invalid || value.z == Invalid;
+}
 
 // The corners as scripts number them: x, y and z each at the box's maximum or minimum.
 struct CornerPick
@@ -58,14 +63,15 @@ void EntityClient::delEffect(const ZEPH::String& name, bool fadeOut)
         m_actor->DelPluginEffect(name, fadeOut);
 }
 
-ZEPH::Vector3 EntityClient::getActorCorner(std::int32_t index) const
+ZEPH::Vector3 EntityClient::getActorCorner(float corner) const
 {
     if (m_actor == nullptr)
         return ZEPH::Vector3(0.0f, 0.0f, 0.0f);
-    if (index < 0 || index > 7)
+    // Truncated toward zero, so -0.5 is corner 0 and 7.9 corner 7; NaN is none.
+    if (!(corner > -1.0f && corner < 8.0f))
         return ZEPH::Vector3::INVALID;
     const ZEPH::Box& box = m_actor->GetBoundingBox(true, true, false);
-    const CornerPick pick = Corners[index];
+    const CornerPick pick = Corners[static_cast<std::size_t>(static_cast<std::int32_t>(corner))];
     return ZEPH::Vector3(pick.maxX ? box.vMax.x : box.vMin.x, pick.maxY ? box.vMax.y : box.vMin.y,
                          pick.maxZ ? box.vMax.z : box.vMin.z);
 }

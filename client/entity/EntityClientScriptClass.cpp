@@ -43,25 +43,11 @@ struct LuaValue<QUADRON::EntityClient::PartBox>
     }
 };
 
-// String keys to string values; other entries are passed over, and a non-table reads as none.
+// The script's string table (ContainerTables' rule).
 template <>
 struct LuaValue<QUADRON::EntityClient::ActionTable>
 {
-    static QUADRON::EntityClient::ActionTable read(lua_State* L, int idx)
-    {
-        QUADRON::EntityClient::ActionTable table;
-        if (!lua_istable(L, idx))
-            return table;
-        idx = lua_absindex(L, idx);
-        lua_pushnil(L);
-        while (lua_next(L, idx) != 0)
-        {
-            if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TSTRING)
-                table.entries[LuaValue<ZEPH::String>::read(L, -2)] = LuaValue<ZEPH::String>::read(L, -1);
-            lua_pop(L, 1);
-        }
-        return table;
-    }
+    static QUADRON::EntityClient::ActionTable read(lua_State* L, int idx) { return {readStringMap(L, idx)}; }
 };
 }
 

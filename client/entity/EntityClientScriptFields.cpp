@@ -7,7 +7,9 @@
 #include "engine/util/StringUtil.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/ObjectConfigs.h"
-#include "platform/time/MonotonicClock.h"
+#include "platform/time/WallClock.h"
+
+#include <algorithm>
 
 namespace QUADRON
 {
@@ -20,34 +22,6 @@ ZEPH::String lowerCase(ZEPH::String text)
 {
     ZEPH::StringUtil::LowerCase(text);
     return text;
-}
-
-// A line feed after every count characters (UTF-8 sequences count once) of each line; 0 keeps
-// each line whole.
-ZEPH::String wrapLines(const ZEPH::String& text, std::int32_t count)
-{
-    if (count <= 0)
-        return text;
-    ZEPH::String wrapped;
-    wrapped.reserve(text.size() + text.size() / static_cast<std::size_t>(count));
-    std::int32_t inLine = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == '\n')
-            inLine = 0;
-        else if ((byte & 0xC0u) != 0x80u)
-        {
-            if (inLine == count)
-            {
-                wrapped.push_back('\n');
-                inLine = 0;
-            }
-            ++inLine;
-        }
-        wrapped.push_back(text[i]);
-    }
-    return wrapped;
 }
 }
 
@@ -62,17 +36,15 @@ void EntityClient::showHeadMessage(const ZEPH::String& text) { showHeadMessage1(
 void EntityClient::showHeadMessage1(const ZEPH::String& text, std::int32_t durationMs, std::int32_t charactersPerLine,
                                     const ZEPH::String& font, float height)
 {
-    // A message waits for no picture: it is not laid out again.
-    ZEPH::String pendingText;
-    ZEPH::String pendingFont;
-    HeadTextRenderer::renderHeadText(wrapLines(text, charactersPerLine), pendingText, pendingFont, m_messageInfos,
-                                     font, 0.0f);
+    // A line length of 0 or less keeps the message on one line.
+    buildMessageCharacters(text, m_messageInfos, static_cast<std::uint32_t>(std::max(charactersPerLine, 0)), font);
     m_headMessageScale = height;
     m_headMessageDurationMs = durationMs;
     m_headMessageDone = false;
-    // In ticks of 100 ns, as the entity renderer reads it.
-    m_headMessageTime = static_cast<std::int64_t>(Platform::MonotonicClock::nowNanoseconds() / 100);
+    m_headMessageTime = headMessageNow();
 }
+
+std::int64_t EntityClient::headMessageNow() { return Platform::WallClock::nowNanoseconds() / 100; }
 
 // Unlike the head text's pictures, a missing guide texture is registered under its own name, not
 // replaced by "debug.png".
@@ -177,11 +149,14 @@ std::int32_t EntityClient::play3dSound(const ZEPH::String& sound, bool loop)
     return static_cast<std::int32_t>(id);
 }
 
-void EntityClient::setPassenger(const std::vector<std::int32_t>& passengers)
+void EntityClient::setPassenger(const std::vector<std::int64_t>& passengers)
 {
     m_passengers.clear();
-    for (std::size_t place = 0; place < passengers.size(); ++place)
-        m_passengers[passengers[place]] = static_cast<std::int32_t>(place);
+    for (const std::int64_t passenger : passengers)
+    {
+        const auto bits = static_cast<std::uint64_t>(passenger);
+        m_passengers[static_cast<std::int32_t>(bits >> 32)] = static_cast<std::int32_t>(bits & 0xffffffffu);
+    }
 }
 
 void EntityClient::setHoldModelARGBStrength(float first, float second, float third, float fourth)

@@ -10,7 +10,6 @@
 #include "engine/animation/Skeleton.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
-#include "platform/time/MonotonicClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,15 +210,10 @@ void EntityRender::renderHeadInfo(EntityClientHolder& holder)
     updateHeadWorldWindow(holder, head);
     if (entity.m_headMessageDone)
         return;
-    // The message's time is in ticks of 100 ns of the monotonic clock.
-    const auto now = static_cast<std::int64_t>(Platform::MonotonicClock::nowNanoseconds() / 100);
-    const std::int64_t passedMs = (now - entity.m_headMessageTime) / 10000;
+    const std::int64_t passedMs = (EntityClient::headMessageNow() - entity.m_headMessageTime) / 10000;
     if (passedMs < entity.m_headMessageDurationMs)
-    {
-        const ZEPH::Vector3 raised = head + ZEPH::Vector3(0.0f, entity.m_headMessageScale, 0.0f);
-        HeadTextRenderer::drawHeadText(entity.m_messageInfos, raised, config.headContentLimitMinSize,
-                                       config.headMessageScale);
-    }
+        renderMessageCharacters(entity.m_messageInfos, head + ZEPH::Vector3(0.0f, entity.m_headMessageScale, 0.0f),
+                                config.headMessageScale, config.lockHeadElementDirection);
     else
         entity.m_headMessageDone = true;
 }

@@ -48,25 +48,28 @@ void notifyInOrder(T& self, std::int32_t code, bool reversed, Own own)
 
 namespace Detail
 {
-// A method's closure: upvalue 1 is the call wrapper of its signature, 2 the method's name and
-// 3 the twin's script name. A receiver that is not of the twin's class never reaches the
-// method: the error names the method instead.
+// Raises "<class>.<method>: the receiver is no <class>" from the running closure's upvalues 2
+// (the method's name) and 3 (the twin's script name).
+[[noreturn, gnu::cold, gnu::noinline]] void raiseWrongReceiver(lua_State* L);
+
+// The receiver of a twin's method, read once in the method's own wrapper after its arguments:
+// resolved as any instance argument is (so a non-table or a stale script object raises that
+// error), then kept only when it is of T's class; nil or an instance of another class never
+// reaches the method and the error names the method.
 template <typename T>
-int callOnTwin(lua_State* L)
+T* readReceiver(lua_State* L)
 {
-    Instance* receiver = LUA_REGISTER::findInstance(L, 1);
-    if (receiver == nullptr || !receiver->isKindOf(T::staticTypeName()))
-        return luaL_error(L, "%s.%s: the receiver is no %s", lua_tostring(L, lua_upvalueindex(3)),
-                          lua_tostring(L, lua_upvalueindex(2)), lua_tostring(L, lua_upvalueindex(3)));
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    Instance* receiver = LUA_REGISTER::checkInstance(L, 1);
+    if (receiver == nullptr || !receiver->isKindOf(T::staticTypeName())) [[unlikely]]
+        raiseWrongReceiver(L);
+    return static_cast<T*>(receiver);
 }
 }
 
 // The script entry of one method: stores the method's closure in the twin's class table, which
-// the class entry opened before (a global of another kind takes nothing).
+// the class entry opened before (a global of another kind takes nothing). The closure is the
+// call wrapper of the method's signature itself, with the names for the receiver's error as
+// its further upvalues.
 template <typename T, typename Method>
 LUA_REGISTER::AutoRunner::Entry methodEntry(const char* luaName, const char* methodName, Method method)
 {
@@ -74,10 +77,9 @@ LUA_REGISTER::AutoRunner::Entry methodEntry(const char* luaName, const char* met
         if (lua_getglobal(L, luaName) == LUA_TTABLE)
         {
             lua_pushstring(L, methodName);
-            LUA_REGISTER::pushMethod<T>(L, method);
             lua_pushstring(L, methodName);
             lua_pushstring(L, luaName);
-            lua_pushcclosure(L, &Detail::callOnTwin<T>, 3);
+            LUA_REGISTER::pushMethod<T, &Detail::readReceiver<T>>(L, method, 2);
             lua_rawset(L, -3);
         }
         lua_pop(L, 1);

@@ -77,7 +77,7 @@ int pushResult(lua_State* L, V&& value)
     return 1;
 }
 
-template <typename Self, typename Method, typename R, typename... Ps>
+template <typename Self, typename Method, auto ReadSelf, typename R, typename... Ps>
 struct MemberCall
 {
     static int call(lua_State* L)
@@ -91,7 +91,7 @@ struct MemberCall
     {
         // A braced list converts left to right.
         [[maybe_unused]] std::tuple<CallArgument<Ps>...> arguments{CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
-        Self* self = readSelf<Self>(L);
+        Self* self = ReadSelf(L);
         if constexpr (std::is_void_v<R>)
         {
             (self->*method)(std::get<I>(arguments).get()...);
@@ -165,37 +165,45 @@ struct FunctionCall
 }
 
 // The wrapper of a member function called on objects of Self (the class it is bound to, which
-// may derive from the function's class).
-template <typename Self, typename Method>
+// may derive from the function's class). ReadSelf finds the object at index 1 once the
+// arguments are converted, raising its own error when there is none; by default the class's
+// conversion and the no-class error.
+template <typename Self, typename Method, auto ReadSelf = &readSelf<Self>>
 struct MemberWrapper;
 
-template <typename Self, typename C, typename R, typename... Ps>
-struct MemberWrapper<Self, R (C::*)(Ps...)> : CallDetail::MemberCall<Self, R (C::*)(Ps...), R, Ps...>
+template <typename Self, auto ReadSelf, typename C, typename R, typename... Ps>
+struct MemberWrapper<Self, R (C::*)(Ps...), ReadSelf>
+    : CallDetail::MemberCall<Self, R (C::*)(Ps...), ReadSelf, R, Ps...>
 {
 };
-template <typename Self, typename C, typename R, typename... Ps>
-struct MemberWrapper<Self, R (C::*)(Ps...) const> : CallDetail::MemberCall<Self, R (C::*)(Ps...) const, R, Ps...>
+template <typename Self, auto ReadSelf, typename C, typename R, typename... Ps>
+struct MemberWrapper<Self, R (C::*)(Ps...) const, ReadSelf>
+    : CallDetail::MemberCall<Self, R (C::*)(Ps...) const, ReadSelf, R, Ps...>
 {
 };
-template <typename Self, typename C, typename R, typename... Ps>
-struct MemberWrapper<Self, R (C::*)(Ps...) noexcept>
-    : CallDetail::MemberCall<Self, R (C::*)(Ps...) noexcept, R, Ps...>
+template <typename Self, auto ReadSelf, typename C, typename R, typename... Ps>
+struct MemberWrapper<Self, R (C::*)(Ps...) noexcept, ReadSelf>
+    : CallDetail::MemberCall<Self, R (C::*)(Ps...) noexcept, ReadSelf, R, Ps...>
 {
 };
-template <typename Self, typename C, typename R, typename... Ps>
-struct MemberWrapper<Self, R (C::*)(Ps...) const noexcept>
-    : CallDetail::MemberCall<Self, R (C::*)(Ps...) const noexcept, R, Ps...>
+template <typename Self, auto ReadSelf, typename C, typename R, typename... Ps>
+struct MemberWrapper<Self, R (C::*)(Ps...) const noexcept, ReadSelf>
+    : CallDetail::MemberCall<Self, R (C::*)(Ps...) const noexcept, ReadSelf, R, Ps...>
 {
 };
 
-// Pushes the closure of a member function: its wrapper with the pointer in an upvalue slot.
-template <typename Self, typename Method>
-void pushMethod(lua_State* L, Method method)
+// Pushes the closure of a member function: its wrapper with the pointer in an upvalue slot as
+// upvalue 1, and the nExtraUpvalues values on top of the stack as the upvalues after it (what
+// a ReadSelf of its own may read for its error).
+template <typename Self, auto ReadSelf = &readSelf<Self>, typename Method>
+void pushMethod(lua_State* L, Method method, int nExtraUpvalues = 0)
 {
     static_assert(std::is_member_function_pointer_v<Method>, "a method is a member-function pointer");
-    constexpr lua_CFunction wrapper = &MemberWrapper<Self, Method>::call;
+    constexpr lua_CFunction wrapper = &MemberWrapper<Self, Method, ReadSelf>::call;
     pushSlotUpvalue(L, wrapper, method);
-    lua_pushcclosure(L, wrapper, 1);
+    if (nExtraUpvalues > 0)
+        lua_insert(L, -(nExtraUpvalues + 1));
+    lua_pushcclosure(L, wrapper, nExtraUpvalues + 1);
 }
 
 // Pushes the closure of a static or free function: its wrapper with the function's address.

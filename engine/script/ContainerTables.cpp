@@ -21,6 +21,16 @@ ZEPH::String elementText(lua_State* L)
     return ZEPH::String(text, length);
 }
 
+// The string or number at the top as text; anything else is an argument error at idx.
+ZEPH::String checkedText(lua_State* L, int idx)
+{
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    if (text == nullptr)
+        luaL_argerror(L, idx, lua_pushfstring(L, "string expected, got %s", luaL_typename(L, -1)));
+    return ZEPH::String(text, length);
+}
+
 template <typename List>
 List readStrings(lua_State* L, int idx)
 {
@@ -81,6 +91,25 @@ std::vector<std::vector<ZEPH::String>> readStringVectorArray(lua_State* L, int i
         lua_pop(L, 1);
     }
     return lists;
+}
+
+std::map<ZEPH::String, ZEPH::String> readStringMap(lua_State* L, int idx)
+{
+    idx = lua_absindex(L, idx);
+    luaL_checktype(L, idx, LUA_TTABLE);
+    std::map<ZEPH::String, ZEPH::String> map;
+    lua_pushnil(L);
+    while (lua_next(L, idx) != 0)
+    {
+        // The key's text comes from a copy: a number key turned into a string in place would
+        // no longer lead lua_next to the next entry.
+        lua_pushvalue(L, -2);
+        ZEPH::String key = checkedText(L, idx);
+        lua_pop(L, 1);
+        map[std::move(key)] = checkedText(L, idx);
+        lua_pop(L, 1);
+    }
+    return map;
 }
 
 void readIntVector(std::vector<std::int32_t>& out, lua_State* L, int idx)

@@ -26,6 +26,10 @@ EngineStringList readStringArray(lua_State* L, int idx);
 std::vector<ZEPH::String> readStringVector(lua_State* L, int idx);
 std::vector<std::vector<ZEPH::String>> readStringVectorArray(lua_State* L, int idx);
 
+// Every key and value of the table at idx, in the table's own order, as text (a number as its
+// text): a non-table, or a key or value of another type, raises the standard argument error.
+std::map<ZEPH::String, ZEPH::String> readStringMap(lua_State* L, int idx);
+
 // Elements as 32-bit integers; one without an exact integer value gives 0.
 void readIntVector(std::vector<std::int32_t>& out, lua_State* L, int idx);
 

@@ -239,6 +239,7 @@ struct LuaValue<std::vector<std::int32_t>>
 template <>
 struct LuaValue<std::map<ZEPH::String, ZEPH::String>>
 {
+    static std::map<ZEPH::String, ZEPH::String> read(lua_State* L, int idx) { return readStringMap(L, idx); }
     static void push(lua_State* L, const std::map<ZEPH::String, ZEPH::String>& value) { pushStringMap(L, value); }
 };
 

@@ -2,7 +2,9 @@
 // hand-written lua_CFunction doing the same reads and writes (the entity from its script table,
 // the argument, the call and the result's push) called the same way from the same Lua loop:
 // "getRenderPosition" (a number in, a Vector3 table out), "setAlpha" (two numbers in),
-// "getActorCorner" (an integer in, a Vector3 out) and "getBaseAction" (a string out). The paired
+// "getActorCorner" (a number in, a Vector3 out), "getBaseAction" (a string out),
+// "getActorRotateQ" (a number in, a Quaternion table out) and "setActions" (a string table of
+// 8 pairs in, read by lua_next into an ordered map). The paired
 // runs time both in every iteration; "ratio" is ours over the hand-written (target at most 1.15).
 
 #include "client/classes/InstanceClasses.h"
@@ -21,6 +23,9 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -54,8 +59,8 @@ int handSetAlpha(lua_State* L)
 
 int handActorCorner(lua_State* L)
 {
-    const auto index = static_cast<std::int32_t>(lua_tointegerx(L, 2, nullptr));
-    LUA_REGISTER::pushVector3Table(L, self(L).getActorCorner(index));
+    const float corner = LUA_REGISTER::LuaValue<float>::read(L, 2);
+    LUA_REGISTER::pushVector3Table(L, self(L).getActorCorner(corner));
     return 1;
 }
 
@@ -66,6 +71,32 @@ int handBaseAction(lua_State* L)
     return 1;
 }
 
+int handActorRotateQ(lua_State* L)
+{
+    const float partial = LUA_REGISTER::LuaValue<float>::read(L, 2);
+    LUA_REGISTER::pushQuaternionTable(L, self(L).getActorRotateQ(partial));
+    return 1;
+}
+
+// What one would write by hand: each key read from a copy, so that lua_next still finds the next.
+int handSetActions(lua_State* L)
+{
+    luaL_checktype(L, 2, LUA_TTABLE);
+    EntityClient::ActionTable actions;
+    lua_pushnil(L);
+    while (lua_next(L, 2) != 0)
+    {
+        lua_pushvalue(L, -2);
+        std::size_t keyLength = 0, valueLength = 0;
+        const char* key = luaL_checklstring(L, -1, &keyLength);
+        const char* value = luaL_checklstring(L, -2, &valueLength);
+        actions.entries[ZEPH::String(key, keyLength)] = ZEPH::String(value, valueLength);
+        lua_pop(L, 2);
+    }
+    self(L).setActions(actions);
+    return 0;
+}
+
 // Both forms are called as a function taken once from its table, so that what is timed is the
 // call itself and not the method look-up.
 const char* const Loops = R"(
@@ -73,7 +104,14 @@ const char* const Loops = R"(
     function alphaLoop(f, e, n) for i = 1, n do f(e, 0.5, 0) end end
     function cornerLoop(f, e, n) for i = 1, n do local c = f(e, 3) end end
     function actionLoop(f, e, n) for i = 1, n do local a = f(e) end end
+    function rotateLoop(f, e, n) for i = 1, n do local q = f(e, 0.5) end end
+    function actionsLoop(f, e, n)
+        local t = {walk = "run", idle = "stand", jump = "leap", fall = "drop",
+                   sneak = "crouch", swim = "paddle", fly = "glide", dig = "mine"}
+        for i = 1, n do f(e, t) end
+    end
     Vector3 = {}
+    Quaternion = {}
     function release_game() end
 )";
 
@@ -105,6 +143,8 @@ struct ScriptWorld
                                       {"setAlpha", handSetAlpha},
                                       {"getActorCorner", handActorCorner},
                                       {"getBaseAction", handBaseAction},
+                                      {"getActorRotateQ", handActorRotateQ},
+                                      {"setActions", handSetActions},
                                       {nullptr, nullptr}};
         luaL_setfuncs(L, functions, 0);
         lua_setglobal(L, "hand");
@@ -125,10 +165,11 @@ struct ScriptWorld
         lua_remove(L, -2);
         lua_getglobal(L, "entity");
         lua_pushinteger(L, CallsPerRun);
+        // A failing call would time only its error: stop instead.
         if (lua_pcall(L, 3, 0, 0) != LUA_OK)
         {
-            benchmark::DoNotOptimize(lua_tostring(L, -1));
-            lua_pop(L, 1);
+            std::fprintf(stderr, "%s: %s\n", method, lua_tostring(L, -1));
+            std::abort();
         }
     }
 
@@ -147,9 +188,13 @@ void BM_EntityClientGetRenderPosition(benchmark::State& state) { timeLoop(state,
 void BM_EntityClientSetAlpha(benchmark::State& state) { timeLoop(state, "alphaLoop", "setAlpha"); }
 void BM_EntityClientGetActorCorner(benchmark::State& state) { timeLoop(state, "cornerLoop", "getActorCorner"); }
 void BM_EntityClientGetBaseAction(benchmark::State& state) { timeLoop(state, "actionLoop", "getBaseAction"); }
+void BM_EntityClientGetActorRotateQ(benchmark::State& state) { timeLoop(state, "rotateLoop", "getActorRotateQ"); }
+void BM_EntityClientSetActions(benchmark::State& state) { timeLoop(state, "actionsLoop", "setActions"); }
 }
 
 BENCHMARK(BM_EntityClientGetRenderPosition);
 BENCHMARK(BM_EntityClientSetAlpha);
 BENCHMARK(BM_EntityClientGetActorCorner);
 BENCHMARK(BM_EntityClientGetBaseAction);
+BENCHMARK(BM_EntityClientGetActorRotateQ);
+BENCHMARK(BM_EntityClientSetActions);

@@ -3,7 +3,9 @@
 #include "tests/client/entity/EntityClientTestSupport.h"
 
 #include "engine/script/LuaValue.h"
+#include "client/blockrender/RenderGlobalInterface.h"
 #include "logic/csg/Part.h"
+#include "logic/mapstorage/BlockPos.h"
 #include "logic/instance/InstanceReference.h"
 #include "logic/world/BlockConfigManager.h"
 #include "tests/engine/system/LogCapture.h"
@@ -12,6 +14,10 @@
 #include "tests/support/LuaEval.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -116,6 +122,516 @@ TEST_F(EntityClientScript, ValuesCrossTheBoundaryInTheirScriptForms)
     EXPECT_FALSE(entity->m_invisible);
 }
 
+// The twin's state that one setter of the conversion table below wrote, as text.
+QUADRON::EntityClient* s_receiving = nullptr;
+QUADRON::Part* s_receivingPart = nullptr;
+
+std::string numberText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
+template <typename... Numbers>
+std::string numbersText(Numbers... values)
+{
+    std::string joined;
+    ((joined += (joined.empty() ? "" : " ") + numberText(values)), ...);
+    return joined;
+}
+
+int receivedByKind(lua_State* L)
+{
+    const QUADRON::EntityClient& entity = *s_receiving;
+    const std::string kind = luaL_checkstring(L, 1);
+    constexpr float Invalid = std::numeric_limits<float>::max();
+    std::string text;
+    if (kind == "string")
+        text = entity.m_editorHideHp.c_str();
+    else if (kind == "number")
+        text = numberText(entity.m_guide2LineSpeed);
+    else if (kind == "integer")
+        text = numberText(entity.getActorLineNumber());
+    else if (kind == "boolean")
+        text = entity.m_invisible ? "true" : "false";
+    else if (kind == "Vector3")
+    {
+        const ZEPH::Vector3& v = entity.m_fishingHookPos;
+        text = v.x == Invalid && v.y == Invalid && v.z == Invalid ? "invalid" : numbersText(v.x, v.y, v.z);
+    }
+    else if (kind == "Quaternion")
+    {
+        const ZEPH::Quaternion& q = entity.m_attachedParts.at(s_receivingPart->getRuntimeID());
+        text = q.w == Invalid && q.x == Invalid ? "invalid" : numbersText(q.w, q.x, q.y, q.z);
+    }
+    else if (kind == "colour")
+    {
+        const ZEPH::Color& c = entity.m_naturalColor;
+        text = numbersText(c.r, c.g, c.b, c.a);
+    }
+    else if (kind == "string array")
+        for (const ZEPH::String& part : entity.m_actor->m_alphaExcludes)
+            text += (text.empty() ? "" : ",") + std::string(part.c_str());
+    else if (kind == "integer array")
+        for (const auto& [seat, id] : entity.m_passengers)
+            text += (text.empty() ? "" : ",") + std::to_string(seat) + ":" + std::to_string(id);
+    else if (kind == "string table")
+        for (const auto& [key, value] : entity.m_actions)
+            text += (text.empty() ? "" : ",") + std::string(key.c_str()) + "=" + value.c_str();
+    else if (kind == "entity")
+        text = numberText(entity.m_guide2TargetId);
+    else if (kind == "part")
+        // The part of the Quaternion row aside.
+        text = numberText(static_cast<double>(entity.m_attachedParts.size() -
+                                              entity.m_attachedParts.count(s_receivingPart->getRuntimeID())));
+    else if (kind == "control")
+        text = entity.getControl() != nullptr ? "control" : "none";
+    lua_pushstring(L, text.c_str());
+    return 1;
+}
+
+TEST_F(EntityClientScript, EveryValueKindConvertsByItsRuleOrRaisesItsError)
+{
+    part = new QUADRON::Part();
+    LUA_REGISTER::pushInstance(L, part);
+    lua_setglobal(L, "part");
+    s_receiving = entity;
+    s_receivingPart = part;
+    lua_register(L, "received", &receivedByKind);
+    // A full userdata that is no proxy, and the world behind a proxy that owns it.
+    lua_newuserdata(L, 16);
+    lua_setglobal(L, "stranger");
+    LUA_REGISTER::pushSharedPtrProxy(L, std::shared_ptr<QUADRON::World>(world.get(), [](QUADRON::World*) {}));
+    lua_setglobal(L, "owningWorld");
+    LUA_REGISTER::LuaValue<QUADRON::World*>::push(L, world.get());
+    lua_setglobal(L, "theWorld");
+
+    // Each kind's setter is given each input in turn; "!" starts a raised error, whose text holds
+    // what follows the "!" of the expected value.
+    ASSERT_EQ(run(R"(
+        inputs = {7, "3", 2.5, nil, true, {}, stranger}
+        local setters = {
+            string = function(v) entity:setEditorModHideHp(v) end,
+            number = function(v) entity:setGuide2LineSpeed(v) end,
+            integer = function(v) entity:setActorLineNumber(v) end,
+            boolean = function(v) entity:setInvisible(v) end,
+            Vector3 = function(v) entity:setFishingHookPos(v) end,
+            Quaternion = function(v) entity:addAttachPart(part, v) end,
+            colour = function(v) entity:setNaturalColor(v) end,
+            ["string array"] = function(v) entity:setAlphaEx(0.5, v) end,
+            ["integer array"] = function(v) entity:setPassenger(v) end,
+            ["string table"] = function(v) entity:setActions(v) end,
+            entity = function(v) entity:setGuide2Target(v) end,
+            part = function(v) entity:addAttachPart(v, {}) end,
+            control = function(v) entity:SetControl(v) end,
+        }
+        results = {}
+        for kind, set in pairs(setters) do
+            results[kind] = {}
+            for i = 1, 7 do
+                local ok, message = pcall(set, inputs[i])
+                results[kind][i] = ok and received(kind) or "!" .. tostring(message)
+            end
+        end
+    )"),
+              "");
+    struct Case
+    {
+        const char* kind;
+        // Number, numeric string, fraction, nil, boolean, empty table, foreign userdata.
+        std::array<const char*, 7> expected;
+    };
+    const char* const NotIndexed = "!attempt to index a ";
+    const char* const NoLength = "!attempt to get length of a ";
+    const char* const NoTable = "!bad argument #1 to '";
+    const Case cases[] = {
+        {"string", {"7", "3", "2.5", "", "", "", ""}},
+        {"number", {"7", "3", "2.5", "0", "0", "0", "0"}},
+        {"integer", {"7", "3", "0", "0", "0", "0", "0"}},
+        {"boolean", {"true", "true", "true", "false", "true", "false", "false"}},
+        {"Vector3", {"invalid", "invalid", "invalid", "invalid", "invalid", "0 0 0", "invalid"}},
+        {"Quaternion", {"invalid", "invalid", "invalid", "invalid", "invalid", "1 0 0 0", "invalid"}},
+        // A string indexes through its metatable and a missing element reads as 0.
+        {"colour", {NotIndexed, "0 0 0 1", NotIndexed, NotIndexed, NotIndexed, "0 0 0 1", NotIndexed}},
+        {"string array", {NoLength, "", NoLength, NoLength, NoLength, "", NoLength}},
+        // The string "3" has length 1, and its element 1 reads as 0: seat 0, id 0.
+        {"integer array", {NoLength, "0:0", NoLength, NoLength, NoLength, "", NoLength}},
+        {"string table", {NoTable, NoTable, NoTable, NoTable, NoTable, "", NoTable}},
+        {"entity", {NoTable, NoTable, NoTable, "0", NoTable, "!", NoTable}},
+        {"part", {NoTable, NoTable, NoTable, "0", NoTable, "!", NoTable}},
+        {"control",
+         {"!\n no class at first argument. (forgot ':' expression ?)", "!\n no class", "!\n no class", "!\n no class",
+          "!\n no class", "!\n no class", "!type does not match. stack index 2"}},
+    };
+    for (const Case& c : cases)
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+        {
+            SCOPED_TRACE(std::string(c.kind) + " given input " + std::to_string(i + 1));
+            const std::string got = eval("results['" + std::string(c.kind) + "'][" + std::to_string(i + 1) + "]");
+            if (c.expected[i][0] == '!')
+                EXPECT_TRUE(got[0] == '!' && got.find(c.expected[i] + 1) != std::string::npos) << got;
+            else
+                EXPECT_EQ(got, c.expected[i]);
+        }
+
+    // A string table's number keys and values are taken as their text, every entry reached.
+    ASSERT_EQ(run("entity:setActions({[1] = 'one', [2.5] = 7, walk = 'run', [10] = 'ten'})"), "");
+    EXPECT_EQ(eval("received('string table')"), "1=one,10=ten,2.5=7,walk=run");
+    EXPECT_NE(eval("entity:setActions({walk = true})").find("string expected, got boolean"), std::string::npos);
+
+    // The world: a proxy that is not one, and one that owns its object, are both refused.
+    EXPECT_EQ(eval("EntityClient.CreateEntity(7, theWorld, 0, '')"), "nil");
+    EXPECT_NE(eval("EntityClient.CreateEntity(7, 7, 0, '')").find("no class at first argument"), std::string::npos);
+    EXPECT_NE(eval("EntityClient.CreateEntity(7, owningWorld, 0, '')").find("ProxyDataToCpp error: need pure ptr get shared_ptr"),
+              std::string::npos);
+}
+
+// What the render global is told about breaking blocks.
+class BlockBreakRecorder final : public QUADRON::RenderGlobalInterface
+{
+public:
+    void spawnParticle(const ZEPH::String&, const ZEPH::Vector3&, const ZEPH::Vector3&, QUADRON::Object*) override {}
+    void destroyBlockPartially(std::int32_t entityId, const QUADRON::BlockPos& position, std::int32_t stage) override
+    {
+        calls.push_back("start " + std::to_string(entityId) + " " + std::to_string(position.x) + "," +
+                        std::to_string(position.y) + "," + std::to_string(position.z) + " " + std::to_string(stage));
+    }
+    void removeDestroyBlockInfo(std::int32_t entityId) override { calls.push_back("stop " + std::to_string(entityId)); }
+    void playBlockBreakEffect(std::int32_t entityId) override { calls.push_back("cast " + std::to_string(entityId)); }
+    void setWorld(QUADRON::WorldClient*) override {}
+    void setVolumetricCloudLayers(const std::vector<QUADRON::VolumetricCloudLayerInfo>&) override {}
+
+    std::vector<std::string> calls;
+};
+
+// Every method of the class through one script: a row gives the method, the result it must
+// give as shown by show() ("nil" for none; nil leaves it unchecked; "!" and a text for an error
+// holding that text) and its arguments. The rows run in order, so a getter after its setter
+// reads back what the setter stored.
+const char* const MethodRows = R"(
+    local function show(v)
+        if type(v) == "number" then return string.format("%g", v) end
+        if type(v) == "userdata" then return "userdata" end
+        if type(v) ~= "table" then return tostring(v) end
+        local mt = getmetatable(v)
+        if mt == Vector3 then return show(v.x) .. "," .. show(v.y) .. "," .. show(v.z) end
+        if mt == Quaternion then return show(v.w) .. "," .. show(v.x) .. "," .. show(v.y) .. "," .. show(v.z) end
+        local items = {}
+        for i = 1, #v do items[i] = show(v[i]) end
+        return "{" .. table.concat(items, ",") .. "}"
+    end
+    reached, failures = {}, {}
+    local function row(name, want, ...)
+        reached[name] = true
+        local ok, result = pcall(EntityClient[name], entity, ...)
+        local got = ok and show(result) or "!" .. tostring(result)
+        local matches = want == nil and ok or got == want or
+                        (want ~= nil and want:sub(1, 1) == "!" and not ok and got:find(want:sub(2), 1, true) ~= nil)
+        if not matches then failures[#failures + 1] = name .. " gave " .. got .. ", not " .. tostring(want) end
+    end
+    -- A flag's setter and getter: on, then off.
+    local function flag(setter, getter)
+        row(setter, "nil", true)
+        row(getter, "true")
+        row(setter, "nil", false)
+        row(getter, "false")
+    end
+    local red = {1, 0, 0, 1}
+
+    -- Creation, control and movement
+    row("SetControl", "!no class at first argument", nil)
+    row("startAutoMove", "false", {x = 5, y = 0, z = 5})
+    row("stopAutoMove", "nil")
+    row("setMove", "nil", 0, {x = 1, y = 2, z = 3}, 90, 10, 2, 0, false)
+    row("resetPrevPosition", "nil")
+    row("setPassenger", "nil", {(1 << 32) | 12, (2 << 32) | 13, (1 << 32) | 14})
+    row("isOnRide", "false")
+    row("setRideOnRenderPosQueueSize", "nil", 2)
+    row("getCarSpeed", "0")
+    row("getCarAcceleration", "0")
+    row("getCarAngularVelocity", "0")
+    row("getCarAngularAcceleration", "0")
+
+    -- State, sound and render queries
+    flag("setDead", "isDead")
+    flag("setInvisible", "getInvisible")
+    row("setBodyYaw", "nil", 30, false)
+    row("getBodyYaw", "30")
+    row("getRenderPosition", "1,2,3", 1)
+    row("getRenderEyePos", nil, 1)
+    -- Half of the two ticks' turn has been drawn one tick on.
+    row("getRenderYaw", "45", 1)
+    row("getRenderPitch", "5", 1)
+    row("getRenderRotation", nil, 1)
+    row("getActorRotateQ", nil, 1)
+    row("play3dSound", "0", "", false)
+    row("distanceToMainCamera", nil)
+    row("isInMainCameraFrustum", "false")
+
+    -- Head text, head bar and head messages
+    row("setShowName", "nil", "bob", "HT24", 0.5)
+    row("setShowName1", "nil", "bob", "HT24", 0.25)
+    row("showHeadMessage1", "nil", "hi there", 3000, 4, "HT24", 0.75)
+    row("showHeadMessage", "nil", "hello")
+    row("setShowHpColor", "nil", 4)
+    row("getShowHpColor", "4")
+    row("setShowHpColor", "nil", -1)
+    row("getShowHpColor", "9")
+    row("setShowHpMode", "nil", 2)
+    row("setShowHpTextColor", "nil", 255)
+    row("setEditorModHideHp", "nil", "false")
+    row("setActorLineNumber", "nil", 3)
+    row("getActorLineNumber", "3")
+
+    -- Guide lines, fishing hook and blocks
+    row("setGuideTarget", "nil", {x = 1, y = 2, z = 3}, "arrow.png", 2)
+    row("setGuideTarget1", "nil", other, "arrow.png", 2)
+    row("setGuide2Target", "nil", other)
+    row("setGuide2LineSpeed", "nil", 3)
+    row("setGuideLineTexture", "nil", "arrow.png")
+    row("delGuideTarget", "nil")
+    row("setGuidePosition", "nil", {x = 4, y = 5, z = 6})
+    row("setDrawGuide", "nil", true)
+    row("setFishingHookPos", "nil", {x = 7, y = 8, z = 9})
+    row("setBlock", "nil", {x = 1, y = 0, z = 1}, 5, 0.5, 0.5)
+    row("clearBlock", "nil")
+    row("fillBlock", "nil", 3, 3, 3, 7)
+    row("destroyBlockStart", "nil", {x = 1, y = 2, z = 3}, 4)
+    row("destroyBlockCast", "nil")
+    row("destroyBlockStop", "nil")
+
+    -- Actions
+    row("setBaseAction", "nil", "Run")
+    row("getBaseAction", "run")
+    row("setUpperAction", "nil", "Wave")
+    row("getUpperAction", "wave")
+    row("setPreBaseAction", "nil", "Walk")
+    row("getPrevBaseAction", "walk")
+    row("setPreUpperAction", "nil", "Jump")
+    row("getPrevUpperAction", "jump")
+    row("setAlwaysAction", "nil", "swim")
+    row("getUpperActionTicks", "20", "wave")
+    row("updateUpperAction", "20", "wave", -1, false, 0)
+    row("updateUpperAction1", "5", "wave", 5, false, 0, true)
+    row("updateUpperAction", "0", "wave", 0, false, 0)
+    row("getUpperAction", "idle")
+    row("GetActionChannel", "", "unknown")
+    row("refreshBaseAction", "nil")
+    row("refreshUpperAction", "nil")
+    row("setBaseActionScale", "nil", 2)
+    row("getBaseActionScale", "2")
+    row("setActionMapping", "nil", "jump", "leap")
+    row("getActionMapping", "leap", "jump")
+    row("setActionMapping1", "nil", "dig", "mine", true)
+    row("getActionMapping", "mine", "dig")
+    row("removeActionMapping", "nil", "jump")
+    row("getActionMapping", "jump", "jump")
+    row("setActionTimeScale", "nil", "dig", 1.5)
+    row("getActionTimeScale", "1.5", "dig")
+    row("removeActionTimeScale", "nil", "dig")
+    row("isActionInTimeScaleMap", "false", "dig")
+    row("getActionTimeScale", "0", "dig")
+    row("isActionInTimeScaleMap", "true", "dig")
+    row("setActions", "nil", {walk = "ride", base = "sit"})
+    row("setIgnoreCheckSelfBaseActions", "nil", {swim = "x"})
+    row("setABKeyFrameRepeat", "nil", "a.anim", 1, 5)
+    row("removeABKeyFrameRepeat", "nil", "a.anim")
+    row("setABKeyFrameRepeat", "nil", "b.anim", 2, 6)
+    row("clearABKeyFrameRepeat", "nil")
+
+    -- Actor
+    row("isActorPrepared", nil)
+    row("getActorName", "knight.actor")
+    row("getActorCorner", "nil", 8)
+    row("getActorCorner", "-0.3,0,-0.3", 6)
+    row("getActorCorner", "0.3,1.5,0.3", 3.9)
+    row("getActorCenter", "0,0.75,0")
+    row("getActorSize", "0.6,1.5,0.6")
+    row("setActorScale", "nil", {x = 2, y = 2, z = 2})
+    row("setActorScaleX", "nil", 3)
+    row("setActorScaleY", "nil", 4)
+    row("setActorScaleZ", "nil", 5)
+    row("getActorScale", "3,4,5")
+    row("getActorRealScale", nil)
+    flag("setActorHide", "getActorHide")
+    row("setActorPostionDirty", "nil", true)
+    flag("setActorPause", "getActorPause")
+    row("setActorAnimRewind", "nil", true)
+    row("isActorAnimRewind", "true")
+    row("setActorEffectRewind", "nil", true)
+    row("isActorEffectRewind", "true")
+    row("setActorRewind", "nil", false)
+    row("isActorAnimRewind", "false")
+    row("isActorEffectRewind", "false")
+    row("setAlpha", "nil", 0.5, 0)
+    row("setAlphaEx", "nil", 0.25, {"arm"})
+    row("setActorCustomColor", "nil", red)
+    row("setNaturalColor", "nil", {0.5, 0.5, 0.5})
+    row("getNaturalColor", "{0.5,0.5,0.5,1}")
+    row("setHoldModelARGBStrength", "nil", 0.1, 0.2, 0.3, 0.4)
+    row("getHoldModelARGBStrength", "{0.1,0.2,0.3,0.4}")
+    row("updateHoldModel", "nil", 12)
+    row("setEdge", "nil", true, red)
+    row("setXRay", "nil", true, red)
+    row("setEdgeWithDepth", "nil", true, red, 2)
+    row("setGhost", "nil", true, red, 1, 2)
+    row("changeMeshTexture", "nil", "body", "skin.png", "gold.png")
+    row("setTransparentPureColorMode", "nil", "body", "skin.png", 0.5)
+    row("setOverlayColor", "nil", "body", red)
+    row("setUseOverlayColorReplaceMode", "nil", "body", true)
+    row("getBodyMeshMap", "{}")
+    row("getPartsAABB", "{}", "arm")
+    row("getCollisionMesh", "", 999, "", "")
+    row("getActorPosOffset", "0,0,0")
+    row("setActorPosOffset", "nil", {x = 1, y = 2, z = 3})
+    row("getActorPosOffset", "1,2,3")
+    row("resetActorPosOffset", "nil")
+    row("getActorPosOffset", "0,0,0")
+
+    -- Attachments
+    row("updateAttachModel", "nil", "hat", "0")
+    row("updateModelScale", "nil", "arm", {x = 2, y = 2, z = 2})
+    row("updateModelOffset", "nil", "arm", {y = 0.5})
+    -- A prepared actor answers, not the request still pending.
+    row("getModelOffset", "0,0,0", "arm")
+    row("updateBodyPartsColor", "nil", "arm", red)
+    row("updateBodyPartsBloom", "nil", "arm", true)
+    -- The actor stands for a socket it does not know with its own node.
+    row("getSocketNode", "userdata", "none")
+    row("getSocketPosition", "0,0,0", "none")
+    row("getSocketRotation", "1,0,0,0", "none")
+    row("setHandItemBoneName", "nil", "b_hand")
+    row("setFirstPRVHandItemBoneName", "nil", "b_hand_fp")
+    row("scaleHandItem", "true", {x = 1, y = 1, z = 1})
+    row("setHandItemRenderOffset", "nil", {x = 0.5})
+    row("addEffect", "0", "glow", "", true, nil, 0, nil, "")
+    row("addPluginEffect", "0", "glow", "", 2, 1, false, nil, 90, nil, "")
+    row("delEffect", "nil", "glow", false)
+    row("addAttachPart", "nil", part, {w = 1})
+    row("addChildActor", "nil", "hand", {actor = "sword.actor"})
+    row("playChildBaseAction", "nil", "hand", "wave")
+    row("playChildUpperAction", "nil", "hand", "swing")
+    row("delChildActor", "nil", "hand")
+    row("getFirstPRVActorName", "")
+    row("setFirstPRVActorName", "nil", "fp.actor")
+    row("getFirstPRVActorName", "fp.actor")
+    row("doChangeFirstPRVActor", "false", "fp.actor", false)
+    row("doChangeActor", "true", "robot.actor", false)
+    row("doChangeActor", "false", "robot.actor", false)
+    row("getActorName", "robot.actor")
+
+    for name, value in pairs(EntityClient) do
+        if type(value) == "function" and name:sub(1, 2) ~= "__" and name ~= "CreateEntity" and not reached[name] then
+            failures[#failures + 1] = name .. " was never called"
+        end
+    end
+)";
+
+TEST_F(EntityClientScript, EveryMethodAnswersFromScriptsAsItsRowSays)
+{
+    entity->config->hpBarColor = 9;
+    QUADRON::EntityClient* other = make();
+    LUA_REGISTER::pushInstance(L, other);
+    lua_setglobal(L, "other");
+    part = new QUADRON::Part();
+    LUA_REGISTER::pushInstance(L, part);
+    lua_setglobal(L, "part");
+    BlockBreakRecorder blocks;
+    host.particles = &blocks;
+    // The death tick is the tick count, which must be above 0 to read as dead.
+    advanceTicks(1);
+
+    ASSERT_EQ(run(MethodRows), "");
+    EXPECT_EQ(eval("table.concat(failures, '\\n')"), "");
+    host.particles = nullptr;
+
+    // What only the twin's state shows.
+    expectVectorNear(entity->getPosition(), ZEPH::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(entity->m_passengers, (std::map<std::int32_t, std::int32_t>{{1, 14}, {2, 13}}));
+    EXPECT_EQ(entity->m_rideOnRenderPosQueueSize, 2);
+    EXPECT_EQ(entity->m_showHpMode, 2);
+    EXPECT_EQ(entity->m_showHpTextColor, 255);
+    EXPECT_EQ(entity->m_editorHideHp, "false");
+    EXPECT_EQ(entity->getGuide2Target(), other);
+    EXPECT_EQ(entity->getGuideTarget(), nullptr);
+    expectVectorNear(entity->m_guideTargetPos, ZEPH::Vector3(4.0f, 5.0f, 6.0f));
+    EXPECT_FLOAT_EQ(entity->m_guideSpeed, 1.0f);
+    EXPECT_FLOAT_EQ(entity->m_guide2LineSpeed, 3.0f);
+    EXPECT_TRUE(entity->m_drawGuide);
+    expectVectorNear(entity->m_fishingHookPos, ZEPH::Vector3(7.0f, 8.0f, 9.0f));
+    // The 3 x 3 x 3 shell is all but its centre.
+    EXPECT_EQ(entity->m_blocks.size(), 26u);
+    EXPECT_EQ(entity->m_blocks.count(ZEPH::Vector3(-0.5f, 1.0f, -0.5f)), 0u);
+    EXPECT_EQ(blocks.calls, (std::vector<std::string>{"start 100 1,2,3 4", "cast 100", "stop 100"}));
+    EXPECT_EQ(entity->m_alwaysAction, "swim");
+    EXPECT_EQ(entity->m_actions, (std::map<ZEPH::String, ZEPH::String>{{"base", "sit"}, {"walk", "ride"}}));
+    EXPECT_EQ(entity->m_ignoreCheckSelfBaseActions.count("swim"), 1u);
+    EXPECT_TRUE(actor().m_abKeyFrameRepeats.empty());
+    EXPECT_EQ(entity->m_holdModelId, 12);
+    EXPECT_EQ(entity->m_handItemBoneName, "b_hand");
+    expectVectorNear(entity->m_handItemRenderOffset, ZEPH::Vector3(0.5f, 0.0f, 0.0f));
+    EXPECT_EQ(entity->m_attachedParts.count(part->getRuntimeID()), 1u);
+    EXPECT_EQ(entity->m_childActors.count("hand"), 0u);
+    EXPECT_EQ(entity->m_firstPersonActorName, "fp.actor");
+}
+
+TEST_F(EntityClientScript, TheClassTableHoldsOneClosureAMethodAndLeadsToEntity)
+{
+    // 151 methods and CreateEntity: the names registered more than once leave one entry each.
+    EXPECT_EQ(eval(R"((function()
+        local count = 0
+        for name, value in pairs(EntityClient) do
+            if type(value) == "function" and name:sub(1, 2) ~= "__" then count = count + 1 end
+        end
+        return count
+    end)())"),
+              "152");
+    EXPECT_EQ(eval("rawget(EntityClient, '__parent0')"), "Entity");
+    EXPECT_EQ(eval("type(rawget(EntityClient, 'refreshUpperAction'))"), "function");
+    // A method of "Entity" answers on the twin through the parent link.
+    EXPECT_EQ(eval("rawget(EntityClient, 'getName')"), "nil");
+    EXPECT_EQ(eval("(function() entity:setName('bob') return entity:getName() end)()"), "bob");
+
+    // A call with "." on the class table has no entity to run on.
+    entity->m_showHpColor = 3;
+    EXPECT_NE(eval("EntityClient.setShowHpColor(5)").find("bad argument #1 to 'setShowHpColor' (table expected, got number)"),
+              std::string::npos);
+    EXPECT_NE(eval("entity.setShowHpColor(5)").find("setShowHpColor"), std::string::npos);
+    EXPECT_NE(eval("EntityClient.setShowHpColor(nil, 5)").find("EntityClient.setShowHpColor: the receiver is no EntityClient"),
+              std::string::npos);
+    EXPECT_EQ(entity->m_showHpColor, 3);
+}
+
+TEST_F(EntityClientScript, AHeadMessageShownAgainRestartsItsTimeAndTakesTheDefaults)
+{
+    ASSERT_EQ(run("entity:showHeadMessage1('first', 3000, 8, 'HT24', 0.75)"), "");
+    EXPECT_EQ(entity->m_headMessageDurationMs, 3000);
+    EXPECT_FLOAT_EQ(entity->m_headMessageScale, 0.75f);
+    EXPECT_FALSE(entity->m_headMessageDone);
+    entity->m_headMessageTime = 0;
+    entity->m_headMessageDone = true;
+    ASSERT_EQ(run("entity:showHeadMessage('second')"), "");
+    EXPECT_EQ(entity->m_headMessageDurationMs, 5000);
+    EXPECT_FLOAT_EQ(entity->m_headMessageScale, 0.5f);
+    EXPECT_FALSE(entity->m_headMessageDone);
+    // In units of 100 ns of the system's time: within a minute of now.
+    const std::int64_t now = QUADRON::EntityClient::headMessageNow();
+    EXPECT_LE(entity->m_headMessageTime, now);
+    EXPECT_GT(entity->m_headMessageTime, now - 600000000);
+}
+
+TEST_F(EntityClientScript, PassengersAreSeatAndIdPairsAndAnEmptyListLeavesNone)
+{
+    ASSERT_EQ(run("entity:setPassenger({(3 << 32) | 41, 42})"), "");
+    EXPECT_EQ(entity->m_passengers, (std::map<std::int32_t, std::int32_t>{{0, 42}, {3, 41}}));
+    // The high bits of a negative value are a seat too, the low ones the id.
+    ASSERT_EQ(run("entity:setPassenger({-1})"), "");
+    EXPECT_EQ(entity->m_passengers, (std::map<std::int32_t, std::int32_t>{{-1, -1}}));
+    ASSERT_EQ(run("entity:setPassenger({})"), "");
+    EXPECT_TRUE(entity->m_passengers.empty());
+}
+
 TEST_F(EntityClientScript, ActionsMappingsAndTimeScalesReadAsScriptsExpect)
 {
     ASSERT_EQ(run("entity:setBaseAction('RunFast')"), "");
@@ -175,6 +691,9 @@ TEST_F(EntityClientScript, ActorForwardsKeepTheirDefaultsAndChangeOnlyWhatDiffer
 TEST_F(EntityClientScript, FillBlockSetsTheShellOfACentredBox)
 {
     ASSERT_EQ(run("entity:fillBlock(3, 2, 3, 7)"), "");
+    // The collider is the box less 0.04 in every axis.
+    const ZEPH::Box box = entity->getBoundingBox();
+    expectVectorNear(box.vMax - box.vMin, ZEPH::Vector3(2.96f, 1.96f, 2.96f));
     ASSERT_EQ(entity->m_blocks.size(), 18u);
     std::set<float> xs, ys, zs;
     for (const auto& [cell, id] : entity->m_blocks)

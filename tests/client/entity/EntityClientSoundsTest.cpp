@@ -45,4 +45,20 @@ TEST_F(EntitySounds, AnEntityThatGoesStopsTheLoopingSoundsItPlays)
         return !engine->isPlaying(id);
     }));
 }
+
+TEST_F(EntitySounds, TheLocalPlayerPlaysWithoutPositionAndOthersOnlyAtASetOne)
+{
+    auto config = std::make_shared<QUADRON::EntityConfig>();
+    auto* player = new QUADRON::EntityClientMainPlayer(config, world.get(), 1);
+    auto* other = new QUADRON::EntityClient(config, world.get(), 2);
+    // The node itself at no position: the object's own setter would park it instead.
+    player->QUADRON::MovableNode::setPosition(ZEPH::Vector3::INVALID);
+    other->QUADRON::MovableNode::setPosition(ZEPH::Vector3::INVALID);
+    EXPECT_NE(player->play3dSound("tone.wav", false), 0);
+    EXPECT_EQ(other->play3dSound("tone.wav", false), 0);
+    other->setPosition(ZEPH::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_NE(other->play3dSound("tone.wav", false), 0);
+    world->removeObject(player);
+    world->removeObject(other);
+}
 }
