@@ -99,11 +99,12 @@ public:
     }
 
 private:
+    // The whole frame update, as actors give their entities: matrices and material values.
     // Without an active camera there is no frame to draw the hand in.
     void refreshMatrices()
     {
         if (const ZEPH::Camera* camera = ZEPH::Camera::getActiveCamera())
-            m_entity->updateFrame(&camera->getViewProjectionMatrix(), false, true);
+            m_entity->updateFrame(&camera->getViewProjectionMatrix(), false, false);
     }
 
     bool loadMesh()
