@@ -8,6 +8,7 @@
 #include "engine/scene/CameraMain.h"
 #include "engine/scenerender/SceneManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QUADRON
@@ -206,7 +207,8 @@ float FirstPersonHand::swingProgress(const HandHolder& holder)
     if (models != nullptr && !models->getSwing(holder.heldModelId))
         return 0.0f;
     const float f = *holder.swingTime / length;
-    return f > 0.0f ? 1.0f - f : 1.0f;
+    // A swing that grows (a negative action speed from a script) stays at its start.
+    return f > 0.0f ? std::max(1.0f - f, 0.0f) : 1.0f;
 }
 
 std::uint32_t FirstPersonHand::heldColour(const HandHolder& holder, float actorAlpha, bool& notWhite)

@@ -240,6 +240,8 @@ TEST_F(FirstPersonHandTest, SwingProgressRunsFromZeroToOneAndStopsForModelsThatD
     } const cases[] = {
         {0.5f, 0.5f, HeldId, 0.0f}, {0.25f, 1.0f, HeldId, 0.75f}, {0.0f, 1.0f, HeldId, 1.0f},
         {-0.2f, 1.0f, HeldId, 1.0f}, {0.3f, 0.0f, HeldId, 0.0f},  {0.25f, 1.0f, 3, 0.0f},
+        // Grown past its length by a negative speed.
+        {1.5f, 1.0f, HeldId, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -472,14 +474,15 @@ TEST_F(FirstPersonHandTest, HeldItemsSitAsTheModelPlacesThemForEachKindAndView)
 
 TEST_F(FirstPersonHandTest, DrinkMovesTheItemWhileTheSwingRunsWithTheSwingHeldAtZero)
 {
-    // Early in the drink the item bobs; late in it the bob has stopped; after it the item rests.
-    const auto answers = modelAnswers({"early drink picture 2 0.5 0.75 none", "late drink picture 2 1.3 0.5 none",
-                                       "rest item picture 0 none"});
+    // The item bobs until 0.8 of the drink, then only turns back; after it the item rests.
+    const auto answers =
+        modelAnswers({"early drink picture 2 0.5 0.75 none", "bobbing drink picture 2 0.8 0.5 none",
+                      "late drink picture 2 1.3 0.5 none", "rest item picture 0 none"});
     struct Case
     {
         const char* answer;
         float swingTime, partialTick;
-    } const cases[] = {{"early", 0.5f, 0.75f}, {"late", 1.3f, 0.5f}, {"rest", 0.0f, 0.5f}};
+    } const cases[] = {{"early", 0.5f, 0.75f}, {"bobbing", 0.8f, 0.5f}, {"late", 1.3f, 0.5f}, {"rest", 0.0f, 0.5f}};
     FirstPersonHand hand(fakeBody());
     upper = "drink";
     prevUpper = upper;
