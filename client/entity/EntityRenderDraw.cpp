@@ -47,13 +47,8 @@ ZEPH::Quaternion aboutAxis(float degrees, const ZEPH::Vector3& axis)
 HandHolder handHolderOf(EntityClientHolder& holder)
 {
     EntityClient& entity = *holder.entity;
-    HandHolder hand;
-    hand.swingTime = &holder.swingTime;
-    hand.swingLength = &holder.swingLength;
-    hand.upperAction = &entity.m_upperAction;
-    hand.baseAction = &entity.m_baseAction;
-    hand.prevUpperAction = &entity.m_prevUpperAction;
-    hand.upperActionDirty = &entity.m_upperActionDirty;
+    HandHolder hand = HandHolder::over(holder.swingTime, holder.swingLength, entity.m_upperAction, entity.m_baseAction,
+                                       entity.m_prevUpperAction, entity.m_upperActionDirty);
     hand.upperActionSpeed = entity.m_upperActionSpeed;
     hand.dead = entity.m_deadTick > 0;
     hand.heldModel = holder.heldModel.get();

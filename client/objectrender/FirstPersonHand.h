@@ -28,6 +28,21 @@ struct HandHolder
 {
     using LineSink = void (*)(const ZEPH::Vector3& from, const ZEPH::Vector3& to, std::uint32_t colour);
 
+    // Over the swing and the entity's actions that every call reads and writes; the rest as
+    // the defaults below until set.
+    static HandHolder over(float& swingTime, float& swingLength, const ZEPH::String& upperAction,
+                           const ZEPH::String& baseAction, ZEPH::String& prevUpperAction, bool& upperActionDirty)
+    {
+        HandHolder h;
+        h.swingTime = &swingTime;
+        h.swingLength = &swingLength;
+        h.upperAction = &upperAction;
+        h.baseAction = &baseAction;
+        h.prevUpperAction = &prevUpperAction;
+        h.upperActionDirty = &upperActionDirty;
+        return h;
+    }
+
     // Seconds; written by the swing timer.
     float* swingTime = nullptr;
     float* swingLength = nullptr;

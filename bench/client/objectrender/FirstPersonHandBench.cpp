@@ -107,13 +107,7 @@ struct Frame
 
     QUADRON::HandHolder holder(QUADRON::ObjectModel* model, const ZEPH::String& action, const ZEPH::String& base)
     {
-        QUADRON::HandHolder h;
-        h.swingTime = &swingTime;
-        h.swingLength = &swingLength;
-        h.upperAction = &action;
-        h.baseAction = &base;
-        h.prevUpperAction = &previous;
-        h.upperActionDirty = &dirty;
+        QUADRON::HandHolder h = QUADRON::HandHolder::over(swingTime, swingLength, action, base, previous, dirty);
         h.heldModel = model;
         h.heldModelId = HeldId;
         h.holdStrength = {0.9f, 1.0f, 1.0f, 1.0f};

@@ -62,14 +62,7 @@ protected:
 
     QUADRON::HandHolder holder()
     {
-        QUADRON::HandHolder h;
-        h.swingTime = &m_swingTime;
-        h.swingLength = &m_swingLength;
-        h.upperAction = &m_upper;
-        h.baseAction = &m_base;
-        h.prevUpperAction = &m_previous;
-        h.upperActionDirty = &m_dirty;
-        return h;
+        return QUADRON::HandHolder::over(m_swingTime, m_swingLength, m_upper, m_base, m_previous, m_dirty);
     }
 
     std::size_t queued() const { return m_pScene->getRenderQueue("FPV")->getRenderables().size(); }

@@ -191,13 +191,7 @@ protected:
 
     HandHolder holder(QUADRON::ObjectModel* model = nullptr)
     {
-        HandHolder h;
-        h.swingTime = &swingTime;
-        h.swingLength = &swingLength;
-        h.upperAction = &upper;
-        h.baseAction = &base;
-        h.prevUpperAction = &prevUpper;
-        h.upperActionDirty = &dirty;
+        HandHolder h = HandHolder::over(swingTime, swingLength, upper, base, prevUpper, dirty);
         h.upperActionSpeed = speed;
         h.heldModel = model;
         h.heldModelId = HeldId;
