@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/entity/EntityActorSource.h"
+#include "client/objectrender/FirstPersonHand.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
@@ -107,6 +108,7 @@ public:
     bool isLive(const ZEPH::ActorObject* actor) const { return actor != nullptr && m_actors->isLive(actor); }
     EntityClientHolder* findHolder(const EntityClient& entity) const;
     std::size_t getHolderCount() const { return m_holders.size(); }
+    FirstPersonHand& hand() const { return *m_hand; }
 
 private:
     // The actor made for the entity with the file or the configuration's name and the flags.
@@ -124,5 +126,7 @@ private:
 
     std::map<const EntityClient*, std::unique_ptr<EntityClientHolder>> m_holders;
     std::unique_ptr<EntityActorSource> m_actors;
+    // The bare hand, its animations and the held items' transforms; the hand is made on first use.
+    std::unique_ptr<FirstPersonHand> m_hand = std::make_unique<FirstPersonHand>();
 };
 }

@@ -8,6 +8,7 @@
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/Bone.h"
 #include "engine/animation/Skeleton.h"
+#include "engine/scene/SceneNode.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 
@@ -39,6 +40,37 @@ ZEPH::Quaternion aboutAxis(float degrees, const ZEPH::Vector3& axis)
     const float half = degrees * HeadRadiansPerDegree * 0.5f;
     const float s = std::sin(half);
     return {std::cos(half), axis.x * s, axis.y * s, axis.z * s};
+}
+
+// What the hand code reads and writes of the holder and its entity, for one call.
+HandHolder handHolderOf(EntityClientHolder& holder)
+{
+    EntityClient& entity = *holder.entity;
+    HandHolder hand = HandHolder::over(holder.swingTime, holder.swingLength, entity.m_upperAction, entity.m_baseAction,
+                                       entity.m_prevUpperAction, entity.m_upperActionDirty);
+    hand.upperActionSpeed = entity.m_upperActionSpeed;
+    hand.dead = entity.m_deadTick > 0;
+    hand.heldModel = holder.heldModel.get();
+    hand.heldModelId = holder.heldModelId;
+    hand.thirdPersonActor = holder.actor;
+    hand.currentActor = entity.m_actor;
+    hand.holdStrength = entity.m_holdModelARGBStrength;
+    hand.hideHolder = entity.config->hideHolder;
+    hand.fishingHookPos = entity.m_fishingHookPos;
+    hand.handItemRenderOffset = entity.m_handItemRenderOffset;
+    hand.actorBrightness = FirstPersonHand::sceneActorBrightness();
+    hand.addLine = &EntityClient::addLineSegment;
+    return hand;
+}
+
+// The world matrix of the actor's socket; false when the actor has no bone of that name.
+bool socketMatrix(ZEPH::ActorObject& actor, const ZEPH::String& socket, ZEPH::Matrix4& world)
+{
+    const ZEPH::Skeleton* skeleton = actor.GetSkeleton();
+    if (socket.empty() || skeleton == nullptr || skeleton->getBone(socket) == nullptr)
+        return false;
+    world = actor.GetSocketSceneNode(socket)->getWorldMatrix();
+    return true;
 }
 
 // The natural colour of a dying or hurt entity, else its own.
@@ -111,10 +143,13 @@ void EntityRender::renderEntity(EntityClient& entity, float frameSeconds, float 
         updateFirstPersonActor(*player, partialTick);
         return;
     }
-    // The first-person hand alone; it is drawn by the hand's own pass once it exists.
+    // The first-person hand alone.
     holder->actor->m_bHidden = true;
-    if (player != nullptr)
-        player->swingTime = std::max(player->swingTime - frameSeconds, 0.0f);
+    if (player == nullptr || player->entity == nullptr)
+        return;
+    HandHolder hand = handHolderOf(*player);
+    FirstPersonHand::updateSwingTimer(hand, frameSeconds);
+    m_hand->renderFirstPersonHand(hand, partialTick);
 }
 
 void EntityRender::colourActor(const EntityClient& entity, ZEPH::ActorObject& actor) const
@@ -156,10 +191,16 @@ void EntityRender::updateThirdPerson(EntityClientHolder& holder, float partialTi
         turnHead(holder, actor, partialTick);
     else if (ZEPH::AnimBlender* blender = actor.GetAnimBlender())
         blender->SetBoneRotationOverride(-1, ZEPH::Quaternion::IDENTITY);
+    ZEPH::Matrix4 socket;
+    if (holder.heldModel != nullptr && socketMatrix(actor, entity.m_handItemBoneName, socket))
+    {
+        HandHolder hand = handHolderOf(holder);
+        m_hand->renderHeldItem(hand, socket, partialTick);
+    }
     renderHeadInfo(holder);
 }
 
-void EntityRender::updateFirstPersonActor(EntityClientHolder& holder, float /*partialTick*/)
+void EntityRender::updateFirstPersonActor(EntityClientHolder& holder, float partialTick)
 {
     ZEPH::ActorObject* actor = holder.firstPersonActor;
     if (actor == nullptr || !actor->IsPrepared())
@@ -167,6 +208,14 @@ void EntityRender::updateFirstPersonActor(EntityClientHolder& holder, float /*pa
     EntityClient& entity = *holder.entity;
     actor->m_bVisibleThisFrame = true;
     updateActorActions(holder);
+    const ZEPH::String& bone = entity.m_firstPersonHandItemBoneName.empty() ? entity.config->firstPRVHandBoneName
+                                                                             : entity.m_firstPersonHandItemBoneName;
+    ZEPH::Matrix4 socket;
+    if (holder.heldModel != nullptr && socketMatrix(*actor, bone, socket))
+    {
+        HandHolder hand = handHolderOf(holder);
+        m_hand->renderFirstPersonHeldItem(hand, socket, partialTick);
+    }
     actor->m_bHidden = hiddenByState(entity) || !entity.isVisible() || holder.heldModelId != 0;
     if (!actor->m_bHidden)
         colourActor(entity, *actor);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/math/Vector3.h"
+#include "engine/memory/String.h"
+
+#include <functional>
+#include <memory>
+
+namespace QUADRON
+{
+// One key of a first-person hand animation: rotation in degrees about x, y and z, a translation
+// and the time it was sampled at.
+struct HandAnimationKey
+{
+    ZEPH::Vector3 rotate{0.0f, 0.0f, 0.0f};
+    ZEPH::Vector3 translate{0.0f, 0.0f, 0.0f};
+    float time = 0.0f;
+};
+
+// What the hand reads of a keyframe animation of the first-person view file. The reader of
+// that file lives with the item models, above this module; the client start-up installs its
+// maker. A track that failed to load has no keys and samples to zeros.
+class HandAnimationTrack
+{
+public:
+    virtual ~HandAnimationTrack() = default;
+    // The span of one pass of the keys, in the file's time unit.
+    virtual float getDuration() const = 0;
+    // The keys turn the hand in the second axis order.
+    virtual bool isNewRotate() const = 0;
+    virtual HandAnimationKey sample(float time) const = 0;
+
+    using Maker = std::function<std::unique_ptr<HandAnimationTrack>(const ZEPH::String& fileName,
+                                                                    const ZEPH::String& animationName)>;
+    // Empty until installed: the hand then keeps an empty track for every name it asks.
+    static Maker& maker()
+    {
+        static Maker installed;
+        return installed;
+    }
+};
+}
