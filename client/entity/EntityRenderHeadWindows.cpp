@@ -34,15 +34,14 @@ bool EntityRender::renderHeadWindow(EntityClientHolder& holder, const ZEPH::Vect
     ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance();
     if (root == nullptr || gui == nullptr || holder.actor == nullptr || holder.entity == nullptr)
         return false;
-    const auto& switches = root->getRenderSettings().switches();
-    if (!switches.enableRenderEntityGUI || !switches.enableRenderUI)
-        return false;
     auto& windows = gui->GetHeadWindows();
     const auto found = windows.find(holder.entity->getObjID());
     if (found == windows.end())
         return false;
+    const auto& switches = root->getRenderSettings().switches();
     WorldWindowPlacement::HeadView view;
-    if (!headViewOf(holder, head, view))
+    // A hidden window's flag is cleared too, or the GUI keeps drawing it into its target.
+    if (!switches.enableRenderEntityGUI || !switches.enableRenderUI || !headViewOf(holder, head, view))
     {
         found->second.bNeedRedraw = false;
         return false;

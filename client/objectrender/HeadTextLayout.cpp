@@ -291,10 +291,7 @@ ZEPH::Texture* HeadTextRenderer::findAtlasPicture(const ZEPH::String& name)
     if (ZEPH::Texture* texture = atlases->findTextureByName(name))
         return texture;
     static const ZEPH::String DebugPicture = "debug.png";
-    if (ZEPH::Texture* texture = atlases->findTextureByName(DebugPicture))
-        return texture;
-    atlases->addSingleFileTextureAtlas(DebugPicture, DebugPicture, false);
-    return atlases->findTextureByName(DebugPicture);
+    return atlases->findOrAddSingleFileTexture(DebugPicture);
 }
 
 void HeadTextRenderer::renderHeadText(const ZEPH::String& text, ZEPH::String& pendingText, ZEPH::String& pendingFont,

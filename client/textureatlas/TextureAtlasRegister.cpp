@@ -195,4 +195,12 @@ ZEPH::Texture* TextureAtlasRegister::findTextureByName(const ZEPH::String& name)
             return atlas->getTexture();
     return nullptr;
 }
+
+ZEPH::Texture* TextureAtlasRegister::findOrAddSingleFileTexture(const ZEPH::String& name)
+{
+    if (ZEPH::Texture* texture = findTextureByName(name))
+        return texture;
+    addSingleFileTextureAtlas(name, name, false);
+    return findTextureByName(name);
+}
 }

@@ -55,6 +55,9 @@ public:
     AtlasSprite* findSprite(const ZEPH::String& name);
     AtlasSprite* findSprite(const ZEPH::String& name, TextureAtlas*& atlas, std::int32_t& index);
     ZEPH::Texture* findTextureByName(const ZEPH::String& name) const;
+    // The texture of the name, the name registered first as a single-file atlas of its own file
+    // when no atlas holds it; null when that atlas gives no texture either.
+    ZEPH::Texture* findOrAddSingleFileTexture(const ZEPH::String& name);
 
     std::size_t getAtlasCount() const { return m_atlases.size(); }
     TextureAtlas* getAtlasByIndex(std::size_t index) const { return index < m_atlases.size() ? m_atlases[index] : nullptr; }

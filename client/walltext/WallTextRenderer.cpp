@@ -39,9 +39,8 @@ ZEPH::Texture* WallTextRenderer::findPicture(const ZEPH::String& name)
     TextureAtlasRegister* atlases = TextureAtlasRegister::Instance();
     if (atlases == nullptr)
         return nullptr;
-    if (ZEPH::Texture* texture = atlases->findTextureByName(name))
+    if (ZEPH::Texture* texture = atlases->findOrAddSingleFileTexture(name))
         return texture;
-    atlases->addSingleFileTextureAtlas(name, name, false);
     return HeadTextRenderer::findAtlasPicture(name);
 }
 

@@ -1,5 +1,7 @@
 #include "client/worldui/WorldUIPlacement.h"
 
+#include "client/worldwindow/WorldWindowPlacement.h"
+
 namespace QUADRON
 {
 ZEPH::Matrix4 WorldUIPlacement::matrix() const
@@ -17,17 +19,9 @@ ZEPH::Matrix4 WorldUIPlacement::matrix() const
 
     const ZEPH::Vector3 across = axisX * (width * 0.5f * scale.x);
     const ZEPH::Vector3 up = axisY * (height * 0.5f * scale.y);
-    const ZEPH::Vector3 c0 = position - across - up;
-    const ZEPH::Vector3 c1 = position + across - up;
-    const ZEPH::Vector3 c2 = position + across + up;
-    const ZEPH::Matrix4 world{c0.x, c0.y, c0.z, 1.0f, c1.x, c1.y, c1.z, 1.0f,
-                              c2.x, c2.y, c2.z, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-
-    const auto pw = static_cast<float>(textureWidth);
-    const auto ph = static_cast<float>(textureHeight);
-    // Its determinant is pw·ph, never 0 for a texture of at least 2 × 2.
-    ZEPH::Matrix4 pixels{0.0f, ph, 0.0f, 1.0f, pw, ph, 0.0f, 1.0f, pw, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    pixels.inverse();
-    return pixels * world;
+    const ZEPH::Vector3 bottomLeft = position - across - up;
+    const ZEPH::Vector3 bottomRight = position + across - up;
+    const ZEPH::Vector3 topRight = position + across + up;
+    return WorldWindowPlacement::pixelToWorld(textureWidth, textureHeight, bottomLeft, bottomRight, topRight);
 }
 }

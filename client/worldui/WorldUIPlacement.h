@@ -23,7 +23,7 @@ struct WorldUIPlacement
     std::uint32_t textureWidth = 2;
     std::uint32_t textureHeight = 2;
 
-    // Q⁻¹ · W, the corners of Q the texture's pixel corners and of W the panel's world corners.
+    // The world windows' pixel-to-world matrix onto the panel's corners.
     ZEPH::Matrix4 matrix() const;
 };
 }

@@ -50,19 +50,22 @@ ZEPH::Matrix4 anglesMatrix(const ZEPH::Vector3& rotation, const ZEPH::Vector3& t
 }
 
 ZEPH::Matrix4 pixelToWorld(std::uint32_t textureWidth, std::uint32_t textureHeight, const ZEPH::Vector3& a,
-                           const ZEPH::Vector3& b, const ZEPH::Vector3& c, const ZEPH::Matrix4& world)
+                           const ZEPH::Vector3& b, const ZEPH::Vector3& c)
 {
     const auto w = float(textureWidth);
     const auto h = float(textureHeight);
     // Its determinant is -W·H, never 0 for the textures of at least 2 x 2 the GUI makes.
     ZEPH::Matrix4 pixels{0.0f, h, 0.0f, 1.0f, w, h, 0.0f, 1.0f, w, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     pixels.inverse();
-    const ZEPH::Vector3 wa = world.transformAffine(a);
-    const ZEPH::Vector3 wb = world.transformAffine(b);
-    const ZEPH::Vector3 wc = world.transformAffine(c);
-    const ZEPH::Matrix4 corners{wa.x, wa.y, wa.z, 1.0f, wb.x, wb.y, wb.z, 1.0f,
-                                wc.x, wc.y, wc.z, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    const ZEPH::Matrix4 corners{a.x, a.y, a.z, 1.0f, b.x, b.y, b.z, 1.0f, c.x, c.y, c.z, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     return pixels * corners;
+}
+
+ZEPH::Matrix4 pixelToWorld(std::uint32_t textureWidth, std::uint32_t textureHeight, const ZEPH::Vector3& a,
+                           const ZEPH::Vector3& b, const ZEPH::Vector3& c, const ZEPH::Matrix4& world)
+{
+    return pixelToWorld(textureWidth, textureHeight, world.transformAffine(a), world.transformAffine(b),
+                        world.transformAffine(c));
 }
 
 void placeWorldWindows(std::map<ZEPH::String, ZEPH::WorldGUIWindow>& windows, const ZEPH::Frustum& frustum,

@@ -27,8 +27,11 @@ namespace WorldWindowPlacement
 // translation; rotation holds pitch, yaw and roll in radians.
 ZEPH::Matrix4 anglesMatrix(const ZEPH::Vector3& rotation, const ZEPH::Vector3& translation);
 
-// The matrix that takes the texture pixels (0, H), (W, H) and (W, 0) onto the corners a, b and c
-// of the window plane carried by the world transform.
+// The matrix T⁻¹ x K that takes the texture pixels (0, H), (W, H) and (W, 0), as rows
+// (x, y, 0, 1), onto the world points a, b and c.
+ZEPH::Matrix4 pixelToWorld(std::uint32_t textureWidth, std::uint32_t textureHeight, const ZEPH::Vector3& a,
+                           const ZEPH::Vector3& b, const ZEPH::Vector3& c);
+// The same onto the corners a, b and c of the window plane carried by the world transform.
 ZEPH::Matrix4 pixelToWorld(std::uint32_t textureWidth, std::uint32_t textureHeight, const ZEPH::Vector3& a,
                            const ZEPH::Vector3& b, const ZEPH::Vector3& c, const ZEPH::Matrix4& world);
 

@@ -94,6 +94,8 @@ void RenderGlobal::renderObjects(const ZEPH::Vector3&, ZEPH::CameraMain* camera,
     if (WallTextRenderer* texts = WallTextRenderer::Instance())
     {
         ZEPH_PROFILE_NAMED("(GT-RW-Ojs)WallTextRenderer");
+        // The lighting window's labels last one frame: filed just before the texts are drawn.
+        Quadron::drawLightLabels();
         texts->render(frameMs);
     }
     // Then the scene windows, the follow-UI and UI tween renderers, as each arrives.

@@ -89,6 +89,18 @@ TEST_F(AtlasFixture, ANameHeldByASingleFileAtlasMovesTheSearchOn)
     EXPECT_FLOAT_EQ(whole->getBottomV(), 1.0f);
 }
 
+TEST_F(AtlasFixture, ATextureNoAtlasHoldsIsRegisteredAsAnAtlasOfItsOwnFileOnce)
+{
+    writeImage("pic.png", "rgba", 8, 8, pattern(8, 8, 4, 2));
+    ZEPH::Texture* picture = m_pRegister->findOrAddSingleFileTexture("pic.png");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getName(), "pic.png");
+    ASSERT_EQ(m_pRegister->getAtlasCount(), 1u);
+    EXPECT_EQ(m_pRegister->getAtlasByIndex(0)->getName(), "pic.png");
+    EXPECT_EQ(m_pRegister->findOrAddSingleFileTexture("pic.png"), picture);
+    EXPECT_EQ(m_pRegister->getAtlasCount(), 1u) << "found the second time, not registered again";
+}
+
 TEST_F(AtlasFixture, ReplacingGivesAHeldSpriteNewCellsAndRefusesUnknownNames)
 {
     writeImage("a.png", "rgba", 16, 16, pattern(16, 16, 4, 1));

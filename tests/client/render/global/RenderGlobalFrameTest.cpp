@@ -3,8 +3,11 @@
 #include "client/entity/EntityClient.h"
 #include "client/entity/EntityRender.h"
 #include "client/objectrender/ObjectRenderManager.h"
+#include "client/walltext/WallTextRenderer.h"
+#include "client/world/Quadron.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/root/Root.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tess/TessObjectPoisonCircle.h"
 #include "engine/tesspass/LineRenderQueue.h"
@@ -12,6 +15,7 @@
 #include "logic/world/DropItem.h"
 #include "logic/world/GameSettings.h"
 #include "tests/client/entity/RecordingActorSource.h"
+#include "tests/client/objectrender/WorldTextFixtureFont.h"
 #include "tests/client/world/QuadronPickSupport.h"
 #include "tests/client/render/global/RenderGlobalSceneFixture.h"
 
@@ -217,5 +221,31 @@ TEST_F(RenderGlobalObjectPassTest, WithoutDrawersOfItsOwnTheEntityRendererPlaces
     ZEPH::Singleton<QUADRON::ObjectRenderManager>::destroy();
     QUADRON::ObjectRenderManager::rendererCreators().entityRender = nullptr;
     EXPECT_EQ(entity->m_actor, nullptr);
+}
+
+TEST_F(RenderGlobalObjectPassTest, RequestedLightLabelsAreFiledWithTheFramesWallTextsAndLastOneFrame)
+{
+    ZEPH::SceneManager* scene = ZEPH::Singleton<ZEPH::SceneManager>::create();
+    QUADRON::WallTextRenderer* texts = ZEPH::Singleton<QUADRON::WallTextRenderer>::create();
+    WorldTextFixtureFont font;
+    texts->setFontFinder([&](const ZEPH::String&) -> ZEPH::GUIFont* { return &font; });
+    ZEPH::SceneManager::PointLight changed;
+    changed.color[0] = 1.0f;
+    changed.color[3] = 1.0f;
+    changed.position[1] = 41.0f;
+    scene->setVirtualPointLightInfo(4, changed);
+
+    renderObjects();
+    EXPECT_TRUE(texts->getTexts().empty()) << "not asked for";
+    QUADRON::Quadron::requestLightLabels();
+    renderObjects();
+    ASSERT_EQ(texts->getTexts().size(), 1u) << "labelled in the frame that asked";
+    EXPECT_EQ(texts->getTexts()[0].position, Vector3(0.0f, 41.25f, 0.0f));
+    EXPECT_EQ(texts->getTexts()[0].duration, 0) << "drawn once, its time run out";
+    renderObjects();
+    EXPECT_TRUE(texts->getTexts().empty()) << "gone the next frame, and not filed again";
+
+    ZEPH::Singleton<QUADRON::WallTextRenderer>::destroy();
+    ZEPH::Singleton<ZEPH::SceneManager>::destroy();
 }
 }
