@@ -51,12 +51,7 @@ std::int64_t EntityClient::headMessageNow() { return Platform::WallClock::nowNan
 ZEPH::Texture* EntityClient::findGuideTexture(const ZEPH::String& name)
 {
     TextureAtlasRegister* atlases = TextureAtlasRegister::Instance();
-    if (atlases == nullptr)
-        return nullptr;
-    if (ZEPH::Texture* texture = atlases->findTextureByName(name))
-        return texture;
-    atlases->addSingleFileTextureAtlas(name, name, false);
-    return atlases->findTextureByName(name);
+    return atlases != nullptr ? atlases->findOrAddSingleFileTexture(name) : nullptr;
 }
 
 void EntityClient::setGuideTargetAt(const ZEPH::Vector3& position, const ZEPH::String& texture, float speed)

@@ -21,12 +21,13 @@ constexpr std::int32_t CarriedBlockKind = 6;
 constexpr std::uint8_t CarriedBlockOwner = 1;
 constexpr float SameOriginDistanceSq = 1e-5f;
 
-// Textures are told apart by name; no texture matches only no texture.
+// Textures are told apart by name; no texture matches only no texture, and a texture without a
+// name only itself (two unnamed textures would otherwise draw with the first one's).
 bool sameTextureName(const ZEPH::Texture* a, const ZEPH::Texture* b)
 {
     if (a == nullptr || b == nullptr)
         return a == b;
-    return a == b || a->getName() == b->getName();
+    return a == b || (!a->getName().empty() && a->getName() == b->getName());
 }
 
 ZEPH::TessManager* tessManager()

@@ -154,6 +154,12 @@ TEST_F(ObjectRenderManagerTest, GettersFindRoomByTheirRules)
     ZEPH::StandardRenderable* standard = manager->getStandardRenderable(&atlas, 1);
     ZEPH::Texture sameName("atlas.png", ZEPH::Texture::LT_MANUAL);
     EXPECT_EQ(manager->getStandardRenderable(&sameName, 1), standard);
+    // Unnamed textures only match themselves.
+    ZEPH::Texture unnamed("", ZEPH::Texture::LT_MANUAL);
+    ZEPH::Texture otherUnnamed("", ZEPH::Texture::LT_MANUAL);
+    ZEPH::StandardRenderable* ofUnnamed = manager->getStandardRenderable(&unnamed, 1);
+    EXPECT_EQ(manager->getStandardRenderable(&unnamed, 1), ofUnnamed);
+    EXPECT_NE(manager->getStandardRenderable(&otherUnnamed, 1), ofUnnamed);
     fill(*standard, standard->quadCapacity - 2);
     EXPECT_EQ(manager->getStandardRenderable(&atlas, 2), standard);
     EXPECT_NE(manager->getStandardRenderable(&atlas, 3), standard);
