@@ -171,6 +171,9 @@ void MeshModel::buildEntities(ZEPH::Mesh* mesh, ZEPH::SceneNode* node)
     handKey.kind = ZEPH::StaticMaterialKey::FirstPersonView;
     handKey.transparent = transparent;
     m_pNode = node;
+    // A node still marked out of date would rebuild its matrix over the one each draw sets.
+    if (node != nullptr)
+        node->update(false);
     m_pWorldEntity = makeEntity(mesh, node, worldKey, transparent, false);
     m_pHandEntity = makeEntity(mesh, node, handKey, transparent, true);
 }
