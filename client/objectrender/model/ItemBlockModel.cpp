@@ -106,6 +106,7 @@ bool ItemBlockModel::buildMesh(const BlockConfigClient& config)
     m_pTexture = scratch->getTexture();
     m_nQuadCount = scratch->getCount();
     m_vertices.reset();
+    m_bLastColourValid = false;
     if (m_nQuadCount > 0 && scratch->getQuads() != nullptr)
     {
         m_color = config.color;
@@ -140,18 +141,27 @@ bool ItemBlockModel::render(std::uint32_t argb, const ZEPH::Matrix4& world, ZEPH
     if (m_vertices == nullptr)
         return false;
     const bool firstPerson = flagA;
-    const ZEPH::Color given = colourFromARGB(argb);
-    const ZEPH::Color colour(given.r * m_color.r, given.g * m_color.g, given.b * m_color.b, given.a * m_color.a);
+    // Items of a kind are mostly drawn in one colour: the product is made once for it.
+    if (argb != m_nLastArgb || !m_bLastColourValid)
+    {
+        const ZEPH::Color given = colourFromARGB(argb);
+        m_nLastArgb = argb;
+        m_nLastColour =
+            ZEPH::Color(given.r * m_color.r, given.g * m_color.g, given.b * m_color.b, given.a * m_color.a).getAsARGB();
+        m_bLastColourValid = true;
+    }
     ObjectRenderManager* objects = ObjectRenderManager::Instance();
     PackMassRenderable* batch =
         objects != nullptr ? objects->getPackMassRenderable(m_pTexture, firstPerson ? 7 : 3, std::uint32_t(m_nQuadCount),
                                                             firstPerson ? 1 : 0)
                            : nullptr;
     if (batch != nullptr)
-        batch->addItem(m_vertices.get(), std::uint32_t(m_nQuadCount), colour.getAsARGB(), world);
+        batch->addItem(m_vertices.get(), std::uint32_t(m_nQuadCount), m_nLastColour, world);
 
+    if (!m_bHasStud)
+        return true;
     const auto& addStuds = blockHooks().addStudMesh;
-    if (!m_bHasStud || !addStuds)
+    if (!addStuds)
         return true;
     const ZEPH::Camera* view = camera != nullptr ? camera : ZEPH::Camera::getActiveCamera();
     if (view == nullptr)

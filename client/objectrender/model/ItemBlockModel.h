@@ -80,5 +80,9 @@ private:
     std::int32_t m_nBlockId = 0;
     bool m_bHasStud = false;
     ZEPH::Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    // The last draw's colour argument and its product with m_color, packed.
+    std::uint32_t m_nLastArgb = 0;
+    std::uint32_t m_nLastColour = 0;
+    bool m_bLastColourValid = false;
 };
 }
