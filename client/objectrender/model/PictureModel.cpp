@@ -98,6 +98,7 @@ bool PictureModel::buildMesh(const AtlasSprite& sprite, const ZEPH::Color& colou
         return false;
     }
     m_pMesh->endPolygon();
+    m_bReady = true;
     return true;
 }
 

@@ -60,7 +60,8 @@ public:
     PictureModel(const PictureModel&) = delete;
     PictureModel& operator=(const PictureModel&) = delete;
 
-    // Builds the item mesh from the sprite's picture; false (logged) when it does not open.
+    // Builds the item mesh from the sprite's picture, and the model is ready; false (logged) when
+    // the picture does not open or needs more quads than the mesh holds.
     bool buildMesh(const AtlasSprite& sprite, const ZEPH::Color& colour);
 
     // flagA: first person, flagB: enchanted. False without a built mesh.
