@@ -11,7 +11,9 @@
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
 #include "engine/tess/TessManager.h"
+#include "engine/tesspass/TessSectionRenderable.h"
 #include "engine/tesspass/TessRenderable.h"
+#include "engine/texture/Texture.h"
 
 #include <cstring>
 
@@ -71,6 +73,11 @@ ItemBlockModel::ItemBlockModel(const BlockConfigClient& config) : m_nBlockId(con
     buildMesh(config);
 }
 
+ItemBlockModel::~ItemBlockModel()
+{
+    ZEPH::releaseTextureReference(m_pTexture);
+}
+
 bool ItemBlockModel::buildMesh(const BlockConfigClient& config)
 {
     m_nBlockId = config.id;
@@ -103,7 +110,11 @@ bool ItemBlockModel::buildMesh(const BlockConfigClient& config)
             tessellate(cube, *scratch);
         }
     }
-    m_pTexture = scratch->getTexture();
+    ZEPH::Texture* kept = scratch->getTexture();
+    if (kept != nullptr)
+        kept->addRef();
+    ZEPH::releaseTextureReference(m_pTexture);
+    m_pTexture = kept;
     m_nQuadCount = scratch->getCount();
     m_vertices.reset();
     m_bLastColourValid = false;

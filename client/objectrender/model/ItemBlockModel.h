@@ -51,6 +51,9 @@ public:
     static constexpr const char* DefaultFaceTexture = "debug.png";
 
     explicit ItemBlockModel(const BlockConfigClient& config);
+    ~ItemBlockModel();
+    ItemBlockModel(const ItemBlockModel&) = delete;
+    ItemBlockModel& operator=(const ItemBlockModel&) = delete;
 
     // True when the block gave at least one quad; a block without its texture is built as a plain
     // cube of "debug.png" faces with the "DefaultBlocks" texture.
@@ -72,7 +75,7 @@ public:
     const ZEPH::Color& getColor() const { return m_color; }
 
 private:
-    // Not owned: the atlas or array register keeps the block's texture.
+    // A counted reference: the block's atlas may be replaced while items still show it.
     ZEPH::Texture* m_pTexture = nullptr;
     // Written by every draw: the batch stamps colour and index into the vertices it copies.
     std::unique_ptr<std::uint8_t[]> m_vertices;

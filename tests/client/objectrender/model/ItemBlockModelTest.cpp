@@ -122,6 +122,14 @@ TEST_F(ItemBlockModelTest, AFullCubeLiesOnTheFacesOfTheCentredBoxWithEachQuadsOw
         }
     }
     EXPECT_EQ(facesSeen, 0x3F);
+
+    // The model holds its texture counted, for as long as it lives.
+    const std::int32_t references = atlas.getRefCount();
+    {
+        ItemBlockModel second(stone);
+        EXPECT_EQ(atlas.getRefCount(), references + 1);
+    }
+    EXPECT_EQ(atlas.getRefCount(), references);
 }
 
 TEST_F(ItemBlockModelTest, SixtyOneDrawsOfOneModelInAFrameTakeTwoBatches)
