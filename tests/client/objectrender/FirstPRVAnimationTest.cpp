@@ -1,5 +1,5 @@
 #include "client/objectrender/FirstPRVAnimation.h"
-#include "tests/engine/log/MessageRecorder.h"
+#include "tests/client/objectrender/LoggedLines.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 
 #include "engine/resource/FileResourceManager.h"
@@ -24,14 +24,6 @@ std::vector<float> timesOf(const FirstPRVAnimation& animation)
     for (const auto& keyframe : animation.getKeyframes())
         times.push_back(keyframe.time);
     return times;
-}
-
-int countContaining(ZEPH::MessageRecorder& recorder, const std::string& text)
-{
-    int count = 0;
-    for (const auto& message : recorder.messages())
-        count += message.text.find(text) != std::string::npos ? 1 : 0;
-    return count;
 }
 
 TEST(FirstPRVAnimation, KeyframesAreSortedRepeatedAndDefaultedAsTheFileSays)
@@ -139,9 +131,9 @@ TEST(FirstPRVAnimation, AMissingFileElementOrBrokenXmlIsLoggedAndGivesTheEmptyAn
         EXPECT_FLOAT_EQ(empty->getDuration(), 0.0f);
         EXPECT_EQ(empty->sample(0.5f).rotate, ZEPH::Vector3(0.0f, 0.0f, 0.0f));
     }
-    EXPECT_EQ(countContaining(recorder, "FirstPRVAnimation file not found [Nowhere.xml]."), 1);
-    EXPECT_EQ(countContaining(recorder, "The FirstPRVAnimation content is invalid, can not find [PullBow]."), 1);
-    EXPECT_EQ(countContaining(recorder, "FirstPRVAnimation file [Broken.xml] is not valid XML"), 1);
+    EXPECT_EQ(countLogged(recorder, "FirstPRVAnimation file not found [Nowhere.xml]."), 1);
+    EXPECT_EQ(countLogged(recorder, "The FirstPRVAnimation content is invalid, can not find [PullBow]."), 1);
+    EXPECT_EQ(countLogged(recorder, "FirstPRVAnimation file [Broken.xml] is not valid XML"), 1);
 }
 
 TEST(FirstPRVAnimation, AHugeRepetitionIsCutDownWithALogLine)
@@ -152,6 +144,6 @@ TEST(FirstPRVAnimation, AHugeRepetitionIsCutDownWithALogLine)
     EXPECT_LE(animation.getKeyframes().size(), 65536u);
     EXPECT_GT(animation.getKeyframes().size(), 2u);
     EXPECT_FLOAT_EQ(animation.getKeyframes().back().time, 1.0f);
-    EXPECT_EQ(countContaining(recorder, "repeats 2000000000 times"), 1);
+    EXPECT_EQ(countLogged(recorder, "repeats 2000000000 times"), 1);
 }
 }

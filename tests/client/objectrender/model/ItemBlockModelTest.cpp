@@ -1,7 +1,7 @@
 #include "client/objectrender/model/ItemBlockModel.h"
 #include "tests/client/objectrender/ObjectRenderTestSupport.h"
 #include "tests/client/objectrender/model/BlockTessellatorHook.h"
-#include "tests/engine/log/MessageRecorder.h"
+#include "tests/client/objectrender/LoggedLines.h"
 
 #include "client/objectrender/PackMassRenderable.h"
 #include "client/textureatlas/TextureAtlas.h"
@@ -49,14 +49,6 @@ std::vector<Vertex> verticesOf(const ItemBlockModel& model)
     if (!vertices.empty())
         std::memcpy(vertices.data(), model.getVertices(), vertices.size() * sizeof(Vertex));
     return vertices;
-}
-
-int countContaining(ZEPH::MessageRecorder& recorder, const std::string& text)
-{
-    int count = 0;
-    for (const auto& message : recorder.messages())
-        count += message.text.find(text) != std::string::npos ? 1 : 0;
-    return count;
 }
 
 class ItemBlockModelTest : public ObjectRenderTest
@@ -182,7 +174,7 @@ TEST_F(ItemBlockModelTest, AMissingTextureIsLoggedAndTheBlockBecomesADebugCube)
                       quads.data(), false);
     };
     ItemBlockModel model(stone);
-    EXPECT_EQ(countContaining(recorder, "ItemBlockModel block texture is null id:7"), 1);
+    EXPECT_EQ(countLogged(recorder, "ItemBlockModel block texture is null id:7"), 1);
     EXPECT_EQ(model.getQuadCount(), 6);
     for (const ZEPH::String& face : seen.faceTextures)
         EXPECT_EQ(face, "debug.png");
@@ -191,7 +183,7 @@ TEST_F(ItemBlockModelTest, AMissingTextureIsLoggedAndTheBlockBecomesADebugCube)
     stone.textureAtlas = &blocks;
     stone.id = 8;
     ItemBlockModel arrays(stone);
-    EXPECT_EQ(countContaining(recorder, "ItemBlockModel block texture is null id:8"), 1);
+    EXPECT_EQ(countLogged(recorder, "ItemBlockModel block texture is null id:8"), 1);
 }
 
 TEST_F(ItemBlockModelTest, ABlockWithoutQuadsNeverDrawsAndStudsGoToTheirPass)
