@@ -115,7 +115,8 @@ MeshModel::~MeshModel()
     m_pHandEntity = nullptr;
     m_pWorldEntity = nullptr;
     if (m_pNode != nullptr)
-        if (ZEPH::SceneNode* root = ZEPH::rootNode(); root != nullptr && m_pNode->getParent() == root)
+        // Looked up, not read: a scene manager that went first took the node with it.
+        if (ZEPH::SceneNode* root = ZEPH::rootNode(); root != nullptr && root->getChildren().count(m_pNode) != 0)
             root->destroyChild(m_pNode);
     ZEPH::releaseMesh(m_pMesh);
 }
