@@ -17,9 +17,9 @@ struct HandAnimationKey
     float time = 0.0f;
 };
 
-// What the hand reads of a keyframe animation of the first-person view file. The reader of
-// that file lives with the item models, above this module; the client start-up installs its
-// maker. A track that failed to load has no keys and samples to zeros.
+// What the hand reads of a keyframe animation of the first-person view file. The maker reads that
+// file (FirstPRVAnimation) unless a test installs another. A track that failed to load has no keys
+// and samples to zeros.
 class HandAnimationTrack
 {
 public:
@@ -32,11 +32,7 @@ public:
 
     using Maker = std::function<std::unique_ptr<HandAnimationTrack>(const ZEPH::String& fileName,
                                                                     const ZEPH::String& animationName)>;
-    // Empty until installed: the hand then keeps an empty track for every name it asks.
-    static Maker& maker()
-    {
-        static Maker installed;
-        return installed;
-    }
+    // Set to nothing, the hand keeps an empty track for every name it asks.
+    static Maker& maker();
 };
 }

@@ -2,6 +2,9 @@
 
 #include "client/block/BlockConfigClient.h"
 #include "client/objectrender/ObjectModel.h"
+#include "client/objectrender/model/ItemBlockModel.h"
+#include "client/objectrender/model/MeshModel.h"
+#include "client/objectrender/model/PictureModel.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "logic/world/BlockConfigManager.h"
@@ -39,7 +42,23 @@ void setMatItem(std::unique_ptr<MatItem>& item, float scale, const ZEPH::Vector3
 
 ModelManager::ModelMakers& ModelManager::modelMakers()
 {
-    static ModelMakers s_makers;
+    static ModelMakers s_makers = [] {
+        ModelMakers makers;
+        // The item kinds: blocks, mesh files and pictures.
+        makers.blockModel = [](BlockConfigClient& config) -> ModelPtr {
+            return std::make_shared<ItemBlockModel>(config);
+        };
+        makers.meshModel = [](const ZEPH::String& meshName) -> ModelPtr {
+            return std::make_shared<MeshModel>(meshName);
+        };
+        makers.pictureModel = [](const ZEPH::String& pictureName, const ZEPH::Color& colour) -> ModelPtr {
+            return std::make_shared<PictureModel>(pictureName, colour);
+        };
+        makers.rebuildBlockModel = [](ObjectModel& model, BlockConfigClient& config) {
+            static_cast<ItemBlockModel&>(model).buildMesh(config);
+        };
+        return makers;
+    }();
     return s_makers;
 }
 
