@@ -21,6 +21,7 @@ EntityFx::EntityFx(World* world, const ZEPH::Vector3& position, const ZEPH::Vect
             position + ZEPH::Vector3(Size / 2.0f, Size / 2.0f, Size / 2.0f)),
       m_random(generator), m_pWorld(world)
 {
+    setColour(m_fRed, m_fGreen, m_fBlue, m_fAlpha);
     m_fJitterX = m_random.nextFloat() * 3.0f;
     m_fJitterY = m_random.nextFloat() * 3.0f;
     m_fScale = m_random.nextFloat() * 0.5f * 2.0f + 1.0f;
@@ -59,17 +60,43 @@ void EntityFx::setSprite(AtlasSprite* sprite)
         m_pSprite = sprite;
 }
 
-std::uint32_t EntityFx::getColourWord() const
-{
-    return ZEPH::Color(m_fRed, m_fGreen, m_fBlue, m_fAlpha).getAsARGB();
-}
-
 void EntityFx::setColour(float red, float green, float blue, float alpha)
 {
     m_fRed = red;
     m_fGreen = green;
     m_fBlue = blue;
     m_fAlpha = alpha;
+    m_nColourWord = ZEPH::Color(red, green, blue, alpha).getAsARGB();
+}
+
+FxUvRect EntityFx::quarterUv() const
+{
+    if (m_pSprite != nullptr)
+        return {m_pSprite->lerpU(m_fJitterX / 4.0f), m_pSprite->lerpV(m_fJitterY / 4.0f),
+                m_pSprite->lerpU((m_fJitterX + 1.0f) / 4.0f), m_pSprite->lerpV((m_fJitterY + 1.0f) / 4.0f)};
+    const float uMin = (static_cast<float>(m_nTextureCellX) + m_fJitterX / 4.0f) / 16.0f;
+    const float vMin = static_cast<float>(m_nTextureCellY) / 16.0f + m_fJitterY / 64.0f;
+    return {uMin, vMin, uMin + QuarterCellSpan, vMin + QuarterCellSpan};
+}
+
+void EntityFx::writeQuad(FxQuadVertex* quad, float partialTick, const FxCamera& camera, FxUvRect uv,
+                         bool mirrored) const
+{
+    const float s = m_fScale * 0.1f;
+    const ZEPH::Vector3 p = m_prevPosition + (m_position - m_prevPosition) * partialTick - camera.position;
+    const ZEPH::Vector3 r = camera.horizontal * s;
+    const ZEPH::Vector3 up = camera.vertical * s;
+    const ZEPH::Vector3 corners[4] = {p - r - up, p - r + up, p + r + up, p + r - up};
+    // Corners 0 and 1 take the right edge of the rectangle, 2 and 3 the left; mirrored the other
+    // way round.
+    const float near = mirrored ? uv.uMin : uv.uMax;
+    const float far = mirrored ? uv.uMax : uv.uMin;
+    const float us[4] = {near, near, far, far};
+    const float vs[4] = {uv.vMax, uv.vMin, uv.vMin, uv.vMax};
+    const std::uint32_t colour = m_nColourWord;
+    for (int corner = 0; corner < 4; ++corner)
+        quad[corner] = FxQuadVertex{corners[corner].x, corners[corner].y, corners[corner].z, colour,
+                                    us[corner],        vs[corner],        AllOnes};
 }
 
 void EntityFx::renderParticle(FxQuadVertex* quad, float partialTick, const FxCamera& camera) const
@@ -85,36 +112,6 @@ void EntityFx::renderParticle(FxQuadVertex* quad, float partialTick, const FxCam
         uv.vMax = uv.vMin + CellSpan;
     }
     writeQuad(quad, partialTick, camera, uv, false);
-}
-
-FxUvRect EntityFx::quarterUv() const
-{
-    if (m_pSprite != nullptr)
-        return {m_pSprite->lerpU(m_fJitterX / 4.0f), m_pSprite->lerpV(m_fJitterY / 4.0f),
-                m_pSprite->lerpU((m_fJitterX + 1.0f) / 4.0f), m_pSprite->lerpV((m_fJitterY + 1.0f) / 4.0f)};
-    const float uMin = (static_cast<float>(m_nTextureCellX) + m_fJitterX / 4.0f) / 16.0f;
-    const float vMin = static_cast<float>(m_nTextureCellY) / 16.0f + m_fJitterY / 64.0f;
-    return {uMin, vMin, uMin + QuarterCellSpan, vMin + QuarterCellSpan};
-}
-
-void EntityFx::writeQuad(FxQuadVertex* quad, float partialTick, const FxCamera& camera, const FxUvRect& uv,
-                         bool mirrored) const
-{
-    const float s = m_fScale * 0.1f;
-    const ZEPH::Vector3 p = m_prevPosition + (m_position - m_prevPosition) * partialTick - camera.position;
-    const ZEPH::Vector3 r = camera.horizontal * s;
-    const ZEPH::Vector3 up = camera.vertical * s;
-    const ZEPH::Vector3 corners[4] = {p - r - up, p - r + up, p + r + up, p + r - up};
-    // Corners 0 and 1 take the right edge of the rectangle, 2 and 3 the left; mirrored the other
-    // way round.
-    const float near = mirrored ? uv.uMin : uv.uMax;
-    const float far = mirrored ? uv.uMax : uv.uMin;
-    const float us[4] = {near, near, far, far};
-    const float vs[4] = {uv.vMax, uv.vMin, uv.vMin, uv.vMax};
-    const std::uint32_t colour = getColourWord();
-    for (int corner = 0; corner < 4; ++corner)
-        quad[corner] = FxQuadVertex{corners[corner].x, corners[corner].y, corners[corner].z, colour,
-                                    us[corner],        vs[corner],        AllOnes};
 }
 
 EntityDiggingFX::EntityDiggingFX(World* world, const ZEPH::Vector3& position, const ZEPH::Vector3& velocity,

@@ -92,19 +92,22 @@ public:
     float getScale() const { return m_fScale; }
     float getGravity() const { return m_fGravity; }
     const AtlasSprite* getSprite() const { return m_pSprite; }
-    std::uint32_t getColourWord() const;
+    std::uint32_t getColourWord() const { return m_nColourWord; }
 
 protected:
     // The four corners with the particle's colour; mirrored swaps uMin and uMax.
-    void writeQuad(FxQuadVertex* quad, float partialTick, const FxCamera& camera, const FxUvRect& uv,
-                   bool mirrored) const;
+    // Inline into each kind's renderParticle, thousands a frame; defined with the kinds.
+    [[gnu::always_inline]] inline void writeQuad(FxQuadVertex* quad, float partialTick, const FxCamera& camera,
+                                                 FxUvRect uv, bool mirrored) const;
     // A quarter of the sprite picked by the jitter, or of the texture cell without a sprite.
-    FxUvRect quarterUv() const;
+    [[gnu::always_inline]] inline FxUvRect quarterUv() const;
     void setColour(float red, float green, float blue, float alpha);
 
     ZEPH::Vector3 m_prevPosition;
     ZEPH::Vector3 m_position;
     ZEPH::Vector3 m_motion;
+    // The colour packed as every corner takes it, beside the positions the frame reads with it.
+    std::uint32_t m_nColourWord = 0;
     ZEPH::Box m_box;
     Random m_random;
     // Not owned: the client world object replaces its particle manager with every world.

@@ -13,8 +13,6 @@
 #include "engine/texture/TextureManager.h"
 #include "logic/world/World.h"
 
-#include <algorithm>
-
 namespace QUADRON
 {
 namespace
@@ -156,13 +154,23 @@ void EntityFxManager::addEffect(std::unique_ptr<EntityFx> particle)
 
 void EntityFxManager::updateEffects()
 {
+    // One pass a layer: the living close up behind the dead in their order.
     for (Layer& layer : m_layers)
     {
-        for (const std::unique_ptr<EntityFx>& particle : layer)
-            particle->onUpdate();
-        layer.erase(std::remove_if(layer.begin(), layer.end(),
-                                   [](const std::unique_ptr<EntityFx>& particle) { return particle->isDead(); }),
-                    layer.end());
+        auto kept = layer.begin();
+        for (auto at = layer.begin(); at != layer.end(); ++at)
+        {
+            (*at)->onUpdate();
+            if ((*at)->isDead())
+            {
+                at->reset();
+                continue;
+            }
+            if (kept != at)
+                *kept = std::move(*at);
+            ++kept;
+        }
+        layer.erase(kept, layer.end());
     }
 }
 
@@ -203,52 +211,53 @@ AtlasSprite* EntityFxManager::diggingSprite(std::int32_t blockId, std::int32_t f
     return atlases->findSprite("debug.png");
 }
 
+inline void EntityFxManager::drawParticle(const EntityFx& particle, ZEPH::Texture* texture, float partialTick,
+                                          const FxCamera& camera, ZEPH::FxRenderable*& last)
+{
+    if (texture == nullptr)
+        return;
+    // At most one active renderable of a texture has room, so the last one used is what the
+    // search would find while the texture stays the same and it has room.
+    if (last == nullptr || last->texture != texture || freeQuads(*last) == 0)
+        last = getFxRenderable(texture, ParticleKind, 1);
+    if (last == nullptr || last->quads == nullptr || freeQuads(*last) == 0)
+        return;
+    auto* quad =
+        reinterpret_cast<FxQuadVertex*>(last->quads + std::size_t(last->quadCount) * ZEPH::FxRenderable::QuadBytes);
+    ++last->quadCount;
+    particle.renderParticle(quad, partialTick, camera);
+}
+
 void EntityFxManager::renderParticles(const Object*, float partialTick, const FxCamera& camera)
 {
+    ZEPH::FxRenderable* last = nullptr;
+    for (const std::unique_ptr<EntityFx>& particle : m_layers[0])
+        drawParticle(*particle, m_pParticleTexture, partialTick, camera, last);
+
     SpriteMemo digging;
+    for (const std::unique_ptr<EntityFx>& particle : m_layers[1])
+    {
+        const auto& piece = static_cast<const EntityDiggingFX&>(*particle);
+        if (!digging.known || digging.blockId != piece.getBlockId() || digging.face != piece.getFace())
+            digging = {true, piece.getBlockId(), piece.getFace(), {}, diggingSprite(piece.getBlockId(), piece.getFace())};
+        if (particle->getSprite() != digging.sprite)
+            particle->setSprite(digging.sprite);
+        if (digging.sprite != nullptr)
+            drawParticle(*particle, digging.sprite->texture, partialTick, camera, last);
+    }
+
     SpriteMemo breaking;
-    for (std::size_t index = 0; index < 3; ++index)
-        for (const std::unique_ptr<EntityFx>& particle : m_layers[index])
-        {
-            ZEPH::Texture* texture = m_pParticleTexture;
-            if (index == 1)
-            {
-                const auto& piece = static_cast<const EntityDiggingFX&>(*particle);
-                if (!digging.known || digging.blockId != piece.getBlockId() || digging.face != piece.getFace())
-                    digging = {true, piece.getBlockId(), piece.getFace(), {},
-                               diggingSprite(piece.getBlockId(), piece.getFace())};
-                particle->setSprite(digging.sprite);
-            }
-            else if (index == 2)
-            {
-                const auto& piece = static_cast<const EntityBreakingFX&>(*particle);
-                if (!breaking.known || breaking.name != piece.getTextureName())
-                {
-                    TextureAtlasRegister* atlases = TextureAtlasRegister::Instance();
-                    AtlasSprite* sprite = atlases != nullptr && !piece.getTextureName().empty()
-                                              ? atlases->findSprite(piece.getTextureName())
-                                              : nullptr;
-                    breaking = {true, 0, 0, piece.getTextureName(), sprite};
-                }
-                particle->setSprite(breaking.sprite);
-            }
-            if (index != 0)
-            {
-                const AtlasSprite* sprite = index == 1 ? digging.sprite : breaking.sprite;
-                if (sprite == nullptr)
-                    continue;
-                texture = sprite->texture;
-            }
-            if (texture == nullptr)
-                continue;
-            ZEPH::FxRenderable* renderable = getFxRenderable(texture, ParticleKind, 1);
-            if (renderable == nullptr || renderable->quads == nullptr || freeQuads(*renderable) == 0)
-                continue;
-            auto* quad = reinterpret_cast<FxQuadVertex*>(renderable->quads +
-                                                         std::size_t(renderable->quadCount) * ZEPH::FxRenderable::QuadBytes);
-            ++renderable->quadCount;
-            particle->renderParticle(quad, partialTick, camera);
-        }
+    TextureAtlasRegister* atlases = TextureAtlasRegister::Instance();
+    for (const std::unique_ptr<EntityFx>& particle : m_layers[2])
+    {
+        const ZEPH::String& name = static_cast<const EntityBreakingFX&>(*particle).getTextureName();
+        if (!breaking.known || breaking.name != name)
+            breaking = {true, 0, 0, name, atlases != nullptr && !name.empty() ? atlases->findSprite(name) : nullptr};
+        if (particle->getSprite() != breaking.sprite)
+            particle->setSprite(breaking.sprite);
+        if (breaking.sprite != nullptr)
+            drawParticle(*particle, breaking.sprite->texture, partialTick, camera, last);
+    }
 }
 
 void EntityFxManager::endRender()

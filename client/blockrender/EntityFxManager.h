@@ -85,6 +85,10 @@ private:
     Random particleGenerator();
     // The sprite a digging particle shows this frame; null draws nothing.
     AtlasSprite* diggingSprite(std::int32_t blockId, std::int32_t face) const;
+    // The particle's quad into the active renderable of its texture; last is the one the
+    // particle before it went into.
+    void drawParticle(const EntityFx& particle, ZEPH::Texture* texture, float partialTick, const FxCamera& camera,
+                      ZEPH::FxRenderable*& last);
     // Forgets renderables of a tess manager that went away: it freed them.
     bool followTessManager();
     void releaseRenderables();
