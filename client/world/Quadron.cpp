@@ -159,7 +159,7 @@ void Quadron::initWorld(const ZEPH::String& entryScript, std::shared_ptr<LUA_REG
     if (const auto& create = applicationHooks().createRenderWorld)
         renderWorld = create(*this);
     EditorRenderer::instance().setUpWidgetRenderers();
-    ZEPH::Singleton<EntityFxManager>::replace();
+    ZEPH::Singleton<EntityFxManager>::replace(world);
     m_nFramesSinceWorld = 0;
     // A failure is reported by the engine with its text; the world stays. A world whose entry
     // script did not run has no game to tell: the start ends with that script's error instead.

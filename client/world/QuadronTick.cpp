@@ -177,7 +177,7 @@ void Quadron::runTick()
             world->tick();
     }
     if (EntityFxManager* effects = EntityFxManager::Instance())
-        effects->update();
+        effects->updateEffects();
     if (TdAudioEngine* audio = TdAudioEngine::Instance())
     {
         const float yaw = interpolateViewer(ViewerComponent::Yaw, 1.0f) * QuadronDegreesToRadians;

@@ -1,6 +1,9 @@
 #include "client/render/global/RenderGlobal.h"
 
 #include "client/blockrender/EntityFxManager.h"
+#include "client/entity/EntityClient.h"
+#include "client/objectrender/ModelManager.h"
+#include "client/objectrender/ObjectModel.h"
 #include "client/render/block/ChunkNeighbourhood.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
@@ -10,14 +13,24 @@
 
 namespace QUADRON
 {
-void RenderGlobal::spawnParticle(const ZEPH::String& name, const ZEPH::Vector3& position, const ZEPH::Vector3&,
-                                 Object*)
+void RenderGlobal::spawnParticle(const ZEPH::String& name, const ZEPH::Vector3& position, const ZEPH::Vector3& velocity,
+                                 Object* source)
 {
     MapInstanceClient* map = m_pOwner != nullptr ? m_pOwner->curMap : nullptr;
     EntityFxManager* effects = EntityFxManager::Instance();
     if (map == nullptr || effects == nullptr)
         return;
-    // "item" shows the source's item model, which nothing makes yet; other names show nothing.
+    if (name == "item")
+    {
+        // The pieces show the texture of the model the source holds.
+        const auto* holder = dynamic_cast<const EntityClient*>(source);
+        ModelManager* models = ModelManager::Instance();
+        if (holder == nullptr || models == nullptr)
+            return;
+        if (const ModelManager::ModelPtr model = models->getModelAt(holder->m_holdModelId, 0))
+            effects->addBreakingEffect(position, velocity, model->getTextureName());
+        return;
+    }
     if (name != "block")
         return;
     const BlockPos at{ZEPH::Math::FloorToInt(position.x), ZEPH::Math::FloorToInt(position.y),

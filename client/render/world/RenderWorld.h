@@ -134,6 +134,8 @@ private:
     void loadDepthMap();
     void loadColorGrading();
     void buildTessMeshes(float frameSeconds, float partialTick);
+    // The block particles of the frame, from the main camera along the camera-facing axes.
+    void renderParticles(float partialTick);
     // The viewer, the cameras and the shadow camera for this frame's pipeline, on the main
     // thread: the tessellation thread reads only this copy.
     void captureFrameView(float partialTick);

@@ -1,5 +1,6 @@
 #include "client/render/world/RenderWorld.h"
 
+#include "client/blockrender/EntityFxManager.h"
 #include "client/cinemachine/Brain.h"
 #include "client/debug/DebugDraw.h"
 #include "client/entity/EntityClient.h"
@@ -186,7 +187,7 @@ void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64
     note("RenderActors");
     if (actors != nullptr)
         actors->RenderActors();
-    // Particles ("(GT-RW)renderParticles") draw here.
+    renderParticles(partialTick);
     if (renderGlobal != nullptr)
         drawSelectionBox(*renderGlobal, partialTick, eye);
     // Debug, stud and script debug drawing ("(GT-RW)debugDraw_Stud_DrawRender") follow.
@@ -199,6 +200,24 @@ void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64
     }
     // The current map's objects ("(GT-RW)renderMapObjects") draw here.
     switchOffShadowsInDarkMaps();
+}
+
+void RenderWorld::renderParticles(float partialTick)
+{
+    EntityFxManager* effects = EntityFxManager::Instance();
+    if (effects == nullptr)
+        return;
+    ZEPH_PROFILE_NAMED("(GT-RW)renderParticles");
+    note("(GT-RW)renderParticles");
+    FxCamera camera;
+    if (const ZEPH::CameraMain* main = findMainCamera())
+        camera.position = main->getPosition();
+    camera.horizontal = ZEPH::Vector3(ActiveRenderInfo::horizontalX, 0.0f, ActiveRenderInfo::horizontalZ);
+    camera.vertical =
+        ZEPH::Vector3(ActiveRenderInfo::verticalX, ActiveRenderInfo::verticalY, ActiveRenderInfo::verticalZ);
+    effects->beginRender();
+    effects->renderParticles(m_clientWorld.viewEntity, partialTick, camera);
+    effects->endRender();
 }
 
 void RenderWorld::drawSelectionBox(RenderGlobal& renderGlobal, float partialTick, const ZEPH::Vector3& eye)

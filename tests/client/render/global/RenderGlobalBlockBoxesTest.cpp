@@ -3,6 +3,8 @@
 #include "client/block/BlockConfigClient.h"
 #include "client/block/BlockConfigManagerClient.h"
 #include "client/blockrender/EntityFxManager.h"
+#include "client/entity/EntityClient.h"
+#include "client/objectrender/ModelManager.h"
 #include "client/render/section/SectionRenderer.h"
 #include "client/textureatlas/AtlasSprite.h"
 #include "client/textureatlas/MemTextureAtlas.h"
@@ -16,6 +18,8 @@
 #include "engine/tesspass/BlockVertexLayout.h"
 #include "engine/tesspass/TessRenderQueue.h"
 #include "logic/world/BlockConfigManager.h"
+#include "logic/world/ObjectConfigs.h"
+#include "tests/client/objectrender/RecordingModel.h"
 #include "tests/client/render/global/RenderGlobalSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -290,39 +294,63 @@ TEST_F(RenderGlobalBlockBoxesTest, BlocksOfAnotherSectionWaitForTheFirstOverlay)
 
 TEST_F(RenderGlobalBlockBoxesTest, BreakEffectSpawnsTheBlockOnceAfterItsRecord)
 {
-    struct Spawn
-    {
-        Vector3 position;
-        std::int32_t id;
-        std::int32_t face;
-    };
-    std::vector<Spawn> spawned;
     QUADRON::EntityFxManager* effects = QUADRON::EntityFxManager::Instance();
     ASSERT_NE(effects, nullptr);
-    effects->blockDestroyHook = [&](const Vector3& position, std::int32_t id, std::int32_t face) {
-        spawned.push_back({position, id, face});
-    };
     const BlockPos block{2, 40, 3};
     map->setBlockIdSimple(block, Stone);
 
     global->playBlockBreakEffect(4);
-    EXPECT_TRUE(spawned.empty());
+    EXPECT_TRUE(effects->getLayer(1).empty());
 
     global->destroyBlockPartially(4, block, 20);
     // Broken blocks read as what the mask shows over them.
     mask(block, std::int32_t(Glass));
     global->playBlockBreakEffect(4);
     global->playBlockBreakEffect(4);
-    ASSERT_EQ(spawned.size(), 1u);
-    EXPECT_EQ(spawned[0].position, Vector3(2.0f, 40.0f, 3.0f));
-    EXPECT_EQ(spawned[0].id, std::int32_t(Glass));
-    EXPECT_EQ(spawned[0].face, 0);
+    ASSERT_EQ(effects->getLayer(1).size(), 64u) << "one block's pieces";
+    const auto& first = dynamic_cast<const QUADRON::EntityDiggingFX&>(*effects->getLayer(1).front());
+    EXPECT_EQ(first.getPosition(), Vector3(2.125f, 40.125f, 3.125f));
+    EXPECT_EQ(first.getBlockId(), std::int32_t(Glass));
+    EXPECT_EQ(first.getFace(), 0);
 
-    // Items need their model, and other names show nothing.
+    // Other names show nothing, and neither do items without a holder of a model.
     global->spawnParticle("item", Vector3(2.0f, 40.0f, 3.0f), Vector3(0.0f, 0.0f, 0.0f), nullptr);
     global->spawnParticle("smoke", Vector3(2.0f, 40.0f, 3.0f), Vector3(0.0f, 0.0f, 0.0f), nullptr);
-    EXPECT_EQ(spawned.size(), 1u);
-    effects->blockDestroyHook = nullptr;
+    EXPECT_TRUE(effects->getLayer(2).empty());
+    EXPECT_EQ(effects->getLayer(1).size(), 64u);
+}
+
+// A held model with the texture its pieces show.
+class TexturedModel : public RecordingModel
+{
+public:
+    TexturedModel() : RecordingModel(1, "apple") {}
+    ZEPH::String getTextureName() const override { return "apple.png"; }
+};
+
+TEST_F(RenderGlobalBlockBoxesTest, ItemPiecesShowTheTextureOfTheModelTheSourceHolds)
+{
+    QUADRON::EntityFxManager* effects = QUADRON::EntityFxManager::Instance();
+    ASSERT_NE(effects, nullptr);
+    const bool madeModels = QUADRON::ModelManager::Instance() == nullptr;
+    QUADRON::ModelManager* models =
+        madeModels ? ZEPH::Singleton<QUADRON::ModelManager>::create() : QUADRON::ModelManager::Instance();
+    QUADRON::ModelManager::modelMakers().pictureModel = [](const ZEPH::String&, const ZEPH::Color&) {
+        return std::make_shared<TexturedModel>();
+    };
+    QUADRON::EntityClient holder(std::make_shared<QUADRON::EntityConfig>(), quadron->world, 901);
+    global->spawnParticle("item", Vector3(2.0f, 41.0f, 3.0f), Vector3(0.0f, 0.1f, 0.0f), &holder);
+    EXPECT_TRUE(effects->getLayer(2).empty()) << "the holder holds nothing";
+
+    holder.updateHoldModel(models->createModelFromPicture("apple.png", ZEPH::Color(1.0f, 1.0f, 1.0f, 1.0f)));
+    global->spawnParticle("item", Vector3(2.0f, 41.0f, 3.0f), Vector3(0.0f, 0.1f, 0.0f), &holder);
+    ASSERT_EQ(effects->getLayer(2).size(), 1u);
+    const auto& piece = dynamic_cast<const QUADRON::EntityBreakingFX&>(*effects->getLayer(2).front());
+    EXPECT_EQ(piece.getTextureName(), "apple.png");
+    EXPECT_EQ(piece.getPosition(), Vector3(2.0f, 41.0f, 3.0f));
+    QUADRON::ModelManager::modelMakers() = {};
+    if (madeModels)
+        ZEPH::Singleton<QUADRON::ModelManager>::destroy();
 }
 
 TEST_F(RenderGlobalBlockBoxesTest, SelectionBoxIsTheBlockAtAlphaSeventySevenBuiltOnce)

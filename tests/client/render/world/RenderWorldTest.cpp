@@ -170,6 +170,7 @@ TEST_F(RenderWorldFixture, AFrameRunsItsStepsInOrder)
         "renderObjects",
         "stage5",
         "RenderActors",
+        "(GT-RW)renderParticles",
         "drawSelectionBox",
         "endFrame",
     };
