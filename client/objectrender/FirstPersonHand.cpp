@@ -20,9 +20,10 @@ namespace
 constexpr float Deg = FirstPersonHand::RadiansPerDegree;
 constexpr std::int32_t FirstPersonView = ModelManager::FirstPersonView;
 constexpr std::int32_t ThirdPersonView = 3;
-constexpr std::int32_t BlockModel = 0;
-constexpr std::int32_t PictureModel = 1;
-constexpr std::int32_t MeshModel = 2;
+// The held model kinds.
+constexpr std::int32_t BlockModelKind = 0;
+constexpr std::int32_t PictureModelKind = 1;
+constexpr std::int32_t MeshModelKind = 2;
 
 // Each step below replaces M by X x M: the last step written is the first applied to the model.
 // T(x, y, z): row 3 gains x, y and z times rows 0, 1 and 2.
@@ -321,11 +322,11 @@ void FirstPersonHand::renderItem(HandHolder& holder, float d, float partialTick)
         yawPitchRoll(m, sinDeg(d * d * 180.0f) * -20.0f * Deg, sinDeg(root * 180.0f) * -80.0f * Deg,
                      sinDeg(root * 180.0f) * -20.0f * Deg);
         scale(m, 0.4f);
-        if (kind == MeshModel)
+        if (kind == MeshModelKind)
             firstPersonMeshSteps(m, recordOr(record, {0.0f, 0.0f, 0.0f}, 1.0f));
-        else if (kind == BlockModel)
+        else if (kind == BlockModelKind)
             recordSteps(m, recordOr(record, {0.0f, -0.5f, 0.0f}, 1.0f));
-        else if (kind == PictureModel)
+        else if (kind == PictureModelKind)
         {
             const MatItem r = recordOr(record, {-0.2f, -0.1f, 0.63f}, 1.5f);
             translate(m, r.offset);
@@ -337,7 +338,7 @@ void FirstPersonHand::renderItem(HandHolder& holder, float d, float partialTick)
     }
     else
     {
-        if (kind == MeshModel)
+        if (kind == MeshModelKind)
             firstPersonMeshSteps(m, recordOr(record, {0.0f, 0.0f, 0.0f}, 1.0f));
         const HandAnimationKey key = animation->sample(d * animation->getDuration());
         addTranslation(m, key.translate.x, key.translate.y, key.translate.z);
@@ -363,11 +364,11 @@ void FirstPersonHand::renderHeldItem(HandHolder& holder, const ZEPH::Matrix4& so
     ZEPH::Matrix4 m = socket;
     switch (holder.heldModel->getRenderType())
     {
-    case MeshModel:
+    case MeshModelKind:
         drawFishingLine(holder, socket);
         recordSteps(m, recordOr(record, {0.0f, 0.0f, 0.0f}, 1.0f));
         break;
-    case BlockModel:
+    case BlockModelKind:
     {
         const MatItem r = recordOr(record, {0.0f, 0.0f, 0.0f}, 1.0f);
         translate(m, 0.27f, -0.2f, 0.15f);
@@ -380,7 +381,7 @@ void FirstPersonHand::renderHeldItem(HandHolder& holder, const ZEPH::Matrix4& so
         translate(m, r.offset);
         break;
     }
-    case PictureModel:
+    case PictureModelKind:
     {
         const MatItem r = recordOr(record, {-0.17f, 0.0f, 0.1f}, 0.5625f);
         translate(m, r.offset);
@@ -416,19 +417,19 @@ void FirstPersonHand::renderFirstPersonHeldItem(HandHolder& holder, const ZEPH::
     };
     switch (holder.heldModel->getRenderType())
     {
-    case MeshModel:
+    case MeshModelKind:
         drawFishingLine(holder, socket);
         turns(40.0f, -30.0f, 200.0f);
         scale(m, r.scale);
         translate(m, 0.15f, -0.4f, -0.45f);
         translate(m, r.offset);
         break;
-    case BlockModel:
+    case BlockModelKind:
         turns(-90.0f, -30.0f, -60.0f);
         scale(m, 0.375f * r.scale);
         translate(m, r.offset);
         break;
-    case PictureModel:
+    case PictureModelKind:
         turns(135.0f, 0.0f, 75.0f);
         scale(m, 0.75f * r.scale);
         translate(m, 0.1f, -0.3f, -0.1f);

@@ -57,10 +57,11 @@ protected:
         m_nFirstSampleMessage = m_logged.size();
         m_pArrays = ZEPH::Singleton<TextureArrayRegister>::create();
         // The run folder in small: the game's files in the game folder, the client scripts under
-        // the root, and the engine's placeholder image where the client finds it.
+        // the root, and the engine's placeholder and particle images where the client finds them.
         const fs::path source(PELORIN_SOURCE_DIR);
         fs::copy(source / "samples/game/pelsample", gamePath(""), fs::copy_options::recursive);
-        fs::copy_file(source / "media/Media/Textures/debug.png", gamePath("debug.png"));
+        for (const char* image : {"debug.png", "particles.png", "explosion.png"})
+            fs::copy_file(source / "media/Media/Textures" / image, gamePath(image));
         fs::create_directories(m_tree.path() + "/root/lua");
         fs::copy(source / "samples/lua/client", m_tree.path() + "/root/lua/client", fs::copy_options::recursive);
         fs::copy_file(source / "logic/bindings/InstanceWriter.lua",
