@@ -11,6 +11,7 @@
 // blocks); all 4096 of its 12-bit ids are counted then, air (id 0) included.
 #include "client/world/Quadron.h"
 
+#include "client/world/SectionIdCounts.h"
 #include "client/world/WorldClient.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
@@ -22,8 +23,6 @@
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/MapManager.h"
 
-#include <array>
-#include <cstring>
 #include <exception>
 #include <fstream>
 #include <memory>
@@ -33,107 +32,25 @@ namespace QUADRON
 {
 namespace
 {
-constexpr std::size_t IdCount = 4096;
-
-// Counts by id, over four tables: the two ids of a byte triple and those of the next triple
-// each go to a table of their own, so that a run of one id does not wait on one counter.
-struct DenseCounts
+// The counts of the maps' present sections.
+struct MapCounts
 {
-    static constexpr int Tables = 4;
-    // Eight triples: sixteen ids, a row of a section along x.
-    static constexpr int BlockBytes = 24;
-    static constexpr int HalfBlockBytes = 12;
-
-    std::array<std::array<std::int64_t, IdCount>, Tables> tables{};
-
-    void clear()
-    {
-        for (auto& table : tables)
-            table.fill(0);
-    }
-
-    static std::size_t evenId(const std::uint8_t* t) { return static_cast<std::size_t>(t[0] << 4 | t[1] >> 4); }
-    static std::size_t oddId(const std::uint8_t* t) { return static_cast<std::size_t>((t[1] & 0x0F) << 8 | t[2]); }
-
-    // The triple's two ids, each `times` times.
-    void addTriple(const std::uint8_t* t, std::int64_t times)
-    {
-        tables[0][evenId(t)] += times;
-        tables[1][oddId(t)] += times;
-    }
-
-    static std::uint64_t load8(const std::uint8_t* at)
-    {
-        std::uint64_t word;
-        std::memcpy(&word, at, sizeof word);
-        return word;
-    }
-    // The block's 24 bytes are one triple eight times: each byte equals the one three on.
-    static bool sameTriples(const std::uint8_t* block)
-    {
-        return load8(block) == load8(block + 3) && load8(block + 8) == load8(block + 11) &&
-               load8(block + 13) == load8(block + 16);
-    }
-    // The same for four triples, half a block.
-    static bool sameTriplesInHalf(const std::uint8_t* half)
-    {
-        return load8(half) == load8(half + 3) && half[8] == half[11];
-    }
-
-    void addHalfBlock(const std::uint8_t* half)
-    {
-        if (sameTriplesInHalf(half))
-        {
-            addTriple(half, HalfBlockBytes / 3);
-            return;
-        }
-        for (int q = 0; q < HalfBlockBytes; q += 6)
-        {
-            ++tables[0][evenId(half + q)];
-            ++tables[1][oddId(half + q)];
-            ++tables[2][evenId(half + q + 3)];
-            ++tables[3][oddId(half + q + 3)];
-        }
-    }
-
-    void addSection(const SectionData& section)
-    {
-        const std::uint8_t* b = section.ids;
-        // Bytes that repeat every three are triples that repeat: a section of one id (deep
-        // stone) is counted at once, and so is every such run of sixteen ids.
-        if (std::memcmp(b, b + 3, SectionData::kIdBytes - 3) == 0)
-        {
-            addTriple(b, SectionData::kBlocks / 2);
-            return;
-        }
-        static_assert(SectionData::kIdBytes % BlockBytes == 0);
-        for (int p = 0; p < SectionData::kIdBytes; p += BlockBytes)
-        {
-            const std::uint8_t* block = b + p;
-            if (sameTriples(block))
-            {
-                addTriple(block, BlockBytes / 3);
-                continue;
-            }
-            addHalfBlock(block);
-            addHalfBlock(block + HalfBlockBytes);
-        }
-    }
+    SectionIdCounts ids;
 
     void addChunk(const RawChunkClient& chunk)
     {
         for (const std::shared_ptr<SectionData>& section : chunk.sections)
             if (section != nullptr && section->count != 0)
-                addSection(*section);
+                ids.addSection(*section);
     }
 
     // The ids counted, ascending; adds them to the totals as well.
     Quadron::BlockCounts take(Quadron::BlockCounts& totals) const
     {
         Quadron::BlockCounts counts;
-        for (std::size_t id = 0; id < IdCount; ++id)
+        for (std::size_t id = 0; id < SectionIdCounts::IdCount; ++id)
         {
-            const std::int64_t count = tables[0][id] + tables[1][id] + tables[2][id] + tables[3][id];
+            const std::int64_t count = ids.count(id);
             if (count == 0)
                 continue;
             counts.emplace_hint(counts.end(), static_cast<std::int32_t>(id), count);
@@ -160,7 +77,7 @@ std::ofstream openOutput(const ZEPH::String& path)
 
 // Every stored chunk of the storage at the path; a storage that does not open or read (a damaged
 // map) is logged and counts what was read before.
-void countMapBlocks(MapManager& maps, const ZEPH::String& path, DenseCounts& counts)
+void countMapBlocks(MapManager& maps, const ZEPH::String& path, MapCounts& counts)
 {
     try
     {
@@ -191,14 +108,14 @@ void Quadron::exportMapBlockList()
     ZEPH::PathUtil::EnumDirsInDir(mapPaths, mapsFolder, false);
 
     BlockCounts totals;
-    // One set of tables for every map: 128 KB is cleared rather than allocated again.
-    auto counts = std::make_unique<DenseCounts>();
+    // One set of counters for every map: 256 KB is cleared rather than allocated again.
+    auto counts = std::make_unique<MapCounts>();
     for (const ZEPH::String& mapPath : mapPaths)
     {
         ZEPH_LOG_INFO("read map path : %s", mapPath.c_str());
         const ZEPH::String outputPath = mapPath + "_out.csv";
         std::ofstream out = openOutput(outputPath);
-        counts->clear();
+        counts->ids.clear();
         countMapBlocks(*maps, mapPath, *counts);
         const BlockCounts mapCounts = counts->take(totals);
         ZEPH_LOG_INFO("out put : %s", outputPath.c_str());
