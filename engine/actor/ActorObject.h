@@ -322,6 +322,9 @@ public:
     // "master.slave" to the file names of the part's static meshes.
     std::map<String, std::vector<String>> GetBodyMeshMap() const;
     SceneNode* getBoneSceneNode(const Bone* bone);
+    // Null for a name that is no socket of the actor: neither reserved nor a bone that its
+    // skeleton gives a node.
+    SceneNode* FindSocketSceneNode(const String& name);
     // Never null: the actor's own node for a name that is no socket.
     SceneNode* GetSocketSceneNode(const String& name);
     void GetChildActorsAtSocket(const String& socket, std::vector<ActorObject*>& children) const;

@@ -389,9 +389,38 @@ TEST(ActorSockets, BoneDummyAndBoxNodes)
     EXPECT_EQ(actor->GetSocketSceneNode("Center_Box")->getLocalPosition(),
               Vector3(0.0f, (local.vMin.y + local.vMax.y) * 0.5f, 0.0f));
     EXPECT_EQ(actor->GetSocketSceneNode("BuSuiFu"), actor->GetSceneNode());
-    EXPECT_EQ(actor->GetSocketSceneNode("no such bone"), actor->GetSceneNode());
+    EXPECT_EQ(actor->FindSocketSceneNode("BuSuiFu"), actor->GetSceneNode());
+    EXPECT_EQ(actor->FindSocketSceneNode("hand"), handNode);
+    EXPECT_EQ(actor->FindSocketSceneNode("Top_Box"), top);
     EXPECT_EQ(actor->getBoneSceneNode(nullptr), nullptr);
     ActorWorld::destroyActor(actor);
+}
+
+// Only the lookup that must give a node stands for a missing socket with the actor's own one.
+TEST(ActorSockets, AMissingSocket)
+{
+    DressWorld world;
+    ActorObject* prepared = world.dressed();
+    ActorObject* bare = ActorWorld::makeActor(true);
+    struct Case
+    {
+        const char* label;
+        ActorObject* actor;
+        const char* socket;
+    };
+    const Case cases[] = {
+        {"a bone the skeleton lacks", prepared, "no such bone"},
+        {"an empty name", prepared, ""},
+        {"a bone of an actor without a skeleton yet", bare, "hand"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.actor->FindSocketSceneNode(c.socket), nullptr);
+        EXPECT_EQ(c.actor->GetSocketSceneNode(c.socket), c.actor->GetSceneNode());
+    }
+    ActorWorld::destroyActor(bare);
+    ActorWorld::destroyActor(prepared);
 }
 
 // The child's root as the attach composes it, in glm: the parent's point is placed on the parent,
