@@ -596,6 +596,30 @@ TEST(ActorChildren, ADeletedActorLeavesItsParentAndChildren)
     ActorWorld::destroyActor(parent);
 }
 
+TEST(ActorChildren, ASynchronousParentPlacesItsRecordedChildOnceItIsPrepared)
+{
+    DressWorld world;
+    auto* parent = new ActorObject(true, true, 0, false, false);
+    ActorManager::Instance()->insertLiveActor(parent);
+    ActorObject* child = world.dressed();
+    parent->GetSceneNode()->setLocalPosition(Vector3(1.0f, 2.0f, 3.0f));
+    ActorObject::AttachPointConfig point;
+    point.name = "back";
+    point.position = Vector3(0.0f, 0.0f, 1.0f);
+    EXPECT_FALSE(parent->AttachChild(child, point, {})) << "not attached yet";
+    EXPECT_EQ(child->m_pParentActor, parent) << "but recorded";
+    EXPECT_TRUE(parent->HasNoDelayedProcesses());
+    EXPECT_FALSE(child->m_bUIActor);
+
+    parent->prepare(world.templateOf("dress.actor"), false, false, false, false, true);
+    EXPECT_TRUE(child->m_bUIActor) << "the attach is finished";
+    expectNear(child->GetSceneNode()->getWorldPosition(), glm::vec3(1.0f, 2.0f, 4.0f));
+    parent->DetachChild(child);
+    EXPECT_EQ(child->m_pParentActor, nullptr);
+    ActorWorld::destroyActor(child);
+    ActorWorld::destroyActor(parent);
+}
+
 TEST(ActorChildren, AUiParentMakesAUiChild)
 {
     DressWorld world;
