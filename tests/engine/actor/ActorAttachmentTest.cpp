@@ -647,33 +647,41 @@ TEST(ActorPluginEffects, TotalTimesAndRemoval)
         const char* name;
         const char* file;
         std::int32_t loops;
+        float timeScale;
         float total;
     };
+    // The time scale plays an effect faster or slower; the total counts in the effect's own time.
     const Case cases[] = {
-        {"three loops", "2000.effect", 3, 6000.0f},
-        {"for ever by its loops", "2000.effect", -1, -1.0f},
-        {"for ever by its layer", "forever.effect", 3, -1.0f},
-        {"no such effect", "gone.effect", 1, 0.0f},
-        {"no file", "", 1, 0.0f},
+        {"three loops", "2000.effect", 3, 1.0f, 6000.0f},
+        {"three loops twice as fast", "2000.effect", 3, 2.0f, 6000.0f},
+        {"for ever by its loops", "2000.effect", -1, 1.0f, -1.0f},
+        {"for ever by its layer", "forever.effect", 3, 1.0f, -1.0f},
+        {"no such effect", "gone.effect", 1, 1.0f, 0.0f},
+        {"no file", "", 1, 1.0f, 0.0f},
+    };
+    const auto add = [&](const Case& c) {
+        args.name = c.name;
+        args.effectFile = c.file;
+        args.loops = c.loops;
+        args.timeScale = c.timeScale;
+        return actor->AddPluginEffect(args, 0);
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        args.name = c.name;
-        args.effectFile = c.file;
-        args.loops = c.loops;
-        EXPECT_EQ(actor->AddPluginEffect(args, 0), c.total);
+        EXPECT_EQ(add(c), c.total);
     }
-    EXPECT_EQ(actor->m_pluginEffects.size(), 3u);
+    EXPECT_EQ(actor->m_pluginEffects.size(), 4u);
     const ActorObject::Actor_Effect& three = actor->m_pluginEffects.at("three loops");
     EXPECT_EQ(three.socketNode, actor->GetSocketSceneNode("hand"));
     EXPECT_EQ(three.node->getParent(), three.socketNode);
     EXPECT_EQ(three.effect->getState(), EffectSystem::ES_PLAYING);
-    args.name = "three loops";
-    args.effectFile = "2000.effect";
-    args.loops = 3;
-    EXPECT_EQ(actor->AddPluginEffect(args, 0), 6000.0f) << "the one playing answers";
-    EXPECT_EQ(actor->m_pluginEffects.size(), 3u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(add(c), c.total) << "the one playing answers as when it started";
+    }
+    EXPECT_EQ(actor->m_pluginEffects.size(), 4u);
 
     actor->DelPluginEffect("three loops", true);
     ASSERT_EQ(actor->m_pluginEffects.count("three loops"), 1u) << "fading keeps the record";
