@@ -116,7 +116,8 @@ ZEPH::Vector3 EntityClient::getActorRealScale() const
 
 ZEPH::SceneNode* EntityClient::getSocketNode(const ZEPH::String& socket) const
 {
-    return m_actor != nullptr ? m_actor->GetSocketSceneNode(socket) : nullptr;
+    // Null for no such socket, not the actor's own node: the hand item would scale the whole actor.
+    return m_actor != nullptr ? m_actor->FindSocketSceneNode(socket) : nullptr;
 }
 
 ZEPH::Vector3 EntityClient::getSocketPosition(const ZEPH::String& socket) const

@@ -157,6 +157,7 @@ void ActorObject::prepareSynchronously()
         SetAlpha(m_fAlpha, {});
     }
     m_bPrepared.store(true, std::memory_order_release);
+    finishAttachedChildren();
 }
 
 bool ActorObject::streamThreadRuns()

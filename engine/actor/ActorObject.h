@@ -282,10 +282,13 @@ public:
     // step is only marked (m_bDeAttachAll) and the event is the caller's to queue.
     bool startDeAttachAll();
     // On the parent. Refuses the actor itself and its parent or any of the parent's ancestors,
-    // which would close a loop of actors.
+    // which would close a loop of actors. True when the child is attached now or queued; false
+    // also on a synchronous parent not prepared yet, which keeps the child recorded and places it
+    // once it is prepared itself.
     bool AttachChild(ActorObject* child, const AttachPointConfig& parentPoint, const AttachPointConfig& childPoint);
     void DetachChild(ActorObject* child);
-    // What a prepared parent does at once and an unprepared one on replay.
+    // What a prepared parent does at once, an unprepared one on replay, and a synchronous one for
+    // every recorded child once it is prepared.
     void FinishAttachChild(ActorObject* child);
     void FinishDetachChild(ActorObject* child);
     // On the child: its root node at the parent's attach point.
@@ -322,6 +325,9 @@ public:
     // "master.slave" to the file names of the part's static meshes.
     std::map<String, std::vector<String>> GetBodyMeshMap() const;
     SceneNode* getBoneSceneNode(const Bone* bone);
+    // Null for a name that is no socket of the actor: neither reserved nor a bone that its
+    // skeleton gives a node.
+    SceneNode* FindSocketSceneNode(const String& name);
     // Never null: the actor's own node for a name that is no socket.
     SceneNode* GetSocketSceneNode(const String& name);
     void GetChildActorsAtSocket(const String& socket, std::vector<ActorObject*>& children) const;
@@ -736,6 +742,7 @@ private:
     SceneNode* pluginSocketNode(const String& socket);
     SceneNode* boxSocketNode(SceneNode*& node, bool centre);
     void detachFromParentAndChildren();
+    void finishAttachedChildren();
     // The dummies go with their parent bones' nodes.
     void releaseBoneNodes();
     // Deletes whatever skinned entities are left in the set; their records are freed already.

@@ -148,10 +148,18 @@ bool ActorObject::AttachChild(ActorObject* child, const AttachPointConfig& paren
         FinishAttachChild(child);
         return true;
     }
+    // Nothing replays for a synchronous parent: the child stays recorded and is placed when the
+    // parent's own preparation ends (finishAttachedChildren).
     if (LoadsSynchronously())
         return false;
     queueDelayedProcess(new ChildAttachProcess(child), false);
     return true;
+}
+
+void ActorObject::finishAttachedChildren()
+{
+    for (ActorObject* child : m_childActors)
+        FinishAttachChild(child);
 }
 
 void ActorObject::FinishAttachChild(ActorObject* child)

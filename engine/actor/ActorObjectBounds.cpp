@@ -154,7 +154,7 @@ SceneNode* ActorObject::boxSocketNode(SceneNode*& node, bool centre)
     return node;
 }
 
-SceneNode* ActorObject::GetSocketSceneNode(const String& name)
+SceneNode* ActorObject::FindSocketSceneNode(const String& name)
 {
     if (name == "BuSuiFu")
         return m_pSceneNode;
@@ -162,10 +162,13 @@ SceneNode* ActorObject::GetSocketSceneNode(const String& name)
         return boxSocketNode(m_pTopBoxNode, false);
     if (name == "Center_Box")
         return boxSocketNode(m_pCenterBoxNode, true);
-    if (m_pSkeleton != nullptr)
-        if (SceneNode* node = getBoneSceneNode(m_pSkeleton->getBone(name)))
-            return node;
-    return m_pSceneNode;
+    return m_pSkeleton != nullptr ? getBoneSceneNode(m_pSkeleton->getBone(name)) : nullptr;
+}
+
+SceneNode* ActorObject::GetSocketSceneNode(const String& name)
+{
+    SceneNode* node = FindSocketSceneNode(name);
+    return node != nullptr ? node : m_pSceneNode;
 }
 
 void ActorObject::GetChildActorsAtSocket(const String& socket, std::vector<ActorObject*>& children) const

@@ -92,6 +92,7 @@ bool ActorObject::RefreshTemplateData(ActorTemplateData* data)
         ReserveActorEntity();
         SetAlpha(m_fAlpha, {});
         m_bPrepared.store(true, std::memory_order_release);
+        finishAttachedChildren();
     }
     else
     {

@@ -21,7 +21,8 @@ SceneNode* worldEffectParent(SceneNode* actorNode)
     return actorNode->getParent() != nullptr ? actorNode->getParent() : actorNode;
 }
 
-// The effect's whole play in milliseconds; -1 for ever or not known.
+// The effect's whole play in milliseconds; -1 for ever or not known. The record's time scale
+// plays it faster or slower but is not in this total, which counts in the effect's own time.
 float pluginEffectTotalTime(const EffectSystem* effect, std::int32_t loops)
 {
     if (effect == nullptr)
@@ -83,9 +84,7 @@ float ActorObject::AddPluginEffect(const PluginEffectArgs& args, std::int32_t el
     if (const auto existing = m_pluginEffects.find(args.name); existing != m_pluginEffects.end())
     {
         existing->second.stopping = false;
-        return existing->second.effect != nullptr
-                   ? static_cast<float>(existing->second.loops) * existing->second.effect->getEffectTimeLength() * 1000.0f
-                   : 0.0f;
+        return pluginEffectTotalTime(existing->second.effect, existing->second.loops);
     }
     const bool uiEffect = m_bUIActor && !m_bHighEffect;
     EffectSystem* effect = ActorEffectSystems::createEffectSystem(MakeEffectName(), args.effectFile, uiEffect);

@@ -389,9 +389,38 @@ TEST(ActorSockets, BoneDummyAndBoxNodes)
     EXPECT_EQ(actor->GetSocketSceneNode("Center_Box")->getLocalPosition(),
               Vector3(0.0f, (local.vMin.y + local.vMax.y) * 0.5f, 0.0f));
     EXPECT_EQ(actor->GetSocketSceneNode("BuSuiFu"), actor->GetSceneNode());
-    EXPECT_EQ(actor->GetSocketSceneNode("no such bone"), actor->GetSceneNode());
+    EXPECT_EQ(actor->FindSocketSceneNode("BuSuiFu"), actor->GetSceneNode());
+    EXPECT_EQ(actor->FindSocketSceneNode("hand"), handNode);
+    EXPECT_EQ(actor->FindSocketSceneNode("Top_Box"), top);
     EXPECT_EQ(actor->getBoneSceneNode(nullptr), nullptr);
     ActorWorld::destroyActor(actor);
+}
+
+// Only the lookup that must give a node stands for a missing socket with the actor's own one.
+TEST(ActorSockets, AMissingSocket)
+{
+    DressWorld world;
+    ActorObject* prepared = world.dressed();
+    ActorObject* bare = ActorWorld::makeActor(true);
+    struct Case
+    {
+        const char* label;
+        ActorObject* actor;
+        const char* socket;
+    };
+    const Case cases[] = {
+        {"a bone the skeleton lacks", prepared, "no such bone"},
+        {"an empty name", prepared, ""},
+        {"a bone of an actor without a skeleton yet", bare, "hand"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.actor->FindSocketSceneNode(c.socket), nullptr);
+        EXPECT_EQ(c.actor->GetSocketSceneNode(c.socket), c.actor->GetSceneNode());
+    }
+    ActorWorld::destroyActor(bare);
+    ActorWorld::destroyActor(prepared);
 }
 
 // The child's root as the attach composes it, in glm: the parent's point is placed on the parent,
@@ -567,6 +596,30 @@ TEST(ActorChildren, ADeletedActorLeavesItsParentAndChildren)
     ActorWorld::destroyActor(parent);
 }
 
+TEST(ActorChildren, ASynchronousParentPlacesItsRecordedChildOnceItIsPrepared)
+{
+    DressWorld world;
+    auto* parent = new ActorObject(true, true, 0, false, false);
+    ActorManager::Instance()->insertLiveActor(parent);
+    ActorObject* child = world.dressed();
+    parent->GetSceneNode()->setLocalPosition(Vector3(1.0f, 2.0f, 3.0f));
+    ActorObject::AttachPointConfig point;
+    point.name = "back";
+    point.position = Vector3(0.0f, 0.0f, 1.0f);
+    EXPECT_FALSE(parent->AttachChild(child, point, {})) << "not attached yet";
+    EXPECT_EQ(child->m_pParentActor, parent) << "but recorded";
+    EXPECT_TRUE(parent->HasNoDelayedProcesses());
+    EXPECT_FALSE(child->m_bUIActor);
+
+    parent->prepare(world.templateOf("dress.actor"), false, false, false, false, true);
+    EXPECT_TRUE(child->m_bUIActor) << "the attach is finished";
+    expectNear(child->GetSceneNode()->getWorldPosition(), glm::vec3(1.0f, 2.0f, 4.0f));
+    parent->DetachChild(child);
+    EXPECT_EQ(child->m_pParentActor, nullptr);
+    ActorWorld::destroyActor(child);
+    ActorWorld::destroyActor(parent);
+}
+
 TEST(ActorChildren, AUiParentMakesAUiChild)
 {
     DressWorld world;
@@ -594,33 +647,41 @@ TEST(ActorPluginEffects, TotalTimesAndRemoval)
         const char* name;
         const char* file;
         std::int32_t loops;
+        float timeScale;
         float total;
     };
+    // The time scale plays an effect faster or slower; the total counts in the effect's own time.
     const Case cases[] = {
-        {"three loops", "2000.effect", 3, 6000.0f},
-        {"for ever by its loops", "2000.effect", -1, -1.0f},
-        {"for ever by its layer", "forever.effect", 3, -1.0f},
-        {"no such effect", "gone.effect", 1, 0.0f},
-        {"no file", "", 1, 0.0f},
+        {"three loops", "2000.effect", 3, 1.0f, 6000.0f},
+        {"three loops twice as fast", "2000.effect", 3, 2.0f, 6000.0f},
+        {"for ever by its loops", "2000.effect", -1, 1.0f, -1.0f},
+        {"for ever by its layer", "forever.effect", 3, 1.0f, -1.0f},
+        {"no such effect", "gone.effect", 1, 1.0f, 0.0f},
+        {"no file", "", 1, 1.0f, 0.0f},
+    };
+    const auto add = [&](const Case& c) {
+        args.name = c.name;
+        args.effectFile = c.file;
+        args.loops = c.loops;
+        args.timeScale = c.timeScale;
+        return actor->AddPluginEffect(args, 0);
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        args.name = c.name;
-        args.effectFile = c.file;
-        args.loops = c.loops;
-        EXPECT_EQ(actor->AddPluginEffect(args, 0), c.total);
+        EXPECT_EQ(add(c), c.total);
     }
-    EXPECT_EQ(actor->m_pluginEffects.size(), 3u);
+    EXPECT_EQ(actor->m_pluginEffects.size(), 4u);
     const ActorObject::Actor_Effect& three = actor->m_pluginEffects.at("three loops");
     EXPECT_EQ(three.socketNode, actor->GetSocketSceneNode("hand"));
     EXPECT_EQ(three.node->getParent(), three.socketNode);
     EXPECT_EQ(three.effect->getState(), EffectSystem::ES_PLAYING);
-    args.name = "three loops";
-    args.effectFile = "2000.effect";
-    args.loops = 3;
-    EXPECT_EQ(actor->AddPluginEffect(args, 0), 6000.0f) << "the one playing answers";
-    EXPECT_EQ(actor->m_pluginEffects.size(), 3u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(add(c), c.total) << "the one playing answers as when it started";
+    }
+    EXPECT_EQ(actor->m_pluginEffects.size(), 4u);
 
     actor->DelPluginEffect("three loops", true);
     ASSERT_EQ(actor->m_pluginEffects.count("three loops"), 1u) << "fading keeps the record";
