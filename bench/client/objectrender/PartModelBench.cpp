@@ -59,8 +59,7 @@ struct Parts
         {
             models.push_back(std::make_unique<QUADRON::PartModel>("part.mesh", 1, i, 1.0f, 0.0f));
             ZEPH::Matrix4 world;
-            world[3] = float(i % 50);
-            world[11] = float(i / 50);
+            world.setTranslation(ZEPH::Vector3(float(i % 50), 0.0f, float(i / 50)));
             worlds.push_back(world);
         }
         if (models.back()->getEntity() == nullptr || models.back()->getEntity()->getRenderables().empty() ||
