@@ -105,9 +105,9 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"CGame", &GameClient::openCGameScriptClass, nullptr},
         // Not built yet: ShellInterface.
         {"TextureAtlasRegister", &QUADRON::openTextureAtlasRegisterScriptClass, nullptr},
-        // also "ObjectModel"
+        // also "ObjectModel" and "PartModel"
         {"ModelManager", &QUADRON::openModelScriptClasses, nullptr},
-        // Not built yet: MeshModel, PartModel.
+        // Not built yet: MeshModel.
         {"TdAudioEngine", &QUADRON::openTdAudioEngineScriptClass, nullptr},
         {"SoundSystem", &ZEPH::openSoundSystemScriptClass, nullptr},
         // Not built yet: ObjectPicture.

@@ -177,7 +177,9 @@ bool PartModel::addToRenderQueue(std::uint32_t argb, bool flagC, bool flagA, boo
     {
         const bool transparent = queue == Queue::Transparent;
         const std::uint8_t value = transparent ? 1 : (queue == Queue::Opaque && flagC ? 1 : 0);
-        m_entity->addToRenderQueue(target, value, false, true);
+        // Reused renderables keep the materials the last full update checked: their sampler
+        // states are checked again when they are bound, so queueing them skips that walk.
+        m_entity->addToRenderQueue(target, value, reuse, true);
     }
     // A part without bloom has nothing for that queue; one that had some lets it go there.
     if (m_entity->getUseBloom() || !m_entity->getBloomRenderables().empty())

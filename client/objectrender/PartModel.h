@@ -128,10 +128,18 @@ private:
     bool prepareOverrideTexture();
     void chooseMaterial(std::int32_t quality);
 
-    ZEPH::String m_meshName;
-    ZEPH::String m_lastTextureName;
+    // What a lazy render reads, together next to the base's flags: a frame of unchanged models
+    // is bound by the lines it touches of each.
     ZEPH::ModelEntity* m_entity = nullptr;
     ZEPH::PartModelCreateEvent* m_createEvent = nullptr;
+    // The last render's arguments, for the lazy comparison; never compared before the first
+    // render wrote them, as the model starts dirty.
+    std::uint32_t m_lastArgb = 0;
+    bool m_lastFlagA = false;
+    bool m_lastFlagB = false;
+    ZEPH::Matrix4 m_lastWorld = ZEPH::Matrix4::ZERO;
+    ZEPH::String m_meshName;
+    ZEPH::String m_lastTextureName;
     // The manager's reference to the mesh of the name, released with the model.
     ZEPH::Mesh* m_mesh = nullptr;
     float m_tint[3] = {1.0f, 1.0f, 1.0f};
@@ -146,12 +154,6 @@ private:
     bool m_lightBakePending = true;
     std::int32_t m_lightMapIndex = 0;
     std::uint64_t m_ownerId;
-    // The last render's arguments, for the lazy comparison; never compared before the first
-    // render wrote them, as the model starts dirty.
-    std::uint32_t m_lastArgb = 0;
-    ZEPH::Matrix4 m_lastWorld = ZEPH::Matrix4::ZERO;
-    bool m_lastFlagA = false;
-    bool m_lastFlagB = false;
     bool m_entityBuilt = false;
 };
 }

@@ -18,7 +18,7 @@ using GameClient::ClientScriptRow;
 const char* const CoveredClasses[] = {"GUIWindowManager", "GUISystem", "GUIImageset", "GUIBubbleContain",
                                       "GUIBubbleContainEx", "GUIListBox", "GUIListHorizontalBox", "GUIIrregular", "Touch",
                                       "GUIActorWindow", "PlayerControl", "DynamicPlayerControl", "ObjectModel",
-                                      "GizmoTransformBase"};
+                                      "PartModel", "GizmoTransformBase"};
 
 std::size_t indexOf(void (*open)(lua_State*))
 {
