@@ -9,6 +9,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/TessRenderables.h"
+#include "tests/client/worldwindow/WorldWindowViewCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,7 @@ using ZEPH::Vector3;
 class WorldWindowRenderTest : public ::testing::Test
 {
 protected:
-    WorldWindowRenderTest() : camera(ZEPH::Camera::Perspective, false)
-    {
-        camera.setWidth(1280);
-        camera.setHeight(720);
-        camera.setNearClip(0.1f);
-        camera.setFarClip(256.0f);
-        camera.setFov(0.7853982f);
-        camera.setPosition(Vector3(0.0f, 0.0f, 0.0f));
-        camera.setTarget(Vector3(0.0f, 0.0f, -1.0f));
-        camera.update();
-        frustum.setFromViewProjection(camera.getViewProjectionMatrix());
-    }
+    WorldWindowRenderTest() : camera(ZEPH::Camera::Perspective, false) { frustum = lookDownMinusZ(camera); }
     ~WorldWindowRenderTest() override
     {
         for (auto& [name, window] : windows)
