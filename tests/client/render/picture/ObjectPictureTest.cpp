@@ -196,6 +196,7 @@ TEST_F(ObjectPictureTest, AWhiteCubeGivesItsNamedTextureAndImageWithThreeFlatGre
     // An id without a record has no picture.
     EXPECT_EQ(pictures->buildBlockPicture(7, false), ZEPH::String());
     EXPECT_EQ(pictures->buildBlockPicture(-3, true), ZEPH::String());
+    EXPECT_EQ(pictures->buildBlockPicture(1 << 24, true), ZEPH::String());
 }
 
 TEST_F(ObjectPictureTest, ScriptsAskThroughTheInstance)
