@@ -5,6 +5,7 @@
 #include "client/objectrender/ObjectRenderManager.h"
 #include "client/objectrender/PartModel.h"
 #include "client/render/block/RenderBlock.h"
+#include "client/render/picture/ObjectPicture.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 
@@ -22,12 +23,26 @@ void installObjectRenderHooks()
             context.position[2] = position.z;
             QUADRON::RenderBlock::renderBlockTo(reinterpret_cast<QUADRON::BlockQuad*>(vertices), config, context);
         };
-    QUADRON::ModelManager::setBlockConfigSource([]() -> QUADRON::BlockConfigManager* {
+    const auto worldBlocks = []() -> QUADRON::BlockConfigManager* {
         const QUADRON::Quadron* game = QUADRON::Quadron::Instance();
         return game != nullptr && game->world != nullptr ? game->world->getBlockConfigManager() : nullptr;
-    });
+    };
+    QUADRON::ModelManager::setBlockConfigSource(worldBlocks);
     QUADRON::PartModel::installModelMakers();
-    QUADRON::BlockConfigClient::setDownloadHooks(nullptr, [](std::int32_t id) {
+    // The block pictures live with the object render manager and read the world's blocks.
+    QUADRON::Quadron::applicationHooks().objectRenderManagerLife = [](bool made) {
+        if (made)
+            ZEPH::Singleton<QUADRON::ObjectPicture>::replace();
+        else
+            ZEPH::Singleton<QUADRON::ObjectPicture>::destroy();
+    };
+    QUADRON::ObjectPicture::setBlockConfigSource(worldBlocks);
+    // A block whose textures arrived is drawn again; the name is not needed.
+    const auto redrawPicture = [](std::int32_t id) {
+        if (QUADRON::ObjectPicture* pictures = QUADRON::ObjectPicture::Instance())
+            pictures->buildBlockPicture(id, true);
+    };
+    QUADRON::BlockConfigClient::setDownloadHooks(redrawPicture, [](std::int32_t id) {
         if (QUADRON::ModelManager* models = QUADRON::ModelManager::Instance())
             models->onBlockTextureReady(id);
     });

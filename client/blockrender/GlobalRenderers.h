@@ -1,7 +1,9 @@
 #pragma once
 
 #include "client/blockrender/LifecycleJournal.h"
+#include "engine/helpergeometry/SimpleGeometryRenderer.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/RenderInput.h"
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 
@@ -33,23 +35,37 @@ private:
     LifecycleNote m_note{"GlobalStudMeshRenderer"};
 };
 
-// Simple-primitive renderer of debug drawing.
-class DrawRender : public ZEPH::Singleton<DrawRender>
+// A line renderer that scripts fill each frame, which can also outline the bounds of the
+// objects marked to show them.
+class ScriptLineRenderer : public ZEPH::SimpleGeometryRenderer
 {
 public:
-    explicit DrawRender(const char* name) : name(name) {}
-    ZEPH::String name;
+    explicit ScriptLineRenderer(const char* queueName)
+        : ZEPH::SimpleGeometryRenderer(queueName, 0, ZEPH::RenderInput::LineList)
+    {
+    }
+    void setDrawSelectedColliderAABBEnabled(bool on) { m_bDrawSelectedColliderAABB = on; }
+    bool isDrawSelectedColliderAABBEnabled() const { return m_bDrawSelectedColliderAABB; }
+
+private:
+    bool m_bDrawSelectedColliderAABB = false;
+};
+
+// The scripts' debug lines, drawn with the debug overlay's queue.
+class DrawRender : public ScriptLineRenderer, public ZEPH::Singleton<DrawRender>
+{
+public:
+    explicit DrawRender(const char* queueName) : ScriptLineRenderer(queueName) {}
 
 private:
     LifecycleNote m_note{"DrawRender"};
 };
 
-// Simple-primitive renderer of the editor grid.
-class GridRender : public ZEPH::Singleton<GridRender>
+// The scripts' editor grid lines, drawn with the blocks.
+class GridRender : public ScriptLineRenderer, public ZEPH::Singleton<GridRender>
 {
 public:
-    explicit GridRender(const char* name) : name(name) {}
-    ZEPH::String name;
+    explicit GridRender(const char* queueName) : ScriptLineRenderer(queueName) {}
 
 private:
     LifecycleNote m_note{"GridRender"};

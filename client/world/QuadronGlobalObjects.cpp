@@ -94,6 +94,8 @@ void Quadron::destroyGlobalObjects()
     ZEPH::Singleton<GridRender>::destroy();
     worldImageRenderCell().reset();
     ZEPH::Singleton<WallTextRenderer>::destroy();
+    if (const auto& life = applicationHooks().objectRenderManagerLife)
+        life(false);
     ZEPH::Singleton<ObjectRenderManager>::destroy();
     ZEPH::Singleton<TextureAtlasRegister>::destroy();
     ZEPH::Singleton<TessellationTables>::destroy();

@@ -34,6 +34,7 @@ public:
 
     const std::vector<StudMeshVertex>& getVertices() const { return m_vertices; }
     const ZEPH::String& getRenderQueueName() const { return m_strRenderQueue; }
+    StudDrawList& getDrawList() { return m_drawList; }
 
 private:
     std::vector<StudMeshVertex> m_vertices;
