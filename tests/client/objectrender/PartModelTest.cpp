@@ -315,8 +315,13 @@ TEST_F(PartModelTest, TheModelManagerMakesPartModelsAndReleasesThemOnALaterAnswe
     models.release(clone);
     EXPECT_EQ(clone, nullptr);
     EXPECT_FALSE(watch.expired());
-    ASSERT_TRUE(waitForAnswers(*stream, 1));
-    stream->RespondEvents();
+    // Other answers (the model's texture loads) may come first: answer until the release's has.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!watch.expired() && std::chrono::steady_clock::now() < end)
+    {
+        stream->RespondEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_TRUE(watch.expired());
     ModelManager::modelMakers() = {};
 }
