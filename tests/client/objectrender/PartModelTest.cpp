@@ -255,9 +255,9 @@ TEST_F(PartModelTest, ARebuildAtAnotherQualityTakesThatQualitysSharedMaterial)
     writeMesh("quality.mesh");
     root->getRenderSettings().setCurQualityLevel(1);
     PartModel model("quality.mesh", 1, 0, 1.0f, 0.0f);
-    const ZEPH::String high = actors->GetStaticMaterial_Part(true, true)->getName();
-    const ZEPH::String low = actors->GetStaticMaterial_Part(true, false)->getName();
-    ASSERT_NE(high, low);
+    // Both blend: a low-quality part is not drawn with an opaque material.
+    const ZEPH::String high = "MaterialStatisTransparentForPartUV2";
+    const ZEPH::String low = "MaterialStatisTransparentForPartLowUV2";
     ASSERT_TRUE(model.getPartMaterial());
     EXPECT_EQ(model.getPartMaterial()->getName(), high);
     EXPECT_EQ(model.getMaterialQualityTag(), PartModel::HighQualityTag);
