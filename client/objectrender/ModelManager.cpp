@@ -101,8 +101,10 @@ std::int32_t ModelManager::createModelFromBlock(std::int32_t id)
     if (index == 0)
         return 0;
     blockModels[config->id] = index;
-    if (!hasRenderTexture(*config) && pendingBlockModels.count(config->id) == 0)
-        pendingBlockModels[id] = model;
+    // Keyed as blockModels is: an id the world answers with another block's configuration
+    // (its default) waits under that block, where the texture arrival looks.
+    if (!hasRenderTexture(*config))
+        pendingBlockModels.try_emplace(config->id, model);
     return index;
 }
 
