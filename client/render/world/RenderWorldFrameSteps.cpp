@@ -1,6 +1,7 @@
 #include "client/render/world/RenderWorld.h"
 
 #include "client/blockrender/EntityFxManager.h"
+#include "client/blockrender/GlobalStudMeshRenderer.h"
 #include "client/cinemachine/Brain.h"
 #include "client/debug/DebugDraw.h"
 #include "client/entity/EntityClient.h"
@@ -193,6 +194,9 @@ void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64
     // Debug, stud and script debug drawing ("(GT-RW)debugDraw_Stud_DrawRender") follow.
     if (DebugDraw* debugDraw = DebugDraw::Instance())
         debugDraw->render();
+    // The frame's item block studs are drawn and their lists emptied.
+    if (GlobalStudMeshRenderer* studs = GlobalStudMeshRenderer::Instance())
+        studs->render();
     if (renderGlobal != nullptr)
     {
         note("endFrame");
