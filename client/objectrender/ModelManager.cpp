@@ -67,10 +67,15 @@ void ModelManager::setBlockConfigSource(std::function<BlockConfigManager*()> sou
     blockConfigSource() = std::move(source);
 }
 
-BlockConfigClient* ModelManager::preparedConfig(std::int32_t id)
+BlockConfigManager* ModelManager::getBlockConfigs()
 {
     const auto& source = blockConfigSource();
-    BlockConfigManager* configs = source ? source() : nullptr;
+    return source ? source() : nullptr;
+}
+
+BlockConfigClient* ModelManager::preparedConfig(std::int32_t id)
+{
+    BlockConfigManager* configs = getBlockConfigs();
     if (configs == nullptr)
         return nullptr;
     const std::shared_ptr<BlockConfig> config = configs->getConfig(id, true);
