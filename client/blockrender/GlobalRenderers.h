@@ -13,27 +13,8 @@
 namespace QUADRON
 {
 // The client's global render objects, made and freed by the client world object's source in a
-// fixed order. Their drawing arrives with the block renderers.
-
-// Two vertex lists with their renderables for the passes "Tessellator" and "FPV", and the stud
-// materials "StudCircle" and "StudRectangle".
-class GlobalStudMeshRenderer : public ZEPH::Singleton<GlobalStudMeshRenderer>
-{
-public:
-    GlobalStudMeshRenderer(const char* passName, const char* firstPersonPassName)
-        : passName(passName), firstPersonPassName(firstPersonPassName)
-    {
-    }
-    void prepareStudMaterials() { studMaterialsReady = true; }
-    void releaseStudMaterials() { studMaterialsReady = false; }
-
-    ZEPH::String passName;
-    ZEPH::String firstPersonPassName;
-    bool studMaterialsReady = false;
-
-private:
-    LifecycleNote m_note{"GlobalStudMeshRenderer"};
-};
+// fixed order (the stud mesh renderer among them, in GlobalStudMeshRenderer.h). Their drawing
+// arrives with the block renderers.
 
 // A line renderer that scripts fill each frame, which can also outline the bounds of the
 // objects marked to show them.

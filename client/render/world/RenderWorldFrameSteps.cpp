@@ -2,6 +2,7 @@
 
 #include "client/blockrender/EntityFxManager.h"
 #include "client/blockrender/GlobalRenderers.h"
+#include "client/blockrender/GlobalStudMeshRenderer.h"
 #include "client/cinemachine/Brain.h"
 #include "client/debug/DebugDraw.h"
 #include "client/entity/EntityClient.h"
@@ -199,6 +200,9 @@ void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64
         LuaDebugDrawRender::renderDrawPass(*draw);
     if (GridRender* grid = GridRender::Instance())
         LuaDebugDrawRender::renderGridPass(*grid);
+    // The frame's item block studs are drawn and their lists emptied.
+    if (GlobalStudMeshRenderer* studs = GlobalStudMeshRenderer::Instance())
+        studs->render();
     if (renderGlobal != nullptr)
     {
         note("endFrame");
