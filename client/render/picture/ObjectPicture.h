@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/render/block/BlockVertex.h"
-#include "client/render/section/GlobalStudMeshRenderer.h"
+#include "client/blockrender/GlobalStudMeshRenderer.h"
 #include "engine/math/Color.h"
 #include "engine/memory/String.h"
 #include "engine/tesspass/BlockVertexLayout.h"
