@@ -9,7 +9,6 @@
 #include "engine/model/MeshManager.h"
 #include "engine/model/ModelEntity.h"
 #include "engine/model/SubMesh.h"
-#include "engine/render/ShaderProgram.h"
 #include "engine/rendercore/Material.h"
 #include "engine/root/Root.h"
 #include "logic/csg/CSGShape.h"
@@ -111,6 +110,14 @@ float CSGShapeClient::partialTick()
     return hooks.partialTick ? hooks.partialTick() : 0.0f;
 }
 
+float CSGShapeClient::now()
+{
+    const Clock& clock = installedClock();
+    if (clock.tickCount && clock.partialTick)
+        return float(clock.tickCount()) + clock.partialTick();
+    return float(tickCount()) + partialTick();
+}
+
 std::int32_t CSGShapeClient::lastMeshNumber() { return s_nMeshCounter; }
 
 CSGShapeClient::CSGShapeClient() = default;
@@ -192,9 +199,6 @@ void CSGShapeClient::updateMaterial(CSGShape& shape)
     if (material)
     {
         material->activeTexture(0, shape.getMaterialPath());
-        const ZEPH::Color& colour = shape.getColor();
-        const float value[4] = {colour.r, colour.g, colour.b, shape.getAlpha()};
-        material->modifyShaderParam("color", ZEPH::SPT_VEC4, value, 1, sizeof(value));
         handMaterialTo(*model, std::move(material));
     }
     model->setAlpha(shape.getAlpha());
@@ -206,6 +210,19 @@ void CSGShapeClient::updateMaterial(CSGShape& shape)
     model->setMaterialTextureIndex(shape.getMaterialTextureIndex());
     model->setScale(shape.getScale());
     model->rebuildEntity(0);
+    applyShapeColour(shape);
+}
+
+void CSGShapeClient::applyShapeColour(CSGShape& shape)
+{
+    // The part materials bind their colour parameter to the entity's custom colour when they
+    // are set up, and every rebuild makes a new entity: the colour goes to each new one.
+    PartModel* model = getPartModel();
+    if (ZEPH::ModelEntity* entity = model != nullptr ? model->getEntity() : nullptr)
+    {
+        const ZEPH::Color& colour = shape.getColor();
+        entity->setCustomColor(ZEPH::Vector4(colour.r, colour.g, colour.b, shape.getAlpha()));
+    }
 }
 
 void CSGShapeClient::replaceMaterialForQuality(CSGShape& shape)
@@ -241,6 +258,7 @@ void CSGShapeClient::rebuildMesh(CSGShape& shape)
     }
     // The new mesh is drawn before the old one goes, so the model never holds a freed mesh.
     model->setMesh(mesh);
+    applyShapeColour(shape);
     meshes->addResource(name, mesh);
     ZEPH::Mesh* old = std::exchange(m_pMesh, mesh);
     if (old != nullptr)

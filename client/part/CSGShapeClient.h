@@ -49,6 +49,8 @@ public:
     static void setClock(Clock clock);
     static std::int32_t tickCount();
     static float partialTick();
+    // The time smoothing reads: the tick counter plus the partial tick.
+    static float now();
 
     CSGShapeClient();
     ~CSGShapeClient() override;
@@ -63,6 +65,8 @@ public:
     // ownerId is the part's bake id, which the model's light maps are keyed by.
     bool initModel(std::int32_t kind, std::uint64_t ownerId = 0);
     void updateMaterial(CSGShape& shape);
+    // The shape's colour, with its alpha, on the model's entity, which its material draws with.
+    void applyShapeColour(CSGShape& shape);
     // Nothing for a shape without surfaces: the mesh drawn stays.
     void rebuildMesh(CSGShape& shape);
     void updateDecal(CSGShape& shape, Decal& decal);

@@ -27,12 +27,33 @@ ZEPH::Quaternion slerpShorter(const ZEPH::Quaternion& a, ZEPH::Quaternion b, flo
     const float s = std::sqrt(1.0f - d * d);
     return a * (std::sin((1.0f - t) * theta) / s) + b * (std::sin(t * theta) / s);
 }
+
+// The rotation of a unit quaternion with its column j scaled by scale j, written in place: the
+// drawing of every smoothing part asks for it each frame.
+void setScaledRotation(ZEPH::Matrix3& out, const ZEPH::Quaternion& q, const ZEPH::Vector3& scale)
+{
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    out[0][0] = (1.0f - 2.0f * (yy + zz)) * scale.x;
+    out[1][0] = 2.0f * (xy + wz) * scale.x;
+    out[2][0] = 2.0f * (xz - wy) * scale.x;
+    out[0][1] = 2.0f * (xy - wz) * scale.y;
+    out[1][1] = (1.0f - 2.0f * (xx + zz)) * scale.y;
+    out[2][1] = 2.0f * (yz + wx) * scale.y;
+    out[0][2] = 2.0f * (xz + wy) * scale.z;
+    out[1][2] = 2.0f * (yz - wx) * scale.z;
+    out[2][2] = (1.0f - 2.0f * (xx + yy)) * scale.z;
+}
 }
 
 void CSGShapeClient::cacheEnds()
 {
+    // Unit length, which the per-frame rotation matrix takes for granted.
     m_prevRotation = m_prevTransform.basis.getRotationQuaternion();
+    m_prevRotation.normalise();
     m_targetRotation = m_targetTransform.basis.getRotationQuaternion();
+    m_targetRotation.normalise();
     m_targetScale = m_targetTransform.basis.getScale();
 }
 
@@ -100,8 +121,7 @@ void CSGShapeClient::getInterpolatedTransform(ZEPH::Transform& out, const ZEPH::
     // A duration of 0 or less (a signed byte from the network) shows the target at once: a
     // division by it would give not-a-number or hold the part where it was.
     const bool ended = m_nSmoothDuration <= 0;
-    const float progress =
-        ended ? 2.0f : (float(tickCount()) - m_fSmoothStart + partialTick()) / float(m_nSmoothDuration);
+    const float progress = ended ? 2.0f : (now() - m_fSmoothStart) / float(m_nSmoothDuration);
     if (ended || progress > 1.0f)
     {
         if (finish)
@@ -109,9 +129,7 @@ void CSGShapeClient::getInterpolatedTransform(ZEPH::Transform& out, const ZEPH::
         return;
     }
     const float t = std::clamp(progress, 0.0f, 1.0f);
-    const ZEPH::Matrix3 rotation(slerpShorter(m_prevRotation, m_targetRotation, progress));
-    for (int j = 0; j < 3; ++j)
-        out.basis.setColumn(j, rotation.getColumn(j) * m_targetScale[j]);
+    setScaledRotation(out.basis, slerpShorter(m_prevRotation, m_targetRotation, progress), m_targetScale);
     out.origin = m_prevTransform.origin + (m_targetTransform.origin - m_prevTransform.origin) * t;
 }
 }

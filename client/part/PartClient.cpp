@@ -50,7 +50,10 @@ void PartClient::setColor(const ZEPH::Color& color)
 {
     Part::setColor(color);
     if (PartModel* model = getPartModel())
+    {
         model->setColor(color);
+        applyShapeColour(*this);
+    }
 }
 
 void PartClient::setStaticBatchNo(const ZEPH::String& name)
