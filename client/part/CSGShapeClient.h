@@ -163,6 +163,11 @@ protected:
     void smoothPhysicsMove(CSGShape& shape);
     // The skips of every pass: an empty shape, no model, a pending rebuild.
     bool cannotDraw(CSGShape& shape) const;
+    // The tests of a draw (the skips, a static batch's shape, the screen-size cull) and, when it
+    // goes ahead, the baked mark; false draws nothing.
+    bool beginDraw(CSGShape& shape, ZEPH::Camera* camera);
+    // A decal left the shape: the mesh is built again without it.
+    void decalRemoved(CSGShape& shape);
     void markBaked(CSGShape& shape);
     // The interpolated transform given to the model: its size, optionally its scale, its render.
     void drawModel(CSGShape& shape, ZEPH::Camera* camera, bool applyScale, bool flagC);

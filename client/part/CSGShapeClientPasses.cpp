@@ -152,6 +152,22 @@ bool CSGShapeClient::cannotDraw(CSGShape& shape) const
     return shape.isMeshEmpty() || m_pModel == nullptr || shape.isBuildInFlight();
 }
 
+bool CSGShapeClient::beginDraw(CSGShape& shape, ZEPH::Camera* camera)
+{
+    if (cannotDraw(shape) || shape.canStaticBatch() || camera == nullptr)
+        return false;
+    if (isScreenCulled(shape.getSize(), (shape.getPosition() - camera->getPosition()).squaredLength()))
+        return false;
+    markBaked(shape);
+    return true;
+}
+
+void CSGShapeClient::decalRemoved(CSGShape& shape)
+{
+    if (m_pModel != nullptr)
+        rebuildMesh(shape);
+}
+
 void CSGShapeClient::markBaked(CSGShape& shape)
 {
     if (!m_bLightBake)

@@ -80,25 +80,15 @@ void PartClient::setViewDistance(float distance)
     CullBase::setViewDistance(distance);
 }
 
-void PartClient::onDecalChanged(Instance* decal)
-{
-    decalChanged(*this, decal);
-}
+void PartClient::onDecalChanged(Instance* decal) { decalChanged(*this, decal); }
 
-void PartClient::onDecalRemoved()
-{
-    if (getModel() != nullptr)
-        rebuildMesh(*this);
-}
+void PartClient::onDecalRemoved() { decalRemoved(*this); }
 
 void PartClient::render(ZEPH::Camera* camera, float /*partialTick*/)
 {
     ZEPH_PROFILE_NAMED("PartClient::render");
-    if (cannotDraw(*this) || canStaticBatch() || camera == nullptr)
+    if (!beginDraw(*this, camera))
         return;
-    if (isScreenCulled(getSize(), (getPosition() - camera->getPosition()).squaredLength()))
-        return;
-    markBaked(*this);
     ObjectModel& model = *getModel();
     model.setScreenSpaceCullRatioSQ(Part::getScreenSpaceCullRatioSQ());
     model.setScreenSpaceCullStartDis(Part::getScreenSpaceCullStartDis());

@@ -52,20 +52,13 @@ void PartOperationClient::setStaticBatchNo(const ZEPH::String& name)
 
 void PartOperationClient::onDecalChanged(Instance* decal) { decalChanged(*this, decal); }
 
-void PartOperationClient::onDecalRemoved()
-{
-    if (getModel() != nullptr)
-        rebuildMesh(*this);
-}
+void PartOperationClient::onDecalRemoved() { decalRemoved(*this); }
 
 void PartOperationClient::render(ZEPH::Camera* camera, float /*partialTick*/)
 {
     ZEPH_PROFILE_NAMED("PartOperationClient::render");
-    if (cannotDraw(*this) || canStaticBatch() || camera == nullptr)
+    if (!beginDraw(*this, camera))
         return;
-    if (isScreenCulled(getSize(), (getPosition() - camera->getPosition()).squaredLength()))
-        return;
-    markBaked(*this);
     // Unlike a part, the operation gives its model neither its cull values nor its scale.
     drawModel(*this, camera, false, !getStaticBatchNo().empty());
 }

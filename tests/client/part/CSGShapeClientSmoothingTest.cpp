@@ -46,6 +46,15 @@ void expectNear(const Transform& actual, const Transform& expected)
 const Transform From = placed(0.0f, 350.0f, 1.0f);
 const Transform To = placed(10.0f, 10.0f, 2.0f);
 
+// The first update, From, at tick 10, and the next at tick 11 from the partial tick 0.
+void firstThenNext(HandClock& clock, CSGShapeClient& shape, const Transform& next, std::int32_t duration)
+{
+    clock.at(10, 0.0f);
+    shape.startSmoothing(From, 1, 0.0f);
+    clock.at(11, 0.0f);
+    shape.startSmoothing(next, duration, 0.0f);
+}
+
 TEST(CSGShapeClientSmoothing, UpdatesAreShownAtOnceFirstAndThenOverTheirDuration)
 {
     // The first update, From, at tick 10; then, unless first only, To at tick 11 at the partial
@@ -107,10 +116,7 @@ TEST(CSGShapeClientSmoothing, AStartEqualToTheRunningOneReplacesOnlyTheTarget)
 {
     HandClock clock;
     CSGShapeClient shape;
-    clock.at(10, 0.0f);
-    shape.startSmoothing(From, 1, 0.0f);
-    clock.at(11, 0.0f);
-    shape.startSmoothing(placed(4.0f, 0.0f, 1.0f), 2, 0.0f);
+    firstThenNext(clock, shape, placed(4.0f, 0.0f, 1.0f), 2);
     // A tick later with one tick less of offset: the same start, so the first target stays the
     // previous transform instead of the second.
     clock.at(12, 0.0f);
@@ -124,10 +130,7 @@ TEST(CSGShapeClientSmoothing, OnlyTheDrawingPassEndsASmoothingPastItsEnd)
 {
     HandClock clock;
     CSGShapeClient shape;
-    clock.at(10, 0.0f);
-    shape.startSmoothing(From, 1, 0.0f);
-    clock.at(11, 0.0f);
-    shape.startSmoothing(To, 1, 0.0f);
+    firstThenNext(clock, shape, To, 1);
     clock.at(15, 0.0f);
     Transform out;
     shape.getInterpolatedTransform(out, From, false);

@@ -1,6 +1,7 @@
 #include "tests/client/part/PartClientTestSupport.h"
 
 #include "engine/config/WorldConfig.h"
+#include "engine/rendercore/Material.h"
 #include "engine/model/SubMesh.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
 #include "tests/support/LuaEval.h"
@@ -252,5 +253,28 @@ TEST_F(PartClientFixture, APartOfAnotherPeerIsDrawnATickBehindAndOneSimulatedHer
         EXPECT_NEAR(part->getInterpolatedTransform(part->getWorldTransform()).origin.x, c.drawnX, 1e-4f);
         EXPECT_TRUE(part->isStaticOrSleeping());
     }
+}
+
+TEST_F(PartClientFixture, AQualityChangeOfTheSceneGivesEachPartAFreshMaterial)
+{
+    PartClient* part = add<PartClient>("Part", Vector3(0.0f, 0.0f, -5.0f));
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(part->getPartModel(), nullptr);
+    // Held, so that no new material takes its address.
+    const ZEPH::Ref<ZEPH::Material> before = part->getPartModel()->getPartMaterial();
+    ASSERT_TRUE(before);
+    client->onQualityChanged();
+    EXPECT_NE(part->getPartModel()->getPartMaterial().get(), before.get());
+}
+
+TEST_F(PartClientFixture, APartCarriedByAnEntityIsDrawnAtItsTransformCarriedByTheEntitys)
+{
+    PartClient* part = add<PartClient>("Part", Vector3(1.0f, 2.0f, 3.0f));
+    ASSERT_NE(part, nullptr);
+    ZEPH::Matrix4 carried = ZEPH::Transform(ZEPH::Matrix3(Vector3(1.0f, 1.0f, 1.0f)), Vector3(10.0f, 0.0f, 0.0f))
+                                .toMatrix4();
+    part->renderAttached(carried);
+    // Row vectors: the part's own transform first, then the entity's.
+    EXPECT_EQ(Vector3(carried[12], carried[13], carried[14]), Vector3(11.0f, 2.0f, 3.0f));
 }
 }

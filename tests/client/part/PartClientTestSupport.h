@@ -26,6 +26,21 @@
 
 namespace PartClientTest
 {
+// A twin made by its logic class's creator, placed under the root at the position with no
+// owner; null when the creator makes another class.
+template <typename Twin>
+Twin* placeTwin(const char* className, QUADRON::Instance* root, const ZEPH::Vector3& position)
+{
+    QUADRON::Instance* made = QUADRON::Instance::createInstance(className);
+    if (made == nullptr || !made->isKindOf(Twin::staticTypeName()))
+        return nullptr;
+    auto* twin = static_cast<Twin*>(made);
+    twin->setNetworkOwner(QUADRON::BasePart::NoOwner);
+    twin->setPosition(position);
+    twin->setParent(root);
+    return twin;
+}
+
 // The client scene of the shape fixture's client world, with what part models need: the root,
 // the mesh, scene and actor managers with the built-in part materials, the model manager with
 // the part-model maker, the scene manager's main camera as the scene's camera, and a smoothing
@@ -89,13 +104,7 @@ protected:
     template <typename Twin>
     Twin* add(const char* className, const ZEPH::Vector3& position)
     {
-        Twin* twin = create<Twin>(className);
-        if (twin == nullptr)
-            return nullptr;
-        twin->setNetworkOwner(QUADRON::BasePart::NoOwner);
-        twin->setPosition(position);
-        twin->setParent(scene->getRoot());
-        return twin;
+        return placeTwin<Twin>(className, scene->getRoot(), position);
     }
 
     // Runs the scene's main-thread completions until done answers true, for up to ten seconds.

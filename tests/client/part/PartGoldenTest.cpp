@@ -5,7 +5,7 @@
 // To regenerate a golden after a deliberate change of the picture: run the test, look at
 // build/tests/client/part/<name>.ppm, and if it is right
 //     convert build/tests/client/part/<name>.ppm tests/client/part/golden/<name>.png
-#include "tests/client/scene/SceneClientTestSupport.h"
+#include "tests/client/part/PartClientTestSupport.h"
 #include "tests/media/shader/MediaShaderTest.h"
 #include "tests/support/GoldenImageCompare.h"
 #include "tests/support/OffscreenFrame.h"
@@ -114,28 +114,12 @@ protected:
         ZEPH::Singleton<ZEPH::Root>::destroy();
     }
 
-    // A twin made by its logic class's creator, its colour set, in the scene at the position.
-    template <typename Twin>
-    Twin* add(const char* className, const V3& position, const ZEPH::Color& colour,
-              const V3& size = V3(1.0f, 1.0f, 1.0f))
-    {
-        auto* twin = static_cast<Twin*>(QUADRON::Instance::createInstance(className));
-        twin->setNetworkOwner(QUADRON::BasePart::NoOwner);
-        twin->setColor(colour);
-        twin->setPosition(position);
-        twin->setScale(size);
-        twin->setParent(scene->getRoot());
-        return twin;
-    }
-
+    // A part of the kind and colour in the scene at the position.
     PartClient* addPart(QUADRON::Shapes shape, const V3& position, const ZEPH::Color& colour)
     {
-        auto* part = static_cast<PartClient*>(QUADRON::Instance::createInstance("Part"));
+        PartClient* part = PartClientTest::placeTwin<PartClient>("Part", scene->getRoot(), position);
         part->setShape(std::int32_t(shape));
-        part->setNetworkOwner(QUADRON::BasePart::NoOwner);
         part->setColor(colour);
-        part->setPosition(position);
-        part->setParent(scene->getRoot());
         return part;
     }
 
@@ -258,5 +242,29 @@ TEST_F(PartGolden, APartHalfWayThroughASmoothedMove)
     EXPECT_GT(middle[0], 2 * middle[1]) << "drawn half-way, at x 0";
     EXPECT_EQ(pixelAt(frame, glm::vec3(2.0f, 1.0f, 0.0f)), kBackground) << "not yet where the network put it";
     expectGolden(frame, "part-half-way-smoothed");
+}
+
+// Not a picture: the shadow pass needs the entity's drawables, which only a renderer makes.
+TEST_F(PartGolden, AnEmptyOperationCastsNoShadowAndABlockDoes)
+{
+    if (m_context.renderer() == nullptr)
+        GTEST_FAIL();
+    m_pRoot->getRenderSettings().shadow().setEnableRealtimeShadow(1.0f);
+    ZEPH::RenderQueue* shadows = m_pScenes->getRenderQueue("RealShadow");
+    ASSERT_NE(shadows, nullptr);
+    shadows->getRenderables().clear();
+    auto* empty = PartClientTest::placeTwin<PartOperationClient>("PartOperation", scene->getRoot(), V3(0, 0, 0));
+    ASSERT_TRUE(empty->isMeshEmpty());
+    empty->renderShadow();
+    EXPECT_TRUE(shadows->getRenderables().empty());
+
+    PartClient* block = addPart(QUADRON::Shapes::Box, V3(0.0f, 0.5f, 0.0f), ZEPH::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    block->renderShadow();
+    EXPECT_FALSE(shadows->getRenderables().empty());
+    // Farther from the main camera than the shadow distance: none.
+    shadows->getRenderables().clear();
+    block->setPosition(V3(0.0f, 0.5f, -200.0f));
+    block->renderShadow();
+    EXPECT_TRUE(shadows->getRenderables().empty());
 }
 }
