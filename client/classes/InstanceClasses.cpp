@@ -4,6 +4,8 @@
 #include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
 #include "client/linerender/LineRenderer.h"
+#include "client/part/PartClient.h"
+#include "client/part/PartOperationClient.h"
 #include "client/scene/NodeRenderTicks.h"
 #include "client/worldui/WorldUINode.h"
 #include "logic/nodes/LogicInstanceClasses.h"
@@ -17,6 +19,8 @@ void registerInstanceClasses()
     EntityClient::registerClass();
     EntityClientMainPlayer::registerClass();
     installEffectActorRenderTicks();
+    PartClient::registerClass();
+    PartOperationClient::registerClass();
     LineRenderer::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::LineRenderers, &LineRenderer::RenderTick);
     WorldUINode::registerClass();

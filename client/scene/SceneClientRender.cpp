@@ -260,7 +260,9 @@ void SceneClient::renderCamera(ZEPH::Camera* camera)
 void SceneClient::onQualityChanged()
 {
     ZEPH_PROFILE_NAMED("QUADRON::SceneClient::onQualityChanged");
-    // The CSG shape clients follow the level themselves once they are built on this scene.
+    for (const auto& [renderable, record] : m_renderables)
+        if (renderable->m_pCSGShape != nullptr)
+            renderable->onQualityChanged();
     const ZEPH::Root* root = ZEPH::Root::Instance();
     const std::int32_t level = root != nullptr ? root->getRenderSettings().getCurQualityLevel() : 0;
     m_pPartBatchSet->setQuality(level);
