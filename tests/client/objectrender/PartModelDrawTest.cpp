@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QUADRON
@@ -78,6 +79,8 @@ protected:
         const std::uint8_t bgra[8] = {0, 140, 255, 255, 60, 190, 40, greenAlpha};
         Buffer pixels(sizeof(bgra));
         std::memcpy(pixels.getData(), bgra, sizeof(bgra));
+        if (m_pPaint != nullptr)
+            TextureManager::Instance()->releaseResource(std::exchange(m_pPaint, nullptr), false);
         m_pPaint = TextureManager::Instance()->createManual("PartModelDraw_paint", Texture::TT_2D, PF_RGBA8_UNORM, 6, 2,
                                                             1, 1, 1, pixels, true);
         ASSERT_NE(m_pPaint, nullptr);
@@ -149,15 +152,26 @@ TEST_F(PartModelDraw, AMaterialWritesDepthFromAlphaNineTenthsOn)
     }
 }
 
-TEST_F(PartModelDraw, APanelDrawnOpaque)
+// An opaque colour draws the panel over the background; a colour of alpha 128 draws the whole
+// panel half over it.
+TEST_F(PartModelDraw, APanelDrawnAtItsColourAlpha)
 {
     if (m_pScene == nullptr)
         GTEST_FAIL();
     aimAtPanel();
-    PartModel opaque("a/b.mesh", PartModel::MeshPartShape, 1, 1.0f, 0.0f);
-    ASSERT_TRUE(opaque.isEntityBuilt());
-    paint(opaque);
-    EXPECT_TRUE(drawnAsGolden(opaque, 0xFFFFFFFFu, "part-model-opaque"));
+    struct Case
+    {
+        std::uint32_t argb;
+        const char* golden;
+    };
+    for (const Case c : {Case{0xFFFFFFFFu, "part-model-opaque"}, Case{0x80FFFFFFu, "part-model-transparent"}})
+    {
+        SCOPED_TRACE(c.golden);
+        PartModel model("a/b.mesh", PartModel::MeshPartShape, 1, 1.0f, 0.0f);
+        ASSERT_TRUE(model.isEntityBuilt());
+        paint(model);
+        EXPECT_TRUE(drawnAsGolden(model, c.argb, c.golden));
+    }
 }
 
 // A discard alpha of one half cuts the panel where its texture's alpha falls below it: the green
@@ -175,17 +189,5 @@ TEST_F(PartModelDraw, APanelDrawnAlphaTested)
     paint(alphaTested, 0);
     ASSERT_EQ(alphaTested.getEntity()->getDiscardAlpha(), 0.5f);
     EXPECT_TRUE(drawnAsGolden(alphaTested, 0xFFFFFFFFu, "part-model-alpha-tested"));
-}
-
-// A colour of alpha 128 draws the whole panel half over the background.
-TEST_F(PartModelDraw, APanelDrawnTransparent)
-{
-    if (m_pScene == nullptr)
-        GTEST_FAIL();
-    aimAtPanel();
-    PartModel transparent("a/b.mesh", PartModel::MeshPartShape, 1, 1.0f, 0.0f);
-    ASSERT_TRUE(transparent.isEntityBuilt());
-    paint(transparent);
-    EXPECT_TRUE(drawnAsGolden(transparent, 0x80FFFFFFu, "part-model-transparent"));
 }
 }
