@@ -3,7 +3,9 @@
 #include "client/classes/BulletRenderTicks.h"
 #include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
+#include "client/light/LightClient.h"
 #include "client/linerender/LineRenderer.h"
+#include "client/nodes/AudioNodeClient.h"
 #include "client/scene/NodeRenderTicks.h"
 #include "client/worldui/WorldUINode.h"
 #include "logic/nodes/LogicInstanceClasses.h"
@@ -22,5 +24,7 @@ void registerInstanceClasses()
     WorldUINode::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::WorldUINodes, &WorldUINode::RenderTick);
     installBulletRenderTicks();
+    AudioNodeClient::registerClass();
+    LightClient::registerClass();
 }
 }
