@@ -13,6 +13,7 @@
 #include "logic/world/World.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace QUADRON
 {
@@ -37,11 +38,21 @@ void takeInheritedPlace(std::unique_ptr<InstanceProperty> descriptor)
     ClassDB::retainProperty(std::move(descriptor));
 }
 
+// A new light's values are all 0: a colour's alpha too, which a default colour has at 1.
+template <typename T>
+T zeroOf()
+{
+    if constexpr (std::is_same_v<T, ZEPH::Color>)
+        return ZEPH::Color(0.0f, 0.0f, 0.0f, 0.0f);
+    else
+        return T{};
+}
+
 template <typename T, typename Setter, typename Getter>
 void declareValue(const char* name, Setter setter, Getter getter)
 {
     takeInheritedPlace(std::make_unique<TplInstanceProperty<LightClient, T, Setter, Getter>>(
-        LightClient::staticTypeName().str(), name, PropertyTypeName<T>::value, T{}, 1, setter, getter));
+        LightClient::staticTypeName().str(), name, PropertyTypeName<T>::value, zeroOf<T>(), 1, setter, getter));
 }
 
 void declareNamed(const char* name, const char* typeName, std::int32_t (Light::*getter)() const,
