@@ -147,8 +147,8 @@ void LightClient::handleNotification(std::int32_t code)
     case 5:
     case 23:
         TwinSceneMembership::follow(*this, *this, m_bInClientScene, code, TwinSceneMembership::CSGShapeCodes);
-        if (m_bInClientScene)
-            syncCollider();
+        // Whatever the scene's kind: the collider is the editor's, and follows only there.
+        syncCollider();
         break;
     case 17:
         TwinSceneMembership::follow(*this, *this, m_bInClientScene, code, TwinSceneMembership::CSGShapeCodes);
