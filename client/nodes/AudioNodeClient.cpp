@@ -88,6 +88,12 @@ void AudioNodeClient::notification(std::int32_t code, bool reversed)
 
 void AudioNodeClient::handleNotification(std::int32_t code)
 {
+    // The tick comes every logic tick to every sound node: it stays off the profiler's scopes.
+    if (code == TickCode)
+    {
+        tick();
+        return;
+    }
     ZEPH_PROFILE_NAMED("QUADRON::AudioNodeClient::handleNotification");
     switch (code)
     {
@@ -114,7 +120,6 @@ void AudioNodeClient::handleNotification(std::int32_t code)
         if (m_bInClientScene)
             moved();
         break;
-    case TickCode: tick(); break;
     case DrawIconCode: drawIcon(ZEPH::Camera::getActiveCamera()); break;
     default: break;
     }
