@@ -3,7 +3,9 @@
 #include "client/classes/BulletRenderTicks.h"
 #include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
+#include "client/light/LightClient.h"
 #include "client/linerender/LineRenderer.h"
+#include "client/nodes/AudioNodeClient.h"
 #include "client/part/PartClient.h"
 #include "client/part/PartOperationClient.h"
 #include "client/scene/NodeRenderTicks.h"
@@ -26,5 +28,7 @@ void registerInstanceClasses()
     WorldUINode::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::WorldUINodes, &WorldUINode::RenderTick);
     installBulletRenderTicks();
+    AudioNodeClient::registerClass();
+    LightClient::registerClass();
 }
 }
