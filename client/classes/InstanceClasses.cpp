@@ -3,6 +3,8 @@
 #include "client/classes/BulletRenderTicks.h"
 #include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
+#include "client/item/DropItemClient.h"
+#include "client/item/MissileClient.h"
 #include "client/linerender/LineRenderer.h"
 #include "client/scene/NodeRenderTicks.h"
 #include "client/worldui/WorldUINode.h"
@@ -17,6 +19,8 @@ void registerInstanceClasses()
     EntityClient::registerClass();
     EntityClientMainPlayer::registerClass();
     installEffectActorRenderTicks();
+    DropItemClient::registerClass();
+    MissileClient::registerClass();
     LineRenderer::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::LineRenderers, &LineRenderer::RenderTick);
     WorldUINode::registerClass();
