@@ -3,6 +3,8 @@
 #include "client/classes/BulletRenderTicks.h"
 #include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
+#include "client/item/DropItemClient.h"
+#include "client/item/MissileClient.h"
 #include "client/light/LightClient.h"
 #include "client/linerender/LineRenderer.h"
 #include "client/nodes/AudioNodeClient.h"
@@ -23,6 +25,8 @@ void registerInstanceClasses()
     installEffectActorRenderTicks();
     PartClient::registerClass();
     PartOperationClient::registerClass();
+    DropItemClient::registerClass();
+    MissileClient::registerClass();
     LineRenderer::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::LineRenderers, &LineRenderer::RenderTick);
     WorldUINode::registerClass();

@@ -2,6 +2,9 @@
 
 #include "client/entity/EntityClient.h"
 #include "client/entity/EntityRender.h"
+#include "client/item/DropItemClient.h"
+#include "client/item/DropItemRender.h"
+#include "client/item/MissileClient.h"
 #include "client/objectrender/ObjectRenderManager.h"
 #include "client/render/overlay/WorldWindowRender.h"
 #include "client/walltext/WallTextRenderer.h"
@@ -164,6 +167,19 @@ void RenderGlobal::installEntityDrawers()
     objectDrawers.drawEntity = [](EntityClient& entity, float frameSeconds, float partialTick, bool firstPerson) {
         if (EntityRender* render = EntityRender::current())
             render->renderEntity(entity, frameSeconds, partialTick, firstPerson);
+    };
+    // Only the items their own tick found in view.
+    objectDrawers.drawDropItem = [](DropItem& item, ZEPH::CameraMain* camera, float partialTick) {
+        auto* client = dynamic_cast<DropItemClient*>(&item);
+        DropItemRender* render = DropItemRender::current();
+        if (client != nullptr && render != nullptr && client->isInView())
+            render->render(client, camera, partialTick);
+    };
+    objectDrawers.drawMissile = [](Missile& missile, ZEPH::CameraMain* camera, float partialTick) {
+        auto* client = dynamic_cast<MissileClient*>(&missile);
+        MissileRender* render = MissileRender::current();
+        if (client != nullptr && render != nullptr)
+            render->render(client, camera, partialTick);
     };
 }
 
