@@ -1,6 +1,6 @@
 #include "client/app/WorldPacketHooks.h"
 
-#include "client/classes/CSGShapeClient.h"
+#include "client/part/CSGShapeClient.h"
 #include "client/entity/EntityClient.h"
 #include "client/network/ClientNetwork.h"
 #include "client/world/MapInstanceClient.h"

@@ -4,6 +4,9 @@
 #include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
 #include "client/linerender/LineRenderer.h"
+#include "client/part/EffectPartClient.h"
+#include "client/part/ModelClient.h"
+#include "client/part/RegionPartClient.h"
 #include "client/scene/NodeRenderTicks.h"
 #include "client/worldui/WorldUINode.h"
 #include "logic/nodes/LogicInstanceClasses.h"
@@ -16,7 +19,10 @@ void registerInstanceClasses()
     registerLogicInstanceClasses();
     EntityClient::registerClass();
     EntityClientMainPlayer::registerClass();
+    EffectPartClient::registerClass();
     installEffectActorRenderTicks();
+    ModelClient::registerClass();
+    RegionPartClient::registerClass();
     LineRenderer::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::LineRenderers, &LineRenderer::RenderTick);
     WorldUINode::registerClass();

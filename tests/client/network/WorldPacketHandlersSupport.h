@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/classes/CSGShapeClient.h"
+#include "client/part/CSGShapeClient.h"
 #include "client/world/MapInstanceClient.h"
 #include "logic/csg/CSGBrush.h"
 #include "logic/instance/Scene.h"
