@@ -1,3 +1,4 @@
+#include "bench/support/BlockFloorWorld.h"
 #include "bench/support/RatioReporter.h"
 #include "client/part/RegionPartClient.h"
 #include "client/scene/SceneClient.h"
@@ -7,15 +8,10 @@
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/InstanceCollider.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
-#include "logic/world/BlockConfigManager.h"
-#include "logic/world/MapInstance.h"
 #include "logic/world/World.h"
-#include "tests/logic/instance/PlainSceneManager.h"
-#include "tests/logic/physics/BlockMap.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <benchmark/benchmark.h>
-#include <lua.hpp>
 
 #include <memory>
 #include <random>
@@ -39,30 +35,15 @@ struct Move
     ZEPH::Vector3 displacement;
 };
 
-struct EditorWorld
+struct EditorWorld : Bench::BlockFloorWorld
 {
-    std::unique_ptr<QUADRON::World> world;
-    std::unique_ptr<PhysicsTest::BlockMap> map;
     std::unique_ptr<QUADRON::SceneClient> scene;
     std::vector<std::shared_ptr<QUADRON::InstanceCollider>> colliders;
     QUADRON::RegionPartClient* region = nullptr;
     std::vector<Move> moves;
 
-    EditorWorld()
+    EditorWorld() : BlockFloorWorld(kFloorSide)
     {
-        world = std::make_unique<QUADRON::World>("bench");
-        world->adoptSceneManager(std::make_unique<InstanceTest::PlainSceneManager>(world.get()));
-        world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManager>(world.get()));
-        lua_State* L = world->getLuaState();
-        // What the world and the scene tell scripts as nodes come and go.
-        luaL_dostring(L, "function release_game() end function scene_event() end function mark_remove_instance() end");
-        luaL_dostring(L, "return {}");
-        world->getBlockConfigManager()->loadBlockConfig(L, 1, -1, false);
-        lua_settop(L, 0);
-        map = std::make_unique<PhysicsTest::BlockMap>(1, world.get());
-        for (int x = 0; x < kFloorSide; ++x)
-            for (int z = 0; z < kFloorSide; ++z)
-                map->setBlockIdSimple({x, 0, z}, 1);
         world->setEditor(true);
         scene = std::make_unique<QUADRON::SceneClient>(900, map.get(), world.get());
 
@@ -87,7 +68,7 @@ struct EditorWorld
         region->setPosition(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
         region->setSize(ZEPH::Vector3(1.0f, 1.0f, 1.0f));
 
-        std::mt19937 random(253);
+        std::mt19937 random(7);
         std::uniform_real_distribution<float> across(1.0f, float(kFloorSide) - 1.0f);
         std::uniform_real_distribution<float> height(1.6f, 16.0f);
         std::uniform_real_distribution<float> step(-3.0f, 3.0f);
@@ -102,8 +83,7 @@ struct EditorWorld
         for (const auto& collider : colliders)
             map->getPhysicsWorld().removeObject(collider.get());
         scene.reset();
-        map.reset();
-        world.reset();
+        world->setEditor(false);
     }
 };
 

@@ -5,13 +5,11 @@
 // To regenerate the golden after a deliberate change of the picture: run the test, look at
 // build-sanitize/tests/client/part/region-parts-editor.ppm, and if it is right
 //     convert build-sanitize/tests/client/part/region-parts-editor.ppm tests/client/part/golden/region-parts-editor.png
-#include "tests/engine/helpergeometry/HelperDrawTestSupport.h"
+#include "tests/client/debug/DebugDrawFrameFixture.h"
 #include "tests/support/GoldenImageCompare.h"
 
-#include "client/debug/DebugDraw.h"
 #include "client/part/RegionPartClient.h"
 #include "client/scene/SceneClient.h"
-#include "engine/helpergeometry/QueryObjectManager.h"
 #include "logic/instance/Workspace.h"
 #include "logic/world/World.h"
 
@@ -24,21 +22,14 @@ namespace
 {
 constexpr std::int32_t kSide = 64;
 
-class RegionPartGoldenTest : public ZEPH::HelperDrawTest
+class RegionPartGoldenTest : public DebugDrawFrameFixture
 {
 protected:
     void SetUp() override
     {
-        HelperDrawTest::SetUp();
+        DebugDrawFrameFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        writeGameFile("RenderQueueDefine.json", ZEPH::renderQueueDefine({"Scene", "DebugDraw", "HelperForEditor"}));
-        ASSERT_TRUE(m_pScene->initialize());
-        lookAlongMinusZ(*ZEPH::Camera::getActiveCamera());
-        m_pQueries = std::make_unique<ZEPH::QueryObjectManager>();
-        m_pQueries->init();
-        m_pDebug = ZEPH::Singleton<DebugDraw>::replace();
-        m_pDebug->setSwitch(DebugDraw::Enabled, true);
         RegionPartClient::registerClass();
         m_pWorld = std::make_unique<World>();
         m_pWorld->setEditor(true);
@@ -57,9 +48,7 @@ protected:
         if (m_pWorld != nullptr)
             m_pWorld->setEditor(false);
         m_pWorld.reset();
-        ZEPH::Singleton<DebugDraw>::destroy();
-        m_pQueries.reset();
-        HelperDrawTest::TearDown();
+        DebugDrawFrameFixture::TearDown();
     }
 
     RegionPartClient* addRegion(const ZEPH::Vector3& position, const ZEPH::Vector3& size, bool selected)
@@ -73,22 +62,15 @@ protected:
         return region;
     }
 
-    // The frame step, then every queue in order; the picture as RGB rows from the top.
-    std::vector<std::uint8_t> drawFrame()
+    // The frame, as RGB rows from the top.
+    std::vector<std::uint8_t> drawnPicture()
     {
-        m_pDebug->render();
-        for (ZEPH::RenderQueue* queue : m_pScene->getRenderQueues())
-        {
-            queue->renderQueue(false);
-            queue->clearRenderables();
-        }
+        drawFrame();
         std::vector<std::uint8_t> rgba(std::size_t(kSide) * kSide * 4);
         glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         return TestSupport::rgbRowsFromTop(rgba, kSide, kSide);
     }
 
-    std::unique_ptr<ZEPH::QueryObjectManager> m_pQueries;
-    DebugDraw* m_pDebug = nullptr;
     std::unique_ptr<World> m_pWorld;
     std::unique_ptr<SceneClient> m_pClientScene;
     std::vector<RegionPartClient*> m_regions;
@@ -102,7 +84,7 @@ TEST_F(RegionPartGoldenTest, AnUnselectedAndASelectedRegionPartInTheEditor)
                                      addRegion(ZEPH::Vector3(1.5f, 0.6f, -8.0f), ZEPH::Vector3(1.5f, 3.0f, 1.5f), true)})
         region->render(nullptr, 0.0f);
     EXPECT_TRUE(TestSupport::matchesGolden(PELORIN_PART_GOLDENS "/region-parts-editor.png",
-                                           PELORIN_PART_DRAWN "/region-parts-editor.ppm", drawFrame(), kSide, kSide,
+                                           PELORIN_PART_DRAWN "/region-parts-editor.ppm", drawnPicture(), kSide, kSide,
                                            "2%", 4));
 }
 }
