@@ -8,8 +8,11 @@
 #include "client/light/LightClient.h"
 #include "client/linerender/LineRenderer.h"
 #include "client/nodes/AudioNodeClient.h"
+#include "client/part/EffectPartClient.h"
+#include "client/part/ModelClient.h"
 #include "client/part/PartClient.h"
 #include "client/part/PartOperationClient.h"
+#include "client/part/RegionPartClient.h"
 #include "client/scene/NodeRenderTicks.h"
 #include "client/worldui/WorldUINode.h"
 #include "logic/nodes/LogicInstanceClasses.h"
@@ -22,11 +25,14 @@ void registerInstanceClasses()
     registerLogicInstanceClasses();
     EntityClient::registerClass();
     EntityClientMainPlayer::registerClass();
+    EffectPartClient::registerClass();
     installEffectActorRenderTicks();
     PartClient::registerClass();
     PartOperationClient::registerClass();
     DropItemClient::registerClass();
     MissileClient::registerClass();
+    ModelClient::registerClass();
+    RegionPartClient::registerClass();
     LineRenderer::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::LineRenderers, &LineRenderer::RenderTick);
     WorldUINode::registerClass();
