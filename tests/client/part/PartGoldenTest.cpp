@@ -6,7 +6,7 @@
 // build/tests/client/part/<name>.ppm, and if it is right
 //     convert build/tests/client/part/<name>.ppm tests/client/part/golden/<name>.png
 #include "tests/client/part/PartClientTestSupport.h"
-#include "tests/media/shader/MediaShaderTest.h"
+#include "tests/media/shader/MediaShaderContext.h"
 #include "tests/support/GoldenImageCompare.h"
 #include "tests/support/OffscreenFrame.h"
 
@@ -35,16 +35,6 @@ namespace
 using QUADRON::PartClient;
 using QUADRON::PartOperationClient;
 using V3 = ZEPH::Vector3;
-
-// The Mesa renderer over the media tree, opened before the world of the scene fixture.
-class MediaContext : public ZEPH::MediaShaderTest
-{
-public:
-    void TestBody() override {}
-    void open() { SetUp(); }
-    void close() { TearDown(); }
-    ZEPH::GLES2Renderer* renderer() const { return m_pRenderer; }
-};
 
 class PartGolden : public SceneClientTest::SceneClientFixture
 {
@@ -151,7 +141,7 @@ protected:
                                                kMostDifferingPixels));
     }
 
-    MediaContext m_context;
+    ZEPH::MediaShaderContext m_context;
     ZEPH::Root* m_pRoot = nullptr;
     ZEPH::SceneManager* m_pScenes = nullptr;
     std::unique_ptr<TestSupport::OffscreenFrame> m_pFrame;
