@@ -1,9 +1,8 @@
 #include "client/item/ItemTwinSupport.h"
 
-#include "engine/math/Frustum.h"
+#include "client/scene/CameraFrustum.h"
 #include "engine/scene/Camera.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -26,11 +25,6 @@ bool inActiveCameraView(const ZEPH::Box& box)
     const ZEPH::Camera* camera = ZEPH::Camera::getActiveCamera();
     if (camera == nullptr)
         return true;
-    ZEPH::Frustum frustum;
-    const auto& planes = camera->getFrustumPlanes();
-    std::copy(planes.begin(), planes.end(), frustum.planes);
-    const auto& corners = camera->getFrustumCorners();
-    std::copy(corners.begin(), corners.end(), frustum.corners);
-    return frustum.intersectsBox(box);
+    return QUADRON::frustumOfCamera(*camera).intersectsBox(box);
 }
 }
