@@ -6,6 +6,7 @@
 #include "client/gui/RapidXMLParser.h"
 
 #include "bench/support/SideBySideTiming.h"
+#include "tests/client/gui/GuiFakes.h"
 
 #include <CEGUI/BasicRenderedStringParser.h>
 #include <CEGUI/DataContainer.h>
@@ -20,21 +21,6 @@
 
 namespace
 {
-class CountingHandler : public CEGUI::XMLHandler
-{
-public:
-    const CEGUI::String& getDefaultResourceGroup() const override { return group; }
-    void elementStart(const CEGUI::String&, const CEGUI::XMLAttributes& attributes) override
-    {
-        calls += 1 + attributes.getCount();
-    }
-    void elementEnd(const CEGUI::String&) override { ++calls; }
-    void text(const CEGUI::String&) override { ++calls; }
-
-    CEGUI::String group;
-    std::size_t calls = 0;
-};
-
 std::string layoutOfOneMegabyte()
 {
     std::string layout = "<?xml version=\"1.0\" ?>\n<GUILayout version=\"4\">\n<Window type=\"DefaultWindow\" name=\"root\">\n";
@@ -54,21 +40,18 @@ void ParseOneMegabyteLayout(benchmark::State& state)
 {
     const std::string layout = layoutOfOneMegabyte();
     CEGUI::RawDataContainer data;
-    auto* bytes = new CEGUI::uint8[layout.size()];
-    std::memcpy(bytes, layout.data(), layout.size());
-    data.setData(bytes);
-    data.setSize(layout.size());
+    GuiFakes::fillContainer(data, layout);
     GUI::RapidXMLParser ours;
     CEGUI::RapidXMLParser theirs;
     Bench::timeSideBySide(
         state, 1,
         [&](int) {
-            CountingHandler handler;
+            GuiFakes::CountingHandler handler;
             ours.parseXML(handler, data, "");
             benchmark::DoNotOptimize(handler.calls);
         },
         [&](int) {
-            CountingHandler handler;
+            GuiFakes::CountingHandler handler;
             theirs.parseXML(handler, data, "");
             benchmark::DoNotOptimize(handler.calls);
         },

@@ -1,5 +1,6 @@
 #include "client/gui/FreeImageImageCodec.h"
 #include "client/gui/GUILogger.h"
+#include "tests/client/gui/GuiFakes.h"
 #include "tests/client/gui/GuiLogRecord.h"
 
 #include <CEGUI/DataContainer.h>
@@ -16,35 +17,6 @@
 
 namespace
 {
-// A texture that keeps what it was loaded with.
-class RecordingTexture : public CEGUI::Texture
-{
-public:
-    const CEGUI::String& getName() const override { return name; }
-    const CEGUI::Sizef& getSize() const override { return size; }
-    const CEGUI::Sizef& getOriginalDataSize() const override { return size; }
-    const CEGUI::Vector2f& getTexelScaling() const override { return scaling; }
-    void loadFromFile(const CEGUI::String&, const CEGUI::String&) override {}
-    void loadFromMemory(const void* buffer, const CEGUI::Sizef& bufferSize, PixelFormat format) override
-    {
-        size = bufferSize;
-        pixelFormat = format;
-        const auto* bytes = static_cast<const unsigned char*>(buffer);
-        pixels.assign(bytes, bytes + std::size_t(bufferSize.d_width * bufferSize.d_height * 4));
-        ++loads;
-    }
-    void blitFromMemory(const void*, const CEGUI::Rectf&) override {}
-    void blitToMemory(void*) override {}
-    bool isPixelFormatSupported(const PixelFormat) const override { return true; }
-
-    CEGUI::String name = "recording";
-    CEGUI::Sizef size{0, 0};
-    CEGUI::Vector2f scaling{1, 1};
-    PixelFormat pixelFormat = PF_RGB;
-    std::vector<unsigned char> pixels;
-    int loads = 0;
-};
-
 void appendBigEndian(std::string& out, std::uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -97,16 +69,13 @@ protected:
     CEGUI::Texture* load(const std::string& bytes)
     {
         CEGUI::RawDataContainer data;
-        auto* copy = new CEGUI::uint8[bytes.size() + 1];
-        std::memcpy(copy, bytes.data(), bytes.size());
-        data.setData(copy);
-        data.setSize(bytes.size());
+        GuiFakes::fillContainer(data, bytes);
         return codec.load(data, &texture);
     }
 
     std::unique_ptr<GUI::GUILogger> logger;
     GUI::FreeImageImageCodec codec;
-    RecordingTexture texture;
+    GuiFakes::RecordingTexture texture;
 };
 }
 

@@ -2,6 +2,7 @@
 #include "client/gui/DynamicResourceProvider.h"
 #include "client/gui/GUILogger.h"
 #include "client/gui/RapidXMLParser.h"
+#include "tests/client/gui/GuiFakes.h"
 #include "tests/client/gui/GuiLogRecord.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 
@@ -58,10 +59,7 @@ protected:
     std::vector<std::string> parse(const std::string& bytes, const char* throwAt = "")
     {
         CEGUI::RawDataContainer data;
-        auto* copy = new CEGUI::uint8[bytes.size() + 1];
-        std::memcpy(copy, bytes.data(), bytes.size());
-        data.setData(copy);
-        data.setSize(bytes.size());
+        GuiFakes::fillContainer(data, bytes);
         RecordingHandler handler;
         handler.throwAt = throwAt;
         parser.parseXML(handler, data, "");
