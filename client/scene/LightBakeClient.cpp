@@ -1,5 +1,7 @@
 #include "client/scene/LightBakeClient.h"
 
+#include "client/scene/RenderableBase.h"
+#include "engine/log/Log.h"
 #include "engine/render/LightBakeManager.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
@@ -7,46 +9,88 @@
 #include "logic/instance/Workspace.h"
 #include "logic/world/BasePart.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace QUADRON
 {
 namespace
 {
-void visitParts(Instance& instance, const LightBakeClient::PartVisitor& visit)
+struct BakeClass
 {
-    if (instance.isKindOf(BasePart::staticTypeName()))
-    {
-        auto& part = static_cast<BasePart&>(instance);
-        visit(static_cast<std::uint64_t>(part.getInstanceID()), part.getWorldAABB(false));
-    }
-    for (Instance* child : instance.getAllChild())
-    {
-        if (child != nullptr)
-            visitParts(*child, visit);
-    }
+    ZEPH::StringName name;
+    LightBakeClient::TargetOf targetOf;
+    std::size_t rank;
+};
+
+std::vector<BakeClass>& bakeClasses()
+{
+    static std::vector<BakeClass> s_classes;
+    return s_classes;
+}
+
+std::size_t rankOf(const ZEPH::StringName& name)
+{
+    const auto& order = LightBakeClient::ClassOrder;
+    const auto found = std::find_if(std::begin(order), std::end(order),
+                                    [&name](const char* listed) { return name.str() == listed; });
+    return static_cast<std::size_t>(found - std::begin(order));
+}
+
+// The target of the first class the instance is of; an empty one for any other instance.
+LightBakeClient::BakeTarget targetOf(Instance& instance)
+{
+    for (const BakeClass& entry : bakeClasses())
+        if (instance.isKindOf(entry.name))
+            return entry.targetOf(instance);
+    return {};
 }
 }
 
-LightBakeClient::LightBakeClient() : m_source(&LightBakeClient::visitWorldParts) {}
+LightBakeClient::LightBakeClient() : m_source(&LightBakeClient::worldScenes) {}
 
-void LightBakeClient::visitWorldParts(const PartVisitor& visit)
+void LightBakeClient::registerBakeClass(const ZEPH::StringName& className, TargetOf targetOf)
+{
+    std::vector<BakeClass>& classes = bakeClasses();
+    if (targetOf == nullptr || std::any_of(classes.begin(), classes.end(),
+                                           [&className](const BakeClass& entry) { return entry.name == className; }))
+        return;
+    const std::size_t rank = rankOf(className);
+    const auto place = std::upper_bound(classes.begin(), classes.end(), rank,
+                                        [](std::size_t value, const BakeClass& entry) { return value < entry.rank; });
+    classes.insert(place, BakeClass{className, targetOf, rank});
+}
+
+std::vector<Scene*> LightBakeClient::worldScenes()
 {
     const World* world = Scene::currentWorld();
     const SceneWorldLink& link = Scene::getWorldLink();
     SceneManager* scenes = world != nullptr && link.sceneManager != nullptr ? link.sceneManager(*world) : nullptr;
     if (scenes == nullptr)
-        return;
-    for (Scene* scene : scenes->getAllScene())
-    {
-        if (scene != nullptr && scene->getRoot() != nullptr)
-            visitParts(*scene->getRoot(), visit);
-    }
+        return {};
+    return scenes->getAllScene();
 }
 
-void LightBakeClient::reportPartBounds()
+void LightBakeClient::collectBakeTargets()
 {
     ZEPH::LightBakeManager* manager = ZEPH::LightBakeManager::Instance();
     if (manager == nullptr || !m_source)
         return;
-    m_source([manager](std::uint64_t id, const ZEPH::Box& box) { manager->updateBounds(id, box); });
+    for (Scene* scene : m_source())
+    {
+        if (scene == nullptr || scene->getRoot() == nullptr)
+            continue;
+        for (Instance* instance : scene->getRoot()->getDescendants())
+        {
+            if (instance == nullptr)
+                continue;
+            const BakeTarget target = targetOf(*instance);
+            if (target.drawable == nullptr || target.part == nullptr)
+                continue;
+            target.drawable->renderBake();
+            manager->updateBounds(static_cast<std::uint64_t>(target.part->getTemplateInstanceId()),
+                                  target.part->getWorldAABB(false));
+        }
+    }
 }
 }
