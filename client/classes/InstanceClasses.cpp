@@ -4,6 +4,7 @@
 #include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
 #include "client/linerender/LineRenderer.h"
+#include "client/part/MeshPartClient.h"
 #include "client/scene/NodeRenderTicks.h"
 #include "client/worldui/WorldUINode.h"
 #include "logic/nodes/LogicInstanceClasses.h"
@@ -17,6 +18,7 @@ void registerInstanceClasses()
     EntityClient::registerClass();
     EntityClientMainPlayer::registerClass();
     installEffectActorRenderTicks();
+    MeshPartClient::registerClass();
     LineRenderer::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::LineRenderers, &LineRenderer::RenderTick);
     WorldUINode::registerClass();
