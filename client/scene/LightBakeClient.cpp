@@ -45,6 +45,30 @@ LightBakeClient::BakeTarget targetOf(Instance& instance)
             return entry.targetOf(instance);
     return {};
 }
+
+void collectTarget(Instance& instance, ZEPH::LightBakeManager& manager)
+{
+    const LightBakeClient::BakeTarget target = targetOf(instance);
+    if (target.drawable == nullptr || target.part == nullptr)
+        return;
+    target.drawable->renderBake();
+    manager.updateBounds(static_cast<std::uint64_t>(target.part->getTemplateInstanceId()),
+                         target.part->getWorldAABB(false));
+}
+
+// The descendants in the order of Instance::getDescendants (each child's subtree, then the
+// child) without building that list: a bake step runs every frame over the whole world, and
+// the list costs an allocation and a copy per level for every instance.
+void collectDescendants(const Instance& parent, ZEPH::LightBakeManager& manager)
+{
+    for (Instance* child : parent.getAllChild())
+    {
+        if (child == nullptr)
+            continue;
+        collectDescendants(*child, manager);
+        collectTarget(*child, manager);
+    }
+}
 }
 
 LightBakeClient::LightBakeClient() : m_source(&LightBakeClient::worldScenes) {}
@@ -80,17 +104,7 @@ void LightBakeClient::collectBakeTargets()
     {
         if (scene == nullptr || scene->getRoot() == nullptr)
             continue;
-        for (Instance* instance : scene->getRoot()->getDescendants())
-        {
-            if (instance == nullptr)
-                continue;
-            const BakeTarget target = targetOf(*instance);
-            if (target.drawable == nullptr || target.part == nullptr)
-                continue;
-            target.drawable->renderBake();
-            manager->updateBounds(static_cast<std::uint64_t>(target.part->getTemplateInstanceId()),
-                                  target.part->getWorldAABB(false));
-        }
+        collectDescendants(*scene->getRoot(), *manager);
     }
 }
 }
