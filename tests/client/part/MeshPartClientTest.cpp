@@ -1,6 +1,7 @@
 #include "client/objectrender/ModelManager.h"
 #include "client/objectrender/PartModel.h"
 #include "client/part/MeshPartClient.h"
+#include "client/scene/LightBakeClient.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/model/MeshManager.h"
@@ -13,6 +14,8 @@
 #include "logic/csg/Decal.h"
 #include "logic/csg/MeshPartManager.h"
 #include "logic/instance/InstanceConversion.h"
+#include "engine/scene/SceneNode.h"
+#include "tests/client/scene/PlacingBakeManager.h"
 #include "tests/client/scene/SceneClientTestSupport.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 
@@ -53,6 +56,9 @@ protected:
         MeshPartClient::registerClass();
         QUADRON::Decal::registerClass();
         SceneClientFixture::SetUp();
+        // The scene manager's hook makes one only once the class is registered, which the
+        // fixture's scene manager was made before.
+        QUADRON::MeshPartManager::replace(folder.str("root/"));
         clientWorld();
         ZEPH::openModelEntityScriptClass(L);
     }
@@ -60,6 +66,7 @@ protected:
     void TearDown() override
     {
         SceneClientFixture::TearDown();
+        QUADRON::MeshPartManager::destroy();
         ZEPH::Singleton<QUADRON::ModelManager>::destroy();
         ZEPH::Singleton<ZEPH::ActorManager>::destroy();
         ZEPH::SceneManager::Instance()->shutdown();
@@ -300,5 +307,33 @@ TEST_F(MeshPartClientTest, ScriptAccessorsAnswerByModelKindAndNilForAnotherClass
               "");
     EXPECT_EQ(part->getTemplateInstanceId(), 42);
     EXPECT_EQ(other->getTemplateInstanceId(), other->getInstanceID());
+}
+
+TEST_F(MeshPartClientTest, BakingPlacesEveryMeshPartButPassesOnlyStaticOnes)
+{
+    LightBakeTest::PlacingBakeManager manager;
+    MeshPartClient* fixed = addPart([](MeshPartClient& shape) {
+        shape.setStaticObject(true);
+        shape.setTemplateInstanceId(300);
+    });
+    MeshPartClient* moving = addPart([](MeshPartClient& shape) { shape.setTemplateInstanceId(301); });
+    fixed->setPosition(ZEPH::Vector3(4.0f, 5.0f, 6.0f));
+    moving->setPosition(ZEPH::Vector3(7.0f, 8.0f, 9.0f));
+    const auto placement = [](MeshPartClient* part) {
+        return part->getModelEntity()->getSceneNode()->getWorldMatrixVersion();
+    };
+    const std::uint64_t fixedBefore = placement(fixed);
+    const std::uint64_t movingBefore = placement(moving);
+    QUADRON::LightBakeClient bake;
+    bake.setSceneSource([this] { return std::vector<QUADRON::Scene*>{scene}; });
+    bake.collectBakeTargets();
+
+    ASSERT_EQ(manager.placed.size(), 2u);
+    EXPECT_EQ(manager.placed[0].first, 300u);
+    EXPECT_EQ(manager.placed[1].first, 301u);
+    EXPECT_EQ(manager.placed[1].second.getCenter(), moving->getWorldAABB(false).getCenter());
+    // Only the static part's bake pass ran: it placed its entity where the part stands.
+    EXPECT_NE(placement(fixed), fixedBefore);
+    EXPECT_EQ(placement(moving), movingBefore);
 }
 }

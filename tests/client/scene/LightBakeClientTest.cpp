@@ -1,8 +1,8 @@
 #include "client/scene/LightBakeClient.h"
 
 #include "client/scene/RenderableBase.h"
-#include "engine/render/LightBakeManager.h"
 #include "logic/instance/InstanceType.h"
+#include "tests/client/scene/PlacingBakeManager.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
 
 #include <memory>
@@ -14,13 +14,8 @@ namespace
 {
 using QUADRON::LightBakeClient;
 
-// Who was baked and who was placed, in call order, by name.
-struct BakeLog
-{
-    std::vector<std::string> baked;
-    std::vector<std::pair<std::uint64_t, ZEPH::Box>> placed;
-};
-BakeLog* g_log = nullptr;
+// Who was baked, in call order, by name.
+std::vector<std::string>* g_baked = nullptr;
 
 // A drawn CSG shape of a class the bake asks for; its bake pass only notes that it ran.
 class BakedShape : public CSGShapeTest::TestShape, public QUADRON::RenderableBase
@@ -29,8 +24,8 @@ public:
     QUADRON_INSTANCE_TYPE;
     void renderBake() override
     {
-        if (g_log != nullptr)
-            g_log->baked.push_back(getName().c_str());
+        if (g_baked != nullptr)
+            g_baked->push_back(getName().c_str());
     }
 };
 QUADRON_DEFINE_INSTANCE_TYPE(BakedShape, QUADRON::CSGShape, "BakedShape")
@@ -41,35 +36,6 @@ LightBakeClient::BakeTarget bakedShapeTarget(QUADRON::Instance& instance)
     return {&shape, &shape};
 }
 
-// The bake manager's side of the walk: the boxes it is told, nothing else.
-class PlacingBakeManager : public ZEPH::LightBakeManager
-{
-public:
-    void update() override {}
-    std::uint64_t makeKey(std::uint64_t, std::uint32_t meshId) const override { return meshId; }
-    std::uint64_t registerRecord(std::uint64_t, std::uint32_t) override { return 0; }
-    bool addBakeRenderable(std::uint64_t, ZEPH::Renderable*) override { return false; }
-    const ZEPH::BakeRecord& getRecordByNames(std::uint64_t, const ZEPH::String&, const ZEPH::String&) override
-    {
-        return none;
-    }
-    const ZEPH::BakeRecord& getRecord(std::uint64_t) override { return none; }
-    void setBakeResult(std::uint64_t, const ZEPH::Vector2&, const ZEPH::Vector2&, const ZEPH::String&) override {}
-    void updateBounds(std::uint64_t id, const ZEPH::Box& box) override { g_log->placed.emplace_back(id, box); }
-    void clear() override {}
-    void saveImage(ZEPH::Image*, const ZEPH::String&) override {}
-    void saveBakeFile() override {}
-    void loadBakeFile(const ZEPH::String&, bool) override {}
-    std::uint64_t getImageIndex(const ZEPH::String&) override { return 0; }
-    ZEPH::Texture* getLightMapByName(const ZEPH::String&) override { return nullptr; }
-    ZEPH::Texture* getLightMap(std::uint64_t) override { return nullptr; }
-    void selectBakeLights(std::uint64_t) override {}
-    const ZEPH::Box& getBakeBounds() const override { return bounds; }
-
-    ZEPH::BakeRecord none;
-    ZEPH::Box bounds;
-};
-
 class LightBakeClientTest : public CSGShapeTest::ShapeFixture
 {
 protected:
@@ -77,14 +43,14 @@ protected:
     {
         LightBakeClient::registerBakeClass(BakedShape::staticTypeName(), &bakedShapeTarget);
         ShapeFixture::SetUp();
-        g_log = &log;
+        g_baked = &baked;
         secondMap = std::make_unique<QUADRON::MapInstance>(2, world.get());
         second = secondMap->obtainScene();
         bake.setSceneSource([this] { return std::vector<QUADRON::Scene*>{scene, second}; });
     }
     void TearDown() override
     {
-        g_log = nullptr;
+        g_baked = nullptr;
         sceneManager.releaseScene(second);
         secondMap.reset();
         ShapeFixture::TearDown();
@@ -100,8 +66,8 @@ protected:
         return shape;
     }
 
-    BakeLog log;
-    PlacingBakeManager manager;
+    std::vector<std::string> baked;
+    LightBakeTest::PlacingBakeManager manager;
     LightBakeClient bake;
     std::unique_ptr<QUADRON::MapInstance> secondMap;
     QUADRON::Scene* second = nullptr;
@@ -120,12 +86,12 @@ TEST_F(LightBakeClientTest, EveryWorkspacePartIsBakedAndPlacedInSceneAndTreeOrde
 
     bake.collectBakeTargets();
     // The descendant list holds a child before its parent.
-    EXPECT_EQ(log.baked, (std::vector<std::string>{"inner", "outer", "elsewhere"}));
-    ASSERT_EQ(log.placed.size(), 3u);
-    EXPECT_EQ(log.placed[1].first, 500u);
+    EXPECT_EQ(baked, (std::vector<std::string>{"inner", "outer", "elsewhere"}));
+    ASSERT_EQ(manager.placed.size(), 3u);
+    EXPECT_EQ(manager.placed[1].first, 500u);
     const ZEPH::Box box = outer->getWorldAABB(false);
-    EXPECT_EQ(log.placed[1].second.vMin, box.vMin);
-    EXPECT_EQ(log.placed[1].second.vMax, box.vMax);
-    for (const auto& [id, placedBox] : log.placed)
+    EXPECT_EQ(manager.placed[1].second.vMin, box.vMin);
+    EXPECT_EQ(manager.placed[1].second.vMax, box.vMax);
+    for (const auto& [id, placedBox] : manager.placed)
         EXPECT_NE(id, static_cast<std::uint64_t>(loose->getInstanceID()));
 }
