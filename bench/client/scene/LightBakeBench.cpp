@@ -7,25 +7,23 @@
 //   groups of 99, a third of them drawn parts), each part's bake pass and its place told to the
 //   manager, against a plain recursive walk in the benchmark making the same two calls on the
 //   same parts. Target: at most 1.2.
+#include "bench/logic/constraint/PartPairWorld.h"
 #include "bench/logic/world/part/BenchBoxPart.h"
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/RatioReporter.h"
 #include "client/scene/LightBakeClient.h"
 #include "client/scene/LightBakeManagerClient.h"
 #include "client/scene/RenderableBase.h"
+#include "logic/instance/InstanceRegistrar.h"
 #include "logic/instance/InstanceType.h"
-#include "logic/instance/Workspace.h"
-#include "logic/world/MapInstance.h"
-#include "logic/world/World.h"
-#include "tests/logic/instance/PlainSceneManager.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/scenerender/SceneManager.h"
 
 #include <benchmark/benchmark.h>
-#include <lua.hpp>
 #include <rapidjson/document.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -179,23 +177,23 @@ LightBakeClient::BakeTarget bakedBenchTarget(QUADRON::Instance& instance)
 constexpr int kGroups = 100;
 constexpr int kGroupChildren = 99;
 
+void registerBakedBenchPart()
+{
+    INSTANCE_BINDER::registerInstanceCreator<BakedBenchPart>(BakedBenchPart::staticTypeName().str(), "BasePart",
+                                                             "BakedBenchPart", false, nullptr);
+    LightBakeClient::registerBakeClass(BakedBenchPart::staticTypeName(), &bakedBenchTarget);
+}
+
 // A world whose one scene's workspace holds the groups, each of two plain instances to one part.
 struct BakeWorld
 {
-    BakeWorld()
+    BakeWorld() : parts(&registerBakedBenchPart)
     {
-        QUADRON::BasePart::registerClass();
-        LightBakeClient::registerBakeClass(BakedBenchPart::staticTypeName(), &bakedBenchTarget);
-        world = std::make_unique<QUADRON::World>("bench");
-        world->setSceneManager(&sceneManager);
-        luaL_dostring(world->getLuaState(), "function release_game() end");
-        map = std::make_unique<QUADRON::MapInstance>(1, world.get());
-        scene = map->obtainScene();
         for (int group = 0; group < kGroups; ++group)
         {
             auto* holder = new QUADRON::Instance();
-            made.push_back(holder);
-            holder->setParent(scene->getRoot());
+            parts.made.push_back(holder);
+            holder->setParent(parts.scene->getRoot());
             for (int i = 0; i < kGroupChildren; ++i)
             {
                 QUADRON::Instance* child = nullptr;
@@ -208,27 +206,16 @@ struct BakeWorld
                 }
                 else
                     child = new QUADRON::Instance();
-                made.push_back(child);
+                parts.made.push_back(child);
                 child->setParent(holder);
             }
         }
-        delegate.setSceneSource([this] { return std::vector<QUADRON::Scene*>{scene}; });
-    }
-    ~BakeWorld()
-    {
-        for (auto it = made.rbegin(); it != made.rend(); ++it)
-            (*it)->destroy();
-        sceneManager.processRemoveList();
-        sceneManager.releaseScene(scene);
-        map.reset();
-        world.reset();
+        // Children first when the world goes.
+        std::reverse(parts.made.begin(), parts.made.end());
+        delegate.setSceneSource([this] { return std::vector<QUADRON::Scene*>{parts.scene}; });
     }
 
-    InstanceTest::PlainSceneManager sceneManager;
-    std::unique_ptr<QUADRON::World> world;
-    std::unique_ptr<QUADRON::MapInstance> map;
-    QUADRON::Scene* scene = nullptr;
-    std::vector<QUADRON::Instance*> made;
+    ConstraintBench::OurParts parts;
     LightBakeClient delegate;
 };
 
@@ -275,7 +262,7 @@ void collectBakeTargetsReference(benchmark::State& state)
     LightBakeManagerClient& bake = clearedBake();
     BakeWorld& bakeScene = bakeWorld();
     for (auto _ : state)
-        visitBaked(*bakeScene.scene->getRoot(), bake);
+        visitBaked(*bakeScene.parts.scene->getRoot(), bake);
 }
 
 BENCHMARK(getRecordByNamesReference)->Name("GetRecordByNames/reference")->Unit(benchmark::kMillisecond);

@@ -6,26 +6,9 @@
 // To regenerate the golden after a deliberate change of the picture: run the test, look at
 // build/tests/client/objectrender/part-model-opaque.ppm, and if it is right
 //     convert build/tests/client/objectrender/part-model-opaque.ppm tests/client/objectrender/golden/part-model-opaque.png
-#include "client/objectrender/PartModel.h"
-#include "tests/media/shader/MediaSceneTest.h"
-#include "tests/support/GoldenImageCompare.h"
-#include "tests/support/OffscreenFrame.h"
+#include "tests/client/objectrender/PartModelSceneTest.h"
 
-#include "engine/actor/ActorManager.h"
-#include "engine/model/Mesh.h"
-#include "engine/model/MeshManager.h"
-#include "engine/model/ModelEntity.h"
-#include "engine/model/SubMesh.h"
-#include "engine/rendercore/Material.h"
-#include "engine/stream/Buffer.h"
-#include "engine/texture/Texture.h"
-#include "engine/texture/TextureManager.h"
-
-#include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace QUADRON
 {
@@ -33,73 +16,20 @@ namespace
 {
 using namespace ZEPH;
 
-constexpr std::int32_t Side = 64;
-const Color Background(0.25f, 0.5f, 0.75f, 1.0f);
-
-// The media's programs, the root and scene manager, the mesh manager, and the actor manager's
-// part materials; the project's panel mesh as "a/b.mesh" in the game folder.
-class PartModelDraw : public MediaSceneTest
+// The project's panel mesh as "a/b.mesh" in the game folder.
+class PartModelDraw : public PartModelSceneTest
 {
 protected:
     void SetUp() override
     {
-        MediaSceneTest::SetUp();
-        if (m_pScene == nullptr)
-            return;
-        const std::filesystem::path game = gameFolder();
-        std::filesystem::create_directories(game / "a");
-        std::filesystem::copy_file(PELORIN_PART_MESH, game / "a" / "b.mesh",
-                                   std::filesystem::copy_options::overwrite_existing);
-        RenderSettings& settings = m_pRoot->getRenderSettings();
-        settings.world().meshPartAsyncLoad = false;
-        Singleton<MeshManager>::create();
-        ActorManager::connectRenderSettings(settings);
-        ActorManager* actors = Singleton<ActorManager>::create();
-        actors->initActorMaterials();
-        actors->initRenderQueues();
+        PartModelSceneTest::SetUp();
+        if (m_pScene != nullptr)
+            copyToGame(PELORIN_PART_MESH, "a/b.mesh");
     }
-
-    void TearDown() override
-    {
-        m_pFrame.reset();
-        if (m_pPaint != nullptr)
-            TextureManager::Instance()->releaseResource(m_pPaint, false);
-        Singleton<ActorManager>::destroy();
-        Singleton<MeshManager>::destroy();
-        MediaSceneTest::TearDown();
-    }
-
-    // Two texels side by side, orange and green: filtered and repeated across the panel, pure
-    // orange where the first texture coordinate is a quarter, green at three quarters, the two
-    // mixed at the edges.
-    void paint(PartModel& model)
-    {
-        // The texture's bytes are blue, green, red, alpha.
-        const std::uint8_t bgra[8] = {0, 140, 255, 255, 60, 190, 40, 255};
-        Buffer pixels(sizeof(bgra));
-        std::memcpy(pixels.getData(), bgra, sizeof(bgra));
-        m_pPaint = TextureManager::Instance()->createManual("PartModelDraw_paint", Texture::TT_2D, PF_RGBA8_UNORM, 6, 2,
-                                                            1, 1, 1, pixels, true);
-        ASSERT_NE(m_pPaint, nullptr);
-        model.getMesh()->getSubMesh(0)->setTexture(0, m_pPaint);
-        for (Renderable* renderable : model.getEntity()->getRenderables())
-            renderable->getMaterial()->setTexture(0, m_pPaint);
-    }
-
-    // What the models queued, drawn by the scene's passes onto the background; RGBA rows from
-    // the bottom.
-    std::vector<std::uint8_t> drawFrame()
-    {
-        m_pFrame->begin(Background.r, Background.g, Background.b, Background.a);
-        m_pRenderer->restoreDefaultStates();
-        m_pFrame->bind();
-        m_pScene->renderScene();
-        return m_pFrame->read();
-    }
-
-    Texture* m_pPaint = nullptr;
-    std::unique_ptr<TestSupport::OffscreenFrame> m_pFrame;
 };
+
+// Orange and green, both opaque.
+constexpr std::uint8_t OrangeGreen[8] = {0, 140, 255, 255, 60, 190, 40, 255};
 }
 
 TEST_F(PartModelDraw, AMaterialWritesDepthFromAlphaNineTenthsOn)
@@ -135,16 +65,12 @@ TEST_F(PartModelDraw, APanelDrawnOpaque)
         GTEST_FAIL();
     // The engine's front faces wind clockwise as seen: the panel, counter-clockwise from +z, is
     // seen from -z, its first texture coordinate growing to the left.
-    TestSupport::aimMainCamera(*m_pScene->getMainCamera(), Vector3(0.0f, 0.0f, -3.0f), Vector3(0.0f, 0.0f, 0.0f), 0.9f,
-                               100.0f, Side);
-    m_pFrame = std::make_unique<TestSupport::OffscreenFrame>(Side);
+    aimAt(Vector3(0.0f, 0.0f, -3.0f), Vector3(0.0f, 0.0f, 0.0f));
     PartModel opaque("a/b.mesh", PartModel::MeshPartShape, 1, 1.0f, 0.0f);
     ASSERT_TRUE(opaque.isEntityBuilt());
-    paint(opaque);
+    paint(opaque, OrangeGreen);
     EXPECT_TRUE(opaque.render(0xFFFFFFFFu, Matrix4::IDENTITY, nullptr, false, false, false));
-    EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_PART_MODEL_GOLDENS) + "/part-model-opaque.png",
-                                           std::string(PELORIN_PART_MODEL_DRAWN) + "/part-model-opaque.ppm",
-                                           TestSupport::rgbRowsFromTop(drawFrame(), Side, Side), Side, Side, "3%",
-                                           20));
+    EXPECT_TRUE(frameMatches(std::string(PELORIN_PART_MODEL_GOLDENS) + "/part-model-opaque.png",
+                             std::string(PELORIN_PART_MODEL_DRAWN) + "/part-model-opaque.ppm"));
 }
 }

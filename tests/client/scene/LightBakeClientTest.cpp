@@ -1,6 +1,7 @@
 #include "client/scene/LightBakeClient.h"
 
 #include "client/scene/RenderableBase.h"
+#include "logic/instance/InstanceRegistrar.h"
 #include "logic/instance/InstanceType.h"
 #include "tests/client/scene/PlacingBakeManager.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
@@ -41,8 +42,10 @@ class LightBakeClientTest : public CSGShapeTest::ShapeFixture
 protected:
     void SetUp() override
     {
-        LightBakeClient::registerBakeClass(BakedShape::staticTypeName(), &bakedShapeTarget);
         ShapeFixture::SetUp();
+        INSTANCE_BINDER::registerInstanceCreator<BakedShape>(BakedShape::staticTypeName().str(), "CSGShape",
+                                                             "BakedShape", false, nullptr);
+        LightBakeClient::registerBakeClass(BakedShape::staticTypeName(), &bakedShapeTarget);
         g_baked = &baked;
         secondMap = std::make_unique<QUADRON::MapInstance>(2, world.get());
         second = secondMap->obtainScene();
