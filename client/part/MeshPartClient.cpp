@@ -24,6 +24,8 @@
 
 #include <lua.hpp>
 
+#include <utility>
+
 namespace QUADRON
 {
 namespace
@@ -138,9 +140,7 @@ MeshPartClient::MeshPartClient() = default;
 
 MeshPartClient::~MeshPartClient()
 {
-    if (m_bAddedToScene)
-        if (SceneClient* scene = clientScene(*this))
-            scene->removeRenderable(this);
+    leaveClientScene();
     if (ModelManager* models = ModelManager::Instance())
         models->release(m_model);
     m_model.reset();
@@ -166,11 +166,18 @@ void MeshPartClient::registerClass()
 
 void MeshPartClient::destroy()
 {
-    if (m_bAddedToScene)
-        if (SceneClient* scene = clientScene(*this))
-            scene->removeRenderable(this);
-    m_bAddedToScene = false;
+    leaveClientScene();
     MeshPart::destroy();
+}
+
+void MeshPartClient::leaveClientScene()
+{
+    Scene* held = std::exchange(m_pAddedTo, nullptr);
+    // A client scene whose destruction takes the part along has let its registry go already:
+    // by then it reads as a plain scene.
+    if (auto* scene = dynamic_cast<SceneClient*>(held))
+        if (!scene->isDestroying())
+            scene->removeRenderable(this);
 }
 
 void MeshPartClient::notification(std::int32_t code, bool reversed)
@@ -194,20 +201,16 @@ void MeshPartClient::handleNotification(std::int32_t code)
         rebuildModel();
         break;
     case EnteredSceneAndUpdated:
-        if (!m_bAddedToScene && isInScene() && !isDrawnByStaticBatch())
+        if (m_pAddedTo == nullptr && isInScene() && !isDrawnByStaticBatch())
             if (SceneClient* scene = clientScene(*this))
             {
                 scene->addRenderable(this, getWorldAABB(false));
-                m_bAddedToScene = true;
+                m_pAddedTo = scene;
             }
         break;
     case LeavingScene:
-        if (m_bAddedToScene && isInScene())
-            if (SceneClient* scene = clientScene(*this))
-            {
-                scene->removeRenderable(this);
-                m_bAddedToScene = false;
-            }
+        // Whatever the part's scene says by now: the scene that holds the drawable lets it go.
+        leaveClientScene();
         break;
     default:
         break;
@@ -216,10 +219,9 @@ void MeshPartClient::handleNotification(std::int32_t code)
 
 void MeshPartClient::updateSceneBox()
 {
-    if (!m_bAddedToScene)
-        return;
-    if (SceneClient* scene = clientScene(*this))
-        scene->updateRenderable(this, getWorldAABB(false));
+    if (m_pAddedTo != nullptr)
+        if (SceneClient* scene = clientScene(*this); scene == m_pAddedTo)
+            scene->updateRenderable(this, getWorldAABB(false));
 }
 
 bool MeshPartClient::isDrawnByStaticBatch() const
@@ -385,12 +387,7 @@ void MeshPartClient::releaseMeshResources()
     if (ModelManager* models = ModelManager::Instance())
         models->release(m_model);
     m_model.reset();
-    if (m_bAddedToScene)
-        if (SceneClient* scene = clientScene(*this))
-        {
-            scene->removeRenderable(this);
-            m_bAddedToScene = false;
-        }
+    leaveClientScene();
 }
 
 void MeshPartClient::setWorldTransformSmoothed(const ZEPH::Transform& transform, std::int32_t /*duration*/)

@@ -21,6 +21,7 @@ class ModelEntity;
 namespace QUADRON
 {
 class PartModel;
+class Scene;
 
 // The client's mesh part: draws its mesh through a part model shared per mesh name (each part
 // holds the template's copy for its template instance id), keeps the model entity's material
@@ -83,7 +84,7 @@ public:
 
     // Outside the editor, with the static mesh merge on, for a part that can join a batch.
     bool isDrawnByStaticBatch() const;
-    bool isAddedToScene() const { return m_bAddedToScene; }
+    bool isAddedToScene() const { return m_pAddedTo != nullptr; }
     const std::shared_ptr<ObjectModel>& getModel() const { return m_model; }
     // The model as a part model, or null.
     PartModel* getPartModel() const;
@@ -95,12 +96,15 @@ private:
     void handleNotification(std::int32_t code);
     // The drawable's record in the client scene, when it holds it.
     void updateSceneBox();
+    void leaveClientScene();
     // The transform the model is drawn at: the world one, the mesh moved to its anchor.
     ZEPH::Transform anchoredTransform() const;
 
     // Where the model was last drawn, with the model offset applied.
     ZEPH::Transform m_renderTransform;
     std::shared_ptr<ObjectModel> m_model;
-    bool m_bAddedToScene = false;
+    // The client scene that holds the drawable, until the part leaves it; kept because a part
+    // on its way out may no longer name its scene.
+    Scene* m_pAddedTo = nullptr;
 };
 }

@@ -277,6 +277,20 @@ TEST_F(MeshPartClientTest, AQualityChangeSwapsTheMaterialAndReloadsTexturesOnce)
     EXPECT_EQ(LogCapture::countContaining(tag), 1u);
 }
 
+TEST_F(MeshPartClientTest, TheDrawableFollowsThePartOutOfTheSceneAndBack)
+{
+    MeshPartClient* part = addPart();
+    ASSERT_TRUE(client->hasRenderable(part));
+    part->setParent(nullptr);
+    EXPECT_FALSE(client->hasRenderable(part));
+    part->setParent(scene->getRoot());
+    EXPECT_TRUE(client->hasRenderable(part));
+    part->setPosition(ZEPH::Vector3(0.0f, 40.0f, 0.0f));
+    const QUADRON::SceneClient::RenderableRecord* record = client->findRecord(part);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->box.getCenter(), part->getWorldAABB(false).getCenter());
+}
+
 TEST_F(MeshPartClientTest, AVanishedMeshFileTakesTheModelAndTheDrawable)
 {
     MeshPartClient* part = addPart();
