@@ -32,9 +32,9 @@ public:
 
     LightBakeClient();
 
-    // An instance of the class (exactly, by pooled name) gives its target through targetOf. The
-    // classes of ClassOrder are asked in that order, any other after them; a class registered
-    // again keeps its first entry.
+    // An instance of the class, or of one derived from it (the class check by pooled name),
+    // gives its target through targetOf. The classes of ClassOrder are asked in that order, any
+    // other after them; a class registered again keeps its first entry.
     static void registerBakeClass(const ZEPH::StringName& className, TargetOf targetOf);
 
     // The scenes walked; by default every scene of the current world's scene manager.
