@@ -3,8 +3,17 @@
 #include "client/classes/BulletRenderTicks.h"
 #include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
+#include "client/item/DropItemClient.h"
+#include "client/item/MissileClient.h"
+#include "client/light/LightClient.h"
 #include "client/linerender/LineRenderer.h"
+#include "client/nodes/AudioNodeClient.h"
+#include "client/part/EffectPartClient.h"
 #include "client/part/MeshPartClient.h"
+#include "client/part/ModelClient.h"
+#include "client/part/PartClient.h"
+#include "client/part/PartOperationClient.h"
+#include "client/part/RegionPartClient.h"
 #include "client/scene/NodeRenderTicks.h"
 #include "client/worldui/WorldUINode.h"
 #include "logic/nodes/LogicInstanceClasses.h"
@@ -17,12 +26,21 @@ void registerInstanceClasses()
     registerLogicInstanceClasses();
     EntityClient::registerClass();
     EntityClientMainPlayer::registerClass();
+    EffectPartClient::registerClass();
     installEffectActorRenderTicks();
+    PartClient::registerClass();
+    PartOperationClient::registerClass();
     MeshPartClient::registerClass();
+    DropItemClient::registerClass();
+    MissileClient::registerClass();
+    ModelClient::registerClass();
+    RegionPartClient::registerClass();
     LineRenderer::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::LineRenderers, &LineRenderer::RenderTick);
     WorldUINode::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::WorldUINodes, &WorldUINode::RenderTick);
     installBulletRenderTicks();
+    AudioNodeClient::registerClass();
+    LightClient::registerClass();
 }
 }

@@ -1,11 +1,11 @@
 // Part models on headless Mesa with the media's programs and the actor manager's part
 // materials and queues: the depth writes of their materials, which exist only with a renderer,
-// and the project's panel mesh drawn opaque over a known background through the scene's passes,
-// against its golden picture compared by ImageMagick.
+// and the project's panel mesh drawn opaque, alpha-tested and translucent over a known background
+// through the scene's passes, against golden pictures compared by ImageMagick.
 //
-// To regenerate the golden after a deliberate change of the picture: run the test, look at
-// build/tests/client/objectrender/part-model-opaque.ppm, and if it is right
-//     convert build/tests/client/objectrender/part-model-opaque.ppm tests/client/objectrender/golden/part-model-opaque.png
+// To regenerate a golden <name> after a deliberate change of the picture: run the test, look at
+// build/tests/client/objectrender/<name>.ppm, and if it is right
+//     convert build/tests/client/objectrender/<name>.ppm tests/client/objectrender/golden/<name>.png
 #include "tests/client/objectrender/PartModelSceneTest.h"
 
 #include <string>
@@ -15,6 +15,10 @@ namespace QUADRON
 namespace
 {
 using namespace ZEPH;
+
+// Orange and green, both opaque; then with the green transparent.
+constexpr std::uint8_t OrangeGreen[8] = {0, 140, 255, 255, 60, 190, 40, 255};
+constexpr std::uint8_t OrangeClearGreen[8] = {0, 140, 255, 255, 60, 190, 40, 0};
 
 // The project's panel mesh as "a/b.mesh" in the game folder.
 class PartModelDraw : public PartModelSceneTest
@@ -26,10 +30,23 @@ protected:
         if (m_pScene != nullptr)
             copyToGame(PELORIN_PART_MESH, "a/b.mesh");
     }
-};
 
-// Orange and green, both opaque.
-constexpr std::uint8_t OrangeGreen[8] = {0, 140, 255, 255, 60, 190, 40, 255};
+    // A camera in front of the panel: the engine's front faces wind clockwise as seen, so the
+    // panel, counter-clockwise from +z, is seen from -z, its first texture coordinate growing to
+    // the left.
+    void aimAtPanel() { aimAt(Vector3(0.0f, 0.0f, -3.0f), Vector3(0.0f, 0.0f, 0.0f)); }
+
+    // The model rendered with the colour argb and drawn, against the golden <name>.png.
+    ::testing::AssertionResult drawnAsGolden(PartModel& model, std::uint32_t argb, const std::string& name)
+    {
+        if (!model.render(argb, Matrix4::IDENTITY, nullptr, false, false, false))
+            return ::testing::AssertionFailure() << "not rendered";
+        if (!frameMatches(std::string(PELORIN_PART_MODEL_GOLDENS) + "/" + name + ".png",
+                          std::string(PELORIN_PART_MODEL_DRAWN) + "/" + name + ".ppm"))
+            return ::testing::AssertionFailure() << "differs from " << name;
+        return ::testing::AssertionSuccess();
+    }
+};
 }
 
 TEST_F(PartModelDraw, AMaterialWritesDepthFromAlphaNineTenthsOn)
@@ -59,18 +76,42 @@ TEST_F(PartModelDraw, AMaterialWritesDepthFromAlphaNineTenthsOn)
     }
 }
 
-TEST_F(PartModelDraw, APanelDrawnOpaque)
+// An opaque colour draws the panel over the background; a colour of alpha 128 draws the whole
+// panel half over it.
+TEST_F(PartModelDraw, APanelDrawnAtItsColourAlpha)
 {
     if (m_pScene == nullptr)
         GTEST_FAIL();
-    // The engine's front faces wind clockwise as seen: the panel, counter-clockwise from +z, is
-    // seen from -z, its first texture coordinate growing to the left.
-    aimAt(Vector3(0.0f, 0.0f, -3.0f), Vector3(0.0f, 0.0f, 0.0f));
-    PartModel opaque("a/b.mesh", PartModel::MeshPartShape, 1, 1.0f, 0.0f);
-    ASSERT_TRUE(opaque.isEntityBuilt());
-    paint(opaque, OrangeGreen);
-    EXPECT_TRUE(opaque.render(0xFFFFFFFFu, Matrix4::IDENTITY, nullptr, false, false, false));
-    EXPECT_TRUE(frameMatches(std::string(PELORIN_PART_MODEL_GOLDENS) + "/part-model-opaque.png",
-                             std::string(PELORIN_PART_MODEL_DRAWN) + "/part-model-opaque.ppm"));
+    aimAtPanel();
+    struct Case
+    {
+        std::uint32_t argb;
+        const char* golden;
+    };
+    for (const Case c : {Case{0xFFFFFFFFu, "part-model-opaque"}, Case{0x80FFFFFFu, "part-model-transparent"}})
+    {
+        SCOPED_TRACE(c.golden);
+        PartModel model("a/b.mesh", PartModel::MeshPartShape, 1, 1.0f, 0.0f);
+        ASSERT_TRUE(model.isEntityBuilt());
+        paint(model, OrangeGreen);
+        EXPECT_TRUE(drawnAsGolden(model, c.argb, c.golden));
+    }
+}
+
+// A discard alpha of one half cuts the panel where its texture's alpha falls below it: the green
+// half, transparent, leaves the background, with a hard edge where the filtered alpha crosses 0.5.
+TEST_F(PartModelDraw, APanelDrawnAlphaTested)
+{
+    if (m_pScene == nullptr)
+        GTEST_FAIL();
+    aimAtPanel();
+    // The discard alpha reaches the entity through the batching set-up, which runs only with
+    // the batching switch on.
+    m_pRoot->getRenderSettings().world().meshPartBatch = true;
+    PartModel alphaTested("a/b.mesh", PartModel::MeshPartShape, 1, 1.0f, 0.5f);
+    ASSERT_TRUE(alphaTested.isEntityBuilt());
+    paint(alphaTested, OrangeClearGreen);
+    ASSERT_EQ(alphaTested.getEntity()->getDiscardAlpha(), 0.5f);
+    EXPECT_TRUE(drawnAsGolden(alphaTested, 0xFFFFFFFFu, "part-model-alpha-tested"));
 }
 }

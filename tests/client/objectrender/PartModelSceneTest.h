@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QUADRON
@@ -66,11 +67,14 @@ protected:
 
     // Two texels side by side (bytes blue, green, red, alpha each) as the model's texture:
     // filtered and repeated across the mesh, the first pure where the first texture coordinate
-    // is a quarter, the second at three quarters, the two mixed at the edges.
+    // is a quarter, the second at three quarters, the two mixed at the edges. A second paint
+    // replaces the first.
     void paint(PartModel& model, const std::uint8_t (&bgra)[8])
     {
         ZEPH::Buffer pixels(sizeof(bgra));
         std::memcpy(pixels.getData(), bgra, sizeof(bgra));
+        if (m_pPaint != nullptr)
+            ZEPH::TextureManager::Instance()->releaseResource(std::exchange(m_pPaint, nullptr), false);
         m_pPaint = ZEPH::TextureManager::Instance()->createManual("PartModelSceneTest_paint", ZEPH::Texture::TT_2D,
                                                                   ZEPH::PF_RGBA8_UNORM, 6, 2, 1, 1, 1, pixels, true);
         ASSERT_NE(m_pPaint, nullptr);
