@@ -4,27 +4,19 @@
 #include "client/objectrender/PartModel.h"
 #include "client/objectrender/model/MeshModel.h"
 #include "client/scene/LightBakeClient.h"
-#include "client/scene/SceneClient.h"
 #include "client/twin/ClientTwin.h"
-#include "engine/actor/ActorManager.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
 #include "engine/math/Matrix4.h"
 #include "engine/model/Mesh.h"
-#include "engine/model/MeshManager.h"
 #include "engine/model/ModelEntity.h"
 #include "engine/model/SubMesh.h"
-#include "engine/root/Root.h"
-#include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/scenerender/SceneManager.h"
 #include "engine/script/CallWrapper.h"
 #include "logic/world/World.h"
 
 #include <lua.hpp>
-
-#include <utility>
 
 namespace QUADRON
 {
@@ -37,8 +29,6 @@ constexpr std::int32_t PhysicsTransformCode = 23;
 
 constexpr const char* LuaName = "MeshPartClient";
 constexpr std::int32_t MeshModelRenderType = 2;
-
-SceneClient* clientScene(const Instance& instance) { return dynamic_cast<SceneClient*>(instance.getScene()); }
 
 bool inEditor()
 {
@@ -126,25 +116,11 @@ LUA_REGISTER::AutoRunner::Entry cMethodEntry(const char* name, lua_CFunction fun
         lua_pop(L, 1);
     };
 }
-
-LightBakeClient::BakeTarget bakeTargetOf(Instance& instance)
-{
-    auto& part = static_cast<MeshPartClient&>(instance);
-    return {&part, &part};
-}
 }
 
 QUADRON_DEFINE_INSTANCE_TYPE(MeshPartClient, MeshPart, "MeshPartClient")
 
-MeshPartClient::MeshPartClient() = default;
-
-MeshPartClient::~MeshPartClient()
-{
-    leaveClientScene();
-    if (ModelManager* models = ModelManager::Instance())
-        models->release(m_model);
-    m_model.reset();
-}
+MeshPartClient::~MeshPartClient() { leaveBeforeDestruction(*this); }
 
 void MeshPartClient::registerClass()
 {
@@ -161,23 +137,7 @@ void MeshPartClient::registerClass()
             staticMethodEntry<&scriptSetTemplateInstanceId>("setTemplateInstanceId"),
             cMethodEntry("getTemplateInstanceId", &scriptGetTemplateInstanceId),
         });
-    LightBakeClient::registerBakeClass(staticTypeName(), &bakeTargetOf);
-}
-
-void MeshPartClient::destroy()
-{
-    leaveClientScene();
-    MeshPart::destroy();
-}
-
-void MeshPartClient::leaveClientScene()
-{
-    Scene* held = std::exchange(m_pAddedTo, nullptr);
-    // A client scene whose destruction takes the part along has let its registry go already:
-    // by then it reads as a plain scene.
-    if (auto* scene = dynamic_cast<SceneClient*>(held))
-        if (!scene->isDestroying())
-            scene->removeRenderable(this);
+    LightBakeClient::registerBakeTwin<MeshPartClient>();
 }
 
 void MeshPartClient::notification(std::int32_t code, bool reversed)
@@ -191,37 +151,37 @@ void MeshPartClient::handleNotification(std::int32_t code)
     switch (code)
     {
     case TransformSetCode:
+        setTargetTransform(getWorldTransform());
+        updateSceneBox();
+        break;
     case TransformSmoothedCode:
     case SurfacesRebuilt:
+        updateSceneBox();
+        break;
     case PhysicsTransformCode:
-        // The smoothing towards the new transform is the drawing base's; the box follows now.
+        smoothPhysicsMove(*this);
         updateSceneBox();
         break;
     case MaterialChanged:
         rebuildModel();
         break;
     case EnteredSceneAndUpdated:
-        if (m_pAddedTo == nullptr && isInScene() && !isDrawnByStaticBatch())
-            if (SceneClient* scene = clientScene(*this))
-            {
-                scene->addRenderable(this, getWorldAABB(false));
-                m_pAddedTo = scene;
-            }
+        addToScene(*this);
         break;
     case LeavingScene:
-        // Whatever the part's scene says by now: the scene that holds the drawable lets it go.
-        leaveClientScene();
+        removeFromScene(*this);
         break;
     default:
         break;
     }
 }
 
+bool MeshPartClient::hasDrawing() const { return !isMeshEmpty() && getModel() != nullptr; }
+
 void MeshPartClient::updateSceneBox()
 {
-    if (m_pAddedTo != nullptr)
-        if (SceneClient* scene = clientScene(*this); scene == m_pAddedTo)
-            scene->updateRenderable(this, getWorldAABB(false));
+    if (m_bAddedToScene)
+        updateBox(*this);
 }
 
 bool MeshPartClient::isDrawnByStaticBatch() const
@@ -229,23 +189,17 @@ bool MeshPartClient::isDrawnByStaticBatch() const
     return !inEditor() && ZEPH::WorldConfig::get().meshPartStaticMergeRender && canJoinStaticBatch();
 }
 
-PartModel* MeshPartClient::getPartModel() const
+bool MeshPartClient::isLeftToStaticBatch(CSGShape& /*shape*/, const SceneClient& /*scene*/)
 {
-    if (m_model == nullptr || m_model->getRenderType() != PartModel::RenderType)
-        return nullptr;
-    return static_cast<PartModel*>(m_model.get());
-}
-
-bool MeshPartClient::hasSurface() const
-{
-    const std::vector<SurfaceData>& surfaces = getSurfaces();
-    return !surfaces.empty() && !surfaces.back().positions.empty();
+    return isDrawnByStaticBatch();
 }
 
 const ZEPH::Vector3& MeshPartClient::getRenderPosition()
 {
     static ZEPH::Vector3 s_position;
-    s_position = getWorldTransform().origin;
+    ZEPH::Transform transform;
+    getInterpolatedTransform(transform, getWorldTransform(), false);
+    s_position = transform.origin;
     return s_position;
 }
 
@@ -256,65 +210,62 @@ const ZEPH::Quaternion& MeshPartClient::getRenderRotation()
     return s_rotation;
 }
 
-ZEPH::ModelEntity* MeshPartClient::getModelEntity()
+ZEPH::ModelEntity* MeshPartClient::getModelEntity() { return partEntity(); }
+
+ZEPH::ModelEntity* MeshPartClient::partEntity() const
 {
-    PartModel* model = getPartModel();
+    const PartModel* model = getPartModel();
     return model != nullptr ? model->getEntity() : nullptr;
 }
 
 float MeshPartClient::getRoughness() const
 {
-    const PartModel* model = getPartModel();
-    return model != nullptr && model->getEntity() != nullptr ? model->getEntity()->getRoughNess()
-                                                             : NewEntityRoughness;
+    const ZEPH::ModelEntity* entity = partEntity();
+    return entity != nullptr ? entity->getRoughNess() : NewEntityRoughness;
 }
 
 void MeshPartClient::setRoughness(float value)
 {
-    if (ZEPH::ModelEntity* entity = getModelEntity())
+    if (ZEPH::ModelEntity* entity = partEntity())
         entity->setRoughNess(value);
 }
 
 float MeshPartClient::getMetalness() const
 {
-    const PartModel* model = getPartModel();
-    return model != nullptr && model->getEntity() != nullptr ? model->getEntity()->getMetalNess() : 0.0f;
+    const ZEPH::ModelEntity* entity = partEntity();
+    return entity != nullptr ? entity->getMetalNess() : 0.0f;
 }
 
 void MeshPartClient::setMetalness(float value)
 {
-    if (ZEPH::ModelEntity* entity = getModelEntity())
+    if (ZEPH::ModelEntity* entity = partEntity())
         entity->setMetalNess(value);
 }
 
 void MeshPartClient::setUseTextureAlpha(bool use)
 {
     MeshPart::setUseTextureAlpha(use);
-    if (ZEPH::ModelEntity* entity = getModelEntity())
+    if (ZEPH::ModelEntity* entity = partEntity())
         entity->drawValues().textureAlpha = use ? 1.0f : 0.0f;
 }
 
 bool MeshPartClient::getUseTextureAlpha() const
 {
-    const PartModel* model = getPartModel();
-    if (model == nullptr || model->getEntity() == nullptr)
-        return MeshPart::getUseTextureAlpha();
-    return model->getEntity()->drawValues().textureAlpha > 0.5f;
+    const ZEPH::ModelEntity* entity = partEntity();
+    return entity != nullptr ? entity->drawValues().textureAlpha > 0.5f : MeshPart::getUseTextureAlpha();
 }
 
 void MeshPartClient::setDiscardAlpha(float value)
 {
     MeshPart::setDiscardAlpha(value);
-    if (ZEPH::ModelEntity* entity = getModelEntity())
+    if (ZEPH::ModelEntity* entity = partEntity())
         entity->setDiscardAlpha(value);
 }
 
 float MeshPartClient::getDiscardAlpha() const
 {
-    const PartModel* model = getPartModel();
-    if (model == nullptr || model->getEntity() == nullptr)
-        return MeshPart::getDiscardAlpha();
-    return model->getEntity()->getDiscardAlpha();
+    const ZEPH::ModelEntity* entity = partEntity();
+    return entity != nullptr ? entity->getDiscardAlpha() : MeshPart::getDiscardAlpha();
 }
 
 void MeshPartClient::setCustomColor(const ZEPH::Color& colour)
@@ -331,19 +282,19 @@ void MeshPartClient::setCustomColor(const ZEPH::Color& colour)
 void MeshPartClient::setScreenSpaceCullStartDis(float distance)
 {
     MeshPart::setScreenSpaceCullStartDis(distance);
-    RenderableBase::setScreenSpaceCullStartDis(distance);
+    CullBase::setScreenSpaceCullStartDis(distance);
 }
 
 void MeshPartClient::setScreenSpaceCullRatioSQ(float ratio)
 {
     MeshPart::setScreenSpaceCullRatioSQ(ratio);
-    RenderableBase::setScreenSpaceCullRatioSQ(ratio);
+    CullBase::setScreenSpaceCullRatioSQ(ratio);
 }
 
 void MeshPartClient::setViewDistance(float distance)
 {
     MeshPart::setViewDistance(distance);
-    RenderableBase::setViewDistance(distance);
+    CullBase::setViewDistance(distance);
 }
 
 void MeshPartClient::onSizeChanged()
@@ -362,8 +313,7 @@ void MeshPartClient::rebuildModel()
         return;
     const std::int32_t index = models->getOrCreate(mesh(), PartModel::MeshPartShape, getTemplateInstanceId(),
                                                    getAlpha(), MeshPart::getDiscardAlpha());
-    models->release(m_model);
-    m_model = models->getModelAt(index, static_cast<std::uint64_t>(getTemplateInstanceId()));
+    replaceModel(models->getModelAt(index, static_cast<std::uint64_t>(getTemplateInstanceId())));
     if (PartModel* model = getPartModel())
     {
         if (ZEPH::ModelEntity* entity = model->getEntity())
@@ -384,24 +334,19 @@ void MeshPartClient::releaseMeshResources()
 {
     // Only this part's own reference goes: the mesh's other holders (the template, other parts'
     // copies) still draw with it, so dropping references they hold would free it under them.
-    if (ModelManager* models = ModelManager::Instance())
-        models->release(m_model);
-    m_model.reset();
-    leaveClientScene();
+    replaceModel(nullptr);
+    removeFromScene(*this);
 }
 
-void MeshPartClient::setWorldTransformSmoothed(const ZEPH::Transform& transform, std::int32_t /*duration*/)
+void MeshPartClient::setNetworkTransform(const ZEPH::Transform& transform, std::int32_t ticks, float /*partialTick*/)
 {
-    ZEPH::Matrix3 rotation = transform.basis;
-    rotation.orthonormalise();
-    ZEPH::Transform rebuilt(rotation, transform.origin);
-    rebuilt.setScale(getScale());
-    setWorldTransform(rebuilt, isSimulatedLocally(), true, false);
+    smoothTo(*this, transform, ticks);
 }
 
-ZEPH::Transform MeshPartClient::anchoredTransform() const
+ZEPH::Transform MeshPartClient::anchoredTransform()
 {
-    ZEPH::Transform transform = const_cast<MeshPartClient*>(this)->getWorldTransform();
+    ZEPH::Transform transform;
+    getInterpolatedTransform(transform, getWorldTransform(), true);
     ZEPH::Matrix3 rotation = transform.basis;
     rotation.orthonormalise();
     transform.origin = transform.origin + rotation * getMeshOffset();
@@ -413,36 +358,35 @@ const ZEPH::StringName& MeshPartClient::getClassName() const { return staticType
 void MeshPartClient::render(ZEPH::Camera* camera, float /*partialTick*/)
 {
     ZEPH_PROFILE_NAMED("MeshPartClient::render");
-    if (m_model == nullptr)
+    if (getModel() == nullptr)
         return;
+    ObjectModel& model = *getModel();
     if (isCullEnabled())
     {
-        m_model->renderDefault(m_renderTransform.toMatrix4());
+        model.renderDefault(m_renderTransform.toMatrix4());
         return;
     }
-    if (!hasSurface())
+    if (!hasDrawing())
         return;
     if (getStaticObject())
-        if (PartModel* model = getPartModel())
-        {
-            model->refreshLightBake(static_cast<std::uint64_t>(getTemplateInstanceId()));
-            model->setBakedLightOverride(getEnablePointLightMap());
-        }
-    m_model->setScreenSpaceCullStartDis(MeshPart::getScreenSpaceCullStartDis());
-    m_model->setScreenSpaceCullRatioSQ(MeshPart::getScreenSpaceCullRatioSQ());
-    m_model->setViewDistance(MeshPart::getViewDistance());
-    const ZEPH::Transform anchored = anchoredTransform();
-    if (anchored != m_renderTransform)
-        m_renderTransform = anchored;
+    {
+        model.refreshLightBake(static_cast<std::uint64_t>(getTemplateInstanceId()));
+        model.setBakedLightOverride(getEnablePointLightMap());
+    }
+    model.setScreenSpaceCullStartDis(MeshPart::getScreenSpaceCullStartDis());
+    model.setScreenSpaceCullRatioSQ(MeshPart::getScreenSpaceCullRatioSQ());
+    model.setViewDistance(MeshPart::getViewDistance());
+    if (getWorldTransform() != m_renderTransform)
+        m_renderTransform = anchoredTransform();
     const bool alwaysDrawn = static_cast<std::int32_t>(getBatchType()) == AlwaysDrawnBatchType;
-    m_model->render(DrawColour, m_renderTransform.toMatrix4(), camera, false, false, alwaysDrawn);
+    model.render(DrawColour, m_renderTransform.toMatrix4(), camera, false, false, alwaysDrawn);
     if (ZEPH::WorldConfig::get().enableLazyUpdate && getStaticObject() && !alwaysDrawn)
     {
-        m_model->setSkipUpdate(true);
-        RenderableBase::setCullEnabled(true);
-        RenderableBase::setScreenSpaceCullStartDis(MeshPart::getScreenSpaceCullStartDis());
-        RenderableBase::setScreenSpaceCullRatioSQ(MeshPart::getScreenSpaceCullRatioSQ());
-        RenderableBase::setViewDistance(MeshPart::getViewDistance());
+        model.setSkipUpdate(true);
+        CullBase::setCullEnabled(true);
+        CullBase::setScreenSpaceCullStartDis(MeshPart::getScreenSpaceCullStartDis());
+        CullBase::setScreenSpaceCullRatioSQ(MeshPart::getScreenSpaceCullRatioSQ());
+        CullBase::setViewDistance(MeshPart::getViewDistance());
         updateBounds(getWorldAABB(false));
     }
 }
@@ -450,56 +394,32 @@ void MeshPartClient::render(ZEPH::Camera* camera, float /*partialTick*/)
 void MeshPartClient::renderShadow()
 {
     ZEPH_PROFILE_NAMED("MeshPartClient::renderShadow");
-    if (!hasSurface() || !getStaticBatchNo().empty())
+    if (!hasDrawing() || !getStaticBatchNo().empty())
         return;
-    ZEPH::ModelEntity* entity = getModelEntity();
-    const ZEPH::SceneManager* scenes = ZEPH::SceneManager::Instance();
-    const ZEPH::Camera* camera = scenes != nullptr ? scenes->getMainCamera() : nullptr;
-    if (entity == nullptr || camera == nullptr)
-        return;
-    const float reach = scenes->getEntityShadowDistance();
-    if (getWorldTransform().origin.squaredDistance(camera->getPosition()) <= reach * reach)
-        entity->addToRealShadowQueue();
+    castShadow(*this);
 }
 
 void MeshPartClient::renderBake()
 {
     ZEPH_PROFILE_NAMED("MeshPartClient::renderBake");
-    if (!hasSurface() || m_model == nullptr || !getStaticObject())
+    if (!hasDrawing() || !getStaticObject())
         return;
+    // Placed where the part is drawn; the lazy draw's transform stays as it was.
     const ZEPH::Transform anchored = anchoredTransform();
-    if (ZEPH::ModelEntity* entity = getModelEntity())
+    if (ZEPH::ModelEntity* entity = partEntity())
         if (ZEPH::SceneNode* node = entity->getSceneNode())
             node->setWorldMatrix(anchored.toMatrix4());
-    m_model->applyBakedLightmap(static_cast<std::uint64_t>(getTemplateInstanceId()));
+    getModel()->applyBakedLightmap(static_cast<std::uint64_t>(getTemplateInstanceId()));
 }
 
 void MeshPartClient::onQualityChanged()
 {
-    PartModel* model = getPartModel();
-    ZEPH::ModelEntity* entity = model != nullptr ? model->getEntity() : nullptr;
-    ZEPH::ActorManager* actors = ZEPH::ActorManager::Instance();
-    if (entity == nullptr || !entity->getMaterial() || actors == nullptr)
+    if (!takeQualityMaterial())
         return;
-    const ZEPH::Root* root = ZEPH::Root::Instance();
-    const std::int32_t quality = root != nullptr ? root->getRenderSettings().getCurQualityLevel() : 0;
-    const ZEPH::Ref<ZEPH::Material> shared =
-        actors->GetStaticMaterial_Part(model->getMeshKind() != PartModel::MeshPartShape, quality != 0);
-    if (!shared)
-    {
-        ZEPH_LOG_ERROR("MeshPartClient: no shared part material for %s", mesh().c_str());
-        return;
-    }
-    const ZEPH::Ref<ZEPH::Material> copy = shared->clone(model->getModelName() + shared->getName());
-    if (!copy)
-        return;
-    // The model takes over a reference of its own.
-    ZEPH::Material* handed = copy.get();
-    handed->addRef();
-    model->setMaterial(handed, quality != 0 ? PartModel::HighQualityTag : PartModel::LowQualityTag);
-    model->rebuildEntity(0);
+    PartModel& model = *getPartModel();
+    model.rebuildEntity(0);
     // The rebuild made a new entity.
-    if (ZEPH::ModelEntity* rebuilt = model->getEntity())
+    if (ZEPH::ModelEntity* rebuilt = model.getEntity())
         rebuilt->prepareTexture(false, "QUADRON::MeshPartClient::onQualityChanged", firstSubMeshBatchType(*rebuilt));
 }
 }

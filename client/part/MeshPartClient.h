@@ -1,7 +1,6 @@
 #pragma once
 
-#include "client/objectrender/ObjectModel.h"
-#include "client/scene/RenderableBase.h"
+#include "client/part/CSGShapeClient.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Transform.h"
 #include "engine/math/Vector3.h"
@@ -9,9 +8,6 @@
 #include "logic/instance/InstanceType.h"
 
 #include <cstdint>
-#include <memory>
-
-struct lua_State;
 
 namespace ZEPH
 {
@@ -20,15 +16,12 @@ class ModelEntity;
 
 namespace QUADRON
 {
-class PartModel;
-class Scene;
-
 // The client's mesh part: draws its mesh through a part model shared per mesh name (each part
 // holds the template's copy for its template instance id), keeps the model entity's material
 // values in step with the part, follows the render quality, and takes part in light baking.
 // With the world's static mesh merge on, a part the scene's mesh batches draw gets no model and
 // no drawable of its own. Main thread.
-class MeshPartClient : public MeshPart, public RenderableBase
+class MeshPartClient : public MeshPart, public CSGShapeClient
 {
 public:
     // The part model's colour for the plain draw: 0.6 grey, opaque.
@@ -37,7 +30,7 @@ public:
     static constexpr std::int32_t AlwaysDrawnBatchType = 10;
     static constexpr float NewEntityRoughness = 0.9f;
 
-    MeshPartClient();
+    MeshPartClient() = default;
     ~MeshPartClient() override;
 
     // Declares "MeshPartClient", makes "MeshPart" build it on the client and queues its five
@@ -46,10 +39,11 @@ public:
     QUADRON_INSTANCE_TYPE;
 
     // Logic side.
-    void destroy() override;
     void notification(std::int32_t code, bool reversed) override;
     const ZEPH::Vector3& getRenderPosition() override;
     const ZEPH::Quaternion& getRenderRotation() override;
+    // The physics step's and the network's new transform, smoothed over ticks as for parts.
+    void setNetworkTransform(const ZEPH::Transform& transform, std::int32_t ticks, float partialTick) override;
     void setCustomColor(const ZEPH::Color& colour) override;
     // One operation for both the logic part and the cull record, from either side.
     void setScreenSpaceCullStartDis(float distance) override;
@@ -73,38 +67,32 @@ public:
     void render(ZEPH::Camera* camera, float partialTick) override;
     void renderShadow() override;
     void renderBake() override;
-    void onQualityChanged();
+    void onQualityChanged() override;
 
     // Builds the model of the mesh, unless the part has no mesh or the static mesh batches draw it.
     void rebuildModel();
     void releaseMeshResources();
-    // The physics step's and the network's new transform: rotation orthonormalised, the part's
-    // own scale kept, changes reported.
-    void setWorldTransformSmoothed(const ZEPH::Transform& transform, std::int32_t duration);
 
     // Outside the editor, with the static mesh merge on, for a part that can join a batch.
     bool isDrawnByStaticBatch() const;
-    bool isAddedToScene() const { return m_pAddedTo != nullptr; }
-    const std::shared_ptr<ObjectModel>& getModel() const { return m_model; }
-    // The model as a part model, or null.
-    PartModel* getPartModel() const;
     const ZEPH::Transform& getRenderTransform() const { return m_renderTransform; }
-    // Whether the mesh gave the shape a surface with vertices.
-    bool hasSurface() const;
+
+protected:
+    bool isLeftToStaticBatch(CSGShape& shape, const SceneClient& scene) override;
 
 private:
     void handleNotification(std::int32_t code);
+    // The entity of the model when it is a part model, else null.
+    ZEPH::ModelEntity* partEntity() const;
+    // A model and a mesh with vertices. The shape's own test would wait for a surface build,
+    // which a mesh part, whose surface is its mesh, never runs.
+    bool hasDrawing() const;
     // The drawable's record in the client scene, when it holds it.
     void updateSceneBox();
-    void leaveClientScene();
-    // The transform the model is drawn at: the world one, the mesh moved to its anchor.
-    ZEPH::Transform anchoredTransform() const;
+    // The transform to draw now (a smoothing past its end stops), the mesh moved to its anchor.
+    ZEPH::Transform anchoredTransform();
 
     // Where the model was last drawn, with the model offset applied.
     ZEPH::Transform m_renderTransform;
-    std::shared_ptr<ObjectModel> m_model;
-    // The client scene that holds the drawable, until the part leaves it; kept because a part
-    // on its way out may no longer name its scene.
-    Scene* m_pAddedTo = nullptr;
 };
 }

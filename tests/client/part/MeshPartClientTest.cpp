@@ -272,7 +272,10 @@ TEST_F(MeshPartClientTest, AQualityChangeSwapsTheMaterialAndReloadsTexturesOnce)
     root->getRenderSettings().setCurQualityLevel(1);
     part->onQualityChanged();
     EXPECT_NE(model->getPartMaterial().get(), before);
-    EXPECT_EQ(model->getMaterialQualityTag(), PartModel::HighQualityTag);
+    // A clone of the high-quality shared material.
+    const std::string high = ZEPH::ActorManager::Instance()->GetStaticMaterial_Part(false, true)->getName().c_str();
+    const std::string held = model->getPartMaterial()->getName().c_str();
+    EXPECT_TRUE(held.size() >= high.size() && held.compare(held.size() - high.size(), high.size(), high) == 0) << held;
     EXPECT_EQ(model->getEntity()->getMaterial(), model->getPartMaterial());
     EXPECT_EQ(LogCapture::countContaining(tag), 1u);
 }
