@@ -36,6 +36,15 @@ public:
     // gives its target through targetOf. The classes of ClassOrder are asked in that order, any
     // other after them; a class registered again keeps its first entry.
     static void registerBakeClass(const ZEPH::StringName& className, TargetOf targetOf);
+    // The same for a class whose instances are their own drawable and part.
+    template <typename Twin>
+    static void registerBakeTwin()
+    {
+        registerBakeClass(Twin::staticTypeName(), [](Instance& instance) -> BakeTarget {
+            auto& twin = static_cast<Twin&>(instance);
+            return {&twin, &twin};
+        });
+    }
 
     // The scenes walked; by default every scene of the current world's scene manager.
     void setSceneSource(SceneSource source) { m_source = std::move(source); }
