@@ -1,10 +1,11 @@
 // A textured mesh part on headless Mesa with the media's programs and the actor manager's part
-// materials: the mesh writer's panel, drawn by the part's own render over a known background,
-// against its golden picture compared by ImageMagick.
+// materials: the mesh writer's panel, drawn by the part's own render over a known background
+// opaque, with its texture's alpha and cut by its discard alpha, against golden pictures compared
+// by ImageMagick.
 //
-// To regenerate the golden after a deliberate change of the picture: run the test, look at
-// build/tests/client/part/mesh-part-opaque.ppm, and if it is right
-//     convert build/tests/client/part/mesh-part-opaque.ppm tests/client/part/golden/mesh-part-opaque.png
+// To regenerate a golden <name> after a deliberate change of the picture: run the test, look at
+// build/tests/client/part/<name>.ppm, and if it is right
+//     convert build/tests/client/part/<name>.ppm tests/client/part/golden/<name>.png
 #include "client/objectrender/ModelManager.h"
 #include "client/part/MeshPartClient.h"
 #include "logic/csg/MeshPartManager.h"
@@ -30,7 +31,7 @@ using namespace ZEPH;
 constexpr std::uint8_t OrangeFaintGreen[8] = {0, 140, 255, 255, 60, 190, 40, 64};
 
 // The model manager with the part-model makers and a client world whose scene holds the mesh
-// parts; the panel mesh as "panel.mesh" in the game folder.
+// parts.
 class MeshPartDraw : public PartModelSceneTest
 {
 protected:
@@ -39,7 +40,6 @@ protected:
         PartModelSceneTest::SetUp();
         if (m_pScene == nullptr)
             return;
-        copyToGame(PELORIN_PANEL_MESH, "panel.mesh");
         m_pRoot->setClient(true);
         Singleton<ModelManager>::create();
         PartModel::installModelMakers();
@@ -68,15 +68,17 @@ protected:
         PartModelSceneTest::TearDown();
     }
 
-    // A panel part at the origin set up by before, then given its mesh.
-    MeshPartClient* addPanel(void (*before)(MeshPartClient&))
+    // A panel part at the origin set up by before, then given the panel under the mesh name: a
+    // name of its own keeps it off another part's template.
+    MeshPartClient* addPanel(void (*before)(MeshPartClient&), const std::string& mesh)
     {
+        copyToGame(PELORIN_PANEL_MESH, mesh);
         auto* part = dynamic_cast<MeshPartClient*>(Instance::createInstance("MeshPart"));
         m_parts.push_back(part);
         part->setNetworkOwner(BasePart::NoOwner);
         before(*part);
         part->setParent(m_logicScene->getRoot());
-        part->setMesh("panel.mesh");
+        part->setMesh(mesh.c_str());
         return part;
     }
 
@@ -88,18 +90,42 @@ protected:
 };
 }
 
-TEST_F(MeshPartDraw, APanelDrawnOpaque)
+// Opaque, the faint green half draws as solid as the orange; with the texture's alpha on, a part
+// of alpha 0.95 lets the background through the green; a discard alpha of one half cuts the green
+// away, with a hard edge where the filtered alpha crosses it.
+TEST_F(MeshPartDraw, APanelDrawnByItsAlphaValues)
 {
     if (m_pScene == nullptr)
         GTEST_FAIL();
     aimAt(Vector3(0.0f, 0.0f, -3.0f), Vector3(0.0f, 0.0f, 0.0f));
-    MeshPartClient* part = addPanel([](MeshPartClient&) {});
-    PartModel* model = part->getPartModel();
-    ASSERT_NE(model, nullptr);
-    ASSERT_TRUE(model->isEntityBuilt());
-    paint(*model, OrangeFaintGreen);
-    part->render(m_pScene->getMainCamera(), 0.0f);
-    EXPECT_TRUE(frameMatches(std::string(PELORIN_MESH_PART_GOLDENS) + "/mesh-part-opaque.png",
-                             std::string(PELORIN_MESH_PART_DRAWN) + "/mesh-part-opaque.ppm"));
+    struct Case
+    {
+        const char* golden;
+        void (*before)(MeshPartClient&);
+    } const cases[] = {
+        {"mesh-part-opaque", [](MeshPartClient&) {}},
+        {"mesh-part-texture-alpha",
+         [](MeshPartClient& part) {
+             part.setAlpha(0.95f);
+             part.setUseTextureAlpha(true);
+         }},
+        {"mesh-part-discard-alpha",
+         [](MeshPartClient& part) {
+             part.setUseTextureAlpha(true);
+             part.setDiscardAlpha(0.5f);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.golden);
+        MeshPartClient* part = addPanel(c.before, std::string(c.golden) + ".mesh");
+        PartModel* model = part->getPartModel();
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(model->isEntityBuilt());
+        paint(*model, OrangeFaintGreen);
+        part->render(m_pScene->getMainCamera(), 0.0f);
+        EXPECT_TRUE(frameMatches(std::string(PELORIN_MESH_PART_GOLDENS) + "/" + c.golden + ".png",
+                                 std::string(PELORIN_MESH_PART_DRAWN) + "/" + c.golden + ".ppm"));
+    }
 }
 }
