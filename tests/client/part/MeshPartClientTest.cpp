@@ -1,6 +1,8 @@
 #include "client/objectrender/ModelManager.h"
 #include "client/objectrender/PartModel.h"
 #include "client/part/MeshPartClient.h"
+#include "client/part/PartClient.h"
+#include "client/part/PartOperationClient.h"
 #include "client/scene/LightBakeClient.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/config/WorldConfig.h"
@@ -54,6 +56,8 @@ protected:
         ZEPH::Singleton<QUADRON::ModelManager>::create();
         PartModel::installModelMakers();
         MeshPartClient::registerClass();
+        QUADRON::PartClient::registerClass();
+        QUADRON::PartOperationClient::registerClass();
         QUADRON::Decal::registerClass();
         SceneClientFixture::SetUp();
         // The scene manager's hook makes one only once the class is registered, which the
@@ -352,5 +356,31 @@ TEST_F(MeshPartClientTest, BakingPlacesEveryMeshPartButPassesOnlyStaticOnes)
     // Only the static part's bake pass ran: it placed its entity where the part stands.
     EXPECT_NE(placement(fixed), fixedBefore);
     EXPECT_EQ(placement(moving), movingBefore);
+}
+
+// The parts and part operations are asked as the mesh parts are, each after its own children.
+TEST_F(MeshPartClientTest, BakingPlacesPartsAndOperationsInDescendantOrder)
+{
+    LightBakeTest::PlacingBakeManager manager;
+    MeshPartClient* mesh = addPart([](MeshPartClient& shape) { shape.setTemplateInstanceId(500); });
+    const auto made = [this](const char* className, std::int64_t templateId, QUADRON::Instance* parent) {
+        QUADRON::Instance* instance = QUADRON::Instance::createInstance(className);
+        EXPECT_NE(instance, nullptr);
+        owned.push_back(instance->getRuntimeID());
+        auto* part = dynamic_cast<QUADRON::BasePart*>(instance);
+        part->setTemplateInstanceId(templateId);
+        instance->setParent(parent);
+        return instance;
+    };
+    made("Part", 501, mesh);
+    made("PartOperation", 502, scene->getRoot());
+    QUADRON::LightBakeClient bake;
+    bake.setSceneSource([this] { return std::vector<QUADRON::Scene*>{scene}; });
+    bake.collectBakeTargets();
+
+    std::vector<std::uint64_t> ids;
+    for (const auto& placed : manager.placed)
+        ids.push_back(placed.first);
+    EXPECT_EQ(ids, (std::vector<std::uint64_t>{501, 500, 502}));
 }
 }
