@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 
 namespace QUADRON
 {
@@ -37,13 +38,28 @@ std::size_t rankOf(const ZEPH::StringName& name)
     return static_cast<std::size_t>(found - std::begin(order));
 }
 
+// The maker of each instance type met, or null, found once by the class checks: a bake step
+// asks every instance of the world each frame, and the checks cost a virtual call and a walk of
+// the type's keys for every class asked. Keyed by the pooled name's text, which a type's name
+// holds for the whole run.
+std::unordered_map<const ZEPH::String*, LightBakeClient::TargetOf>& typeTargets()
+{
+    static std::unordered_map<const ZEPH::String*, LightBakeClient::TargetOf> s_targets;
+    return s_targets;
+}
+
 // The target of the first class the instance is of; an empty one for any other instance.
 LightBakeClient::BakeTarget targetOf(Instance& instance)
 {
-    for (const BakeClass& entry : bakeClasses())
-        if (instance.isKindOf(entry.name))
-            return entry.targetOf(instance);
-    return {};
+    const auto [found, added] = typeTargets().try_emplace(&instance.getTypeName().str(), nullptr);
+    if (added)
+        for (const BakeClass& entry : bakeClasses())
+            if (instance.isKindOf(entry.name))
+            {
+                found->second = entry.targetOf;
+                break;
+            }
+    return found->second != nullptr ? found->second(instance) : LightBakeClient::BakeTarget{};
 }
 
 void collectTarget(Instance& instance, ZEPH::LightBakeManager& manager)
@@ -83,6 +99,7 @@ void LightBakeClient::registerBakeClass(const ZEPH::StringName& className, Targe
     const auto place = std::upper_bound(classes.begin(), classes.end(), rank,
                                         [](std::size_t value, const BakeClass& entry) { return value < entry.rank; });
     classes.insert(place, BakeClass{className, targetOf, rank});
+    typeTargets().clear();
 }
 
 std::vector<Scene*> LightBakeClient::worldScenes()

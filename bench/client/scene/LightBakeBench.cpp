@@ -168,11 +168,8 @@ public:
 };
 QUADRON_DEFINE_INSTANCE_TYPE(BakedBenchPart, QUADRON::BasePart, "BakedBenchPart")
 
-LightBakeClient::BakeTarget bakedBenchTarget(QUADRON::Instance& instance)
-{
-    auto& part = static_cast<BakedBenchPart&>(instance);
-    return {&part, &part};
-}
+// Never reached: no instance of the bench is of the classes asked before its part's.
+LightBakeClient::BakeTarget noTarget(QUADRON::Instance&) { return {}; }
 
 constexpr int kGroups = 100;
 constexpr int kGroupChildren = 99;
@@ -181,7 +178,10 @@ void registerBakedBenchPart()
 {
     INSTANCE_BINDER::registerInstanceCreator<BakedBenchPart>(BakedBenchPart::staticTypeName().str(), "BasePart",
                                                              "BakedBenchPart", false, nullptr);
-    LightBakeClient::registerBakeClass(BakedBenchPart::staticTypeName(), &bakedBenchTarget);
+    // As on the client, every instance is asked for the two classes ahead of the last one.
+    LightBakeClient::registerBakeClass(ZEPH::StringName("MeshPartClient"), &noTarget);
+    LightBakeClient::registerBakeClass(ZEPH::StringName("PartClient"), &noTarget);
+    LightBakeClient::registerBakeTwin<BakedBenchPart>();
 }
 
 // A world whose one scene's workspace holds the groups, each of two plain instances to one part.
