@@ -9,6 +9,7 @@
 #include "client/linerender/LineRenderer.h"
 #include "client/nodes/AudioNodeClient.h"
 #include "client/part/EffectPartClient.h"
+#include "client/part/MeshPartClient.h"
 #include "client/part/ModelClient.h"
 #include "client/part/PartClient.h"
 #include "client/part/PartOperationClient.h"
@@ -29,6 +30,7 @@ void registerInstanceClasses()
     installEffectActorRenderTicks();
     PartClient::registerClass();
     PartOperationClient::registerClass();
+    MeshPartClient::registerClass();
     DropItemClient::registerClass();
     MissileClient::registerClass();
     ModelClient::registerClass();

@@ -133,12 +133,7 @@ CSGShapeClient::~CSGShapeClient()
     if (PartModel* model = getPartModel(); model != nullptr && m_pMesh != nullptr)
         model->setMesh(nullptr);
     releaseMesh();
-    if (m_pModel != nullptr)
-    {
-        if (ModelManager* models = ModelManager::Instance())
-            models->release(m_pModel);
-        m_pModel.reset();
-    }
+    replaceModel(nullptr);
 }
 
 PartModel* CSGShapeClient::getPartModel() const
@@ -178,12 +173,17 @@ bool CSGShapeClient::initModel(std::int32_t kind, std::uint64_t ownerId)
     if (models == nullptr)
         return true;
     const std::int32_t index = models->getOrCreate(PlaceholderMeshName, kind, ownerId, 1.0f, 0.0f);
-    std::shared_ptr<ObjectModel> model = models->getModelAt(index, ownerId);
-    models->release(m_pModel);
-    m_pModel = std::move(model);
+    replaceModel(models->getModelAt(index, ownerId));
     if (PartModel* part = getPartModel())
         part->setShape(kind);
     return true;
+}
+
+void CSGShapeClient::replaceModel(std::shared_ptr<ObjectModel> model)
+{
+    if (ModelManager* models = ModelManager::Instance())
+        models->release(m_pModel);
+    m_pModel = std::move(model);
 }
 
 void CSGShapeClient::updateMaterial(CSGShape& shape)
@@ -227,12 +227,18 @@ void CSGShapeClient::applyShapeColour(CSGShape& shape)
 
 void CSGShapeClient::replaceMaterialForQuality(CSGShape& shape)
 {
+    if (takeQualityMaterial())
+        updateMaterial(shape);
+}
+
+bool CSGShapeClient::takeQualityMaterial()
+{
     PartModel* model = getPartModel();
     if (model == nullptr || model->getEntity() == nullptr || !model->getEntity()->getMaterial())
-        return;
+        return false;
     if (ZEPH::Ref<ZEPH::Material> material = clonePartMaterial(model->getMeshKind(), ZEPH::String()))
         handMaterialTo(*model, std::move(material));
-    updateMaterial(shape);
+    return true;
 }
 
 void CSGShapeClient::rebuildMesh(CSGShape& shape)

@@ -149,8 +149,12 @@ protected:
     // What the kinds share of their notification handling and their passes.
     // The shape's client scene, null outside one.
     static SceneClient* clientScene(CSGShape& shape);
-    // Joins the client scene: in the editor, or when no static batch draws the shape.
+    // Joins the client scene, unless the scene leaves the shape to a static batch.
     void addToScene(CSGShape& shape);
+    // Outside the editor, a shape that can join a static batch is drawn by it.
+    virtual bool isLeftToStaticBatch(CSGShape& shape, const SceneClient& scene);
+    // The model held from now on; the one held before goes back to the model manager.
+    void replaceModel(std::shared_ptr<ObjectModel> model);
     void removeFromScene(CSGShape& shape);
     void updateBox(CSGShape& shape);
     // The transform's basis rebuilt from its rotation and the given scale.
@@ -175,6 +179,9 @@ protected:
     void bake(CSGShape& shape, bool applyScale);
     // A fresh clone of the shared part material for the model's kind and the current quality.
     void replaceMaterialForQuality(CSGShape& shape);
+    // The clone alone, handed to a part model whose entity has a material; false, with nothing
+    // changed, for any other model.
+    bool takeQualityMaterial();
 
     bool m_bAddedToScene = false;
 

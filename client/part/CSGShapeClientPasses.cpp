@@ -38,13 +38,15 @@ SceneClient* CSGShapeClient::clientScene(CSGShape& shape)
 void CSGShapeClient::addToScene(CSGShape& shape)
 {
     SceneClient* scene = clientScene(shape);
-    if (m_bAddedToScene || scene == nullptr)
-        return;
-    // Outside the editor a static batch draws the shape.
-    if (!scene->isEditor() && shape.canStaticBatch())
+    if (m_bAddedToScene || scene == nullptr || isLeftToStaticBatch(shape, *scene))
         return;
     scene->addRenderable(this, shape.getWorldAABB(false));
     m_bAddedToScene = true;
+}
+
+bool CSGShapeClient::isLeftToStaticBatch(CSGShape& shape, const SceneClient& scene)
+{
+    return !scene.isEditor() && shape.canStaticBatch();
 }
 
 void CSGShapeClient::removeFromScene(CSGShape& shape)

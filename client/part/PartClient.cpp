@@ -2,6 +2,7 @@
 
 #include "client/objectrender/ObjectModel.h"
 #include "client/objectrender/PartModel.h"
+#include "client/scene/LightBakeClient.h"
 #include "client/scene/SceneClient.h"
 #include "client/twin/ClientTwin.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -26,6 +27,8 @@ void PartClient::registerClass()
                                         return part.initModel(part.shape(),
                                                               std::uint64_t(part.getTemplateInstanceId()));
                                     }); });
+    // Baked and placed by the light bake, as every drawn part.
+    LightBakeClient::registerBakeTwin<PartClient>();
 }
 
 PartClient::~PartClient() { leaveBeforeDestruction(*this); }

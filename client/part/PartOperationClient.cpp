@@ -1,6 +1,7 @@
 #include "client/part/PartOperationClient.h"
 
 #include "client/objectrender/PartModel.h"
+#include "client/scene/LightBakeClient.h"
 #include "client/twin/ClientTwin.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "logic/classdb/InstanceCreators.h"
@@ -23,6 +24,8 @@ void PartOperationClient::registerClass()
             return operation.initModel(OperationKind, std::uint64_t(operation.getTemplateInstanceId()));
         });
     });
+    // Baked and placed by the light bake, as every drawn part.
+    LightBakeClient::registerBakeTwin<PartOperationClient>();
 }
 
 PartOperationClient::~PartOperationClient() { leaveBeforeDestruction(*this); }

@@ -1,29 +1,58 @@
 #pragma once
 
-#include "engine/math/Box.h"
+#include "engine/util/StringName.h"
 
-#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace QUADRON
 {
-// Reports the world boxes of the parts that bakes cover to the light-bake manager. The parts
-// come from the source, which calls its argument with each part's 64-bit id and world box; the
-// default source walks every part of every scene of the current world, under its instance id.
+class BasePart;
+class Instance;
+class RenderableBase;
+class Scene;
+
+// The light bake's choice of what to bake: on every bake step each drawn part of every scene's
+// workspace queues its bake pass and tells the bake manager where it now is, under its template
+// instance id. The part classes live above this module and register how their instances give
+// their drawable; any other instance is passed over.
 class LightBakeClient
 {
 public:
-    using PartVisitor = std::function<void(std::uint64_t id, const ZEPH::Box& box)>;
-    using PartSource = std::function<void(const PartVisitor& visit)>;
+    struct BakeTarget
+    {
+        RenderableBase* drawable = nullptr;
+        BasePart* part = nullptr;
+    };
+    using TargetOf = BakeTarget (*)(Instance& instance);
+    using SceneSource = std::function<std::vector<Scene*>()>;
+
+    // The classes asked first: a mesh part, then a part, then a part operation.
+    static constexpr const char* ClassOrder[] = {"MeshPartClient", "PartClient", "PartOperationClient"};
 
     LightBakeClient();
 
-    void setPartSource(PartSource source) { m_source = std::move(source); }
-    void reportPartBounds();
+    // An instance of the class, or of one derived from it (the class check by pooled name),
+    // gives its target through targetOf. The classes of ClassOrder are asked in that order, any
+    // other after them; a class registered again keeps its first entry.
+    static void registerBakeClass(const ZEPH::StringName& className, TargetOf targetOf);
+    // The same for a class whose instances are their own drawable and part.
+    template <typename Twin>
+    static void registerBakeTwin()
+    {
+        registerBakeClass(Twin::staticTypeName(), [](Instance& instance) -> BakeTarget {
+            auto& twin = static_cast<Twin&>(instance);
+            return {&twin, &twin};
+        });
+    }
 
-    static void visitWorldParts(const PartVisitor& visit);
+    // The scenes walked; by default every scene of the current world's scene manager.
+    void setSceneSource(SceneSource source) { m_source = std::move(source); }
+    void collectBakeTargets();
+
+    static std::vector<Scene*> worldScenes();
 
 private:
-    PartSource m_source;
+    SceneSource m_source;
 };
 }

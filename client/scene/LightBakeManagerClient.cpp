@@ -13,7 +13,7 @@
 namespace QUADRON
 {
 LightBakeManagerClient::LightBakeManagerClient()
-    : m_pBoundsReporter(std::make_unique<LightBakeClient>()), m_mainThread(std::this_thread::get_id())
+    : m_pBakeDelegate(std::make_unique<LightBakeClient>()), m_mainThread(std::this_thread::get_id())
 {
     m_pBakeQueue = bakeQueue();
 }
@@ -42,7 +42,7 @@ void LightBakeManagerClient::update()
     if (scene == nullptr || !scene->sceneSettings().enableLightBake)
         return;
     clear();
-    m_pBoundsReporter->reportPartBounds();
+    m_pBakeDelegate->collectBakeTargets();
 }
 
 std::uint64_t LightBakeManagerClient::makeKey(std::uint64_t templateId, std::uint32_t meshId) const

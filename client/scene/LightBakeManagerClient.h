@@ -58,7 +58,7 @@ public:
     void selectBakeLights(std::uint64_t key) override;
     const ZEPH::Box& getBakeBounds() const override { return m_bakeBounds; }
 
-    LightBakeClient& boundsReporter() { return *m_pBoundsReporter; }
+    LightBakeClient& bakeDelegate() { return *m_pBakeDelegate; }
     std::size_t recordCount() const { return m_records.size(); }
     // The "asset/bake/" folder of the game folder, ending with '/'.
     static ZEPH::String bakeDirectory();
@@ -72,7 +72,7 @@ private:
     ZEPH::RenderQueue* bakeQueue();
     void clearLocked();
 
-    std::unique_ptr<LightBakeClient> m_pBoundsReporter;
+    std::unique_ptr<LightBakeClient> m_pBakeDelegate;
     std::unordered_map<std::uint64_t, BakeRecord> m_records;
     std::set<ZEPH::String> m_imageNames;
     ZEPH::Box m_bakeBounds;

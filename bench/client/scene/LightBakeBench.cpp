@@ -3,9 +3,19 @@
 //   std::unordered_map keyed by the same two hashes. Target: at most 1.3.
 // - LoadBakeFile: a bake file of 10,000 records read into the table, against RapidJSON's parse
 //   of the same text alone. Target: at most 1.5.
+// - CollectBakeTargets: one bake step's walk over a workspace of 10,000 descendants (100
+//   groups of 99, a third of them drawn parts), each part's bake pass and its place told to the
+//   manager, against a plain recursive walk in the benchmark making the same two calls on the
+//   same parts. Target: at most 1.2.
+#include "bench/logic/constraint/PartPairWorld.h"
+#include "bench/logic/world/part/BenchBoxPart.h"
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/RatioReporter.h"
+#include "client/scene/LightBakeClient.h"
 #include "client/scene/LightBakeManagerClient.h"
+#include "client/scene/RenderableBase.h"
+#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceType.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/scenerender/SceneManager.h"
 
@@ -13,6 +23,7 @@
 #include <rapidjson/document.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +33,7 @@
 namespace
 {
 using QUADRON::BakeRecord;
+using QUADRON::LightBakeClient;
 using QUADRON::LightBakeManagerClient;
 
 constexpr int kRecords = 10000;
@@ -146,10 +158,119 @@ void loadBakeFileReference(benchmark::State& state)
     }
 }
 
+// A drawn part of a class the bake asks for; its bake pass counts itself.
+class BakedBenchPart : public Bench::BenchBoxPart, public QUADRON::RenderableBase
+{
+public:
+    QUADRON_INSTANCE_TYPE;
+    void renderBake() override { ++passes; }
+    inline static std::uint64_t passes = 0;
+};
+QUADRON_DEFINE_INSTANCE_TYPE(BakedBenchPart, QUADRON::BasePart, "BakedBenchPart")
+
+// Never reached: no instance of the bench is of the classes asked before its part's.
+LightBakeClient::BakeTarget noTarget(QUADRON::Instance&) { return {}; }
+
+constexpr int kGroups = 100;
+constexpr int kGroupChildren = 99;
+
+void registerBakedBenchPart()
+{
+    INSTANCE_BINDER::registerInstanceCreator<BakedBenchPart>(BakedBenchPart::staticTypeName().str(), "BasePart",
+                                                             "BakedBenchPart", false, nullptr);
+    // As on the client, every instance is asked for the two classes ahead of the last one.
+    LightBakeClient::registerBakeClass(ZEPH::StringName("MeshPartClient"), &noTarget);
+    LightBakeClient::registerBakeClass(ZEPH::StringName("PartClient"), &noTarget);
+    LightBakeClient::registerBakeTwin<BakedBenchPart>();
+}
+
+// A world whose one scene's workspace holds the groups, each of two plain instances to one part.
+struct BakeWorld
+{
+    BakeWorld() : parts(&registerBakedBenchPart)
+    {
+        for (int group = 0; group < kGroups; ++group)
+        {
+            auto* holder = new QUADRON::Instance();
+            parts.made.push_back(holder);
+            holder->setParent(parts.scene->getRoot());
+            for (int i = 0; i < kGroupChildren; ++i)
+            {
+                QUADRON::Instance* child = nullptr;
+                if (i % 3 == 0)
+                {
+                    auto* part = new BakedBenchPart();
+                    part->setPosition(ZEPH::Vector3(float(group), 0.5f, float(i)));
+                    part->setTemplateInstanceId(100000 + group * kGroupChildren + i);
+                    child = part;
+                }
+                else
+                    child = new QUADRON::Instance();
+                parts.made.push_back(child);
+                child->setParent(holder);
+            }
+        }
+        // Children first when the world goes.
+        std::reverse(parts.made.begin(), parts.made.end());
+        delegate.setSceneSource([this] { return std::vector<QUADRON::Scene*>{parts.scene}; });
+    }
+
+    ConstraintBench::OurParts parts;
+    LightBakeClient delegate;
+};
+
+BakeWorld& bakeWorld()
+{
+    static BakeWorld s_world;
+    return s_world;
+}
+
+void visitBaked(QUADRON::Instance& instance, LightBakeManagerClient& bake)
+{
+    for (QUADRON::Instance* child : instance.getAllChild())
+    {
+        if (child->isKindOf(BakedBenchPart::staticTypeName()))
+        {
+            auto& part = static_cast<BakedBenchPart&>(*child);
+            part.renderBake();
+            bake.updateBounds(std::uint64_t(part.getTemplateInstanceId()), part.getWorldAABB(false));
+        }
+        visitBaked(*child, bake);
+    }
+}
+
+// The bake step clears the table before it collects: the walk meets no stored records. These
+// run after the record benchmarks, which the clearing would empty.
+LightBakeManagerClient& clearedBake()
+{
+    LightBakeManagerClient& bake = folder().bake();
+    bake.clear();
+    return bake;
+}
+
+void collectBakeTargetsOurs(benchmark::State& state)
+{
+    clearedBake();
+    BakeWorld& bakeScene = bakeWorld();
+    for (auto _ : state)
+        bakeScene.delegate.collectBakeTargets();
+    state.counters["passes"] = double(BakedBenchPart::passes);
+}
+
+void collectBakeTargetsReference(benchmark::State& state)
+{
+    LightBakeManagerClient& bake = clearedBake();
+    BakeWorld& bakeScene = bakeWorld();
+    for (auto _ : state)
+        visitBaked(*bakeScene.parts.scene->getRoot(), bake);
+}
+
 BENCHMARK(getRecordByNamesReference)->Name("GetRecordByNames/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(getRecordByNamesOurs)->Name("GetRecordByNames/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(loadBakeFileReference)->Name("LoadBakeFile/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(loadBakeFileOurs)->Name("LoadBakeFile/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(collectBakeTargetsReference)->Name("CollectBakeTargets/reference")->Unit(benchmark::kMicrosecond);
+BENCHMARK(collectBakeTargetsOurs)->Name("CollectBakeTargets/ours")->Unit(benchmark::kMicrosecond);
 }
 
 int main(int argc, char** argv)

@@ -270,22 +270,22 @@ TEST_F(LightBakeManagerClientTest, BakeLightsAreTheNearestPlacedOnes)
 
 namespace QUADRON
 {
-TEST_F(LightBakeManagerClientTest, WhileBakingEachFrameStartsAFreshTableAndReportsTheParts)
+TEST_F(LightBakeManagerClientTest, WhileBakingEachFrameStartsAFreshTableAndWalksTheScenes)
 {
-    bake->boundsReporter().setPartSource([](const LightBakeClient::PartVisitor& visit) {
-        visit(7, ZEPH::Box({0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f}));
-        visit(8, ZEPH::Box({4.0f, 0.0f, 0.0f}, {6.0f, 2.0f, 2.0f}));
+    int walks = 0;
+    bake->bakeDelegate().setSceneSource([&walks] {
+        ++walks;
+        return std::vector<Scene*>();
     });
     bake->registerRecord(7, 1);
     bake->update();
     EXPECT_EQ(bake->recordCount(), 1u);
-    EXPECT_FALSE(bake->getBakeBounds().isValid);
+    EXPECT_EQ(walks, 0);
 
     scene->sceneSettings().enableLightBake = true;
     bake->update();
     EXPECT_EQ(bake->recordCount(), 0u);
-    EXPECT_FLOAT_EQ(bake->getBakeBounds().vMin.x, 1.0f);
-    EXPECT_FLOAT_EQ(bake->getBakeBounds().vMax.x, 5.0f);
+    EXPECT_EQ(walks, 1);
 }
 }
 

@@ -249,9 +249,13 @@ std::set<std::string> meshRequired(const std::set<std::string>& on)
     if (merged && has("MESH_GHOST"))
         needed.insert("ghostColor");
     if (has("MESH_PART") && !depth)
-        needed.insert({"tillScale", "uvParam", "discardAlpha", "useTextureAlpha"});
-    // A transparent part fades by its own alpha.
-    if (has("MESH_PART") && has("MESH_TRANSPARENT"))
+        needed.insert({"tillScale", "uvParam", "discardAlpha"});
+    // A part's texture alpha counts only while switched on; a transparent part fades by its own
+    // alpha. The merged mesh parts do both as a part does.
+    const bool partAlpha = has("MESH_PART") || has("MESH_PART_ALPHA");
+    if (partAlpha && !depth)
+        needed.insert("useTextureAlpha");
+    if (partAlpha && has("MESH_TRANSPARENT"))
         needed.insert("alpha");
     if (edge)
         needed.insert({"edgeParam", "inNormal"});

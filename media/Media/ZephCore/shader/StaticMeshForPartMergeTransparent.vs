@@ -3,4 +3,5 @@
 #define MESH_TRANSPARENT
 #define MESH_ALPHA_TEST
 #define MESH_SUB_MESH
+#define MESH_PART_ALPHA
 #include "headers/mesh_lit.glsl"

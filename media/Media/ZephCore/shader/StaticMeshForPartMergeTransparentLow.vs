@@ -3,5 +3,6 @@
 #define MESH_TRANSPARENT
 #define MESH_ALPHA_TEST
 #define MESH_SUB_MESH
+#define MESH_PART_ALPHA
 #define MESH_QUALITY_LOW
 #include "headers/mesh_lit.glsl"

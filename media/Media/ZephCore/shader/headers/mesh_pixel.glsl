@@ -7,7 +7,9 @@
 // MESH_AO_UV: times the occlusion of aoSampler (unit 1) at the second UV set, without the
 // real-time shadow; MESH_PART: the texture's alpha only while useTextureAlpha is above 0.5 (else
 // the texture counts as opaque), always tested against discardAlpha, and the transparent output's
-// alpha times the part's alpha; MESH_V4: roughness
+// alpha times the part's alpha; MESH_PART_ALPHA: the same texture alpha and output alpha for the
+// merged mesh parts; MESH_PART_INSTANCED: the same texture alpha, by the instance's
+// useTextureAlpha; MESH_V4: roughness
 // and metalness from the green and blue of specularSampler (unit 1), plus vEmissiveColor times
 // vEmissiveSampler (unit 2).
 // MESH_ALPHA_TEST discards below discardAlpha. Then one of:
@@ -35,6 +37,9 @@
 #if defined(MESH_PART) && !defined(MESH_ALPHA_TEST)
 // A part's discardAlpha is 0 unless it is cut, and 0 cuts nothing.
 #define MESH_ALPHA_TEST
+#endif
+#if defined(MESH_PART) && !defined(MESH_PART_ALPHA)
+#define MESH_PART_ALPHA
 #endif
 #if defined(MESH_ES3_LIGHTING) && !defined(MESH_QUALITY_LOW)
 #define LIGHTING_SCENE_ENTRIES
@@ -82,7 +87,7 @@ uniform vec3 vEmissiveColor;
 #ifdef MESH_ALPHA_TEST
 uniform float discardAlpha;
 #endif
-#ifdef MESH_PART
+#ifdef MESH_PART_ALPHA
 uniform float useTextureAlpha;
 uniform float alpha;
 #endif
@@ -136,10 +141,12 @@ vec4 albedoOf()
     vec4 albedo = vLayer < 0.0 ? vec4(1.0) : texture(uMaterialLayerTexture, vec3(vUV, vLayer));
     albedo *= vColor;
 #elif defined(MESH_PART_INSTANCED)
-    vec4 albedo = texture(uDiffuseMap, vUV) * vColor;
+    vec4 texel = texture(uDiffuseMap, vUV);
+    texel.a = vUseTextureAlpha > 0.5 ? texel.a : 1.0;
+    vec4 albedo = texel * vColor;
 #else
     vec4 texel = texture(texSampler, vUV);
-#ifdef MESH_PART
+#ifdef MESH_PART_ALPHA
     texel.a = useTextureAlpha > 0.5 ? texel.a : 1.0;
 #endif
     vec4 albedo = texel * customColor;
@@ -251,7 +258,7 @@ void main()
     colour += vEmissiveColor * texture(vEmissiveSampler, vUV).rgb;
 #endif
     colour = fogged(colour, fogAmountAt(vWorld));
-#if defined(MESH_TRANSPARENT) && defined(MESH_PART)
+#if defined(MESH_TRANSPARENT) && defined(MESH_PART_ALPHA)
     // The cut above is of the surface; the part's alpha fades what is left.
     fragColor = vec4(colour, albedo.a * alpha);
 #elif defined(MESH_TRANSPARENT)

@@ -18,7 +18,8 @@
 //                  colours, then uvParam with discardAlpha, subMeshUVParam with alpha, isSubMesh,
 //                  customThreshold, useTextureAlpha, subMeshAlpha, subMeshOffsetParam); the colour
 //                  is customColor, times the sub-mesh colour (its alpha times subMeshAlpha) when
-//                  isSubMesh is above 0; discardAlpha goes on to the pixel stage.
+//                  isSubMesh is above 0; discardAlpha and useTextureAlpha go on to the pixel
+//                  stage.
 //   MESH_EDGE      pushed out along the normal by edgeParam * 0.02.
 // Otherwise world = matWorld, clip = matWVP; uv = inTexCoord, the second set inTexCoord1.
 #if defined(MESH_INSTANCED) || defined(MESH_PART_INSTANCED)
@@ -43,6 +44,7 @@ flat MESH_VARYING int vInstance;
 #endif
 #ifdef MESH_PART_INSTANCED
 flat MESH_VARYING float vDiscardAlpha;
+flat MESH_VARYING float vUseTextureAlpha;
 #endif
 [VS]
 in vec3 inPosition;
@@ -153,6 +155,7 @@ void main()
     if (parame2.x > 0.0)
         vColor *= vec4(subMeshColor.rgb, subMeshColor.a * parame2.w);
     vDiscardAlpha = parame0.w;
+    vUseTextureAlpha = parame2.z;
     mat4 viewProjection = matViewProj;
 #elif defined(MESH_MERGED)
     vInstance = clamp(int(inTexCoord.z + 0.5), 0, 19);
