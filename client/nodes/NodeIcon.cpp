@@ -50,7 +50,11 @@ void destroy(ZEPH::StandardRenderable*& icon)
     if (icon == nullptr)
         return;
     if (ZEPH::TessManager* tess = ZEPH::TessManager::Instance())
+    {
+        // Queued for this frame already, it would be drawn after it was freed.
+        tess->removeFromRenderQueue(icon);
         tess->destroyStandardRenderable(icon);
+    }
     icon = nullptr;
 }
 

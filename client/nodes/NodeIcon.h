@@ -30,7 +30,8 @@ ZEPH::Texture* loadTexture(const ZEPH::String& name);
 
 // A new icon renderable of the texture and material kind; null without a tess manager.
 ZEPH::StandardRenderable* create(ZEPH::Texture* texture, std::int32_t kind);
-// Gives the icon back to the tess manager; icon is null afterwards.
+// Takes the icon out of this frame's passes and gives it back to the tess manager; icon is null
+// afterwards.
 void destroy(ZEPH::StandardRenderable*& icon);
 
 // Refills the icon with its quad facing the camera and queues it for this frame.

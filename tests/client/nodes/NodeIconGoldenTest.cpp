@@ -161,4 +161,33 @@ TEST_F(NodeIconGoldenTest, APointLightAndASelectedSoundNodeFacingTheCamera)
     light.markRemoved();
     sound.markRemoved();
 }
+
+// Without a picture to judge: what the frame's passes would draw must not hold an icon that went.
+TEST_F(NodeIconGoldenTest, AnIconRebuiltOrDestroyedWithinAFrameLeavesTheFramesPasses)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    const auto& passes = m_pTess->getRenderQueues().standard;
+    ASSERT_NE(passes[0], nullptr);
+    ASSERT_NE(passes[4], nullptr);
+    AudioNodeClient sound;
+    ZEPH::Camera* camera = ZEPH::Camera::getActiveCamera();
+    sound.render(camera, 0.0f);
+    ASSERT_EQ(passes[0]->getRenderables().size(), 1u);
+    sound.setIsSelectInEditor(true);
+    sound.render(camera, 0.0f);
+    EXPECT_TRUE(passes[0]->getRenderables().empty());
+    ASSERT_EQ(passes[4]->getRenderables().size(), 1u);
+    EXPECT_EQ(passes[4]->getRenderables().front(), sound.getIcon());
+    {
+        LightClient light;
+        light.setLightType(PointLight);
+        light.render(camera, 0.0f);
+        EXPECT_EQ(passes[0]->getRenderables().size(), 1u);
+        light.markRemoved();
+    }
+    EXPECT_TRUE(passes[0]->getRenderables().empty());
+    drawFrame();
+    sound.markRemoved();
+}
 }
