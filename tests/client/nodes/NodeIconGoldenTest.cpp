@@ -20,6 +20,8 @@
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/StandardRenderQueue.h"
 #include "engine/tesspass/TessRenderables.h"
+#include "engine/texture/Texture.h"
+#include "engine/texture/TextureManager.h"
 #include "logic/nodes/LogicInstanceClasses.h"
 #include "logic/world/World.h"
 
@@ -189,5 +191,37 @@ TEST_F(NodeIconGoldenTest, AnIconRebuiltOrDestroyedWithinAFrameLeavesTheFramesPa
     EXPECT_TRUE(passes[0]->getRenderables().empty());
     drawFrame();
     sound.markRemoved();
+}
+
+TEST_F(NodeIconGoldenTest, AnIconHoldsOneReferenceToItsPictureAndGivesItBack)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    ZEPH::Camera* camera = ZEPH::Camera::getActiveCamera();
+    ZEPH::TextureManager& textures = *ZEPH::TextureManager::Instance();
+    const ZEPH::String pointIcon = "Media/Neccessary/Light/light-point.png";
+    {
+        AudioNodeClient sound;
+        for (bool selected : {false, true, false, true})
+        {
+            sound.setIsSelectInEditor(selected);
+            sound.render(camera, 0.0f);
+        }
+        ASSERT_NE(sound.getIcon()->texture, nullptr);
+        EXPECT_EQ(sound.getIcon()->texture->getRefCount(), 1);
+        sound.markRemoved();
+    }
+    EXPECT_EQ(textures.getByName("sound.png"), nullptr);
+
+    LightClient light;
+    light.setLightType(PointLight);
+    light.render(camera, 0.0f);
+    ASSERT_NE(textures.getByName(pointIcon), nullptr);
+    light.setLightType(SpotLight);
+    EXPECT_EQ(textures.getByName(pointIcon), nullptr) << "given back when the type changed";
+    light.setLightType(PointLight);
+    EXPECT_EQ(light.getIcon()->texture->getRefCount(), 1);
+    light.markRemoved();
+    drawFrame();
 }
 }
