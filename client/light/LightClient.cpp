@@ -190,7 +190,7 @@ void LightClient::setLightType(std::int32_t type)
     if (manager != nullptr && getLightActived())
         manager->addLight(this);
     if (m_pIcon != nullptr)
-        m_pIcon->setTexture(iconTextureOf(type), 0);
+        NodeIcon::setTexture(*m_pIcon, iconTextureOf(type), 0);
 }
 
 void LightClient::setLightActived(bool on)

@@ -15,6 +15,13 @@ namespace
 constexpr std::uint32_t IconTextureUsage = 36;
 // White, whichever order the channels are packed in.
 constexpr std::uint32_t IconWhite = 0xFFFFFFFFu;
+
+// Parked rather than freed: the next icon of the picture takes it back without a reload.
+void releaseTexture(ZEPH::Texture* texture)
+{
+    if (ZEPH::TextureManager* textures = ZEPH::TextureManager::Instance(); textures != nullptr && texture != nullptr)
+        textures->releaseResource(texture, true);
+}
 }
 
 void writeQuad(std::uint8_t* out, const ZEPH::Vector3& centre, const ZEPH::Vector3& right, const ZEPH::Vector3& up)
@@ -42,15 +49,33 @@ ZEPH::Texture* loadTexture(const ZEPH::String& name)
 ZEPH::StandardRenderable* create(ZEPH::Texture* texture, std::int32_t kind)
 {
     ZEPH::TessManager* tess = ZEPH::TessManager::Instance();
-    return tess != nullptr ? tess->createStandardRenderable(texture, kind) : nullptr;
+    if (tess == nullptr)
+    {
+        releaseTexture(texture);
+        return nullptr;
+    }
+    return tess->createStandardRenderable(texture, kind);
+}
+
+void setTexture(ZEPH::StandardRenderable& icon, ZEPH::Texture* texture, std::int32_t kind)
+{
+    ZEPH::Texture* previous = icon.texture;
+    icon.setTexture(texture, kind);
+    releaseTexture(previous);
 }
 
 void destroy(ZEPH::StandardRenderable*& icon)
 {
     if (icon == nullptr)
         return;
+    ZEPH::Texture* texture = icon->texture;
     if (ZEPH::TessManager* tess = ZEPH::TessManager::Instance())
+    {
+        // Queued for this frame already, it would be drawn after it was freed.
+        tess->removeFromRenderQueue(icon);
         tess->destroyStandardRenderable(icon);
+    }
+    releaseTexture(texture);
     icon = nullptr;
 }
 

@@ -24,13 +24,17 @@ namespace NodeIcon
 // + right/2 - up/2 (0, 1): the picture is mirrored across, as the icons are drawn.
 void writeQuad(std::uint8_t* out, const ZEPH::Vector3& centre, const ZEPH::Vector3& right, const ZEPH::Vector3& up);
 
-// The texture loaded at once under the editor's usage; null without a texture manager or
-// when the manager has no such resource.
+// The texture loaded at once under the editor's usage, with one reference for the icon that
+// takes it; null without a texture manager or when the manager has no such resource.
 ZEPH::Texture* loadTexture(const ZEPH::String& name);
 
-// A new icon renderable of the texture and material kind; null without a tess manager.
+// A new icon renderable of the texture and material kind, holding the texture's reference;
+// null without a tess manager, the reference then given back.
 ZEPH::StandardRenderable* create(ZEPH::Texture* texture, std::int32_t kind);
-// Gives the icon back to the tess manager; icon is null afterwards.
+// Gives the icon another texture, whose reference it takes, and the old one's back.
+void setTexture(ZEPH::StandardRenderable& icon, ZEPH::Texture* texture, std::int32_t kind);
+// Takes the icon out of this frame's passes and gives it back to the tess manager, and its
+// texture's reference to the texture manager; icon is null afterwards.
 void destroy(ZEPH::StandardRenderable*& icon);
 
 // Refills the icon with its quad facing the camera and queues it for this frame.

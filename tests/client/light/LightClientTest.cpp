@@ -5,9 +5,11 @@
 #include "engine/scenerender/SceneManager.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceProperty.h"
-#include "logic/nodes/LogicInstanceClasses.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +27,14 @@ protected:
     void SetUp() override
     {
         LogCapture::install();
-        registerLogicInstanceClasses();
+        BindingsTest::addScriptClasses();
         LightClient::registerClass();
         ZEPH::Root::create();
         scene = ZEPH::Singleton<ZEPH::SceneManager>::create();
         scene->initDefaultLights();
         ZEPH::Singleton<LightManager>::create();
         world = std::make_unique<World>();
+        ASSERT_EQ(BindingsTest::registerInstanceWriter(world->getLuaState(), world.get()), "");
     }
     void TearDown() override
     {
@@ -64,6 +67,16 @@ protected:
         return ClassDB::getTypeProperty(light.getTypeName(), name)->get(&light);
     }
     static const std::vector<std::int32_t>& slots(std::int32_t type) { return LightManager::Instance()->slotsOf(type); }
+    // Runs the script with the light as "light"; "" when it ran, else the error.
+    std::string run(LightClient& light, const std::string& script)
+    {
+        lua_State* L = world->getLuaState();
+        LUA_REGISTER::pushInstance(L, &light);
+        lua_setglobal(L, "light");
+        return TestSupport::runLua(L, script);
+    }
+    // How many times the manager has pushed a directional light to the engine so far.
+    static std::size_t directionalPushes() { return LogCapture::countContaining("LightManager::updateLight====="); }
 
     ZEPH::SceneManager* scene = nullptr;
     std::unique_ptr<World> world;
@@ -156,6 +169,50 @@ TEST_F(LightClientTest, AMoveReachesTheEngineSlotAndDestructionFreesIt)
     light.markRemoved();
     delete &light;
     EXPECT_TRUE(slots(PointLight).empty());
+}
+
+TEST_F(LightClientTest, AScriptSettingPropertiesByNameDrivesTheEngineSlots)
+{
+    LightClient& light = create();
+    light.setID(5);
+    ASSERT_EQ(run(light, "light:setProperty('lightType', 'SpotLight') light:setProperty('lightActived', 'true')"), "");
+    ASSERT_EQ(slots(SpotLight), std::vector<std::int32_t>{5});
+    ASSERT_EQ(run(light, R"(
+        light:setProperty('lightType', 'PointLight')
+        light:setProperty('lightColor', 'r:1 g:0.5 b:0.25 a:1')
+        light:setProperty('lightRange', '12')
+        light:setProperty('position', 'x:4 y:5 z:6'))"),
+              "");
+    EXPECT_TRUE(slots(SpotLight).empty());
+    ASSERT_EQ(slots(PointLight), std::vector<std::int32_t>{5});
+    const auto& point = scene->lights().activePointLights[0];
+    EXPECT_EQ(ZEPH::Vector3(point.position[0], point.position[1], point.position[2]), ZEPH::Vector3(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(ZEPH::Color(point.color[0], point.color[1], point.color[2], point.color[3]),
+              ZEPH::Color(1.0f, 0.5f, 0.25f, 1.0f));
+    EXPECT_EQ(point.radius, 12.0f);
+    EXPECT_EQ(TestSupport::evalLua(world->getLuaState(), "light:getProperty('lightType')"), "PointLight");
+
+    // Anything but exactly "true" switches it off.
+    ASSERT_EQ(run(light, "light:setProperty('lightActived', 'True')"), "");
+    EXPECT_TRUE(slots(PointLight).empty());
+    EXPECT_EQ(LightManager::Instance()->getSlotIndex(&light), -1);
+}
+
+TEST_F(LightClientTest, AMoveByScriptPushesTheLightOnce)
+{
+    LightClient& light = create();
+    light.setID(9);
+    ASSERT_EQ(run(light, "light:setProperty('lightType', 'DirectionalLight') light:setProperty('lightActived', 'true')"),
+              "");
+    ASSERT_TRUE(LightManager::Instance()->hasSlot(&light));
+    for (const char* script : {"light:setProperty('position', 'x:1 y:2 z:3')", "light:setProperty('rotation', 'x:30 y:0 z:0')",
+                               "light:setProperty('lightBrightness', '0.5')"})
+    {
+        SCOPED_TRACE(script);
+        const std::size_t before = directionalPushes();
+        ASSERT_EQ(run(light, script), "");
+        EXPECT_EQ(directionalPushes(), before + 1);
+    }
 }
 
 TEST_F(LightClientTest, IconsHaveAFileForTheFourDrawnTypesOnly)

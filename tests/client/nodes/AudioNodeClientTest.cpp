@@ -1,9 +1,11 @@
 #include "client/nodes/AudioNodeClient.h"
 #include "client/scene/SceneClient.h"
-#include "logic/nodes/LogicInstanceClasses.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/world/World.h"
 #include "platform/audio/AudioTypes.h"
 #include "tests/client/audio/AudioEngineFixture.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +26,10 @@ protected:
         AudioEngineFixture::SetUp();
         write("tone.wav", AudioSignals::wavTone(4 * 48000, 2, 300.0));
         write("blip.wav", AudioSignals::wavTone(480, 2));
-        registerLogicInstanceClasses();
+        BindingsTest::addScriptClasses();
         AudioNodeClient::registerClass();
         world = std::make_unique<World>();
+        ASSERT_EQ(BindingsTest::registerInstanceWriter(world->getLuaState(), world.get()), "");
         scene = std::make_unique<SceneClient>(1, nullptr, world.get());
     }
     void TearDown() override
@@ -68,6 +71,14 @@ protected:
         return peak;
     }
     void tick(AudioNodeClient& node) { node.notification(AudioNodeClient::TickCode, false); }
+    // Runs the script with the node as "node"; "" when it ran, else the error.
+    std::string run(AudioNodeClient& node, const std::string& script)
+    {
+        lua_State* L = world->getLuaState();
+        LUA_REGISTER::pushInstance(L, &node);
+        lua_setglobal(L, "node");
+        return TestSupport::runLua(L, script);
+    }
 
     std::unique_ptr<World> world;
     std::unique_ptr<SceneClient> scene;
@@ -176,6 +187,47 @@ TEST_F(AudioNodeClientTest, TheAttenuationTypeChoosesTheEnginesRollOff)
                   Platform::AudioOk);
         EXPECT_EQ(mode & Platform::AudioMode::RollOffMask, test.mode);
     }
+}
+
+TEST_F(AudioNodeClientTest, ASoundSetUpByNameFromAScriptPlaysWithThoseSettingsFromTheNextTick)
+{
+    AudioNodeClient& node = create("", false, false);
+    node.setScene(scene.get());
+    ASSERT_EQ(run(node, R"(
+        node:setProperty('audioFilePath', 'tone.wav')
+        node:setProperty('loopState', 'true')
+        node:setProperty('attenuationType', '2')
+        node:setProperty('volume', '0.5')
+        node:setProperty('losslessDistance', '3')
+        node:setProperty('maxDistance', '40')
+        node:playAudio())"),
+              "");
+    EXPECT_EQ(node.getChannel(), 0u) << "not before the tick";
+    tick(node);
+    ASSERT_TRUE(playing(node.getChannel()));
+    Platform::AudioSystem& system = *engine->getAudioSystem();
+    const Platform::AudioChannel channel = engine->channelOf(node.getChannel());
+    std::uint32_t mode = 0;
+    ASSERT_EQ(system.channelGetMode(channel, mode), Platform::AudioOk);
+    EXPECT_EQ(mode & Platform::AudioMode::RollOffMask, Platform::AudioMode::RollOffInverseTapered);
+    EXPECT_NE(mode & Platform::AudioMode::LoopNormal, 0u);
+    float volume = 0.0f;
+    ASSERT_EQ(system.channelGetVolume(channel, volume), Platform::AudioOk);
+    EXPECT_FLOAT_EQ(volume, 0.5f);
+    float nearest = 0.0f;
+    float farthest = 0.0f;
+    ASSERT_EQ(system.channelGet3DMinMaxDistance(channel, nearest, farthest), Platform::AudioOk);
+    EXPECT_EQ(nearest, 3.0f);
+    EXPECT_EQ(farthest, 40.0f);
+
+    // The last command of a script wins: a seek and then a stop only stop.
+    const std::uint32_t playingChannel = node.getChannel();
+    ASSERT_EQ(run(node, "node:setProperty('timePosition', '500') node:stopAudio()"), "");
+    EXPECT_TRUE(playing(playingChannel));
+    tick(node);
+    EXPECT_EQ(node.getChannel(), 0u);
+    EXPECT_EQ(node.getCommand(), AudioNode::NoCommand);
+    EXPECT_FALSE(playing(playingChannel));
 }
 
 TEST_F(AudioNodeClientTest, AChannelThatEndedIsForgottenOnTheNextTick)
