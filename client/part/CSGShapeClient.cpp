@@ -199,6 +199,7 @@ void CSGShapeClient::updateMaterial(CSGShape& shape)
     if (material)
     {
         material->activeTexture(0, shape.getMaterialPath());
+        material->color = shapeColour(shape);
         handMaterialTo(*model, std::move(material));
     }
     model->setAlpha(shape.getAlpha());
@@ -220,9 +221,15 @@ void CSGShapeClient::applyShapeColour(CSGShape& shape)
     PartModel* model = getPartModel();
     if (ZEPH::ModelEntity* entity = model != nullptr ? model->getEntity() : nullptr)
     {
-        const ZEPH::Color& colour = shape.getColor();
-        entity->setCustomColor(ZEPH::Vector4(colour.r, colour.g, colour.b, shape.getAlpha()));
+        const ZEPH::Color colour = shapeColour(shape);
+        entity->setCustomColor(ZEPH::Vector4(colour.r, colour.g, colour.b, colour.a));
     }
+}
+
+ZEPH::Color CSGShapeClient::shapeColour(const CSGShape& shape)
+{
+    const ZEPH::Color& colour = shape.getColor();
+    return ZEPH::Color(colour.r, colour.g, colour.b, shape.getAlpha());
 }
 
 void CSGShapeClient::replaceMaterialForQuality(CSGShape& shape)
@@ -243,10 +250,19 @@ bool CSGShapeClient::takeQualityMaterial()
 
 void CSGShapeClient::rebuildMesh(CSGShape& shape)
 {
+    // While the worker builds the surfaces they are its own: the build's completion rebuilds.
+    if (!shape.isBuildInFlight())
+        buildMesh(shape);
+}
+
+void CSGShapeClient::buildMesh(CSGShape& shape)
+{
     PartModel* model = getPartModel();
     ZEPH::MeshManager* meshes = ZEPH::MeshManager::Instance();
+    if (model == nullptr || meshes == nullptr)
+        return;
     const std::vector<CSGShape::SurfaceData>& surfaces = shape.getSurfaces();
-    if (model == nullptr || meshes == nullptr || surfaces.empty())
+    if (surfaces.empty())
         return;
     const CSGShape::SurfaceData record = surfaces.back();
 
@@ -300,11 +316,27 @@ void CSGShapeClient::addDecalSubMesh(CSGShape& shape, Decal& decal, ZEPH::Mesh& 
         return;
     const ZEPH::Mesh::SubMeshList* list = mesh.findSideSubMeshes(info.side);
     if (list != nullptr && std::size_t(index) < list->size())
-        applyDecalStates(*(*list)[std::size_t(index)], decal);
+        applyDecalStates(*(*list)[std::size_t(index)], decal, partMaterial());
 }
 
-void CSGShapeClient::applyDecalStates(ZEPH::SubMesh& subMesh, const Decal& decal)
+const ZEPH::Material* CSGShapeClient::partMaterial() const
 {
+    const PartModel* model = getPartModel();
+    return model != nullptr ? model->getPartMaterial().get() : nullptr;
+}
+
+void CSGShapeClient::applyDecalStates(ZEPH::SubMesh& subMesh, const Decal& decal, const ZEPH::Material* material)
+{
+    // A decal tiles its image, lies blended over the face and is depth-tested against it.
+    ZEPH::DecalRenderStates& states = subMesh.m_renderStates;
+    states.ensureFrom(material);
+    states.sampler->addrUMode = ZEPH::SamplerState::AM_WRAP;
+    states.sampler->addrVMode = ZEPH::SamplerState::AM_WRAP;
+    states.sampler->addrWMode = ZEPH::SamplerState::AM_WRAP;
+    states.blend->blendEnable = true;
+    states.blend->srcBlend = ZEPH::BlendState::BF_SRC_ALPHA;
+    states.blend->dstBlend = ZEPH::BlendState::BF_INV_SRC_ALPHA;
+    states.depthStencil->depthEnable = true;
     const ZEPH::Color& colour = decal.getColor();
     subMesh.m_color[0] = colour.r;
     subMesh.m_color[1] = colour.g;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/scene/RenderableBase.h"
+#include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Transform.h"
 #include "engine/math/Vector3.h"
@@ -14,6 +15,7 @@
 namespace ZEPH
 {
 class Camera;
+class Material;
 class Mesh;
 class SubMesh;
 }
@@ -67,7 +69,10 @@ public:
     void updateMaterial(CSGShape& shape);
     // The shape's colour, with its alpha, on the model's entity, which its material draws with.
     void applyShapeColour(CSGShape& shape);
-    // Nothing for a shape without surfaces: the mesh drawn stays.
+    // "materialColor" with "materialAlpha" for its alpha.
+    static ZEPH::Color shapeColour(const CSGShape& shape);
+    // Nothing for a shape without surfaces: the mesh drawn stays. Nothing either while a build
+    // of the surfaces is in flight: its completion builds the mesh.
     void rebuildMesh(CSGShape& shape);
     void updateDecal(CSGShape& shape, Decal& decal);
 
@@ -102,9 +107,11 @@ public:
     const ZEPH::Transform& getTargetTransform() const { return m_targetTransform; }
     float getScreenCullSize() const { return m_fScreenCullSize; }
     void setScreenCullSize(float size) { m_fScreenCullSize = size; }
-    // Whether the shape takes part in light baking.
+    // Whether the shape takes part in light baking: a static object does. The passes take it
+    // from the part's "staticObject" before they read it.
     bool isLightBake() const { return m_bLightBake; }
     void setLightBake(bool on) { m_bLightBake = on; }
+    void syncLightBake(const CSGShape& shape);
     bool isAddedToScene() const { return m_bAddedToScene; }
 
     // The process-wide counter of built meshes' names: the last number taken.
@@ -194,10 +201,15 @@ private:
     };
 
     void releaseMesh();
+    // The mesh of the surfaces as they are: for the completion of a build, and when none is in
+    // flight.
+    void buildMesh(CSGShape& shape);
     // The record of one decal as a sub-mesh of the mesh, with its states.
     void addDecalSubMesh(CSGShape& shape, Decal& decal, ZEPH::Mesh& mesh);
     // Colour, alpha, and the offset and tiling of a placed image (none for a stretched one).
-    static void applyDecalStates(ZEPH::SubMesh& subMesh, const Decal& decal);
+    static void applyDecalStates(ZEPH::SubMesh& subMesh, const Decal& decal, const ZEPH::Material* material);
+    // The model's part material, null before it has one.
+    const ZEPH::Material* partMaterial() const;
     // The rotation and scale of prev and target, taken once when either is set.
     void cacheEnds();
 

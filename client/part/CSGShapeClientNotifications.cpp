@@ -64,7 +64,7 @@ void CSGShapeClient::handleShapeNotification(CSGShape& shape, std::int32_t code,
             model->setShape(m_nKind);
         // A part rebuilds only while drawn; an operation always.
         if (m_pModel != nullptr && (m_bAddedToScene || !rules.part))
-            rebuildMesh(shape);
+            buildMesh(shape);
         if (m_bAddedToScene || !rules.part)
             updateBox(shape);
         break;

@@ -151,11 +151,13 @@ void CSGShapeClient::smoothPhysicsMove(CSGShape& shape)
 
 bool CSGShapeClient::cannotDraw(CSGShape& shape) const
 {
-    return shape.isMeshEmpty() || m_pModel == nullptr || shape.isBuildInFlight();
+    // The build's flag first: while it is set the worker may be writing the surfaces.
+    return shape.isBuildInFlight() || m_pModel == nullptr || shape.isMeshEmpty();
 }
 
 bool CSGShapeClient::beginDraw(CSGShape& shape, ZEPH::Camera* camera)
 {
+    syncLightBake(shape);
     if (cannotDraw(shape) || shape.canStaticBatch() || camera == nullptr)
         return false;
     if (isScreenCulled(shape.getSize(), (shape.getPosition() - camera->getPosition()).squaredLength()))
@@ -205,9 +207,12 @@ void CSGShapeClient::castShadow(CSGShape& shape)
         entity->addToRealShadowQueue();
 }
 
+void CSGShapeClient::syncLightBake(const CSGShape& shape) { setLightBake(shape.getStaticObject()); }
+
 void CSGShapeClient::bake(CSGShape& shape, bool applyScale)
 {
-    if (shape.isMeshEmpty() || m_pModel == nullptr || !m_bLightBake)
+    syncLightBake(shape);
+    if (shape.isBuildInFlight() || m_pModel == nullptr || shape.isMeshEmpty() || !m_bLightBake)
         return;
     ZEPH::Transform transform;
     getInterpolatedTransform(transform, shape.getWorldTransform(), false);

@@ -12,6 +12,7 @@
 #include "engine/model/ModelTemplateStates.h"
 #include "engine/model/NoiseTextureHolder.h"
 #include "engine/model/SubMesh.h"
+#include "engine/partbatch/PartBatchRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
@@ -142,6 +143,7 @@ void ModelEntity::buildMeshRenderables(bool isUiActor, bool fullLighting, Mesh* 
                 material->modifyShaderParam("alpha", SPT_FLOAT, &subMesh.m_alpha, 1, 0);
                 const float side = float(subMesh.m_side);
                 material->modifyShaderParam("isSubMesh", SPT_FLOAT, &side, 1, sizeof(side));
+                subMesh.m_renderStates.applyTo(*material);
             }
             const float cube = m_nCubeFace == NoCubeFace ? 0.0f : float(m_nCubeFace + 1);
             material->modifyShaderParam("isCube", SPT_FLOAT, &cube, 1, sizeof(cube));
@@ -160,6 +162,9 @@ void ModelEntity::buildMeshRenderables(bool isUiActor, bool fullLighting, Mesh* 
             continue;
         }
         input->name = mesh->getName();
+        // The part queues hand a decal to the part batch renderer, which draws it after the part.
+        if (dynamic_cast<DecalRenderable*>(renderable) != nullptr)
+            input->batchingTag = PartBatchRenderer::DecalCategory;
         if (program != nullptr && program->hasUniform("uvParam"))
             m_bHasUvParam = true;
         if (subMesh.m_batchType == batchType)

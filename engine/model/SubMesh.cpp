@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/Renderer.h"
+#include "engine/rendercore/Material.h"
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
@@ -12,6 +13,31 @@
 
 namespace ZEPH
 {
+void DecalRenderStates::ensureFrom(const Material* material)
+{
+    const RasterizerState* rasterizerState = material != nullptr ? material->getRasterizerState() : nullptr;
+    const DepthStencilState* depthState = material != nullptr ? material->getDepthState() : nullptr;
+    const BlendState* blendState = material != nullptr ? material->getBlendState() : nullptr;
+    const std::shared_ptr<SamplerState> samplerState = material != nullptr ? material->getSamplerState(0) : nullptr;
+    if (!rasterizer)
+        rasterizer = rasterizerState != nullptr ? rasterizerState->getDesc() : RasterizerState::RasterizerDesc{};
+    if (!depthStencil)
+        depthStencil = depthState != nullptr ? depthState->getDesc() : DepthStencilState::DepthStencilDesc{};
+    if (!blend)
+        blend = blendState != nullptr ? blendState->getDesc() : BlendState::BlendDesc{};
+    if (!sampler)
+        sampler = samplerState ? samplerState->getDesc() : SamplerState::SamplerDesc{};
+}
+
+void DecalRenderStates::applyTo(Material& material)
+{
+    ensureFrom(&material);
+    material.setRasterizerState(*rasterizer);
+    material.setDepthState(*depthStencil);
+    material.setBlendState(*blend);
+    material.setSamplerState(0, *sampler);
+}
+
 namespace
 {
 std::uint32_t elementBytes(const RenderInput::VertexElement& element)

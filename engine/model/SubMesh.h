@@ -7,15 +7,21 @@
 #include "engine/memory/String.h"
 #include "engine/model/MeshBlock.h"
 #include "engine/model/StaticBatchTarget.h"
+#include "engine/render/BlendState.h"
+#include "engine/render/DepthStencilState.h"
+#include "engine/render/RasterizerState.h"
 #include "engine/render/RenderInput.h"
+#include "engine/render/SamplerState.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ZEPH
 {
 class GPUBuffer;
+class Material;
 class Mesh;
 class Texture;
 
@@ -28,6 +34,22 @@ struct SubMeshGeometryCopy
     std::vector<float, SA<float>> texcoords;
     std::vector<float, SA<float>> colors;
     std::vector<std::uint32_t, SA<std::uint32_t>> indices;
+};
+
+// The render states a decal sub-mesh is drawn with. Each is made on first use, as a copy of the
+// material's own (the part placing the decal adjusts its copies), and kept with the sub-mesh.
+struct DecalRenderStates
+{
+    std::optional<RasterizerState::RasterizerDesc> rasterizer;
+    std::optional<DepthStencilState::DepthStencilDesc> depthStencil;
+    std::optional<BlendState::BlendDesc> blend;
+    // Texture unit 0's.
+    std::optional<SamplerState::SamplerDesc> sampler;
+
+    // The states not made yet, copied from the material (the defaults where it has none).
+    void ensureFrom(const Material* material);
+    // Every state, made where missing, set on the material.
+    void applyTo(Material& material);
 };
 
 // One drawable part of a mesh: its vertex layout, the vertex and index data in that layout, the
@@ -132,8 +154,8 @@ public:
     float m_alpha = 1.0f;
     std::int32_t m_side = -1;
     std::uint8_t m_csgFlag = 0;
-    // Render-state descriptions the model entity makes on demand and frees itself.
-    void* m_renderStates[4] = {};
+    // Those of a decal sub-mesh (m_side 0 or more); untouched for the others.
+    DecalRenderStates m_renderStates;
     // Static batching; the defaults mean "in no batch".
     std::int32_t m_batchType = -1;
     using BatchKey = StaticBatchTarget::Key;

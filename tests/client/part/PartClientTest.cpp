@@ -8,6 +8,7 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -220,6 +221,67 @@ TEST_F(PartClientFixture, APartIsNotDrawnWhileItsRebuildIsPendingAndIsDrawnAfter
     EXPECT_EQ(meshName(*part), numbered(QUADRON::CSGShapeClient::lastMeshNumber()));
     part->render(mainCamera(), 0.0f);
     EXPECT_TRUE(drawnSinceRebuild(*part));
+}
+
+TEST_F(PartClientFixture, TheMainThreadLeavesTheSurfacesAloneWhileTheWorkerBuildsThem)
+{
+    buildOnWorker();
+    PartClient* part = add<PartClient>("Part", Vector3(0.0f, 0.0f, -5.0f));
+    ASSERT_NE(part, nullptr);
+    ASSERT_TRUE(part->isBuildInFlight());
+    // A later job on the one worker: once it runs, the part's surfaces are built.
+    PartClient* marker = create<PartClient>("Part");
+    std::atomic<bool> reached{false};
+    client->getShapeEventMgr()->postEvent(
+        1000000u, marker, [&](QUADRON::CSGShape*) { reached.store(true); }, {});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!reached.load() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(reached.load());
+
+    // Built but not completed: what the main thread does meanwhile keeps the placeholder.
+    part->rebuildMesh(*part);
+    part->notification(17, false);
+    EXPECT_EQ(meshName(*part), "empty_mesh.mesh");
+    part->render(mainCamera(), 0.0f);
+    EXPECT_FALSE(drawnSinceRebuild(*part));
+
+    ASSERT_TRUE(completeUntil([&] { return !part->isBuildInFlight(); }));
+    EXPECT_EQ(meshName(*part), numbered(QUADRON::CSGShapeClient::lastMeshNumber()));
+    client->getShapeEventMgr()->cancel(marker);
+    marker->markRemoved();
+    delete marker;
+}
+
+TEST_F(PartClientFixture, AStaticObjectTakesPartInLightBaking)
+{
+    PartClient* part = add<PartClient>("Part", Vector3(0.0f, 0.0f, -5.0f));
+    ASSERT_NE(part, nullptr);
+    EXPECT_FALSE(part->isLightBake());
+    for (const bool staticObject : {true, false})
+    {
+        SCOPED_TRACE(staticObject ? "static" : "moving");
+        part->setStaticObject(staticObject);
+        part->render(mainCamera(), 0.0f);
+        EXPECT_EQ(part->isLightBake(), staticObject);
+        part->setStaticObject(!staticObject);
+        part->renderBake();
+        EXPECT_EQ(part->isLightBake(), !staticObject);
+    }
+}
+
+TEST_F(PartClientFixture, ThePartMaterialsOwnColourIsTheShapesColourWithItsAlphaAcrossRebuilds)
+{
+    PartClient* part = add<PartClient>("Part", Vector3(0.0f, 0.0f, -5.0f));
+    ASSERT_NE(part, nullptr);
+    part->setColor(ZEPH::Color(0.9f, 0.2f, 0.1f, 1.0f));
+    part->setAlpha(0.5f);
+    part->updateMaterial(*part);
+    part->rebuildMesh(*part);
+    const ZEPH::Material* material = part->getPartModel()->getPartMaterial().get();
+    ASSERT_NE(material, nullptr);
+    // What the instanced part batch draws the part with.
+    EXPECT_EQ(material->color, ZEPH::Color(0.9f, 0.2f, 0.1f, 0.5f));
 }
 
 TEST_F(PartClientFixture, APartOfAnotherPeerIsDrawnATickBehindAndOneSimulatedHereIsNot)

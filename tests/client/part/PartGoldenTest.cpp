@@ -9,6 +9,7 @@
 #include "tests/media/shader/MediaShaderContext.h"
 #include "tests/support/GoldenImageCompare.h"
 #include "tests/support/OffscreenFrame.h"
+#include "tests/logic/instance/DeferredSignalQueue.h"
 
 #include "client/objectrender/ModelManager.h"
 #include "client/objectrender/PartModel.h"
@@ -19,6 +20,11 @@
 #include "engine/image/ImageCodec.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/MeshManager.h"
+#include "engine/model/SubMesh.h"
+#include "engine/partbatch/MeshPartInstanceRenderer.h"
+#include "engine/partbatch/PartBatchInstall.h"
+#include "engine/partbatch/PartBatchRenderer.h"
+#include "engine/rendercore/BatchRendererHooks.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/root/Root.h"
@@ -67,6 +73,9 @@ protected:
         ZEPH::ActorManager::connectRenderSettings(m_pRoot->getRenderSettings());
         actors->initActorMaterials();
         actors->initRenderQueues();
+        // As the renderer's set-up does: the part queues hand decals to the part batch renderer.
+        ZEPH::installPartBatchRenderer(*m_pRoot);
+        ZEPH::Singleton<ZEPH::PartBatchRenderer>::create()->initCategories();
         ZEPH::Singleton<QUADRON::ModelManager>::create();
         QUADRON::PartModel::installModelMakers();
         QUADRON::Decal::registerClass();
@@ -92,6 +101,9 @@ protected:
             QUADRON::CSGShapeClient::setClock({});
             m_pFrame.reset();
             ZEPH::Singleton<QUADRON::ModelManager>::destroy();
+            ZEPH::BatchRendererHooks::clear();
+            ZEPH::Singleton<ZEPH::MeshPartInstanceRenderer>::destroy();
+            ZEPH::Singleton<ZEPH::PartBatchRenderer>::destroy();
             ZEPH::Singleton<ZEPH::ActorManager>::destroy();
             ZEPH::Material::clearCurrent();
             m_pScenes->shutdown();
@@ -196,6 +208,9 @@ TEST_F(PartGolden, AnOperationOfTwoBlocksUnitedWithASphereTakenOutAndADecal)
         shape->markRemoved();
         delete shape;
     }
+    // The decal reaches its shape with the next tick's deferred signals.
+    InstanceTest::DeferredSignalQueue deferred;
+    deferred.install();
     operation->setNetworkOwner(QUADRON::BasePart::NoOwner);
     operation->setColor(ZEPH::Color(0.95f, 0.75f, 0.2f, 1.0f));
     operation->setParent(scene->getRoot());
@@ -203,12 +218,27 @@ TEST_F(PartGolden, AnOperationOfTwoBlocksUnitedWithASphereTakenOutAndADecal)
     decal->setSurface(static_cast<QUADRON::Surface>(4));
     decal->setTexture("part_caodi.tga");
     decal->setParent(operation);
+    deferred.deliver();
     ASSERT_FALSE(operation->isMeshEmpty());
-    ASSERT_NE(operation->getMesh()->findSideSubMeshes(4), nullptr);
+    const ZEPH::Mesh::SubMeshList* decals = operation->getMesh()->findSideSubMeshes(4);
+    ASSERT_TRUE(decals != nullptr && decals->size() == 1);
+    // Drawn over the face, blended, with its image tiled.
+    const ZEPH::DecalRenderStates& states = decals->front()->m_renderStates;
+    ASSERT_TRUE(states.blend && states.sampler && states.depthStencil);
+    EXPECT_TRUE(states.blend->blendEnable);
+    EXPECT_EQ(states.blend->srcBlend, ZEPH::BlendState::BF_SRC_ALPHA);
+    EXPECT_EQ(states.blend->dstBlend, ZEPH::BlendState::BF_INV_SRC_ALPHA);
+    EXPECT_EQ(states.sampler->addrUMode, ZEPH::SamplerState::AM_WRAP);
+    EXPECT_TRUE(states.depthStencil->depthEnable);
 
     const std::vector<std::uint8_t> frame = drawFrame();
     const std::vector<std::uint8_t> solid = pixelAt(frame, glm::vec3(-1.0f, 0.5f, 0.6f));
     EXPECT_GT(solid[0], solid[2]) << "the operation is yellow";
+    // The "PartModel" queue handed the decal to the part batch renderer, which drew it last.
+    const ZEPH::PartBatchRenderer::Row& opaque = ZEPH::PartBatchRenderer::Instance()->getRow(0);
+    const auto drawnDecals = opaque.find(ZEPH::PartBatchRenderer::DecalCategory);
+    ASSERT_NE(drawnDecals, opaque.end());
+    EXPECT_EQ(drawnDecals->second.size(), 1u);
     expectGolden(frame, "operation-union-subtract-decal");
     QUADRON::PartOperation::mergeShapesDataCache().erase(operation->getMergeShapesDataKey());
 }
