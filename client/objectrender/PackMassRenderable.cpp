@@ -8,6 +8,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace QUADRON
 {
 namespace
@@ -18,6 +22,48 @@ constexpr std::size_t RowsPerItem = 3;
 std::uint32_t vertexColour(std::uint32_t argb)
 {
     return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+}
+
+// Copies the vertices (an even count) to out with the colour and index stamped into every one.
+// One pass over the source: stamping it first and copying it after made the copy's wide loads
+// wait on the narrow stores, and a copy then a stamping pass writes every vertex twice.
+void copyStamped(const std::uint8_t* source, std::uint8_t* out, std::uint32_t vertices, std::uint32_t colour,
+                 float index)
+{
+    static_assert(PackMassRenderable::VertexStride == 40 && PackMassRenderable::ColourOffset == 24 &&
+                  PackMassRenderable::IndexOffset == 36);
+#if defined(__SSE2__)
+    // Two vertices are five 16-byte lanes: the first one's colour is word 2 of lane 1, its index
+    // word 1 of lane 2; the second one's colour and index are words 0 and 3 of lane 4.
+    std::int32_t c = 0;
+    std::int32_t i = 0;
+    std::memcpy(&c, &colour, sizeof c);
+    std::memcpy(&i, &index, sizeof i);
+    const __m128i keep1 = _mm_setr_epi32(-1, -1, 0, -1);
+    const __m128i keep2 = _mm_setr_epi32(-1, 0, -1, -1);
+    const __m128i keep4 = _mm_setr_epi32(0, -1, -1, 0);
+    const __m128i stamp1 = _mm_setr_epi32(0, 0, c, 0);
+    const __m128i stamp2 = _mm_setr_epi32(0, i, 0, 0);
+    const __m128i stamp4 = _mm_setr_epi32(c, 0, 0, i);
+    const auto* from = reinterpret_cast<const __m128i*>(source);
+    auto* to = reinterpret_cast<__m128i*>(out);
+    for (std::uint32_t pair = 0; pair < vertices / 2; ++pair, from += 5, to += 5)
+    {
+        _mm_storeu_si128(to, _mm_loadu_si128(from));
+        _mm_storeu_si128(to + 1, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(from + 1), keep1), stamp1));
+        _mm_storeu_si128(to + 2, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(from + 2), keep2), stamp2));
+        _mm_storeu_si128(to + 3, _mm_loadu_si128(from + 3));
+        _mm_storeu_si128(to + 4, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(from + 4), keep4), stamp4));
+    }
+#else
+    std::memcpy(out, source, std::size_t(vertices) * PackMassRenderable::VertexStride);
+    for (std::uint32_t vertex = 0; vertex < vertices; ++vertex)
+    {
+        std::uint8_t* at = out + std::size_t(vertex) * PackMassRenderable::VertexStride;
+        std::memcpy(at + PackMassRenderable::ColourOffset, &colour, sizeof colour);
+        std::memcpy(at + PackMassRenderable::IndexOffset, &index, sizeof index);
+    }
+#endif
 }
 }
 
@@ -35,6 +81,8 @@ PackMassRenderable::PackMassRenderable(ZEPH::Texture* texture, std::int32_t kind
     m_pRenderable->boneRows = m_itemMatrices.get();
     m_pRenderable->boneCount = 0;
     m_pRenderable->color = ZEPH::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    m_pTexture = texture;
+    m_nKind = kind;
 }
 
 PackMassRenderable::~PackMassRenderable()
@@ -49,8 +97,11 @@ PackMassRenderable::~PackMassRenderable()
 
 void PackMassRenderable::reset(ZEPH::Texture* texture, std::int32_t kind)
 {
-    if (m_pRenderable != nullptr)
-        m_pRenderable->setTexture(texture, kind);
+    if (m_pRenderable == nullptr)
+        return;
+    m_pRenderable->setTexture(texture, kind);
+    m_pTexture = texture;
+    m_nKind = kind;
 }
 
 // The vertex array is made once and kept from frame to frame; only the buffer is made anew.
@@ -63,26 +114,21 @@ void PackMassRenderable::begin()
         m_pRenderable->beginPolygon();
     ZEPH::TessGPUBuffers::release(m_pRenderable->vertexBuffer);
     m_pRenderable->quadCount = 0;
+    m_nQuadCount = 0;
+    m_nQuadCapacity = m_pRenderable->quads != nullptr ? m_pRenderable->quadCapacity : 0;
 }
 
-bool PackMassRenderable::addItem(std::uint8_t* vertices, std::uint32_t quads, std::uint32_t argb,
+bool PackMassRenderable::addItem(const std::uint8_t* vertices, std::uint32_t quads, std::uint32_t argb,
                                  const ZEPH::Matrix4& matrix)
 {
-    if (m_pRenderable == nullptr || m_pRenderable->quads == nullptr || vertices == nullptr)
+    // Without a renderable or its array the capacity is 0.
+    if (vertices == nullptr || getFreeQuads() < quads || m_nItems >= MaxItems)
         return false;
-    const std::uint32_t count = m_pRenderable->quadCount;
-    if (getFreeQuads() < quads || m_nItems >= MaxItems || m_pRenderable->quadCapacity < count + quads)
-        return false;
-    m_pRenderable->quadCount = static_cast<std::uint16_t>(count + quads);
-    const std::uint32_t colour = vertexColour(argb);
-    const float index = static_cast<float>(m_nItems);
-    for (std::uint32_t vertex = 0; vertex < quads * 4; ++vertex)
-    {
-        std::uint8_t* at = vertices + std::size_t(vertex) * VertexStride;
-        std::memcpy(at + ColourOffset, &colour, sizeof colour);
-        std::memcpy(at + IndexOffset, &index, sizeof index);
-    }
-    std::memcpy(m_pRenderable->quads + std::size_t(count) * QuadBytes, vertices, std::size_t(quads) * QuadBytes);
+    const std::uint32_t count = m_nQuadCount;
+    m_nQuadCount = static_cast<std::uint16_t>(count + quads);
+    m_pRenderable->quadCount = m_nQuadCount;
+    copyStamped(vertices, m_pRenderable->quads + std::size_t(count) * QuadBytes, quads * 4, vertexColour(argb),
+                static_cast<float>(m_nItems));
     ZEPH::Vector4* rows = m_itemMatrices.get() + std::size_t(m_nItems) * RowsPerItem;
     for (int column = 0; column < 3; ++column)
         rows[column] = ZEPH::Vector4(matrix.m[column], matrix.m[4 + column], matrix.m[8 + column],
@@ -116,29 +162,11 @@ void PackMassRenderable::submit()
         queue->addRenderable(m_pRenderable);
 }
 
-std::uint16_t PackMassRenderable::getFreeQuads() const
-{
-    return m_pRenderable != nullptr ? std::uint16_t(m_pRenderable->quadCapacity - m_pRenderable->quadCount) : 0;
-}
-
-std::int32_t PackMassRenderable::getKind() const
-{
-    return m_pRenderable != nullptr ? m_pRenderable->kind : 0;
-}
-
-ZEPH::Texture* PackMassRenderable::getTexture() const
-{
-    return m_pRenderable != nullptr ? m_pRenderable->texture : nullptr;
-}
-
-std::uint8_t PackMassRenderable::getFlag() const
-{
-    return m_pRenderable != nullptr ? m_pRenderable->firstPerson : 0;
-}
-
 void PackMassRenderable::setFlag(std::uint8_t flag)
 {
-    if (m_pRenderable != nullptr)
-        m_pRenderable->firstPerson = flag;
+    if (m_pRenderable == nullptr)
+        return;
+    m_pRenderable->firstPerson = flag;
+    m_nFlag = flag;
 }
 }

@@ -44,17 +44,20 @@ public:
     void reset(ZEPH::Texture* texture, std::int32_t kind);
     void begin();
     // The n quads of vertices with their colour (ARGB) and transform; false, and nothing
-    // changed, without room. The vertices are changed in place.
-    bool addItem(std::uint8_t* vertices, std::uint32_t quads, std::uint32_t argb, const ZEPH::Matrix4& matrix);
+    // changed, without room. Only the batch's copy is stamped: the caller's vertices stay as
+    // they are, so a model may share one vertex list among all its holders.
+    bool addItem(const std::uint8_t* vertices, std::uint32_t quads, std::uint32_t argb, const ZEPH::Matrix4& matrix);
     void end();
     // Kinds 5 and 6 share one queue.
     void submit();
 
     std::int32_t getFreeItems() const { return MaxItems - m_nItems; }
-    std::uint16_t getFreeQuads() const;
-    std::int32_t getKind() const;
-    ZEPH::Texture* getTexture() const;
-    std::uint8_t getFlag() const;
+    // The object render manager asks these of its open batches for every item it places: they
+    // read copies of the skinned renderable's fields, kept by the setters below and addItem.
+    std::uint16_t getFreeQuads() const { return std::uint16_t(m_nQuadCapacity - m_nQuadCount); }
+    std::int32_t getKind() const { return m_nKind; }
+    ZEPH::Texture* getTexture() const { return m_pTexture; }
+    std::uint8_t getFlag() const { return m_nFlag; }
     void setFlag(std::uint8_t flag);
 
     ZEPH::SkinedRenderable* getSkinedRenderable() const { return m_pRenderable; }
@@ -64,6 +67,13 @@ public:
 private:
     std::int32_t m_nItems = 0;
     ZEPH::SkinedRenderable* m_pRenderable = nullptr;
+    // The skinned renderable's texture, kind, first-person flag, quad capacity and count, all
+    // zero without one.
+    ZEPH::Texture* m_pTexture = nullptr;
+    std::int32_t m_nKind = 0;
+    std::uint8_t m_nFlag = 0;
+    std::uint16_t m_nQuadCapacity = 0;
+    std::uint16_t m_nQuadCount = 0;
     std::unique_ptr<ZEPH::Vector4[]> m_itemMatrices;
     ZEPH::Matrix4 m_baseTransform = ZEPH::Matrix4::IDENTITY;
 };

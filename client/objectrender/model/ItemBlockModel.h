@@ -24,9 +24,9 @@ class BlockConfigClient;
 // Vertex, 40 bytes (the batch's item vertex):
 //   0  float x 3  position: x and z from -0.5 to 0.5, y from 0 to 1
 //   12 float x 3  the quad's normal
-//   24 uint32     colour, written by the batch
+//   24 uint32     colour, 0 here: the batch writes it into its copy
 //   28 float x 2  u, v
-//   36 float      the item's index in its batch, written by the batch
+//   36 float      the item's index in its batch, likewise
 class ItemBlockModel : public ObjectModel
 {
 public:
@@ -77,7 +77,7 @@ public:
 private:
     // A counted reference: the block's atlas may be replaced while items still show it.
     ZEPH::Texture* m_pTexture = nullptr;
-    // Written by every draw: the batch stamps colour and index into the vertices it copies.
+    // Read only after the build: the batch stamps colour and index into its own copy.
     std::unique_ptr<std::uint8_t[]> m_vertices;
     std::int32_t m_nQuadCount = 0;
     std::int32_t m_nBlockId = 0;

@@ -25,6 +25,20 @@ protected:
     {
         return std::vector<std::uint8_t>(std::size_t(n) * PackMassRenderable::QuadBytes, 0xEE);
     }
+    // n quads whose bytes all differ from their neighbours, so that a field copied from the
+    // wrong place shows.
+    static std::vector<std::uint8_t> patternedQuads(std::uint32_t n, std::uint8_t seed)
+    {
+        std::vector<std::uint8_t> quads(std::size_t(n) * PackMassRenderable::QuadBytes);
+        for (std::size_t at = 0; at < quads.size(); ++at)
+            quads[at] = std::uint8_t(at * 7 + seed);
+        return quads;
+    }
+    static bool stamped(std::size_t byte)
+    {
+        using Batch = PackMassRenderable;
+        return (byte >= Batch::ColourOffset && byte < Batch::ColourOffset + 4) || byte >= Batch::IndexOffset;
+    }
     static float indexAt(const std::uint8_t* vertex)
     {
         float index = 0.0f;
@@ -75,8 +89,8 @@ TEST_F(PackMassRenderableTest, ItemsCarryTheirIndexTheirColourAndTheFirstThreeCo
 {
     PackMassRenderable batch(nullptr, 0);
     batch.begin();
-    std::vector<std::uint8_t> first = itemQuads(2);
-    std::vector<std::uint8_t> second = itemQuads(1);
+    const std::vector<std::uint8_t> first = patternedQuads(2, 1);
+    const std::vector<std::uint8_t> second = patternedQuads(1, 2);
     ZEPH::Matrix4 matrix;
     for (int i = 0; i < 16; ++i)
         matrix.m[i] = float(i + 1);
@@ -94,12 +108,17 @@ TEST_F(PackMassRenderableTest, ItemsCarryTheirIndexTheirColourAndTheFirstThreeCo
             EXPECT_EQ(std::vector<std::uint8_t>(colour, colour + 4), (std::vector<std::uint8_t>{16, 32, 48, 255}));
         else
             EXPECT_EQ(std::vector<std::uint8_t>(colour, colour + 4), (std::vector<std::uint8_t>{255, 0, 0, 128}));
-        // The other fields come from the item as they were.
-        EXPECT_EQ(at[0], 0xEE);
-        EXPECT_EQ(at[28], 0xEE);
+        // Every other byte comes from the item as it was.
+        const std::uint8_t* from = vertex < 8 ? first.data() + vertex * PackMassRenderable::VertexStride
+                                              : second.data() + (vertex - 8) * PackMassRenderable::VertexStride;
+        for (std::size_t byte = 0; byte < PackMassRenderable::VertexStride; ++byte)
+            if (!stamped(byte))
+            {
+                EXPECT_EQ(at[byte], from[byte]) << "byte " << byte;
+            }
     }
-    // The caller's vertices were written in place.
-    EXPECT_EQ(indexAt(second.data()), 1.0f);
+    // The caller's vertices are left as they were.
+    EXPECT_EQ(second, patternedQuads(1, 2));
 
     const ZEPH::Vector4* rows = batch.getItemMatrices() + 3;
     const float expected[3][4] = {{1, 5, 9, 13}, {2, 6, 10, 14}, {3, 7, 11, 15}};

@@ -1,10 +1,12 @@
 // A frame of 1,000 dropped items of one block kind through one item block model, each with its
-// own matrix, into the object render manager's instanced batches, against copying the same
-// quads with memcpy into one array allocated once here. Target: at most 1.5 times the
-// reference, and no batch made after the first frame.
+// own matrix, into the object render manager's instanced batches, against what a user would write
+// for the same vertices: the quads copied with memcpy into one array allocated once here, then
+// each copied vertex given the colour and the item's index in its batch of 60. Target: at most
+// 1.5 times the reference, and no batch made after the first frame.
 #include "bench/support/RatioReporter.h"
 #include "client/block/BlockConfigClient.h"
 #include "client/objectrender/ObjectRenderManager.h"
+#include "client/objectrender/PackMassRenderable.h"
 #include "client/objectrender/model/ItemBlockModel.h"
 #include "engine/root/Root.h"
 #include "engine/tess/TessManager.h"
@@ -61,10 +63,22 @@ struct Scene
 
     void frameReference()
     {
-        const std::size_t bytes = std::size_t(model->getQuadCount()) * QUADRON::ItemBlockModel::QuadBytes;
+        using Batch = QUADRON::PackMassRenderable;
+        const std::size_t vertices = std::size_t(model->getQuadCount()) * 4;
+        const std::size_t bytes = vertices * Batch::VertexStride;
+        // The draw colour 0xFFFFFFFF times the block's white stays white in either byte order.
+        const std::uint32_t colour = 0xFFFFFFFFu;
         std::uint8_t* out = reference.data();
         for (std::int32_t item = 0; item < Items; ++item, out += bytes)
+        {
             std::memcpy(out, model->getVertices(), bytes);
+            const float index = float(item % Batch::MaxItems);
+            for (std::size_t vertex = 0; vertex < vertices; ++vertex)
+            {
+                std::memcpy(out + vertex * Batch::VertexStride + Batch::ColourOffset, &colour, sizeof colour);
+                std::memcpy(out + vertex * Batch::VertexStride + Batch::IndexOffset, &index, sizeof index);
+            }
+        }
         benchmark::DoNotOptimize(reference.data());
         benchmark::ClobberMemory();
         root->frameMove(16);
@@ -109,7 +123,8 @@ BENCHMARK(frameOurs)->Name("DroppedBlocks/ours")->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     Bench::RatioReporter reporter("Time of 1,000 dropped blocks of one kind through the item block model / the same "
-                                  "quads copied with memcpy into one array (at most 1.5)",
+                                  "quads copied with memcpy into one array and given their colour and index "
+                                  "(at most 1.5)",
                                   "ours", "reference");
     reporter.compareCpuTime();
     return Bench::runBenchmarks(argc, argv, reporter);

@@ -157,8 +157,13 @@ TEST_F(ItemBlockModelTest, TheDrawColourIsTheGivenColourTimesTheBlocks)
     ItemBlockModel model(stone);
     manager->beginRender();
     ASSERT_TRUE(model.render(0x80FF8000u, ZEPH::Matrix4::IDENTITY, nullptr, false, false, false));
+    const QUADRON::PackMassRenderable* batch = manager->getPackMassRenderable(model.getTexture(), 3, 6, 0);
+    ASSERT_NE(batch, nullptr);
+    ASSERT_EQ(batch->getItemCount(), 1);
+    Vertex drawn{};
+    std::memcpy(&drawn, batch->getSkinedRenderable()->quads, sizeof drawn);
     // Red lowest: red 0x80 (0xFF halved), green 0x80, blue 0, alpha 0x80.
-    EXPECT_EQ(verticesOf(model)[0].colour, 0x80008080u);
+    EXPECT_EQ(drawn.colour, 0x80008080u);
     manager->endRender();
 }
 

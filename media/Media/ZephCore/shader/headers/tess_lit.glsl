@@ -1,8 +1,10 @@
 #pragma once
 // Lit, fogged models and items of the tess passes. Switches: TESS_SKINNED (each vertex moved by
 // the three rows of its bone), TESS_VERTEX_COLOR, TESS_TEXTURED, TESS_GLINT (the enchantment
-// glint: the texture sampled under both glint matrices), TESS_ATLAS (the glint's atlas
-// rectangle), TESS_CUTOUT (fragments below alpha 0.5 are discarded).
+// glint: the texture sampled under both glint matrices), TESS_GLINT_ADDED (with TESS_GLINT: both
+// glint samples added to the lit colour rather than multiplying it, for passes that draw the item
+// itself and its glint in one draw), TESS_ATLAS (the glint's atlas rectangle), TESS_CUTOUT
+// (fragments below alpha 0.5 are discarded).
 // Light = ambient + each light's colour times the facing of the world normal; fog blends the
 // colour towards fogParam[1] by the view depth between fogParam[0].x and fogParam[0].y, scaled
 // by fogParam[2].x (zero turns fog off).
@@ -109,7 +111,12 @@ vec4 glintAt(vec2 uv)
 void main()
 {
     vec4 colour = vColor;
-#if defined(TESS_GLINT)
+#if defined(TESS_GLINT_ADDED)
+    // Weighted by their alpha, the glint's brightness: its bands shine, the gaps between barely.
+    vec4 glint1 = glintAt(vGlintUV1);
+    vec4 glint2 = glintAt(vGlintUV2);
+    colour.rgb += glint1.rgb * glint1.a + glint2.rgb * glint2.a;
+#elif defined(TESS_GLINT)
     colour *= glintAt(vGlintUV1) + glintAt(vGlintUV2);
 #elif defined(TESS_TEXTURED)
     colour *= texture(texSampler, vUV);
