@@ -190,6 +190,13 @@ bool barycentric(float ax, float ay, float bx, float by, float cx, float cy, flo
     return true;
 }
 
+// The blend of three values by barycentric weights, written from the third value so that equal
+// values come back exactly: a uniform colour keeps its packed bytes.
+float blendByWeights(const float weights[3], float a, float b, float c)
+{
+    return c + weights[0] * (a - c) + weights[1] * (b - c);
+}
+
 // The GUI camera and the viewport of the engine GUI render manager.
 struct ScreenSpace
 {
@@ -666,10 +673,10 @@ void GUIGeometryBuffer::processQuad(QuadRecord& record)
             if (!contains || !barycentric(corners[0]->x, corners[0]->y, corners[1]->x, corners[1]->y, corners[2]->x,
                                           corners[2]->y, px, py, w))
                 continue;
-            u = w[0] * corners[0]->u + w[1] * corners[1]->u + w[2] * corners[2]->u;
-            tv = w[0] * corners[0]->v + w[1] * corners[1]->v + w[2] * corners[2]->v;
+            u = blendByWeights(w, corners[0]->u, corners[1]->u, corners[2]->u);
+            tv = blendByWeights(w, corners[0]->v, corners[1]->v, corners[2]->v);
             for (int c = 0; c < 4; ++c)
-                colour[c] = w[0] * corners[0]->colour[c] + w[1] * corners[1]->colour[c] + w[2] * corners[2]->colour[c];
+                colour[c] = blendByWeights(w, corners[0]->colour[c], corners[1]->colour[c], corners[2]->colour[c]);
         }
         CEGUI::Vertex& out = vertices[i];
         out.position = CEGUI::Vector3f(world.x, world.y, world.z);
@@ -794,7 +801,7 @@ bool GUIGeometryBuffer::screenToLocal(CEGUI::Vector2f& local, const CEGUI::Vecto
         float weights[3];
         if (!contains || !barycentric(p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1], px, py, weights))
             continue;
-        const float depth = weights[0] * p[0][2] + weights[1] * p[1][2] + weights[2] * p[2][2];
+        const float depth = blendByWeights(weights, p[0][2], p[1][2], p[2][2]);
         const ZEPH::Vector3 world = unproject(space.viewProjection.inverted(), space, px, py, depth);
         const ZEPH::Vector3 point = d_matrix.inverted().transformAffine(world);
         local = CEGUI::Vector2f(std::clamp(point.x, 0.0f, w), std::clamp(point.y, 0.0f, h));
@@ -840,14 +847,14 @@ bool GUIGeometryBuffer::hitTestPixel(const CEGUI::Vector2f& screen, CEGUI::Colou
                 float weights[3];
                 if (!contains || !barycentric(o[0][0], o[0][1], o[1][0], o[1][1], o[2][0], o[2][1], px, py, weights))
                     continue;
-                const float depth = weights[0] * o[0][2] + weights[1] * o[1][2] + weights[2] * o[2][2];
+                const float depth = blendByWeights(weights, o[0][2], o[1][2], o[2][2]);
                 const ZEPH::Vector3 world = unproject(inverseViewProjection, space, px, py, depth);
                 const CEGUI::Vertex* v = &vertices[t];
                 if (!barycentric(v[0].position.d_x, v[0].position.d_y, v[1].position.d_x, v[1].position.d_y,
                                  v[2].position.d_x, v[2].position.d_y, world.x, world.y, weights))
                     continue;
                 const auto blend = [&](auto channel) {
-                    return weights[0] * channel(v[0]) + weights[1] * channel(v[1]) + weights[2] * channel(v[2]);
+                    return blendByWeights(weights, channel(v[0]), channel(v[1]), channel(v[2]));
                 };
                 const float red = blend([](const CEGUI::Vertex& x) { return x.colour_val.getRed(); });
                 const float green = blend([](const CEGUI::Vertex& x) { return x.colour_val.getGreen(); });
