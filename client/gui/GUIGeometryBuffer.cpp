@@ -72,13 +72,19 @@ ClipVertex clipVertexOf(const CEGUI::Vertex& vertex)
 // Sutherland-Hodgman against the line from a to b; the inside is where the side is negative.
 // Unlike the window polygon clipper, which takes a relative tolerance, these tolerances are
 // absolute, in screen pixels.
+// The side of p against the line from a to b: negative inside.
+float edgeSide(const CEGUI::Vector2f& a, const CEGUI::Vector2f& b, const ClipVertex& p)
+{
+    return (b.d_x - a.d_x) * (p.y - a.d_y) - (p.x - a.d_x) * (b.d_y - a.d_y);
+}
+
 void clipByEdge(const ClipList& in, const CEGUI::Vector2f& a, const CEGUI::Vector2f& b, ClipList& out)
 {
     out.clear();
     const float ex = b.d_x - a.d_x;
     const float ey = b.d_y - a.d_y;
     const float length = std::sqrt(ex * ex + ey * ey);
-    const auto side = [&](const ClipVertex& p) { return ex * (p.y - a.d_y) - (p.x - a.d_x) * ey; };
+    const auto side = [&](const ClipVertex& p) { return edgeSide(a, b, p); };
     const auto onLine = [](float s) { return std::fabs(s) <= kOnEdgeTolerance; };
     const auto inside = [&](float s) { return onLine(s) || s < 0.0f; };
     const auto strictlyInside = [&](float s) { return s < 0.0f && !onLine(s); };
@@ -157,10 +163,35 @@ void clipTrianglesByPolygon(const ClipList& triangles, const std::vector<CEGUI::
     const std::size_t n = polygon.size();
     if (triangles.size() < 3 || triangles.size() % 3 != 0 || n < 3)
         return;
-    ClipList working;
-    ClipList clipped;
+    // Kept between calls (main thread only): every appended quad is clipped.
+    static ClipList working;
+    static ClipList clipped;
     for (std::size_t i = 0; i < triangles.size(); i += 3)
     {
+        // Most triangles lie wholly inside every edge or wholly outside one: the edge walk would
+        // give the triangle back as it is, or nothing.
+        bool inside = true;
+        bool outside = false;
+        for (std::size_t k = 0; k < n && !outside; ++k)
+        {
+            int in = 0, out = 0;
+            for (std::size_t v = i; v < i + 3; ++v)
+            {
+                const float side = edgeSide(polygon[k], polygon[(k + 1) % n], triangles[v]);
+                in += side < 0.0f || std::fabs(side) <= kOnEdgeTolerance;
+                out += side > 0.0f && std::fabs(side) > kOnEdgeTolerance;
+            }
+            inside = inside && in == 3;
+            outside = out == 3;
+        }
+        if (outside)
+            continue;
+        if (inside)
+        {
+            out.insert(out.end(), triangles.begin() + static_cast<std::ptrdiff_t>(i),
+                       triangles.begin() + static_cast<std::ptrdiff_t>(i + 3));
+            continue;
+        }
         working.assign(triangles.begin() + static_cast<std::ptrdiff_t>(i),
                        triangles.begin() + static_cast<std::ptrdiff_t>(i + 3));
         for (std::size_t k = 0; k < n && working.size() >= 3; ++k)
@@ -173,9 +204,20 @@ void clipTrianglesByPolygon(const ClipList& triangles, const std::vector<CEGUI::
     }
 }
 
-float edgeCross(float ax, float ay, float bx, float by, float px, float py)
+// Whether p lies in the triangle of the three (x, y) corners: every edge cross product
+// (b - a) x (p - a) on the side of the sign (-1 for not positive, 1 for not negative), or within
+// the tolerance of zero.
+[[gnu::always_inline]] inline bool triangleContains(const float corners[3][2], float px, float py, float sign, float tolerance)
 {
-    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+    for (int e = 0; e < 3; ++e)
+    {
+        const float* a = corners[e];
+        const float* b = corners[(e + 1) % 3];
+        const float c = (b[0] - a[0]) * (py - a[1]) - (b[1] - a[1]) * (px - a[0]);
+        if (c * sign < 0.0f && std::fabs(c) > tolerance)
+            return false;
+    }
+    return true;
 }
 
 // Barycentric weights of p in the triangle (a, b, c); false for a triangle without area.
@@ -235,6 +277,24 @@ ZEPH::Vector3 unproject(const ZEPH::Matrix4& inverseViewProjection, const Screen
     const ZEPH::Vector4 w = inverseViewProjection.transform(ZEPH::Vector4(nx, ny, depth, 1.0f));
     const float inverseW = w.w != 0.0f ? 1.0f / w.w : 1.0f;
     return ZEPH::Vector3(w.x * inverseW, w.y * inverseW, w.z * inverseW);
+}
+
+// The inverse of the last matrix inverted in that cache: appends rebuild the same model matrix
+// quad after quad, and the camera changes only on a resize.
+struct InverseCache
+{
+    ZEPH::Matrix4 source = ZEPH::Matrix4::IDENTITY;
+    ZEPH::Matrix4 inverse = ZEPH::Matrix4::IDENTITY;
+};
+
+const ZEPH::Matrix4& cachedInverse(const ZEPH::Matrix4& matrix, InverseCache& cache)
+{
+    if (!(cache.source == matrix))
+    {
+        cache.source = matrix;
+        cache.inverse = matrix.inverted();
+    }
+    return cache.inverse;
 }
 
 bool hasNoArea(const CEGUI::Rectf& rect)
@@ -320,6 +380,17 @@ void GUIGeometryBuffer::appendVertex(const CEGUI::Vertex&)
 void GUIGeometryBuffer::countQuadIntoBatch()
 {
     d_batches.back().count += 1;
+    const ScreenSpace space = currentScreenSpace();
+    if (d_quads.size() == 1)
+    {
+        d_appendedWith = ConversionState{d_matrix, space.viewProjection, space.width, space.height};
+        d_appendsAgree = true;
+    }
+    else if (!(d_appendedWith.model == d_matrix && d_appendedWith.viewProjection == space.viewProjection &&
+               d_appendedWith.width == space.width && d_appendedWith.height == space.height))
+    {
+        d_appendsAgree = false;
+    }
     processQuad(d_quads.back());
 }
 
@@ -329,7 +400,9 @@ void GUIGeometryBuffer::appendGeometry(const CEGUI::Vertex* const vbuff, CEGUI::
         throw CEGUI::RendererException{"need two triangle of a quad!", "GUIGeometryBuffer", 168,
                                        "GUI::GUIGeometryBuffer::appendGeometry"};
     updateBatches();
-    rebuildMatrix();
+    // Rebuilt from the same members the matrix would come out the same.
+    if (!d_matrixValid)
+        rebuildMatrix();
     // No texture was set since the last reset: such a quad would draw with none, so nothing of
     // it is kept.
     if (d_batches.empty())
@@ -353,7 +426,9 @@ void GUIGeometryBuffer::appendGeometry(const CEGUI::Rectf& destArea, const CEGUI
                                        CEGUI::uint count)
 {
     updateBatches();
-    rebuildMatrix();
+    // Rebuilt from the same members the matrix would come out the same.
+    if (!d_matrixValid)
+        rebuildMatrix();
     if (d_batches.empty())
         return;
     QuadRecord& record = d_quads.emplace_back();
@@ -504,6 +579,9 @@ void GUIGeometryBuffer::setClipPolygon(const std::vector<CEGUI::Vector2f>& point
         d_clipPolygon = points;
     updateClipBounds();
     d_geometryProcessed = false;
+    // The quads appended so far were clipped by the polygon before.
+    if (!d_quads.empty())
+        d_appendsAgree = false;
 }
 
 void GUIGeometryBuffer::setEffectClipped(bool clipped)
@@ -581,10 +659,11 @@ void GUIGeometryBuffer::processQuad(QuadRecord& record)
     record.clippedIndex = -1;
     record.clippedCount = 0;
     // Screen-space vertices, and the local triangles that colours and texture coordinates are
-    // re-derived from; kept between calls, as every append converts its quad.
-    thread_local ClipList source;
-    thread_local ClipList reference;
-    thread_local ClipList clipped;
+    // re-derived from; kept between calls (main thread only), as every append converts its
+    // quad.
+    static ClipList source;
+    static ClipList reference;
+    static ClipList clipped;
     source.clear();
     reference.clear();
     if (!record.isCustom)
@@ -643,8 +722,10 @@ void GUIGeometryBuffer::processQuad(QuadRecord& record)
     if (clipped.size() < 3)
         return;
 
-    const ZEPH::Matrix4 inverseModel = d_matrix.inverted();
-    const ZEPH::Matrix4 inverseViewProjection = space.viewProjection.inverted();
+    static InverseCache modelInverse;
+    static InverseCache viewProjectionInverse;
+    const ZEPH::Matrix4& inverseModel = cachedInverse(d_matrix, modelInverse);
+    const ZEPH::Matrix4& inverseViewProjection = cachedInverse(space.viewProjection, viewProjectionInverse);
     Outline outline;
     outline.reserve(clipped.size());
     VertexArray vertices(clipped.size());
@@ -661,16 +742,10 @@ void GUIGeometryBuffer::processQuad(QuadRecord& record)
         for (std::size_t t = 0; t + 2 < reference.size(); t += 3)
         {
             const ClipVertex* corners[3] = {&reference[t], &reference[t + 1], &reference[t + 2]};
-            bool contains = true;
-            for (int e = 0; e < 3 && contains; ++e)
-            {
-                const ClipVertex& a = *corners[e];
-                const ClipVertex& b = *corners[(e + 1) % 3];
-                const float c = edgeCross(a.x, a.y, b.x, b.y, px, py);
-                contains = c <= 0.0f || std::fabs(c) <= kOnEdgeTolerance;
-            }
+            const float xy[3][2] = {{corners[0]->x, corners[0]->y}, {corners[1]->x, corners[1]->y},
+                                    {corners[2]->x, corners[2]->y}};
             float w[3];
-            if (!contains || !barycentric(corners[0]->x, corners[0]->y, corners[1]->x, corners[1]->y, corners[2]->x,
+            if (!triangleContains(xy, px, py, -1.0f, kOnEdgeTolerance) || !barycentric(corners[0]->x, corners[0]->y, corners[1]->x, corners[1]->y, corners[2]->x,
                                           corners[2]->y, px, py, w))
                 continue;
             u = blendByWeights(w, corners[0]->u, corners[1]->u, corners[2]->u);
@@ -712,7 +787,18 @@ void GUIGeometryBuffer::draw() const
     // The library draws through a const buffer, but converting again what a change of polygon
     // or a reset left unconverted is the buffer's own state.
     if (!d_geometryProcessed)
-        const_cast<GUIGeometryBuffer*>(this)->reprocessQuads();
+    {
+        // Quads converted at their appends with what the draw would convert them with again
+        // keep their pieces: converting is deterministic, and the costly part of a frame.
+        const ScreenSpace space = currentScreenSpace();
+        const bool unchanged = d_appendsAgree && d_appendedWith.model == d_matrix &&
+                               d_appendedWith.viewProjection == space.viewProjection &&
+                               d_appendedWith.width == space.width && d_appendedWith.height == space.height;
+        if (unchanged || d_quads.empty())
+            d_geometryProcessed = true;
+        else
+            const_cast<GUIGeometryBuffer*>(this)->reprocessQuads();
+    }
     const ZEPH::Rect bounds(d_clipBounds.left(), d_clipBounds.top(), d_clipBounds.right(), d_clipBounds.bottom());
     if (d_clippingActive)
         manager->SetClipRect(bounds);
@@ -731,15 +817,28 @@ void GUIGeometryBuffer::draw() const
         for (const Batch& batch : d_batches)
         {
             const std::size_t end = std::min(quad + batch.count, d_quads.size());
-            // The quads of a batch share its texture, material and the clip corners, so they
-            // go as one triangle list: the render manager would merge them into one batch.
+            const GUITexture* texture = batch.texture;
+            const ZEPH::Ref<ZEPH::Material>& drawnWith = texture->isGlyphTexture() ? fontMaterial : material;
+            // The quads of a batch share its texture, material and the clip corners, so they go
+            // as triangle lists of many quads each: the render manager would merge them into one
+            // batch anyway. A list stays within a quarter of the batch limit, so that a batch too
+            // large loses only its last quads, as it would quad by quad.
+            const auto submit = [&] {
+                if (!triangles.empty())
+                    manager->AddTriangles(topLeft, bottomRight, bottomLeft, topRight, triangles, texture->getTexture(),
+                                          texture->getMaskTexture(), drawnWith);
+                triangles.clear();
+            };
             triangles.clear();
             for (; quad < end; ++quad)
             {
                 const QuadRecord& record = d_quads[quad];
                 if (nothingVisible || record.clippedIndex < 0)
                     continue;
-                for (const CEGUI::Vertex& vertex : d_clippedVertices[std::size_t(record.clippedIndex)])
+                const VertexArray& piece = d_clippedVertices[std::size_t(record.clippedIndex)];
+                if (triangles.size() + piece.size() > ZEPH::GUIRenderManager::MaxBatchVertices / 4)
+                    submit();
+                for (const CEGUI::Vertex& vertex : piece)
                 {
                     ZEPH::GUIVertexDeclaration& out = triangles.emplace_back();
                     out.x = vertex.position.d_x;
@@ -751,11 +850,7 @@ void GUIGeometryBuffer::draw() const
                     out.brightness = 0;
                 }
             }
-            if (triangles.empty())
-                continue;
-            const GUITexture* texture = batch.texture;
-            manager->AddTriangles(topLeft, bottomRight, bottomLeft, topRight, triangles, texture->getTexture(),
-                                  texture->getMaskTexture(), texture->isGlyphTexture() ? fontMaterial : material);
+            submit();
         }
     }
     if (d_clippingActive)
@@ -795,11 +890,9 @@ bool GUIGeometryBuffer::screenToLocal(CEGUI::Vector2f& local, const CEGUI::Vecto
     for (int t = 0; t < 6; t += 3)
     {
         const std::array<float, 3>* p = &projected[t];
-        bool contains = true;
-        for (int e = 0; e < 3 && contains; ++e)
-            contains = edgeCross(p[e][0], p[e][1], p[(e + 1) % 3][0], p[(e + 1) % 3][1], px, py) <= 0.0f;
+        const float xy[3][2] = {{p[0][0], p[0][1]}, {p[1][0], p[1][1]}, {p[2][0], p[2][1]}};
         float weights[3];
-        if (!contains || !barycentric(p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1], px, py, weights))
+        if (!triangleContains(xy, px, py, -1.0f, 0.0f) || !barycentric(p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1], px, py, weights))
             continue;
         const float depth = blendByWeights(weights, p[0][2], p[1][2], p[2][2]);
         const ZEPH::Vector3 world = unproject(space.viewProjection.inverted(), space, px, py, depth);
@@ -838,14 +931,10 @@ bool GUIGeometryBuffer::hitTestPixel(const CEGUI::Vector2f& screen, CEGUI::Colou
             for (std::size_t t = 0; t + 2 < outline.size(); t += 3)
             {
                 const std::array<float, 3>* o = &outline[t];
-                bool contains = true;
-                for (int e = 0; e < 3 && contains; ++e)
-                {
-                    const float c = edgeCross(o[e][0], o[e][1], o[(e + 1) % 3][0], o[(e + 1) % 3][1], px, py);
-                    contains = record.isCustom ? c <= 0.0f : c >= 0.0f;
-                }
+                const float xy[3][2] = {{o[0][0], o[0][1]}, {o[1][0], o[1][1]}, {o[2][0], o[2][1]}};
                 float weights[3];
-                if (!contains || !barycentric(o[0][0], o[0][1], o[1][0], o[1][1], o[2][0], o[2][1], px, py, weights))
+                // Quads' pieces wind the other way round from free-form lists.
+                if (!triangleContains(xy, px, py, record.isCustom ? -1.0f : 1.0f, 0.0f) || !barycentric(o[0][0], o[0][1], o[1][0], o[1][1], o[2][0], o[2][1], px, py, weights))
                     continue;
                 const float depth = blendByWeights(weights, o[0][2], o[1][2], o[2][2]);
                 const ZEPH::Vector3 world = unproject(inverseViewProjection, space, px, py, depth);

@@ -36,7 +36,7 @@ class GUIGeometryBuffer : public CEGUI::GeometryBuffer
 {
 public:
     using VertexArray = std::vector<CEGUI::Vertex, ZEPH::SA<CEGUI::Vertex>>;
-    using Outline = std::vector<std::array<float, 3>>;
+    using Outline = std::vector<std::array<float, 3>, ZEPH::SA<std::array<float, 3>>>;
 
     // The engine's blend factors and operations, as the blend setters take them.
     static constexpr std::uint32_t BlendZero = 0;
@@ -180,5 +180,17 @@ private:
     mutable bool d_geometryProcessed = false;
     bool d_effectUnderClip = false;
     CEGUI::Sizef d_localSize{0.0f, 0.0f};
+
+    // The transforms the quads appended since the last reset were converted with, while all of
+    // them were (and the clip polygon has not changed since): a draw then keeps their pieces.
+    struct ConversionState
+    {
+        ZEPH::Matrix4 model;
+        ZEPH::Matrix4 viewProjection;
+        float width = 0.0f;
+        float height = 0.0f;
+    };
+    ConversionState d_appendedWith;
+    bool d_appendsAgree = false;
 };
 }

@@ -350,4 +350,34 @@ TEST_F(GUIGeometryBufferTest, ResetKeepsTheSettingsAndDropsTheGeometry)
     EXPECT_EQ(m_buffer.getSrcBlend(), GUIGeometryBuffer::BlendOne);
     EXPECT_EQ(m_buffer.getMaterialType(), 2);
 }
+TEST_F(GUIGeometryBufferTest, FirstDrawAfterAResetConvertsAgainWhatMovedSinceTheAppends)
+{
+    m_buffer.setClipPolygon({{0, 0}, {0, 720}, {1280, 720}, {1280, 0}});
+    struct Case
+    {
+        float moveBy;
+        float left;
+    };
+    const Case cases[] = {{0.0f, 100.0f}, {50.0f, 150.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.moveBy);
+        m_buffer.reset();
+        m_buffer.setTranslation(CEGUI::Vector3f(0, 0, 0));
+        m_buffer.setActiveTexture(&m_texture);
+        appendQuad(100, 100, 200, 200);
+        m_buffer.setTranslation(CEGUI::Vector3f(c.moveBy, 0, 0));
+        m_buffer.draw();
+        ASSERT_EQ(m_buffer.getClippedOutlines().size(), 1u);
+        float left = 1e9f;
+        for (const std::array<float, 3>& point : m_buffer.getClippedOutlines()[0])
+            left = std::min(left, point[0]);
+        EXPECT_NEAR(left, c.left, 1e-2f);
+        // Drawn once, a later move is not followed until the geometry changes.
+        m_buffer.setTranslation(CEGUI::Vector3f(c.moveBy + 30.0f, 0, 0));
+        m_buffer.draw();
+        EXPECT_NEAR(m_buffer.getClippedOutlines()[0][2][0], left, 1e-2f);
+        m_pGui->GetFrontList().clear();
+    }
+}
 }
