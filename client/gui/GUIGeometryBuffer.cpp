@@ -377,17 +377,22 @@ void GUIGeometryBuffer::appendVertex(const CEGUI::Vertex&)
     throw CEGUI::RendererException{"unsupported!", "GUIGeometryBuffer", 44, "GUI::GUIGeometryBuffer::appendVertex"};
 }
 
+GUIGeometryBuffer::ConversionState GUIGeometryBuffer::currentConversion() const
+{
+    const ScreenSpace space = currentScreenSpace();
+    return ConversionState{d_matrix, space.viewProjection, space.width, space.height};
+}
+
 void GUIGeometryBuffer::countQuadIntoBatch()
 {
     d_batches.back().count += 1;
-    const ScreenSpace space = currentScreenSpace();
+    const ConversionState now = currentConversion();
     if (d_quads.size() == 1)
     {
-        d_appendedWith = ConversionState{d_matrix, space.viewProjection, space.width, space.height};
+        d_appendedWith = now;
         d_appendsAgree = true;
     }
-    else if (!(d_appendedWith.model == d_matrix && d_appendedWith.viewProjection == space.viewProjection &&
-               d_appendedWith.width == space.width && d_appendedWith.height == space.height))
+    else if (!(d_appendedWith == now))
     {
         d_appendsAgree = false;
     }
@@ -694,7 +699,8 @@ void GUIGeometryBuffer::processQuad(QuadRecord& record)
     }
     else
     {
-        if (record.customCount < 3)
+        // A list appended without vertices holds none, whatever its count said.
+        if (record.customCount < 3 || d_customVertices[record.customIndex].size() < 3)
             return;
         for (const CEGUI::Vertex& vertex : d_customVertices[record.customIndex])
             source.push_back(clipVertexOf(vertex));
@@ -790,11 +796,7 @@ void GUIGeometryBuffer::draw() const
     {
         // Quads converted at their appends with what the draw would convert them with again
         // keep their pieces: converting is deterministic, and the costly part of a frame.
-        const ScreenSpace space = currentScreenSpace();
-        const bool unchanged = d_appendsAgree && d_appendedWith.model == d_matrix &&
-                               d_appendedWith.viewProjection == space.viewProjection &&
-                               d_appendedWith.width == space.width && d_appendedWith.height == space.height;
-        if (unchanged || d_quads.empty())
+        if ((d_appendsAgree && d_appendedWith == currentConversion()) || d_quads.empty())
             d_geometryProcessed = true;
         else
             const_cast<GUIGeometryBuffer*>(this)->reprocessQuads();

@@ -189,7 +189,11 @@ private:
         ZEPH::Matrix4 viewProjection;
         float width = 0.0f;
         float height = 0.0f;
+
+        bool operator==(const ConversionState&) const = default;
     };
+    // What a quad converted now would be converted with.
+    ConversionState currentConversion() const;
     ConversionState d_appendedWith;
     bool d_appendsAgree = false;
 };

@@ -113,6 +113,10 @@ TEST_F(GUIGeometryBufferTest, EveryAppendCountsAsOneQuadOfSixVertices)
                             CEGUI::ColourRect(CEGUI::Colour(1, 1, 1, 1)), nine.data(), 9);
     EXPECT_EQ(m_buffer.getVertexCount(), 6u);
     EXPECT_EQ(m_buffer.getQuads().back().customCount, 9u);
+    // A count without vertices leaves the list invisible.
+    m_buffer.appendGeometry(CEGUI::Rectf(0, 0, 10, 10), CEGUI::Rectf(0, 0, 1, 1),
+                            CEGUI::ColourRect(CEGUI::Colour(1, 1, 1, 1)), nullptr, 9);
+    EXPECT_EQ(m_buffer.getQuads().back().clippedIndex, -1);
     // A new texture opens a new batch; no texture since the reset records nothing.
     GUITexture other("other");
     m_buffer.setActiveTexture(&other);
