@@ -46,6 +46,8 @@ packages=(
   # the judges of the FreeType font tests: FreeType's own metrics and a tiny test font
   python3-freetype
   python3-fonttools
+  # the judge of the GUI geometry clipping tests: the intersection of a quad and a clip polygon (never in the product)
+  python3-shapely
   rocksdb-tools
   mpg123
   imagemagick

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Matrix4.h"
 #include "engine/math/Vector2.h"
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
@@ -63,6 +64,12 @@ public:
     const TextureImage* findImage(const ZEPH::String& name) const;
     // False, nothing defined, without the library system or for a name already defined.
     bool defineTextureImage(const ZEPH::String& name, const TextureImage& image);
+
+    // Logical UI coordinates to render-target pixels; the geometry buffers map their clip bounds
+    // through it while the main target is drawn.
+    ZEPH::Matrix4 m_uiMatrix = ZEPH::Matrix4::IDENTITY;
+    // False while a GUI texture target is drawn into: bounds then stay in the target's pixels.
+    bool m_bMainTargetActive = true;
 
 private:
     bool m_bUseNewUI;
