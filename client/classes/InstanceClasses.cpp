@@ -4,6 +4,10 @@
 #include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
 #include "client/linerender/LineRenderer.h"
+#include "client/part/MountPointClient.h"
+#include "client/part/physical/BodyPushClient.h"
+#include "client/part/physical/ConstraintClient.h"
+#include "client/part/physical/ConstraintPivotClient.h"
 #include "client/scene/NodeRenderTicks.h"
 #include "client/worldui/WorldUINode.h"
 #include "logic/nodes/LogicInstanceClasses.h"
@@ -22,5 +26,16 @@ void registerInstanceClasses()
     WorldUINode::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::WorldUINodes, &WorldUINode::RenderTick);
     installBulletRenderTicks();
+    ConstraintPivotClient::registerClass();
+    FixedConstraintClient::registerClass();
+    HingeConstraintClient::registerClass();
+    RodConstraintClient::registerClass();
+    RopeConstraintClient::registerClass();
+    SliderConstraintClient::registerClass();
+    SpringConstraintClient::registerClass();
+    ForceClient::registerClass();
+    TorqueClient::registerClass();
+    MountPointClient::registerClass();
+    VehicleControlClient::registerClass();
 }
 }

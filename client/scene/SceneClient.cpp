@@ -3,6 +3,7 @@
 #include "client/networkowner/NetworkOwnerJobClient.h"
 #include "client/scene/FlatBox.h"
 #include "client/scene/PartMaterialMapping.h"
+#include "client/scene/RenderBase.h"
 #include "client/scene/StaticBatchRenderer.h"
 #include "client/scene/StaticMeshBatchRenderer.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -125,6 +126,8 @@ SceneClient::~SceneClient()
     if (m_pPartBatchSet)
         m_pPartBatchSet->clearStaticBatches();
     m_pPartBatchSet.reset();
+    for (const auto& [key, renderBase] : m_renderBases)
+        renderBase->m_pRenderScene = nullptr;
     m_renderBases.clear();
     m_renderables.clear();
 }

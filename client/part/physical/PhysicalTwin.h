@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/math/Vector3.h"
+
+#include <cstdint>
+
+namespace ZEPH
+{
+class PrimitiveRenderable;
+}
+
+namespace QUADRON
+{
+class BasePart;
+class Instance;
+class SceneClient;
+class SceneManagerClient;
+
+// What the debug-graph twins share: the client scene manager of the live world, the client
+// scene an instance is in, and the primitive set-up and draw through the primitive manager.
+namespace PhysicalTwin
+{
+SceneManagerClient* sceneManager();
+// The current scene of the client scene manager; null without one.
+SceneClient* currentScene();
+SceneClient* sceneOf(const Instance& instance);
+// The part that the id names, while it lives and is not marked removed.
+BasePart* partById(std::int64_t id);
+// A primitive of the kind in the colour; null without a primitive manager.
+ZEPH::PrimitiveRenderable* createPrimitive(std::int32_t kind, float r, float g, float b);
+void drawPrimitive(ZEPH::PrimitiveRenderable* primitive, const ZEPH::Vector3& position,
+                   const ZEPH::Vector3& direction);
+inline constexpr ZEPH::Vector3 UnitZ{0.0f, 0.0f, 1.0f};
+}
+}
