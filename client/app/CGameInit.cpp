@@ -7,6 +7,7 @@
 #include "client/app/DeveloperWindows.h"
 #include "client/classes/InstanceClasses.h"
 #include "client/entity/EntityRender.h"
+#include "client/item/DropItemRender.h"
 #include "client/gui/GUIManager.h"
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
@@ -229,6 +230,8 @@ void CGame::initGameSteps(StartParameter& start)
     installObjectRenderHooks();
     // Its entity renderer draws entities with the engine's actors.
     QUADRON::EntityRender::installCreator();
+    // Its drop item and missile renderers.
+    QUADRON::DropItemRender::installCreator();
     // Terrain mesh blocks draw through the voxel render manager.
     QUADRON::installVoxelRenderHooks();
     m_pQuadron = ZEPH::Singleton<QUADRON::Quadron>::replace(m_startParameter.logicTickRate);

@@ -1,8 +1,8 @@
 #include "client/app/WorldPacketHooks.h"
 
-#include "client/classes/CSGShapeClient.h"
 #include "client/entity/EntityClient.h"
 #include "client/network/ClientNetwork.h"
+#include "client/part/CSGShapeClient.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
 #include "engine/math/Matrix3.h"
@@ -36,9 +36,12 @@ void addWorldPacketHooks(QUADRON::ClientNetworkGameHooks& hooks)
                                         float partialTick) -> std::optional<ZEPH::Vector3> {
         auto* client = dynamic_cast<QUADRON::EntityClient*>(&entity);
         auto* shape = dynamic_cast<QUADRON::CSGShapeClient*>(&part);
-        if (client == nullptr || shape == nullptr)
+        auto* node = dynamic_cast<QUADRON::MovableNode*>(&part);
+        if (client == nullptr || shape == nullptr || node == nullptr)
             return std::nullopt;
-        const ZEPH::Transform drawn = shape->getInterpolatedTransform(shape->getWorldTransform(), partialTick);
+        // The shape reads the partial tick of the frame itself.
+        (void)partialTick;
+        const ZEPH::Transform drawn = shape->getInterpolatedTransform(node->getWorldTransform());
         return unscaled(drawn).inverse().xformPoint(client->m_prevPosition);
     };
 }

@@ -12,6 +12,7 @@
 #include "client/entity/bindings/EntityRenderScriptClass.h"
 #include "client/input/InputRecords.h"
 #include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
+#include "client/render/picture/bindings/ObjectPictureScriptClass.h"
 #include "client/walltext/bindings/WallTextRendererScriptClass.h"
 #include "client/voxel/bindings/VoxelRenderManagerScriptClass.h"
 #include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
@@ -110,7 +111,7 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // Not built yet: MeshModel.
         {"TdAudioEngine", &QUADRON::openTdAudioEngineScriptClass, nullptr},
         {"SoundSystem", &ZEPH::openSoundSystemScriptClass, nullptr},
-        // Not built yet: ObjectPicture.
+        {"ObjectPicture", &QUADRON::openObjectPictureScriptClass, nullptr},
         {"ActorManager", &ZEPH::openActorManagerScriptClass, nullptr},
         {"MapInstanceClient", &QUADRON::openMapInstanceClientScriptClass, nullptr},
         {"EntityRender", &QUADRON::openEntityRenderScriptClass, nullptr},

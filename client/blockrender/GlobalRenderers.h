@@ -1,7 +1,9 @@
 #pragma once
 
 #include "client/blockrender/LifecycleJournal.h"
+#include "engine/helpergeometry/SimpleGeometryRenderer.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/RenderInput.h"
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 
@@ -11,45 +13,40 @@
 namespace QUADRON
 {
 // The client's global render objects, made and freed by the client world object's source in a
-// fixed order. Their drawing arrives with the block renderers.
+// fixed order (the stud mesh renderer among them, in GlobalStudMeshRenderer.h). Their drawing
+// arrives with the block renderers.
 
-// Two vertex lists with their renderables for the passes "Tessellator" and "FPV", and the stud
-// materials "StudCircle" and "StudRectangle".
-class GlobalStudMeshRenderer : public ZEPH::Singleton<GlobalStudMeshRenderer>
+// A line renderer that scripts fill each frame, which can also outline the bounds of the
+// objects marked to show them.
+class ScriptLineRenderer : public ZEPH::SimpleGeometryRenderer
 {
 public:
-    GlobalStudMeshRenderer(const char* passName, const char* firstPersonPassName)
-        : passName(passName), firstPersonPassName(firstPersonPassName)
+    explicit ScriptLineRenderer(const char* queueName)
+        : ZEPH::SimpleGeometryRenderer(queueName, 0, ZEPH::RenderInput::LineList)
     {
     }
-    void prepareStudMaterials() { studMaterialsReady = true; }
-    void releaseStudMaterials() { studMaterialsReady = false; }
-
-    ZEPH::String passName;
-    ZEPH::String firstPersonPassName;
-    bool studMaterialsReady = false;
+    void setDrawSelectedColliderAABBEnabled(bool on) { m_bDrawSelectedColliderAABB = on; }
+    bool isDrawSelectedColliderAABBEnabled() const { return m_bDrawSelectedColliderAABB; }
 
 private:
-    LifecycleNote m_note{"GlobalStudMeshRenderer"};
+    bool m_bDrawSelectedColliderAABB = false;
 };
 
-// Simple-primitive renderer of debug drawing.
-class DrawRender : public ZEPH::Singleton<DrawRender>
+// The scripts' debug lines, drawn with the debug overlay's queue.
+class DrawRender : public ScriptLineRenderer, public ZEPH::Singleton<DrawRender>
 {
 public:
-    explicit DrawRender(const char* name) : name(name) {}
-    ZEPH::String name;
+    explicit DrawRender(const char* queueName) : ScriptLineRenderer(queueName) {}
 
 private:
     LifecycleNote m_note{"DrawRender"};
 };
 
-// Simple-primitive renderer of the editor grid.
-class GridRender : public ZEPH::Singleton<GridRender>
+// The scripts' editor grid lines, drawn with the blocks.
+class GridRender : public ScriptLineRenderer, public ZEPH::Singleton<GridRender>
 {
 public:
-    explicit GridRender(const char* name) : name(name) {}
-    ZEPH::String name;
+    explicit GridRender(const char* queueName) : ScriptLineRenderer(queueName) {}
 
 private:
     LifecycleNote m_note{"GridRender"};

@@ -3,8 +3,17 @@
 #include "client/classes/BulletRenderTicks.h"
 #include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
+#include "client/item/DropItemClient.h"
+#include "client/item/MissileClient.h"
+#include "client/light/LightClient.h"
 #include "client/linerender/LineRenderer.h"
+#include "client/nodes/AudioNodeClient.h"
+#include "client/part/EffectPartClient.h"
+#include "client/part/ModelClient.h"
 #include "client/part/MountPointClient.h"
+#include "client/part/PartClient.h"
+#include "client/part/PartOperationClient.h"
+#include "client/part/RegionPartClient.h"
 #include "client/part/physical/BodyPushClient.h"
 #include "client/part/physical/ConstraintClient.h"
 #include "client/part/physical/ConstraintPivotClient.h"
@@ -20,22 +29,31 @@ void registerInstanceClasses()
     registerLogicInstanceClasses();
     EntityClient::registerClass();
     EntityClientMainPlayer::registerClass();
+    EffectPartClient::registerClass();
     installEffectActorRenderTicks();
-    LineRenderer::registerClass();
-    NodeRenderTicks::install(NodeRenderTicks::LineRenderers, &LineRenderer::RenderTick);
-    WorldUINode::registerClass();
-    NodeRenderTicks::install(NodeRenderTicks::WorldUINodes, &WorldUINode::RenderTick);
-    installBulletRenderTicks();
+    PartClient::registerClass();
+    PartOperationClient::registerClass();
+    DropItemClient::registerClass();
+    MissileClient::registerClass();
+    ModelClient::registerClass();
+    RegionPartClient::registerClass();
     ConstraintPivotClient::registerClass();
     FixedConstraintClient::registerClass();
+    ForceClient::registerClass();
     HingeConstraintClient::registerClass();
     RodConstraintClient::registerClass();
     RopeConstraintClient::registerClass();
     SliderConstraintClient::registerClass();
     SpringConstraintClient::registerClass();
-    ForceClient::registerClass();
     TorqueClient::registerClass();
+    LineRenderer::registerClass();
+    NodeRenderTicks::install(NodeRenderTicks::LineRenderers, &LineRenderer::RenderTick);
+    WorldUINode::registerClass();
+    NodeRenderTicks::install(NodeRenderTicks::WorldUINodes, &WorldUINode::RenderTick);
+    installBulletRenderTicks();
     MountPointClient::registerClass();
     VehicleControlClient::registerClass();
+    AudioNodeClient::registerClass();
+    LightClient::registerClass();
 }
 }

@@ -30,5 +30,20 @@ void GUIManager::destroy()
 {
     if (m_bUseNewUI)
         m_bInitialized = false;
+    // The images go with the library system.
+    m_images.clear();
+}
+
+const GUIManager::TextureImage* GUIManager::findImage(const ZEPH::String& name) const
+{
+    const auto found = m_images.find(name);
+    return found != m_images.end() ? &found->second : nullptr;
+}
+
+bool GUIManager::defineTextureImage(const ZEPH::String& name, const TextureImage& image)
+{
+    if (!hasLibrarySystem())
+        return false;
+    return m_images.emplace(name, image).second;
 }
 }

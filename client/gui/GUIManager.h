@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/math/Vector2.h"
+#include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 
 #include <cstdint>
+#include <map>
 
 namespace ZEPH
 {
@@ -47,6 +49,21 @@ public:
     // A finger's release handed to the library: false, as no library window takes fingers.
     bool injectTouchEnd(ZEPH::Touch* touch);
 
+    // An image of the library: an engine texture, by name, shown whole at a size in pixels.
+    struct TextureImage
+    {
+        ZEPH::String textureName;
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        ZEPH::String type;
+    };
+    // The library system exists once a game that uses it has initialised the bridge.
+    bool hasLibrarySystem() const { return m_bUseNewUI && m_bInitialized; }
+    // Null for a name the image manager does not define.
+    const TextureImage* findImage(const ZEPH::String& name) const;
+    // False, nothing defined, without the library system or for a name already defined.
+    bool defineTextureImage(const ZEPH::String& name, const TextureImage& image);
+
 private:
     bool m_bUseNewUI;
     bool m_bUseNewUIPool;
@@ -55,5 +72,6 @@ private:
     std::int32_t m_nWidth = 0;
     std::int32_t m_nHeight = 0;
     float m_fElapsedMs = 0.0f;
+    std::map<ZEPH::String, TextureImage> m_images;
 };
 }

@@ -16,11 +16,7 @@ public:
     }
     float getDuration() const override { return m_animation.getDuration(); }
     bool isNewRotate() const override { return m_animation.isNewRotate(); }
-    HandAnimationKey sample(float time) const override
-    {
-        const FirstPRVAnimation::Keyframe key = m_animation.sample(time);
-        return {key.rotate, key.translate, key.time};
-    }
+    HandAnimationKey sample(float time) const override { return m_animation.sample(time); }
 
 private:
     FirstPRVAnimation m_animation;

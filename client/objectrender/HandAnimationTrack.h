@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/math/Vector3.h"
+#include "client/objectrender/FirstPRVAnimation.h"
 #include "engine/memory/String.h"
 
 #include <functional>
@@ -10,12 +10,7 @@ namespace QUADRON
 {
 // One key of a first-person hand animation: rotation in degrees about x, y and z, a translation
 // and the time it was sampled at.
-struct HandAnimationKey
-{
-    ZEPH::Vector3 rotate{0.0f, 0.0f, 0.0f};
-    ZEPH::Vector3 translate{0.0f, 0.0f, 0.0f};
-    float time = 0.0f;
-};
+using HandAnimationKey = FirstPRVAnimation::Keyframe;
 
 // What the hand reads of a keyframe animation of the first-person view file. The maker reads that
 // file (FirstPRVAnimation) unless a test installs another. A track that failed to load has no keys

@@ -67,10 +67,15 @@ void ModelManager::setBlockConfigSource(std::function<BlockConfigManager*()> sou
     blockConfigSource() = std::move(source);
 }
 
-BlockConfigClient* ModelManager::preparedConfig(std::int32_t id)
+BlockConfigManager* ModelManager::getBlockConfigs()
 {
     const auto& source = blockConfigSource();
-    BlockConfigManager* configs = source ? source() : nullptr;
+    return source ? source() : nullptr;
+}
+
+BlockConfigClient* ModelManager::preparedConfig(std::int32_t id)
+{
+    BlockConfigManager* configs = getBlockConfigs();
     if (configs == nullptr)
         return nullptr;
     const std::shared_ptr<BlockConfig> config = configs->getConfig(id, true);
@@ -101,8 +106,10 @@ std::int32_t ModelManager::createModelFromBlock(std::int32_t id)
     if (index == 0)
         return 0;
     blockModels[config->id] = index;
-    if (!hasRenderTexture(*config) && pendingBlockModels.count(config->id) == 0)
-        pendingBlockModels[id] = model;
+    // Keyed as blockModels is: an id the world answers with another block's configuration
+    // (its default) waits under that block, where the texture arrival looks.
+    if (!hasRenderTexture(*config))
+        pendingBlockModels.try_emplace(config->id, model);
     return index;
 }
 

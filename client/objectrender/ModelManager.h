@@ -44,6 +44,8 @@ public:
     static ModelMakers& modelMakers();
     // The world's block configurations; none while no world runs.
     static void setBlockConfigSource(std::function<BlockConfigManager*()> source);
+    // What the source answers now; null without a source or a world.
+    static BlockConfigManager* getBlockConfigs();
 
     static constexpr std::int32_t FirstPersonView = 1;
 

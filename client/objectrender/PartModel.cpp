@@ -69,10 +69,11 @@ void PartModel::installModelMakers()
         ZEPH::StreamThread* stream = ZEPH::StreamThread::Instance();
         if (model == nullptr || stream == nullptr || !stream->IsRunning())
             return;
-        // Not queued (the thread stops): the last reference goes here, on the main thread.
-        auto* event = new ZEPH::PartMeshDestroyEvent(std::move(model));
-        if (stream->AddRequest(event, false) == 0 && event->GetRequest() == nullptr)
-            delete event;
+        // Not taken (the thread stops): the last reference goes here, on the main thread. Taken,
+        // the event is the thread's, also when a synchronous thread ran and deleted it at once.
+        if (stream->isStopping())
+            return;
+        stream->AddRequest(new ZEPH::PartMeshDestroyEvent(std::move(model)), false);
     };
 }
 

@@ -23,6 +23,8 @@ public:
     virtual void render(ZEPH::Camera* camera, float partialTick);
     virtual void renderShadow();
     virtual void renderBake();
+    // The render quality changed; the CSG shape drawables follow it, the base does nothing.
+    virtual void onQualityChanged() {}
 
     // The box last given to the client scene, and the same box after the scene widened a flat
     // one; the client scene keeps both.

@@ -130,6 +130,8 @@ public:
     void addRenderBase(RenderBase* renderBase) { m_renderBases[renderBase] = renderBase; }
     void removeRenderBase(RenderBase* renderBase) { m_renderBases.erase(renderBase); }
     bool isDestroying() const { return m_bDestroying; }
+    // The worker that builds the CSG shapes' surfaces; null once the scene is going.
+    ZEPH::VisualObjectEventMgr<CSGShape>* getShapeEventMgr() const { return m_shapeEventMgr.get(); }
 
     // One packet of every queued physical block's state, handed to the sender; nothing when none moved.
     void uploadPhysicalData();

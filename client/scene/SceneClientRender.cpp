@@ -1,11 +1,11 @@
 #include "client/scene/SceneClient.h"
 
+#include "client/scene/CameraFrustum.h"
 #include "client/scene/RenderBase.h"
 #include "client/scene/StaticBatchRenderer.h"
 #include "client/scene/StaticMeshBatchRenderer.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/SwitchableProfiler.h"
-#include "engine/math/Frustum.h"
 #include "engine/partbatch/MeshPartInstanceRenderer.h"
 #include "engine/partbatch/PartBatchRenderer.h"
 #include "engine/root/Root.h"
@@ -27,16 +27,6 @@ namespace QUADRON
 {
 namespace
 {
-ZEPH::Frustum frustumOfCamera(const ZEPH::Camera& camera)
-{
-    ZEPH::Frustum frustum;
-    const auto& planes = camera.getFrustumPlanes();
-    std::copy(planes.begin(), planes.end(), frustum.planes);
-    const auto& corners = camera.getFrustumCorners();
-    std::copy(corners.begin(), corners.end(), frustum.corners);
-    return frustum;
-}
-
 // Its depth key: the signed depth's bits above, the list position below, compared as signed.
 std::uint64_t transparentKey(float depth, std::size_t position)
 {
@@ -260,7 +250,9 @@ void SceneClient::renderCamera(ZEPH::Camera* camera)
 void SceneClient::onQualityChanged()
 {
     ZEPH_PROFILE_NAMED("QUADRON::SceneClient::onQualityChanged");
-    // The CSG shape clients follow the level themselves once they are built on this scene.
+    for (const auto& [renderable, record] : m_renderables)
+        if (renderable->m_pCSGShape != nullptr)
+            renderable->onQualityChanged();
     const ZEPH::Root* root = ZEPH::Root::Instance();
     const std::int32_t level = root != nullptr ? root->getRenderSettings().getCurQualityLevel() : 0;
     m_pPartBatchSet->setQuality(level);

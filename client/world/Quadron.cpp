@@ -122,6 +122,8 @@ bool Quadron::init()
     if (const auto& create = applicationHooks().createRenderGlobal)
         renderGlobal = create(*this);
     ZEPH::Singleton<ObjectRenderManager>::replace();
+    if (const auto& life = applicationHooks().objectRenderManagerLife)
+        life(true);
     // Drawn sections count into this object's block quads.
     SectionDrawCounters::addBlockQuads = &Quadron::addBlockQuads;
     tickTimeLeft = 0.0f;
@@ -192,6 +194,8 @@ void Quadron::unInit()
     renderWorld = nullptr;
     delete renderGlobal;
     renderGlobal = nullptr;
+    if (const auto& life = applicationHooks().objectRenderManagerLife)
+        life(false);
     ZEPH::Singleton<ObjectRenderManager>::destroy();
     if (EntityFxManager* effects = EntityFxManager::Instance())
         effects->clear();

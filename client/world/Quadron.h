@@ -102,6 +102,9 @@ public:
         // The render global, made in the object's initialisation; the object owns it. Without
         // it there is none.
         std::function<RenderGlobalInterface*(Quadron& owner)> createRenderGlobal;
+        // Called with true right after the object render manager is made and with false just
+        // before it goes: the block pictures live as long as it does.
+        std::function<void(bool made)> objectRenderManagerLife;
     };
 
     static constexpr const char* DefaultWorldName = "newWorld1";

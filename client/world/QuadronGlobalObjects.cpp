@@ -1,6 +1,8 @@
 #include "client/world/Quadron.h"
 
 #include "client/blockrender/GlobalRenderers.h"
+#include "client/blockrender/GlobalStudMeshRenderer.h"
+#include "client/blockrender/StudMaterials.h"
 #include "client/debug/DebugDraw.h"
 #include "client/editor/EditorRenderer.h"
 #include "client/light/LightManager.h"
@@ -63,7 +65,8 @@ void Quadron::createGlobalObjects()
     installDebugDrawWorldLink();
     registerCameraIndicatorScriptClass();
     registerControlScriptClasses();
-    ZEPH::Singleton<GlobalStudMeshRenderer>::replace("Tessellator", "FPV")->prepareStudMaterials();
+    ZEPH::Singleton<GlobalStudMeshRenderer>::replace("Tessellator", "FPV");
+    createStudMaterials();
     ZEPH::Singleton<DrawRender>::replace("DebugDraw");
     ZEPH::Singleton<GridRender>::replace("Tessellator");
     // The first renderer made stays the instance while it lives, so the old one goes first.
@@ -83,9 +86,7 @@ void Quadron::destroyGlobalObjects()
 {
     ZEPH::Singleton<BlockFaceTables>::destroy();
     EditorRenderer::instance().releaseWidgetRenderers();
-    GlobalStudMeshRenderer* studs = GlobalStudMeshRenderer::Instance();
-    if (studs != nullptr)
-        studs->releaseStudMaterials();
+    releaseStudMaterials();
     ZEPH::Singleton<GlobalStudMeshRenderer>::destroy();
     if (DebugDraw* debugDraw = DebugDraw::Instance())
         debugDraw->clear();
@@ -94,6 +95,8 @@ void Quadron::destroyGlobalObjects()
     ZEPH::Singleton<GridRender>::destroy();
     worldImageRenderCell().reset();
     ZEPH::Singleton<WallTextRenderer>::destroy();
+    if (const auto& life = applicationHooks().objectRenderManagerLife)
+        life(false);
     ZEPH::Singleton<ObjectRenderManager>::destroy();
     ZEPH::Singleton<TextureAtlasRegister>::destroy();
     ZEPH::Singleton<TessellationTables>::destroy();

@@ -100,9 +100,9 @@ Ref<Material> ActorManager::getStaticMaterial(StaticMaterialKey key)
     return counted(chooseStaticMaterial(key, currentMaterialPath()));
 }
 
-Ref<Material> ActorManager::GetStaticMaterial_Part(bool secondUV, bool transparent)
+Ref<Material> ActorManager::GetStaticMaterial_Part(bool secondUV, bool highQuality)
 {
-    return counted(choosePartMaterial(secondUV, transparent, currentMaterialPath()));
+    return counted(choosePartMaterial(secondUV, highQuality, currentMaterialPath()));
 }
 
 Ref<Material> ActorManager::GetStaticMaterial_PartBatch(bool highQuality)

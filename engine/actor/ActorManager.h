@@ -152,8 +152,8 @@ public:
 
     Ref<Material> getSkinMaterial(SkinMaterialKey key);
     Ref<Material> getStaticMaterial(StaticMaterialKey key);
-    // Physical-block material entries by second UV set, transparency and path.
-    Ref<Material> GetStaticMaterial_Part(bool secondUV, bool transparent);
+    // Physical-block material entries by second UV set, quality and path.
+    Ref<Material> GetStaticMaterial_Part(bool secondUV, bool highQuality);
     // Batched parts by quality and path.
     Ref<Material> GetStaticMaterial_PartBatch(bool highQuality);
     Ref<Material> GetStaticMaterial_ShadowBatch();

@@ -157,10 +157,11 @@ ActorMaterial chooseStaticMaterial(const StaticMaterialKey& key, ActorMaterialPa
     }
 }
 
-ActorMaterial choosePartMaterial(bool secondUV, bool transparent, ActorMaterialPath path)
+ActorMaterial choosePartMaterial(bool secondUV, bool highQuality, ActorMaterialPath path)
 {
-    if (!transparent)
-        return AM::PartMaterial;
+    // Low quality has one program whatever the path: no deferred or ES3 variant exists.
+    if (!highQuality)
+        return secondUV ? AM::PartMaterialTransparent_low_uv2 : AM::PartMaterialTransparent_low;
     if (path.deferred)
         return secondUV ? AM::PartMaterialTransparent_uv2_defer_es3 : AM::PartMaterialTransparent_defer_es3;
     if (path.es3)

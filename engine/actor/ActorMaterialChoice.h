@@ -15,7 +15,8 @@ struct ActorMaterialPath
 // Which entry of the built-in table serves a key on a path.
 ActorMaterial chooseSkinMaterial(const SkinMaterialKey& key, ActorMaterialPath path);
 ActorMaterial chooseStaticMaterial(const StaticMaterialKey& key, ActorMaterialPath path);
-// A part: opaque parts share "PartMaterial"; transparent ones go by second UV set and path.
-ActorMaterial choosePartMaterial(bool secondUV, bool transparent, ActorMaterialPath path);
+// A part's shared material, by second UV set, quality and path. All eight blend: the render
+// queue, not the material, sets opaque, alpha-tested and translucent parts apart.
+ActorMaterial choosePartMaterial(bool secondUV, bool highQuality, ActorMaterialPath path);
 ActorMaterial choosePartBatchMaterial(bool highQuality, ActorMaterialPath path);
 }

@@ -324,14 +324,14 @@ EffectSystem* ActorObject::LoadEquipEffect(Equip_Effect& record, ActorTemplateDa
     ResourceDownloadManager* downloads = ResourceDownloadManager::instance();
     if (downloads != nullptr && downloads->isDownloading(effect.FileName) && streamThreadRuns())
     {
+        StreamThread* stream = StreamThread::Instance();
+        if (stream->isStopping())
+            return nullptr;
+        // The thread owns the event once it takes it; a synchronous one runs and ends it at once,
+        // and the event's own end takes it out of the list again.
         auto* event = new ActorLoadEquipEffectEvent(this, &record, &effect);
         m_equipEffectEvents[&record] = event;
-        if (StreamThread::Instance()->AddRequest(event, false) == 0)
-        {
-            m_equipEffectEvents.erase(&record);
-            event->SetActor(nullptr);
-            delete event;
-        }
+        stream->AddRequest(event, false);
         return nullptr;
     }
     ZEPH_LOG_ERROR("EquipEffect: Effect file isn't exits. [%s]", effect.FileName.c_str());

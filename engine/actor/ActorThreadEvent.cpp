@@ -31,8 +31,8 @@ ActorThreadEvent::ActorThreadEvent(ActorObject* actor)
 {
 }
 
-// Leaving the set here covers the request's deletion and a synchronous thread's, which deletes
-// its events without OnDestroy.
+// Leaving the set here covers every way an event ends: a request's deletion, a synchronous
+// thread's, and an event never handed to a thread.
 ActorThreadEvent::~ActorThreadEvent()
 {
     leaveActor();

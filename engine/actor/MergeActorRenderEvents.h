@@ -16,7 +16,7 @@ class MergeActorRenderPrepareEvent : public ThreadEvent
 {
 public:
     explicit MergeActorRenderPrepareEvent(MergeActorMeshRenderInterface* render) : m_pRender(render) {}
-    // The render forgets the event that is going; a synchronous thread deletes it without OnDestroy.
+    // The render forgets the event that is going, however it ends.
     ~MergeActorRenderPrepareEvent() override;
 
     bool IsAutoDestroy() override { return true; }

@@ -134,6 +134,10 @@ public:
     // answer once it exists, 0 until then.
     using LightMapIdLookup = std::function<std::int32_t(std::uint64_t key, std::uint32_t hash)>;
     static void setLightMapIdLookup(LightMapIdLookup lookup);
+    // The view of items in the viewer's hand: the tessellation manager's for the frame, which
+    // lives above this module; the identity until one is installed.
+    using ItemViewLookup = std::function<Matrix4()>;
+    static void setItemViewLookup(ItemViewLookup lookup);
 
     explicit ModelEntity(SceneNode* node = nullptr);
     virtual ~ModelEntity();
@@ -150,7 +154,8 @@ public:
     virtual void createRenderable(bool isUiActor, bool fullLighting, std::int32_t mode, std::int32_t batchType);
     virtual void buildRenderables(bool isUiActor, bool fullLighting, std::int32_t mode, std::int32_t batchType);
     virtual void updateFrame(const Matrix4* viewProj, bool flag, bool transformOnly);
-    // Matrices for drawing an item in the viewer's hand.
+    // Matrices for drawing an item in the viewer's hand: its view, then the current camera's
+    // second projection. Nothing changes without a current camera.
     virtual void updateItemMatrices();
     virtual void addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool plain, bool prepare);
     virtual void addXrayToQueue(RenderQueue* queue);

@@ -39,6 +39,12 @@ ModelEntity::LightMapIdLookup& lightMapIdLookup()
     return lookup;
 }
 
+ModelEntity::ItemViewLookup& itemViewLookup()
+{
+    static ModelEntity::ItemViewLookup lookup = [] { return Matrix4::IDENTITY; };
+    return lookup;
+}
+
 // The view-projections last handed to entities, by address, each with a stamp no other matrix
 // shares: an entity keeps the stamp it multiplied with, so while its camera stands it learns that
 // from this packed table, not from its own copy, which it then only writes.
@@ -113,6 +119,11 @@ void ModelEntity::setLightMapIdLookup(LightMapIdLookup lookup)
     lightMapIdLookup() = lookup ? std::move(lookup) : LightMapIdLookup([](std::uint64_t, std::uint32_t) { return 0; });
 }
 
+void ModelEntity::setItemViewLookup(ItemViewLookup lookup)
+{
+    itemViewLookup() = lookup ? std::move(lookup) : ItemViewLookup([] { return Matrix4::IDENTITY; });
+}
+
 bool ModelEntity::keptWorldMatches(const Matrix4& world, std::uint64_t version)
 {
     if (version == 0 || version != m_nKeptWorldVersion)
@@ -128,7 +139,10 @@ bool ModelEntity::keptWorldMatches(const Matrix4& world, std::uint64_t version)
 // beside a call's cost.
 [[gnu::always_inline]] inline void ModelEntity::refreshMatrices(const Matrix4* viewProj)
 {
-    const Matrix4& vp = viewProj != nullptr ? *viewProj : Camera::getActiveCamera()->getViewProjectionMatrix();
+    const Camera* camera = viewProj != nullptr ? nullptr : Camera::getActiveCamera();
+    if (viewProj == nullptr && camera == nullptr)
+        return;
+    const Matrix4& vp = viewProj != nullptr ? *viewProj : camera->getViewProjectionMatrix();
     const std::uint64_t vpStamp = viewProjectionStamp(vp);
     const Matrix4& world = m_pSceneNode->getWorldMatrix();
     const std::uint64_t version = m_pSceneNode->getWorldMatrixVersion();
@@ -163,10 +177,12 @@ void ModelEntity::updateBatchTransform(const Matrix4& world)
 
 void ModelEntity::updateItemMatrices()
 {
-    // The tessellation manager's item view matrix is the identity until it exists.
-    const Matrix4 itemView = Matrix4::IDENTITY;
-    const Matrix4& projection = Camera::getActiveCamera()->getProjectionMatrix();
-    m_worldMatrix = Matrix4::multiply(itemView, m_pSceneNode->getWorldMatrix());
+    const Camera* camera = Camera::getActiveCamera();
+    if (camera == nullptr || m_pSceneNode == nullptr)
+        return;
+    // The hand has a field of view of its own: the second projection is built from it.
+    const Matrix4& projection = camera->getSecondProjectionMatrix();
+    m_worldMatrix = Matrix4::multiply(itemViewLookup()(), m_pSceneNode->getWorldMatrix());
     m_nKeptWorldVersion = 0;
     m_nKeptViewProjStamp = 0;
     m_viewProjMatrix = projection;
@@ -182,7 +198,10 @@ void ModelEntity::updateUvParam(bool flag)
     if (target != nullptr && target->getWidth() != 0)
         m_uvParam.x = 2.0f / float(target->getWidth());
     m_uvParam.y = float(uvParamClock()() % UvParamPeriod) * 1e-8f;
-    const Vector3& d = Camera::getActiveCamera()->getDirection();
+    const Camera* camera = Camera::getActiveCamera();
+    if (camera == nullptr)
+        return;
+    const Vector3& d = camera->getDirection();
     m_uvParam.z = std::atan2(d.z, d.x) / 6.2831855f * 4.0f + 2.0f;
     m_uvParam.w = std::acos(d.y) * (-1.0f / 3.14159265f) * 4.0f;
 }

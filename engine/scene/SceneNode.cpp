@@ -248,6 +248,10 @@ const Matrix4& SceneNode::rebuildWorldMatrix()
 
 void SceneNode::setWorldMatrix(const Matrix4& matrix)
 {
+    // A marked node brings its world components and matrix up to date first: the pending rebuild
+    // would replace matrix, the normal matrix would come from stale components, and an old
+    // matrix would be compared with it. Clean, the node holds matrix until the next mark.
+    getWorldMatrix();
     if (matrix.equals(m_worldMatrix))
         return;
     m_worldMatrix = matrix;

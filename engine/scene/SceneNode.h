@@ -47,8 +47,9 @@ public:
     void update(bool updateChildren);
     // Inline while clean: every drawable asks each frame.
     const Matrix4& getWorldMatrix() { return m_bMatrixDirty ? rebuildWorldMatrix() : m_worldMatrix; }
-    // For renderers that compute the world matrix themselves; the next mark rebuilds it from the
-    // world components again.
+    // For renderers that compute the world matrix themselves. Brings a marked node up to date
+    // first, so that the matrix holds until the next mark, which rebuilds it from the world
+    // components again.
     void setWorldMatrix(const Matrix4& matrix);
     // Changes whenever the world matrix is written, and no two writes of any nodes share one; 0
     // before the first. A holder of a copy of the matrix knows it unchanged while this holds,

@@ -138,21 +138,35 @@ void TessPassBase::unbindTextureUnits(Renderer& renderer, std::int32_t count)
 void TessPassBase::drawQuads(Renderer& renderer, GPUBuffer* vertices, std::uint32_t stride, GPUBuffer* indices,
                              std::uint32_t indexSize, std::uint32_t quads, std::uint8_t wireframe)
 {
+    drawQuads(renderer, *m_pRenderInput, vertices, stride, indices, indexSize, quads, wireframe);
+}
+
+void TessPassBase::drawQuads(Renderer& renderer, RenderInput& input, GPUBuffer* vertices, std::uint32_t stride,
+                             GPUBuffer* indices, std::uint32_t indexSize, std::uint32_t quads, std::uint8_t wireframe)
+{
     const bool lines = wireframe == 1;
-    drawBuffers(renderer, vertices, stride, indices, indexSize, 4 * quads, (lines ? 8u : 6u) * quads,
-                lines ? RenderInput::LineList : RenderInput::TriangleList);
+    drawBuffersWith(renderer, input, vertices, stride, indices, indexSize, 4 * quads, (lines ? 8u : 6u) * quads,
+                    lines ? RenderInput::LineList : RenderInput::TriangleList, true);
 }
 
 void TessPassBase::drawBuffers(Renderer& renderer, GPUBuffer* vertices, std::uint32_t stride, GPUBuffer* indices,
                                std::uint32_t indexSize, std::uint32_t vertexCount, std::uint32_t indexCount,
                                std::uint32_t topology, bool draw)
 {
-    m_pRenderInput->clearBuffers();
-    m_pRenderInput->setBuffers(vertices, stride, indices, indexSize);
-    m_pRenderInput->vertexCount = vertexCount;
-    m_pRenderInput->indexCount = indexCount;
-    m_pRenderInput->topology = topology;
-    renderer.render(m_pRenderInput, draw, false);
+    drawBuffersWith(renderer, *m_pRenderInput, vertices, stride, indices, indexSize, vertexCount, indexCount, topology,
+                    draw);
+}
+
+void TessPassBase::drawBuffersWith(Renderer& renderer, RenderInput& input, GPUBuffer* vertices, std::uint32_t stride,
+                                   GPUBuffer* indices, std::uint32_t indexSize, std::uint32_t vertexCount,
+                                   std::uint32_t indexCount, std::uint32_t topology, bool draw)
+{
+    input.clearBuffers();
+    input.setBuffers(vertices, stride, indices, indexSize);
+    input.vertexCount = vertexCount;
+    input.indexCount = indexCount;
+    input.topology = topology;
+    renderer.render(&input, draw, false);
 }
 
 const Matrix4& TessPassBase::viewProjectionOf(const Matrix4* given, const Camera& camera)

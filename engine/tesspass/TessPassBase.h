@@ -71,10 +71,16 @@ protected:
     // 4 vertices a quad; 6 indices as triangles, or 8 as lines in wireframe.
     void drawQuads(Renderer& renderer, GPUBuffer* vertices, std::uint32_t stride, GPUBuffer* indices,
                    std::uint32_t indexSize, std::uint32_t quads, std::uint8_t wireframe);
+    // The same through another render input of the pass, for a second vertex layout.
+    static void drawQuads(Renderer& renderer, RenderInput& input, GPUBuffer* vertices, std::uint32_t stride,
+                          GPUBuffer* indices, std::uint32_t indexSize, std::uint32_t quads, std::uint8_t wireframe);
     // With draw false the buffers are bound and no draw call is made.
     void drawBuffers(Renderer& renderer, GPUBuffer* vertices, std::uint32_t stride, GPUBuffer* indices,
                      std::uint32_t indexSize, std::uint32_t vertexCount, std::uint32_t indexCount,
                      std::uint32_t topology, bool draw = true);
+    static void drawBuffersWith(Renderer& renderer, RenderInput& input, GPUBuffer* vertices, std::uint32_t stride,
+                                GPUBuffer* indices, std::uint32_t indexSize, std::uint32_t vertexCount,
+                                std::uint32_t indexCount, std::uint32_t topology, bool draw);
     // The given matrix, or the camera's view-projection.
     static const Matrix4& viewProjectionOf(const Matrix4* given, const Camera& camera);
     const TessFrameValues& frameValues() const;

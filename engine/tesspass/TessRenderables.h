@@ -87,7 +87,7 @@ struct ItemRenderMesh : public AllocatedObject<CategorisedAllocPolicy>, public R
 // One draw of an item mesh; a null mesh draws nothing.
 struct ItemRenderable : public AllocatedObject<CategorisedAllocPolicy>
 {
-    // The enchanted pass binds its meshes with this stride, whatever the mesh says.
+    // The stride of the enchanted pass's declared layout; it binds other item meshes by theirs.
     static constexpr std::uint32_t EnchantVertexStride = 32;
 
     ItemRenderMesh* mesh = nullptr;

@@ -105,8 +105,13 @@ std::int32_t ThreadBase::AddRequest(ThreadEvent* event, bool urgent)
     {
         event->ProcessEvent();
         event->RespondEvent();
+        // Ends as a queued request ends its event: told first, so that it can release or
+        // detach what it holds.
         if (event->IsAutoDestroy())
+        {
+            event->OnDestroy();
             delete event;
+        }
         return 0;
     }
     // Once queued, the request belongs to the worker, which may delete it at any moment.

@@ -58,9 +58,11 @@ public:
     virtual void SetSynchronous(bool synchronous) { m_bSynchronous.store(synchronous, std::memory_order_relaxed); }
     // Worker thread: processes the front request.
     virtual void ProcessNextRequest();
+    // Stopping, AddRequest takes no event: the caller keeps it. Otherwise AddRequest owns it from
+    // then on (queued, or run at once and deleted if it destroys itself).
+    bool isStopping() const { return m_bStopping.load(std::memory_order_acquire); }
 
 protected:
-    bool isStopping() const { return m_bStopping.load(std::memory_order_acquire); }
     const String& getThreadName() const { return m_strThreadName; }
 
 private:

@@ -13,8 +13,10 @@
     bool isKindOf(const ZEPH::StringName& key) const override;                                                         \
     bool isA(const ZEPH::String& className) const override
 
-// Name is the type's name as scripts and class tests see it.
-#define QUADRON_DEFINE_INSTANCE_TYPE(Class, Parent, Name)                                                              \
+// Name is the type's name as scripts and class tests see it. The name, the keys and the two tests
+// that read only the keys; QUADRON_DEFINE_INSTANCE_TYPE adds isA, a class that answers isA
+// otherwise (the client's twins) adds its own.
+#define QUADRON_DEFINE_INSTANCE_TYPE_KEYS(Class, Parent, Name)                                                         \
     const ZEPH::StringName& Class::staticTypeName()                                                                    \
     {                                                                                                                  \
         static const ZEPH::StringName s_name(Name);                                                                    \
@@ -26,7 +28,10 @@
         return s_keys;                                                                                                 \
     }                                                                                                                  \
     const ZEPH::StringName& Class::getTypeName() const { return staticTypeName(); }                                   \
-    bool Class::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }          \
+    bool Class::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
+
+#define QUADRON_DEFINE_INSTANCE_TYPE(Class, Parent, Name)                                                              \
+    QUADRON_DEFINE_INSTANCE_TYPE_KEYS(Class, Parent, Name)                                                             \
     bool Class::isA(const ZEPH::String& className) const                                                               \
     {                                                                                                                  \
         return className == staticTypeName().str() || Parent::isA(className);                                          \

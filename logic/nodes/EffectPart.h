@@ -49,8 +49,11 @@ public:
     bool isUpdatePending() const { return m_bUpdatePending; }
     void setUpdatePending(bool pending) { m_bUpdatePending = pending; }
 
-private:
+protected:
+    // Announces "update_instance" unless an announced change still waits.
     void requestUpdate();
+
+private:
     void report(const char* name);
     // The parent's world transform with its scale set to 1.
     ZEPH::Transform unscaledParentWorld(MovableNode& parent);

@@ -221,7 +221,8 @@ public:
     void removeFromPhysicsWorld();
     void syncBodyTransform();
     void updateMass(float mass);
-    bool isStaticOrSleeping();
+    // The client part kinds answer whether they are smoothing instead.
+    virtual bool isStaticOrSleeping();
     // Only on a collider that has mass.
     void applyImpulse(const ZEPH::Vector3& impulse, const ZEPH::Vector3& relativePosition);
     ZEPH::Vector3 getCurLineVelocity();

@@ -46,6 +46,8 @@ public:
     std::shared_ptr<BlockConfig> getConfig(std::int32_t id, bool flag);
 
     std::size_t getTableSize() const { return m_configs.size(); }
+    // Whether the table holds a record at the id, without making one.
+    bool hasRecord(std::int32_t id) const { return hasConfig(id); }
     const BlockConfig& getEmbeddedDefault() const { return m_defaultConfig; }
 
     // Installed by the map code; while none is, a reload rebuilds nothing.

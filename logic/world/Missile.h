@@ -83,6 +83,12 @@ public:
     float getGravity() const { return m_gravity; }
     float getMoveSpeed() const { return m_moveSpeed; }
     float getPitch() const { return m_pitch; }
+    // The client's twin points its model by this pitch and overwrites it.
+    void setPitch(float pitch) { m_pitch = pitch; }
+    bool getFollowTargetPosition() const { return m_bFollowTargetPosition; }
+    const ZEPH::Vector3& getFollowTargetPositionOffset() const { return m_followTargetPositionOffset; }
+    bool getFollowTargetRotation() const { return m_bFollowTargetRotation; }
+    const ZEPH::Vector3& getFollowTargetRotationOffset() const { return m_followTargetRotationOffset; }
     const std::vector<std::int32_t, ZEPH::SA<std::int32_t>>& getCanHitEntityIds() const { return m_canHitEntityIds; }
     // The script property "motion" written: a value that is no vector leaves it as it was.
     void setMotion(const ZEPH::Vector3& value);

@@ -4,6 +4,7 @@
 #include "client/blockrender/VolumetricCloudLayerInfo.h"
 #include "client/render/global/CloudGeometry.h"
 #include "client/render/global/VolumetricCloudInfo.h"
+#include "client/render/overlay/GuideLineRender.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/String.h"
@@ -118,6 +119,8 @@ public:
     WorldClient* getWorld() const { return m_pWorld; }
 
     ObjectDrawers objectDrawers;
+    // The entities' guide arrows and path lines, with their phases.
+    GuideLineRender guideLines;
 
     // Sky operations of the render world's sky step.
     // Mode 1 shows the block sky and hides the skybox, mode 2 the other way round.
@@ -214,6 +217,9 @@ private:
     // Whether the entity is the view entity seen from its eyes.
     bool isFirstPersonView(const EntityClient& entity) const;
     void renderObject(Object& object, ZEPH::CameraMain* camera, float frameSeconds, float partialTick);
+    // The path line to the guide target and the arrow line to the second one, raised by the
+    // configuration's guide height.
+    void renderGuideLines(EntityClient& entity, float partialTick);
 
     Quadron* m_pOwner;
     WorldClient* m_pWorld = nullptr;

@@ -2,7 +2,11 @@
 
 #include "client/entity/EntityClient.h"
 #include "client/entity/EntityRender.h"
+#include "client/item/DropItemClient.h"
+#include "client/item/DropItemRender.h"
+#include "client/item/MissileClient.h"
 #include "client/objectrender/ObjectRenderManager.h"
+#include "client/render/overlay/WorldWindowRender.h"
 #include "client/walltext/WallTextRenderer.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/PersonViews.h"
@@ -13,6 +17,8 @@
 #include "engine/tess/TessManager.h"
 #include "engine/tess/TessObjectPoisonCircle.h"
 #include "engine/tesspass/TessRenderables.h"
+#include "engine/scene/CameraMain.h"
+#include "logic/world/ObjectConfigs.h"
 #include "logic/world/DropItem.h"
 
 #include <algorithm>
@@ -60,9 +66,10 @@ void RenderGlobal::changeActorPositions(float partialTick)
     }
 }
 
-void RenderGlobal::renderObjects(const ZEPH::Vector3&, ZEPH::CameraMain* camera, float frameSeconds,
+void RenderGlobal::renderObjects(const ZEPH::Vector3& eye, ZEPH::CameraMain* camera, float frameSeconds,
                                  float partialTick)
 {
+    guideLines.setEye(eye);
     ZEPH_PROFILE_NAMED("(GT-RW)renderGlobalObjs");
     ObjectRenderManager* objects = ObjectRenderManager::Instance();
     if (objects != nullptr)
@@ -98,12 +105,50 @@ void RenderGlobal::renderObjects(const ZEPH::Vector3&, ZEPH::CameraMain* camera,
         Quadron::drawLightLabels();
         texts->render(frameMs);
     }
-    // Then the scene windows, the follow-UI and UI tween renderers, as each arrives.
+    if (camera != nullptr)
+    {
+        ZEPH_PROFILE_NAMED("(GT-RW-Ojs)SceneUIRender");
+        WorldWindowRender::renderSceneWindows(partialTick, *camera);
+    }
+    // Then the follow-UI and UI tween renderers, as each arrives.
     if (objects != nullptr)
     {
         ZEPH_PROFILE_NAMED("(GT-RW-Ojs)ObjectRenderManager");
         objects->renderBlockMeshes();
         objects->endRender();
+    }
+}
+
+void RenderGlobal::renderGuideLines(EntityClient& entity, float partialTick)
+{
+    const EntityConfig& config = *entity.config;
+    const ZEPH::Vector3 raise(0.0f, config.guideLineHeight, 0.0f);
+    const ZEPH::Vector3 position = entity.getInterpolatedPosition(partialTick);
+    const auto isSet = [](const ZEPH::Vector3& point) { return point != ZEPH::Vector3::INVALID; };
+    GuideLineRender::ArrowLine line;
+    line.start = position + raise;
+    line.partialTick = partialTick;
+    line.faceCamera = config.guideLineFaceCamera;
+    line.maxCount = config.visibleGuideLineNumber;
+    line.spacing = config.guideLineSize;
+    line.maxLength = config.guideLineMaxDistance;
+    const EntityClient* target = entity.getGuideTarget();
+    const ZEPH::Vector3 pathEnd = target != nullptr ? target->getInterpolatedPosition(partialTick) : entity.m_guideTargetPos;
+    if (isSet(position) && isSet(pathEnd))
+    {
+        line.end = pathEnd + raise;
+        line.texture = entity.getGuideTexture();
+        line.speed = entity.m_guideSpeed;
+        guideLines.renderPathLine(entity.getObjID(), line);
+    }
+    const EntityClient* second = entity.getGuide2Target();
+    if (entity.m_drawGuide && second != nullptr)
+    {
+        line.end = second->getInterpolatedPosition(partialTick) + raise;
+        line.texture = entity.m_guideTexture;
+        line.speed = entity.m_guide2LineSpeed;
+        line.animate = true;
+        guideLines.renderArrowLine(line);
     }
 }
 
@@ -123,6 +168,19 @@ void RenderGlobal::installEntityDrawers()
         if (EntityRender* render = EntityRender::current())
             render->renderEntity(entity, frameSeconds, partialTick, firstPerson);
     };
+    // Only the items their own tick found in view.
+    objectDrawers.drawDropItem = [](DropItem& item, ZEPH::CameraMain* camera, float partialTick) {
+        auto* client = dynamic_cast<DropItemClient*>(&item);
+        DropItemRender* render = DropItemRender::current();
+        if (client != nullptr && render != nullptr && client->isInView())
+            render->render(client, camera, partialTick);
+    };
+    objectDrawers.drawMissile = [](Missile& missile, ZEPH::CameraMain* camera, float partialTick) {
+        auto* client = dynamic_cast<MissileClient*>(&missile);
+        MissileRender* render = MissileRender::current();
+        if (client != nullptr && render != nullptr)
+            render->render(client, camera, partialTick);
+    };
 }
 
 void RenderGlobal::addCarriedBlocks(EntityClient& entity, MapInstance* map, float partialTick)
@@ -139,7 +197,7 @@ void RenderGlobal::renderObject(Object& object, ZEPH::CameraMain* camera, float 
 {
     if (auto* entity = dynamic_cast<EntityClient*>(&object))
     {
-        // Guide lines to the entity's path and guide targets are drawn here once they exist.
+        renderGuideLines(*entity, partialTick);
         // An entity has no actor yet, so no frustum test can leave it out: only mode 2 does.
         if (entity->getRenderMode() == 2 || !objectDrawers.drawEntity)
             return;

@@ -1,8 +1,7 @@
 #include "client/render/section/SectionStuds.h"
 
 #include "client/block/BlockConfigClient.h"
-#include "client/render/section/StudMaterials.h"
-#include "engine/image/PixelFormat.h"
+#include "client/blockrender/StudMaterials.h"
 #include "engine/rendercore/Material.h"
 
 #include <algorithm>
@@ -22,21 +21,7 @@ ZEPH::Color tinted(const ZEPH::Color& c, const ZEPH::Color& tint)
     return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
 }
 
-// Vertex semantics by attribute: "inPosition", "inColor", "inColor1".
-constexpr std::uint16_t kPosition = 0;
-constexpr std::uint16_t kColour = 2;
-constexpr std::uint16_t kColour1 = 3;
 const ZEPH::String kStudQueue = "Tessellator";
-}
-
-ZEPH::RenderInput::VertexElements studListElements()
-{
-    return {{kPosition, ZEPH::PF_RGB32_FLOAT}, {kColour, ZEPH::PF_RGBA8_UNORM}, {kColour1, ZEPH::PF_RGBA8_UNORM}};
-}
-
-ZEPH::RenderInput::VertexElements studMeshElements()
-{
-    return {{kPosition, ZEPH::PF_RGBA32_FLOAT}, {kColour, ZEPH::PF_RGBA8_UNORM}, {kColour1, ZEPH::PF_RGBA8_UNORM}};
 }
 
 SectionStuds::SectionStuds()
@@ -60,16 +45,6 @@ void SectionStuds::submit()
     StudFrameValues::refresh();
     m_rectangleList.submit(kStudQueue);
     m_circleList.submit(kStudQueue);
-}
-
-std::uint8_t studColourByteRounded(float channel)
-{
-    return static_cast<std::uint8_t>(std::clamp(std::roundf(channel * 255.0f), 0.0f, 255.0f));
-}
-
-std::uint8_t studColourByteTruncated(float channel)
-{
-    return static_cast<std::uint8_t>(std::clamp(std::truncf(channel * 255.0f), 0.0f, 255.0f));
 }
 
 std::uint32_t SectionStuds::densityKey(std::int32_t x, std::int32_t y, std::int32_t z)

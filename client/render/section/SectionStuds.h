@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/render/section/StudDrawList.h"
-#include "client/render/section/StudVertex.h"
+#include "client/blockrender/StudDrawList.h"
+#include "client/blockrender/StudVertex.h"
 #include "engine/math/Color.h"
 
 #include <cstdint>
@@ -47,13 +47,4 @@ private:
     StudDrawList m_circleList;
     StudDrawList m_rectangleList;
 };
-
-// The vertex declarations of the section studs and of the stud meshes.
-ZEPH::RenderInput::VertexElements studListElements();
-ZEPH::RenderInput::VertexElements studMeshElements();
-
-// roundf(c * 255) within 0..255.
-std::uint8_t studColourByteRounded(float channel);
-// trunc(c * 255) within 0..255.
-std::uint8_t studColourByteTruncated(float channel);
 }

@@ -1,10 +1,13 @@
 #include "client/render/world/RenderWorld.h"
 
 #include "client/blockrender/EntityFxManager.h"
+#include "client/blockrender/GlobalRenderers.h"
+#include "client/blockrender/GlobalStudMeshRenderer.h"
 #include "client/cinemachine/Brain.h"
 #include "client/debug/DebugDraw.h"
 #include "client/entity/EntityClient.h"
 #include "client/render/global/RenderGlobal.h"
+#include "client/render/overlay/LuaDebugDrawRender.h"
 #include "client/render/sectiongrid/PrepareRenderBlocks.h"
 #include "client/worldwindow/WorldWindowPlacement.h"
 #include "client/render/world/ActiveRenderInfo.h"
@@ -193,6 +196,13 @@ void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64
     // Debug, stud and script debug drawing ("(GT-RW)debugDraw_Stud_DrawRender") follow.
     if (DebugDraw* debugDraw = DebugDraw::Instance())
         debugDraw->render();
+    if (DrawRender* draw = DrawRender::Instance())
+        LuaDebugDrawRender::renderDrawPass(*draw);
+    if (GridRender* grid = GridRender::Instance())
+        LuaDebugDrawRender::renderGridPass(*grid);
+    // The frame's item block studs are drawn and their lists emptied.
+    if (GlobalStudMeshRenderer* studs = GlobalStudMeshRenderer::Instance())
+        studs->render();
     if (renderGlobal != nullptr)
     {
         note("endFrame");

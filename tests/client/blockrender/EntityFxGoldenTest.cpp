@@ -41,8 +41,8 @@ TEST_F(EntityFxRenderTest, ADestroyedStoneBlocksPiecesAreDrawnAsTheirGolden)
     m_pTess->endRender1(&viewProjection, true);
     const std::vector<std::uint8_t> rgb = TestSupport::rgbRowsFromTop(target.read(), kSide, kSide);
     ZEPH::Camera::getDefaultCamera().setActive();
-    EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_PARTICLE_GOLDENS) + "/stone-pieces.png",
-                                           std::string(PELORIN_PARTICLE_DRAWN) + "/stone-pieces.ppm", rgb, kSide,
+    EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_PARTICLE_GOLDENS) + "/destroyed-block-particles.png",
+                                           std::string(PELORIN_PARTICLE_DRAWN) + "/destroyed-block-particles.ppm", rgb, kSide,
                                            kSide, "3%", kMostDifferingPixels));
 }
 }

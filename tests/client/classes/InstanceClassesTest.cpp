@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -58,6 +59,27 @@ TEST(InstanceClasses, TheClassDatabaseHoldsTheTwinsUnderTheirParentsAndASecondCa
     // Neither is made by class name.
     EXPECT_EQ(INSTANCE_BINDER::findCreator("EntityClient"), nullptr);
     EXPECT_EQ(INSTANCE_BINDER::findCreator("EntityClientMainPlayer"), nullptr);
+}
+
+TEST(InstanceClasses, TheBodilessPartKindsAreMadeAsTheirTwinsInTheirPlaceInTheOrder)
+{
+    QUADRON::registerInstanceClasses();
+    const auto order = INSTANCE_BINDER::getClassOrder();
+    EXPECT_LT(order.at("EntityClientMainPlayer"), order.at("EffectPartClient"));
+    EXPECT_LT(order.at("EffectPartClient"), order.at("ModelClient"));
+    EXPECT_LT(order.at("ModelClient"), order.at("RegionPartClient"));
+    for (const auto& [logic, twin] : {std::pair{"Model", "ModelClient"}, std::pair{"RegionPart", "RegionPartClient"},
+                                      std::pair{"EffectPart", "EffectPartClient"}})
+    {
+        SCOPED_TRACE(logic);
+        EXPECT_EQ(ClassDB::getScriptName(twin), logic);
+        QUADRON::Instance* made = QUADRON::Instance::createInstance(logic);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getTypeName().str(), twin);
+        EXPECT_TRUE(made->isA(logic));
+        made->markRemoved();
+        delete made;
+    }
 }
 
 // A twin bound creatable that cannot be made without arguments.

@@ -1,8 +1,6 @@
-#include "tests/engine/helpergeometry/HelperDrawTestSupport.h"
+#include "tests/client/debug/DebugDrawFrameFixture.h"
 
-#include "client/debug/DebugDraw.h"
 #include "engine/helpergeometry/QueryObject.h"
-#include "engine/helpergeometry/QueryObjectManager.h"
 #include "engine/math/Box.h"
 
 #include <memory>
@@ -15,47 +13,9 @@ namespace
 constexpr std::uint32_t kRed = 0xFF0000FF;
 constexpr std::uint32_t kGreen = 0x00FF00FF;
 
-// The debug drawing over a scene manager with the queues "Scene", "DebugDraw" and
-// "HelperForEditor" and the query-object manager, drawing into the fixture's 16 x 16 target
-// from a camera at the origin looking down -z (vertical field of view 1.2).
-class DebugDrawGoldenTest : public ZEPH::HelperDrawTest
+class DebugDrawGoldenTest : public DebugDrawFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        HelperDrawTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        writeGameFile("RenderQueueDefine.json", ZEPH::renderQueueDefine({"Scene", "DebugDraw", "HelperForEditor"}));
-        // The root node the debug drawing hangs its node from; the main camera it makes is
-        // turned to the fixture's view.
-        ASSERT_TRUE(m_pScene->initialize());
-        lookAlongMinusZ(*ZEPH::Camera::getActiveCamera());
-        m_pQueries = std::make_unique<ZEPH::QueryObjectManager>();
-        m_pQueries->init();
-        m_pDebug = ZEPH::Singleton<DebugDraw>::replace();
-        m_pDebug->setSwitch(DebugDraw::Enabled, true);
-    }
-
-    void TearDown() override
-    {
-        DebugDraw::worldHooks() = {};
-        ZEPH::Singleton<DebugDraw>::destroy();
-        m_pQueries.reset();
-        HelperDrawTest::TearDown();
-    }
-
-    // The frame step, then every queue in order.
-    void drawFrame()
-    {
-        m_pDebug->render();
-        for (ZEPH::RenderQueue* queue : m_pScene->getRenderQueues())
-        {
-            queue->renderQueue(false);
-            queue->clearRenderables();
-        }
-    }
-
     // Horizontal red lines 10 in front of the camera across rows 7 and 8 of the target, wider
     // than the quad in the middle.
     void linesBehind()
@@ -66,9 +26,6 @@ protected:
             m_pDebug->drawLine(ZEPH::Vector3(-6, y, -10), ZEPH::Vector3(6, y, -10), kRed);
         }
     }
-
-    std::unique_ptr<ZEPH::QueryObjectManager> m_pQueries;
-    DebugDraw* m_pDebug = nullptr;
 };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "client/classes/CSGShapeClient.h"
+#include "client/part/CSGShapeClient.h"
+#include "logic/csg/CSGShape.h"
 #include "client/world/MapInstanceClient.h"
 #include "logic/csg/CSGBrush.h"
 #include "logic/instance/Scene.h"
@@ -16,7 +17,7 @@
 namespace ClientNetworkTest
 {
 // A client CSG shape of no geometry: what the movement handler asks of a part stood on.
-class EmptyClientShape : public QUADRON::CSGShapeClient
+class EmptyClientShape : public QUADRON::CSGShape, public QUADRON::CSGShapeClient
 {
 public:
     void buildBrush(std::shared_ptr<QUADRON::CSGBrush>& brush) override { brush = std::make_shared<QUADRON::CSGBrush>(); }

@@ -130,6 +130,25 @@ TEST_F(ModelManagerTest, ABlockBuiltWhileItsTexturesDownloadIsRebuiltOnceTheyArr
     EXPECT_EQ(at(ready).rebuilds, 0);
 }
 
+// An id the world does not know is answered with its default configuration: the model waits
+// under that configuration's id, where its textures' arrival is looked up.
+TEST_F(ModelManagerTest, AnUnknownBlockWaitsUnderTheConfigurationItIsAnsweredWith)
+{
+    constexpr std::int32_t Unknown = -4;
+    QUADRON::BlockConfigClient& fallback = QUADRON::BlockConfigClient::fromConfig(*blocks.manager->getConfig(Unknown, false));
+    ASSERT_NE(fallback.id, Unknown);
+    ASSERT_EQ(fallback.blockTexture, nullptr);
+    const std::int32_t waiting = models.createModelFromBlock(Unknown);
+    ASSERT_NE(waiting, 0);
+    EXPECT_EQ(models.createModelFromBlock(Unknown - 1), waiting);
+
+    fallback.blockTexture = &texture;
+    models.onBlockTextureReady(Unknown);
+    models.onBlockTextureReady(Unknown - 1);
+    fallback.blockTexture = nullptr; // shared by every world of the process
+    EXPECT_EQ(at(waiting).rebuilds, 1);
+}
+
 TEST_F(ModelManagerTest, WithoutBlockConfigurationsABlockGetsNoModel)
 {
     ModelManager::setBlockConfigSource(nullptr);

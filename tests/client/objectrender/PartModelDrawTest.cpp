@@ -1,11 +1,11 @@
 // Part models on headless Mesa with the media's programs and the actor manager's part
 // materials and queues: the depth writes of their materials, which exist only with a renderer,
-// and the project's panel mesh drawn opaque over a known background through the scene's passes,
-// against its golden picture compared by ImageMagick.
+// and the project's panel mesh drawn opaque, alpha-tested and translucent over a known background
+// through the scene's passes, against golden pictures compared by ImageMagick.
 //
-// To regenerate the golden after a deliberate change of the picture: run the test, look at
-// build/tests/client/objectrender/part-model-opaque.ppm, and if it is right
-//     convert build/tests/client/objectrender/part-model-opaque.ppm tests/client/objectrender/golden/part-model-opaque.png
+// To regenerate a golden <name> after a deliberate change of the picture: run the test, look at
+// build/tests/client/objectrender/<name>.ppm, and if it is right
+//     convert build/tests/client/objectrender/<name>.ppm tests/client/objectrender/golden/<name>.png
 #include "client/objectrender/PartModel.h"
 #include "tests/media/shader/MediaSceneTest.h"
 #include "tests/support/GoldenImageCompare.h"
@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QUADRON
@@ -71,19 +72,41 @@ protected:
 
     // Two texels side by side, orange and green: filtered and repeated across the panel, pure
     // orange where the first texture coordinate is a quarter, green at three quarters, the two
-    // mixed at the edges.
-    void paint(PartModel& model)
+    // mixed at the edges. The green texel's alpha is given: below 255 it fades towards the orange.
+    void paint(PartModel& model, std::uint8_t greenAlpha = 255)
     {
         // The texture's bytes are blue, green, red, alpha.
-        const std::uint8_t bgra[8] = {0, 140, 255, 255, 60, 190, 40, 255};
+        const std::uint8_t bgra[8] = {0, 140, 255, 255, 60, 190, 40, greenAlpha};
         Buffer pixels(sizeof(bgra));
         std::memcpy(pixels.getData(), bgra, sizeof(bgra));
+        if (m_pPaint != nullptr)
+            TextureManager::Instance()->releaseResource(std::exchange(m_pPaint, nullptr), false);
         m_pPaint = TextureManager::Instance()->createManual("PartModelDraw_paint", Texture::TT_2D, PF_RGBA8_UNORM, 6, 2,
                                                             1, 1, 1, pixels, true);
         ASSERT_NE(m_pPaint, nullptr);
         model.getMesh()->getSubMesh(0)->setTexture(0, m_pPaint);
         for (Renderable* renderable : model.getEntity()->getRenderables())
             renderable->getMaterial()->setTexture(0, m_pPaint);
+    }
+
+    // A camera in front of the panel and a frame of Side x Side to draw into.
+    void aimAtPanel()
+    {
+        // The engine's front faces wind clockwise as seen: the panel, counter-clockwise from +z,
+        // is seen from -z, its first texture coordinate growing to the left.
+        TestSupport::aimMainCamera(*m_pScene->getMainCamera(), Vector3(0.0f, 0.0f, -3.0f), Vector3(0.0f, 0.0f, 0.0f),
+                                   0.9f, 100.0f, Side);
+        m_pFrame = std::make_unique<TestSupport::OffscreenFrame>(Side);
+    }
+
+    // The model rendered with the colour argb and drawn, against the golden <name>.png.
+    ::testing::AssertionResult drawnAsGolden(PartModel& model, std::uint32_t argb, const std::string& name)
+    {
+        if (!model.render(argb, Matrix4::IDENTITY, nullptr, false, false, false))
+            return ::testing::AssertionFailure() << "not rendered";
+        return TestSupport::matchesGolden(std::string(PELORIN_PART_MODEL_GOLDENS) + "/" + name + ".png",
+                                          std::string(PELORIN_PART_MODEL_DRAWN) + "/" + name + ".ppm",
+                                          TestSupport::rgbRowsFromTop(drawFrame(), Side, Side), Side, Side, "3%", 20);
     }
 
     // What the models queued, drawn by the scene's passes onto the background; RGBA rows from
@@ -129,22 +152,42 @@ TEST_F(PartModelDraw, AMaterialWritesDepthFromAlphaNineTenthsOn)
     }
 }
 
-TEST_F(PartModelDraw, APanelDrawnOpaque)
+// An opaque colour draws the panel over the background; a colour of alpha 128 draws the whole
+// panel half over it.
+TEST_F(PartModelDraw, APanelDrawnAtItsColourAlpha)
 {
     if (m_pScene == nullptr)
         GTEST_FAIL();
-    // The engine's front faces wind clockwise as seen: the panel, counter-clockwise from +z, is
-    // seen from -z, its first texture coordinate growing to the left.
-    TestSupport::aimMainCamera(*m_pScene->getMainCamera(), Vector3(0.0f, 0.0f, -3.0f), Vector3(0.0f, 0.0f, 0.0f), 0.9f,
-                               100.0f, Side);
-    m_pFrame = std::make_unique<TestSupport::OffscreenFrame>(Side);
-    PartModel opaque("a/b.mesh", PartModel::MeshPartShape, 1, 1.0f, 0.0f);
-    ASSERT_TRUE(opaque.isEntityBuilt());
-    paint(opaque);
-    EXPECT_TRUE(opaque.render(0xFFFFFFFFu, Matrix4::IDENTITY, nullptr, false, false, false));
-    EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_PART_MODEL_GOLDENS) + "/part-model-opaque.png",
-                                           std::string(PELORIN_PART_MODEL_DRAWN) + "/part-model-opaque.ppm",
-                                           TestSupport::rgbRowsFromTop(drawFrame(), Side, Side), Side, Side, "3%",
-                                           20));
+    aimAtPanel();
+    struct Case
+    {
+        std::uint32_t argb;
+        const char* golden;
+    };
+    for (const Case c : {Case{0xFFFFFFFFu, "part-model-opaque"}, Case{0x80FFFFFFu, "part-model-transparent"}})
+    {
+        SCOPED_TRACE(c.golden);
+        PartModel model("a/b.mesh", PartModel::MeshPartShape, 1, 1.0f, 0.0f);
+        ASSERT_TRUE(model.isEntityBuilt());
+        paint(model);
+        EXPECT_TRUE(drawnAsGolden(model, c.argb, c.golden));
+    }
+}
+
+// A discard alpha of one half cuts the panel where its texture's alpha falls below it: the green
+// half, transparent, leaves the background, with a hard edge where the filtered alpha crosses 0.5.
+TEST_F(PartModelDraw, APanelDrawnAlphaTested)
+{
+    if (m_pScene == nullptr)
+        GTEST_FAIL();
+    aimAtPanel();
+    // The discard alpha reaches the entity through the batching set-up, which runs only with
+    // the batching switch on.
+    m_pRoot->getRenderSettings().world().meshPartBatch = true;
+    PartModel alphaTested("a/b.mesh", PartModel::MeshPartShape, 1, 1.0f, 0.5f);
+    ASSERT_TRUE(alphaTested.isEntityBuilt());
+    paint(alphaTested, 0);
+    ASSERT_EQ(alphaTested.getEntity()->getDiscardAlpha(), 0.5f);
+    EXPECT_TRUE(drawnAsGolden(alphaTested, 0xFFFFFFFFu, "part-model-alpha-tested"));
 }
 }

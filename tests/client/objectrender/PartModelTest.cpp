@@ -255,9 +255,9 @@ TEST_F(PartModelTest, ARebuildAtAnotherQualityTakesThatQualitysSharedMaterial)
     writeMesh("quality.mesh");
     root->getRenderSettings().setCurQualityLevel(1);
     PartModel model("quality.mesh", 1, 0, 1.0f, 0.0f);
-    const ZEPH::String high = actors->GetStaticMaterial_Part(true, true)->getName();
-    const ZEPH::String low = actors->GetStaticMaterial_Part(true, false)->getName();
-    ASSERT_NE(high, low);
+    // Both blend: a low-quality part is not drawn with an opaque material.
+    const ZEPH::String high = "MaterialStatisTransparentForPartUV2";
+    const ZEPH::String low = "MaterialStatisTransparentForPartLowUV2";
     ASSERT_TRUE(model.getPartMaterial());
     EXPECT_EQ(model.getPartMaterial()->getName(), high);
     EXPECT_EQ(model.getMaterialQualityTag(), PartModel::HighQualityTag);
@@ -315,8 +315,13 @@ TEST_F(PartModelTest, TheModelManagerMakesPartModelsAndReleasesThemOnALaterAnswe
     models.release(clone);
     EXPECT_EQ(clone, nullptr);
     EXPECT_FALSE(watch.expired());
-    ASSERT_TRUE(waitForAnswers(*stream, 1));
-    stream->RespondEvents();
+    // Other answers (the model's texture loads) may come first: answer until the release's has.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!watch.expired() && std::chrono::steady_clock::now() < end)
+    {
+        stream->RespondEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_TRUE(watch.expired());
     ModelManager::modelMakers() = {};
 }

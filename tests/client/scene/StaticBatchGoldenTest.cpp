@@ -7,7 +7,7 @@
 // build/tests/client/scene/static-batch-editor-<path>.ppm, and if it is right
 //     convert build/tests/client/scene/static-batch-editor-<path>.ppm tests/client/scene/golden/static-batch-editor-<path>.png
 #include "tests/logic/csg/PrimitiveTestSupport.h"
-#include "tests/media/shader/MediaShaderTest.h"
+#include "tests/media/shader/MediaShaderContext.h"
 #include "tests/support/GoldenImageCompare.h"
 #include "tests/support/OffscreenFrame.h"
 
@@ -36,16 +36,6 @@ namespace
 using QUADRON::Part;
 using QUADRON::Shapes;
 using V3 = ZEPH::Vector3;
-
-// The Mesa renderer over the media tree, set up beside the world of the part fixture.
-class MediaContext : public ZEPH::MediaShaderTest
-{
-public:
-    void TestBody() override {}
-    void open() { SetUp(); }
-    void close() { TearDown(); }
-    ZEPH::GLES2Renderer* renderer() const { return m_pRenderer; }
-};
 
 class StaticBatchGoldenTest : public PrimitiveTest::PrimitiveFixture
 {
@@ -185,7 +175,7 @@ protected:
                                                kMostDifferingPixels));
     }
 
-    MediaContext m_context;
+    ZEPH::MediaShaderContext m_context;
     ZEPH::Root* m_pRoot = nullptr;
     ZEPH::SceneManager* m_pScene = nullptr;
     std::unique_ptr<ZEPH::CameraMain> m_pMain;

@@ -1,4 +1,6 @@
 #include "client/blockrender/GlobalRenderers.h"
+#include "client/blockrender/GlobalStudMeshRenderer.h"
+#include "client/blockrender/StudMaterials.h"
 #include "client/blockrender/LifecycleJournal.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "client/editor/EditorRenderer.h"
@@ -141,7 +143,9 @@ TEST(QuadronGlobalObjects, MadeAndFreedInOrderWithTheSuccessorMadeFirst)
     EXPECT_NE(QUADRON::TextureAtlasRegister::Instance(), nullptr);
     EXPECT_NE(QUADRON::WorldImageRender::Instance(), nullptr);
     EXPECT_EQ(QUADRON::TextureArrayRegister::Instance(), nullptr) << "no root: not OpenGL ES 3";
-    EXPECT_TRUE(QUADRON::GlobalStudMeshRenderer::Instance()->studMaterialsReady);
+    ASSERT_NE(QUADRON::GlobalStudMeshRenderer::Instance(), nullptr);
+    EXPECT_NE(QUADRON::getStudCircleMaterial(), nullptr);
+    EXPECT_NE(QUADRON::getStudRectangleMaterial(), nullptr);
 
     // Again: every object's successor exists before it goes.
     Quadron::createGlobalObjects();
@@ -162,6 +166,7 @@ TEST(QuadronGlobalObjects, MadeAndFreedInOrderWithTheSuccessorMadeFirst)
                                                          "-TessellationTables"}));
     EXPECT_EQ(QUADRON::TextureAtlasRegister::Instance(), nullptr);
     EXPECT_EQ(QUADRON::WorldImageRender::Instance(), nullptr);
+    EXPECT_EQ(QUADRON::getStudCircleMaterial(), nullptr);
     QUADRON::LifecycleJournal::setObserver(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/TessRenderables.h"
+#include "tests/client/worldwindow/WorldWindowViewCamera.h"
 #include "tests/engine/guiwindow/GUIWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -61,15 +62,7 @@ class WorldWindowTest : public GUIWindowFixture
 protected:
     WorldWindowTest() : gui(ZEPH::Singleton<ZEPH::GUISystem>::create()), camera(ZEPH::Camera::Perspective, false)
     {
-        camera.setWidth(1280);
-        camera.setHeight(720);
-        camera.setNearClip(0.1f);
-        camera.setFarClip(256.0f);
-        camera.setFov(0.7853982f);
-        camera.setPosition(Vector3(0.0f, 0.0f, 0.0f));
-        camera.setTarget(Vector3(0.0f, 0.0f, -1.0f));
-        camera.update();
-        frustum.setFromViewProjection(camera.getViewProjectionMatrix());
+        frustum = QUADRON::lookDownMinusZ(camera);
     }
     ~WorldWindowTest() override { ZEPH::Singleton<ZEPH::GUISystem>::destroy(); }
 

@@ -166,13 +166,37 @@ TEST(ActorMaterialChoice, KindZeroIsDerivedByTheFirstMatchingFlag)
     EXPECT_EQ(mesh.resolvedKind(), StaticMaterialKey::Version4);
 }
 
-TEST(ActorMaterialChoice, PartGettersFollowSecondUVTransparencyAndPath)
+// Every part is drawn with one of eight blending materials, by second UV set, quality and path;
+// low quality has one program whatever the path.
+TEST(ActorMaterialChoice, PartGettersFollowSecondUVQualityAndPath)
 {
-    EXPECT_EQ(entryName(choosePartMaterial(true, false, kDeferred)), "PartMaterial");
-    EXPECT_EQ(entryName(choosePartMaterial(false, true, kDeferred)), "PartMaterialTransparent_defer_es3");
-    EXPECT_EQ(entryName(choosePartMaterial(true, true, kDeferred)), "PartMaterialTransparent_uv2_defer_es3");
-    EXPECT_EQ(entryName(choosePartMaterial(true, true, kEs3)), "PartMaterialTransparent_uv2_es3");
-    EXPECT_EQ(entryName(choosePartMaterial(false, true, kEs2)), "PartMaterialTransparent");
+    struct Case
+    {
+        bool secondUV;
+        bool highQuality;
+        ActorMaterialPath path;
+        const char* material;
+    };
+    const Case cases[] = {
+        {true, true, kDeferred, "MaterialStaticMeshForPartTransparentDeferUV2ES3"},
+        {true, true, kEs3, "MaterialStatisTransparentForPartES3UV2"},
+        {true, true, kEs2, "MaterialStatisTransparentForPartUV2"},
+        {true, false, kDeferred, "MaterialStatisTransparentForPartLowUV2"},
+        {true, false, kEs3, "MaterialStatisTransparentForPartLowUV2"},
+        {true, false, kEs2, "MaterialStatisTransparentForPartLowUV2"},
+        {false, true, kDeferred, "MaterialStaticMeshForPartTransparentDeferES3"},
+        {false, true, kEs3, "MaterialStatisTransparentForPartES3"},
+        {false, true, kEs2, "MaterialStatisTransparentForPart"},
+        {false, false, kDeferred, "MaterialStatisTransparentForPartLow"},
+        {false, false, kEs3, "MaterialStatisTransparentForPartLow"},
+        {false, false, kEs2, "MaterialStatisTransparentForPartLow"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "uv2 " << c.secondUV << " high " << c.highQuality << " es3 "
+                                        << c.path.es3 << " deferred " << c.path.deferred);
+        EXPECT_STREQ(actorMaterialRow(choosePartMaterial(c.secondUV, c.highQuality, c.path)).codeName, c.material);
+    }
     EXPECT_EQ(entryName(choosePartBatchMaterial(true, kDeferred)), "PartMaterialTransparent_batch_defer_es3");
     EXPECT_EQ(entryName(choosePartBatchMaterial(true, kEs3)), "PartMaterialTransparent_es3_batch");
     EXPECT_EQ(entryName(choosePartBatchMaterial(true, kEs2)), "PartMaterialTransparent_batch");

@@ -263,6 +263,33 @@ TEST_F(ModelEntityTest, ANodeMatrixIsComparedAgainOnlyAfterTheNodeWritesIt)
     EXPECT_EQ(e.getWvpMatrix(), Matrix4::multiply(m_pNode->getWorldMatrix(), vp));
 }
 
+// An item in the hand is placed by the installed item view and seen through the camera's second
+// projection, the hand's own field of view, not the world's.
+TEST_F(ModelEntityTest, AnItemInTheHandTakesTheItemViewAndTheSecondProjection)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    TestModelEntity& e = entity(mesh());
+    m_pNode->setLocalPosition({1.0f, 2.0f, -3.0f});
+    Matrix4 bob;
+    bob.makeTranslation(Vector3(0.25f, -0.5f, 0.0f));
+    ModelEntity::setItemViewLookup([&bob] { return bob; });
+    Camera* camera = Camera::getActiveCamera();
+    const float fov2 = camera->getFov2();
+    camera->setFov2(fov2 * 0.5f);
+    camera->update();
+    ASSERT_FALSE(camera->getSecondProjectionMatrix().equals(camera->getProjectionMatrix()));
+
+    e.updateItemMatrices();
+    const Matrix4 world = Matrix4::multiply(bob, m_pNode->getWorldMatrix());
+    EXPECT_EQ(e.getWorldMatrix(), world);
+    EXPECT_EQ(e.getWvpMatrix(), Matrix4::multiply(world, camera->getSecondProjectionMatrix()));
+
+    ModelEntity::setItemViewLookup(nullptr);
+    camera->setFov2(fov2);
+    camera->update();
+}
+
 // The camera that was current is gone: the frame reads the default camera instead (the
 // sanitizer build judges that the destroyed one is not read).
 TEST_F(ModelEntityTest, AFrameAfterTheCurrentCameraIsDestroyedReadsTheDefaultCamera)

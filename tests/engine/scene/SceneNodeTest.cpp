@@ -146,6 +146,80 @@ TEST(SceneNode, SetWorldMatrixSurvivesUntilTheNextMark)
     EXPECT_TRUE(nearVector(node.getWorldMatrix().getTranslation(), Vector3(2.0f, 0.0f, 0.0f)));
 }
 
+// A node still marked when its matrix is set: a new one, one moved since its last matrix, one
+// under a moved parent. The set matrix must not be replaced by the pending rebuild, and the
+// normal matrix must come from the world components as they are now, not as they were.
+TEST(SceneNode, SetWorldMatrixOnAMarkedNodeHoldsUntilTheNextMark)
+{
+    struct Case
+    {
+        const char* name;
+        // Leaves node marked; answers the world matrix the node is to have from its components.
+        Matrix4 (*markNode)(SceneNode& root, SceneNode& node);
+    };
+    const Case cases[] = {
+        {"new node",
+         [](SceneNode&, SceneNode& node)
+         {
+             node.setLocalPosition(Vector3(1.0f, 2.0f, 3.0f));
+             Matrix4 expected;
+             expected.makeTranslation(Vector3(1.0f, 2.0f, 3.0f));
+             return expected;
+         }},
+        {"moved since its last matrix",
+         [](SceneNode&, SceneNode& node)
+         {
+             node.getWorldMatrix();
+             node.setLocalScaling(Vector3(2.0f, 2.0f, 2.0f));
+             Matrix4 expected;
+             expected.makeScale(Vector3(2.0f, 2.0f, 2.0f));
+             return expected;
+         }},
+        {"under a moved parent",
+         [](SceneNode& root, SceneNode&)
+         {
+             root.update(true);
+             root.setLocalPosition(Vector3(0.0f, 5.0f, 0.0f));
+             Matrix4 expected;
+             expected.makeTranslation(Vector3(0.0f, 5.0f, 0.0f));
+             return expected;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SceneNode root;
+        SceneNode& node = *root.createChild();
+        const Matrix4 fromComponents = c.markNode(root, node);
+        ASSERT_TRUE(node.isMatrixDirty());
+        Matrix4 custom;
+        custom.makeTranslation(Vector3(9.0f, 9.0f, 9.0f));
+        node.setWorldMatrix(custom);
+        EXPECT_EQ(node.getWorldMatrix(), custom);
+        node.update(true);
+        EXPECT_EQ(node.getWorldMatrix(), custom) << "an update with nothing moved keeps it";
+        Matrix4 expectedNormal = fromComponents.inverted();
+        expectedNormal.transpose();
+        EXPECT_TRUE(nearMatrix(node.getNormalMatrix(), expectedNormal));
+
+        node.setLocalPosition(node.getLocalPosition() + Vector3(1.0f, 0.0f, 0.0f));
+        Matrix4 rebuilt = fromComponents;
+        rebuilt.setTranslation(fromComponents.getTranslation() + Vector3(1.0f, 0.0f, 0.0f));
+        EXPECT_TRUE(nearMatrix(node.getWorldMatrix(), rebuilt)) << "the next move replaces it";
+    }
+}
+
+// The matrix built before a move is no longer the node's: setting it again must not be taken
+// for setting the stored one.
+TEST(SceneNode, SetWorldMatrixComparesWithTheMatrixOfTheCurrentComponents)
+{
+    SceneNode node;
+    const Matrix4 before = node.getWorldMatrix();
+    node.setLocalPosition(Vector3(4.0f, 0.0f, 0.0f));
+    node.setWorldMatrix(before);
+    EXPECT_EQ(node.getWorldMatrix(), before);
+}
+
 TEST(SceneNode, WorldMatrixVersionChangesWithEveryWriteAndNeverRepeats)
 {
     SceneNode node;

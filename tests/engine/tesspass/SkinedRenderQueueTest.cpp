@@ -5,6 +5,8 @@
 #include "engine/tesspass/EnchantSkinedRenderQueue.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 
+#include <array>
+
 namespace ZEPH
 {
 namespace
@@ -202,6 +204,72 @@ TEST_F(SkinedRenderQueueTest, ItemRecordsWithoutMeshAreSkippedAndEnchantedKindFo
     EXPECT_TRUE(recorder.draws()[2].depthTest);
     EXPECT_EQ(recorder.draws()[2].unit0, glint->getDeviceName());
     EXPECT_EQ(loggedProblems(), std::vector<std::string>());
+}
+
+// The enchanted pass binds every mesh by its own layout: the declared 32 bytes, or the item
+// meshes' 36 with their colour before the texture coordinate. A stride of no known layout is
+// logged once and not drawn.
+TEST_F(SkinedRenderQueueTest, EnchantedItemMeshesAreBoundByTheirOwnLayout)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    EnchantItemRenderQueue pass;
+    prepare(pass, program("mcItemEnchant"), TessVertexLayouts::enchantedItem());
+    ASSERT_NE(pass.getColouredRenderInput(), nullptr);
+    Texture* glint = texture({0xFFFFFFFF});
+
+    struct Case
+    {
+        std::uint32_t stride;
+        bool drawn;
+        GLint texCoordOffset;
+    };
+    const Case cases[] = {{32, true, 24}, {36, true, 28}, {28, false, 0}, {40, false, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stride);
+        VertexWriter vertices;
+        for (const auto& [x, y, u, v] : {std::array{-0.5f, -0.5f, 0.0f, 0.0f}, {0.0f, -0.5f, 1.0f, 0.0f},
+                                         {0.0f, 0.5f, 1.0f, 1.0f}, {-0.5f, 0.5f, 0.0f, 1.0f}})
+        {
+            vertices.floats({x, y, 0.0f, 0.0f, 0.0f, 1.0f});
+            if (c.stride == 36)
+                vertices.rgba(0xFF2040E0);
+            vertices.floats({u, v});
+        }
+        m_meshes.push_back(std::make_unique<ItemRenderMesh>());
+        ItemRenderMesh& mesh = *m_meshes.back();
+        mesh.quadCount = 1;
+        mesh.vertexBuffer = vertexBuffer(vertices.bytes());
+        mesh.setStride(c.stride);
+        mesh.indexBuffer = quadIndices(1, false);
+        ItemRenderable record;
+        record.mesh = &mesh;
+        record.kind = 3;
+        record.texture = glint;
+        pass.clearRenderables();
+        pass.addRenderable(&record);
+
+        DrawStateRecorder recorder;
+        pass.render(0, nullptr);
+        ASSERT_EQ(recorder.draws().size(), c.drawn ? 1u : 0u);
+        if (!c.drawn)
+            continue;
+        // Linked by the first draw.
+        const GLint texCoord = pass.getShaderProgram()->getAttribLocation("inTexCoord");
+        const GLint position = pass.getShaderProgram()->getAttribLocation("inPosition");
+        ASSERT_GE(texCoord, 0);
+        ASSERT_GE(position, 0);
+        GLint stride = 0;
+        glGetVertexAttribiv(GLuint(position), GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+        EXPECT_EQ(stride, GLint(c.stride));
+        void* offset = nullptr;
+        glGetVertexAttribPointerv(GLuint(texCoord), GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(offset), std::uintptr_t(c.texCoordOffset));
+    }
+    const std::vector<std::string> logged = loggedProblems();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("no vertex layout of 28 bytes"), std::string::npos) << logged[0];
 }
 }
 }

@@ -18,7 +18,8 @@ namespace ZEPH
 {
 namespace
 {
-// What the events of one test did, in order: "P:name" on processing, "R:name" on answering.
+// What the events of one test did, in order: "P:name" on processing, "R:name" on answering,
+// "D:name" on being told it is destroyed.
 class Journal
 {
 public:
@@ -27,12 +28,15 @@ public:
         std::lock_guard<std::mutex> guard(m_mutex);
         m_entries.push_back(entry);
     }
+    // The names of the entries of one kind; every entry whole without a kind.
     std::vector<std::string> entries(char kind = 0)
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         std::vector<std::string> chosen;
         for (const std::string& entry : m_entries)
-            if (kind == 0 || entry[0] == kind)
+            if (kind == 0)
+                chosen.push_back(entry);
+            else if (entry[0] == kind)
                 chosen.push_back(entry.substr(2));
         return chosen;
     }
@@ -70,6 +74,7 @@ public:
     }
 
     bool IsAutoDestroy() override { return true; }
+    void OnDestroy() override { m_journal.add("D:" + m_strName); }
     bool IsRespondOnce() override { return m_setup.respondOnce; }
     std::int32_t GetLevel() override { return m_setup.level; }
     bool IsRequeueToBack() override { return m_setup.requeueToBack; }
@@ -385,14 +390,28 @@ TEST_F(StreamThread, AnEventProcessedWhileTheThreadStopsIsDestroyedByTheStopping
     EXPECT_EQ(destroyedOn, std::this_thread::get_id());
 }
 
-TEST_F(StreamThread, SynchronousModeRunsBothHalvesBeforeReturning)
+// Queued or run at once, an auto-destroyed event is processed, answered, told it goes and
+// deleted, in that order; run at once, all of it happens before AddRequest returns.
+TEST_F(StreamThread, AutoDestroyedEventEndsTheSameWayQueuedOrSynchronous)
 {
-    m_thread.SetSynchronous(true);
-    auto* event = new RecordingEvent(m_journal, "now", {}, &m_nDestroyed);
-    EXPECT_EQ(m_thread.AddRequest(event, false), 0);
-    EXPECT_EQ(m_journal.entries(), (std::vector<std::string>{"now", "now"}));
-    EXPECT_EQ(m_journal.entries('R'), std::vector<std::string>{"now"});
-    EXPECT_EQ(m_nDestroyed.load(), 1);
+    for (const bool synchronous : {false, true})
+    {
+        SCOPED_TRACE(synchronous ? "synchronous" : "queued");
+        Journal journal;
+        std::atomic<int> destroyed{0};
+        m_thread.SetSynchronous(synchronous);
+        const std::int32_t id = m_thread.AddRequest(new RecordingEvent(journal, "e", {}, &destroyed), false);
+        if (synchronous)
+            EXPECT_EQ(id, 0);
+        else
+        {
+            EXPECT_NE(id, 0);
+            waitForAnswers(1);
+            m_thread.RespondEvents();
+        }
+        EXPECT_EQ(journal.entries(), (std::vector<std::string>{"P:e", "R:e", "D:e"}));
+        EXPECT_EQ(destroyed.load(), 1);
+    }
     m_thread.SetSynchronous(false);
 }
 
@@ -416,12 +435,23 @@ TEST_F(StreamThread, EventOwnedByItsCallerOutlivesItsRequest)
     public:
         bool ProcessEvent() override { return true; }
         bool RespondEvent() override { return true; }
+        void OnDestroy() override { ++m_nDestroyCalls; }
+        int m_nDestroyCalls = 0;
     };
-    OwnedEvent event;
-    m_thread.AddRequest(&event, false);
-    waitForAnswers(1);
-    m_thread.RespondEvents();
-    EXPECT_EQ(event.GetRequest(), nullptr);
+    for (const bool synchronous : {false, true})
+    {
+        SCOPED_TRACE(synchronous ? "synchronous" : "queued");
+        m_thread.SetSynchronous(synchronous);
+        OwnedEvent event;
+        if (m_thread.AddRequest(&event, false) != 0)
+        {
+            waitForAnswers(1);
+            m_thread.RespondEvents();
+        }
+        EXPECT_EQ(event.GetRequest(), nullptr);
+        EXPECT_EQ(event.m_nDestroyCalls, 0) << "only an auto-destroyed event is told";
+    }
+    m_thread.SetSynchronous(false);
 }
 
 // The worker is woken only by a request that finds the queue empty; one joining others relies on

@@ -169,7 +169,8 @@ LitContract meshValues()
                    {"reinhard", GL_INT},                 {"exposure", GL_FLOAT},
                    {"gamma", GL_FLOAT},                  {"voxelLightColor", GL_FLOAT_VEC4},
                    {"blockLightColor", GL_FLOAT_VEC4},   {"matWorldRow0", GL_FLOAT_VEC4},
-                   {"parame0", GL_FLOAT_VEC4},           {"parame2", GL_FLOAT_VEC4}});
+                   {"parame0", GL_FLOAT_VEC4},           {"parame2", GL_FLOAT_VEC4},
+                   {"alpha", GL_FLOAT},                  {"useTextureAlpha", GL_FLOAT}});
     for (int i = 0; i < 4; ++i)
     {
         const std::string light = "pointLights[" + std::to_string(i) + "]";
@@ -248,7 +249,10 @@ std::set<std::string> meshRequired(const std::set<std::string>& on)
     if (merged && has("MESH_GHOST"))
         needed.insert("ghostColor");
     if (has("MESH_PART") && !depth)
-        needed.insert({"tillScale", "uvParam"});
+        needed.insert({"tillScale", "uvParam", "discardAlpha", "useTextureAlpha"});
+    // A transparent part fades by its own alpha.
+    if (has("MESH_PART") && has("MESH_TRANSPARENT"))
+        needed.insert("alpha");
     if (edge)
         needed.insert({"edgeParam", "inNormal"});
     if (edge && !depth)

@@ -711,6 +711,38 @@ def variant_cases(lines):
               [image(lambda s, t: CUSTOM, CLEAR)])
 
 
+# A part: position, normal, three texture coordinates (the third unused), the second set (44 bytes).
+PART_ELEMENTS = [f"element {POSITION} RGB32_FLOAT", f"element {NORMAL} RGB32_FLOAT",
+                 f"element {TEXCOORD} RGB32_FLOAT", f"element {TEXCOORD1} RG32_FLOAT"]
+
+
+def part_cases(lines):
+    """The transparent part program over the checkered alpha of the mesh texture: the part's own
+    alpha fades the output, discardAlpha cuts the surface before that, and with its texture alpha
+    off the texture counts as opaque."""
+    corners = [((-1, -1, 0), (0, 0)), ((1, -1, 0), (1, 0)), ((1, 1, 0), (1, 1)), ((-1, 1, 0), (0, 1))]
+    quad = quad_triangles([floats(*p, 0, 0, 1, *uv, 0.0, *uv) for p, uv in corners])
+    base = PART_ELEMENTS + [f"vertices 44 {quad.hex()}", matrix_line("matWVP", IDENTITY),
+                            matrix_line("matWorld", IDENTITY), param("tillScale", "float", 1.0),
+                            param("uvParam", "vec3", 0, 0, 0)] + mesh_params()
+    texture = Texture(0, 4, 4, 0, MESH_TEXTURE)
+    for label, alpha, discard, texture_alpha in (("part-faded", 0.5, 0.0, 1.0), ("part-cut", 1.0, 0.5, 1.0),
+                                                 ("part-texture-alpha-off", 0.6, 0.5, 0.0)):
+        def over(s, t, alpha=alpha, discard=discard, texture_alpha=texture_alpha):
+            texel = texture.sample(s, t)
+            albedo = vmul(texel[:3] + (texel[3] if texture_alpha > 0.5 else 1.0,), CUSTOM)
+            if albedo[3] < discard:
+                return None
+            world = (2 * s - 1, 2 * t - 1, 0.0)
+            lit = mix(ui_light(albedo[:3], (0, 0, 1), world, "high"), MESH_FOG[1][:3], fog_at(world))
+            a = albedo[3] * alpha
+            return tuple(c * a + d / 255.0 * (1 - a) for c, d in zip(lit, CLEAR[:3])) + (a,)
+        mesh_case(lines, label, "StaticMeshForPartTransparent",
+                  base + [param("alpha", "float", alpha), param("discardAlpha", "float", discard),
+                          param("useTextureAlpha", "float", texture_alpha)],
+                  [image(over, CLEAR)], blend="alpha")
+
+
 def mesh_cases(lines):
     instance_case(lines)
     mesh_part_instance_case(lines)
@@ -718,6 +750,7 @@ def mesh_cases(lines):
     cube_case(lines, "cube-high", "StaticMeshForActorHigh", "high")
     cube_case(lines, "cube-low", "StaticMeshForActorLow", "low")
     variant_cases(lines)
+    part_cases(lines)
 
 
 def main():

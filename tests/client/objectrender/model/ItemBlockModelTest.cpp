@@ -3,10 +3,12 @@
 #include "tests/client/objectrender/model/BlockTessellatorHook.h"
 #include "tests/client/objectrender/LoggedLines.h"
 
+#include "client/block/BlockConfigClient.h"
 #include "client/objectrender/PackMassRenderable.h"
 #include "client/textureatlas/TextureAtlas.h"
 #include "engine/scene/Camera.h"
 #include "engine/tesspass/BlockVertexLayout.h"
+#include "engine/tesspass/TessRenderable.h"
 #include "engine/tesspass/TessRenderables.h"
 
 #include <gtest/gtest.h>
@@ -168,10 +170,7 @@ TEST_F(ItemBlockModelTest, AMissingTextureIsLoggedAndTheBlockBecomesADebugCube)
     QUADRON::ItemBlockModel::blockHooks().tessellate = [&](const QUADRON::BlockConfigClient& config,
                                                            ZEPH::TessRenderable& into) {
         seen.faceTextures = config.faceTextures;
-        std::vector<QUADRON::BlockQuad> quads(6);
-        QUADRON::RenderBlock context(config);
-        into.addQuads(std::uint32_t(QUADRON::RenderBlock::renderBlockTo(quads.data(), config, context)),
-                      quads.data(), false);
+        QUADRON::ItemBlockTessellator::tessellate(config, into);
     };
     ItemBlockModel model(stone);
     EXPECT_EQ(countLogged(recorder, "ItemBlockModel block texture is null id:7"), 1);

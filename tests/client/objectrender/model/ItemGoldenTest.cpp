@@ -1,7 +1,6 @@
 // Item models drawn by the tess passes on headless Mesa against their golden pictures: a textured
-// block item at three matrices in one draw of the instanced pass, and a 16 x 16 picture item. The
-// enchanted picture's record is checked, not drawn: the glint pass reads item meshes 32 bytes a
-// vertex, the picture's vertices are 36.
+// block item at three matrices in one draw of the instanced pass, and a 16 x 16 picture item plain
+// and enchanted, the glint at a fixed time.
 //
 // To write a golden again after a deliberate change of the picture: run the test, look at
 // build-sanitize/tests/client/objectrender/model/<name>.ppm, and if it is right
@@ -11,6 +10,7 @@
 #include "tests/support/GoldenImageCompare.h"
 #include "tests/support/OffscreenFrame.h"
 
+#include "client/block/BlockConfigClient.h"
 #include "client/objectrender/ObjectRenderManager.h"
 #include "client/objectrender/PackMassRenderable.h"
 #include "client/objectrender/model/ItemBlockModel.h"
@@ -21,12 +21,16 @@
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/BlockVertexLayout.h"
+#include "engine/tesspass/EnchantItemRenderQueue.h"
+#include "engine/tesspass/EnchantTextureMatrices.h"
 #include "engine/tesspass/ItemRenderQueue.h"
 #include "engine/tesspass/SkinedRenderQueue.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 #include "engine/texture/TextureManager.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <cmath>
@@ -194,6 +198,10 @@ TEST_F(ItemGolden, APictureItemPlainAndEnchanted)
     if (m_pRenderer == nullptr)
         GTEST_FAIL() << "no GL context";
     writeApple();
+    std::ifstream glint(PELORIN_GLINT_TEXTURE, std::ios::binary);
+    writeGameFile(QUADRON::PictureModel::GlintTextureName,
+                  std::string(std::istreambuf_iterator<char>(glint), std::istreambuf_iterator<char>()));
+    ZEPH::makeEnchantTextureMatrices(1200, m_frame.enchantTextureMatrix1, m_frame.enchantTextureMatrix2);
     QUADRON::AtlasSprite sprite;
     sprite.name = "apple.png";
     QUADRON::PictureModel model("apple.png", ZEPH::Color(1.0f, 1.0f, 1.0f, 1.0f));
@@ -213,13 +221,19 @@ TEST_F(ItemGolden, APictureItemPlainAndEnchanted)
         objects->endRender();
         EXPECT_EQ(record->kind, enchanted ? 3 : 1);
         EXPECT_EQ(record->mesh, model.getMesh());
+        frame->begin(0.1f, 0.1f, 0.12f, 1.0f);
         if (enchanted)
         {
             ASSERT_NE(record->texture, nullptr);
             EXPECT_EQ(record->texture->getName(), "enchanted_item_glint.png");
+            ZEPH::EnchantItemRenderQueue pass;
+            prepareSolid(pass, "mcItemEnchant", ZEPH::TessVertexLayouts::enchantedItem());
+            pass.initSecondDepthStencilState(ZEPH::DepthStencilState::DepthStencilDesc());
+            pass.addRenderable(record);
+            pass.render(0, &ZEPH::Matrix4::IDENTITY);
+            EXPECT_TRUE(matches("picture-item-enchanted"));
             continue;
         }
-        frame->begin(0.1f, 0.1f, 0.12f, 1.0f);
         ZEPH::ItemRenderQueue pass(1);
         prepareSolid(pass, "mcItem", ZEPH::TessVertexLayouts::item());
         pass.addRenderable(record);

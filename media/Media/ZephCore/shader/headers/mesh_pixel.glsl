@@ -5,7 +5,9 @@
 // times the instance colour; MESH_PART_INSTANCED: uDiffuseMap times the instance colour, discarded
 // below the instance's discardAlpha; MESH_SUB_MESH: times subMeshColor, its alpha times subMeshAlpha;
 // MESH_AO_UV: times the occlusion of aoSampler (unit 1) at the second UV set, without the
-// real-time shadow; MESH_V4: roughness
+// real-time shadow; MESH_PART: the texture's alpha only while useTextureAlpha is above 0.5 (else
+// the texture counts as opaque), always tested against discardAlpha, and the transparent output's
+// alpha times the part's alpha; MESH_V4: roughness
 // and metalness from the green and blue of specularSampler (unit 1), plus vEmissiveColor times
 // vEmissiveSampler (unit 2).
 // MESH_ALPHA_TEST discards below discardAlpha. Then one of:
@@ -30,6 +32,10 @@
 //   MESH_VOXEL_LIGHT: the lit colour times voxelLightColor less blockLightColor, plus the albedo
 //   times blockLightColor (the actor's cells: the sky part dims the scene light, the emitters
 //   light it from every side); (1, 1, 1) and (0, 0, 0) leave it as it is.
+#if defined(MESH_PART) && !defined(MESH_ALPHA_TEST)
+// A part's discardAlpha is 0 unless it is cut, and 0 cuts nothing.
+#define MESH_ALPHA_TEST
+#endif
 #if defined(MESH_ES3_LIGHTING) && !defined(MESH_QUALITY_LOW)
 #define LIGHTING_SCENE_ENTRIES
 #define SHADOW_CASCADE_BOUNDS
@@ -75,6 +81,10 @@ uniform vec3 vEmissiveColor;
 #endif
 #ifdef MESH_ALPHA_TEST
 uniform float discardAlpha;
+#endif
+#ifdef MESH_PART
+uniform float useTextureAlpha;
+uniform float alpha;
 #endif
 #ifdef MESH_EDGE
 uniform vec4 edgeColor;
@@ -128,7 +138,11 @@ vec4 albedoOf()
 #elif defined(MESH_PART_INSTANCED)
     vec4 albedo = texture(uDiffuseMap, vUV) * vColor;
 #else
-    vec4 albedo = texture(texSampler, vUV) * customColor;
+    vec4 texel = texture(texSampler, vUV);
+#ifdef MESH_PART
+    texel.a = useTextureAlpha > 0.5 ? texel.a : 1.0;
+#endif
+    vec4 albedo = texel * customColor;
 #endif
 #ifdef MESH_SUB_MESH
     albedo *= vec4(subMeshColor.rgb, subMeshColor.a * subMeshAlpha);
@@ -237,7 +251,10 @@ void main()
     colour += vEmissiveColor * texture(vEmissiveSampler, vUV).rgb;
 #endif
     colour = fogged(colour, fogAmountAt(vWorld));
-#ifdef MESH_TRANSPARENT
+#if defined(MESH_TRANSPARENT) && defined(MESH_PART)
+    // The cut above is of the surface; the part's alpha fades what is left.
+    fragColor = vec4(colour, albedo.a * alpha);
+#elif defined(MESH_TRANSPARENT)
     fragColor = vec4(colour, albedo.a);
 #else
     fragColor = vec4(colour, 1.0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/RenderInput.h"
+
 #include <cstdint>
 
 // Stud vertices, little-endian, uploaded as they are; four consecutive vertices form a quad.
@@ -59,4 +61,13 @@ struct StudMeshVertex
     StudColourBytes colour1;
 };
 static_assert(sizeof(StudMeshVertex) == 24);
+
+// The vertex declarations of the section studs and of the stud meshes.
+ZEPH::RenderInput::VertexElements studListElements();
+ZEPH::RenderInput::VertexElements studMeshElements();
+
+// roundf(c * 255) within 0..255.
+std::uint8_t studColourByteRounded(float channel);
+// trunc(c * 255) within 0..255.
+std::uint8_t studColourByteTruncated(float channel);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "client/render/section/StudDrawList.h"
-#include "client/render/section/StudVertex.h"
+#include "client/blockrender/LifecycleJournal.h"
+#include "client/blockrender/StudDrawList.h"
+#include "client/blockrender/StudVertex.h"
 #include "engine/memory/String.h"
+#include "engine/util/Singleton.h"
 
 #include <cstdint>
 #include <vector>
@@ -34,6 +36,7 @@ public:
 
     const std::vector<StudMeshVertex>& getVertices() const { return m_vertices; }
     const ZEPH::String& getRenderQueueName() const { return m_strRenderQueue; }
+    StudDrawList& getDrawList() { return m_drawList; }
 
 private:
     std::vector<StudMeshVertex> m_vertices;
@@ -41,8 +44,9 @@ private:
     StudDrawList m_drawList;
 };
 
-// The two stud mesh passes: 0 the world ("Tessellator"), 1 the first-person view ("FPV").
-class GlobalStudMeshRenderer
+// The two stud mesh passes: 0 the world ("Tessellator"), 1 the first-person view ("FPV"). One
+// for the client, made and freed with the world's global objects.
+class GlobalStudMeshRenderer : public ZEPH::Singleton<GlobalStudMeshRenderer>
 {
 public:
     GlobalStudMeshRenderer(ZEPH::String worldQueue, ZEPH::String firstPersonQueue);
@@ -55,6 +59,7 @@ public:
     StudMeshPass& getPass(std::int32_t pass) { return m_passes[pass & 1]; }
 
 private:
+    LifecycleNote m_note{"GlobalStudMeshRenderer"};
     StudMeshPass m_passes[2];
 };
 }

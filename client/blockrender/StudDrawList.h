@@ -39,6 +39,8 @@ public:
     bool isMaterialReady() const { return m_bMaterialReady; }
     ZEPH::Material* getMaterial() const { return m_pMaterial.get(); }
     const ZEPH::RenderInput* getRenderInput() const { return m_pRenderInput; }
+    // For drawing the list outside a queue (block pictures); only with geometry.
+    ZEPH::Renderable* getDrawable() { return m_bHasGeometry ? &m_renderable : nullptr; }
 
 private:
     void prepare();

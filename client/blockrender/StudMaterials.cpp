@@ -1,4 +1,4 @@
-#include "client/render/section/StudMaterials.h"
+#include "client/blockrender/StudMaterials.h"
 
 #include "engine/rendercore/Material.h"
 #include "engine/scene/Camera.h"

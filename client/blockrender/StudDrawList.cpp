@@ -1,4 +1,4 @@
-#include "client/render/section/StudDrawList.h"
+#include "client/blockrender/StudDrawList.h"
 
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/Renderer.h"

@@ -1,8 +1,8 @@
-#include "client/render/section/GlobalStudMeshRenderer.h"
+#include "client/blockrender/GlobalStudMeshRenderer.h"
 
 #include "client/block/BlockConfigClient.h"
-#include "client/render/section/SectionStuds.h"
-#include "client/render/section/StudMaterials.h"
+#include "client/blockrender/StudVertex.h"
+#include "client/blockrender/StudMaterials.h"
 #include "engine/log/Log.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector4.h"

@@ -1,0 +1,140 @@
+// 1,000 sound nodes ticking with their looping sounds playing, against calling the audio
+// engine's setSound3DPosition for the same channels directly. Both sides post the same 1,000
+// position jobs; the engine's task thread catches up between the timed batches, so only the
+// main thread's cost is compared. Target: at most 1.2.
+#include "bench/support/BenchRootPaths.h"
+#include "bench/support/SideBySideTiming.h"
+#include "client/audio/MainThreadCalls.h"
+#include "client/audio/TdAudioEngine.h"
+#include "client/nodes/AudioNodeClient.h"
+#include "client/scene/SceneClient.h"
+#include "engine/config/GlobalProperty.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/root/Root.h"
+#include "logic/asynccall/UAsyncCall.h"
+#include "logic/nodes/LogicInstanceClasses.h"
+#include "logic/world/World.h"
+#include "tests/platform/audio/AudioSignals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace QUADRON;
+
+constexpr int kNodes = 1000;
+
+// The audio engine on the loopback device over a folder with one looping tone, and a client
+// scene of sound nodes playing it.
+class PlayingNodes
+{
+public:
+    PlayingNodes()
+        : m_folder(std::filesystem::temp_directory_path() /
+                   ("pelorin-audio-nodes-" + std::to_string(static_cast<long>(::getpid()))))
+    {
+        std::filesystem::create_directories(m_folder);
+        std::ofstream(m_folder / "tone.wav", std::ios::binary) << AudioSignals::wavTone(48000, 1);
+        ZEPH::Singleton<ZEPH::GlobalProperty>::create();
+        ZEPH::Singleton<ZEPH::Root>::create();
+        m_roots = std::make_unique<Bench::BenchRootPaths>(ZEPH::String(m_folder.c_str()));
+        m_files = std::make_unique<ZEPH::FileResourceManager>("bench");
+        GameClient::MainThreadCalls::install(&m_calls);
+        m_engine = ZEPH::Singleton<TdAudioEngine>::create(Platform::AudioSystem::Device::Loopback);
+        registerLogicInstanceClasses();
+        AudioNodeClient::registerClass();
+        m_world = std::make_unique<World>();
+        m_scene = std::make_unique<SceneClient>(1, nullptr, m_world.get());
+        for (int i = 0; i < kNodes; ++i)
+        {
+            auto* node = new AudioNodeClient();
+            node->setAudioFilePath("tone.wav");
+            node->setLoopState(true);
+            node->setPosition(ZEPH::Vector3(static_cast<float>(i), 0.0f, 0.0f));
+            node->setScene(m_scene.get());
+            m_nodes.push_back(node);
+        }
+        settle();
+    }
+    ~PlayingNodes()
+    {
+        for (AudioNodeClient* node : m_nodes)
+        {
+            node->setScene(nullptr);
+            node->markRemoved();
+            delete node;
+        }
+        m_scene.reset();
+        m_world.reset();
+        ZEPH::Singleton<TdAudioEngine>::destroy();
+        GameClient::MainThreadCalls::install(nullptr);
+        m_calls.clear();
+        m_files.reset();
+        m_roots.reset();
+        ZEPH::Singleton<ZEPH::Root>::destroy();
+        ZEPH::Singleton<ZEPH::GlobalProperty>::destroy();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // Every job posted so far has run.
+    void settle()
+    {
+        bool answered = false;
+        m_engine->getMute(0, [&](bool) { answered = true; });
+        while (!answered)
+        {
+            while (m_calls.realCall())
+            {
+            }
+            std::this_thread::yield();
+        }
+    }
+
+    std::filesystem::path m_folder;
+    std::unique_ptr<Bench::BenchRootPaths> m_roots;
+    std::unique_ptr<ZEPH::FileResourceManager> m_files;
+    UAsyncCall m_calls;
+    TdAudioEngine* m_engine = nullptr;
+    std::unique_ptr<World> m_world;
+    std::unique_ptr<SceneClient> m_scene;
+    std::vector<AudioNodeClient*> m_nodes;
+};
+
+void BM_TickingNodesAgainstDirectPositions(benchmark::State& state)
+{
+    PlayingNodes nodes;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, reference{};
+    std::size_t lost = 0;
+    for (auto _ : state)
+    {
+        auto start = Clock::now();
+        for (AudioNodeClient* node : nodes.m_nodes)
+            node->notification(AudioNodeClient::TickCode, false);
+        ours += Clock::now() - start;
+        nodes.settle();
+        start = Clock::now();
+        for (AudioNodeClient* node : nodes.m_nodes)
+            benchmark::DoNotOptimize(nodes.m_engine->setSound3DPosition(node->getChannel(), node->getPosition()));
+        reference += Clock::now() - start;
+        nodes.settle();
+    }
+    for (AudioNodeClient* node : nodes.m_nodes)
+        lost += node->getChannel() == 0 ? 1 : 0;
+    // A node that lost its channel would post nothing and flatter our side.
+    if (lost != 0)
+        state.SkipWithError("a node lost its channel");
+    Bench::setSideBySideCounters(state, ours, reference, kNodes);
+}
+BENCHMARK(BM_TickingNodesAgainstDirectPositions)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
+BENCHMARK_MAIN();

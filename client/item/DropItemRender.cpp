@@ -1,0 +1,274 @@
+#include "client/item/DropItemRender.h"
+
+#include "client/item/DropItemClient.h"
+#include "client/item/ItemTwinSupport.h"
+#include "client/item/MissileClient.h"
+#include "client/objectrender/HeadTextRenderer.h"
+#include "client/objectrender/ModelManager.h"
+#include "client/objectrender/ObjectModel.h"
+#include "client/objectrender/ObjectRenderManager.h"
+#include "engine/math/Math.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
+#include "logic/scriptlib/misc/Random.h"
+#include "logic/world/World.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace QUADRON
+{
+namespace
+{
+constexpr float DegreesToRadians = std::numbers::pi_v<float> / 180.0f;
+
+// M = S·M: the scale acts before M.
+void scaleFront(ZEPH::Matrix4& m, float s)
+{
+    for (int i = 0; i < 12; ++i)
+        m.m[i] *= s;
+}
+
+// M = T·M: the translation acts before M.
+void translateFront(ZEPH::Matrix4& m, const ZEPH::Vector3& t)
+{
+    const ZEPH::Vector3 moved = m.transformDirection(t);
+    m.m[12] += moved.x;
+    m.m[13] += moved.y;
+    m.m[14] += moved.z;
+}
+
+// The sine of age / 10 from the engine's table, as the bobbing has always read it.
+float tableSine(float age)
+{
+    if (ZEPH::Math::SinTable() == nullptr)
+        ZEPH::Math::BuildSinTable();
+    const auto index = static_cast<std::int64_t>(age * 1043.0378f);
+    return ZEPH::Math::SinTable()[static_cast<std::uint32_t>(index) & (ZEPH::Math::SIN_TABLE_SIZE - 1)];
+}
+
+std::uint32_t channelByte(float product)
+{
+    if (product >= 1.0f)
+        return 255;
+    if (product <= 0.0f)
+        return 0;
+    return static_cast<std::uint32_t>(product * 255.0f + 0.5f);
+}
+
+bool hiddenInEditor(const Object& object)
+{
+    const World* world = World::get();
+    return world != nullptr && world->checkEditor(-1) && !object.getIsVisibleInEditor();
+}
+
+void placeNode(ZEPH::SceneNode& node, const ZEPH::Vector3& position, float spin)
+{
+    node.setWorldPosition(position);
+    node.setWorldOrientation(ItemTwinSupport::spinAboutY(spin));
+    node.update(false);
+}
+
+std::int32_t worldTickOf(const Object& object)
+{
+    const World* world = object.getWorld();
+    return world != nullptr ? world->getTickCount() : 0;
+}
+}
+
+template <typename Client>
+void ItemHolders<Client>::add(Client* client, std::shared_ptr<ObjectModel> model)
+{
+    auto holder = std::make_unique<Holder>();
+    holder->client = client;
+    holder->model = std::move(model);
+    m_holders[client] = std::move(holder);
+}
+
+template <typename Client>
+const typename ItemHolders<Client>::Holder* ItemHolders<Client>::find(const Client* client) const
+{
+    const auto found = m_holders.find(const_cast<Client*>(client));
+    return found != m_holders.end() ? found->second.get() : nullptr;
+}
+
+template class ItemHolders<DropItemClient>;
+template class ItemHolders<MissileClient>;
+
+std::shared_ptr<ObjectModel> itemModelAt(std::int32_t itemId)
+{
+    const ModelManager* models = ModelManager::Instance();
+    return models != nullptr ? models->getModelAt(itemId, static_cast<std::uint64_t>(-1)) : nullptr;
+}
+
+DropItemRender::DropItemRender() : m_pRandom(std::make_unique<Random>()) {}
+
+DropItemRender::~DropItemRender() = default;
+
+DropItemRender* DropItemRender::current()
+{
+    const ObjectRenderManager* manager = ObjectRenderManager::Instance();
+    return manager != nullptr ? manager->getDropItemRender() : nullptr;
+}
+
+MissileRender* MissileRender::current()
+{
+    const ObjectRenderManager* manager = ObjectRenderManager::Instance();
+    return manager != nullptr ? manager->getMissileRender() : nullptr;
+}
+
+void DropItemRender::installCreator()
+{
+    ObjectRenderManager::RendererCreators& creators = ObjectRenderManager::rendererCreators();
+    creators.dropItemRender = [] { return ObjectRenderManager::own(new DropItemRender()); };
+    creators.missileRender = [] { return ObjectRenderManager::own(new MissileRender()); };
+}
+
+void DropItemRender::addDropItem(DropItemClient* client, std::int32_t itemId)
+{
+    m_holders.add(client, itemModelAt(itemId));
+}
+
+void DropItemRender::render(DropItemClient* client, ZEPH::Camera* camera, float partialTicks)
+{
+    if (const ItemHolder<DropItemClient>* holder = m_holders.find(client))
+        renderDropItem(*holder, camera, partialTicks);
+}
+
+std::uint32_t DropItemRender::litColour(float r, float g, float b, float a)
+{
+    const ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
+    static constexpr float unlit[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+    const float* light = scene != nullptr ? scene->lights().mainLightColor : unlit;
+    return channelByte(a * light[3]) << 24 | channelByte(r * light[0]) << 16 | channelByte(g * light[1]) << 8 |
+           channelByte(b * light[2]);
+}
+
+void DropItemRender::renderDropItem(const ItemHolder<DropItemClient>& holder, ZEPH::Camera* camera,
+                                    float partialTicks)
+{
+    DropItemClient& item = *holder.client;
+    m_pRandom->setSeed(Seed);
+    ZEPH::Matrix4 m = ZEPH::Matrix4::IDENTITY;
+    ZEPH::Vector3 pos = item.getInterpolatedPosition(partialTicks);
+    float spin = 0.0f;
+    float tilt = 0.0f;
+    if (item.fixRotation)
+    {
+        spin = -item.getRotationYaw() * DegreesToRadians;
+        tilt = -item.getRotationPitch() * DegreesToRadians;
+        const float t = static_cast<float>(item.shake) - partialTicks;
+        if (t > 0.0f)
+            tilt += std::sin(3.0f * t) * t * DegreesToRadians;
+    }
+    else
+    {
+        const float age = static_cast<float>(worldTickOf(item) - item.getBirthTick()) + partialTicks;
+        pos.y += tableSine(age) * 0.1f + 0.1f;
+        spin = age * 0.05f;
+        tilt = -std::numbers::pi_v<float> / 2.0f;
+    }
+    m.setTranslation(pos);
+    // Alpha, red, green, blue.
+    const std::array<float, 4>& strength = item.getARGBStrength();
+    const std::uint32_t colour = litColour(strength[1], strength[2], strength[3], strength[0]);
+    if (hiddenInEditor(item))
+        return;
+
+    if (ObjectModel* model = holder.model.get())
+    {
+        const std::int32_t type = model->getRenderType();
+        if (type == MeshModel || type == PartModel)
+        {
+            const ZEPH::Vector3& rotation = item.getModelRotation();
+            scaleFront(m, 1.6f);
+            m.rotateY(spin);
+            m.rotateX(tilt);
+            scaleFront(m, item.getModelScale());
+            m.rotateX(rotation.x * DegreesToRadians);
+            m.rotateY(rotation.y * DegreesToRadians);
+            m.rotateZ(rotation.z * DegreesToRadians);
+            translateFront(m, item.getModelOffset());
+        }
+        else if (type == BlockModel)
+        {
+            m.rotateY(spin);
+            scaleFront(m, 0.25f);
+            const float r1 = m_pRandom->nextFloat();
+            const float r2 = m_pRandom->nextFloat();
+            const float r3 = m_pRandom->nextFloat();
+            translateFront(m, ZEPH::Vector3((r1 * 2.0f - 1.0f) * 0.8f, (r2 * 2.0f - 1.0f) * 0.8f,
+                                            (r3 * 2.0f - 1.0f) * 0.8f));
+        }
+        else
+        {
+            scaleFront(m, 0.5f);
+            m.rotateY(spin);
+        }
+        model->render(colour, m, camera, false, false, false);
+    }
+
+    placeNode(*item.getSceneNode(), pos, spin);
+    HeadTextRenderer::drawHeadText(item.getHeadText(), item.getPosition() + item.getHeadTextOffset(), true, 1.0f);
+    AttachedEffect::update(item.effects(), AttachedEffect::frameMilliseconds(), worldTickOf(item));
+}
+
+void MissileRender::addMissile(MissileClient* client, std::int32_t itemId)
+{
+    m_holders.add(client, itemId == 0 ? nullptr : itemModelAt(itemId));
+}
+
+void MissileRender::render(MissileClient* client, ZEPH::Camera* camera, float partialTicks)
+{
+    if (const ItemHolder<MissileClient>* holder = m_holders.find(client))
+        renderMissile(*holder, camera, partialTicks);
+}
+
+void MissileRender::renderMissile(const ItemHolder<MissileClient>& holder, ZEPH::Camera* camera, float partialTicks)
+{
+    MissileClient& missile = *holder.client;
+    const MissileConfig& config = *missile.getMissileConfig();
+    if (!missile.isStarted() && !config.initShow)
+        return;
+    const ZEPH::Vector3 pos = missile.getInterpolatedPosition(partialTicks);
+    const float spin = -missile.getInterpolatedYaw(partialTicks) * DegreesToRadians;
+    const float tilt = -missile.getInterpolatedPitch(partialTicks) * DegreesToRadians;
+    placeNode(*missile.getSceneNode(), pos, spin);
+
+    if (missile.getVanishTick() == 0 || config.vanishShow)
+    {
+        if (hiddenInEditor(missile))
+            return;
+        if (ObjectModel* model = holder.model.get())
+        {
+            ZEPH::Matrix4 m = ZEPH::Matrix4::IDENTITY;
+            m.setTranslation(pos);
+            const std::int32_t type = model->getRenderType();
+            if (type == DropItemRender::MeshModel)
+            {
+                scaleFront(m, 1.6f);
+                m.rotateY(spin);
+                // A mesh flies nose first: level flight lies it down.
+                m.rotateX(tilt == 0.0f ? -std::numbers::pi_v<float> / 2.0f : tilt);
+            }
+            else if (type == DropItemRender::BlockModel)
+            {
+                m.rotateY(spin);
+                scaleFront(m, 0.25f);
+            }
+            else
+            {
+                scaleFront(m, 0.5f);
+                m.rotateY(spin);
+            }
+            model->render(0xFFFFFFFFu, m, camera, false, false, false);
+        }
+    }
+    updateEffects(missile);
+}
+
+void MissileRender::updateEffects(MissileClient& client)
+{
+    AttachedEffect::update(client.effects(), AttachedEffect::frameMilliseconds(), worldTickOf(client));
+}
+}

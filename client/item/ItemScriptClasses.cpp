@@ -1,0 +1,84 @@
+#include "client/item/DropItemClient.h"
+#include "client/item/MissileClient.h"
+#include "client/twin/ClientTwin.h"
+#include "logic/classdb/InstanceBinder.h"
+
+#include <lua.hpp>
+
+namespace QUADRON
+{
+namespace
+{
+constexpr const char* DropItemLuaName = "DropItemClient";
+constexpr const char* MissileLuaName = "MissileClient";
+
+template <typename Method>
+LUA_REGISTER::AutoRunner::Entry dropItemMethod(const char* name, Method pointer)
+{
+    return ClientTwin::methodEntry<DropItemClient>(DropItemLuaName, name, pointer);
+}
+
+template <typename Method>
+LUA_REGISTER::AutoRunner::Entry missileMethod(const char* name, Method pointer)
+{
+    return ClientTwin::methodEntry<MissileClient>(MissileLuaName, name, pointer);
+}
+
+void openDropItemStatics(lua_State* L)
+{
+    LUA_REGISTER::class_def<DropItemClient>(DropItemLuaName, L)
+        .variable<&DropItemClient::shake>("shake")
+        .variable<&DropItemClient::fixRotation>("fixRotation")
+        .staticFunction<&DropItemClient::CreateDropItem>("CreateDropItem");
+}
+
+void openMissileStatics(lua_State* L)
+{
+    LUA_REGISTER::class_def<MissileClient>(MissileLuaName, L).staticFunction<&MissileClient::CreateMissile>(
+        "CreateMissile");
+}
+}
+
+void DropItemClient::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    using Self = DropItemClient;
+    // Not creatable by name: scripts make dropped items with CreateDropItem.
+    ClientTwin::registerTwin<DropItemClient, DropItem>(
+        &DropItem::registerLuaClass, DropItemLuaName, false,
+        {
+            openDropItemStatics,
+            dropItemMethod("setFixRotation", &Self::setFixRotation),
+            dropItemMethod("getFixRotation", &Self::getFixRotation),
+            dropItemMethod("setModelMatItem", &Self::setModelMatItem),
+            dropItemMethod("setRotation", &Self::setRotation),
+            dropItemMethod("playEffect", &Self::playEffect),
+            dropItemMethod("removeEffect", &Self::removeEffect),
+            dropItemMethod("removeAllEffect", &Self::removeAllEffect),
+            dropItemMethod("play3dSound", &Self::play3dSound),
+            dropItemMethod("setShowName", &Self::setShowName),
+            dropItemMethod("changeModel", &Self::changeModel),
+        });
+    INSTANCE_BINDER::bindProperty<DropItemClient>(DropItemLuaName, "fixRotation", &Self::setFixRotation,
+                                                  &Self::getFixRotation, false);
+}
+
+void MissileClient::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    using Self = MissileClient;
+    ClientTwin::registerTwin<MissileClient, Missile>(&Missile::registerLuaClass, MissileLuaName, false,
+                                                     {
+                                                         openMissileStatics,
+                                                         missileMethod("playEffect", &Self::playEffect),
+                                                         missileMethod("playEffect1", &Self::playEffect1),
+                                                         missileMethod("play3dSound", &Self::play3dSound),
+                                                     });
+}
+}

@@ -1,0 +1,198 @@
+#include "client/nodes/AudioNodeClient.h"
+#include "client/scene/SceneClient.h"
+#include "logic/nodes/LogicInstanceClasses.h"
+#include "logic/world/World.h"
+#include "platform/audio/AudioTypes.h"
+#include "tests/client/audio/AudioEngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace QUADRON
+{
+namespace
+{
+// Sound nodes of a client scene on the real audio engine's loopback device.
+class AudioNodeClientTest : public AudioEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        AudioEngineFixture::SetUp();
+        write("tone.wav", AudioSignals::wavTone(4 * 48000, 2, 300.0));
+        write("blip.wav", AudioSignals::wavTone(480, 2));
+        registerLogicInstanceClasses();
+        AudioNodeClient::registerClass();
+        world = std::make_unique<World>();
+        scene = std::make_unique<SceneClient>(1, nullptr, world.get());
+    }
+    void TearDown() override
+    {
+        for (AudioNodeClient* node : made)
+        {
+            node->setScene(nullptr);
+            node->markRemoved();
+            delete node;
+        }
+        scene.reset();
+        world.reset();
+        AudioEngineFixture::TearDown();
+    }
+
+    AudioNodeClient& create(const char* file, bool loop, bool autoPlay)
+    {
+        Instance* instance = Instance::createInstance("AudioNode");
+        auto* node = dynamic_cast<AudioNodeClient*>(instance);
+        EXPECT_NE(node, nullptr);
+        made.push_back(node);
+        node->setAudioFilePath(file);
+        node->setLoopState(loop);
+        node->setAutoState(autoPlay);
+        return *node;
+    }
+    bool playing(std::uint32_t channel)
+    {
+        settle();
+        return channel != 0 && engine->isPlaying(channel);
+    }
+    float loudness()
+    {
+        settle();
+        const std::vector<float> samples = left(4800);
+        float peak = 0.0f;
+        for (float sample : samples)
+            peak = std::max(peak, std::fabs(sample));
+        return peak;
+    }
+    void tick(AudioNodeClient& node) { node.notification(AudioNodeClient::TickCode, false); }
+
+    std::unique_ptr<World> world;
+    std::unique_ptr<SceneClient> scene;
+    std::vector<AudioNodeClient*> made;
+};
+
+TEST_F(AudioNodeClientTest, EnteringTheSceneStartsTheSoundInTheGameWorldButNotInAnIconEditor)
+{
+    AudioNodeClient& game = create("tone.wav", true, true);
+    game.setScene(scene.get());
+    EXPECT_TRUE(playing(game.getChannel()));
+    EXPECT_FALSE(game.showsIcon());
+
+    world->setEditorType(2);
+    AudioNodeClient& edited = create("tone.wav", true, true);
+    EXPECT_TRUE(edited.showsIcon());
+    edited.setScene(scene.get());
+    EXPECT_EQ(edited.getChannel(), 0u);
+
+    AudioNodeClient& quiet = create("tone.wav", true, false);
+    world->setEditorType(0);
+    quiet.setScene(scene.get());
+    EXPECT_EQ(quiet.getChannel(), 0u);
+}
+
+TEST_F(AudioNodeClientTest, PlayingTwiceLeavesOneChannelAndLeavingTheSceneStopsIt)
+{
+    AudioNodeClient& node = create("tone.wav", true, false);
+    node.setScene(scene.get());
+    node.AudioNode::playAudio();
+    tick(node);
+    const std::uint32_t first = node.getChannel();
+    ASSERT_TRUE(playing(first));
+    node.AudioNode::playAudio();
+    tick(node);
+    EXPECT_EQ(node.getCommand(), AudioNode::NoCommand);
+    EXPECT_TRUE(playing(node.getChannel()));
+    EXPECT_FALSE(engine->isPlaying(first));
+    // The stopped channel's end is counted on the engine's next update.
+    EXPECT_TRUE(waitFor([&] { return engine->getPlaySoundNum() == 1; }));
+
+    const std::uint32_t channel = node.getChannel();
+    node.setScene(nullptr);
+    EXPECT_EQ(node.getChannel(), 0u);
+    EXPECT_FALSE(playing(channel));
+}
+
+TEST_F(AudioNodeClientTest, CommandsRunOnTheNextTickAndAreClearedWithOrWithoutAChannel)
+{
+    AudioNodeClient& node = create("tone.wav", true, true);
+    node.setScene(scene.get());
+    ASSERT_GT(loudness(), 0.01f);
+
+    node.pauseAudio();
+    EXPECT_GT(loudness(), 0.01f);
+    tick(node);
+    EXPECT_EQ(node.getCommand(), AudioNode::NoCommand);
+    EXPECT_LT(loudness(), 1e-4f);
+    node.continueAudio();
+    tick(node);
+    EXPECT_GT(loudness(), 0.01f);
+    node.setTimePosition(1000);
+    tick(node);
+    EXPECT_EQ(node.getCommand(), AudioNode::NoCommand);
+    EXPECT_TRUE(playing(node.getChannel()));
+
+    const std::uint32_t channel = node.getChannel();
+    node.stopAudio();
+    tick(node);
+    EXPECT_EQ(node.getChannel(), 0u);
+    EXPECT_FALSE(playing(channel));
+
+    // Without a channel nothing is played, and the command is gone all the same.
+    for (auto command : {&AudioNode::pauseAudio, &AudioNode::continueAudio, &AudioNode::stopAudio})
+    {
+        (node.*command)();
+        tick(node);
+        EXPECT_EQ(node.getCommand(), AudioNode::NoCommand);
+        EXPECT_EQ(node.getChannel(), 0u);
+    }
+    EXPECT_TRUE(waitFor([&] { return engine->getPlaySoundNum() == 0; }));
+}
+
+TEST_F(AudioNodeClientTest, TheAttenuationTypeChoosesTheEnginesRollOff)
+{
+    struct Case
+    {
+        std::int32_t type;
+        std::uint32_t mode;
+    } cases[] = {{0, Platform::AudioMode::RollOffLinear},
+                 {1, Platform::AudioMode::RollOffLinearSquare},
+                 {2, Platform::AudioMode::RollOffInverseTapered},
+                 {3, Platform::AudioMode::RollOffInverse},
+                 {7, Platform::AudioMode::RollOffInverse},
+                 {-1, Platform::AudioMode::RollOffInverse}};
+    AudioNodeClient& node = create("tone.wav", true, false);
+    node.setScene(scene.get());
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.type);
+        node.setAttenuationType(test.type);
+        node.playAudio();
+        settle();
+        std::uint32_t mode = 0;
+        ASSERT_EQ(engine->getAudioSystem()->channelGetMode(engine->channelOf(node.getChannel()), mode),
+                  Platform::AudioOk);
+        EXPECT_EQ(mode & Platform::AudioMode::RollOffMask, test.mode);
+    }
+}
+
+TEST_F(AudioNodeClientTest, AChannelThatEndedIsForgottenOnTheNextTick)
+{
+    AudioNodeClient& node = create("blip.wav", false, true);
+    node.setScene(scene.get());
+    ASSERT_NE(node.getChannel(), 0u);
+    settle();
+    render(4800);
+    ASSERT_TRUE(waitFor([&] {
+        drain();
+        return engine->channelOf(node.getChannel()) == Platform::AudioChannel();
+    }));
+    letUpdatesRun();
+    drain();
+    tick(node);
+    EXPECT_EQ(node.getChannel(), 0u);
+}
+}
+}
