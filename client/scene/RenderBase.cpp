@@ -18,7 +18,9 @@ void RenderBase::setScene(SceneClient* scene)
 
 void RenderBase::removeFromScene()
 {
-    if (m_pRenderScene != nullptr && !m_pRenderScene->isDestroying())
+    // Also while the scene is being destroyed, until it has told its bases it goes: a twin
+    // destroyed with the scene's parts must not stay in the registry it walks.
+    if (m_pRenderScene != nullptr)
         m_pRenderScene->removeRenderBase(this);
     m_pRenderScene = nullptr;
 }

@@ -32,14 +32,24 @@ public:
 
     // Leaves the previous scene first; null leaves only.
     void setScene(SceneClient* scene);
-    // Nothing is asked of a scene that is being destroyed: it drops its registry itself.
+    // A scene that goes first has already let go of it: nothing is asked of it then.
     void removeFromScene();
     SceneClient* getRenderScene() const { return m_pRenderScene; }
     // render when the box is valid and meets the frustum.
     void renderIfVisible(const ZEPH::Frustum& frustum, float partialTick);
 
+protected:
+    // The scene is going while this is still registered: what was put into its world leaves now,
+    // while that world stands.
+    virtual void onSceneGone() {}
+
 private:
-    friend class SceneClient; // clears the pointer when it goes first
+    friend class SceneClient; // tells it when the scene goes first
+    void forgetScene()
+    {
+        m_pRenderScene = nullptr;
+        onSceneGone();
+    }
     SceneClient* m_pRenderScene = nullptr;
 };
 }

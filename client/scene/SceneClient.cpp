@@ -126,9 +126,11 @@ SceneClient::~SceneClient()
     if (m_pPartBatchSet)
         m_pPartBatchSet->clearStaticBatches();
     m_pPartBatchSet.reset();
-    for (const auto& [key, renderBase] : m_renderBases)
-        renderBase->m_pRenderScene = nullptr;
+    // Taken out first: what a base does on hearing of it cannot reach the registry walked.
+    const auto renderBases = std::move(m_renderBases);
     m_renderBases.clear();
+    for (const auto& [key, renderBase] : renderBases)
+        renderBase->forgetScene();
     m_renderables.clear();
 }
 

@@ -1,11 +1,13 @@
 #include "client/part/physical/ConstraintPivotClient.h"
 
+#include "client/part/CSGShapeClient.h"
 #include "client/part/physical/PhysicalTwin.h"
 #include "client/scene/SceneClient.h"
 #include "client/twin/ClientTwin.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/primitive/PrimitiveRenderable.h"
 #include "logic/physics/InstanceCollider.h"
+#include "logic/movable/MovableNode.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/world/BasePart.h"
 
@@ -53,14 +55,17 @@ ConstraintPivotClient::~ConstraintPivotClient()
 
 ZEPH::Vector3 ConstraintPivotClient::getRenderWorldPosition(float /*partialTick*/)
 {
-    // The part's drawn transform is its world transform while parts draw unsmoothed; only the
-    // rotation is kept, so the part's scale never stretches the anchor.
-    BasePart* part = PhysicalTwin::partById(getPartID());
-    if (part == nullptr)
+    // Only a drawn part smooths: any other instance leaves the pivot at its stored position.
+    Instance* instance = getPartID() != 0 ? Instance::getByInstanceId(getPartID()) : nullptr;
+    auto* shape = dynamic_cast<CSGShapeClient*>(instance);
+    auto* node = dynamic_cast<MovableNode*>(instance);
+    if (shape == nullptr || node == nullptr)
         return m_storedWorldPos;
-    const ZEPH::Transform& world = part->getWorldTransform();
-    const ZEPH::Matrix3 rotation(world.basis.getRotationQuaternion());
-    return rotation * getPosition() + world.origin;
+    // The shape reads the frame's partial tick itself. Only the rotation is kept, so the part's
+    // scale never stretches the anchor.
+    const ZEPH::Transform drawn = shape->getInterpolatedTransform(node->getWorldTransform());
+    const ZEPH::Matrix3 rotation(drawn.basis.getRotationQuaternion());
+    return rotation * getPosition() + drawn.origin;
 }
 
 ZEPH::Box ConstraintPivotClient::getWorldBox()
@@ -120,7 +125,9 @@ void ConstraintPivotClient::setVisible(bool show)
 
 void ConstraintPivotClient::createCollider()
 {
-    SceneClient* scene = PhysicalTwin::currentScene();
+    // The scene the pivot is drawn in, the current one when it was shown: its world is the one
+    // the collider leaves, and the scene says when it goes.
+    SceneClient* scene = getRenderScene();
     PhysicsWorld* world = scene != nullptr ? scene->getPhysicsWorld() : nullptr;
     if (world == nullptr)
         return;
@@ -130,31 +137,21 @@ void ConstraintPivotClient::createCollider()
     m_pCollider->setCustomDebugColor(btVector3(0.0f, 0.0f, 0.0f));
     world->addObject(m_pCollider.get(), ColliderGroup, groupOneMask());
     m_pColliderWorld = world;
-    m_nColliderSceneId = scene->getId();
     placeCollider();
-}
-
-PhysicsWorld* ConstraintPivotClient::liveColliderWorld() const
-{
-    // The scene of the collider may have been released with its world since.
-    SceneManagerClient* manager = PhysicalTwin::sceneManager();
-    Scene* scene = manager != nullptr ? manager->getScene(m_nColliderSceneId) : nullptr;
-    return scene != nullptr && scene->getPhysicsWorld() == m_pColliderWorld ? m_pColliderWorld : nullptr;
 }
 
 void ConstraintPivotClient::destroyCollider()
 {
     if (!m_pCollider)
         return;
-    if (PhysicsWorld* world = liveColliderWorld())
+    if (m_pColliderWorld != nullptr)
     {
         // The world may be walking its objects: it holds the collider until the walk ends.
         std::shared_ptr<InstanceCollider> held(m_pCollider.release());
-        world->removeObject(held.get(), held);
+        m_pColliderWorld->removeObject(held.get(), held);
     }
     m_pCollider.reset();
     m_pColliderWorld = nullptr;
-    m_nColliderSceneId = 0;
 }
 
 void ConstraintPivotClient::placeCollider()
@@ -166,8 +163,8 @@ void ConstraintPivotClient::placeCollider()
     transform.setIdentity();
     transform.setOrigin(btVector3(origin.x, origin.y, origin.z));
     m_pCollider->setWorldTransform(transform);
-    if (PhysicsWorld* world = liveColliderWorld())
-        world->updateSingleAabb(m_pCollider.get());
+    if (m_pColliderWorld != nullptr)
+        m_pColliderWorld->updateSingleAabb(m_pCollider.get());
 }
 
 void ConstraintPivotClient::setPosition(const ZEPH::Vector3& position)

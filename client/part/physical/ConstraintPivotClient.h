@@ -54,22 +54,23 @@ public:
     bool getDebugGraphShow() const { return m_bDebugGraphShow; }
     const ZEPH::Vector3& getStoredWorldPos() const { return m_storedWorldPos; }
     InstanceCollider* getCollider() const { return m_pCollider.get(); }
-    // The world the collider is in: it leaves that one, whichever scene is current later.
+    // The world the collider is in, its scene's: it leaves that one, whichever scene is current
+    // later, and leaves it when that scene goes first.
     PhysicsWorld* getColliderWorld() const { return m_pColliderWorld; }
     ZEPH::PrimitiveRenderable* getSphere() const { return m_pSphere.get(); }
+
+protected:
+    void onSceneGone() override { destroyCollider(); }
 
 private:
     void createCollider();
     void destroyCollider();
     void placeCollider();
-    // The collider's world while its scene still holds it; null once that scene is released.
-    PhysicsWorld* liveColliderWorld() const;
 
     bool m_bDebugGraphShow = false;
     ZEPH::Vector3 m_storedWorldPos{0.0f, 0.0f, 0.0f};
     std::unique_ptr<InstanceCollider> m_pCollider;
     PhysicsWorld* m_pColliderWorld = nullptr;
-    std::int64_t m_nColliderSceneId = 0;
     std::unique_ptr<ZEPH::PrimitiveRenderable> m_pSphere;
     ZEPH::Color m_color{78.0f / 255.0f, 185.0f / 255.0f, 0.8f, 0.7f};
 };
