@@ -119,12 +119,12 @@ public:
         }
         else if constexpr (Look == ConstraintLook::Rope)
         {
-            ++m_nMeshBuilds;
+            noteMesh(this->getRadius(), std::max(distance, this->getLength()));
             manager->buildRope(primitive, this->getRadius(), std::max(distance, this->getLength()), span);
         }
         else
         {
-            ++m_nMeshBuilds;
+            noteMesh(this->getRadius(), distance);
             manager->buildSpring(primitive, this->getRadius(), this->getThickness(), this->getCoil(), distance);
         }
         manager->renderOriented(primitive, p0, span);
@@ -136,16 +136,21 @@ public:
         if (!m_pPrimitive)
         {
             const ZEPH::Color& colour = this->getColor();
-            m_pPrimitive.reset(PhysicalTwin::createPrimitive(kind(), colour.r, colour.g, colour.b));
-            if (m_pPrimitive && m_pPrimitive->getMaterial() != nullptr)
-                m_pPrimitive->getMaterial()->activeTexture(0, m_strTexture.c_str());
+            m_pPrimitive.reset(
+                PhysicalTwin::createPrimitive(kind(), colour.r, colour.g, colour.b, m_strTexture.c_str()));
         }
         return m_pPrimitive.get();
     }
 
     const ZEPH::String& getTextureName() const { return m_strTexture; }
-    // How many meshes the client built, for the rod's rebuild rule.
-    std::int32_t getMeshBuilds() const { return m_nMeshBuilds; }
+    // The meshes the client built: how many, and the radius and length of the last.
+    struct MeshRecord
+    {
+        std::int32_t builds = 0;
+        float radius = 0.0f;
+        float length = 0.0f;
+    };
+    const MeshRecord& getMeshRecord() const { return m_mesh; }
     float getLastBuiltLength() const { return m_lastBuiltLength; }
 
     // Registered while between entering and leaving a scene, not removed, and visible or shown.
@@ -207,9 +212,16 @@ private:
     {
         if (ZEPH::PrimitiveRenderableManager* manager = ZEPH::PrimitiveRenderableManager::Instance())
         {
-            ++m_nMeshBuilds;
+            noteMesh(radius, length);
             manager->buildCylinder(primitive, radius, length);
         }
+    }
+
+    void noteMesh(float radius, float length)
+    {
+        ++m_mesh.builds;
+        m_mesh.radius = radius;
+        m_mesh.length = length;
     }
 
     void handleNotification(std::int32_t code)
@@ -229,7 +241,7 @@ private:
     std::unique_ptr<ZEPH::PrimitiveRenderable> m_pPrimitive;
     ZEPH::String m_strTexture{textureName()};
     float m_lastBuiltLength = 0.0f;
-    std::int32_t m_nMeshBuilds = 0;
+    MeshRecord m_mesh;
     bool m_bInScene = false;
     bool m_bConstructing = false;
 };

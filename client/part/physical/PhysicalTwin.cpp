@@ -4,6 +4,7 @@
 #include "client/scene/SceneManagerClient.h"
 #include "engine/primitive/PrimitiveRenderable.h"
 #include "engine/primitive/PrimitiveRenderableManager.h"
+#include "engine/rendercore/Material.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/World.h"
 
@@ -31,12 +32,15 @@ BasePart* partById(std::int64_t id)
     return instance != nullptr && !instance->getRemoved() ? BasePart::fromInstance(instance) : nullptr;
 }
 
-ZEPH::PrimitiveRenderable* createPrimitive(std::int32_t kind, float r, float g, float b)
+ZEPH::PrimitiveRenderable* createPrimitive(std::int32_t kind, float r, float g, float b, const char* texture)
 {
     ZEPH::PrimitiveRenderableManager* manager = ZEPH::PrimitiveRenderableManager::Instance();
     ZEPH::PrimitiveRenderable* primitive = manager != nullptr ? manager->create(kind) : nullptr;
-    if (primitive != nullptr)
-        primitive->objectColor = ZEPH::Vector3(r, g, b);
+    if (primitive == nullptr)
+        return nullptr;
+    primitive->objectColor = ZEPH::Vector3(r, g, b);
+    if (texture != nullptr && primitive->getMaterial() != nullptr)
+        primitive->getMaterial()->activeTexture(0, texture);
     return primitive;
 }
 

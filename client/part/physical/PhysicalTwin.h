@@ -26,8 +26,9 @@ SceneClient* currentScene();
 SceneClient* sceneOf(const Instance& instance);
 // The part that the id names, while it lives and is not marked removed.
 BasePart* partById(std::int64_t id);
-// A primitive of the kind in the colour; null without a primitive manager.
-ZEPH::PrimitiveRenderable* createPrimitive(std::int32_t kind, float r, float g, float b);
+// A primitive of the kind in the colour, with the texture on unit 0 when one is named; null
+// without a primitive manager.
+ZEPH::PrimitiveRenderable* createPrimitive(std::int32_t kind, float r, float g, float b, const char* texture = nullptr);
 void drawPrimitive(ZEPH::PrimitiveRenderable* primitive, const ZEPH::Vector3& position,
                    const ZEPH::Vector3& direction);
 inline constexpr ZEPH::Vector3 UnitZ{0.0f, 0.0f, 1.0f};
