@@ -68,6 +68,9 @@ void MountPointClient::updateMountedEntity()
 
 void MountPointClient::unmountEntity(std::int64_t previousId)
 {
+    // The part's vehicle no longer drives with the input of the entity that left.
+    if (BasePart* part = BasePart::fromInstance(getParent()))
+        part->setMountEntityTryMoveDir(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
     EntityClient* entity = seatedEntity(previousId);
     if (entity == nullptr)
         return;
