@@ -110,21 +110,12 @@ template class BodyPushClient<Torque>;
 QUADRON_DEFINE_INSTANCE_TYPE(ForceClient, Force, "ForceClient")
 QUADRON_DEFINE_INSTANCE_TYPE(TorqueClient, Torque, "TorqueClient")
 
-namespace
+void ForceClient::registerClass()
 {
-template <typename Client, typename Logic>
-void registerPushClient(const char* luaName, const char* logicName)
+    PhysicalTwin::registerDebugGraphTwin<ForceClient, Force>("ForceClient", "Force");
+}
+void TorqueClient::registerClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    ClientTwin::registerTwin<Client, Logic>(
-        &Logic::registerLuaClass, luaName, logicName, true,
-        {ClientTwin::methodEntry<Client>(luaName, "setDebugGraphShow", &Client::setDebugGraphShow)});
+    PhysicalTwin::registerDebugGraphTwin<TorqueClient, Torque>("TorqueClient", "Torque");
 }
-}
-
-void ForceClient::registerClass() { registerPushClient<ForceClient, Force>("ForceClient", "Force"); }
-void TorqueClient::registerClass() { registerPushClient<TorqueClient, Torque>("TorqueClient", "Torque"); }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/twin/ClientTwin.h"
 #include "engine/math/Vector3.h"
 
 #include <cstdint>
@@ -32,5 +33,19 @@ ZEPH::PrimitiveRenderable* createPrimitive(std::int32_t kind, float r, float g, 
 void drawPrimitive(ZEPH::PrimitiveRenderable* primitive, const ZEPH::Vector3& position,
                    const ZEPH::Vector3& direction);
 inline constexpr ZEPH::Vector3 UnitZ{0.0f, 0.0f, 1.0f};
+
+// The script class of a debug-graph twin, once: made under the logic name, with its one method
+// "setDebugGraphShow".
+template <typename Client, typename Logic>
+void registerDebugGraphTwin(const char* luaName, const char* logicName)
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    ClientTwin::registerTwin<Client, Logic>(
+        &Logic::registerLuaClass, luaName, logicName, true,
+        {ClientTwin::methodEntry<Client>(luaName, "setDebugGraphShow", &Client::setDebugGraphShow)});
+}
 }
 }
