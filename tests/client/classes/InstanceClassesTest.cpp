@@ -82,6 +82,37 @@ TEST(InstanceClasses, TheBodilessPartKindsAreMadeAsTheirTwinsInTheirPlaceInTheOr
     }
 }
 
+TEST(InstanceClasses, TheDebugGraphAndSeatTwinsAreMadeUnderTheLogicNamesInTheirPlaceInTheOrder)
+{
+    QUADRON::registerInstanceClasses();
+    const auto order = INSTANCE_BINDER::getClassOrder();
+    const char* const inOrder[] = {"RegionPartClient", "ConstraintPivotClient", "FixedConstraintClient", "ForceClient",
+                                   "HingeConstraintClient", "RodConstraintClient", "RopeConstraintClient",
+                                   "SliderConstraintClient", "SpringConstraintClient", "TorqueClient",
+                                   "MountPointClient", "VehicleControlClient", "LightClient"};
+    for (std::size_t i = 1; i < std::size(inOrder); ++i)
+        EXPECT_LT(order.at(inOrder[i - 1]), order.at(inOrder[i])) << inOrder[i - 1] << " before " << inOrder[i];
+    const std::pair<const char*, const char*> twins[] = {
+        {"ConstraintPivot", "ConstraintPivotClient"}, {"FixedConstraint", "FixedConstraintClient"},
+        {"HingeConstraint", "HingeConstraintClient"}, {"SliderConstraint", "SliderConstraintClient"},
+        {"RodConstraint", "RodConstraintClient"},     {"RopeConstraint", "RopeConstraintClient"},
+        {"SpringConstraint", "SpringConstraintClient"}, {"Force", "ForceClient"},
+        {"Torque", "TorqueClient"},                   {"MountPoint", "MountPointClient"},
+        {"VehicleControl", "VehicleControlClient"},
+    };
+    for (const auto& [logic, twin] : twins)
+    {
+        SCOPED_TRACE(logic);
+        EXPECT_EQ(ClassDB::getScriptName(twin), logic);
+        QUADRON::Instance* made = QUADRON::Instance::createInstance(logic);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getTypeName().str(), twin);
+        EXPECT_TRUE(made->isA(logic));
+        made->markRemoved();
+        delete made;
+    }
+}
+
 // A twin bound creatable that cannot be made without arguments.
 class Lantern : public QUADRON::Instance
 {
