@@ -5,6 +5,7 @@
 #include "client/scene/SceneClient.h"
 #include "client/twin/ClientTwin.h"
 #include "engine/config/WorldConfig.h"
+#include "engine/log/Log.h"
 #include "engine/primitive/PrimitiveRenderable.h"
 #include "logic/physics/InstanceCollider.h"
 #include "logic/movable/MovableNode.h"
@@ -12,6 +13,8 @@
 #include "logic/world/BasePart.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+
+#include <cmath>
 
 namespace QUADRON
 {
@@ -169,6 +172,16 @@ void ConstraintPivotClient::placeCollider()
 
 void ConstraintPivotClient::setPosition(const ZEPH::Vector3& position)
 {
+    // A script's non-table is the invalid vector: a pivot, and its collider in the broadphase,
+    // never go to the largest float or past it.
+    const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z);
+    if (!finite || position.x == ZEPH::Vector3::INVALID.x || position.y == ZEPH::Vector3::INVALID.y ||
+        position.z == ZEPH::Vector3::INVALID.z)
+    {
+        ZEPH_LOG_ERROR("ConstraintPivotClient::setPosition: (%g, %g, %g) is no position; the pivot stays",
+                       position.x, position.y, position.z);
+        return;
+    }
     MovableNode::setPosition(position);
     placeCollider();
 }

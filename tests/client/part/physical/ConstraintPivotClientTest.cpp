@@ -103,6 +103,24 @@ TEST_F(ConstraintPivotClientTest, ItsColourReachesTheSphereBeforeAndAfterTheFirs
     EXPECT_EQ(end->getSphere()->objectColor, V3(1.0f, 0.0f, 0.0f));
 }
 
+TEST_F(ConstraintPivotClientTest, APositionThatIsNoTableLeavesThePivotAndItsColliderWhereTheyWere)
+{
+    if (!hasRenderer())
+        GTEST_FAIL();
+    QUADRON::PartClient* part = addPart(V3(4.0f, 1.0f, 0.0f));
+    ConstraintPivotClient* end = pivot("pivot");
+    end->setPartID(part->getInstanceID());
+    EXPECT_EQ(run("pivot:setPos({x = -4}) pivot:setDebugGraphShow(true)"), "");
+    ASSERT_NE(end->getCollider(), nullptr);
+    for (const char* bad : {"pivot:setPos(5)", "pivot:setPos({x = 0/0, y = 0, z = 0})"})
+    {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(run(bad), "");
+        EXPECT_EQ(end->getPosition(), V3(-4.0f, 0.0f, 0.0f));
+        EXPECT_EQ(end->getCollider()->getWorldTransform().getOrigin(), btVector3(0.0f, 1.0f, 0.0f));
+    }
+}
+
 TEST_F(ConstraintPivotClientTest, APartIdNamingNoPartGivesTheEmptyBoxAndTheStoredPosition)
 {
     if (!hasRenderer())
