@@ -61,6 +61,19 @@ TEST(InstanceClasses, TheClassDatabaseHoldsTheTwinsUnderTheirParentsAndASecondCa
     EXPECT_EQ(INSTANCE_BINDER::findCreator("EntityClientMainPlayer"), nullptr);
 }
 
+// The logic name makes the twin, which answers to the logic name.
+void expectMadeAsTwin(const char* logic, const char* twin)
+{
+    SCOPED_TRACE(logic);
+    EXPECT_EQ(ClassDB::getScriptName(twin), logic);
+    QUADRON::Instance* made = QUADRON::Instance::createInstance(logic);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getTypeName().str(), twin);
+    EXPECT_TRUE(made->isA(logic));
+    made->markRemoved();
+    delete made;
+}
+
 TEST(InstanceClasses, TheBodilessPartKindsAreMadeAsTheirTwinsInTheirPlaceInTheOrder)
 {
     QUADRON::registerInstanceClasses();
@@ -70,16 +83,7 @@ TEST(InstanceClasses, TheBodilessPartKindsAreMadeAsTheirTwinsInTheirPlaceInTheOr
     EXPECT_LT(order.at("ModelClient"), order.at("RegionPartClient"));
     for (const auto& [logic, twin] : {std::pair{"Model", "ModelClient"}, std::pair{"RegionPart", "RegionPartClient"},
                                       std::pair{"EffectPart", "EffectPartClient"}})
-    {
-        SCOPED_TRACE(logic);
-        EXPECT_EQ(ClassDB::getScriptName(twin), logic);
-        QUADRON::Instance* made = QUADRON::Instance::createInstance(logic);
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->getTypeName().str(), twin);
-        EXPECT_TRUE(made->isA(logic));
-        made->markRemoved();
-        delete made;
-    }
+        expectMadeAsTwin(logic, twin);
 }
 
 TEST(InstanceClasses, TheDebugGraphAndSeatTwinsAreMadeUnderTheLogicNamesInTheirPlaceInTheOrder)
@@ -101,16 +105,7 @@ TEST(InstanceClasses, TheDebugGraphAndSeatTwinsAreMadeUnderTheLogicNamesInTheirP
         {"VehicleControl", "VehicleControlClient"},
     };
     for (const auto& [logic, twin] : twins)
-    {
-        SCOPED_TRACE(logic);
-        EXPECT_EQ(ClassDB::getScriptName(twin), logic);
-        QUADRON::Instance* made = QUADRON::Instance::createInstance(logic);
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->getTypeName().str(), twin);
-        EXPECT_TRUE(made->isA(logic));
-        made->markRemoved();
-        delete made;
-    }
+        expectMadeAsTwin(logic, twin);
 }
 
 // A twin bound creatable that cannot be made without arguments.
