@@ -11,9 +11,13 @@
 #include "client/part/EffectPartClient.h"
 #include "client/part/MeshPartClient.h"
 #include "client/part/ModelClient.h"
+#include "client/part/MountPointClient.h"
 #include "client/part/PartClient.h"
 #include "client/part/PartOperationClient.h"
 #include "client/part/RegionPartClient.h"
+#include "client/part/physical/BodyPushClient.h"
+#include "client/part/physical/ConstraintClient.h"
+#include "client/part/physical/ConstraintPivotClient.h"
 #include "client/scene/NodeRenderTicks.h"
 #include "client/worldui/WorldUINode.h"
 #include "logic/nodes/LogicInstanceClasses.h"
@@ -35,11 +39,22 @@ void registerInstanceClasses()
     MissileClient::registerClass();
     ModelClient::registerClass();
     RegionPartClient::registerClass();
+    ConstraintPivotClient::registerClass();
+    FixedConstraintClient::registerClass();
+    ForceClient::registerClass();
+    HingeConstraintClient::registerClass();
+    RodConstraintClient::registerClass();
+    RopeConstraintClient::registerClass();
+    SliderConstraintClient::registerClass();
+    SpringConstraintClient::registerClass();
+    TorqueClient::registerClass();
     LineRenderer::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::LineRenderers, &LineRenderer::RenderTick);
     WorldUINode::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::WorldUINodes, &WorldUINode::RenderTick);
     installBulletRenderTicks();
+    MountPointClient::registerClass();
+    VehicleControlClient::registerClass();
     AudioNodeClient::registerClass();
     LightClient::registerClass();
 }

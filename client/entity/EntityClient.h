@@ -210,6 +210,11 @@ public:
     // The seat of a mount point: its part, the mount point and the seat's rotation rows and
     // offset relative to the part (nine values, then three); a null part for none.
     void setMountTransform(BasePart* part, Instance* mountPoint, const float transform[12]);
+    // Whether the seat record still names a live part.
+    bool hasMountObject() const { return mountObject() != nullptr; }
+    // The seat record's part, null for none, and its twelve values.
+    BasePart* getMountObject() const { return mountObject(); }
+    const float* getMountTransform() const { return m_mountTransform; }
 
     // Upper actions (EntityClientActions.cpp): the ticks until the action ends.
     std::int32_t updateUpperAction(const ZEPH::String& action, std::int32_t ticks, bool refreshBase,

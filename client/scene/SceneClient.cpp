@@ -3,6 +3,7 @@
 #include "client/networkowner/NetworkOwnerJobClient.h"
 #include "client/scene/FlatBox.h"
 #include "client/scene/PartMaterialMapping.h"
+#include "client/scene/RenderBase.h"
 #include "client/scene/StaticBatchRenderer.h"
 #include "client/scene/StaticMeshBatchRenderer.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -125,7 +126,11 @@ SceneClient::~SceneClient()
     if (m_pPartBatchSet)
         m_pPartBatchSet->clearStaticBatches();
     m_pPartBatchSet.reset();
+    // Taken out first: what a base does on hearing of it cannot reach the registry walked.
+    const auto renderBases = std::move(m_renderBases);
     m_renderBases.clear();
+    for (const auto& [key, renderBase] : renderBases)
+        renderBase->forgetScene();
     m_renderables.clear();
 }
 

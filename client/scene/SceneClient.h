@@ -168,7 +168,7 @@ private:
     void loadGameMeshBatches();
     std::size_t cullFrustum(const ZEPH::Frustum& frustum);
     void removeHiddenInEditor(std::size_t& count);
-    void renderRenderBases(float partialTick);
+    void renderRenderBases(const ZEPH::Frustum& frustum, float partialTick);
     std::size_t splitTransparent(std::size_t count);
     void renderTransparent(ZEPH::Camera& camera, std::size_t first, std::size_t count, float partialTick);
     static bool isHiddenInEditor(RenderableBase* renderable);

@@ -99,7 +99,7 @@ void SceneClient::removeHiddenInEditor(std::size_t& count)
     }
 }
 
-void SceneClient::renderRenderBases(float partialTick)
+void SceneClient::renderRenderBases(const ZEPH::Frustum& frustum, float partialTick)
 {
     const bool editor = isEditor();
     for (const auto& [key, renderBase] : m_renderBases)
@@ -107,7 +107,7 @@ void SceneClient::renderRenderBases(float partialTick)
         const Instance* owner = renderBase->getOwnerInstance();
         if (editor && owner != nullptr && !owner->getIsVisibleInEditor())
             continue;
-        renderBase->render(partialTick);
+        renderBase->renderIfVisible(frustum, partialTick);
     }
 }
 
@@ -190,7 +190,7 @@ void SceneClient::render(ZEPH::Camera* camera, float partialTick)
         ZEPH_PROFILE_NAMED("render InEditor");
         removeHiddenInEditor(count);
     }
-    renderRenderBases(partialTick);
+    renderRenderBases(frustum, partialTick);
 
     std::size_t opaque = 0;
     {

@@ -61,6 +61,19 @@ TEST(InstanceClasses, TheClassDatabaseHoldsTheTwinsUnderTheirParentsAndASecondCa
     EXPECT_EQ(INSTANCE_BINDER::findCreator("EntityClientMainPlayer"), nullptr);
 }
 
+// The logic name makes the twin, which answers to the logic name.
+void expectMadeAsTwin(const char* logic, const char* twin)
+{
+    SCOPED_TRACE(logic);
+    EXPECT_EQ(ClassDB::getScriptName(twin), logic);
+    QUADRON::Instance* made = QUADRON::Instance::createInstance(logic);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getTypeName().str(), twin);
+    EXPECT_TRUE(made->isA(logic));
+    made->markRemoved();
+    delete made;
+}
+
 TEST(InstanceClasses, TheBodilessPartKindsAreMadeAsTheirTwinsInTheirPlaceInTheOrder)
 {
     QUADRON::registerInstanceClasses();
@@ -70,16 +83,29 @@ TEST(InstanceClasses, TheBodilessPartKindsAreMadeAsTheirTwinsInTheirPlaceInTheOr
     EXPECT_LT(order.at("ModelClient"), order.at("RegionPartClient"));
     for (const auto& [logic, twin] : {std::pair{"Model", "ModelClient"}, std::pair{"RegionPart", "RegionPartClient"},
                                       std::pair{"EffectPart", "EffectPartClient"}})
-    {
-        SCOPED_TRACE(logic);
-        EXPECT_EQ(ClassDB::getScriptName(twin), logic);
-        QUADRON::Instance* made = QUADRON::Instance::createInstance(logic);
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->getTypeName().str(), twin);
-        EXPECT_TRUE(made->isA(logic));
-        made->markRemoved();
-        delete made;
-    }
+        expectMadeAsTwin(logic, twin);
+}
+
+TEST(InstanceClasses, TheDebugGraphAndSeatTwinsAreMadeUnderTheLogicNamesInTheirPlaceInTheOrder)
+{
+    QUADRON::registerInstanceClasses();
+    const auto order = INSTANCE_BINDER::getClassOrder();
+    const char* const inOrder[] = {"RegionPartClient", "ConstraintPivotClient", "FixedConstraintClient", "ForceClient",
+                                   "HingeConstraintClient", "RodConstraintClient", "RopeConstraintClient",
+                                   "SliderConstraintClient", "SpringConstraintClient", "TorqueClient",
+                                   "MountPointClient", "VehicleControlClient", "LightClient"};
+    for (std::size_t i = 1; i < std::size(inOrder); ++i)
+        EXPECT_LT(order.at(inOrder[i - 1]), order.at(inOrder[i])) << inOrder[i - 1] << " before " << inOrder[i];
+    const std::pair<const char*, const char*> twins[] = {
+        {"ConstraintPivot", "ConstraintPivotClient"}, {"FixedConstraint", "FixedConstraintClient"},
+        {"HingeConstraint", "HingeConstraintClient"}, {"SliderConstraint", "SliderConstraintClient"},
+        {"RodConstraint", "RodConstraintClient"},     {"RopeConstraint", "RopeConstraintClient"},
+        {"SpringConstraint", "SpringConstraintClient"}, {"Force", "ForceClient"},
+        {"Torque", "TorqueClient"},                   {"MountPoint", "MountPointClient"},
+        {"VehicleControl", "VehicleControlClient"},
+    };
+    for (const auto& [logic, twin] : twins)
+        expectMadeAsTwin(logic, twin);
 }
 
 // A twin bound creatable that cannot be made without arguments.
