@@ -38,6 +38,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -52,12 +53,9 @@ protected:
         MediaShaderTest::SetUp();
         if (m_pRenderer == nullptr)
             return;
-        // A mesh model has one entity, which takes the matrix of its last draw in a frame: the item
-        // and the missile each get a model of their own.
         std::ifstream mesh(PELORIN_MESH_ITEM, std::ios::binary);
-        const std::string bytes(std::istreambuf_iterator<char>(mesh), {});
-        std::ofstream(gameFolder() + "/sword.mesh", std::ios::binary) << bytes;
-        std::ofstream(gameFolder() + "/arrow.mesh", std::ios::binary) << bytes;
+        std::ofstream(gameFolder() + "/sword.mesh", std::ios::binary)
+            << std::string(std::istreambuf_iterator<char>(mesh), {});
         root->getRenderSettings().setDeferredRendering(false);
         ZEPH::Singleton<ZEPH::MeshManager>::create();
         scene = ZEPH::Singleton<ZEPH::SceneManager>::create();
@@ -86,9 +84,7 @@ protected:
         quadron->setCurMap(1, ZEPH::Vector3(0.0f, 0.0f, 0.0f));
         ASSERT_NE(QUADRON::ModelManager::Instance(), nullptr);
         swordId = QUADRON::ModelManager::Instance()->createModelFromMesh("sword.mesh");
-        arrowId = QUADRON::ModelManager::Instance()->createModelFromMesh("arrow.mesh");
         ASSERT_NE(swordId, 0);
-        ASSERT_NE(arrowId, 0);
     }
     void TearDown() override
     {
@@ -104,8 +100,8 @@ protected:
             QUADRON::Quadron::applicationHooks() = {};
             QUADRON::ModelManager::modelMakers().meshModel = nullptr;
             QUADRON::ObjectRenderManager::rendererCreators() = {};
-            if (steel != nullptr)
-                ZEPH::TextureManager::Instance()->releaseResource(steel, false);
+            for (ZEPH::Texture* texture : painted)
+                ZEPH::TextureManager::Instance()->releaseResource(texture, false);
             ZEPH::Singleton<ZEPH::ActorManager>::destroy();
             ZEPH::Material::clearCurrent();
             scene->shutdown();
@@ -127,41 +123,36 @@ protected:
         return object;
     }
 
-    // The models' entities painted one flat steel colour (their own texture is not in the folder).
-    void paint()
+    // The world entity of each holder's own copy of the sword painted one flat colour (the
+    // sword's texture is not in the folder): light steel for the item, brass for the missile.
+    void paint(const std::shared_ptr<QUADRON::ObjectModel>& model, const char* name, std::uint32_t bgra)
     {
-        const std::uint8_t bgra[4] = {200, 180, 150, 255};
+        const auto* mesh = dynamic_cast<const QUADRON::MeshModel*>(model.get());
+        ASSERT_NE(mesh, nullptr);
         ZEPH::Buffer pixel(4);
-        std::memcpy(pixel.getData(), bgra, 4);
-        steel = ZEPH::TextureManager::Instance()->createManual("ItemGolden_steel", ZEPH::Texture::TT_2D,
-                                                              ZEPH::PF_RGBA8_UNORM, 6, 1, 1, 1, 1, pixel, true);
-        for (const std::int32_t id : {swordId, arrowId})
-        {
-            const auto model = std::dynamic_pointer_cast<QUADRON::MeshModel>(
-                QUADRON::ModelManager::Instance()->getModelAt(id, static_cast<std::uint64_t>(-1)));
-            ASSERT_NE(model, nullptr);
-            for (ZEPH::Renderable* renderable : model->getWorldEntity()->getRenderables())
-                renderable->getMaterial()->setTexture(0, steel);
-        }
+        std::memcpy(pixel.getData(), &bgra, 4);
+        painted.push_back(ZEPH::TextureManager::Instance()->createManual(name, ZEPH::Texture::TT_2D,
+                                                                         ZEPH::PF_RGBA8_UNORM, 6, 1, 1, 1, 1, pixel,
+                                                                         true));
+        for (ZEPH::Renderable* renderable : mesh->getWorldEntity()->getRenderables())
+            renderable->getMaterial()->setTexture(0, painted.back());
     }
 
     ZEPH::Root* root = nullptr;
     ZEPH::SceneManager* scene = nullptr;
-    ZEPH::Texture* steel = nullptr;
+    std::vector<ZEPH::Texture*> painted;
     std::unique_ptr<TestSupport::OffscreenFrame> frame;
     QUADRON::Quadron* quadron = nullptr;
     QUADRON::MapInstance* map = nullptr;
     std::unique_ptr<QUADRON::RenderGlobal> global;
     std::vector<QUADRON::Object*> placed;
     std::int32_t swordId = 0;
-    std::int32_t arrowId = 0;
 };
 
 TEST_F(ItemGolden, AFixedMeshItemOnTheGroundAndALevelMeshMissile)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL() << "no GL context";
-    paint();
     QUADRON::World* world = quadron->world;
     auto* item = place(new QUADRON::DropItemClient(swordId, nullptr, world, 40), ZEPH::Vector3(-1.2f, 0.0f, 0.3f));
     item->setRotation(30.0f, 90.0f);
@@ -169,7 +160,7 @@ TEST_F(ItemGolden, AFixedMeshItemOnTheGroundAndALevelMeshMissile)
 
     auto config = std::make_shared<QUADRON::MissileConfig>();
     config->initShow = true;
-    auto* missile = new QUADRON::MissileClient(arrowId, config, world, world->nextLocalID());
+    auto* missile = new QUADRON::MissileClient(swordId, config, world, world->nextLocalID());
     place(missile, ZEPH::Vector3(1.6f, 1.4f, 0.0f));
     lua_State* L = world->getLuaState();
     ASSERT_EQ(luaL_dostring(L, "return {startPos = {x = 1.6, y = 1.4, z = 0}, targetDir = {x = 1, y = 0, z = 0}}"),
@@ -177,6 +168,9 @@ TEST_F(ItemGolden, AFixedMeshItemOnTheGroundAndALevelMeshMissile)
     missile->initFromTable(LUA_REGISTER::TableVisitor(L, -1, true));
     lua_settop(L, 0);
     ASSERT_EQ(missile->getInterpolatedPitch(1.0f), 0.0f);
+
+    paint(QUADRON::DropItemRender::current()->getHolders().find(item)->model, "ItemGolden_steel", 0xFF96B4C8u);
+    paint(QUADRON::MissileRender::current()->getHolders().find(missile)->model, "ItemGolden_brass", 0xFFD0A040u);
 
     global = std::make_unique<QUADRON::RenderGlobal>(quadron);
     frame->begin(0.2f, 0.3f, 0.4f, 1.0f);
