@@ -13,6 +13,7 @@
 #include "logic/scriptlib/misc/Random.h"
 #include "logic/world/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -75,25 +76,6 @@ std::int32_t worldTickOf(const Object& object)
     return world != nullptr ? world->getTickCount() : 0;
 }
 }
-
-template <typename Client>
-void ItemHolders<Client>::add(Client* client, std::shared_ptr<ObjectModel> model)
-{
-    auto holder = std::make_unique<Holder>();
-    holder->client = client;
-    holder->model = std::move(model);
-    m_holders[client] = std::move(holder);
-}
-
-template <typename Client>
-const typename ItemHolders<Client>::Holder* ItemHolders<Client>::find(const Client* client) const
-{
-    const auto found = m_holders.find(const_cast<Client*>(client));
-    return found != m_holders.end() ? found->second.get() : nullptr;
-}
-
-template class ItemHolders<DropItemClient>;
-template class ItemHolders<MissileClient>;
 
 std::shared_ptr<ObjectModel> itemModelAt(std::int32_t itemId)
 {

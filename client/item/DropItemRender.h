@@ -3,9 +3,11 @@
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace ZEPH
 {
@@ -27,8 +29,10 @@ struct ItemHolder
     std::shared_ptr<ObjectModel> model;
 };
 
-// The registered objects of one renderer, by object. The dropped items' and the missiles' maps
-// share this code.
+// The registered objects of one renderer, ordered by object. The dropped items' and the
+// missiles' maps share this code. The object pass looks every object up each frame: the keys
+// sit in one sorted array of their own, which a search walks in the cache where a tree's nodes
+// would each miss it.
 template <typename Client>
 class ItemHolders
 {
@@ -37,13 +41,64 @@ public:
 
     // Replaces a holder the object had.
     void add(Client* client, std::shared_ptr<ObjectModel> model);
-    void remove(const Client* client) { m_holders.erase(const_cast<Client*>(client)); }
+    void remove(const Client* client);
+    // Valid until the next add or remove.
     const Holder* find(const Client* client) const;
-    std::size_t size() const { return m_holders.size(); }
+    std::size_t size() const { return m_keys.size(); }
 
 private:
-    std::map<Client*, std::unique_ptr<Holder>> m_holders;
+    // Where the client is or would go.
+    std::size_t lowerBound(const Client* client) const;
+
+    std::vector<const Client*> m_keys;
+    std::vector<Holder> m_holders;
 };
+
+template <typename Client>
+inline std::size_t ItemHolders<Client>::lowerBound(const Client* client) const
+{
+    // Without branches on the keys, which the processor cannot guess.
+    const std::less<const Client*> before;
+    std::size_t first = 0;
+    std::size_t count = m_keys.size();
+    while (count > 1)
+    {
+        const std::size_t half = count / 2;
+        first = before(m_keys[first + half - 1], client) ? first + half : first;
+        count -= half;
+    }
+    return count == 1 && before(m_keys[first], client) ? first + 1 : first;
+}
+
+template <typename Client>
+inline void ItemHolders<Client>::add(Client* client, std::shared_ptr<ObjectModel> model)
+{
+    const std::size_t at = lowerBound(client);
+    if (at < m_keys.size() && m_keys[at] == client)
+    {
+        m_holders[at].model = std::move(model);
+        return;
+    }
+    m_keys.insert(m_keys.begin() + std::ptrdiff_t(at), client);
+    m_holders.insert(m_holders.begin() + std::ptrdiff_t(at), Holder{client, std::move(model)});
+}
+
+template <typename Client>
+inline void ItemHolders<Client>::remove(const Client* client)
+{
+    const std::size_t at = lowerBound(client);
+    if (at == m_keys.size() || m_keys[at] != client)
+        return;
+    m_keys.erase(m_keys.begin() + std::ptrdiff_t(at));
+    m_holders.erase(m_holders.begin() + std::ptrdiff_t(at));
+}
+
+template <typename Client>
+inline const typename ItemHolders<Client>::Holder* ItemHolders<Client>::find(const Client* client) const
+{
+    const std::size_t at = lowerBound(client);
+    return at < m_keys.size() && m_keys[at] == client ? &m_holders[at] : nullptr;
+}
 
 // The item model of an id from the model manager; empty out of range or without a manager.
 std::shared_ptr<ObjectModel> itemModelAt(std::int32_t itemId);

@@ -153,3 +153,32 @@ TEST_F(DropItemRender, HoldersFollowTheItem)
     EXPECT_EQ(holders.size(), 0u);
 }
 }
+
+namespace
+{
+// The holders of many items: each found under its own item, and gone with it alone.
+TEST(ItemHolders, FindsEachObjectAndForgetsOnlyTheRemovedOne)
+{
+    QUADRON::ItemHolders<int> holders;
+    std::vector<int> objects(9);
+    const int order[] = {4, 0, 8, 2, 6, 1, 7, 3, 5};
+    for (const int at : order)
+        holders.add(&objects[std::size_t(at)], nullptr);
+    holders.add(&objects[3], nullptr);
+    EXPECT_EQ(holders.size(), 9u);
+    for (int& object : objects)
+    {
+        const auto* holder = holders.find(&object);
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->client, &object);
+    }
+    for (const int at : {0, 4, 8})
+        holders.remove(&objects[std::size_t(at)]);
+    holders.remove(&objects[0]);
+    EXPECT_EQ(holders.size(), 6u);
+    for (std::size_t at = 0; at < objects.size(); ++at)
+        EXPECT_EQ(holders.find(&objects[at]) != nullptr, at % 4 != 0) << at;
+    int stranger = 0;
+    EXPECT_EQ(holders.find(&stranger), nullptr);
+}
+}

@@ -2,6 +2,7 @@
 
 #include "tests/client/item/ItemTestSupport.h"
 
+#include "client/entity/EntityClient.h"
 #include "client/item/MissileClient.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/script/TableVisitor.h"
@@ -84,6 +85,63 @@ TEST_F(MissileClientTest, PartialTickExtrapolates)
     missile.tick();
     EXPECT_NEAR(missile.getYaw(), 20.0f, 1e-4f);
     EXPECT_NEAR(missile.getInterpolatedYaw(1.5f), 25.0f, 1e-4f);
+}
+
+// Spinning by "rotateSpeed" goes on each tick until the missile vanishes.
+TEST_F(MissileClientTest, RotateSpeedTurnsUntilVanishing)
+{
+    config->rotateSpeed = 10.0f;
+    MissileClient& missile = launch("{targetDir = {x = 1, y = 0, z = 0}}");
+    EXPECT_NEAR(missile.getYaw(), -90.0f, 1e-4f);
+    for (int tick = 1; tick <= 3; ++tick)
+    {
+        missile.tick();
+        EXPECT_NEAR(missile.getYaw(), -90.0f + 10.0f * float(tick), 1e-4f);
+    }
+    missile.vanish();
+    missile.tick();
+    missile.tick();
+    EXPECT_NEAR(missile.getYaw(), -60.0f, 1e-4f);
+}
+
+// A missile that follows an entity (id 50 at (10, 0, 0), yaw 90, eyes 1.62 up): by a position
+// offset from half its eye height, by an offset turned with the entity's yaw, or, with both
+// switches off and no offsets, at its own place.
+TEST_F(MissileClientTest, FollowsItsTargetEntity)
+{
+    auto* entity = new QUADRON::EntityClient(std::make_shared<QUADRON::EntityConfig>(), world.get(), 50);
+    entity->setPosition(ZEPH::Vector3(10.0f, 0.0f, 0.0f));
+    entity->resetPrevPosition();
+    entity->setRotationYaw(90.0f);
+    ASSERT_EQ(world->getEntity(50), entity);
+    config->followTarget = true;
+    const struct Case
+    {
+        const char* follow;
+        ZEPH::Vector3 expected;
+    } cases[] = {
+        {"followTargetPositionOffset = {x = 1, y = 2, z = 3}", {11.0f, 2.81f, 3.0f}},
+        {"followTargetPosition = true", {10.0f, 0.81f, 0.0f}},
+        // θ = -90 degrees turns (1, 2, 0) onto (0, 2, 1).
+        {"followTargetRotationOffset = {x = 1, y = 2, z = 0}", {10.0f, 2.0f, 1.0f}},
+        {"followTargetRotation = true", {10.0f, 0.0f, 0.0f}},
+        {"", {2.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.follow);
+        MissileClient& missile = launch(std::string("{targetID = 50, targetDir = {x = 0, y = 0, z = 1}, ") + c.follow +
+                                        "}");
+        missile.setPosition(ZEPH::Vector3(4.0f, 0.0f, 0.0f));
+        expectNear(missile.getInterpolatedPosition(0.5f), c.expected);
+    }
+    // Without "followTarget" the switches do nothing.
+    config->followTarget = false;
+    MissileClient& free = launch("{targetID = 50, targetDir = {x = 0, y = 0, z = 1}, followTargetPosition = true}");
+    free.setPosition(ZEPH::Vector3(4.0f, 0.0f, 0.0f));
+    expectNear(free.getInterpolatedPosition(0.5f), ZEPH::Vector3(2.0f, 0.0f, 0.0f));
+    missiles.clear();
+    world->removeObject(entity);
 }
 
 // With item id 0 there is no model, but the node still moves.
