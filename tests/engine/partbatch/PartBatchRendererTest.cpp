@@ -99,6 +99,39 @@ TEST_F(PartBatchTest, DecalsComeLastWithTheDepthOffsetAndAUnitScale)
     }
 }
 
+// The alpha-test queue draws its decals at once, and a decal hands itself to row 0, which the
+// opaque queue drew before: it must be drawn with the row being walked, after its part.
+TEST_F(PartBatchTest, ADecalHandedToRowZeroWhileTheAlphaTestRowIsWalkedIsDrawnWithThatRow)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    registerCube();
+    Renderable* decalPart = decal();
+    Renderable* opaque = part(0, placed(0.0f, 0.0f, 0.5f, 1.0f), Color(1.0f, 0.0f, 0.0f, 1.0f));
+    Renderable* alphaTested = part(0, placed(0.0f, 0.0f, 0.5f, 1.0f), Color(0.0f, 0.0f, 1.0f, 1.0f));
+    for (const bool instanced : {true, false})
+    {
+        SCOPED_TRACE(instanced);
+        m_pRoot->getRenderSettings().world().openPartInstance = instanced;
+        beginTarget();
+        PartDrawRecorder recorder;
+        EXPECT_TRUE(drawRow({opaque}, 0));
+        m_pBatch->preRender(1);
+        m_pBatch->addRenderable(1, alphaTested);
+        m_pBatch->addRenderable(0, decalPart);
+        EXPECT_TRUE(m_pBatch->getRow(0).at(PartBatchRenderer::DecalCategory).empty());
+        EXPECT_TRUE(m_pBatch->render(1));
+        ASSERT_EQ(recorder.draws().size(), 3u);
+        EXPECT_EQ(recorder.draws()[2].program, "PartTestDecal");
+        EXPECT_TRUE(recorder.draws()[2].offset);
+        EXPECT_TRUE(pixelIs(Size / 2, Size / 2, {0, 255, 0, 255}));
+
+        // Outside a walk the decal keeps the row it asks for.
+        m_pBatch->addRenderable(0, decalPart);
+        EXPECT_EQ(m_pBatch->getRow(0).at(PartBatchRenderer::DecalCategory).size(), 1u);
+    }
+}
+
 TEST_F(PartBatchTest, ColourChannelsBecomeClampedRoundedBytesOfTheRecord)
 {
     struct Case
