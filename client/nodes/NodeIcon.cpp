@@ -70,11 +70,7 @@ void destroy(ZEPH::StandardRenderable*& icon)
         return;
     ZEPH::Texture* texture = icon->texture;
     if (ZEPH::TessManager* tess = ZEPH::TessManager::Instance())
-    {
-        // Queued for this frame already, it would be drawn after it was freed.
-        tess->removeFromRenderQueue(icon);
         tess->destroyStandardRenderable(icon);
-    }
     releaseTexture(texture);
     icon = nullptr;
 }

@@ -76,6 +76,8 @@ bool PartBatchRenderer::addRenderable(std::int32_t row, Renderable* renderable)
         return false;
     if (renderable->kind != Renderable::KindPart && renderable->kind != Renderable::KindDecal)
         return false;
+    if (renderable->kind == Renderable::KindDecal && validRow(m_nOpenRow))
+        row = m_nOpenRow;
     const std::int32_t category =
         renderable->renderInput != nullptr ? static_cast<std::int32_t>(renderable->renderInput->batchingTag)
                                            : OwnGeometryCategory;
@@ -89,6 +91,7 @@ void PartBatchRenderer::preRender(std::int32_t row)
         return;
     m_rows[row].clear();
     m_freeInstanceBuffers = m_instanceBuffers;
+    m_nOpenRow = row;
 }
 
 bool PartBatchRenderer::render(std::int32_t row)
@@ -96,6 +99,8 @@ bool PartBatchRenderer::render(std::int32_t row)
     CPUTimerScope timing("PartBatchRenderer::render");
     if (!validRow(row))
         return false;
+    if (row == m_nOpenRow)
+        m_nOpenRow = -1;
     if (row == 0 && PartBatchSettings::ofRoot().instancing())
         return opaqueInstanceRender(0);
     if (m_rows[row].empty())

@@ -64,10 +64,13 @@ public:
     PartBatchRenderer& operator=(const PartBatchRenderer&) = delete;
 
     bool initCategories();
-    // False, keeping nothing, for a renderable that is neither a part nor a decal.
+    // False, keeping nothing, for a renderable that is neither a part nor a decal. A decal joins
+    // the row whose queue is being walked, whatever row it asks for: a decal of an alpha-tested
+    // part hands itself to row 0, which was drawn before its queue began.
     bool addRenderable(std::int32_t row, Renderable* renderable);
+    // Opens the row for the walk of its queue.
     void preRender(std::int32_t row);
-    // Whether anything was drawn.
+    // Closes the row; whether anything was drawn.
     bool render(std::int32_t row);
     bool opaqueInstanceRender(std::int32_t row);
     void renderInstanced(Material* material, const EntryList& list, std::int32_t category);
@@ -121,6 +124,8 @@ private:
     void fillInstanceRecord(InstanceRecord& record, Renderable* renderable) const;
 
     Row m_rows[RowCount];
+    // The row between its preRender and its render, or -1.
+    std::int32_t m_nOpenRow = -1;
     std::unordered_map<std::int32_t, std::unique_ptr<RenderInput>> m_rowShapeInputs[RowCount];
     std::unordered_map<std::int32_t, std::unique_ptr<GPUBuffer>> m_shapeVertexBuffers;
     std::unordered_map<std::int32_t, std::unique_ptr<GPUBuffer>> m_shapeIndexBuffers;

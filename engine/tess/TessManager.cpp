@@ -31,6 +31,7 @@
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ZEPH
@@ -219,6 +220,19 @@ StandardRenderable* TessManager::createStandardRenderable(Texture* texture, std:
 
 void TessManager::destroyStandardRenderable(StandardRenderable* renderable)
 {
+    // Queued this frame, perhaps more than once or under an earlier kind, it would be drawn after
+    // it was freed.
+    if (renderable != nullptr)
+    {
+        for (StandardRenderQueue* queue : m_queues.standard)
+        {
+            if (queue == nullptr)
+                continue;
+            const StandardRenderQueue::Renderables& queued = queue->getRenderables();
+            for (auto n = std::count(queued.begin(), queued.end(), renderable); n > 0; --n)
+                queue->removeRenderable(renderable);
+        }
+    }
     destroyOne(m_standardRenderables, renderable);
 }
 

@@ -116,7 +116,9 @@ void MeshPart::updateShape()
     if (getParent() == nullptr)
         return;
     markAncestorsBoundsDirty();
-    notification(SurfacesRebuilt, false);
+    // The mesh is the surface: the update is the whole build, and it ends as every build does,
+    // handing the part to the batcher that deferred it.
+    finishShapeBuild();
 }
 
 bool MeshPart::canStaticBatch()

@@ -18,6 +18,21 @@ Matrix4 placed(float x, float y, float z, float size)
     return world;
 }
 
+// A unit cube whose near face lies in the decal's plane: only the offset lets the decal pass.
+Matrix4 inDecalPlane() { return placed(0.0f, 0.0f, 0.5f, 1.0f); }
+
+// The opaque row drawn instanced, then part by part.
+template <typename Draw>
+void onBothPaths(Root& root, Draw draw)
+{
+    for (const bool instanced : {true, false})
+    {
+        SCOPED_TRACE(instanced);
+        root.getRenderSettings().world().openPartInstance = instanced;
+        draw();
+    }
+}
+
 TEST_F(PartBatchTest, FiveHundredAndOnePartsOfOneShapeDrawAsTwoInstancedDrawsFromTwoBuffers)
 {
     if (m_pRenderer == nullptr)
@@ -65,12 +80,8 @@ TEST_F(PartBatchTest, DecalsComeLastWithTheDepthOffsetAndAUnitScale)
         GTEST_FAIL();
     registerCube();
     Renderable* decalPart = decal();
-    // The cube's near face lies in the decal's plane: only the offset lets the decal pass.
-    Renderable* cube = part(0, placed(0.0f, 0.0f, 0.5f, 1.0f), Color(1.0f, 0.0f, 0.0f, 1.0f));
-    for (const bool instanced : {true, false})
-    {
-        SCOPED_TRACE(instanced);
-        m_pRoot->getRenderSettings().world().openPartInstance = instanced;
+    Renderable* cube = part(0, inDecalPlane(), Color(1.0f, 0.0f, 0.0f, 1.0f));
+    onBothPaths(*m_pRoot, [&] {
         for (std::int32_t row : {0, 1})
         {
             SCOPED_TRACE(row);
@@ -96,7 +107,37 @@ TEST_F(PartBatchTest, DecalsComeLastWithTheDepthOffsetAndAUnitScale)
         // The unit scale keeps the decal's quad its own size: green in the middle only.
         EXPECT_TRUE(pixelIs(Size / 2, Size / 2, {0, 255, 0, 255}));
         EXPECT_TRUE(pixelIs(1, 1, {0, 0, 0, 0}));
-    }
+    });
+}
+
+// The alpha-test queue draws its decals at once, and a decal hands itself to row 0, which the
+// opaque queue drew before: it must be drawn with the row being walked, after its part.
+TEST_F(PartBatchTest, ADecalHandedToRowZeroWhileTheAlphaTestRowIsWalkedIsDrawnWithThatRow)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    registerCube();
+    Renderable* decalPart = decal();
+    Renderable* opaque = part(0, inDecalPlane(), Color(1.0f, 0.0f, 0.0f, 1.0f));
+    Renderable* alphaTested = part(0, inDecalPlane(), Color(0.0f, 0.0f, 1.0f, 1.0f));
+    onBothPaths(*m_pRoot, [&] {
+        beginTarget();
+        PartDrawRecorder recorder;
+        EXPECT_TRUE(drawRow({opaque}, 0));
+        m_pBatch->preRender(1);
+        m_pBatch->addRenderable(1, alphaTested);
+        m_pBatch->addRenderable(0, decalPart);
+        EXPECT_TRUE(m_pBatch->getRow(0).at(PartBatchRenderer::DecalCategory).empty());
+        EXPECT_TRUE(m_pBatch->render(1));
+        ASSERT_EQ(recorder.draws().size(), 3u);
+        EXPECT_EQ(recorder.draws()[2].program, "PartTestDecal");
+        EXPECT_TRUE(recorder.draws()[2].offset);
+        EXPECT_TRUE(pixelIs(Size / 2, Size / 2, {0, 255, 0, 255}));
+
+        // Outside a walk the decal keeps the row it asks for.
+        m_pBatch->addRenderable(0, decalPart);
+        EXPECT_EQ(m_pBatch->getRow(0).at(PartBatchRenderer::DecalCategory).size(), 1u);
+    });
 }
 
 TEST_F(PartBatchTest, ColourChannelsBecomeClampedRoundedBytesOfTheRecord)

@@ -15,6 +15,7 @@
 #include "engine/tess/TessManager.h"
 #include "engine/tess/TessObjectSky.h"
 #include "engine/tesspass/FontRenderQueue.h"
+#include "engine/tesspass/StandardRenderQueue.h"
 #include "engine/tesspass/TessRenderQueue.h"
 #include "engine/tesspass/TessRenderables.h"
 #include "engine/tesspass/TessRootSwitches.h"
@@ -421,6 +422,48 @@ TEST_F(TessPassesTest, ThePassesTakeTheScenesValuesAndLeaveWaterOutWithoutTheSky
     EXPECT_TRUE(static_cast<bool>(ShadowMap::hooks().tessShadowPass));
     ShadowMap::hooks().tessShadowPass = nullptr;
     Singleton<SceneManager>::destroy();
+}
+}
+}
+
+namespace ZEPH
+{
+namespace
+{
+// An owner that queued its quads this frame may go before the passes draw them: queued twice, or
+// once under an earlier kind, none of its entries may be left for the passes.
+TEST_F(TessPassesTest, ADestroyedStandardRenderableLeavesEveryQueueBeforeThePassesDraw)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    m_pTexture = texture({0xFFFFFFFF});
+    m_pTess->initRenderQueues();
+    const auto& passes = m_pTess->getRenderQueues().standard;
+    auto withQuad = [&](std::int32_t kind) {
+        StandardRenderable* made = m_pTess->createStandardRenderable(m_pTexture, kind);
+        made->beginPolygon();
+        made->quadCount = 1;
+        made->endPolygon();
+        return made;
+    };
+    StandardRenderable* kept = withQuad(0);
+    StandardRenderable* gone = withQuad(0);
+    m_pTess->addStandardRenderable(gone);
+    m_pTess->addStandardRenderable(kept);
+    m_pTess->addStandardRenderable(gone);
+    gone->setTexture(m_pTexture, 3);
+    m_pTess->addStandardRenderable(gone);
+    ASSERT_EQ(passes[0]->getRenderables().size(), 3u);
+    ASSERT_EQ(passes[3]->getRenderables().size(), 1u);
+
+    m_pTess->destroyStandardRenderable(gone);
+    EXPECT_EQ(passes[0]->getRenderables(), StandardRenderQueue::Renderables{kept});
+    EXPECT_TRUE(passes[3]->getRenderables().empty());
+    // The sanitizer build sees a freed record read here.
+    m_pTess->endRender1(nullptr, false);
+    m_pTess->endRender2(nullptr);
+    m_pTess->endRender3(nullptr);
+    m_pTess->destroyStandardRenderable(kept);
 }
 }
 }

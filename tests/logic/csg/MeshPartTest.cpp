@@ -8,6 +8,9 @@
 #include "logic/csg/MeshPartCollisionStream.h"
 #include "logic/csg/MeshPartManager.h"
 #include "logic/csg/Part.h"
+#include "logic/nodes/AutoStaticBatchShapeAccess.h"
+#include "logic/world/AutoStaticBatch.h"
+#include "logic/world/StaticBatchManager.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/logic/instance/PropertyChangeScene.h"
@@ -297,6 +300,29 @@ TEST_F(MeshPartTest, TheEditorNeverTreatsAMeshPartAsStaticallyBatched)
     EXPECT_TRUE(plain->canStaticBatch());
     EXPECT_FALSE(part->canStaticBatch());
     world->setEditor(false);
+}
+
+TEST_F(MeshPartTest, TheEditorBatcherIsHandedAMeshPartOnceItsShapeIsUpdated)
+{
+    QUADRON::installAutoStaticBatchShapes();
+    world->setEditor(true);
+    QUADRON::AutoStaticBatch& editor = world->getStaticBatchManager().getEditorAutoStaticBatch();
+    auto* part = make<MeshPart>();
+    part->setNetworkOwner(QUADRON::BasePart::NoOwner);
+    EXPECT_FALSE(part->isReadyForAutoBatch());
+    EXPECT_FALSE(editor.isRebuildPending());
+
+    part->setParent(scene->getRoot());
+    part->notification(19, false);
+    part->setMesh("flat.mesh");
+    EXPECT_FALSE(part->isBuildInFlight());
+    EXPECT_TRUE(part->isReadyForAutoBatch());
+    // The request deferred at construction is answered; the part itself is never batched.
+    EXPECT_TRUE(editor.isRebuildPending());
+    EXPECT_EQ(editor.getRebuildCountdown(), QUADRON::AutoStaticBatch::ChangeCountdown);
+    EXPECT_EQ(editor.findShape(part), nullptr);
+    world->setEditor(false);
+    QUADRON::AutoStaticBatch::installShapes(nullptr);
 }
 
 // Two triangles in two sub-meshes of a mesh file the mesh writer makes, flat on z.
