@@ -2,7 +2,8 @@
 //
 // BM_GetViewerPos: 100,000 calls of q:getViewerPos() in a Lua loop, each answer a new table
 // {x, y, z} with the global Vector3 as metatable, against a hand-written lua_CFunction in the
-// same class table that pushes the same table. Both are found by the same method lookup. The
+// same class table that checks its object's class and pushes the same table. Both are found by
+// the same method lookup. The
 // paired runs time both in every iteration; "ratio" is ours over the reference's (target at
 // most 1.15).
 
@@ -24,10 +25,15 @@ void setReferenceField(lua_State* L, const char* key, float value)
     lua_setfield(L, -2, key);
 }
 
+// What a hand-written method does for the same answer: its object must be a userdata of the
+// class (its metatable the class's object metatable, the closure's upvalue), then the table is
+// made.
 int referenceViewerPos(lua_State* L)
 {
-    if (lua_type(L, 1) != LUA_TUSERDATA)
-        return luaL_error(L, "no object");
+    const bool ofClass = lua_getmetatable(L, 1) != 0 && lua_rawequal(L, -1, lua_upvalueindex(1)) != 0;
+    if (!ofClass)
+        return luaL_error(L, "no object of the class");
+    lua_pop(L, 1);
     const ZEPH::Vector3& position = QUADRON::Quadron::Instance()->getViewerPos();
     lua_createtable(L, 0, 3);
     setReferenceField(L, "x", position.x);
@@ -45,9 +51,13 @@ void BM_GetViewerPos(benchmark::State& state)
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     QUADRON::openQuadronScriptClass(L);
-    lua_pushcfunction(L, &referenceViewerPos);
+    // The metatable that the class's objects carry.
     lua_getglobal(L, "Quadron");
-    lua_insert(L, -2);
+    lua_getfield(L, -1, "Instance");
+    lua_call(L, 0, 1);
+    lua_getmetatable(L, -1);
+    lua_remove(L, -2);
+    lua_pushcclosure(L, &referenceViewerPos, 1);
     lua_setfield(L, -2, "referenceViewerPos");
     lua_settop(L, 0);
     const int loaded = luaL_dostring(L, R"(
