@@ -39,10 +39,7 @@ CameraNode::CameraNode(const std::string& cameraName, const ZEPH::Vector3& offse
 {
 }
 
-CameraNode::~CameraNode()
-{
-    list().leave(*this);
-}
+CameraNode::~CameraNode() = default;
 
 QUADRON_DEFINE_INSTANCE_TYPE(CameraNode, MovableNode, "CameraNode")
 
@@ -51,12 +48,6 @@ void CameraNode::registerClass()
     // Bound creatable as the class is, the registrar finds no default constructor and says so.
     INSTANCE_BINDER::registerInstanceClassOnce<CameraNode, MovableNode>("CameraNode", true,
                                                                         &openCameraNodeScriptClass);
-}
-
-CameraNode::List& CameraNode::list()
-{
-    static List s_list;
-    return s_list;
 }
 
 CameraNode* CameraNode::create(const std::string& cameraName, const ZEPH::Vector3& offset)
@@ -81,26 +72,9 @@ int CameraNode::luaCreate(lua_State* L)
     return 1;
 }
 
-void CameraNode::notification(std::int32_t code, bool reversed)
-{
-    if (reversed)
-        handleNotification(code);
-    MovableNode::notification(code, reversed);
-    if (!reversed)
-        handleNotification(code);
-}
-
-void CameraNode::handleNotification(std::int32_t code)
-{
-    if (code == 1)
-        list().join(*this);
-    else if (code == 2)
-        list().leave(*this);
-}
-
 void CameraNode::updateAll(float)
 {
-    list().forEach([](CameraNode& node) { node.followCamera(); });
+    forEachListed([](CameraNode& node) { node.followCamera(); });
 }
 
 void CameraNode::followCamera()

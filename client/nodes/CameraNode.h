@@ -1,9 +1,8 @@
 #pragma once
 
-#include "client/twin/LiveNodeList.h"
+#include "client/nodes/ListedNode.h"
 #include "engine/math/Vector3.h"
 #include "logic/instance/InstanceType.h"
-#include "logic/nodes/BodilessNode.h"
 
 #include <cstdint>
 #include <string>
@@ -16,11 +15,9 @@ namespace QUADRON
 // its offset turned by the camera's orientation, and the camera's orientation, so what hangs
 // under it moves with that camera. A camera that is not found takes the node out of the live
 // list until it enters a scene again. Not creatable by class name. Main thread only.
-class CameraNode : public BodilessNode
+class CameraNode : public ListedNode<CameraNode>
 {
 public:
-    using List = ClientTwin::LiveNodeList<CameraNode>;
-
     CameraNode(const std::string& cameraName, const ZEPH::Vector3& offset);
     ~CameraNode() override;
 
@@ -34,20 +31,14 @@ public:
     // Script: CameraNode.Create(name, {x, y, z}).
     static int luaCreate(lua_State* L);
 
-    void notification(std::int32_t code, bool reversed) override;
-
     // Once a frame, from the render world: every node listed at the frame's start follows its
     // camera once, in list order; the time is not used.
     static void updateAll(float frameTime);
 
-    static List& list();
     const std::string& getCameraName() const { return m_strCameraName; }
     const ZEPH::Vector3& getOffset() const { return m_offset; }
 
-    std::int32_t liveIndex = -1;
-
 private:
-    void handleNotification(std::int32_t code);
     void followCamera();
 
     std::string m_strCameraName;

@@ -29,10 +29,7 @@ EntitySocketNode::EntitySocketNode(std::int32_t entityId, const ZEPH::String& so
 {
 }
 
-EntitySocketNode::~EntitySocketNode()
-{
-    list().leave(*this);
-}
+EntitySocketNode::~EntitySocketNode() = default;
 
 QUADRON_DEFINE_INSTANCE_TYPE(EntitySocketNode, MovableNode, "EntitySocketNode")
 
@@ -41,12 +38,6 @@ void EntitySocketNode::registerClass()
     // Bound creatable as the class is, the registrar finds no default constructor and says so.
     INSTANCE_BINDER::registerInstanceClassOnce<EntitySocketNode, MovableNode>("EntitySocketNode", true,
                                                                               &openEntitySocketNodeScriptClass);
-}
-
-EntitySocketNode::List& EntitySocketNode::list()
-{
-    static List s_list;
-    return s_list;
 }
 
 int EntitySocketNode::luaCreate(lua_State* L)
@@ -58,26 +49,9 @@ int EntitySocketNode::luaCreate(lua_State* L)
     return 1;
 }
 
-void EntitySocketNode::notification(std::int32_t code, bool reversed)
-{
-    if (reversed)
-        handleNotification(code);
-    MovableNode::notification(code, reversed);
-    if (!reversed)
-        handleNotification(code);
-}
-
-void EntitySocketNode::handleNotification(std::int32_t code)
-{
-    if (code == 1)
-        list().join(*this);
-    else if (code == 2)
-        list().leave(*this);
-}
-
 void EntitySocketNode::RenderTick(float)
 {
-    list().forEach([](EntitySocketNode& node) { node.updateFromSocket(); });
+    forEachListed([](EntitySocketNode& node) { node.updateFromSocket(); });
 }
 
 void EntitySocketNode::updateFromSocket()

@@ -25,22 +25,13 @@ void openPlaneNodeScriptClass(lua_State* L)
 
 PlaneNode::PlaneNode() = default;
 
-PlaneNode::~PlaneNode()
-{
-    list().leave(*this);
-}
+PlaneNode::~PlaneNode() = default;
 
 QUADRON_DEFINE_INSTANCE_TYPE(PlaneNode, MovableNode, "PlaneNode")
 
 void PlaneNode::registerClass()
 {
     INSTANCE_BINDER::registerInstanceClassOnce<PlaneNode, MovableNode>("PlaneNode", true, &openPlaneNodeScriptClass);
-}
-
-PlaneNode::List& PlaneNode::list()
-{
-    static List s_list;
-    return s_list;
 }
 
 PlaneNode* PlaneNode::create(ZEPH::Material* material)
@@ -65,26 +56,9 @@ int PlaneNode::luaCreate(lua_State* L)
     return 1;
 }
 
-void PlaneNode::notification(std::int32_t code, bool reversed)
-{
-    if (reversed)
-        handleNotification(code);
-    MovableNode::notification(code, reversed);
-    if (!reversed)
-        handleNotification(code);
-}
-
-void PlaneNode::handleNotification(std::int32_t code)
-{
-    if (code == 1)
-        list().join(*this);
-    else if (code == 2)
-        list().leave(*this);
-}
-
 void PlaneNode::RenderTick(float)
 {
-    list().forEach([](PlaneNode& node) { node.updateRender(); });
+    forEachListed([](PlaneNode& node) { node.updateRender(); });
 }
 
 void PlaneNode::updateRender()

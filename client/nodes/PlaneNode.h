@@ -1,10 +1,9 @@
 #pragma once
 
 #include "client/nodes/PlaneNodeRenderer.h"
-#include "client/twin/LiveNodeList.h"
+#include "client/nodes/ListedNode.h"
 #include "engine/math/Color.h"
 #include "logic/instance/InstanceType.h"
-#include "logic/nodes/BodilessNode.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,11 +21,9 @@ namespace QUADRON
 // its first frame in a scene and queued in "Scene" every frame after. Its vertices are the local
 // coordinates as they are: no transform of the node or its parents is applied. A plane node made
 // by class name has no renderer and draws nothing. Main thread only.
-class PlaneNode : public BodilessNode
+class PlaneNode : public ListedNode<PlaneNode>
 {
 public:
-    using List = ClientTwin::LiveNodeList<PlaneNode>;
-
     PlaneNode();
     ~PlaneNode() override;
 
@@ -39,22 +36,16 @@ public:
     // Script: PlaneNode.Create(material or nil).
     static int luaCreate(lua_State* L);
 
-    void notification(std::int32_t code, bool reversed) override;
-
     // Every listed node's frame update, in list order; the time is not used.
     static void RenderTick(float frameTime);
     void updateRender();
 
-    static List& list();
     const ZEPH::Color& getColor() const { return m_color; }
     void setColor(const ZEPH::Color& color) { m_color = color; }
     PlaneNodeRenderer* getRenderer() const { return m_pRenderer.get(); }
     std::int32_t getListIndex() const { return liveIndex; }
 
-    std::int32_t liveIndex = -1;
-
 private:
-    void handleNotification(std::int32_t code);
     void buildQuad();
 
     ZEPH::Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
