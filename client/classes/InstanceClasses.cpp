@@ -8,6 +8,9 @@
 #include "client/light/LightClient.h"
 #include "client/linerender/LineRenderer.h"
 #include "client/nodes/AudioNodeClient.h"
+#include "client/nodes/CameraNode.h"
+#include "client/nodes/EntitySocketNode.h"
+#include "client/nodes/PlaneNode.h"
 #include "client/part/EffectPartClient.h"
 #include "client/part/MeshPartClient.h"
 #include "client/part/ModelClient.h"
@@ -57,5 +60,10 @@ void registerInstanceClasses()
     VehicleControlClient::registerClass();
     AudioNodeClient::registerClass();
     LightClient::registerClass();
+    PlaneNode::registerClass();
+    NodeRenderTicks::install(NodeRenderTicks::PlaneNodes, &PlaneNode::RenderTick);
+    EntitySocketNode::registerClass();
+    NodeRenderTicks::install(NodeRenderTicks::EntitySocketNodes, &EntitySocketNode::RenderTick);
+    CameraNode::registerClass();
 }
 }

@@ -39,6 +39,21 @@ public:
         node.liveIndex = -1;
     }
 
+    // Runs update on every listed node once, in list order. A node that leaves during its own
+    // update hands its place to the last node, which is updated next; a node that joins is
+    // updated in the same walk.
+    template <typename Update>
+    void forEach(Update update)
+    {
+        for (std::size_t i = 0; i < m_nodes.size();)
+        {
+            Node* node = m_nodes[i];
+            update(*node);
+            if (i < m_nodes.size() && m_nodes[i] == node)
+                ++i;
+        }
+    }
+
     const std::vector<Node*>& nodes() const { return m_nodes; }
 
 private:

@@ -106,10 +106,35 @@ void CameraIndicatorPart::releaseMesh()
 
 void CameraIndicatorPart::setTint(const ZEPH::Color& tint)
 {
-    m_colour = ZEPH::Color(tint.r * TranslucentColour.r, tint.g * TranslucentColour.g, tint.b * TranslucentColour.b,
-                           tint.a * TranslucentColour.a);
+    setColour(ZEPH::Color(tint.r * TranslucentColour.r, tint.g * TranslucentColour.g, tint.b * TranslucentColour.b,
+                          tint.a * TranslucentColour.a));
+}
+
+void CameraIndicatorPart::setColour(const ZEPH::Color& colour)
+{
+    m_colour = colour;
     if (m_pEntity != nullptr)
         m_pEntity->setCustomColor(asVector(m_colour));
+}
+
+void CameraIndicatorPart::applySelectColor()
+{
+    if (m_colour != SelectedColour)
+        setColour(SelectedColour);
+}
+
+void CameraIndicatorPart::setScreenAnchor(const ZEPH::Vector2& point)
+{
+    m_screenAnchor = point;
+    m_bScreenAnchorSet = true;
+}
+
+void CameraIndicatorPart::clearScreenAnchor(bool keep)
+{
+    if (keep)
+        return;
+    m_screenAnchor = ZEPH::Vector2(0.0f, 0.0f);
+    m_bScreenAnchorSet = false;
 }
 
 void CameraIndicatorPart::setPressed(const ZEPH::Vector2& position)

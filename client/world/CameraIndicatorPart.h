@@ -6,6 +6,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
+#include "logic/movable/SweepResult.h"
 
 #include <memory>
 
@@ -28,6 +29,9 @@ class CameraIndicatorPart
 public:
     static constexpr ZEPH::Color OpaqueColour{1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr ZEPH::Color TranslucentColour{1.0f, 1.0f, 1.0f, 0.7f};
+    static constexpr ZEPH::Color HighlightColour{1.0f, 1.0f, 1.0f, 0.7f};
+    static constexpr ZEPH::Color NormalColour{1.0f, 1.0f, 1.0f, 0.5f};
+    static constexpr ZEPH::Color SelectedColour{1.0f, 0.84375f, 0.0859375f, 1.0f};
     static constexpr const char* ProgramName = "IndicatorMesh";
     static constexpr const char* QueueName = "Editor";
 
@@ -43,6 +47,17 @@ public:
     void setVisible(bool visible) { m_bVisible = visible; }
     void setPressed(const ZEPH::Vector2& position);
     void clearPressed() { m_bPressed = false; }
+    // The highlight colour when on, opaque white when off.
+    void setHighlight(bool on) { setColour(on ? HighlightColour : OpaqueColour); }
+    // The selection's gold, unless the part has it already.
+    void applySelectColor();
+    // The screen point where the mouse went down on the part; cleared when it goes up, unless kept.
+    void setScreenAnchor(const ZEPH::Vector2& point);
+    void clearScreenAnchor(bool keep);
+    bool isScreenAnchorSet() const { return m_bScreenAnchorSet; }
+    const ZEPH::Vector2& getScreenAnchor() const { return m_screenAnchor; }
+    // The part is a free-standing transform that nothing collides with: no hit, the whole way free.
+    static SweepResult testMove(const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
     // The part's world matrix (scale, turn, then position) times the camera's view-projection.
     void updateIndicatorTransform(const ZEPH::Matrix4& viewProjection);
     // The frame's draw: the mesh's renderables onto the queue "Editor" while visible. Once a
@@ -63,6 +78,7 @@ public:
 
 private:
     void createEntity();
+    void setColour(const ZEPH::Color& colour);
     void releaseMesh();
 
     ZEPH::String m_strMeshName;
@@ -73,6 +89,8 @@ private:
     bool m_bVisible = true;
     bool m_bPressed = false;
     ZEPH::Vector2 m_pressedPosition{0.0f, 0.0f};
+    bool m_bScreenAnchorSet = false;
+    ZEPH::Vector2 m_screenAnchor{0.0f, 0.0f};
     ZEPH::Matrix4 m_worldViewProjection = ZEPH::Matrix4::IDENTITY;
     // A counted reference of the mesh manager's.
     ZEPH::Mesh* m_pMesh = nullptr;

@@ -12,6 +12,7 @@
 #include "client/worldwindow/WorldWindowPlacement.h"
 #include "client/render/world/ActiveRenderInfo.h"
 #include "client/scene/SceneManagerClient.h"
+#include "client/nodes/CameraNode.h"
 #include "client/world/MainCamera.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/MouseOverInfo.h"
@@ -166,6 +167,7 @@ void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64
     }
     // The camera nodes' frame and the actor nodes' render tick run here with the frame's
     // milliseconds.
+    CameraNode::updateAll(frameSeconds);
     note("UpdateActors");
     if (actors != nullptr)
         actors->UpdateActors(static_cast<std::int32_t>(frameSeconds * 1000.0f));

@@ -209,3 +209,41 @@ TEST_F(CameraIndicatorTest, TheInputHandlerCopiesMovingTouchesAndConsumesNothing
     EXPECT_FALSE(handler.handleMouse(mouse));
 }
 }
+
+// A part without the engine's mesh manager draws nothing, but keeps its colours and anchor.
+TEST(CameraIndicatorPart, HighlightSelectionAnchorAndMoveTest)
+{
+    using QUADRON::CameraIndicatorPart;
+    CameraIndicatorPart part("modeld_indicator_cube.mesh", ZEPH::Vector3(1.0f, 1.0f, 1.0f),
+                             ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+    struct Case
+    {
+        const char* what;
+        void (*apply)(CameraIndicatorPart&);
+        ZEPH::Color expected;
+    };
+    const Case cases[] = {
+        {"highlighted", [](CameraIndicatorPart& p) { p.setHighlight(true); }, ZEPH::Color(1.0f, 1.0f, 1.0f, 0.7f)},
+        {"plain", [](CameraIndicatorPart& p) { p.setHighlight(false); }, ZEPH::Color(1.0f, 1.0f, 1.0f, 1.0f)},
+        {"selected", [](CameraIndicatorPart& p) { p.applySelectColor(); },
+         ZEPH::Color(1.0f, 0.84375f, 0.0859375f, 1.0f)},
+        {"selected again", [](CameraIndicatorPart& p) { p.applySelectColor(); },
+         ZEPH::Color(1.0f, 0.84375f, 0.0859375f, 1.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.apply(part);
+        EXPECT_EQ(part.getColour(), c.expected);
+    }
+    part.setScreenAnchor(ZEPH::Vector2(12.0f, 34.0f));
+    part.clearScreenAnchor(true);
+    EXPECT_TRUE(part.isScreenAnchorSet());
+    EXPECT_EQ(part.getScreenAnchor().x, 12.0f);
+    part.clearScreenAnchor(false);
+    EXPECT_FALSE(part.isScreenAnchorSet());
+    EXPECT_EQ(part.getScreenAnchor().y, 0.0f);
+    const QUADRON::SweepResult sweep = CameraIndicatorPart::testMove(ZEPH::Vector3(5.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(sweep.collided);
+    EXPECT_EQ(sweep.moveRatio, 1.0f);
+}
