@@ -57,6 +57,8 @@ public:
         std::vector<ZEPH::Vector3> viewerLookAts;
         std::vector<std::pair<std::string, float>> events;
         bool world = true;
+        QUADRON::GameSettings* settings = nullptr;
+        QUADRON::MapInstance* map = nullptr;
     };
 
     explicit RecordingWorldLink(Record& record) : m_record(record) {}
@@ -64,6 +66,8 @@ public:
     void setViewerLookAt(const ZEPH::Vector3& point) override { m_record.viewerLookAts.push_back(point); }
     bool hasWorld() const override { return m_record.world; }
     void clientEvent(const char* name, float value) override { m_record.events.emplace_back(name, value); }
+    QUADRON::GameSettings* gameSettings() const override { return m_record.settings; }
+    QUADRON::MapInstance* currentMap() const override { return m_record.map; }
 
 private:
     Record& m_record;
