@@ -11,6 +11,11 @@ namespace Cinemachine
 {
 namespace
 {
+// Frame steps subtracted in floats leave a few nanoseconds on a timer whose interval they
+// divide (0.5 less five steps of 0.1 is 1.5e-8): a timer this close to 0 has run out, so the
+// next target comes on the next frame rather than a frame late.
+constexpr float TimerRunOut = 1e-5f;
+
 // Made at first use and kept for the process, each shared by every shake mutator.
 QUADRON::Random& positionGenerator()
 {
@@ -71,7 +76,7 @@ void SimpleSmooth::MutateCameraState(CameraState& state, float dt)
 
 void SimpleSmooth::positionStep(CameraState& state, float dt)
 {
-    if (!(m_fPositionTimer > 0.0f))
+    if (!(m_fPositionTimer > TimerRunOut))
     {
         m_fPositionTimer = m_params.posInterval;
         m_positionTarget = m_params.posNoiseRange * positionGenerator().nextGaussianVector3();
@@ -85,7 +90,7 @@ void SimpleSmooth::positionStep(CameraState& state, float dt)
 
 void SimpleSmooth::orientationStep(CameraState& state, float dt)
 {
-    if (!(m_fOrientationTimer > 0.0f))
+    if (!(m_fOrientationTimer > TimerRunOut))
     {
         m_fOrientationTimer = m_params.rotInterval;
         QUADRON::Random& generator = orientationGenerator();
