@@ -32,6 +32,8 @@ public:
 
     // Who hears of the viewer and the distance event; the client world object unless replaced.
     void setWorldLink(std::unique_ptr<BrainWorldLink> link) { m_pWorldLink = std::move(link); }
+    // Also what the mutators ask of the client world object.
+    BrainWorldLink* worldLink() const { return m_pWorldLink.get(); }
 
     void enable(bool enabled) { m_bEnabled = enabled; }
     bool isEnabled() const { return m_bEnabled; }

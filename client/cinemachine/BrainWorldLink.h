@@ -2,6 +2,12 @@
 
 #include "engine/math/Vector3.h"
 
+namespace QUADRON
+{
+class GameSettings;
+class MapInstance;
+}
+
 namespace Cinemachine
 {
 // What the brain tells the client's top game object each frame. The application's link goes
@@ -16,5 +22,9 @@ public:
     virtual bool hasWorld() const = 0;
     // "client_event"(name, value) in the world's scripts; an error there is reported only.
     virtual void clientEvent(const char* name, float value) = 0;
+    // The client's game settings with their mouse samples; null without the client world object.
+    virtual QUADRON::GameSettings* gameSettings() const = 0;
+    // The map shown, whose physics world answers the camera's obstacle ray; null without one.
+    virtual QUADRON::MapInstance* currentMap() const = 0;
 };
 }

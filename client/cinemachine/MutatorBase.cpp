@@ -1,5 +1,6 @@
 #include "client/cinemachine/MutatorBase.h"
 
+#include "client/cinemachine/Brain.h"
 #include "client/cinemachine/VirtualCamera.h"
 #include "logic/instance/Instance.h"
 
@@ -14,5 +15,16 @@ bool MutatorBase::needsAimFirst() const { return false; }
 QUADRON::Instance* MutatorBase::findFollowInstance() const
 {
     return m_pOwner != nullptr ? QUADRON::Instance::getByInstanceId(m_pOwner->followId) : nullptr;
+}
+
+QUADRON::Instance* MutatorBase::findLookAtInstance() const
+{
+    return m_pOwner != nullptr ? QUADRON::Instance::getByInstanceId(m_pOwner->lookAtId) : nullptr;
+}
+
+BrainWorldLink* MutatorBase::worldLink()
+{
+    Brain* brain = Brain::Instance();
+    return brain != nullptr ? brain->worldLink() : nullptr;
 }
 }

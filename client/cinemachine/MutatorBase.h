@@ -14,6 +14,7 @@ class Instance;
 
 namespace Cinemachine
 {
+class BrainWorldLink;
 class VirtualCamera;
 
 // The slots of a virtual camera, by the stage a mutator is installed for.
@@ -69,6 +70,10 @@ protected:
     // The instance named by the owner's follow id; null without an owner, for an absent id or a
     // null entry.
     QUADRON::Instance* findFollowInstance() const;
+    // The same for the owner's look-at id.
+    QUADRON::Instance* findLookAtInstance() const;
+    // The brain's link to the client world object; null without a brain.
+    static BrainWorldLink* worldLink();
 };
 
 // A kind with a parameter record of type Params in m_params.

@@ -1,5 +1,6 @@
 #include "client/cinemachine/QuadronBrainWorldLink.h"
 
+#include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
 
 namespace Cinemachine
@@ -26,5 +27,17 @@ void QuadronBrainWorldLink::clientEvent(const char* name, float value)
 {
     if (QUADRON::Quadron* quadron = QUADRON::Quadron::Instance())
         quadron->emitNumberEvent(name, value);
+}
+
+QUADRON::GameSettings* QuadronBrainWorldLink::gameSettings() const
+{
+    const QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
+    return quadron != nullptr ? quadron->gameSettings : nullptr;
+}
+
+QUADRON::MapInstance* QuadronBrainWorldLink::currentMap() const
+{
+    const QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
+    return quadron != nullptr ? quadron->curMap : nullptr;
 }
 }

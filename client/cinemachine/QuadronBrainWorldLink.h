@@ -12,5 +12,7 @@ public:
     void setViewerLookAt(const ZEPH::Vector3& point) override;
     bool hasWorld() const override;
     void clientEvent(const char* name, float value) override;
+    QUADRON::GameSettings* gameSettings() const override;
+    QUADRON::MapInstance* currentMap() const override;
 };
 }

@@ -2,8 +2,15 @@
 #include "client/cinemachine/FocusRound.h"
 #include "client/cinemachine/HardLockToPosition.h"
 #include "client/cinemachine/HardLockToTarget.h"
+#include "client/cinemachine/HardLookAt.h"
+#include "client/cinemachine/HardLookDirection.h"
+#include "client/cinemachine/POV.h"
+#include "client/cinemachine/RectRestraint.h"
+#include "client/cinemachine/SameAsFollowTarget.h"
+#include "client/cinemachine/SimpleSmooth.h"
 #include "client/cinemachine/ThirdPersonFollow.h"
 #include "client/cinemachine/VirtualCamera.h"
+#include "client/cinemachine/ZoomIn.h"
 #include "engine/log/Log.h"
 #include "engine/script/LuaFunctionRef.h"
 
@@ -34,6 +41,13 @@ constexpr Kind Kinds[] = {
     {"ThirdPersonFollow", &make<ThirdPersonFollow>},
     {"FocusRound", &make<FocusRound>},
     {"AutoOrbit", &make<AutoOrbit>},
+    {"HardLookAt", &make<HardLookAt>},
+    {"HardLookDirection", &make<HardLookDirection>},
+    {"SameAsFollowTarget", &make<SameAsFollowTarget>},
+    {"POV", &make<POV>},
+    {"SimpleSmooth", &make<SimpleSmooth>},
+    {"ZoomIn", &make<ZoomIn>},
+    {"RectRestraint", &make<RectRestraint>},
 };
 
 // The table's "type": false when it is nil; a number as its text, any other value as "".

@@ -44,6 +44,8 @@ public:
     void setViewerLookAt(const ZEPH::Vector3&) override {}
     bool hasWorld() const override { return false; }
     void clientEvent(const char*, float) override {}
+    QUADRON::GameSettings* gameSettings() const override { return nullptr; }
+    QUADRON::MapInstance* currentMap() const override { return nullptr; }
 };
 
 // The hand-written loop's camera: an id, an offset and the damped position.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,8 @@ public:
         std::vector<ZEPH::Vector3> viewerLookAts;
         std::vector<std::pair<std::string, float>> events;
         bool world = true;
+        QUADRON::GameSettings* settings = nullptr;
+        QUADRON::MapInstance* map = nullptr;
     };
 
     explicit RecordingWorldLink(Record& record) : m_record(record) {}
@@ -64,6 +67,8 @@ public:
     void setViewerLookAt(const ZEPH::Vector3& point) override { m_record.viewerLookAts.push_back(point); }
     bool hasWorld() const override { return m_record.world; }
     void clientEvent(const char* name, float value) override { m_record.events.emplace_back(name, value); }
+    QUADRON::GameSettings* gameSettings() const override { return m_record.settings; }
+    QUADRON::MapInstance* currentMap() const override { return m_record.map; }
 
 private:
     Record& m_record;
@@ -75,5 +80,17 @@ inline ::testing::AssertionResult near(const ZEPH::Vector3& a, const ZEPH::Vecto
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not near (" << b.x << ", "
                                          << b.y << ", " << b.z << ")";
+}
+
+// The same rotation, whatever the sign and the length of either.
+inline ::testing::AssertionResult sameRotation(const ZEPH::Quaternion& a, const ZEPH::Quaternion& b,
+                                               float tolerance = 1e-5f)
+{
+    const float cosine = a.dot(b) / std::sqrt(a.norm() * b.norm());
+    if (std::fabs(std::fabs(cosine) - 1.0f) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.w << ", " << a.x << ", " << a.y << ", " << a.z
+                                         << ") is not the rotation (" << b.w << ", " << b.x << ", " << b.y << ", "
+                                         << b.z << ")";
 }
 }

@@ -55,7 +55,7 @@ TEST(VirtualCamera, AnUnknownTypeIsLoggedAndAMissingOneIsNotAndEitherEmptiesTheS
     };
     const Case cases[] = {
         {"{type = 'hardLockToPosition'}", "Cinemachine::luaCreateMutator, invalid type: hardLockToPosition"},
-        {"{type = 'HardLookAt'}", "Cinemachine::luaCreateMutator, invalid type: HardLookAt"},
+        {"{type = 'HardLookAT'}", "Cinemachine::luaCreateMutator, invalid type: HardLookAT"},
         {"{type = 5}", "Cinemachine::luaCreateMutator, invalid type: 5"},
         {"{type = true}", "Cinemachine::luaCreateMutator, invalid type: "},
         {"{}", nullptr},
