@@ -282,6 +282,10 @@ void CSGShapeClient::buildMesh(CSGShape& shape)
     model->setMesh(mesh);
     applyShapeColour(shape);
     meshes->addResource(name, mesh);
+    // Textures are prepared only for meshes the manager knows: a decal's own picture reaches its
+    // material here, once the new mesh is registered.
+    if (ZEPH::ModelEntity* entity = model->getEntity())
+        entity->prepareTexture(false, "QUADRON::CSGShapeClient::rebuildMesh", -1);
     ZEPH::Mesh* old = std::exchange(m_pMesh, mesh);
     if (old != nullptr)
         meshes->releaseResource(old, false);

@@ -103,6 +103,9 @@ void PartMaterial::appendFileSet(MeshParamWriter& params, ModelEntity& entity)
     params.unit("texSampler_03", 6);
     params.ref("useMultiSamplerSize", SPT_INT, &useMultiSamplerSize);
     params.ref("alpha", SPT_FLOAT, &alpha);
+    // A program's uniforms outlive the draw: a part drawn after a decal on the same program would
+    // otherwise read the decal's face and draw as a decal.
+    params.ref("isSubMesh", SPT_FLOAT, &isSubMesh);
     appendBakeValues(params, values);
     surface.appendEntries(params);
 }

@@ -20,16 +20,19 @@
 #include "engine/image/ImageCodec.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/MeshManager.h"
+#include "engine/model/ModelEntity.h"
 #include "engine/model/SubMesh.h"
 #include "engine/partbatch/MeshPartInstanceRenderer.h"
 #include "engine/partbatch/PartBatchInstall.h"
 #include "engine/partbatch/PartBatchRenderer.h"
 #include "engine/rendercore/BatchRendererHooks.h"
 #include "engine/rendercore/Material.h"
+#include "engine/rendercore/Renderable.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/texture/Texture.h"
 #include "logic/csg/Decal.h"
 
 #include <memory>
@@ -138,6 +141,14 @@ protected:
         return m_pFrame->read();
     }
 
+    static ZEPH::Renderable* decalRenderable(PartOperationClient& operation)
+    {
+        for (ZEPH::Renderable* renderable : operation.getPartModel()->getEntity()->getRenderables())
+            if (renderable->kind == ZEPH::Renderable::KindDecal)
+                return renderable;
+        return nullptr;
+    }
+
     std::vector<std::uint8_t> pixelAt(const std::vector<std::uint8_t>& rgba, const glm::vec3& point) const
     {
         const glm::ivec2 at = TestSupport::projectedPixel(kEye, kTarget, kFov, 100.0f, kSide, point);
@@ -217,6 +228,9 @@ TEST_F(PartGolden, AnOperationOfTwoBlocksUnitedWithASphereTakenOutAndADecal)
     auto* decal = static_cast<QUADRON::Decal*>(QUADRON::Instance::createInstance("Decal"));
     decal->setSurface(static_cast<QUADRON::Surface>(4));
     decal->setTexture("part_caodi.tga");
+    // A slight tint, and a little of the part's yellow through it.
+    decal->setColor(ZEPH::Color(0.85f, 1.0f, 0.85f, 1.0f));
+    decal->setAlpha(0.85f);
     decal->setParent(operation);
     deferred.deliver();
     ASSERT_FALSE(operation->isMeshEmpty());
@@ -234,6 +248,15 @@ TEST_F(PartGolden, AnOperationOfTwoBlocksUnitedWithASphereTakenOutAndADecal)
     const std::vector<std::uint8_t> frame = drawFrame();
     const std::vector<std::uint8_t> solid = pixelAt(frame, glm::vec3(-1.0f, 0.5f, 0.6f));
     EXPECT_GT(solid[0], solid[2]) << "the operation is yellow";
+    // The decal draws its own image, not the part's material texture.
+    const ZEPH::Renderable* drawnDecal = decalRenderable(*operation);
+    ASSERT_NE(drawnDecal, nullptr);
+    const ZEPH::Material* drawnWith = drawnDecal->getMaterial();
+    ASSERT_NE(drawnWith, nullptr);
+    ASSERT_NE(drawnWith->getTexture(0), nullptr);
+    EXPECT_EQ(std::string(drawnWith->getTexture(0)->getName().c_str()), "part_caodi.tga");
+    const std::vector<std::uint8_t> top = pixelAt(frame, glm::vec3(-1.0f, 1.0f, -0.3f));
+    EXPECT_GT(top[1], top[0]) << "the grass lies on the top";
     // The "PartModel" queue handed the decal to the part batch renderer, which drew it last.
     const ZEPH::PartBatchRenderer::Row& opaque = ZEPH::PartBatchRenderer::Instance()->getRow(0);
     const auto drawnDecals = opaque.find(ZEPH::PartBatchRenderer::DecalCategory);

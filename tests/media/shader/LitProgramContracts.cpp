@@ -170,7 +170,9 @@ LitContract meshValues()
                    {"gamma", GL_FLOAT},                  {"voxelLightColor", GL_FLOAT_VEC4},
                    {"blockLightColor", GL_FLOAT_VEC4},   {"matWorldRow0", GL_FLOAT_VEC4},
                    {"parame0", GL_FLOAT_VEC4},           {"parame2", GL_FLOAT_VEC4},
-                   {"alpha", GL_FLOAT},                  {"useTextureAlpha", GL_FLOAT}});
+                   {"alpha", GL_FLOAT},                  {"useTextureAlpha", GL_FLOAT},
+                   {"isSubMesh", GL_FLOAT},              {"subMeshUVParam", GL_FLOAT_VEC3},
+                   {"subMeshOffsetParam", GL_FLOAT_VEC3}});
     for (int i = 0; i < 4; ++i)
     {
         const std::string light = "pointLights[" + std::to_string(i) + "]";
@@ -265,6 +267,10 @@ std::set<std::string> meshRequired(const std::set<std::string>& on)
         needed.insert(merged ? "xrayColor" : "customColor");
     if (has("MESH_ALPHA_TEST"))
         needed.insert("discardAlpha");
+    // A part program that draws a part's own mesh draws its decals too: the face, the decal's
+    // colour, alpha and placing of its image.
+    if (has("MESH_PART") && !has("MESH_SUB_MESH") && !has("MESH_WORLD_SPACE") && !depth)
+        needed.insert({"isSubMesh", "subMeshColor", "subMeshAlpha", "subMeshUVParam", "subMeshOffsetParam"});
     if (has("MESH_SUB_MESH"))
     {
         // The G-buffer keeps no alpha.

@@ -719,13 +719,20 @@ PART_ELEMENTS = [f"element {POSITION} RGB32_FLOAT", f"element {NORMAL} RGB32_FLO
 def part_cases(lines):
     """The transparent part program over the checkered alpha of the mesh texture: the part's own
     alpha fades the output, discardAlpha cuts the surface before that, and with its texture alpha
-    off the texture counts as opaque."""
+    off the texture counts as opaque. Then a decal drawn by the same program: its own texture
+    placed by its tiling and offset, with the texture's alpha whatever useTextureAlpha says,
+    tinted by its colour and faded by its alpha once, not again by the part's."""
     corners = [((-1, -1, 0), (0, 0)), ((1, -1, 0), (1, 0)), ((1, 1, 0), (1, 1)), ((-1, 1, 0), (0, 1))]
     quad = quad_triangles([floats(*p, 0, 0, 1, *uv, 0.0, *uv) for p, uv in corners])
     base = PART_ELEMENTS + [f"vertices 44 {quad.hex()}", matrix_line("matWVP", IDENTITY),
                             matrix_line("matWorld", IDENTITY), param("tillScale", "float", 1.0),
                             param("uvParam", "vec3", 0, 0, 0)] + mesh_params()
     texture = Texture(0, 4, 4, 0, MESH_TEXTURE)
+
+    def blended(albedo, s, t, a):
+        world = (2 * s - 1, 2 * t - 1, 0.0)
+        lit = mix(ui_light(albedo[:3], (0, 0, 1), world, "high"), MESH_FOG[1][:3], fog_at(world))
+        return tuple(c * a + d / 255.0 * (1 - a) for c, d in zip(lit, CLEAR[:3])) + (a,)
     for label, alpha, discard, texture_alpha in (("part-faded", 0.5, 0.0, 1.0), ("part-cut", 1.0, 0.5, 1.0),
                                                  ("part-texture-alpha-off", 0.6, 0.5, 0.0)):
         def over(s, t, alpha=alpha, discard=discard, texture_alpha=texture_alpha):
@@ -733,14 +740,25 @@ def part_cases(lines):
             albedo = vmul(texel[:3] + (texel[3] if texture_alpha > 0.5 else 1.0,), CUSTOM)
             if albedo[3] < discard:
                 return None
-            world = (2 * s - 1, 2 * t - 1, 0.0)
-            lit = mix(ui_light(albedo[:3], (0, 0, 1), world, "high"), MESH_FOG[1][:3], fog_at(world))
-            a = albedo[3] * alpha
-            return tuple(c * a + d / 255.0 * (1 - a) for c, d in zip(lit, CLEAR[:3])) + (a,)
+            return blended(albedo, s, t, albedo[3] * alpha)
         mesh_case(lines, label, "StaticMeshForPartTransparent",
                   base + [param("alpha", "float", alpha), param("discardAlpha", "float", discard),
-                          param("useTextureAlpha", "float", texture_alpha)],
+                          param("useTextureAlpha", "float", texture_alpha), param("isSubMesh", "float", -1.0)],
                   [image(over, CLEAR)], blend="alpha")
+
+    tint, decal_alpha, tiling, offset = (0.6, 1.0, 0.8, 0.75), 0.8, (2.0, 1.0), (0.125, 0.25)
+
+    def decal(s, t):
+        texel = texture.sample(s * tiling[0] + offset[0], t * tiling[1] + offset[1])
+        albedo = vmul(texel, tint[:3] + (tint[3] * decal_alpha,))
+        return blended(albedo, s, t, albedo[3])
+    # The decal's material points the part's alpha at the decal's own, as the model entity does.
+    mesh_case(lines, "part-decal", "StaticMeshForPartTransparent",
+              base + [param("alpha", "float", decal_alpha), param("discardAlpha", "float", 0.0),
+                      param("useTextureAlpha", "float", 0.0), param("isSubMesh", "float", 4.0),
+                      param("subMeshColor", "vec4", *tint), param("subMeshAlpha", "float", decal_alpha),
+                      param("subMeshUVParam", "vec3", *tiling, 1.0), param("subMeshOffsetParam", "vec3", *offset, 0.0)],
+              [image(decal, CLEAR)], blend="alpha")
 
 
 def mesh_cases(lines):

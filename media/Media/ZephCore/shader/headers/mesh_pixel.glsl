@@ -9,7 +9,11 @@
 // the texture counts as opaque), always tested against discardAlpha, and the transparent output's
 // alpha times the part's alpha; MESH_PART_ALPHA: the same texture alpha and output alpha for the
 // merged mesh parts; MESH_PART_INSTANCED: the same texture alpha, by the instance's
-// useTextureAlpha; MESH_V4: roughness
+// useTextureAlpha; MESH_PART_DECAL, a decal (isSubMesh 0 or more): its own texture with its alpha,
+// whatever useTextureAlpha says, times subMeshColor, the alpha times subMeshAlpha, and the output
+// at that alpha in every lit variant (blended over the part; the part's alpha, which the decal's
+// material points at its own, is not applied twice); nothing where it is wholly clear, and in the
+// G-buffer only where it is at least half covering; MESH_V4: roughness
 // and metalness from the green and blue of specularSampler (unit 1), plus vEmissiveColor times
 // vEmissiveSampler (unit 2).
 // MESH_ALPHA_TEST discards below discardAlpha. Then one of:
@@ -72,9 +76,12 @@ uniform vec4 xrayColor;
 #if defined(MESH_MERGED) && defined(MESH_GHOST)
 uniform vec4 ghostColor;
 #endif
-#ifdef MESH_SUB_MESH
+#if defined(MESH_SUB_MESH) || defined(MESH_PART_DECAL)
 uniform vec4 subMeshColor;
 uniform float subMeshAlpha;
+#endif
+#ifdef MESH_PART_DECAL
+uniform float isSubMesh;
 #endif
 #ifdef MESH_AO_UV
 layout(binding = 1) uniform sampler2D aoSampler;
@@ -135,6 +142,30 @@ layout(location = 1) out vec4 gAlbedoMetal;
 out vec4 fragColor;
 #endif
 
+#ifdef MESH_PART_DECAL
+bool isDecal()
+{
+    return isSubMesh >= 0.0;
+}
+#endif
+
+// The alpha the lit output carries.
+float outputAlpha(vec4 albedo)
+{
+#ifdef MESH_PART_DECAL
+    if (isDecal())
+        return albedo.a;
+#endif
+#if defined(MESH_TRANSPARENT) && defined(MESH_PART_ALPHA)
+    // The cut in main is of the surface; the part's alpha fades what is left.
+    return albedo.a * alpha;
+#elif defined(MESH_TRANSPARENT)
+    return albedo.a;
+#else
+    return 1.0;
+#endif
+}
+
 vec4 albedoOf()
 {
 #ifdef MESH_INSTANCED
@@ -153,6 +184,10 @@ vec4 albedoOf()
 #endif
 #ifdef MESH_SUB_MESH
     albedo *= vec4(subMeshColor.rgb, subMeshColor.a * subMeshAlpha);
+#endif
+#ifdef MESH_PART_DECAL
+    if (isDecal())
+        albedo = texture(texSampler, vUV) * vec4(subMeshColor.rgb, subMeshColor.a * subMeshAlpha);
 #endif
 #ifdef MESH_AO_UV
     albedo.rgb *= texture(aoSampler, vUV1).r;
@@ -224,6 +259,13 @@ void main()
     if (albedo.a < vDiscardAlpha)
         discard;
 #endif
+#if defined(MESH_PART_DECAL) && defined(MESH_DEFERRED)
+    if (isDecal() && albedo.a < 0.5)
+        discard;
+#elif defined(MESH_PART_DECAL)
+    if (isDecal() && albedo.a <= 0.0)
+        discard;
+#endif
     vec3 normal = normalize(vNormal);
 #if defined(MESH_DEPTH_ONLY)
     fragColor = vec4(gl_FragCoord.z, 0.0, 0.0, 1.0);
@@ -258,13 +300,6 @@ void main()
     colour += vEmissiveColor * texture(vEmissiveSampler, vUV).rgb;
 #endif
     colour = fogged(colour, fogAmountAt(vWorld));
-#if defined(MESH_TRANSPARENT) && defined(MESH_PART_ALPHA)
-    // The cut above is of the surface; the part's alpha fades what is left.
-    fragColor = vec4(colour, albedo.a * alpha);
-#elif defined(MESH_TRANSPARENT)
-    fragColor = vec4(colour, albedo.a);
-#else
-    fragColor = vec4(colour, 1.0);
-#endif
+    fragColor = vec4(colour, outputAlpha(albedo));
 #endif
 }

@@ -22,8 +22,17 @@
 //                  stage.
 //   MESH_EDGE      pushed out along the normal by edgeParam * 0.02.
 // Otherwise world = matWorld, clip = matWVP; uv = inTexCoord, the second set inTexCoord1.
+//   MESH_PART_DECAL (set here for the part programs that draw a part's own mesh) a decal on one
+//                  face draws with the part's program and material: isSubMesh holds its face
+//                  (0 to 5), -1 for the part itself. A decal's uv is the face's own inTexCoord.xy
+//                  times subMeshUVParam.xy (its tiling) plus subMeshOffsetParam.xy, in either
+//                  UV set variant.
 #if defined(MESH_INSTANCED) || defined(MESH_PART_INSTANCED)
 #define MESH_ANY_INSTANCED
+#endif
+// The merged and batched parts never carry decals, nor do the sub-mesh programs' own draws.
+#if defined(MESH_PART) && !defined(MESH_SUB_MESH) && !defined(MESH_WORLD_SPACE)
+#define MESH_PART_DECAL
 #endif
 [VS]
 #define MESH_VARYING out
@@ -100,6 +109,11 @@ uniform mat4 matWorld;
 #ifdef MESH_EDGE
 uniform float edgeParam;
 #endif
+#ifdef MESH_PART_DECAL
+uniform float isSubMesh;
+uniform vec3 subMeshUVParam;
+uniform vec3 subMeshOffsetParam;
+#endif
 
 #ifdef MESH_SKINNED
 // The bones' rows blended by the weights: one matrix moves both the position and the normal.
@@ -136,6 +150,10 @@ void main()
 #else
     vUV = inTexCoord;
     vUV1 = inTexCoord1;
+#endif
+#ifdef MESH_PART_DECAL
+    if (isSubMesh >= 0.0)
+        vUV = inTexCoord.xy * subMeshUVParam.xy + subMeshOffsetParam.xy;
 #endif
     vColor = vec4(1.0);
 #if defined(MESH_INSTANCED)
