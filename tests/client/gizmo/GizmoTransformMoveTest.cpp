@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -188,5 +190,28 @@ TEST_F(GizmoTransformMoveTest, AVectorHoldingTheLargestFloatArrivesAsNil)
     EXPECT_TRUE(Speaker::callScriptEvent("gizmo_event_move", Vector3(1.0f, 3.4028235e38f, 0.0f)));
     EXPECT_TRUE(Speaker::callScriptEvent("gizmo_event_end", Vector3(1.0f, 2.0f, 3.0f), Vector3::INVALID));
     EXPECT_EQ(m_host.takeCalls(), "move nil;end (1.000,2.000,3.000) nil");
+}
+
+TEST_F(GizmoTransformMoveTest, TheArrowIsTheModelsShaftAndOpenCone)
+{
+    GizmoTransformMove::Parameters parameters;
+    parameters.shaftRadius = 0.03f;
+    parameters.shaftStart = 0.25f;
+    parameters.shaftEnd = 1.25f;
+    parameters.coneRadius = 0.1f;
+    parameters.coneLength = 0.3f;
+    std::unique_ptr<GizmoTransformMove> gizmo(GizmoTransformMove::createWithParameter(parameters));
+    std::vector<float> arrow(GizmoTransformMove::ArrowVertexCount * 6);
+    gizmo->writeArrowMesh(arrow.data());
+    std::FILE* pipe = ::popen("python3 " PELORIN_MOVE_ARROW_MODEL " 0.03 0.25 1.25 0.1 0.3", "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<float> model;
+    float value = 0.0f;
+    while (std::fscanf(pipe, "%f", &value) == 1)
+        model.push_back(value);
+    ASSERT_EQ(::pclose(pipe), 0);
+    ASSERT_EQ(model.size(), arrow.size());
+    for (std::size_t i = 0; i < arrow.size(); ++i)
+        EXPECT_NEAR(arrow[i], model[i], 1e-6f) << "vertex " << i / 6 << " float " << i % 6;
 }
 }
