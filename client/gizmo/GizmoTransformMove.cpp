@@ -5,6 +5,7 @@
 #include "engine/scene/Camera.h"
 #include "logic/scriptlib/misc/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -122,6 +123,7 @@ void GizmoTransformMove::buildMesh()
     m_shaftQuads[kSides - 1] = {22, 23, 1, 0};
     m_conePositions[kSides] = {0.0f, 0.0f, m_shaftEnd + m_coneLength};
     m_coneNormals[kSides] = Vector3::UNIT_Z;
+    writeArrowMesh(m_arrowVertices.data());
 }
 
 void GizmoTransformMove::writeArrowMesh(float* out) const
@@ -145,23 +147,24 @@ void GizmoTransformMove::writeSquare(const GizmoTransformRenderable& renderable,
         ++i;
     if (i == 3)
         i = 0;
+    // The square's two local axes, each turned over when it faces away.
     const std::size_t u = (i + 1) % 3, v = (i + 2) % 3;
-    const float signU = m_axisFacesAway[u] ? -1.0f : 1.0f, signV = m_axisFacesAway[v] ? -1.0f : 1.0f;
-    const auto corner = [&](float alongU, float alongV) {
-        float c[3] = {0.0f, 0.0f, 0.0f};
-        c[u] = alongU * signU;
-        c[v] = alongV * signV;
-        return Vector3(c[0], c[1], c[2]);
-    };
-    const Vector3 c0 = corner(m_planeInner, m_planeInner), c1 = corner(m_planeOuter, m_planeInner),
-                  c2 = corner(m_planeOuter, m_planeOuter), c3 = corner(m_planeInner, m_planeOuter);
-    for (const Vector3& c : {c0, c1, c2, c0, c2, c3})
-        out = writeVertex(out, c, m_worldAxes[i]);
+    const Vector3 alongU = m_axisFacesAway[u] ? -m_axes[u].direction : m_axes[u].direction;
+    const Vector3 alongV = m_axisFacesAway[v] ? -m_axes[v].direction : m_axes[v].direction;
+    const Vector3 innerU = alongU * m_planeInner, outerU = alongU * m_planeOuter;
+    const Vector3 innerV = alongV * m_planeInner, outerV = alongV * m_planeOuter;
+    const Vector3 c0 = innerU + innerV, c1 = outerU + innerV, c2 = outerU + outerV, c3 = innerU + outerV;
+    const Vector3& normal = m_worldAxes[i];
+    out = writeVertex(out, c0, normal);
+    out = writeVertex(out, c1, normal);
+    out = writeVertex(out, c2, normal);
+    out = writeVertex(out, c0, normal);
+    out = writeVertex(out, c2, normal);
+    writeVertex(out, c3, normal);
 }
 
-void GizmoTransformMove::updateRenderable(float, GizmoTransformRenderable& renderable)
+void GizmoTransformMove::prepareFrame()
 {
-    renderable.clearInstanceMatrices();
     if (!m_bHit)
     {
         const Vector3 toCamera = cameraPosition() - m_position;
@@ -171,6 +174,15 @@ void GizmoTransformMove::updateRenderable(float, GizmoTransformRenderable& rende
             m_axisFacesAway[i] = toCamera.dot(m_worldAxes[i]) < 0.0f;
         }
     }
+    m_frame = gizmoFrame();
+    m_frameScale = pixelsToWorld(m_position, m_sizePx);
+}
+
+void GizmoTransformMove::updateRenderable(float, GizmoTransformRenderable& renderable)
+{
+    renderable.clearInstanceMatrices();
+    if (!m_bFramePrepared)
+        prepareFrame();
     const bool square = renderable.kind == PlaneKind;
     const std::uint32_t count = square ? SquareVertexCount : ArrowVertexCount;
     float* out = nullptr;
@@ -179,34 +191,37 @@ void GizmoTransformMove::updateRenderable(float, GizmoTransformRenderable& rende
         if (square)
             writeSquare(renderable, out);
         else
-            writeArrowMesh(out);
+            std::copy(m_arrowVertices.begin(), m_arrowVertices.end(), out);
     }
-    if (square)
+    if (!square)
     {
-        // The squares stand in the gizmo's own frame, not turned onto an axis; the facing
-        // halves are the arrows' alone.
-        Matrix4 rotation, translation;
-        rotation.fromQuaternion(m_orientation);
-        translation.makeTranslation(m_position);
-        const Matrix4 frame = rotation * translation;
-        for (std::size_t i = 0; i < m_axisCount; ++i)
-        {
-            renderable.addInstanceMatrix(frame);
-            const bool highlighted = static_cast<std::int32_t>(i % 3) + 1 == m_selectedPlane;
-            renderable.setPartColor(i, getColour(highlighted ? HighlightColour : i % 3));
-        }
-        setCameraMatrices(renderable);
+        updateAxisParts(renderable, m_selectedAxis, m_axisFacesAway.data(), m_frame);
         return;
     }
-    updateAxisParts(renderable, m_selectedAxis, m_axisFacesAway.data());
+    // The squares stand in the gizmo's own frame, not turned onto an axis; the facing halves are
+    // the arrows' alone.
+    for (std::size_t i = 0; i < m_axisCount; ++i)
+    {
+        renderable.addInstanceMatrix(m_frame);
+        const bool highlighted = static_cast<std::int32_t>(i % 3) + 1 == m_selectedPlane;
+        renderable.setPartColor(i, getColour(highlighted ? HighlightColour : i % 3));
+    }
+    setCameraMatrices(renderable);
 }
 
 void GizmoTransformMove::updateScale(GizmoTransformRenderable& renderable)
 {
-    renderable.scale = pixelsToWorld(m_position, m_sizePx);
+    renderable.scale = m_bFramePrepared ? m_frameScale : pixelsToWorld(m_position, m_sizePx);
 }
 
-void GizmoTransformMove::render(float frameTime) { renderRenderables(frameTime); }
+void GizmoTransformMove::render(float frameTime)
+{
+    // Every drawable of the frame sees the same axes, frame and scale: made once.
+    prepareFrame();
+    m_bFramePrepared = true;
+    renderRenderables(frameTime);
+    m_bFramePrepared = false;
+}
 
 bool GizmoTransformMove::setMoveInterval(float interval)
 {

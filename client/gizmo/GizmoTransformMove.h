@@ -79,6 +79,9 @@ private:
     // The multiple of the interval nearest to value, halves away from zero.
     float snapped(float value) const;
     void writeSquare(const GizmoTransformRenderable& renderable, float* out) const;
+    // What every drawable of a frame shares: the world axes (unless a handle is held), the frame
+    // matrix and the scale.
+    void prepareFrame();
 
     std::array<Vector3, 13> m_conePositions{};
     std::array<Vector3, 13> m_coneNormals{};
@@ -104,5 +107,10 @@ private:
     float m_planeOuter = 0.5f;
     float m_coneRadius;
     float m_coneLength;
+    // The arrow's vertices, made once from the mesh above and copied into each frame's drawable.
+    std::array<float, ArrowVertexCount * 6> m_arrowVertices{};
+    Matrix4 m_frame;
+    float m_frameScale = 0.0f;
+    bool m_bFramePrepared = false;
 };
 }

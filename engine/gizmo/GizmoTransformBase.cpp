@@ -70,6 +70,9 @@ GizmoTransformBase::GizmoTransformBase(std::uint64_t axisCount)
         m_axisOrientations[4] = turn(Vector3::UNIT_X, 90.0f);
         m_axisOrientations[5] = turn(Vector3::UNIT_X, 180.0f);
     }
+    m_axisMatrices.reset(new Matrix4[std::max<std::uint64_t>(m_axisCount, 1)]);
+    for (std::size_t i = 0; i < m_axisCount; ++i)
+        m_axisMatrices[i] = rotationMatrix(m_axisOrientations[i]);
     liveGizmos().push_back(this);
 }
 
@@ -188,18 +191,20 @@ void GizmoTransformBase::renderRenderables(float frameTime)
     }
 }
 
-void GizmoTransformBase::updateAxisParts(GizmoTransformRenderable& renderable, std::int32_t selected,
-                                         const bool* facesAway)
+Matrix4 GizmoTransformBase::gizmoFrame() const
 {
-    const Matrix4 frame = rotationMatrix(m_orientation) * [this] {
-        Matrix4 t;
-        t.makeTranslation(m_position);
-        return t;
-    }();
+    Matrix4 translation;
+    translation.makeTranslation(m_position);
+    return rotationMatrix(m_orientation) * translation;
+}
+
+void GizmoTransformBase::updateAxisParts(GizmoTransformRenderable& renderable, std::int32_t selected,
+                                         const bool* facesAway, const Matrix4& frame)
+{
     const bool pairs = m_bShowFacingAxesOnly && m_axisCount > 3 && facesAway != nullptr;
     for (std::size_t i = 0; i < m_axisCount; ++i)
     {
-        renderable.addInstanceMatrix(rotationMatrix(m_axisOrientations[i]) * frame);
+        renderable.addInstanceMatrix(m_axisMatrices[i] * frame);
         const bool highlighted = static_cast<std::int32_t>(i % 3) + 1 == selected;
         renderable.setPartColor(i, s_colours[highlighted ? HighlightColour : i % 3]);
         if (pairs && i < 3)

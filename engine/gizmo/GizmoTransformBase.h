@@ -159,10 +159,13 @@ protected:
     // The default render loop: each drawable rebuilt between beginVertices and endVertices,
     // then queued with the first host.
     void renderRenderables(float frameTime);
-    // The common steps of updateRenderable: the part matrices and colours (selected is the
-    // highlighted 1-based handle), the facing halves when asked, then the camera matrices and
-    // scale. facesAway[i] answers for axis i < 3.
-    void updateAxisParts(GizmoTransformRenderable& renderable, std::int32_t selected, const bool* facesAway);
+    // R(m_orientation) * T(m_position): the gizmo's frame, row vectors.
+    Matrix4 gizmoFrame() const;
+    // The common steps of updateRenderable: the part matrices over the frame and the colours
+    // (selected is the highlighted 1-based handle), the facing halves when asked, then the camera
+    // matrices and scale. facesAway[i] answers for axis i < 3.
+    void updateAxisParts(GizmoTransformRenderable& renderable, std::int32_t selected, const bool* facesAway,
+                         const Matrix4& frame);
     void setCameraMatrices(GizmoTransformRenderable& renderable);
     // The active camera's ray through a window point, the camera updated first.
     static Ray cameraRay(const Vector2& screen);
@@ -199,6 +202,8 @@ protected:
     std::int32_t m_shownAxis = 0;
 
 private:
+    // The axis orientations as matrices, made once.
+    std::unique_ptr<Matrix4[]> m_axisMatrices;
     bool m_bDragging = false;
     bool m_bPivotFromVertex = false;
 
