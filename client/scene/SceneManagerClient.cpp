@@ -5,14 +5,18 @@
 #include "client/scene/SceneClient.h"
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/gizmo/GizmoHost.h"
 #include "engine/gizmo/GizmoLight.h"
 #include "engine/log/Log.h"
 #include "engine/meshbatch/MeshBatchRenderer.h"
 #include "engine/root/Root.h"
+#include "engine/tess/TessManager.h"
 #include "logic/csg/BrushObjWriter.h"
 #include "logic/csg/CSGBrushOperation.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/instance/Workspace.h"
+#include "logic/world/GameSettings.h"
+#include "logic/world/World.h"
 
 #include <algorithm>
 
@@ -27,8 +31,54 @@ SceneManagerClient::VoxelQualityListener& voxelQualityListener()
 }
 }
 
+class SceneManagerClient::GizmoReferences : public ZEPH::GizmoHost
+{
+public:
+    explicit GizmoReferences(SceneManagerClient& owner) : m_owner(owner) { ZEPH::GizmoTransformBase::addHost(this); }
+    ~GizmoReferences() override { ZEPH::GizmoTransformBase::removeHost(this); }
+    GizmoReferences(const GizmoReferences&) = delete;
+    GizmoReferences& operator=(const GizmoReferences&) = delete;
+
+    bool isCurrentGizmo(const ZEPH::GizmoTransformBase& gizmo) const override { return m_owner.m_gizmo == &gizmo; }
+
+    void forgetGizmo(const ZEPH::GizmoTransformBase& gizmo) override
+    {
+        if (m_owner.m_gizmo == &gizmo)
+            m_owner.m_gizmo = nullptr;
+        if (m_owner.m_alignGizmo == &gizmo)
+            m_owner.m_alignGizmo = nullptr;
+        auto& lights = m_owner.m_lightGizmos;
+        lights.erase(std::remove_if(lights.begin(), lights.end(),
+                                    [&gizmo](const ZEPH::GizmoLight* light) {
+                                        return static_cast<const ZEPH::GizmoTransformBase*>(light) == &gizmo;
+                                    }),
+                     lights.end());
+    }
+
+    void setGizmoDragging(bool dragging) override
+    {
+        if (GameSettings* settings = m_owner.m_pEditorLink != nullptr ? m_owner.m_pEditorLink->getGameSettings() : nullptr)
+            settings->transformGizmoDragging = dragging;
+    }
+
+    LUA_REGISTER::LuaEngine* gizmoScriptEngine() const override
+    {
+        const World* world = m_owner.getWorld();
+        return world != nullptr ? world->getScriptEngine() : nullptr;
+    }
+
+    void queueGizmoRenderable(ZEPH::GizmoTransformRenderable* renderable) override
+    {
+        if (ZEPH::TessManager* tess = ZEPH::TessManager::Instance())
+            tess->addGizmoTransformRenderable(renderable);
+    }
+
+private:
+    SceneManagerClient& m_owner;
+};
+
 SceneManagerClient::SceneManagerClient(World* world)
-    : SceneManager(world)
+    : SceneManager(world), m_pGizmoReferences(std::make_unique<GizmoReferences>(*this))
 {
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ZEPH
@@ -123,6 +124,10 @@ public:
     static void setVoxelQualityListener(VoxelQualityListener listener);
 
 private:
+    // What the gizmos ask of their holder; every gizmo that goes away is first dropped from the
+    // current, align and light gizmo references.
+    class GizmoReferences;
+
     bool currentCameraRay(const ZEPH::Vector2& screenPos, ZEPH::Ray& ray) const;
     ZEPH::Vector2 smoothedMousePos() const;
     ZEPH::Vector2 currentMousePos() const;
@@ -162,5 +167,6 @@ private:
     BasePart* m_hitPart = nullptr;
     std::int32_t m_curGizmoKind = 0;
     bool m_bPivotFromVertex = false;
+    std::unique_ptr<GizmoReferences> m_pGizmoReferences;
 };
 }

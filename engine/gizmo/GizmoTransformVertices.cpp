@@ -21,7 +21,9 @@ GizmoTransformVertices::~GizmoTransformVertices()
 
 void GizmoTransformVertices::beginVertices()
 {
-    m_pVertices.reset(new float[std::size_t(m_nVertexCapacity) * kFloatsPerGizmoVertex]);
+    if (m_pVertices == nullptr)
+        m_pVertices.reset(new float[std::size_t(m_nVertexCapacity) * kFloatsPerGizmoVertex]);
+    m_bWriting = true;
     GPUBuffer::delayRelease(std::exchange(vertexBuffer, nullptr), m_pName);
     releaseOtherBuffers();
     vertexCount = 0;
@@ -29,7 +31,7 @@ void GizmoTransformVertices::beginVertices()
 
 bool GizmoTransformVertices::lockVertices(std::uint32_t n, float*& out)
 {
-    if (m_pVertices == nullptr || std::uint32_t(vertexCount) + n > m_nVertexCapacity)
+    if (!m_bWriting || std::uint32_t(vertexCount) + n > m_nVertexCapacity)
         return false;
     out = m_pVertices.get() + std::size_t(vertexCount) * kFloatsPerGizmoVertex;
     vertexCount = static_cast<std::uint16_t>(vertexCount + n);
@@ -39,13 +41,13 @@ bool GizmoTransformVertices::lockVertices(std::uint32_t n, float*& out)
 void GizmoTransformVertices::endVertices()
 {
     Renderer* renderer = Renderer::current();
-    if (m_pVertices != nullptr && renderer != nullptr && vertexCount != 0)
+    if (m_bWriting && renderer != nullptr && vertexCount != 0)
     {
         Buffer data(vertexCount * VertexStride, m_pVertices.get(), false);
         GPUBuffer::delayRelease(std::exchange(vertexBuffer, renderer->createVertexBuffer(kGizmoVertexUsage, data)),
                                 m_pName);
     }
-    m_pVertices.reset();
+    m_bWriting = false;
 }
 
 void GizmoTransformVertices::setPartColor(std::size_t index, const Vector3& colour)

@@ -18,12 +18,13 @@ public:
     GizmoTransformVertices(const GizmoTransformVertices&) = delete;
     GizmoTransformVertices& operator=(const GizmoTransformVertices&) = delete;
 
-    // A fresh CPU array; the previous buffers are released.
+    // An empty CPU array; the previous buffers are released. The array is kept from frame to
+    // frame: the gizmos rebuild their vertices every frame.
     void beginVertices();
-    // The next n vertices to write; false, with nothing changed, past the capacity or before
-    // beginVertices.
+    // The next n vertices to write; false, with nothing changed, past the capacity or outside
+    // beginVertices and endVertices.
     bool lockVertices(std::uint32_t n, float*& out);
-    // The vertex buffer from what was written; the CPU array is freed.
+    // The vertex buffer from what was written; the array stays for the next beginVertices.
     void endVertices();
 
     void addInstanceMatrix(const Matrix4& matrix) { partMatrices.push_back(matrix); }
@@ -50,6 +51,7 @@ protected:
 
 private:
     std::unique_ptr<float[]> m_pVertices;
+    bool m_bWriting = false;
     std::uint16_t m_nVertexCapacity = VertexCapacity;
     const char* m_pName;
 };

@@ -63,5 +63,43 @@ TEST_F(LightGizmoTest, TheTouchGoesInOrderToTheFirstGizmoThatTakesIt)
     EXPECT_EQ(manager->getTouchLightGizmo(ZEPH::Vector2(10, 10)), -1) << "nobody takes it";
     EXPECT_EQ(first.touches, 2);
 }
+
+using GizmoReferencesTest = ManagerFixture;
+
+TEST_F(GizmoReferencesTest, ADestroyedGizmoLeavesEveryReferenceBeforeTheNextFrame)
+{
+    CallLog calls;
+    auto* both = new RecordingGizmo("both", ZEPH::GizmoTransformBase::KindMove, &calls);
+    manager->setGizmo(both);
+    manager->setAlignGizmo(both);
+    both->destroy();
+    EXPECT_FALSE(ZEPH::GizmoTransformBase::isLive(both));
+    EXPECT_EQ(manager->getGizmo(), nullptr);
+    EXPECT_EQ(manager->getAlignGizmo(), nullptr);
+    manager->renderScenes(0.016f, 0.5f);
+    EXPECT_TRUE(calls.empty());
+
+    // A light gizmo held as the current one too.
+    auto* light = new RecordingLightGizmo("light", &calls);
+    RecordingLightGizmo other("other", &calls);
+    manager->addLightGizmo(&other);
+    manager->addLightGizmo(light);
+    manager->setGizmo(light);
+    light->destroy();
+    EXPECT_EQ(manager->getGizmo(), nullptr);
+    EXPECT_EQ(manager->getLightGizmos(), (std::vector<ZEPH::GizmoLight*>{&other}));
+    manager->renderScenes(0.016f, 0.5f);
+    EXPECT_EQ(calls, (CallLog{"other"}));
+}
+
+TEST_F(GizmoReferencesTest, DestroyLeavesAGizmoThatIsNotCurrent)
+{
+    CallLog calls;
+    RecordingGizmo align("align", ZEPH::GizmoTransformBase::KindBase, &calls);
+    manager->setAlignGizmo(&align);
+    align.destroy();
+    EXPECT_TRUE(ZEPH::GizmoTransformBase::isLive(&align));
+    EXPECT_EQ(manager->getAlignGizmo(), &align);
+}
 }
 }

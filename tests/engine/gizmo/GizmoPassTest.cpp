@@ -1,3 +1,4 @@
+#include "tests/engine/gizmo/GizmoPassTestSupport.h"
 #include "tests/engine/helpergeometry/HelperDrawTestSupport.h"
 
 #include "engine/gizmo/GizmoRenderQueue.h"
@@ -33,28 +34,10 @@ std::vector<GizmoVertex> rectangle(float left, float bottom, float right, float 
 class GizmoPassTest : public HelperDrawTest
 {
 protected:
-    // The tess manager's set-up of a gizmo pass.
     template <typename Pass>
     void prepare(Pass& pass, bool transform)
     {
-        ShaderProgram* gizmoProgram = program("Tess_Gizmo");
-        ASSERT_NE(gizmoProgram, nullptr);
-        pass.setShaderProgram(gizmoProgram);
-        pass.initRenderInput(TessVertexLayouts::positionNormal());
-        BlendState::BlendDesc blend;
-        if (transform)
-        {
-            blend.blendEnable = true;
-            blend.srcBlend = BlendState::BF_SRC_ALPHA;
-            blend.dstBlend = BlendState::BF_INV_SRC_ALPHA;
-        }
-        pass.initBlendState(blend);
-        RasterizerState::RasterizerDesc rasterizer;
-        rasterizer.cullMode = RasterizerState::CULL_NONE;
-        pass.initRasterizerState(rasterizer);
-        DepthStencilState::DepthStencilDesc depth;
-        depth.writeDepth = !transform;
-        pass.initDepthStencilStatePair(depth);
+        prepareGizmoPass(pass, program("Tess_Gizmo"), transform);
     }
 
     std::unique_ptr<GizmoTransformRenderable2> gizmo(std::int32_t kind, std::size_t parts,

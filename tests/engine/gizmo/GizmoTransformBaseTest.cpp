@@ -67,4 +67,97 @@ TEST(GizmoTransformBase, RotationXYZTurnsAboutYThenXThenZAndConvertsBack)
     EXPECT_NEAR(gizmo.getRotation().w, std::cos(3.14159265f / 4), 1e-6f);
     EXPECT_NEAR(gizmo.getRotation().y, std::sin(3.14159265f / 4), 1e-6f);
 }
+
+TEST(GizmoTransformBase, RotationXYZComesBackUntilThePoleAndFoldsRollIntoYawThere)
+{
+    struct Case
+    {
+        Vector3 degrees;
+        Vector3 back;
+    };
+    const Case cases[] = {
+        {{-45, 120, -30}, {-45, 120, -30}},
+        {{89.1f, -20, 15}, {89.1f, -20, 15}},
+        {{-89.1f, 170, -100}, {-89.1f, 170, -100}},
+        {{90, 40, 25}, {90, 15, 0}},
+        {{-90, 40, 25}, {-90, 65, 0}},
+    };
+    StillGizmo gizmo;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.degrees.x << " " << c.degrees.y << " " << c.degrees.z);
+        gizmo.setRotationXYZ(c.degrees);
+        const Vector3 back = gizmo.getRotationXYZ();
+        // Near the pole asin loses digits: 89.1 degrees comes back within a few hundredths.
+        EXPECT_NEAR(back.x, c.back.x, 5e-2f);
+        EXPECT_NEAR(back.y, c.back.y, 5e-2f);
+        EXPECT_NEAR(back.z, c.back.z, 5e-2f);
+    }
+}
+
+TEST(GizmoTransformBase, AxisOrientationsTurnLocalZOntoEachHandle)
+{
+    class SixAxes : public GizmoTransformBase
+    {
+    public:
+        SixAxes() : GizmoTransformBase(6) {}
+        bool touchBegin(const Vector2&) override { return false; }
+        void render(float) override {}
+    } gizmo;
+    const Vector3 handles[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+    ASSERT_EQ(gizmo.getAxisCount(), 6u);
+    for (std::size_t i = 0; i < 6; ++i)
+    {
+        const Vector3 turned = gizmo.getAxisOrientation(i).rotate(Vector3::UNIT_Z);
+        EXPECT_NEAR((turned - handles[i]).length(), 0.0f, 1e-6f) << "axis " << i;
+    }
+}
+
+TEST(GizmoTransformBase, SetNodeTakesTheRotationOfAScaledOrMirroredWorldMatrix)
+{
+    StillGizmo gizmo;
+    gizmo.setPosition({1, 2, 3});
+    const Quaternion turned = Quaternion::fromAxisAngle(Vector3(1, 2, -1).normalisedCopy(), 0.7f);
+    Matrix4 rotation, scale, translation;
+    rotation.fromQuaternion(turned);
+    translation.makeTranslation({5, 6, 7});
+    for (const Vector3& scaling : {Vector3(2, 2, 2), Vector3(-3, -3, -3)})
+    {
+        SCOPED_TRACE(::testing::Message() << "scale " << scaling.x);
+        scale.makeScale(scaling);
+        gizmo.setNode(scale * rotation * translation);
+        EXPECT_NEAR(std::fabs(gizmo.getRotation().dot(turned)), 1.0f, 1e-5f);
+        EXPECT_EQ(gizmo.getPosition(), Vector3(1, 2, 3));
+    }
+}
+
+TEST(GizmoTransformBase, ColoursAreSharedAndAnIndexOutsideTheTableIsRefused)
+{
+    StillGizmo one, other;
+    const Vector3 highlight = GizmoTransformBase::getColour(GizmoTransformBase::HighlightColour);
+    const Vector3 y = GizmoTransformBase::getColour(1);
+    one.setHighLightColor({0.1f, 0.2f, 0.3f});
+    EXPECT_TRUE(one.setAxisColor(1, {0.4f, 0.5f, 0.6f}));
+    EXPECT_EQ(other.getColour(GizmoTransformBase::HighlightColour), Vector3(0.1f, 0.2f, 0.3f));
+    EXPECT_EQ(other.getColour(1), Vector3(0.4f, 0.5f, 0.6f));
+    const Vector3 before[] = {other.getColour(0), other.getColour(1), other.getColour(2), other.getColour(3)};
+    EXPECT_FALSE(one.setAxisColor(7, {9, 9, 9}));
+    EXPECT_FALSE(one.setAxisColor(-1, {9, 9, 9}));
+    for (std::size_t i = 0; i < GizmoTransformBase::ColourCount; ++i)
+        EXPECT_EQ(other.getColour(i), before[i]) << "entry " << i;
+    GizmoTransformBase::setHighLightColor(highlight);
+    GizmoTransformBase::setAxisColor(1, y);
+}
+
+TEST(GizmoTransformBase, LiveGizmosAreKnownUntilDeleted)
+{
+    auto* gizmo = new StillGizmo;
+    EXPECT_TRUE(GizmoTransformBase::isLive(gizmo));
+    // Without a host holding it as its current gizmo, destroy leaves it alone.
+    gizmo->destroy();
+    EXPECT_TRUE(GizmoTransformBase::isLive(gizmo));
+    delete gizmo;
+    EXPECT_FALSE(GizmoTransformBase::isLive(gizmo));
+    EXPECT_FALSE(GizmoTransformBase::isLive(nullptr));
+}
 }
