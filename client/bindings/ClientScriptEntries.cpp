@@ -12,7 +12,10 @@
 #include "client/entity/bindings/EntityRenderScriptClass.h"
 #include "client/input/InputRecords.h"
 #include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
+#include "client/part/bindings/CSGShapeClientScriptClass.h"
 #include "client/render/picture/bindings/ObjectPictureScriptClass.h"
+#include "client/scene/bindings/SceneScriptClasses.h"
+#include "client/shellinterface/bindings/ShellInterfaceScriptClass.h"
 #include "client/walltext/bindings/WallTextRendererScriptClass.h"
 #include "client/voxel/bindings/VoxelRenderManagerScriptClass.h"
 #include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
@@ -104,7 +107,7 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // also "PlayerControl" and "DynamicPlayerControl"
         {"ControlBase", &QUADRON::openControlScriptClasses, nullptr},
         {"CGame", &GameClient::openCGameScriptClass, nullptr},
-        // Not built yet: ShellInterface.
+        {"ShellInterface", &GameClient::openShellInterfaceScriptClass, nullptr},
         {"TextureAtlasRegister", &QUADRON::openTextureAtlasRegisterScriptClass, nullptr},
         // also "ObjectModel" and "PartModel"
         {"ModelManager", &QUADRON::openModelScriptClasses, nullptr},
@@ -120,9 +123,11 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // Not built yet: ImageComparer, SkinSetting, InputSystem, MouseInput, KeyboardInput.
         typeNameRow<QUADRON::TouchScreenInput::SingleTouch>("SingleTouch"),
         // Not built yet: SingleTouch, TouchScreenInput.
-        // also "GizmoTransformBase", which comes after SceneClient and CSGShapeClient
-        {"SceneManagerClient", &GameClient::openGizmoScriptClasses, nullptr},
-        // Not built yet: SceneClient, CSGShapeClient, GizmoTransformMove, GizmoTransformScale,
+        {"SceneManagerClient", &QUADRON::openSceneManagerClientScriptClass, nullptr},
+        {"SceneClient", &QUADRON::openSceneClientScriptClass, nullptr},
+        {"CSGShapeClient", &QUADRON::openCSGShapeClientScriptClass, nullptr},
+        {"GizmoTransformBase", &GameClient::openGizmoScriptClasses, nullptr},
+        // Not built yet: GizmoTransformMove, GizmoTransformScale,
         // GizmoTransformRotate, GizmoTransformAlign, PartMaterialManager, GizmoLight,
         // GUIRenderEffect*, CPUTimer.
     };

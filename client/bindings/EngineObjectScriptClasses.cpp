@@ -1,6 +1,5 @@
 #include "client/bindings/EngineObjectScriptClasses.h"
 
-#include "client/scene/SceneManagerClient.h"
 #include "engine/debug/RenderExperimentSwitch.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/gizmo/GizmoTransformBase.h"
@@ -42,8 +41,6 @@ void openEffectSystemScriptClass(lua_State* L)
 void openGizmoScriptClasses(lua_State* L)
 {
     using ZEPH::GizmoTransformBase;
-    LUA_REGISTER::class_def<QUADRON::SceneManagerClient>("SceneManagerClient", L)
-        .method("setGizmo", &QUADRON::SceneManagerClient::setGizmo);
     LUA_REGISTER::class_def<GizmoTransformBase>("GizmoTransformBase", L)
         .method("setPosition", &GizmoTransformBase::setPosition)
         .method("setVisible", &GizmoTransformBase::setVisible)

@@ -2,7 +2,13 @@
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
+#include "client/part/bindings/CSGShapeClientScriptClass.h"
+#include "client/scene/bindings/SceneScriptClasses.h"
+#include "client/shellinterface/bindings/ShellInterfaceScriptClass.h"
 #include "client/world/bindings/QuadronScriptClass.h"
+#include "client/world/bindings/WorldClientScriptClass.h"
+#include "engine/script/AutoRunner.h"
+#include "logic/movable/SceneUI.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,6 +25,12 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     QUADRON::registerTdAudioEngineScriptClass();
     GameClient::registerCGameScriptClass();
     QUADRON::registerQuadronScriptClass();
+    QUADRON::registerWorldClientScriptClass();
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openShellInterfaceScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSceneManagerClientScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSceneClientScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openCSGShapeClientScriptClass);
+    QUADRON::SceneUI::registerClass();
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)
