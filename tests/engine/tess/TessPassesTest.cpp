@@ -6,6 +6,7 @@
 
 #include "engine/gizmo/GizmoRenderables.h"
 #include "engine/gles2/GLES2ShaderProgram.h"
+#include "engine/image/ImageCodec.h"
 #include "engine/model/Mesh.h"
 #include "engine/rendercore/GlobalClearColor.h"
 #include "engine/rendercore/Material.h"
@@ -24,6 +25,8 @@
 #include "engine/tesspass/TessRootSwitches.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 #include "engine/tesspass/WaterRenderQueue.h"
+#include "engine/tesspass/WaterRenderable.h"
+#include "engine/texture/TextureManager.h"
 
 #include <functional>
 #include <string>
@@ -489,6 +492,8 @@ struct FreedKind
 {
     const char* name;
     Made (*make)(TessManager& tess, Texture* texture);
+    // The water passes draw only with the water normals and a sky.
+    bool needsWaterTextures = false;
 };
 
 template <typename R>
@@ -551,6 +556,22 @@ const FreedKind kFreedKinds[] = {
                      },
                      destroyedBy(made, &TessManager::destroyTessRenderable, tess)};
      }},
+    {"Water",
+     [](TessManager& tess, Texture*) {
+         WaterRenderable* made = tess.createWaterRenderable(0, 0);
+         made->beginPolygon();
+         made->setCount(1);
+         made->endPolygonSplit();
+         made->setDrawBuffer(1);
+         return Made{[&tess, made] {
+                         tess.addWaterRenderable(made);
+                         made->setKind(1);
+                         tess.addWaterRenderable(made);
+                         made->setKind(0);
+                     },
+                     destroyedBy(made, &TessManager::destroyWaterRenderable, tess)};
+     },
+     true},
     {"Fx",
      [](TessManager& tess, Texture* texture) {
          FxRenderable* made = withQuad(tess.createFxRenderable(texture, 0));
@@ -602,6 +623,35 @@ const FreedKind kFreedKinds[] = {
 class TessPassesFreedTest : public TessPassesTest, public ::testing::WithParamInterface<FreedKind>
 {
 protected:
+    void SetUp() override
+    {
+        ImageCodec::registerCodecs();
+        TessPassesTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (m_pScene != nullptr)
+        {
+            m_pScene->clearSky();
+            Singleton<SceneManager>::destroy();
+        }
+        TessPassesTest::TearDown();
+        ImageCodec::unregisterCodecs();
+    }
+
+    void giveWaterItsTextures()
+    {
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        ASSERT_TRUE(writeSolidImage("water_normal.png", white));
+        const StringVector faces = TextureManager::cubeFaceNames("testsky");
+        for (const String& face : faces)
+            ASSERT_TRUE(writeSolidImage(face.c_str(), white));
+        m_pScene = Singleton<SceneManager>::create();
+        m_pScene->addSky(faces, 0.0f, 24.0f, 0.0f);
+        m_pScene->onSkyUpdate(0.0f, 0);
+        ASSERT_NE(m_pScene->getSkyState().skyTextureFrom, nullptr);
+    }
+
     // The indexed draws of one whole frame, after which every queue is empty.
     std::size_t drawnFrame()
     {
@@ -612,6 +662,8 @@ protected:
         m_pTess->endRender3(nullptr);
         return draws.draws().size();
     }
+
+    SceneManager* m_pScene = nullptr;
 };
 
 // An owner that queued its renderable this frame may free it before the passes draw: none of its
@@ -620,6 +672,10 @@ TEST_P(TessPassesFreedTest, ADestroyedRenderableLeavesEveryQueueBeforeThePassesD
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
+    if (GetParam().needsWaterTextures)
+    {
+        ASSERT_NO_FATAL_FAILURE(giveWaterItsTextures());
+    }
     m_pTexture = texture({0xFFFFFFFF});
     m_pTess->initRenderQueues();
     const Made kept = GetParam().make(*m_pTess, m_pTexture);
