@@ -614,7 +614,6 @@ const FreedKind kFreedKinds[] = {
      [](TessManager& tess, Texture*) {
          PureColorBlockRenderable* made = tess.createPureColorBlockRenderable();
          made->setCount(1);
-         // Once: the merge would take a list with the renderable twice for one without it.
          return Made{[&tess, made] { tess.addPureColorBlockRenderable(made); },
                      destroyedBy(made, &TessManager::destroyPureColorBlockRenderable, tess)};
      }},
