@@ -32,6 +32,8 @@
 #include "engine/texture/TextureManager.h"
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace ZEPH
@@ -59,11 +61,41 @@ R* insert(Set& set, R* renderable)
     return renderable;
 }
 
-template <typename R, typename Set>
-void destroyOne(Set& set, R* renderable)
+template <typename Q, typename R>
+void leaveQueue(Q* queue, R* renderable)
+{
+    if (queue != nullptr)
+        queue->removeRenderable(renderable);
+}
+
+// The gizmo queue keeps its own list with no removal: it is refilled without the renderable.
+void leaveQueue(GizmoRenderQueue* queue, GizmoRenderable* renderable)
+{
+    if (queue == nullptr)
+        return;
+    const GizmoRenderQueue::Renderables& queued = queue->getRenderables();
+    if (std::find(queued.begin(), queued.end(), renderable) == queued.end())
+        return;
+    GizmoRenderQueue::Renderables kept;
+    std::remove_copy(queued.begin(), queued.end(), std::back_inserter(kept), renderable);
+    queue->clearRenderables();
+    for (GizmoRenderable* other : kept)
+        queue->addRenderable(other);
+}
+
+// Out of every queue that may hold it first (one queue, or each slot of a table): queued this
+// frame, perhaps more than once or under a kind or level it had before, it would be drawn after
+// it was freed.
+template <typename R, typename Set, typename Queues>
+void destroyOne(Set& set, R* renderable, Queues& queues)
 {
     if (renderable == nullptr)
         return;
+    if constexpr (std::is_array_v<Queues>)
+        for (auto* queue : queues)
+            leaveQueue(queue, renderable);
+    else
+        leaveQueue(queues, renderable);
     set.erase(renderable);
     renderable->destroy();
     delete renderable;
@@ -145,7 +177,7 @@ TessRenderable* TessManager::createTessRenderable(Texture* texture, std::int32_t
 
 void TessManager::destroyTessRenderable(TessRenderable* renderable)
 {
-    destroyOne(m_tessRenderables, renderable);
+    destroyOne(m_tessRenderables, renderable, m_queues.tess);
 }
 
 WaterRenderable* TessManager::createWaterRenderable(std::int32_t kind, std::uint8_t ownerFlag)
@@ -161,7 +193,7 @@ WaterRenderable* TessManager::createWaterRenderable(std::int32_t kind, std::uint
 
 void TessManager::destroyWaterRenderable(WaterRenderable* renderable)
 {
-    destroyOne(m_waterRenderables, renderable);
+    destroyOne(m_waterRenderables, renderable, m_queues.water);
 }
 
 SkinedRenderable* TessManager::createSkinedRenderable(Texture* texture, std::int32_t kind)
@@ -193,7 +225,7 @@ FxRenderable* TessManager::createFxRenderable(Texture* texture, std::int32_t kin
 
 void TessManager::destroyFxRenderable(FxRenderable* renderable)
 {
-    destroyOne(m_fxRenderables, renderable);
+    destroyOne(m_fxRenderables, renderable, m_queues.fx);
 }
 
 LineRenderable* TessManager::createLineRenderable(std::int32_t kind)
@@ -206,7 +238,7 @@ LineRenderable* TessManager::createLineRenderable(std::int32_t kind)
 
 void TessManager::destroyLineRenderable(LineRenderable* renderable)
 {
-    destroyOne(m_lineRenderables, renderable);
+    destroyOne(m_lineRenderables, renderable, m_queues.line);
 }
 
 StandardRenderable* TessManager::createStandardRenderable(Texture* texture, std::int32_t kind)
@@ -220,20 +252,7 @@ StandardRenderable* TessManager::createStandardRenderable(Texture* texture, std:
 
 void TessManager::destroyStandardRenderable(StandardRenderable* renderable)
 {
-    // Queued this frame, perhaps more than once or under an earlier kind, it would be drawn after
-    // it was freed.
-    if (renderable != nullptr)
-    {
-        for (StandardRenderQueue* queue : m_queues.standard)
-        {
-            if (queue == nullptr)
-                continue;
-            const StandardRenderQueue::Renderables& queued = queue->getRenderables();
-            for (auto n = std::count(queued.begin(), queued.end(), renderable); n > 0; --n)
-                queue->removeRenderable(renderable);
-        }
-    }
-    destroyOne(m_standardRenderables, renderable);
+    destroyOne(m_standardRenderables, renderable, m_queues.standard);
 }
 
 FontRenderable* TessManager::createFontRenderable()
@@ -246,7 +265,7 @@ FontRenderable* TessManager::createFontRenderable()
 
 void TessManager::destroyFontRenderable(FontRenderable* renderable)
 {
-    destroyOne(m_fontRenderables, renderable);
+    destroyOne(m_fontRenderables, renderable, m_queues.font);
 }
 
 WidgetRenderable* TessManager::createWidgetRenderable()
@@ -259,7 +278,7 @@ WidgetRenderable* TessManager::createWidgetRenderable()
 
 void TessManager::destroyWidgetRenderable(WidgetRenderable* renderable)
 {
-    destroyOne(m_widgetRenderables, renderable);
+    destroyOne(m_widgetRenderables, renderable, m_queues.widget);
 }
 
 GizmoRenderable* TessManager::createGizmoRenderable()
@@ -272,7 +291,7 @@ GizmoRenderable* TessManager::createGizmoRenderable()
 
 void TessManager::destroyGizmoRenderable(GizmoRenderable* renderable)
 {
-    destroyOne(m_gizmoRenderables, renderable);
+    destroyOne(m_gizmoRenderables, renderable, m_queues.gizmo);
 }
 
 PureColorBlockRenderable* TessManager::createPureColorBlockRenderable()
@@ -285,7 +304,7 @@ PureColorBlockRenderable* TessManager::createPureColorBlockRenderable()
 
 void TessManager::destroyPureColorBlockRenderable(PureColorBlockRenderable* renderable)
 {
-    destroyOne(m_pureColorBlockRenderables, renderable);
+    destroyOne(m_pureColorBlockRenderables, renderable, m_queues.pureColorBlock);
 }
 
 void TessManager::makeSharedIndexBuffers()

@@ -1,21 +1,18 @@
 #pragma once
 
-#include "engine/memory/StlAllocator.h"
 #include "engine/tesspass/TessPassBase.h"
+#include "engine/tesspass/TessQueuedRenderables.h"
 #include "engine/tesspass/TessRenderables.h"
 
 #include <cstdint>
-#include <list>
 
 namespace ZEPH
 {
 // Draws glyph quads of one kind; kinds 1 and 2 also sample a background texture on unit 1.
 // Each renderable chooses depth testing.
-class FontRenderQueue : public TessPassBase
+class FontRenderQueue : public TessPassBase, public TessQueuedRenderables<FontRenderable>
 {
 public:
-    using Renderables = std::list<FontRenderable*, SA<FontRenderable*>>;
-
     explicit FontRenderQueue(std::int32_t kind) : m_nKind(kind) {}
 
     void setShaderProgram(ShaderProgram* program);
@@ -23,9 +20,6 @@ public:
     // The current camera's view-projection; the argument is not used.
     void render(std::uint8_t wireframe, const Matrix4* viewProjection);
 
-    void addRenderable(FontRenderable* renderable) { m_renderables.push_back(renderable); }
-    void clearRenderables() { m_renderables.clear(); }
-    const Renderables& getRenderables() const { return m_renderables; }
     std::int32_t getKind() const { return m_nKind; }
     const DepthStencilStatePair& getDepthStencilStates() const { return m_depthStates; }
 
@@ -40,6 +34,5 @@ private:
     std::int32_t m_nTexSampler = 0;
     std::int32_t m_nBackgroundSampler = -1;
     std::int32_t m_nKind;
-    Renderables m_renderables;
 };
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "engine/memory/StlAllocator.h"
 #include "engine/tesspass/LitTessPass.h"
+#include "engine/tesspass/TessQueuedRenderables.h"
 #include "engine/tesspass/TessRenderables.h"
 
 #include <cstdint>
-#include <list>
 
 namespace ZEPH
 {
@@ -13,11 +12,9 @@ class Renderer;
 
 // Draws held and dropped items of one kind: each record places an item mesh by its world
 // matrix, lit and fogged like the skinned passes. Binds no texture.
-class ItemRenderQueue : public LitTessPass
+class ItemRenderQueue : public LitTessPass, public TessQueuedRenderables<ItemRenderable>
 {
 public:
-    using Renderables = std::list<ItemRenderable*, SA<ItemRenderable*>>;
-
     explicit ItemRenderQueue(std::int32_t kind) : m_nKind(kind) {}
     virtual ~ItemRenderQueue() = default;
 
@@ -26,15 +23,11 @@ public:
     // The record's mesh, with the record's uniforms already set.
     virtual void renderRenderable(Renderer& renderer, ItemRenderable* renderable, std::uint8_t wireframe);
 
-    void addRenderable(ItemRenderable* renderable) { m_renderables.push_back(renderable); }
-    void clearRenderables() { m_renderables.clear(); }
-    const Renderables& getRenderables() const { return m_renderables; }
     std::int32_t getKind() const { return m_nKind; }
 
 protected:
     void setRenderableUniforms(const ItemRenderable& renderable);
 
     std::int32_t m_nKind;
-    Renderables m_renderables;
 };
 }

@@ -46,9 +46,10 @@ void PureColorBlockRenderer::setShaderProgram(ShaderProgram* program)
 
 std::uint64_t PureColorBlockRenderer::hashQueue(const Renderables& renderables)
 {
+    // A sum, not an exclusive or: two entries of one renderable must not cancel out.
     std::uint64_t h = 0;
     for (const PureColorBlockRenderable* renderable : renderables)
-        h ^= mixPointer(reinterpret_cast<std::uintptr_t>(renderable));
+        h += mixPointer(reinterpret_cast<std::uintptr_t>(renderable));
     return h;
 }
 

@@ -3,9 +3,9 @@
 #include "engine/math/Color.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/tesspass/TessPassBase.h"
+#include "engine/tesspass/TessQueuedRenderables.h"
 
 #include <cstdint>
-#include <list>
 #include <vector>
 
 namespace ZEPH
@@ -15,10 +15,9 @@ class PureColorBlockRenderable;
 // Draws every queued pure-colour renderable from one merged vertex buffer, in the block colour
 // ("inColor") with the scene's fog. The merge is redone only when the set of queued renderables
 // changes or an owner marks the pass dirty after rewriting its quads.
-class PureColorBlockRenderer : public TessPassBase
+class PureColorBlockRenderer : public TessPassBase, public TessQueuedRenderables<PureColorBlockRenderable>
 {
 public:
-    using Renderables = std::list<PureColorBlockRenderable*, SA<PureColorBlockRenderable*>>;
     // 16-bit indices address 65536 vertices: larger merges draw in calls of this many quads.
     static constexpr std::uint32_t QuadsPerDraw = 16384;
 
@@ -30,9 +29,6 @@ public:
     // One state with the depth test on (used to draw) and one with it off, from one descriptor.
     void setDepthStencilStates(const DepthStencilState::DepthStencilDesc& desc) { m_depthStates.init(desc); }
 
-    void addRenderable(PureColorBlockRenderable* renderable) { m_renderables.push_back(renderable); }
-    void clearRenderables() { m_renderables.clear(); }
-    const Renderables& getRenderables() const { return m_renderables; }
     void markDirty() { m_bDirty = true; }
 
     // The given view-projection, or the current camera's. Nothing while the queue is empty.
@@ -57,7 +53,6 @@ private:
     std::int32_t m_nInColor = -1;
     std::int32_t m_nFogParam = -1;
     DepthStencilStatePair m_depthStates;
-    Renderables m_renderables;
     bool m_bDirty = true;
     std::uint64_t m_nHash = 0;
     // One buffer a draw call, each from its own offset into the merged quads.

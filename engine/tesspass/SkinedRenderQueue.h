@@ -1,11 +1,10 @@
 #pragma once
 
-#include "engine/memory/StlAllocator.h"
 #include "engine/tesspass/LitTessPass.h"
+#include "engine/tesspass/TessQueuedRenderables.h"
 #include "engine/tesspass/TessRenderables.h"
 
 #include <cstdint>
-#include <list>
 
 namespace ZEPH
 {
@@ -14,11 +13,9 @@ class Renderer;
 // Draws skinned model quads of one kind: lit, fogged, each vertex moved by its bone's rows, in
 // the world or in the first-person frame. The list is drawn in insertion order; the owner
 // empties it after the frame.
-class SkinedRenderQueue : public LitTessPass
+class SkinedRenderQueue : public LitTessPass, public TessQueuedRenderables<SkinedRenderable>
 {
 public:
-    using Renderables = std::list<SkinedRenderable*, SA<SkinedRenderable*>>;
-
     explicit SkinedRenderQueue(std::int32_t kind) : m_nKind(kind) {}
     virtual ~SkinedRenderQueue() = default;
 
@@ -29,9 +26,6 @@ public:
     // One renderable, with its uniforms already set.
     virtual void renderRenderable(Renderer& renderer, SkinedRenderable* renderable, std::uint8_t wireframe);
 
-    void addRenderable(SkinedRenderable* renderable) { m_renderables.push_back(renderable); }
-    void clearRenderables() { m_renderables.clear(); }
-    const Renderables& getRenderables() const { return m_renderables; }
     std::int32_t getKind() const { return m_nKind; }
 
 protected:
@@ -43,7 +37,6 @@ protected:
     std::int32_t m_nBoneMatRows = 0;
     std::int32_t m_nTexSampler = 0;
     std::int32_t m_nKind;
-    Renderables m_renderables;
 
 private:
     void setBoneRows(const SkinedRenderable& renderable) const;

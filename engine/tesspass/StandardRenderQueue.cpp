@@ -3,8 +3,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 
-#include <algorithm>
-
 namespace ZEPH
 {
 void StandardRenderQueue::setShaderProgram(ShaderProgram* program)
@@ -12,13 +10,6 @@ void StandardRenderQueue::setShaderProgram(ShaderProgram* program)
     m_pProgram = program;
     m_nMatWVP = locate("matWVP");
     m_nTexSampler = locate("texSampler_texture");
-}
-
-void StandardRenderQueue::removeRenderable(StandardRenderable* renderable)
-{
-    const auto found = std::find(m_renderables.begin(), m_renderables.end(), renderable);
-    if (found != m_renderables.end())
-        m_renderables.erase(found);
 }
 
 void StandardRenderQueue::render(std::uint8_t wireframe, const Matrix4* viewProjection)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "engine/memory/StlAllocator.h"
+#include "engine/tesspass/TessQueuedRenderables.h"
 #include "engine/tesspass/TessSectionQueue.h"
 
 #include <cstdint>
-#include <list>
 #include <memory>
 
 namespace ZEPH
@@ -16,10 +15,9 @@ class TessRenderable;
 // values, one upload and one draw. Level 0 has fog and texture only, level 1 adds the main
 // light and the real-time shadow, level 2 the light colour, the eye and specular. In depth-map
 // mode the queue draws the same geometry with the light's matrix.
-class TessRenderQueue : public TessSectionQueue
+class TessRenderQueue : public TessSectionQueue, public TessQueuedRenderables<TessRenderable>
 {
 public:
-    using Renderables = std::list<TessRenderable*, SA<TessRenderable*>>;
     static constexpr std::int32_t KindStride = 15;
     static constexpr std::uint32_t VertexStride = 32;
 
@@ -41,10 +39,6 @@ public:
     void setSamplerState(std::int32_t index, const SamplerState::SamplerDesc& desc);
     // The alternative pair only when both alternatives exist; else the primaries.
     void selectStates(bool alternative);
-
-    void addRenderable(TessRenderable* renderable) { m_renderables.push_back(renderable); }
-    void clearRenderables() { m_renderables.clear(); }
-    const Renderables& getRenderables() const { return m_renderables; }
 
     // Null takes the current camera's view-projection. Nothing while the list is empty.
     void renderQueue(const Matrix4* matrix);
@@ -92,7 +86,6 @@ private:
     DepthStencilState* m_pCurrentDepthStencil = nullptr;
     DepthStencilState* m_pAlternativeDepthStencil = nullptr;
     std::int32_t m_locations[UniformCount];
-    Renderables m_renderables;
     bool m_bDepthMapMode = false;
 };
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "engine/memory/StlAllocator.h"
+#include "engine/tesspass/TessQueuedRenderables.h"
 #include "engine/tesspass/TessSectionQueue.h"
 
 #include <cstdint>
-#include <list>
 #include <memory>
 
 namespace ZEPH
@@ -14,10 +13,9 @@ class WaterRenderable;
 // The water of one kind and quality level (id level x 3 + kind): kind 0 the plain water, kind 1
 // in surface mode the waves over the water normal texture with the sky's reflection. The three
 // levels draw alike.
-class WaterRenderQueue : public TessSectionQueue
+class WaterRenderQueue : public TessSectionQueue, public TessQueuedRenderables<WaterRenderable>
 {
 public:
-    using Renderables = std::list<WaterRenderable*, SA<WaterRenderable*>>;
     static constexpr std::int32_t KindStride = 3;
     static constexpr std::uint32_t SamplerCount = 4;
     static constexpr std::uint32_t VertexStride = 6;
@@ -32,10 +30,6 @@ public:
     void setRasterizerState(const RasterizerState::RasterizerDesc& desc) { initRasterizerState(desc); }
     // 0 the water normal texture's, 1 the sky texture's; 2 and 3 are kept unused.
     void setSamplerState(std::int32_t index, const SamplerState::SamplerDesc& desc);
-
-    void addRenderable(WaterRenderable* renderable) { m_renderables.push_back(renderable); }
-    void clearRenderables() { m_renderables.clear(); }
-    const Renderables& getRenderables() const { return m_renderables; }
 
     // Null takes the current camera's view-projection. Nothing while the list is empty or either
     // texture is missing.
@@ -65,7 +59,6 @@ private:
 
     std::shared_ptr<SamplerState> m_samplers[SamplerCount];
     std::int32_t m_locations[UniformCount];
-    Renderables m_renderables;
     bool m_bSurfaceMode = false;
 };
 }

@@ -9,6 +9,7 @@
 #include "engine/tesspass/TessRootSwitches.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,20 @@ protected:
         TessRenderable& renderable = section(quads, m_pTexture, kind, {}, level);
         tessQueue(level, kind)->addRenderable(&renderable);
         return renderable;
+    }
+
+    // A solid 64 x 64 image in the game folder; large enough that the seamless filtering between
+    // the faces of a sky made of them stays out of a picture.
+    bool writeSolidImage(const std::string& name, const std::uint8_t rgba[4])
+    {
+        const std::string raw = m_tree.path() + "/face.raw";
+        std::ofstream file(raw, std::ios::binary);
+        for (int i = 0; i < 64 * 64; ++i)
+            file.write(reinterpret_cast<const char*>(rgba), 4);
+        file.close();
+        const std::string command = "convert -size 64x64 -depth 8 rgba:" + raw + " " + m_tree.path() + "/game/" + name +
+                                    " >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
     }
 
     // The bound frame buffer's RGBA8 bytes, bottom row first.

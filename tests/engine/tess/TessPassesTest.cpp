@@ -4,7 +4,9 @@
 // values the passes take from the scene.
 #include "TessPassesFixture.h"
 
+#include "engine/gizmo/GizmoRenderables.h"
 #include "engine/gles2/GLES2ShaderProgram.h"
+#include "engine/image/ImageCodec.h"
 #include "engine/model/Mesh.h"
 #include "engine/rendercore/GlobalClearColor.h"
 #include "engine/rendercore/Material.h"
@@ -15,13 +17,18 @@
 #include "engine/tess/TessManager.h"
 #include "engine/tess/TessObjectSky.h"
 #include "engine/tesspass/FontRenderQueue.h"
+#include "engine/tesspass/PureColorBlockRenderable.h"
 #include "engine/tesspass/StandardRenderQueue.h"
 #include "engine/tesspass/TessRenderQueue.h"
+#include "engine/tesspass/TessRenderable.h"
 #include "engine/tesspass/TessRenderables.h"
 #include "engine/tesspass/TessRootSwitches.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 #include "engine/tesspass/WaterRenderQueue.h"
+#include "engine/tesspass/WaterRenderable.h"
+#include "engine/texture/TextureManager.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -465,5 +472,225 @@ TEST_F(TessPassesTest, ADestroyedStandardRenderableLeavesEveryQueueBeforeThePass
     m_pTess->endRender3(nullptr);
     m_pTess->destroyStandardRenderable(kept);
 }
+}
+}
+
+namespace ZEPH
+{
+namespace
+{
+// One renderable the manager made, with something to draw.
+struct Made
+{
+    // Queues it as its owner may within one frame: more than once, and under a kind or level it
+    // no longer has where it has one.
+    std::function<void()> queue;
+    std::function<void()> destroy;
+};
+
+struct FreedKind
+{
+    const char* name;
+    Made (*make)(TessManager& tess, Texture* texture);
+    // The water passes draw only with the water normals and a sky.
+    bool needsWaterTextures = false;
+};
+
+template <typename R>
+R* withQuad(R* renderable)
+{
+    renderable->beginPolygon();
+    renderable->quadCount = 1;
+    renderable->endPolygon();
+    return renderable;
+}
+
+// The kind changes between the entries; each pass draws its own kinds.
+template <typename R>
+std::function<void()> queuedUnderKinds(R* renderable, void (TessManager::*add)(R*), TessManager& tess,
+                                       std::int32_t first, std::int32_t then)
+{
+    return [=, &tess] {
+        renderable->kind = first;
+        (tess.*add)(renderable);
+        renderable->kind = then;
+        (tess.*add)(renderable);
+        (tess.*add)(renderable);
+    };
+}
+
+template <typename R>
+std::function<void()> queuedTwice(R* renderable, void (TessManager::*add)(R*), TessManager& tess)
+{
+    return [=, &tess] {
+        (tess.*add)(renderable);
+        (tess.*add)(renderable);
+    };
+}
+
+template <typename R>
+std::function<void()> destroyedBy(R* renderable, void (TessManager::*destroy)(R*), TessManager& tess)
+{
+    return [=, &tess] { (tess.*destroy)(renderable); };
+}
+
+const Vector3 kGizmoColour{1.0f, 1.0f, 1.0f};
+
+const FreedKind kFreedKinds[] = {
+    {"Tess",
+     [](TessManager& tess, Texture* texture) {
+         // The renderable keeps a reference; the test's is the last.
+         texture->addRef();
+         TessRenderable* made = tess.createTessRenderable(texture, 3, 0);
+         made->beginPolygon();
+         const std::vector<std::uint8_t> quad(TessRenderable::QuadBytes, 0);
+         made->addQuads(1, quad.data(), false);
+         made->endPolygon();
+         made->setLevel(1);
+         return Made{[&tess, made, texture] {
+                         tess.addTessRenderable(made);
+                         tess.addTessRenderableToDepthMap(made);
+                         made->setTexture(texture, 7);
+                         tess.addTessRenderable(made);
+                         made->setTexture(texture, 3);
+                     },
+                     destroyedBy(made, &TessManager::destroyTessRenderable, tess)};
+     }},
+    {"Water",
+     [](TessManager& tess, Texture*) {
+         WaterRenderable* made = tess.createWaterRenderable(0, 0);
+         made->beginPolygon();
+         made->setCount(1);
+         made->endPolygonSplit();
+         made->setDrawBuffer(1);
+         return Made{[&tess, made] {
+                         tess.addWaterRenderable(made);
+                         made->setKind(1);
+                         tess.addWaterRenderable(made);
+                         made->setKind(0);
+                     },
+                     destroyedBy(made, &TessManager::destroyWaterRenderable, tess)};
+     },
+     true},
+    {"Fx",
+     [](TessManager& tess, Texture* texture) {
+         FxRenderable* made = withQuad(tess.createFxRenderable(texture, 0));
+         return Made{queuedUnderKinds(made, &TessManager::addFxRenderable, tess, 0, 2),
+                     destroyedBy(made, &TessManager::destroyFxRenderable, tess)};
+     }},
+    {"Line",
+     [](TessManager& tess, Texture*) {
+         LineRenderable* made = tess.createLineRenderable(0);
+         made->beginPolygon();
+         std::uint8_t* vertices = nullptr;
+         made->lockVertices(2, &vertices);
+         made->endPolygon();
+         return Made{queuedUnderKinds(made, &TessManager::addLineRenderable, tess, 0, 1),
+                     destroyedBy(made, &TessManager::destroyLineRenderable, tess)};
+     }},
+    {"Font",
+     [](TessManager& tess, Texture* texture) {
+         FontRenderable* made = withQuad(tess.createFontRenderable());
+         made->setTexture(texture, nullptr, 0);
+         return Made{queuedUnderKinds(made, &TessManager::addFontRenderable, tess, 1, 0),
+                     destroyedBy(made, &TessManager::destroyFontRenderable, tess)};
+     }},
+    {"Widget",
+     [](TessManager& tess, Texture*) {
+         WidgetRenderable* made = withQuad(tess.createWidgetRenderable());
+         return Made{queuedTwice(made, &TessManager::addWidgetRenderable, tess),
+                     destroyedBy(made, &TessManager::destroyWidgetRenderable, tess)};
+     }},
+    {"Gizmo",
+     [](TessManager& tess, Texture*) {
+         GizmoRenderable* made = withQuad(tess.createGizmoRenderable());
+         made->instanceCount = 1;
+         made->instanceMatrices = &Matrix4::IDENTITY;
+         made->instanceColours = &kGizmoColour;
+         return Made{queuedTwice(made, &TessManager::addGizmoRenderable, tess),
+                     destroyedBy(made, &TessManager::destroyGizmoRenderable, tess)};
+     }},
+    {"PureColorBlock",
+     [](TessManager& tess, Texture*) {
+         PureColorBlockRenderable* made = tess.createPureColorBlockRenderable();
+         made->setCount(1);
+         return Made{[&tess, made] { tess.addPureColorBlockRenderable(made); },
+                     destroyedBy(made, &TessManager::destroyPureColorBlockRenderable, tess)};
+     }},
+};
+
+class TessPassesFreedTest : public TessPassesTest, public ::testing::WithParamInterface<FreedKind>
+{
+protected:
+    void SetUp() override
+    {
+        ImageCodec::registerCodecs();
+        TessPassesTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (m_pScene != nullptr)
+        {
+            m_pScene->clearSky();
+            Singleton<SceneManager>::destroy();
+        }
+        TessPassesTest::TearDown();
+        ImageCodec::unregisterCodecs();
+    }
+
+    void giveWaterItsTextures()
+    {
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        ASSERT_TRUE(writeSolidImage("water_normal.png", white));
+        const StringVector faces = TextureManager::cubeFaceNames("testsky");
+        for (const String& face : faces)
+            ASSERT_TRUE(writeSolidImage(face.c_str(), white));
+        m_pScene = Singleton<SceneManager>::create();
+        m_pScene->addSky(faces, 0.0f, 24.0f, 0.0f);
+        m_pScene->onSkyUpdate(0.0f, 0);
+        ASSERT_NE(m_pScene->getSkyState().skyTextureFrom, nullptr);
+    }
+
+    // The indexed draws of one whole frame, after which every queue is empty.
+    std::size_t drawnFrame()
+    {
+        PassRecorder draws;
+        m_pTess->renderDepthMap(nullptr);
+        m_pTess->endRender1(nullptr, false);
+        m_pTess->endRender2(nullptr);
+        m_pTess->endRender3(nullptr);
+        return draws.draws().size();
+    }
+
+    SceneManager* m_pScene = nullptr;
+};
+
+// An owner that queued its renderable this frame may free it before the passes draw: none of its
+// entries may be left for them. The sanitizer build sees a freed record read otherwise.
+TEST_P(TessPassesFreedTest, ADestroyedRenderableLeavesEveryQueueBeforeThePassesDraw)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    if (GetParam().needsWaterTextures)
+    {
+        ASSERT_NO_FATAL_FAILURE(giveWaterItsTextures());
+    }
+    m_pTexture = texture({0xFFFFFFFF});
+    m_pTess->initRenderQueues();
+    const Made kept = GetParam().make(*m_pTess, m_pTexture);
+    const Made gone = GetParam().make(*m_pTess, m_pTexture);
+    kept.queue();
+    const std::size_t keptDraws = drawnFrame();
+    ASSERT_GT(keptDraws, 0u);
+
+    gone.queue();
+    kept.queue();
+    gone.destroy();
+    EXPECT_EQ(drawnFrame(), keptDraws);
+    kept.destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TessPassesFreedTest, ::testing::ValuesIn(kFreedKinds),
+                         [](const ::testing::TestParamInfo<FreedKind>& info) { return info.param.name; });
 }
 }

@@ -10,8 +10,6 @@
 #include "engine/tess/TessObjectSky.h"
 #include "engine/texture/TextureManager.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace ZEPH
@@ -59,20 +57,6 @@ protected:
         ImageCodec::unregisterCodecs();
     }
 
-    // A solid face image in the game folder, large enough that the seamless filtering between
-    // faces stays out of the picture.
-    bool writeFace(const std::string& name, const std::uint8_t rgba[4])
-    {
-        const std::string raw = m_tree.path() + "/face.raw";
-        std::ofstream file(raw, std::ios::binary);
-        for (int i = 0; i < 64 * 64; ++i)
-            file.write(reinterpret_cast<const char*>(rgba), 4);
-        file.close();
-        const std::string command = "convert -size 64x64 -depth 8 rgba:" + raw + " " + m_tree.path() + "/game/" + name +
-                                    " >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
-    }
-
     std::vector<std::uint8_t> frameAfterRenderBetween()
     {
         glViewport(0, 0, Width, Height);
@@ -95,7 +79,7 @@ TEST_F(TessSkyboxPictureTest, TheCubeFacesLandAsTheModelTurnsThem)
                                       {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}};
     const StringVector names = TextureManager::cubeFaceNames("testsky");
     for (int face = 0; face < 6; ++face)
-        ASSERT_TRUE(writeFace(names[face].c_str(), faces[face]));
+        ASSERT_TRUE(writeSolidImage(names[face].c_str(), faces[face]));
     m_pTess->initRenderQueues();
     SceneManager& scene = *Singleton<SceneManager>::create();
     const float white[4] = {1, 1, 1, 1};

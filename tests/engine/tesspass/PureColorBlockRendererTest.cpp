@@ -119,6 +119,11 @@ TEST_F(PureColorBlockRendererTest, TheMergeIsRedoneOnlyForANewSetOrAfterMarkDirt
         EXPECT_EQ(counter.count("BufferData"), 1);
     }
     EXPECT_EQ(m_pass->getMergedQuads(), 1);
+    // Queued twice, a renderable is merged twice: the list with both entries is a new one.
+    m_pass->addRenderable(b);
+    m_pass->addRenderable(b);
+    m_pass->render(&Matrix4::IDENTITY);
+    EXPECT_EQ(m_pass->getMergedQuads(), 5);
     m_pass->clearRenderables();
     GLCallCounter counter;
     m_pass->render(&Matrix4::IDENTITY);

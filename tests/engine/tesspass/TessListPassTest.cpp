@@ -124,14 +124,14 @@ TEST_F(TessListPassTest, TheStandardPassBindsTheFirstTextureEarlyUnlessItHasNone
         EXPECT_EQ(m_pRenderer->getCachedTextureName(0), 0u);
     }
 
-    // Taken out early: the first entry of it goes, a renderable not in the list changes nothing.
+    // Taken out early: every entry of it goes, a renderable not in the list changes nothing.
     pass.clearRenderables();
     for (StandardRenderable* record : {&first, &other, &first})
         pass.addRenderable(record);
     pass.removeRenderable(&first);
     pass.removeRenderable(&untextured);
     const std::vector<StandardRenderable*> left(pass.getRenderables().begin(), pass.getRenderables().end());
-    EXPECT_EQ(left, (std::vector<StandardRenderable*>{&other, &first}));
+    EXPECT_EQ(left, (std::vector<StandardRenderable*>{&other}));
 }
 
 TEST_F(TessListPassTest, ALineWidthIsAppliedOnlyWhenItChangesAndThePassKeepsTheLastOne)
