@@ -31,8 +31,6 @@
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 
-#include <algorithm>
-#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -66,21 +64,6 @@ void leaveQueue(Q* queue, R* renderable)
 {
     if (queue != nullptr)
         queue->removeRenderable(renderable);
-}
-
-// The gizmo queue keeps its own list with no removal: it is refilled without the renderable.
-void leaveQueue(GizmoRenderQueue* queue, GizmoRenderable* renderable)
-{
-    if (queue == nullptr)
-        return;
-    const GizmoRenderQueue::Renderables& queued = queue->getRenderables();
-    if (std::find(queued.begin(), queued.end(), renderable) == queued.end())
-        return;
-    GizmoRenderQueue::Renderables kept;
-    std::remove_copy(queued.begin(), queued.end(), std::back_inserter(kept), renderable);
-    queue->clearRenderables();
-    for (GizmoRenderable* other : kept)
-        queue->addRenderable(other);
 }
 
 // Out of every queue that may hold it first (one queue, or each slot of a table): queued this
