@@ -80,7 +80,7 @@ void ShellInterface::loadMapComplete() {}
 void ShellInterface::reservedSlot21(const ZEPH::String&, const ZEPH::String&) {}
 void ShellInterface::dataReport(const ZEPH::String&, const ZEPH::String&) {}
 void ShellInterface::reportError(const ZEPH::String&) {}
-void ShellInterface::userChange(const ZEPH::String&, const ZEPH::String&, std::int32_t, std::int32_t, bool) {}
+void ShellInterface::userChange(const ZEPH::String&, const ZEPH::String&, std::int64_t, std::int32_t, bool) {}
 void ShellInterface::onFriendOperation(std::int32_t, std::int64_t) {}
 void ShellInterface::resetGame(std::uint64_t, const ZEPH::String&, const ZEPH::String&) {}
 void ShellInterface::resetGameAddr(std::uint64_t, const ZEPH::String&, const ZEPH::String&, const ZEPH::String&,
@@ -94,9 +94,11 @@ void ShellInterface::killAppProcess() {}
 void ShellInterface::reservedSlot32() {}
 void ShellInterface::reservedSlot33(std::int32_t, const ZEPH::String&) {}
 
+// The platform's own default, which game scripts were written against: the opposite of the
+// default they pass.
 bool ShellInterface::getBoolForKey(const ZEPH::String&, bool defaultValue)
 {
-    return defaultValue;
+    return !defaultValue;
 }
 
 void ShellInterface::putBoolForKey(const ZEPH::String&, bool) {}

@@ -61,7 +61,7 @@ public:
     virtual void reservedSlot21(const ZEPH::String& first, const ZEPH::String& second);
     virtual void dataReport(const ZEPH::String& eventName, const ZEPH::String& data);
     virtual void reportError(const ZEPH::String& message);
-    virtual void userChange(const ZEPH::String& first, const ZEPH::String& second, std::int32_t third,
+    virtual void userChange(const ZEPH::String& first, const ZEPH::String& second, std::int64_t third,
                             std::int32_t fourth, bool fifth);
     virtual void onFriendOperation(std::int32_t operation, std::int64_t userId);
     virtual void resetGame(std::uint64_t targetUserId, const ZEPH::String& gameType, const ZEPH::String& text);

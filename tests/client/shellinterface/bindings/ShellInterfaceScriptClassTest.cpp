@@ -58,7 +58,7 @@ public:
     void killAppProcess() override { record("killAppProcess"); }
     void onRecharge(std::int32_t v, const String& t) override { record("onRecharge", v, t); }
     void onFriendOperation(std::int32_t op, std::int64_t id) override { record("onFriendOperation", op, id); }
-    void userChange(const String& a, const String& b, std::int32_t c, std::int32_t d, bool e) override
+    void userChange(const String& a, const String& b, std::int64_t c, std::int32_t d, bool e) override
     {
         record("userChange", a, b, c, d, e);
     }
@@ -172,7 +172,7 @@ TEST_F(ShellInterfaceScriptClass, EveryNameReachesTheHostsOverrideWithItsArgumen
         {"killAppProcess()", "nil", "killAppProcess()"},
         {"onRecharge(6, 'pay\\0x')", "nil", "onRecharge(6, 'pay\\0x')"},
         {"onFriendOperation(2, 0x123456789A)", "nil", "onFriendOperation(2, 78187493530)"},
-        {"userChange('a\\0b', 'c', 2147483647, -4, true)", "nil", "userChange('a\\0b', 'c', 2147483647, -4, true)"},
+        {"userChange('a\\0b', 'c', 8589934593, -4, true)", "nil", "userChange('a\\0b', 'c', 8589934593, -4, true)"},
         {"playAdVideo()", "nil", "playAdVideo()"},
         {"reportAdVideoShow()", "nil", "reportAdVideoShow()"},
         {"onWatchAd(1, 'x', 'y\\0')", "nil", "onWatchAd(1, 'x', 'y\\0')"},
@@ -224,6 +224,7 @@ TEST_F(ShellInterfaceScriptClass, ThePlainInterfaceAnswersItsDefaults)
     expose(plain);
     EXPECT_EQ(eval("shell:getStringForKey('k', 'fallback\\0x') == 'fallback\\0x'"), "true");
     EXPECT_EQ(eval("shell:isReleaseServer()"), "false");
+    EXPECT_EQ(eval("shell:getBoolForKey('k', true)"), "false");
     EXPECT_NE(eval("shell.nextGame()").find("no class at first argument"), std::string::npos);
 }
 
