@@ -3,6 +3,7 @@
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/world/bindings/QuadronScriptClass.h"
+#include "logic/world/bindings/GameSettingsScriptClass.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     QUADRON::registerTdAudioEngineScriptClass();
     GameClient::registerCGameScriptClass();
     QUADRON::registerQuadronScriptClass();
+    QUADRON::registerGameSettingsScriptClass();
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)
