@@ -26,12 +26,12 @@ void setGameMaterialParam(GameSettings*, String material, String uniform, T valu
 
 void bindMaterialScripts(Bindings& bindings)
 {
-    bindings.staticFunction<&addGameMaterial>("addGameMaterial")
-        .staticFunction<&removeGameMaterial>("removeGameMaterial")
-        .staticFunction<&activateGameMaterial>("activateGameMaterial")
-        .staticFunction<&setGameMaterialParam<float>>("setGameMaterialParam1f")
-        .staticFunction<&setGameMaterialParam<ZEPH::Vector2>>("setGameMaterialParam2f")
-        .staticFunction<&setGameMaterialParam<ZEPH::Vector3>>("setGameMaterialParam3f")
-        .staticFunction<&setGameMaterialParam<ZEPH::Vector4>>("setGameMaterialParam4f");
+    bindings.method<&addGameMaterial>("addGameMaterial")
+        .method<&removeGameMaterial>("removeGameMaterial")
+        .method<&activateGameMaterial>("activateGameMaterial")
+        .method<&setGameMaterialParam<float>>("setGameMaterialParam1f")
+        .method<&setGameMaterialParam<ZEPH::Vector2>>("setGameMaterialParam2f")
+        .method<&setGameMaterialParam<ZEPH::Vector3>>("setGameMaterialParam3f")
+        .method<&setGameMaterialParam<ZEPH::Vector4>>("setGameMaterialParam4f");
 }
 }

@@ -12,7 +12,40 @@ namespace QUADRON::RenderForwarders
 // reached through their one instance, and takes the settings object only as the receiver of
 // the script call. A setter without its target does nothing; a getter without it answers the
 // default of a plain field and zero or false otherwise.
-using Bindings = LUA_REGISTER::class_def<GameSettings>;
+class Bindings
+{
+public:
+    Bindings(const char* className, lua_State* L) : m_class(className, L) {}
+
+    // A method of the class: a free function whose first parameter is the settings object, in
+    // an entry of its own that converts self at index 1 (the no-class error for a '.' call, the
+    // type error for an object of another class) and then the arguments. None of these
+    // arguments can raise, so the order of the two conversions is not seen by scripts.
+    template <auto Function>
+    Bindings& method(const char* name)
+    {
+        m_class.function(name, &LUA_REGISTER::CallDetail::FunctionCall<Function>::call);
+        return *this;
+    }
+
+    // A static function of the class, called with '.' or ':' alike when it takes no arguments.
+    template <auto Function>
+    Bindings& staticFunction(const char* name)
+    {
+        m_class.staticFunction<Function>(name);
+        return *this;
+    }
+
+    // A method that reads its own arguments and pushes its own result.
+    Bindings& function(const char* name, lua_CFunction function)
+    {
+        m_class.function(name, function);
+        return *this;
+    }
+
+private:
+    LUA_REGISTER::class_def<GameSettings> m_class;
+};
 
 // Null while the engine root or the scene manager does not exist.
 ZEPH::RenderSettings* renderSettings();

@@ -30,7 +30,9 @@ void setStartMonitorShader(GameSettings*)
         manager->startMonitorShader();
 }
 
-void updateAllFileShaders(GameSettings*)
+// A static function of the class: it needs no settings object, so scripts call it with '.' or
+// ':' alike.
+void updateAllFileShaders()
 {
     if (ShaderProgramManager* manager = ShaderProgramManager::current())
         manager->updateAllFileShaders();
@@ -39,9 +41,9 @@ void updateAllFileShaders(GameSettings*)
 
 void bindShaderScripts(Bindings& bindings)
 {
-    bindings.staticFunction<&loadGameShaders>("loadGameShaders")
-        .staticFunction<&setDelayHandleShaderQueue>("setDelayHandleShaderQueue")
-        .staticFunction<&setStartMonitorShader>("setStartMonitorShader")
+    bindings.method<&loadGameShaders>("loadGameShaders")
+        .method<&setDelayHandleShaderQueue>("setDelayHandleShaderQueue")
+        .method<&setStartMonitorShader>("setStartMonitorShader")
         .staticFunction<&updateAllFileShaders>("updateAllFileShaders");
 }
 }

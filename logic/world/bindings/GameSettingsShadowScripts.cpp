@@ -11,32 +11,26 @@ using ZEPH::ShadowSettings;
 // manager installs.
 void bindShadowScripts(Bindings& bindings)
 {
-    bindings.staticFunction<&ShadowCall<&ShadowSettings::setEnableRealtimeShadow>::call>("setEnableRealtimeShadow")
-        .staticFunction<&ShadowCall<&ShadowSettings::getEnableRealtimeShadow>::call>("getEnableRealtimeShadow")
-        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowOpenMask>::call>("setRealtimeShadowOpenMask")
-        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowIntensityLevel>::call>(
-            "setRealtimeShadowIntensityLevel")
-        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowCamSizeLevel>::call>(
-            "setRealtimeShadowCamSizeLevel")
-        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowTexSizeLevel>::call>(
-            "setRealtimeShadowTexSizeLevel")
-        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowPcfLevel>::call>("setRealtimeShadowPcfLevel")
-        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowCamUpLevel>::call>("setRealtimeShadowCamUpLevel")
-        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowCamDownLevel>::call>(
-            "setRealtimeShadowCamDownLevel")
-        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowCamHighestLevel>::call>(
+    bindings.method<&ShadowCall<&ShadowSettings::setEnableRealtimeShadow>::call>("setEnableRealtimeShadow")
+        .method<&ShadowCall<&ShadowSettings::getEnableRealtimeShadow>::call>("getEnableRealtimeShadow")
+        .method<&ShadowCall<&ShadowSettings::setRealtimeShadowOpenMask>::call>("setRealtimeShadowOpenMask")
+        .method<&ShadowCall<&ShadowSettings::setRealtimeShadowIntensityLevel>::call>("setRealtimeShadowIntensityLevel")
+        .method<&ShadowCall<&ShadowSettings::setRealtimeShadowCamSizeLevel>::call>("setRealtimeShadowCamSizeLevel")
+        .method<&ShadowCall<&ShadowSettings::setRealtimeShadowTexSizeLevel>::call>("setRealtimeShadowTexSizeLevel")
+        .method<&ShadowCall<&ShadowSettings::setRealtimeShadowPcfLevel>::call>("setRealtimeShadowPcfLevel")
+        .method<&ShadowCall<&ShadowSettings::setRealtimeShadowCamUpLevel>::call>("setRealtimeShadowCamUpLevel")
+        .method<&ShadowCall<&ShadowSettings::setRealtimeShadowCamDownLevel>::call>("setRealtimeShadowCamDownLevel")
+        .method<&ShadowCall<&ShadowSettings::setRealtimeShadowCamHighestLevel>::call>(
             "setRealtimeShadowCamHighestLevel")
-        .staticFunction<&ShadowCall<&ShadowSettings::getRealtimeShadowCamHighestLevel>::call>(
+        .method<&ShadowCall<&ShadowSettings::getRealtimeShadowCamHighestLevel>::call>(
             "getRealtimeShadowCamHighestLevel")
-        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowCamLowestLevel>::call>(
-            "setRealtimeShadowCamLowestLevel")
-        .staticFunction<&ShadowCall<&ShadowSettings::getRealtimeShadowCamLowestLevel>::call>(
-            "getRealtimeShadowCamLowestLevel")
-        .staticFunction<&ShadowCall<&ShadowSettings::setRealtimeShadowCamHighestAndLowestFixed>::call>(
+        .method<&ShadowCall<&ShadowSettings::setRealtimeShadowCamLowestLevel>::call>("setRealtimeShadowCamLowestLevel")
+        .method<&ShadowCall<&ShadowSettings::getRealtimeShadowCamLowestLevel>::call>("getRealtimeShadowCamLowestLevel")
+        .method<&ShadowCall<&ShadowSettings::setRealtimeShadowCamHighestAndLowestFixed>::call>(
             "setRealtimeShadowCamHighestAndLowestFixed")
-        .staticFunction<&SwitchField<&ZEPH::RenderSwitches::enableSpecular>::set>("setEnableSpecular")
-        .staticFunction<&SwitchField<&ZEPH::RenderSwitches::enableSpecular>::get>("getEnableSpecular")
-        .staticFunction<&ShadowCall<&ShadowSettings::setEnableActorReceiveShadow>::call>("setEnableActorReceiveShadow")
-        .staticFunction<&ShadowCall<&ShadowSettings::getEnableActorReceiveShadow>::call>("getEnableActorReceiveShadow");
+        .method<&SwitchField<&ZEPH::RenderSwitches::enableSpecular>::set>("setEnableSpecular")
+        .method<&SwitchField<&ZEPH::RenderSwitches::enableSpecular>::get>("getEnableSpecular")
+        .method<&ShadowCall<&ShadowSettings::setEnableActorReceiveShadow>::call>("setEnableActorReceiveShadow")
+        .method<&ShadowCall<&ShadowSettings::getEnableActorReceiveShadow>::call>("getEnableActorReceiveShadow");
 }
 }

@@ -38,8 +38,11 @@ void addSky1(GameSettings*, ZEPH::String texture, float startHour, float duratio
     addSkyOf({texture}, startHour, duration, static_cast<float>(option));
 }
 
+// A negative index names no sky box: it is ignored rather than clearing the one selected.
 void setSkyBoxArrayCurIndex(GameSettings*, std::int32_t index)
 {
+    if (index < 0)
+        return;
     if (SceneManager* scene = sceneManager())
         scene->setSkyBoxArrayCurIndex(index);
 }
@@ -53,14 +56,14 @@ std::int32_t getSkyBoxArrayCurIndex(GameSettings*)
 
 void bindSkyScripts(Bindings& bindings)
 {
-    bindings.staticFunction<&clearSky>("clearSky")
-        .staticFunction<&addSky>("addSky")
-        .staticFunction<&addSky1>("addSky1")
-        .staticFunction<&SceneCall<&SceneManager::setSkyRotate>::call>("setSkyRotate")
-        .staticFunction<&SceneCall<&SceneManager::setSkyBoxTexSize>::call>("setSkyBoxTexSize")
-        .staticFunction<&SceneCall<&SceneManager::setSkyBoxTexPixFmt>::call>("setSkyBoxTexPixFmt")
-        .staticFunction<&SceneCall<&SceneManager::getSkyBoxArraySize>::call>("getSkyBoxArraySize")
-        .staticFunction<&setSkyBoxArrayCurIndex>("setSkyBoxArrayCurIndex")
-        .staticFunction<&getSkyBoxArrayCurIndex>("getSkyBoxArrayCurIndex");
+    bindings.method<&clearSky>("clearSky")
+        .method<&addSky>("addSky")
+        .method<&addSky1>("addSky1")
+        .method<&SceneCall<&SceneManager::setSkyRotate>::call>("setSkyRotate")
+        .method<&SceneCall<&SceneManager::setSkyBoxTexSize>::call>("setSkyBoxTexSize")
+        .method<&SceneCall<&SceneManager::setSkyBoxTexPixFmt>::call>("setSkyBoxTexPixFmt")
+        .method<&SceneCall<&SceneManager::getSkyBoxArraySize>::call>("getSkyBoxArraySize")
+        .method<&setSkyBoxArrayCurIndex>("setSkyBoxArrayCurIndex")
+        .method<&getSkyBoxArrayCurIndex>("getSkyBoxArrayCurIndex");
 }
 }

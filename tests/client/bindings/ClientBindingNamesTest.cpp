@@ -9,6 +9,7 @@
 #include "client/world/bindings/WorldClientScriptClass.h"
 #include "engine/script/AutoRunner.h"
 #include "logic/movable/SceneUI.h"
+#include "logic/world/bindings/GameSettingsScriptClass.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSceneClientScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openCSGShapeClientScriptClass);
     QUADRON::SceneUI::registerClass();
+    QUADRON::registerGameSettingsScriptClass();
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)
