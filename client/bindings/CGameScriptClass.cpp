@@ -2,15 +2,40 @@
 
 #include "client/app/CGame.h"
 #include "client/shellinterface/ShellInterface.h"
+#include "engine/log/Log.h"
 #include "engine/script/AutoRunner.h"
+#include "engine/script/CallWrapper.h"
 #include "engine/script/LuaCallable.h"
 #include "engine/script/class_def.h"
+
+#include <cstdint>
 
 namespace GameClient
 {
 namespace
 {
 CGame* cgameInstance() { return CGame::Instance(); }
+
+// jumpOtherServer(ip, port, requestId, extra): the port comes as 32 bits and one above 65535 is
+// refused, since its low 16 bits would connect to another server's port. The fourth argument
+// carries nothing the jump uses and is not read. As the member wrapper does, the arguments are
+// converted before self.
+int jumpOtherServer(lua_State* L)
+{
+    return LUA_REGISTER::CallDetail::guardNativeExceptions(L, [L] {
+        const ZEPH::String ip = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2);
+        const auto port = LUA_REGISTER::LuaValue<std::uint32_t>::read(L, 3);
+        const ZEPH::String requestId = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 4);
+        CGame* game = LUA_REGISTER::readSelf<CGame>(L);
+        if (port > 0xFFFFu)
+        {
+            ZEPH_LOG_ERROR("CGame::jumpOtherServer: port %u of %s is out of range, not connecting", port, ip.c_str());
+            return 0;
+        }
+        game->jumpOtherServer(ip, static_cast<std::uint16_t>(port), requestId);
+        return 0;
+    });
+}
 }
 
 void openCGameScriptClass(lua_State* L)
@@ -83,8 +108,7 @@ void openCGameScriptClass(lua_State* L)
         .method("setUserInfo", &CGame::setUserInfo)
         .method("getFps", &CGame::getFps)
         .method("getCurFps", &CGame::getCurFps)
-        // The port's low 16 bits are kept; a fourth argument is not read.
-        .method("jumpOtherServer", &CGame::jumpOtherServer)
+        .function("jumpOtherServer", &jumpOtherServer)
         .method("onProcessGameFolderMobileEditor", &CGame::onProcessGameFolderMobileEditor);
 }
 
