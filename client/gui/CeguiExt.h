@@ -33,6 +33,14 @@ inline constexpr bool GeometryBufferOperations = PELORIN_CEGUI_EXTENDED != 0;
 // setClippingRegion also sets the polygon to the rectangle's corners (left, top), (left, bottom),
 // (right, bottom), (right, top); with the extension it only stores the rectangle.
 inline constexpr bool WindowClipPolygons = PELORIN_CEGUI_EXTENDED != 0;
+
+// Extension: the texture interface's reference-count notifications (onReferenceGained,
+// onReferencesReleased, the count carried by the texture) and its image registry (addImage,
+// removeImage, getImageNames).
+// Relied on by: GUI::GUITexture, which the library's images register with.
+// Stand-in: the same operations as virtual members of GUI::GUITexture; the unchanged library
+// calls none of them, so no image registers and no notification arrives.
+inline constexpr bool TextureReferencesAndImages = PELORIN_CEGUI_EXTENDED != 0;
 }
 
 // Marks a member that overrides an operation once the extended library declares it.
