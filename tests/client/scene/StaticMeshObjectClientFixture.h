@@ -4,14 +4,13 @@
 
 #include "tests/engine/enginescene/StaticMeshSceneFixture.h"
 #include "tests/logic/physics/ConvexHullFileBytes.h"
+#include "tests/logic/world/WorldTestSupport.h"
 
 #include "engine/model/MeshManager.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scenerender/SceneManager.h"
-#include "logic/mapstorage/MapStorage.h"
 #include "logic/physics/CollisionTestResults.h"
 #include "logic/world/MapInstance.h"
-#include "logic/world/MapManager.h"
 #include "logic/world/StaticMeshConvex.h"
 #include "logic/world/World.h"
 
@@ -23,23 +22,6 @@
 namespace StaticMeshObjectClientTesting
 {
 using QUADRON::StaticMeshObjectClient;
-
-class MapsWithoutStorage : public QUADRON::MapManager
-{
-public:
-    void copyStorageContent(QUADRON::MapStorage&, QUADRON::MapStorage&) override {}
-
-protected:
-    std::unique_ptr<QUADRON::MapStorage> newMapStorage(std::int32_t, const ZEPH::String&, bool) override
-    {
-        return nullptr;
-    }
-    std::unique_ptr<QUADRON::MapInstance> newMapInstance(std::int32_t mapId, QUADRON::World* world,
-                                                         std::shared_ptr<QUADRON::MapStorage>, bool) override
-    {
-        return std::make_unique<QUADRON::MapInstance>(mapId, world);
-    }
-};
 
 inline std::string property(const std::string& key, const std::string& value)
 {
@@ -67,7 +49,7 @@ protected:
         ZEPH::Singleton<ZEPH::MeshManager>::create();
         ZEPH::Singleton<ZEPH::SceneManager>::create()->initialize();
         world = std::make_unique<QUADRON::World>("convexworld");
-        world->setMapManager(std::make_unique<MapsWithoutStorage>());
+        world->setMapManager(std::make_unique<WorldTest::RecordingMapManager>(&mapTicks));
         ASSERT_NE(world->createMap(MapId, "#MEMORY#seven", true), nullptr);
         map = world->getMapManager()->findMapInstance(MapId);
 
@@ -115,6 +97,8 @@ protected:
     ZEPH::RootHolder root;
     ZEPH::SceneFiles files;
     ZEPH::MessageRecorder recorder;
+    // The storageless maps note their ticks here; nothing ticks them in these tests.
+    WorldTest::Trace mapTicks;
     std::unique_ptr<QUADRON::World> world;
     std::shared_ptr<QUADRON::MapInstance> map;
     std::unique_ptr<ZEPH::TestScene> scene;
