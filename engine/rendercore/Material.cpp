@@ -182,10 +182,16 @@ void Material::setSamplerState(std::int32_t unit, const SamplerState::SamplerDes
 {
     if (!unitInRange(unit))
         return;
-    if (m_samplerStates[unit])
-        m_samplerStates[unit]->setDesc(desc);
-    else if (Renderer* renderer = Renderer::current())
-        m_samplerStates[unit] = renderer->createSamplerState(desc);
+    std::shared_ptr<SamplerState>& state = m_samplerStates[unit];
+    if (state && state->getHash() == SamplerState::hashDesc(desc))
+        return;
+    // A texture sets its parameters only when handed a state other than the one it holds, and
+    // it may hold this one: changed in place, the new filters and wrap modes would never reach
+    // it. A new state makes the next activation hand them over.
+    if (Renderer* renderer = Renderer::current())
+        state = renderer->createSamplerState(desc);
+    else if (state)
+        state->setDesc(desc);
 }
 
 void Material::setSamplerStateObject(std::int32_t unit, const std::shared_ptr<SamplerState>& state)

@@ -39,6 +39,46 @@ std::vector<int> modelledPixels(const char* script, const char* mode, int width,
     return pythonModelValues(std::string(script) + " " + mode + " " + std::to_string(width) + " " +
                              std::to_string(height));
 }
+
+// The largest difference of a channel between the frame's columns from left on (the frame's rows
+// frameWidth pixels long, RGBA) and a modelled picture of width x height.
+int worstDifference(const std::uint8_t* frame, int frameWidth, int left, const std::vector<int>& model, int width,
+                    int height)
+{
+    int worst = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (std::size_t c = 0; c < 4; ++c)
+                worst = std::max(worst, std::abs(model[std::size_t((y * width + x) * 4) + c] -
+                                                 int(frame[std::size_t((y * frameWidth + left + x) * 4) + c])));
+    return worst;
+}
+
+// Rows bottom first: red, green; blue, white (the manager's RGBA8 bytes come as B, G, R, A).
+const std::vector<std::uint8_t> kCheckerBytes = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
+
+// Filtering and clamping on every axis, no mipmaps.
+SamplerState::SamplerDesc clampedSampler(SamplerState::FilterOption filter)
+{
+    SamplerState::SamplerDesc desc;
+    desc.minFilter = desc.magFilter = filter;
+    desc.mipFilter = SamplerState::FO_NONE;
+    desc.addrUMode = desc.addrVMode = desc.addrWMode = SamplerState::AM_CLAMP;
+    return desc;
+}
+
+// A material of the program drawing both faces, its sampler "texSampler" on unit 0.
+Ref<Material> sampledMaterial(const char* name, const char* program)
+{
+    static const std::int32_t unit0 = 0;
+    Ref<Material> material = Material::create(name);
+    material->setShaderProgram(program, true);
+    RasterizerState::RasterizerDesc bothFaces;
+    bothFaces.cullMode = RasterizerState::CULL_NONE;
+    material->setRasterizerState(bothFaces);
+    material->addShaderParam("texSampler", SPT_TEXTURE, &unit0, 1, 0);
+    return material;
+}
 }
 
 TEST_F(MaterialBindingTest, ReboundParametersKeepTheirNames)
@@ -262,24 +302,13 @@ TEST_F(MaterialBindingTest, TheLastMaterialDrawnDecidesTheTexturesFiltering)
                                                 "void main() { fragColor = texture(texSampler, "
                                                 "vec2(position.x - quadLeft, (position.y + 1.0) * 0.5)); }\n");
     ASSERT_NE(sampled, nullptr);
-    // Rows bottom first: red, green; blue, white (the manager's RGBA8 bytes come as B, G, R, A).
-    Texture* checker = texture("checker", 2, 2, {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255});
+    Texture* checker = texture("checker", 2, 2, kCheckerBytes);
     ASSERT_NE(checker, nullptr);
 
-    static const std::int32_t unit0 = 0;
-    RasterizerState::RasterizerDesc bothFaces;
-    bothFaces.cullMode = RasterizerState::CULL_NONE;
     auto makeMaterial = [&](const char* name, SamplerState::FilterOption filter, float left) {
-        Ref<Material> material = Material::create(name);
-        material->setShaderProgram("Sampled", true);
-        material->setRasterizerState(bothFaces);
-        SamplerState::SamplerDesc desc;
-        desc.minFilter = desc.magFilter = filter;
-        desc.mipFilter = SamplerState::FO_NONE;
-        desc.addrUMode = desc.addrVMode = desc.addrWMode = SamplerState::AM_CLAMP;
-        material->setSamplerState(0, desc);
+        Ref<Material> material = sampledMaterial(name, "Sampled");
+        material->setSamplerState(0, clampedSampler(filter));
         material->setTexture(0, checker);
-        material->addShaderParam("texSampler", SPT_TEXTURE, &unit0, 1, 0);
         material->addShaderParam("quadLeft", SPT_FLOAT, &left, 1, sizeof(left));
         return material;
     };
@@ -305,18 +334,8 @@ TEST_F(MaterialBindingTest, TheLastMaterialDrawnDecidesTheTexturesFiltering)
     const std::vector<int> bilinear = modelledPixels(PELORIN_MATERIAL_FILTER_MODEL, "bilinear", Width / 2, Height);
     ASSERT_EQ(nearest.size(), static_cast<std::size_t>(Width / 2 * Height * 4));
     ASSERT_EQ(bilinear.size(), nearest.size());
-    int worst = 0;
-    for (std::int32_t y = 0; y < Height; ++y)
-    {
-        for (std::int32_t x = 0; x < Width; ++x)
-        {
-            const std::vector<int>& model = x < Width / 2 ? nearest : bilinear;
-            const std::size_t at = static_cast<std::size_t>((y * (Width / 2) + x % (Width / 2)) * 4);
-            for (std::size_t c = 0; c < 4; ++c)
-                worst = std::max(worst, std::abs(model[at + c] - int(pixels[(y * Width + x) * 4 + c])));
-        }
-    }
-    EXPECT_LE(worst, 2);
+    EXPECT_LE(worstDifference(pixels, Width, 0, nearest, Width / 2, Height), 2);
+    EXPECT_LE(worstDifference(pixels, Width, Width / 2, bilinear, Width / 2, Height), 2);
 
     // Drawn the other way round, the point material has the last word.
     ASSERT_TRUE(linear->active());
@@ -324,5 +343,46 @@ TEST_F(MaterialBindingTest, TheLastMaterialDrawnDecidesTheTexturesFiltering)
     EXPECT_EQ(checker->getSamplerState(), point->getSamplerState(0));
     point->clearTexture(0);
     linear->clearTexture(0);
+}
+
+TEST_F(MaterialBindingTest, ASamplerStateChangedAfterTheTextureReachesTheNextDraw)
+{
+    ShaderProgram* sampled = program("SampledWhole", "uniform sampler2D texSampler;\n"
+                                                     "void main() { fragColor = texture(texSampler, "
+                                                     "(position + 1.0) * 0.5); }\n");
+    ASSERT_NE(sampled, nullptr);
+    Texture* checker = texture("checkerLate", 2, 2, kCheckerBytes);
+    ASSERT_NE(checker, nullptr);
+    Ref<Material> material = sampledMaterial("LateSampler", "SampledWhole");
+    // The texture first: it takes the material's default sampler (linear, wrapping) at once.
+    material->setTexture(0, checker);
+    RenderInput* whole = quad(sampled, -1.0f, -1.0f, 1.0f, 1.0f);
+
+    struct Case
+    {
+        SamplerState::FilterOption filter;
+        const char* model;
+    };
+    // Each change follows a draw with the state before it, on the same material and texture.
+    const Case cases[] = {{SamplerState::FO_POINT, "nearest"}, {SamplerState::FO_LINEAR, "bilinear"},
+                          {SamplerState::FO_POINT, "nearest"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.model);
+        material->setSamplerState(0, clampedSampler(c.filter));
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearDepthf(1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ASSERT_TRUE(material->active());
+        m_pRenderer->render(whole, true, false);
+        Buffer frame;
+        ASSERT_TRUE(m_pRenderer->readPixels(0, 0, Width, Height, frame));
+        const std::vector<int> model = modelledPixels(PELORIN_MATERIAL_FILTER_MODEL, c.model, Width, Height);
+        ASSERT_EQ(model.size(), static_cast<std::size_t>(Width * Height * 4));
+        EXPECT_LE(worstDifference(static_cast<const std::uint8_t*>(frame.getData()), Width, 0, model, Width, Height),
+                  2);
+    }
+    material->clearTexture(0);
 }
 }
