@@ -142,10 +142,11 @@ case "$mode" in
     check_logs || fail "log check"
     # What a person sees in the terminal: each message once, and no warning at a plain start.
     [ "$(grep -c "init game finished!" "$run/run.out")" = 1 ] || fail "a log line shows more than once on the console"
-    # The one warning every start shows: the sample does not batch mesh parts, so the batch
-    # renderer makes no page, texture or material.
+    # The warnings every start shows: the sample does not batch mesh parts, so the batch
+    # renderer makes no page, texture or material; and the two client nodes that only their
+    # scripts' "Create" makes are registered creatable without a creator.
     grep -qF "MeshBatchRenderer::meshPart 0" "$run/run.out" || fail "the mesh batch renderer was not made"
-    ! grep "\[WARNING\]" "$run/run.out" | grep -v "MeshBatchRenderer::meshPart 0" ||
+    ! grep "\[WARNING\]" "$run/run.out" | grep -vE "MeshBatchRenderer::meshPart 0|Instance class '(EntitySocketNode|CameraNode)' is bound with creatable\(true\) but it's not constructible" ||
       fail "warnings at a plain start of the sample"
     [ -f "$run/shot.png" ] || fail "no screenshot"
     [ "$(identify -format %wx%h "$run/shot.png")" = "1280x720" ] || fail "screenshot size"
@@ -334,12 +335,15 @@ do
         end
     end
     table.sort(names)
-    print("reachable script classes: " .. table.concat(names, " "))
+    -- In lines of a few names: the engine log cuts a long line.
+    for first = 1, #names, 40 do
+        print("reachable script classes: " .. table.concat(names, " ", first, math.min(first + 39, #names)))
+    end
 end
 LUA
     run_client --frames "$frames" || fail "exit code $? ($(tail -5 "$run/run.out"))"
     check_logs || fail "log check"
-    reachable=$(grep -o "reachable script classes: .*" <<<"$(engine_log)" | head -1 | sed 's/^reachable script classes: //')
+    reachable=$(grep -o "reachable script classes: .*" <<<"$(engine_log)" | sed 's/^reachable script classes: //' | tr '\n' ' ')
     [ -n "$reachable" ] || fail "the script did not list the classes"
     # Every class the tree's registrations define, by the name given to its class definition
     # (comments left out).

@@ -40,6 +40,8 @@ struct SetCase
 const char* const kPartA = "matWVP:m matVP:m matWorld:m naturalColor:4 customColor:4 useShadow:f discardAlpha:f "
                            "multiCalColor:4 uvParam:3 testSampler:s texSampler_02:s texSampler_03:s "
                            "useMultiSamplerSize:i alpha:f";
+// The file set sends only the sub-mesh flag: a program's uniforms outlive a decal's draw.
+const char* const kPartFileSubMeshFlag = "isSubMesh:f";
 const char* const kPartBake = "bakeScale:2 bakeOffset:2 tillScale:f ignoreMainLight:f useBakePointLight:f "
                               "bakeShadowIntensity:f";
 const char* const kPartSubMesh = "scale:3 isCube:f subMeshAlpha:f subMeshColor:4 subMeshUVParam:3 "
@@ -74,10 +76,12 @@ void MeshMaterialSets::expectSets(const std::vector<SetCase>& cases, Configure c
 TEST_F(MeshMaterialSets, PartSetsFollowRenderTypeLevelAndLighting)
 {
     const std::vector<SetCase> cases = {
-        {"file material, full level", {9, 0}, entries({kPartA, kSpecular, kPartBake, kSurfaceMaps})},
+        {"file material, full level",
+         {9, 0},
+         entries({kPartA, kPartFileSubMeshFlag, kSpecular, kPartBake, kSurfaceMaps})},
         {"file material, UI actor",
          {9, 0, 3, false, true},
-         entries({kPartA, kSpecular, kPartBake, kSurfaceMaps, kUiLights})},
+         entries({kPartA, kPartFileSubMeshFlag, kSpecular, kPartBake, kSurfaceMaps, kUiLights})},
         {"file material, level 2", {9, 2}, {}},
         {"entity mesh, new lighting",
          {8, 0, 3, true},
