@@ -102,8 +102,7 @@ void GizmoLight::render(float frameTime)
     if (!refreshFromLight())
         return;
     renderRenderables(frameTime);
-    m_ringVertices.clear();
-    m_ringNormals.clear();
+    m_ringCopies = 0;
 }
 
 void GizmoLight::updateRenderable(float, GizmoTransformRenderable& renderable)

@@ -149,8 +149,9 @@ private:
                    const Vector3& n1 = Vector3::ZERO, const Vector3& n2 = Vector3::ZERO);
     void buildCube(std::size_t cube, const Vector3& centre);
     // A ring of radius rc and tube radius r: about local Z for the point light, about local Y at
-    // y = -drop for the spot light.
+    // y = -drop for the spot light. Its cross-section and turns; the filler writes its vertices.
     void buildRing(float rc, float r, std::int32_t segments, bool aboutY, float drop);
+    std::uint32_t ringVertexCount() const { return RingProfilePoints * m_ringCopies; }
     float* writeTubes(float* out, std::size_t tubes) const;
     float* writeCubes(float* out, std::size_t cubes) const;
     float* writeRing(float* out) const;
@@ -174,8 +175,12 @@ private:
     std::array<Vector3, 312> m_tubeVertices{};
     std::array<Vector3, 312> m_tubeNormals{};
     std::array<std::array<std::int32_t, 4>, 288> m_tubeQuads{};
-    std::vector<Vector3> m_ringVertices;
-    std::vector<Vector3> m_ringNormals;
+    // The ring of the frame, written straight into the drawable (one pass over its vertices):
+    // the floats of its cross-section's vertices as fixed, cos and sin terms of each copy's turn,
+    // and its copies (0: no ring). Emptied after each drawable.
+    static constexpr std::size_t RingCopyFloats = 6 * RingProfilePoints;
+    std::array<std::array<float, RingCopyFloats>, 3> m_ringTerms{};
+    std::uint32_t m_ringCopies = 0;
     float m_fTubeWidthPx = 2.0f;
     std::int32_t m_ringSegments = 0;
     std::array<Vector3, 32> m_cubeCorners{};

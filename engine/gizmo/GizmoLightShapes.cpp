@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ZEPH
 {
@@ -43,12 +44,8 @@ const SideTurns& sides()
 
 float* put(float* out, const Vector3& position, const Vector3& normal)
 {
-    out[0] = position.x;
-    out[1] = position.y;
-    out[2] = position.z;
-    out[3] = normal.x;
-    out[4] = normal.y;
-    out[5] = normal.z;
+    std::memcpy(out, &position.x, 3 * sizeof(float));
+    std::memcpy(out + 3, &normal.x, 3 * sizeof(float));
     return out + 6;
 }
 
@@ -56,9 +53,12 @@ float* put(float* out, const Vector3& position, const Vector3& normal)
 template <typename Corner>
 float* putQuad(float* out, const std::array<std::int32_t, 4>& q, Corner corner)
 {
-    for (std::size_t k : {0, 1, 2, 0, 2, 3})
-        out = corner(out, q[k]);
-    return out;
+    out = corner(out, q[0]);
+    out = corner(out, q[1]);
+    out = corner(out, q[2]);
+    out = corner(out, q[0]);
+    out = corner(out, q[2]);
+    return corner(out, q[3]);
 }
 }
 
@@ -122,42 +122,36 @@ void GizmoLight::buildRing(float rc, float r, std::int32_t segments, bool aboutY
         }
         m_ringTurnSegments = segments;
     }
+    // A point (x, 0, z) of the cross-section goes to (x cos, x sin, z) about Z and to
+    // (x cos, z - drop, x sin) about Y; a normal (nx, 0, nz) alike, without the drop.
     const SideTurns& turn = sides();
-    // The cross-section: radial offset and height along the ring's axis, for points and normals.
-    std::array<float, RingProfilePoints> px{}, pz{};
+    auto& [fixed, along, across] = m_ringTerms;
     for (std::size_t i = 0; i < RingProfilePoints; ++i)
     {
-        px[i] = r * turn.sin[i] + rc;
-        pz[i] = r * turn.cos[i];
+        const float x = r * turn.sin[i] + rc, z = r * turn.cos[i];
+        const float nx = turn.sin[i], nz = turn.cos[i];
+        float* f = &fixed[6 * i];
+        float* c = &along[6 * i];
+        float* s = &across[6 * i];
+        const std::size_t sinAxis = aboutY ? 2 : 1, flatAxis = aboutY ? 1 : 2;
+        for (std::size_t k = 0; k < 6; ++k)
+            f[k] = c[k] = s[k] = 0.0f;
+        c[0] = x;
+        s[sinAxis] = x;
+        f[flatAxis] = aboutY ? z - drop : z;
+        c[3] = nx;
+        s[3 + sinAxis] = nx;
+        f[3 + flatAxis] = nz;
     }
-    m_ringVertices.resize(RingProfilePoints * copies);
-    m_ringNormals.resize(RingProfilePoints * copies);
-    Vector3* vertex = m_ringVertices.data();
-    Vector3* normal = m_ringNormals.data();
-    for (std::size_t j = 0; j < copies; ++j)
-    {
-        const float c = m_ringTurns[2 * j], s = m_ringTurns[2 * j + 1];
-        for (std::size_t i = 0; i < RingProfilePoints; ++i, ++vertex, ++normal)
-        {
-            const float nx = turn.sin[i], nz = turn.cos[i];
-            if (aboutY)
-            {
-                *vertex = {px[i] * c, pz[i] - drop, px[i] * s};
-                *normal = {nx * c, nz, nx * s};
-            }
-            else
-            {
-                *vertex = {px[i] * c, px[i] * s, pz[i]};
-                *normal = {nx * c, nx * s, nz};
-            }
-        }
-    }
+    m_ringCopies = static_cast<std::uint32_t>(copies);
 }
 
-float* GizmoLight::writeTubes(float* out, std::size_t tubes) const
+float* GizmoLight::writeTubes(float* __restrict out, std::size_t tubes) const
 {
-    const auto corner = [this](float* at, std::int32_t v) {
-        return put(at, m_tubeVertices[std::size_t(v)], m_tubeNormals[std::size_t(v)]);
+    const Vector3* __restrict vertices = m_tubeVertices.data();
+    const Vector3* __restrict normals = m_tubeNormals.data();
+    const auto corner = [vertices, normals](float* at, std::int32_t v) {
+        return put(at, vertices[v], normals[v]);
     };
     for (std::size_t q = 0; q < kTubeSides * tubes; ++q)
         out = putQuad(out, m_tubeQuads[q], corner);
@@ -180,10 +174,35 @@ float* GizmoLight::writeCubes(float* out, std::size_t cubes) const
     return out;
 }
 
-float* GizmoLight::writeRing(float* out) const
+float* GizmoLight::writeRing(float* __restrict out) const
 {
-    for (std::size_t v = 0; v < m_ringVertices.size(); ++v)
-        out = put(out, m_ringVertices[v], m_ringNormals[v]);
+    // Copy j is the cross-section turned by phi_j about the ring's axis, each of its floats
+    // fixed + cos phi_j * along + sin phi_j * across, four floats at a time.
+    using Four = float __attribute__((vector_size(16)));
+    static_assert(RingCopyFloats % 2 == 0);
+    constexpr std::size_t fours = RingCopyFloats / 4;
+    const float* fixed = m_ringTerms[0].data();
+    const float* along = m_ringTerms[1].data();
+    const float* across = m_ringTerms[2].data();
+    Four f[fours], a[fours], b[fours];
+    for (std::size_t q = 0; q < fours; ++q)
+    {
+        std::memcpy(&f[q], fixed + 4 * q, sizeof(Four));
+        std::memcpy(&a[q], along + 4 * q, sizeof(Four));
+        std::memcpy(&b[q], across + 4 * q, sizeof(Four));
+    }
+    const float* __restrict turns = m_ringTurns.data();
+    for (std::uint32_t j = 0; j < m_ringCopies; ++j, out += RingCopyFloats)
+    {
+        const float c = turns[2 * j], s = turns[2 * j + 1];
+        for (std::size_t q = 0; q < fours; ++q)
+        {
+            const Four v = f[q] + c * a[q] + s * b[q];
+            std::memcpy(out + 4 * q, &v, sizeof(Four));
+        }
+        for (std::size_t k = 4 * fours; k < RingCopyFloats; ++k)
+            out[k] = fixed[k] + c * along[k] + s * across[k];
+    }
     return out;
 }
 
@@ -263,8 +282,7 @@ void GizmoLight::buildPoint(GizmoVertexSink& sink)
     buildCube(0, {0.0f, 0.0f, m_fRange});
 
     float* out = nullptr;
-    if (m_ringVertices.empty() ||
-        !sink.lockVertices(static_cast<std::uint32_t>(m_ringVertices.size()) + CubeVertexCount, out))
+    if (m_ringCopies == 0 || !sink.lockVertices(ringVertexCount() + CubeVertexCount, out))
         return;
     out = writeCubes(writeRing(out), 1);
     shapeIndices(n, CubeVertexCount);
@@ -291,8 +309,7 @@ void GizmoLight::buildSpot(GizmoVertexSink& sink)
 
     // Only what is written is reserved: no index reaches past it.
     float* out = nullptr;
-    if (m_ringVertices.empty() ||
-        !sink.lockVertices(static_cast<std::uint32_t>(m_ringVertices.size()) + kSpotWritten, out))
+    if (m_ringCopies == 0 || !sink.lockVertices(ringVertexCount() + kSpotWritten, out))
         return;
     out = writeCubes(writeTubes(writeRing(out), kSpotTubes), 2);
     shapeIndices(n, kSpotWritten);
