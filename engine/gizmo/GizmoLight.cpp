@@ -71,8 +71,14 @@ GizmoLight::~GizmoLight() = default;
 
 void GizmoLight::destroy()
 {
+    // Without a link no world holds the light gizmos: the gizmo goes as any gizmo does.
+    if (m_pLink == nullptr)
+    {
+        GizmoTransformBase::destroy();
+        return;
+    }
     // The destructor drops every other reference the hosts keep.
-    if (m_pLink != nullptr && m_pLink->releaseLightGizmo(*this))
+    if (m_pLink->releaseLightGizmo(*this))
         delete this;
 }
 
