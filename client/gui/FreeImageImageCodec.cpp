@@ -9,11 +9,14 @@
 
 #include <FreeImage.h>
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace GUI
 {
@@ -55,6 +58,39 @@ std::string supportedFormats()
     }
     return formats;
 }
+
+// FreeImage's 32-bit pixel as red, green, blue, alpha in memory.
+std::uint32_t rgbaOf(std::uint32_t pixel)
+{
+    static_assert(std::endian::native == std::endian::little, "the 32-bit pixel words below are little-endian");
+    if constexpr (FI_RGBA_RED == 2 && FI_RGBA_BLUE == 0)
+        return (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+    else
+        return pixel;
+}
+
+// FreeImage keeps the bottom row first; the texture wants the top row first, red first. One pass
+// over the rows, in place: each pair of rows mirrored about the middle swaps while converting.
+void toRgbaTopRowFirst(BYTE* bits, unsigned width, unsigned height)
+{
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    for (unsigned low = 0, high = height; low < high--; ++low)
+    {
+        BYTE* lowRow = bits + rowBytes * low;
+        BYTE* highRow = bits + rowBytes * high;
+        for (std::size_t at = 0; at < rowBytes; at += 4)
+        {
+            std::uint32_t lower = 0;
+            std::uint32_t higher = 0;
+            std::memcpy(&lower, lowRow + at, 4);
+            std::memcpy(&higher, highRow + at, 4);
+            lower = rgbaOf(lower);
+            higher = rgbaOf(higher);
+            std::memcpy(lowRow + at, &higher, 4);
+            std::memcpy(highRow + at, &lower, 4);
+        }
+    }
+}
 }
 
 FreeImageImageCodec::FreeImageImageCodec() : CEGUI::ImageCodec("FreeImageCodec - FreeImage based image codec")
@@ -87,22 +123,21 @@ CEGUI::Texture* FreeImageImageCodec::load(const CEGUI::RawDataContainer& data, C
         Bitmap loaded(FreeImage_LoadFromMemory(format, memory.get(), 0));
         if (!loaded)
             CEGUI_THROW(CEGUI::GenericException("Unable to load image, FreeImage_LoadFromMemory failed"));
-        Bitmap bitmap(FreeImage_ConvertTo32Bits(loaded.get()));
+        // Pictures FreeImage holds as 32-bit rows already are converted in place, not copied.
+        Bitmap bitmap = FreeImage_GetImageType(loaded.get()) == FIT_BITMAP && FreeImage_GetBPP(loaded.get()) == 32
+                            ? std::move(loaded)
+                            : Bitmap(FreeImage_ConvertTo32Bits(loaded.get()));
         if (!bitmap)
             CEGUI_THROW(CEGUI::GenericException("Unable to convert image, FreeImage_ConvertTo32Bits failed"));
         loaded.reset();
 
         const unsigned width = FreeImage_GetWidth(bitmap.get());
         const unsigned height = FreeImage_GetHeight(bitmap.get());
-        const std::size_t rowBytes = std::size_t(width) * 4;
-        std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[rowBytes * height]);
-        FreeImage_ConvertToRawBits(pixels.get(), bitmap.get(), static_cast<int>(rowBytes), 32, 0xFF0000, 0xFF00,
-                                   0xFF, TRUE);
-        bitmap.reset();
-        // FreeImage keeps 32-bit pixels as blue, green, red, alpha in memory here.
-        for (std::size_t at = 0; at < rowBytes * height; at += 4)
-            std::swap(pixels[at], pixels[at + 2]);
-        result->loadFromMemory(pixels.get(), CEGUI::Sizef(float(width), float(height)), CEGUI::Texture::PF_RGBA);
+        BYTE* bits = FreeImage_GetBits(bitmap.get());
+        if (bits == nullptr || FreeImage_GetPitch(bitmap.get()) != width * 4)
+            CEGUI_THROW(CEGUI::GenericException("Unable to convert image, FreeImage gave no packed 32-bit rows"));
+        toRgbaTopRowFirst(bits, width, height);
+        result->loadFromMemory(bits, CEGUI::Sizef(float(width), float(height)), CEGUI::Texture::PF_RGBA);
         return result;
     }
     catch (const CEGUI::Exception&)

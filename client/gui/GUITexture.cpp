@@ -5,7 +5,6 @@
 #include "engine/image/PixelBox.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/imagecache/ImageManager.h"
-#include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 #include "engine/log/Log.h"
@@ -173,16 +172,14 @@ std::uint32_t GUITexture::maxTextureSize() const
     return answered > 0 ? std::uint32_t(answered) : GUIRenderer::UnansweredMaxTextureSize;
 }
 
-void GUITexture::createEngineTexture(std::uint32_t width, std::uint32_t height)
+void GUITexture::createEngineTexture(std::uint32_t width, std::uint32_t height, const void* rows)
 {
     ZEPH::TextureManager* textures = ZEPH::TextureManager::Instance();
     if (textures == nullptr)
         throw CEGUI::RendererException{"no engine texture manager", "GUITexture", __LINE__,
                                        "GUI::GUITexture::createEngineTexture"};
-    ZEPH::Buffer empty;
-    ZEPH::Texture* made = textures->createManual(freeEngineName(*textures, d_name), ZEPH::Texture::TT_2D,
-                                                 ZEPH::PixelFormat(d_format), EngineUsage, width, height, 1, 1, empty,
-                                                 false);
+    ZEPH::Texture* made = textures->createManualFromRows(freeEngineName(*textures, d_name),
+                                                         ZEPH::PixelFormat(d_format), EngineUsage, width, height, rows);
     if (made == nullptr)
         throw CEGUI::RendererException{"engine texture not created", "GUITexture", __LINE__,
                                        "GUI::GUITexture::createEngineTexture"};
@@ -282,21 +279,19 @@ void GUITexture::loadFromMemory(const void* buffer, const CEGUI::Sizef& bufferSi
         pixels = widened.data();
     }
 
+    // The pixels go with the storage's creation: a blank upload filled by a whole blit would
+    // send the picture's size to the device twice.
     if (d_texture == nullptr || d_isExternal)
     {
         // A wrapped texture belongs to its render target: this one gets its own.
         if (d_isExternal)
             setTexture(nullptr, d_size);
-        createEngineTexture(width, height);
+        createEngineTexture(width, height, pixels);
     }
     else
-    {
-        ZEPH::Buffer empty;
-        d_texture->reset(d_texture->getFormat(), d_texture->getUsage(), width, height, d_texture->getMipmaps(), empty);
-    }
+        d_texture->createDevice2DFromRows(d_texture->getFormat(), d_texture->getUsage(), width, height, pixels);
     d_size = d_dataSize = CEGUI::Sizef(float(width), float(height));
     updateTexelScaling();
-    blitFromMemory(pixels, CEGUI::Rectf(0.0f, 0.0f, float(width), float(height)));
 }
 
 void GUITexture::blitFromMemory(const void* sourceData, const CEGUI::Rectf& area)
@@ -311,7 +306,8 @@ void GUITexture::blitFromMemory(const void* sourceData, const CEGUI::Rectf& area
     box.right = static_cast<std::uint32_t>(area.right());
     box.bottom = static_cast<std::uint32_t>(area.bottom());
     box.format = ZEPH::PF_RGBA8_UNORM;
-    d_texture->updateSubRect(0, box, sourceData, false);
+    // A chain generated from the storage goes stale with the blit: it is generated again when next drawn.
+    d_texture->updateSubRect(0, box, sourceData, (d_texture->getUsage() & ZEPH::Texture::UsageGenerateMipmaps) != 0);
 }
 
 void GUITexture::blitToMemory(void*)

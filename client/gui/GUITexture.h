@@ -125,7 +125,9 @@ private:
     // "def_image.png" instead of what did not decode; the ERROR line when that fails too.
     void fallBackToDefaultImage(const CEGUI::String& filename);
     std::uint32_t maxTextureSize() const;
-    void createEngineTexture(std::uint32_t width, std::uint32_t height);
+    // Owned storage of one level made with its first pixels (RGBA rows, top first), or blank
+    // without them.
+    void createEngineTexture(std::uint32_t width, std::uint32_t height, const void* rows = nullptr);
     void releaseOwnedTexture();
 
     CEGUI::Sizef d_size{0.0f, 0.0f};

@@ -269,6 +269,40 @@ bool GLES2Texture::createDevice2D(PixelFormat format, std::uint32_t usage, std::
     return true;
 }
 
+bool GLES2Texture::createDevice2DFromRows(PixelFormat format, std::uint32_t usage, std::uint32_t width,
+                                          std::uint32_t height, const void* rows)
+{
+    // An atlas member's pixels reach the atlas through the converting path.
+    if (isBatched())
+        return Texture::createDevice2DFromRows(format, usage, width, height, rows);
+    cancelPending2D();
+    m_subRects.clear();
+    m_eFormat = format;
+    m_nUsage = usage;
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nMipmaps = 1;
+    Texture2D record = recordOfThis();
+    // Pictures are often blitted into before they are drawn: the chain is made once, when drawn.
+    record.deferMipmaps = true;
+    // The storage is made with the pixels, as updateSubRect uploads them: no blank level first.
+    GLES2Info level;
+    level.internalFormat = GLES2TextureFormat::glInternalFormatOf(format);
+    level.width = width;
+    level.height = height;
+    level.format = GLES2TextureFormat::glFormatOf(format);
+    level.type = GLES2TextureFormat::glTypeOf(format);
+    level.borrowed = static_cast<const std::uint8_t*>(rows);
+    m_levels.clear();
+    m_levels.push_back(std::move(level));
+    m_nDeviceBytes = PixelUtil::getMemorySize(width, height, 1, format);
+    create2DRespond(record);
+    // The level points into the caller's rows.
+    m_levels.clear();
+    updateStatSize();
+    return true;
+}
+
 bool GLES2Texture::create2DProcess(Texture2D& record)
 {
     const GLES2TextureFormat::Substitution substitution =
@@ -388,7 +422,8 @@ bool GLES2Texture::create2DRespond(Texture2D& record)
         m_levels.clear();
         return true;
     }
-    const bool generateMipmaps = record.mipmaps < 2 && (record.usage & UsageGenerateMipmaps) != 0;
+    const bool chained = record.mipmaps < 2 && (record.usage & UsageGenerateMipmaps) != 0;
+    const bool generateMipmaps = chained && !record.deferMipmaps;
     bool failed = false;
     for (GLES2Info& info : m_levels)
     {
@@ -398,7 +433,8 @@ bool GLES2Texture::create2DRespond(Texture2D& record)
         while (GL::GetError() != GL_NO_ERROR)
             ZEPH_LOG_ERROR("[] ====> glError !!!");
         GL::TexImage2D(GL_TEXTURE_2D, info.level, GLint(info.internalFormat), GLsizei(info.width),
-                       GLsizei(info.height), 0, info.format, info.type, info.data.empty() ? nullptr : info.data.data());
+                       GLsizei(info.height), 0, info.format, info.type,
+                       info.data.empty() ? info.borrowed : info.data.data());
         GLenum error = GL::GetError();
         if (error == GL_NO_ERROR && info.unconverted != nullptr)
         {
@@ -414,7 +450,7 @@ bool GLES2Texture::create2DRespond(Texture2D& record)
                            "%d pixels %d, %s",
                            int(error), info.level, int(info.internalFormat), int(info.width), int(info.height),
                            info.border, int(info.format), int(info.type),
-                           info.data.empty() && info.unconverted == nullptr ? 0 : 1,
+                           info.data.empty() && info.unconverted == nullptr && info.borrowed == nullptr ? 0 : 1,
                            m_strFilePath.c_str());
             while (GL::GetError() != GL_NO_ERROR)
             {
@@ -423,7 +459,7 @@ bool GLES2Texture::create2DRespond(Texture2D& record)
         m_nDeviceFormat = info.internalFormat;
     }
     m_levels.clear();
-    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, generateMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, chained ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (generateMipmaps)
     {
@@ -431,6 +467,7 @@ bool GLES2Texture::create2DRespond(Texture2D& record)
         if (GL::GetError() != GL_NO_ERROR)
             ZEPH_LOG_ERROR("error gen mipmap %s", m_strFilePath.c_str());
     }
+    m_bMipmapsStale = chained && record.deferMipmaps;
     GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D, 0);
     if (getState() == Unloaded)
         setState(Loaded);

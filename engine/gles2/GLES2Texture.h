@@ -69,6 +69,9 @@ public:
         // Pixels still in their source format, converted band by band while they are uploaded;
         // only while their owner outlives the upload (a synchronous creation).
         const std::uint8_t* unconverted = nullptr;
+        // Pixels already in the GL format, read in place; only while their owner outlives the
+        // upload (a synchronous creation).
+        const std::uint8_t* borrowed = nullptr;
         GLES2TextureFormat::Substitution substitution{};
     };
 
@@ -86,6 +89,9 @@ public:
         GLES2PixelBytes ownedData;
         // Uploaded before the caller's pixels go: conversion may wait for the upload.
         bool convertWhileUploading = false;
+        // The chain the usage asks for is generated when the texture is next drawn (getDeviceName),
+        // as after an update, instead of with the storage.
+        bool deferMipmaps = false;
         // What the preparation needs of the texture, copied in.
         bool batched = false;
         String loadName;
@@ -156,6 +162,8 @@ public:
     bool isDeviceReady() const override { return m_bReady.load(std::memory_order_acquire); }
     bool createDevice2D(PixelFormat format, std::uint32_t usage, std::uint32_t width, std::uint32_t height,
                         std::uint32_t mipmaps, Buffer& data, bool synchronous) override;
+    bool createDevice2DFromRows(PixelFormat format, std::uint32_t usage, std::uint32_t width, std::uint32_t height,
+                                const void* rows) override;
     bool create2DArray(PixelFormat format, std::uint32_t usage, std::uint32_t width, std::uint32_t height,
                        std::uint32_t layers) override;
     bool createCubeMap(const String& right, const String& left, const String& top, const String& bottom,

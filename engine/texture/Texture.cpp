@@ -236,6 +236,16 @@ bool Texture::createDevice2D(PixelFormat, std::uint32_t, std::uint32_t, std::uin
     return false;
 }
 
+bool Texture::createDevice2DFromRows(PixelFormat format, std::uint32_t usage, std::uint32_t width,
+                                     std::uint32_t height, const void* rows)
+{
+    // A back end without its own form makes blank storage and fills it.
+    Buffer none;
+    if (!reset(format, usage, width, height, 1, none))
+        return false;
+    return rows == nullptr || updateSubRect(0, PixelBox(width, height, 1, format), rows, false);
+}
+
 bool Texture::create2DArray(PixelFormat, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { return false; }
 
 bool Texture::createCubeMap(const String&, const String&, const String&, const String&, const String&,

@@ -78,6 +78,11 @@ public:
     virtual bool isDeviceReady() const { return true; }
     virtual bool createDevice2D(PixelFormat format, std::uint32_t usage, std::uint32_t width, std::uint32_t height,
                                 std::uint32_t mipmaps, Buffer& data, bool synchronous);
+    // A one-level 2-D texture whose storage is made with its first pixels, rows top first in the
+    // device's order (as updateSubRect takes them, unconverted): no blank storage goes to the
+    // device before them. Replaces what the texture held.
+    virtual bool createDevice2DFromRows(PixelFormat format, std::uint32_t usage, std::uint32_t width,
+                                        std::uint32_t height, const void* rows);
     virtual bool create2DArray(PixelFormat format, std::uint32_t usage, std::uint32_t width, std::uint32_t height,
                                std::uint32_t layers);
     virtual bool createCubeMap(const String& right, const String& left, const String& top, const String& bottom,

@@ -28,22 +28,47 @@ Texture* TextureManager::createTexture(const String& name, std::uint32_t usage, 
     return texture;
 }
 
-Texture* TextureManager::createManual(const String& name, std::uint32_t type, PixelFormat format,
-                                      std::uint32_t usage, std::uint32_t width, std::uint32_t height,
-                                      std::uint32_t depth, std::uint32_t mipmaps, Buffer& data, bool synchronous)
+Texture* TextureManager::describeManual(const String& name, std::uint32_t type, PixelFormat format,
+                                        std::uint32_t usage, std::uint32_t width, std::uint32_t height,
+                                        std::uint32_t depth, std::uint32_t mipmaps, bool& existing)
 {
     auto* texture = static_cast<Texture*>(createOrRetrieve(name, Texture::LT_MANUAL));
-    if (texture == nullptr)
-        return nullptr;
-    if (texture->isCreatedOnDevice() || texture->getDeviceName() != 0)
+    existing = texture != nullptr && (texture->isCreatedOnDevice() || texture->getDeviceName() != 0);
+    if (texture == nullptr || existing)
         return texture;
     texture->setType(type);
     texture->setFormat(format);
     texture->setUsage(usage);
     texture->setSize(width, height, depth);
     texture->setMipmaps(mipmaps);
+    return texture;
+}
+
+Texture* TextureManager::createManual(const String& name, std::uint32_t type, PixelFormat format,
+                                      std::uint32_t usage, std::uint32_t width, std::uint32_t height,
+                                      std::uint32_t depth, std::uint32_t mipmaps, Buffer& data, bool synchronous)
+{
+    bool existing = false;
+    Texture* texture = describeManual(name, type, format, usage, width, height, depth, mipmaps, existing);
+    if (texture == nullptr || existing)
+        return texture;
     const std::uint32_t capped = mipmaps > Texture::MaxMipmaps ? Texture::MaxMipmaps : mipmaps;
     if (!texture->createDevice2D(format, usage, width, height, capped, data, synchronous))
+    {
+        releaseResource(texture, true);
+        return nullptr;
+    }
+    return texture;
+}
+
+Texture* TextureManager::createManualFromRows(const String& name, PixelFormat format, std::uint32_t usage,
+                                              std::uint32_t width, std::uint32_t height, const void* rows)
+{
+    bool existing = false;
+    Texture* texture = describeManual(name, Texture::TT_2D, format, usage, width, height, 1, 1, existing);
+    if (texture == nullptr || existing)
+        return texture;
+    if (!texture->createDevice2DFromRows(format, usage, width, height, rows))
     {
         releaseResource(texture, true);
         return nullptr;

@@ -36,6 +36,10 @@ public:
     virtual Texture* createManual(const String& name, std::uint32_t type, PixelFormat format, std::uint32_t usage,
                                   std::uint32_t width, std::uint32_t height, std::uint32_t depth,
                                   std::uint32_t mipmaps, Buffer& data, bool synchronous);
+    // A one-level 2-D texture made at once from its first pixels in the device's order
+    // (Texture::createDevice2DFromRows); null when the device refuses it.
+    virtual Texture* createManualFromRows(const String& name, PixelFormat format, std::uint32_t usage,
+                                          std::uint32_t width, std::uint32_t height, const void* rows);
     virtual Texture* createTexture2DArray(const String& name, PixelFormat format, std::uint32_t usage,
                                           std::uint32_t width, std::uint32_t height, std::uint32_t layers);
     virtual Texture* createCubeTexture(const String& right, const String& left, const String& top,
@@ -58,6 +62,11 @@ public:
     static String cubeName(const StringVector& faces);
 
 private:
+    // The manual texture of the name with its description set, to be created on the device:
+    // null when none can be made; answered with existing set when the device holds it already.
+    Texture* describeManual(const String& name, std::uint32_t type, PixelFormat format, std::uint32_t usage,
+                            std::uint32_t width, std::uint32_t height, std::uint32_t depth, std::uint32_t mipmaps,
+                            bool& existing);
     Texture* findCube(const String& name);
     // The cube of that name with a reference added, or a new one of the usage that fill loads.
     template <typename Fill>

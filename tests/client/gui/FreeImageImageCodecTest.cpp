@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -89,6 +90,23 @@ TEST_F(FreeImageImageCodecTest, PngArrivesAsRgbaTopRowFirst)
     EXPECT_EQ(texture.pixelFormat, CEGUI::Texture::PF_RGBA);
     EXPECT_EQ(texture.size, CEGUI::Sizef(2, 2));
     EXPECT_EQ(texture.pixels, rgba);
+}
+
+// The rows are mirrored and converted in place, pairwise about the middle: odd heights keep their
+// middle row, and no pixel is converted twice or left as FreeImage holds it.
+TEST_F(FreeImageImageCodecTest, EveryRowArrivesOnceConvertedWhateverTheHeight)
+{
+    for (const auto [width, height] : {std::pair{3u, 1u}, std::pair{1u, 2u}, std::pair{3u, 3u}, std::pair{2u, 5u}})
+    {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        std::vector<unsigned char> rgba;
+        for (unsigned i = 0; i < width * height; ++i)
+            rgba.insert(rgba.end(), {(unsigned char)(10 * i), (unsigned char)(100 + i), (unsigned char)(250 - 3 * i),
+                                     (unsigned char)(20 + 7 * i)});
+        ASSERT_EQ(load(pngOf(width, height, rgba)), &texture);
+        EXPECT_EQ(texture.size, CEGUI::Sizef(float(width), float(height)));
+        EXPECT_EQ(texture.pixels, rgba);
+    }
 }
 
 TEST_F(FreeImageImageCodecTest, HeaderlessTargaLoadsThroughTheFallback)

@@ -29,6 +29,28 @@ std::string readFile(const std::string& path)
 class GLES2TextureUpload : public GLES2TextureTest
 {
 protected:
+    // The bottom-left pixel of one level of a texture, through a frame buffer.
+    static std::vector<std::uint8_t> firstPixelOfLevel(GLuint name, GLint level)
+    {
+        GLuint frameBuffer = 0;
+        glGenFramebuffers(1, &frameBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, level);
+        std::vector<std::uint8_t> pixel(4, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        else
+            ADD_FAILURE() << "level " << level << " is no complete attachment";
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &frameBuffer);
+        return pixel;
+    }
+    static void expectColour(const std::vector<std::uint8_t>& pixel, const std::vector<int>& expected)
+    {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(int(pixel[c]), expected[c], 1) << "channel " << c;
+    }
+
     Texture* loadFile(const std::string& name)
     {
         Texture* texture = manager().createTexture(String(name.c_str()), 6, Texture::LT_RESOURCE, false, false);
@@ -210,20 +232,42 @@ TEST_F(GLES2TextureUpload, SubRectUpdatesRebuildTheMipLevelsWhenTheTextureIsNext
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(GLuint(bound), held);
 
-    GLuint frameBuffer = 0;
-    glGenFramebuffers(1, &frameBuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 4);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-    std::uint8_t smallest[4] = {};
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, smallest);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &frameBuffer);
+    const std::vector<std::uint8_t> smallest = firstPixelOfLevel(name, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(1, &held);
-    const std::uint8_t expected[4] = {200, 40, 0, 255};
-    for (int c = 0; c < 4; ++c)
-        EXPECT_NEAR(int(smallest[c]), int(expected[c]), 1) << "channel " << c;
+    expectColour(smallest, {200, 40, 0, 255});
+}
+
+// Made from its first rows, a texture takes them red first, as an update does, uploads no blank
+// storage before them, and builds the chain its usage asks for from them when it is next drawn;
+// made again in place at another size, it holds the new rows only.
+TEST_F(GLES2TextureUpload, CreationFromRowsTakesGLOrderAndChainsThemWhenDrawn)
+{
+    std::vector<std::uint8_t> rows;
+    for (int i = 0; i < 16 * 16; ++i)
+        rows.insert(rows.end(), {std::uint8_t(i), 40, std::uint8_t(255 - i), 255});
+    Texture* texture = manager().createManualFromRows("rows", PF_RGBA8_UNORM, Texture::UsageGenerateMipmaps | 4, 16,
+                                                      16, rows.data());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->isCreatedOnDevice());
+    EXPECT_EQ(texture->getWidth(), 16u);
+    EXPECT_EQ(texture->getLevelCount(), 5u);
+    EXPECT_EQ(readBack(*texture), rows);
+    // The mean of 0..255 in red, of 255..0 in blue.
+    expectColour(firstPixelOfLevel(texture->getDeviceName(), 4), {128, 40, 128, 255});
+
+    const std::vector<std::uint8_t> wide(8 * 2 * 4, 77);
+    ASSERT_TRUE(texture->createDevice2DFromRows(PF_RGBA8_UNORM, texture->getUsage(), 8, 2, wide.data()));
+    EXPECT_EQ(texture->getWidth(), 8u);
+    EXPECT_EQ(texture->getHeight(), 2u);
+    EXPECT_EQ(readBack(*texture), wide);
+    manager().destroyTexture(texture);
+
+    // Without rows: storage only, of the size asked.
+    Texture* blank = manager().createManualFromRows("blank", PF_RGBA8_UNORM, 4, 3, 5, nullptr);
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(readBack(*blank).size(), 3u * 5u * 4u);
+    manager().destroyTexture(blank);
 }
 
 // A synchronous creation converts the caller's pixels band by band as they go to GL: every row,
