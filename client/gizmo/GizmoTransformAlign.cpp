@@ -210,7 +210,10 @@ std::array<Vector3, 8> GizmoTransformAlign::guideShape(const Guide& guide, const
     else
     {
         const Vector3 n = unitOrSelf((w[1] - w[0]).cross(w[2] - w[0]));
-        const float d = (reference - w[0]).dot(n);
+        float d = (reference - w[0]).dot(n);
+        // A reference point on the face (within rounding) gives the flat slab of one that lies on it.
+        if (std::fabs(d) < PlaneTolerance)
+            d = 0.0f;
         // The slab's plane is moved to contain the reference point.
         for (Vector3& point : w)
             if (point != Vector3::INVALID)

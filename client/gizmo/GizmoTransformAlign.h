@@ -38,6 +38,7 @@ public:
     static constexpr std::uint32_t ShapeColour = 0xffef9f59;
     static constexpr float SphereRadius = 0.1f;
     static constexpr float HalfThickness = 0.015f;
+    static constexpr float PlaneTolerance = 1e-5f;
 
     // The reference point: the box's minimum (corner 0), centre or maximum (corner 7).
     enum Style : std::int8_t

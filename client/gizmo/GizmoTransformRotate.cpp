@@ -258,12 +258,24 @@ bool GizmoTransformRotate::pick(const Vector2& screen)
     if (!rayHitsSphere(ray, Sphere(m_position, radius)))
         return false;
 
+    const Vector3 toEye = unitOrSelf(ray.origin - m_position);
     std::size_t best = 0;
     float bestDistance = 0.0f;
     Vector3 closest[3];
     for (std::size_t i = 0; i < 3; ++i)
     {
-        const float distance = rayCircleDistance(ray, {m_position, worldAxis(i), radius}, closest[i]);
+        const Vector3 axis = worldAxis(i);
+        float distance = rayCircleDistance(ray, {m_position, axis, radius}, closest[i]);
+        if (std::fabs(axis.dot(toEye)) < kEdgeOn)
+        {
+            // With the camera in the ring's plane every ray meets that plane at the camera, so the
+            // circle distance is the camera's own: the ring is measured by its projected diameter,
+            // as it is picked below.
+            const Vector3 across = toEye.cross(axis) * radius;
+            float rayT = 0.0f;
+            const Vector3 onDiameter = closestPointOnSegment(ray, m_position - across, m_position + across, rayT);
+            distance = (ray.getPoint(rayT) - onDiameter).length();
+        }
         if (i == 0 || distance < bestDistance)
         {
             best = i;
@@ -272,7 +284,6 @@ bool GizmoTransformRotate::pick(const Vector2& screen)
     }
 
     const Vector3 n = worldAxis(best);
-    const Vector3 toEye = unitOrSelf(ray.origin - m_position);
     const float facing = std::fabs(n.dot(toEye));
     bool onRing = false;
     if (facing >= kEdgeOn)
