@@ -1,5 +1,6 @@
 #include "client/gizmo/GizmoMeshParts.h"
 
+#include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
 
 #include <cmath>
@@ -12,17 +13,6 @@ namespace
 {
 constexpr int kSides = 12;
 constexpr float kDegrees30 = 0.5235988f;
-}
-
-float* writeVertex(float* out, const Vector3& position, const Vector3& normal)
-{
-    *out++ = position.x;
-    *out++ = position.y;
-    *out++ = position.z;
-    *out++ = normal.x;
-    *out++ = normal.y;
-    *out++ = normal.z;
-    return out;
 }
 
 void buildShaft(float radius, float start, float end, ShaftPoints& positions, ShaftPoints& normals,
@@ -62,6 +52,14 @@ Vector3 cameraPosition()
 {
     const Camera* camera = Camera::getActiveCamera();
     return camera != nullptr ? camera->getPosition() : Vector3::ZERO;
+}
+
+bool isHandleAxisCount(const char* kind, std::int64_t axisCount)
+{
+    if (axisCount == 3 || axisCount == 6)
+        return true;
+    ZEPH_LOG_ERROR("%s: axis count %lld is neither 3 nor 6", kind, static_cast<long long>(axisCount));
+    return false;
 }
 }
 }

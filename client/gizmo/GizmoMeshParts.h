@@ -17,7 +17,16 @@ using ShaftQuads = std::array<std::array<std::int32_t, 4>, 12>;
 // Six triangle vertices a shaft draws with.
 constexpr std::uint32_t ShaftVertexCount = 72;
 
-float* writeVertex(float* out, const Vector3& position, const Vector3& normal);
+inline float* writeVertex(float* out, const Vector3& position, const Vector3& normal)
+{
+    *out++ = position.x;
+    *out++ = position.y;
+    *out++ = position.z;
+    *out++ = normal.x;
+    *out++ = normal.y;
+    *out++ = normal.z;
+    return out;
+}
 // Bottom and top points of each side (2k, 2k + 1, at 30k degrees about +Z), their outward
 // normals, and the side quads (2k, 2k + 1, 2k + 3, 2k + 2), the last closing onto the first pair.
 void buildShaft(float radius, float start, float end, ShaftPoints& positions, ShaftPoints& normals,
@@ -30,5 +39,18 @@ float snapToStep(float value, float step);
 Vector3 unitOrSelf(const Vector3& v);
 // The active camera's position; the origin without one.
 Vector3 cameraPosition();
+// Whether a handle gizmo may have that many axes (3 or 6); an error line names the kind otherwise.
+bool isHandleAxisCount(const char* kind, std::int64_t axisCount);
+// The gizmo when it was made and set up; a made one that failed its set-up is deleted.
+template <typename Gizmo>
+Gizmo* keptIfSetUp(Gizmo* gizmo, bool setUp)
+{
+    if (gizmo != nullptr && !setUp)
+    {
+        delete gizmo;
+        return nullptr;
+    }
+    return gizmo;
+}
 }
 }

@@ -31,19 +31,10 @@ GizmoTransformMove* GizmoTransformMove::createWithParameter(const Parameters& pa
 
 GizmoTransformMove* GizmoTransformMove::make(const Parameters& parameters, bool screenSizes)
 {
-    if (parameters.axisCount != 3 && parameters.axisCount != 6)
-    {
-        ZEPH_LOG_ERROR("GizmoTransformMove: axis count %lld is neither 3 nor 6",
-                       static_cast<long long>(parameters.axisCount));
+    if (!GizmoMeshParts::isHandleAxisCount("GizmoTransformMove", parameters.axisCount))
         return nullptr;
-    }
     GizmoTransformMove* gizmo = new (std::nothrow) GizmoTransformMove(parameters, screenSizes);
-    if (gizmo != nullptr && !gizmo->setUp())
-    {
-        delete gizmo;
-        return nullptr;
-    }
-    return gizmo;
+    return GizmoMeshParts::keptIfSetUp(gizmo, gizmo != nullptr && gizmo->setUp());
 }
 
 GizmoTransformMove::GizmoTransformMove(const Parameters& parameters, bool screenSizes)

@@ -28,12 +28,7 @@ bool positiveNumber(float value) { return std::isfinite(value) && value > 0.0f; 
 GizmoTransformRotate* GizmoTransformRotate::create()
 {
     GizmoTransformRotate* gizmo = new (std::nothrow) GizmoTransformRotate(5.0f, 64.0f, 5.0f);
-    if (gizmo != nullptr && !gizmo->setUp())
-    {
-        delete gizmo;
-        return nullptr;
-    }
-    return gizmo;
+    return GizmoMeshParts::keptIfSetUp(gizmo, gizmo != nullptr && gizmo->setUp());
 }
 
 GizmoTransformRotate* GizmoTransformRotate::createWithParameter(float ringThicknessPx, float ringRadiusPx)
@@ -45,12 +40,7 @@ GizmoTransformRotate* GizmoTransformRotate::createWithParameter(float ringThickn
         return nullptr;
     }
     GizmoTransformRotate* gizmo = new (std::nothrow) GizmoTransformRotate(ringThicknessPx, ringRadiusPx, 10.0f);
-    if (gizmo != nullptr && !gizmo->setUp())
-    {
-        delete gizmo;
-        return nullptr;
-    }
-    return gizmo;
+    return GizmoMeshParts::keptIfSetUp(gizmo, gizmo != nullptr && gizmo->setUp());
 }
 
 GizmoTransformRotate::GizmoTransformRotate(float ringThicknessPx, float ringRadiusPx, float pickWidthPx)
@@ -117,28 +107,45 @@ void GizmoTransformRotate::buildRingMesh()
     const float halfThickness = 0.5f * pixelsToWorld(m_position, m_ringThicknessPx);
     const std::int32_t n = ringSegmentsFor(radius, (m_position - GizmoMeshParts::cameraPosition()).length());
     m_nRingSegments = n;
-    m_ringPositions.clear();
-    m_ringNormals.clear();
-    std::array<Vector3, SectionPoints> section, sectionNormals;
+    if (m_nIndexedSegments != n)
+        prepareSegments(n);
+    // The cross section's angles are fixed: its points follow the radius and thickness.
+    static const std::array<Vector3, SectionPoints> sectionNormals = [] {
+        std::array<Vector3, SectionPoints> normals;
+        for (std::uint32_t k = 0; k < SectionPoints; ++k)
+        {
+            const float c = 30.0f * kDegreesToRadians * static_cast<float>(k);
+            normals[k] = {std::sin(c), 0.0f, std::cos(c)};
+        }
+        return normals;
+    }();
+    std::array<Vector3, SectionPoints> section;
     for (std::uint32_t k = 0; k < SectionPoints; ++k)
+        section[k] = {halfThickness * sectionNormals[k].x + radius, 0.0f, halfThickness * sectionNormals[k].z};
+    const std::size_t count = static_cast<std::size_t>(n + 1) * SectionPoints;
+    m_ringPositions.resize(count);
+    m_ringNormals.resize(count);
+    Vector3* position = m_ringPositions.data();
+    Vector3* normal = m_ringNormals.data();
+    for (const auto& [cosF, sinF] : m_sweep)
     {
-        const float c = 30.0f * kDegreesToRadians * static_cast<float>(k);
-        section[k] = {halfThickness * std::sin(c) + radius, 0.0f, halfThickness * std::cos(c)};
-        sectionNormals[k] = {std::sin(c), 0.0f, std::cos(c)};
+        for (std::uint32_t k = 0; k < SectionPoints; ++k)
+        {
+            *position++ = {section[k].x * cosF, section[k].x * sinF, section[k].z};
+            *normal++ = {sectionNormals[k].x * cosF, sectionNormals[k].x * sinF, sectionNormals[k].z};
+        }
     }
+}
+
+void GizmoTransformRotate::prepareSegments(std::int32_t n)
+{
+    // The sweep's angles and the index list depend on the segment count alone.
+    m_sweep.clear();
     for (std::int32_t j = 0; j <= n; ++j)
     {
         const float f = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(n);
-        const float cosF = std::cos(f), sinF = std::sin(f);
-        for (std::uint32_t k = 0; k < SectionPoints; ++k)
-        {
-            m_ringPositions.emplace_back(section[k].x * cosF, section[k].x * sinF, section[k].z);
-            m_ringNormals.emplace_back(sectionNormals[k].x * cosF, sectionNormals[k].x * sinF, sectionNormals[k].z);
-        }
+        m_sweep.emplace_back(std::cos(f), std::sin(f));
     }
-    if (m_nIndexedSegments == n)
-        return;
-    // The index list depends on the segment count alone.
     m_ringIndices.clear();
     for (std::int32_t j = 0; j < n; ++j)
     {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ZEPH
@@ -63,6 +64,7 @@ private:
     bool pick(const Vector2& screen);
     // The ring mesh of this frame in world units, with its index list when the count changed.
     void buildRingMesh();
+    void prepareSegments(std::int32_t segments);
     void fillRing(GizmoTransformRenderable& renderable);
     void fillMarker(GizmoTransformRenderable& renderable) const;
     void fillTicks(GizmoTransformRenderable& renderable);
@@ -81,6 +83,9 @@ private:
     float m_ringThicknessPx;
     // Each ring's own frame, turning the local XY plane about local axis i: made once.
     std::array<Matrix4, 3> m_ringTurns;
+    // What depends on the segment count alone, made again when it changes: the sweep's cosines
+    // and sines and the index list.
+    std::vector<std::pair<float, float>> m_sweep;
     std::vector<std::uint16_t> m_ringIndices;
     std::int32_t m_nIndexedSegments = 0;
 };

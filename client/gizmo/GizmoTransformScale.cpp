@@ -23,19 +23,10 @@ GizmoTransformScale* GizmoTransformScale::createWithParameter(const Parameters& 
 
 GizmoTransformScale* GizmoTransformScale::make(const Parameters& parameters, bool screenSizes)
 {
-    if (parameters.axisCount != 3 && parameters.axisCount != 6)
-    {
-        ZEPH_LOG_ERROR("GizmoTransformScale: axis count %lld is neither 3 nor 6",
-                       static_cast<long long>(parameters.axisCount));
+    if (!GizmoMeshParts::isHandleAxisCount("GizmoTransformScale", parameters.axisCount))
         return nullptr;
-    }
     GizmoTransformScale* gizmo = new (std::nothrow) GizmoTransformScale(parameters, screenSizes);
-    if (gizmo != nullptr && !gizmo->setUp())
-    {
-        delete gizmo;
-        return nullptr;
-    }
-    return gizmo;
+    return GizmoMeshParts::keptIfSetUp(gizmo, gizmo != nullptr && gizmo->setUp());
 }
 
 GizmoTransformScale::GizmoTransformScale(const Parameters& parameters, bool screenSizes)
