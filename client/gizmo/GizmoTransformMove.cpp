@@ -2,7 +2,6 @@
 
 #include "engine/gizmo/GizmoTransformRenderable.h"
 #include "engine/log/Log.h"
-#include "engine/scene/Camera.h"
 #include "logic/scriptlib/misc/Random.h"
 
 #include <algorithm>
@@ -15,23 +14,8 @@ namespace
 {
 constexpr int kSides = 12;
 constexpr float kDegrees30 = 0.5235988f;
-
-float* writeVertex(float* out, const Vector3& position, const Vector3& normal)
-{
-    *out++ = position.x;
-    *out++ = position.y;
-    *out++ = position.z;
-    *out++ = normal.x;
-    *out++ = normal.y;
-    *out++ = normal.z;
-    return out;
-}
-
-Vector3 cameraPosition()
-{
-    const Camera* camera = Camera::getActiveCamera();
-    return camera != nullptr ? camera->getPosition() : Vector3::ZERO;
-}
+using GizmoMeshParts::cameraPosition;
+using GizmoMeshParts::writeVertex;
 }
 
 GizmoTransformMove* GizmoTransformMove::create()
@@ -47,19 +31,10 @@ GizmoTransformMove* GizmoTransformMove::createWithParameter(const Parameters& pa
 
 GizmoTransformMove* GizmoTransformMove::make(const Parameters& parameters, bool screenSizes)
 {
-    if (parameters.axisCount != 3 && parameters.axisCount != 6)
-    {
-        ZEPH_LOG_ERROR("GizmoTransformMove: axis count %lld is neither 3 nor 6",
-                       static_cast<long long>(parameters.axisCount));
+    if (!GizmoMeshParts::isHandleAxisCount("GizmoTransformMove", parameters.axisCount))
         return nullptr;
-    }
     GizmoTransformMove* gizmo = new (std::nothrow) GizmoTransformMove(parameters, screenSizes);
-    if (gizmo != nullptr && !gizmo->setUp())
-    {
-        delete gizmo;
-        return nullptr;
-    }
-    return gizmo;
+    return GizmoMeshParts::keptIfSetUp(gizmo, gizmo != nullptr && gizmo->setUp());
 }
 
 GizmoTransformMove::GizmoTransformMove(const Parameters& parameters, bool screenSizes)
@@ -109,18 +84,15 @@ bool GizmoTransformMove::setUp()
 
 void GizmoTransformMove::buildMesh()
 {
+    GizmoMeshParts::buildShaft(m_shaftRadius, m_shaftStart, m_shaftEnd, m_shaftPositions, m_shaftNormals,
+                               m_shaftQuads);
     for (int k = 0; k < kSides; ++k)
     {
         const float a = kDegrees30 * static_cast<float>(k);
         const Vector3 around(std::cos(a), std::sin(a), 0.0f);
-        m_shaftPositions[2 * k] = {m_shaftRadius * around.x, m_shaftRadius * around.y, m_shaftStart};
-        m_shaftPositions[2 * k + 1] = {m_shaftRadius * around.x, m_shaftRadius * around.y, m_shaftEnd};
-        m_shaftNormals[2 * k] = m_shaftNormals[2 * k + 1] = around;
-        m_shaftQuads[k] = {2 * k, 2 * k + 1, 2 * k + 3, 2 * k + 2};
         m_conePositions[k] = {m_coneRadius * around.x, m_coneRadius * around.y, m_shaftEnd};
         m_coneNormals[k] = around;
     }
-    m_shaftQuads[kSides - 1] = {22, 23, 1, 0};
     m_conePositions[kSides] = {0.0f, 0.0f, m_shaftEnd + m_coneLength};
     m_coneNormals[kSides] = Vector3::UNIT_Z;
     writeArrowMesh(m_arrowVertices.data());
@@ -128,11 +100,7 @@ void GizmoTransformMove::buildMesh()
 
 void GizmoTransformMove::writeArrowMesh(float* out) const
 {
-    for (const auto& quad : m_shaftQuads)
-    {
-        for (const int corner : {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]})
-            out = writeVertex(out, m_shaftPositions[corner], m_shaftNormals[corner]);
-    }
+    out = GizmoMeshParts::writeShaft(out, m_shaftPositions, m_shaftNormals, m_shaftQuads);
     for (int k = 0; k < kSides; ++k)
     {
         for (const int corner : {kSides, k, (k + 1) % kSides})
@@ -234,7 +202,7 @@ bool GizmoTransformMove::setMoveInterval(float interval)
     return true;
 }
 
-float GizmoTransformMove::snapped(float value) const { return std::round(value / m_moveInterval) * m_moveInterval; }
+float GizmoTransformMove::snapped(float value) const { return GizmoMeshParts::snapToStep(value, m_moveInterval); }
 
 bool GizmoTransformMove::pick(const Vector2& screen)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/gizmo/GizmoMeshParts.h"
 #include "engine/gizmo/GizmoTransformBase.h"
 
 #include <array>
@@ -85,9 +86,9 @@ private:
 
     std::array<Vector3, 13> m_conePositions{};
     std::array<Vector3, 13> m_coneNormals{};
-    std::array<Vector3, 24> m_shaftPositions{};
-    std::array<Vector3, 24> m_shaftNormals{};
-    std::array<std::array<std::int32_t, 4>, 12> m_shaftQuads{};
+    GizmoMeshParts::ShaftPoints m_shaftPositions{};
+    GizmoMeshParts::ShaftPoints m_shaftNormals{};
+    GizmoMeshParts::ShaftQuads m_shaftQuads{};
     PickPlane m_dragPlane;
     Ray m_dragRay;
     PlaneHit m_startHit;

@@ -4,11 +4,9 @@
 // setting the same part matrices, colours and camera values on drawables filled once and
 // queuing them. No GL context: the CPU work of a
 // frame. Target: at most 1.5.
-#include "bench/support/SideBySideTiming.h"
+#include "bench/client/gizmo/GizmoBenchSupport.h"
 #include "client/gizmo/GizmoTransformMove.h"
-#include "engine/gizmo/GizmoHost.h"
 #include "engine/gizmo/GizmoTransformRenderable.h"
-#include "engine/scene/Camera.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,33 +16,6 @@
 namespace
 {
 using namespace ZEPH;
-
-// The frame's queue.
-class QueueHost : public GizmoHost
-{
-public:
-    QueueHost() { GizmoTransformBase::addHost(this); }
-    ~QueueHost() override { GizmoTransformBase::removeHost(this); }
-    bool isCurrentGizmo(const GizmoTransformBase&) const override { return false; }
-    void forgetGizmo(const GizmoTransformBase&) override {}
-    void setGizmoDragging(bool) override {}
-    LUA_REGISTER::LuaEngine* gizmoScriptEngine() const override { return nullptr; }
-    void queueGizmoRenderable(GizmoTransformRenderable* renderable) override { queue.push_back(renderable); }
-
-    std::vector<GizmoTransformRenderable*> queue;
-};
-
-void setUpCamera()
-{
-    Camera& camera = *Camera::getActiveCamera();
-    camera.setPosition({3.0f, 4.0f, 10.0f});
-    camera.setDirection(Vector3(-3.0f, -4.0f, -10.0f).normalisedCopy());
-    camera.setUp(Vector3::UNIT_Y);
-    camera.setFov(1.0471976f);
-    camera.setWidth(1280);
-    camera.setHeight(720);
-    camera.update();
-}
 
 GizmoTransformMove* planeGizmo()
 {
@@ -63,8 +34,8 @@ Matrix4 rotation(const Quaternion& q)
 
 void MoveGizmoFrameVersusPrebuiltVertices(benchmark::State& state)
 {
-    setUpCamera();
-    QueueHost host;
+    Bench::setUpGizmoCamera();
+    Bench::GizmoQueueHost host;
     std::unique_ptr<GizmoTransformMove> ours(planeGizmo());
     // The reference's drawables: another gizmo's, filled by one frame and never rebuilt.
     std::unique_ptr<GizmoTransformMove> built(planeGizmo());
@@ -73,46 +44,36 @@ void MoveGizmoFrameVersusPrebuiltVertices(benchmark::State& state)
     const Vector3 position = built->getPosition();
     const Quaternion orientation = built->getRotation();
     const Vector3 axes[3] = {Vector3::UNIT_X, Vector3::UNIT_Y, Vector3::UNIT_Z};
-    Bench::timeSideBySide(
-        state, 100,
-        [&](int) {
-            host.queue.clear();
-            ours->render(0.016f);
-            benchmark::DoNotOptimize(host.queue.data());
-        },
-        [&](int) {
-            host.queue.clear();
-            // The halves facing the camera are chosen every frame on both sides.
-            bool away[3];
-            const Vector3 toCamera = camera.getPosition() - position;
-            for (std::size_t i = 0; i < 3; ++i)
-                away[i] = toCamera.dot(orientation.rotate(axes[i])) < 0.0f;
-            Matrix4 translation;
-            translation.makeTranslation(position);
-            const Matrix4 frame = rotation(orientation) * translation;
-            const float scale = GizmoTransformBase::pixelsToWorld(position, 128.0f);
-            for (GizmoTransformRenderable* renderable : built->getRenderables())
+    Bench::timeGizmoFrames(state, host, *ours, [&] {
+        // The halves facing the camera are chosen every frame on both sides.
+        bool away[3];
+        const Vector3 toCamera = camera.getPosition() - position;
+        for (std::size_t i = 0; i < 3; ++i)
+            away[i] = toCamera.dot(orientation.rotate(axes[i])) < 0.0f;
+        Matrix4 translation;
+        translation.makeTranslation(position);
+        const Matrix4 frame = rotation(orientation) * translation;
+        const float scale = GizmoTransformBase::pixelsToWorld(position, 128.0f);
+        for (GizmoTransformRenderable* renderable : built->getRenderables())
+        {
+            const bool square = renderable->kind == GizmoTransformMove::PlaneKind;
+            renderable->clearInstanceMatrices();
+            for (std::size_t i = 0; i < 6; ++i)
             {
-                const bool square = renderable->kind == GizmoTransformMove::PlaneKind;
-                renderable->clearInstanceMatrices();
-                for (std::size_t i = 0; i < 6; ++i)
+                renderable->addInstanceMatrix(square ? frame : rotation(built->getAxisOrientation(i)) * frame);
+                renderable->setPartColor(i, GizmoTransformBase::getColour(i % 3));
+                if (!square && i < 3)
                 {
-                    renderable->addInstanceMatrix(square ? frame : rotation(built->getAxisOrientation(i)) * frame);
-                    renderable->setPartColor(i, GizmoTransformBase::getColour(i % 3));
-                    if (!square && i < 3)
-                    {
-                        renderable->setPartVisible(i, !away[i]);
-                        renderable->setPartVisible(i + 3, away[i]);
-                    }
+                    renderable->setPartVisible(i, !away[i]);
+                    renderable->setPartVisible(i + 3, away[i]);
                 }
-                renderable->matProj = camera.getProjectionMatrix();
-                renderable->scale = scale;
-                renderable->matView = camera.getViewMatrix();
-                host.queueGizmoRenderable(renderable);
             }
-            benchmark::DoNotOptimize(host.queue.data());
-        },
-        [] {});
+            renderable->matProj = camera.getProjectionMatrix();
+            renderable->scale = scale;
+            renderable->matView = camera.getViewMatrix();
+            host.queueGizmoRenderable(renderable);
+        }
+    });
 }
 BENCHMARK(MoveGizmoFrameVersusPrebuiltVertices)->Unit(benchmark::kMicrosecond);
 }

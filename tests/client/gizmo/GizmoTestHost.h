@@ -28,14 +28,22 @@ public:
             Vector3 = {}
             calls = {}
             local function number(x) return string.format("%.3f", x == 0 and 0 or x) end
-            local function vector(v)
-                if v == nil then return "nil" end
-                if getmetatable(v) ~= Vector3 then return "no metatable" end
-                return "(" .. number(v.x) .. "," .. number(v.y) .. "," .. number(v.z) .. ")"
+            local function value(x)
+                if x == nil then return "nil" end
+                if math.type(x) == "integer" then return tostring(x) end
+                if type(x) == "number" then return number(x) end
+                if getmetatable(x) ~= Vector3 then return "no metatable" end
+                return "(" .. number(x.x) .. "," .. number(x.y) .. "," .. number(x.z) .. ")"
+            end
+            -- The event's name and each argument it came with.
+            local function record(name, ...)
+                local parts = {name}
+                for i = 1, select("#", ...) do parts[#parts + 1] = value((select(i, ...))) end
+                calls[#calls + 1] = table.concat(parts, " ")
             end
             function gizmo_event_begin(...) calls[#calls + 1] = "begin" .. select("#", ...) end
-            function gizmo_event_move(v) calls[#calls + 1] = "move " .. vector(v) end
-            function gizmo_event_end(a, b) calls[#calls + 1] = "end " .. vector(a) .. " " .. vector(b) end
+            function gizmo_event_move(...) record("move", ...) end
+            function gizmo_event_end(...) record("end", ...) end
         )lua");
         if (!error.empty())
             throw std::runtime_error(error);

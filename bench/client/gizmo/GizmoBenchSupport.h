@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/gizmo/GizmoHost.h"
+#include "engine/gizmo/GizmoTransformBase.h"
+#include "bench/support/SideBySideTiming.h"
+#include "engine/scene/Camera.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace Bench
+{
+// The frame's queue of the gizmo benchmarks.
+class GizmoQueueHost : public ZEPH::GizmoHost
+{
+public:
+    GizmoQueueHost() { ZEPH::GizmoTransformBase::addHost(this); }
+    ~GizmoQueueHost() override { ZEPH::GizmoTransformBase::removeHost(this); }
+    bool isCurrentGizmo(const ZEPH::GizmoTransformBase&) const override { return false; }
+    void forgetGizmo(const ZEPH::GizmoTransformBase&) override {}
+    void setGizmoDragging(bool) override {}
+    LUA_REGISTER::LuaEngine* gizmoScriptEngine() const override { return nullptr; }
+    void queueGizmoRenderable(ZEPH::GizmoTransformRenderable* renderable) override { queue.push_back(renderable); }
+
+    std::vector<ZEPH::GizmoTransformRenderable*> queue;
+};
+
+// Above and to the right of the origin, a vertical field of 60 degrees over 1280 x 720.
+inline void setUpGizmoCamera()
+{
+    ZEPH::Camera& camera = *ZEPH::Camera::getActiveCamera();
+    camera.setPosition({3.0f, 4.0f, 10.0f});
+    camera.setDirection(ZEPH::Vector3(-3.0f, -4.0f, -10.0f).normalisedCopy());
+    camera.setUp(ZEPH::Vector3::UNIT_Y);
+    camera.setFov(1.0471976f);
+    camera.setWidth(1280);
+    camera.setHeight(720);
+    camera.update();
+}
+
+// Ours renders a frame of the gizmo, the reference queues its frame of prebuilt drawables; each
+// starts from an empty queue. 100 frames a batch.
+template <typename ReferenceFrame>
+void timeGizmoFrames(benchmark::State& state, GizmoQueueHost& host, ZEPH::GizmoTransformBase& ours,
+                     ReferenceFrame referenceFrame)
+{
+    timeSideBySide(
+        state, 100,
+        [&](int) {
+            host.queue.clear();
+            ours.render(0.016f);
+            benchmark::DoNotOptimize(host.queue.data());
+        },
+        [&](int) {
+            host.queue.clear();
+            referenceFrame();
+            benchmark::DoNotOptimize(host.queue.data());
+        },
+        [] {});
+}
+}
