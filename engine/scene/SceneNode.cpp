@@ -8,24 +8,35 @@ namespace ZEPH
 namespace
 {
 // Shared by all nodes, so that a node made where a destroyed one lay never repeats its versions.
+// Each thread takes them from the shared count in runs, as a locked add cost a leaf's rebuild
+// a tenth of its time.
 std::uint64_t nextWorldMatrixVersion()
 {
+    constexpr std::uint64_t Run = 1024;
     static std::atomic<std::uint64_t> last{0};
-    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    thread_local std::uint64_t next = 0;
+    thread_local std::uint64_t end = 0;
+    if (next == end)
+    {
+        next = last.fetch_add(Run, std::memory_order_relaxed) + 1;
+        end = next + Run;
+    }
+    return next++;
 }
 
-// diag(scale) x rotation, then the position in the translation row.
-Matrix4 composeSceneNodeMatrix(const Vector3& position, const Matrix4& rotation, const Vector3& scale)
+// diag(scale) x rotation, then the position in the translation row. Built in place: a copy
+// written element by element and read back whole through the stack stalled every rebuild.
+void composeSceneNodeMatrix(Matrix4& into, const Vector3& position, const Quaternion& orientation,
+                            const Vector3& scale)
 {
-    Matrix4 result = rotation;
+    into.fromQuaternion(orientation);
     for (int col = 0; col < 3; ++col)
     {
-        result.m[col] *= scale.x;
-        result.m[4 + col] *= scale.y;
-        result.m[8 + col] *= scale.z;
+        into.m[col] *= scale.x;
+        into.m[4 + col] *= scale.y;
+        into.m[8 + col] *= scale.z;
     }
-    result.setTranslation(position);
-    return result;
+    into.setTranslation(position);
 }
 
 // The transpose of T(-position) x transpose(rotation) x diag(1 / scale), the inverse of the
@@ -259,9 +270,7 @@ const Matrix4& SceneNode::rebuildWorldMatrix()
     // update rebuilt it on the way.
     if (!m_bMatrixDirty)
         return m_worldMatrix;
-    Matrix4 rotation;
-    rotation.fromQuaternion(m_worldOrientation);
-    m_worldMatrix = composeSceneNodeMatrix(m_worldPosition, rotation, m_worldScale);
+    composeSceneNodeMatrix(m_worldMatrix, m_worldPosition, m_worldOrientation, m_worldScale);
     m_nWorldMatrixVersion = nextWorldMatrixVersion();
     m_eInverseSource = InverseSource::WorldComponents;
     m_bMatrixDirty = false;
