@@ -1,5 +1,7 @@
 #include "client/gizmo/GizmoTransformMove.h"
 
+#include "client/gizmo/ArrowMesh.h"
+
 #include "engine/gizmo/GizmoTransformRenderable.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
@@ -14,7 +16,6 @@ namespace ZEPH
 namespace
 {
 constexpr int kSides = 12;
-constexpr float kDegrees30 = 0.5235988f;
 
 float* writeVertex(float* out, const Vector3& position, const Vector3& normal)
 {
@@ -109,20 +110,8 @@ bool GizmoTransformMove::setUp()
 
 void GizmoTransformMove::buildMesh()
 {
-    for (int k = 0; k < kSides; ++k)
-    {
-        const float a = kDegrees30 * static_cast<float>(k);
-        const Vector3 around(std::cos(a), std::sin(a), 0.0f);
-        m_shaftPositions[2 * k] = {m_shaftRadius * around.x, m_shaftRadius * around.y, m_shaftStart};
-        m_shaftPositions[2 * k + 1] = {m_shaftRadius * around.x, m_shaftRadius * around.y, m_shaftEnd};
-        m_shaftNormals[2 * k] = m_shaftNormals[2 * k + 1] = around;
-        m_shaftQuads[k] = {2 * k, 2 * k + 1, 2 * k + 3, 2 * k + 2};
-        m_conePositions[k] = {m_coneRadius * around.x, m_coneRadius * around.y, m_shaftEnd};
-        m_coneNormals[k] = around;
-    }
-    m_shaftQuads[kSides - 1] = {22, 23, 1, 0};
-    m_conePositions[kSides] = {0.0f, 0.0f, m_shaftEnd + m_coneLength};
-    m_coneNormals[kSides] = Vector3::UNIT_Z;
+    ArrowMesh::build({m_shaftRadius, m_shaftStart, m_shaftEnd, m_coneRadius, m_coneLength}, m_shaftPositions,
+                     m_shaftNormals, m_shaftQuads, m_conePositions, m_coneNormals);
     writeArrowMesh(m_arrowVertices.data());
 }
 
