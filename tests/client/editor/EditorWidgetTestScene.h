@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/client/editor/EditorWidgetCamera.h"
 #include "tests/client/gizmo/GizmoTestHost.h"
 #include "tests/support/LuaEval.h"
 
@@ -49,27 +50,12 @@ protected:
 
     static QUADRON::GameSettings* settings() { return s_settings; }
 
-    // From above and to the side: 10 units along +X, 30 up and 40 along +Z from the target,
-    // unless told otherwise.
     static void lookAt(const ZEPH::Vector3& target, const ZEPH::Vector3& from = {10.0f, 30.0f, 40.0f})
     {
-        ZEPH::Camera& camera = *ZEPH::Camera::getActiveCamera();
-        camera.setPosition(target + from);
-        camera.setDirection(-from);
-        camera.setUp({0.0f, 1.0f, 0.0f});
-        camera.setFov(60.0f * 0.01745329f);
-        camera.setNearClip(0.1f);
-        camera.setFarClip(1000.0f);
-        camera.setWidth(1280);
-        camera.setHeight(720);
-        camera.update();
+        lookAtFrom(target, from);
     }
     // The window point over a world point.
-    static ZEPH::Vector2 over(const ZEPH::Vector3& world)
-    {
-        const ZEPH::Vector3 screen = ZEPH::GizmoTransformBase::worldToScreen(world);
-        return {screen.x, screen.y};
-    }
+    static ZEPH::Vector2 over(const ZEPH::Vector3& world) { return screenOver(world); }
     // The mouse held still over a world point: the settings' average is that point.
     void mouseOver(const ZEPH::Vector3& world)
     {
