@@ -20,20 +20,20 @@ bool EditorWidgetRays::mouseRay(SettingsSource settings, bool updateCamera, ZEPH
     return true;
 }
 
-bool EditorWidgetRays::crossPlane(const ZEPH::Ray& ray, const ZEPH::Vector3& point, const ZEPH::Vector3& normal,
-                                  ZEPH::Vector3& out)
+bool EditorWidgetRays::dragAlong(const ZEPH::Vector2& to, const ZEPH::Vector2& from, const ZEPH::Vector3& point,
+                                 const ZEPH::Vector3& direction, const ZEPH::Vector3& normal,
+                                 const ZEPH::Vector3* other, float& drag)
 {
+    const ZEPH::Ray current = cameraRay(to);
+    const ZEPH::Ray start = cameraRay(from);
+    const ZEPH::Plane plane(point,
+                            other == nullptr || std::fabs(current.direction.dot(normal)) >= 0.707f ? normal : *other);
     float distance = 0.0f;
-    ZEPH::RayHit hit;
-    if (!ray.intersectPlane(ZEPH::Plane(point, normal), distance, hit))
+    ZEPH::RayHit p;
+    ZEPH::RayHit p0;
+    if (!current.intersectPlane(plane, distance, p) || !start.intersectPlane(plane, distance, p0))
         return false;
-    out = hit.point;
+    drag = (p.point - p0.point).dot(direction);
     return true;
-}
-
-const ZEPH::Vector3& EditorWidgetRays::facingNormal(const ZEPH::Ray& ray, const ZEPH::Vector3& primary,
-                                                    const ZEPH::Vector3& other)
-{
-    return std::fabs(ray.direction.dot(primary)) >= 0.707f ? primary : other;
 }
 }

@@ -27,16 +27,14 @@ public:
     // window; false without settings or camera. updateCamera brings the camera's matrices up to
     // date first.
     static bool mouseRay(SettingsSource settings, bool updateCamera, ZEPH::Ray& ray);
-    // The active camera's ray through a window point, the camera updated first.
-    using GizmoTransformBase::cameraRay;
-    // Where the ray crosses the plane through point with the normal; false when it misses (runs
-    // parallel to it or points away), which leaves out untouched.
-    static bool crossPlane(const ZEPH::Ray& ray, const ZEPH::Vector3& point, const ZEPH::Vector3& normal,
-                           ZEPH::Vector3& out);
-    // The normal picking the drag plane of an axis that may face the camera: primary when the
-    // ray runs within 45 degrees of it, else the other.
-    static const ZEPH::Vector3& facingNormal(const ZEPH::Ray& ray, const ZEPH::Vector3& primary,
-                                             const ZEPH::Vector3& other);
+    // How far a drag from the window point from to the point to went along direction, measured
+    // between the camera rays' crossings with the plane through point with the normal. With an
+    // other normal given, the plane faces the camera: the normal when the current ray runs
+    // within 45 degrees of it, else the other. False when either ray misses the plane (runs
+    // parallel to it or points away).
+    static bool dragAlong(const ZEPH::Vector2& to, const ZEPH::Vector2& from, const ZEPH::Vector3& point,
+                          const ZEPH::Vector3& direction, const ZEPH::Vector3& normal, const ZEPH::Vector3* other,
+                          float& drag);
     using GizmoTransformBase::callScriptEvent;
     using GizmoTransformBase::pixelsToWorld;
 };

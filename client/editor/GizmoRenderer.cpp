@@ -74,19 +74,15 @@ bool GizmoRenderer::touchMove(float x, float y)
     // A box drag moves nothing: it only reports that the selection is held.
     if (m_pickedAxis >= 0)
     {
-        const ZEPH::Ray current = EditorWidgetRays::cameraRay({x, y});
-        const ZEPH::Ray start = EditorWidgetRays::cameraRay(m_touchStart);
         const Vector3& direction = kAxes[m_pickedAxis];
-        const Vector3& normal =
-            m_pickedAxis == 1 ? EditorWidgetRays::facingNormal(current, Vector3::UNIT_Z, Vector3::UNIT_X) : Vector3::UNIT_Y;
-        Vector3 p;
-        Vector3 p0;
+        float drag = 0.0f;
         // A ray that misses the plane has no point to measure from: the step is skipped rather
         // than measured from the end of the world.
-        if (!EditorWidgetRays::crossPlane(current, m_position, normal, p) ||
-            !EditorWidgetRays::crossPlane(start, m_position, normal, p0))
+        if (!EditorWidgetRays::dragAlong({x, y}, m_touchStart, m_position, direction,
+                                         m_pickedAxis == 1 ? Vector3::UNIT_Z : Vector3::UNIT_Y,
+                                         m_pickedAxis == 1 ? &Vector3::UNIT_X : nullptr, drag))
             return false;
-        const float w = std::min(std::ceil((p - p0).dot(direction)), EditorWidgetRays::MaxStep);
+        const float w = std::min(std::ceil(drag), EditorWidgetRays::MaxStep);
         offset = direction * w;
     }
     m_position = m_startPosition + offset;

@@ -142,23 +142,19 @@ bool ScalerRenderer::touchMove(float x, float y)
 {
     if (m_pickedFace < 0)
         return false;
-    const ZEPH::Ray current = EditorWidgetRays::cameraRay({x, y});
-    const ZEPH::Ray start = EditorWidgetRays::cameraRay(m_touchStart);
     const int axis = faceAxis(m_pickedFace);
     const Vector3 extent = m_startMax - m_startMin;
     Vector3 point = (m_boxMin + m_boxMax) * 0.5f;
     point[axis] += extent[axis] * 0.5f;
-    const Vector3& normal =
-        axis == 1 ? EditorWidgetRays::facingNormal(current, Vector3::UNIT_X, Vector3::UNIT_Z) : Vector3::UNIT_Y;
-    Vector3 p;
-    Vector3 p0;
+    const Vector3 direction = outward(m_pickedFace);
+    float drag = 0.0f;
     // A ray that misses the plane has no point to measure from: the step is skipped rather than
     // measured from the end of the world.
-    if (!EditorWidgetRays::crossPlane(current, point, normal, p) ||
-        !EditorWidgetRays::crossPlane(start, point, normal, p0))
+    if (!EditorWidgetRays::dragAlong({x, y}, m_touchStart, point, direction,
+                                     axis == 1 ? Vector3::UNIT_X : Vector3::UNIT_Y,
+                                     axis == 1 ? &Vector3::UNIT_Z : nullptr, drag))
         return false;
-    const Vector3 direction = outward(m_pickedFace);
-    const float step = std::roundf(std::min((p - p0).dot(direction), EditorWidgetRays::MaxStep));
+    const float step = std::roundf(std::min(drag, EditorWidgetRays::MaxStep));
     const Vector3 previousMin = m_boxMin;
     const Vector3 previousMax = m_boxMax;
     if (movesMaximum(m_pickedFace))

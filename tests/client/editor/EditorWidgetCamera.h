@@ -2,6 +2,7 @@
 
 #include "engine/gizmo/GizmoTransformBase.h"
 #include "engine/scene/Camera.h"
+#include "tests/engine/gizmo/GizmoTestCamera.h"
 
 namespace TestSupport
 {
@@ -10,14 +11,10 @@ namespace TestSupport
 inline void lookAtFrom(const ZEPH::Vector3& target, const ZEPH::Vector3& from = {10.0f, 30.0f, 40.0f})
 {
     ZEPH::Camera& camera = *ZEPH::Camera::getActiveCamera();
+    lookDownMinusZ(camera);
     camera.setPosition(target + from);
     camera.setDirection(-from);
-    camera.setUp({0.0f, 1.0f, 0.0f});
-    camera.setFov(60.0f * 0.01745329f);
-    camera.setNearClip(0.1f);
     camera.setFarClip(1000.0f);
-    camera.setWidth(1280);
-    camera.setHeight(720);
     camera.update();
 }
 

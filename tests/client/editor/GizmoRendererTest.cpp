@@ -15,6 +15,18 @@ using ZEPH::Vector3;
 class GizmoRendererTest : public TestSupport::EditorWidgetTestScene
 {
 protected:
+    // The shown handle at (0, 10, 0), pressed on its X arrow.
+    void pressXArrow()
+    {
+        m_gizmo.setVisible(true);
+        m_gizmo.setPosition({0, 10, 0});
+        lookAt({0, 10, 0});
+        const Vector3 touch(3, 10, 0);
+        mouseOver(touch);
+        ASSERT_TRUE(m_gizmo.touchBegin(over(touch).x, over(touch).y));
+        EXPECT_EQ(takeCalls(), "begin");
+    }
+
     GizmoRenderer m_gizmo{&settings};
 };
 
@@ -109,13 +121,7 @@ TEST_F(GizmoRendererTest, HiddenNothingPicksYetAPressStillBegins)
 
 TEST_F(GizmoRendererTest, ASecondPressWhileAnArrowIsHeldIsRefusedAndKeepsTheDrag)
 {
-    m_gizmo.setVisible(true);
-    m_gizmo.setPosition({0, 10, 0});
-    lookAt({0, 10, 0});
-    const Vector3 touch(3, 10, 0);
-    mouseOver(touch);
-    ASSERT_TRUE(m_gizmo.touchBegin(over(touch).x, over(touch).y));
-    EXPECT_EQ(takeCalls(), "begin");
+    pressXArrow();
     EXPECT_FALSE(m_gizmo.touchBegin(over(Vector3(9, 10, 0)).x, over(Vector3(9, 10, 0)).y));
     EXPECT_EQ(takeCalls(), "");
     EXPECT_EQ(m_gizmo.getPickedAxis(), 0);
@@ -127,13 +133,7 @@ TEST_F(GizmoRendererTest, ASecondPressWhileAnArrowIsHeldIsRefusedAndKeepsTheDrag
 
 TEST_F(GizmoRendererTest, ADragWhoseRayMissesItsPlaneMovesNothingAndSendsNothing)
 {
-    m_gizmo.setVisible(true);
-    m_gizmo.setPosition({0, 10, 0});
-    lookAt({0, 10, 0});
-    const Vector3 touch(3, 10, 0);
-    mouseOver(touch);
-    ASSERT_TRUE(m_gizmo.touchBegin(over(touch).x, over(touch).y));
-    takeCalls();
+    pressXArrow();
     // The camera goes below the X arrow's plane (y = 10), looking down: every ray leaves it.
     lookAt({0, -30, 0});
     EXPECT_FALSE(m_gizmo.touchMove(640, 360));
