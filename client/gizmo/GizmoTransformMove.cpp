@@ -1,5 +1,7 @@
 #include "client/gizmo/GizmoTransformMove.h"
 
+#include "client/gizmo/ArrowMesh.h"
+
 #include "engine/gizmo/GizmoTransformRenderable.h"
 #include "engine/log/Log.h"
 #include "logic/scriptlib/misc/Random.h"
@@ -13,7 +15,6 @@ namespace ZEPH
 namespace
 {
 constexpr int kSides = 12;
-constexpr float kDegrees30 = 0.5235988f;
 using GizmoMeshParts::cameraPosition;
 using GizmoMeshParts::writeVertex;
 }
@@ -84,17 +85,8 @@ bool GizmoTransformMove::setUp()
 
 void GizmoTransformMove::buildMesh()
 {
-    GizmoMeshParts::buildShaft(m_shaftRadius, m_shaftStart, m_shaftEnd, m_shaftPositions, m_shaftNormals,
-                               m_shaftQuads);
-    for (int k = 0; k < kSides; ++k)
-    {
-        const float a = kDegrees30 * static_cast<float>(k);
-        const Vector3 around(std::cos(a), std::sin(a), 0.0f);
-        m_conePositions[k] = {m_coneRadius * around.x, m_coneRadius * around.y, m_shaftEnd};
-        m_coneNormals[k] = around;
-    }
-    m_conePositions[kSides] = {0.0f, 0.0f, m_shaftEnd + m_coneLength};
-    m_coneNormals[kSides] = Vector3::UNIT_Z;
+    ArrowMesh::build({m_shaftRadius, m_shaftStart, m_shaftEnd, m_coneRadius, m_coneLength}, m_shaftPositions,
+                     m_shaftNormals, m_shaftQuads, m_conePositions, m_coneNormals);
     writeArrowMesh(m_arrowVertices.data());
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/editor/GizmoRenderer.h"
 #include "client/editor/ScalerRenderer.h"
+#include "client/inputhandlers/TouchHandlerContext.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "logic/world/GameSettings.h"
@@ -27,13 +28,13 @@ void recordMouseSample(float x, float y)
 
 GizmoRenderer& EditorInputHandler::getGizmoRenderer()
 {
-    static GizmoRenderer s_renderer;
+    static GizmoRenderer s_renderer(currentGameSettings);
     return s_renderer;
 }
 
 ScalerRenderer& EditorInputHandler::getScalerRenderer()
 {
-    static ScalerRenderer s_renderer;
+    static ScalerRenderer s_renderer(currentGameSettings);
     return s_renderer;
 }
 

@@ -1,4 +1,5 @@
 #include "client/editor/GizmoRenderer.h"
+#include "client/editor/ScalerRenderer.h"
 #include "client/input/InputSystem.h"
 #include "client/inputhandlers/ClientEventSender.h"
 #include "client/inputhandlers/DefaultInputHandler.h"
@@ -10,6 +11,8 @@
 #include "engine/gizmo/GizmoTransformBase.h"
 #include "engine/gui/TouchManager.h"
 #include "engine/script/LuaEngine.h"
+#include "logic/world/GameSettings.h"
+#include "tests/client/editor/EditorWidgetCamera.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +209,8 @@ TEST_F(BuiltInInputHandlersTest, TheEditorHandlerActsOnlyInEditorWorlds)
     EXPECT_FALSE(mouse(MouseInput::LeftDown));
     EXPECT_TRUE(mouse(MouseInput::Move));
     EXPECT_TRUE(mouse(MouseInput::RightUp));
+    EXPECT_FALSE(gizmo.m_bDragging);
+    gizmo.m_bDragging = true;
     EXPECT_TRUE(touch(TouchScreenInput::Move, {3}));
     EXPECT_FALSE(touch(TouchScreenInput::Begin, {3}));
     gizmo.m_bDragging = false;
@@ -213,6 +218,50 @@ TEST_F(BuiltInInputHandlersTest, TheEditorHandlerActsOnlyInEditorWorlds)
     EXPECT_FALSE(touch(TouchScreenInput::End, {}));
     EXPECT_EQ(witness->seen, (std::vector<std::string>{"mouse:2", "mouse:2", "touch:2:0", "mouse:3", "mouse:1",
                                                        "touch:1:3", "mouse:4", "touch:2:"}));
+}
+
+TEST_F(BuiltInInputHandlersTest, TheEditorHandlerDragsTheMoveHandleBeforeTheScalerIsAsked)
+{
+    chain(std::make_shared<QUADRON::EditorInputHandler>(), QUADRON::InputSystem::EditorPriority);
+    makeWorld();
+    world->setEditor(true);
+    ASSERT_EQ(luaL_dostring(world->getScriptEngine()->getState(),
+                            "function gizmo_event_begin() calls[#calls + 1] = 'gizmo begin' end\n"
+                            "function gizmo_event_move(s, o) calls[#calls + 1] = 'gizmo move ' .. o.x end\n"
+                            "function gizmo_event_end(s, o) calls[#calls + 1] = 'gizmo end ' .. o.x end\n"
+                            "function scaler_event_begin() calls[#calls + 1] = 'scaler begin' end"),
+              LUA_OK);
+    QUADRON::GizmoRenderer& gizmo = QUADRON::EditorInputHandler::getGizmoRenderer();
+    QUADRON::ScalerRenderer& scaler = QUADRON::EditorInputHandler::getScalerRenderer();
+    const ZEPH::Vector3 position(0.0f, 10.0f, 0.0f);
+    gizmo.setPosition(position);
+    gizmo.setVisible(true);
+    // The scaler's box lies under the arrow too: the handle has the press first.
+    scaler.setBox({-1.0f, 0.0f, -1.0f}, {8.0f, 12.0f, 1.0f});
+    scaler.setVisible(true);
+    TestSupport::lookAtFrom(position);
+    const ZEPH::Vector2 press = TestSupport::screenOver(position + ZEPH::Vector3(3.0f, 0.0f, 0.0f));
+    const ZEPH::Vector2 to = TestSupport::screenOver(position + ZEPH::Vector3(5.2f, 0.0f, 0.0f));
+    QUADRON::GameSettings& settings = *QUADRON::Quadron::Instance()->gameSettings;
+    settings.beginMouseMove(press.x, press.y);
+
+    EXPECT_TRUE(mouse(MouseInput::LeftDown, press.x, press.y));
+    EXPECT_EQ(gizmo.getPickedAxis(), 0);
+    EXPECT_FALSE(scaler.m_bDragging);
+    EXPECT_TRUE(mouse(MouseInput::Move, to.x, to.y));
+    ASSERT_FALSE(settings.mouseSamples.empty());
+    EXPECT_EQ(settings.mouseSamples.back().x, to.x);
+    EXPECT_EQ(settings.mouseSamples.back().y, to.y);
+    EXPECT_EQ(gizmo.getPosition(), ZEPH::Vector3(3.0f, 10.0f, 0.0f));
+    EXPECT_TRUE(mouse(MouseInput::LeftUp, to.x, to.y));
+    EXPECT_FALSE(gizmo.m_bDragging);
+    EXPECT_EQ(gizmo.getPickedAxis(), -1);
+    EXPECT_FALSE(scaler.m_bDragging);
+    EXPECT_EQ(scriptCalls(), (std::vector<std::string>{"gizmo begin", "gizmo move 3.0", "gizmo end 3.0"}));
+    EXPECT_TRUE(witness->seen.empty());
+    settings.endMouseMove();
+    gizmo.setVisible(false);
+    scaler.setVisible(false);
 }
 
 TEST_F(BuiltInInputHandlersTest, TheGizmoHandlerTakesTheFirstFingerOnlyWhenTheGizmoTakesIt)
