@@ -2,6 +2,7 @@
 // instead: io.open of the same file and read("a"). "ratio" is ours over io.open.
 
 #include "bench/engine/script/PairedRuns.h"
+#include "bench/support/BenchRootPaths.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/script/LuaEngine.h"
@@ -18,19 +19,6 @@ namespace
 {
 constexpr int ReadsPerRun = 100;
 
-class BenchRootPaths : public ZEPH::ResourceRootPaths
-{
-public:
-    explicit BenchRootPaths(ZEPH::String game) : m_game(std::move(game)) { setCurrent(this); }
-    ~BenchRootPaths() override { setCurrent(nullptr); }
-    ZEPH::String getGamePath() const override { return m_game; }
-    ZEPH::String getRootPath() const override { return m_game; }
-    ZEPH::String getResourceCachePath() const override { return m_game + "cache/"; }
-
-private:
-    ZEPH::String m_game;
-};
-
 void BM_OpenResourceAsStrInGame(benchmark::State& state)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-open-resource-bench";
@@ -38,7 +26,7 @@ void BM_OpenResourceAsStrInGame(benchmark::State& state)
     const std::string file = (folder / "data.txt").string();
     std::ofstream(file, std::ios::binary) << std::string(64 * 1024, 'x');
     {
-        BenchRootPaths roots(ZEPH::String((folder.string() + "/").c_str()));
+        Bench::BenchRootPaths roots(ZEPH::String(folder.string().c_str()));
         ZEPH::FileResourceManager files("bench");
         QUADRON::addEngineLogicScriptEntries();
         LUA_REGISTER::LuaEngine engine;
@@ -61,6 +49,7 @@ void BM_OpenResourceAsStrInGame(benchmark::State& state)
             benchmark::DoNotOptimize(lua_tointeger(L, -1));
             lua_pop(L, 1);
         });
+        ZEPH::ResourceRootPaths::setCurrent(nullptr);
     }
     std::filesystem::remove_all(folder);
 }
