@@ -60,6 +60,10 @@ public:
     String findFile(const String& name, bool allButGeneral);
     String GetFileLocation(const String& name, const String& groupName, bool searchAll, bool bareName);
 
+    // After an exact miss: the lower-cased name, then a path's bare file name.
+    void setSearchLowerCase(bool search) { m_bIgnoreCase = search; }
+    void setSearchPureName(bool search) { m_bSearchPureName = search; }
+
 private:
     ResourceGroup* findGroupLocked(const String& name);
     ResourceGroup* obtainGroup(const String& name);

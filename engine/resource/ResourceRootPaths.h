@@ -17,6 +17,8 @@ public:
     virtual String getResourceCachePath() const = 0;
     // The folder that holds the game's map package (ending with '/'); empty when unknown.
     virtual String getGamePackagePath() const { return String(); }
+    // The folder that the engine lets scripts write into; empty when there is none.
+    virtual String getWriteableFolder() const { return String(); }
 
     static ResourceRootPaths* current() { return s_pCurrent; }
     static void setCurrent(ResourceRootPaths* paths) { s_pCurrent = paths; }

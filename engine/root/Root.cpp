@@ -9,7 +9,6 @@
 #include "engine/debug/Timer.h"
 #include "engine/tesspass/TessVertexLayout.h"
 #include "engine/texture/TextureManager.h"
-#include "engine/texture/bindings/TextureManagerScriptClass.h"
 #include "engine/exception/Exception.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
@@ -400,8 +399,6 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
         m_pSubsystems->createBatchRenderer();
     if (!renderer.initialize(config))
         return false;
-    // The renderer made the texture manager.
-    registerTextureManagerScriptClass();
     renderer.setFrameStartHook([]() {
         if (Root* root = Root::Instance())
             root->wakeCalcThread();

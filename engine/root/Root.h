@@ -105,6 +105,7 @@ public:
     String getGamePath() const override { return m_strGamePath; }
     String getResourceCachePath() const override { return m_strResourceCachePath; }
     String getGamePackagePath() const override { return m_clientSettings.mapFolder; }
+    String getWriteableFolder() const override { return m_strWriteablePath; }
     void setGamePath(const String& path) { m_strGamePath = path; }
     void setGameZipFile(const String& path) { m_strGameZipFile = path; }
     const String& getGameZipFile() const { return m_strGameZipFile; }

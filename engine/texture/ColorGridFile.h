@@ -17,8 +17,9 @@ using ColorGrid = std::vector<std::vector<Color>>;
 class ColorGridFile
 {
 public:
-    // The colour bytes are counted in 16 bits, 3 a coloured cell.
-    static constexpr std::size_t MaxColoredCells = 0xFFFF / 3;
+    // The colour bytes are counted in 16 bits, 3 a coloured cell; readers of the format take
+    // that count as signed, so it stays below 0x8000.
+    static constexpr std::size_t MaxColoredCells = 0x7FFF / 3;
 
     // False, and bytes left empty, for a grid the format cannot hold: more than MaxColoredCells
     // coloured cells, or more than 32767 rows or columns. Cells missing from a row shorter than

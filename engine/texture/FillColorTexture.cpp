@@ -231,6 +231,11 @@ bool FillColorTexture::encode(const ColorGrid& grid, const Color& defaultColor, 
     std::ofstream file(PathUtil::toSystemEncoding(path).c_str(), std::ios::binary | std::ios::trunc);
     if (file.is_open())
         file.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!file.is_open() || !file.flush())
+    {
+        ZEPH_LOG_ERROR("FillColorTexture %s: could not write %s", m_strName.c_str(), path.c_str());
+        return false;
+    }
     return true;
 }
 

@@ -51,8 +51,8 @@ public:
     // Hands the texture back to the texture manager.
     void release();
 
-    // False, and nothing written, for a grid the file cannot hold; true otherwise, also when the
-    // file cannot be opened.
+    // False, and nothing written, for a grid the file cannot hold; false, logged, when the file
+    // cannot be written.
     bool encode(const ColorGrid& grid, const Color& defaultColor, const String& path);
     // Clears this texture's decoded grid, then decodes the file on the default worker and stores
     // the grid under the texture's name (the empty grid when the file cannot be read).

@@ -3,6 +3,7 @@
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/render/SamplerState.h"
 #include "engine/script/AutoRunner.h"
+#include "engine/texture/bindings/TextureManagerScriptClass.h"
 #include "logic/bindings/AutoStaticBatchScriptClass.h"
 #include "logic/bindings/BitwiseScriptClasses.h"
 #include "logic/bindings/BulletCfgScriptClasses.h"
@@ -14,7 +15,9 @@
 #include "logic/bindings/MathScriptClasses.h"
 #include "logic/bindings/ParamEveryFrameScriptClass.h"
 #include "logic/bindings/PlatformUtilScriptClass.h"
+#include "logic/bindings/ResourceScriptClasses.h"
 #include "logic/bindings/SceneManagerScriptClass.h"
+#include "logic/bindings/TextureScriptClasses.h"
 #include "logic/bindings/UUIDScriptClass.h"
 #include "logic/bindings/WorldConfigScriptClass.h"
 #include "logic/csg/bindings/CSGBrushScriptClass.h"
@@ -65,17 +68,26 @@ void addEngineLogicScriptEntries()
     // Transform, ActorResourceUtil, PlaneObject, the name "EngineSceneManager" and its class.
     AutoRunner::add(AutoRunner::typeNameEntry<ZEPH::MemoryProfiler>("MemoryProfiler"));
     AutoRunner::add(&openMemoryProfilerScriptClass);
-    // ResourceGroupManager, ResourceMD5Maker, Resource, Texture, ResourceManager,
-    // TextureManager, FillColorTexture.
+    AutoRunner::add(&openResourceGroupManagerScriptClass);
+    AutoRunner::add(&openResourceMD5MakerScriptClass);
+    AutoRunner::add(&openResourceScriptClass);
+    AutoRunner::addOnce(&ZEPH::openTextureScriptClass);
+    AutoRunner::add(&openResourceManagerScriptClass);
+    AutoRunner::addOnce(&ZEPH::openTextureManagerScriptClass);
+    AutoRunner::add(&openFillColorTextureScriptClass);
     AutoRunner::add(&openSystemInfoScriptClass);
-    // ZipSystemArchive, ZipResourceManager, FileResourceManager.
+    AutoRunner::add(&openZipSystemArchiveScriptClass);
+    AutoRunner::add(&openZipResourceManagerScriptClass);
+    AutoRunner::add(&openFileResourceManagerScriptClass);
     AutoRunner::add(&openAutoStaticBatchScriptClass);
     AutoRunner::add(&openEngineSaveParamsScriptClass);
-    // GenAtlasParams, GenAtlas, VoxelRenderManager.
+    AutoRunner::add(&openGenAtlasParamsScriptClass);
+    AutoRunner::add(&openGenAtlasScriptClass);
+    // VoxelRenderManager.
     AutoRunner::add(&openUUIDScriptClass);
     registerCollisionUtilScriptClass();
     AutoRunner::add(&openPlatformUtilScriptClass);
-    // EngineVersionSetting.
+    AutoRunner::add(&openEngineVersionSettingScriptClass);
     registerWorldScriptClass();
     AutoRunner::add(&openMapInstanceScriptClass);
     registerPathFind2DScriptClasses();
@@ -95,6 +107,8 @@ void addEngineLogicScriptEntries()
     AutoRunner::add(&openBulletCfgScriptClasses);
     AutoRunner::add(&openParamEveryFrameScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<ZEPH::SamplerState::SamplerDesc>("SamplerDesc"));
-    // SamplerDesc, SamplerState, Material, ModelEntity.
+    AutoRunner::add(&openSamplerDescScriptClass);
+    AutoRunner::add(&openSamplerStateScriptClass);
+    // Material, ModelEntity.
 }
 }

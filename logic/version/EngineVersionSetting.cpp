@@ -14,6 +14,7 @@ namespace QUADRON
 namespace
 {
 std::atomic<std::int32_t> g_engineVersionNumber{EngineVersionSetting::DefaultEngineVersion};
+std::atomic<bool> g_useCmd{true};
 }
 
 bool EngineVersionSetting::loadSetting(const ZEPH::String& fileName)
@@ -38,6 +39,9 @@ bool EngineVersionSetting::loadSettingText(const ZEPH::String& text)
         ZEPH_LOG_ERROR("Invalid engine version file, engine version stays %d", getEngineVersion());
         return false;
     }
+    const auto useCmd = document.FindMember("useCmd");
+    if (useCmd != document.MemberEnd() && useCmd->value.IsString())
+        setUseCmd(std::string_view(useCmd->value.GetString(), useCmd->value.GetStringLength()) == "true");
     const auto member = document.FindMember("engineVersion");
     if (member == document.MemberEnd() || !member->value.IsInt())
         return false;
@@ -53,5 +57,15 @@ std::int32_t EngineVersionSetting::getEngineVersion()
 void EngineVersionSetting::setEngineVersion(std::int32_t version)
 {
     g_engineVersionNumber.store(version, std::memory_order_relaxed);
+}
+
+bool EngineVersionSetting::canUseCmd()
+{
+    return g_useCmd.load(std::memory_order_relaxed);
+}
+
+void EngineVersionSetting::setUseCmd(bool use)
+{
+    g_useCmd.store(use, std::memory_order_relaxed);
 }
 }

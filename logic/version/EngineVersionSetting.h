@@ -7,7 +7,8 @@
 namespace QUADRON
 {
 // The engine's version number for the whole process: 10000 until "Media/engineVersion.json"
-// is read, an object whose integer member "engineVersion" gives it.
+// is read, an object whose integer member "engineVersion" gives it; and the use-command switch,
+// true until a string member "useCmd" says exactly "true" or anything else.
 class EngineVersionSetting
 {
 public:
@@ -21,5 +22,7 @@ public:
 
     static std::int32_t getEngineVersion();
     static void setEngineVersion(std::int32_t version);
+    static bool canUseCmd();
+    static void setUseCmd(bool use);
 };
 }

@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/math/Vector2.h"
+#include "engine/resource/Resource.h"
 #include "engine/resource/ResourceManager.h"
 #include "engine/resource/ResourcePath.h"
 #include "engine/resource/ResourceRootPaths.h"
@@ -10,6 +11,8 @@
 #include "engine/script/class_def.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
+
+#include <cstdint>
 
 namespace ZEPH
 {
@@ -43,16 +46,26 @@ int scriptImageWidthAndHeight(lua_State* L)
     if (name == nullptr)
         return luaL_error(L, "getImageWidthAndHeight expects a texture name");
     const auto size = getImageWidthAndHeight(name);
-    LUA_REGISTER::pushVector2Table(L, Vector2(float(size.first), float(size.second)));
+    // The largest pair is the one the vector result cannot hold: nil.
+    if (size.first == INT32_MAX && size.second == INT32_MAX)
+        lua_pushnil(L);
+    else
+        LUA_REGISTER::pushVector2Table(L, Vector2(float(size.first), float(size.second)));
     return 1;
 }
 }
 
-void openTextureManagerScriptClass(lua_State* L)
+void openTextureScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<Texture>("Texture", L)
+        .parent<Resource>("Resource")
         .method("getWidth", &Texture::getWidth)
         .method("getHeight", &Texture::getHeight);
+}
+
+void openTextureManagerScriptClass(lua_State* L)
+{
+    openTextureScriptClass(L);
     LUA_REGISTER::class_def<TextureManager>("TextureManager", L)
         .parent<ResourceManager>("ResourceManager")
         .staticFunction<&textureManagerInstance>("Instance")
@@ -62,10 +75,7 @@ void openTextureManagerScriptClass(lua_State* L)
 
 void registerTextureManagerScriptClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openTextureManagerScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openTextureScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openTextureManagerScriptClass);
 }
 }

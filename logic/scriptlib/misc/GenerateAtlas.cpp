@@ -20,11 +20,10 @@ ZEPH::String rootPath()
     return roots ? roots->getRootPath() : ZEPH::String();
 }
 
-// The image a layout names, joined to the game folder; empty (logged) for a name that leads out
-// of it, as text or through a link: layouts come with downloaded games.
-ZEPH::String confinedImagePath(const ZEPH::String& name)
+// The image a layout names, joined to the folder; empty (logged) for a name that leads out of
+// it, as text or through a link: layouts come with downloaded games.
+ZEPH::String confinedImagePath(const ZEPH::String& name, const ZEPH::String& root)
 {
-    const ZEPH::String root = rootPath();
     const ZEPH::String path = root + name;
     if (!root.empty() && name.find('\0') == ZEPH::String::npos && ZEPH::ResourcePath::staysInside(name) &&
         ZEPH::ResourcePath::resolvesInsideAny(path, {root}))
@@ -34,10 +33,10 @@ ZEPH::String confinedImagePath(const ZEPH::String& name)
 }
 }
 
-ZEPH::StringVector getLayoutFiles()
+ZEPH::StringVector getLayoutFiles(const ZEPH::String& folder)
 {
     ZEPH::StringVector files;
-    ZEPH::PathUtil::EnumFilesInDir(files, rootPath(), false, true, true, true, true);
+    ZEPH::PathUtil::EnumFilesInDir(files, folder, false, true, true, true, true);
     ZEPH::StringVector layouts;
     for (const ZEPH::String& file : files)
         if (file.size() > kShortestLayoutPath && file.find(".layout") != ZEPH::String::npos)
@@ -45,7 +44,13 @@ ZEPH::StringVector getLayoutFiles()
     return layouts;
 }
 
-void findOutImgInLayoutElement(const tinyxml2::XMLElement* element, ZEPH::StringVector& images)
+ZEPH::StringVector getLayoutFiles()
+{
+    return getLayoutFiles(rootPath());
+}
+
+void findOutImgInLayoutElement(const tinyxml2::XMLElement* element, ZEPH::StringVector& images,
+                               const ZEPH::String& folder)
 {
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
     {
@@ -55,7 +60,7 @@ void findOutImgInLayoutElement(const tinyxml2::XMLElement* element, ZEPH::String
             if (text.find(".png") != ZEPH::String::npos)
             {
                 const std::size_t bar = text.find('|');
-                const ZEPH::String image = confinedImagePath(bar == ZEPH::String::npos ? text : text.substr(bar + 1));
+                const ZEPH::String image = confinedImagePath(bar == ZEPH::String::npos ? text : text.substr(bar + 1), folder);
                 if (!image.empty())
                     images.push_back(image);
             }
@@ -64,11 +69,11 @@ void findOutImgInLayoutElement(const tinyxml2::XMLElement* element, ZEPH::String
                 ZEPH_LOG_ERROR("not support jpg image!!!");
             }
         }
-        findOutImgInLayoutElement(child, images);
+        findOutImgInLayoutElement(child, images, folder);
     }
 }
 
-GenAtlasParamsList getAtlasParams(const ZEPH::StringVector& layoutFiles)
+GenAtlasParamsList getAtlasParams(const ZEPH::StringVector& layoutFiles, const ZEPH::String& folder)
 {
     GenAtlasParamsList result;
     for (const ZEPH::String& path : layoutFiles)
@@ -88,14 +93,24 @@ GenAtlasParamsList getAtlasParams(const ZEPH::StringVector& layoutFiles)
         if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || !document.RootElement())
             continue;
         if (const tinyxml2::XMLElement* first = document.RootElement()->FirstChildElement())
-            findOutImgInLayoutElement(first, params.pathList);
+            findOutImgInLayoutElement(first, params.pathList, folder);
         result.push_back(std::move(params));
     }
     return result;
 }
 
+GenAtlasParamsList getAtlasParams(const ZEPH::StringVector& layoutFiles)
+{
+    return getAtlasParams(layoutFiles, rootPath());
+}
+
+GenAtlasParamsList generateAtlas(const ZEPH::String& folder)
+{
+    return getAtlasParams(getLayoutFiles(folder), folder);
+}
+
 GenAtlasParamsList generateAtlas()
 {
-    return getAtlasParams(getLayoutFiles());
+    return generateAtlas(rootPath());
 }
 }

@@ -29,7 +29,7 @@ bool ScriptFilePath::confine(const ZEPH::String& path, const char* function, std
     const bool textAllowed =
         !path.empty() && path.find('\0') == ZEPH::String::npos &&
         (roots ? ResourcePath::isInsideAny(path, {roots->getGamePath(), roots->getRootPath(),
-                                                  roots->getResourceCachePath()})
+                                                  roots->getResourceCachePath(), roots->getWriteableFolder()})
                : ResourcePath::staysInside(path));
     // An empty system path is a conversion that would change the path's parts.
     std::string converted = textAllowed ? ResourcePath::systemPath(path) : std::string();
@@ -38,7 +38,8 @@ bool ScriptFilePath::confine(const ZEPH::String& path, const char* function, std
     const ZEPH::String start = startOfRelative(reached);
     if (!converted.empty() &&
         !(roots ? ResourcePath::resolvesInsideAny(reached, {roots->getGamePath(), roots->getRootPath(),
-                                                            roots->getResourceCachePath(), start})
+                                                            roots->getResourceCachePath(),
+                                                            roots->getWriteableFolder(), start})
                 : ResourcePath::resolvesInsideAny(reached, {start})))
         converted.clear();
     if (converted.empty())

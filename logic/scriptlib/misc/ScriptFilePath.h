@@ -8,9 +8,9 @@ namespace QUADRON
 {
 // Paths that scripts hand to the misc library's file functions. Game scripts come from the
 // platform, so a path must stay inside the folders the resource system lets scripts reach: a
-// relative name that does not climb out, or a path under the game, root or cache folder; with
-// its links resolved, the path must still lie inside the working folder (for a relative name)
-// or one of those folders.
+// relative name that does not climb out, or a path under the game, root, cache or writable
+// folder; with its links resolved, the path must still lie inside the working folder (for a
+// relative name) or one of those folders.
 class ScriptFilePath
 {
 public:

@@ -73,13 +73,13 @@ TEST(ColorGridFile, AShorterRowReadsItsMissingCellsAsTheDefault)
     EXPECT_EQ(decoded(encoded(ragged, kWhite), kWhite), filled);
 }
 
-TEST(ColorGridFile, GridsBeyondTheSixteenBitColourCountAreRefused)
+TEST(ColorGridFile, GridsBeyondTheSignedSixteenBitColourCountAreRefused)
 {
     std::string bytes;
     const ColorGrid fits(1, std::vector<Color>(ColorGridFile::MaxColoredCells, kRed));
     ASSERT_TRUE(ColorGridFile::encode(fits, kWhite, bytes));
     const std::size_t countAt = 6 + fits[0].size() / 8 + 1;
-    EXPECT_EQ(std::uint8_t(bytes[countAt]) | std::uint8_t(bytes[countAt + 1]) << 8, 0xFFFF);
+    EXPECT_EQ(std::uint8_t(bytes[countAt]) | std::uint8_t(bytes[countAt + 1]) << 8, 10922 * 3);
 
     const ColorGrid tooMany(1, std::vector<Color>(ColorGridFile::MaxColoredCells + 1, kRed));
     EXPECT_FALSE(ColorGridFile::encode(tooMany, kWhite, bytes));

@@ -1,0 +1,205 @@
+#include "engine/gles2/GLES2SamplerState.h"
+#include "engine/script/LuaEngine.h"
+#include "engine/script/ProxyPush.h"
+#include "engine/thread/SafeWorkerThread.h"
+#include "logic/bindings/EngineLogicScriptClasses.h"
+#include "tests/engine/gles2/texture/GLES2TextureFixture.h"
+#include "tests/support/RunPython.h"
+
+#include <GLES3/gl3.h>
+#include <lua.hpp>
+
+#include <filesystem>
+
+namespace
+{
+using namespace ZEPH;
+
+class TextureScripts : public GLES2TextureTest
+{
+protected:
+    void SetUp() override
+    {
+        GLES2TextureTest::SetUp();
+        QUADRON::addEngineLogicScriptEntries();
+        engine.init();
+        L = engine.getState();
+    }
+    void TearDown() override
+    {
+        lua_settop(L, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        GLES2TextureTest::TearDown();
+    }
+
+    // The chunk's first result as tostring gives it, or the error's text.
+    std::string run(const std::string& chunk)
+    {
+        if (luaL_dostring(L, chunk.c_str()) != LUA_OK)
+        {
+            std::string error = lua_tostring(L, -1);
+            lua_settop(L, 0);
+            return error;
+        }
+        std::string text = lua_gettop(L) > 0 ? luaL_tolstring(L, 1, nullptr) : "";
+        lua_settop(L, 0);
+        return text;
+    }
+    std::string game(const std::string& name = "") const { return m_tree.path() + "/game/" + name; }
+
+    LUA_REGISTER::LuaEngine engine;
+    lua_State* L = nullptr;
+};
+
+// The file of a 3 x 2 grid as Python's struct writes the format.
+std::string pythonGridFile(const std::string& mask, int colorBytes, const std::string& colors)
+{
+    return TestSupport::runPython("import struct, sys\n"
+                                  "b = struct.pack(\"<HHHBH\", 1, 3, 2, int(sys.argv[1], 0), int(sys.argv[2]))\n"
+                                  "print((b + bytes.fromhex(sys.argv[3])).hex())\n",
+                                  mask + " " + std::to_string(colorBytes) + " '" + colors + "'");
+}
+
+std::string hexOf(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes)
+        hex += {digits[c >> 4], digits[c & 15]};
+    return hex + "\n";
+}
+
+TEST_F(TextureScripts, ColourFilesAreTheFormatsBytesAndDecodeBack)
+{
+    run("fill = FillColorTexture.new('fill', 4, 6) R = {1, 0, 0} G = {0, 1, 0} B = {0, 0, 1} W = {1, 1, 1}");
+    EXPECT_EQ(run("return fill:getTextureName()"), "fill");
+    EXPECT_EQ(run("return fill:encode({{R, W, B}, {W, W, G}}, W, '" + game("grid.bin") + "')"), "true");
+    EXPECT_EQ(hexOf(fileBytes(game("grid.bin"))), pythonGridFile("0x25", 9, "ff00000000ff00ff00"));
+    EXPECT_EQ(run("return fill:encode({{W, W, W}, {W, W, W}}, W, '" + game("plain.bin") + "')"), "true");
+    EXPECT_EQ(hexOf(fileBytes(game("plain.bin"))), pythonGridFile("0", 0, ""));
+
+    // One differing pixel more than a signed 16-bit colour length can count.
+    EXPECT_EQ(run("local row = {} for i = 1, 10923 do row[i] = R end "
+                  "return fill:encode({row}, W, '" + game("big.bin") + "')"),
+              "false");
+    EXPECT_FALSE(std::filesystem::exists(game("big.bin")));
+    EXPECT_EQ(run("local row = {} for i = 1, 10922 do row[i] = R end "
+                  "return fill:encode({row}, W, '" + game("big.bin") + "')"),
+              "true");
+    // A file that cannot be written is false too.
+    EXPECT_EQ(run("return fill:encode({{R}}, W, '" + game("no/such/folder.bin") + "')"), "false");
+
+    WorkerThread::getDefault()->setRunInline(true);
+    run("fill:decode('" + game("grid.bin") + "', {1, 1, 1, 0.5})");
+    WorkerThread::getDefault()->setRunInline(false);
+    EXPECT_EQ(run("local rows = FillColorTexture.getDecodeColorInfo('fill') local out = {} "
+                  "for _, row in ipairs(rows) do for _, c in ipairs(row) do "
+                  "out[#out + 1] = string.format('%g%g%g/%g', c[1], c[2], c[3], c[4]) end out[#out + 1] = '|' end "
+                  "return table.concat(out, ' ')"),
+              "100/0.5 111/0.5 001/0.5 | 111/0.5 111/0.5 010/0.5 |");
+    EXPECT_EQ(run("FillColorTexture.clearColorInfo('fill') return FillColorTexture.hasDecodeColorInfo('fill')"), "false");
+    WorkerThread::destroyDefault();
+}
+
+TEST_F(TextureScripts, ToPngPaintsTheLastRowInTheFirstBand)
+{
+    run("fill = FillColorTexture.new('png', 4, 6)");
+    ASSERT_EQ(run("return fill:toPng({{{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {1, 1, 1}}, {{0, 0, 0}, {1, 1, 0}}}, '" +
+                  game("rows.png") + "')"),
+              "true");
+    ASSERT_TRUE(convert(game("rows.png") + " -depth 8 rgb:" + game("rows.rgb")));
+    const std::string bytes = fileBytes(game("rows.rgb"));
+    ASSERT_EQ(bytes.size(), 4u * 6u * 3u);
+    const auto line = [&bytes](int y) { return hexOf(bytes.substr(std::size_t(y) * 12, 12)); };
+    for (int y : {0, 1})
+        EXPECT_EQ(line(y), "000000000000ffff00ffff00\n") << y;
+    for (int y : {2, 3})
+        EXPECT_EQ(line(y), "0000ff0000ffffffffffffff\n") << y;
+    for (int y : {4, 5})
+        EXPECT_EQ(line(y), "ff0000ff000000ff0000ff00\n") << y;
+}
+
+TEST_F(TextureScripts, FillTextureFilesStayInsideTheResourceFolders)
+{
+    const std::string outside = m_tree.path() + "/outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(outside, game("link"));
+    run("fill = FillColorTexture.new('confined', 4, 4) W = {1, 1, 1}");
+    const std::string paths[] = {game("../outside/f.bin"), outside + "/f.bin", game("link/f.bin")};
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(run("return fill:encode({{{1, 0, 0}}}, W, '" + path + "')"), "false");
+        EXPECT_EQ(run("return fill:toPng({{{1, 0, 0}}}, '" + path + "')"), "false");
+        EXPECT_EQ(run("fill:decode('" + path + "', W) return FillColorTexture.hasDecodeColorInfo('confined')"),
+                  "false");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_EQ(countLogged("FillColorTexture.encode: refused path"), 3u);
+    EXPECT_EQ(countLogged("FillColorTexture.toPng: refused path"), 3u);
+    EXPECT_EQ(countLogged("FillColorTexture.decode: refused path"), 3u);
+}
+
+TEST_F(TextureScripts, SamplerDescriptionsTruncateAndApplyOnlyOnANewHash)
+{
+    std::shared_ptr<SamplerState> sampler = m_pRenderer->createSamplerState(SamplerState::engineDesc());
+    LUA_REGISTER::pushSharedPtrProxy(L, sampler);
+    lua_setglobal(L, "s");
+    LUA_REGISTER::pushValProxy(L, SamplerState::SamplerDesc{});
+    lua_setglobal(L, "owned");
+    run("d = s:getDesc()");
+    EXPECT_EQ(run("return d.minLOD .. ' ' .. d.maxLOD"), "4294966296 1000");
+    EXPECT_EQ(run("d.maxAnisotropy = 300 d.minFilter = 2.7 d.minLOD = -1 return d.maxAnisotropy .. ' ' .. "
+                  "d.minFilter .. ' ' .. d.minLOD"),
+              "44 2.0 4294967295");
+    // Written in place: the sampler's own description changed, not yet its GPU state.
+    EXPECT_EQ(sampler->getDesc().maxAnisotropy, 44);
+    const auto* gles = static_cast<GLES2SamplerState*>(sampler.get());
+    EXPECT_EQ(gles->getMagFilter(), GLenum(GL_LINEAR));
+
+    const std::uint32_t before = sampler->getHash();
+    EXPECT_EQ(run("d.magFilter = 1 s:setDesc(d)"), "");
+    EXPECT_NE(sampler->getHash(), before);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    sampler->applyToTexture(2, name, -1, 1);
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint magFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    EXPECT_EQ(magFilter, GL_NEAREST);
+    glDeleteTextures(1, &name);
+
+    const std::uint32_t applied = sampler->getHash();
+    EXPECT_EQ(run("s:setDesc(d)"), "");
+    EXPECT_EQ(sampler->getHash(), applied);
+    EXPECT_NE(run("s:setDesc(owned)").find("ProxyDataToCpp error: need pure ptr get shared_ptr"), std::string::npos);
+    EXPECT_NE(run("s:setDesc(1)").find("no class at first argument"), std::string::npos);
+}
+
+TEST_F(TextureScripts, ImageSizesAreVectorsOfTheirPair)
+{
+    writeImage("size.png", "rgba", 8, 4, std::vector<std::uint8_t>(8 * 4 * 4, 255));
+    run("Vector2 = {}");
+    EXPECT_EQ(run("local v = TextureManager.getImageWidthAndHeight('size.png') "
+                  "return v.x .. ' ' .. v.y .. ' ' .. tostring(getmetatable(v) == Vector2)"),
+              "8.0 4.0 true");
+    EXPECT_EQ(run("local v = TextureManager.getImageWidthAndHeight('missing.png') return v.x .. ' ' .. v.y"),
+              "-1.0 -1.0");
+}
+
+TEST_F(TextureScripts, AtlasParametersComeFromTheGamesLayouts)
+{
+    writeGameFile("ui/panel.layout", "<GUILayout><Window><Property value=\"set|a.png\"><Sub value=\"b.jpg\">"
+                                     "<Deep value=\"c.png\"/></Sub></Property></Window></GUILayout>");
+    writeGameFile("ui/empty.layout", "<!-- no root element -->");
+    EXPECT_EQ(run("local list = GenAtlas.generateAtlas() local p = list[1] "
+                  "return #list .. ' ' .. p.atlasName .. ' ' .. p.maxWidth .. ' ' .. p.fillPixel .. ' ' .. "
+                  "table.concat(p.pathList, ',')"),
+              "1 panel 2048 0 " + game("a.png") + "," + game("c.png"));
+    EXPECT_GE(countLogged("not support jpg image!!!"), 1u);
+
+    std::filesystem::create_directories(m_tree.path() + "/bare");
+    m_pRoots->m_game = m_tree.str("bare");
+    EXPECT_EQ(run("return #GenAtlas.generateAtlas()"), "0");
+}
+}
