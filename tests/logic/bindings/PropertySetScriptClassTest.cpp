@@ -5,6 +5,8 @@
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include "tests/engine/script/ChunkResultText.h"
+
 #include <lua.hpp>
 
 #include <memory>
@@ -37,16 +39,7 @@ protected:
     }
 
     // The chunk's first result as text, or the error's text.
-    std::string run(const std::string& chunk)
-    {
-        std::string text;
-        if (luaL_dostring(L, chunk.c_str()) != LUA_OK)
-            text = lua_tostring(L, -1);
-        else if (lua_gettop(L) > 0)
-            text = luaL_tolstring(L, 1, nullptr);
-        lua_settop(L, 0);
-        return text;
-    }
+    std::string run(const std::string& chunk) { return ScriptTest::chunkResultText(L, chunk); }
 
     std::unique_ptr<QUADRON::World> world;
     std::unique_ptr<QUADRON::Instance> instance;

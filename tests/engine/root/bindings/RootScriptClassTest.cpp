@@ -3,6 +3,8 @@
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include "tests/engine/script/ChunkResultText.h"
+
 #include <lua.hpp>
 
 #include <filesystem>
@@ -48,16 +50,7 @@ protected:
     }
 
     // The chunk's first result as text, or the error's text.
-    std::string run(const std::string& chunk)
-    {
-        std::string text;
-        if (luaL_dostring(L, chunk.c_str()) != LUA_OK)
-            text = lua_tostring(L, -1);
-        else if (lua_gettop(L) > 0)
-            text = luaL_tolstring(L, 1, nullptr);
-        lua_settop(L, 0);
-        return text;
-    }
+    std::string run(const std::string& chunk) { return ScriptTest::chunkResultText(L, chunk); }
     std::string eval(const std::string& expression) { return run("return " + expression); }
 
     ShadowSettings& shadow() { return m_pRoot->getRenderSettings().shadow(); }
