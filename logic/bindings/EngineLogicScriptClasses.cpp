@@ -1,7 +1,10 @@
 #include "logic/bindings/EngineLogicScriptClasses.h"
 
+#include "engine/config/bindings/GlobalPropertyScriptClass.h"
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/render/SamplerState.h"
+#include "engine/rendercore/bindings/MaterialScriptClass.h"
+#include "engine/root/bindings/RootScriptClass.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/texture/bindings/TextureManagerScriptClass.h"
 #include "logic/bindings/AutoStaticBatchScriptClass.h"
@@ -30,6 +33,7 @@
 #include "logic/physics/bindings/CollisionUtilScriptClass.h"
 #include "logic/world/bindings/MapInstanceScriptClass.h"
 #include "logic/world/bindings/PathFind2DScriptClass.h"
+#include "logic/world/bindings/TriggerScriptClass.h"
 #include "logic/world/bindings/WorldScriptClass.h"
 
 namespace QUADRON
@@ -59,9 +63,9 @@ void addEngineLogicScriptEntries()
     AutoRunner::add(&openNVector4ScriptClass);
     AutoRunner::add(&openNQuaternionScriptClass);
     AutoRunner::add(&openWorldConfigScriptClass);
-    // Root.
+    AutoRunner::add(&ZEPH::openRootScriptClass);
     AutoRunner::add(&openFrameStateScriptClass);
-    // GlobalProperty.
+    AutoRunner::add(&ZEPH::openGlobalPropertyScriptClass);
     AutoRunner::add(&openLogUtilScriptClass);
     AutoRunner::add(&openFilterWordScriptClass);
     AutoRunner::add(&openMatrix4ScriptClass);
@@ -91,7 +95,7 @@ void addEngineLogicScriptEntries()
     registerWorldScriptClass();
     AutoRunner::add(&openMapInstanceScriptClass);
     registerPathFind2DScriptClasses();
-    // Trigger.
+    registerTriggerScriptClass();
     AutoRunner::add(&openBitwise32ScriptClass);
     AutoRunner::add(&openBitwise64ScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<SceneManager>("SceneManager"));
@@ -109,6 +113,7 @@ void addEngineLogicScriptEntries()
     AutoRunner::add(AutoRunner::typeNameEntry<ZEPH::SamplerState::SamplerDesc>("SamplerDesc"));
     AutoRunner::add(&openSamplerDescScriptClass);
     AutoRunner::add(&openSamplerStateScriptClass);
-    // Material, ModelEntity.
+    AutoRunner::add(&ZEPH::openMaterialScriptClass);
+    // ModelEntity.
 }
 }

@@ -14,8 +14,8 @@ void openPropertySetScriptClass(lua_State* L)
         .method("getProperty", &PropertySet::getProperty)
         .method("hasProperty", &PropertySet::hasProperty)
         .method("isPropertyDirty", &PropertySet::isPropertyDirty)
-        .method("getAllPropertiesAsTable", &PropertySet::getAllPropertiesAsTable)
-        .method("getPropertyDataTypeString", &PropertySet::getPropertyDataTypeString);
+        .method("getPropertyDataTypeString", &PropertySet::getPropertyDataTypeString)
+        .method("getAllPropertiesAsTable", &PropertySet::getAllPropertiesAsTable);
 }
 
 void openInstanceGroupInfoScriptClass(lua_State* L)

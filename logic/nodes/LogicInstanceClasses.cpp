@@ -49,7 +49,6 @@
 #include "logic/world/PlayerMove.h"
 #include "logic/world/Trigger.h"
 #include "logic/world/bindings/EntityScriptClass.h"
-#include "logic/world/bindings/TriggerScriptClass.h"
 
 namespace QUADRON
 {
@@ -86,7 +85,6 @@ void registerLogicInstanceClasses()
     DynamicPlayerMove::registerClass();
     DynamicCustomPlayerMove::registerClass();
     Trigger::registerTypes();
-    registerTriggerScriptClass();
     ConstraintPivot::registerLuaClass();
     ConstraintBase::registerLuaClass();
     FixedConstraint::registerLuaClass();
