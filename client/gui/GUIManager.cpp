@@ -14,6 +14,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/guirender/GUIRenderManager.h"
+#include "engine/guisystem/GUIManualRender.h"
 #include "engine/rendercore/RenderTarget.h"
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
@@ -215,9 +216,11 @@ void GUIManager::onSize(int width, int height)
     m_screenSize = CEGUI::Sizef(float(width), float(height));
     ZEPH::GUISystem* engineGUI = ZEPH::GUISystem::Instance();
 
+    // A missing target has no area: the fit then keeps the last logical size.
     const ZEPH::RenderTarget* target = uiRenderTarget();
-    if (target != nullptr)
-        m_uiTargetSize = CEGUI::Sizef(truncated(float(target->getWidth())), truncated(float(target->getHeight())));
+    m_uiTargetSize = target != nullptr
+                         ? CEGUI::Sizef(truncated(float(target->getWidth())), truncated(float(target->getHeight())))
+                         : CEGUI::Sizef(0.0f, 0.0f);
     const float w = m_uiTargetSize.d_width, h = m_uiTargetSize.d_height;
     const CEGUI::Sizef logic =
         scaledLogicSize(m_uiScaleMode, w, h, m_designSize.d_width, m_designSize.d_height, m_logicSize);
@@ -266,8 +269,9 @@ ZEPH::Matrix4 GUIManager::uiViewProjection(float logicWidth, float logicHeight)
 
 void GUIManager::renderGUI()
 {
+    // The engine GUI's own listener, which the manager's took the place of in the queue.
     if (ZEPH::GUISystem* engineGUI = ZEPH::GUISystem::Instance())
-        engineGUI->RenderGUI();
+        ZEPH::GUIManualRender(*engineGUI).onRender(false);
     ZEPH::SwitchableProfiler profile(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Function,
                                      "GUI::GUIManager::renderGUI");
     ZEPH::CPUTimerScope timer("GUI::GUIManager::renderGUI");
