@@ -4,6 +4,7 @@
 
 #include "client/gui/GUIManager.h"
 
+#include "tests/client/gui/CommandOutput.h"
 #include "tests/engine/guirender/GUIRenderTestSupport.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/support/GoldenImageCompare.h"
@@ -177,19 +178,6 @@ protected:
         m_pSystem->SetRenderHitTextCallback(nullptr);
         return TestSupport::rgbRowsFromTop(rgba, FrameWidth, FrameHeight);
     }
-
-    static std::string output(const std::string& command)
-    {
-        std::string out;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return out;
-        char chunk[4096];
-        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) != 0;)
-            out.append(chunk, n);
-        pclose(pipe);
-        return out;
-    }
 };
 
 TEST_F(GUIManagerTest, TheFirstFrameDrawsTheLibraryAfterTheEngineGUI)
@@ -252,7 +240,7 @@ TEST_F(GUIManagerTest, AResizeFitsTheLogicalSizeAndTheUICamera)
         EXPECT_EQ(CEGUI::System::getSingleton().getRenderer()->getDefaultRenderTarget().getArea().getSize(),
                   manager.getUILogicSize());
 
-        std::istringstream model(output("python3 " PELORIN_GUI_MANAGER_MODEL " " + std::to_string(int(c.logicWidth)) +
+        std::istringstream model(GUITest::commandOutput("python3 " PELORIN_GUI_MANAGER_MODEL " " + std::to_string(int(c.logicWidth)) +
                                         " " + std::to_string(int(c.logicHeight))));
         const ZEPH::Matrix4& drawn = gui().GetGUIViewProjection();
         for (int i = 0; i < 16; ++i)
