@@ -9,6 +9,8 @@
 
 #include <CEGUI/String.h>
 
+#include "engine/memory/String.h"
+
 #include <cstdint>
 
 #ifndef PELORIN_CEGUI_EXTENDED
@@ -41,6 +43,44 @@ inline constexpr bool WindowClipPolygons = PELORIN_CEGUI_EXTENDED != 0;
 // Stand-in: the same operations as virtual members of GUI::GUITexture; the unchanged library
 // calls none of them, so no image registers and no notification arrives.
 inline constexpr bool TextureReferencesAndImages = PELORIN_CEGUI_EXTENDED != 0;
+
+// Extension: the string class's UTF-8 switch, which the GUI manager turns on so that library
+// strings made from 8-bit text decode it as UTF-8.
+// Relied on by: every place where engine or script text becomes library text and back.
+// Stand-in: the package's strings take one code point a byte from char text, so engine text
+// crosses with explicit conversions (GUI::toCegui, GUI::fromCegui).
+inline constexpr bool StringUtf8Switch = PELORIN_CEGUI_EXTENDED != 0;
+
+// Extension: the global event "Window/WindowOnDestroy", fired for every window destroyed.
+// Relied on by: the GUI manager, which forgets a destroyed window's subscriptions.
+// Stand-in: "Window/DestructionStarted", which the package fires on the global event set for
+// every window it destroys.
+inline constexpr const char* WindowOnDestroyEvent = PELORIN_CEGUI_EXTENDED != 0 ? "WindowOnDestroy" : "DestructionStarted";
+
+// Extension: the font manager's per-frame step, destroying the fonts queued for destruction.
+// Relied on by: the GUI manager's time pulse.
+// Stand-in: the package's font manager queues none, so the step has nothing to do.
+inline constexpr bool FontDestructionQueue = PELORIN_CEGUI_EXTENDED != 0;
+
+// Extension: the font manager's lookup by name (the defined font, else "<name>.font" from the
+// fonts' default group) and the full FreeType font's family name.
+// Relied on by: the GUI manager's font queries for scripts.
+// Stand-in: the lookup made of the package's isDefined, get and createFromFile; the family read
+// through FreeType from the font's file.
+inline constexpr bool FontLookupAndFamily = PELORIN_CEGUI_EXTENDED != 0;
+}
+
+namespace GUI
+{
+// Engine text (UTF-8) as library text, and back.
+inline CEGUI::String toCegui(const ZEPH::String& text)
+{
+    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()), text.size());
+}
+inline ZEPH::String fromCegui(const CEGUI::String& text)
+{
+    return ZEPH::String(text.c_str());
+}
 }
 
 // Marks a member that overrides an operation once the extended library declares it.

@@ -1,12 +1,34 @@
 #pragma once
 
 #include "engine/math/Matrix4.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/memory/String.h"
+#include "engine/rendercore/RenderQueue.h"
+#include "engine/resource/StringHashMap.h"
 #include "engine/util/Singleton.h"
 
+#include <CEGUI/Event.h>
+#include <CEGUI/Size.h>
+
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+
+namespace CEGUI
+{
+class DefaultResourceProvider;
+class EventArgs;
+class ImageCodec;
+class Window;
+class XMLParser;
+}
+
+namespace QUADRON
+{
+class SceneUIClient;
+}
 
 namespace ZEPH
 {
@@ -15,40 +37,102 @@ struct Touch;
 
 namespace GUI
 {
-// The client's bridge to the user-interface library of games that use it. It is the gate the
-// application goes through: a game that has not opted into the new user interface ("useNewUI"
-// false) leaves the bridge idle, and every operation does nothing. Main thread only.
+class GUIEditBoxWindows;
+class GUILogger;
+class GUIManager;
+class SceneWindow;
+
+// The "UI" render queue's listener while the library runs: the engine GUI, then the library.
+class GUIManualRender final : public ZEPH::ManualRenderListener
+{
+public:
+    explicit GUIManualRender(GUIManager& owner) : m_owner(owner) {}
+    void onRender(bool flag) override;
+
+private:
+    GUIManager& m_owner;
+};
+
+// The client's owner of the user-interface library. A game that has not opted into it
+// ("useNewUI" false) never creates the library: every operation then does nothing and answers
+// false, null or empty, and the conversions are the engine GUI's. Main thread only.
 class GUIManager : public ZEPH::Singleton<GUIManager>
 {
 public:
-    GUIManager(bool useNewUI, bool useNewUIPool)
-        : m_bUseNewUI(useNewUI)
-        , m_bUseNewUIPool(useNewUIPool)
-    {
-    }
+    static constexpr int LibraryAbi = 208;
+    static constexpr float DesignWidth = 1280.0f;
+    static constexpr float DesignHeight = 720.0f;
+
+    // Creates nothing of the library.
+    GUIManager(bool useNewUI, bool useNewUIPool);
+    // Empties the maps; the scene windows, edit boxes and connections they hold are not its own.
+    ~GUIManager();
     GUIManager(const GUIManager&) = delete;
     GUIManager& operator=(const GUIManager&) = delete;
 
+    bool isEnabled() const { return m_bUseNewUI; }
+    bool isUseUIPool() const { return m_bUseNewUIPool; }
     bool isUseNewUI() const { return m_bUseNewUI; }
     bool isUseNewUIPool() const { return m_bUseNewUIPool; }
 
-    void initialize(std::int32_t first, std::int32_t second, std::int32_t third);
-    void onSize(std::int32_t width, std::int32_t height);
-    void timePulse(float milliseconds);
+    // The application's debugging switch, read by the library's logger for its warnings. Set
+    // before initialize; without one the warnings are dropped.
+    void setDebugingSwitch(std::function<bool()> isDebuging) { m_isDebuging = std::move(isDebuging); }
+
+    // Starts the library over the engine; throws CEGUI::InvalidRequestException when it already
+    // runs and the library's exception for a wrong abi.
+    void initialize(int width, int height, const int abi);
+    // Milliseconds of the frame into every GUI context of the library.
+    void injectTimePulse(float elapsed);
+    // The main tick's name for the pulse.
+    void timePulse(float milliseconds) { injectTimePulse(milliseconds); }
+    // The window's new size: the UI target's size, the logical size, the UI camera.
+    void onSize(int width, int height);
+    // The "UI" queue's render: the engine GUI first, then every GUI context of the library.
+    void renderGUI();
+    void requestRedraw() { m_bRedrawRequested = true; }
+    void flushRedrawRequest();
+    // Takes the library down; throws CEGUI::InvalidRequestException when it does not run.
     void destroy();
 
-    bool isInitialized() const { return m_bInitialized; }
-    std::int32_t getInitArg(int index) const { return m_nInitArgs[index]; }
-    std::int32_t getWidth() const { return m_nWidth; }
-    std::int32_t getHeight() const { return m_nHeight; }
-    float getElapsedMs() const { return m_fElapsedMs; }
-
-    // Screen pixels to the interface's logic points and back. The library is not run, so these
-    // are the engine GUI's own conversions; without a GUI system the point stays as it is.
-    static ZEPH::Vector2 adaptPos(const ZEPH::Vector2& screen);
+    // Logical UI points to screen pixels and back; with the library off, the engine GUI's.
     static ZEPH::Vector2 logicPosToScreenPos(const ZEPH::Vector2& logic);
-    // A finger's release handed to the library: false, as no library window takes fingers.
+    static ZEPH::Vector2 adaptPos(const ZEPH::Vector2& screen);
+    static ZEPH::Rect logicRectToScreenRect(const ZEPH::Rect& logic);
+    static ZEPH::Rect adaptRect(const ZEPH::Rect& screen);
+    // A finger's release handed to the library: false, as no library window takes fingers yet.
     bool injectTouchEnd(ZEPH::Touch* touch);
+
+    const CEGUI::Sizef& getScreenSize() const { return m_screenSize; }
+    const CEGUI::Sizef& getUILogicSize() const { return m_logicSize; }
+    const CEGUI::Sizef& getUIRenderTargetSize() const { return m_uiTargetSize; }
+    const CEGUI::Sizef& getDesignSize() const { return m_designSize; }
+    std::int32_t getWidth() const { return std::int32_t(m_screenSize.d_width); }
+    std::int32_t getHeight() const { return std::int32_t(m_screenSize.d_height); }
+    bool isRedrawRequested() const { return m_bRedrawRequested; }
+    // The UI camera of a logical size: from (w/2, h/2, -d) towards +z with y down, vertical field
+    // 30 degrees, so that z = 0 is drawn one logical point a unit; view times projection.
+    static ZEPH::Matrix4 uiViewProjection(float logicWidth, float logicHeight);
+
+    // Layouts, schemes, fonts and resource directories for scripts. Without the library they
+    // answer nil, false, "" or nothing.
+    CEGUI::Window* loadLayoutFile(const ZEPH::String& file, const ZEPH::String& group);
+    bool findLayoutFile(const ZEPH::String& file, const ZEPH::String& group) const;
+    // The library's exceptions pass to the caller.
+    bool loadSchemeFile(const ZEPH::String& file, const ZEPH::String& group);
+    bool createFreeTypeFont(const ZEPH::String& name, float size, bool antiAliased, const ZEPH::String& file);
+    bool createPixelmapFont(const ZEPH::String& name, const ZEPH::String& file);
+    // The font's family as FreeType reads it from its file; the library's exception for a name
+    // that is neither defined nor a loadable "<name>.font".
+    ZEPH::String getFontFamilyName(const ZEPH::String& name) const;
+    // Whether the font draws the digit zero.
+    bool isValidFontFamilyName(const ZEPH::String& name) const;
+    std::map<ZEPH::String, ZEPH::String> getWindowProperties(const CEGUI::Window* window) const;
+    // A directory with a root or a ".." that climbs above it is refused: scripts of any game ask.
+    void setResGroupDir(const ZEPH::String& group, const ZEPH::String& directory);
+    ZEPH::String getResGroupDir(const ZEPH::String& group) const;
+    CEGUI::Window* getRootWindow() const;
+    const ZEPH::String& getLoadingLayoutPath() const { return m_loadingLayoutPath; }
 
     // An image of the library: an engine texture, by name, shown whole at a size in pixels.
     struct TextureImage
@@ -58,27 +142,54 @@ public:
         std::uint32_t height = 0;
         ZEPH::String type;
     };
-    // The library system exists once a game that uses it has initialised the bridge.
-    bool hasLibrarySystem() const { return m_bUseNewUI && m_bInitialized; }
+    // The library system exists once a game that uses it has initialised the manager.
+    bool hasLibrarySystem() const;
     // Null for a name the image manager does not define.
     const TextureImage* findImage(const ZEPH::String& name) const;
     // False, nothing defined, without the library system or for a name already defined.
     bool defineTextureImage(const ZEPH::String& name, const TextureImage& image);
 
+private:
+    // The library's provider as the default provider it derives from; null without the library.
+    static CEGUI::DefaultResourceProvider* defaultResourceProvider();
+    void initResourceGroups(const ZEPH::String& root);
+    void onGlobalMouseButtonUp(const CEGUI::EventArgs& args);
+    void onWindowOnDestroy(const CEGUI::EventArgs& args);
+    void detachRenderListener();
+
+    bool m_bUseNewUI;
+    bool m_bUseNewUIPool;
+    GUIManualRender m_manualRender;
+    std::map<ZEPH::Touch*, ZEPH::Vector2> m_touchPositions;
+    ZEPH::StringHashMap<CEGUI::Event::Connection> m_globalEvents;
+    std::map<CEGUI::Window*, ZEPH::StringHashMap<CEGUI::Event::Connection>> m_windowEvents;
+    std::map<CEGUI::Window*, GUIEditBoxWindows*> m_editBoxes;
+    CEGUI::Window* m_curEditWindow = nullptr;
+    std::map<ZEPH::String, SceneWindow*> m_sceneWindows;
+    std::map<std::uint64_t, QUADRON::SceneUIClient*> m_sceneUIs;
+    bool m_bRedrawRequested = false;
+    CEGUI::Sizef m_designSize{0.0f, 0.0f};
+    CEGUI::Sizef m_logicSize{0.0f, 0.0f};
+    CEGUI::Sizef m_uiTargetSize{0.0f, 0.0f};
+    CEGUI::Sizef m_screenSize{0.0f, 0.0f};
+
+public:
     // Logical UI coordinates to render-target pixels; the geometry buffers map their clip bounds
-    // through it while the main target is drawn.
+    // through it while the main target is drawn, the render effect draws through it.
     ZEPH::Matrix4 m_uiMatrix = ZEPH::Matrix4::IDENTITY;
     // False while a GUI texture target is drawn into: bounds then stay in the target's pixels.
     bool m_bMainTargetActive = true;
 
 private:
-    bool m_bUseNewUI;
-    bool m_bUseNewUIPool;
-    bool m_bInitialized = false;
-    std::int32_t m_nInitArgs[3] = {0, 0, 0};
-    std::int32_t m_nWidth = 0;
-    std::int32_t m_nHeight = 0;
-    float m_fElapsedMs = 0.0f;
+    // 0 the target's size, 1 fixed width, 2 fixed height, 3 fit; the client keeps 3.
+    int m_uiScaleMode = 3;
+    ZEPH::String m_loadingLayoutPath;
+
+    // What initialize made beside the library's system, which does not own them.
+    std::function<bool()> m_isDebuging;
+    std::unique_ptr<GUILogger> m_logger;
+    std::unique_ptr<CEGUI::XMLParser> m_xmlParser;
+    std::unique_ptr<CEGUI::ImageCodec> m_imageCodec;
     std::map<ZEPH::String, TextureImage> m_images;
 };
 }

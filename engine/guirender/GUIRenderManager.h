@@ -287,6 +287,9 @@ public:
 
     DrawList& GetFrontList() { return m_front; }
     const Matrix4& GetGUIViewProjection() const { return m_guiViewProjection; }
+    // Replaces the matrix the cameras gave until the next screen size; the materials read it by
+    // address, so the change reaches every GUI draw.
+    void SetGUIViewProjection(const Matrix4& viewProjection) { m_guiViewProjection = viewProjection; }
     Camera* GetGUICamera() const { return m_pGuiCamera; }
     Camera* GetActorCamera() const { return m_pActorCamera; }
     void setClipCustomRenderTaskByWindowSize(bool clip) { m_bClipCustomRenderTaskByWindowSize = clip; }

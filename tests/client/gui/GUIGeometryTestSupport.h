@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/gui/GUIManager.h"
+
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/math/Matrix4.h"
 
@@ -19,17 +21,8 @@ constexpr std::int32_t ScreenHeight = 720;
 // drawn one pixel per unit.
 inline void useUICamera(ZEPH::GUIRenderManager& gui, std::int32_t width, std::int32_t height)
 {
-    const double w = width, h = height;
-    const double aspect = w / h;
-    const double d = 3.7320508075688736 / aspect * (w / 2.0);
-    ZEPH::Matrix4 view;
-    view.makeLookAt(ZEPH::Vector3(float(w / 2), float(h / 2), float(-d)), ZEPH::Vector3(float(w / 2), float(h / 2), 1.0f),
-                    ZEPH::Vector3(0.0f, -1.0f, 0.0f));
-    ZEPH::Matrix4 projection;
-    projection.makePerspectiveFov(30.0f * 0.01745329f, float(aspect), float(d * 0.5), float(2.0 * d));
     gui.SetScreenSize(width, height);
-    // The materials read the render manager's matrix by address, as the GUI manager relies on.
-    const_cast<ZEPH::Matrix4&>(gui.GetGUIViewProjection()) = view * projection;
+    gui.SetGUIViewProjection(GUI::GUIManager::uiViewProjection(float(width), float(height)));
 }
 
 // A quad as the library's images append it: top-left, bottom-left, bottom-right, top-right,

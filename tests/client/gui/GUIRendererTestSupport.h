@@ -11,6 +11,7 @@
 #include "client/gui/GUIRenderer.h"
 #include "client/gui/GUITexture.h"
 #include "client/gui/RapidXMLParser.h"
+#include "tests/client/gui/CommandOutput.h"
 #include "tests/client/gui/GUIGeometryTestSupport.h"
 #include "tests/engine/guirender/GUIRenderTestSupport.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
@@ -110,18 +111,7 @@ protected:
     }
 
     // What the command printed on its standard output.
-    static std::string output(const std::string& command)
-    {
-        std::string out;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return out;
-        char chunk[4096];
-        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) != 0;)
-            out.append(chunk, n);
-        pclose(pipe);
-        return out;
-    }
+    static std::string output(const std::string& command) { return GUITest::commandOutput(command); }
 
     std::size_t loggedContaining(const std::string& part)
     {
