@@ -58,8 +58,9 @@ packages=(
   libdeflate-dev
   libssl-dev
   liblua5.3-dev
-  # the GUI library whose value types scripts exchange (CEGUIBase only)
+  # the GUI library (its base library only) and, for the GUI tests, its sample data
   libcegui-mk2-dev
+  libcegui-mk2-data
   lua-cjson
   lua-cjson-dev
   lua-filesystem

@@ -194,6 +194,8 @@ void CGame::initGameSteps(StartParameter& start)
         m_pShellInterface->onAppActionTrigger(14, driverVersion);
 
     GUI::GUIManager* guiManager = ZEPH::Singleton<GUI::GUIManager>::create(useNewUI, useNewUIPool);
+    // The library's warnings reach the log only while the game is debugging.
+    guiManager->setDebugingSwitch([this] { return isDebuging(); });
     guiManager->initialize(1, 1, 208);
     guiManager->onSize(m_startParameter.wndWidth, m_startParameter.wndHeight);
 

@@ -51,7 +51,7 @@ protected:
             return;
         m_pTess->initRenderQueues();
         ZEPH::Singleton<ZEPH::CameraManager>::create();
-        ZEPH::Singleton<GUI::GUIManager>::create(true, false)->initialize(0, 0, 0);
+        ZEPH::Singleton<GUI::GUIManager>::create(true, false)->initialize(1, 1, 208);
         m_pStream = std::make_unique<ZEPH::StreamThread>();
         ObjectPicture::setBlockConfigSource([this] { return &blocks; });
         pictures = ZEPH::Singleton<ObjectPicture>::replace();
