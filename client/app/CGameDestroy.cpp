@@ -75,7 +75,9 @@ void CGame::DestroyGame()
 
     if (GUI::GUIManager* guiManager = GUI::GUIManager::Instance())
     {
-        guiManager->destroy();
+        // A library that did not start has nothing to destroy.
+        if (guiManager->hasLibrarySystem())
+            guiManager->destroy();
         ZEPH::Singleton<GUI::GUIManager>::destroy();
         notifyDestroyStep("GUIManager");
     }

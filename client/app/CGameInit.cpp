@@ -43,6 +43,8 @@
 #include "logic/event/ApplicationEvents.h"
 #include "logic/event/NetworkEvents.h"
 
+#include <CEGUI/Exceptions.h>
+
 #include <chrono>
 #include <exception>
 #include <sstream>
@@ -196,7 +198,15 @@ void CGame::initGameSteps(StartParameter& start)
     GUI::GUIManager* guiManager = ZEPH::Singleton<GUI::GUIManager>::create(useNewUI, useNewUIPool);
     // The library's warnings reach the log only while the game is debugging.
     guiManager->setDebugingSwitch([this] { return isDebuging(); });
-    guiManager->initialize(1, 1, 208);
+    try
+    {
+        guiManager->initialize(1, 1, 208);
+    }
+    catch (const CEGUI::Exception& error)
+    {
+        // The game goes on with the engine GUI alone.
+        ZEPH_LOG_ERROR("the GUI library did not start: %s", error.getMessage().c_str());
+    }
     guiManager->onSize(m_startParameter.wndWidth, m_startParameter.wndHeight);
 
     const ZEPH::String& gamePath = ZEPH::Root::Instance()->getGamePath();

@@ -146,12 +146,40 @@ void GUIManager::initialize(int width, int height, const int abi)
     m_designSize = CEGUI::Sizef(DesignWidth, DesignHeight);
 
     m_logger = GUILogger::setUp(m_isDebuging);
-    auto* renderer = new GUIRenderer(CEGUI::Sizef(float(width), float(height)));
-    auto* provider = new CEGUI::DynamicResourceProvider();
+    auto renderer = std::make_unique<GUIRenderer>(CEGUI::Sizef(float(width), float(height)));
+    auto provider = std::make_unique<CEGUI::DynamicResourceProvider>();
     // The package's default modules are its own, not the client's: the client's are handed in.
     m_xmlParser.reset(createRapidXMLParser());
     m_imageCodec.reset(createFreeImageImageCodec());
-    CEGUI::System::create(*renderer, provider, m_xmlParser.get(), m_imageCodec.get(), nullptr, "", kLogFile, LibraryAbi);
+    try
+    {
+        CEGUI::System::create(*renderer, provider.get(), m_xmlParser.get(), m_imageCodec.get(), nullptr, "", kLogFile,
+                              LibraryAbi);
+    }
+    catch (...)
+    {
+        m_xmlParser.reset();
+        m_imageCodec.reset();
+        m_logger.reset();
+        throw;
+    }
+    // The library system owns them now; destroy() frees them.
+    renderer.release();
+    provider.release();
+    try
+    {
+        startLibrary();
+    }
+    catch (...)
+    {
+        // A half-started library goes whole, so that a later start (or none) finds nothing left.
+        destroy();
+        throw;
+    }
+}
+
+void GUIManager::startLibrary()
+{
     registerClientTypes();
 
     const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current();

@@ -152,6 +152,8 @@ public:
 private:
     // The library's provider as the default provider it derives from; null without the library.
     static CEGUI::DefaultResourceProvider* defaultResourceProvider();
+    // The library's set-up once its system exists: groups, default font, root window, events.
+    void startLibrary();
     void initResourceGroups(const ZEPH::String& root);
     void onGlobalMouseButtonUp(const CEGUI::EventArgs& args);
     void onWindowOnDestroy(const CEGUI::EventArgs& args);

@@ -10,6 +10,7 @@
 #include "client/render/picture/bindings/ObjectPictureScriptClass.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/gles2/GLES2Texture.h"
+#include "engine/resource/ResourceRootPaths.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessManager.h"
@@ -41,9 +42,18 @@ public:
     bool ready = false;
 };
 
+// The engine media as the root folder: where the GUI library's groups lie.
+struct MediaRootPaths : ZEPH::ResourceRootPaths
+{
+    ZEPH::String getGamePath() const override { return ZEPH::String(); }
+    ZEPH::String getRootPath() const override { return PELORIN_MEDIA_ROOT "/"; }
+    ZEPH::String getResourceCachePath() const override { return ZEPH::String(); }
+};
+
 class ObjectPictureTest : public ZEPH::TessPassesTest
 {
 protected:
+    MediaRootPaths media;
     void SetUp() override
     {
         TessPassesTest::SetUp();
@@ -51,7 +61,12 @@ protected:
             return;
         m_pTess->initRenderQueues();
         ZEPH::Singleton<ZEPH::CameraManager>::create();
+        // The pictures register their images with the started library, which reads its default
+        // font from the engine media.
+        ZEPH::ResourceRootPaths* previous = ZEPH::ResourceRootPaths::current();
+        ZEPH::ResourceRootPaths::setCurrent(&media);
         ZEPH::Singleton<GUI::GUIManager>::create(true, false)->initialize(1, 1, 208);
+        ZEPH::ResourceRootPaths::setCurrent(previous);
         m_pStream = std::make_unique<ZEPH::StreamThread>();
         ObjectPicture::setBlockConfigSource([this] { return &blocks; });
         pictures = ZEPH::Singleton<ObjectPicture>::replace();
@@ -62,6 +77,8 @@ protected:
         ZEPH::Singleton<ObjectPicture>::destroy();
         ObjectPicture::setBlockConfigSource(nullptr);
         m_pStream.reset();
+        if (GUI::GUIManager* manager = GUI::GUIManager::Instance(); manager != nullptr && manager->hasLibrarySystem())
+            manager->destroy();
         ZEPH::Singleton<GUI::GUIManager>::destroy();
         ZEPH::Singleton<ZEPH::CameraManager>::destroy();
         TessPassesTest::TearDown();
