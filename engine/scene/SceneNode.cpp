@@ -8,35 +8,24 @@ namespace ZEPH
 namespace
 {
 // Shared by all nodes, so that a node made where a destroyed one lay never repeats its versions.
-// Each thread takes them from the shared count in runs, as a locked add cost a leaf's rebuild
-// a tenth of its time.
 std::uint64_t nextWorldMatrixVersion()
 {
-    constexpr std::uint64_t Run = 1024;
     static std::atomic<std::uint64_t> last{0};
-    thread_local std::uint64_t next = 0;
-    thread_local std::uint64_t end = 0;
-    if (next == end)
-    {
-        next = last.fetch_add(Run, std::memory_order_relaxed) + 1;
-        end = next + Run;
-    }
-    return next++;
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-// diag(scale) x rotation, then the position in the translation row. Built in place: a copy
-// written element by element and read back whole through the stack stalled every rebuild.
-void composeSceneNodeMatrix(Matrix4& into, const Vector3& position, const Quaternion& orientation,
-                            const Vector3& scale)
+// diag(scale) x rotation, then the position in the translation row.
+Matrix4 composeSceneNodeMatrix(const Vector3& position, const Matrix4& rotation, const Vector3& scale)
 {
-    into.fromQuaternion(orientation);
+    Matrix4 result = rotation;
     for (int col = 0; col < 3; ++col)
     {
-        into.m[col] *= scale.x;
-        into.m[4 + col] *= scale.y;
-        into.m[8 + col] *= scale.z;
+        result.m[col] *= scale.x;
+        result.m[4 + col] *= scale.y;
+        result.m[8 + col] *= scale.z;
     }
-    into.setTranslation(position);
+    result.setTranslation(position);
+    return result;
 }
 
 // The transpose of T(-position) x transpose(rotation) x diag(1 / scale), the inverse of the
@@ -68,16 +57,6 @@ Matrix4 inverseTransposeOfSceneNodeMatrix(const Matrix4& m)
     return result;
 }
 }
-
-struct SceneNode::Extras : AllocatedObject<CategorisedAllocPolicy>
-{
-    Matrix4 inverseTransposeWorldMatrix;
-    Matrix4 normalMatrix;
-    Vector3 instanceVector{1.0f, 1.0f, 1.0f};
-    std::shared_ptr<const SceneNode> lifetime;
-};
-
-static_assert(sizeof(SceneNode) <= 256, "a frame's move must stay within the node's first cache lines");
 
 SceneNode::SceneNode() = default;
 
@@ -141,13 +120,8 @@ void SceneNode::setLocalScaling(const Vector3& scale)
 
 void SceneNode::setLocalOrientation(const Quaternion& orientation)
 {
-    // Equal arguments have equal units, so the one last given needs no square root.
-    if (orientation == m_localOrientationArgument)
-        return;
     const float length = std::sqrt(orientation.norm());
     const Quaternion unit = orientation * (1.0f / length);
-    // A unit that is not a number never matches, as it never matches the stored one.
-    m_localOrientationArgument = unit == unit ? orientation : unit;
     if (unit == m_localOrientation)
         return;
     m_localOrientation = unit;
@@ -207,10 +181,6 @@ void SceneNode::setIgnoreParentOrientation(bool ignore)
 
 void SceneNode::needUpdate()
 {
-    // A marked node's descendants are all marked: a node is brought up to date only after its
-    // ancestors, and a node joining a parent is marked with its subtree.
-    if (m_bNeedUpdate)
-        return;
     m_bNeedUpdate = true;
     m_bMatrixDirty = true;
     for (SceneNode* child : m_children)
@@ -240,9 +210,6 @@ void SceneNode::updateFromParent()
 {
     if (!m_bNeedUpdate)
         return;
-    // The normal matrix still owed is that of the components about to be replaced.
-    if (m_bNormalPending)
-        storeNormalMatrix();
     if (m_pParent != nullptr)
     {
         const SceneNode& parent = *m_pParent;
@@ -270,9 +237,11 @@ const Matrix4& SceneNode::rebuildWorldMatrix()
     // update rebuilt it on the way.
     if (!m_bMatrixDirty)
         return m_worldMatrix;
-    composeSceneNodeMatrix(m_worldMatrix, m_worldPosition, m_worldOrientation, m_worldScale);
+    Matrix4 rotation;
+    rotation.fromQuaternion(m_worldOrientation);
+    m_worldMatrix = composeSceneNodeMatrix(m_worldPosition, rotation, m_worldScale);
     m_nWorldMatrixVersion = nextWorldMatrixVersion();
-    m_eInverseSource = InverseSource::WorldComponents;
+    m_inverseTransposeWorldMatrix = inverseTransposeOfSceneNodeComponents(m_worldPosition, rotation, m_worldScale);
     m_bMatrixDirty = false;
     return m_worldMatrix;
 }
@@ -287,76 +256,15 @@ void SceneNode::setWorldMatrix(const Matrix4& matrix)
         return;
     m_worldMatrix = matrix;
     m_nWorldMatrixVersion = nextWorldMatrixVersion();
-    m_eInverseSource = InverseSource::WorldMatrix;
-    m_bNormalPending = true;
-}
-
-const Matrix4& SceneNode::getInverseTransposeWorldMatrix() const
-{
-    // Nothing built yet: the identity, as a node starts with.
-    if (m_eInverseSource == InverseSource::Stored)
-        return m_pExtras != nullptr ? m_pExtras->inverseTransposeWorldMatrix : Matrix4::IDENTITY;
-    Extras& stored = extras();
-    // The world components and matrix stay those of the last build or set until the next one,
-    // which sets the source again, so the inverse read late is the one computed then.
-    if (m_eInverseSource == InverseSource::WorldComponents)
-    {
-        Matrix4 rotation;
-        rotation.fromQuaternion(m_worldOrientation);
-        stored.inverseTransposeWorldMatrix =
-            inverseTransposeOfSceneNodeComponents(m_worldPosition, rotation, m_worldScale);
-    }
-    else
-        stored.inverseTransposeWorldMatrix = inverseTransposeOfSceneNodeMatrix(m_worldMatrix);
-    m_eInverseSource = InverseSource::Stored;
-    return stored.inverseTransposeWorldMatrix;
-}
-
-const Matrix4& SceneNode::getNormalMatrix() const
-{
-    if (m_bNormalPending)
-        storeNormalMatrix();
-    return m_pExtras != nullptr ? m_pExtras->normalMatrix : Matrix4::IDENTITY;
-}
-
-void SceneNode::storeNormalMatrix() const
-{
-    // The inverse of the transform of the stored world components, not of the set matrix.
+    m_inverseTransposeWorldMatrix = inverseTransposeOfSceneNodeMatrix(matrix);
+    // The inverse of the transform of the stored world components, not of matrix.
     Matrix4 inverseTranslation;
     inverseTranslation.makeTranslation(-m_worldPosition);
     Matrix4 inverseRotation;
     inverseRotation.fromQuaternion(m_worldOrientation.conjugate());
     Matrix4 inverseScale;
     inverseScale.makeScale(Vector3(1.0f / m_worldScale.x, 1.0f / m_worldScale.y, 1.0f / m_worldScale.z));
-    Matrix4& normal = extras().normalMatrix;
-    normal = inverseTranslation * inverseRotation * inverseScale;
-    normal.transpose();
-    m_bNormalPending = false;
-}
-
-const Vector3& SceneNode::getInstanceVector() const
-{
-    static constexpr Vector3 Unit{1.0f, 1.0f, 1.0f};
-    return m_pExtras != nullptr ? m_pExtras->instanceVector : Unit;
-}
-
-void SceneNode::setInstanceVector(const Vector3& v)
-{
-    extras().instanceVector = v;
-}
-
-std::weak_ptr<const SceneNode> SceneNode::getLifetimeHandle() const
-{
-    Extras& stored = extras();
-    if (!stored.lifetime)
-        stored.lifetime = std::shared_ptr<const SceneNode>(this, [](const SceneNode*) {}, SA<const SceneNode>());
-    return stored.lifetime;
-}
-
-SceneNode::Extras& SceneNode::extras() const
-{
-    if (m_pExtras == nullptr)
-        m_pExtras = std::make_unique<Extras>();
-    return *m_pExtras;
+    m_normalMatrix = inverseTranslation * inverseRotation * inverseScale;
+    m_normalMatrix.transpose();
 }
 }

@@ -62,18 +62,19 @@ public:
     const Vector3& getWorldPosition() const { return m_worldPosition; }
     const Quaternion& getWorldOrientation() const { return m_worldOrientation; }
     const Vector3& getWorldScaling() const { return m_worldScale; }
-    // The inverse transpose of the world matrix as last built or set (a marked node answers the
-    // one from before the mark); worked out on the first read after each build.
-    const Matrix4& getInverseTransposeWorldMatrix() const;
-    // The inverse transpose of the world components' transform as they were at the last
-    // setWorldMatrix; the identity before the first.
-    const Matrix4& getNormalMatrix() const;
-    const Vector3& getInstanceVector() const;
-    void setInstanceVector(const Vector3& v);
+    const Matrix4& getInverseTransposeWorldMatrix() const { return m_inverseTransposeWorldMatrix; }
+    const Matrix4& getNormalMatrix() const { return m_normalMatrix; }
+    const Vector3& getInstanceVector() const { return m_instanceVector; }
+    void setInstanceVector(const Vector3& v) { m_instanceVector = v; }
 
     // Expires when the node is destroyed: for holders that keep pointing at it across frames.
     // Made on first request, so nodes nobody watches carry no count.
-    std::weak_ptr<const SceneNode> getLifetimeHandle() const;
+    std::weak_ptr<const SceneNode> getLifetimeHandle() const
+    {
+        if (!m_pLifetime)
+            m_pLifetime = std::shared_ptr<const SceneNode>(this, [](const SceneNode*) {}, SA<const SceneNode>());
+        return m_pLifetime;
+    }
 
     bool isNeedUpdate() const { return m_bNeedUpdate; }
     bool isMatrixDirty() const { return m_bMatrixDirty; }
@@ -87,47 +88,31 @@ public:
     void setIgnoreParentOrientation(bool ignore);
 
 private:
-    // What few nodes need, made on first need: the inverse and normal matrices, the instance
-    // vector and the lifetime count.
-    struct Extras;
-    // Where the inverse transpose comes from on its next read.
-    enum class InverseSource : std::uint8_t
-    {
-        Stored,
-        WorldComponents,
-        WorldMatrix,
-    };
-
     const Matrix4& rebuildWorldMatrix();
     void updateFromDirtyAncestors();
     void updateFromParent();
-    Extras& extras() const;
-    void storeNormalMatrix() const;
 
-    // A frame's move reads the first 64 bytes only (flags, parent, local position, the last
-    // orientation given and the scale); the class stays within 256 bytes, a block class of the
-    // engine allocator that keeps nodes on cache-line boundaries.
-    SceneNode* m_pParent = nullptr;
     bool m_bVisible = true;
     bool m_bIgnoreParentScale = false;
     bool m_bIgnoreParentOrientation = false;
     bool m_bNeedUpdate = true;
     bool m_bMatrixDirty = true;
     bool m_bIsCSGShape = false;
-    mutable bool m_bNormalPending = false;
-    mutable InverseSource m_eInverseSource = InverseSource::Stored;
-    Vector3 m_localPosition{0.0f, 0.0f, 0.0f};
-    // The argument whose unit m_localOrientation holds: the same one again changes nothing,
-    // known without normalising it.
-    Quaternion m_localOrientationArgument;
-    Vector3 m_localScale{1.0f, 1.0f, 1.0f};
-    Quaternion m_localOrientation;
-    Vector3 m_worldPosition{0.0f, 0.0f, 0.0f};
-    Vector3 m_worldScale{1.0f, 1.0f, 1.0f};
-    Quaternion m_worldOrientation;
+    SceneNode* m_pParent = nullptr;
+    // Beside the flags: every drawable reads them each frame.
     std::uint64_t m_nWorldMatrixVersion = 0;
     Matrix4 m_worldMatrix;
     std::set<SceneNode*> m_children;
-    mutable std::unique_ptr<Extras> m_pExtras;
+    Vector3 m_localPosition{0.0f, 0.0f, 0.0f};
+    Vector3 m_localScale{1.0f, 1.0f, 1.0f};
+    Vector3 m_worldPosition{0.0f, 0.0f, 0.0f};
+    Vector3 m_worldScale{1.0f, 1.0f, 1.0f};
+    Quaternion m_worldOrientation;
+    Quaternion m_localOrientation;
+    Vector3 m_instanceVector{1.0f, 1.0f, 1.0f};
+    Matrix4 m_inverseTransposeWorldMatrix;
+    Matrix4 m_normalMatrix;
+    // Owns nothing; only its expiry is read.
+    mutable std::shared_ptr<const SceneNode> m_pLifetime;
 };
 }

@@ -198,6 +198,7 @@ void SubtreeMove_Glm(benchmark::State& state)
 {
     std::vector<NodeLocal> locals = makeNodeLocals();
     std::vector<glm::mat4> worlds(NODE_COUNT);
+    std::vector<glm::mat4> inverseTransposes(NODE_COUNT);
     float step = 0.0f;
     for (auto _ : state)
     {
@@ -212,12 +213,13 @@ void SubtreeMove_Glm(benchmark::State& state)
             local[1] *= l.scale.y;
             local[2] *= l.scale.z;
             local[3] = glm::vec4(l.position, 1.0f);
-            // The scene node works out the inverse transpose only when asked, which this walk never does.
             worlds[i] = i == 0 ? local : worlds[(i - 1) / NODE_FANOUT] * local;
+            // The scene node keeps the inverse transpose beside each rebuilt matrix.
+            inverseTransposes[i] = glm::transpose(glm::inverse(worlds[i]));
             sum += worlds[i][3][0];
         }
         benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(worlds.data());
+        benchmark::DoNotOptimize(inverseTransposes.data());
     }
     state.SetItemsProcessed(state.iterations() * NODE_COUNT);
 }

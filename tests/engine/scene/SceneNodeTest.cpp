@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <memory>
 
 using ZEPH::Matrix4;
@@ -59,16 +58,6 @@ TEST(SceneNode, SettersMarkOnlyOnChange)
         {"same scale", [](SceneNode& n) { n.setScaling(Vector3(1.0f, 1.0f, 1.0f)); }, false},
         {"unnormalised identity", [](SceneNode& n) { n.setLocalOrientation(Quaternion(2.0f, 0.0f, 0.0f, 0.0f)); },
          false},
-        {"turn", [](SceneNode& n) { n.setLocalOrientation(Quaternion(0.0f, 0.0f, 3.0f, 0.0f)); }, true},
-        {"same turn given again", [](SceneNode& n) { n.setLocalOrientation(Quaternion(0.0f, 0.0f, 3.0f, 0.0f)); },
-         false},
-        {"same turn otherwise scaled", [](SceneNode& n) { n.setLocalOrientation(Quaternion(0.0f, 0.0f, 5.0f, 0.0f)); },
-         false},
-        {"identity", [](SceneNode& n) { n.setLocalOrientation(Quaternion(2.0f, 0.0f, 0.0f, 0.0f)); }, true},
-        // No unit: never equal to what it stored, so each time marks again.
-        {"zero turn", [](SceneNode& n) { n.setLocalOrientation(Quaternion(0.0f, 0.0f, 0.0f, 0.0f)); }, true},
-        {"zero turn again", [](SceneNode& n) { n.setLocalOrientation(Quaternion(0.0f, 0.0f, 0.0f, 0.0f)); }, true},
-        {"identity after zero", [](SceneNode& n) { n.setLocalOrientation(Quaternion(2.0f, 0.0f, 0.0f, 0.0f)); }, true},
     };
     for (const Case& c : cases)
     {
@@ -135,141 +124,6 @@ TEST(SceneNode, WorldMatrixAndInverseTranspose)
     Matrix4 inverseTranspose = world.inverted();
     inverseTranspose.transpose();
     EXPECT_TRUE(nearMatrix(node.getInverseTransposeWorldMatrix(), inverseTranspose));
-}
-
-// The inverse transpose is worked out when read, yet must answer what one built beside every
-// world matrix would: the inverse of the matrix last built or set, also when read late, while
-// marked, after two builds with no read between, under a new parent and after a set matrix.
-TEST(SceneNode, InverseTransposeReadLateEqualsOneBuiltWithEveryMatrix)
-{
-    SceneNode root;
-    root.setLocalPosition(Vector3(2.0f, -1.0f, 0.5f));
-    root.setLocalOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 1.0f, 0.0f), 0.4f));
-    root.setLocalScaling(Vector3(2.0f, 2.0f, 2.0f));
-    SceneNode* a = root.createChild();
-    a->setLocalPosition(Vector3(1.0f, 0.0f, 0.0f));
-    SceneNode* b = a->createChild();
-    b->setLocalPosition(Vector3(0.0f, 3.0f, 0.0f));
-    b->setLocalScaling(Vector3(0.5f, 1.0f, 4.0f));
-    SceneNode* c = root.createChild();
-    c->setLocalOrientation(Quaternion::fromAxisAngle(Vector3(1.0f, 0.0f, 0.0f), 1.0f));
-    SceneNode* nodes[] = {&root, a, b, c};
-
-    // What a node built with every matrix holds: the inverse transpose of each matrix written, kept
-    // until the next write.
-    struct Eager
-    {
-        Matrix4 inverseTranspose;
-        std::uint64_t version = 0;
-        // Not yet compared with the node's: the general inverse, equal within rounding only.
-        bool fromWorldMatrix = false;
-    };
-    Eager eager[4];
-    // For a node built and marked again before the next check: its matrix is read meanwhile,
-    // its inverse not.
-    const auto recordBuilt = [&](int i)
-    {
-        eager[i].inverseTranspose = nodes[i]->getWorldMatrix().inverted();
-        eager[i].inverseTranspose.transpose();
-        eager[i].version = nodes[i]->getWorldMatrixVersion();
-        eager[i].fromWorldMatrix = true;
-    };
-    const auto check = [&](const char* step)
-    {
-        SCOPED_TRACE(step);
-        for (int i = 0; i < 4; ++i)
-        {
-            SCOPED_TRACE(i);
-            SceneNode& node = *nodes[i];
-            const bool marked = node.isMatrixDirty();
-            const std::uint64_t version = node.getWorldMatrixVersion();
-            if (version != eager[i].version)
-            {
-                ASSERT_FALSE(marked) << "a node written since the last check is clean or recorded";
-                recordBuilt(i);
-            }
-            if (eager[i].fromWorldMatrix)
-            {
-                EXPECT_TRUE(nearMatrix(node.getInverseTransposeWorldMatrix(), eager[i].inverseTranspose));
-                eager[i].inverseTranspose = node.getInverseTransposeWorldMatrix();
-                eager[i].fromWorldMatrix = false;
-            }
-            else
-                EXPECT_EQ(node.getInverseTransposeWorldMatrix(), eager[i].inverseTranspose);
-            EXPECT_EQ(node.isMatrixDirty(), marked) << "a read neither builds nor marks";
-            EXPECT_EQ(node.getWorldMatrixVersion(), version);
-        }
-    };
-    // A clean root does not visit its children, so each node is brought up to date itself.
-    const auto updateAll = [&]
-    {
-        for (SceneNode* node : nodes)
-            node->update(false);
-    };
-
-    check("nothing built: the identity");
-    root.update(true);
-    check("all built");
-    a->setLocalOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), 0.7f));
-    a->setLocalScaling(Vector3(1.0f, 3.0f, 1.0f));
-    check("a and b marked answer their last matrices");
-    b->update(false);
-    check("b built through a, c left alone");
-    a->setLocalPosition(Vector3(-2.0f, 0.0f, 1.0f));
-    a->getWorldMatrix();
-    a->setLocalScaling(Vector3(1.5f, 1.5f, 0.5f));
-    updateAll();
-    check("two builds with no read between");
-    c->setLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
-    recordBuilt(3);
-    c->setLocalScaling(Vector3(1.0f, 2.0f, 1.0f));
-    check("c built, unread, and marked again");
-    b->setParent(c);
-    check("b marked under its new parent");
-    updateAll();
-    check("b built under c");
-    c->setLocalOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 1.0f, 1.0f).normalisedCopy(), -0.8f));
-    b->setIgnoreParentOrientation(true);
-    b->setIgnoreParentScale(true);
-    updateAll();
-    check("b ignoring c's turn and scale");
-    // Sheared, so that only the inverse of the matrix itself is right.
-    Matrix4 sheared;
-    sheared.makeTranslation(Vector3(4.0f, 5.0f, 6.0f));
-    sheared.m[1] = 0.5f;
-    sheared.m[4] = 0.25f;
-    b->setWorldMatrix(sheared);
-    check("b's set matrix");
-    updateAll();
-    check("an update with nothing moved keeps the set matrix");
-    c->setLocalPosition(Vector3(0.0f, 0.0f, -3.0f));
-    check("b marked after its set matrix");
-    updateAll();
-    check("b built from its components again");
-}
-
-// The normal matrix is owed from setWorldMatrix on; a move built before it is read must not
-// change which components it comes from.
-TEST(SceneNode, NormalMatrixIsThatOfTheComponentsWhenTheMatrixWasSet)
-{
-    SceneNode node;
-    EXPECT_EQ(node.getNormalMatrix(), Matrix4::IDENTITY) << "nothing set yet";
-    node.setLocalPosition(Vector3(1.0f, 2.0f, 3.0f));
-    node.setLocalScaling(Vector3(2.0f, 4.0f, 8.0f));
-    Matrix4 expectedNormal = node.getWorldMatrix().inverted();
-    expectedNormal.transpose();
-    Matrix4 custom;
-    custom.makeTranslation(Vector3(9.0f, 9.0f, 9.0f));
-    node.setWorldMatrix(custom);
-    node.setLocalPosition(Vector3(-5.0f, 0.0f, 0.0f));
-    node.setLocalOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 1.0f, 0.0f), 1.0f));
-    node.update(false);
-    EXPECT_TRUE(nearMatrix(node.getNormalMatrix(), expectedNormal));
-
-    expectedNormal = node.getWorldMatrix().inverted();
-    expectedNormal.transpose();
-    node.setWorldMatrix(custom);
-    EXPECT_TRUE(nearMatrix(node.getNormalMatrix(), expectedNormal)) << "the next set takes the components anew";
 }
 
 TEST(SceneNode, SetWorldMatrixSurvivesUntilTheNextMark)
