@@ -80,11 +80,6 @@ void DropItemClient::tick()
         HeadTextRenderer::renderHeadText(m_pendingText, m_pendingText, m_pendingFont, m_headText, m_pendingFont, 0.0f);
 }
 
-ZEPH::Vector3 DropItemClient::getInterpolatedPosition(float partialTick) const
-{
-    return m_previousPosition + (getPosition() - m_previousPosition) * std::min(partialTick, 1.0f);
-}
-
 void DropItemClient::setModelMatItem(float scale, const ZEPH::Vector3& rotation, const ZEPH::Vector3& offset)
 {
     m_fModelScale = scale;

@@ -2,12 +2,14 @@
 
 #include "client/audio/ObjectSoundList.h"
 #include "client/item/AttachedEffect.h"
+#include "client/item/ItemHolders.h"
 #include "client/objectrender/HeadTextRenderer.h"
 #include "client/scene/RenderableBase.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "logic/world/DropItem.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -24,7 +26,7 @@ class World;
 // renderer draws its model at the interpolated position, bobbing and spinning unless a script
 // fixed its rotation, and moves its node, below which its effects hang. It joins the client
 // scene only in the editor. Scripts make it with CreateDropItem. Main thread.
-class DropItemClient : public DropItem, public RenderableBase
+class DropItemClient : public DropItem, public RenderableBase, public ItemHolderSlot
 {
 public:
     // The world's drop item configuration entry configId; null when the world has none there.
@@ -43,7 +45,15 @@ public:
     void tick() override;
 
     // Between the position at the tick's start and now; a partial tick past 1 holds at now.
-    ZEPH::Vector3 getInterpolatedPosition(float partialTick) const;
+    ZEPH::Vector3 getInterpolatedPosition(float partialTick) const
+    {
+        return getInterpolatedPosition(partialTick, getPosition());
+    }
+    // The same from the position now, read once by a caller that needs it too.
+    ZEPH::Vector3 getInterpolatedPosition(float partialTick, const ZEPH::Vector3& now) const
+    {
+        return m_previousPosition + (now - m_previousPosition) * std::min(partialTick, 1.0f);
+    }
 
     void setFixRotation(bool on) { fixRotation = on; }
     bool getFixRotation() const { return fixRotation; }
@@ -60,6 +70,13 @@ public:
     void setShowName(const ZEPH::String& text, const ZEPH::String& fontName, const ZEPH::Vector3& offset);
     void changeModel(std::int32_t itemId);
 
+    // Asks the memory for the lines drawing the item reads, while the item before it is drawn.
+    void prefetchForDrawing() const
+    {
+        prefetchWorldTransform();
+        __builtin_prefetch(&m_previousPosition);
+        __builtin_prefetch(&getARGBStrength());
+    }
     std::int32_t getItemId() const { return m_nItemId; }
     bool isInView() const { return m_bInView; }
     ZEPH::SceneNode* getSceneNode() const { return m_pSceneNode.get(); }

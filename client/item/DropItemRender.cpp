@@ -42,10 +42,14 @@ void translateFront(ZEPH::Matrix4& m, const ZEPH::Vector3& t)
 // The sine of age / 10 from the engine's table, as the bobbing has always read it.
 float tableSine(float age)
 {
-    if (ZEPH::Math::SinTable() == nullptr)
+    const float* table = ZEPH::Math::SinTable();
+    if (table == nullptr)
+    {
         ZEPH::Math::BuildSinTable();
+        table = ZEPH::Math::SinTable();
+    }
     const auto index = static_cast<std::int64_t>(age * 1043.0378f);
-    return ZEPH::Math::SinTable()[static_cast<std::uint32_t>(index) & (ZEPH::Math::SIN_TABLE_SIZE - 1)];
+    return table[static_cast<std::uint32_t>(index) & (ZEPH::Math::SIN_TABLE_SIZE - 1)];
 }
 
 std::uint32_t channelByte(float product)
@@ -111,10 +115,26 @@ void DropItemRender::addDropItem(DropItemClient* client, std::int32_t itemId)
     m_holders.add(client, itemModelAt(itemId));
 }
 
+void DropItemRender::removeDropItem(const DropItemClient* client)
+{
+    m_holders.remove(client);
+}
+
+void DropItemRender::removeDropItem(ItemHolders<MissileClient>& holders, const MissileClient* client)
+{
+    holders.remove(client);
+}
+
 void DropItemRender::render(DropItemClient* client, ZEPH::Camera* camera, float partialTicks)
 {
     if (const ItemHolder<DropItemClient>* holder = m_holders.find(client))
+    {
+        // The object pass mostly walks the items in the order they were made, which is the
+        // holders' order but for removals.
+        if (const ItemHolder<DropItemClient>* next = m_holders.after(holder))
+            next->client->prefetchForDrawing();
         renderDropItem(*holder, camera, partialTicks);
+    }
 }
 
 std::uint32_t DropItemRender::litColour(float r, float g, float b, float a)
@@ -132,7 +152,10 @@ void DropItemRender::renderDropItem(const ItemHolder<DropItemClient>& holder, ZE
     DropItemClient& item = *holder.client;
     m_pRandom->setSeed(Seed);
     ZEPH::Matrix4 m = ZEPH::Matrix4::IDENTITY;
-    ZEPH::Vector3 pos = item.getInterpolatedPosition(partialTicks);
+    // The object pass reaches each item cold: its place and the world's tick are read once.
+    const ZEPH::Vector3 now = item.getPosition();
+    const std::int32_t tick = worldTickOf(item);
+    ZEPH::Vector3 pos = item.getInterpolatedPosition(partialTicks, now);
     float spin = 0.0f;
     float tilt = 0.0f;
     if (item.fixRotation)
@@ -145,7 +168,7 @@ void DropItemRender::renderDropItem(const ItemHolder<DropItemClient>& holder, ZE
     }
     else
     {
-        const float age = static_cast<float>(worldTickOf(item) - item.getBirthTick()) + partialTicks;
+        const float age = static_cast<float>(tick - item.getBirthTick()) + partialTicks;
         pos.y += tableSine(age) * 0.1f + 0.1f;
         spin = age * 0.05f;
         tilt = -std::numbers::pi_v<float> / 2.0f;
@@ -191,13 +214,18 @@ void DropItemRender::renderDropItem(const ItemHolder<DropItemClient>& holder, ZE
     }
 
     placeNode(*item.getSceneNode(), pos, spin);
-    HeadTextRenderer::drawHeadText(item.getHeadText(), item.getPosition() + item.getHeadTextOffset(), true, 1.0f);
-    AttachedEffect::update(item.effects(), AttachedEffect::frameMilliseconds(), worldTickOf(item));
+    HeadTextRenderer::drawHeadText(item.getHeadText(), now + item.getHeadTextOffset(), true, 1.0f);
+    AttachedEffect::update(item.effects(), AttachedEffect::frameMilliseconds(), tick);
 }
 
 void MissileRender::addMissile(MissileClient* client, std::int32_t itemId)
 {
     m_holders.add(client, itemId == 0 ? nullptr : itemModelAt(itemId));
+}
+
+void MissileRender::removeMissile(const MissileClient* client)
+{
+    DropItemRender::removeDropItem(m_holders, client);
 }
 
 void MissileRender::render(MissileClient* client, ZEPH::Camera* camera, float partialTicks)

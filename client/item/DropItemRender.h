@@ -1,13 +1,11 @@
 #pragma once
 
+#include "client/item/ItemHolders.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector3.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace ZEPH
 {
@@ -20,85 +18,6 @@ class DropItemClient;
 class MissileClient;
 class ObjectModel;
 class Random;
-
-// What a renderer keeps of one registered object: the object and its item's render model.
-template <typename Client>
-struct ItemHolder
-{
-    Client* client = nullptr;
-    std::shared_ptr<ObjectModel> model;
-};
-
-// The registered objects of one renderer, ordered by object. The dropped items' and the
-// missiles' maps share this code. The object pass looks every object up each frame: the keys
-// sit in one sorted array of their own, which a search walks in the cache where a tree's nodes
-// would each miss it.
-template <typename Client>
-class ItemHolders
-{
-public:
-    using Holder = ItemHolder<Client>;
-
-    // Replaces a holder the object had.
-    void add(Client* client, std::shared_ptr<ObjectModel> model);
-    void remove(const Client* client);
-    // Valid until the next add or remove.
-    const Holder* find(const Client* client) const;
-    std::size_t size() const { return m_keys.size(); }
-
-private:
-    // Where the client is or would go.
-    std::size_t lowerBound(const Client* client) const;
-
-    std::vector<const Client*> m_keys;
-    std::vector<Holder> m_holders;
-};
-
-template <typename Client>
-inline std::size_t ItemHolders<Client>::lowerBound(const Client* client) const
-{
-    // Without branches on the keys, which the processor cannot guess.
-    const std::less<const Client*> before;
-    std::size_t first = 0;
-    std::size_t count = m_keys.size();
-    while (count > 1)
-    {
-        const std::size_t half = count / 2;
-        first = before(m_keys[first + half - 1], client) ? first + half : first;
-        count -= half;
-    }
-    return count == 1 && before(m_keys[first], client) ? first + 1 : first;
-}
-
-template <typename Client>
-inline void ItemHolders<Client>::add(Client* client, std::shared_ptr<ObjectModel> model)
-{
-    const std::size_t at = lowerBound(client);
-    if (at < m_keys.size() && m_keys[at] == client)
-    {
-        m_holders[at].model = std::move(model);
-        return;
-    }
-    m_keys.insert(m_keys.begin() + std::ptrdiff_t(at), client);
-    m_holders.insert(m_holders.begin() + std::ptrdiff_t(at), Holder{client, std::move(model)});
-}
-
-template <typename Client>
-inline void ItemHolders<Client>::remove(const Client* client)
-{
-    const std::size_t at = lowerBound(client);
-    if (at == m_keys.size() || m_keys[at] != client)
-        return;
-    m_keys.erase(m_keys.begin() + std::ptrdiff_t(at));
-    m_holders.erase(m_holders.begin() + std::ptrdiff_t(at));
-}
-
-template <typename Client>
-inline const typename ItemHolders<Client>::Holder* ItemHolders<Client>::find(const Client* client) const
-{
-    const std::size_t at = lowerBound(client);
-    return at < m_keys.size() && m_keys[at] == client ? &m_holders[at] : nullptr;
-}
 
 // The item model of an id from the model manager; empty out of range or without a manager.
 std::shared_ptr<ObjectModel> itemModelAt(std::int32_t itemId);
@@ -128,12 +47,9 @@ public:
     static void installCreator();
 
     void addDropItem(DropItemClient* client, std::int32_t itemId);
-    void removeDropItem(const DropItemClient* client) { m_holders.remove(client); }
+    void removeDropItem(const DropItemClient* client);
     // The missile renderer's map, through the same code.
-    static void removeDropItem(ItemHolders<MissileClient>& holders, const MissileClient* client)
-    {
-        holders.remove(client);
-    }
+    static void removeDropItem(ItemHolders<MissileClient>& holders, const MissileClient* client);
     void render(DropItemClient* client, ZEPH::Camera* camera, float partialTicks);
     const ItemHolders<DropItemClient>& getHolders() const { return m_holders; }
 
@@ -161,7 +77,7 @@ public:
 
     // Item id 0 draws no model.
     void addMissile(MissileClient* client, std::int32_t itemId);
-    void removeMissile(const MissileClient* client) { DropItemRender::removeDropItem(m_holders, client); }
+    void removeMissile(const MissileClient* client);
     void render(MissileClient* client, ZEPH::Camera* camera, float partialTicks);
     const ItemHolders<MissileClient>& getHolders() const { return m_holders; }
 

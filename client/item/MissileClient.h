@@ -2,6 +2,7 @@
 
 #include "client/audio/ObjectSoundList.h"
 #include "client/item/AttachedEffect.h"
+#include "client/item/ItemHolders.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "logic/world/Missile.h"
@@ -22,7 +23,7 @@ class World;
 // direction, or spinning), a place that may follow a target entity, a node the missile renderer
 // moves, effects below that node and sounds that follow it. Scripts make it with CreateMissile;
 // it never joins the client scene. Main thread.
-class MissileClient : public Missile
+class MissileClient : public Missile, public ItemHolderSlot
 {
 public:
     // The world's missile configuration entry configId with a new local id; null when the world

@@ -159,14 +159,17 @@ namespace
 // The holders of many items: each found under its own item, and gone with it alone.
 TEST(ItemHolders, FindsEachObjectAndForgetsOnlyTheRemovedOne)
 {
-    QUADRON::ItemHolders<int> holders;
-    std::vector<int> objects(9);
+    struct Object : QUADRON::ItemHolderSlot
+    {
+    };
+    QUADRON::ItemHolders<Object> holders;
+    std::vector<Object> objects(9);
     const int order[] = {4, 0, 8, 2, 6, 1, 7, 3, 5};
     for (const int at : order)
         holders.add(&objects[std::size_t(at)], nullptr);
     holders.add(&objects[3], nullptr);
     EXPECT_EQ(holders.size(), 9u);
-    for (int& object : objects)
+    for (Object& object : objects)
     {
         const auto* holder = holders.find(&object);
         ASSERT_NE(holder, nullptr);
@@ -177,8 +180,24 @@ TEST(ItemHolders, FindsEachObjectAndForgetsOnlyTheRemovedOne)
     holders.remove(&objects[0]);
     EXPECT_EQ(holders.size(), 6u);
     for (std::size_t at = 0; at < objects.size(); ++at)
-        EXPECT_EQ(holders.find(&objects[at]) != nullptr, at % 4 != 0) << at;
-    int stranger = 0;
+    {
+        const auto* holder = holders.find(&objects[at]);
+        EXPECT_EQ(holder != nullptr, at % 4 != 0) << at;
+        if (holder != nullptr)
+        {
+            EXPECT_EQ(holder->client, &objects[at]) << at;
+        }
+    }
+    holders.add(&objects[4], nullptr);
+    EXPECT_EQ(holders.size(), 7u);
+    ASSERT_NE(holders.find(&objects[4]), nullptr);
+    EXPECT_EQ(holders.find(&objects[4])->client, &objects[4]);
+    // Another renderer's holders do not know the objects these hold.
+    QUADRON::ItemHolders<Object> others;
+    EXPECT_EQ(others.find(&objects[1]), nullptr);
+    others.remove(&objects[1]);
+    EXPECT_NE(holders.find(&objects[1]), nullptr);
+    Object stranger;
     EXPECT_EQ(holders.find(&stranger), nullptr);
 }
 }
