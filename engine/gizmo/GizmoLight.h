@@ -144,9 +144,13 @@ private:
     // Builders (into the mesh buffers) and fillers (into the sink).
     float tubeRadius() const;
     std::int32_t ringSegments(float x, std::int32_t least, std::int32_t most) const;
-    // Tube t from a to b: its circle offset r (cos e1 + sin e2), its normals cos n1 + sin n2.
-    void buildTube(std::size_t t, const Vector3& a, const Vector3& b, float r, const Vector3& e1, const Vector3& e2,
-                   const Vector3& n1 = Vector3::ZERO, const Vector3& n2 = Vector3::ZERO);
+    // The unit circle cos e1 + sin e2 of a tube's sides and their normals cos n1 + sin n2.
+    struct TubeCircle;
+    // The circle cos e_first + sin e_second of two unit axes (0 X, 1 Y, 2 Z; first < second), its
+    // normals 0: made once.
+    static const TubeCircle& axisCircle(std::size_t first, std::size_t second);
+    // Tube t from a to b: its circle offset r times the unit circle.
+    void buildTube(std::size_t t, const Vector3& a, const Vector3& b, float r, const TubeCircle& circle);
     void buildCube(std::size_t cube, const Vector3& centre);
     // A ring of radius rc and tube radius r: about local Z for the point light, about local Y at
     // y = -drop for the spot light. Its cross-section and turns; the filler writes its vertices.
@@ -172,9 +176,9 @@ private:
     float m_fArrowHeadLength = 0.5f;
     std::array<Vector3, 13> m_arrowHeadVertices{};
     std::array<Vector3, 13> m_arrowHeadNormals{};
-    std::array<Vector3, 312> m_tubeVertices{};
-    std::array<Vector3, 312> m_tubeNormals{};
-    std::array<std::array<std::int32_t, 4>, 288> m_tubeQuads{};
+    // Each tube's corners as whole vertices (position, normal), the near and far end of each
+    // side in turn: the filler copies them into its triangles.
+    std::array<std::array<float, 6>, 312> m_tubeCorners{};
     // The ring of the frame, written straight into the drawable (one pass over its vertices):
     // the floats of its cross-section's vertices as fixed, cos and sin terms of each copy's turn,
     // and its copies (0: no ring). Emptied after each drawable.

@@ -19,6 +19,7 @@ constexpr std::size_t kVerticesPerTube = 2 * kTubeSides;
 constexpr std::size_t kCubeCorners = 8;
 constexpr std::uint32_t kSpotTubes = 9;
 constexpr std::uint32_t kAreaTubes = 13;
+using TubeCorner = std::array<float, 6>;
 constexpr std::uint32_t kSpotWritten = kSpotTubes * GizmoLight::TubeVertexCount + 2 * GizmoLight::CubeVertexCount;
 
 // cos and sin of theta_i = 30 degrees * i, i = 0 .. 12 (the last repeats the first).
@@ -49,6 +50,60 @@ float* put(float* out, const Vector3& position, const Vector3& normal)
     return out + 6;
 }
 
+using Four = float __attribute__((vector_size(16)));
+using Eight = float __attribute__((vector_size(32)));
+
+// Copy j of the ring is its cross-section turned by phi_j about the ring's axis, each of its
+// floats fixed + cos phi_j * along + sin phi_j * across, a vector of floats a step. The copy's
+// last step starts a vector before its end, writing again what the step before wrote, so no step
+// crosses into the next copy and none is a scalar tail.
+
+template <typename Lanes, std::size_t floats>
+[[gnu::always_inline]] inline void writeRingCopies(float* __restrict out,
+                                                   const std::array<std::array<float, floats>, 3>& terms,
+                                                   const float* __restrict turns, std::uint32_t copies)
+{
+    constexpr std::size_t w = sizeof(Lanes) / sizeof(float);
+    static_assert(floats >= w);
+    constexpr std::size_t steps = (floats + w - 1) / w;
+    const float* fixed = terms[0].data();
+    const float* along = terms[1].data();
+    const float* across = terms[2].data();
+    for (std::uint32_t j = 0; j < copies; ++j, out += floats)
+    {
+        const float c = turns[2 * j], s = turns[2 * j + 1];
+        for (std::size_t q = 0; q < steps; ++q)
+        {
+            const std::size_t at = std::min(q * w, floats - w);
+            Lanes f, a, b;
+            std::memcpy(&f, fixed + at, sizeof(Lanes));
+            std::memcpy(&a, along + at, sizeof(Lanes));
+            std::memcpy(&b, across + at, sizeof(Lanes));
+            const Lanes v = f + c * a + s * b;
+            std::memcpy(out + at, &v, sizeof(Lanes));
+        }
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight floats a step where the processor has AVX: the ring is most of the light shape's vertices,
+// and its writer is bound by the number of its stores. No fused multiply-add: the floats stay
+// those of the four-float form.
+template <std::size_t floats>
+__attribute__((target("avx"))) void writeRingCopiesAvx(float* __restrict out,
+                                                       const std::array<std::array<float, floats>, 3>& terms,
+                                                       const float* __restrict turns, std::uint32_t copies)
+{
+    writeRingCopies<Eight, floats>(out, terms, turns, copies);
+}
+
+bool hasAvx()
+{
+    static const bool available = __builtin_cpu_supports("avx");
+    return available;
+}
+#endif
+
 // A quad (q0, q1, q2, q3) as the triangles (q0, q1, q2) and (q0, q2, q3).
 template <typename Corner>
 float* putQuad(float* out, const std::array<std::int32_t, 4>& q, Corner corner)
@@ -76,26 +131,40 @@ std::int32_t GizmoLight::ringSegments(float x, std::int32_t least, std::int32_t 
     return least + static_cast<std::int32_t>(static_cast<float>(most - least) * detail);
 }
 
-void GizmoLight::buildTube(std::size_t t, const Vector3& a, const Vector3& b, float r, const Vector3& e1,
-                           const Vector3& e2, const Vector3& n1, const Vector3& n2)
+struct GizmoLight::TubeCircle
 {
-    const SideTurns& turn = sides();
-    const std::size_t first = kVerticesPerTube * t;
-    for (std::size_t i = 0; i < kTubeSides; ++i)
+    TubeCircle(const Vector3& e1, const Vector3& e2, const Vector3& n1 = Vector3::ZERO,
+               const Vector3& n2 = Vector3::ZERO)
     {
-        const Vector3 offset = (e1 * turn.cos[i] + e2 * turn.sin[i]) * r;
-        const Vector3 normal = n1 * turn.cos[i] + n2 * turn.sin[i];
-        m_tubeVertices[first + 2 * i] = a + offset;
-        m_tubeVertices[first + 2 * i + 1] = b + offset;
-        m_tubeNormals[first + 2 * i] = normal;
-        m_tubeNormals[first + 2 * i + 1] = normal;
+        const SideTurns& turn = sides();
+        for (std::size_t i = 0; i < kTubeSides; ++i)
+        {
+            unit[i] = e1 * turn.cos[i] + e2 * turn.sin[i];
+            normal[i] = n1 * turn.cos[i] + n2 * turn.sin[i];
+        }
     }
-    const auto base = static_cast<std::int32_t>(first);
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(kTubeSides); ++i)
+    std::array<Vector3, kTubeSides> unit;
+    std::array<Vector3, kTubeSides> normal;
+};
+
+const GizmoLight::TubeCircle& GizmoLight::axisCircle(std::size_t first, std::size_t second)
+{
+    static const TubeCircle circles[3] = {{Vector3::UNIT_X, Vector3::UNIT_Y},
+                                          {Vector3::UNIT_X, Vector3::UNIT_Z},
+                                          {Vector3::UNIT_Y, Vector3::UNIT_Z}};
+    return circles[first + second - 1];
+}
+
+void GizmoLight::buildTube(std::size_t t, const Vector3& a, const Vector3& b, float r, const TubeCircle& circle)
+{
+    TubeCorner* corner = &m_tubeCorners[kVerticesPerTube * t];
+    for (std::size_t i = 0; i < kTubeSides; ++i, corner += 2)
     {
-        // The last quad closes onto the first pair.
-        const std::int32_t next = i + 1 < static_cast<std::int32_t>(kTubeSides) ? 2 * i + 2 : 0;
-        m_tubeQuads[kTubeSides * t + std::size_t(i)] = {base + 2 * i, base + 2 * i + 1, base + next + 1, base + next};
+        const Vector3 offset = circle.unit[i] * r;
+        const Vector3& normal = circle.normal[i];
+        const Vector3 near = a + offset, far = b + offset;
+        corner[0] = {near.x, near.y, near.z, normal.x, normal.y, normal.z};
+        corner[1] = {far.x, far.y, far.z, normal.x, normal.y, normal.z};
     }
 }
 
@@ -148,13 +217,24 @@ void GizmoLight::buildRing(float rc, float r, std::int32_t segments, bool aboutY
 
 float* GizmoLight::writeTubes(float* __restrict out, std::size_t tubes) const
 {
-    const Vector3* __restrict vertices = m_tubeVertices.data();
-    const Vector3* __restrict normals = m_tubeNormals.data();
-    const auto corner = [vertices, normals](float* at, std::int32_t v) {
-        return put(at, vertices[v], normals[v]);
-    };
-    for (std::size_t q = 0; q < kTubeSides * tubes; ++q)
-        out = putQuad(out, m_tubeQuads[q], corner);
+    // Side i is the quad (near i, far i, far i+1, near i+1) as two triangles, the last side
+    // closing onto the first; each vertex one 24-byte copy.
+    constexpr std::size_t bytes = sizeof(TubeCorner);
+    static_assert(bytes == 6 * sizeof(float));
+    for (std::size_t t = 0; t < tubes; ++t)
+    {
+        const TubeCorner* __restrict corner = &m_tubeCorners[kVerticesPerTube * t];
+        for (std::size_t i = 0; i < kTubeSides; ++i, out += 36)
+        {
+            const std::size_t next = i + 1 < kTubeSides ? 2 * i + 2 : 0;
+            std::memcpy(out, &corner[2 * i], bytes);
+            std::memcpy(out + 6, &corner[2 * i + 1], bytes);
+            std::memcpy(out + 12, &corner[next + 1], bytes);
+            std::memcpy(out + 18, &corner[2 * i], bytes);
+            std::memcpy(out + 24, &corner[next + 1], bytes);
+            std::memcpy(out + 30, &corner[next], bytes);
+        }
+    }
     return out;
 }
 
@@ -176,34 +256,16 @@ float* GizmoLight::writeCubes(float* out, std::size_t cubes) const
 
 float* GizmoLight::writeRing(float* __restrict out) const
 {
-    // Copy j is the cross-section turned by phi_j about the ring's axis, each of its floats
-    // fixed + cos phi_j * along + sin phi_j * across, four floats at a time.
-    using Four = float __attribute__((vector_size(16)));
-    static_assert(RingCopyFloats % 2 == 0);
-    constexpr std::size_t fours = RingCopyFloats / 4;
-    const float* fixed = m_ringTerms[0].data();
-    const float* along = m_ringTerms[1].data();
-    const float* across = m_ringTerms[2].data();
-    Four f[fours], a[fours], b[fours];
-    for (std::size_t q = 0; q < fours; ++q)
+    const float* turns = m_ringTurns.data();
+#if defined(__x86_64__) || defined(__i386__)
+    if (hasAvx())
     {
-        std::memcpy(&f[q], fixed + 4 * q, sizeof(Four));
-        std::memcpy(&a[q], along + 4 * q, sizeof(Four));
-        std::memcpy(&b[q], across + 4 * q, sizeof(Four));
+        writeRingCopiesAvx<RingCopyFloats>(out, m_ringTerms, turns, m_ringCopies);
+        return out + std::size_t(m_ringCopies) * RingCopyFloats;
     }
-    const float* __restrict turns = m_ringTurns.data();
-    for (std::uint32_t j = 0; j < m_ringCopies; ++j, out += RingCopyFloats)
-    {
-        const float c = turns[2 * j], s = turns[2 * j + 1];
-        for (std::size_t q = 0; q < fours; ++q)
-        {
-            const Four v = f[q] + c * a[q] + s * b[q];
-            std::memcpy(out + 4 * q, &v, sizeof(Four));
-        }
-        for (std::size_t k = 4 * fours; k < RingCopyFloats; ++k)
-            out[k] = fixed[k] + c * along[k] + s * across[k];
-    }
-    return out;
+#endif
+    writeRingCopies<Four, RingCopyFloats>(out, m_ringTerms, turns, m_ringCopies);
+    return out + std::size_t(m_ringCopies) * RingCopyFloats;
 }
 
 void GizmoLight::shapeIndices(std::int32_t segments, std::uint32_t following)
@@ -254,8 +316,8 @@ void GizmoLight::buildDirectional(GizmoVertexSink& sink)
     // Fixed sizes, not pixels: the arrow is 1.5 units long at every distance.
     const SideTurns& turn = sides();
     const float shaftEnd = -1.0f;
-    buildTube(0, {0.0f, m_fArrowShaftTop - 0.5f, 0.0f}, {0.0f, shaftEnd, 0.0f}, 0.02f, Vector3::UNIT_X,
-              Vector3::UNIT_Z, Vector3::UNIT_X, Vector3::UNIT_Y);
+    static const TubeCircle shaft(Vector3::UNIT_X, Vector3::UNIT_Z, Vector3::UNIT_X, Vector3::UNIT_Y);
+    buildTube(0, {0.0f, m_fArrowShaftTop - 0.5f, 0.0f}, {0.0f, shaftEnd, 0.0f}, 0.02f, shaft);
     for (std::size_t k = 0; k < kTubeSides; ++k)
     {
         m_arrowHeadVertices[k] = {m_fArrowHeadRadius * turn.cos[k], shaftEnd, m_fArrowHeadRadius * turn.sin[k]};
@@ -297,13 +359,19 @@ void GizmoLight::buildSpot(GizmoVertexSink& sink)
     const std::int32_t n = ringSegments(0.9f * rc, 32, 90);
     m_ringSegments = n;
     buildRing(rc, r, n, true, range);
-    for (std::size_t k = 0; k < 8; ++k)
-    {
-        const double alpha = kPi / 4.0 * double(k);
-        const Vector3 rim(rc * static_cast<float>(std::sin(alpha)), -range, rc * static_cast<float>(std::cos(alpha)));
-        buildTube(k, Vector3::ZERO, rim, r, Vector3::UNIT_X, Vector3::UNIT_Y);
-    }
-    buildTube(8, Vector3::ZERO, {0.0f, -range, 0.0f}, r, Vector3::UNIT_X, Vector3::UNIT_Z);
+    // sin and cos of alpha_k = 45 degrees * k, the edge tubes' turns about the axis.
+    static const std::array<std::array<float, 2>, 8> edgeTurns = [] {
+        std::array<std::array<float, 2>, 8> turns{};
+        for (std::size_t k = 0; k < turns.size(); ++k)
+        {
+            const double alpha = kPi / 4.0 * double(k);
+            turns[k] = {static_cast<float>(std::sin(alpha)), static_cast<float>(std::cos(alpha))};
+        }
+        return turns;
+    }();
+    for (std::size_t k = 0; k < edgeTurns.size(); ++k)
+        buildTube(k, Vector3::ZERO, {rc * edgeTurns[k][0], -range, rc * edgeTurns[k][1]}, r, axisCircle(0, 1));
+    buildTube(8, Vector3::ZERO, {0.0f, -range, 0.0f}, r, axisCircle(0, 2));
     buildCube(0, {0.0f, -range, 0.0f});
     buildCube(1, {0.0f, -range, rc});
 
@@ -323,29 +391,29 @@ void GizmoLight::buildArea(GizmoVertexSink& sink)
     const float w = m_fWidth * 0.5f, l = m_fLength * 0.5f;
     const FarRectangle far = farRectangle();
     const float fw = far.width * 0.5f, fl = far.length * 0.5f;
-    const Vector3 &ex = Vector3::UNIT_X, &ey = Vector3::UNIT_Y, &ez = Vector3::UNIT_Z;
+    const TubeCircle &xy = axisCircle(0, 1), &xz = axisCircle(0, 2), &yz = axisCircle(1, 2);
     struct Edge
     {
         Vector3 from, to;
-        const Vector3 &e1, &e2;
+        const TubeCircle& circle;
     };
     const Edge edges[kAreaTubes] = {
-        {{-l, 0, -w}, {l, 0, -w}, ey, ez},
-        {{-l, 0, w}, {l, 0, w}, ey, ez},
-        {{-l, 0, -w}, {-l, 0, w}, ex, ey},
-        {{l, 0, -w}, {l, 0, w}, ex, ey},
-        {{-fl, -range, -fw}, {fl, -range, -fw}, ey, ez},
-        {{-fl, -range, fw}, {fl, -range, fw}, ey, ez},
-        {{-fl, -range, -fw}, {-fl, -range, fw}, ex, ey},
-        {{fl, -range, -fw}, {fl, -range, fw}, ex, ey},
-        {{-l, 0, -w}, {-fl, -range, -fw}, ex, ez},
-        {{l, 0, -w}, {fl, -range, -fw}, ex, ez},
-        {{-l, 0, w}, {-fl, -range, fw}, ex, ez},
-        {{l, 0, w}, {fl, -range, fw}, ex, ez},
-        {{0, 0, 0}, {0, -range, 0}, ex, ez},
+        {{-l, 0, -w}, {l, 0, -w}, yz},
+        {{-l, 0, w}, {l, 0, w}, yz},
+        {{-l, 0, -w}, {-l, 0, w}, xy},
+        {{l, 0, -w}, {l, 0, w}, xy},
+        {{-fl, -range, -fw}, {fl, -range, -fw}, yz},
+        {{-fl, -range, fw}, {fl, -range, fw}, yz},
+        {{-fl, -range, -fw}, {-fl, -range, fw}, xy},
+        {{fl, -range, -fw}, {fl, -range, fw}, xy},
+        {{-l, 0, -w}, {-fl, -range, -fw}, xz},
+        {{l, 0, -w}, {fl, -range, -fw}, xz},
+        {{-l, 0, w}, {-fl, -range, fw}, xz},
+        {{l, 0, w}, {fl, -range, fw}, xz},
+        {{0, 0, 0}, {0, -range, 0}, xz},
     };
     for (std::size_t t = 0; t < kAreaTubes; ++t)
-        buildTube(t, edges[t].from, edges[t].to, r, edges[t].e1, edges[t].e2);
+        buildTube(t, edges[t].from, edges[t].to, r, edges[t].circle);
     buildCube(0, {0.0f, -range, 0.0f});
     buildCube(1, {-fl, -range, fw});
     buildCube(2, {0.0f, 0.0f, -w});
