@@ -5,6 +5,7 @@
 #include "client/gui/FreeImageImageCodec.h"
 #include "client/gui/GUILogger.h"
 #include "client/gui/GUIRenderedStringParser.h"
+#include "client/gui/GUIRenderTarget.h"
 #include "client/gui/GUIRenderer.h"
 #include "client/gui/GUITexture.h"
 #include "client/gui/GUITypeRegistration.h"
@@ -16,10 +17,7 @@
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guisystem/GUIManualRender.h"
 #include "engine/rendercore/RenderTarget.h"
-#include "engine/rendercore/RenderTargetIds.h"
-#include "engine/rendercore/RenderTargetManager.h"
 #include "engine/resource/ResourceRootPaths.h"
-#include "engine/root/Root.h"
 #include "engine/scenerender/SceneManager.h"
 
 #include <CEGUI/AnimationManager.h>
@@ -62,16 +60,6 @@ constexpr ResourceGroupDirectory kResourceGroups[] = {
 CEGUI::System* librarySystem()
 {
     return CEGUI::System::getSingletonPtr();
-}
-
-// The engine target the UI is drawn into: the blended main UI target or the scene colour target.
-const ZEPH::RenderTarget* uiRenderTarget()
-{
-    const ZEPH::Root* root = ZEPH::Root::Instance();
-    const bool blended = root != nullptr && root->getRenderSettings().switches().enableUIRenderStageBlend;
-    const ZEPH::RenderTargetManager* targets = ZEPH::RenderTargetManager::current();
-    return targets != nullptr ? targets->findRenderTarget(blended ? ZEPH::RTI_MainUI : ZEPH::RTI_LDRSceneColorMap)
-                              : nullptr;
 }
 
 // The logical size of a target of w x h by the scale mode, from the design size dw x dh.

@@ -39,13 +39,18 @@ void GUIRenderTarget<Base>::setArea(const CEGUI::Rectf& area)
 template class GUIRenderTarget<CEGUI::RenderTarget>;
 template class GUIRenderTarget<CEGUI::TextureTarget>;
 
-GUIViewportTarget::GUIViewportTarget(GUIRenderer& owner) : GUIRenderTarget<CEGUI::RenderTarget>(owner)
+const ZEPH::RenderTarget* uiRenderTarget()
 {
     const ZEPH::Root* root = ZEPH::Root::Instance();
     const bool blended = root != nullptr && root->getRenderSettings().switches().enableUIRenderStageBlend;
     const ZEPH::RenderTargetManager* targets = ZEPH::RenderTargetManager::current();
-    const ZEPH::RenderTarget* target =
-        targets != nullptr ? targets->findRenderTarget(blended ? ZEPH::RTI_MainUI : ZEPH::RTI_LDRSceneColorMap) : nullptr;
+    return targets != nullptr ? targets->findRenderTarget(blended ? ZEPH::RTI_MainUI : ZEPH::RTI_LDRSceneColorMap)
+                              : nullptr;
+}
+
+GUIViewportTarget::GUIViewportTarget(GUIRenderer& owner) : GUIRenderTarget<CEGUI::RenderTarget>(owner)
+{
+    const ZEPH::RenderTarget* target = uiRenderTarget();
     const float width = target != nullptr ? float(target->getWidth()) : 0.0f;
     const float height = target != nullptr ? float(target->getHeight()) : 0.0f;
     setArea(CEGUI::Rectf(0.0f, 0.0f, width, height));

@@ -11,9 +11,18 @@ class GeometryBuffer;
 class RenderQueue;
 }
 
+namespace ZEPH
+{
+class RenderTarget;
+}
+
 namespace GUI
 {
 class GUIRenderer;
+
+// The engine target the UI is drawn into: the blended main UI target while the UI render stage
+// blends, else the scene colour target; null without a render-target manager or that target.
+const ZEPH::RenderTarget* uiRenderTarget();
 
 // What the screen target and the texture targets share: drawing hands the buffers' triangles to
 // the engine GUI render manager and renders them at once; the area is the library's.
