@@ -10,12 +10,14 @@
 #include "client/debug/bindings/DebugDrawScriptClass.h"
 #include "client/entity/bindings/ControlScriptClasses.h"
 #include "client/entity/bindings/EntityRenderScriptClass.h"
+#include "client/imagecompare/bindings/ImageComparerScriptClass.h"
 #include "client/input/InputRecords.h"
 #include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
 #include "client/part/bindings/CSGShapeClientScriptClass.h"
 #include "client/render/picture/bindings/ObjectPictureScriptClass.h"
 #include "client/scene/bindings/SceneScriptClasses.h"
 #include "client/shellinterface/bindings/ShellInterfaceScriptClass.h"
+#include "client/skin/bindings/SkinSettingScriptClass.h"
 #include "client/walltext/bindings/WallTextRendererScriptClass.h"
 #include "client/voxel/bindings/VoxelRenderManagerScriptClass.h"
 #include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
@@ -25,6 +27,7 @@
 #include "client/world/bindings/WorldClientScriptClass.h"
 #include "client/worldimage/bindings/WorldImageScriptClasses.h"
 #include "engine/actor/bindings/ActorManagerScriptClass.h"
+#include "engine/actor/bindings/PartMaterialManagerScriptClass.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/sound/bindings/SoundSystemScriptClass.h"
@@ -120,7 +123,9 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"EntityRender", &QUADRON::openEntityRenderScriptClass, nullptr},
         {"ObjectRenderManager", &QUADRON::openObjectRenderManagerScriptClass, nullptr},
         {"VoxelRenderManager", &QUADRON::openVoxelRenderManagerScriptClass, nullptr},
-        // Not built yet: ImageComparer, SkinSetting, InputSystem, MouseInput, KeyboardInput.
+        {"ImageComparer", &QUADRON::openImageComparerScriptClass, nullptr},
+        {"SkinSetting", &QUADRON::openSkinSettingScriptClass, nullptr},
+        // Not built yet: InputSystem, MouseInput, KeyboardInput.
         typeNameRow<QUADRON::TouchScreenInput::SingleTouch>("SingleTouch"),
         // Not built yet: SingleTouch, TouchScreenInput.
         {"SceneManagerClient", &QUADRON::openSceneManagerClientScriptClass, nullptr},
@@ -128,8 +133,9 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"CSGShapeClient", &QUADRON::openCSGShapeClientScriptClass, nullptr},
         {"GizmoTransformBase", &GameClient::openGizmoScriptClasses, nullptr},
         // Not built yet: GizmoTransformMove, GizmoTransformScale,
-        // GizmoTransformRotate, GizmoTransformAlign, PartMaterialManager, GizmoLight,
-        // GUIRenderEffect*, CPUTimer.
+        // GizmoTransformRotate, GizmoTransformAlign,
+        {"PartMaterialManager", &ZEPH::openPartMaterialManagerScriptClass, nullptr},
+        // Not built yet: GizmoLight, GUIRenderEffect*, CPUTimer.
     };
     return s_rows;
 }

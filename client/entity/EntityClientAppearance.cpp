@@ -1,6 +1,7 @@
 #include "client/entity/EntityClient.h"
 
 #include "client/entity/EntityRender.h"
+#include "client/skin/SkinSetting.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/LuaKeptString.h"
@@ -20,14 +21,6 @@ const LuaKeptString SkinChanged("onSkinChanged");
 const ZEPH::String MergeFacePrefix = "merge_face";
 const ZEPH::String CustomSuits = "custom_suits";
 const ZEPH::String CustomFace = "custom_face";
-
-// What a merged face wears where the request names nothing of its own.
-const std::map<ZEPH::String, ZEPH::String>& faceKindDefaults()
-{
-    static const std::map<ZEPH::String, ZEPH::String> s_defaults = {
-        {"custom_ear", "1"}, {"custom_face", "0"}, {"merge_face", "1"}};
-    return s_defaults;
-}
 }
 
 void EntityClient::markAppearanceChanged() { m_bAppearanceChanged = true; }
@@ -119,7 +112,8 @@ void EntityClient::applyAppearanceToActor(ZEPH::ActorObject* actor)
     }
     if (mergeFace)
     {
-        for (const auto& [part, skin] : faceKindDefaults())
+        // What a merged face wears where the request names nothing of its own.
+        for (const auto& [part, skin] : SkinSetting::getDefaultFaceSkin())
             if (m_wantedSkins.count(part) == 0)
                 source.attachSlave(*actor, part, skin);
         source.unloadBodyPart(*actor, CustomFace);

@@ -3,7 +3,9 @@
 #include "client/twin/LiveNodeList.h"
 #include "logic/nodes/BodilessNode.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace QUADRON
 {
@@ -39,7 +41,36 @@ public:
         list().forEach([&](ListedNode& node) { update(static_cast<Node&>(node)); });
     }
 
+    // Longest-waiting first, so that a budgeted walk serves them before the rest.
+    static bool compareWaitCount(const ListedNode* a, const ListedNode* b) { return a->waitCount > b->waitCount; }
+
+    // With a budget above 0 only that many nodes update, the longest-waiting first; each of the
+    // others waits one frame more. Without one, every node updates as forEachListed does.
+    template <typename Update>
+    static void forEachListedWithin(std::int32_t budget, Update update)
+    {
+        if (budget <= 0)
+        {
+            forEachListed(update);
+            return;
+        }
+        std::vector<ListedNode*> nodes = list().nodes();
+        std::sort(nodes.begin(), nodes.end(), &compareWaitCount);
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+        {
+            if (i < static_cast<std::size_t>(budget))
+            {
+                nodes[i]->waitCount = 0;
+                update(static_cast<Node&>(*nodes[i]));
+            }
+            else
+                ++nodes[i]->waitCount;
+        }
+    }
+
     std::int32_t liveIndex = -1;
+    // Frames waited since the node's last budgeted update.
+    std::int32_t waitCount = 0;
 
 private:
     void followScene(std::int32_t code)

@@ -399,6 +399,14 @@ Color Image::getColorAt(std::uint32_t x, std::uint32_t y, std::uint32_t z) const
     return color;
 }
 
+void Image::getColorsAt(std::uint32_t x, std::uint32_t y, std::uint32_t z, std::uint32_t count, Color* out) const
+{
+    if (m_pData == nullptr)
+        return;
+    const std::size_t offset = (x + (y + static_cast<std::size_t>(z) * m_nHeight) * m_nWidth) * m_nPixelSize;
+    PixelUtil::UnpackColors(out, m_eFormat, m_pData + offset, count);
+}
+
 bool Image::resize(std::uint32_t width, std::uint32_t height, ImageFilter filter)
 {
     const std::uint64_t size = PixelUtil::getMemorySize(width, height, 1, m_eFormat);

@@ -65,6 +65,9 @@ public:
     virtual PixelBox getPixelBox(std::uint32_t face = 0, std::uint32_t mipmap = 0) const;
     virtual std::uint8_t* getData() const;
     virtual Color getColorAt(std::uint32_t x, std::uint32_t y, std::uint32_t z) const;
+    // count pixels of one row from (x, y, z) on, each as getColorAt reads it; the run stays
+    // inside the row. Nothing is written without data.
+    void getColorsAt(std::uint32_t x, std::uint32_t y, std::uint32_t z, std::uint32_t count, Color* out) const;
     // Replaces the buffer by one level of one face of the new size; depth, faces and flags
     // stay as they are.
     virtual bool resize(std::uint32_t width, std::uint32_t height, ImageFilter filter = FILTER_BILINEAR);

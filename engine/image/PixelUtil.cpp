@@ -329,6 +329,28 @@ void PixelUtil::UnpackColor(Color* color, PixelFormat format, const void* src)
     UnpackColor(&color->r, &color->g, &color->b, &color->a, format, src);
 }
 
+void PixelUtil::UnpackColors(Color* colors, PixelFormat format, const void* src, std::uint32_t count)
+{
+    const auto* in = static_cast<const std::uint8_t*>(src);
+    // The layouts of decoded pictures: the packed path's figures without its walk over the row.
+    if (format == PF_RGBA8_UNORM || format == PF_BGRA8_UNORM)
+    {
+        const PixelFormatDescription& row = pixelRow(format);
+        for (std::uint32_t i = 0; i < count; ++i, in += 4)
+        {
+            const std::uint32_t value = readPackedPixel(in, 4);
+            colors[i].r = static_cast<float>((value >> row.shifts[0]) & 0xFFu) / 255.0f;
+            colors[i].g = static_cast<float>((value >> row.shifts[1]) & 0xFFu) / 255.0f;
+            colors[i].b = static_cast<float>((value >> row.shifts[2]) & 0xFFu) / 255.0f;
+            colors[i].a = static_cast<float>((value >> row.shifts[3]) & 0xFFu) / 255.0f;
+        }
+        return;
+    }
+    const std::uint32_t bytes = getNumElemBytes(format);
+    for (std::uint32_t i = 0; i < count; ++i, in += bytes)
+        UnpackColor(&colors[i], format, in);
+}
+
 void PixelUtil::UnpackColor(float* r, float* g, float* b, float* a, PixelFormat format, const void* src)
 {
     const PixelFormatDescription& row = pixelRow(format);

@@ -42,6 +42,8 @@ public:
     static void PackColor(const Color& color, PixelFormat format, void* dest);
     static void UnpackColor(float* r, float* g, float* b, float* a, PixelFormat format, const void* src);
     static void UnpackColor(Color* color, PixelFormat format, const void* src);
+    // count pixels that follow each other in src, each as UnpackColor reads it.
+    static void UnpackColors(Color* colors, PixelFormat format, const void* src, std::uint32_t count);
 
     // Converts the pixels of src into dst (dst at least as large). Compressed formats are only
     // copied onto themselves.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -112,6 +113,35 @@ TEST_F(ClientOnlyNodes, RemovalFromTheMiddleMovesTheLastNodeIntoItsSlot)
     expectSwapRemoval(planes);
     expectSwapRemoval(sockets);
     expectSwapRemoval(cameras);
+}
+
+TEST_F(ClientOnlyNodes, ABudgetedWalkServesTheLongestWaitingNodesFirst)
+{
+    std::vector<CameraNode*> nodes;
+    for (std::int32_t waited : {3, 7, 0, 7})
+    {
+        nodes.push_back(cameraNode("none"));
+        nodes.back()->waitCount = waited;
+    }
+    auto sorted = CameraNode::list().nodes();
+    std::sort(sorted.begin(), sorted.end(), &CameraNode::compareWaitCount);
+    EXPECT_EQ(sorted[0]->waitCount, 7);
+    EXPECT_EQ(sorted[1]->waitCount, 7);
+    EXPECT_EQ(sorted[3]->waitCount, 0);
+
+    std::vector<CameraNode*> updated;
+    CameraNode::forEachListedWithin(2, [&](CameraNode& node) { updated.push_back(&node); });
+    EXPECT_EQ(updated.size(), 2u);
+    EXPECT_TRUE(std::count(updated.begin(), updated.end(), nodes[1]) == 1 &&
+                std::count(updated.begin(), updated.end(), nodes[3]) == 1);
+    EXPECT_EQ(nodes[1]->waitCount, 0);
+    EXPECT_EQ(nodes[3]->waitCount, 0);
+    EXPECT_EQ(nodes[0]->waitCount, 4);
+    EXPECT_EQ(nodes[2]->waitCount, 1);
+    // Next frame the node that waited longest comes first.
+    updated.clear();
+    CameraNode::forEachListedWithin(1, [&](CameraNode& node) { updated.push_back(&node); });
+    EXPECT_EQ(updated, std::vector<CameraNode*>{nodes[0]});
 }
 
 TEST_F(ClientOnlyNodes, ACameraNodeTakesTheTurnedOffsetAndTheCamerasOrientation)

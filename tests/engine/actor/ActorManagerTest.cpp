@@ -2,8 +2,10 @@
 #include "engine/actor/ActorMaterialTable.h"
 #include "engine/actor/ActorQuerySources.h"
 #include "engine/actor/bindings/ActorManagerScriptClass.h"
+#include "engine/actor/bindings/PartMaterialManagerScriptClass.h"
 #include "engine/gles2/GLES2Shader.h"
 #include "engine/rendercore/ActorFaceRender.h"
+#include "engine/rendercore/bindings/MaterialScriptClass.h"
 #include "engine/root/Root.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/texture/Texture.h"
@@ -263,6 +265,38 @@ TEST_F(ActorMaterialBuilds, LookupsReadThePathAtEachCallAndAddOneCount)
     }
     EXPECT_EQ(entry->getRefCount(), held);
     EXPECT_EQ(m_pCode->getEntry(ActorMaterial::StaticMaterial_shadow_batch)->getRefCount(), 1);
+}
+
+// Scripts get the transparent second-UV part material of the quality in force, one count a proxy.
+TEST_F(ActorMaterialBuilds, ScriptsGetThePartMaterialOfTheCurrentQualityHeldByTheirProxies)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    ActorManager* actors = connectedForwardEs3Table();
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    openMaterialScriptClass(L);
+    openPartMaterialManagerScriptClass(L);
+    const Ref<Material> expected = actors->GetStaticMaterial_Part(true, true);
+    const std::int32_t held = expected->getRefCount();
+    ASSERT_EQ(luaL_dostring(L, "first = PartMaterialManager.getMaterialByType('ignored', 3) "
+                               "second = PartMaterialManager.getMaterialByType() "
+                               "return first:getName(), rawequal(first, second)"),
+              LUA_OK)
+        << lua_tostring(L, -1);
+    EXPECT_EQ(std::string(lua_tostring(L, -2)), expected->getName().c_str());
+    EXPECT_EQ(expected->getRefCount(), held + 2);
+    lua_settop(L, 0);
+
+    setPath(3, true, true);
+    const Ref<Material> deferred = actors->GetStaticMaterial_Part(true, true);
+    ASSERT_NE(deferred.get(), expected.get());
+    ASSERT_EQ(luaL_dostring(L, "return PartMaterialManager.getMaterialByType():getName()"), LUA_OK)
+        << lua_tostring(L, -1);
+    EXPECT_EQ(std::string(lua_tostring(L, -1)), deferred->getName().c_str());
+    lua_close(L);
+    EXPECT_EQ(expected->getRefCount(), held);
+    Singleton<ActorManager>::destroy();
 }
 
 TEST_F(ActorMaterialBuilds, ShadowTypeMacrosReachExactlyTheProgramSet)

@@ -48,6 +48,28 @@ TEST(Image, CubeMapLayoutAndFlags)
     EXPECT_EQ(volume.getSize(), 24u);
 }
 
+// A run of a row reads exactly what getColorAt reads pixel by pixel, on the byte layouts the run
+// reads itself and on one it hands to the general conversion.
+TEST(Image, ARunOfPixelsReadsWhatEachPixelReads)
+{
+    for (PixelFormat format : {PF_RGBA8_UNORM, PF_BGRA8_UNORM, PF_RGB8_UNORM, PF_RGBA16_UNORM})
+    {
+        SCOPED_TRACE(PixelUtil::getFormatName(format).c_str());
+        const std::uint32_t bytesPerPixel = PixelUtil::getNumElemBytes(format);
+        std::vector<std::uint8_t> bytes(std::size_t(5) * 3 * bytesPerPixel);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = std::uint8_t(i * 37 + 11);
+        const Image image(bytes.data(), 5, 3, 1, format);
+        Color run[4];
+        image.getColorsAt(1, 2, 0, 4, run);
+        for (std::uint32_t i = 0; i < 4; ++i)
+        {
+            const Color single = image.getColorAt(1 + i, 2, 0);
+            EXPECT_EQ(std::memcmp(&run[i], &single, sizeof single), 0) << "pixel " << i;
+        }
+    }
+}
+
 TEST(Image, ConstructionCopiesOrRefuses)
 {
     const std::uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};

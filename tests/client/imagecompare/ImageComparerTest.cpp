@@ -1,0 +1,90 @@
+// The structural comparison of image files against the Python model of the same pixels, and the
+// script class over it.
+#include "client/imagecompare/ImageComparer.h"
+#include "client/imagecompare/bindings/ImageComparerScriptClass.h"
+#include "engine/image/ImageCodec.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/script/LuaEngine.h"
+#include "tests/client/gui/CommandOutput.h"
+#include "tests/engine/resource/ResourceTestSupport.h"
+#include "tests/engine/system/LogCapture.h"
+#include "tests/support/LuaEval.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using QUADRON::ImageComparer;
+
+class ImageComparerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::install();
+        ZEPH::ImageCodec::registerCodecs();
+        std::filesystem::create_directories(m_tree.path() + "/game");
+        m_model = GUITest::commandOutput("/usr/bin/python3 " PELORIN_IMAGE_COMPARE_MODEL " " + m_tree.path() + "/game");
+        ASSERT_FALSE(m_model.empty()) << "the model writes the fixtures and their values";
+    }
+
+    void TearDown() override { ZEPH::ImageCodec::unregisterCodecs(); }
+
+    TempFolder m_tree;
+    TestRootPaths m_roots{m_tree.str("game"), m_tree.str("root/"), m_tree.str("cache")};
+    ZEPH::FileResourceManager m_files{"comparegame"};
+    std::string m_model;
+};
+}
+
+TEST_F(ImageComparerTest, EveryPairAndModeGivesTheModelsValue)
+{
+    std::istringstream lines(m_model);
+    std::string a, b;
+    int mode = 0, blocks = 0;
+    double expected = 0;
+    int pairs = 0;
+    while (lines >> a >> b >> mode >> expected >> blocks)
+    {
+        SCOPED_TRACE(a + " against " + b + " in mode " + std::to_string(mode));
+        EXPECT_NEAR(ImageComparer::compareStructural((a + ".png").c_str(), (b + ".png").c_str(), mode), expected,
+                    1e-9);
+        ++pairs;
+    }
+    ASSERT_GT(pairs, 0);
+    // The model's own figures for what the comparison must show.
+    EXPECT_NE(m_model.find("grey128 grey64 0 0.80000"), std::string::npos);
+    EXPECT_NE(m_model.find("red green 0 1 "), std::string::npos);
+    EXPECT_NE(m_model.find("red green 1 0.546"), std::string::npos);
+    EXPECT_NE(m_model.find("checker checker_inverse 0 0 4"), std::string::npos);
+}
+
+// The comparer adds no line of its own; a file that is no picture keeps the decoder's error.
+TEST_F(ImageComparerTest, UnreadableFilesAndDifferentSizesGiveZero)
+{
+    m_tree.write("game/notimage.png", "plain text, no picture");
+    const std::size_t before = LogCapture::texts().size();
+    EXPECT_EQ(ImageComparer::compareStructural("missing.png", "grey128.png", 0), 0.0);
+    EXPECT_EQ(ImageComparer::compareStructural("grey128.png", "missing.png", 0), 0.0);
+    EXPECT_EQ(ImageComparer::compareStructural("grey128.png", "tall.png", 0), 0.0);
+    EXPECT_EQ(LogCapture::texts().size(), before);
+    EXPECT_EQ(ImageComparer::compareStructural("notimage.png", "grey128.png", 1), 0.0);
+    const std::vector<std::string> lines = LogCapture::texts();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().find("Error decoding image format"), std::string::npos) << lines.back();
+}
+
+TEST_F(ImageComparerTest, ScriptsCompareThroughTheStaticFunction)
+{
+    LUA_REGISTER::LuaEngine lua;
+    lua.init();
+    QUADRON::openImageComparerScriptClass(lua.getState());
+    EXPECT_EQ(TestSupport::evalLua(lua.getState(), "ImageComparer.compareStructural('gradient.png', 'gradient.png', 0)"),
+              "1.0");
+    EXPECT_EQ(TestSupport::evalLua(lua.getState(), "ImageComparer.compareStructural('gradient.png', 'tall.png', 1)"),
+              "0.0");
+}
