@@ -66,6 +66,13 @@ public:
     }
 
     bool hasProperty(const std::string& name) const { return m_properties.count(name) != 0; }
+    // True when the name holds a value of another type than T: what a typed get refuses.
+    template <typename T>
+    bool holdsOtherType(const std::string& name) const
+    {
+        auto found = m_properties.find(name);
+        return found != m_properties.end() && found->second.type() != typeid(T);
+    }
 
 private:
     static void reportMissing(const std::string& name);

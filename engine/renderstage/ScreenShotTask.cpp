@@ -33,16 +33,10 @@ bool resolveRequest(const ScreenShotInfo& info, const String& folder, Request& o
 {
     if (info.first < 0 || info.second < 0)
         return false;
-    if (folder.empty() || info.fileName.empty() || !ResourcePath::staysInside(info.fileName))
+    const String path = ResourcePath::fileInsideFolder(folder, info.fileName);
+    if (path.empty())
     {
         ZEPH_LOG_ERROR("ScreenShot to file '%s' refused: it must be a name inside the writable folder '%s'",
-                       info.fileName.c_str(), folder.c_str());
-        return false;
-    }
-    const String path = ResourcePath::join(folder, info.fileName);
-    if (!ResourcePath::resolvesInsideAny(path, {folder}))
-    {
-        ZEPH_LOG_ERROR("ScreenShot to file '%s' refused: it leads out of the writable folder '%s'",
                        info.fileName.c_str(), folder.c_str());
         return false;
     }

@@ -192,4 +192,12 @@ bool ResourcePath::isContainedName(const String& name, const char* source)
     ZEPH_LOG_ERROR("Refused path outside the resource folders from %s: %s", source, name.c_str());
     return false;
 }
+
+String ResourcePath::fileInsideFolder(const String& folder, const String& name)
+{
+    if (folder.empty() || name.empty() || name.find('\0') != String::npos || !staysInside(name))
+        return String();
+    String path = join(folder, name);
+    return resolvesInsideAny(path, {folder}) ? path : String();
+}
 }

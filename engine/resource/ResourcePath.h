@@ -43,5 +43,9 @@ public:
     // link to elsewhere. Empty folders count for nothing; a path that cannot be resolved is
     // outside.
     static bool resolvesInsideAny(const String& path, std::initializer_list<String> folders);
+    // The rule for file names from outside that a file is written under: the name joined to the
+    // folder when it is a name (no root, no zero byte, no climbing "..") whose resolved path stays
+    // inside the folder, links followed; empty otherwise, and for an empty folder or name.
+    static String fileInsideFolder(const String& folder, const String& name);
 };
 }

@@ -107,6 +107,11 @@ public:
     String getGamePackagePath() const override { return m_clientSettings.mapFolder; }
     String getWriteableFolder() const override { return m_strWriteablePath; }
     void setGamePath(const String& path) { m_strGamePath = path; }
+    // The map package's folder under another name, as scripts ask for it.
+    String getMapPath() const { return getGamePackagePath(); }
+    // Folders that scripts may ask for; nothing of this client fills them, so they stay empty.
+    const String& getGameMasterPath() const { return m_strGameMasterPath; }
+    const String& getMetaPath() const { return m_strMetaPath; }
     void setGameZipFile(const String& path) { m_strGameZipFile = path; }
     const String& getGameZipFile() const { return m_strGameZipFile; }
     const String& getMediaLogicZip() const { return m_strMediaLogicZip; }
@@ -273,6 +278,8 @@ private:
     String m_strMediaLogicZip;
     String m_strGameLogicZip;
     String m_strMemoryFile;
+    String m_strGameMasterPath;
+    String m_strMetaPath;
 
     bool m_bSynchronous = false;
     bool m_bFixedAspect = false;

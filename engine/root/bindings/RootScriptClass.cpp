@@ -99,9 +99,7 @@ bool acceptScreenShotName(const String& name, const String& writeablePath)
 {
     // The saver applies the same rule when it writes; refusing here keeps a game script from
     // queuing a request that would write elsewhere.
-    if (!writeablePath.empty() && !name.empty() && name.find('\0') == String::npos &&
-        ResourcePath::staysInside(name) &&
-        ResourcePath::resolvesInsideAny(ResourcePath::join(writeablePath, name), {writeablePath}))
+    if (!ResourcePath::fileInsideFolder(writeablePath, name).empty())
         return true;
     ZEPH_LOG_ERROR("Refused screenshot file name from script: it must stay inside the writable folder '%s': %s",
                    writeablePath.c_str(), name.c_str());
@@ -128,6 +126,9 @@ void openRootScriptClass(lua_State* L)
         .method("getRootPath", &Root::getRootPath)
         .method("getWriteablePath", &Root::getWriteablePath)
         .method("getGamePath", &Root::getGamePath)
+        .method("getGameMasterPath", &Root::getGameMasterPath)
+        .method("getMetaPath", &Root::getMetaPath)
+        .method("getMapPath", &Root::getMapPath)
         .function("setGamePath", &FunctionCall<&setGamePath>::call)
         .method("getLogPath", &Root::getLogPath)
         .method("getRealWidth", &Root::getRealWidth)

@@ -58,8 +58,9 @@ TEST_F(GlobalPropertyScriptClass, TypedGetsAndSetsKeepTheFirstStoredType)
         const char* expected;
     } cases[] = {
         {"p:setIntProperty('a', 5) p:setFloatProperty('a', 1.5) return p:getIntProperty('a')", "5"},
-        // The stored type wins: another type reads as its zero, with the table's error.
-        {"return p:getFloatProperty('a')", "0"},
+        // The stored type wins: a get of another type is the table's bad-cast error in the script.
+        {"return p:getFloatProperty('a')", "error: [string \"local p = GlobalProperty.Instance() return p:...\"]:1: "
+                                           "bad_any_cast: the global property 'a' holds another type"},
         {"return p:getIntProperty('a') + 1", "6"},
         {"p:setIntProperty('wide', 4294967297) return p:getIntProperty('wide')", "1"},
         {"p:setFloatProperty('f', 0.1) return p:getFloatProperty('f')", "0.10000000149011612"},
@@ -72,6 +73,9 @@ TEST_F(GlobalPropertyScriptClass, TypedGetsAndSetsKeepTheFirstStoredType)
         SCOPED_TRACE(c.chunk);
         EXPECT_EQ(run(c.chunk), c.expected);
     }
+    // The C++ callers still read the zero with the logged error, once a name.
+    EXPECT_EQ(GlobalProperty::Instance()->getFloatProperty("a"), 0.0f);
+    EXPECT_EQ(GlobalProperty::Instance()->getFloatProperty("a"), 0.0f);
     EXPECT_EQ(LogCapture::countContaining("get property a failed: the value has another type!"), 1u);
 }
 

@@ -64,6 +64,10 @@ TEST_F(RootScriptClass, InstanceIsTheRootAndNilWithoutOne)
 {
     EXPECT_EQ(eval("getmetatable(root) == Root"), "true");
     EXPECT_EQ(eval("root:getRootPath()"), std::string(m_pRoot->getRootPath().c_str()));
+    // The map path is the map package's folder; nothing fills the meta and game-master paths.
+    m_pRoot->getClientSettings().mapFolder = "/games/tmp/forest/";
+    EXPECT_EQ(eval("root:getMapPath()"), "/games/tmp/forest/");
+    EXPECT_EQ(eval("root:getMetaPath() .. '|' .. root:getGameMasterPath()"), "|");
     Singleton<Root>::destroy();
     EXPECT_EQ(eval("Root.Instance()"), "nil");
     m_pRoot = Singleton<Root>::create();
