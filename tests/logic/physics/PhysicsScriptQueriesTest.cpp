@@ -1,5 +1,6 @@
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/physics/CollisionTestResults.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
@@ -279,4 +280,24 @@ TEST_F(PhysicsScriptQueriesTest, AnOverlapHasNoRatioAndATouchHasNoDepth)
             " table.sort(keys) r = table.concat(keys, ',')");
         EXPECT_EQ(eval("r"), c.keys);
     }
+}
+
+TEST_F(PhysicsScriptQueriesTest, APointJointFromLuaKeepsTheBodiesCollidingAndNeedsTwoParts)
+{
+    TestPart* upper = partWithBody(1, btVector3(0, 2, 0));
+    TestPart* lower = partWithBody(1, btVector3(0, 1, 0));
+    LUA_REGISTER::pushInstance(L, upper);
+    lua_setglobal(L, "upper");
+    LUA_REGISTER::pushInstance(L, lower);
+    lua_setglobal(L, "lower");
+    run("pw:createPointJoint(upper, lower)");
+    ASSERT_EQ(dynamics().getNumConstraints(), 1);
+    const btTypedConstraint* joint = dynamics().getConstraint(0);
+    EXPECT_EQ(joint->getConstraintType(), POINT2POINT_CONSTRAINT_TYPE);
+    // A joint that disabled their collisions would be listed on the bodies.
+    EXPECT_EQ(joint->getRigidBodyA().getNumConstraintRefs(), 0);
+    EXPECT_EQ(joint->getRigidBodyB().getNumConstraintRefs(), 0);
+
+    run("pw:createPointJoint(nil, lower) pw:createPointJoint(upper)");
+    EXPECT_EQ(dynamics().getNumConstraints(), 1);
 }
