@@ -25,11 +25,12 @@ void openBulletCfgScriptClasses(lua_State* L)
         .staticFunction<&destroyRecord<BulletCfg>>("Destroy")
         .method("SetCurveCfg", &BulletCfg::SetCurveCfg)
         .variable<&BulletCfg::isHighSpeedBullet>("isHighSpeedBullet")
-        .variable<&BulletCfg::initScale>("initScale")
         .variable<&BulletCfg::velocity>("velocity")
         .variable<&BulletCfg::initVelocity>("initVelocity")
         .variable<&BulletCfg::velocityValue>("velocityValue")
         .variable<&BulletCfg::velocityAngle>("velocityAngle")
+        // Bound a second time where the scripts' list names it again; the later entry wins.
+        .variable<&BulletCfg::velocity>("velocity")
         .variable<&BulletCfg::oriVector>("oriVector")
         .variable<&BulletCfg::oriY>("oriY")
         .variable<&BulletCfg::oriR>("oriR")
@@ -40,6 +41,7 @@ void openBulletCfgScriptClasses(lua_State* L)
         .variable<&BulletCfg::bulletScaleFactor>("bulletScaleFactor")
         .variable<&BulletCfg::rotateSelf>("rotateSelf")
         .variable<&BulletCfg::doFollowTarget>("doFollowTarget")
+        .variable<&BulletCfg::initScale>("initScale")
         .variable<&BulletCfg::bulletInitPos>("bulletInitPos");
 }
 }

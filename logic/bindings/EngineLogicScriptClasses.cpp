@@ -21,6 +21,7 @@
 #include "logic/bindings/ResourceScriptClasses.h"
 #include "logic/bindings/SceneManagerScriptClass.h"
 #include "logic/bindings/TextureScriptClasses.h"
+#include "logic/bindings/TransformScriptClass.h"
 #include "logic/bindings/UUIDScriptClass.h"
 #include "logic/bindings/WorldConfigScriptClass.h"
 #include "logic/csg/bindings/CSGBrushScriptClass.h"
@@ -31,6 +32,7 @@
 #include "logic/instance/bindings/SceneScriptClass.h"
 #include "logic/movable/bindings/SceneSelectionScriptEntry.h"
 #include "logic/physics/bindings/CollisionUtilScriptClass.h"
+#include "logic/physics/bindings/PhysicsWorldScriptClass.h"
 #include "logic/world/bindings/MapInstanceScriptClass.h"
 #include "logic/world/bindings/PathFind2DScriptClass.h"
 #include "logic/world/bindings/TriggerScriptClass.h"
@@ -57,7 +59,7 @@ void addEngineLogicScriptEntries()
     s_added = true;
     using LUA_REGISTER::AutoRunner;
     // Each comment names the classes that join at that place once they are built.
-    // PhysicsWorld.
+    registerPhysicsWorldScriptClass();
     AutoRunner::add(&openNVector2ScriptClass);
     AutoRunner::add(&openNVector3ScriptClass);
     AutoRunner::add(&openNVector4ScriptClass);
@@ -69,6 +71,7 @@ void addEngineLogicScriptEntries()
     AutoRunner::add(&openLogUtilScriptClass);
     AutoRunner::add(&openFilterWordScriptClass);
     AutoRunner::add(&openMatrix4ScriptClass);
+    AutoRunner::add(&openTransformScriptClass);
     // Transform, ActorResourceUtil, PlaneObject, the name "EngineSceneManager" and its class.
     AutoRunner::add(AutoRunner::typeNameEntry<ZEPH::MemoryProfiler>("MemoryProfiler"));
     AutoRunner::add(&openMemoryProfilerScriptClass);
@@ -105,7 +108,7 @@ void addEngineLogicScriptEntries()
     AutoRunner::add(&openPropertySetScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<Instance::GroupInfo>("InstanceGroupInfo"));
     AutoRunner::add(&openInstanceGroupInfoScriptClass);
-    // Transform (its second part).
+    AutoRunner::add(&openTransformMembersScriptClass);
     registerMeshPartManagerScriptClass();
     registerCSGBrushScriptClass();
     AutoRunner::add(&openBulletCfgScriptClasses);

@@ -18,8 +18,11 @@ struct CollisionUtil
 {
 };
 
-// {min = Vector3, max = Vector3}: the shape's box placed at position, or both corners at the
-// origin for a table that gives no shape.
+// The state number of a box with finite extent, as the scripts' boxes carry it.
+constexpr lua_Integer FiniteBoxState = 1;
+
+// {state, minimum, maximum}: the shape's box placed at position, or both corners at the origin,
+// wherever the position is, for a table that gives no shape.
 int pushBoxOf(lua_State* L, ColliderConfig (*parse)(const LUA_REGISTER::TableVisitor&))
 {
     const ZEPH::Vector3 position = LUA_REGISTER::readVector3(L, 1);
@@ -39,11 +42,13 @@ int pushBoxOf(lua_State* L, ColliderConfig (*parse)(const LUA_REGISTER::TableVis
             maximum = fromBullet(high);
         }
     }
-    lua_createtable(L, 0, 2);
+    lua_createtable(L, 3, 0);
+    lua_pushinteger(L, FiniteBoxState);
+    lua_rawseti(L, -2, 1);
     LUA_REGISTER::pushVector3Table(L, minimum);
-    lua_setfield(L, -2, "min");
+    lua_rawseti(L, -2, 2);
     LUA_REGISTER::pushVector3Table(L, maximum);
-    lua_setfield(L, -2, "max");
+    lua_rawseti(L, -2, 3);
     return 1;
 }
 

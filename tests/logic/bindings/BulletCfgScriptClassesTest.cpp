@@ -20,12 +20,15 @@ ZEPH::BulletCfg* bulletCfg(lua_State* L, const char* global)
 TEST_F(BulletCfgScriptClasses, CreateGivesTheDefaultsAndTheFieldsAreWrittenByName)
 {
     run("b = BulletCfg.Create() c = CurveCfg.Create()");
-    EXPECT_EQ(eval("b.lifeTime .. ' ' .. b.collisionMask .. ' ' .. b.initScale .. ' ' .. tostring(b.rotateSelf)"),
-              "-1.0 -1 1.0 false");
+    EXPECT_EQ(eval("b.lifeTime .. ' ' .. b.collisionGroup .. ' ' .. b.collisionMask .. ' ' .. b.initScale .. ' ' .. "
+                   "b.bulletScaleFactor .. ' ' .. tostring(b.rotateSelf)"),
+              "-1.0 -1 -1 1.0 1.0 false");
     EXPECT_EQ(eval("c.index .. ' ' .. c.timeFactor .. ' ' .. c.addValueArea.x"), "-1 1.0 0.0");
     run("b.isHighSpeedBullet = true b.collisionMask = 3 b.bulletInitPos = {x = 1, y = 2, z = 3}");
     run("c.index = 7 c.curveFactor = 2 c.addValueArea = {x = 2, y = 9} c.addValueArea_len = 1");
     run("b:SetCurveCfg('angleCurve', c) b:SetCurveCfg('noSuchCurve', c)");
+    // Names are compared exactly: another case is no curve.
+    run("d = CurveCfg.Create() d.index = 9 b:SetCurveCfg('AngleCurve', d) b:SetCurveCfg('ANGLECURVE', d)");
     const ZEPH::BulletCfg* record = bulletCfg(L, "b");
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->isHighSpeedBullet);
@@ -43,7 +46,11 @@ TEST_F(BulletCfgScriptClasses, CreateGivesTheDefaultsAndTheFieldsAreWrittenByNam
             EXPECT_EQ(record->curves[slot].index, -1) << slot;
         }
     }
-    run("BulletCfg.Destroy(b) CurveCfg.Destroy(c)");
+    // The bullet keeps a copy: the curve may go.
+    run("CurveCfg.Destroy(c) CurveCfg.Destroy(d)");
+    EXPECT_EQ(bulletCfg(L, "b")->curves[ZEPH::BulletCfg::angleCurve].index, 7);
+    EXPECT_EQ(eval("b.velocity.x .. ' ' .. tostring(b.isHighSpeedBullet)"), "0.0 true");
+    run("BulletCfg.Destroy(b)");
 }
 
 TEST_F(BulletCfgScriptClasses, ADestroyedRecordIsNoObject)

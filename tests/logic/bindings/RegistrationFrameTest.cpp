@@ -7,9 +7,18 @@
 #include "engine/script/LuaValue.h"
 #include "engine/script/ProxyPush.h"
 #include "engine/script/class_def.h"
+#include "logic/bindings/BulletCfgScriptClasses.h"
 #include "logic/bindings/EngineLogicScriptClasses.h"
+#include "logic/bindings/InstanceBaseScriptClasses.h"
+#include "logic/bindings/MathScriptClasses.h"
+#include "logic/bindings/ParamEveryFrameScriptClass.h"
+#include "logic/bindings/TransformScriptClass.h"
+#include "logic/bindings/UUIDScriptClass.h"
+#include "logic/csg/bindings/CSGBrushScriptClass.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/SceneManager.h"
+#include "logic/physics/bindings/CollisionUtilScriptClass.h"
+#include "logic/physics/bindings/PhysicsWorldScriptClass.h"
 #include "logic/voxel/EngineSaveParams.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/EngineLogicScriptFixture.h"
@@ -213,5 +222,47 @@ TEST_F(RegistrationFrame, TheListIsAppendedOnce)
     const std::size_t count = LUA_REGISTER::AutoRunner::getList().size();
     QUADRON::addEngineLogicScriptEntries();
     EXPECT_EQ(LUA_REGISTER::AutoRunner::getList().size(), count);
+}
+}
+
+namespace
+{
+using Opener = void (*)(lua_State*);
+
+// Where the list holds the entry that opens a class; the list's size when it holds none.
+std::size_t placeOf(Opener opener)
+{
+    const auto& list = LUA_REGISTER::AutoRunner::getList();
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        const Opener* held = list[i].target<Opener>();
+        if (held != nullptr && *held == opener)
+            return i;
+    }
+    return list.size();
+}
+
+TEST_F(RegistrationFrame, PhysicsBulletRecordBrushAndTransformRowsSitAtTheirPlaces)
+{
+    // Each pair: a row, then the row that follows it at once. (MeshPartManager, between the
+    // second transform row and the brush, keeps an earlier place when a start-up added it first.)
+    const std::pair<Opener, Opener> neighbours[] = {
+        {&QUADRON::openPhysicsWorldScriptClass, &QUADRON::openNVector2ScriptClass},
+        {&QUADRON::openMatrix4ScriptClass, &QUADRON::openTransformScriptClass},
+        {&QUADRON::openUUIDScriptClass, &QUADRON::openCollisionUtilScriptClass},
+        {&QUADRON::openInstanceGroupInfoScriptClass, &QUADRON::openTransformMembersScriptClass},
+        {&QUADRON::openCSGBrushScriptClass, &QUADRON::openBulletCfgScriptClasses},
+        {&QUADRON::openBulletCfgScriptClasses, &QUADRON::openParamEveryFrameScriptClass},
+    };
+    const std::size_t end = LUA_REGISTER::AutoRunner::getList().size();
+    for (const auto& [first, second] : neighbours)
+    {
+        const std::size_t before = placeOf(first);
+        SCOPED_TRACE(before);
+        ASSERT_NE(before, end);
+        EXPECT_EQ(placeOf(second), before + 1);
+    }
+    EXPECT_EQ(eval("type(Transform.toMatrix4) .. type(Transform.build) .. type(PhysicsWorld.raycast)"),
+              "functionfunctionfunction");
 }
 }

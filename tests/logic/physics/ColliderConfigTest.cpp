@@ -312,12 +312,16 @@ TEST_F(ColliderConfigTest, CollisionUtilGivesTheBoxOfATableAtAPosition)
     QUADRON::openCollisionUtilScriptClass(L);
     const char* script = R"(
         local function text(box)
-            return string.format('%g %g %g / %g %g %g', box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z)
+            local low, high = box[2], box[3]
+            return string.format('%d#%d: %g %g %g / %g %g %g', box[1], #box, low.x, low.y, low.z, high.x, high.y, high.z)
         end
         return text(CollisionUtil.parseCollider2Box({x = 1, y = 0, z = 0}, {type = 'Box'})) .. '|' ..
                text(CollisionUtil.parseBoundingVolumn2Box({x = 0, y = 1, z = 0}, {type = 'Ball', params = {0.5}})) .. '|' ..
-               text(CollisionUtil.parseCollider2Box({x = 1, y = 0, z = 0}, {type = 'Empty'}))
+               text(CollisionUtil.parseCollider2Box({x = 1, y = 0, z = 0}, {type = 'Empty'})) .. '|' ..
+               text(CollisionUtil.parseCollider2Box({x = -7, y = 40, z = 3}, {}))
     )";
     ASSERT_EQ(luaL_dostring(L, script), LUA_OK) << lua_tostring(L, -1);
-    EXPECT_STREQ(lua_tostring(L, -1), "0.5 0 -0.5 / 1.5 1 0.5|-0.5 1 -0.5 / 0.5 2 0.5|0 0 0 / 0 0 0");
+    // A table that gives no shape has both corners at the origin wherever the position is.
+    EXPECT_STREQ(lua_tostring(L, -1),
+                 "1#3: 0.5 0 -0.5 / 1.5 1 0.5|1#3: -0.5 1 -0.5 / 0.5 2 0.5|1#3: 0 0 0 / 0 0 0|1#3: 0 0 0 / 0 0 0");
 }

@@ -1,8 +1,10 @@
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/physics/CollisionTestResults.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
+#include <map>
 #include <string>
 
 using namespace PhysicsTest;
@@ -177,4 +179,125 @@ TEST_F(PhysicsScriptQueriesTest, AFirstArgumentThatIsNoObjectIsAScriptError)
               std::string::npos);
     lua_settop(L, 0);
     EXPECT_EQ(QUADRON::IteratorInvalidationChecker::depth(), 0);
+}
+
+// The mask a query used, read back as the groups of the single-bit parts that it reports.
+TEST_F(PhysicsScriptQueriesTest, TheFilterArgumentGivesTheMaskOfTheTable)
+{
+    const int groups[] = {1, 2, 64, 4096, 8192, 16384};
+    std::map<QUADRON::Instance*, int> groupOf;
+    int x = 2;
+    for (int group : groups)
+    {
+        groupOf[partInGroup(btVector3(btScalar(x), 0, 0), group)] = group;
+        x += 2;
+    }
+    const auto maskSeen = [&](const std::string& call)
+    {
+        run("r = " + call);
+        int mask = 0;
+        const int count = std::stoi(eval("#r"));
+        for (int i = 1; i <= count; ++i)
+            mask |= groupOf[instanceAt(("r[" + std::to_string(i) + "].target").c_str())];
+        return mask;
+    };
+    constexpr int Every = 1 | 2 | 64 | 4096 | 8192 | 16384;
+    struct Case
+    {
+        const char* call;
+        bool newFiltering;
+        int mask;
+    };
+    const Case cases[] = {
+        {"pw:raycastAll({x = 0, y = 0, z = 0}, {x = 1, y = 0, z = 0})", false, Every},
+        {"pw:raycastAll({x = 0, y = 0, z = 0}, {x = 1, y = 0, z = 0}, 20, 3)", false, 12353},
+        {"pw:raycastAll({x = 0, y = 0, z = 0}, {x = 1, y = 0, z = 0}, 20, 3, 1)", false, 12289},
+        {"pw:raycastAll({x = 0, y = 0, z = 0}, {x = 1, y = 0, z = 0}, 20, 3)", true, 3},
+        {"pw:raycastAll({x = 0, y = 0, z = 0}, {x = 1, y = 0, z = 0}, 20, 3, 1)", true, 3},
+        // Only the rays take a low part.
+        {"pw:shapeCastAll({type = 'Sphere', radius = 0.1}, {x = 0, y = 0, z = 0}, {}, {x = 1, y = 0, z = 0}, 20, 3, 1)",
+         false, 12353},
+        {"pw:shapeCastAll({type = 'Sphere', radius = 0.1}, {x = 0, y = 0, z = 0}, {}, {x = 1, y = 0, z = 0}, 20, 3)",
+         true, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        ASSERT_TRUE(ZEPH::WorldConfig::Load(c.newFiltering ? R"({"useNewCollisionFiltering": true})"
+                                                           : R"({"useNewCollisionFiltering": false})"));
+        EXPECT_EQ(maskSeen(c.call), c.mask);
+    }
+    ASSERT_TRUE(ZEPH::WorldConfig::Load(R"({"useNewCollisionFiltering": false})"));
+}
+
+TEST_F(PhysicsScriptQueriesTest, ABlockHitGivesItsIntegerPositionAsAVector3)
+{
+    setBlock({3, 0, 0}, 1);
+    run("Vector3 = {} r = pw:raycast({x = 0.5, y = 0.5, z = 0.5}, {x = 1, y = 0, z = 0})");
+    EXPECT_EQ(eval("r.targetType"), "1");
+    EXPECT_EQ(eval("getmetatable(r.blockPos) == Vector3"), "true");
+    EXPECT_EQ(eval("math.type(r.blockPos.x) .. r.blockPos.x .. math.type(r.blockPos.y) .. r.blockPos.z"),
+              "integer3integer0");
+    EXPECT_EQ(eval("r.target"), "nil");
+    run("r = pw:raycastAll({x = 0.5, y = 0.5, z = 0.5}, {x = -1, y = 0, z = 0}) r = #r .. type(r)");
+    EXPECT_EQ(eval("r"), "0table");
+}
+
+TEST_F(PhysicsScriptQueriesTest, AnOverlapHasNoRatioAndATouchHasNoDepth)
+{
+    partWithBody(0, btVector3(2.5f, 0.5f, 0.5f));
+    const auto keysOf = [this](const std::string& call)
+    {
+        run("r = " + call +
+            " local keys = {} for k in pairs(r[1] or {}) do keys[#keys + 1] = k end table.sort(keys)"
+            " r = #r .. ':' .. table.concat(keys, ',')");
+        return eval("r");
+    };
+    EXPECT_EQ(keysOf("pw:overlapShape({type = 'Box', extent = {x = 1.2, y = 1, z = 1}}, {x = 1.5, y = 0.5, z = 0.5}, {})"),
+              "1:collidePos,depth,normalOnSecondObject,target,targetType");
+    // A contact at distance 0 or beyond (a touch, as the physics world may hand it on) has no
+    // penetration to report.
+    struct Case
+    {
+        float distance;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {-0.25f, "blockPos,collidePos,depth=0.25,normalOnSecondObject,targetType"},
+        {0.0f, "blockPos,targetType"},
+        {0.01f, "blockPos,targetType"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        QUADRON::ContactTestResult touch;
+        touch.target = QUADRON::TestTarget::ofBlock({1, 2, 3});
+        touch.distance = c.distance;
+        PhysicsWorld::createResultTable(L, touch);
+        lua_setglobal(L, "touch");
+        run("local keys = {} for k, v in pairs(touch) do"
+            " keys[#keys + 1] = k == 'depth' and k .. '=' .. v or k end"
+            " table.sort(keys) r = table.concat(keys, ',')");
+        EXPECT_EQ(eval("r"), c.keys);
+    }
+}
+
+TEST_F(PhysicsScriptQueriesTest, APointJointFromLuaKeepsTheBodiesCollidingAndNeedsTwoParts)
+{
+    TestPart* upper = partWithBody(1, btVector3(0, 2, 0));
+    TestPart* lower = partWithBody(1, btVector3(0, 1, 0));
+    LUA_REGISTER::pushInstance(L, upper);
+    lua_setglobal(L, "upper");
+    LUA_REGISTER::pushInstance(L, lower);
+    lua_setglobal(L, "lower");
+    run("pw:createPointJoint(upper, lower)");
+    ASSERT_EQ(dynamics().getNumConstraints(), 1);
+    const btTypedConstraint* joint = dynamics().getConstraint(0);
+    EXPECT_EQ(joint->getConstraintType(), POINT2POINT_CONSTRAINT_TYPE);
+    // A joint that disabled their collisions would be listed on the bodies.
+    EXPECT_EQ(joint->getRigidBodyA().getNumConstraintRefs(), 0);
+    EXPECT_EQ(joint->getRigidBodyB().getNumConstraintRefs(), 0);
+
+    run("pw:createPointJoint(nil, lower) pw:createPointJoint(upper)");
+    EXPECT_EQ(dynamics().getNumConstraints(), 1);
 }
