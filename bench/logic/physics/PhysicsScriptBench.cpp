@@ -1,5 +1,6 @@
 #include "bench/support/BlockFloorWorld.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScriptLoopBench.h"
 #include "engine/script/LuaValue.h"
 #include "logic/bindings/EngineLogicScriptClasses.h"
 #include "logic/physics/CollisionTestCollectors.h"
@@ -92,19 +93,9 @@ void run(benchmark::State& state, bool ours)
     lua_State* L = floor.world->getLuaState();
     QUADRON::PhysicsWorld* physics = &floor.map->getPhysicsWorld();
     if (ours)
-    {
         LUA_REGISTER::LuaValue<QUADRON::PhysicsWorld*>::push(L, physics);
-    }
     else
-    {
-        *static_cast<QUADRON::PhysicsWorld**>(lua_newuserdata(L, sizeof(QUADRON::PhysicsWorld*))) = physics;
-        luaL_newmetatable(L, kHandWrittenClass);
-        lua_createtable(L, 0, 1);
-        lua_pushcfunction(L, &handWrittenRaycast);
-        lua_setfield(L, -2, "raycast");
-        lua_setfield(L, -2, "__index");
-        lua_setmetatable(L, -2);
-    }
+        Bench::pushHandWrittenObject(L, physics, kHandWrittenClass, "raycast", &handWrittenRaycast);
     lua_setglobal(L, "target");
     luaL_dostring(L, R"(
         Vector3 = {}
@@ -116,19 +107,7 @@ void run(benchmark::State& state, bool ours)
             end
             return hits
         end)");
-    for (auto _ : state)
-    {
-        lua_getglobal(L, "cast");
-        lua_pushinteger(L, kCalls);
-        lua_pushinteger(L, kFloorSide);
-        if (lua_pcall(L, 2, 1, 0) != LUA_OK || lua_tointeger(L, -1) != kCalls)
-        {
-            state.SkipWithError("a ray missed the floor");
-            break;
-        }
-        lua_pop(L, 1);
-    }
-    state.SetItemsProcessed(state.iterations() * kCalls);
+    Bench::timeScriptLoop(state, L, "cast", {kCalls, kFloorSide}, kCalls, "a ray missed the floor", kCalls);
 }
 
 void ours(benchmark::State& state) { run(state, true); }

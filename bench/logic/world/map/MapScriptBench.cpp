@@ -1,5 +1,6 @@
 #include "bench/logic/world/map/BenchMaps.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScriptLoopBench.h"
 #include "engine/script/LuaValue.h"
 #include "logic/bindings/EngineLogicScriptClasses.h"
 #include "logic/world/World.h"
@@ -45,15 +46,7 @@ void run(benchmark::State& state, bool ours)
     if (ours)
         LUA_REGISTER::LuaValue<QUADRON::MapInstance*>::push(L, &map);
     else
-    {
-        *static_cast<QUADRON::MapInstance**>(lua_newuserdata(L, sizeof(QUADRON::MapInstance*))) = &map;
-        luaL_newmetatable(L, kHandWrittenClass);
-        lua_createtable(L, 0, 1);
-        lua_pushcfunction(L, &handWrittenSetBlockConfigId);
-        lua_setfield(L, -2, "setBlockConfigId");
-        lua_setfield(L, -2, "__index");
-        lua_setmetatable(L, -2);
-    }
+        Bench::pushHandWrittenObject(L, &map, kHandWrittenClass, "setBlockConfigId", &handWrittenSetBlockConfigId);
     lua_setglobal(L, "target");
     luaL_dostring(L, R"(
         function release_game() end
@@ -64,18 +57,7 @@ void run(benchmark::State& state, bool ours)
             end
             return changed
         end)");
-    for (auto _ : state)
-    {
-        lua_getglobal(L, "flip");
-        lua_pushinteger(L, kCalls);
-        if (lua_pcall(L, 1, 1, 0) != LUA_OK || lua_tointeger(L, -1) != kCalls)
-        {
-            state.SkipWithError("the loop did not change every block");
-            break;
-        }
-        lua_pop(L, 1);
-    }
-    state.SetItemsProcessed(state.iterations() * kCalls);
+    Bench::timeScriptLoop(state, L, "flip", {kCalls}, kCalls, "the loop did not change every block", kCalls);
 }
 
 void ours(benchmark::State& state) { run(state, true); }
