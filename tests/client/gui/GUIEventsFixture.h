@@ -1,0 +1,205 @@
+#pragma once
+
+// The GUI manager started on a surfaceless Mesa context with the library's TaharezLook (its
+// Debian data package as test data), and a client script engine that records every
+// "window_event" and "ui_global_event" it receives.
+
+#include "client/gui/GUIManager.h"
+#include "client/script/ClientLuaEngine.h"
+#include "client/script/ClientScriptTarget.h"
+
+#include "tests/engine/guirender/GUIRenderTestSupport.h"
+
+#include "engine/guirender/GUIRenderTargetManager.h"
+#include "engine/guiwidget/CWin32InputBox.h"
+#include "engine/rendercore/RenderTarget.h"
+#include "engine/rendercore/RenderTargetIds.h"
+#include "engine/rendercore/RenderTargetManager.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/script/ProxyImpl.h"
+
+#include <CEGUI/DefaultResourceProvider.h>
+#include <CEGUI/Exceptions.h>
+#include <CEGUI/GUIContext.h>
+#include <CEGUI/System.h>
+#include <CEGUI/Window.h>
+#include <CEGUI/WindowManager.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GUI
+{
+// The top game object as a test arranges it.
+class TestScriptTarget : public GameClient::ClientScriptTarget
+{
+public:
+    bool hasTopGameObject() const override { return topGameObject; }
+    LUA_REGISTER::LuaEngine* getWorldLuaEngine() const override { return world; }
+    LUA_REGISTER::LuaEngine* getClientLuaEngine() const override { return client; }
+
+    bool topGameObject = true;
+    LUA_REGISTER::LuaEngine* world = nullptr;
+    LUA_REGISTER::LuaEngine* client = nullptr;
+};
+
+class GUIEventsTest : public ZEPH::GUIRenderTest
+{
+protected:
+    static constexpr std::int32_t FrameWidth = 1280;
+    static constexpr std::int32_t FrameHeight = 720;
+
+    void SetUp() override
+    {
+        GUIRenderTest::SetUp();
+        if (m_pRenderer == nullptr)
+            return;
+        CEGUI::Exception::setStdErrEnabled(false);
+        ZEPH::Singleton<ZEPH::GUIRenderTargetManager>::create();
+        ZEPH::SceneManager::Instance()->initRenderQueueGroup();
+        ZEPH::RenderTargetManager::current()->createRenderTarget(
+            ZEPH::RTI_LDRSceneColorMap, ZEPH::RTCF_Fixed, float(FrameWidth), float(FrameHeight), 1,
+            ZEPH::PF_RGBA8_UNORM, ZEPH::PF_UNKNOWN, ZEPH::PF_UNKNOWN, ZEPH::PF_UNKNOWN, true, false, false, false,
+            false);
+        m_pManager = ZEPH::Singleton<GUIManager>::create(true, false);
+        m_pManager->initialize(1, 1, GUIManager::LibraryAbi);
+        m_pManager->onSize(FrameWidth, FrameHeight);
+        auto& provider =
+            *dynamic_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+        const std::string data = "/usr/share/cegui-0.8.7/";
+        provider.setResourceGroupDirectory("_schemes_", data + "schemes/");
+        provider.setResourceGroupDirectory("_imagesets_", data + "imagesets/");
+        provider.setResourceGroupDirectory("_looknfeels_", data + "looknfeel/");
+        provider.setResourceGroupDirectory("_fonts_", data + "fonts/");
+        ASSERT_TRUE(m_pManager->loadSchemeFile("TaharezLook.scheme", ""));
+
+        m_engine = GameClient::createClientLuaEngine("lua/client", "g1001", "en");
+        ASSERT_EQ(luaL_dostring(m_engine->getState(), kRecorder), LUA_OK);
+        m_target.world = m_engine.get();
+        GameClient::ClientScriptTarget::install(&m_target);
+        ZEPH::CWin32InputBox::ClearScriptedAnswers();
+    }
+
+    void TearDown() override
+    {
+        GameClient::ClientScriptTarget::install(nullptr);
+        if (m_pManager != nullptr && m_pManager->hasLibrarySystem())
+            m_pManager->destroy();
+        ZEPH::Singleton<GUIManager>::destroy();
+        ZEPH::Singleton<ZEPH::GUIRenderTargetManager>::destroy();
+        m_engine.reset();
+        ZEPH::CWin32InputBox::ClearScriptedAnswers();
+        GUIRenderTest::TearDown();
+    }
+
+    // A named child of the root, placed in pixels.
+    CEGUI::Window* addWindow(const char* type, const char* name, float left, float top, float width, float height)
+    {
+        CEGUI::Window* window = CEGUI::WindowManager::getSingleton().createWindow(type, name);
+        window->setArea(CEGUI::UVector2(CEGUI::UDim(0.0f, left), CEGUI::UDim(0.0f, top)),
+                        CEGUI::USize(CEGUI::UDim(0.0f, width), CEGUI::UDim(0.0f, height)));
+        m_pManager->getRootWindow()->addChild(window);
+        m_names[window] = name;
+        return window;
+    }
+
+    // A left-button press and release at the window's centre, as the touch injection gives them.
+    void tap(CEGUI::Window* window, std::int64_t touchId = 0)
+    {
+        const CEGUI::Vector2f centre = window->getUnclippedOuterRect().get().getPosition() +
+                                       CEGUI::Vector2f(window->getPixelSize().d_width / 2.0f,
+                                                       window->getPixelSize().d_height / 2.0f);
+        CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+        // Each tap a press of its own: a second one in time would be a double click instead.
+        context.setMouseButtonMultiClickTimeout(1e-9f);
+        m_pManager->setCurrentTouchId(touchId);
+        context.injectMousePosition(centre.d_x, centre.d_y);
+        context.injectMouseButtonDown(CEGUI::LeftButton);
+        context.injectMouseButtonUp(CEGUI::LeftButton);
+    }
+
+    // Every call the scripts received, one text a call: its values joined by spaces, integers
+    // as "i<n>", the windows by their names, other proxies as "proxy", nil as "nil".
+    std::vector<std::string> calls()
+    {
+        lua_State* L = m_engine->getState();
+        std::vector<std::string> texts;
+        lua_getglobal(L, "CALLS");
+        const lua_Integer count = luaL_len(L, -1);
+        for (lua_Integer i = 1; i <= count; ++i)
+        {
+            lua_rawgeti(L, -1, i);
+            lua_getfield(L, -1, "n");
+            const lua_Integer values = lua_tointeger(L, -1);
+            lua_pop(L, 1);
+            std::string text;
+            for (lua_Integer v = 1; v <= values; ++v)
+            {
+                lua_rawgeti(L, -1, v);
+                text += (v > 1 ? " " : "") + describe(L, -1);
+                lua_pop(L, 1);
+            }
+            texts.push_back(text);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        return texts;
+    }
+
+    void clearCalls() { luaL_dostring(m_engine->getState(), "CALLS = {}"); }
+
+    // The object the proxy in a call holds (value v of call i, from 1).
+    void* proxyObject(int call, int value)
+    {
+        lua_State* L = m_engine->getState();
+        lua_getglobal(L, "CALLS");
+        lua_rawgeti(L, -1, call);
+        lua_rawgeti(L, -1, value);
+        LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::fromStack(L, -1);
+        lua_pop(L, 3);
+        return proxy != nullptr ? proxy->declaredObject() : nullptr;
+    }
+
+    GUIManager* m_pManager = nullptr;
+    std::shared_ptr<LUA_REGISTER::LuaEngine> m_engine;
+    TestScriptTarget m_target;
+    std::map<const void*, std::string> m_names;
+
+private:
+    static constexpr const char* kRecorder = "CALLS = {}\n"
+                                             "function window_event(...)\n"
+                                             "  CALLS[#CALLS + 1] = table.pack('window_event', ...)\n"
+                                             "end\n"
+                                             "function ui_global_event(...)\n"
+                                             "  CALLS[#CALLS + 1] = table.pack('ui_global_event', ...)\n"
+                                             "end\n";
+
+    std::string describe(lua_State* L, int idx)
+    {
+        switch (lua_type(L, idx))
+        {
+        case LUA_TNIL: return "nil";
+        case LUA_TSTRING: return lua_tostring(L, idx);
+        case LUA_TNUMBER:
+        {
+            if (lua_isinteger(L, idx))
+                return "i" + std::to_string(lua_tointeger(L, idx));
+            char number[32];
+            std::snprintf(number, sizeof number, "%g", lua_tonumber(L, idx));
+            return number;
+        }
+        default:
+        {
+            LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::fromStack(L, idx);
+            if (proxy == nullptr)
+                return luaL_typename(L, idx);
+            const auto named = m_names.find(proxy->declaredObject());
+            return named != m_names.end() ? named->second : "proxy";
+        }
+        }
+    }
+};
+}
