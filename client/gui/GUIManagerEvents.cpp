@@ -27,7 +27,6 @@ namespace
 const LUA_REGISTER::LuaKeptString WindowEvent("window_event");
 const LUA_REGISTER::LuaKeptString UiGlobalEvent("ui_global_event");
 const LUA_REGISTER::LuaKeptString WindowDestroy("WindowDestroy");
-const LUA_REGISTER::LuaKeptString ReloadLayout("ReloadLayout");
 
 // The slot of a script's subscription on one window.
 struct WindowEventSlot
@@ -214,12 +213,9 @@ void GUIManager::onGlobalMouseButtonUp(const CEGUI::EventArgs& args)
 
 void GUIManager::saveLayout(const ZEPH::String& layoutName)
 {
-    LUA_REGISTER::LuaEngine* engine = eventEngine();
-    if (engine == nullptr)
-        return;
-    // The scene UIs showing the layout are told here once they register with the manager.
+    // The scene UIs that show the layout hear "ReloadLayout" here once they can register with
+    // the manager; until then none shows it.
     static_cast<void>(layoutName);
-    static_cast<void>(ReloadLayout);
 }
 
 void GUIManager::forgetWindow(const CEGUI::WindowEventArgs& args)
