@@ -34,9 +34,24 @@ private:
     std::vector<std::string>& m_log;
     std::string m_name;
 };
+
+class GUIEditBoxWindowsTest : public GUIEventsTest
+{
+protected:
+    // A single-line box above a multi-line one.
+    void addBoxes()
+    {
+        m_pBox = static_cast<CEGUI::Editbox*>(addWindow("TaharezLook/Editbox", "Box", 100, 100, 300, 40));
+        m_pLines = static_cast<CEGUI::MultiLineEditbox*>(
+            addWindow("TaharezLook/MultiLineEditbox", "Lines", 100, 200, 300, 200));
+    }
+
+    CEGUI::Editbox* m_pBox = nullptr;
+    CEGUI::MultiLineEditbox* m_pLines = nullptr;
+};
 }
 
-TEST_F(GUIEventsTest, ATappedBoxOpensItsInputAndTheLastOneCloses)
+TEST_F(GUIEditBoxWindowsTest, ATappedBoxOpensItsInputAndTheLastOneCloses)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
@@ -70,11 +85,12 @@ TEST_F(GUIEventsTest, ATappedBoxOpensItsInputAndTheLastOneCloses)
     EXPECT_EQ(m_pManager->getCurEditWindow(), nullptr);
 }
 
-TEST_F(GUIEventsTest, TheDialogOpensWithWholeCharactersThatFitItsBuffer)
+TEST_F(GUIEditBoxWindowsTest, TheDialogOpensWithWholeCharactersThatFitItsBuffer)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    auto* box = static_cast<CEGUI::Editbox*>(addWindow("TaharezLook/Editbox", "Box", 100, 100, 300, 40));
+    addBoxes();
+    CEGUI::Editbox* box = m_pBox;
     struct Case
     {
         std::string text;
@@ -94,13 +110,13 @@ TEST_F(GUIEventsTest, TheDialogOpensWithWholeCharactersThatFitItsBuffer)
     }
 }
 
-TEST_F(GUIEventsTest, TheAnswerReachesTheBoxAsTheDialogGaveIt)
+TEST_F(GUIEditBoxWindowsTest, TheAnswerReachesTheBoxAsTheDialogGaveIt)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    auto* box = static_cast<CEGUI::Editbox*>(addWindow("TaharezLook/Editbox", "Box", 100, 100, 300, 40));
-    auto* lines =
-        static_cast<CEGUI::MultiLineEditbox*>(addWindow("TaharezLook/MultiLineEditbox", "Lines", 100, 200, 300, 200));
+    addBoxes();
+    CEGUI::Editbox* box = m_pBox;
+    CEGUI::MultiLineEditbox* lines = m_pLines;
     box->setText("before");
     CWin32InputBox::QueueScriptedAnswer(CWin32InputBox::IDCANCEL, "edited");
     tap(box);
@@ -119,13 +135,13 @@ TEST_F(GUIEventsTest, TheAnswerReachesTheBoxAsTheDialogGaveIt)
     EXPECT_EQ(std::string(m_pManager->getEditBoxInput(lines)->getText()), accented);
 }
 
-TEST_F(GUIEventsTest, TheTextInputStartsAsThePlatformsDialogWants)
+TEST_F(GUIEditBoxWindowsTest, TheTextInputStartsAsThePlatformsDialogWants)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    auto* box = static_cast<CEGUI::Editbox*>(addWindow("TaharezLook/Editbox", "Box", 100, 100, 300, 40));
-    auto* lines =
-        static_cast<CEGUI::MultiLineEditbox*>(addWindow("TaharezLook/MultiLineEditbox", "Lines", 100, 200, 300, 200));
+    addBoxes();
+    CEGUI::Editbox* box = m_pBox;
+    CEGUI::MultiLineEditbox* lines = m_pLines;
     GUIEditBoxWindows single(box);
     GUIEditBoxWindows multi(lines);
     EXPECT_EQ(single.getInputMode(), 6);

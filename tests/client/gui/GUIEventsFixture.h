@@ -8,18 +8,12 @@
 #include "client/script/ClientLuaEngine.h"
 #include "client/script/ClientScriptTarget.h"
 
-#include "tests/engine/guirender/GUIRenderTestSupport.h"
+#include "tests/client/gui/GUIManagerFixture.h"
+#include "tests/client/script/FakeScriptTarget.h"
 
-#include "engine/guirender/GUIRenderTargetManager.h"
 #include "engine/guiwidget/CWin32InputBox.h"
-#include "engine/rendercore/RenderTarget.h"
-#include "engine/rendercore/RenderTargetIds.h"
-#include "engine/rendercore/RenderTargetManager.h"
-#include "engine/scenerender/SceneManager.h"
 #include "engine/script/ProxyImpl.h"
 
-#include <CEGUI/DefaultResourceProvider.h>
-#include <CEGUI/Exceptions.h>
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/System.h>
 #include <CEGUI/Window.h>
@@ -33,47 +27,17 @@
 
 namespace GUI
 {
-// The top game object as a test arranges it.
-class TestScriptTarget : public GameClient::ClientScriptTarget
-{
-public:
-    bool hasTopGameObject() const override { return topGameObject; }
-    LUA_REGISTER::LuaEngine* getWorldLuaEngine() const override { return world; }
-    LUA_REGISTER::LuaEngine* getClientLuaEngine() const override { return client; }
-
-    bool topGameObject = true;
-    LUA_REGISTER::LuaEngine* world = nullptr;
-    LUA_REGISTER::LuaEngine* client = nullptr;
-};
-
-class GUIEventsTest : public ZEPH::GUIRenderTest
+class GUIEventsTest : public GUIManagerFixture
 {
 protected:
-    static constexpr std::int32_t FrameWidth = 1280;
-    static constexpr std::int32_t FrameHeight = 720;
-
     void SetUp() override
     {
-        GUIRenderTest::SetUp();
+        GUIManagerFixture::SetUp();
         if (m_pRenderer == nullptr)
             return;
-        CEGUI::Exception::setStdErrEnabled(false);
-        ZEPH::Singleton<ZEPH::GUIRenderTargetManager>::create();
-        ZEPH::SceneManager::Instance()->initRenderQueueGroup();
-        ZEPH::RenderTargetManager::current()->createRenderTarget(
-            ZEPH::RTI_LDRSceneColorMap, ZEPH::RTCF_Fixed, float(FrameWidth), float(FrameHeight), 1,
-            ZEPH::PF_RGBA8_UNORM, ZEPH::PF_UNKNOWN, ZEPH::PF_UNKNOWN, ZEPH::PF_UNKNOWN, true, false, false, false,
-            false);
-        m_pManager = ZEPH::Singleton<GUIManager>::create(true, false);
-        m_pManager->initialize(1, 1, GUIManager::LibraryAbi);
+        m_pManager = &started();
         m_pManager->onSize(FrameWidth, FrameHeight);
-        auto& provider =
-            *dynamic_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
-        const std::string data = "/usr/share/cegui-0.8.7/";
-        provider.setResourceGroupDirectory("_schemes_", data + "schemes/");
-        provider.setResourceGroupDirectory("_imagesets_", data + "imagesets/");
-        provider.setResourceGroupDirectory("_looknfeels_", data + "looknfeel/");
-        provider.setResourceGroupDirectory("_fonts_", data + "fonts/");
+        useLibraryData();
         ASSERT_TRUE(m_pManager->loadSchemeFile("TaharezLook.scheme", ""));
 
         m_engine = GameClient::createClientLuaEngine("lua/client", "g1001", "en");
@@ -85,14 +49,12 @@ protected:
 
     void TearDown() override
     {
+        // The windows the manager takes down with the library are no test's calls.
         GameClient::ClientScriptTarget::install(nullptr);
-        if (m_pManager != nullptr && m_pManager->hasLibrarySystem())
-            m_pManager->destroy();
-        ZEPH::Singleton<GUIManager>::destroy();
-        ZEPH::Singleton<ZEPH::GUIRenderTargetManager>::destroy();
+        stopManager();
         m_engine.reset();
         ZEPH::CWin32InputBox::ClearScriptedAnswers();
-        GUIRenderTest::TearDown();
+        GUIManagerFixture::TearDown();
     }
 
     // A named child of the root, placed in pixels.
@@ -165,7 +127,7 @@ protected:
 
     GUIManager* m_pManager = nullptr;
     std::shared_ptr<LUA_REGISTER::LuaEngine> m_engine;
-    TestScriptTarget m_target;
+    FakeScriptTarget m_target;
     std::map<const void*, std::string> m_names;
 
 private:

@@ -3,6 +3,8 @@
 
 #include "tests/client/gui/GUIEventsFixture.h"
 
+#include "engine/gui/Touch.h"
+#include "engine/gui/TouchManager.h"
 #include "engine/root/Root.h"
 
 #include <CEGUI/GlobalEventSet.h>
@@ -102,12 +104,23 @@ TEST_F(GUIEventsTest, EveryDestroyedWindowIsReportedAndForgotten)
     CEGUI::Window* subscribed = addWindow("TaharezLook/Button", "Subscribed", 100, 100, 200, 60);
     CEGUI::Window* plain = addWindow("DefaultWindow", "Plain", 0, 0, 10, 10);
     ASSERT_TRUE(m_pManager->subscribeEvent(subscribed, "Clicked"));
+    // A finger on the window lets go of it too.
+    const bool ownTouches = ZEPH::TouchManager::Instance() == nullptr;
+    if (ownTouches)
+        ZEPH::Singleton<ZEPH::TouchManager>::create();
+    ZEPH::Touch* finger = ZEPH::TouchManager::Instance()->createTouch(3, 0, 0);
+    ASSERT_NE(finger, nullptr);
+    finger->setCEGUIWindow(plain);
     CEGUI::WindowManager::getSingleton().destroyWindow(plain);
     CEGUI::WindowManager::getSingleton().destroyWindow(subscribed);
     EXPECT_EQ(calls(), (std::vector<std::string>{"window_event WindowDestroy Plain",
                                                  "window_event WindowDestroy Subscribed"}));
+    EXPECT_EQ(finger->getCEGUIWindow(), nullptr);
     EXPECT_FALSE(m_pManager->hasWindowEvents(subscribed));
     EXPECT_FALSE(m_pManager->unsubscribeEvent(subscribed, "Clicked"));
+    ZEPH::TouchManager::Instance()->destroyTouch(3);
+    if (ownTouches)
+        ZEPH::Singleton<ZEPH::TouchManager>::destroy();
 }
 
 TEST_F(GUIEventsTest, AScriptMayDestroyTheWindowWhoseEventItHears)
