@@ -8,17 +8,10 @@
 #include "client/gui/GUIManager.h"
 #include "client/script/ClientScriptTarget.h"
 
-#include "engine/gui/GUISystem.h"
-#include "engine/rendercore/RenderTargetIds.h"
-#include "engine/rendercore/RenderTargetManager.h"
-#include "engine/root/Root.h"
-#include "engine/scene/CameraManager.h"
-#include "engine/scenerender/SceneManager.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ProxyPush.h"
 
-#include "bench/support/HeadlessRenderer.h"
-#include "bench/support/MediaResources.h"
+#include "bench/support/GUIManagerEngine.h"
 #include "bench/support/SideBySideTiming.h"
 
 #include <CEGUI/Exceptions.h>
@@ -48,26 +41,15 @@ private:
     LUA_REGISTER::LuaEngine* m_pEngine;
 };
 
-// The engine as a game has it (root, media, renderer, scene queues, the engine GUI), the GUI
-// manager started over it with one subscribed window, and the world's script engine.
+// The engine under the GUI manager, the manager started over it with one subscribed window, and
+// the world's script engine.
 class EventScene
 {
 public:
     EventScene()
     {
-        m_pRoot = Singleton<Root>::create();
-        Bench::MediaResources& media = Bench::processMediaResources(PELORIN_MEDIA_ROOT, "gui-manager-events");
-        ResourceRootPaths::setCurrent(&media);
-        m_pRenderer = Bench::headlessRenderer(64, 64);
-        if (m_pRenderer == nullptr || !media.loadEnginePrograms())
+        if (!m_gameEngine.ready())
             return;
-        Singleton<CameraManager>::create();
-        Singleton<SceneManager>::create()->initRenderQueueGroup();
-        m_pSystem = Singleton<GUISystem>::create();
-        m_pSystem->Initialize(64, 64);
-        RenderTargetManager::current()->createRenderTarget(RTI_LDRSceneColorMap, RTCF_Fixed, 64.0f, 64.0f, 1,
-                                                           PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN, PF_UNKNOWN, true,
-                                                           false, false, false, false);
         m_engine.init();
         if (luaL_dostring(m_engine.getState(), "COUNT = 0 function window_event(name, window, other) "
                                                "COUNT = COUNT + 1 end") != LUA_OK)
@@ -89,21 +71,7 @@ public:
             // Logged by the library; the run is reported as not ready.
         }
     }
-    ~EventScene()
-    {
-        GameClient::ClientScriptTarget::install(nullptr);
-        if (m_pManager != nullptr && m_pManager->hasLibrarySystem())
-            m_pManager->destroy();
-        Singleton<GUI::GUIManager>::destroy();
-        if (m_pSystem != nullptr)
-            m_pSystem->Destroy();
-        Singleton<GUISystem>::destroy();
-        if (SceneManager* scene = SceneManager::Instance())
-            scene->shutdown();
-        Singleton<SceneManager>::destroy();
-        Singleton<CameraManager>::destroy();
-        Singleton<Root>::destroy();
-    }
+    ~EventScene() { GameClient::ClientScriptTarget::install(nullptr); }
     EventScene(const EventScene&) = delete;
     EventScene& operator=(const EventScene&) = delete;
 
@@ -139,9 +107,7 @@ public:
     }
 
 private:
-    Root* m_pRoot = nullptr;
-    GLES2Renderer* m_pRenderer = nullptr;
-    GUISystem* m_pSystem = nullptr;
+    Bench::GUIManagerEngine m_gameEngine{PELORIN_MEDIA_ROOT, "gui-manager-events", 64, 64};
     LUA_REGISTER::LuaEngine m_engine;
     WorldTarget m_target{&m_engine};
     GUI::GUIManager* m_pManager = nullptr;
