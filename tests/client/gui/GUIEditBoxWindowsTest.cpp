@@ -85,6 +85,24 @@ TEST_F(GUIEditBoxWindowsTest, ATappedBoxOpensItsInputAndTheLastOneCloses)
     EXPECT_EQ(m_pManager->getCurEditWindow(), nullptr);
 }
 
+TEST_F(GUIEditBoxWindowsTest, ABoxItsScriptsDestroyOnOpeningOpensNothing)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    addBoxes();
+    m_pBox->setText("kept");
+    ASSERT_TRUE(m_pManager->subscribeEvent(m_pBox, "TextChanged"));
+    scriptDestroysWindowOn("TextChanged");
+    CWin32InputBox::QueueScriptedAnswer(CWin32InputBox::IDOK, "unused");
+    tap(m_pBox);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"window_event TextChanged Box Box", "window_event WindowDestroy Box"}));
+    EXPECT_EQ(m_pManager->getCurEditWindow(), nullptr);
+    // The answer waits for the next dialog.
+    m_pLines->setText("x");
+    tap(m_pLines);
+    EXPECT_EQ(std::string(m_pLines->getText().c_str()), "unused\n");
+}
+
 TEST_F(GUIEditBoxWindowsTest, TheDialogOpensWithWholeCharactersThatFitItsBuffer)
 {
     if (m_pRenderer == nullptr)

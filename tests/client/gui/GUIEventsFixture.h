@@ -111,6 +111,23 @@ protected:
         return texts;
     }
 
+    // From now on the script destroys the window of every event of that name it hears.
+    void scriptDestroysWindowOn(const std::string& eventName)
+    {
+        lua_State* L = m_engine->getState();
+        lua_register(L, "destroy_window", [](lua_State* state) {
+            auto* window = static_cast<CEGUI::Window*>(LUA_REGISTER::ProxyImpl::fromStack(state, 1)->declaredObject());
+            CEGUI::WindowManager::getSingleton().destroyWindow(window);
+            return 0;
+        });
+        const std::string script = "local record = window_event\n"
+                                   "function window_event(name, window, ...)\n"
+                                   "  record(name, window, ...)\n"
+                                   "  if name == '" + eventName + "' then destroy_window(window) end\n"
+                                   "end\n";
+        ASSERT_EQ(luaL_dostring(L, script.c_str()), LUA_OK);
+    }
+
     void clearCalls() { luaL_dostring(m_engine->getState(), "CALLS = {}"); }
 
     // The object the proxy in a call holds (value v of call i, from 1).

@@ -130,18 +130,7 @@ TEST_F(GUIEventsTest, AScriptMayDestroyTheWindowWhoseEventItHears)
     CEGUI::Window* button = addWindow("TaharezLook/Button", "Close", 100, 100, 200, 60);
     ASSERT_TRUE(m_pManager->subscribeEvent(button, "Clicked"));
     ASSERT_TRUE(m_pManager->subscribeEvent(button, "MouseButtonUp"));
-    lua_State* L = m_engine->getState();
-    lua_register(L, "destroy_window", [](lua_State* state) {
-        auto* window = static_cast<CEGUI::Window*>(LUA_REGISTER::ProxyImpl::fromStack(state, 1)->declaredObject());
-        CEGUI::WindowManager::getSingleton().destroyWindow(window);
-        return 0;
-    });
-    ASSERT_EQ(luaL_dostring(L, "local record = window_event\n"
-                               "function window_event(name, window, ...)\n"
-                               "  record(name, window, ...)\n"
-                               "  if name == 'Clicked' then destroy_window(window) end\n"
-                               "end\n"),
-              LUA_OK);
+    scriptDestroysWindowOn("Clicked");
     // The release that follows the click no longer reaches the destroyed button's scripts.
     tap(button);
     EXPECT_EQ(calls(), (std::vector<std::string>{"window_event Clicked Close Close", "window_event WindowDestroy Close"}));
