@@ -73,10 +73,8 @@ bool isChildEvent(const ZEPH::String& name)
 
 bool GUIManager::subscribeEvent(CEGUI::Window* window, const ZEPH::String& name)
 {
-    if (!m_bUseNewUI || window == nullptr)
-        return false;
     // A proxy kept past its window's end must not reach the window.
-    if (!CEGUI::WindowManager::getSingleton().isAlive(window))
+    if (!hasLibrarySystem() || window == nullptr || !CEGUI::WindowManager::getSingleton().isAlive(window))
         return false;
     ZEPH::StringHashMap<CEGUI::Event::Connection>& table = m_windowEvents[window];
     if (table.find(name) == table.end())
@@ -104,7 +102,7 @@ bool GUIManager::unsubscribeEvent(CEGUI::Window* window, const ZEPH::String& nam
 
 void GUIManager::subscribeGlobalEvent(const ZEPH::String& name)
 {
-    if (!m_bUseNewUI || inEditingMode() || m_globalEvents.count(name) != 0)
+    if (!hasLibrarySystem() || inEditingMode() || m_globalEvents.count(name) != 0)
         return;
     m_globalEvents.emplace(name, CEGUI::GlobalEventSet::getSingleton().subscribeEvent(
                                      toCegui(name), CEGUI::Event::Subscriber(GlobalEventSlot{this, name})));
