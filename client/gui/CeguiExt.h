@@ -7,11 +7,13 @@
 // what stands in for it meanwhile. Build with PELORIN_CEGUI_EXTENDED=1 against the extended
 // library.
 
+#include <CEGUI/InputEvent.h>
 #include <CEGUI/String.h>
 
 #include "engine/memory/String.h"
 
 #include <cstdint>
+#include <string_view>
 
 #ifndef PELORIN_CEGUI_EXTENDED
 #define PELORIN_CEGUI_EXTENDED 0
@@ -57,6 +59,13 @@ inline constexpr bool StringUtf8Switch = PELORIN_CEGUI_EXTENDED != 0;
 // every window it destroys.
 inline constexpr const char* WindowOnDestroyEvent = PELORIN_CEGUI_EXTENDED != 0 ? "WindowOnDestroy" : "DestructionStarted";
 
+// Extension: the touch id of CEGUI::MouseEventArgs ("touchId", after the library's fields), which
+// the library copies from its GUI context's current touch id into every mouse event.
+// Relied on by: the "window_event" payload of mouse events.
+// Stand-in: the GUI manager's current touch id, which the touch injection sets before each press,
+// move and release, read when the event reaches scripts (mouseEventTouchId).
+inline constexpr bool MouseEventTouchId = PELORIN_CEGUI_EXTENDED != 0;
+
 // Extension: the font manager's per-frame step, destroying the fonts queued for destruction.
 // Relied on by: the GUI manager's time pulse.
 // Stand-in: the package's font manager queues none, so the step has nothing to do.
@@ -73,13 +82,27 @@ inline constexpr bool FontLookupAndFamily = PELORIN_CEGUI_EXTENDED != 0;
 namespace GUI
 {
 // Engine text (UTF-8) as library text, and back.
-inline CEGUI::String toCegui(const ZEPH::String& text)
+inline CEGUI::String toCegui(std::string_view text)
 {
-    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()), text.size());
+    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.data()), text.size());
 }
 inline ZEPH::String fromCegui(const CEGUI::String& text)
 {
     return ZEPH::String(text.c_str());
+}
+}
+
+namespace GUI::CeguiExt
+{
+// The touch that caused the mouse event; currentTouchId is the manager's.
+inline std::int64_t mouseEventTouchId([[maybe_unused]] const CEGUI::MouseEventArgs& args,
+                                      [[maybe_unused]] std::int64_t currentTouchId)
+{
+#if PELORIN_CEGUI_EXTENDED
+    return args.touchId;
+#else
+    return currentTouchId;
+#endif
 }
 }
 

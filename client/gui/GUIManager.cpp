@@ -116,6 +116,7 @@ GUIManager::~GUIManager()
     // A queue never keeps a listener that is gone.
     detachRenderListener();
     GUITexture::setRedrawRequest({});
+    releaseEventState();
 }
 
 void GUIManager::initialize(int width, int height, const int abi)
@@ -331,6 +332,8 @@ void GUIManager::destroy()
     CEGUI::Renderer* renderer = system->getRenderer();
     CEGUI::RenderedStringParser* parser = system->getDefaultCustomRenderedStringParser();
     CEGUI::System::destroy();
+    // The library's events went with it: a later start begins without subscriptions.
+    releaseEventState();
     delete provider;
     delete renderer;
     // The parser's base has no virtual destructor: it goes as the type initialize made.
@@ -348,21 +351,6 @@ void GUIManager::detachRenderListener()
     ZEPH::RenderQueue* ui = scene != nullptr ? scene->getRenderQueue("UI") : nullptr;
     if (ui != nullptr && ui->beginListener == &m_manualRender)
         ui->beginListener = nullptr;
-}
-
-void GUIManager::onGlobalMouseButtonUp(const CEGUI::EventArgs& /*args*/)
-{
-    // The scripts' global events hear the release here once they are subscribed.
-}
-
-void GUIManager::onWindowOnDestroy(const CEGUI::EventArgs& args)
-{
-    // Nothing keeps pointing at a destroyed window.
-    CEGUI::Window* window = static_cast<const CEGUI::WindowEventArgs&>(args).window;
-    m_windowEvents.erase(window);
-    m_editBoxes.erase(window);
-    if (m_curEditWindow == window)
-        m_curEditWindow = nullptr;
 }
 
 ZEPH::Vector2 GUIManager::logicPosToScreenPos(const ZEPH::Vector2& logic)

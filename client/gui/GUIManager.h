@@ -19,9 +19,12 @@
 namespace CEGUI
 {
 class DefaultResourceProvider;
+class Editbox;
 class EventArgs;
 class ImageCodec;
+class MultiLineEditbox;
 class Window;
+class WindowEventArgs;
 class XMLParser;
 }
 
@@ -65,7 +68,7 @@ public:
 
     // Creates nothing of the library.
     GUIManager(bool useNewUI, bool useNewUIPool);
-    // Empties the maps; the scene windows, edit boxes and connections they hold are not its own.
+    // Frees the edit boxes' text inputs; the scene windows and connections it holds are not its own.
     ~GUIManager();
     GUIManager(const GUIManager&) = delete;
     GUIManager& operator=(const GUIManager&) = delete;
@@ -134,6 +137,42 @@ public:
     CEGUI::Window* getRootWindow() const;
     const ZEPH::String& getLoadingLayoutPath() const { return m_loadingLayoutPath; }
 
+    // Scripts hear the library's events through "window_event" and "ui_global_event". A window
+    // has at most one subscription a name; a repeated subscription answers true and adds none.
+    bool subscribeEvent(CEGUI::Window* window, const ZEPH::String& name);
+    // False for a window or name without a subscription; the window's table goes once empty.
+    bool unsubscribeEvent(CEGUI::Window* window, const ZEPH::String& name);
+    // A name of the library's global event set ("Window/Clicked"); nothing in the editing mode.
+    void subscribeGlobalEvent(const ZEPH::String& name);
+    void unsubscribeGlobalEvent(const ZEPH::String& name);
+    // "ReloadLayout" with the layout window of every scene UI that shows the layout, in id order;
+    // nothing is written.
+    void saveLayout(const ZEPH::String& layoutName);
+
+    // The subscriptions' bodies: "window_event" in the game world's engine only, "ui_global_event"
+    // in the engine scripts get events in. The answer is the slot's answer to the library.
+    bool fireWindowEvent(CEGUI::Window* window, const ZEPH::String& name, const CEGUI::EventArgs& args);
+    bool fireGlobalEvent(const ZEPH::String& name, const CEGUI::EventArgs& args);
+    // The library's global handlers: every destroyed window is reported to scripts and then
+    // forgotten; a left-button release on an editable edit box opens its text input.
+    void onWindowOnDestroy(const CEGUI::EventArgs& args);
+    void onGlobalMouseButtonUp(const CEGUI::EventArgs& args);
+    // The window's text input, subscriptions and touches go.
+    void forgetWindow(const CEGUI::WindowEventArgs& args);
+
+    // The touch id the mouse events of the library carry (CeguiExt::MouseEventTouchId), set by
+    // the touch injection before it injects a touch's press, move or release.
+    void setCurrentTouchId(std::int64_t id) { m_nCurrentTouchId = id; }
+    std::int64_t getCurrentTouchId() const { return m_nCurrentTouchId; }
+
+    // Makes the text input of a tapped edit box (exactly one of the two is set); tests watch
+    // the inputs through a kind of their own. An empty maker restores the platform's.
+    using EditBoxMaker = std::function<GUIEditBoxWindows*(CEGUI::Editbox*, CEGUI::MultiLineEditbox*)>;
+    void setEditBoxMaker(EditBoxMaker maker) { m_editBoxMaker = std::move(maker); }
+    GUIEditBoxWindows* getEditBoxInput(CEGUI::Window* window) const;
+    CEGUI::Window* getCurEditWindow() const { return m_curEditWindow; }
+    bool hasWindowEvents(CEGUI::Window* window) const { return m_windowEvents.count(window) != 0; }
+
     // An image of the library: an engine texture, by name, shown whole at a size in pixels.
     struct TextureImage
     {
@@ -155,9 +194,9 @@ private:
     // The library's set-up once its system exists: groups, default font, root window, events.
     void startLibrary();
     void initResourceGroups(const ZEPH::String& root);
-    void onGlobalMouseButtonUp(const CEGUI::EventArgs& args);
-    void onWindowOnDestroy(const CEGUI::EventArgs& args);
     void detachRenderListener();
+    // The text inputs go; the connections are released (the library's events are gone).
+    void releaseEventState();
 
     bool m_bUseNewUI;
     bool m_bUseNewUIPool;
@@ -167,6 +206,8 @@ private:
     std::map<CEGUI::Window*, ZEPH::StringHashMap<CEGUI::Event::Connection>> m_windowEvents;
     std::map<CEGUI::Window*, GUIEditBoxWindows*> m_editBoxes;
     CEGUI::Window* m_curEditWindow = nullptr;
+    EditBoxMaker m_editBoxMaker;
+    std::int64_t m_nCurrentTouchId = 0;
     std::map<ZEPH::String, SceneWindow*> m_sceneWindows;
     std::map<std::uint64_t, QUADRON::SceneUIClient*> m_sceneUIs;
     bool m_bRedrawRequested = false;

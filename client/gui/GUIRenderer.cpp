@@ -5,6 +5,7 @@
 #include "client/gui/GUITexture.h"
 #include "client/gui/GUITextureTarget.h"
 
+#include "engine/rendercore/Material.h"
 #include "engine/texture/TextureManager.h"
 
 #include <CEGUI/Exceptions.h>

@@ -26,6 +26,12 @@ std::deque<ScriptedAnswer>& scriptedAnswers()
 
 thread_local std::uint32_t t_lastError = 0;
 
+std::string& lastScriptedOpening()
+{
+    static std::string text;
+    return text;
+}
+
 void writeResult(WIN32INPUTBOX_PARAM& param, const std::string& text)
 {
     const std::string kept = TextWeight::cutUtf8(text, param.nResultSize - 1);
@@ -131,6 +137,7 @@ std::int32_t CWin32InputBox::InputBoxEx(WIN32INPUTBOX_PARAM* param)
     {
         ScriptedAnswer answer = std::move(answers.front());
         answers.pop_front();
+        lastScriptedOpening().assign(param->szResult, ::strnlen(param->szResult, param->nResultSize));
         if (answer.result == IDOK)
             writeResult(*param, answer.text);
         return answer.result;
@@ -138,6 +145,7 @@ std::int32_t CWin32InputBox::InputBoxEx(WIN32INPUTBOX_PARAM* param)
     SDL_Window* window = dialogWindow(*param);
     if (window == nullptr)
         return IDCANCEL;
+    param->hDlg = window;
     return runModalLoop(window, *param);
 }
 
@@ -149,4 +157,6 @@ void CWin32InputBox::QueueScriptedAnswer(std::int32_t result, const std::string&
 }
 
 void CWin32InputBox::ClearScriptedAnswers() { scriptedAnswers().clear(); }
+
+const std::string& CWin32InputBox::LastScriptedOpening() { return lastScriptedOpening(); }
 }

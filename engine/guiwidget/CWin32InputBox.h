@@ -27,6 +27,8 @@ struct WIN32INPUTBOX_PARAM
     void* hInstance = nullptr;
     std::int16_t xPos = -1;
     std::int16_t yPos = -1;
+    // The window the dialog runs in, filled in when it starts.
+    void* hDlg = nullptr;
 };
 
 // The modal text-input dialog scripts call and wait on: a loop over the window's events that
@@ -51,5 +53,7 @@ public:
     // The next dialog answers result (the text goes to the buffer on IDOK) without a loop.
     static void QueueScriptedAnswer(std::int32_t result, const std::string& text);
     static void ClearScriptedAnswers();
+    // The text the buffer held when the last scripted answer was taken.
+    static const std::string& LastScriptedOpening();
 };
 }

@@ -16,16 +16,10 @@
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
-#include "engine/render/GPUBuffer.h"
-#include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
-#include "engine/root/Root.h"
-#include "engine/scene/CameraManager.h"
-#include "engine/scenerender/SceneManager.h"
 
-#include "bench/support/HeadlessRenderer.h"
-#include "bench/support/MediaResources.h"
+#include "bench/support/GUIManagerEngine.h"
 #include "bench/support/SideBySideTiming.h"
 
 #include <CEGUI/DefaultResourceProvider.h>
@@ -90,22 +84,10 @@ class FrameScene
 public:
     FrameScene()
     {
-        // Before the media's resource roots, which the root would replace as the current ones.
-        m_pRoot = Singleton<Root>::create();
-        Bench::MediaResources& media = Bench::processMediaResources(PELORIN_MEDIA_ROOT, "gui-manager-frame");
-        // The media of the process outlive a root of an earlier run, which made itself current.
-        ResourceRootPaths::setCurrent(&media);
-        m_pRenderer = Bench::headlessRenderer(Width, Height);
-        if (m_pRenderer == nullptr || !media.loadEnginePrograms())
+        if (!m_engine.ready())
             return;
-        Singleton<CameraManager>::create();
-        Singleton<SceneManager>::create()->initRenderQueueGroup();
-        m_pSystem = Singleton<GUISystem>::create();
-        m_pSystem->setAdateSize(false);
-        m_pSystem->Initialize(Width, Height);
-        RenderTargetManager::current()->createRenderTarget(RTI_LDRSceneColorMap, RTCF_Fixed, float(Width),
-                                                           float(Height), 1, PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN,
-                                                           PF_UNKNOWN, true, false, false, false, false);
+        m_pRenderer = m_engine.renderer();
+        m_pSystem = m_engine.system();
         buildEngineTree();
 
         CEGUI::Exception::setStdErrEnabled(false);
@@ -121,23 +103,7 @@ public:
             // Logged by the library; the run is reported as not ready.
         }
     }
-    ~FrameScene()
-    {
-        if (m_pManager != nullptr && m_pManager->hasLibrarySystem())
-            m_pManager->destroy();
-        Singleton<GUI::GUIManager>::destroy();
-        if (m_pSystem != nullptr)
-            m_pSystem->Destroy();
-        Singleton<GUISystem>::destroy();
-        Material::clearCurrent();
-        GPUBuffer::flushDelayRelease();
-        if (SceneManager* scene = SceneManager::Instance())
-            scene->shutdown();
-        Singleton<SceneManager>::destroy();
-        Singleton<CameraManager>::destroy();
-        Singleton<Root>::destroy();
-        std::filesystem::remove_all(m_layouts);
-    }
+    ~FrameScene() { std::filesystem::remove_all(m_layouts); }
     FrameScene(const FrameScene&) = delete;
     FrameScene& operator=(const FrameScene&) = delete;
 
@@ -232,7 +198,7 @@ private:
         return true;
     }
 
-    Root* m_pRoot = nullptr;
+    Bench::GUIManagerEngine m_engine{PELORIN_MEDIA_ROOT, "gui-manager-frame", Width, Height, false};
     GLES2Renderer* m_pRenderer = nullptr;
     GUISystem* m_pSystem = nullptr;
     GUIWindow* m_pEngineTree = nullptr;

@@ -5,6 +5,7 @@
 #include "client/gui/GUIManager.h"
 
 #include "tests/client/gui/CommandOutput.h"
+#include "tests/client/gui/GUIManagerFixture.h"
 #include "tests/engine/guirender/GUIRenderTestSupport.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/support/GoldenImageCompare.h"
@@ -41,8 +42,6 @@ namespace GUI
 {
 namespace
 {
-const std::string kLibraryData = "/usr/share/cegui-0.8.7/";
-
 // What the frame did, in order.
 std::vector<std::string> g_frameSteps;
 
@@ -69,66 +68,9 @@ const CEGUI::String PathProbeWindow::EventNamespace = "PathProbe";
 std::string PathProbeWindow::s_seenPath;
 }
 
-class GUIManagerTest : public ZEPH::GUIRenderTest
+class GUIManagerTest : public GUIManagerFixture
 {
 protected:
-    static constexpr std::int32_t FrameWidth = 1280;
-    static constexpr std::int32_t FrameHeight = 720;
-
-    void SetUp() override
-    {
-        GUIRenderTest::SetUp();
-        if (m_pRenderer == nullptr)
-            return;
-        CEGUI::Exception::setStdErrEnabled(false);
-        ZEPH::Singleton<ZEPH::GUIRenderTargetManager>::create();
-        ZEPH::SceneManager::Instance()->initRenderQueueGroup();
-        ASSERT_NE(ZEPH::SceneManager::Instance()->getRenderQueue("UI"), nullptr);
-        makeTarget(ZEPH::RTI_LDRSceneColorMap, FrameWidth, FrameHeight);
-        makeTarget(ZEPH::RTI_MainUI, FrameWidth, FrameHeight);
-    }
-
-    void TearDown() override
-    {
-        if (GUIManager* manager = GUIManager::Instance(); manager != nullptr && manager->hasLibrarySystem())
-            manager->destroy();
-        ZEPH::Singleton<GUIManager>::destroy();
-        ZEPH::Singleton<ZEPH::GUIRenderTargetManager>::destroy();
-        GUIRenderTest::TearDown();
-    }
-
-    static ZEPH::RenderTarget* makeTarget(std::uint32_t id, std::int32_t width, std::int32_t height)
-    {
-        return ZEPH::RenderTargetManager::current()->createRenderTarget(
-            id, ZEPH::RTCF_Fixed, float(width), float(height), 1, ZEPH::PF_RGBA8_UNORM, ZEPH::PF_UNKNOWN,
-            ZEPH::PF_UNKNOWN, ZEPH::PF_UNKNOWN, true, false, false, false, false);
-    }
-
-    // A started manager of a game that uses the library.
-    GUIManager& started()
-    {
-        GUIManager* manager = ZEPH::Singleton<GUIManager>::create(true, false);
-        manager->initialize(1, 1, GUIManager::LibraryAbi);
-        return *manager;
-    }
-
-    static CEGUI::DefaultResourceProvider& provider()
-    {
-        return *dynamic_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
-    }
-
-    // The library's data package for the groups a scheme reads (test data only).
-    static void useLibraryData()
-    {
-        for (const char* entry : {"_schemes_:schemes", "_imagesets_:imagesets", "_looknfeels_:looknfeel",
-                                  "_fonts_:fonts"})
-        {
-            const std::string text(entry);
-            const std::size_t colon = text.find(':');
-            provider().setResourceGroupDirectory(text.substr(0, colon), kLibraryData + text.substr(colon + 1) + "/");
-        }
-    }
-
     // The frame window with a button and a text line.
     void buildFrame(GUIManager& manager, TempFolder& files)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/script/ClientScriptTarget.h"
+#include "tests/client/script/FakeScriptTarget.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
 #include "tests/engine/system/LogCapture.h"
@@ -49,17 +50,4 @@ protected:
     }
 
     TempFolder m_folder{"client_script"};
-};
-
-// The top game object as the tests arrange it.
-class FakeScriptTarget : public GameClient::ClientScriptTarget
-{
-public:
-    bool hasTopGameObject() const override { return topGameObject; }
-    LUA_REGISTER::LuaEngine* getWorldLuaEngine() const override { return world; }
-    LUA_REGISTER::LuaEngine* getClientLuaEngine() const override { return client; }
-
-    bool topGameObject = true;
-    LUA_REGISTER::LuaEngine* world = nullptr;
-    LUA_REGISTER::LuaEngine* client = nullptr;
 };
