@@ -203,7 +203,9 @@ TEST_F(EngineSceneManagerScripts, ASlotWithoutALightRaisesAndTheStateGoesOn)
                               "return m:getPointLight(7)"})
     {
         SCOPED_TRACE(chunk);
-        EXPECT_EQ(run(chunk), "error: invalid unordered_map<K, T> key");
+        const std::string result = run(chunk);
+        EXPECT_EQ(result.rfind("error: ", 0), 0u) << result;
+        EXPECT_NE(result.find(":1: invalid unordered_map<K, T> key"), std::string::npos) << result;
     }
     // Outside the slots a setter does nothing, and the state is still usable.
     EXPECT_EQ(run("m:setPointLightRadius(4, 10) m:setSpotLightAngle(1, 10) return m:getGamma()"), "1.0");
