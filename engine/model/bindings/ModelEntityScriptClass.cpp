@@ -90,12 +90,5 @@ void openModelEntityScriptClass(lua_State* L)
         .method("setUseOverlayColorReplaceMode", &E::setUseOverlayColorReplaceMode);
 }
 
-void registerModelEntityScriptClass()
-{
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openModelEntityScriptClass);
-}
+void registerModelEntityScriptClass() { LUA_REGISTER::AutoRunner::addOnce(&openModelEntityScriptClass); }
 }

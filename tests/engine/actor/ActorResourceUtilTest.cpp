@@ -1,6 +1,9 @@
 #include "engine/actor/ActorEffectSystems.h"
 #include "engine/actor/bindings/ActorResourceUtilScriptClass.h"
 #include "engine/effect/EffectSystem.h"
+#include "engine/resource/ArchiveManager.h"
+#include "engine/resource/FileSystemArchiveFactory.h"
+#include "engine/resource/ResourceGroupManager.h"
 #include "tests/engine/actor/ActorTemplateTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +39,7 @@ protected:
         s_liveEffects.clear();
         s_madeEffects.clear();
         ZEPH::ActorEffectSystems::install(&makeEffect, &destroyEffect);
+        archives.addArchiveFactory(&fileSystem);
         L = luaL_newstate();
         luaL_openlibs(L);
         ZEPH::openActorResourceUtilScriptClass(L);
@@ -44,6 +48,17 @@ protected:
     {
         lua_close(L);
         ZEPH::ActorEffectSystems::install(nullptr, nullptr);
+    }
+
+    // The game folder as the custom group, where the local-path lookup finds the files written
+    // so far.
+    void indexGameFolder()
+    {
+        std::string game = scope.pathOf("");
+        game.pop_back();
+        const std::size_t slash = game.rfind('/');
+        groups.addResourceLocation(game.substr(0, slash).c_str(), game.substr(slash + 1).c_str(), "FileSystem",
+                                   "Custom");
     }
 
     // The paths of the actor, one a line, each with the game folder's path cut off.
@@ -72,12 +87,17 @@ protected:
     }
 
     ActorTemplateManagerScope scope;
+    ZEPH::FileSystemArchiveFactory fileSystem;
+    ZEPH::ArchiveManager archives;
+    ZEPH::ResourceGroupManager groups{"actorgame"};
     lua_State* L = nullptr;
 };
 }
 
 TEST_F(ActorResourceUtilScripts, ListsTheSkeletonAnimationsAndExistingEffectsInByteOrder)
 {
+    for (const char* name : {"hero.skeleton", "idle", "idle2", "walk"})
+        scope.write(name, "bytes");
     scope.write("glow.effect", "effect bytes");
     scope.write("Aura.effect", "effect bytes");
     scope.write("hero.actor", R"(<Actor name="hero" Skeleton="hero.skeleton">
@@ -91,6 +111,8 @@ TEST_F(ActorResourceUtilScripts, ListsTheSkeletonAnimationsAndExistingEffectsInB
   <Anims><Anim Name="walk"/><Anim Name="idle"/><Anim Name="idle2"/></Anims>
 </Actor>)");
     scope.write("plain.actor", R"(<Actor name="plain"><Anims><Anim Name="idle"/></Anims></Actor>)");
+
+    indexGameFolder();
 
     const std::string expected = "Aura.effect\nglow.effect\nhero.skeleton\nidle\nidle2\nwalk";
     EXPECT_EQ(resources("hero.actor"), expected);
