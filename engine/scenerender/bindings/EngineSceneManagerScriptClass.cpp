@@ -7,6 +7,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <type_traits>
 
 namespace ZEPH
 {
@@ -103,45 +104,19 @@ const SceneManager::SpotLight& spotLightOfSlot(SceneManager* scene, std::int32_t
     return *light;
 }
 
-template <auto IsSlot, auto Setter, typename... A>
-void changeSlot(SceneManager* scene, std::int32_t index, A... arguments)
+// A slot setter of a script value: colours reach the scene manager as four floats.
+template <auto IsSlot, auto Setter, typename V>
+void setSlot(SceneManager* scene, std::int32_t index, V value)
 {
-    if (IsSlot(index) && !(scene->*Setter)(index, arguments...))
+    if (!IsSlot(index))
+        return;
+    bool changed = false;
+    if constexpr (std::is_same_v<V, Color>)
+        changed = (scene->*Setter)(index, Colour(value).rgba);
+    else
+        changed = (scene->*Setter)(index, value);
+    if (!changed)
         raiseMissingLight();
-}
-
-template <auto Setter>
-void setPointSlot(SceneManager* scene, std::int32_t index, Vector3 value)
-{
-    changeSlot<&isPointSlot, Setter>(scene, index, value);
-}
-
-template <auto Setter>
-void setPointSlotNumber(SceneManager* scene, std::int32_t index, float value)
-{
-    changeSlot<&isPointSlot, Setter>(scene, index, value);
-}
-
-template <auto Setter>
-void setSpotSlot(SceneManager* scene, std::int32_t index, Vector3 value)
-{
-    changeSlot<&isSpotSlot, Setter>(scene, index, value);
-}
-
-template <auto Setter>
-void setSpotSlotNumber(SceneManager* scene, std::int32_t index, float value)
-{
-    changeSlot<&isSpotSlot, Setter>(scene, index, value);
-}
-
-void setPointLightColor(SceneManager* scene, std::int32_t index, Color colour)
-{
-    changeSlot<&isPointSlot, &SceneManager::setPointLightColor>(scene, index, Colour(colour).rgba);
-}
-
-void setSpotLightColor(SceneManager* scene, std::int32_t index, Color colour)
-{
-    changeSlot<&isSpotSlot, &SceneManager::setSpotLightColor>(scene, index, Colour(colour).rgba);
 }
 
 Vector3 getPointLightPos(SceneManager* scene, std::int32_t index) { return xyzOf(pointLightOfSlot(scene, index).position); }
@@ -214,16 +189,16 @@ void openEngineSceneManagerScriptClass(lua_State* L)
         .function("setDirLightDir", entry<&setDirection<&S::setDirLightDir>>)
         .function("setDirLightColor", entry<&setColour<&S::setDirLightColor>>)
         .method("setDirLightIntensity", &S::setDirLightIntensity)
-        .function("setPointLightPos", entry<&setPointSlot<&S::setPointLightPos>>)
-        .function("setPointLightColor", entry<&setPointLightColor>)
-        .function("setPointLightIntensity", entry<&setPointSlotNumber<&S::setPointLightIntensity>>)
-        .function("setPointLightRadius", entry<&setPointSlotNumber<&S::setPointLightRadius>>)
-        .function("setSpotLightPos", entry<&setSpotSlot<&S::setSpotLightPos>>)
-        .function("setSpotLightDir", entry<&setSpotSlot<&S::setSpotLightDir>>)
-        .function("setSpotLightColor", entry<&setSpotLightColor>)
-        .function("setSpotLightIntensity", entry<&setSpotSlotNumber<&S::setSpotLightIntensity>>)
-        .function("setSpotLightRadius", entry<&setSpotSlotNumber<&S::setSpotLightRadius>>)
-        .function("setSpotLightAngle", entry<&setSpotSlotNumber<&S::setSpotLightAngle>>)
+        .function("setPointLightPos", entry<&setSlot<&isPointSlot, &S::setPointLightPos, Vector3>>)
+        .function("setPointLightColor", entry<&setSlot<&isPointSlot, &S::setPointLightColor, Color>>)
+        .function("setPointLightIntensity", entry<&setSlot<&isPointSlot, &S::setPointLightIntensity, float>>)
+        .function("setPointLightRadius", entry<&setSlot<&isPointSlot, &S::setPointLightRadius, float>>)
+        .function("setSpotLightPos", entry<&setSlot<&isSpotSlot, &S::setSpotLightPos, Vector3>>)
+        .function("setSpotLightDir", entry<&setSlot<&isSpotSlot, &S::setSpotLightDir, Vector3>>)
+        .function("setSpotLightColor", entry<&setSlot<&isSpotSlot, &S::setSpotLightColor, Color>>)
+        .function("setSpotLightIntensity", entry<&setSlot<&isSpotSlot, &S::setSpotLightIntensity, float>>)
+        .function("setSpotLightRadius", entry<&setSlot<&isSpotSlot, &S::setSpotLightRadius, float>>)
+        .function("setSpotLightAngle", entry<&setSlot<&isSpotSlot, &S::setSpotLightAngle, float>>)
         .function("setGlobalRoughness", entry<&Field<&Lights::globalRoughness>::set>)
         .function("setGlobalMetalness", entry<&Field<&Lights::globalMetalness>::set>)
         .function("setBlinn", entry<&Field<&Lights::blinn>::set>)
