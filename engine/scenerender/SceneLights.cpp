@@ -457,6 +457,7 @@ void SceneManager::setVirtualSpotLight(std::int32_t id, const Vector3& position,
 {
     if (id < 0)
         return;
+    // The point form's fields, then what only a spot light has: its direction and cone.
     SpotLight light;
     placeVirtualLight(light, position, color, constant, linear, quadratic);
     light.direction[0] = direction.x;
