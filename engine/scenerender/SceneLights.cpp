@@ -102,6 +102,18 @@ void setConeAngle(SceneManager::SpotLight& light, float degrees)
     light.outerCutOff = std::cos(degrees / 2.0f * kDegreesToRadians);
 }
 
+// What the two record setters of a virtual light share: position, colour and attenuation as
+// given, over the defaults of a new record (intensity 1, radius 5).
+void placeVirtualLight(SceneManager::PointLight& light, const Vector3& position, const float color[4],
+                       float constant, float linear, float quadratic)
+{
+    copyLightColor(light.color, color);
+    storePosition(light.position, position);
+    light.constant = constant;
+    light.linear = linear;
+    light.quadratic = quadratic;
+}
+
 template <typename Light>
 Light newLightRecord()
 {
@@ -427,6 +439,17 @@ void SceneManager::setVirtualPointLight(std::int32_t id)
         m_virtualPointLights[id] = newLightRecord<PointLight>();
 }
 
+void SceneManager::setVirtualPointLight(std::int32_t id, const Vector3& position, const float* /*firstColor*/,
+                                        const float color[4], const float* /*thirdColor*/, float constant,
+                                        float linear, float quadratic)
+{
+    if (id < 0)
+        return;
+    PointLight light;
+    placeVirtualLight(light, position, color, constant, linear, quadratic);
+    m_virtualPointLights[id] = light;
+}
+
 void SceneManager::setVirtualSpotLight(std::int32_t id, const Vector3& position, const Vector3& direction,
                                        float cutOff, float outerCutOff, const float* /*firstColor*/,
                                        const float color[4], const float* /*thirdColor*/, float constant,
@@ -434,16 +457,13 @@ void SceneManager::setVirtualSpotLight(std::int32_t id, const Vector3& position,
 {
     if (id < 0)
         return;
+    // The point form's fields, then what only a spot light has: its direction and cone.
     SpotLight light;
-    copyLightColor(light.color, color);
+    placeVirtualLight(light, position, color, constant, linear, quadratic);
     light.direction[0] = direction.x;
     light.direction[1] = direction.y;
     light.direction[2] = direction.z;
     light.direction[3] = 1.0f;
-    storePosition(light.position, position);
-    light.constant = constant;
-    light.linear = linear;
-    light.quadratic = quadratic;
     light.cutOff = cutOff;
     light.outerCutOff = outerCutOff;
     m_virtualSpotLights[id] = light;

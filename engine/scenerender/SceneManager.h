@@ -247,8 +247,13 @@ public:
     std::vector<std::int32_t> getVirtualSpotLightIDList() const;
     const std::unordered_map<std::int32_t, PointLight>& getVirtualPointLightList() const { return m_virtualPointLights; }
     const std::unordered_map<std::int32_t, SpotLight>& getVirtualSpotLightList() const { return m_virtualSpotLights; }
-    // Negative ids are ignored by the four record setters.
+    // Negative ids are ignored by the five record setters.
     void setVirtualPointLight(std::int32_t id);
+    // As the spot form: intensity 1, radius 5, direction zero; the first and third colours are
+    // not kept.
+    void setVirtualPointLight(std::int32_t id, const Vector3& position, const float firstColor[4],
+                              const float color[4], const float thirdColor[4], float constant, float linear,
+                              float quadratic);
     // The first and third colours are not kept.
     void setVirtualSpotLight(std::int32_t id, const Vector3& position, const Vector3& direction, float cutOff,
                              float outerCutOff, const float firstColor[4], const float color[4],

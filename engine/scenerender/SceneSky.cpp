@@ -1,4 +1,5 @@
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/render/LightBakeManager.h"
 #include "engine/resource/ResourceRootPaths.h"
@@ -194,8 +195,13 @@ std::int32_t SceneManager::setSkyBoxArrayCurIndex(std::int32_t index)
     const std::int32_t count = static_cast<std::int32_t>(m_skies.size());
     if (count < 2)
         return count;
-    if (index <= count - 1)
-        m_sky.fixedSkyIndex = index;
+    // A negative request would otherwise clear the fixed choice without a word.
+    if (index < 0 || index > count - 1)
+    {
+        ZEPH_LOG_ERROR("SceneManager::setSkyBoxArrayCurIndex: index %d names no sky box", index);
+        return count - 1;
+    }
+    m_sky.fixedSkyIndex = index;
     return count - 1;
 }
 

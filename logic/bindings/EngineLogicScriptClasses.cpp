@@ -1,10 +1,15 @@
 #include "logic/bindings/EngineLogicScriptClasses.h"
 
+#include "engine/actor/bindings/ActorResourceUtilScriptClass.h"
 #include "engine/config/bindings/GlobalPropertyScriptClass.h"
 #include "engine/debug/MemoryProfiler.h"
+#include "engine/model/bindings/ModelEntityScriptClass.h"
+#include "engine/planeobject/bindings/PlaneObjectScriptClass.h"
 #include "engine/render/SamplerState.h"
 #include "engine/rendercore/bindings/MaterialScriptClass.h"
 #include "engine/root/bindings/RootScriptClass.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/scenerender/bindings/EngineSceneManagerScriptClass.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/texture/bindings/TextureManagerScriptClass.h"
 #include "logic/bindings/AutoStaticBatchScriptClass.h"
@@ -73,6 +78,10 @@ void addEngineLogicScriptEntries()
     AutoRunner::add(&openMatrix4ScriptClass);
     AutoRunner::add(&openTransformScriptClass);
     // Transform, ActorResourceUtil, PlaneObject, the name "EngineSceneManager" and its class.
+    AutoRunner::add(&ZEPH::openActorResourceUtilScriptClass);
+    AutoRunner::add(&ZEPH::openPlaneObjectScriptClass);
+    AutoRunner::add(AutoRunner::typeNameEntry<ZEPH::SceneManager>("EngineSceneManager"));
+    AutoRunner::add(&ZEPH::openEngineSceneManagerScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<ZEPH::MemoryProfiler>("MemoryProfiler"));
     AutoRunner::add(&openMemoryProfilerScriptClass);
     AutoRunner::add(&openResourceGroupManagerScriptClass);
@@ -118,5 +127,6 @@ void addEngineLogicScriptEntries()
     AutoRunner::add(&openSamplerStateScriptClass);
     AutoRunner::add(&ZEPH::openMaterialScriptClass);
     // ModelEntity.
+    AutoRunner::addOnce(&ZEPH::openModelEntityScriptClass);
 }
 }

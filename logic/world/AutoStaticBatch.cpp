@@ -266,8 +266,9 @@ void AutoStaticBatch::onShapeChanged(CSGShape* shape)
 
 void AutoStaticBatch::addEditorPart(std::int64_t instanceId)
 {
-    if (g_editorParts.insert(instanceId).second)
-        g_bEditorPartsChanged = true;
+    // Every add has the batches rebuilt, a part added before included; a remove only when it was one.
+    g_editorParts.insert(instanceId);
+    g_bEditorPartsChanged = true;
 }
 
 void AutoStaticBatch::removeEditorPart(std::int64_t instanceId)

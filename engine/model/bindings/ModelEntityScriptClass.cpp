@@ -1,54 +1,94 @@
 #include "engine/model/bindings/ModelEntityScriptClass.h"
 
+#include "engine/math/Color.h"
 #include "engine/model/ModelEntity.h"
+#include "engine/rendercore/bindings/MaterialScriptRef.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/class_def.h"
 
+#include <array>
+
 namespace ZEPH
 {
-void openModelEntityScriptClass(lua_State* L)
+namespace
 {
-    LUA_REGISTER::class_def<ModelEntity>("ModelEntity", L)
-        .method("getMeshType", &ModelEntity::getMeshType)
-        .method("getRenderType", &ModelEntity::getRenderType)
-        .method("getSubMeshCount", &ModelEntity::getSubMeshCount)
-        .method("getDiscardAlpha", &ModelEntity::getDiscardAlpha)
-        .method("setDiscardAlpha", &ModelEntity::setDiscardAlpha)
-        .method("getRoughNess", &ModelEntity::getRoughNess)
-        .method("setRoughNess", &ModelEntity::setRoughNess)
-        .method("getMetalNess", &ModelEntity::getMetalNess)
-        .method("setMetalNess", &ModelEntity::setMetalNess)
-        .method("getCustomThreshold", &ModelEntity::getCustomThreshold)
-        .method("setCustomThreshold", &ModelEntity::setCustomThreshold)
-        .method("getReceiveRealShadow", &ModelEntity::getReceiveRealShadow)
-        .method("setReceiveRealShadow", &ModelEntity::setReceiveRealShadow)
-        .method("setCastRealShadow", &ModelEntity::setCastRealShadow)
-        .method("getShininess", &ModelEntity::getShininess)
-        .method("setShininess", &ModelEntity::setShininess)
-        .method("getLocalBrightnessScale", &ModelEntity::getLocalBrightnessScale)
-        .method("setLocalBrightnessScale", &ModelEntity::setLocalBrightnessScale)
-        .method("getBrightnessScale", &ModelEntity::getBrightnessScale)
-        .method("setBrightnessScale", &ModelEntity::setBrightnessScale)
-        .method("getNaturalColor", &ModelEntity::getNaturalColor)
-        .method("setNaturalColor", &ModelEntity::setNaturalColor)
-        .method("getCustomColor", &ModelEntity::getCustomColor)
-        .method("setCustomColor", &ModelEntity::setCustomColor)
-        .method("getAlphaColor", &ModelEntity::getAlphaColor)
-        .method("setAlphaColor", &ModelEntity::setAlphaColor)
-        .method("getBrightness", &ModelEntity::getBrightness)
-        .method("setBrightness", &ModelEntity::setBrightness)
-        .method("getOverlayColor", &ModelEntity::getOverlayColor)
-        .method("setOverlayColor", &ModelEntity::setOverlayColor)
-        .method("getUseOverlayColorReplaceMode", &ModelEntity::getUseOverlayColorReplaceMode)
-        .method("setUseOverlayColorReplaceMode", &ModelEntity::setUseOverlayColorReplaceMode);
+// Colours cross as arrays {r, g, b, a} (nil elements 0, a nil alpha 1), as every colour of the
+// engine's script classes does.
+using Rgba = std::array<float, 4>;
+
+template <const Vector4& (ModelEntity::*Getter)() const>
+Rgba getColour(ModelEntity* entity)
+{
+    const Vector4& value = (entity->*Getter)();
+    return {value.x, value.y, value.z, value.w};
 }
 
-void registerModelEntityScriptClass()
+template <void (ModelEntity::*Setter)(const Vector4&)>
+void setColour(ModelEntity* entity, Color colour)
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openModelEntityScriptClass);
+    (entity->*Setter)(Vector4(colour.r, colour.g, colour.b, colour.a));
 }
+
+bool getUseOverlayColorReplaceMode(ModelEntity* entity) { return entity->getUseOverlayColorReplaceMode() != 0; }
+
+// Both need a main mesh; without one an entity has no sub-meshes.
+std::int32_t getSubMeshCount(ModelEntity* entity)
+{
+    return entity->getMesh(0) != nullptr ? entity->getSubMeshCount() : 0;
+}
+
+// Nil outside the entity's sub-meshes.
+Ref<Material> getSubMeshMaterial(ModelEntity* entity, std::int32_t index)
+{
+    if (index < 0 || index >= getSubMeshCount(entity))
+        return {};
+    return entity->getSubMeshMaterial(index);
+}
+
+template <auto Function>
+constexpr lua_CFunction entry = &LUA_REGISTER::CallDetail::FunctionCall<Function>::call;
+}
+
+void openModelEntityScriptClass(lua_State* L)
+{
+    using E = ModelEntity;
+    LUA_REGISTER::class_def<ModelEntity>("ModelEntity", L)
+        .method("getMaterial", &E::getMaterial)
+        .method("setMaterial", &E::setMaterial)
+        .function("getSubMeshCount", entry<&getSubMeshCount>)
+        .function("getSubMeshMaterial", entry<&getSubMeshMaterial>)
+        .method("getRenderType", &E::getRenderType)
+        .method("getMeshType", &E::getMeshType)
+        .method("setRoughNess", &E::setRoughNess)
+        .method("getRoughNess", &E::getRoughNess)
+        .method("setMetalNess", &E::setMetalNess)
+        .method("getMetalNess", &E::getMetalNess)
+        .function("getBrightness", entry<&getColour<&E::getBrightness>>)
+        .function("setBrightness", entry<&setColour<&E::setBrightness>>)
+        .function("getNaturalColor", entry<&getColour<&E::getNaturalColor>>)
+        .function("setNaturalColor", entry<&setColour<&E::setNaturalColor>>)
+        .function("getCustomColor", entry<&getColour<&E::getCustomColor>>)
+        .function("setCustomColor", entry<&setColour<&E::setCustomColor>>)
+        .method("getCustomThreshold", &E::getCustomThreshold)
+        .method("setCustomThreshold", &E::setCustomThreshold)
+        .function("getAlphaColor", entry<&getColour<&E::getAlphaColor>>)
+        .function("setAlphaColor", entry<&setColour<&E::setAlphaColor>>)
+        .method("getLocalBrightnessScale", &E::getLocalBrightnessScale)
+        .method("setLocalBrightnessScale", &E::setLocalBrightnessScale)
+        .method("getBrightnessScale", &E::getBrightnessScale)
+        .method("setBrightnessScale", &E::setBrightnessScale)
+        .method("getShininess", &E::getShininess)
+        .method("setShininess", &E::setShininess)
+        .method("setCastRealShadow", &E::setCastRealShadow)
+        .method("getReceiveRealShadow", &E::getReceiveRealShadow)
+        .method("setReceiveRealShadow", &E::setReceiveRealShadow)
+        .method("getDiscardAlpha", &E::getDiscardAlpha)
+        .method("setDiscardAlpha", &E::setDiscardAlpha)
+        .function("getOverlayColor", entry<&getColour<&E::getOverlayColor>>)
+        .function("setOverlayColor", entry<&setColour<&E::setOverlayColor>>)
+        .function("getUseOverlayColorReplaceMode", entry<&getUseOverlayColorReplaceMode>)
+        .method("setUseOverlayColorReplaceMode", &E::setUseOverlayColorReplaceMode);
+}
+
+void registerModelEntityScriptClass() { LUA_REGISTER::AutoRunner::addOnce(&openModelEntityScriptClass); }
 }

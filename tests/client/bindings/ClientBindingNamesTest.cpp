@@ -5,6 +5,7 @@
 #include "client/part/bindings/CSGShapeClientScriptClass.h"
 #include "client/scene/bindings/SceneScriptClasses.h"
 #include "client/shellinterface/bindings/ShellInterfaceScriptClass.h"
+#include "client/voxel/bindings/VoxelRenderManagerScriptClass.h"
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "client/world/bindings/WorldClientScriptClass.h"
 #include "engine/script/AutoRunner.h"
@@ -33,6 +34,7 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openCSGShapeClientScriptClass);
     QUADRON::SceneUI::registerClass();
     QUADRON::registerGameSettingsScriptClass();
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openVoxelRenderManagerScriptClass);
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)

@@ -89,6 +89,9 @@ TEST_F(SceneSky, AFixedIndexHoldsTheCurrentRecordWhileItNamesOne)
     EXPECT_EQ(scene.setSkyBoxArrayCurIndex(5), 2);
     EXPECT_EQ(scene.getSkyState().fixedSkyIndex, -1);
     EXPECT_EQ(scene.setSkyBoxArrayCurIndex(1), 2);
+    // A negative index is refused rather than clearing the choice.
+    EXPECT_EQ(scene.setSkyBoxArrayCurIndex(-1), 2);
+    EXPECT_EQ(scene.getSkyState().fixedSkyIndex, 1);
 
     scene.onSkyUpdate(1.0f, skyTicksOfHour(1.0f));
     EXPECT_EQ(scene.getSkyBoxArrayCurIndex(), 1);

@@ -20,6 +20,10 @@ TEST_F(AutoStaticBatchScriptClass, ScriptsNameTheEditorPartsBothBatchersShare)
     // Removing a part that is not one changes nothing.
     run("AutoStaticBatch.removeEditorPart(7)");
     EXPECT_FALSE(QUADRON::AutoStaticBatch::getEditorPartsChanged());
+    // Adding a part that is one already still has the batches rebuilt.
+    run("AutoStaticBatch.addEditorPart(4294967301)");
+    EXPECT_TRUE(QUADRON::AutoStaticBatch::getEditorPartsChanged());
+    batcher.tick();
     run("AutoStaticBatch.removeEditorPart(4294967301)");
     EXPECT_FALSE(QUADRON::AutoStaticBatch::isEditorPart(4294967301));
     EXPECT_TRUE(QUADRON::AutoStaticBatch::getEditorPartsChanged());

@@ -1,0 +1,214 @@
+#include "engine/scenerender/bindings/EngineSceneManagerScriptClass.h"
+
+#include "engine/scenerender/SceneManager.h"
+#include "engine/script/ClassInfo.h"
+#include "engine/script/ProxyImpl.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <set>
+#include <string>
+
+namespace ZEPH
+{
+namespace
+{
+using PointLight = SceneState::PointLight;
+using SpotLight = SceneState::SpotLight;
+
+void setNumber(lua_State* L, const char* name, float value)
+{
+    lua_pushnumber(L, value);
+    lua_setfield(L, -2, name);
+}
+
+void setFloats(lua_State* L, const char* name, const float values[4])
+{
+    lua_createtable(L, 4, 0);
+    for (int i = 0; i < 4; ++i)
+    {
+        lua_pushnumber(L, values[i]);
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_setfield(L, -2, name);
+}
+
+// record(value): the fields of an opaque light record that the scripts were handed, as a table;
+// the test's own window into the copy.
+int lightRecord(lua_State* L)
+{
+    const LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::fromStack(L, 1);
+    if (proxy == nullptr)
+        return luaL_error(L, "no light record");
+    const auto* spot = static_cast<const SpotLight*>(proxy->castTo(LUA_REGISTER::ClassInfo::of<SpotLight>()));
+    const auto* point = spot != nullptr ? spot : static_cast<const PointLight*>(proxy->castTo(LUA_REGISTER::ClassInfo::of<PointLight>()));
+    if (point == nullptr)
+        return luaL_error(L, "no light record");
+    lua_newtable(L);
+    setNumber(L, "intensity", point->intensity);
+    setFloats(L, "color", point->color);
+    setFloats(L, "position", point->position);
+    setNumber(L, "radius", point->radius);
+    setNumber(L, "constant", point->constant);
+    setNumber(L, "linear", point->linear);
+    setNumber(L, "quadratic", point->quadratic);
+    if (spot != nullptr)
+    {
+        setNumber(L, "angle", spot->angle);
+        setNumber(L, "cutOff", spot->cutOff);
+        setNumber(L, "outerCutOff", spot->outerCutOff);
+    }
+    return 1;
+}
+
+// idCount(value): the size of an opaque id set.
+int idCount(lua_State* L)
+{
+    const LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::fromStack(L, 1);
+    const auto* ids = proxy != nullptr ? static_cast<const std::set<std::int32_t>*>(
+                                             proxy->castTo(LUA_REGISTER::ClassInfo::of<std::set<std::int32_t>>()))
+                                       : nullptr;
+    if (ids == nullptr)
+        return luaL_error(L, "no id set");
+    lua_pushinteger(L, static_cast<lua_Integer>(ids->size()));
+    return 1;
+}
+
+constexpr const char* kPrelude = R"(
+    Vector3 = {}
+    function rgba(t) return string.format('%g %g %g %g', t[1], t[2], t[3], t[4]) end
+    function xyz(v) return string.format('%g %g %g', v.x, v.y, v.z) end
+)";
+
+class EngineSceneManagerScripts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        ASSERT_EQ(luaL_dostring(L, kPrelude), LUA_OK);
+        lua_register(L, "record", &lightRecord);
+        lua_register(L, "idCount", &idCount);
+        openEngineSceneManagerScriptClass(L);
+    }
+    void TearDown() override
+    {
+        lua_close(L);
+        Singleton<SceneManager>::destroy();
+    }
+
+    // The chunk's result as text, or the error's text.
+    std::string run(const std::string& chunk)
+    {
+        const std::string body = "local m = EngineSceneManager.Instance() " + chunk;
+        if (luaL_dostring(L, body.c_str()) != LUA_OK)
+        {
+            std::string error = lua_tostring(L, -1);
+            lua_settop(L, 0);
+            return "error: " + error;
+        }
+        std::string text = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "nil";
+        lua_settop(L, 0);
+        return text;
+    }
+
+    lua_State* L = nullptr;
+};
+}
+
+TEST_F(EngineSceneManagerScripts, InstanceIsNilUntilTheSceneManagerExistsThenAlwaysTheSame)
+{
+    EXPECT_EQ(run("return tostring(m)"), "nil");
+    Singleton<SceneManager>::create();
+    EXPECT_EQ(run("m:setExposure(2) return EngineSceneManager.Instance():getExposure()"), "2.0");
+    EXPECT_EQ(SceneManager::Instance()->lights().exposure, 2.0f);
+    EXPECT_EQ(run("return #m:getVirtualPointLightIDList()"), "0");
+    EXPECT_NE(run("return EngineSceneManager.getExposure()").find("no class at first argument"), std::string::npos);
+}
+
+TEST_F(EngineSceneManagerScripts, LightsToneMappingAndBakeSettings)
+{
+    Singleton<SceneManager>::create()->initDefaultLights();
+    struct Case
+    {
+        const char* chunk;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"m:setAmbientColor({0.1, 0.2, 0.3, 1}) m:setDirLightAmbient({0.9, 0.8, 0.7, 1}) return rgba(m:getAmbientColor())",
+         "0.1 0.2 0.3 1"},
+        {"m:setDirLightDiffuse({0.25, 0.5, 0.75}) return rgba(m:getDirLightColor())", "0.25 0.5 0.75 1"},
+        {"m:setMainLightDir({x = 0, y = 0, z = 0}) return xyz(m:getMainLightDir())", "0 0 0"},
+        {"m:setDirLightDir({x = 0, y = 3, z = 4}) return xyz(m:getDirLightDir())", "0 0.6 0.8"},
+        {"m:setSpotLightAngle(0, 30) local s = record(m:getSpotLight(0)) "
+         "return string.format('%.5f %.5f %g', s.cutOff, s.outerCutOff, m:getSpotLightAngle(0))",
+         "0.97237 0.96593 30"},
+        {"m:setPointLightColor(4, {1, 1, 1, 1}) return rgba(m:getPointLightColor(3))", "0 0 0 1"},
+        {"m:setPointLightColor(1, {1, 0.5, 0.5, 1}) m:setPointLightRadius(1, 10) local p = record(m:getPointLight(1)) "
+         "return string.format('%g %g %g %g', p.radius, p.constant, p.linear, p.quadratic)",
+         "10 1 0.35 0.465"},
+        {"m:setPointLightColor(2, {0, 0, 0, 1}) m:setPointLightRadius(2, 300) "
+         "return string.format('%g', record(m:getPointLight(2)).quadratic)",
+         "7e-06"},
+        {"m:setBrightness({0.5, 0.5, 0.5, 1}) return rgba(m:getBrightness())", "0.5 0.5 0.5 1"},
+        {"m:setVirtualPointLight(2, {x = 1, y = 2, z = 3}, {0.1, 0.1, 0.1, 1}, {0.2, 0.4, 0.6, 1}, {0.9, 0.9, 0.9, 1}, "
+         "1, 0.09, 0.032) "
+         "local function text(p) return string.format('%s %s %g %g %g %g %g', rgba(p.position), rgba(p.color), "
+         "p.intensity, p.radius, p.constant, p.linear, p.quadratic) end "
+         "local first = text(record(m:getVirtualPointLight(2))) "
+         "m:setVirtualPointLight(2, {x = 4, y = 5, z = 6}, {}, {1, 1, 1, 1}, {}, 1, 0.7, 1.8) "
+         "return first .. ' | ' .. text(record(m:getVirtualPointLight(2)))",
+         "1 2 3 1 0.2 0.4 0.6 1 1 5 1 0.09 0.032 | 4 5 6 1 1 1 1 1 1 5 1 0.7 1.8"},
+        {"m:setVirtualPointLight(-1, {x = 1, y = 2, z = 3}, {}, {1, 1, 1, 1}, {}, 1, 0.7, 1.8) "
+         "return string.format('%g', record(m:getVirtualPointLight(-1)).linear)",
+         "0.09"},
+        {"m:openVirtualLightIds(1, {5, 6}) local a = m:containsVirtualLightOpenIds(5) "
+         "m:closeVirtualLightIds(1, {5}) "
+         "return tostring(a) .. ' ' .. tostring(m:containsVirtualLightOpenIds(5)) .. ' ' .. "
+         "tostring(m:containsVirtualLightOpenIds(6)) .. ' ' .. idCount(m:getVirtualLightIds(1))",
+         "true false true 1"},
+        {"m:openVirtualLightIds(3, {7}) m:openVirtualLightIds(-1, {7}) "
+         "return tostring(m:containsVirtualLightOpenIds(7)) .. ' ' .. idCount(m:getVirtualLightIds(3))",
+         "false 0"},
+        {"m:setEnableLightMap(1) local a = m:getEnableLightMap() m:setEnableLightMap(false) m:setEnableLightMap(true) "
+         "local b = m:getEnableLightMap() m:setEnableLightMap(0) "
+         "return tostring(a) .. ' ' .. tostring(b) .. ' ' .. tostring(m:getEnableLightMap())",
+         "true true false"},
+        {"local a = m:getBakeFilename() m:setBakeFilename('night.json') local b = m:getBakeFilename() "
+         "m:setBakeFilename('') return a .. ' ' .. b .. ' ' .. m:getBakeFilename()",
+         "_bake.json night.json _bake.json"},
+        {"m:setBakeTextureSize(512.5) return m:getBakeTextureSize()", "512.5"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.chunk);
+        EXPECT_EQ(run(c.chunk), c.expected);
+    }
+    const SceneState::LightBlock& lights = SceneManager::Instance()->lights();
+    // The ambient form of the directional light is the shaders' sky and equator colour.
+    EXPECT_FLOAT_EQ(lights.ambientSkyColor[0], 0.9f);
+    EXPECT_FLOAT_EQ(lights.ambientEquatorColor[2], 0.7f);
+    EXPECT_FLOAT_EQ(lights.actorBrightness[0], 0.7f);
+    EXPECT_FLOAT_EQ(lights.actorBrightness[3], 1.0f);
+}
+
+TEST_F(EngineSceneManagerScripts, ASlotWithoutALightRaisesAndTheStateGoesOn)
+{
+    // A manager without default lights: every slot names an id that has no record.
+    Singleton<SceneManager>::create();
+    for (const char* chunk : {"return m:getPointLightPos(0)", "m:setPointLightIntensity(0, 2)",
+                              "return m:getSpotLightAngle(0)", "m:setSpotLightAngle(0, 40)",
+                              "return m:getPointLight(7)"})
+    {
+        SCOPED_TRACE(chunk);
+        const std::string result = run(chunk);
+        EXPECT_EQ(result.rfind("error: ", 0), 0u) << result;
+        EXPECT_NE(result.find(":1: invalid unordered_map<K, T> key"), std::string::npos) << result;
+    }
+    // Outside the slots a setter does nothing, and the state is still usable.
+    EXPECT_EQ(run("m:setPointLightRadius(4, 10) m:setSpotLightAngle(1, 10) return m:getGamma()"), "1.0");
+    EXPECT_TRUE(SceneManager::Instance()->getVirtualPointLightList().empty());
+}
+}
