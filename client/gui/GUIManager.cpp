@@ -113,6 +113,10 @@ GUIManager::GUIManager(bool useNewUI, bool useNewUIPool)
 
 GUIManager::~GUIManager()
 {
+    // The library holds the manager's handlers, logger, parser and codec: it goes first, or its
+    // next event or log line reaches what is freed here.
+    if (m_bUseNewUI && librarySystem() != nullptr)
+        destroy();
     // A queue never keeps a listener that is gone.
     detachRenderListener();
     GUITexture::setRedrawRequest({});

@@ -173,7 +173,8 @@ float ModelEntity::getViewDepth(const Matrix4& view) const
 
 std::int32_t ModelEntity::getSubMeshCount() const
 {
-    return static_cast<std::int32_t>(m_pMesh->getSubMeshCount());
+    // Without a main mesh an entity has no sub-meshes.
+    return m_pMesh != nullptr ? static_cast<std::int32_t>(m_pMesh->getSubMeshCount()) : 0;
 }
 
 Ref<Material> ModelEntity::getSubMeshMaterial(std::int32_t index) const

@@ -77,7 +77,6 @@ void addEngineLogicScriptEntries()
     AutoRunner::add(&openFilterWordScriptClass);
     AutoRunner::add(&openMatrix4ScriptClass);
     AutoRunner::add(&openTransformScriptClass);
-    // Transform, ActorResourceUtil, PlaneObject, the name "EngineSceneManager" and its class.
     AutoRunner::add(&ZEPH::openActorResourceUtilScriptClass);
     AutoRunner::add(&ZEPH::openPlaneObjectScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<ZEPH::SceneManager>("EngineSceneManager"));
@@ -126,7 +125,6 @@ void addEngineLogicScriptEntries()
     AutoRunner::add(&openSamplerDescScriptClass);
     AutoRunner::add(&openSamplerStateScriptClass);
     AutoRunner::add(&ZEPH::openMaterialScriptClass);
-    // ModelEntity.
     AutoRunner::addOnce(&ZEPH::openModelEntityScriptClass);
 }
 }

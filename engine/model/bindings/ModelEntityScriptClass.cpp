@@ -31,16 +31,10 @@ void setColour(ModelEntity* entity, Color colour)
 
 bool getUseOverlayColorReplaceMode(ModelEntity* entity) { return entity->getUseOverlayColorReplaceMode() != 0; }
 
-// Both need a main mesh; without one an entity has no sub-meshes.
-std::int32_t getSubMeshCount(ModelEntity* entity)
-{
-    return entity->getMesh(0) != nullptr ? entity->getSubMeshCount() : 0;
-}
-
 // Nil outside the entity's sub-meshes.
 Ref<Material> getSubMeshMaterial(ModelEntity* entity, std::int32_t index)
 {
-    if (index < 0 || index >= getSubMeshCount(entity))
+    if (index < 0 || index >= entity->getSubMeshCount())
         return {};
     return entity->getSubMeshMaterial(index);
 }
@@ -55,7 +49,7 @@ void openModelEntityScriptClass(lua_State* L)
     LUA_REGISTER::class_def<ModelEntity>("ModelEntity", L)
         .method("getMaterial", &E::getMaterial)
         .method("setMaterial", &E::setMaterial)
-        .function("getSubMeshCount", entry<&getSubMeshCount>)
+        .method("getSubMeshCount", &E::getSubMeshCount)
         .function("getSubMeshMaterial", entry<&getSubMeshMaterial>)
         .method("getRenderType", &E::getRenderType)
         .method("getMeshType", &E::getMeshType)

@@ -274,6 +274,13 @@ TEST_F(GUIManagerTest, TheLifeCycleRaisesOnMisuseAndRedrawsOnce)
     EXPECT_EQ(CEGUI::System::getSingletonPtr(), nullptr);
     EXPECT_EQ(ZEPH::SceneManager::Instance()->getRenderQueue("UI")->beginListener, nullptr);
     EXPECT_THROW(manager->initialize(1, 1, 207), CEGUI::Exception) << "a wrong abi";
+
+    // A manager that goes while the library runs takes the library with it: nothing of the
+    // library is left to call the manager's handlers or its logger.
+    started();
+    ASSERT_NE(CEGUI::System::getSingletonPtr(), nullptr);
+    ZEPH::Singleton<GUIManager>::destroy();
+    EXPECT_EQ(CEGUI::System::getSingletonPtr(), nullptr);
 }
 
 TEST_F(GUIManagerTest, WithoutTheLibraryEveryOperationAnswersNothing)
