@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace CEGUI
 {
@@ -91,16 +93,24 @@ ActorWindow::~ActorWindow()
 
 void ActorWindow::addProperties()
 {
-    const String origin(WidgetTypeName);
-    addProperty(new TplWindowProperty<ActorWindow, String>(
-        "ActorName", "Property to get/set the actor name.  Value is a String.", origin, &ActorWindow::setActorName,
-        &ActorWindow::getActorName, String()));
-    addProperty(new TplWindowProperty<ActorWindow, String>(
-        "SkillName", "Property to get/set the actor skill name.  Value is a String.", origin,
-        &ActorWindow::setSkillName, &ActorWindow::getSkillName, String()));
-    for (const FloatProperty& property : kFloatProperties)
-        addProperty(new TplWindowProperty<ActorWindow, float>(property.name, property.help, origin, property.setter,
-                                                              property.getter, 0.0f));
+    // The library keeps a window's properties by address and never frees them: one set made on
+    // first use serves every actor window.
+    static const std::vector<std::unique_ptr<Property>> s_properties = [] {
+        const String origin(WidgetTypeName);
+        std::vector<std::unique_ptr<Property>> made;
+        made.push_back(std::make_unique<TplWindowProperty<ActorWindow, String>>(
+            "ActorName", "Property to get/set the actor name.  Value is a String.", origin,
+            &ActorWindow::setActorName, &ActorWindow::getActorName, String()));
+        made.push_back(std::make_unique<TplWindowProperty<ActorWindow, String>>(
+            "SkillName", "Property to get/set the actor skill name.  Value is a String.", origin,
+            &ActorWindow::setSkillName, &ActorWindow::getSkillName, String()));
+        for (const FloatProperty& property : kFloatProperties)
+            made.push_back(std::make_unique<TplWindowProperty<ActorWindow, float>>(
+                property.name, property.help, origin, property.setter, property.getter, 0.0f));
+        return made;
+    }();
+    for (const std::unique_ptr<Property>& property : s_properties)
+        addProperty(property.get());
 }
 
 void ActorWindow::hookActor()
