@@ -194,23 +194,17 @@ bool ActorWindow::isExistAction(const String& skillName) const
     return d_actor != nullptr && !skillName.empty() && d_actor->IsSkillExist(GUI::fromCegui(skillName));
 }
 
-void ActorWindow::setRotateX(float degrees)
+void ActorWindow::storeAndPlace(float& field, float value)
 {
-    d_rotateX = degrees;
+    field = value;
     updateActorTransform();
 }
 
-void ActorWindow::setRotateY(float degrees)
-{
-    d_rotateY = degrees;
-    updateActorTransform();
-}
+void ActorWindow::setRotateX(float degrees) { storeAndPlace(d_rotateX, degrees); }
 
-void ActorWindow::setRotateZ(float degrees)
-{
-    d_rotateZ = degrees;
-    updateActorTransform();
-}
+void ActorWindow::setRotateY(float degrees) { storeAndPlace(d_rotateY, degrees); }
+
+void ActorWindow::setRotateZ(float degrees) { storeAndPlace(d_rotateZ, degrees); }
 
 void ActorWindow::setRotation(float x, float y, float z)
 {
@@ -218,15 +212,10 @@ void ActorWindow::setRotation(float x, float y, float z)
         return;
     d_rotateX = x;
     d_rotateY = y;
-    d_rotateZ = z;
-    updateActorTransform();
+    storeAndPlace(d_rotateZ, z);
 }
 
-void ActorWindow::setActorScale(float scale)
-{
-    d_actorScale = scale;
-    updateActorTransform();
-}
+void ActorWindow::setActorScale(float scale) { storeAndPlace(d_actorScale, scale); }
 
 void ActorWindow::setActorPosition(float x, float y, float z)
 {

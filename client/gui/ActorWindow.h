@@ -104,6 +104,8 @@ protected:
 private:
     // The engine destroyed the actor: it is forgotten and the target cleared.
     void onActorDestroyed();
+    // A rotation or the scale, then the actor placed by it.
+    void storeAndPlace(float& field, float value);
     void hookActor();
     void unhookActor();
     void addProperties();
