@@ -114,8 +114,16 @@ void GUIRenderEffect::play(const ZEPH::String& effectFile)
         ZEPH_LOG_ERROR("GUIRenderEffect: no effect manager or scene to play %s in", effectFile.c_str());
         return;
     }
+    // Engine windows name their effects in the same form from a counter of their own: a number
+    // whose name one of them holds is passed over rather than failing the play.
     char name[512];
-    std::snprintf(name, sizeof name, "GUIEffect_%d_%s", s_effectCount, effectFile.c_str());
+    for (;;)
+    {
+        std::snprintf(name, sizeof name, "GUIEffect_%d_%s", s_effectCount, effectFile.c_str());
+        if (effects->getEffectSystem(name) == nullptr)
+            break;
+        ++s_effectCount;
+    }
     ZEPH::EffectSystem* effect = effects->createEffectSystem(name, effectFile, true);
     if (effect == nullptr)
         return;

@@ -120,6 +120,15 @@ TEST_F(GUIRenderEffectTest, EachPlayIsNamedByTheRunningNumberAndReplacesTheEffec
     effect.play(m_glow);
     EXPECT_EQ(nameNumber(effect.getEffectName().c_str(), m_glow.c_str()), number + 2);
 
+    // A name an engine window's effect already holds is passed over.
+    const std::string held = "GUIEffect_" + std::to_string(number + 3) + "_" + m_glow.c_str();
+    ZEPH::EffectSystem* engineOwned = effects().createEffectSystem(held.c_str(), m_glow, true);
+    ASSERT_NE(engineOwned, nullptr);
+    effect.play(m_glow);
+    EXPECT_EQ(nameNumber(effect.getEffectName().c_str(), m_glow.c_str()), number + 4);
+    EXPECT_EQ(effects().getEffectSystem(held.c_str()), engineOwned);
+    effects().destroyEffectSystem(engineOwned);
+
     effect.stop();
     EXPECT_FALSE(effect.isPlaying());
     EXPECT_EQ(sceneNodes(), nodes);
