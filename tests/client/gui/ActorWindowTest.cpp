@@ -3,6 +3,7 @@
 // tell it when they go.
 #include "tests/client/gui/GUIRendererTestSupport.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
+#include "tests/support/GoldenImageCompare.h"
 
 #include "client/gui/ActorWindow.h"
 #include "client/gui/GUIGeometryBuffer.h"
@@ -12,12 +13,25 @@
 #include "engine/actor/ActorObject.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/SkeletonManager.h"
+#include "engine/model/Mesh.h"
+#include "engine/model/MeshManager.h"
+#include "engine/model/SkinedEntity.h"
+#include "engine/model/SubMesh.h"
+#include "engine/rendercore/Material.h"
+#include "engine/rendercore/Renderable.h"
+#include "engine/texture/TextureManager.h"
+#include "engine/scene/CameraMain.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/TplWindowFactory.h>
 #include <CEGUI/WindowFactoryManager.h>
 #include <CEGUI/WindowManager.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -51,6 +65,7 @@ protected:
         m_pRoot->setSynchronous(true);
         ZEPH::Singleton<ZEPH::SkeletonManager>::create();
         ZEPH::Singleton<ZEPH::AnimManager>::create();
+        ZEPH::Singleton<ZEPH::MeshManager>::create();
         ZEPH::Singleton<ZEPH::ActorManager>::create();
         CEGUI::WindowFactoryManager::addFactory<CEGUI::TplWindowFactory<CEGUI::ActorWindow>>();
         m_window = static_cast<CEGUI::ActorWindow*>(
@@ -67,6 +82,7 @@ protected:
             CEGUI::System::destroy();
             settleActors();
             ZEPH::Singleton<ZEPH::ActorManager>::destroy();
+            ZEPH::Singleton<ZEPH::MeshManager>::destroy();
             ZEPH::Singleton<ZEPH::AnimManager>::destroy();
             ZEPH::Singleton<ZEPH::SkeletonManager>::destroy();
         }
@@ -300,5 +316,79 @@ TEST_F(ActorWindowTest, OnlyTheHeldActorTellsTheWindowWhenItGoes)
     destroyWindow();
     engineDestroys(dropped);
     EXPECT_FALSE(actors().ValidActor(held)) << "the window destroyed the actor it held";
+}
+}
+
+namespace GUI
+{
+// The sample player, in a light grey skin, drawn into the window's target through the main
+// camera, which looks at the window's 200 x 100 pixels as the UI camera does (y down).
+TEST_F(ActorWindowTest, TheSamplePlayerDrawnIntoTheWindowsTargetMatchesItsGolden)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    for (const char* file : {"player.skel", "player.skin", "player_idle.anim", "player_walk.anim"})
+        std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_DIR) / file,
+                                   std::filesystem::path(gameFolder()) / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_SOURCES) / "player.actor",
+                               std::filesystem::path(gameFolder()) / "player.actor",
+                               std::filesystem::copy_options::overwrite_existing);
+    ZEPH::RenderSettings& settings = m_pRoot->getRenderSettings();
+    settings.world().glesVersion = 3;
+    settings.setDeferredRendering(false);
+    ASSERT_TRUE(ZEPH::SceneManager::Instance()->initialize());
+    ZEPH::ActorManager::connectRenderSettings(settings);
+    actors().initActorMaterials();
+    actors().initRenderQueues();
+    // A grey ambient light and a grey sun from behind the camera, as the actor's own golden has.
+    ZEPH::SceneManager& scene = *ZEPH::SceneManager::Instance();
+    const float grey[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    const float sun[4] = {0.7f, 0.7f, 0.7f, 1.0f};
+    scene.setAmbientColor(grey);
+    scene.setActorAmbientColor(grey);
+    scene.setMainLightColor(sun);
+    scene.setMainLightDir(0.0f, 0.6f, 0.8f);
+    scene.setAmbientLightColor(grey);
+    scene.setDirLightColor(sun);
+    scene.setDirLightDir(0.0f, 0.6f, 0.8f);
+    ZEPH::CameraMain& camera = *ZEPH::SceneManager::Instance()->getMainCamera();
+    const float fov = 30.0f * 0.01745329f;
+    camera.setProjectionMode(ZEPH::Camera::Perspective);
+    camera.setFov(fov);
+    camera.setAspectRatio(2.0f);
+    camera.setNearClip(1.0f);
+    camera.setFarClip(1000.0f);
+    camera.setPosition(ZEPH::Vector3(100.0f, 50.0f, -50.0f / std::tan(fov * 0.5f)));
+    camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, 1.0f));
+    camera.setUp(ZEPH::Vector3(0.0f, -1.0f, 0.0f));
+    camera.update();
+    camera.setActive();
+
+    m_window->setActorName("player.actor");
+    ASSERT_NE(m_window->getActor(), nullptr);
+    ASSERT_TRUE(m_window->isActorPrepared());
+    // The sample ships no "player.png": its skins take one light grey texel instead.
+    ZEPH::Buffer texel(4);
+    std::memset(texel.getData(), 204, 4);
+    ZEPH::Texture* skinTexture = ZEPH::TextureManager::Instance()->createManual("ActorWindowGrey", ZEPH::Texture::TT_2D,
+                                                                         ZEPH::PF_RGBA8_UNORM, 6, 1, 1, 1, 1, texel, true);
+    ASSERT_NE(skinTexture, nullptr);
+    for (ZEPH::SkinedEntity* skin : m_window->getActor()->m_skinnedEntities)
+    {
+        for (std::int32_t i = 0; i < skin->getSubMeshCount(); ++i)
+            if (ZEPH::Mesh* mesh = skin->getMesh(0); mesh != nullptr && std::size_t(i) < mesh->getSubMeshCount())
+                mesh->getSubMesh(i)->setTexture(0, skinTexture);
+        for (ZEPH::Renderable* renderable : skin->getRenderables())
+            renderable->getMaterial()->setTexture(0, skinTexture);
+    }
+    m_window->render();
+
+    const std::string rgba = pixels(static_cast<GUITexture&>(m_window->getTextureTarget()->getTexture()));
+    ASSERT_EQ(rgba.size(), 200u * 100u * 4u);
+    const std::vector<std::uint8_t> rows(rgba.begin(), rgba.end());
+    EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_GUI_SCENES_GOLDENS) + "/actor-window-player.png",
+                                           std::string(PELORIN_GUI_SCENES_DRAWN) + "/actor-window-player.ppm",
+                                           TestSupport::rgbRowsFromTop(rows, 200, 100), 200, 100, "2%", 20));
 }
 }
