@@ -12,6 +12,7 @@
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/MediaResources.h"
 #include "bench/support/SideBySideTiming.h"
+#include "tests/client/gui/SamplePlayerSupport.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/animation/AnimManager.h"
@@ -62,13 +63,7 @@ public:
         m_pRenderer = Bench::headlessRenderer(Width, Height);
         if (m_pRenderer == nullptr || !media.loadEnginePrograms())
             return;
-        for (const char* file : {"player.skel", "player.skin", "player_idle.anim", "player_walk.anim"})
-            std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_DIR) / file,
-                                       std::filesystem::path(media.gameFolder()) / file,
-                                       std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_SOURCES) / "player.actor",
-                                   std::filesystem::path(media.gameFolder()) / "player.actor",
-                                   std::filesystem::copy_options::overwrite_existing);
+        GUITest::copySamplePlayer(PELORIN_SAMPLE_ACTOR_DIR, PELORIN_SAMPLE_ACTOR_SOURCES, media.gameFolder());
         Singleton<CameraManager>::create();
         Singleton<SceneManager>::create()->initialize();
         m_pSystem = Singleton<GUISystem>::create();
@@ -81,6 +76,13 @@ public:
         Singleton<AnimManager>::create();
         Singleton<MeshManager>::create();
         m_pActors = Singleton<ActorManager>::create();
+        RenderSettings& settings = m_pRoot->getRenderSettings();
+        settings.world().glesVersion = 3;
+        settings.setDeferredRendering(false);
+        ActorManager::connectRenderSettings(settings);
+        m_pActors->initActorMaterials();
+        m_pActors->initRenderQueues();
+        GUITest::aimAtWindowPixels(*SceneManager::Instance()->getMainCamera(), WindowWidth, WindowHeight);
 
         CEGUI::Exception::setStdErrEnabled(false);
         m_pManager = Singleton<GUI::GUIManager>::create(true, false);
@@ -95,6 +97,8 @@ public:
                                             CEGUI::UDim(0, WindowHeight)));
             CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow()->addChild(m_pWindow);
             m_pWindow->setActorName("player.actor");
+            if (m_pWindow->getActor() != nullptr)
+                GUITest::paintSkinsGrey(*m_pWindow->getActor(), "ActorWindowBenchGrey");
         }
         catch (const CEGUI::Exception&)
         {

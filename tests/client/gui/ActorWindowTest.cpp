@@ -2,6 +2,7 @@
 // placement of its actor, its skills, its quad, the mouse turning the actor, and the actors that
 // tell it when they go.
 #include "tests/client/gui/GUIRendererTestSupport.h"
+#include "tests/client/gui/SamplePlayerSupport.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
 #include "tests/support/GoldenImageCompare.h"
 
@@ -13,14 +14,7 @@
 #include "engine/actor/ActorObject.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/SkeletonManager.h"
-#include "engine/model/Mesh.h"
 #include "engine/model/MeshManager.h"
-#include "engine/model/SkinedEntity.h"
-#include "engine/model/SubMesh.h"
-#include "engine/rendercore/Material.h"
-#include "engine/rendercore/Renderable.h"
-#include "engine/texture/TextureManager.h"
-#include "engine/scene/CameraMain.h"
 #include "engine/scenerender/SceneManager.h"
 
 #include <CEGUI/GUIContext.h>
@@ -28,10 +22,7 @@
 #include <CEGUI/WindowFactoryManager.h>
 #include <CEGUI/WindowManager.h>
 
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -321,19 +312,13 @@ TEST_F(ActorWindowTest, OnlyTheHeldActorTellsTheWindowWhenItGoes)
 
 namespace GUI
 {
-// The sample player, in a light grey skin, drawn into the window's target through the main
-// camera, which looks at the window's 200 x 100 pixels as the UI camera does (y down).
+// The sample player, in a light grey skin and lit by a grey sun, drawn into the window's target
+// through the main camera on the window's pixels.
 TEST_F(ActorWindowTest, TheSamplePlayerDrawnIntoTheWindowsTargetMatchesItsGolden)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    for (const char* file : {"player.skel", "player.skin", "player_idle.anim", "player_walk.anim"})
-        std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_DIR) / file,
-                                   std::filesystem::path(gameFolder()) / file,
-                                   std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_SOURCES) / "player.actor",
-                               std::filesystem::path(gameFolder()) / "player.actor",
-                               std::filesystem::copy_options::overwrite_existing);
+    GUITest::copySamplePlayer(PELORIN_SAMPLE_ACTOR_DIR, PELORIN_SAMPLE_ACTOR_SOURCES, gameFolder());
     ZEPH::RenderSettings& settings = m_pRoot->getRenderSettings();
     settings.world().glesVersion = 3;
     settings.setDeferredRendering(false);
@@ -352,36 +337,12 @@ TEST_F(ActorWindowTest, TheSamplePlayerDrawnIntoTheWindowsTargetMatchesItsGolden
     scene.setAmbientLightColor(grey);
     scene.setDirLightColor(sun);
     scene.setDirLightDir(0.0f, 0.6f, 0.8f);
-    ZEPH::CameraMain& camera = *ZEPH::SceneManager::Instance()->getMainCamera();
-    const float fov = 30.0f * 0.01745329f;
-    camera.setProjectionMode(ZEPH::Camera::Perspective);
-    camera.setFov(fov);
-    camera.setAspectRatio(2.0f);
-    camera.setNearClip(1.0f);
-    camera.setFarClip(1000.0f);
-    camera.setPosition(ZEPH::Vector3(100.0f, 50.0f, -50.0f / std::tan(fov * 0.5f)));
-    camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, 1.0f));
-    camera.setUp(ZEPH::Vector3(0.0f, -1.0f, 0.0f));
-    camera.update();
-    camera.setActive();
+    GUITest::aimAtWindowPixels(*scene.getMainCamera(), 200.0f, 100.0f);
 
     m_window->setActorName("player.actor");
     ASSERT_NE(m_window->getActor(), nullptr);
     ASSERT_TRUE(m_window->isActorPrepared());
-    // The sample ships no "player.png": its skins take one light grey texel instead.
-    ZEPH::Buffer texel(4);
-    std::memset(texel.getData(), 204, 4);
-    ZEPH::Texture* skinTexture = ZEPH::TextureManager::Instance()->createManual("ActorWindowGrey", ZEPH::Texture::TT_2D,
-                                                                         ZEPH::PF_RGBA8_UNORM, 6, 1, 1, 1, 1, texel, true);
-    ASSERT_NE(skinTexture, nullptr);
-    for (ZEPH::SkinedEntity* skin : m_window->getActor()->m_skinnedEntities)
-    {
-        for (std::int32_t i = 0; i < skin->getSubMeshCount(); ++i)
-            if (ZEPH::Mesh* mesh = skin->getMesh(0); mesh != nullptr && std::size_t(i) < mesh->getSubMeshCount())
-                mesh->getSubMesh(i)->setTexture(0, skinTexture);
-        for (ZEPH::Renderable* renderable : skin->getRenderables())
-            renderable->getMaterial()->setTexture(0, skinTexture);
-    }
+    ASSERT_TRUE(GUITest::paintSkinsGrey(*m_window->getActor(), "ActorWindowGrey"));
     m_window->render();
 
     const std::string rgba = pixels(static_cast<GUITexture&>(m_window->getTextureTarget()->getTexture()));
