@@ -128,6 +128,9 @@ void ActorWindow::unhookActor()
 void ActorWindow::onActorDestroyed()
 {
     d_actor = nullptr;
+    // The names went with the actor: the same name set again makes a new one.
+    d_actorName.clear();
+    d_skillName.clear();
     if (d_textureTarget != nullptr)
         d_textureTarget->clear();
 }

@@ -298,6 +298,15 @@ TEST_F(ActorWindowTest, OnlyTheHeldActorTellsTheWindowWhenItGoes)
     m_window->render();
     EXPECT_EQ(geometry().getVertexCount(), 0u);
 
+    // Its name went with it: setting the name it had makes a new actor.
+    m_window->setActorName("figure.actor");
+    ZEPH::ActorObject* remade = m_window->getActor();
+    ASSERT_NE(remade, nullptr);
+    engineDestroys(remade);
+    EXPECT_TRUE(m_window->getProperty("ActorName").empty());
+    m_window->setActorName("figure.actor");
+    EXPECT_NE(m_window->getActor(), nullptr);
+
     // A window gone before the actor it dropped: nothing calls into it.
     m_window->setActorName("other.actor");
     ZEPH::ActorObject* dropped = m_window->getActor();
