@@ -22,6 +22,16 @@
 
 struct lua_State;
 
+namespace CEGUI
+{
+class Window;
+}
+
+namespace GUI
+{
+class GUIRenderEffect;
+}
+
 namespace LUA_REGISTER
 {
 class LuaEngine;
@@ -391,10 +401,16 @@ public:
                                  float c, std::int32_t duration, const ZEPH::String& effectName);
     // -1 when the lines cannot be kept.
     static std::int32_t addGuideLine(const ZEPH::Vector3& start, const ZEPH::Vector3& end);
-    // The follow windows, tweens and GUI render effects of the GUI-library bridge: nothing while
-    // the bridge's gate is closed, which it is until the bridge brings them.
-    static void delUiEffect(ZEPH::GUIWindow* window);
-    static float getUiEffectTimeLength(ZEPH::GUIWindow* window);
+    // The library window's render effect playing the effect file, its automatic rendering
+    // surface switched on when it has none; null (nil to scripts) for no window or a surface
+    // that is not a rendering window.
+    static GUI::GUIRenderEffect* playUiEffect(const ZEPH::String& effectName, CEGUI::Window* window);
+    // Takes the window's render effect off its rendering surface and destroys it.
+    static void delUiEffect(CEGUI::Window* window);
+    // The window's render effect's length in seconds; 0 without one.
+    static float getUiEffectTimeLength(CEGUI::Window* window);
+    // The follow windows and tweens of the GUI-library bridge: nothing while the bridge's gate is
+    // closed, which it is until the bridge brings them.
     static void createFollowObjectWindow(std::int32_t objectId, ZEPH::GUIWindow* window, lua_State* L, int idx);
     static void createFollowPosWindow(const ZEPH::Vector3& position, ZEPH::GUIWindow* window, lua_State* L, int idx);
     static void setFollowWindowOffset(ZEPH::GUIWindow* window, const ZEPH::Vector3& offset, std::int32_t mode);

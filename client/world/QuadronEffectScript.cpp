@@ -1,3 +1,4 @@
+#include "client/gui/GUIRenderEffect.h"
 #include "client/world/GuideLineTable.h"
 #include "client/world/MainCamera.h"
 #include "client/world/MapInstanceClient.h"
@@ -62,11 +63,25 @@ std::int32_t Quadron::addGuideLine(const ZEPH::Vector3& start, const ZEPH::Vecto
     return lines != nullptr ? lines->addGuideLine(start, end) : -1;
 }
 
-// The GUI-library bridge keeps its gate closed: it has no follow windows, tweens or render
-// effects yet, so these answer as a closed gate does.
-void Quadron::delUiEffect(ZEPH::GUIWindow* /*window*/) {}
+GUI::GUIRenderEffect* Quadron::playUiEffect(const ZEPH::String& effectName, CEGUI::Window* window)
+{
+    return window != nullptr ? GUI::GUIRenderEffect::playOnWindow(*window, effectName) : nullptr;
+}
 
-float Quadron::getUiEffectTimeLength(ZEPH::GUIWindow* /*window*/) { return 0.0f; }
+void Quadron::delUiEffect(CEGUI::Window* window)
+{
+    if (window != nullptr)
+        GUI::GUIRenderEffect::removeFromWindow(*window);
+}
+
+float Quadron::getUiEffectTimeLength(CEGUI::Window* window)
+{
+    const GUI::GUIRenderEffect* effect = window != nullptr ? GUI::GUIRenderEffect::ofWindow(*window) : nullptr;
+    return effect != nullptr ? effect->getEffectTimeLength() : 0.0f;
+}
+
+// The GUI-library bridge keeps its gate closed: it has no follow windows or tweens yet, so these
+// answer as a closed gate does.
 
 void Quadron::createFollowObjectWindow(std::int32_t /*objectId*/, ZEPH::GUIWindow* /*window*/, lua_State* /*L*/,
                                        int /*idx*/)

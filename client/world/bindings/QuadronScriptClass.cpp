@@ -1,6 +1,7 @@
 #include "client/world/bindings/QuadronScriptClass.h"
 
 #include "client/entity/ControlBase.h"
+#include "client/gui/GUIRenderEffect.h"
 #include "client/entity/EntityClient.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
@@ -13,6 +14,7 @@
 #include "engine/script/class_def.h"
 #include "logic/world/GameSettings.h"
 
+#include <CEGUI/Window.h>
 #include <lua.hpp>
 
 namespace QUADRON
@@ -31,10 +33,6 @@ void disableGraphicAPI(Quadron&) { ZEPH::GLES2Dispatch::setGLOff(true); }
 float getRuntime(const Quadron&) { return *ZEPH::Root::getRunTime(); }
 
 bool getRayTestPartAutoRotate(const Quadron& quadron) { return quadron.rayTestPartAutoRotate; }
-
-// The GUI-library bridge brings no render effect of a window yet: the window is checked as the
-// other effect names check it, and the script gets nil, as for a window without a surface.
-void playUiEffect(Quadron&, lua_State* L, const ZEPH::String&, ZEPH::GUIWindow*) { lua_pushnil(L); }
 
 bool isMouseBtnDown(const Quadron& quadron, TruncatedInt32 button)
 {
@@ -175,7 +173,7 @@ void openQuadronScriptClass(lua_State* L)
         .function("getScreenSize", quadronEntry<&Quadron::getScreenSize>)
         .method("playEffectByPos", &Quadron::playEffectByPos)
         .method("playPluginEffectByPos", &Quadron::playPluginEffectByPos)
-        .function("playUiEffect", quadronEntry<&playUiEffect>)
+        .function("playUiEffect", quadronEntry<&Quadron::playUiEffect>)
         .function("delUiEffect", quadronEntry<&Quadron::delUiEffect>)
         .function("getUiEffectTimeLength", quadronEntry<&Quadron::getUiEffectTimeLength>)
         .function("addBetweenEffect", quadronEntry<&Quadron::addBetweenEffect>)

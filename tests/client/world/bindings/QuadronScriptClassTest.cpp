@@ -278,7 +278,8 @@ TEST_F(QuadronScriptClass, BadObjectsRaiseTheirErrors)
         {"q.setViewerYaw(5)", NoClass},
         {"q:removeFollowWindow(window)", "access object by invalid handle. stack index 2"},
         {"q:createFollowObjectWindow(1, window, {})", "access object by invalid handle. stack index 3"},
-        {"q:playUiEffect('glow', window)", "access object by invalid handle. stack index 3"},
+        // An engine window is no library window.
+        {"q:playUiEffect('glow', window)", "type does not match. stack index 3"},
         {"q:setViewEntity(5)", "table expected, got number"},
         {"q:saveMainPlayer('hero')", "table expected, got string"},
     };
