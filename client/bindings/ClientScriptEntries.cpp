@@ -2,6 +2,7 @@
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
+#include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
 #include "client/bindings/GUIScriptClasses.h"
 #include "client/bindings/InputBoxScriptClass.h"
@@ -92,11 +93,13 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // Not built yet: SceneNode.
         {"MessageQueue", &QUADRON::openMessageQueueScriptClass, nullptr},
         {"CameraIndicator", &QUADRON::openCameraIndicatorScriptClass, nullptr},
-        // Not built yet: Camera, CameraManager, CameraMain.
+        {"Camera", &GameClient::openCameraScriptClass, nullptr},
+        {"CameraManager", &GameClient::openCameraManagerScriptClass, nullptr},
+        // Not built yet: CameraMain.
         typeNameRow<Cinemachine::Brain>("CinemachineBrain"),
-        // Not built yet: CinemachineBrain.
+        {"CinemachineBrain", &GameClient::openCinemachineBrainScriptClass, nullptr},
         typeNameRow<Cinemachine::VirtualCamera>("VirtualCamera"),
-        // Not built yet: VirtualCamera.
+        {"VirtualCamera", &GameClient::openVirtualCameraScriptClass, nullptr},
         {"RenderExperimentSwitch", &GameClient::openRenderExperimentSwitchScriptClass, nullptr},
         // Not built yet: PerformanceStatistics, SwitchableProfiler.
         {"Quadron", &QUADRON::openQuadronScriptClass, nullptr},

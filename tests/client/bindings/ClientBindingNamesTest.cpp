@@ -2,6 +2,7 @@
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
+#include "client/bindings/CameraScriptClasses.h"
 #include "client/part/bindings/CSGShapeClientScriptClass.h"
 #include "client/scene/bindings/SceneScriptClasses.h"
 #include "client/shellinterface/bindings/ShellInterfaceScriptClass.h"
@@ -32,6 +33,10 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSceneManagerClientScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSceneClientScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openCSGShapeClientScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCameraScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCameraManagerScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCinemachineBrainScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openVirtualCameraScriptClass);
     QUADRON::SceneUI::registerClass();
     QUADRON::registerGameSettingsScriptClass();
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openVoxelRenderManagerScriptClass);

@@ -1,0 +1,164 @@
+#include "client/bindings/CameraScriptClasses.h"
+
+#include "client/cinemachine/Brain.h"
+#include "client/cinemachine/VirtualCamera.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/CameraMain.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/script/CallWrapper.h"
+#include "engine/script/LuaFunctionRef.h"
+#include "engine/script/class_def.h"
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace GameClient
+{
+namespace
+{
+using Cinemachine::Brain;
+using Cinemachine::VirtualCamera;
+using ZEPH::Camera;
+using ZEPH::CameraManager;
+
+// The entry of a name whose member wants its arguments in another form than the script gives
+// them: a function of this binding taking the object first, converted at position 1.
+template <auto Function>
+constexpr lua_CFunction objectFirst = &LUA_REGISTER::CallDetail::FunctionCall<Function>::call;
+
+std::uint8_t projectionMode(bool orthographic) { return orthographic ? Camera::Orthographic : Camera::Perspective; }
+
+bool isOrthographic(Camera& camera) { return camera.isOrthographic() != 0; }
+void setProjectionMode(Camera& camera, bool orthographic) { camera.setProjectionMode(projectionMode(orthographic)); }
+
+Camera* createCamera(CameraManager& manager, const std::string& name, bool orthographic, bool fixedYaw)
+{
+    return manager.createCamera(name, projectionMode(orthographic), fixedYaw);
+}
+
+// Handed out as a camera, so the object takes the "CameraMain" class where that is bound and the
+// "Camera" class where it is not; null (nil) for the name of a plain camera.
+Camera* createCameraMain(CameraManager& manager, const std::string& name, bool orthographic, bool fixedYaw)
+{
+    return manager.createCameraMain(name, projectionMode(orthographic), fixedYaw);
+}
+
+// The brain names its cameras by views, which a script argument cannot be read as.
+std::shared_ptr<VirtualCamera> createVirtualCamera(Brain& brain, const std::string& name)
+{
+    return brain.createVirtualCamera(name);
+}
+void destroyVirtualCamera(Brain& brain, const std::string& name) { brain.destroyVirtualCamera(name); }
+std::shared_ptr<VirtualCamera> getVirtualCamera(Brain& brain, const std::string& name)
+{
+    return brain.getVirtualCamera(name);
+}
+void blendTo(Brain& brain, const std::string& name, float duration) { brain.blendTo(name, duration); }
+void stateCopy(Brain& brain, const std::string& fromName, const std::string& toName)
+{
+    brain.stateCopy(fromName, toName);
+}
+
+// (self, mutator table): the table is kept by reference, as the mutator reads it.
+template <int Stage>
+int setStageMutator(lua_State* L)
+{
+    lua_settop(L, 2);
+    const LUA_REGISTER::LuaFunctionRef table(L, 2);
+    LUA_REGISTER::readSelf<VirtualCamera>(L)->setMutator(Stage, VirtualCamera::createMutator(table));
+    return 0;
+}
+
+template <int Stage>
+void enableStage(VirtualCamera& camera, bool enabled)
+{
+    camera.enableMutator(Stage, enabled);
+}
+}
+
+void openCameraScriptClass(lua_State* L)
+{
+    // The nine moves are virtual: a main camera runs its own.
+    LUA_REGISTER::class_def<Camera>("Camera", L)
+        .staticFunction<&Camera::getActiveCamera>("getActiveCamera")
+        .method("setPosition", &Camera::setPosition)
+        .method("setTarget", &Camera::setTarget)
+        .method("setDirection", &Camera::setDirection)
+        .method("setUp", &Camera::setUp)
+        .method("yaw", &Camera::yaw)
+        .method("pitch", &Camera::pitch)
+        .method("roll", &Camera::roll)
+        .method("rotate", &Camera::rotate)
+        .method("move", &Camera::move)
+        .method("getPosition", &Camera::getPosition)
+        .method("getOrientation", &Camera::getOrientation)
+        .method("getDirection", &Camera::getDirection)
+        .method("getRight", &Camera::getRight)
+        .method("getUp", &Camera::getUp)
+        .method("setFov", &Camera::setFov)
+        .method("setFov2", &Camera::setFov2)
+        .method("setWidth", &Camera::setWidth)
+        .method("setHeight", &Camera::setHeight)
+        .method("setNearClip", &Camera::setNearClip)
+        .method("setFarClip", &Camera::setFarClip)
+        .method("getFov", &Camera::getFov)
+        .method("getWidth", &Camera::getWidth)
+        .method("getHeight", &Camera::getHeight)
+        .method("getNearClip", &Camera::getNearClip)
+        .method("getFarClip", &Camera::getFarClip)
+        .method("setActive", &Camera::setActive)
+        .method("update", &Camera::update)
+        .method("detach", &Camera::detach)
+        .method("attach", &Camera::attach)
+        .function("isOrthographic", objectFirst<&isOrthographic>)
+        .function("setProjectionMode", objectFirst<&setProjectionMode>)
+        .method("setOrthographicSize", &Camera::setOrthographicSize)
+        .method("getOrthographicSize", &Camera::getOrthographicSize)
+        .method("getName", &Camera::getName);
+}
+
+void openCameraManagerScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<CameraManager>("CameraManager", L)
+        .staticFunction<&CameraManager::Instance>("Instance")
+        .method("getMainCamera", &CameraManager::getMainCamera)
+        .function("createCamera", objectFirst<&createCamera>)
+        .function("createCameraMain", objectFirst<&createCameraMain>)
+        .method("findCamera", &CameraManager::findCamera);
+}
+
+void openCinemachineBrainScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<Brain>("CinemachineBrain", L)
+        .staticFunction<&Brain::Instance>("Instance")
+        .method("enable", &Brain::enable)
+        .function("createVirtualCamera", objectFirst<&createVirtualCamera>)
+        .function("destroyVirtualCamera", objectFirst<&destroyVirtualCamera>)
+        .function("getVirtualCamera", objectFirst<&getVirtualCamera>)
+        .method("zoom", &Brain::zoom)
+        .function("blendTo", objectFirst<&blendTo>)
+        .function("stateCopy", objectFirst<&stateCopy>)
+        .method("enableDebug", &Brain::enableDebug)
+        .method("getLiveCameraName", &Brain::getLiveCameraName);
+}
+
+void openVirtualCameraScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<VirtualCamera>("VirtualCamera", L)
+        .variable<&VirtualCamera::lookAtId>("lookAtId")
+        .variable<&VirtualCamera::followId>("followId")
+        .function("setBody", &setStageMutator<Cinemachine::Body>)
+        .function("setAim", &setStageMutator<Cinemachine::Aim>)
+        .function("setNoise", &setStageMutator<Cinemachine::Noise>)
+        .function("setAvoider", &setStageMutator<Cinemachine::Avoider>)
+        .function("setPostprocessor", &setStageMutator<Cinemachine::Postprocessor>)
+        .function("enableBody", objectFirst<&enableStage<Cinemachine::Body>>)
+        .function("enableAim", objectFirst<&enableStage<Cinemachine::Aim>>)
+        .function("enableNoise", objectFirst<&enableStage<Cinemachine::Noise>>)
+        .function("enableAvoider", objectFirst<&enableStage<Cinemachine::Avoider>>)
+        .function("enablePostprocessor", objectFirst<&enableStage<Cinemachine::Postprocessor>>);
+}
+}
