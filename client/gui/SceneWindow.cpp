@@ -28,10 +28,7 @@ SceneWindow::SceneWindow(CEGUI::Window* window, const ZEPH::Vector3& position, c
     : m_fWidth(width)
     , m_fHeight(height)
     , m_pWindow(window)
-    , m_rotation(rotation)
-    , m_position(position)
-    , m_nEntityId(entityId)
-    , m_nFlags(flags)
+    , m_placement{position, rotation, entityId, flags}
     , m_nMaterialKind(materialKind(kind, flags))
 {
     if (m_pWindow != nullptr)
@@ -49,6 +46,8 @@ SceneWindow::SceneWindow(CEGUI::Window* window, const ZEPH::Vector3& position, c
         m_pContext->setRootWindow(m_pWindow);
         m_pWindow->setUsingAutoRenderingSurface(true);
     }
+    // With CeguiExt::ContextDrawOnChange the context would draw only when changed; the package's
+    // context redraws its target every frame.
     if (ZEPH::TessManager* tess = ZEPH::TessManager::Instance())
         m_pRenderable = tess->createStandardRenderable(targetTexture(), m_nMaterialKind);
 }
@@ -104,17 +103,17 @@ void SceneWindow::onResize()
             tess->removeFromRenderQueue(m_pRenderable);
 }
 
-bool SceneWindow::placeQuad(const SceneWindowView& view, ZEPH::Matrix4& transform) const
+bool SceneWindow::Placement::place(const SceneWindowView& view, ZEPH::Matrix4& transform) const
 {
-    ZEPH::Vector3 angles = m_rotation;
-    ZEPH::Vector3 place = m_position;
+    ZEPH::Vector3 angles = rotation;
+    ZEPH::Vector3 place = position;
     QUADRON::WorldWindowPlacement::EntityPose pose;
     // A missing entity leaves the stored place and angles in force.
-    const bool followed = m_nEntityId >= 1 && view.poseOf && view.poseOf(m_nEntityId, pose);
+    const bool followed = entityId >= 1 && view.poseOf && view.poseOf(entityId, pose);
     const ZEPH::Vector3 entityRadians = pose.degrees * DegreesToRadians;
     if (followed)
     {
-        if ((m_nFlags & FlagEntityTransform) != 0)
+        if ((flags & FlagEntityTransform) != 0)
         {
             // The stored place is an offset in the entity's frame.
             ZEPH::Matrix4 frame = ZEPH::Matrix4::IDENTITY;
@@ -129,7 +128,7 @@ bool SceneWindow::placeQuad(const SceneWindowView& view, ZEPH::Matrix4& transfor
     }
 
     transform = ZEPH::Matrix4::IDENTITY;
-    if ((m_nFlags & FlagFaceCamera) != 0)
+    if ((flags & FlagFaceCamera) != 0)
     {
         const ZEPH::Vector3 towards = place - view.cameraPosition;
         const float length = towards.length();
@@ -142,7 +141,7 @@ bool SceneWindow::placeQuad(const SceneWindowView& view, ZEPH::Matrix4& transfor
     {
         angles.y -= entityRadians.y;
         angles.z -= entityRadians.z;
-        if ((m_nFlags & FlagSubtractPitch) != 0)
+        if ((flags & FlagSubtractPitch) != 0)
             angles.x -= entityRadians.x;
     }
     transform = QUADRON::WorldWindowPlacement::anglesMatrix(angles, place);
@@ -164,7 +163,7 @@ bool SceneWindow::render(const SceneWindowView& view)
 {
     ZEPH::SwitchableProfiler profile(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Function, "SceneWindow::render");
     ZEPH::Matrix4 transform;
-    const bool placed = placeQuad(view, transform);
+    const bool placed = m_placement.place(view, transform);
     m_transform = placed ? transform : ZEPH::Matrix4::IDENTITY;
     ZEPH::TessManager* tess = ZEPH::TessManager::Instance();
     if (!placed || m_pRenderable == nullptr || tess == nullptr)

@@ -56,6 +56,20 @@ public:
     // direction) is not drawn.
     static constexpr float SteepestFacing = 0.95f;
 
+    // Where the quad goes: a world place, or an offset from the followed entity (none below 1).
+    struct Placement
+    {
+        ZEPH::Vector3 position;
+        // About X, Y and Z, in radians.
+        ZEPH::Vector3 rotation;
+        std::int32_t entityId = 0;
+        std::int32_t flags = 0;
+
+        // This frame's world transform (rotation, and the quad's centre as translation), or
+        // false when the quad is skipped.
+        bool place(const SceneWindowView& view, ZEPH::Matrix4& transform) const;
+    };
+
     // Needs the library's system; the window may be null (an empty 1 x 1 target).
     SceneWindow(CEGUI::Window* window, const ZEPH::Vector3& position, const ZEPH::Vector3& rotation, float width,
                 float height, std::int32_t kind, std::int32_t entityId, std::int32_t flags);
@@ -75,9 +89,6 @@ public:
     static CEGUI::Sizef pixelSize(const CEGUI::Window& window);
     // The render-queue kind of a kind number k and the flags.
     static std::int32_t materialKind(std::int32_t kind, std::int32_t flags);
-    // This frame's world transform (rotation, and the quad's centre as translation), or false
-    // when the quad is skipped.
-    bool placeQuad(const SceneWindowView& view, ZEPH::Matrix4& transform) const;
     // The quad's four corners of the transform (its translation is the centre) as 24-byte
     // textured white vertices at out.
     static void writeQuad(const ZEPH::Matrix4& transform, float width, float height, std::uint8_t* out);
@@ -88,6 +99,7 @@ public:
     ZEPH::StandardRenderable* getRenderable() const { return m_pRenderable; }
     std::int32_t getMaterialKind() const { return m_nMaterialKind; }
     const ZEPH::Matrix4& getTransform() const { return m_transform; }
+    const Placement& getPlacement() const { return m_placement; }
     float getWidth() const { return m_fWidth; }
     float getHeight() const { return m_fHeight; }
 
@@ -99,10 +111,7 @@ private:
     float m_fHeight;
     ZEPH::Matrix4 m_transform = ZEPH::Matrix4::IDENTITY;
     CEGUI::Window* m_pWindow;
-    ZEPH::Vector3 m_rotation;
-    ZEPH::Vector3 m_position;
-    std::int32_t m_nEntityId;
-    std::int32_t m_nFlags;
+    Placement m_placement;
     CEGUI::GUIContext* m_pContext = nullptr;
     CEGUI::TextureTarget* m_pTarget = nullptr;
     ZEPH::StandardRenderable* m_pRenderable = nullptr;
