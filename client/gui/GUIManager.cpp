@@ -337,6 +337,10 @@ void GUIManager::destroy()
     }
     detachRenderListener();
     GUITexture::setRedrawRequest({});
+    // Their contexts and targets go with the library: none may be left pointing at them.
+    for (const auto& [name, sceneWindow] : m_sceneWindows)
+        delete sceneWindow;
+    m_sceneWindows.clear();
     CEGUI::ResourceProvider* provider = system->getResourceProvider();
     CEGUI::Renderer* renderer = system->getRenderer();
     CEGUI::RenderedStringParser* parser = system->getDefaultCustomRenderedStringParser();

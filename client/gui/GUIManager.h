@@ -92,7 +92,8 @@ public:
     void renderGUI();
     void requestRedraw() { m_bRedrawRequested = true; }
     void flushRedrawRequest();
-    // Takes the library down; throws CEGUI::InvalidRequestException when it does not run.
+    // Takes the library down, and the scene windows with it; throws
+    // CEGUI::InvalidRequestException when it does not run.
     void destroy();
 
     // Logical UI points to screen pixels and back; with the library off, the engine GUI's.

@@ -55,8 +55,8 @@ SceneWindow::SceneWindow(CEGUI::Window* window, const ZEPH::Vector3& position, c
 SceneWindow::~SceneWindow()
 {
     m_pContext->setRootWindow(nullptr);
-    if (m_pWindow != nullptr && !m_bKeepWindow)
-        CEGUI::WindowManager::getSingleton().destroyWindow(m_pWindow);
+    if (CEGUI::Window* window = liveWindow(); window != nullptr && !m_bKeepWindow)
+        CEGUI::WindowManager::getSingleton().destroyWindow(window);
     // Queued or not, the quad must not outlive the texture it shows.
     if (m_pRenderable != nullptr)
         if (ZEPH::TessManager* tess = ZEPH::TessManager::Instance())
@@ -90,9 +90,16 @@ ZEPH::Texture* SceneWindow::targetTexture() const
     return static_cast<const GUITexture&>(m_pTarget->getTexture()).getTexture();
 }
 
+CEGUI::Window* SceneWindow::liveWindow() const
+{
+    // A script may destroy the window itself, or through another scene window showing it.
+    return m_pWindow != nullptr && CEGUI::WindowManager::getSingleton().isAlive(m_pWindow) ? m_pWindow : nullptr;
+}
+
 void SceneWindow::declareTargetSize()
 {
-    m_pTarget->declareRenderSize(m_pWindow != nullptr ? pixelSize(*m_pWindow) : CEGUI::Sizef(0.0f, 0.0f));
+    const CEGUI::Window* window = liveWindow();
+    m_pTarget->declareRenderSize(window != nullptr ? pixelSize(*window) : CEGUI::Sizef(0.0f, 0.0f));
 }
 
 void SceneWindow::onResize()

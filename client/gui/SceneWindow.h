@@ -105,6 +105,8 @@ public:
 
 private:
     ZEPH::Texture* targetTexture() const;
+    // The shown window while the library still has it; null once it was destroyed elsewhere.
+    CEGUI::Window* liveWindow() const;
     void declareTargetSize();
 
     float m_fWidth;

@@ -274,6 +274,34 @@ TEST_F(SceneWindowTest, DestroyingKeepsTheLibraryWindowOnlyWhenAsked)
     EXPECT_EQ(again->getContext()->getRootWindow(), kept);
 }
 
+TEST_F(SceneWindowTest, AWindowDestroyedElsewhereLeavesItsOtherSceneWindowSafe)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    CEGUI::Window* shared = window("shared", pixels(0, 0, 64, 32));
+    make("first", shared);
+    make("second", shared);
+    m_pManager->destroySceneWindow("first", 0);
+    EXPECT_FALSE(alive(shared));
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    // The sanitizer build sees a freed window read here.
+    m_pManager->onSize(1280, 720);
+    m_pManager->destroySceneWindow("second", 0);
+    EXPECT_TRUE(m_pManager->getSceneWindows().empty());
+}
+
+TEST_F(SceneWindowTest, TakingTheLibraryDownTakesTheSceneWindowsWithIt)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    make("left", window("left", pixels(0, 0, 64, 32)));
+    m_pManager->destroy();
+    EXPECT_TRUE(m_pManager->getSceneWindows().empty());
+    // Nothing of the library is reached once it is gone.
+    m_pManager->onSize(1280, 720);
+    m_pManager->injectTimePulse(16.0f);
+}
+
 TEST_F(SceneWindowTest, AWindowIsMeasuredOnTheReferenceScreen)
 {
     if (m_pRenderer == nullptr)
