@@ -9,6 +9,7 @@
 #include "client/script/ClientScriptTarget.h"
 
 #include "tests/client/gui/CommandOutput.h"
+#include "tests/client/gui/SceneUIDouble.h"
 
 #include "engine/gui/Touch.h"
 #include "engine/gui/TouchManager.h"
@@ -31,33 +32,14 @@ using ZEPH::Vector3;
 // What the manager saw of each double, in order, shared by all of them.
 std::vector<std::string> g_calls;
 
-class SceneUIDouble : public RegisteredSceneUI
+// A scene UI noting its resizes in g_calls.
+class SceneUIDouble : public GUITest::SceneUIDouble
 {
 public:
     SceneUIDouble(std::string name, Vector3 position, bool top = false, bool visible = true)
-        : m_name(std::move(name)), m_position(position), m_bTop(top), m_bVisible(visible)
+        : GUITest::SceneUIDouble(g_calls, std::move(name), position, top, visible)
     {
     }
-
-    CEGUI::Window* getLayoutWindow() const override { return m_pLayout; }
-    void setLayoutWindow(CEGUI::Window* window) override { m_pLayout = window; }
-    CEGUI::GUIContext* getLayoutContext() const override { return nullptr; }
-    float getWorldWidth() const override { return 1.0f; }
-    float getWorldHeight() const override { return 1.0f; }
-    ZEPH::Matrix4 getUIWorldMatrix() const override { return ZEPH::Matrix4::IDENTITY; }
-    Vector3 getUIWorldPosition() const override { return m_position; }
-    bool isVisibleToCamera(ZEPH::Camera*) const override { return m_bVisible; }
-    void onUISize() override { g_calls.push_back("size " + m_name); }
-    void render() override {}
-    bool getIsTop() const override { return m_bTop; }
-    const ZEPH::String& getLayoutFile() const override { return m_layoutFile; }
-
-    std::string m_name;
-    Vector3 m_position;
-    bool m_bTop;
-    bool m_bVisible;
-    CEGUI::Window* m_pLayout = nullptr;
-    ZEPH::String m_layoutFile;
 };
 
 class WorldTarget : public GameClient::ClientScriptTarget

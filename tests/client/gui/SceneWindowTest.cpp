@@ -8,6 +8,7 @@
 #include "client/gui/SceneWindow.h"
 
 #include "tests/client/gui/CommandOutput.h"
+#include "tests/client/gui/SceneUIDouble.h"
 #include "tests/engine/guirender/GUIRenderTestSupport.h"
 #include "tests/support/GoldenImageCompare.h"
 
@@ -336,24 +337,40 @@ TEST_F(SceneWindowTest, AWindowIsMeasuredOnTheReferenceScreen)
     }
 }
 
-TEST_F(SceneWindowTest, ThePulseAndTheResizeReachEverySceneWindowOnceInNameOrder)
+TEST_F(SceneWindowTest, ThePulseAndTheResizeReachEverySceneWindowAndSceneUIOnceInOrder)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
     std::vector<std::string> updated;
     std::vector<CEGUI::Event::Connection> connections;
-    for (const char* name : {"c", "a", "b"})
-    {
-        CEGUI::Window* shown = window(name, pixels(0, 0, 32, 32));
+    const auto noted = [&](CEGUI::Window* shown, const char* name) {
         connections.push_back(shown->subscribeEvent(
             CEGUI::Window::EventUpdated, CEGUI::Event::Subscriber([&updated, name](const CEGUI::EventArgs&) {
                 updated.push_back(name);
                 return true;
             })));
-        make(name, shown);
+        return shown;
+    };
+    for (const char* name : {"c", "a", "b"})
+        make(name, noted(window(name, pixels(0, 0, 32, 32)), name));
+
+    // Scene UIs with their own contexts; one without a layout window is not pulsed.
+    CEGUI::System& system = CEGUI::System::getSingleton();
+    std::vector<std::string> resized;
+    GUITest::SceneUIDouble later(resized, "later"), earlier(resized, "earlier"), bare(resized, "bare");
+    std::vector<CEGUI::TextureTarget*> targets;
+    for (auto [sceneUI, id] : {std::pair{&later, 10}, std::pair{&earlier, -2}})
+    {
+        targets.push_back(system.getRenderer()->createTextureTarget());
+        sceneUI->m_pContext = &system.createGUIContext(*targets.back());
+        sceneUI->m_pLayout = noted(window(sceneUI->m_name.c_str(), pixels(0, 0, 16, 16)), sceneUI->m_name.c_str());
+        sceneUI->m_pContext->setRootWindow(sceneUI->m_pLayout);
+        m_pManager->registerSceneUI(id, sceneUI);
     }
+    m_pManager->registerSceneUI(3, &bare);
+
     m_pManager->injectTimePulse(16.0f);
-    EXPECT_EQ(updated, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(updated, (std::vector<std::string>{"a", "b", "c", "earlier", "later"}));
 
     // A window grown by a script takes its new size into its target at the next resize, and its
     // quad leaves the queue until it is drawn again.
@@ -367,6 +384,17 @@ TEST_F(SceneWindowTest, ThePulseAndTheResizeReachEverySceneWindowOnceInNameOrder
     EXPECT_TRUE(queue.getRenderables().empty());
     EXPECT_EQ(grown->getTarget()->getArea().getSize(), CEGUI::Sizef(100, 50));
     EXPECT_EQ(m_pManager->getSceneWindow("a")->getTarget()->getArea().getSize(), CEGUI::Sizef(32, 32));
+    EXPECT_EQ(resized, (std::vector<std::string>{"size earlier", "size bare", "size later"}));
+
+    for (GUITest::SceneUIDouble* sceneUI : {&later, &earlier})
+    {
+        m_pManager->unregisterSceneUI(sceneUI == &later ? 10 : -2);
+        sceneUI->m_pContext->setRootWindow(nullptr);
+        CEGUI::WindowManager::getSingleton().destroyWindow(sceneUI->m_pLayout);
+        system.destroyGUIContext(*sceneUI->m_pContext);
+    }
+    for (CEGUI::TextureTarget* target : targets)
+        system.getRenderer()->destroyTextureTarget(target);
 }
 
 TEST_F(SceneWindowTest, AFrameWindowIsDrawnAsAQuadOfItsOwnTexture)
