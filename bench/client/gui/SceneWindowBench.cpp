@@ -16,31 +16,19 @@
 #include "client/render/overlay/WorldWindowRender.h"
 
 #include "engine/gui/GUISystem.h"
-#include "engine/guifont/GUIFontManager.h"
-#include "engine/guirender/GUIRenderTargetManager.h"
 #include "engine/guisystem/GUISceneTargets.h"
 #include "engine/guiwidget/GUIButton.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/math/Frustum.h"
-#include "engine/render/GPUBuffer.h"
-#include "engine/rendercore/Material.h"
-#include "engine/rendercore/RenderTargetIds.h"
-#include "engine/rendercore/RenderTargetManager.h"
-#include "engine/root/Root.h"
-#include "engine/scene/CameraManager.h"
-#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessManager.h"
 #include "engine/texture/Texture.h"
 
-#include "bench/support/HeadlessRenderer.h"
-#include "bench/support/MediaResources.h"
+#include "bench/client/gui/GUIBenchEngine.h"
 #include "bench/support/SideBySideTiming.h"
 
-#include <CEGUI/DefaultResourceProvider.h>
-#include <CEGUI/Exceptions.h>
 #include <CEGUI/System.h>
 #include <CEGUI/TextureTarget.h>
 #include <CEGUI/Window.h>
@@ -50,12 +38,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-
-#include <unistd.h>
 
 namespace
 {
@@ -64,7 +47,6 @@ using namespace ZEPH;
 constexpr int Windows = 50;
 constexpr int Width = 1280;
 constexpr int Height = 720;
-const std::string kLibraryData = "/usr/share/cegui-0.8.7/";
 const char* const kEngineImage = "set:gui_material.json image:white_pixel";
 
 std::string caption(int index)
@@ -85,69 +67,23 @@ const char* const kLayout = "<?xml version=\"1.0\" ?>\n<GUILayout version=\"4\">
                             "<Property name=\"Area\" value=\"{{0,4},{0,4},{0,124},{0,60}}\" /></Window>\n"
                             "</Window>\n</GUILayout>\n";
 
-// The engine with the media, the engine GUI, a tess manager and the GUI manager over them, with
-// both sides' 50 scene windows made.
+// The engine with a tess manager and the GUI manager over it, with both sides' 50 scene windows
+// made.
 class SceneWindowScene
 {
 public:
-    SceneWindowScene()
+    SceneWindowScene() : m_engine("gui-scene-windows", Width, Height, true)
     {
-        m_pRoot = Singleton<Root>::create();
-        Bench::MediaResources& media = Bench::processMediaResources(PELORIN_MEDIA_ROOT, "gui-scene-windows");
-        ResourceRootPaths::setCurrent(&media);
-        m_pRenderer = Bench::headlessRenderer(Width, Height);
-        if (m_pRenderer == nullptr || !media.loadEnginePrograms())
+        if (!m_engine.started())
             return;
-        Singleton<CameraManager>::create();
-        Singleton<SceneManager>::create()->initRenderQueueGroup();
-        m_pTess = Singleton<TessManager>::create();
-        m_pSystem = Singleton<GUISystem>::create();
-        m_pSystem->setAdateSize(false);
-        m_pSystem->Initialize(Width, Height);
-        RenderTargetManager::current()->createRenderTarget(RTI_LDRSceneColorMap, RTCF_Fixed, float(Width),
-                                                           float(Height), 1, PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN,
-                                                           PF_UNKNOWN, true, false, false, false, false);
+        m_pRenderer = m_engine.m_pRenderer;
+        m_pTess = m_engine.m_pTess;
+        m_pSystem = m_engine.m_pSystem;
+        m_pManager = m_engine.m_pManager;
         buildEngineWindows();
-
-        CEGUI::Exception::setStdErrEnabled(false);
-        m_pManager = Singleton<GUI::GUIManager>::create(true, false);
-        try
-        {
-            m_pManager->initialize(1, 1, GUI::GUIManager::LibraryAbi);
-            m_pManager->onSize(Width, Height);
-            m_bReady = buildLibraryWindows();
-        }
-        catch (const CEGUI::Exception&)
-        {
-            // Logged by the library; the run is reported as not ready.
-        }
+        m_bReady = buildLibraryWindows();
         m_frustum.setFromViewProjection(viewProjection());
     }
-    ~SceneWindowScene()
-    {
-        if (m_pManager != nullptr)
-        {
-            for (const auto& [name, window] : std::map(m_pManager->getSceneWindows()))
-                m_pManager->destroySceneWindow(name, 0);
-            if (m_pManager->hasLibrarySystem())
-                m_pManager->destroy();
-        }
-        Singleton<GUI::GUIManager>::destroy();
-        if (m_pSystem != nullptr)
-            m_pSystem->Destroy();
-        Singleton<GUISystem>::destroy();
-        Singleton<TessManager>::destroy();
-        Material::clearCurrent();
-        GPUBuffer::flushDelayRelease();
-        if (SceneManager* scene = SceneManager::Instance())
-            scene->shutdown();
-        Singleton<SceneManager>::destroy();
-        Singleton<CameraManager>::destroy();
-        Singleton<Root>::destroy();
-        std::filesystem::remove_all(m_layouts);
-    }
-    SceneWindowScene(const SceneWindowScene&) = delete;
-    SceneWindowScene& operator=(const SceneWindowScene&) = delete;
 
     bool ready() const { return m_bReady; }
     void begin() { m_pRenderer->setInRender(true); }
@@ -204,9 +140,6 @@ private:
 
     void buildEngineWindows()
     {
-        std::ifstream file(PELORIN_MEDIA_ROOT "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
-        const std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        m_pSystem->GetFontManager()->SetFontFileData("DejaVuSans.ttf", String(font.data(), font.size()));
         registerWidgetTypes();
         GUIWindowManager& windows = *m_pSystem->GetWindowManager();
         for (int index = 0; index < Windows; ++index)
@@ -227,21 +160,9 @@ private:
 
     bool buildLibraryWindows()
     {
-        auto* provider =
-            dynamic_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
-        if (provider == nullptr)
-            return false;
-        for (const auto& [group, folder] : {std::pair{"_schemes_", "schemes"}, std::pair{"_imagesets_", "imagesets"},
-                                            std::pair{"_looknfeels_", "looknfeel"}, std::pair{"_fonts_", "fonts"}})
-            provider->setResourceGroupDirectory(group, kLibraryData + folder + "/");
-        std::filesystem::create_directories(m_layouts);
-        std::ofstream(m_layouts / "board.layout") << kLayout;
-        provider->setResourceGroupDirectory("_layouts_", m_layouts.string() + "/");
-        if (!m_pManager->loadSchemeFile("TaharezLook.scheme", ""))
-            return false;
         for (int index = 0; index < Windows; ++index)
         {
-            CEGUI::Window* board = m_pManager->loadLayoutFile("board.layout", "");
+            CEGUI::Window* board = m_engine.loadLayout("board.layout", kLayout);
             if (board == nullptr || board->getChildCount() != 1)
                 return false;
             board->getChildAtIdx(0)->setText(caption(index));
@@ -253,14 +174,12 @@ private:
         return true;
     }
 
-    Root* m_pRoot = nullptr;
+    Bench::GUIBenchEngine m_engine;
     GLES2Renderer* m_pRenderer = nullptr;
     TessManager* m_pTess = nullptr;
     GUISystem* m_pSystem = nullptr;
     GUI::GUIManager* m_pManager = nullptr;
     Frustum m_frustum;
-    std::filesystem::path m_layouts =
-        std::filesystem::temp_directory_path() / ("pelorin-gui-scene-windows-" + std::to_string(::getpid()));
     bool m_bReady = false;
 };
 
