@@ -8,6 +8,7 @@
 #include "client/gui/SceneWindow.h"
 
 #include "tests/client/gui/CommandOutput.h"
+#include "tests/client/gui/LibraryTestData.h"
 #include "tests/client/gui/SceneUIDouble.h"
 #include "tests/engine/guirender/GUIRenderTestSupport.h"
 #include "tests/support/GoldenImageCompare.h"
@@ -24,7 +25,6 @@
 #include "engine/tesspass/TessRenderables.h"
 #include "engine/texture/Texture.h"
 
-#include <CEGUI/DefaultResourceProvider.h>
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/System.h>
@@ -117,16 +117,7 @@ protected:
     // A TaharezLook frame window of 256 x 128 pixels under the library's Debian data.
     CEGUI::Window* frameWindow()
     {
-        auto& provider =
-            *dynamic_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
-        for (const char* entry : {"_schemes_:schemes", "_imagesets_:imagesets", "_looknfeels_:looknfeel",
-                                  "_fonts_:fonts"})
-        {
-            const std::string text(entry);
-            const std::size_t colon = text.find(':');
-            provider.setResourceGroupDirectory(text.substr(0, colon),
-                                               "/usr/share/cegui-0.8.7/" + text.substr(colon + 1) + "/");
-        }
+        GUITest::useLibraryData();
         EXPECT_TRUE(m_pManager->loadSchemeFile("TaharezLook.scheme", ""));
         CEGUI::Window* frame = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/FrameWindow", "Frame");
         frame->setArea(pixels(0, 0, 256, 128));
