@@ -10,17 +10,27 @@
 #include "client/gui/GUIManager.h"
 
 #include "engine/gui/GUISystem.h"
+#include "engine/guifont/GUIFontManager.h"
 #include "engine/guisystem/GUIManualRender.h"
 #include "engine/guiwidget/GUIButton.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/render/GPUBuffer.h"
+#include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
+#include "engine/root/Root.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scenerender/SceneManager.h"
 
-#include "bench/client/gui/GUIBenchEngine.h"
+#include "bench/support/HeadlessRenderer.h"
+#include "bench/support/MediaResources.h"
 #include "bench/support/SideBySideTiming.h"
 
+#include <CEGUI/DefaultResourceProvider.h>
+#include <CEGUI/Exceptions.h>
+#include <CEGUI/System.h>
 #include <CEGUI/Window.h>
 
 #include <benchmark/benchmark.h>
@@ -30,7 +40,12 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -42,6 +57,7 @@ constexpr int Width = 1280;
 constexpr int Height = 720;
 constexpr float CellWidth = float(Width) / Columns;
 constexpr float CellHeight = float(Height) / Rows;
+const std::string kLibraryData = "/usr/share/cegui-0.8.7/";
 const char* const kEngineImage = "set:gui_material.json image:white_pixel";
 
 std::string caption(int index)
@@ -66,21 +82,64 @@ std::string buttonLayout()
     return text + "</Window>\n</GUILayout>\n";
 }
 
-// The engine and the GUI manager started over it with the library's layout, and the engine GUI's
-// own tree of buttons.
+// The engine as a game has it before its first frame (root, media, renderer, scene queues, the
+// engine GUI and the scene colour target), the GUI manager started over it with the library's
+// layout, and the engine GUI's own tree of buttons.
 class FrameScene
 {
 public:
-    FrameScene() : m_engine("gui-manager-frame", Width, Height, false)
+    FrameScene()
     {
-        if (!m_engine.started())
+        // Before the media's resource roots, which the root would replace as the current ones.
+        m_pRoot = Singleton<Root>::create();
+        Bench::MediaResources& media = Bench::processMediaResources(PELORIN_MEDIA_ROOT, "gui-manager-frame");
+        // The media of the process outlive a root of an earlier run, which made itself current.
+        ResourceRootPaths::setCurrent(&media);
+        m_pRenderer = Bench::headlessRenderer(Width, Height);
+        if (m_pRenderer == nullptr || !media.loadEnginePrograms())
             return;
-        m_pRenderer = m_engine.m_pRenderer;
-        m_pSystem = m_engine.m_pSystem;
-        m_pManager = m_engine.m_pManager;
+        Singleton<CameraManager>::create();
+        Singleton<SceneManager>::create()->initRenderQueueGroup();
+        m_pSystem = Singleton<GUISystem>::create();
+        m_pSystem->setAdateSize(false);
+        m_pSystem->Initialize(Width, Height);
+        RenderTargetManager::current()->createRenderTarget(RTI_LDRSceneColorMap, RTCF_Fixed, float(Width),
+                                                           float(Height), 1, PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN,
+                                                           PF_UNKNOWN, true, false, false, false, false);
         buildEngineTree();
-        m_bReady = loadLibraryLayout();
+
+        CEGUI::Exception::setStdErrEnabled(false);
+        m_pManager = Singleton<GUI::GUIManager>::create(true, false);
+        try
+        {
+            m_pManager->initialize(1, 1, GUI::GUIManager::LibraryAbi);
+            m_pManager->onSize(Width, Height);
+            m_bReady = loadLibraryLayout();
+        }
+        catch (const CEGUI::Exception&)
+        {
+            // Logged by the library; the run is reported as not ready.
+        }
     }
+    ~FrameScene()
+    {
+        if (m_pManager != nullptr && m_pManager->hasLibrarySystem())
+            m_pManager->destroy();
+        Singleton<GUI::GUIManager>::destroy();
+        if (m_pSystem != nullptr)
+            m_pSystem->Destroy();
+        Singleton<GUISystem>::destroy();
+        Material::clearCurrent();
+        GPUBuffer::flushDelayRelease();
+        if (SceneManager* scene = SceneManager::Instance())
+            scene->shutdown();
+        Singleton<SceneManager>::destroy();
+        Singleton<CameraManager>::destroy();
+        Singleton<Root>::destroy();
+        std::filesystem::remove_all(m_layouts);
+    }
+    FrameScene(const FrameScene&) = delete;
+    FrameScene& operator=(const FrameScene&) = delete;
 
     bool ready() const { return m_bReady; }
 
@@ -129,6 +188,11 @@ public:
 private:
     void buildEngineTree()
     {
+        // The file of the media's fonts handed in, as the stream thread reads it for a game: the
+        // resource configuration's fonts waiting on it are made.
+        std::ifstream file(PELORIN_MEDIA_ROOT "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
+        const std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        m_pSystem->GetFontManager()->SetFontFileData("DejaVuSans.ttf", String(font.data(), font.size()));
         registerWidgetTypes();
         GUIWindowManager& windows = *m_pSystem->GetWindowManager();
         m_pEngineTree = windows.CreateGUIWindow(GUIWindowTypes::DefaultWindow, "root");
@@ -149,18 +213,32 @@ private:
 
     bool loadLibraryLayout()
     {
-        CEGUI::Window* grid = m_engine.loadLayout("buttons.layout", buttonLayout());
+        auto* provider =
+            dynamic_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+        if (provider == nullptr)
+            return false;
+        for (const auto& [group, folder] : {std::pair{"_schemes_", "schemes"}, std::pair{"_imagesets_", "imagesets"},
+                                            std::pair{"_looknfeels_", "looknfeel"}, std::pair{"_fonts_", "fonts"}})
+            provider->setResourceGroupDirectory(group, kLibraryData + folder + "/");
+        std::filesystem::create_directories(m_layouts);
+        std::ofstream(m_layouts / "buttons.layout") << buttonLayout();
+        provider->setResourceGroupDirectory("_layouts_", m_layouts.string() + "/");
+        if (!m_pManager->loadSchemeFile("TaharezLook.scheme", ""))
+            return false;
+        CEGUI::Window* grid = m_pManager->loadLayoutFile("buttons.layout", "");
         if (grid == nullptr || grid->getChildCount() != std::size_t(Columns * Rows))
             return false;
         m_pManager->getRootWindow()->addChild(grid);
         return true;
     }
 
-    Bench::GUIBenchEngine m_engine;
+    Root* m_pRoot = nullptr;
     GLES2Renderer* m_pRenderer = nullptr;
     GUISystem* m_pSystem = nullptr;
     GUIWindow* m_pEngineTree = nullptr;
     GUI::GUIManager* m_pManager = nullptr;
+    std::filesystem::path m_layouts =
+        std::filesystem::temp_directory_path() / ("pelorin-gui-manager-frame-" + std::to_string(::getpid()));
     bool m_bReady = false;
 };
 

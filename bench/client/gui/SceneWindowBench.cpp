@@ -16,6 +16,7 @@
 #include "client/render/overlay/WorldWindowRender.h"
 
 #include "engine/gui/GUISystem.h"
+#include "engine/guifont/GUIFontManager.h"
 #include "engine/guisystem/GUISceneTargets.h"
 #include "engine/guiwidget/GUIButton.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
@@ -26,9 +27,11 @@
 #include "engine/tess/TessManager.h"
 #include "engine/texture/Texture.h"
 
-#include "bench/client/gui/GUIBenchEngine.h"
+#include "bench/support/GUIManagerEngine.h"
 #include "bench/support/SideBySideTiming.h"
 
+#include <CEGUI/DefaultResourceProvider.h>
+#include <CEGUI/Exceptions.h>
 #include <CEGUI/System.h>
 #include <CEGUI/TextureTarget.h>
 #include <CEGUI/Window.h>
@@ -38,7 +41,12 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -47,6 +55,7 @@ using namespace ZEPH;
 constexpr int Windows = 50;
 constexpr int Width = 1280;
 constexpr int Height = 720;
+const std::string kLibraryData = "/usr/share/cegui-0.8.7/";
 const char* const kEngineImage = "set:gui_material.json image:white_pixel";
 
 std::string caption(int index)
@@ -67,23 +76,47 @@ const char* const kLayout = "<?xml version=\"1.0\" ?>\n<GUILayout version=\"4\">
                             "<Property name=\"Area\" value=\"{{0,4},{0,4},{0,124},{0,60}}\" /></Window>\n"
                             "</Window>\n</GUILayout>\n";
 
-// The engine with a tess manager and the GUI manager over it, with both sides' 50 scene windows
-// made.
+// Holds the tess manager for the renderables of both sides' scene windows: made before the
+// engine and gone after it, as both GUIs give their renderables back when they go.
+struct TessManagerHolder
+{
+    TessManagerHolder() : tess(Singleton<TessManager>::create()) {}
+    ~TessManagerHolder() { Singleton<TessManager>::destroy(); }
+    TessManagerHolder(const TessManagerHolder&) = delete;
+    TessManagerHolder& operator=(const TessManagerHolder&) = delete;
+    TessManager* tess;
+};
+
+// The engine, a tess manager and the GUI manager started over them, with both sides' 50 scene
+// windows made.
 class SceneWindowScene
 {
 public:
-    SceneWindowScene() : m_engine("gui-scene-windows", Width, Height, true)
+    SceneWindowScene()
     {
-        if (!m_engine.started())
+        if (!m_engine.ready())
             return;
-        m_pRenderer = m_engine.m_pRenderer;
-        m_pTess = m_engine.m_pTess;
-        m_pSystem = m_engine.m_pSystem;
-        m_pManager = m_engine.m_pManager;
+        m_pRenderer = m_engine.renderer();
+        m_pSystem = m_engine.system();
         buildEngineWindows();
-        m_bReady = buildLibraryWindows();
+
+        CEGUI::Exception::setStdErrEnabled(false);
+        m_pManager = Singleton<GUI::GUIManager>::create(true, false);
+        try
+        {
+            m_pManager->initialize(1, 1, GUI::GUIManager::LibraryAbi);
+            m_pManager->onSize(Width, Height);
+            m_bReady = buildLibraryWindows();
+        }
+        catch (const CEGUI::Exception&)
+        {
+            // Logged by the library; the run is reported as not ready.
+        }
         m_frustum.setFromViewProjection(viewProjection());
     }
+    ~SceneWindowScene() { std::filesystem::remove_all(m_layouts); }
+    SceneWindowScene(const SceneWindowScene&) = delete;
+    SceneWindowScene& operator=(const SceneWindowScene&) = delete;
 
     bool ready() const { return m_bReady; }
     void begin() { m_pRenderer->setInRender(true); }
@@ -94,14 +127,14 @@ public:
         m_pManager->injectTimePulse(16.0f);
         m_pManager->renderSceneWindows(GUI::SceneWindowView());
         CEGUI::System::getSingleton().renderAllGUIContexts();
-        m_pTess->clearRenderQueues();
+        m_tess.tess->clearRenderQueues();
     }
     void engineFrame()
     {
         m_pSystem->UpdateGUI();
         QUADRON::WorldWindowRender::renderWorldWindows(m_pSystem->GetSceneWindows(), Vector3::ZERO, m_frustum, {});
         m_pSystem->RenderSceneGUI();
-        m_pTess->clearRenderQueues();
+        m_tess.tess->clearRenderQueues();
     }
 
     // Whether the last scene window's target of each side holds more than the clear colour.
@@ -140,6 +173,9 @@ private:
 
     void buildEngineWindows()
     {
+        std::ifstream file(PELORIN_MEDIA_ROOT "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
+        const std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        m_pSystem->GetFontManager()->SetFontFileData("DejaVuSans.ttf", String(font.data(), font.size()));
         registerWidgetTypes();
         GUIWindowManager& windows = *m_pSystem->GetWindowManager();
         for (int index = 0; index < Windows; ++index)
@@ -160,9 +196,21 @@ private:
 
     bool buildLibraryWindows()
     {
+        auto* provider =
+            dynamic_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+        if (provider == nullptr)
+            return false;
+        for (const auto& [group, folder] : {std::pair{"_schemes_", "schemes"}, std::pair{"_imagesets_", "imagesets"},
+                                            std::pair{"_looknfeels_", "looknfeel"}, std::pair{"_fonts_", "fonts"}})
+            provider->setResourceGroupDirectory(group, kLibraryData + folder + "/");
+        std::filesystem::create_directories(m_layouts);
+        std::ofstream(m_layouts / "board.layout") << kLayout;
+        provider->setResourceGroupDirectory("_layouts_", m_layouts.string() + "/");
+        if (!m_pManager->loadSchemeFile("TaharezLook.scheme", ""))
+            return false;
         for (int index = 0; index < Windows; ++index)
         {
-            CEGUI::Window* board = m_engine.loadLayout("board.layout", kLayout);
+            CEGUI::Window* board = m_pManager->loadLayoutFile("board.layout", "");
             if (board == nullptr || board->getChildCount() != 1)
                 return false;
             board->getChildAtIdx(0)->setText(caption(index));
@@ -174,12 +222,14 @@ private:
         return true;
     }
 
-    Bench::GUIBenchEngine m_engine;
+    TessManagerHolder m_tess;
+    Bench::GUIManagerEngine m_engine{PELORIN_MEDIA_ROOT, "gui-scene-windows", Width, Height, false};
     GLES2Renderer* m_pRenderer = nullptr;
-    TessManager* m_pTess = nullptr;
     GUISystem* m_pSystem = nullptr;
     GUI::GUIManager* m_pManager = nullptr;
     Frustum m_frustum;
+    std::filesystem::path m_layouts =
+        std::filesystem::temp_directory_path() / ("pelorin-gui-scene-windows-" + std::to_string(::getpid()));
     bool m_bReady = false;
 };
 

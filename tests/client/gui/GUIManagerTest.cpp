@@ -5,7 +5,6 @@
 #include "client/gui/GUIManager.h"
 
 #include "tests/client/gui/CommandOutput.h"
-#include "tests/client/gui/LibraryTestData.h"
 #include "tests/engine/guirender/GUIRenderTestSupport.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/support/GoldenImageCompare.h"
@@ -42,6 +41,7 @@ namespace GUI
 {
 namespace
 {
+const std::string kLibraryData = "/usr/share/cegui-0.8.7/";
 
 // What the frame did, in order.
 std::vector<std::string> g_frameSteps;
@@ -117,10 +117,22 @@ protected:
         return *dynamic_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
     }
 
+    // The library's data package for the groups a scheme reads (test data only).
+    static void useLibraryData()
+    {
+        for (const char* entry : {"_schemes_:schemes", "_imagesets_:imagesets", "_looknfeels_:looknfeel",
+                                  "_fonts_:fonts"})
+        {
+            const std::string text(entry);
+            const std::size_t colon = text.find(':');
+            provider().setResourceGroupDirectory(text.substr(0, colon), kLibraryData + text.substr(colon + 1) + "/");
+        }
+    }
+
     // The frame window with a button and a text line.
     void buildFrame(GUIManager& manager, TempFolder& files)
     {
-        GUITest::useLibraryData();
+        useLibraryData();
         ASSERT_TRUE(manager.loadSchemeFile("TaharezLook.scheme", ""));
         files.write("frame.layout", R"(<?xml version="1.0" ?>
 <GUILayout version="4">

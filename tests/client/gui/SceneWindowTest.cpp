@@ -8,24 +8,19 @@
 #include "client/gui/SceneWindow.h"
 
 #include "tests/client/gui/CommandOutput.h"
-#include "tests/client/gui/LibraryTestData.h"
+#include "tests/client/gui/GUIManagerFixture.h"
 #include "tests/client/gui/SceneUIDouble.h"
-#include "tests/engine/guirender/GUIRenderTestSupport.h"
 #include "tests/support/GoldenImageCompare.h"
 
-#include "engine/guirender/GUIRenderTargetManager.h"
 #include "engine/rendercore/RenderTarget.h"
-#include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
 #include "client/gui/GUITexture.h"
-#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/StandardRenderQueue.h"
 #include "engine/tesspass/TessRenderables.h"
 #include "engine/texture/Texture.h"
 
-#include <CEGUI/Exceptions.h>
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/System.h>
 #include <CEGUI/TextureTarget.h>
@@ -57,37 +52,24 @@ std::vector<std::uint8_t> pnmBytes(const std::string& path)
 }
 }
 
-class SceneWindowTest : public ZEPH::GUIRenderTest
+class SceneWindowTest : public GUIManagerFixture
 {
 protected:
     void SetUp() override
     {
-        GUIRenderTest::SetUp();
+        GUIManagerFixture::SetUp();
         if (m_pRenderer == nullptr)
             return;
-        CEGUI::Exception::setStdErrEnabled(false);
-        ZEPH::Singleton<ZEPH::GUIRenderTargetManager>::create();
         m_pTess = ZEPH::Singleton<ZEPH::TessManager>::create();
-        ZEPH::RenderTargetManager::current()->createRenderTarget(
-            ZEPH::RTI_LDRSceneColorMap, ZEPH::RTCF_Fixed, 1280.0f, 720.0f, 1, ZEPH::PF_RGBA8_UNORM, ZEPH::PF_UNKNOWN,
-            ZEPH::PF_UNKNOWN, ZEPH::PF_UNKNOWN, true, false, false, false, false);
-        m_pManager = ZEPH::Singleton<GUIManager>::create(true, false);
-        m_pManager->initialize(1, 1, GUIManager::LibraryAbi);
+        m_pManager = &started();
     }
 
     void TearDown() override
     {
-        if (m_pManager != nullptr)
-        {
-            for (const auto& [name, window] : std::map(m_pManager->getSceneWindows()))
-                m_pManager->destroySceneWindow(name, 0);
-            if (m_pManager->hasLibrarySystem())
-                m_pManager->destroy();
-        }
-        ZEPH::Singleton<GUIManager>::destroy();
+        // The scene windows go with the library, giving their renderables back first.
+        stopManager();
         ZEPH::Singleton<ZEPH::TessManager>::destroy();
-        ZEPH::Singleton<ZEPH::GUIRenderTargetManager>::destroy();
-        GUIRenderTest::TearDown();
+        GUIManagerFixture::TearDown();
     }
 
     static CEGUI::Window* window(const char* name, const CEGUI::URect& area)
@@ -109,15 +91,15 @@ protected:
     }
 
     // The frame: what the quads of the standard queue of kind 3 draw, seen from the camera.
-    static constexpr std::int32_t FrameWidth = 256;
-    static constexpr std::int32_t FrameHeight = 144;
+    static constexpr std::int32_t ViewWidth = 256;
+    static constexpr std::int32_t ViewHeight = 144;
     static constexpr std::uint32_t FrameId = TargetId + 1;
     static constexpr float Clear[3] = {0.1f, 0.2f, 0.3f};
 
     // A TaharezLook frame window of 256 x 128 pixels under the library's Debian data.
     CEGUI::Window* frameWindow()
     {
-        GUITest::useLibraryData();
+        useLibraryData();
         EXPECT_TRUE(m_pManager->loadSchemeFile("TaharezLook.scheme", ""));
         CEGUI::Window* frame = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/FrameWindow", "Frame");
         frame->setArea(pixels(0, 0, 256, 128));
@@ -130,7 +112,7 @@ protected:
         m_pManager->onSize(1280, 720);
         m_pTess->initRenderQueues();
         ASSERT_NE(m_pRenderer->getRenderTargetManager()->createRenderTarget(
-                      FrameId, ZEPH::RTCF_Fixed, float(FrameWidth), float(FrameHeight), 1, ZEPH::PF_RGBA8_UNORM,
+                      FrameId, ZEPH::RTCF_Fixed, float(ViewWidth), float(ViewHeight), 1, ZEPH::PF_RGBA8_UNORM,
                       ZEPH::PF_UNKNOWN, ZEPH::PF_UNKNOWN, ZEPH::PF_UNKNOWN, true, false, false, false, false),
                   nullptr);
     }
@@ -140,7 +122,7 @@ protected:
     {
         ZEPH::Matrix4 view, projection;
         view.makeLookAt(ZEPH::Vector3::ZERO, ZEPH::Vector3(0, 0, -1), ZEPH::Vector3(0, 1, 0));
-        projection.makePerspectiveFov(30.0f * 0.01745329f, float(FrameWidth) / float(FrameHeight), 0.1f, 100.0f);
+        projection.makePerspectiveFov(30.0f * 0.01745329f, float(ViewWidth) / float(ViewHeight), 0.1f, 100.0f);
         return view * projection;
     }
 
@@ -159,10 +141,10 @@ protected:
                                                                  true, 1.0f, false, 0);
         const ZEPH::Matrix4 matrix = viewProjection();
         m_pTess->getRenderQueues().standard[3]->render(0, &matrix);
-        std::vector<std::uint8_t> rgba(std::size_t(FrameWidth) * FrameHeight * 4);
-        glReadPixels(0, 0, FrameWidth, FrameHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<std::uint8_t> rgba(std::size_t(ViewWidth) * ViewHeight * 4);
+        glReadPixels(0, 0, ViewWidth, ViewHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         m_pTess->clearRenderQueues();
-        return TestSupport::rgbRowsFromTop(rgba, FrameWidth, FrameHeight);
+        return TestSupport::rgbRowsFromTop(rgba, ViewWidth, ViewHeight);
     }
 
     // The drawn frame against the model's, within 3 a channel where the model judges; kept as
@@ -174,11 +156,11 @@ protected:
         const std::string texturePath = folder + "/" + name + "-texture.rgba";
         std::ofstream(texturePath, std::ios::binary) << texture;
         std::ofstream(folder + "/" + name + "-drawn.ppm", std::ios::binary)
-            << "P6\n" << FrameWidth << " " << FrameHeight << "\n255\n" << std::string(frame.begin(), frame.end());
+            << "P6\n" << ViewWidth << " " << ViewHeight << "\n255\n" << std::string(frame.begin(), frame.end());
         const CEGUI::Sizef size = CEGUI::Sizef(256, 128);
         std::ostringstream command;
         command << "python3 " PELORIN_SCENE_WINDOW_PICTURE " " << texturePath << " " << size.d_width << " "
-                << size.d_height << " " << FrameWidth << " " << FrameHeight << " " << Clear[0] << " " << Clear[1]
+                << size.d_height << " " << ViewWidth << " " << ViewHeight << " " << Clear[0] << " " << Clear[1]
                 << " " << Clear[2];
         command.precision(9);
         const ZEPH::Matrix4 matrix = viewProjection();
