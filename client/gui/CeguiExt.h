@@ -77,6 +77,11 @@ inline constexpr bool FontDestructionQueue = PELORIN_CEGUI_EXTENDED != 0;
 // Stand-in: the lookup made of the package's isDefined, get and createFromFile; the family read
 // through FreeType from the font's file.
 inline constexpr bool FontLookupAndFamily = PELORIN_CEGUI_EXTENDED != 0;
+
+// Extension: a GUI context that draws its target only when something in it changed.
+// Relied on by: GUI::SceneWindow, whose context draws into the texture its quad shows.
+// Stand-in: the package's context draws as it always does, redrawing its target each frame.
+inline constexpr bool ContextDrawOnChange = PELORIN_CEGUI_EXTENDED != 0;
 }
 
 namespace GUI

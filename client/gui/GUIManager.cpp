@@ -10,6 +10,8 @@
 #include "client/gui/GUITexture.h"
 #include "client/gui/GUITypeRegistration.h"
 #include "client/gui/RapidXMLParser.h"
+#include "client/gui/RegisteredSceneUI.h"
+#include "client/gui/SceneWindow.h"
 
 #include "engine/debug/CPUTimerScope.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -224,8 +226,13 @@ void GUIManager::injectTimePulse(float elapsed)
     if (!m_bUseNewUI || librarySystem() == nullptr)
         return;
     librarySystem()->getDefaultGUIContext().injectTimePulse(elapsed);
-    // The scene windows, the scene UIs and the long-touch check join here; the package's font
-    // manager queues no font for destruction.
+    for (const auto& [name, window] : m_sceneWindows)
+        window->getContext()->injectTimePulse(elapsed);
+    for (const auto& [id, sceneUI] : m_sceneUIs)
+        if (sceneUI->getLayoutWindow() != nullptr)
+            if (CEGUI::GUIContext* context = sceneUI->getLayoutContext())
+                context->injectTimePulse(elapsed);
+    // The long-touch check joins here; the package's font manager queues no font for destruction.
 }
 
 void GUIManager::onSize(int width, int height)
@@ -272,7 +279,10 @@ void GUIManager::onSize(int width, int height)
         main.setArea(CEGUI::Rectf(area.left(), area.top(), area.left() + m_logicSize.d_width,
                                   area.top() + m_logicSize.d_height));
     }
-    // The scene windows and the scene UIs resize here once they exist.
+    for (const auto& [name, window] : m_sceneWindows)
+        window->onResize();
+    for (const auto& [id, sceneUI] : m_sceneUIs)
+        sceneUI->onUISize();
 }
 
 ZEPH::Matrix4 GUIManager::uiViewProjection(float logicWidth, float logicHeight)
@@ -332,6 +342,10 @@ void GUIManager::destroy()
     }
     detachRenderListener();
     GUITexture::setRedrawRequest({});
+    // Their contexts and targets go with the library: none may be left pointing at them.
+    for (const auto& [name, sceneWindow] : m_sceneWindows)
+        delete sceneWindow;
+    m_sceneWindows.clear();
     CEGUI::ResourceProvider* provider = system->getResourceProvider();
     CEGUI::Renderer* renderer = system->getRenderer();
     CEGUI::RenderedStringParser* parser = system->getDefaultCustomRenderedStringParser();

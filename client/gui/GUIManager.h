@@ -3,6 +3,7 @@
 #include "engine/math/Matrix4.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/resource/StringHashMap.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace CEGUI
 {
@@ -28,13 +30,9 @@ class WindowEventArgs;
 class XMLParser;
 }
 
-namespace QUADRON
-{
-class SceneUIClient;
-}
-
 namespace ZEPH
 {
+class Camera;
 struct Touch;
 }
 
@@ -43,7 +41,9 @@ namespace GUI
 class GUIEditBoxWindows;
 class GUILogger;
 class GUIManager;
+class RegisteredSceneUI;
 class SceneWindow;
+struct SceneWindowView;
 
 // The "UI" render queue's listener while the library runs: the engine GUI, then the library.
 class GUIManualRender final : public ZEPH::ManualRenderListener
@@ -95,7 +95,8 @@ public:
     void renderGUI();
     void requestRedraw() { m_bRedrawRequested = true; }
     void flushRedrawRequest();
-    // Takes the library down; throws CEGUI::InvalidRequestException when it does not run.
+    // Takes the library down, and the scene windows with it; throws
+    // CEGUI::InvalidRequestException when it does not run.
     void destroy();
 
     // Logical UI points to screen pixels and back; with the library off, the engine GUI's.
@@ -188,6 +189,38 @@ public:
     // False, nothing defined, without the library system or for a name already defined.
     bool defineTextureImage(const ZEPH::String& name, const TextureImage& image);
 
+    // Library windows in the 3-D scene. A scene window is made from a window for scripts: null
+    // with the library off or for a name in use, whose window stays as it was.
+    SceneWindow* createSceneWindow(const ZEPH::String& name, CEGUI::Window* window, const ZEPH::Vector3& position,
+                                   const ZEPH::Vector3& rotation, float width, float height, bool kind,
+                                   std::int32_t entityId, std::int32_t flags);
+    SceneWindow* getSceneWindow(const ZEPH::String& name) const;
+    // A non-zero keepWindow leaves the library window alive; an unknown name does nothing.
+    void destroySceneWindow(const ZEPH::String& name, std::int32_t keepWindow);
+    // The world pass: every scene window's quad, by name.
+    void renderSceneWindows(const SceneWindowView& view);
+    const std::map<ZEPH::String, SceneWindow*>& getSceneWindows() const { return m_sceneWindows; }
+
+    // The client's scene UIs register for their lifetime (a later one of an id replaces the
+    // earlier); unregistering drops the layout window from the touches. Not owned.
+    void registerSceneUI(std::int64_t runtimeId, RegisteredSceneUI* sceneUI);
+    void unregisterSceneUI(std::int64_t runtimeId);
+    const std::map<std::int64_t, RegisteredSceneUI*>& getSceneUIs() const { return m_sceneUIs; }
+    // For scripts, whether or not the library runs: false or null for an id not registered.
+    bool setSceneUILayoutWindow(std::int64_t runtimeId, CEGUI::Window* window);
+    bool clearSceneUILayoutWindow(std::int64_t runtimeId);
+    CEGUI::Window* getSceneUILayoutWindow(std::int64_t runtimeId) const;
+    // The scripts load and drop a scene UI's layout: "scene_ui_load_layout" (file, id) and
+    // "scene_ui_unload_layout" (id), the id as decimal text, in the client's event engine.
+    void notifySceneUILayoutLoad(std::int64_t runtimeId, const ZEPH::String& file);
+    void notifySceneUILayoutUnload(std::int64_t runtimeId);
+    void notifySceneUILayoutReload(std::int64_t runtimeId, const ZEPH::String& file);
+    // A scene UI's layout file changed: load, unload, reload or nothing, by which side is empty.
+    void notifySceneUILayoutChange(std::int64_t runtimeId, const ZEPH::String& oldFile, const ZEPH::String& newFile);
+    // The scene UIs to draw this frame, in drawing order: the visible ones by id, then the
+    // top-most ones farthest first (by id without a camera).
+    void collectVisibleSceneUIs(std::vector<RegisteredSceneUI*>& list, ZEPH::Camera* camera) const;
+
 private:
     // The library's provider as the default provider it derives from; null without the library.
     static CEGUI::DefaultResourceProvider* defaultResourceProvider();
@@ -209,7 +242,7 @@ private:
     EditBoxMaker m_editBoxMaker;
     std::int64_t m_nCurrentTouchId = 0;
     std::map<ZEPH::String, SceneWindow*> m_sceneWindows;
-    std::map<std::uint64_t, QUADRON::SceneUIClient*> m_sceneUIs;
+    std::map<std::int64_t, RegisteredSceneUI*> m_sceneUIs;
     bool m_bRedrawRequested = false;
     CEGUI::Sizef m_designSize{0.0f, 0.0f};
     CEGUI::Sizef m_logicSize{0.0f, 0.0f};

@@ -2,6 +2,9 @@
 
 #include "client/entity/EntityClient.h"
 #include "client/entity/EntityRender.h"
+#include "client/gui/GUIManager.h"
+#include "client/gui/RegisteredSceneUI.h"
+#include "client/gui/SceneWindow.h"
 #include "client/item/DropItemClient.h"
 #include "client/item/DropItemRender.h"
 #include "client/item/MissileClient.h"
@@ -11,7 +14,9 @@
 #include "client/world/MapInstanceClient.h"
 #include "client/world/PersonViews.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "client/worldimage/WorldImageRender.h"
+#include "client/worldwindow/WorldWindowPlacement.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/root/Root.h"
 #include "engine/tess/TessManager.h"
@@ -22,9 +27,45 @@
 #include "logic/world/DropItem.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace QUADRON
 {
+namespace
+{
+// The GUI library's windows in the scene: every scene window, then the visible scene UIs in
+// their drawing order.
+void renderLibrarySceneWindows(Quadron* owner, ZEPH::CameraMain& camera, float partialTick)
+{
+    GUI::GUIManager* gui = GUI::GUIManager::Instance();
+    if (gui == nullptr || !gui->hasLibrarySystem())
+        return;
+    GUI::SceneWindowView view;
+    view.cameraPosition = camera.getPosition();
+    WorldClient* world = nullptr;
+    if (owner != nullptr)
+    {
+        view.viewYaw = owner->viewerRenderYaw(partialTick);
+        view.viewPitch = owner->viewerRenderPitch(partialTick);
+        world = owner->world;
+    }
+    view.poseOf = [world, partialTick](std::int32_t id, WorldWindowPlacement::EntityPose& pose) {
+        auto* entity = world != nullptr ? dynamic_cast<EntityClient*>(world->getEntity(id)) : nullptr;
+        if (entity == nullptr)
+            return false;
+        pose.position = entity->getInterpolatedPosition(partialTick);
+        pose.degrees = ZEPH::Vector3(entity->getRenderPitch(partialTick), entity->getRenderYaw(partialTick),
+                                     entity->getRenderRoll(partialTick));
+        return true;
+    };
+    gui->renderSceneWindows(view);
+    std::vector<GUI::RegisteredSceneUI*> sceneUIs;
+    gui->collectVisibleSceneUIs(sceneUIs, &camera);
+    for (GUI::RegisteredSceneUI* sceneUI : sceneUIs)
+        sceneUI->render();
+}
+}
+
 void RenderGlobal::beginFrame()
 {
     for (ZEPH::LineRenderable* renderable : m_lineRenderables)
@@ -109,6 +150,7 @@ void RenderGlobal::renderObjects(const ZEPH::Vector3& eye, ZEPH::CameraMain* cam
     {
         ZEPH_PROFILE_NAMED("(GT-RW-Ojs)SceneUIRender");
         WorldWindowRender::renderSceneWindows(partialTick, *camera);
+        renderLibrarySceneWindows(m_pOwner, *camera, partialTick);
     }
     // Then the follow-UI and UI tween renderers, as each arrives.
     if (objects != nullptr)

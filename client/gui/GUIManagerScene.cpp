@@ -1,0 +1,157 @@
+#include "client/gui/GUIManager.h"
+
+#include "client/gui/RegisteredSceneUI.h"
+#include "client/gui/SceneWindow.h"
+#include "client/script/ClientScriptTarget.h"
+#include "engine/gui/TouchManager.h"
+#include "engine/scene/Camera.h"
+#include "engine/script/LuaEngine.h"
+
+#include <CEGUI/System.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace GUI
+{
+namespace
+{
+// The scripts take the id as signed decimal text.
+std::string idText(std::int64_t runtimeId)
+{
+    return std::to_string(runtimeId);
+}
+}
+
+SceneWindow* GUIManager::createSceneWindow(const ZEPH::String& name, CEGUI::Window* window,
+                                           const ZEPH::Vector3& position, const ZEPH::Vector3& rotation, float width,
+                                           float height, bool kind, std::int32_t entityId, std::int32_t flags)
+{
+    // A scene window draws through the library's renderer: none without its system.
+    if (!hasLibrarySystem() || m_sceneWindows.contains(name))
+        return nullptr;
+    auto* sceneWindow = new SceneWindow(window, position, rotation, width, height, kind ? 1 : 0, entityId, flags);
+    m_sceneWindows.emplace(name, sceneWindow);
+    return sceneWindow;
+}
+
+SceneWindow* GUIManager::getSceneWindow(const ZEPH::String& name) const
+{
+    const auto found = m_sceneWindows.find(name);
+    return found != m_sceneWindows.end() ? found->second : nullptr;
+}
+
+void GUIManager::destroySceneWindow(const ZEPH::String& name, std::int32_t keepWindow)
+{
+    const auto found = m_sceneWindows.find(name);
+    if (found == m_sceneWindows.end())
+        return;
+    SceneWindow* sceneWindow = found->second;
+    m_sceneWindows.erase(found);
+    sceneWindow->setKeepWindow(keepWindow != 0);
+    delete sceneWindow;
+}
+
+void GUIManager::renderSceneWindows(const SceneWindowView& view)
+{
+    for (const auto& [name, window] : m_sceneWindows)
+        window->render(view);
+}
+
+void GUIManager::registerSceneUI(std::int64_t runtimeId, RegisteredSceneUI* sceneUI)
+{
+    m_sceneUIs[runtimeId] = sceneUI;
+}
+
+void GUIManager::unregisterSceneUI(std::int64_t runtimeId)
+{
+    const auto found = m_sceneUIs.find(runtimeId);
+    if (found == m_sceneUIs.end())
+        return;
+    // No finger keeps pointing at a layout that goes with its scene UI.
+    if (CEGUI::Window* layout = found->second->getLayoutWindow())
+        if (ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance())
+            touches->onWindowDestroyed(layout);
+    m_sceneUIs.erase(found);
+}
+
+bool GUIManager::setSceneUILayoutWindow(std::int64_t runtimeId, CEGUI::Window* window)
+{
+    const auto found = m_sceneUIs.find(runtimeId);
+    if (found == m_sceneUIs.end())
+        return false;
+    found->second->setLayoutWindow(window);
+    return true;
+}
+
+bool GUIManager::clearSceneUILayoutWindow(std::int64_t runtimeId)
+{
+    return setSceneUILayoutWindow(runtimeId, nullptr);
+}
+
+CEGUI::Window* GUIManager::getSceneUILayoutWindow(std::int64_t runtimeId) const
+{
+    const auto found = m_sceneUIs.find(runtimeId);
+    return found != m_sceneUIs.end() ? found->second->getLayoutWindow() : nullptr;
+}
+
+void GUIManager::notifySceneUILayoutLoad(std::int64_t runtimeId, const ZEPH::String& file)
+{
+    if (LUA_REGISTER::LuaEngine* engine = GameClient::ClientScriptTarget::current().eventEngine())
+        engine->callFunction("scene_ui_load_layout", file, idText(runtimeId));
+}
+
+void GUIManager::notifySceneUILayoutUnload(std::int64_t runtimeId)
+{
+    if (LUA_REGISTER::LuaEngine* engine = GameClient::ClientScriptTarget::current().eventEngine())
+        engine->callFunction("scene_ui_unload_layout", idText(runtimeId));
+}
+
+void GUIManager::notifySceneUILayoutReload(std::int64_t runtimeId, const ZEPH::String& file)
+{
+    notifySceneUILayoutUnload(runtimeId);
+    notifySceneUILayoutLoad(runtimeId, file);
+}
+
+void GUIManager::notifySceneUILayoutChange(std::int64_t runtimeId, const ZEPH::String& oldFile,
+                                           const ZEPH::String& newFile)
+{
+    if (oldFile == newFile)
+        return;
+    if (oldFile.empty())
+        notifySceneUILayoutLoad(runtimeId, newFile);
+    else if (newFile.empty())
+        notifySceneUILayoutUnload(runtimeId);
+    else
+        notifySceneUILayoutReload(runtimeId, newFile);
+}
+
+void GUIManager::collectVisibleSceneUIs(std::vector<RegisteredSceneUI*>& list, ZEPH::Camera* camera) const
+{
+    std::vector<RegisteredSceneUI*> topMost;
+    for (const auto& [id, sceneUI] : m_sceneUIs)
+    {
+        if (!sceneUI->isVisibleToCamera(camera))
+            continue;
+        if (sceneUI->getIsTop())
+            topMost.push_back(sceneUI);
+        else
+            list.push_back(sceneUI);
+    }
+    if (topMost.size() > 1 && camera != nullptr)
+    {
+        const ZEPH::Vector3 eye = camera->getPosition();
+        std::vector<std::pair<float, RegisteredSceneUI*>> byDistance;
+        byDistance.reserve(topMost.size());
+        for (RegisteredSceneUI* sceneUI : topMost)
+            byDistance.emplace_back(eye.squaredDistance(sceneUI->getUIWorldPosition()), sceneUI);
+        // Stable: equally far ones keep their id order.
+        std::stable_sort(byDistance.begin(), byDistance.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t i = 0; i < byDistance.size(); ++i)
+            topMost[i] = byDistance[i].second;
+    }
+    list.insert(list.end(), topMost.begin(), topMost.end());
+}
+}
