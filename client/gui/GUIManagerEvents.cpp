@@ -2,6 +2,7 @@
 
 #include "client/gui/CeguiExt.h"
 #include "client/gui/GUIEditBoxWindows.h"
+#include "client/gui/RegisteredSceneUI.h"
 #include "client/script/ClientScriptTarget.h"
 
 #include "engine/gui/TouchManager.h"
@@ -27,6 +28,7 @@ namespace
 const LUA_REGISTER::LuaKeptString WindowEvent("window_event");
 const LUA_REGISTER::LuaKeptString UiGlobalEvent("ui_global_event");
 const LUA_REGISTER::LuaKeptString WindowDestroy("WindowDestroy");
+const LUA_REGISTER::LuaKeptString ReloadLayout("ReloadLayout");
 
 // The slot of a script's subscription on one window.
 struct WindowEventSlot
@@ -211,9 +213,12 @@ void GUIManager::onGlobalMouseButtonUp(const CEGUI::EventArgs& args)
 
 void GUIManager::saveLayout(const ZEPH::String& layoutName)
 {
-    // The scene UIs that show the layout hear "ReloadLayout" here once they can register with
-    // the manager; until then none shows it.
-    static_cast<void>(layoutName);
+    LUA_REGISTER::LuaEngine* engine = eventEngine();
+    if (engine == nullptr)
+        return;
+    for (const auto& [id, sceneUI] : m_sceneUIs)
+        if (sceneUI->getLayoutFile() == layoutName)
+            engine->callFunction(WindowEvent, ReloadLayout, sceneUI->getLayoutWindow());
 }
 
 void GUIManager::forgetWindow(const CEGUI::WindowEventArgs& args)

@@ -3,7 +3,6 @@
 #include "client/gui/RegisteredSceneUI.h"
 #include "client/gui/SceneWindow.h"
 #include "client/script/ClientScriptTarget.h"
-#include "engine/gui/TouchManager.h"
 #include "engine/scene/Camera.h"
 #include "engine/script/LuaEngine.h"
 
@@ -69,10 +68,10 @@ void GUIManager::unregisterSceneUI(std::int64_t runtimeId)
     const auto found = m_sceneUIs.find(runtimeId);
     if (found == m_sceneUIs.end())
         return;
-    // No finger keeps pointing at a layout that goes with its scene UI.
+    // Nothing keeps pointing at a layout that goes with its scene UI: touches, subscriptions,
+    // its text input.
     if (CEGUI::Window* layout = found->second->getLayoutWindow())
-        if (ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance())
-            touches->onWindowDestroyed(layout);
+        forgetWindow(CEGUI::WindowEventArgs(layout));
     m_sceneUIs.erase(found);
 }
 

@@ -163,6 +163,29 @@ TEST_F(GUIManagerSceneTest, VisibleTopMostSceneUIsComeLastFarthestFirst)
     EXPECT_EQ(names(nullptr), "flat otherFlat near far middle ");
 }
 
+// A saved layout is reloaded by every scene UI that shows it, in id order, and by no other.
+TEST_F(GUIManagerSceneTest, SavingALayoutTellsEverySceneUIThatShowsItInIdOrder)
+{
+    withScripts();
+    ASSERT_EQ(luaL_dostring(m_engine.getState(), "function window_event(name, window)\n"
+                                                 "  CALLS[#CALLS + 1] = name .. ' ' .. tostring(window)\n"
+                                                 "end"),
+              LUA_OK);
+    SceneUIDouble shows("shows", Vector3::ZERO), other("other", Vector3::ZERO), showsToo("showsToo", Vector3::ZERO);
+    shows.m_layoutFile = "a.layout";
+    other.m_layoutFile = "b.layout";
+    showsToo.m_layoutFile = "a.layout";
+    manager.registerSceneUI(9, &showsToo);
+    manager.registerSceneUI(3, &shows);
+    manager.registerSceneUI(5, &other);
+    manager.saveLayout("a.layout");
+    EXPECT_EQ(scriptCalls(), "ReloadLayout nil|ReloadLayout nil");
+    luaL_dostring(m_engine.getState(), "CALLS = {}");
+    manager.saveLayout("unused.layout");
+    manager.saveLayout("A.layout");
+    EXPECT_EQ(scriptCalls(), "");
+}
+
 TEST_F(GUIManagerSceneTest, LayoutWindowsAreSetOnlyOnRegisteredIdsAndALaterRegistrationReplaces)
 {
     char layout = 0;
