@@ -49,15 +49,7 @@ void renderLibrarySceneWindows(Quadron* owner, ZEPH::CameraMain& camera, float p
         view.viewPitch = owner->viewerRenderPitch(partialTick);
         world = owner->world;
     }
-    view.poseOf = [world, partialTick](std::int32_t id, WorldWindowPlacement::EntityPose& pose) {
-        auto* entity = world != nullptr ? dynamic_cast<EntityClient*>(world->getEntity(id)) : nullptr;
-        if (entity == nullptr)
-            return false;
-        pose.position = entity->getInterpolatedPosition(partialTick);
-        pose.degrees = ZEPH::Vector3(entity->getRenderPitch(partialTick), entity->getRenderYaw(partialTick),
-                                     entity->getRenderRoll(partialTick));
-        return true;
-    };
+    view.poseOf = WorldWindowRender::entityPosesAt(world, partialTick);
     gui->renderSceneWindows(view);
     std::vector<GUI::RegisteredSceneUI*> sceneUIs;
     gui->collectVisibleSceneUIs(sceneUIs, &camera);

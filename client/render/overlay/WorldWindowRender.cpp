@@ -88,6 +88,19 @@ std::int32_t WorldWindowRender::renderWorldWindows(std::map<ZEPH::String, ZEPH::
     return drawn;
 }
 
+WorldWindowPlacement::PoseOf WorldWindowRender::entityPosesAt(WorldClient* world, float partialTick)
+{
+    return [world, partialTick](std::int32_t id, WorldWindowPlacement::EntityPose& pose) {
+        auto* entity = world != nullptr ? dynamic_cast<EntityClient*>(world->getEntity(id)) : nullptr;
+        if (entity == nullptr)
+            return false;
+        pose.position = entity->getInterpolatedPosition(partialTick);
+        pose.degrees = ZEPH::Vector3(entity->getRenderPitch(partialTick), entity->getRenderYaw(partialTick),
+                                     entity->getRenderRoll(partialTick));
+        return true;
+    };
+}
+
 void WorldWindowRender::renderSceneWindows(float partialTick, const ZEPH::Camera& camera)
 {
     const ZEPH::Root* root = ZEPH::Root::Instance();
@@ -99,17 +112,8 @@ void WorldWindowRender::renderSceneWindows(float partialTick, const ZEPH::Camera
         return;
     const Quadron* game = Quadron::Instance();
     WorldClient* world = game != nullptr ? game->world : nullptr;
-    const auto poseOf = [world, partialTick](std::int32_t id, WorldWindowPlacement::EntityPose& pose) {
-        auto* entity = world != nullptr ? dynamic_cast<EntityClient*>(world->getEntity(id)) : nullptr;
-        if (entity == nullptr)
-            return false;
-        pose.position = entity->getInterpolatedPosition(partialTick);
-        pose.degrees = ZEPH::Vector3(entity->getRenderPitch(partialTick), entity->getRenderYaw(partialTick),
-                                     entity->getRenderRoll(partialTick));
-        return true;
-    };
     ZEPH::Frustum frustum;
     frustum.setFromViewProjection(camera.getViewProjectionMatrix());
-    renderWorldWindows(gui->GetSceneWindows(), camera.getPosition(), frustum, poseOf);
+    renderWorldWindows(gui->GetSceneWindows(), camera.getPosition(), frustum, entityPosesAt(world, partialTick));
 }
 }

@@ -16,12 +16,18 @@ struct GUISceneWindow;
 
 namespace QUADRON
 {
+class WorldClient;
+
 // The engine GUI's scene windows, each drawn as one textured quad in the world: free, or on the
 // entity it follows. Main thread.
 namespace WorldWindowRender
 {
 // Windows farther from the camera than this (squared) are not drawn unless always visible.
 constexpr float VisibleSquaredDistance = 900.0f;
+
+// The world's entities as drawn at the partial tick, for windows that follow one; none without
+// a world.
+WorldWindowPlacement::PoseOf entityPosesAt(WorldClient* world, float partialTick);
 
 // The object pass's step: nothing unless the root's scene-GUI and UI switches are both on.
 void renderSceneWindows(float partialTick, const ZEPH::Camera& camera);
