@@ -404,7 +404,7 @@ public:
     // The library window's render effect playing the effect file, its automatic rendering
     // surface switched on when it has none; null (nil to scripts) for no window or a surface
     // that is not a rendering window.
-    static GUI::GUIRenderEffect* playUiEffect(const ZEPH::String& effectName, CEGUI::Window* window);
+    static ::GUI::GUIRenderEffect* playUiEffect(const ZEPH::String& effectName, CEGUI::Window* window);
     // Takes the window's render effect off its rendering surface and destroys it.
     static void delUiEffect(CEGUI::Window* window);
     // The window's render effect's length in seconds; 0 without one.

@@ -63,20 +63,20 @@ std::int32_t Quadron::addGuideLine(const ZEPH::Vector3& start, const ZEPH::Vecto
     return lines != nullptr ? lines->addGuideLine(start, end) : -1;
 }
 
-GUI::GUIRenderEffect* Quadron::playUiEffect(const ZEPH::String& effectName, CEGUI::Window* window)
+::GUI::GUIRenderEffect* Quadron::playUiEffect(const ZEPH::String& effectName, CEGUI::Window* window)
 {
-    return window != nullptr ? GUI::GUIRenderEffect::playOnWindow(*window, effectName) : nullptr;
+    return window != nullptr ? ::GUI::GUIRenderEffect::playOnWindow(*window, effectName) : nullptr;
 }
 
 void Quadron::delUiEffect(CEGUI::Window* window)
 {
     if (window != nullptr)
-        GUI::GUIRenderEffect::removeFromWindow(*window);
+        ::GUI::GUIRenderEffect::removeFromWindow(*window);
 }
 
 float Quadron::getUiEffectTimeLength(CEGUI::Window* window)
 {
-    const GUI::GUIRenderEffect* effect = window != nullptr ? GUI::GUIRenderEffect::ofWindow(*window) : nullptr;
+    const ::GUI::GUIRenderEffect* effect = window != nullptr ? ::GUI::GUIRenderEffect::ofWindow(*window) : nullptr;
     return effect != nullptr ? effect->getEffectTimeLength() : 0.0f;
 }
 
