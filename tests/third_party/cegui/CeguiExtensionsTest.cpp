@@ -152,12 +152,16 @@ TEST(CeguiString, Utf8SwitchDecodesCharText)
     const CEGUI::String fromStd(std::string("a\xC3\xA9"));
     // A sequence cut short by the end of the text is one replacement character.
     const CEGUI::String cut(std::string("a\xE2\x82"));
+    // A count of 0 reads nothing, whatever follows.
+    const char notTerminated[2] = {'x', 'y'};
+    const CEGUI::String none(notTerminated, 0);
     CEGUI::String::setUTF8Enabled(false);
     ASSERT_EQ(decoded.length(), 1u);
     EXPECT_EQ(decoded[0], 0xE9u);
     EXPECT_EQ(fromStd.length(), 2u);
     ASSERT_EQ(cut.length(), 2u);
     EXPECT_EQ(cut[1], 0xFFFDu);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST_F(CeguiExtensionsTest, DefaultProviderTestsFilesAndJoinsTheGroupsDirectory)
