@@ -58,8 +58,9 @@ packages=(
   libdeflate-dev
   libssl-dev
   liblua5.3-dev
-  # the GUI library (its base library only) and, for the GUI tests, its sample data
-  libcegui-mk2-dev
+  # the GUI library's own build dependencies (the library itself is built from third_party/cegui)
+  # and, for the GUI tests, its sample data
+  libexpat1-dev
   libcegui-mk2-data
   lua-cjson
   lua-cjson-dev

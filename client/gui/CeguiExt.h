@@ -26,9 +26,8 @@ namespace GUI::CeguiExt
 // polygon, local size, screen and local conversions, pixel hit test, mask sampling, matrices).
 // Relied on by: GUI::GUIGeometryBuffer, whose callers (windows, images, fonts) reach them
 // through the library's interface.
-// Stand-in: the same operations as virtual members of GUI::GUIGeometryBuffer; callers hold the
-// buffer by its own type.
-inline constexpr bool GeometryBufferOperations = PELORIN_CEGUI_EXTENDED != 0;
+// Now the library's own: GUI::GUIGeometryBuffer overrides them.
+inline constexpr bool GeometryBufferOperations = true;
 
 // Extension: window clipping polygons (each window hands its outer clip polygon and inner size
 // to its geometry buffer, after CEGUI::GeometryBuffer::setClippingRegion).
@@ -49,9 +48,10 @@ inline constexpr bool TextureReferencesAndImages = PELORIN_CEGUI_EXTENDED != 0;
 // Extension: the string class's UTF-8 switch, which the GUI manager turns on so that library
 // strings made from 8-bit text decode it as UTF-8.
 // Relied on by: every place where engine or script text becomes library text and back.
-// Stand-in: the package's strings take one code point a byte from char text, so engine text
-// crosses with explicit conversions (GUI::toCegui, GUI::fromCegui).
-inline constexpr bool StringUtf8Switch = PELORIN_CEGUI_EXTENDED != 0;
+// Now the library's own: CEGUI::String::setUTF8Enabled, off at program start, for the GUI
+// manager's initialisation to turn on. Engine text crosses with explicit conversions
+// (GUI::toCegui, GUI::fromCegui), which read the same either way.
+inline constexpr bool StringUtf8Switch = true;
 
 // Extension: the global event "Window/WindowOnDestroy", fired for every window destroyed.
 // Relied on by: the GUI manager, which forgets a destroyed window's subscriptions.
@@ -122,8 +122,9 @@ inline std::int64_t mouseEventTouchId([[maybe_unused]] const CEGUI::MouseEventAr
 // rich-text component fields ----
 namespace GUI
 {
-// The extended provider interface. The package's provider has neither operation (its final name
-// is not virtual), so callers that need them ask the installed provider for this interface.
+// The provider's existence test and final name, now operations of the library's provider
+// (CEGUI::ResourceProvider), whose virtuals these same members override; callers that still ask
+// the installed provider for this interface get the same answers.
 class ResourceProviderExt
 {
 public:
@@ -135,9 +136,9 @@ public:
     virtual CEGUI::String getFinalFilename(const CEGUI::String& fileName, const CEGUI::String& resourceGroup) const = 0;
 };
 
-// The extended handlers hear the resource group of the document they were handed once it has
-// been parsed whole. The package's handlers have no such operation: only handlers that implement
-// this interface hear it.
+// The resource group of a whole parsed document, now an operation of the library's handler
+// (CEGUI::XMLHandler::handleResourceGroup), which every parser calls; a handler that implements
+// this interface overrides both with one member.
 class XMLResourceGroupListener
 {
 public:

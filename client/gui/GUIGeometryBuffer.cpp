@@ -594,11 +594,16 @@ void GUIGeometryBuffer::setEffectClipped(bool clipped)
     d_effectUnderClip = clipped;
 }
 
-const ZEPH::Matrix4& GUIGeometryBuffer::getMatrix()
+const ZEPH::Matrix4& GUIGeometryBuffer::getModelMatrix()
 {
     if (!d_matrixValid)
         rebuildMatrix();
     return d_matrix;
+}
+
+const float* GUIGeometryBuffer::getMatrix()
+{
+    return getModelMatrix().m;
 }
 
 void GUIGeometryBuffer::setExtraMatrix(const float* matrix)

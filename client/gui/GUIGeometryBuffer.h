@@ -98,38 +98,40 @@ public:
 
     // The extended library's operations, in their order.
     // Renders what the engine GUI render manager has queued, at once.
-    virtual void flushBatches() GUI_CEGUI_EXT_OVERRIDE;
+    void flushBatches() override;
     // A free-form triangle list (a multiple of 3 vertices) over the destination area; the
     // vertices are copied.
-    virtual void appendGeometry(const CEGUI::Rectf& destArea, const CEGUI::Rectf& texArea,
-                                const CEGUI::ColourRect& colours, const CEGUI::Vertex* vertices,
-                                CEGUI::uint count) GUI_CEGUI_EXT_OVERRIDE;
-    virtual void setMaterialType(std::int32_t type) GUI_CEGUI_EXT_OVERRIDE;
-    virtual std::int32_t getMaterialType() const GUI_CEGUI_EXT_OVERRIDE;
-    virtual void setSrcBlend(std::uint32_t factor) GUI_CEGUI_EXT_OVERRIDE;
-    virtual std::uint32_t getSrcBlend() const GUI_CEGUI_EXT_OVERRIDE;
-    virtual void setDstBlend(std::uint32_t factor) GUI_CEGUI_EXT_OVERRIDE;
-    virtual std::uint32_t getDstBlend() const GUI_CEGUI_EXT_OVERRIDE;
-    virtual void setBlendOperation(std::uint32_t operation) GUI_CEGUI_EXT_OVERRIDE;
-    virtual std::uint32_t getBlendOperation() const GUI_CEGUI_EXT_OVERRIDE;
-    virtual void setUIMask(bool on) GUI_CEGUI_EXT_OVERRIDE;
-    virtual bool isUIMask() const GUI_CEGUI_EXT_OVERRIDE;
-    virtual void setMaskTexture(CEGUI::Texture* mask) GUI_CEGUI_EXT_OVERRIDE;
-    virtual CEGUI::Vector2f localToScreen(const CEGUI::Vector2f& point) const GUI_CEGUI_EXT_OVERRIDE;
+    void appendGeometry(const CEGUI::Rectf& destArea, const CEGUI::Rectf& texArea, const CEGUI::ColourRect& colours,
+                        const CEGUI::Vertex* vertices, CEGUI::uint count) override;
+    void setMaterialType(std::int32_t type) override;
+    std::int32_t getMaterialType() const override;
+    void setSrcBlend(std::uint32_t factor) override;
+    std::uint32_t getSrcBlend() const override;
+    void setDstBlend(std::uint32_t factor) override;
+    std::uint32_t getDstBlend() const override;
+    void setBlendOperation(std::uint32_t operation) override;
+    std::uint32_t getBlendOperation() const override;
+    void setUIMask(bool on) override;
+    bool isUIMask() const override;
+    void setMaskTexture(CEGUI::Texture* mask) override;
+    CEGUI::Vector2f localToScreen(const CEGUI::Vector2f& point) const override;
     // True, with the point in [0, w] x [0, h] of the local size, when the screen point lies on
     // the buffer's projected local rectangle; the output is untouched otherwise.
-    virtual bool screenToLocal(CEGUI::Vector2f& local, const CEGUI::Vector2f& screen) GUI_CEGUI_EXT_OVERRIDE;
-    virtual void setLocalSize(float width, float height) GUI_CEGUI_EXT_OVERRIDE;
-    virtual void setClipPolygon(const std::vector<CEGUI::Vector2f>& points) GUI_CEGUI_EXT_OVERRIDE;
-    virtual void setEffectClipped(bool clipped) GUI_CEGUI_EXT_OVERRIDE;
+    bool screenToLocal(CEGUI::Vector2f& local, const CEGUI::Vector2f& screen) override;
+    void setLocalSize(float width, float height) override;
+    void setClipPolygon(const std::vector<CEGUI::Vector2f>& points) override;
+    void setEffectClipped(bool clipped) override;
     // Whether a drawn pixel of at least that alpha lies under the screen point; reads the
     // textures back from the driver.
-    virtual bool hitTestPixel(const CEGUI::Vector2f& screen, CEGUI::Colour& colour,
-                              float alphaThreshold) GUI_CEGUI_EXT_OVERRIDE;
-    virtual void getMaskColour(CEGUI::Colour& colour, const CEGUI::Vector2f& texturePoint) GUI_CEGUI_EXT_OVERRIDE;
-    virtual const ZEPH::Matrix4& getMatrix() GUI_CEGUI_EXT_OVERRIDE;
+    bool hitTestPixel(const CEGUI::Vector2f& screen, CEGUI::Colour& colour, float alphaThreshold) override;
+    void getMaskColour(CEGUI::Colour& colour, const CEGUI::Vector2f& texturePoint) override;
+    // 16 floats, row vectors: getModelMatrix's.
+    const float* getMatrix() override;
     // The 16 floats, applied after the buffer's own transform.
-    virtual void setExtraMatrix(const float* matrix) GUI_CEGUI_EXT_OVERRIDE;
+    void setExtraMatrix(const float* matrix) override;
+
+    // The buffer's whole transform, brought up to date.
+    const ZEPH::Matrix4& getModelMatrix();
 
     // The engine GUI material of the blend settings, with a reference of the caller's.
     ZEPH::Ref<ZEPH::Material> getMaterial() const;

@@ -158,8 +158,7 @@ void RapidXMLParser::parseXML(CEGUI::XMLHandler& handler, const CEGUI::RawDataCo
     const CEGUI::String group = d_documentGroup;
     document.reset();
     buffer.reset();
-    if (auto* listener = dynamic_cast<XMLResourceGroupListener*>(&handler))
-        listener->handleResourceGroup(group);
+    handler.handleResourceGroup(group);
 }
 
 void RapidXMLParser::parseXMLFile(CEGUI::XMLHandler& handler, const CEGUI::String& filename,

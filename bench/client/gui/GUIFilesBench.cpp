@@ -1,7 +1,7 @@
 // The GUI library's XML and rich text on the engine against what the library itself offers:
-// a 1 MB layout into a counting handler through our parser and through the package's own rapidxml
-// module (target ratio at most 1 / 0.9); 100 KB of tagged window text through our rich-text
-// parser and through the package's basic parser with its square-bracket tags (target at most 1.5).
+// a 1 MB layout into a counting handler through our parser and through the library's own parser
+// module of this build, Expat (target ratio at most 1 / 0.9); 100 KB of tagged window text through our rich-text
+// parser and through the library's basic parser with its square-bracket tags (target at most 1.5).
 #include "client/gui/GUIRenderedStringParser.h"
 #include "client/gui/RapidXMLParser.h"
 
@@ -12,7 +12,7 @@
 #include <CEGUI/DataContainer.h>
 #include <CEGUI/XMLAttributes.h>
 #include <CEGUI/XMLHandler.h>
-#include <CEGUI/XMLParserModules/RapidXML/XMLParser.h>
+#include <CEGUI/XMLParserModules/Expat/XMLParser.h>
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +42,7 @@ void ParseOneMegabyteLayout(benchmark::State& state)
     CEGUI::RawDataContainer data;
     GuiFakes::fillContainer(data, layout);
     GUI::RapidXMLParser ours;
-    CEGUI::RapidXMLParser theirs;
+    CEGUI::ExpatParser theirs;
     Bench::timeSideBySide(
         state, 1,
         [&](int) {

@@ -3,10 +3,10 @@
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 
+#include "bench/engine/guiwidget/CeguiNullSystem.h"
 #include "bench/support/RatioReporter.h"
 
 #include <CEGUI/CEGUI.h>
-#include <CEGUI/RendererModules/Null/Renderer.h>
 
 #include <benchmark/benchmark.h>
 
@@ -56,9 +56,10 @@ struct OurGrid
 
 struct CeguiGrid
 {
+    CeguiNullSystem system;
+
     CeguiGrid()
     {
-        CEGUI::NullRenderer::bootstrapSystem();
         CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
         root = windows.createWindow("DefaultWindow", "root");
         root->setSize(CEGUI::USize(cegui_absdim(1280), cegui_absdim(720)));
@@ -74,7 +75,6 @@ struct CeguiGrid
         }
         grid->layout();
     }
-    ~CeguiGrid() { CEGUI::NullRenderer::destroySystem(); }
 
     CEGUI::Window* root = nullptr;
     CEGUI::GridLayoutContainer* grid = nullptr;

@@ -1,5 +1,5 @@
 // A vertical list of 1,000 items, 100 wide and 200 high, against CEGUI 0.8's item list box of
-// the TaharezLook scheme under its Null renderer (Debian's libcegui-mk2): laying out all the
+// the TaharezLook scheme under its Null renderer (built from third_party/cegui): laying out all the
 // items (one put before them all and taken away again), and one frame that scrolls the list and
 // updates the window tree; target at most 1.0 in time for both.
 #include "engine/guifont/GUIFontManager.h"
@@ -8,10 +8,10 @@
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 
+#include "bench/engine/guiwidget/CeguiNullSystem.h"
 #include "bench/support/RatioReporter.h"
 
 #include <CEGUI/CEGUI.h>
-#include <CEGUI/RendererModules/Null/Renderer.h>
 
 #include <benchmark/benchmark.h>
 
@@ -109,7 +109,6 @@ class CeguiList
 public:
     CeguiList()
     {
-        CEGUI::NullRenderer::bootstrapSystem();
         auto* resources = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
         for (const char* group : {"schemes", "imagesets", "fonts", "looknfeel"})
             resources->setResourceGroupDirectory(group, std::string(CeguiData) + group + "/");
@@ -145,7 +144,6 @@ public:
     ~CeguiList()
     {
         CEGUI::WindowManager::getSingleton().destroyWindow(m_pFirst);
-        CEGUI::NullRenderer::destroySystem();
     }
 
     void layout()
@@ -163,6 +161,7 @@ public:
 private:
     // Made before the system, which keeps a logger already made.
     SilentLogger m_logger;
+    CeguiNullSystem m_system;
     CEGUI::GUIContext* m_pContext = nullptr;
     CEGUI::ItemListbox* m_pList = nullptr;
     CEGUI::ItemEntry* m_pFirst = nullptr;
