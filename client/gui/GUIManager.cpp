@@ -137,6 +137,9 @@ void GUIManager::initialize(int width, int height, const int abi)
         CEGUI_THROW(error);
     }
     m_loadingLayoutPath.clear();
+    // From here on library strings made from 8-bit text decode it as UTF-8, as engine and script
+    // text is.
+    CEGUI::String::setUTF8Enabled(true);
     CEGUI::System::performVersionTest(LibraryAbi, abi, __PRETTY_FUNCTION__);
     m_designSize = CEGUI::Sizef(DesignWidth, DesignHeight);
 

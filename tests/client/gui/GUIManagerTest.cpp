@@ -233,6 +233,8 @@ TEST_F(GUIManagerTest, TheLifeCycleRaisesOnMisuseAndRedrawsOnce)
     manager->initialize(1, 1, GUIManager::LibraryAbi);
     CEGUI::System* first = CEGUI::System::getSingletonPtr();
     ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(CEGUI::String::isUTF8Enabled());
+    EXPECT_EQ(CEGUI::String("\xc3\xa9").length(), 1u) << "8-bit text decodes as UTF-8 once the manager started";
     EXPECT_EQ(manager->getResGroupDir("_fonts_"), ZEPH::String(PELORIN_MEDIA_ROOT) + "/Media/CEGUI/fonts/");
     EXPECT_EQ(manager->getRootWindow()->getType(), "DefaultWindow");
     EXPECT_EQ(first->getDefaultGUIContext().getDefaultFont()->getName(), "DroidSans-12");
