@@ -2,6 +2,7 @@
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
+#include "client/bindings/EngineObjectScriptClasses.h"
 #include "client/part/bindings/CSGShapeClientScriptClass.h"
 #include "client/scene/bindings/SceneScriptClasses.h"
 #include "client/shellinterface/bindings/ShellInterfaceScriptClass.h"
@@ -23,7 +24,7 @@ using ::testing::IsEmpty;
 
 TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
 {
-    QUADRON::registerTdAudioEngineScriptClass();
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openTdAudioEngineScriptClass);
     GameClient::registerCGameScriptClass();
     QUADRON::registerQuadronScriptClass();
     QUADRON::registerWorldClientScriptClass();
@@ -31,6 +32,7 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSceneManagerClientScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSceneClientScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openCSGShapeClientScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openRenderExperimentSwitchScriptClass);
     QUADRON::SceneUI::registerClass();
     QUADRON::registerGameSettingsScriptClass();
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
