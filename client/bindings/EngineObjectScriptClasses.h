@@ -5,7 +5,7 @@ struct lua_State;
 namespace GameClient
 {
 // Script classes of engine and scene objects that scripts mostly set, each opened at its place
-// in the client's list: "RenderExperimentSwitch" (Instance and its eleven switch setters),
+// in the client's list: "RenderExperimentSwitch" (Instance, its eleven switches and the render queues' flags),
 // "EffectSystem" (setScaleTime), and "GizmoTransformBase" (setPosition, setVisible,
 // setRotationXYZ).
 void openRenderExperimentSwitchScriptClass(lua_State* L);

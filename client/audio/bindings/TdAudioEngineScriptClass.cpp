@@ -1,23 +1,51 @@
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 
 #include "client/audio/TdAudioEngine.h"
-#include "engine/script/AutoRunner.h"
 #include "engine/script/LuaCallable.h"
 #include "engine/script/class_def.h"
+
+#include <cstdint>
+#include <utility>
 
 namespace QUADRON
 {
 namespace
 {
 TdAudioEngine* tdAudioEngineInstance() { return TdAudioEngine::Instance(); }
+
+// Scripts give a group as a number truncated toward zero (1.9 is the effect group), by the rule
+// of the enumerations, where a plain integer argument would read 0 for it.
+enum class GroupNumber : std::int32_t
+{
+};
+
+std::int32_t groupOf(GroupNumber group) { return static_cast<std::int32_t>(group); }
+
+std::uint32_t play2dSound(TdAudioEngine& engine, const ZEPH::String& path, bool loop, GroupNumber group)
+{
+    return engine.play2dSound(path, loop, groupOf(group));
+}
+
+std::uint32_t play3dSound(TdAudioEngine& engine, const ZEPH::String& path, const ZEPH::Vector3& position, bool loop,
+                          GroupNumber group)
+{
+    return engine.play3dSound(path, position, loop, groupOf(group));
+}
+
+bool mute(TdAudioEngine& engine, GroupNumber group, bool muted) { return engine.mute(groupOf(group), muted); }
+
+bool getMute(TdAudioEngine& engine, GroupNumber group, TdAudioEngine::BoolAnswer answer)
+{
+    return engine.getMute(groupOf(group), std::move(answer));
+}
 }
 
 void openTdAudioEngineScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<TdAudioEngine>("TdAudioEngine", L)
         .staticFunction<&tdAudioEngineInstance>("Instance")
-        .method("play3dSound", &TdAudioEngine::play3dSound)
-        .method("play2dSound", &TdAudioEngine::play2dSound)
+        .staticFunction<&play3dSound>("play3dSound")
+        .staticFunction<&play2dSound>("play2dSound")
         .method("registerSoundFinishEvent", &TdAudioEngine::registerSoundFinishEvent)
         .method("stopSound", &TdAudioEngine::stopSound)
         .method("setSoundsVolume", &TdAudioEngine::setSoundsVolume)
@@ -35,14 +63,9 @@ void openTdAudioEngineScriptClass(lua_State* L)
         .method("setEffectVolume", &TdAudioEngine::setEffectVolume)
         .method("getBgmVolume", &TdAudioEngine::getBgmVolume)
         .method("getEffectVolume", &TdAudioEngine::getEffectVolume)
-        .method("mute", &TdAudioEngine::mute)
-        .method("getMute", &TdAudioEngine::getMute)
+        .staticFunction<&mute>("mute")
+        .staticFunction<&getMute>("getMute")
         .method("getMemorySize", &TdAudioEngine::getMemorySize)
         .method("getPlaySoundNum", &TdAudioEngine::getPlaySoundNum);
-}
-
-void registerTdAudioEngineScriptClass()
-{
-    LUA_REGISTER::AutoRunner::addOnce(&openTdAudioEngineScriptClass);
 }
 }

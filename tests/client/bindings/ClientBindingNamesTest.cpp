@@ -3,6 +3,7 @@
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
+#include "client/bindings/EngineObjectScriptClasses.h"
 #include "client/part/bindings/CSGShapeClientScriptClass.h"
 #include "client/scene/bindings/SceneScriptClasses.h"
 #include "client/shellinterface/bindings/ShellInterfaceScriptClass.h"
@@ -25,7 +26,7 @@ using ::testing::IsEmpty;
 
 TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
 {
-    QUADRON::registerTdAudioEngineScriptClass();
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openTdAudioEngineScriptClass);
     GameClient::registerCGameScriptClass();
     QUADRON::registerQuadronScriptClass();
     QUADRON::registerWorldClientScriptClass();
@@ -37,6 +38,7 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCameraManagerScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCinemachineBrainScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openVirtualCameraScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openRenderExperimentSwitchScriptClass);
     QUADRON::SceneUI::registerClass();
     QUADRON::registerGameSettingsScriptClass();
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openVoxelRenderManagerScriptClass);
