@@ -3,6 +3,7 @@
 #include "client/audio/ObjectSoundList.h"
 #include "client/item/AttachedEffect.h"
 #include "client/item/ItemHolders.h"
+#include "client/item/ItemTwinSupport.h"
 #include "client/objectrender/HeadTextRenderer.h"
 #include "client/scene/RenderableBase.h"
 #include "engine/math/Vector3.h"
@@ -75,11 +76,14 @@ public:
     {
         prefetchWorldTransform();
         __builtin_prefetch(&m_previousPosition);
+        __builtin_prefetch(&m_pSceneNode);
         __builtin_prefetch(&getARGBStrength());
     }
     std::int32_t getItemId() const { return m_nItemId; }
     bool isInView() const { return m_bInView; }
     ZEPH::SceneNode* getSceneNode() const { return m_pSceneNode.get(); }
+    // The renderer's turn of the node, beside it.
+    ItemTwinSupport::SpinTurn& nodeTurn() { return m_nodeTurn; }
     const std::unique_ptr<DropItemEffect>& getEffects() const { return m_pEffects; }
     std::unique_ptr<DropItemEffect>& effects() { return m_pEffects; }
     const CharacterInfoList& getHeadText() const { return m_headText; }
@@ -99,6 +103,7 @@ private:
 
     ZEPH::Vector3 m_previousPosition{0.0f, 0.0f, 0.0f};
     std::unique_ptr<ZEPH::SceneNode> m_pSceneNode;
+    ItemTwinSupport::SpinTurn m_nodeTurn;
     std::int32_t m_nEffectCounter = 0;
     std::unique_ptr<DropItemEffect> m_pEffects;
     CharacterInfoList m_headText;

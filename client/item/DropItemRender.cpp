@@ -39,6 +39,22 @@ void translateFront(ZEPH::Matrix4& m, const ZEPH::Vector3& t)
     m.m[14] += moved.z;
 }
 
+// T(position)·Ry(spin)·S(scale) written out: the numbers that rotateY and a uniform scale give
+// on a bare translation, without passing the matrix through memory twice.
+ZEPH::Matrix4 spunAndScaled(const ZEPH::Vector3& position, float spin, float scale)
+{
+    const float c = std::cos(spin);
+    const float s = std::sin(spin);
+    ZEPH::Matrix4 m = ZEPH::Matrix4::IDENTITY;
+    m.m[0] = c * scale;
+    m.m[2] = -s * scale;
+    m.m[5] = scale;
+    m.m[8] = s * scale;
+    m.m[10] = c * scale;
+    m.setTranslation(position);
+    return m;
+}
+
 // The sine of age / 10 from the engine's table, as the bobbing has always read it.
 float tableSine(float age)
 {
@@ -67,11 +83,10 @@ bool hiddenInEditor(const Object& object)
     return world != nullptr && world->checkEditor(-1) && !object.getIsVisibleInEditor();
 }
 
-void placeNode(ZEPH::SceneNode& node, const ZEPH::Vector3& position, float spin)
+template <typename Client>
+void placeNode(Client& client, const ZEPH::Vector3& position, float spin)
 {
-    node.setWorldPosition(position);
-    node.setWorldOrientation(ItemTwinSupport::spinAboutY(spin));
-    node.update(false);
+    client.getSceneNode()->setWorldPositionAndOrientation(position, client.nodeTurn().about(spin));
 }
 
 std::int32_t worldTickOf(const Object& object)
@@ -130,9 +145,15 @@ void DropItemRender::render(DropItemClient* client, ZEPH::Camera* camera, float 
     if (const ItemHolder<DropItemClient>* holder = m_holders.find(client))
     {
         // The object pass mostly walks the items in the order they were made, which is the
-        // holders' order but for removals.
+        // holders' order but for removals. The next item's lines were asked for while the item
+        // before this one was drawn, so its node is found without waiting.
         if (const ItemHolder<DropItemClient>* next = m_holders.after(holder))
-            next->client->prefetchForDrawing();
+        {
+            if (const ZEPH::SceneNode* node = next->client->getSceneNode())
+                node->prefetchPlacement();
+            if (const ItemHolder<DropItemClient>* afterNext = m_holders.after(next))
+                afterNext->client->prefetchForDrawing();
+        }
         renderDropItem(*holder, camera, partialTicks);
     }
 }
@@ -197,8 +218,7 @@ void DropItemRender::renderDropItem(const ItemHolder<DropItemClient>& holder, ZE
         }
         else if (type == BlockModel)
         {
-            m.rotateY(spin);
-            scaleFront(m, 0.25f);
+            m = spunAndScaled(pos, spin, 0.25f);
             const float r1 = m_pRandom->nextFloat();
             const float r2 = m_pRandom->nextFloat();
             const float r3 = m_pRandom->nextFloat();
@@ -207,13 +227,12 @@ void DropItemRender::renderDropItem(const ItemHolder<DropItemClient>& holder, ZE
         }
         else
         {
-            scaleFront(m, 0.5f);
-            m.rotateY(spin);
+            m = spunAndScaled(pos, spin, 0.5f);
         }
         model->render(colour, m, camera, false, false, false);
     }
 
-    placeNode(*item.getSceneNode(), pos, spin);
+    placeNode(item, pos, spin);
     HeadTextRenderer::drawHeadText(item.getHeadText(), now + item.getHeadTextOffset(), true, 1.0f);
     AttachedEffect::update(item.effects(), AttachedEffect::frameMilliseconds(), tick);
 }
@@ -243,7 +262,7 @@ void MissileRender::renderMissile(const ItemHolder<MissileClient>& holder, ZEPH:
     const ZEPH::Vector3 pos = missile.getInterpolatedPosition(partialTicks);
     const float spin = -missile.getInterpolatedYaw(partialTicks) * DegreesToRadians;
     const float tilt = -missile.getInterpolatedPitch(partialTicks) * DegreesToRadians;
-    placeNode(*missile.getSceneNode(), pos, spin);
+    placeNode(missile, pos, spin);
 
     if (missile.getVanishTick() == 0 || config.vanishShow)
     {
@@ -261,15 +280,9 @@ void MissileRender::renderMissile(const ItemHolder<MissileClient>& holder, ZEPH:
                 // A mesh flies nose first: level flight lies it down.
                 m.rotateX(tilt == 0.0f ? -std::numbers::pi_v<float> / 2.0f : tilt);
             }
-            else if (type == DropItemRender::BlockModel)
-            {
-                m.rotateY(spin);
-                scaleFront(m, 0.25f);
-            }
             else
             {
-                scaleFront(m, 0.5f);
-                m.rotateY(spin);
+                m = spunAndScaled(pos, spin, type == DropItemRender::BlockModel ? 0.25f : 0.5f);
             }
             model->render(0xFFFFFFFFu, m, camera, false, false, false);
         }

@@ -3,6 +3,7 @@
 #include "client/audio/ObjectSoundList.h"
 #include "client/item/AttachedEffect.h"
 #include "client/item/ItemHolders.h"
+#include "client/item/ItemTwinSupport.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "logic/world/Missile.h"
@@ -58,6 +59,8 @@ public:
 
     float getYaw() const { return m_fYaw; }
     ZEPH::SceneNode* getSceneNode() const { return m_pSceneNode.get(); }
+    // The renderer's turn of the node, beside it.
+    ItemTwinSupport::SpinTurn& nodeTurn() { return m_nodeTurn; }
     const std::unique_ptr<MissileEffect>& getEffects() const { return m_pEffects; }
     std::unique_ptr<MissileEffect>& effects() { return m_pEffects; }
 
@@ -73,6 +76,7 @@ private:
     float m_fYaw = 0.0f;
     float m_fPreviousPitch = 0.0f;
     std::unique_ptr<ZEPH::SceneNode> m_pSceneNode;
+    ItemTwinSupport::SpinTurn m_nodeTurn;
     std::int32_t m_nEffectCounter = 0;
     std::unique_ptr<MissileEffect> m_pEffects;
     ObjectSoundList m_sounds;

@@ -120,12 +120,26 @@ void SceneNode::setLocalScaling(const Vector3& scale)
 
 void SceneNode::setLocalOrientation(const Quaternion& orientation)
 {
-    const float length = std::sqrt(orientation.norm());
-    const Quaternion unit = orientation * (1.0f / length);
+    const Quaternion unit = unitQuaternion(orientation);
     if (unit == m_localOrientation)
         return;
     m_localOrientation = unit;
+    m_givenOrientation = NotGiven;
     needUpdate();
+}
+
+void SceneNode::moveAndTurn(const Vector3& position, const Quaternion& orientation)
+{
+    const Vector3 localPosition = localPositionOf(position);
+    const Quaternion localOrientation = unitQuaternion(localOrientationOf(orientation));
+    m_givenOrientation = m_pParent == nullptr ? orientation : NotGiven;
+    if (localPosition != m_localPosition || localOrientation != m_localOrientation)
+    {
+        m_localPosition = localPosition;
+        m_localOrientation = localOrientation;
+        needUpdate();
+    }
+    update(false);
 }
 
 void SceneNode::translate(const Vector3& v)
@@ -136,23 +150,30 @@ void SceneNode::translate(const Vector3& v)
     needUpdate();
 }
 
-void SceneNode::setWorldPosition(const Vector3& position)
+Vector3 SceneNode::localPositionOf(const Vector3& worldPosition) const
 {
     if (m_pParent == nullptr)
-    {
-        setLocalPosition(position);
-        return;
-    }
-    const Vector3 relative = m_pParent->m_worldOrientation.inverse().rotate(position - m_pParent->m_worldPosition);
-    setLocalPosition(relative / m_pParent->m_worldScale);
+        return worldPosition;
+    const Vector3 relative =
+        m_pParent->m_worldOrientation.inverse().rotate(worldPosition - m_pParent->m_worldPosition);
+    return relative / m_pParent->m_worldScale;
+}
+
+Quaternion SceneNode::localOrientationOf(const Quaternion& worldOrientation) const
+{
+    if (m_pParent != nullptr && !m_bIgnoreParentOrientation)
+        return m_pParent->m_worldOrientation.inverse() * worldOrientation;
+    return worldOrientation;
+}
+
+void SceneNode::setWorldPosition(const Vector3& position)
+{
+    setLocalPosition(localPositionOf(position));
 }
 
 void SceneNode::setWorldOrientation(const Quaternion& orientation)
 {
-    if (m_pParent != nullptr && !m_bIgnoreParentOrientation)
-        setLocalOrientation(m_pParent->m_worldOrientation.inverse() * orientation);
-    else
-        setLocalOrientation(orientation);
+    setLocalOrientation(localOrientationOf(orientation));
 }
 
 void SceneNode::setWorldScaling(const Vector3& scale)

@@ -6,7 +6,9 @@
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -35,6 +37,23 @@ public:
     void setLocalScaling(const Vector3& scale);
     void setScaling(const Vector3& scale) { setLocalScaling(scale * Vector3(1.0f, 1.0f, 1.0f)); }
     void setLocalOrientation(const Quaternion& orientation);
+    // A node moved and turned at once, as drawables are each frame: one mark of the subtree and
+    // one rebuild of the world values and matrices, which hold when this returns. Inline for a
+    // top node left where it was, so that a quaternion just computed is compared in registers.
+    void setWorldPositionAndOrientation(const Vector3& position, const Quaternion& orientation)
+    {
+        if (m_pParent == nullptr && !m_bNeedUpdate && position == m_localPosition &&
+            orientation == m_givenOrientation)
+            return;
+        moveAndTurn(position, orientation);
+    }
+    // Asks the memory for the lines a move reads, for a caller that moves many nodes in a row.
+    void prefetchPlacement() const
+    {
+        // They lead the node, after its table pointer.
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_givenOrientation.z);
+    }
     // v is given in the node's own axes.
     void translate(const Vector3& v);
 
@@ -88,7 +107,19 @@ public:
     void setIgnoreParentOrientation(bool ignore);
 
 private:
+    static constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    static constexpr Quaternion NotGiven{NaN, NaN, NaN, NaN};
+    // Exact: a squared norm of one scales by one, so a turn already of unit length skips the root
+    // and the division.
+    static Quaternion unitQuaternion(const Quaternion& q)
+    {
+        const float norm = q.norm();
+        return norm == 1.0f ? q : q * (1.0f / std::sqrt(norm));
+    }
+    void moveAndTurn(const Vector3& position, const Quaternion& orientation);
     const Matrix4& rebuildWorldMatrix();
+    Vector3 localPositionOf(const Vector3& worldPosition) const;
+    Quaternion localOrientationOf(const Quaternion& worldOrientation) const;
     void updateFromDirtyAncestors();
     void updateFromParent();
 
@@ -99,16 +130,20 @@ private:
     bool m_bMatrixDirty = true;
     bool m_bIsCSGShape = false;
     SceneNode* m_pParent = nullptr;
+    // With the flags and the parent, the bytes a move that changes nothing reads.
+    Vector3 m_localPosition{0.0f, 0.0f, 0.0f};
+    // The orientation last given to a top node's move, whose unit form the local orientation
+    // holds, so that a node given the same turn again is not normalised again; NaN otherwise.
+    Quaternion m_givenOrientation = NotGiven;
+    Quaternion m_localOrientation;
     // Beside the flags: every drawable reads them each frame.
     std::uint64_t m_nWorldMatrixVersion = 0;
     Matrix4 m_worldMatrix;
     std::set<SceneNode*> m_children;
-    Vector3 m_localPosition{0.0f, 0.0f, 0.0f};
     Vector3 m_localScale{1.0f, 1.0f, 1.0f};
     Vector3 m_worldPosition{0.0f, 0.0f, 0.0f};
     Vector3 m_worldScale{1.0f, 1.0f, 1.0f};
     Quaternion m_worldOrientation;
-    Quaternion m_localOrientation;
     Vector3 m_instanceVector{1.0f, 1.0f, 1.0f};
     Matrix4 m_inverseTransposeWorldMatrix;
     Matrix4 m_normalMatrix;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 using ZEPH::Matrix4;
@@ -106,6 +107,57 @@ TEST(SceneNode, WorldSettersRoundTripUnderRotatedScaledParent)
     EXPECT_TRUE(nearVector(node->getWorldScaling(), scale));
     const Quaternion q = node->getWorldOrientation();
     EXPECT_NEAR(std::fabs(q.dot(orientation)), 1.0f, 1e-5f);
+}
+
+// The one-call move of drawables gives exactly the numbers of the separate setters, for a top
+// node and under a turned, scaled parent; a turn given again after another setter turned the
+// node still turns it back.
+TEST(SceneNode, MoveAndTurnAtOnceMatchesTheSeparateSetters)
+{
+    SceneNode root;
+    root.setLocalPosition(Vector3(5.0f, -1.0f, 2.0f));
+    root.setLocalScaling(Vector3(2.0f, 0.5f, 3.0f));
+    root.setLocalOrientation(Quaternion::fromAxisAngle(Vector3(1.0f, 2.0f, 3.0f).normalisedCopy(), 0.7f));
+    root.update(true);
+    SceneNode topSeparate;
+    SceneNode topAtOnce;
+    struct Case
+    {
+        const char* name;
+        SceneNode* separate;
+        SceneNode* atOnce;
+    };
+    const Case cases[] = {
+        {"top node", &topSeparate, &topAtOnce},
+        {"child", root.createChild(), root.createChild()},
+    };
+    const Vector3 position(3.0f, 4.0f, -7.0f);
+    // Not of unit length, as a turn made from a sine and a cosine often is not.
+    const Quaternion turn(0.9f, 0.0f, 0.43f, 0.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.separate->setWorldPosition(position);
+        c.separate->setWorldOrientation(turn);
+        c.separate->update(false);
+        c.atOnce->setWorldPositionAndOrientation(position, turn);
+        EXPECT_FALSE(c.atOnce->isNeedUpdate());
+        EXPECT_EQ(c.atOnce->getLocalPosition(), c.separate->getLocalPosition());
+        EXPECT_EQ(c.atOnce->getLocalOrientation(), c.separate->getLocalOrientation());
+        EXPECT_EQ(c.atOnce->getWorldPosition(), c.separate->getWorldPosition());
+        EXPECT_EQ(c.atOnce->getWorldOrientation(), c.separate->getWorldOrientation());
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(c.atOnce->getWorldMatrix().m[i], c.separate->getWorldMatrix().m[i]) << i;
+
+        const std::uint64_t version = c.atOnce->getWorldMatrixVersion();
+        c.atOnce->setWorldPositionAndOrientation(position, turn);
+        EXPECT_EQ(c.atOnce->getWorldMatrixVersion(), version);
+
+        c.atOnce->setLocalOrientation(Quaternion::IDENTITY);
+        c.atOnce->setWorldPositionAndOrientation(position, turn);
+        EXPECT_EQ(c.atOnce->getLocalOrientation(), c.separate->getLocalOrientation());
+        EXPECT_EQ(c.atOnce->getWorldOrientation(), c.separate->getWorldOrientation());
+    }
 }
 
 TEST(SceneNode, WorldMatrixAndInverseTranspose)
