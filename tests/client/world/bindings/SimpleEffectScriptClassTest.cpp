@@ -77,6 +77,14 @@ TEST_F(SimpleEffectScript, FieldsReadAndWriteTheEffectsRecord)
     EXPECT_EQ(effect->mEffect, system);
     EXPECT_NE(run("e.mEffect = owned").find("ProxyDataToCpp error: need pure ptr get shared_ptr"), std::string::npos);
     EXPECT_EQ(effect->mEffect, system);
+    // Another record's system would be left dangling here once that record goes.
+    SimpleEffect* other = effects->addSimpleEffect("fire.effect", Vector3(9, 9, 9), 0.0f, 0.0f, 0.0f, 500,
+                                                   Vector3(1, 1, 1), "b", false);
+    ASSERT_NE(other, nullptr);
+    LUA_REGISTER::LuaValue<SimpleEffect*>::push(L, other);
+    lua_setglobal(L, "other");
+    EXPECT_EQ(run("e.mEffect = other.mEffect"), "");
+    EXPECT_EQ(effect->mEffect, system);
 }
 
 TEST_F(SimpleEffectScript, MembersPlaceAndTurnTheEffect)
