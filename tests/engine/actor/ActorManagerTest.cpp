@@ -267,6 +267,16 @@ TEST_F(ActorMaterialBuilds, LookupsReadThePathAtEachCallAndAddOneCount)
     EXPECT_EQ(m_pCode->getEntry(ActorMaterial::StaticMaterial_shadow_batch)->getRefCount(), 1);
 }
 
+// A script state with the material class and the class that hands materials out.
+lua_State* materialScriptState(void (*openClass)(lua_State*))
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    openMaterialScriptClass(L);
+    openClass(L);
+    return L;
+}
+
 // The manager hands scripts its shared part material counted once for the proxy, released when
 // the proxy is collected.
 TEST_F(ActorMaterialBuilds, ScriptsHoldTheStaticPartMaterialByOneCountWhileTheProxyLives)
@@ -274,10 +284,7 @@ TEST_F(ActorMaterialBuilds, ScriptsHoldTheStaticPartMaterialByOneCountWhileThePr
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
     ActorManager* actors = connectedForwardEs3Table();
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    openMaterialScriptClass(L);
-    openActorManagerScriptClass(L);
+    lua_State* L = materialScriptState(&openActorManagerScriptClass);
     const Ref<Material> expected = actors->GetStaticMaterial_Part(false, true);
     const std::int32_t held = expected->getRefCount();
     ASSERT_EQ(luaL_dostring(L, "material = ActorManager.Instance():GetStaticMaterial_Part(false, true) "
@@ -299,10 +306,7 @@ TEST_F(ActorMaterialBuilds, ScriptsGetThePartMaterialOfTheCurrentQualityHeldByTh
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
     ActorManager* actors = connectedForwardEs3Table();
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    openMaterialScriptClass(L);
-    openPartMaterialManagerScriptClass(L);
+    lua_State* L = materialScriptState(&openPartMaterialManagerScriptClass);
     const Ref<Material> expected = actors->GetStaticMaterial_Part(true, true);
     const std::int32_t held = expected->getRefCount();
     ASSERT_EQ(luaL_dostring(L, "first = PartMaterialManager.getMaterialByType('ignored', 3) "
