@@ -25,6 +25,7 @@
 #include "client/world/bindings/CameraIndicatorScriptClass.h"
 #include "client/world/bindings/MapInstanceClientScriptClass.h"
 #include "client/world/bindings/QuadronScriptClass.h"
+#include "client/world/bindings/SimpleEffectScriptClass.h"
 #include "client/world/bindings/WorldClientScriptClass.h"
 #include "client/worldimage/bindings/WorldImageScriptClasses.h"
 #include "engine/actor/bindings/ActorManagerScriptClass.h"
@@ -88,7 +89,8 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // CEGUIFalagardCustomSlider*, CEGUIEditboxWindowRenderer*, CEGUIFalagardEditbox*,
         // CEGUIFalagardProgressBar*, CEGUIScrollablePaneWindowRenderer*,
         // CEGUIFalagardScrollablePane*, CEGUIFont*, GUIManager, DragContainer*, ActorEditable,
-        // WorldEffectManager, SimpleEffect.
+        // WorldEffectManager.
+        {"SimpleEffect", &QUADRON::openSimpleEffectScriptClass, nullptr},
         {"EffectSystem", &GameClient::openEffectSystemScriptClass, nullptr},
         // Not built yet: SceneNode.
         {"MessageQueue", &QUADRON::openMessageQueueScriptClass, nullptr},
@@ -117,7 +119,7 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"TextureAtlasRegister", &QUADRON::openTextureAtlasRegisterScriptClass, nullptr},
         // also "ObjectModel" and "PartModel"
         {"ModelManager", &QUADRON::openModelScriptClasses, nullptr},
-        // Not built yet: MeshModel.
+        {"MeshModel", &QUADRON::openMeshModelScriptClass, nullptr},
         {"TdAudioEngine", &QUADRON::openTdAudioEngineScriptClass, nullptr},
         {"SoundSystem", &ZEPH::openSoundSystemScriptClass, nullptr},
         {"ObjectPicture", &QUADRON::openObjectPictureScriptClass, nullptr},

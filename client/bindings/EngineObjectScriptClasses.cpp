@@ -59,7 +59,11 @@ void openRenderExperimentSwitchScriptClass(lua_State* L)
 
 void openEffectSystemScriptClass(lua_State* L)
 {
-    LUA_REGISTER::class_def<ZEPH::EffectSystem>("EffectSystem", L).method("setScaleTime", &ZEPH::EffectSystem::setScaleTime);
+    using ZEPH::EffectSystem;
+    LUA_REGISTER::class_def<EffectSystem>("EffectSystem", L)
+        .method("getEffectTimeLength", &EffectSystem::getEffectTimeLength)
+        .method("setScaleTime", &EffectSystem::setScaleTime)
+        .method("getScaleTime", &EffectSystem::getScaleTime);
 }
 
 void openGizmoScriptClasses(lua_State* L)

@@ -3,7 +3,9 @@
 #include "client/objectrender/ModelManager.h"
 #include "client/objectrender/ObjectModel.h"
 #include "client/objectrender/ObjectRenderManager.h"
+#include "client/objectrender/bindings/ObjectModelScriptEntries.h"
 #include "client/objectrender/bindings/PartModelScriptClass.h"
+#include "client/objectrender/model/MeshModel.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/LuaValue.h"
@@ -47,25 +49,34 @@ void openModelScriptClasses(lua_State* L)
         .staticFunction<&modelManager>("Instance")
         .method("createModelFromBlock", &ModelManager::createModelFromBlock)
         .method("createModelFromMesh", &ModelManager::createModelFromMesh)
+        .function("createModelFromPicture", &createModelFromPicture)
         .method("createModelFromSpecialName", &ModelManager::createModelFromSpecialName)
         .method("setModelMatItemFirst", &ModelManager::setModelMatItemFirst)
         .method("setModelMatItemThird", &ModelManager::setModelMatItemThird)
         .method("setSwing", &ModelManager::setSwing)
-        .method("setBrightnessScale", &ModelManager::setBrightnessScale)
-        .function("createModelFromPicture", &createModelFromPicture);
+        .method("setBrightnessScale", &ModelManager::setBrightnessScale);
 
     LUA_REGISTER::setLuaClassName(typeid(ObjectModel), "ObjectModel");
-    LUA_REGISTER::class_def<ObjectModel>("ObjectModel", L)
-        .method("getRenderType", &ObjectModel::getRenderType)
+    LUA_REGISTER::class_def<ObjectModel> objectModel("ObjectModel", L);
+    ObjectModelScriptEntries::bindOwnEntries<ObjectModel>(objectModel)
         .method("getModelName", &ObjectModel::getModelName)
         .method("getTextureName", &ObjectModel::getTextureName)
         .method("setBrightnessScale", &ObjectModel::setBrightnessScale);
     openPartModelScriptClass(L);
 }
 
+void openMeshModelScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(MeshModel), "MeshModel");
+    LUA_REGISTER::class_def<MeshModel> meshModel("MeshModel", L);
+    meshModel.parent<ObjectModel>("ObjectModel");
+    ObjectModelScriptEntries::bindOwnEntries<MeshModel>(meshModel).method("getModelName", &MeshModel::getModelName);
+}
+
 void registerObjectRenderScriptClasses()
 {
     LUA_REGISTER::AutoRunner::addOnce(&openModelScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&openMeshModelScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&openObjectRenderManagerScriptClass);
 }
 }

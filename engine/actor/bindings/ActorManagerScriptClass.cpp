@@ -1,6 +1,7 @@
 #include "engine/actor/bindings/ActorManagerScriptClass.h"
 
 #include "engine/actor/ActorManager.h"
+#include "engine/rendercore/bindings/MaterialScriptRef.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/class_def.h"
 
@@ -10,38 +11,19 @@ namespace
 {
 ActorManager* actorManagerInstance() { return ActorManager::Instance(); }
 
-// manager:getActorDefaultBodyPart(fileName) -> {master = bodyPart, ...}; an empty table for a
-// missing name or template.
-int scriptActorDefaultBodyPart(lua_State* L)
-{
-    const char* fileName = lua_gettop(L) >= 2 ? lua_tostring(L, 2) : nullptr;
-    lua_newtable(L);
-    ActorManager* actors = ActorManager::Instance();
-    if (fileName == nullptr || actors == nullptr)
-        return 1;
-    for (const auto& [master, bodyPart] : actors->getActorDefaultBodyPart(fileName))
-    {
-        lua_pushstring(L, bodyPart.c_str());
-        lua_setfield(L, -2, master.c_str());
-    }
-    return 1;
-}
-
-// manager:createMergeActor(...) -> 0: merge actors form on their own from the actors that ask.
-int scriptCreateMergeActor(lua_State* L)
-{
-    lua_pushinteger(L, 0);
-    return 1;
-}
+// manager:createMergeActor(templateName, id) -> 0: merge actors form on their own from the actors
+// that ask.
+std::int32_t createMergeActor(ActorManager*, const String&, std::int32_t) { return 0; }
 }
 
 void openActorManagerScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<ActorManager>("ActorManager", L)
         .staticFunction<&actorManagerInstance>("Instance")
-        .function("getActorDefaultBodyPart", &scriptActorDefaultBodyPart)
-        .method("getMergeActorMembers", &ActorManager::getMergeActorMembers)
-        .function("createMergeActor", &scriptCreateMergeActor);
+        .method("getActorDefaultBodyPart", &ActorManager::getActorDefaultBodyPart)
+        .method("GetStaticMaterial_Part", &ActorManager::GetStaticMaterial_Part)
+        .function("createMergeActor", &LUA_REGISTER::CallDetail::FunctionCall<&createMergeActor>::call)
+        .method("getMergeActorMembers", &ActorManager::getMergeActorMembers);
 }
 
 void registerActorManagerScriptClass()

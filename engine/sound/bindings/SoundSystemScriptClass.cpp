@@ -9,6 +9,16 @@ namespace ZEPH
 namespace
 {
 SoundSystem* soundSystemInstance() { return SoundSystem::Instance(); }
+
+// Read as an enumeration is: a number truncated toward zero, so 2.7 plays sound type 2.
+enum class SoundTypeNumber : std::int32_t
+{
+};
+
+std::uint32_t playEffectByType(SoundSystem* sounds, SoundTypeNumber type)
+{
+    return sounds->playEffectByType(static_cast<std::int32_t>(type));
+}
 }
 
 void openSoundSystemScriptClass(lua_State* L)
@@ -18,7 +28,7 @@ void openSoundSystemScriptClass(lua_State* L)
         .method("setBackgroundMusicVolume", &SoundSystem::setBackgroundMusicVolume)
         .method("setEffectsVolume", &SoundSystem::setEffectsVolume)
         .method("getEffectsVolume", &SoundSystem::getEffectsVolume)
-        .method("playEffectByType", &SoundSystem::playEffectByType);
+        .function("playEffectByType", &LUA_REGISTER::CallDetail::FunctionCall<&playEffectByType>::call);
 }
 
 void registerSoundSystemScriptClass()

@@ -4,13 +4,22 @@
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
+#include "client/entity/bindings/EntityRenderScriptClass.h"
+#include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
 #include "client/part/bindings/CSGShapeClientScriptClass.h"
+#include "client/render/picture/bindings/ObjectPictureScriptClass.h"
 #include "client/scene/bindings/SceneScriptClasses.h"
 #include "client/shellinterface/bindings/ShellInterfaceScriptClass.h"
+#include "client/skin/bindings/SkinSettingScriptClass.h"
 #include "client/voxel/bindings/VoxelRenderManagerScriptClass.h"
+#include "client/walltext/bindings/WallTextRendererScriptClass.h"
 #include "client/world/bindings/QuadronScriptClass.h"
+#include "client/world/bindings/SimpleEffectScriptClass.h"
 #include "client/world/bindings/WorldClientScriptClass.h"
+#include "client/worldimage/bindings/WorldImageScriptClasses.h"
+#include "engine/actor/bindings/ActorManagerScriptClass.h"
 #include "engine/script/AutoRunner.h"
+#include "engine/sound/bindings/SoundSystemScriptClass.h"
 #include "logic/movable/SceneUI.h"
 #include "logic/world/bindings/GameSettingsScriptClass.h"
 
@@ -42,6 +51,16 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     QUADRON::SceneUI::registerClass();
     QUADRON::registerGameSettingsScriptClass();
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openVoxelRenderManagerScriptClass);
+    // The model, effect, sound and world renderer classes.
+    ZEPH::registerSoundSystemScriptClass();
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openEffectSystemScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openWorldImageScriptClasses);
+    QUADRON::registerEntityRenderScriptClass();
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSimpleEffectScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSkinSettingScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openObjectPictureScriptClass);
+    ZEPH::registerActorManagerScriptClass();
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openWallTextRendererScriptClass);
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)

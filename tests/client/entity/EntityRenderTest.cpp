@@ -4,6 +4,7 @@
 #include "tests/engine/log/MessageRecorder.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
 #include "logic/instance/InstanceReference.h"
+#include "logic/nodes/Folder.h"
 #include "tests/support/LuaEval.h"
 
 #include <functional>
@@ -371,6 +372,22 @@ TEST_F(EntityRenders, ScriptsTurnAndResetHeadsThroughTheEntityRenderer)
     for (const char* method : {"turnHead", "resetHead"})
         EXPECT_EQ(TestSupport::evalLua(L, "pcall(function() " + render + ":" + method + "(entity) end)"), "true")
             << method;
+}
+
+// An instance of another class reads as no entity and is passed over; a value that is no
+// instance at all is refused by the instance conversion.
+TEST_F(EntityRenders, ScriptsTurningTheHeadOfWhatIsNoEntityChangeNothing)
+{
+    lua_State* L = world->getLuaState();
+    ASSERT_EQ(BindingsTest::registerInstanceWriter(L, world.get()), "");
+    QUADRON::Folder::registerClass();
+    QUADRON::Folder folder;
+    LUA_REGISTER::pushInstance(L, &folder);
+    lua_setglobal(L, "folder");
+    const std::string render = "ObjectRenderManager.Instance():getEntityRender()";
+    EXPECT_EQ(TestSupport::runLua(L, render + ":turnHead(folder) " + render + ":resetHead(folder)"), "");
+    EXPECT_NE(TestSupport::runLua(L, render + ":turnHead(5)").find("table expected, got number"), std::string::npos);
+    folder.markRemoved();
 }
 }
 }

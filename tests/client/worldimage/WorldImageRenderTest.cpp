@@ -265,6 +265,9 @@ TEST_F(WorldImageScriptTest, ScriptsAddImagesThroughTheInstance)
     EXPECT_EQ(image.scale, 2.0f);
     EXPECT_EQ(image.duration, 10);
     EXPECT_EQ(image.totalWidth, 48);
+    // The duration is an integer: a number with a fraction is none and stores 0.
+    EXPECT_EQ(run("image.duration = 2.5"), "");
+    EXPECT_EQ(image.duration, 0);
 }
 
 TEST_F(WorldImageScriptTest, AnImageOfAGoneRendererIsAScriptError)

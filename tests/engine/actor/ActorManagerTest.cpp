@@ -267,16 +267,46 @@ TEST_F(ActorMaterialBuilds, LookupsReadThePathAtEachCallAndAddOneCount)
     EXPECT_EQ(m_pCode->getEntry(ActorMaterial::StaticMaterial_shadow_batch)->getRefCount(), 1);
 }
 
+// A script state with the material class and the class that hands materials out.
+lua_State* materialScriptState(void (*openClass)(lua_State*))
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    openMaterialScriptClass(L);
+    openClass(L);
+    return L;
+}
+
+// The manager hands scripts its shared part material counted once for the proxy, released when
+// the proxy is collected.
+TEST_F(ActorMaterialBuilds, ScriptsHoldTheStaticPartMaterialByOneCountWhileTheProxyLives)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    ActorManager* actors = connectedForwardEs3Table();
+    lua_State* L = materialScriptState(&openActorManagerScriptClass);
+    const Ref<Material> expected = actors->GetStaticMaterial_Part(false, true);
+    const std::int32_t held = expected->getRefCount();
+    ASSERT_EQ(luaL_dostring(L, "material = ActorManager.Instance():GetStaticMaterial_Part(false, true) "
+                               "return material:getName()"),
+              LUA_OK)
+        << lua_tostring(L, -1);
+    EXPECT_EQ(std::string(lua_tostring(L, -1)), expected->getName().c_str());
+    EXPECT_EQ(expected->getRefCount(), held + 1);
+    lua_settop(L, 0);
+    ASSERT_EQ(luaL_dostring(L, "material = nil collectgarbage() collectgarbage()"), LUA_OK) << lua_tostring(L, -1);
+    EXPECT_EQ(expected->getRefCount(), held);
+    lua_close(L);
+    Singleton<ActorManager>::destroy();
+}
+
 // Scripts get the transparent second-UV part material of the quality in force, one count a proxy.
 TEST_F(ActorMaterialBuilds, ScriptsGetThePartMaterialOfTheCurrentQualityHeldByTheirProxies)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
     ActorManager* actors = connectedForwardEs3Table();
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    openMaterialScriptClass(L);
-    openPartMaterialManagerScriptClass(L);
+    lua_State* L = materialScriptState(&openPartMaterialManagerScriptClass);
     const Ref<Material> expected = actors->GetStaticMaterial_Part(true, true);
     const std::int32_t held = expected->getRefCount();
     ASSERT_EQ(luaL_dostring(L, "first = PartMaterialManager.getMaterialByType('ignored', 3) "
@@ -492,6 +522,14 @@ TEST(ActorManagerQueries, DefaultBodyPartsAndMergeMembersThroughScript)
     )";
     ASSERT_EQ(luaL_dostring(L, script), LUA_OK) << lua_tostring(L, -1);
     EXPECT_STREQ(lua_tostring(L, -1), "hair_b boots nil nil 3 0 0");
+    lua_settop(L, 0);
+    // Merge actors are never made on a script's request.
+    ASSERT_EQ(luaL_dostring(L, "local actors = ActorManager.Instance() "
+                               "return actors:createMergeActor('x', 1), actors:getMergeActorMembers(7)"),
+              LUA_OK)
+        << lua_tostring(L, -1);
+    EXPECT_EQ(lua_tointeger(L, -2), 0);
+    EXPECT_EQ(lua_tointeger(L, -1), 3);
     lua_close(L);
     Singleton<ActorManager>::destroy();
 }

@@ -173,4 +173,32 @@ TEST_F(SoundSystemTest, ScriptClassReachesTheEngineSoundSystem)
     ZEPH::Singleton<SoundSystem>::destroy();
     EXPECT_EQ(SoundSystem::Instance(), nullptr);
 }
+
+// Sound types are enumerations: a number with a fraction is truncated, not refused as an integer.
+TEST_F(SoundSystemTest, ScriptsSeeNoVolumeWithoutAnEngineAndTruncatedSoundTypes)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    ZEPH::openSoundSystemScriptClass(L);
+    ASSERT_EQ(luaL_dostring(L, "return SoundSystem.Instance() == nil"), LUA_OK) << lua_tostring(L, -1);
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_settop(L, 0);
+    SoundSystem* sounds = ZEPH::Singleton<SoundSystem>::create();
+    ASSERT_EQ(luaL_dostring(L, "SoundSystem.Instance():setEffectsVolume(0.5) "
+                               "return SoundSystem.Instance():getEffectsVolume()"),
+              LUA_OK)
+        << lua_tostring(L, -1);
+    EXPECT_EQ(lua_tonumber(L, -1), 0.0);
+    lua_settop(L, 0);
+
+    auto* engine = new RecordingSoundEngine(calls);
+    sounds->setSoundEngine(engine);
+    ASSERT_EQ(luaL_dostring(L, "return SoundSystem.Instance():playEffectByType(9999.7)"), LUA_OK)
+        << lua_tostring(L, -1);
+    EXPECT_EQ(lua_tointeger(L, -1), 77);
+    ASSERT_EQ(engine->effects.size(), 1u);
+    EXPECT_NE(engine->effects[0].path.find("fx.mp3"), std::string::npos) << engine->effects[0].path;
+    lua_close(L);
+    ZEPH::Singleton<SoundSystem>::destroy();
+}
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+struct lua_State;
+
+namespace QUADRON
+{
+// The script class "SimpleEffect": the fields "mEffectName", "mTemplateName", "mPosition",
+// "mDuration" and "mEffect" (the effect system, held without owning it), and "setScale",
+// "setParentNode", "setPosition", "setRotation" and "rotate". Scripts get its objects from the
+// world-effect manager.
+void openSimpleEffectScriptClass(lua_State* L);
+}

@@ -1,0 +1,103 @@
+// The script class of world effects, on effects that the world-effect manager made.
+#include "client/bindings/EngineObjectScriptClasses.h"
+#include "client/world/WorldEffectManager.h"
+#include "client/world/bindings/SimpleEffectScriptClass.h"
+#include "engine/effect/EffectSystem.h"
+#include "engine/math/Matrix4.h"
+#include "engine/script/LuaValue.h"
+#include "engine/script/ProxyPush.h"
+#include "tests/client/world/WorldEffectTestSupport.h"
+#include "tests/support/LuaEval.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <limits>
+
+namespace
+{
+using QUADRON::SimpleEffect;
+using ZEPH::Vector3;
+
+class SimpleEffectScript : public WorldEffectFixture
+{
+protected:
+    void SetUp() override
+    {
+        WorldEffectFixture::SetUp();
+        writeEffect("fire.effect");
+        effect = effects->addSimpleEffect("fire.effect", Vector3(1, 2, 3), 0.0f, 0.0f, 0.0f, 500,
+                                          Vector3(1, 1, 1), "a", false);
+        ASSERT_NE(effect, nullptr);
+        ASSERT_NE(effect->mEffect, nullptr);
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        QUADRON::openSimpleEffectScriptClass(L);
+        GameClient::openEffectSystemScriptClass(L);
+        LUA_REGISTER::LuaValue<SimpleEffect*>::push(L, effect);
+        lua_setglobal(L, "e");
+        LUA_REGISTER::pushValProxy(L, ZEPH::Matrix4());
+        lua_setglobal(L, "owned");
+    }
+    void TearDown() override
+    {
+        lua_close(L);
+        WorldEffectFixture::TearDown();
+    }
+    std::string eval(const std::string& expression) { return TestSupport::evalLua(L, expression); }
+    std::string run(const std::string& code) { return TestSupport::runLua(L, code); }
+
+    SimpleEffect* effect = nullptr;
+    lua_State* L = nullptr;
+};
+
+TEST_F(SimpleEffectScript, FieldsReadAndWriteTheEffectsRecord)
+{
+    EXPECT_EQ(eval("e.mTemplateName .. ' ' .. e.mDuration"), "fire.effect 500");
+    EXPECT_EQ(eval("e.mEffectName"), effect->mEffectName.c_str());
+    EXPECT_EQ(eval("getmetatable(e.mPosition) == Vector3 and e.mPosition.z"), "3.0");
+
+    // A position at the largest float is the scripts' "no position".
+    effect->mPosition = Vector3(std::numeric_limits<float>::max(), 0, 0);
+    EXPECT_EQ(eval("e.mPosition"), "nil");
+    EXPECT_EQ(run("e.mPosition = {x = 1}"), "");
+    EXPECT_EQ(effect->mPosition, Vector3(1, 0, 0));
+
+    EXPECT_EQ(run("e.mDuration = 2.5 e.mEffectName = nil e.mTemplateName = 'smoke.effect'"), "");
+    EXPECT_EQ(effect->mDuration, 0);
+    EXPECT_EQ(effect->mEffectName, "");
+    EXPECT_EQ(effect->mTemplateName, "smoke.effect");
+
+    // The effect system is the manager's: scripts reach it and hand it back, never a copy they own.
+    EXPECT_EQ(run("e.mEffect:setScaleTime(2)"), "");
+    EXPECT_EQ(effect->mEffect->getScaleTime(), 2.0f);
+    EXPECT_EQ(eval("e.mEffect:getScaleTime() .. ' ' .. math.type(e.mEffect:getEffectTimeLength())"), "2.0 float");
+    ZEPH::EffectSystem* system = effect->mEffect;
+    EXPECT_EQ(run("e.mEffect = e.mEffect"), "");
+    EXPECT_EQ(effect->mEffect, system);
+    EXPECT_NE(run("e.mEffect = owned").find("ProxyDataToCpp error: need pure ptr get shared_ptr"), std::string::npos);
+    EXPECT_EQ(effect->mEffect, system);
+    // Another record's system would be left dangling here once that record goes.
+    SimpleEffect* other = effects->addSimpleEffect("fire.effect", Vector3(9, 9, 9), 0.0f, 0.0f, 0.0f, 500,
+                                                   Vector3(1, 1, 1), "b", false);
+    ASSERT_NE(other, nullptr);
+    LUA_REGISTER::LuaValue<SimpleEffect*>::push(L, other);
+    lua_setglobal(L, "other");
+    EXPECT_EQ(run("e.mEffect = other.mEffect"), "");
+    EXPECT_EQ(effect->mEffect, system);
+}
+
+TEST_F(SimpleEffectScript, MembersPlaceAndTurnTheEffect)
+{
+    EXPECT_EQ(run("e:setPosition({x = 4, y = 5, z = 6})"), "");
+    EXPECT_EQ(effect->mPosition, Vector3(4, 5, 6));
+    // A quaternion without "w" is a turn of none about its axis part.
+    EXPECT_EQ(run("e:setRotation({x = 0, y = 0, z = 0})"), "");
+    EXPECT_EQ(effect->mOrientation, ZEPH::Quaternion(1, 0, 0, 0));
+    EXPECT_EQ(run("e:rotate(0, 90, 0)"), "");
+    EXPECT_EQ(effect->mOrientation, SimpleEffect::orientationFromAngles(0, 90, 0));
+    EXPECT_NE(run("e:setParentNode(owned)").find("ProxyDataToCpp error: need pure ptr get shared_ptr"),
+              std::string::npos);
+    EXPECT_NE(run("e.setPosition({x = 1})").find("no class at first argument"), std::string::npos);
+}
+}
