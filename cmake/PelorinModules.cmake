@@ -41,6 +41,19 @@ function(pelorin_add_subdirectories dir)
   endforeach()
 endfunction()
 
+# Calls FUNCTION(<target>) for every target of the folder DIR and the folders below it: the
+# passes that adjust every target once all are declared.
+function(pelorin_each_target_below dir function)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    cmake_language(CALL ${function} ${target})
+  endforeach()
+  get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    pelorin_each_target_below(${folder} ${function})
+  endforeach()
+endfunction()
+
 # pelorin_precompiled_headers(<kind> HEADERS ... [DEPS ...]): the precompiled header that
 # every target of KIND (module, test, bench) reuses. It is built once by a small holder
 # target whose compile flags match its users' (a static library for modules, an executable
@@ -67,8 +80,13 @@ function(pelorin_precompiled_headers kind)
   # Its users depend on it, so it is built where one is.
   set_target_properties(${holder} PROPERTIES EXCLUDE_FROM_ALL ON)
   target_link_libraries(${holder} PRIVATE ${P_DEPS})
+  # Headers of the tree are named by their path below the source root.
+  target_include_directories(${holder} PRIVATE ${CMAKE_SOURCE_DIR})
   target_precompile_headers(${holder} PRIVATE ${P_HEADERS})
   set_property(GLOBAL PROPERTY PELORIN_PCH_${kind} ${holder})
+  if("<cmake/CheckoutPaths.h>" IN_LIST P_HEADERS)
+    set_property(GLOBAL PROPERTY PELORIN_PCH_DECLARES_CHECKOUT_PATHS_${holder} TRUE)
+  endif()
 endfunction()
 
 # Applies the build-speed settings above to TARGET of KIND and claims its sources.
@@ -148,6 +166,7 @@ function(pelorin_gtest_entry target)
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES TIMEOUT 1800 LABELS gtest
     ENVIRONMENT "GTEST_BRIEF=1;TEST_TMPDIR=${PELORIN_TEST_TMP};${E_ENVIRONMENT}")
+  pelorin_test_roots(${target})
   pelorin_test_cost(${target} "${E_COST}")
 endfunction()
 
@@ -184,6 +203,7 @@ function(pelorin_script_test name)
   cmake_parse_arguments(S "" "COST" "COMMAND" ${ARGN})
   if(PELORIN_TEST_SCOPE STREQUAL "all")
     add_test(NAME ${name} COMMAND ${S_COMMAND})
+    pelorin_test_roots(${name})
     pelorin_test_cost(${name} "${S_COST}")
   endif()
 endfunction()
@@ -195,6 +215,7 @@ function(pelorin_optimised_test name)
   cmake_parse_arguments(S "" "COST" "COMMAND" ${ARGN})
   if(NOT PELORIN_TSAN)
     add_test(NAME ${name} COMMAND ${S_COMMAND})
+    pelorin_test_roots(${name})
     pelorin_test_cost(${name} "${S_COST}")
   endif()
 endfunction()
@@ -206,6 +227,7 @@ function(pelorin_optimised_only_test name)
   cmake_parse_arguments(S "" "" "COMMAND" ${ARGN})
   if(NOT PELORIN_TSAN AND NOT SANITIZE)
     add_test(NAME ${name} COMMAND ${S_COMMAND})
+    pelorin_test_roots(${name})
   endif()
 endfunction()
 
