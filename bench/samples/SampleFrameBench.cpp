@@ -159,7 +159,7 @@ FrameLoad countClientFrame(FrameSize size)
 {
     const std::filesystem::path counts = runFolder().folder / "frame-draw-count.txt";
     const RunTimes run = runClient(size, FewFrames,
-                                   {"LD_PRELOAD=" FRAME_DRAW_COUNT, "PELORIN_FRAME_DRAW_COUNT=" + counts.string()});
+                                   {std::string("LD_PRELOAD=") + FRAME_DRAW_COUNT, "PELORIN_FRAME_DRAW_COUNT=" + counts.string()});
     std::map<std::pair<long, long>, int> frames;
     std::ifstream lines(counts);
     long draws = 0;
