@@ -235,33 +235,39 @@ function(pelorin_folder_executable merged members sources filters)
 
   # Each test's target becomes the launcher of its suites in the folder's executable.
   foreach(target filter IN ZIP_LISTS members filters)
-    set(launcher ${CMAKE_CURRENT_BINARY_DIR}/folder-tests/${target}.cpp)
+    # In C: it compiles in a tenth of the time of a C++ source that includes the standard strings.
+    set(launcher ${CMAKE_CURRENT_BINARY_DIR}/folder-tests/${target}.c)
     file(CONFIGURE OUTPUT ${launcher} @ONLY CONTENT [=[
-// generated: runs the cases of @target@, which are compiled into @merged@ beside it.
-#include <climits>
-#include <cstdio>
-#include <string>
+/* generated: runs the cases of @target@, which are compiled into @merged@ beside it. */
+#define _GNU_SOURCE
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
-#include <vector>
 
 int main(int argc, char** argv)
 {
-    char self[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
+    static const char merged[] = "@merged@";
+    static char filter[] = "--gtest_filter=@filter@";
+    char program[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
+    char* slash = length > 0 && (size_t)length < sizeof program ? memrchr(program, '/', (size_t)length) : NULL;
+    if (!slash || (size_t)(slash + 1 - program) + sizeof merged > sizeof program)
     {
-        std::perror("@target@: /proc/self/exe");
+        fprintf(stderr, "@target@: cannot tell where %s is\n", merged);
         return 127;
     }
-    std::string program(self, static_cast<std::size_t>(length));
-    program = program.substr(0, program.rfind('/') + 1) + "@merged@";
-    std::string filter = "--gtest_filter=@filter@";
-    std::vector<char*> arguments{program.data(), filter.data()};
+    memcpy(slash + 1, merged, sizeof merged);
+    char** arguments = calloc((size_t)argc + 2, sizeof *arguments);
+    if (!arguments)
+        return 127;
+    arguments[0] = program;
+    arguments[1] = filter;
     for (int i = 1; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    arguments.push_back(nullptr);
-    ::execv(program.c_str(), arguments.data());
-    std::perror(program.c_str());
+        arguments[i + 1] = argv[i];
+    execv(program, arguments);
+    perror(program);
     return 127;
 }
 ]=])
