@@ -58,6 +58,7 @@ function(pelorin_fuzz target)
     add_test(NAME fuzz.${target} COMMAND ${target}
       ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target} ${CMAKE_CURRENT_SOURCE_DIR}/reproducers/${target})
     set_tests_properties(fuzz.${target} PROPERTIES TIMEOUT 300 ENVIRONMENT "UBSAN_OPTIONS=${PELORIN_UBSAN_OPTIONS}")
+    pelorin_test_roots(fuzz.${target})
   else()
     return()
   endif()

@@ -9,6 +9,19 @@
 # UNITY_BUILD_BATCH_SIZE of the target, SKIP_UNITY_BUILD_INCLUSION of a source, and sources
 # with compile settings of their own, generated ones and C sources are compiled alone.
 
+# Whether PATH, a source of TARGET, cannot share a unity batch: it has compile settings of its
+# own, is generated, or says so.
+function(pelorin_source_compiles_alone path target out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY GENERATED COMPILE_OPTIONS
+                   COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+    get_source_file_property(value ${path} TARGET_DIRECTORY ${target} ${property})
+    if(value)
+      set(${out} TRUE PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
 function(pelorin_unity_batches target)
   get_target_property(enabled ${target} UNITY_BUILD)
   get_target_property(type ${target} TYPE)
@@ -29,14 +42,7 @@ function(pelorin_unity_batches target)
     if(relative MATCHES "^\\.\\./")
       continue()
     endif()
-    set(alone FALSE)
-    foreach(property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY GENERATED COMPILE_OPTIONS
-                     COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
-      get_source_file_property(value ${path} TARGET_DIRECTORY ${target} ${property})
-      if(value)
-        set(alone TRUE)
-      endif()
-    endforeach()
+    pelorin_source_compiles_alone(${path} ${target} alone)
     if(NOT alone)
       list(APPEND members ${path})
     endif()
@@ -67,18 +73,6 @@ function(pelorin_unity_batches target)
   target_sources(${target} PRIVATE ${batches})
 endfunction()
 
-# Every target of the folder DIR and the folders below it.
-function(pelorin_unity_batches_below dir)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target IN LISTS targets)
-    pelorin_unity_batches(${target})
-  endforeach()
-  get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(folder IN LISTS folders)
-    pelorin_unity_batches_below(${folder})
-  endforeach()
-endfunction()
-
 function(pelorin_relocatable_unity_builds)
-  pelorin_unity_batches_below(${CMAKE_SOURCE_DIR})
+  pelorin_each_target_below(${CMAKE_SOURCE_DIR} pelorin_unity_batches)
 endfunction()

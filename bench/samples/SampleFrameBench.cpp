@@ -56,7 +56,7 @@ struct SampleRunFolder
         std::filesystem::remove_all(folder);
         // The script puts the engine's folder beside the run folder: both stay under folder.
         run = folder / "run";
-        const std::string command = "'" PELORIN_SOURCE_DIR "/scripts/assemble-sample-run.sh' '" + run.string() + "'";
+        const std::string command = std::string("'") + PELORIN_SOURCE_DIR + "/scripts/assemble-sample-run.sh' '" + run.string() + "'";
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("assembling the sample run folder failed: " + command);
     }
@@ -159,7 +159,7 @@ FrameLoad countClientFrame(FrameSize size)
 {
     const std::filesystem::path counts = runFolder().folder / "frame-draw-count.txt";
     const RunTimes run = runClient(size, FewFrames,
-                                   {"LD_PRELOAD=" FRAME_DRAW_COUNT, "PELORIN_FRAME_DRAW_COUNT=" + counts.string()});
+                                   {std::string("LD_PRELOAD=") + FRAME_DRAW_COUNT, "PELORIN_FRAME_DRAW_COUNT=" + counts.string()});
     std::map<std::pair<long, long>, int> frames;
     std::ifstream lines(counts);
     long draws = 0;

@@ -156,7 +156,7 @@ private:
     {
         // The file of the media's fonts handed in, as the stream thread reads it for a game: the
         // resource configuration's fonts waiting on it are made.
-        std::ifstream file(PELORIN_MEDIA_ROOT "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
+        std::ifstream file(std::string(PELORIN_MEDIA_ROOT) + "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
         const std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         m_pSystem->GetFontManager()->SetFontFileData("DejaVuSans.ttf", String(font.data(), font.size()));
         registerWidgetTypes();

@@ -36,7 +36,7 @@ struct Font
 
     Font()
     {
-        std::ifstream file(PELORIN_MEDIA_ROOT "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
+        std::ifstream file(std::string(PELORIN_MEDIA_ROOT) + "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
         const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         bytes = ZEPH::String(content.data(), content.size());
         FT_Library library = nullptr;

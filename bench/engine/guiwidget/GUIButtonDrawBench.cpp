@@ -75,7 +75,7 @@ public:
         m_pRender = Singleton<GUIRenderManager>::create(std::int32_t(ScreenWidth), std::int32_t(ScreenHeight));
         m_pWhite = Bench::whiteMaterialImageset(renderer);
         Singleton<GUIGlyphAtlas>::create();
-        Bench::createBenchFont(PELORIN_MEDIA_ROOT "/Media/GUI");
+        Bench::createBenchFont(std::string(PELORIN_MEDIA_ROOT) + "/Media/GUI");
 
         registerWidgetTypes();
         GUIWindowFactory& factory = GUIWindowFactory::Instance();

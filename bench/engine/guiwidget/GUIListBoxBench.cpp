@@ -47,7 +47,7 @@ public:
         m_pRender = Singleton<GUIRenderManager>::create(1280, 720);
         // Windows find their font when made; a window without one is left out of the frame.
         GUIFontManager* fonts = Singleton<GUIFontManager>::create();
-        std::ifstream file(PELORIN_MEDIA_ROOT "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
+        std::ifstream file(std::string(PELORIN_MEDIA_ROOT) + "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
         const std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         fonts->SetFontFileData("DejaVuSans.ttf", String(font.data(), font.size()));
         fonts->CreateFreeTypeFont("HT16", 16.0f, "DejaVuSans.ttf");

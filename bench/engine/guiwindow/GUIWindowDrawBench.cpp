@@ -45,7 +45,7 @@ public:
         GLES2Renderer* renderer = m_media.renderer();
         m_pRender = Singleton<GUIRenderManager>::create(std::int32_t(ScreenWidth), std::int32_t(ScreenHeight));
         m_pWhite = Bench::whiteMaterialImageset(renderer);
-        Bench::createBenchFont(PELORIN_MEDIA_ROOT "/Media/GUI");
+        Bench::createBenchFont(std::string(PELORIN_MEDIA_ROOT) + "/Media/GUI");
 
         GUIWindowManager* windows = Singleton<GUIWindowManager>::create();
         m_pRoot = windows->CreateGUIWindow(GUIWindowTypes::DefaultWindow, "root");

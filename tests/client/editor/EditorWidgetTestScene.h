@@ -76,7 +76,7 @@ protected:
     static std::vector<float> meshModel(const std::string& arguments)
     {
         std::vector<float> model;
-        std::FILE* pipe = ::popen(("python3 " PELORIN_WIDGET_MESH_MODEL " " + arguments).c_str(), "r");
+        std::FILE* pipe = ::popen((std::string("python3 ") + PELORIN_WIDGET_MESH_MODEL + " " + arguments).c_str(), "r");
         if (pipe == nullptr)
             return model;
         float value = 0.0f;

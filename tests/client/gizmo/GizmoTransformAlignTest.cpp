@@ -108,7 +108,7 @@ protected:
     // solid corners.
     static std::vector<Vector3> model(const std::string& arguments)
     {
-        std::FILE* pipe = ::popen(("python3 " PELORIN_ALIGN_GUIDE_MODEL " " + arguments).c_str(), "r");
+        std::FILE* pipe = ::popen((std::string("python3 ") + PELORIN_ALIGN_GUIDE_MODEL + " " + arguments).c_str(), "r");
         std::string output;
         if (pipe == nullptr)
             return {};

@@ -203,7 +203,7 @@ TEST_F(GizmoTransformMoveTest, TheArrowIsTheModelsShaftAndOpenCone)
     std::unique_ptr<GizmoTransformMove> gizmo(GizmoTransformMove::createWithParameter(parameters));
     std::vector<float> arrow(GizmoTransformMove::ArrowVertexCount * 6);
     gizmo->writeArrowMesh(arrow.data());
-    std::FILE* pipe = ::popen("python3 " PELORIN_MOVE_ARROW_MODEL " 0.03 0.25 1.25 0.1 0.3", "r");
+    std::FILE* pipe = ::popen((std::string("python3 ") + PELORIN_MOVE_ARROW_MODEL + " 0.03 0.25 1.25 0.1 0.3").c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::vector<float> model;
     float value = 0.0f;

@@ -182,7 +182,7 @@ TEST_F(GUIManagerTest, AResizeFitsTheLogicalSizeAndTheUICamera)
         EXPECT_EQ(CEGUI::System::getSingleton().getRenderer()->getDefaultRenderTarget().getArea().getSize(),
                   manager.getUILogicSize());
 
-        std::istringstream model(GUITest::commandOutput("python3 " PELORIN_GUI_MANAGER_MODEL " " + std::to_string(int(c.logicWidth)) +
+        std::istringstream model(GUITest::commandOutput(std::string("python3 ") + PELORIN_GUI_MANAGER_MODEL + " " + std::to_string(int(c.logicWidth)) +
                                         " " + std::to_string(int(c.logicHeight))));
         const ZEPH::Matrix4& drawn = gui().GetGUIViewProjection();
         for (int i = 0; i < 16; ++i)

@@ -83,8 +83,8 @@ TEST_F(RegionPartGoldenTest, AnUnselectedAndASelectedRegionPartInTheEditor)
     for (RegionPartClient* region : {addRegion(ZEPH::Vector3(-1.6f, -0.4f, -7.0f), ZEPH::Vector3(2.0f, 2.0f, 2.0f), false),
                                      addRegion(ZEPH::Vector3(1.5f, 0.6f, -8.0f), ZEPH::Vector3(1.5f, 3.0f, 1.5f), true)})
         region->render(nullptr, 0.0f);
-    EXPECT_TRUE(TestSupport::matchesGolden(PELORIN_PART_GOLDENS "/region-parts-editor.png",
-                                           PELORIN_PART_DRAWN "/region-parts-editor.ppm", drawnPicture(), kSide, kSide,
+    EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_PART_GOLDENS) + "/region-parts-editor.png",
+                                           std::string(PELORIN_PART_DRAWN) + "/region-parts-editor.ppm", drawnPicture(), kSide, kSide,
                                            "2%", 4));
 }
 }

@@ -140,7 +140,7 @@ TEST_F(MergeActorSkinRenderGoldenTest, ThreeMergedMembersMatchThreeSkinnedEntiti
     if (m_pRenderer == nullptr)
         GTEST_FAIL() << "no EGL";
     // The engine's skinning probe, placed as the mesh programs place a vertex: matWVP times it.
-    std::string skinVertex = fileText(PELORIN_ENGINE_SHADERS "/tesselator_skin.vs");
+    std::string skinVertex = fileText(std::string(PELORIN_ENGINE_SHADERS) + "/tesselator_skin.vs");
     const std::string rowPlacement = "vec4(skinned(vec4(inPosition, 1.0)), 1.0) * matWVP";
     ASSERT_NE(skinVertex.find(rowPlacement), std::string::npos);
     skinVertex.replace(skinVertex.find(rowPlacement), rowPlacement.size(),

@@ -328,7 +328,7 @@ TEST_F(EffectSkinLayer, ASkinLayerDrawsAsASkinnedEntityPlacedAtItsRecord)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    std::ifstream source(PELORIN_ENGINE_SHADERS "/tesselator_skin.vs");
+    std::ifstream source(std::string(PELORIN_ENGINE_SHADERS) + "/tesselator_skin.vs");
     std::stringstream read;
     read << source.rdbuf();
     // The engine's skinning probe, placed as the mesh programs place a vertex: matWVP times it.
@@ -390,7 +390,7 @@ TEST_F(EffectSkinLayer, ASkinLayerDrawsAsASkinnedEntityPlacedAtItsRecord)
     EXPECT_GT(lit, 0) << "the arm is drawn";
     EXPECT_LT(lit, Size * Size) << "and placed, not over the whole target";
     // Kept for a look, rows from the top.
-    std::ofstream picture(PELORIN_EFFECT_DRAWN "/skin_layer.ppm", std::ios::binary);
+    std::ofstream picture(std::string(PELORIN_EFFECT_DRAWN) + "/skin_layer.ppm", std::ios::binary);
     picture << "P6\n" << Size << " " << Size << "\n255\n";
     for (std::int32_t row = Size - 1; row >= 0; --row)
         for (std::int32_t column = 0; column < Size; ++column)

@@ -28,7 +28,7 @@ struct ModelCase
 std::vector<ModelCase> modelCases()
 {
     std::vector<ModelCase> cases;
-    std::FILE* pipe = ::popen("python3 " PELORIN_GIZMO_MODEL, "r");
+    std::FILE* pipe = ::popen((std::string("python3 ") + PELORIN_GIZMO_MODEL).c_str(), "r");
     if (pipe == nullptr)
         return cases;
     std::string text;

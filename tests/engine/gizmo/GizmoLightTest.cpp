@@ -360,7 +360,7 @@ ModelShape modelShape(std::int32_t kind, float range, float angle, float width, 
     char arguments[256];
     std::snprintf(arguments, sizeof(arguments), " %d %.9g %.9g %.9g %.9g %.9g %.9g 720", kind, range, angle, width,
                   length, distance, 60.0f * 0.01745329f);
-    std::FILE* pipe = ::popen((std::string("python3 " PELORIN_LIGHT_SHAPE_MODEL) + arguments).c_str(), "r");
+    std::FILE* pipe = ::popen((std::string("python3 ") + PELORIN_LIGHT_SHAPE_MODEL + arguments).c_str(), "r");
     ModelShape shape;
     if (pipe == nullptr)
         return shape;

@@ -64,7 +64,7 @@ TEST_F(GUIGlyphAtlasGLES2Test, GlyphsDrawnOneToOneAreFreeTypesBitmaps)
         ASSERT_LE(width, Size);
         ASSERT_LE(height, Size);
         const std::vector<std::uint8_t> expected =
-            askFreeType(PELORIN_MEDIA_ROOT "/Media/GUI/DejaVuSans.ttf", 16.0f, {code}).glyphs.at(0).bitmap;
+            askFreeType(std::string(PELORIN_MEDIA_ROOT) + "/Media/GUI/DejaVuSans.ttf", 16.0f, {code}).glyphs.at(0).bitmap;
         ASSERT_EQ(expected.size(), std::size_t(width) * height);
         // The point-sampled image material reads the page's bytes exactly: black with the
         // coverage as alpha over white leaves 255 - coverage.

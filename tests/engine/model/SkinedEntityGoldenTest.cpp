@@ -85,7 +85,7 @@ TEST_F(SkinedEntityGoldenTest, ABarTurnedAtItsSecondBoneLooksTheSameSkinnedOnThe
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL() << "no EGL";
-    const Ref<Material> gpu = flatTemplate("SkinGoldenGpu", fileText(PELORIN_ENGINE_SHADERS "/tesselator_skin.vs"));
+    const Ref<Material> gpu = flatTemplate("SkinGoldenGpu", fileText(std::string(PELORIN_ENGINE_SHADERS) + "/tesselator_skin.vs"));
     const Ref<Material> cpu = flatTemplate(
         "SkinGoldenCpu", "#version 300 es\nin vec3 inPosition;\nuniform mat4 matWVP;\n"
                          "void main() { gl_Position = vec4(inPosition, 1.0) * matWVP; }\n");

@@ -245,7 +245,7 @@ TEST_F(SceneManagerQueues, ShutdownReleasesWhatInitializeBuilt)
 // The engine's own definition, read as the engine reads it.
 TEST_F(SceneManagerQueues, TheEngineDefinitionHoldsEveryQueueTheEngineLooksUp)
 {
-    std::ifstream file(PELORIN_ENGINE_MEDIA "/RenderQueueDefine.json", std::ios::binary);
+    std::ifstream file(std::string(PELORIN_ENGINE_MEDIA) + "/RenderQueueDefine.json", std::ios::binary);
     ASSERT_TRUE(file.good());
     load(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
     const std::vector<std::string> names = queueNames(*m_pScene);

@@ -22,7 +22,7 @@ std::uint32_t bigEndian32(const std::string& bytes, std::size_t at)
 // texture, and the set's size is the PNG's.
 TEST(MediaGUIImageset, TheGUIMaterialSetHoldsWhitePixelOnItsOwnTexture)
 {
-    const std::string file = fileBytes(PELORIN_MEDIA_GUI "/gui_material.json");
+    const std::string file = fileBytes(std::string(PELORIN_MEDIA_GUI) + "/gui_material.json");
     GUIImageset set("gui_material.json", false);
     set.readFileData(file.data(), file.size());
     EXPECT_STREQ(set.GetTextureName().c_str(), "gui_material.png");
@@ -34,7 +34,7 @@ TEST(MediaGUIImageset, TheGUIMaterialSetHoldsWhitePixelOnItsOwnTexture)
     EXPECT_LT(area.right, set.GetTextureWidth());
     EXPECT_LT(area.bottom, set.GetTextureHeight());
 
-    const std::string png = fileBytes(PELORIN_MEDIA_GUI "/" + std::string(set.GetTextureName().c_str()));
+    const std::string png = fileBytes(std::string(PELORIN_MEDIA_GUI) + "/" + std::string(set.GetTextureName().c_str()));
     ASSERT_GE(png.size(), 24u);
     EXPECT_EQ(png.substr(12, 4), "IHDR");
     EXPECT_EQ(float(bigEndian32(png, 16)), set.GetTextureWidth());

@@ -94,8 +94,8 @@ TEST_F(PhysicalTwinGolden, ARodARopeASpringAShownHingeAndAForce)
         force:setDebugGraphShow(true)
     )"),
               "");
-    EXPECT_TRUE(TestSupport::matchesGolden(PELORIN_PHYSICAL_GOLDENS "/constraints-and-force.png",
-                                           PELORIN_PHYSICAL_DRAWN "/constraints-and-force.ppm", drawPicture(), Side,
+    EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_PHYSICAL_GOLDENS) + "/constraints-and-force.png",
+                                           std::string(PELORIN_PHYSICAL_DRAWN) + "/constraints-and-force.ppm", drawPicture(), Side,
                                            Side, "3%", 30));
 }
 }

@@ -46,7 +46,7 @@ public:
 struct MediaRootPaths : ZEPH::ResourceRootPaths
 {
     ZEPH::String getGamePath() const override { return ZEPH::String(); }
-    ZEPH::String getRootPath() const override { return PELORIN_MEDIA_ROOT "/"; }
+    ZEPH::String getRootPath() const override { return ZEPH::String(PELORIN_MEDIA_ROOT) + "/"; }
     ZEPH::String getResourceCachePath() const override { return ZEPH::String(); }
 };
 

@@ -1,0 +1,279 @@
+# Single-source tests of one folder compiled into one executable.
+#
+# Most test executables are one source each, and each then parses the engine's headers alone and
+# links alone. At the end of a folder's CMakeLists, pelorin_merge_folder_tests() gathers the
+# folder's single-source tests declared with pelorin_test that can share a translation unit
+# (no compile settings of their own, suite names of their own) into one executable,
+# <folder>_tests (client_shell_tests for tests/client/shell), whose sources are compiled in unity batches. Each test keeps its target and its
+# CTest entry: the target becomes a launcher that runs the folder's executable on that test's
+# suites (--gtest_filter), passing its own arguments on, so `ctest -R '^test_x$'`,
+# `cmake --build <build> --target test_x` and running test_x by hand do what they did.
+#
+# A source stays in an executable of its own where it sets GoogleTest's flags, defines main(), a
+# test environment or a C function (a sanitizer's hook acts on the whole process), or declares
+# its cases in a form not read here; a test opts out with
+#     set_target_properties(<target> PROPERTIES PELORIN_OWN_EXECUTABLE ON)
+
+# Which tests each folder's executable holds, written at every configure.
+file(WRITE ${CMAKE_BINARY_DIR}/folder-tests.txt "# <folder executable>: <tests whose cases it holds>\n")
+
+# The --gtest_filter of the suites SOURCE declares, or "" where it is not to be merged.
+function(pelorin_source_test_filter source out)
+  set(${out} "" PARENT_SCOPE)
+  file(READ ${source} text)
+  if(text MATCHES "GTEST_FLAG_SET|GTEST_FLAG\\(|int main\\(|AddGlobalTestEnvironment|#define[^\n]*TEST|extern \"C\"")
+    return()
+  endif()
+  string(REGEX MATCHALL "(^|\n)[ \t]*[A-Z_]*TEST[A-Z_]*[ \t]*\\([ \t\n]*[A-Za-z0-9_]*" calls "${text}")
+  set(filters)
+  set(parameterised)
+  set(instances)
+  foreach(call IN LISTS calls)
+    string(REGEX REPLACE "^[ \t\n]*([A-Z_]+)[ \t]*\\([ \t\n]*([A-Za-z0-9_]*)$" "\\1;\\2" parts "${call}")
+    list(GET parts 0 macro)
+    list(LENGTH parts length)
+    set(name "")
+    if(length GREATER 1)
+      list(GET parts 1 name)
+    endif()
+    if(macro MATCHES "^(TEST|TEST_F)$" AND name)
+      list(APPEND filters "${name}.*")
+    elseif(macro STREQUAL "TEST_P" AND name)
+      list(APPEND parameterised ${name})
+    elseif(macro STREQUAL "TYPED_TEST" AND name)
+      list(APPEND filters "${name}/*")
+    elseif(macro MATCHES "^(TYPED_TEST_SUITE|GTEST_FAIL|GTEST_SKIP)$")
+    elseif(macro STREQUAL "INSTANTIATE_TEST_SUITE_P")
+      # INSTANTIATE_TEST_SUITE_P(Prefix, Suite, ...): the cases are Prefix/Suite.Case/N.
+      string(REGEX MATCH "INSTANTIATE_TEST_SUITE_P[ \t]*\\([ \t\n]*${name}[ \t\n]*,[ \t\n]*([A-Za-z0-9_]+)" instance "${text}")
+      if(NOT instance)
+        return()
+      endif()
+      if(name)
+        list(APPEND instances "${name}/${CMAKE_MATCH_1}")
+      else()
+        list(APPEND instances "${CMAKE_MATCH_1}")
+      endif()
+    else()
+      return()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES parameterised)
+  foreach(suite IN LISTS parameterised)
+    set(found FALSE)
+    foreach(instance IN LISTS instances)
+      if(instance STREQUAL suite OR instance MATCHES "/${suite}$")
+        list(APPEND filters "${instance}.*")
+        set(found TRUE)
+      endif()
+    endforeach()
+    if(NOT found)
+      return()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES filters)
+  list(JOIN filters ":" filter)
+  set(${out} "${filter}" PARENT_SCOPE)
+endfunction()
+
+# Whether TARGET, declared by pelorin_test with one source, compiles as every test does.
+function(pelorin_plain_single_source_test target out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(property PELORIN_OWN_EXECUTABLE COMPILE_DEFINITIONS COMPILE_FLAGS DISABLE_PRECOMPILE_HEADERS
+                   RUNTIME_OUTPUT_DIRECTORY OUTPUT_NAME)
+    get_target_property(value ${target} ${property})
+    if(value)
+      return()
+    endif()
+  endforeach()
+  get_target_property(unity ${target} UNITY_BUILD)
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  get_target_property(includes ${target} INCLUDE_DIRECTORIES)
+  get_target_property(link_options ${target} LINK_OPTIONS)
+  # What the folder gives every target, and what pelorin_add_gtest adds.
+  get_directory_property(folder_options COMPILE_OPTIONS)
+  get_directory_property(folder_includes INCLUDE_DIRECTORIES)
+  get_directory_property(folder_link_options LINK_OPTIONS)
+  set(expected_options ${folder_options} ${PELORIN_GTEST_COMPILE_OPTIONS})
+  set(expected_includes ${folder_includes} ${CMAKE_SOURCE_DIR})
+  set(expected_link_options ${folder_link_options} ${PELORIN_EXECUTABLE_LINK_OPTIONS})
+  if(NOT unity OR NOT "${options}" STREQUAL "${expected_options}"
+     OR NOT "${includes}" STREQUAL "${expected_includes}"
+     OR NOT "${link_options}" STREQUAL "${expected_link_options}")
+    return()
+  endif()
+  set(${out} TRUE PARENT_SCOPE)
+endfunction()
+
+# The compile definitions and options that the libraries TARGET links, and theirs, give its
+# sources (sorted). The include folders are left out: the folder executable searches all of its
+# members', and a header's name below each root is its own.
+function(pelorin_compile_requirements target out)
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  set(seen)
+  set(requirements)
+  while(pending)
+    list(POP_FRONT pending library)
+    if(library MATCHES "^\\$<LINK_ONLY:" OR NOT TARGET ${library} OR library IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${library})
+    foreach(property INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS)
+      get_target_property(values ${library} ${property})
+      if(values)
+        list(APPEND requirements ${values})
+      endif()
+    endforeach()
+    get_target_property(next ${library} INTERFACE_LINK_LIBRARIES)
+    if(next)
+      list(APPEND pending ${next})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES requirements)
+  list(SORT requirements)
+  set(${out} "${requirements}" PARENT_SCOPE)
+endfunction()
+
+# Registered by pelorin_test for the folder it declares a single-source test in. The tests whose
+# libraries give their sources the same definitions and options share an executable, which links
+# all their libraries; the others would see definitions (and lose the precompiled header) that
+# they were not compiled with.
+function(pelorin_merge_folder_tests)
+  get_directory_property(candidates PELORIN_FOLDER_TEST_CANDIDATES)
+  set(groups)
+  set(suites_taken)
+  foreach(target IN LISTS candidates)
+    pelorin_plain_single_source_test(${target} plain)
+    if(NOT plain)
+      continue()
+    endif()
+    get_target_property(source ${target} SOURCES)
+    list(LENGTH source source_count)
+    if(NOT source_count EQUAL 1)
+      continue()
+    endif()
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    pelorin_source_compiles_alone(${source} ${target} alone)
+    get_source_file_property(own_header ${source} SKIP_PRECOMPILE_HEADERS)
+    if(alone OR own_header OR NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    pelorin_source_test_filter(${source} filter)
+    if(NOT filter)
+      continue()
+    endif()
+    # A suite of two sources would run under both entries.
+    string(REPLACE ":" ";" suites "${filter}")
+    set(shared FALSE)
+    foreach(suite IN LISTS suites)
+      if(suite IN_LIST suites_taken)
+        set(shared TRUE)
+      endif()
+    endforeach()
+    if(shared)
+      continue()
+    endif()
+    list(APPEND suites_taken ${suites})
+    pelorin_compile_requirements(${target} requirements)
+    string(SHA1 group "${requirements}")
+    if(NOT group IN_LIST groups)
+      list(APPEND groups ${group})
+    endif()
+    list(APPEND members_${group} ${target})
+    list(APPEND sources_${group} ${source})
+    list(APPEND filters_${group} "${filter}")
+  endforeach()
+
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "^tests/" "" folder "${folder}")
+  string(REGEX REPLACE "[^A-Za-z0-9]+" "_" folder "${folder}")
+  set(number 0)
+  foreach(group IN LISTS groups)
+    list(LENGTH members_${group} count)
+    if(count LESS 2)
+      continue()
+    endif()
+    math(EXPR number "${number} + 1")
+    set(merged ${folder}_tests)
+    if(number GREATER 1)
+      set(merged ${folder}_tests_${number})
+    endif()
+    pelorin_folder_executable(${merged} "${members_${group}}" "${sources_${group}}" "${filters_${group}}")
+  endforeach()
+endfunction()
+
+# MERGED, the executable of the tests MEMBERS (their SOURCES, their FILTERS), and their launchers.
+function(pelorin_folder_executable merged members sources filters)
+  add_executable(${merged} ${sources})
+  target_include_directories(${merged} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${merged} PRIVATE ${PELORIN_GTEST_COMPILE_OPTIONS})
+  get_property(holder GLOBAL PROPERTY PELORIN_PCH_test)
+  if(holder)
+    target_precompile_headers(${merged} REUSE_FROM ${holder})
+  endif()
+  set(libraries)
+  set(dependencies)
+  foreach(target IN LISTS members)
+    get_target_property(linked ${target} LINK_LIBRARIES)
+    list(APPEND libraries ${linked})
+    get_target_property(added ${target} MANUALLY_ADDED_DEPENDENCIES)
+    if(added)
+      list(APPEND dependencies ${added})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES libraries)
+  target_link_libraries(${merged} PRIVATE ${libraries})
+  if(PELORIN_EXECUTABLE_LINK_OPTIONS)
+    target_link_options(${merged} PRIVATE ${PELORIN_EXECUTABLE_LINK_OPTIONS})
+  endif()
+  if(dependencies)
+    list(REMOVE_DUPLICATES dependencies)
+    add_dependencies(${merged} ${dependencies})
+  endif()
+
+  # Each test's target becomes the launcher of its suites in the folder's executable.
+  foreach(target filter IN ZIP_LISTS members filters)
+    # In C: it compiles in a tenth of the time of a C++ source that includes the standard strings.
+    set(launcher ${CMAKE_CURRENT_BINARY_DIR}/folder-tests/${target}.c)
+    file(CONFIGURE OUTPUT ${launcher} @ONLY CONTENT [=[
+/* generated: runs the cases of @target@, which are compiled into @merged@ beside it. */
+#define _GNU_SOURCE
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    static const char merged[] = "@merged@";
+    static char filter[] = "--gtest_filter=@filter@";
+    char program[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
+    char* slash = length > 0 && (size_t)length < sizeof program ? memrchr(program, '/', (size_t)length) : NULL;
+    if (!slash || (size_t)(slash + 1 - program) + sizeof merged > sizeof program)
+    {
+        fprintf(stderr, "@target@: cannot tell where %s is\n", merged);
+        return 127;
+    }
+    memcpy(slash + 1, merged, sizeof merged);
+    char** arguments = calloc((size_t)argc + 2, sizeof *arguments);
+    if (!arguments)
+        return 127;
+    arguments[0] = program;
+    arguments[1] = filter;
+    for (int i = 1; i < argc; ++i)
+        arguments[i + 1] = argv[i];
+    execv(program, arguments);
+    perror(program);
+    return 127;
+}
+]=])
+    set_property(TARGET ${target} PROPERTY SOURCES ${launcher})
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARIES "")
+    set_property(TARGET ${target} PROPERTY DISABLE_PRECOMPILE_HEADERS ON)
+    add_dependencies(${target} ${merged})
+  endforeach()
+  list(JOIN members " " listed)
+  file(APPEND ${CMAKE_BINARY_DIR}/folder-tests.txt "${merged}: ${listed}\n")
+endfunction()
