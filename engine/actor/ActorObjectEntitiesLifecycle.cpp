@@ -11,6 +11,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonManager.h"
+#include "engine/model/Mesh.h"
 #include "engine/model/MeshManager.h"
 #include "engine/model/SkinedEntity.h"
 #include "engine/scene/SceneNode.h"

@@ -173,7 +173,7 @@ private:
 
     void buildEngineWindows()
     {
-        std::ifstream file(PELORIN_MEDIA_ROOT "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
+        std::ifstream file(std::string(PELORIN_MEDIA_ROOT) + "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
         const std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         m_pSystem->GetFontManager()->SetFontFileData("DejaVuSans.ttf", String(font.data(), font.size()));
         registerWidgetTypes();

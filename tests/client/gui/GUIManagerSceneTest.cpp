@@ -271,7 +271,7 @@ std::string modelled(const PlacementCase& c, float width, float height)
     if (p.entityId == 3)
         arguments += vectorArguments(c.entity.position) + vectorArguments(c.entity.degrees);
     arguments += "--camera " + vectorArguments(c.camera) + number(c.viewYaw) + " " + number(c.viewPitch);
-    return GUITest::commandOutput("python3 " PELORIN_SCENE_WINDOW_MODEL " " + arguments);
+    return GUITest::commandOutput("python3 " + std::string(PELORIN_SCENE_WINDOW_MODEL) + " " + arguments);
 }
 
 // What the placement and the quad writer make of the case, in the model's form.

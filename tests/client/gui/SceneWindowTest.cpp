@@ -159,7 +159,7 @@ protected:
             << "P6\n" << ViewWidth << " " << ViewHeight << "\n255\n" << std::string(frame.begin(), frame.end());
         const CEGUI::Sizef size = CEGUI::Sizef(256, 128);
         std::ostringstream command;
-        command << "python3 " PELORIN_SCENE_WINDOW_PICTURE " " << texturePath << " " << size.d_width << " "
+        command << "python3 " << PELORIN_SCENE_WINDOW_PICTURE << " " << texturePath << " " << size.d_width << " "
                 << size.d_height << " " << ViewWidth << " " << ViewHeight << " " << Clear[0] << " " << Clear[1]
                 << " " << Clear[2];
         command.precision(9);

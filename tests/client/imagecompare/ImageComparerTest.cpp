@@ -28,7 +28,7 @@ protected:
         LogCapture::install();
         ZEPH::ImageCodec::registerCodecs();
         std::filesystem::create_directories(m_tree.path() + "/game");
-        m_model = GUITest::commandOutput("/usr/bin/python3 " PELORIN_IMAGE_COMPARE_MODEL " " + m_tree.path() + "/game");
+        m_model = GUITest::commandOutput("/usr/bin/python3 " + std::string(PELORIN_IMAGE_COMPARE_MODEL) + " " + m_tree.path() + "/game");
         ASSERT_FALSE(m_model.empty()) << "the model writes the fixtures and their values";
     }
 
