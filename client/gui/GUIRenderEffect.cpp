@@ -49,8 +49,10 @@ bool streamThreadRuns()
 }
 
 // The effect's renderables in the scene queues from "EffectSpecial" through "Effect", each
-// emptied after it is drawn. Unlike an engine window's effect, the depth is left as the library
-// drew it: the effect lies at its own depth among the UI's batches.
+// emptied after it is drawn. The render flag is on so that they are seen through the scene's GUI
+// camera, which looks at the UI's pixels, not through the main camera of the world. Unlike an
+// engine window's effect, the depth is left as the library drew it: the effect lies at its own
+// depth among the UI's batches.
 void drawEffectQueues(ZEPH::EffectSystem& effect)
 {
     effect.updateRenderQueue();
@@ -62,7 +64,7 @@ void drawEffectQueues(ZEPH::EffectSystem& effect)
     const std::size_t last = scene->getRenderQueueIndex("Effect");
     for (std::size_t i = first; i <= last && i < queues.size(); ++i)
     {
-        queues[i]->renderQueue(false);
+        queues[i]->renderQueue(true);
         queues[i]->clearRenderables();
     }
 }

@@ -1,19 +1,25 @@
 // The render effect over a library window: the names of its engine effects, its node over the
-// window, its turn, and its life on the window's rendering surface.
+// window, its turn, its life on the window's rendering surface, and its picture among windows.
 #include "tests/client/gui/GUIRendererTestSupport.h"
 #include "tests/engine/effect/EffectBytes.h"
+#include "tests/support/GoldenImageCompare.h"
 
 #include "client/gui/GUIRenderEffect.h"
 
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
+#include "engine/image/ImageCodec.h"
 #include "engine/math/Box.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
 
+#include <CEGUI/GUIContext.h>
+#include <CEGUI/GeometryBuffer.h>
 #include <CEGUI/RenderEffectManager.h>
 #include <CEGUI/RenderingWindow.h>
+#include <CEGUI/TplWindowFactory.h>
 #include <CEGUI/Window.h>
+#include <CEGUI/WindowFactoryManager.h>
 #include <CEGUI/WindowManager.h>
 
 #include <cmath>
@@ -47,6 +53,27 @@ ZEPH::Quaternion turn(float x, float y, float z, float degrees)
 {
     return ZEPH::Quaternion::fromAxisAngle(ZEPH::Vector3(x, y, z), degrees * 0.01745329f);
 }
+
+// A window that fills itself with one colour of a plain white texture.
+class PlainWindow : public CEGUI::Window
+{
+public:
+    static const CEGUI::String WidgetTypeName;
+    PlainWindow(const CEGUI::String& type, const CEGUI::String& name) : CEGUI::Window(type, name) {}
+
+    static inline CEGUI::Texture* s_white = nullptr;
+    CEGUI::Colour m_colour;
+
+protected:
+    void populateGeometryBuffer() override
+    {
+        const CEGUI::Sizef size = getPixelSize();
+        const auto quad = GUITest::libraryQuad(0.0f, 0.0f, size.d_width, size.d_height, GUITest::plainColours(m_colour));
+        getGeometryBuffer().setActiveTexture(s_white);
+        getGeometryBuffer().appendGeometry(quad.data(), 6);
+    }
+};
+const CEGUI::String PlainWindow::WidgetTypeName = "PlainWindow";
 }
 
 class GUIRenderEffectTest : public GUIRendererTest
@@ -58,7 +85,9 @@ protected:
         if (m_pRenderer == nullptr)
             return;
         ZEPH::SceneManager::Instance()->initialize();
-        ZEPH::Singleton<ZEPH::EffectSystemManager>::create();
+        // Effect layers load their textures from the engine media, and draw with its programs.
+        ZEPH::ImageCodec::registerCodecs();
+        ZEPH::Singleton<ZEPH::EffectSystemManager>::create()->initRenderer();
         m_files.write("glow.effect", layerlessEffect());
         m_glow = m_files.str("glow.effect").c_str();
         m_window = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "glowing");
@@ -78,6 +107,7 @@ protected:
                 CEGUI::System::destroy();
             gui().GetFrontList().clear();
             ZEPH::Singleton<ZEPH::EffectSystemManager>::destroy();
+            ZEPH::ImageCodec::unregisterCodecs();
         }
         GUIRendererTest::TearDown();
     }
@@ -248,5 +278,61 @@ TEST_F(GUIRenderEffectTest, AWindowPlaysOnItsAutomaticSurfaceAndKeepsOneEffect)
     CEGUI::WindowManager::getSingleton().destroyWindow(m_window);
     m_window = nullptr;
     EXPECT_EQ(effects().getEffectSystem(third), nullptr);
+}
+
+// A billboard effect over a window, in the UI's batch order: the window, then the effect, then
+// a window drawn after both that covers part of the effect. The scene's main camera is left
+// where it is: the effect is seen through the GUI camera, on the UI's pixels.
+TEST_F(GUIRenderEffectTest, TheEffectIsDrawnAtItsPlaceAmongTheWindows)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    ASSERT_TRUE(effects().isRendererReady());
+    const std::int32_t side = screenSize();
+    GUITest::useUICamera(gui(), side, side);
+    CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(float(side), float(side)));
+    renderer().getDefaultRenderTarget().setArea(CEGUI::Rectf(0.0f, 0.0f, float(side), float(side)));
+
+    auto& white = static_cast<GUITexture&>(renderer().createTexture("white"));
+    const std::vector<std::uint8_t> texels(16, 255);
+    white.loadFromMemory(texels.data(), CEGUI::Sizef(2.0f, 2.0f), CEGUI::Texture::PF_RGBA);
+    PlainWindow::s_white = &white;
+    CEGUI::WindowFactoryManager::addFactory<CEGUI::TplWindowFactory<PlainWindow>>();
+    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
+    CEGUI::Window* screen = windows.createWindow("DefaultWindow", "screen");
+    screen->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
+    const auto plain = [&](const char* name, const CEGUI::Colour& colour, float left, float top, float right,
+                           float bottom) {
+        auto* window = static_cast<PlainWindow*>(windows.createWindow(PlainWindow::WidgetTypeName, name));
+        window->m_colour = colour;
+        window->setArea(CEGUI::URect(CEGUI::UDim(0, left), CEGUI::UDim(0, top), CEGUI::UDim(0, right),
+                                     CEGUI::UDim(0, bottom)));
+        screen->addChild(window);
+        return window;
+    };
+    // The effect, half the window's width and four fifths of its height, stands on the middle of
+    // its bottom edge: over (80, 100) to (160, 180), half over the window below.
+    PlainWindow* under = plain("under", CEGUI::Colour(0.2f, 0.3f, 0.8f, 1.0f), 40, 40, 200, 140);
+    plain("over", CEGUI::Colour(0.2f, 0.7f, 0.3f, 1.0f), 140, 120, 230, 220);
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    context.setRootWindow(screen);
+    const std::string file = std::string(PELORIN_GUI_SCENES_EFFECTS) + "/window_glow.effect";
+    GUIRenderEffect* effect = GUIRenderEffect::playOnWindow(*under, file.c_str());
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(effect->isPlaying()) << file;
+
+    context.injectTimePulse(16.0f);
+    beginTarget(ZEPH::Color(0.1f, 0.1f, 0.1f, 1.0f));
+    CEGUI::System::getSingleton().renderAllGUIContexts();
+    const std::vector<std::uint8_t> frame = readTarget();
+    EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_GUI_SCENES_GOLDENS) + "/render-effect-among-windows.png",
+                                           std::string(PELORIN_GUI_SCENES_DRAWN) + "/render-effect-among-windows.ppm",
+                                           frame, side, side, "2%", 0));
+
+    GUIRenderEffect::removeFromWindow(*under);
+    context.setRootWindow(m_window);
+    windows.destroyWindow(screen);
+    PlainWindow::s_white = nullptr;
+    renderer().destroyTexture(white);
 }
 }
