@@ -2,6 +2,10 @@
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
+#include "client/bindings/EngineObjectScriptClasses.h"
+#include "client/bindings/TouchManagerScriptClass.h"
+#include "client/entity/bindings/ControlScriptClasses.h"
+#include "client/input/bindings/InputScriptClasses.h"
 #include "client/part/bindings/CSGShapeClientScriptClass.h"
 #include "client/scene/bindings/SceneScriptClasses.h"
 #include "client/shellinterface/bindings/ShellInterfaceScriptClass.h"
@@ -35,6 +39,13 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     QUADRON::SceneUI::registerClass();
     QUADRON::registerGameSettingsScriptClass();
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openVoxelRenderManagerScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openInputSystemScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openTouchInputScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openTouchManagerScriptClass);
+    QUADRON::registerControlScriptClasses();
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformRotateScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoLightScriptClass);
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)
