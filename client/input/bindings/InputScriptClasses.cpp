@@ -52,10 +52,12 @@ int handleInput(lua_State* L)
     });
 }
 
-int changeInput(lua_State* L)
+// changeInput and removeHandler: the table, nothing back.
+template <void (InputSystem::*Method)(lua_State*, int)>
+int withTable(lua_State* L)
 {
     return guardNativeExceptions(L, [L] {
-        readSelf<InputSystem>(L)->luaChangeInput(L, 2);
+        (readSelf<InputSystem>(L)->*Method)(L, 2);
         return 0;
     });
 }
@@ -68,14 +70,6 @@ int addHandler(lua_State* L)
         return 0;
     });
 }
-
-int removeHandler(lua_State* L)
-{
-    return guardNativeExceptions(L, [L] {
-        readSelf<InputSystem>(L)->luaRemoveHandler(L, 2);
-        return 0;
-    });
-}
 }
 
 void openInputSystemScriptClasses(lua_State* L)
@@ -84,9 +78,9 @@ void openInputSystemScriptClasses(lua_State* L)
     LUA_REGISTER::class_def<InputSystem>("InputSystem", L)
         .staticFunction<&InputSystem::Instance>("Instance")
         .function("handleInput", &handleInput)
-        .function("changeInput", &changeInput)
+        .function("changeInput", &withTable<&InputSystem::luaChangeInput>)
         .function("addHandler", &addHandler)
-        .function("removeHandler", &removeHandler);
+        .function("removeHandler", &withTable<&InputSystem::luaRemoveHandler>);
     LUA_REGISTER::setLuaClassName(typeid(MouseInput), "MouseInput");
     LUA_REGISTER::class_def<MouseInput>("MouseInput", L)
         .variable<&MouseInput::type>("type")
