@@ -6,6 +6,7 @@
 #include "client/bindings/EngineObjectScriptClasses.h"
 #include "client/bindings/GUIScriptClasses.h"
 #include "client/bindings/InputBoxScriptClass.h"
+#include "client/bindings/TouchManagerScriptClass.h"
 #include "client/cinemachine/Brain.h"
 #include "client/cinemachine/VirtualCamera.h"
 #include "client/debug/bindings/DebugDrawScriptClass.h"
@@ -13,6 +14,7 @@
 #include "client/entity/bindings/EntityRenderScriptClass.h"
 #include "client/imagecompare/bindings/ImageComparerScriptClass.h"
 #include "client/input/InputRecords.h"
+#include "client/input/bindings/InputScriptClasses.h"
 #include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
 #include "client/part/bindings/CSGShapeClientScriptClass.h"
 #include "client/render/picture/bindings/ObjectPictureScriptClass.h"
@@ -70,7 +72,9 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // "GUIBubbleContainEx", "GUIListBox", "GUIListHorizontalBox", "GUIIrregular", "Touch" and
         // "GUIActorWindow", in this order: the widgets after the window they derive from
         {"GUIWindow", &GameClient::openGUIScriptClasses, nullptr},
-        // Not built yet: GUIWindowFactory, TouchManager, CEGUIQuaternion*,
+        // Not built yet: GUIWindowFactory.
+        {"TouchManager", &GameClient::openTouchManagerScriptClass, nullptr},
+        // Not built yet: CEGUIQuaternion*,
         // CEGUICoordConverter*, CEGUIScheme*, CEGUIEvent*, CEGUIEventSet*, CEGUIPropertySet*,
         // CEGUIElement*, CEGUIElementCachedRectf*, CEGUINamedElement*, CEGUISystem*, CEGUIContext*,
         // CEGUITooltip*, CEGUIResourceProvider*, CEGUIDefaultResourceProvider*, CEGUIImage*,
@@ -130,17 +134,21 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"VoxelRenderManager", &QUADRON::openVoxelRenderManagerScriptClass, nullptr},
         {"ImageComparer", &QUADRON::openImageComparerScriptClass, nullptr},
         {"SkinSetting", &QUADRON::openSkinSettingScriptClass, nullptr},
-        // Not built yet: InputSystem, MouseInput, KeyboardInput.
+        // also "MouseInput" and "KeyboardInput"
+        {"InputSystem", &QUADRON::openInputSystemScriptClasses, nullptr},
         typeNameRow<QUADRON::TouchScreenInput::SingleTouch>("SingleTouch"),
-        // Not built yet: SingleTouch, TouchScreenInput.
+        // also "TouchScreenInput"
+        {"SingleTouch", &QUADRON::openTouchInputScriptClasses, nullptr},
         {"SceneManagerClient", &QUADRON::openSceneManagerClientScriptClass, nullptr},
         {"SceneClient", &QUADRON::openSceneClientScriptClass, nullptr},
         {"CSGShapeClient", &QUADRON::openCSGShapeClientScriptClass, nullptr},
         {"GizmoTransformBase", &GameClient::openGizmoScriptClasses, nullptr},
-        // Not built yet: GizmoTransformMove, GizmoTransformScale,
-        // GizmoTransformRotate, GizmoTransformAlign,
+        // Not built yet: GizmoTransformMove, GizmoTransformScale.
+        {"GizmoTransformRotate", &GameClient::openGizmoTransformRotateScriptClass, nullptr},
+        // Not built yet: GizmoTransformAlign,
         {"PartMaterialManager", &ZEPH::openPartMaterialManagerScriptClass, nullptr},
-        // Not built yet: GizmoLight, GUIRenderEffect*, CPUTimer.
+        {"GizmoLight", &GameClient::openGizmoLightScriptClass, nullptr},
+        // Not built yet: GUIRenderEffect*, CPUTimer.
     };
     return s_rows;
 }

@@ -1,11 +1,21 @@
 #include "client/bindings/EngineObjectScriptClasses.h"
 
+#include "client/bindings/TruncatedNumber.h"
+#include "client/gizmo/GizmoLightWorld.h"
+#include "client/gizmo/GizmoTransformRotate.h"
 #include "engine/debug/RenderExperimentSwitch.h"
 #include "engine/effect/EffectSystem.h"
+#include "engine/gizmo/GizmoLight.h"
 #include "engine/gizmo/GizmoTransformBase.h"
 #include "engine/script/class_def.h"
+#include "logic/instance/InstanceConversion.h"
+#include "logic/movable/MovableNode.h"
+#include "logic/nodes/Light.h"
+#include "logic/world/BasePart.h"
 
 #include <lua.hpp>
+
+#include <cstdint>
 
 namespace GameClient
 {
@@ -25,6 +35,33 @@ void setRenderQueueEnable(RenderExperimentSwitch& board, const ZEPH::String& nam
 {
     board.setRenderQueueEnable(name, enable);
 }
+using LUA_REGISTER::CallDetail::FunctionCall;
+using ZEPH::GizmoLight;
+using ZEPH::GizmoTransformBase;
+using ZEPH::GizmoTransformRotate;
+
+// The gizmo entries that take the gizmo first and the rest in another form than the member.
+void setGizmoNode(GizmoTransformBase* gizmo, QUADRON::BasePart* part)
+{
+    if (part != nullptr)
+        gizmo->setNode(part->getWorldTransform().toMatrix4());
+}
+std::uint32_t gizmoId(GizmoTransformBase* gizmo) { return static_cast<std::uint32_t>(gizmo->getId()); }
+// The shared colours, set through any one gizmo. An axis outside 0 to 3 is refused with an error
+// line; read at 64 bits, so that no large number wraps onto an axis.
+void setHighLightColor(GizmoTransformBase*, const ZEPH::Vector3& colour) { GizmoTransformBase::setHighLightColor(colour); }
+void setAxisColor(GizmoTransformBase*, std::int64_t axis, const ZEPH::Vector3& colour)
+{
+    GizmoTransformBase::setAxisColor(axis, colour);
+}
+
+void selectLight(GizmoLight* gizmo, QUADRON::MovableNode* node)
+{
+    QUADRON::GizmoLightWorld::select(*gizmo, dynamic_cast<QUADRON::Light*>(node));
+}
+
+void setDegreeInterval(GizmoTransformRotate* gizmo, float degrees) { gizmo->setDegreeInterval(degrees); }
+void setShowAxis(GizmoTransformRotate* gizmo, TruncatedNumber axis) { gizmo->setShowAxis(static_cast<std::int32_t>(axis)); }
 }
 
 void openRenderExperimentSwitchScriptClass(lua_State* L)
@@ -68,10 +105,43 @@ void openEffectSystemScriptClass(lua_State* L)
 
 void openGizmoScriptClasses(lua_State* L)
 {
-    using ZEPH::GizmoTransformBase;
+    LUA_REGISTER::setLuaClassName(typeid(GizmoTransformBase), "GizmoTransformBase");
+    // destroy and the touch members are virtual: the member pointers reach each kind's own.
     LUA_REGISTER::class_def<GizmoTransformBase>("GizmoTransformBase", L)
+        .function("setNode", &FunctionCall<&setGizmoNode>::call)
         .method("setPosition", &GizmoTransformBase::setPosition)
+        .method("getPosition", &GizmoTransformBase::getPosition)
+        .method("getOffset", &GizmoTransformBase::getOffset)
+        .function("getId", &FunctionCall<&gizmoId>::call)
+        .method("destroy", &GizmoTransformBase::destroy)
+        .method("setRotationXYZ", &GizmoTransformBase::setRotationXYZ)
+        .method("getRotationXYZ", &GizmoTransformBase::getRotationXYZ)
+        .method("touchBegin", &GizmoTransformBase::touchBegin)
+        .method("touchMove", &GizmoTransformBase::touchMove)
+        .method("touchEnded", &GizmoTransformBase::touchEnded)
         .method("setVisible", &GizmoTransformBase::setVisible)
-        .method("setRotationXYZ", &GizmoTransformBase::setRotationXYZ);
+        .function("setHighLightColor", &FunctionCall<&setHighLightColor>::call)
+        .function("setAxisColor", &FunctionCall<&setAxisColor>::call);
+}
+
+void openGizmoTransformRotateScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(GizmoTransformRotate), "GizmoTransformRotate");
+    LUA_REGISTER::class_def<GizmoTransformRotate>("GizmoTransformRotate", L)
+        .parent<GizmoTransformBase>("GizmoTransformBase")
+        .staticFunction<&GizmoTransformRotate::create>("create")
+        .staticFunction<&GizmoTransformRotate::createWithParameter>("createWithParameter")
+        .function("setDegreeInterval", &FunctionCall<&setDegreeInterval>::call)
+        .function("setShowAxis", &FunctionCall<&setShowAxis>::call);
+}
+
+void openGizmoLightScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(GizmoLight), "GizmoLight");
+    LUA_REGISTER::class_def<GizmoLight>("GizmoLight", L)
+        .parent<GizmoTransformBase>("GizmoTransformBase")
+        .staticFunction<&QUADRON::GizmoLightWorld::createGizmo>("create")
+        .function("setSelect", &FunctionCall<&selectLight>::call)
+        .method("setMoveInterval", &GizmoLight::setMoveInterval);
 }
 }

@@ -22,6 +22,9 @@ std::vector<GizmoTransformBase*>& liveGizmos()
     return live;
 }
 
+// The last handle given; handles go round the 32-bit range before one comes again.
+std::uint32_t s_nLastScriptHandle = 0;
+
 std::vector<GizmoHost*>& hosts()
 {
     static std::vector<GizmoHost*> list;
@@ -73,6 +76,9 @@ GizmoTransformBase::GizmoTransformBase(std::uint64_t axisCount)
     m_axisMatrices.reset(new Matrix4[std::max<std::uint64_t>(m_axisCount, 1)]);
     for (std::size_t i = 0; i < m_axisCount; ++i)
         m_axisMatrices[i] = rotationMatrix(m_axisOrientations[i]);
+    do
+        m_nScriptHandle = ++s_nLastScriptHandle;
+    while (m_nScriptHandle == 0 || fromScriptHandle(m_nScriptHandle) != nullptr);
     liveGizmos().push_back(this);
 }
 
@@ -103,6 +109,14 @@ bool GizmoTransformBase::isLive(const GizmoTransformBase* gizmo)
 {
     const auto& live = liveGizmos();
     return gizmo != nullptr && std::find(live.begin(), live.end(), gizmo) != live.end();
+}
+
+GizmoTransformBase* GizmoTransformBase::fromScriptHandle(std::uint32_t handle)
+{
+    for (GizmoTransformBase* gizmo : liveGizmos())
+        if (handle != 0 && gizmo->m_nScriptHandle == handle)
+            return gizmo;
+    return nullptr;
 }
 
 void GizmoTransformBase::addHost(GizmoHost* host)

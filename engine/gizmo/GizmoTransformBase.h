@@ -7,10 +7,12 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/ObjectConversion.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace ZEPH
@@ -134,6 +136,11 @@ public:
 
     // The gizmos alive now: a script's handle is checked against them before use.
     static bool isLive(const GizmoTransformBase* gizmo);
+    // The handle scripts hold the gizmo by: never 0, never that of another live gizmo, and not
+    // given again soon after the gizmo goes, so a stale handle finds nothing.
+    std::uint32_t getScriptHandle() const { return m_nScriptHandle; }
+    // The live gizmo of the handle, else null.
+    static GizmoTransformBase* fromScriptHandle(std::uint32_t handle);
     // Hosts in the order added; a host removes itself before it goes.
     static void addHost(GizmoHost* host);
     static void removeHost(GizmoHost* host);
@@ -206,7 +213,66 @@ private:
     std::unique_ptr<Matrix4[]> m_axisMatrices;
     bool m_bDragging = false;
     bool m_bPivotFromVertex = false;
+    std::uint32_t m_nScriptHandle = 0;
 
     static std::array<Vector3, ColourCount> s_colours;
 };
 }
+
+template <>
+struct LUA_REGISTER::RestrictedHandleTraits<ZEPH::GizmoTransformBase>
+{
+    static std::uint32_t handleOf(const ZEPH::GizmoTransformBase& gizmo) { return gizmo.getScriptHandle(); }
+    static ZEPH::GizmoTransformBase* resolve(std::uint32_t handle)
+    {
+        return ZEPH::GizmoTransformBase::fromScriptHandle(handle);
+    }
+};
+
+// Every gizmo kind reaches scripts as a handle of the base, with the class table of its own
+// kind: "destroy" deletes the gizmo while scripts still hold it, and a later call then raises
+// "access object by invalid handle. stack index %d" instead of reaching freed memory, also once
+// another gizmo took that memory.
+template <typename T>
+    requires std::is_base_of_v<ZEPH::GizmoTransformBase, T>
+struct LUA_REGISTER::ObjectConversion<T, void>
+{
+    // A live gizmo of another kind than T is refused with "type does not match. stack index %d".
+    static T* read(lua_State* L, int idx)
+    {
+        return ofKind(L, idx, toRestrictedHandle<ZEPH::GizmoTransformBase>(L, idx));
+    }
+
+    static T* tryRead(lua_State* L, int idx)
+    {
+        auto* proxy = dynamic_cast<RestrictedHandleProxy<ZEPH::GizmoTransformBase>*>(ProxyImpl::fromStack(L, idx));
+        ZEPH::GizmoTransformBase* gizmo = proxy != nullptr ? ZEPH::GizmoTransformBase::fromScriptHandle(proxy->handle()) : nullptr;
+        return dynamic_cast<T*>(gizmo);
+    }
+
+    // Nil for null; a gizmo whose kind has no class table takes that of T.
+    static void push(lua_State* L, T* gizmo)
+    {
+        if (gizmo == nullptr)
+        {
+            lua_pushnil(L);
+            return;
+        }
+        auto* proxy = ProxyImpl::create<RestrictedHandleProxy<ZEPH::GizmoTransformBase>>(L, gizmo);
+        ProxyImpl::attachClassTable(L, proxy->dynamicClassName(), ClassInfo::of<T>().className());
+    }
+
+private:
+    static T* ofKind(lua_State* L, int idx, ZEPH::GizmoTransformBase* gizmo)
+    {
+        if constexpr (std::is_same_v<T, ZEPH::GizmoTransformBase>)
+            return gizmo;
+        else
+        {
+            T* kind = dynamic_cast<T*>(gizmo);
+            if (kind == nullptr)
+                ProxyImpl::raiseTypeMismatch(L, idx);
+            return kind;
+        }
+    }
+};

@@ -10,7 +10,9 @@ namespace LUA_REGISTER
 {
 // The fingers of a touch event as a Lua array (1 to n) of owned copies, a fresh one each read.
 // A write takes elements 1 to the length operator's count, each a SingleTouch object (owned or
-// not, "no class" otherwise), copies their id and position and replaces the whole list.
+// not), copies their id and position and replaces the whole list. An element that is no object
+// raises the no-class error, any other object "type does not match. stack index %d" with the
+// element's place on the stack.
 template <>
 struct LuaValue<QUADRON::TouchScreenInput::Touches>
 {
@@ -27,11 +29,11 @@ struct LuaValue<QUADRON::TouchScreenInput::Touches>
         for (lua_Integer n = 1; n <= length; ++n)
         {
             lua_geti(L, idx, n);
-            ProxyImpl* proxy = ProxyImpl::fromStack(L, -1);
+            const int element = lua_gettop(L);
             const auto* touch =
-                proxy != nullptr ? static_cast<const SingleTouch*>(proxy->castTo(ClassInfo::of<SingleTouch>())) : nullptr;
+                static_cast<const SingleTouch*>(ProxyImpl::check(L, element)->castTo(ClassInfo::of<SingleTouch>()));
             if (touch == nullptr)
-                ProxyImpl::raiseNoClassError(L);
+                ProxyImpl::raiseTypeMismatch(L, element);
             touches.push_back(SingleTouch{touch->id, touch->position});
             lua_pop(L, 1);
         }

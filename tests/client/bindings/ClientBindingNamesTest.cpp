@@ -4,7 +4,10 @@
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
+#include "client/bindings/TouchManagerScriptClass.h"
+#include "client/entity/bindings/ControlScriptClasses.h"
 #include "client/entity/bindings/EntityRenderScriptClass.h"
+#include "client/input/bindings/InputScriptClasses.h"
 #include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
 #include "client/part/bindings/CSGShapeClientScriptClass.h"
 #include "client/render/picture/bindings/ObjectPictureScriptClass.h"
@@ -61,6 +64,13 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openObjectPictureScriptClass);
     ZEPH::registerActorManagerScriptClass();
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openWallTextRendererScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openInputSystemScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openTouchInputScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openTouchManagerScriptClass);
+    QUADRON::registerControlScriptClasses();
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformRotateScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoLightScriptClass);
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)

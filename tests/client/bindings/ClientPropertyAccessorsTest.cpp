@@ -190,7 +190,7 @@ TEST_F(ClientPropertyAccessors, TouchesAreReadAsFreshCopiesAndWrittenAsANewList)
     EXPECT_EQ(members.touches[0].position, ZEPH::Vector2(10.0f, 20.0f));
 
     EXPECT_NE(run("m.touches = {m.touches[1], 5}").find("no class at first argument"), std::string::npos);
-    EXPECT_NE(run("m.touches = {m}").find("no class at first argument"), std::string::npos);
+    EXPECT_NE(run("m.touches = {m}").find("type does not match. stack index"), std::string::npos);
     EXPECT_EQ(members.touches.size(), 2u);
     // The length operator decides how many are read.
     ASSERT_EQ(run("m.touches = setmetatable({m.touches[2]}, {__len = function() return 1 end})"), "");

@@ -18,7 +18,8 @@ using GameClient::ClientScriptRow;
 const char* const CoveredClasses[] = {"GUIWindowManager", "GUISystem", "GUIImageset", "GUIBubbleContain",
                                       "GUIBubbleContainEx", "GUIListBox", "GUIListHorizontalBox", "GUIIrregular", "Touch",
                                       "GUIActorWindow", "PlayerControl", "DynamicPlayerControl", "ObjectModel",
-                                      "PartModel", "GizmoTransformBase"};
+                                      "PartModel", "GizmoTransformBase", "MouseInput", "KeyboardInput",
+                                      "TouchScreenInput"};
 
 std::size_t indexOf(void (*open)(lua_State*))
 {

@@ -430,5 +430,31 @@ TEST_F(ControlWorld, AnEntityFreedUnderItsControlIsForgotten)
     EXPECT_FALSE(control.isEnabled());
     EXPECT_EQ(next->getControl(), &control);
 }
+
+// "entity" is written as "attach" is called: the entity learns of its control, and an instance
+// that is no client entity leaves the control without one. The kinds reach the base's names.
+TEST_F(ControlWorld, AWrittenEntityIsAttachedAndTheKindsFindTheBaseNames)
+{
+    TestPlayer* player = place<TestPlayer>(loadConfig(nextConfigId++, "return {collision = true}"), LaneStart);
+    ObjectTestKinds::TestEntity* walking = walker(0, "", LaneStart + Vector3(2.0f, 0.0f, 0.0f));
+    DynamicPlayerControl dynamic;
+    LUA_REGISTER::LuaValue<PlayerControl*>::push(L, &control);
+    lua_setglobal(L, "control");
+    LUA_REGISTER::LuaValue<DynamicPlayerControl*>::push(L, &dynamic);
+    lua_setglobal(L, "dynamic");
+    expose("player", player);
+    expose("walking", walking);
+
+    ASSERT_TRUE(run("control.entity = player assert(control.entity ~= nil)")) << error;
+    EXPECT_EQ(control.getEntity(), player);
+    EXPECT_EQ(player->getControl(), &control);
+    ASSERT_TRUE(run("control.entity = walking assert(control.entity == nil)")) << error;
+    EXPECT_EQ(control.getEntity(), nullptr);
+    EXPECT_EQ(player->getControl(), nullptr);
+
+    ASSERT_TRUE(run("assert(dynamic:jump() == false) dynamic:setMove(1, 0) dynamic.enable = false")) << error;
+    EXPECT_EQ(dynamic.getForward(), 1.0f);
+    EXPECT_FALSE(dynamic.isEnabled());
+}
 }
 }

@@ -1,0 +1,152 @@
+#include "client/bindings/EngineObjectScriptClasses.h"
+
+#include "client/gizmo/GizmoTransformRotate.h"
+#include "engine/gizmo/GizmoLight.h"
+#include "engine/gizmo/GizmoTransformRenderable.h"
+#include "engine/script/LuaEngine.h"
+#include "tests/client/gizmo/GizmoTestHost.h"
+#include "tests/engine/system/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace
+{
+using namespace ZEPH;
+
+// The gizmo classes as the editor's scripts use them, with a registered host and the gizmo
+// tests' camera.
+class GizmoScriptClasses : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::install();
+        TestSupport::lookDownMinusZ(*Camera::getActiveCamera());
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            colours[i] = GizmoTransformBase::getColour(i);
+        lua.init();
+        GameClient::openGizmoScriptClasses(lua.getState());
+        GameClient::openGizmoTransformRotateScriptClass(lua.getState());
+        GameClient::openGizmoLightScriptClass(lua.getState());
+    }
+    void TearDown() override
+    {
+        // The colours are every gizmo's: the next test starts from the same ones.
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            GizmoTransformBase::setAxisColor(static_cast<std::int64_t>(i), colours[i]);
+        for (const char* name : {"g", "r"})
+        {
+            lua_getglobal(lua.getState(), name);
+            delete LUA_REGISTER::ObjectConversion<GizmoTransformBase>::tryRead(lua.getState(), -1);
+            lua_pop(lua.getState(), 1);
+        }
+    }
+
+    std::string run(const std::string& code) { return TestSupport::runLua(lua.getState(), code); }
+    std::string eval(const std::string& expression) { return TestSupport::evalLua(lua.getState(), expression); }
+    template <typename T>
+    T* global(const char* name)
+    {
+        lua_getglobal(lua.getState(), name);
+        T* gizmo = LUA_REGISTER::ObjectConversion<T>::tryRead(lua.getState(), -1);
+        lua_pop(lua.getState(), 1);
+        return gizmo;
+    }
+    // The window point over a world point.
+    static std::string screenOf(const Vector3& world)
+    {
+        const Vector3 screen = GizmoTransformBase::worldToScreen(world);
+        return "{x = " + std::to_string(screen.x) + ", y = " + std::to_string(screen.y) + "}";
+    }
+
+    std::array<Vector3, GizmoTransformBase::ColourCount> colours{};
+    TestSupport::GizmoTestHost host;
+    LUA_REGISTER::LuaEngine lua;
+};
+
+TEST_F(GizmoScriptClasses, ACreatedGizmoHasItsKindsClassAndTheBaseNames)
+{
+    ASSERT_EQ(run("g = GizmoLight.create()"), "");
+    auto* light = global<GizmoLight>("g");
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(eval("getmetatable(g) == GizmoLight"), "true");
+    ASSERT_EQ(run("g:setPosition({x = 1, y = 2, z = 3}) g:setRotationXYZ({x = 0, y = 90, z = 0}) g:setMoveInterval(0.5)"), "");
+    EXPECT_EQ(eval("g:getPosition().x .. ' ' .. g:getPosition().y .. ' ' .. g:getPosition().z"), "1.0 2.0 3.0");
+    EXPECT_EQ(eval("math.floor(g:getRotationXYZ().y + 0.5)"), "90");
+    EXPECT_EQ(eval("math.type(g:getId())"), "integer");
+    EXPECT_EQ(light->getMoveInterval(), 0.5f);
+
+    light->setLightInstanceId(5);
+    ASSERT_EQ(run("g:setSelect(nil)"), "");
+    EXPECT_EQ(light->getLightInstanceId(), GizmoLight::NoLight);
+
+    ASSERT_EQ(run("r = GizmoTransformRotate.createWithParameter(4, 80)"), "");
+    EXPECT_EQ(eval("getmetatable(r) == GizmoTransformRotate"), "true");
+    // Another kind's member refuses the gizmo.
+    EXPECT_NE(run("GizmoLight.setSelect(r, nil)").find("type does not match. stack index 1"), std::string::npos);
+    EXPECT_NE(run("r.getPosition()").find("no class at first argument"), std::string::npos);
+}
+
+TEST_F(GizmoScriptClasses, TheVirtualMembersReachTheGizmosOwnKind)
+{
+    ASSERT_EQ(run("r = GizmoTransformRotate.create() g = GizmoLight.create()"), "");
+    const float radius = GizmoTransformBase::pixelsToWorld(Vector3::ZERO, 64.0f);
+    const std::string onRing = screenOf(Vector3(std::cos(0.785398f), std::sin(0.785398f), 0.0f) * radius);
+    // On the ring about Z the rotate gizmo's pick takes the touch; the light gizmo, with no
+    // light, takes none.
+    EXPECT_EQ(eval("r:touchBegin(" + onRing + ")"), "true");
+    EXPECT_EQ(host.takeCalls(), "begin0");
+    ASSERT_EQ(run("r:touchEnded(" + onRing + ")"), "");
+    EXPECT_EQ(eval("g:touchBegin(" + onRing + ")"), "false");
+    EXPECT_EQ(eval("r:touchBegin(" + screenOf(Vector3(2.0f, 2.0f, 0.0f) * radius) + ")"), "false");
+
+    auto* rotate = global<GizmoTransformRotate>("r");
+    ASSERT_NE(rotate, nullptr);
+    ASSERT_EQ(run("r:setShowAxis(2.9)"), "");
+    EXPECT_EQ(rotate->getRenderables().front()->soloPart, 2);
+}
+
+TEST_F(GizmoScriptClasses, TheColourSettersWriteTheSharedTableAndNothingOutsideIt)
+{
+    ASSERT_EQ(run("r = GizmoTransformRotate.create()"), "");
+    ASSERT_EQ(run("r:setAxisColor(1, {x = 0.1, y = 0.2, z = 0.3})"), "");
+    EXPECT_EQ(GizmoTransformBase::getColour(1), Vector3(0.1f, 0.2f, 0.3f));
+    ASSERT_EQ(run("r:setHighLightColor({x = 0.5, y = 0.5, z = 0.5})"), "");
+    EXPECT_EQ(GizmoTransformBase::getColour(GizmoTransformBase::HighlightColour), Vector3(0.5f, 0.5f, 0.5f));
+
+    std::array<Vector3, GizmoTransformBase::ColourCount> before{};
+    for (std::size_t i = 0; i < before.size(); ++i)
+        before[i] = GizmoTransformBase::getColour(i);
+    const std::size_t errors = LogCapture::countContaining("is outside 0 to 3");
+    // 2^32 + 1 would land on axis 1 if the index were cut to 32 bits.
+    for (const char* axis : {"7", "-1", "4294967297"})
+    {
+        SCOPED_TRACE(axis);
+        ASSERT_EQ(run(std::string("r:setAxisColor(") + axis + ", {x = 9, y = 9, z = 9})"), "");
+    }
+    EXPECT_EQ(LogCapture::countContaining("is outside 0 to 3"), errors + 3);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(GizmoTransformBase::getColour(i), before[i]);
+}
+
+TEST_F(GizmoScriptClasses, AGizmoDestroyedUnderItsProxyRaisesTheHandleError)
+{
+    ASSERT_EQ(run("r = GizmoTransformRotate.create() kept = r"), "");
+    host.current.push_back(global<GizmoTransformBase>("r"));
+    ASSERT_EQ(run("r:destroy()"), "");
+    EXPECT_TRUE(host.current.empty());
+    for (const char* call : {"r:destroy()", "kept:getPosition()", "r:touchBegin({x = 1, y = 1})"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_NE(run(call).find("access object by invalid handle. stack index 1"), std::string::npos);
+    }
+    // A gizmo made afterwards is not reached through the old proxy.
+    ASSERT_EQ(run("g = GizmoLight.create()"), "");
+    EXPECT_NE(run("kept:getPosition()").find("access object by invalid handle"), std::string::npos);
+    EXPECT_EQ(global<GizmoTransformBase>("r"), nullptr);
+}
+}
