@@ -58,7 +58,7 @@ void SimpleEffect::setPosition(const ZEPH::Vector3& position)
 
 void SimpleEffect::setScale(const ZEPH::Vector3& scale)
 {
-    if (isUsableVector(scale))
+    if (mSceneNode != nullptr && isUsableVector(scale))
         mSceneNode->setScaling(scale);
 }
 

@@ -329,5 +329,12 @@ TEST_F(WorldEffects, AtTheOriginTheOwnerChoosesWhetherItIsPlaced)
     EXPECT_EQ(effects->addSimpleEffectAtOrigin("fire.effect", -1, "part", true, true), nullptr);
     EXPECT_FALSE(effect->mSelfUpdate);
 }
+
+TEST(SimpleEffect, ScalingARecordWithoutANodeChangesNothing)
+{
+    SimpleEffect effect("k", "fire.effect", Origin, Quaternion::IDENTITY, -1, nullptr, nullptr, false);
+    effect.setScale(Vector3(2, 2, 2));
+    EXPECT_EQ(effect.mSceneNode, nullptr);
+}
 }
 }
