@@ -46,7 +46,8 @@ SimpleEffect::SimpleEffect(const ZEPH::String& key, const ZEPH::String& fileName
                            const ZEPH::Quaternion& orientation, std::int32_t duration, ZEPH::SceneNode* node,
                            ZEPH::EffectSystem* effect, bool special)
     : mLastPosition(position), mPosition(position), mDuration(duration), mSpecial(special), mSceneNode(node),
-      mEffect(effect), mOrientation(orientation), mEffectName(key), mTemplateName(fileName), m_pOwnNode(node)
+      mEffect(effect), mOrientation(orientation), mEffectName(key), mTemplateName(fileName), m_pOwnNode(node),
+      m_strKey(key), m_strFileName(fileName)
 {
 }
 

@@ -51,6 +51,10 @@ public:
 
     // The node made for it under the manager's root, which removal destroys whatever followed.
     ZEPH::SceneNode* getOwnNode() const { return m_pOwnNode; }
+    // The key its effect system is kept under and the file it waits for: "mEffectName" and
+    // "mTemplateName" are the scripts' to rewrite, these are not.
+    const ZEPH::String& getKey() const { return m_strKey; }
+    const ZEPH::String& getFileName() const { return m_strFileName; }
 
     // What every frame reads of every record comes first, in the first cache line.
     ZEPH::Vector3 mLastPosition;
@@ -75,5 +79,8 @@ private:
     void restartEffect();
 
     ZEPH::SceneNode* m_pOwnNode;
+    ZEPH::String m_strKey;
+    ZEPH::String m_strFileName;
 };
 }
+

@@ -228,7 +228,7 @@ std::size_t WorldEffectManager::findKey(const ZEPH::String& key) const
 ZEPH::EffectSystem* WorldEffectManager::createEffect(const SimpleEffect& effect)
 {
     ZEPH::EffectSystemManager* effects = ZEPH::EffectSystemManager::Instance();
-    return effects != nullptr ? effects->createEffectSystem(effect.mEffectName, effect.mTemplateName, false) : nullptr;
+    return effects != nullptr ? effects->createEffectSystem(effect.getKey(), effect.mTemplateName, false) : nullptr;
 }
 
 void WorldEffectManager::startEffect(ZEPH::EffectSystem* system, ZEPH::SceneNode* node, bool special)
@@ -245,7 +245,7 @@ void WorldEffectManager::startEffect(ZEPH::EffectSystem* system, ZEPH::SceneNode
 void WorldEffectManager::destroyRecord(SimpleEffect* effect)
 {
     ZEPH::EffectSystemManager* effects = ZEPH::EffectSystemManager::Instance();
-    if (ZEPH::EffectSystem* system = effects != nullptr ? effects->getEffectSystem(effect->mEffectName) : nullptr)
+    if (ZEPH::EffectSystem* system = effects != nullptr ? effects->getEffectSystem(effect->getKey()) : nullptr)
     {
         ZEPH::SceneNode* parent = system->getParentSceneNode();
         effects->destroyEffectSystem(system);
@@ -259,7 +259,7 @@ void WorldEffectManager::destroyRecord(SimpleEffect* effect)
 
 void WorldEffectManager::forgetWaiting(SimpleEffect* effect)
 {
-    const auto entry = m_waitingEffects.find(effect->mTemplateName);
+    const auto entry = m_waitingEffects.find(effect->getFileName());
     if (entry == m_waitingEffects.end())
         return;
     entry->second.erase(effect);

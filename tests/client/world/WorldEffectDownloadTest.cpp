@@ -76,6 +76,9 @@ TEST_F(WorldEffectDownload, AWaitingEffectPlaysOnceItsFileHasCome)
     ASSERT_TRUE(waiting && removed);
     EXPECT_EQ(waiting->mEffect, nullptr);
     EXPECT_EQ(effects->getWaitingEffects().at("late.effect").size(), 2u);
+    // Names that scripts rewrite meanwhile: the system still comes under the record's own key.
+    waiting->mEffectName = "renamed";
+    removed->mTemplateName = "other.effect";
     effects->renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
     effects->delSimpleEffect("late.effect", Vector3(7, 0, 0), "r");
     ASSERT_TRUE(server.waitForOpenRequests(1));
@@ -85,6 +88,8 @@ TEST_F(WorldEffectDownload, AWaitingEffectPlaysOnceItsFileHasCome)
     EXPECT_EQ(waiting->mEffect->getState(), ZEPH::EffectSystem::ES_PLAYING);
     EXPECT_EQ(waiting->mEffect->getParentSceneNode(), waiting->mSceneNode);
     EXPECT_EQ(waiting->mEffect->getParentSceneNode()->getWorldPosition(), Vector3(4, 5, 6));
+    EXPECT_EQ(manager->getEffectSystem(WorldEffectManager::makeKey("late.effect", Vector3(4, 5, 6), "w")),
+              waiting->mEffect);
     EXPECT_EQ(removed->mEffect, nullptr) << "a record that runs out is not started";
     EXPECT_TRUE(effects->getWaitingEffects().empty());
     EXPECT_EQ(manager->getEffectSystem(WorldEffectManager::makeKey("late.effect", Vector3(7, 0, 0), "r")), nullptr);
