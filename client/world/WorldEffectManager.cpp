@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace QUADRON
 {
@@ -65,7 +66,10 @@ SimpleEffect* WorldEffectManager::addSimpleEffect(const ZEPH::String& fileName, 
     node->setLocalOrientation(orientation);
     node->update(false);
 
-    auto* effect = new SimpleEffect(key, fileName, position, orientation, duration, node, nullptr, special);
+    auto owned = std::make_unique<SimpleEffect>(key, fileName, position, orientation, duration, node, nullptr,
+                                                special, s_nNextScriptHandle++);
+    SimpleEffect* effect = owned.get();
+    m_records.insert(effect->getScriptHandle(), std::move(owned));
     effect->mEffect = createEffect(*effect);
     if (effect->mEffect != nullptr)
         startEffect(effect->mEffect, node, special);
@@ -121,6 +125,12 @@ void WorldEffectManager::destoryAllSimpleEffect()
     m_simpleEffects.clear();
     m_simpleEffectKeys.clear();
     m_waitingEffects.clear();
+}
+
+SimpleEffect* WorldEffectManager::findByScriptHandle(std::uint32_t handle)
+{
+    const WorldEffectManager* effects = Instance();
+    return effects != nullptr ? effects->m_records.find(handle) : nullptr;
 }
 
 // Inlined into the walk, which calls it for every record.
@@ -254,7 +264,7 @@ void WorldEffectManager::destroyRecord(SimpleEffect* effect)
     }
     // Its own node goes too, whether the effect never came or followed another node.
     m_rootNode->destroyChild(effect->getOwnNode());
-    delete effect;
+    m_records.erase(effect->getScriptHandle());
 }
 
 void WorldEffectManager::forgetWaiting(SimpleEffect* effect)
@@ -266,4 +276,9 @@ void WorldEffectManager::forgetWaiting(SimpleEffect* effect)
     if (entry->second.empty())
         m_waitingEffects.erase(entry);
 }
+}
+
+QUADRON::SimpleEffect* LUA_REGISTER::RestrictedHandleTraits<QUADRON::SimpleEffect>::resolve(std::uint32_t handle)
+{
+    return QUADRON::WorldEffectManager::findByScriptHandle(handle);
 }
