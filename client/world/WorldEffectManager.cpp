@@ -216,7 +216,8 @@ void WorldEffectManager::onDownloaded(bool ok)
         return;
     for (SimpleEffect* effect : entry->second)
     {
-        if (effect->mDuration == 0)
+        // One started by an earlier, partly failed, round would now be refused under its own name.
+        if (effect->mDuration == 0 || effect->mEffect != nullptr)
             continue;
         effect->mEffect = createEffect(*effect);
         if (effect->mEffect == nullptr)
