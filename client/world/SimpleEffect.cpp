@@ -44,9 +44,10 @@ bool SimpleEffect::isUsableVector(const ZEPH::Vector3& v) { return isUsable(v.x)
 
 SimpleEffect::SimpleEffect(const ZEPH::String& key, const ZEPH::String& fileName, const ZEPH::Vector3& position,
                            const ZEPH::Quaternion& orientation, std::int32_t duration, ZEPH::SceneNode* node,
-                           ZEPH::EffectSystem* effect, bool special)
+                           ZEPH::EffectSystem* effect, bool special, std::uint32_t scriptHandle)
     : mLastPosition(position), mPosition(position), mDuration(duration), mSpecial(special), mSceneNode(node),
-      mEffect(effect), mOrientation(orientation), mEffectName(key), mTemplateName(fileName), m_pOwnNode(node)
+      mEffect(effect), mOrientation(orientation), mEffectName(key), mTemplateName(fileName), m_pOwnNode(node),
+      m_strKey(key), m_strFileName(fileName), m_nScriptHandle(scriptHandle)
 {
 }
 
@@ -58,7 +59,7 @@ void SimpleEffect::setPosition(const ZEPH::Vector3& position)
 
 void SimpleEffect::setScale(const ZEPH::Vector3& scale)
 {
-    if (isUsableVector(scale))
+    if (mSceneNode != nullptr && isUsableVector(scale))
         mSceneNode->setScaling(scale);
 }
 

@@ -13,6 +13,12 @@ class EffectSystem;
 class SceneNode;
 }
 
+namespace LUA_REGISTER
+{
+template <typename T>
+struct RestrictedHandleTraits;
+}
+
 namespace QUADRON
 {
 // One effect that scripts placed in the world, known by its key (file name, position, suffix).
@@ -29,7 +35,7 @@ public:
 
     SimpleEffect(const ZEPH::String& key, const ZEPH::String& fileName, const ZEPH::Vector3& position,
                  const ZEPH::Quaternion& orientation, std::int32_t duration, ZEPH::SceneNode* node,
-                 ZEPH::EffectSystem* effect, bool special);
+                 ZEPH::EffectSystem* effect, bool special, std::uint32_t scriptHandle = 0);
     SimpleEffect(const SimpleEffect&) = delete;
     SimpleEffect& operator=(const SimpleEffect&) = delete;
 
@@ -51,6 +57,12 @@ public:
 
     // The node made for it under the manager's root, which removal destroys whatever followed.
     ZEPH::SceneNode* getOwnNode() const { return m_pOwnNode; }
+    // The key its effect system is kept under and the file it waits for: "mEffectName" and
+    // "mTemplateName" are the scripts' to rewrite, these are not.
+    const ZEPH::String& getKey() const { return m_strKey; }
+    const ZEPH::String& getFileName() const { return m_strFileName; }
+    // What scripts hold it by; 0 for none, which finds nothing.
+    std::uint32_t getScriptHandle() const { return m_nScriptHandle; }
 
     // What every frame reads of every record comes first, in the first cache line.
     ZEPH::Vector3 mLastPosition;
@@ -75,5 +87,18 @@ private:
     void restartEffect();
 
     ZEPH::SceneNode* m_pOwnNode;
+    ZEPH::String m_strKey;
+    ZEPH::String m_strFileName;
+    std::uint32_t m_nScriptHandle;
 };
 }
+
+// Scripts hold world effects by handle: the manager frees a record the frame after its removal,
+// and a script object kept after that, or after the manager went, raises an error instead of
+// reaching it.
+template <>
+struct LUA_REGISTER::RestrictedHandleTraits<QUADRON::SimpleEffect>
+{
+    static std::uint32_t handleOf(const QUADRON::SimpleEffect& effect) { return effect.getScriptHandle(); }
+    static QUADRON::SimpleEffect* resolve(std::uint32_t handle);
+};

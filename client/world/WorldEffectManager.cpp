@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace QUADRON
 {
@@ -65,7 +66,10 @@ SimpleEffect* WorldEffectManager::addSimpleEffect(const ZEPH::String& fileName, 
     node->setLocalOrientation(orientation);
     node->update(false);
 
-    auto* effect = new SimpleEffect(key, fileName, position, orientation, duration, node, nullptr, special);
+    auto owned = std::make_unique<SimpleEffect>(key, fileName, position, orientation, duration, node, nullptr,
+                                                special, s_nNextScriptHandle++);
+    SimpleEffect* effect = owned.get();
+    m_records.insert(effect->getScriptHandle(), std::move(owned));
     effect->mEffect = createEffect(*effect);
     if (effect->mEffect != nullptr)
         startEffect(effect->mEffect, node, special);
@@ -121,6 +125,12 @@ void WorldEffectManager::destoryAllSimpleEffect()
     m_simpleEffects.clear();
     m_simpleEffectKeys.clear();
     m_waitingEffects.clear();
+}
+
+SimpleEffect* WorldEffectManager::findByScriptHandle(std::uint32_t handle)
+{
+    const WorldEffectManager* effects = Instance();
+    return effects != nullptr ? effects->m_records.find(handle) : nullptr;
 }
 
 // Inlined into the walk, which calls it for every record.
@@ -206,7 +216,8 @@ void WorldEffectManager::onDownloaded(bool ok)
         return;
     for (SimpleEffect* effect : entry->second)
     {
-        if (effect->mDuration == 0)
+        // One started by an earlier, partly failed, round would now be refused under its own name.
+        if (effect->mDuration == 0 || effect->mEffect != nullptr)
             continue;
         effect->mEffect = createEffect(*effect);
         if (effect->mEffect == nullptr)
@@ -228,7 +239,7 @@ std::size_t WorldEffectManager::findKey(const ZEPH::String& key) const
 ZEPH::EffectSystem* WorldEffectManager::createEffect(const SimpleEffect& effect)
 {
     ZEPH::EffectSystemManager* effects = ZEPH::EffectSystemManager::Instance();
-    return effects != nullptr ? effects->createEffectSystem(effect.mEffectName, effect.mTemplateName, false) : nullptr;
+    return effects != nullptr ? effects->createEffectSystem(effect.getKey(), effect.mTemplateName, false) : nullptr;
 }
 
 void WorldEffectManager::startEffect(ZEPH::EffectSystem* system, ZEPH::SceneNode* node, bool special)
@@ -245,7 +256,7 @@ void WorldEffectManager::startEffect(ZEPH::EffectSystem* system, ZEPH::SceneNode
 void WorldEffectManager::destroyRecord(SimpleEffect* effect)
 {
     ZEPH::EffectSystemManager* effects = ZEPH::EffectSystemManager::Instance();
-    if (ZEPH::EffectSystem* system = effects != nullptr ? effects->getEffectSystem(effect->mEffectName) : nullptr)
+    if (ZEPH::EffectSystem* system = effects != nullptr ? effects->getEffectSystem(effect->getKey()) : nullptr)
     {
         ZEPH::SceneNode* parent = system->getParentSceneNode();
         effects->destroyEffectSystem(system);
@@ -254,16 +265,21 @@ void WorldEffectManager::destroyRecord(SimpleEffect* effect)
     }
     // Its own node goes too, whether the effect never came or followed another node.
     m_rootNode->destroyChild(effect->getOwnNode());
-    delete effect;
+    m_records.erase(effect->getScriptHandle());
 }
 
 void WorldEffectManager::forgetWaiting(SimpleEffect* effect)
 {
-    const auto entry = m_waitingEffects.find(effect->mTemplateName);
+    const auto entry = m_waitingEffects.find(effect->getFileName());
     if (entry == m_waitingEffects.end())
         return;
     entry->second.erase(effect);
     if (entry->second.empty())
         m_waitingEffects.erase(entry);
 }
+}
+
+QUADRON::SimpleEffect* LUA_REGISTER::RestrictedHandleTraits<QUADRON::SimpleEffect>::resolve(std::uint32_t handle)
+{
+    return QUADRON::WorldEffectManager::findByScriptHandle(handle);
 }

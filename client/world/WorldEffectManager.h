@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/world/SimpleEffect.h"
+#include "engine/math/DenseIdTable.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "engine/resource/ResourceDownload.h"
@@ -69,6 +70,8 @@ public:
     // In key order.
     const SimpleEffectList& getSimpleEffects() const { return m_simpleEffects; }
     const WaitingEffectMap& getWaitingEffects() const { return m_waitingEffects; }
+    // The instance's live record of a script handle; null once removed or without an instance.
+    static SimpleEffect* findByScriptHandle(std::uint32_t handle);
 
 private:
     // The index of the first key not below key.
@@ -85,7 +88,12 @@ private:
     void advance(SimpleEffect& effect, float t, std::uint32_t frameTime, const ZEPH::Vector3& cameraPosition,
                  float visualDistance, bool rootAtOrigin) const;
 
+    // Rising over every manager, so that a handle from one never finds a record of the next.
+    static inline std::uint32_t s_nNextScriptHandle = 1;
+
     ZEPH::SceneNode* m_rootNode;
+    // The records, owned, by script handle; the lists below point into it.
+    ZEPH::DenseIdTable<SimpleEffect> m_records;
     SimpleEffectList m_simpleEffects;
     SimpleEffectKeys m_simpleEffectKeys;
     WaitingEffectMap m_waitingEffects;

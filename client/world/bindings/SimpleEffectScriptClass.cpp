@@ -15,8 +15,8 @@ namespace QUADRON
 namespace
 {
 // The world-effect manager updates the system that "mEffect" holds every frame but destroys the
-// one kept under the record's name: a script may store only that one, or a record could hold
-// another record's system past its removal.
+// one kept under the record's own key: a script may store only that one, or a record could hold
+// another record's system past its removal. The key, not "mEffectName", which scripts rewrite.
 class EffectField final : public LUA_REGISTER::var_base
 {
 public:
@@ -26,10 +26,10 @@ public:
         ZEPH::EffectSystem* system = LUA_REGISTER::LuaValue<ZEPH::EffectSystem*>::read(L, 3);
         SimpleEffect* effect = LUA_REGISTER::readSelf<SimpleEffect>(L);
         const ZEPH::EffectSystemManager* effects = ZEPH::EffectSystemManager::Instance();
-        if (effects == nullptr || effects->getEffectSystem(effect->mEffectName) != system)
+        if (effects == nullptr || effects->getEffectSystem(effect->getKey()) != system)
         {
             ZEPH_LOG_ERROR("SimpleEffect.mEffect: refused an effect system that is not the one of effect '%s'",
-                           effect->mEffectName.c_str());
+                           effect->getKey().c_str());
             return;
         }
         effect->mEffect = system;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,9 @@ TEST_F(WorldEffectDownload, AWaitingEffectPlaysOnceItsFileHasCome)
     ASSERT_TRUE(waiting && removed);
     EXPECT_EQ(waiting->mEffect, nullptr);
     EXPECT_EQ(effects->getWaitingEffects().at("late.effect").size(), 2u);
+    // Names that scripts rewrite meanwhile: the system still comes under the record's own key.
+    waiting->mEffectName = "renamed";
+    removed->mTemplateName = "other.effect";
     effects->renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
     effects->delSimpleEffect("late.effect", Vector3(7, 0, 0), "r");
     ASSERT_TRUE(server.waitForOpenRequests(1));
@@ -85,6 +89,8 @@ TEST_F(WorldEffectDownload, AWaitingEffectPlaysOnceItsFileHasCome)
     EXPECT_EQ(waiting->mEffect->getState(), ZEPH::EffectSystem::ES_PLAYING);
     EXPECT_EQ(waiting->mEffect->getParentSceneNode(), waiting->mSceneNode);
     EXPECT_EQ(waiting->mEffect->getParentSceneNode()->getWorldPosition(), Vector3(4, 5, 6));
+    EXPECT_EQ(manager->getEffectSystem(WorldEffectManager::makeKey("late.effect", Vector3(4, 5, 6), "w")),
+              waiting->mEffect);
     EXPECT_EQ(removed->mEffect, nullptr) << "a record that runs out is not started";
     EXPECT_TRUE(effects->getWaitingEffects().empty());
     EXPECT_EQ(manager->getEffectSystem(WorldEffectManager::makeKey("late.effect", Vector3(7, 0, 0), "r")), nullptr);
@@ -95,21 +101,29 @@ TEST_F(WorldEffectDownload, AWaitingEffectPlaysOnceItsFileHasCome)
 TEST_F(WorldEffectDownload, AnEffectThatStillCannotBeMadeKeepsWaiting)
 {
     start(true);
-    SimpleEffect* waiting = add(Vector3(1, 0, 0), -1, "w");
-    ASSERT_NE(waiting, nullptr);
-    // Its name taken meanwhile: the effect system manager refuses the record's effect.
+    SimpleEffect* one = add(Vector3(1, 0, 0), -1, "w");
+    SimpleEffect* two = add(Vector3(2, 0, 0), -1, "s");
+    ASSERT_TRUE(one && two);
+    // The records waiting for a file start in address order: the later one's name is taken
+    // meanwhile, so the effect system manager refuses it after the earlier one has started.
+    SimpleEffect* started = std::min(one, two, std::less<>());
+    SimpleEffect* waiting = std::max(one, two, std::less<>());
     writeEffect("other.effect");
     ZEPH::EffectSystem* squatter = manager->createEffectSystem(waiting->mEffectName, "other.effect", false);
     ASSERT_NE(squatter, nullptr);
     ASSERT_TRUE(tickUntil([&] { return finished() && LogCapture::countContaining("can't create effect") > 0; }));
     EXPECT_EQ(LogCapture::countContaining("can't create effect after download: late.effect"), 1u);
+    ASSERT_NE(started->mEffect, nullptr);
     EXPECT_EQ(waiting->mEffect, nullptr);
     EXPECT_EQ(effects->getWaitingEffects().at("late.effect").count(waiting), 1u);
 
-    // A later success retries it.
+    // A later success retries it, past the one that has started.
+    ZEPH::EffectSystem* startedSystem = started->mEffect;
     manager->destroyEffectSystem(squatter);
     effects->onDownloaded(true);
     ASSERT_NE(waiting->mEffect, nullptr);
+    EXPECT_EQ(started->mEffect, startedSystem);
+    EXPECT_EQ(LogCapture::countContaining("can't create effect after download"), 1u);
     EXPECT_TRUE(effects->getWaitingEffects().empty());
 }
 

@@ -329,5 +329,23 @@ TEST_F(WorldEffects, AtTheOriginTheOwnerChoosesWhetherItIsPlaced)
     EXPECT_EQ(effects->addSimpleEffectAtOrigin("fire.effect", -1, "part", true, true), nullptr);
     EXPECT_FALSE(effect->mSelfUpdate);
 }
+
+// A script may rewrite the file name a record shows; the record still stops waiting for its own.
+TEST_F(WorldEffects, ARemovedRecordStopsWaitingWhateverItsTemplateNameSays)
+{
+    SimpleEffect* gone = effects->addSimpleEffect("missing.effect", Origin, 0, 0, 0, -1, Unit, "gone", false);
+    ASSERT_NE(gone, nullptr);
+    gone->mTemplateName = "fire.effect";
+    effects->delSimpleEffect("missing.effect", Origin, "gone");
+    frame(16);
+    EXPECT_TRUE(effects->getWaitingEffects().empty());
+}
+
+TEST(SimpleEffect, ScalingARecordWithoutANodeChangesNothing)
+{
+    SimpleEffect effect("k", "fire.effect", Origin, Quaternion::IDENTITY, -1, nullptr, nullptr, false);
+    effect.setScale(Vector3(2, 2, 2));
+    EXPECT_EQ(effect.mSceneNode, nullptr);
+}
 }
 }

@@ -100,4 +100,60 @@ TEST_F(SimpleEffectScript, MembersPlaceAndTurnTheEffect)
               std::string::npos);
     EXPECT_NE(run("e.setPosition({x = 1})").find("no class at first argument"), std::string::npos);
 }
+
+TEST_F(SimpleEffectScript, AnEffectRemovedUnderAScriptIsRefusedByItsHandle)
+{
+    const std::string invalid = "access object by invalid handle. stack index 1";
+    effects->delSimpleEffect("fire.effect", Vector3(1, 2, 3), "a");
+    effects->renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
+    ASSERT_TRUE(effects->getSimpleEffects().empty());
+    for (const char* use : {"e:setPosition({x = 1})", "e:setScale({x = 2, y = 2, z = 2})", "e:rotate(0, 90, 0)",
+                            "local d = e.mDuration", "e.mDuration = 5", "local s = e.mEffect"})
+    {
+        SCOPED_TRACE(use);
+        EXPECT_NE(run(use).find(invalid), std::string::npos);
+    }
+
+    // A record made again under the same key is another object to scripts.
+    SimpleEffect* again = effects->addSimpleEffect("fire.effect", Vector3(1, 2, 3), 0.0f, 0.0f, 0.0f, 500,
+                                                   Vector3(1, 1, 1), "a", false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(run("e.mDuration = 5").find(invalid), std::string::npos);
+    EXPECT_EQ(again->mDuration, 500);
+    LUA_REGISTER::LuaValue<SimpleEffect*>::push(L, again);
+    lua_setglobal(L, "again");
+    EXPECT_EQ(eval("again.mDuration"), "500");
+
+    // Nor does a record outlive its manager for scripts.
+    ZEPH::Singleton<QUADRON::WorldEffectManager>::destroy();
+    effects = ZEPH::Singleton<QUADRON::WorldEffectManager>::create();
+    EXPECT_NE(run("again.mDuration = 5").find(invalid), std::string::npos);
+}
+
+TEST_F(SimpleEffectScript, ARenamedEffectTakesOnlyItsOwnSystemWithIt)
+{
+    const ZEPH::String ownKey = effect->mEffectName;
+    SimpleEffect* other = effects->addSimpleEffect("fire.effect", Vector3(9, 9, 9), 0.0f, 0.0f, 0.0f, -1,
+                                                   Vector3(1, 1, 1), "b", false);
+    ASSERT_NE(other, nullptr);
+    ZEPH::EffectSystem* otherSystem = other->mEffect;
+    LUA_REGISTER::LuaValue<SimpleEffect*>::push(L, other);
+    lua_setglobal(L, "other");
+
+    // The name is the script's to rewrite; the system stays the record's own.
+    EXPECT_EQ(run("e.mEffectName = other.mEffectName"), "");
+    EXPECT_EQ(effect->mEffectName, other->mEffectName);
+    EXPECT_EQ(run("e.mEffect = other.mEffect"), "");
+    EXPECT_EQ(effect->mEffect, manager->getEffectSystem(ownKey));
+
+    effects->delSimpleEffect("fire.effect", Vector3(1, 2, 3), "a");
+    effects->renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
+    EXPECT_EQ(manager->getEffectSystem(ownKey), nullptr);
+    ASSERT_EQ(effects->getSimpleEffects().size(), 1u);
+    EXPECT_EQ(manager->getEffectSystem(other->mEffectName), otherSystem);
+    EXPECT_EQ(other->mEffect, otherSystem);
+    // The frame advances the other record's system, which the removal has left alive.
+    effects->renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
+    EXPECT_EQ(effects->getSimpleEffects().front(), other);
+}
 }
