@@ -265,8 +265,9 @@ bool SceneUIClient::isInViewAndRange(ZEPH::Camera* camera) const
     if (!m_localBox.isValid)
         return false;
     const ZEPH::Box box(m_localBox.vMin + position, m_localBox.vMax + position);
+    // The camera's planes of its last update, as the frustum of its view-projection would make them.
     ZEPH::Frustum frustum;
-    frustum.setFromViewProjection(camera->getViewProjectionMatrix());
+    std::copy(camera->getFrustumPlanes().begin(), camera->getFrustumPlanes().end(), frustum.planes);
     if (!frustum.intersectsBox(box))
         return false;
     const float distance = position.distance(camera->getPosition());

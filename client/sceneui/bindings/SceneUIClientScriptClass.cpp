@@ -7,33 +7,36 @@
 
 #include <CEGUI/Window.h>
 
-#include <array>
-
 namespace QUADRON
 {
 namespace
 {
 constexpr const char* LuaName = "SceneUIClient";
 
-// The twin's three script methods, in their order.
-const std::array<LUA_REGISTER::AutoRunner::Entry, 3>& methodEntries()
+// The three methods, as the logic class binds its own: a receiver that is no scene UI client
+// raises the instance conversion's error before any of them runs.
+void bindMethods(LUA_REGISTER::class_def<SceneUIClient>& table)
 {
-    static const std::array<LUA_REGISTER::AutoRunner::Entry, 3> s_entries = {
-        ClientTwin::methodEntry<SceneUIClient>(LuaName, "setLayoutWindow", &SceneUIClient::setLayoutWindow),
-        ClientTwin::methodEntry<SceneUIClient>(LuaName, "getLayoutWindow", &SceneUIClient::getLayoutWindow),
-        ClientTwin::methodEntry<SceneUIClient>(LuaName, "setLayoutFile", &SceneUIClient::setLayoutFile),
-    };
-    return s_entries;
+    table.method("setLayoutWindow", &SceneUIClient::setLayoutWindow)
+        .method("getLayoutWindow", &SceneUIClient::getLayoutWindow)
+        .method("setLayoutFile", &SceneUIClient::setLayoutFile);
+}
+
+// After the twin's class entry, which links the parent's script name from the class database.
+void openMethods(lua_State* L)
+{
+    LUA_REGISTER::class_def<SceneUIClient> table(LuaName, L);
+    bindMethods(table);
 }
 }
 
 void openSceneUIClientScriptClass(lua_State* L)
 {
-    // The world's instance classes open the table again later, the parent link from the class
-    // database; here it is the logic class's own script name.
-    LUA_REGISTER::class_def<SceneUIClient>(LuaName, L).parent<SceneUI>("SceneUI");
-    for (const LUA_REGISTER::AutoRunner::Entry& entry : methodEntries())
-        entry(L);
+    // The world's instance classes open the table again later; here the parent is the logic
+    // class's own script name.
+    LUA_REGISTER::class_def<SceneUIClient> table(LuaName, L);
+    table.parent<SceneUI>("SceneUI");
+    bindMethods(table);
 }
 
 void SceneUIClient::registerClass()
@@ -43,8 +46,7 @@ void SceneUIClient::registerClass()
         return;
     s_registered = true;
     // Made by the logic class's name: every scene UI on the client is this twin.
-    const auto& methods = methodEntries();
     ClientTwin::registerTwin<SceneUIClient, SceneUI>(&SceneUI::registerClass, LuaName, "SceneUI", true,
-                                                     {methods[0], methods[1], methods[2]});
+                                                     {&openMethods});
 }
 }

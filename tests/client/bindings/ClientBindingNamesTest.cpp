@@ -3,8 +3,10 @@
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
+#include "client/bindings/SceneWindowScriptClass.h"
 #include "client/part/bindings/CSGShapeClientScriptClass.h"
 #include "client/scene/bindings/SceneScriptClasses.h"
+#include "client/sceneui/bindings/SceneUIClientScriptClass.h"
 #include "client/shellinterface/bindings/ShellInterfaceScriptClass.h"
 #include "client/voxel/bindings/VoxelRenderManagerScriptClass.h"
 #include "client/world/bindings/QuadronScriptClass.h"
@@ -38,6 +40,8 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCinemachineBrainScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openVirtualCameraScriptClass);
     QUADRON::SceneUI::registerClass();
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSceneUIClientScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openSceneWindowScriptClass);
     QUADRON::registerGameSettingsScriptClass();
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openVoxelRenderManagerScriptClass);
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
