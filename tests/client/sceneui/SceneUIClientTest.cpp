@@ -150,7 +150,8 @@ protected:
     static CEGUI::Window* layout(const char* name, float width, float height)
     {
         CEGUI::Window* made = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", name);
-        made->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, width), CEGUI::UDim(0, height)));
+        made->setArea(
+            CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, width), CEGUI::UDim(0, height)));
         return made;
     }
 
@@ -220,7 +221,8 @@ TEST_F(SceneUIClientTest, ThePanelIsPlacedOnItsParentTurnedAsAskedAndSizedByItsL
          },
          ZEPH::Vector3::ZERO, ZEPH::Vector3(-0.8660254f, 0, -0.5f), ZEPH::Vector3(-0.1710101f, 0.9396926f, 0.2961981f),
          1.0f, 0.5f},
-        {"a 400 x 200 layout", [](SceneUIClientTest&, SceneUIClient& ui) { ui.setLayoutWindow(layout("L1", 400, 200)); },
+        {"a 400 x 200 layout",
+         [](SceneUIClientTest&, SceneUIClient& ui) { ui.setLayoutWindow(layout("L1", 400, 200)); },
          ZEPH::Vector3::ZERO, X, Y, 2.0f, 1.0f},
         {"a 400 x 200 layout stretched",
          [](SceneUIClientTest&, SceneUIClient& ui) {
