@@ -459,4 +459,15 @@ TEST_F(SceneUIClientTest, ATouchReachesTheNearerPanelAtItsLayoutPixelAndTheNeare
     near.render();
     EXPECT_EQ(near.getMaterialKind(), SceneUIClient::MaterialKindTop);
 }
+
+TEST_F(SceneUIClientTest, AShownLayoutGoingWithTheLibraryLeavesTheSceneUINothingToFree)
+{
+    SceneUIClient& ui = make();
+    ui.setLayoutWindow(layout("Kept", 200, 100));
+    stopManager();
+    EXPECT_EQ(ui.getLayoutWindow(), nullptr);
+    EXPECT_EQ(ui.getLayoutContext(), nullptr);
+    ui.markRemoved();
+    m_uis.clear();
+}
 }
