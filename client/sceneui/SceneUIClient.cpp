@@ -11,6 +11,7 @@
 #include "engine/math/Frustum.h"
 #include "engine/scene/Camera.h"
 #include "engine/tess/TessManager.h"
+#include "engine/tesspass/TessGPUBuffers.h"
 #include "engine/tesspass/TessRenderables.h"
 #include "logic/instance/Signal.h"
 #include "logic/movable/MovableNode.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace QUADRON
 {
@@ -194,6 +196,7 @@ void SceneUIClient::releaseLayout(bool windowGoing)
     }
     m_pContext = nullptr;
     m_pTarget = nullptr;
+    m_pTargetTexture = nullptr;
     m_layoutPixelSize = ZEPH::Vector2(0.0f, 0.0f);
 }
 
@@ -214,6 +217,7 @@ void SceneUIClient::setLayoutWindow(CEGUI::Window* window)
 
     m_pTarget = system->getRenderer()->createTextureTarget();
     m_pTarget->declareRenderSize(shown);
+    m_pTargetTexture = targetTexture();
     // Made once the target has its size, so that the context's surface starts at it. With
     // CeguiExt::ContextDrawOnChange the context would draw only when changed; the package's
     // context redraws its target every frame.
@@ -223,7 +227,7 @@ void SceneUIClient::setLayoutWindow(CEGUI::Window* window)
 
     m_nMaterialKind = getIsTop() ? MaterialKindTop : MaterialKindInWorld;
     if (ZEPH::TessManager* tess = ZEPH::TessManager::Instance())
-        m_pQuad = tess->createStandardRenderable(targetTexture(), m_nMaterialKind);
+        m_pQuad = tess->createStandardRenderable(m_pTargetTexture, m_nMaterialKind);
     m_destruction = window->subscribeEvent(CEGUI::Window::EventDestructionStarted,
                                            CEGUI::Event::Subscriber(&SceneUIClient::onLayoutDestruction, this));
     requestUpdate();
@@ -400,6 +404,8 @@ void SceneUIClient::render()
     render(0.0f, ZEPH::Camera::getActiveCamera());
 }
 
+static_assert(ZEPH::StandardRenderable::QuadBytes == sizeof(SceneUIClient::FilledVertices));
+
 void SceneUIClient::render(float, ZEPH::Camera* camera)
 {
     ZEPH::SwitchableProfiler profile(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Function,
@@ -409,15 +415,25 @@ void SceneUIClient::render(float, ZEPH::Camera* camera)
         return;
     trackCameraAndParent(camera);
     m_nMaterialKind = getIsTop() ? MaterialKindTop : MaterialKindInWorld;
-    m_pQuad->setTexture(targetTexture(), m_nMaterialKind);
-    m_pQuad->setMaxQuads(1);
-    m_pQuad->beginPolygon();
-    std::uint8_t* out = BillboardQuads::takeQuad(*m_pQuad);
-    if (out == nullptr)
-        return;
+    m_pQuad->setTexture(m_pTargetTexture, m_nMaterialKind);
     // The same corners, order and texture coordinates as a scene window's quad.
-    GUI::SceneWindow::writeQuad(m_worldMatrix, m_halfSize.x * 2.0f, m_halfSize.y * 2.0f, out);
-    m_pQuad->endPolygon();
+    FilledVertices vertices;
+    GUI::SceneWindow::writeQuad(m_worldMatrix, m_halfSize.x * 2.0f, m_halfSize.y * 2.0f, vertices.data());
+    // A filled quad keeps its one-quad buffer: rewritten in place when it moved, as it stands when
+    // not. A new buffer a panel a frame is what many panels would cost.
+    const bool filled = m_pQuad->vertexBuffer != nullptr && m_pQuad->quadCount == 1;
+    if (!filled || (vertices != m_filledVertices &&
+                    !ZEPH::TessGPUBuffers::rewrite(m_pQuad->vertexBuffer, vertices.data(), vertices.size())))
+    {
+        m_pQuad->setMaxQuads(1);
+        m_pQuad->beginPolygon();
+        std::uint8_t* out = BillboardQuads::takeQuad(*m_pQuad);
+        if (out == nullptr)
+            return;
+        std::memcpy(out, vertices.data(), vertices.size());
+        m_pQuad->endPolygon();
+    }
+    m_filledVertices = vertices;
     tess->addStandardRenderable(m_pQuad);
 }
 
@@ -459,6 +475,7 @@ void SceneUIClient::refreshLayoutSize()
     if (m_pLayoutWindow == nullptr || m_pTarget == nullptr)
         return;
     m_pTarget->declareRenderSize(CEGUI::Sizef(m_layoutPixelSize.x, m_layoutPixelSize.y));
+    m_pTargetTexture = targetTexture();
     if (m_pQuad != nullptr)
         if (ZEPH::TessManager* tess = ZEPH::TessManager::Instance())
             tess->removeFromRenderQueue(m_pQuad);

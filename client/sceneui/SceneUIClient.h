@@ -121,6 +121,9 @@ public:
     CEGUI::TextureTarget* getTarget() const { return m_pTarget; }
     std::int32_t getMaterialKind() const { return m_nMaterialKind; }
     bool isUpdatePending() const { return m_bUpdatePending; }
+    // One quad's four vertices as the standard renderables hold them.
+    using FilledVertices = std::array<std::uint8_t, 96>;
+
     bool hasMovableParent() const { return m_bHasMovableParent; }
     std::int32_t getParentKind() const { return m_nParentKind; }
 
@@ -137,6 +140,9 @@ private:
 
     CEGUI::Window* m_pLayoutWindow = nullptr;
     CEGUI::GUIContext* m_pContext = nullptr;
+    CEGUI::TextureTarget* m_pTarget = nullptr;
+    // The engine texture the target draws into; it changes only when the target is sized.
+    ZEPH::Texture* m_pTargetTexture = nullptr;
     ZEPH::StandardRenderable* m_pQuad = nullptr;
     std::int32_t m_nMaterialKind = 2;
     bool m_bUpdatePending = false;
@@ -148,6 +154,7 @@ private:
     ZEPH::Vector2 m_layoutPixelSize{0.0f, 0.0f};
     // The quad's half sizes as the last update made them.
     ZEPH::Vector2 m_halfSize{0.0f, 0.0f};
+    FilledVertices m_filledVertices{};
     ZEPH::Box m_localBox;
     bool m_bHasMovableParent = false;
     bool m_bParentRotationChanged = false;
@@ -157,7 +164,6 @@ private:
     ZEPH::Vector3 m_lastCameraPosition;
     float m_fLastCameraPitch = 0.0f;
     float m_fLastCameraYaw = 0.0f;
-    CEGUI::TextureTarget* m_pTarget = nullptr;
     CEGUI::Event::Connection m_destruction;
 };
 }

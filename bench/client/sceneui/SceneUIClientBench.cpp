@@ -16,6 +16,7 @@
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/TessRenderables.h"
 #include "logic/instance/Instance.h"
+#include "logic/movable/MovableNode.h"
 #include "logic/nodes/BodilessNode.h"
 
 #include "bench/support/GUIManagerEngine.h"
@@ -43,20 +44,15 @@ constexpr int Width = 1280;
 constexpr int Height = 720;
 constexpr std::uint32_t White = 0xFFFFFFFFu;
 
+// A parent that moves: the scene UI follows any movable node.
 class Carrier : public QUADRON::BodilessNode
 {
-public:
-    QUADRON_INSTANCE_TYPE;
 };
-}
-QUADRON_DEFINE_INSTANCE_TYPE(Carrier, QUADRON::BodilessNode, "EntityClient")
 
-namespace
-{
-// Twenty a row, ten rows, twelve units before the camera.
+// Twenty a row, ten rows, twenty units before the camera.
 Vector3 place(int index)
 {
-    return Vector3(float(index % 20) * 1.1f - 11.0f, float(index / 20) * 0.6f - 3.0f, -12.0f);
+    return Vector3(float(index % 20) * 0.8f - 7.6f, float(index / 20) * 0.6f - 3.0f, -20.0f);
 }
 
 class SceneUIScene
@@ -67,6 +63,9 @@ public:
         if (!m_engine.ready())
             return;
         m_tess->initRenderQueues();
+        // The class records that property changes are marked against.
+        QUADRON::MovableNode::registerClass();
+        QUADRON::SceneUIClient::registerClass();
         QUADRON::Instance::setDeferredSignalSink(
             [this](std::int64_t id, std::int32_t signal, const QUADRON::Variant* const*, std::int32_t) {
                 m_queued.emplace_back(id, signal);
