@@ -9,6 +9,7 @@
 #include "client/gui/SceneUIPick.h"
 #include "client/script/ClientScriptTarget.h"
 #include "tests/client/gui/GUIManagerFixture.h"
+#include "tests/client/script/FakeScriptTarget.h"
 #include "tests/logic/instance/DeferredSignalQueue.h"
 
 #include "engine/scene/Camera.h"
@@ -52,15 +53,6 @@ QUADRON_DEFINE_INSTANCE_TYPE(PartParentNode, BodilessNode, "PartClient")
 
 SceneUIClient::ViewAngles g_view;
 SceneUIClient::ViewAngles testView() { return g_view; }
-
-class WorldTarget : public GameClient::ClientScriptTarget
-{
-public:
-    bool hasTopGameObject() const override { return true; }
-    LUA_REGISTER::LuaEngine* getWorldLuaEngine() const override { return world; }
-    LUA_REGISTER::LuaEngine* getClientLuaEngine() const override { return nullptr; }
-    LUA_REGISTER::LuaEngine* world = nullptr;
-};
 
 void expectNear(const ZEPH::Vector3& actual, const ZEPH::Vector3& expected, float tolerance = 1e-4f)
 {
@@ -335,7 +327,7 @@ TEST_F(SceneUIClientTest, ALayoutFileAsksTheScriptsWhichAnswerWithTheWindowAndAS
 {
     LUA_REGISTER::LuaEngine engine;
     engine.init();
-    WorldTarget target;
+    FakeScriptTarget target;
     target.world = &engine;
     GameClient::ClientScriptTarget::install(&target);
     lua_State* L = engine.getState();
