@@ -7,6 +7,7 @@
 #include "client/bindings/GUIScriptClasses.h"
 #include "client/bindings/InputBoxScriptClass.h"
 #include "client/bindings/TouchManagerScriptClass.h"
+#include "client/bindings/SceneWindowScriptClass.h"
 #include "client/cinemachine/Brain.h"
 #include "client/cinemachine/VirtualCamera.h"
 #include "client/debug/bindings/DebugDrawScriptClass.h"
@@ -19,6 +20,7 @@
 #include "client/part/bindings/CSGShapeClientScriptClass.h"
 #include "client/render/picture/bindings/ObjectPictureScriptClass.h"
 #include "client/scene/bindings/SceneScriptClasses.h"
+#include "client/sceneui/bindings/SceneUIClientScriptClass.h"
 #include "client/shellinterface/bindings/ShellInterfaceScriptClass.h"
 #include "client/skin/bindings/SkinSettingScriptClass.h"
 #include "client/walltext/bindings/WallTextRendererScriptClass.h"
@@ -83,8 +85,10 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // CEGUISlider*, CEGUICustomSlider*, CEGUIEditbox*, CEGUIProgressBar*, CEGUILayoutContainer*,
         // CEGUIHorizontalLayoutContainer*, CEGUIVerticalLayoutContainer*, CEGUIGridLayoutContainer*,
         // CEGUIScrollbar*, CEGUIScrollableView*, CEGUIGridView*, CEGUIScrollablePane*,
-        // CEGUIScrolledContainer*, CEGUIActorWindow*, CEGUIEffectWindow*, SceneUI, SceneUIClient,
-        // SceneWindow, CEGUIFrameWindow*, CEGUIDefaultWindow*, CEGUIWindowManager*, CEGUIEventArgs*,
+        // CEGUIScrolledContainer*, CEGUIActorWindow*, CEGUIEffectWindow*, SceneUI.
+        {"SceneUIClient", &QUADRON::openSceneUIClientScriptClass, nullptr},
+        {"SceneWindow", &GameClient::openSceneWindowScriptClass, nullptr},
+        // Not built yet: CEGUIFrameWindow*, CEGUIDefaultWindow*, CEGUIWindowManager*, CEGUIEventArgs*,
         // CEGUIWindowEventArgs*, CEGUIMouseEventArgs*, CEGUINamedElementEventArgs*,
         // CEGUIElementEventArgs*, CEGUIDisplayEventArgs*, CEGUIActivationEventArgs*,
         // CEGUIWidgetLookFeel*, CEGUIWindowRenderer*, CEGUIFalagardStatic*,

@@ -22,6 +22,7 @@
 #include "client/part/physical/ConstraintClient.h"
 #include "client/part/physical/ConstraintPivotClient.h"
 #include "client/scene/NodeRenderTicks.h"
+#include "client/sceneui/SceneUIClient.h"
 #include "client/worldui/WorldUINode.h"
 #include "logic/nodes/LogicInstanceClasses.h"
 
@@ -57,6 +58,7 @@ void registerInstanceClasses()
     NodeRenderTicks::install(NodeRenderTicks::WorldUINodes, &WorldUINode::RenderTick);
     installBulletRenderTicks();
     MountPointClient::registerClass();
+    SceneUIClient::registerClass();
     VehicleControlClient::registerClass();
     AudioNodeClient::registerClass();
     LightClient::registerClass();

@@ -2,6 +2,7 @@
 
 #include "client/worldwindow/WorldWindowPlacement.h"
 #include "engine/math/Matrix4.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/CategorisedAllocPolicy.h"
@@ -102,6 +103,21 @@ public:
     const Placement& getPlacement() const { return m_placement; }
     float getWidth() const { return m_fWidth; }
     float getHeight() const { return m_fHeight; }
+
+    // The scripts' plain stores, read at the next render step.
+    void setRotation(const ZEPH::Vector3& rotation) { m_placement.rotation = rotation; }
+    ZEPH::Vector3 getRotation() const { return m_placement.rotation; }
+    void setPosition(const ZEPH::Vector3& position) { m_placement.position = position; }
+    ZEPH::Vector3 getPosition() const { return m_placement.position; }
+    // The quad's world width and height.
+    void setScale(const ZEPH::Vector2& scale)
+    {
+        m_fWidth = scale.x;
+        m_fHeight = scale.y;
+    }
+    ZEPH::Vector2 getScale() const { return ZEPH::Vector2(m_fWidth, m_fHeight); }
+    void setObjID(std::int32_t entityId) { m_placement.entityId = entityId; }
+    std::int32_t getObjID() const { return m_placement.entityId; }
 
 private:
     ZEPH::Texture* targetTexture() const;

@@ -11,13 +11,13 @@
 
 namespace CEGUI
 {
+class GUIContext;
 class Window;
 }
 
 namespace ZEPH
 {
 class Camera;
-class Entity;
 }
 
 namespace QUADRON
@@ -58,11 +58,13 @@ public:
     virtual void onSceneUIChanged() {}
     virtual void setLayoutWindow(CEGUI::Window*) {}
     virtual CEGUI::Window* getLayoutWindow() const { return nullptr; }
-    virtual ZEPH::Entity* getLayoutEntity() const { return nullptr; }
+    // The GUI context the layout draws in.
+    virtual CEGUI::GUIContext* getLayoutEntity() const { return nullptr; }
     virtual float getWorldWidth() const { return 0.0f; }
     virtual float getWorldHeight() const { return 0.0f; }
     virtual bool isVisibleToCamera(ZEPH::Camera*) const { return false; }
-    virtual void render() {}
+    // The frame value is not read.
+    virtual void render(float, ZEPH::Camera*) {}
     virtual void renderOutline() {}
     virtual void refreshLayoutSize() {}
     // The parent's world position plus the local position when the parent is a movable node

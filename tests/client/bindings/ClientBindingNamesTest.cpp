@@ -4,6 +4,7 @@
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
+#include "client/bindings/SceneWindowScriptClass.h"
 #include "client/bindings/TouchManagerScriptClass.h"
 #include "client/entity/bindings/ControlScriptClasses.h"
 #include "client/entity/bindings/EntityRenderScriptClass.h"
@@ -12,6 +13,7 @@
 #include "client/part/bindings/CSGShapeClientScriptClass.h"
 #include "client/render/picture/bindings/ObjectPictureScriptClass.h"
 #include "client/scene/bindings/SceneScriptClasses.h"
+#include "client/sceneui/bindings/SceneUIClientScriptClass.h"
 #include "client/shellinterface/bindings/ShellInterfaceScriptClass.h"
 #include "client/skin/bindings/SkinSettingScriptClass.h"
 #include "client/voxel/bindings/VoxelRenderManagerScriptClass.h"
@@ -52,6 +54,8 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openVirtualCameraScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openRenderExperimentSwitchScriptClass);
     QUADRON::SceneUI::registerClass();
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSceneUIClientScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openSceneWindowScriptClass);
     QUADRON::registerGameSettingsScriptClass();
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openVoxelRenderManagerScriptClass);
     // The model, effect, sound and world renderer classes.

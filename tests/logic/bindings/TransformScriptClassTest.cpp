@@ -17,7 +17,7 @@ using Numbers = std::vector<double>;
 std::map<std::string, Numbers> reference(const std::string& commands)
 {
     std::map<std::string, Numbers> results;
-    const std::string command = "/usr/bin/python3 '" TRANSFORM_REFERENCE_SCRIPT "' '" + commands + "'";
+    const std::string command = "/usr/bin/python3 '" + std::string(TRANSFORM_REFERENCE_SCRIPT) + "' '" + commands + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
     if (pipe == nullptr)
         return results;

@@ -1,0 +1,465 @@
+// Scene UIs under the running library on a surfaceless Mesa context, with a real GUI manager and
+// layouts made here: where the quad goes (against corners worked out below from the axes each
+// case names), when a panel is visible, how many placement updates changes cost, the layout
+// requests answered by a script, and which panel a touch reaches.
+
+#include "client/sceneui/SceneUIClient.h"
+
+#include "client/gui/GUIManager.h"
+#include "client/gui/SceneUIPick.h"
+#include "client/script/ClientScriptTarget.h"
+#include "tests/client/gui/GUIManagerFixture.h"
+#include "tests/client/script/FakeScriptTarget.h"
+#include "tests/logic/instance/DeferredSignalQueue.h"
+
+#include "engine/scene/Camera.h"
+#include "engine/script/LuaEngine.h"
+#include "engine/tess/TessManager.h"
+#include "engine/tesspass/TessRenderables.h"
+#include "logic/instance/Signal.h"
+#include "logic/movable/MovableNode.h"
+#include "logic/nodes/BodilessNode.h"
+
+#include <CEGUI/GUIContext.h>
+#include <CEGUI/Window.h>
+#include <CEGUI/WindowManager.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace QUADRON
+{
+namespace
+{
+// Parents as the client's twins name them: only the type name sets the parent kind.
+class EntityParentNode : public BodilessNode
+{
+public:
+    QUADRON_INSTANCE_TYPE;
+};
+QUADRON_DEFINE_INSTANCE_TYPE(EntityParentNode, BodilessNode, "EntityClient")
+
+class PartParentNode : public BodilessNode
+{
+public:
+    QUADRON_INSTANCE_TYPE;
+};
+QUADRON_DEFINE_INSTANCE_TYPE(PartParentNode, BodilessNode, "PartClient")
+
+SceneUIClient::ViewAngles g_view;
+SceneUIClient::ViewAngles testView() { return g_view; }
+
+void expectNear(const ZEPH::Vector3& actual, const ZEPH::Vector3& expected, float tolerance = 1e-4f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+void expectCorners(const SceneUIClient& ui, const ZEPH::Vector3& centre, const ZEPH::Vector3& right,
+                   const ZEPH::Vector3& up, float halfWidth, float halfHeight)
+{
+    const ZEPH::Vector3 across = right * halfWidth;
+    const ZEPH::Vector3 high = up * halfHeight;
+    const ZEPH::Vector3 expected[4] = {centre + across + high, centre + across - high, centre - across - high,
+                                       centre - across + high};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE("corner " + std::to_string(i));
+        expectNear(ui.getQuadCorners()[i], expected[i]);
+    }
+}
+}
+
+class SceneUIClientTest : public GUI::GUIManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        GUIManagerFixture::SetUp();
+        if (m_pRenderer == nullptr)
+            return;
+        m_pTess = ZEPH::Singleton<ZEPH::TessManager>::create();
+        m_pTess->initRenderQueues();
+        m_pManager = &started();
+        m_pManager->onSize(FrameWidth, FrameHeight);
+        m_queue.install();
+        g_view = SceneUIClient::ViewAngles();
+        SceneUIClient::setViewReader(&testView);
+        ZEPH::Camera& camera = ZEPH::Camera::getDefaultCamera();
+        camera.setActive();
+        camera.setPosition(ZEPH::Vector3::ZERO);
+        camera.setDirection(ZEPH::Vector3(0, 0, -1));
+        camera.setFov(0.7853982f);
+        camera.update();
+    }
+
+    void TearDown() override
+    {
+        for (auto& ui : m_uis)
+        {
+            ui->setParent(nullptr);
+            ui->markRemoved();
+        }
+        m_uis.clear();
+        for (auto& parent : m_parents)
+            parent->markRemoved();
+        m_parents.clear();
+        GameClient::ClientScriptTarget::install(nullptr);
+        SceneUIClient::setViewReader(nullptr);
+        stopManager();
+        ZEPH::Singleton<ZEPH::TessManager>::destroy();
+        GUIManagerFixture::TearDown();
+    }
+
+    SceneUIClient& make(const ZEPH::Vector2& size = ZEPH::Vector2(2.0f, 1.0f))
+    {
+        m_uis.push_back(std::make_unique<SceneUIClient>());
+        SceneUIClient& ui = *m_uis.back();
+        ui.setSize(size);
+        ui.setRangeDistance(100.0f);
+        return ui;
+    }
+
+public:
+    template <typename Node>
+    Node& parent(const ZEPH::Vector3& position, const ZEPH::Vector3& degrees)
+    {
+        auto node = std::make_unique<Node>();
+        node->setPosition(position);
+        node->setRotation(degrees);
+        Node& made = *node;
+        m_parents.push_back(std::move(node));
+        return made;
+    }
+
+protected:
+    static CEGUI::Window* layout(const char* name, float width, float height)
+    {
+        CEGUI::Window* made = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", name);
+        made->setArea(
+            CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, width), CEGUI::UDim(0, height)));
+        return made;
+    }
+
+    // The placement update runs as the logic queue delivers it.
+    std::size_t deliverUpdates()
+    {
+        const std::size_t queued = m_queue.count(Signals::update_scene_ui);
+        m_queue.deliver();
+        return queued;
+    }
+
+    ZEPH::TessManager* m_pTess = nullptr;
+    GUI::GUIManager* m_pManager = nullptr;
+    InstanceTest::DeferredSignalQueue m_queue;
+    std::vector<std::unique_ptr<MovableNode>> m_parents;
+    std::vector<std::unique_ptr<SceneUIClient>> m_uis;
+};
+
+TEST_F(SceneUIClientTest, ThePanelIsPlacedOnItsParentTurnedAsAskedAndSizedByItsLayout)
+{
+    const ZEPH::Vector3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+    const float r = 0.70710678f;
+    struct Case
+    {
+        const char* name;
+        std::function<void(SceneUIClientTest&, SceneUIClient&)> arrange;
+        ZEPH::Vector3 centre, right, up;
+        float halfWidth, halfHeight;
+    };
+    const Case cases[] = {
+        {"no parent", [](SceneUIClientTest&, SceneUIClient& ui) { ui.setPosition(ZEPH::Vector3(1, 2, 3)); },
+         ZEPH::Vector3(1, 2, 3), X, Y, 1.0f, 0.5f},
+        {"entity parent turned 90 about y",
+         [](SceneUIClientTest& t, SceneUIClient& ui) {
+             ui.setPosition(ZEPH::Vector3(1, 0, 0));
+             ui.setParent(&t.parent<EntityParentNode>(ZEPH::Vector3(10, 0, 0), ZEPH::Vector3(0, 90, 0)));
+         },
+         ZEPH::Vector3(10, 0, 1), Z, Y, 1.0f, 0.5f},
+        {"part parent turned 90 about y",
+         [](SceneUIClientTest& t, SceneUIClient& ui) {
+             ui.setPosition(ZEPH::Vector3(1, 0, 0));
+             ui.setParent(&t.parent<PartParentNode>(ZEPH::Vector3(10, 0, 0), ZEPH::Vector3(0, 90, 0)));
+         },
+         ZEPH::Vector3(10, 0, -1), ZEPH::Vector3(0, 0, -1), Y, 1.0f, 0.5f},
+        {"locked on a turned parent",
+         [](SceneUIClientTest& t, SceneUIClient& ui) {
+             ui.setIsLock(true);
+             ui.setPosition(ZEPH::Vector3(1, 0, 0));
+             ui.setParent(&t.parent<EntityParentNode>(ZEPH::Vector3(10, 0, 0), ZEPH::Vector3(0, 90, 0)));
+         },
+         ZEPH::Vector3(11, 0, 0), X, Y, 1.0f, 0.5f},
+        {"rotation 45 about y", [](SceneUIClientTest&, SceneUIClient& ui) { ui.setRotation(ZEPH::Vector3(0, 45, 0)); },
+         ZEPH::Vector3::ZERO, ZEPH::Vector3(r, 0, -r), Y, 1.0f, 0.5f},
+        {"facing the camera in person view 0",
+         [](SceneUIClientTest&, SceneUIClient& ui) {
+             g_view = {20.0f, 30.0f, 0};
+             ui.setIsFaceCamera(true);
+             ui.trackCameraAndParent(ZEPH::Camera::getActiveCamera());
+         },
+         ZEPH::Vector3::ZERO, ZEPH::Vector3(0.8660254f, 0, 0.5f), ZEPH::Vector3(-0.1710101f, 0.9396926f, 0.2961981f),
+         1.0f, 0.5f},
+        {"facing the camera in person view 2",
+         [](SceneUIClientTest&, SceneUIClient& ui) {
+             g_view = {20.0f, 30.0f, 2};
+             ui.setIsFaceCamera(true);
+             ui.trackCameraAndParent(ZEPH::Camera::getActiveCamera());
+         },
+         ZEPH::Vector3::ZERO, ZEPH::Vector3(-0.8660254f, 0, -0.5f), ZEPH::Vector3(-0.1710101f, 0.9396926f, 0.2961981f),
+         1.0f, 0.5f},
+        {"a 400 x 200 layout",
+         [](SceneUIClientTest&, SceneUIClient& ui) { ui.setLayoutWindow(layout("L1", 400, 200)); },
+         ZEPH::Vector3::ZERO, X, Y, 2.0f, 1.0f},
+        {"a 400 x 200 layout stretched",
+         [](SceneUIClientTest&, SceneUIClient& ui) {
+             ui.setStretch(true);
+             ui.setLayoutWindow(layout("L2", 400, 200));
+         },
+         ZEPH::Vector3::ZERO, X, Y, 1.0f, 0.5f},
+        {"scaled with the distance",
+         [](SceneUIClientTest&, SceneUIClient& ui) {
+             ui.setPosition(ZEPH::Vector3(0, 0, -23.34f));
+             ui.setUIScaleMode(1);
+             ui.trackCameraAndParent(ZEPH::Camera::getActiveCamera());
+         },
+         ZEPH::Vector3(0, 0, -23.34f), X, Y, 2.0f * 0.99982f, 0.99982f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_view = SceneUIClient::ViewAngles();
+        SceneUIClient& ui = make();
+        c.arrange(*this, ui);
+        EXPECT_GE(deliverUpdates(), 1u);
+        EXPECT_FALSE(ui.isUpdatePending());
+        expectCorners(ui, c.centre, c.right, c.up, c.halfWidth, c.halfHeight);
+        // The touch query reads the same frame.
+        expectNear(ui.getUIWorldMatrix().getTranslation(), c.centre);
+        if (CEGUI::Window* shown = ui.getLayoutWindow())
+        {
+            ui.setLayoutWindow(nullptr);
+            CEGUI::WindowManager::getSingleton().destroyWindow(shown);
+        }
+    }
+}
+
+TEST_F(SceneUIClientTest, APanelIsVisibleWithALayoutInTheFrustumAndNearerThanItsRange)
+{
+    SceneUIClient& ui = make();
+    ui.setPosition(ZEPH::Vector3(0, 0, -10));
+    ZEPH::Camera* camera = ZEPH::Camera::getActiveCamera();
+    EXPECT_FALSE(ui.isVisibleToCamera(camera)) << "no layout window";
+    ui.setLayoutWindow(layout("Shown", 200, 100));
+    EXPECT_TRUE(ui.isVisibleToCamera(camera));
+    EXPECT_FALSE(ui.isVisibleToCamera(nullptr)) << "no camera";
+    struct Case
+    {
+        const char* name;
+        ZEPH::Vector3 position;
+        float range;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"range 0", ZEPH::Vector3(0, 0, -10), 0.0f, false},
+        {"just inside the range", ZEPH::Vector3(0, 0, -10), 10.01f, true},
+        {"at the range", ZEPH::Vector3(0, 0, -10), 10.0f, false},
+        {"behind the camera", ZEPH::Vector3(0, 0, 10), 100.0f, false},
+        {"far to the side", ZEPH::Vector3(60, 0, -10), 100.0f, false},
+        {"its box reaching into the view", ZEPH::Vector3(0, 0, 0.5f), 100.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ui.setPosition(c.position);
+        ui.setRangeDistance(c.range);
+        EXPECT_EQ(ui.isVisibleToCamera(camera), c.visible);
+    }
+    // A new scene UI starts at range 0, hidden until the property arrives.
+    m_uis.push_back(std::make_unique<SceneUIClient>());
+    SceneUIClient& fresh = *m_uis.back();
+    fresh.setSize(ZEPH::Vector2(2, 1));
+    fresh.setPosition(ZEPH::Vector3(0, 0, -10));
+    fresh.setLayoutWindow(layout("Fresh", 200, 100));
+    EXPECT_FALSE(fresh.isVisibleToCamera(camera));
+}
+
+TEST_F(SceneUIClientTest, ChangesWithinOneDispatchCostOneUpdateAndTheCameraOnlyWhenItMatters)
+{
+    SceneUIClient& ui = make();
+    deliverUpdates();
+    ui.setPosition(ZEPH::Vector3(0, 0, -5));
+    ui.setRotation(ZEPH::Vector3(0, 10, 0));
+    ui.setIsTop(true);
+    EXPECT_EQ(deliverUpdates(), 1u);
+
+    ZEPH::Camera* camera = ZEPH::Camera::getActiveCamera();
+    ui.trackCameraAndParent(camera);
+    deliverUpdates();
+    camera->setPosition(ZEPH::Vector3(1, 0, 0));
+    ui.trackCameraAndParent(camera);
+    EXPECT_EQ(deliverUpdates(), 0u) << "fixed panel, fixed size";
+    for (const char* mode : {"facing", "scaling"})
+    {
+        SCOPED_TRACE(mode);
+        if (std::string(mode) == "facing")
+            ui.setIsFaceCamera(true);
+        else
+        {
+            ui.setIsFaceCamera(false);
+            ui.setUIScaleMode(1);
+        }
+        deliverUpdates();
+        camera->setPosition(camera->getPosition() + ZEPH::Vector3(1, 0, 0));
+        ui.trackCameraAndParent(camera);
+        ui.trackCameraAndParent(camera);
+        EXPECT_EQ(deliverUpdates(), 1u);
+    }
+    camera->setPosition(ZEPH::Vector3::ZERO);
+}
+
+TEST_F(SceneUIClientTest, ALayoutFileAsksTheScriptsWhichAnswerWithTheWindowAndAScriptMayDestroyIt)
+{
+    LUA_REGISTER::LuaEngine engine;
+    engine.init();
+    FakeScriptTarget target;
+    target.world = &engine;
+    GameClient::ClientScriptTarget::install(&target);
+    lua_State* L = engine.getState();
+    // What the scripts' GUI calls do here: build a layout by name, answer the scene UI, destroy.
+    static GUI::GUIManager* s_manager = nullptr;
+    s_manager = m_pManager;
+    lua_register(L, "setSceneUILayoutWindow", [](lua_State* S) -> int {
+        CEGUI::Window* made = layout(luaL_checkstring(S, 2), 300, 100);
+        lua_pushboolean(S, s_manager->setSceneUILayoutWindow(std::stoll(luaL_checkstring(S, 1)), made));
+        return 1;
+    });
+    lua_register(L, "clearSceneUILayoutWindow", [](lua_State* S) -> int {
+        const std::int64_t id = std::stoll(luaL_checkstring(S, 1));
+        CEGUI::Window* shown = s_manager->getSceneUILayoutWindow(id);
+        s_manager->clearSceneUILayoutWindow(id);
+        if (shown != nullptr)
+            CEGUI::WindowManager::getSingleton().destroyWindow(shown);
+        return 0;
+    });
+    lua_register(L, "destroyLayout", [](lua_State* S) -> int {
+        const std::int64_t id = std::stoll(luaL_checkstring(S, 1));
+        CEGUI::WindowManager::getSingleton().destroyWindow(s_manager->getSceneUILayoutWindow(id));
+        return 0;
+    });
+    ASSERT_EQ(luaL_dostring(L, "CALLS = {}\n"
+                               "function scene_ui_load_layout(file, id)\n"
+                               "  CALLS[#CALLS + 1] = 'load ' .. file .. ' ' .. type(id)\n"
+                               "  setSceneUILayoutWindow(id, file)\n"
+                               "end\n"
+                               "function scene_ui_unload_layout(id)\n"
+                               "  CALLS[#CALLS + 1] = 'unload ' .. type(id)\n"
+                               "  clearSceneUILayoutWindow(id)\n"
+                               "end\n"),
+              LUA_OK);
+    auto calls = [L] {
+        luaL_dostring(L, "local c = table.concat(CALLS, '|') CALLS = {} return c");
+        std::string text = lua_tostring(L, -1);
+        lua_settop(L, 0);
+        return text;
+    };
+
+    SceneUIClient& ui = make();
+    ui.setPosition(ZEPH::Vector3(0, 0, -5));
+    ui.setLayoutFile("a.layout");
+    EXPECT_EQ(calls(), "load a.layout string");
+    ASSERT_NE(ui.getLayoutWindow(), nullptr);
+    EXPECT_EQ(ui.getLayoutWindow()->getName(), "a.layout");
+    EXPECT_EQ(ui.getLayoutPixelSize(), ZEPH::Vector2(300, 100));
+    EXPECT_NE(ui.getLayoutContext(), nullptr);
+    EXPECT_EQ(ui.getLayoutContext()->getRootWindow(), ui.getLayoutWindow());
+    EXPECT_EQ(ui.getMaterialKind(), SceneUIClient::MaterialKindInWorld);
+    ASSERT_NE(ui.getQuad(), nullptr);
+
+    ui.setLayoutFile("b.layout");
+    EXPECT_EQ(calls(), "unload string|load b.layout string");
+    EXPECT_EQ(ui.getLayoutWindow()->getName(), "b.layout");
+    ui.setLayoutFile("");
+    EXPECT_EQ(calls(), "unload string");
+    EXPECT_EQ(ui.getLayoutWindow(), nullptr);
+    EXPECT_EQ(ui.getLayoutContext(), nullptr);
+    EXPECT_EQ(ui.getQuad(), nullptr);
+    EXPECT_EQ(ui.getLayoutPixelSize(), ZEPH::Vector2(0, 0));
+
+    // Destroyed by a script while shown: out of drawing and touches at once.
+    ui.setLayoutFile("c.layout");
+    deliverUpdates();
+    std::vector<GUI::RegisteredSceneUI*> drawn;
+    m_pManager->collectVisibleSceneUIs(drawn, ZEPH::Camera::getActiveCamera());
+    ASSERT_EQ(drawn.size(), 1u);
+    const ZEPH::Ray ahead(ZEPH::Vector3::ZERO, ZEPH::Vector3(0, 0, -1));
+    EXPECT_EQ(GUI::pickSceneUIs(m_pManager->getSceneUIs(), ahead).size(), 1u);
+    const std::string destroy = "destroyLayout('" + std::to_string(ui.getRuntimeID()) + "')";
+    ASSERT_EQ(luaL_dostring(L, destroy.c_str()), LUA_OK);
+    EXPECT_EQ(ui.getLayoutWindow(), nullptr);
+    EXPECT_EQ(ui.getLayoutContext(), nullptr);
+    EXPECT_EQ(ui.getQuad(), nullptr);
+    drawn.clear();
+    m_pManager->collectVisibleSceneUIs(drawn, ZEPH::Camera::getActiveCamera());
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(GUI::pickSceneUIs(m_pManager->getSceneUIs(), ahead).empty());
+    // A later clear and the scene UI's end reach nothing freed.
+    m_pManager->clearSceneUILayoutWindow(ui.getRuntimeID());
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    ui.render(0.0f, ZEPH::Camera::getActiveCamera());
+}
+
+TEST_F(SceneUIClientTest, ATouchReachesTheNearerPanelAtItsLayoutPixelAndTheNearerTopPanelIsDrawnLast)
+{
+    // The farther one comes first in id order, so both are hit and sorted.
+    SceneUIClient& far = make();
+    SceneUIClient& near = make();
+    for (SceneUIClient* ui : {&near, &far})
+        ui->setIsTop(true);
+    near.setPosition(ZEPH::Vector3(0, 0, -5));
+    far.setPosition(ZEPH::Vector3(0.5f, 0, -8));
+    near.setLayoutWindow(layout("Near", 400, 200));
+    far.setLayoutWindow(layout("Far", 400, 200));
+    deliverUpdates();
+
+    // 1 unit right of the centre and 0.25 up, on a 4 x 2 panel of 400 x 200 pixels: a quarter in
+    // from the +right edge, three eighths down from the +up edge.
+    const ZEPH::Vector3 eye(0, 0, 0);
+    const ZEPH::Vector3 onNear(1.0f, 0.25f, -5.0f);
+    const ZEPH::Ray ray(eye, (onNear - eye).normalisedCopy());
+    const std::vector<GUI::SceneUIHit> hits = GUI::pickSceneUIs(m_pManager->getSceneUIs(), ray);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits.back().sceneUI, static_cast<GUI::RegisteredSceneUI*>(&far));
+    EXPECT_EQ(hits.front().sceneUI, static_cast<GUI::RegisteredSceneUI*>(&near));
+    EXPECT_NEAR(hits.front().distance, onNear.length(), 1e-4f);
+    EXPECT_NEAR(hits.front().pixel.d_x, 100.0f, 1e-2f);
+    EXPECT_NEAR(hits.front().pixel.d_y, 75.0f, 1e-2f);
+    // The quad's texture agrees: u = 0 at +right, v = 1 at +up.
+    const std::array<ZEPH::Vector3, 4>& corners = near.getQuadCorners();
+    expectNear(corners[0], ZEPH::Vector3(2, 1, -5));
+    EXPECT_TRUE(GUI::pickSceneUIs(m_pManager->getSceneUIs(), ZEPH::Ray(eye, ZEPH::Vector3(0, 1, 0))).empty());
+
+    std::vector<GUI::RegisteredSceneUI*> drawn;
+    m_pManager->collectVisibleSceneUIs(drawn, ZEPH::Camera::getActiveCamera());
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn.back(), static_cast<GUI::RegisteredSceneUI*>(&near));
+    near.render();
+    EXPECT_EQ(near.getMaterialKind(), SceneUIClient::MaterialKindTop);
+}
+
+TEST_F(SceneUIClientTest, AShownLayoutGoingWithTheLibraryLeavesTheSceneUINothingToFree)
+{
+    SceneUIClient& ui = make();
+    ui.setLayoutWindow(layout("Kept", 200, 100));
+    stopManager();
+    EXPECT_EQ(ui.getLayoutWindow(), nullptr);
+    EXPECT_EQ(ui.getLayoutContext(), nullptr);
+    ui.markRemoved();
+    m_uis.clear();
+}
+}
