@@ -128,10 +128,10 @@ TEST_F(GUIWindowScript, ArgumentsAndResultsConvertAsScriptsExpect)
         {"parent:child('grand'):GetName()", "grand"},
         {"root:GetImageName() == ''", "true"},
         {"(function() kid:setStringUserData(nil) return kid:getStringUserData() == '' end)()", "true"},
-        {"(function() kid:SetXPosition({0.5}) local x = kid:GetXPosition() return x[1] .. ' ' .. x[2] end)()", "0.5 0.0"},
         {"(function() local r = kid:GetUnclippedOuterRect() return r[1] .. ' ' .. r[2] .. ' ' .. r[3] .. ' ' .. r[4] end)()",
          "10.0 10.0 60.0 30.0"},
         {"(function() local s = kid:GetPixelSize() return s.x .. ' ' .. s.y end)()", "50.0 20.0"},
+        {"(function() kid:SetXPosition({0.5}) local x = kid:GetXPosition() return x[1] .. ' ' .. x[2] end)()", "0.5 0.0"},
         {"(function() kid:SetHorizontalAlignment(2.9) return kid:GetHorizontalAlignment() end)()", "2"},
         {"type(kid:GetType())", "userdata"},
         {"kid:GetTypeStr() .. ' ' .. kid:GetTypeString()", "DefaultWindow DefaultWindow"},
@@ -187,12 +187,21 @@ TEST_F(GUIWindowScript, APushedWindowCarriesTheClassOfItsNativeType)
     EXPECT_EQ(eval("root:GetChildByName('text'):GetName()"), "text");
 }
 
-TEST_F(GUIWindowScript, ShaderParametersNeedAMaterial)
+// A window without a material stores nothing that a later material would bind.
+TEST_F(GUIWindowScript, ShaderParametersNeedTheWindowsMaterial)
 {
-    const bool hasMaterial = kid->getMaterial() != nullptr;
-    EXPECT_EQ(eval("kid:insertShaderParam1f('glow', 2)"), hasMaterial ? "true" : "false");
-    EXPECT_EQ(eval("kid:modifyShaderParam1f('glow', 3)"), hasMaterial ? "true" : "false");
-    EXPECT_EQ(eval("kid:insertShaderParam4f('tint', {x = 1})"), hasMaterial ? "true" : "false");
+    ASSERT_NE(kid->getMaterial(), nullptr);
+    EXPECT_EQ(eval("getmetatable(kid:getMaterial()) ~= nil"), "true");
+    EXPECT_EQ(eval("kid:insertShaderParam1f('glow', 2)"), "true");
+    EXPECT_EQ(eval("kid:modifyShaderParam1f('glow', 3)"), "true");
+    // A slot no material fills leaves the window without one.
+    ASSERT_EQ(failure("grand:setMaterial(99.7)"), "");
+    ASSERT_EQ(grand->getMaterial(), nullptr);
+    EXPECT_EQ(eval("grand:getMaterial()"), "nil");
+    EXPECT_EQ(eval("grand:insertShaderParam1f('glow', 2)"), "false");
+    EXPECT_EQ(eval("grand:insertShaderParam4f('tint', {x = 1})"), "false");
+    EXPECT_EQ(eval("grand:modifyShaderParam1f('glow', 3)"), "false");
+    EXPECT_EQ(eval("grand:modifyShaderParam4f('tint', {x = 2})"), "false");
 }
 
 TEST_F(GUIWindowScript, TheConstructorTakesOnlyAWindowTypeAndMakesAValueNoMethodAccepts)
