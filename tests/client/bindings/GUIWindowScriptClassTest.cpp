@@ -52,15 +52,17 @@ protected:
         // The static text class as the client API registers it: a child class of "GUIWindow".
         LUA_REGISTER::class_def<GUIStaticText>("GUIStaticText", L).parent<GUIWindow>("GUIWindow");
         for (auto [name, window] : {std::pair{"root", root}, {"parent", parent}, {"kid", kid}, {"grand", grand}, {"text", text}})
-        {
-            LUA_REGISTER::ObjectConversion<GUIWindow>::push(L, window);
-            lua_setglobal(L, name);
-        }
+            setGlobal(name, window);
         LUA_REGISTER::ObjectConversion<Touch>::push(L, &touch);
         lua_setglobal(L, "touch");
     }
     ~GUIWindowScript() override { Singleton<GUISystem>::destroy(); }
 
+    void setGlobal(const char* name, GUIWindow* window)
+    {
+        LUA_REGISTER::ObjectConversion<GUIWindow>::push(lua.getState(), window);
+        lua_setglobal(lua.getState(), name);
+    }
     std::string eval(const std::string& expression) { return TestSupport::evalLua(lua.getState(), expression); }
     // The error a call raises, "" when it runs.
     std::string failure(const std::string& code) { return TestSupport::runLua(lua.getState(), code); }
@@ -160,9 +162,7 @@ TEST_F(GUIWindowScript, AnIndexPastTheChildrenIsLoggedWithTheScriptsTraceback)
 TEST_F(GUIWindowScript, AddingAChildAppendsWithoutRenamingAndAWindowIsNeverItsOwnChild)
 {
     GUIWindow* extra = make("extra");
-    lua_State* L = lua.getState();
-    LUA_REGISTER::ObjectConversion<GUIWindow>::push(L, extra);
-    lua_setglobal(L, "extra");
+    setGlobal("extra", extra);
     ASSERT_EQ(failure("parent:AddChildWindow(extra, '', -1) kid:AddChildWindow(kid, 'renamed', -1)"), "");
     ASSERT_EQ(parent->GetChildCount(), 2);
     EXPECT_EQ(parent->GetChildByIndex(1), extra);
@@ -179,9 +179,7 @@ TEST_F(GUIWindowScript, AddingAChildAppendsWithoutRenamingAndAWindowIsNeverItsOw
 TEST_F(GUIWindowScript, APushedWindowCarriesTheClassOfItsNativeType)
 {
     GUIWindow* button = makeChild(root, "button", 0, 0, 10, 10, "Button");
-    lua_State* L = lua.getState();
-    LUA_REGISTER::ObjectConversion<GUIWindow>::push(L, button);
-    lua_setglobal(L, "button");
+    setGlobal("button", button);
     EXPECT_EQ(eval("getmetatable(button).__name"), "GUIWindow");
     EXPECT_EQ(eval("getmetatable(root:GetChildByName('text')).__name"), "GUIStaticText");
     EXPECT_EQ(eval("root:GetChildByName('text'):GetName()"), "text");
@@ -225,9 +223,7 @@ TEST_F(GUIWindowScript, TheConstructorTakesOnlyAWindowTypeAndMakesAValueNoMethod
 TEST_F(GUIWindowScript, AWidgetMethodRefusesAWindowOfAnotherClass)
 {
     GUIWindow* list = makeChild(root, "list", 0, 0, 10, 10, "List");
-    lua_State* L = lua.getState();
-    LUA_REGISTER::ObjectConversion<GUIWindow>::push(L, list);
-    lua_setglobal(L, "list");
+    setGlobal("list", list);
     EXPECT_THAT(failure("GUIListBox.setContainerWindow(text, kid)"), HasSubstr("type does not match. stack index 1"));
     EXPECT_EQ(failure("list:setContainerWindow(kid)"), "");
 }
