@@ -1,5 +1,7 @@
 #include "client/bindings/GUIScriptClasses.h"
 
+#include "client/bindings/GUIWindowScriptClass.h"
+
 #include "client/script/UiEventHook.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/gui/GUISystem.h"
@@ -58,23 +60,6 @@ int getRootWindow(lua_State* L)
 {
     LUA_REGISTER::ObjectConversion<GUIWindow>::push(L, LUA_REGISTER::readSelf<ZEPH::GUISystem>(L)->GetRootWindow());
     return 1;
-}
-
-// (self, child, newName, index)
-int addChildWindow(lua_State* L)
-{
-    GUIWindow* window = LUA_REGISTER::readSelf<GUIWindow>(L);
-    GUIWindow* child = LUA_REGISTER::ObjectConversion<GUIWindow>::read(L, 2);
-    const auto index = static_cast<std::int32_t>(luaL_optinteger(L, 4, -1));
-    window->AddChildWindow(child, guiText(L, 3), index);
-    return 0;
-}
-
-// (self, text)
-int setStringUserData(lua_State* L)
-{
-    LUA_REGISTER::readSelf<GUIWindow>(L)->setStringUserData(guiText(L, 2));
-    return 0;
 }
 
 // A list of the vector tables at idx, in order; a value that is no table gives none.
@@ -171,16 +156,7 @@ GUIWindow* windowOfEventSet(ZEPH::EventSet* set) { return dynamic_cast<GUIWindow
 void openGUIScriptClasses(lua_State* L)
 {
     // In the order of the client's list.
-    LUA_REGISTER::class_def<GUIWindow>("GUIWindow", L)
-        .function("AddChildWindow", &addChildWindow)
-        .method("setEnableDrag", &GUIWindow::setEnableDrag)
-        .method("setDragging", &GUIWindow::setDragging)
-        .method("setEnableLongTouch", &GUIWindow::setEnableLongTouch)
-        .method("setBelongWhitelist", &GUIWindow::setBelongWhitelist)
-        .method("setScrollClick", &GUIWindow::setScrollClick)
-        .method("setEnableSilpOutOfBounds", &GUIWindow::setEnableSilpOutOfBounds)
-        .method("setPierceArea", &GUIWindow::setPierceArea)
-        .function("setStringUserData", &setStringUserData);
+    openGUIWindowScriptClass(L);
     LUA_REGISTER::class_def<GUIWindowManager>("GUIWindowManager", L)
         .staticFunction<&windowManager>("Instance")
         .function("LoadWindowFromFile", &loadWindowFromFile)

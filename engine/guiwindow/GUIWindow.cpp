@@ -103,6 +103,15 @@ void GUIWindow::OnTextChanged()
     fireWindowEvent(*this, textChanged);
 }
 
+void GUIWindow::SetText(const GUIString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    OnTextChanged();
+    m_bDirty = true;
+}
+
 void GUIWindow::CleanupChildren()
 {
     while (!m_children.empty())

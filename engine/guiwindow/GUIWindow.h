@@ -131,6 +131,8 @@ public:
     const GUIString& GetName() const { return m_name; }
     void SetName(const GUIString& name) { m_name = name; }
     const GUIString& GetText() const { return m_text; }
+    // A change fires "WindowTextChanged" and marks the window for redraw.
+    void SetText(const GUIString& text);
     const GUIWindowType& GetType() const { return m_type; }
     String GetTypeStr() const { return String(m_type.name); }
     GUIString GetTypeString() const { return GUIString(m_type.name); }
@@ -197,6 +199,8 @@ public:
     float GetRotateY() const { return m_rotateY; }
     void SetRotateY(float angle);
     GUIString GetImageName() const { return GUIString(); }
+    // The four values of the "StretchOffset" property, in its order.
+    void SetStretchOffset(float first, float second, float third, float fourth) { m_stretchOffset = {first, second, third, fourth}; }
     void Invalidate() { m_bDirty = true; }
     void Invalidate1(bool recursive);
     GUIImageset* GetMaterialImageset() const { return m_materialImageset; }
@@ -674,4 +678,13 @@ struct LUA_REGISTER::RestrictedHandleTraits<ZEPH::GUIWindow>
 {
     static std::uint32_t handleOf(const ZEPH::GUIWindow& window) { return window.GetHandle(); }
     static ZEPH::GUIWindow* resolve(std::uint32_t handle) { return ZEPH::HandleSystem::resolve(handle); }
+};
+
+// A widget travels as its window's handle; a live window of another class is no widget of T.
+template <typename T>
+    requires(std::is_base_of_v<ZEPH::GUIWindow, T> && !std::is_same_v<T, ZEPH::GUIWindow>)
+struct LUA_REGISTER::RestrictedHandleTraits<T>
+{
+    using HandleClass = ZEPH::GUIWindow;
+    static T* resolve(std::uint32_t handle) { return dynamic_cast<T*>(ZEPH::HandleSystem::resolve(handle)); }
 };

@@ -153,14 +153,7 @@ bool GUIWindow::SetPropertyById(std::int32_t id, const GUIString& value)
     case P::Hight: SetHeight(readUDim(value)); return true;
     case P::VerticalAlignment: SetVerticalAlignment(alignmentOf(value, "Bottom")); return true;
     case P::HorizontalAlignment: SetHorizontalAlignment(alignmentOf(value, "Right")); return true;
-    case P::Text:
-        if (value != m_text)
-        {
-            m_text = value;
-            OnTextChanged();
-            m_bDirty = true;
-        }
-        return true;
+    case P::Text: SetText(value); return true;
     case P::Font:
     {
         GUIFont* font = fontNamed(value);

@@ -43,7 +43,7 @@ struct ObjectConversion
             return nullptr;
         if constexpr (HandleAddressed<T>)
         {
-            auto* handleProxy = dynamic_cast<RestrictedHandleProxy<T>*>(proxy);
+            auto* handleProxy = dynamic_cast<RestrictedHandleProxy<HandleClassOf_t<T>>*>(proxy);
             return handleProxy != nullptr ? RestrictedHandleTraits<T>::resolve(handleProxy->handle()) : nullptr;
         }
         else

@@ -3,6 +3,7 @@
 #include "engine/script/ProxyImpl.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace LUA_REGISTER
 {
@@ -10,8 +11,29 @@ namespace LUA_REGISTER
 // windows) specialises this with
 //   static std::uint32_t handleOf(const T& object);
 //   static T* resolve(std::uint32_t handle);   // null once the handle's generation is stale
+//
+// A class whose objects travel as the handles of a base class (the engine GUI's widgets, as
+// windows) declares that base instead, and resolve gives null for a stale handle and for an
+// object of another class alike:
+//   using HandleClass = Base;
+//   static T* resolve(std::uint32_t handle);
 template <typename T>
 struct RestrictedHandleTraits;
+
+// The class whose handle proxies carry objects of T: T, or the base its traits name.
+template <typename T>
+struct HandleClassOf
+{
+    using Type = T;
+};
+template <typename T>
+    requires requires { typename RestrictedHandleTraits<T>::HandleClass; }
+struct HandleClassOf<T>
+{
+    using Type = typename RestrictedHandleTraits<T>::HandleClass;
+};
+template <typename T>
+using HandleClassOf_t = typename HandleClassOf<T>::Type;
 
 // An object handed to scripts by its 32-bit handle (low 16 bits the slot index, high 16 bits the
 // slot's generation), never by pointer: a script that keeps the proxy after the object is gone
@@ -33,17 +55,27 @@ private:
 
 // The object of the handle proxy at idx. Not a userdata raises the no-class error; another
 // userdata raises "type does not match. stack index %d"; a stale handle raises "access object by
-// invalid handle. stack index %d".
+// invalid handle. stack index %d"; a live object of the handle class that is no T raises the
+// type error.
 template <typename T>
 T* toRestrictedHandle(lua_State* L, int idx)
 {
-    auto* proxy = dynamic_cast<RestrictedHandleProxy<T>*>(ProxyImpl::check(L, idx));
+    using Handled = HandleClassOf_t<T>;
+    auto* proxy = dynamic_cast<RestrictedHandleProxy<Handled>*>(ProxyImpl::check(L, idx));
     if (proxy == nullptr)
         ProxyImpl::raiseTypeMismatch(L, idx);
-    T* object = RestrictedHandleTraits<T>::resolve(proxy->handle());
+    Handled* object = RestrictedHandleTraits<Handled>::resolve(proxy->handle());
     if (object == nullptr)
         luaL_error(L, "access object by invalid handle. stack index %d", idx);
-    return object;
+    if constexpr (std::is_same_v<Handled, T>)
+        return object;
+    else
+    {
+        T* narrowed = dynamic_cast<T*>(object);
+        if (narrowed == nullptr)
+            ProxyImpl::raiseTypeMismatch(L, idx);
+        return narrowed;
+    }
 }
 
 // Nil for null; else a handle proxy with the class table of the object's dynamic type.
@@ -55,7 +87,7 @@ void pushRestrictedHandle(lua_State* L, T* object)
         lua_pushnil(L);
         return;
     }
-    auto* proxy = ProxyImpl::create<RestrictedHandleProxy<T>>(L, object);
+    auto* proxy = ProxyImpl::create<RestrictedHandleProxy<HandleClassOf_t<T>>>(L, object);
     ProxyImpl::attachClassTable(L, proxy->dynamicClassName(), ClassInfo::of<T>().className());
 }
 }

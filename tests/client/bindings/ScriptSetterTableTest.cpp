@@ -93,7 +93,7 @@ TEST_F(ScriptSetterTable, EachSetterStoresItsArgumentInItsMember)
         // On by default.
         {"win:setScrollClick(false)", [&] { return !window->IsScrollClick(); }},
         {"win:setEnableSilpOutOfBounds(true)", [&] { return window->IsEnableSlipOutOfBounds(); }},
-        {"win:setPierceArea({left = 1, top = 2, right = 3, bottom = 4})",
+        {"win:setPierceArea({1, 2, 3, 4})",
          [&] { return window->getPierceArea() == Rect(1, 2, 3, 4); }},
         {"win:setStringUserData('héllo')", [&] { return window->getStringUserData() == "héllo"; }},
         {"GUISystem.Instance():setCurrentLanguage('fr')",

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/guiwindow/GUIWindowType.h"
+
+struct lua_State;
+
+namespace GameClient
+{
+// The script class "GUIWindow": the engine GUI's window base, reached by handle. Every method
+// checks its window at index 1 (and window arguments at their own index) before the native
+// call; virtual operations run the widget's own version.
+void openGUIWindowScriptClass(lua_State* L);
+
+// The window type given at idx to a window constructor: the type a GUIWindowType proxy holds,
+// the value copy GetType returns or a non-owning proxy alike. Anything else raises "type does
+// not match. stack index %d", so no other object is read as a type.
+ZEPH::GUIWindowType readGUIWindowType(lua_State* L, int idx);
+}
