@@ -422,6 +422,15 @@ TEST_F(WindowPropertiesTest, FontNameWithoutADecimalSizeChangesNothing)
                         "</Window></GUILayout>"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(text(loaded, "Font"), "DroidSans-12");
+    // The property still takes a defined font by any name, and the empty name for the default.
+    ASSERT_NE(CEGUI::FontManager::getSingleton().getOrLoad("DroidSans-x"), nullptr);
+    loaded->setProperty("Font", "DroidSans-x");
+    EXPECT_EQ(text(loaded, "Font"), "DroidSans-x");
+    EXPECT_EQ(loaded->getFontSize(), 12);
+    loaded->setProperty("Font", "Unknown");
+    EXPECT_EQ(text(loaded, "Font"), "DroidSans-x");
+    loaded->setProperty("Font", "");
+    EXPECT_EQ(text(loaded, "Font"), "");
     CEGUI::WindowManager::getSingleton().destroyWindow(loaded);
 }
 
