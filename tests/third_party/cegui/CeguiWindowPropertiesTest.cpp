@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -357,6 +358,13 @@ TEST_F(WindowPropertiesTest, FontManagerDefinesLoadsOrGivesNone)
     EXPECT_EQ(fonts.getOrLoad("DroidSans-13"), nullptr);
     EXPECT_EQ(fonts.getOrLoad("Broken-9"), nullptr);
     EXPECT_EQ(fonts.getOrLoad(""), nullptr);
+    // A name from a layout names a file in the fonts' folder, never a path, even to a file there.
+    mkdir((m_folder + "/sub").c_str(), 0700);
+    std::ifstream twelve(m_folder + "/DroidSans-12.font");
+    std::ofstream(m_folder + "/sub/Nested-8.font") << twelve.rdbuf();
+    EXPECT_EQ(fonts.getOrLoad("sub/Nested-8"), nullptr);
+    EXPECT_EQ(fonts.getOrLoad("..\\fonts-8"), nullptr);
+    EXPECT_EQ(m_logger->count("FontManager::getOrLoad: a font name is no file name: sub/Nested-8"), 1);
     EXPECT_FALSE(fonts.isDefinedOrLoadable("Missing-8"));
     EXPECT_TRUE(fonts.isDefinedOrLoadable("DroidSans-8"));
 }
