@@ -190,7 +190,7 @@ TEST_F(TouchManagerTest, DestroyListenersHearEachRecordBeforeItGoes)
 
     manager->createTouch(3, Touch::TypeGUI, 0);
     manager.reset();
-    EXPECT_EQ(heard, (std::vector<std::int64_t>{1, 2, 3})) << "the manager's own records too";
+    EXPECT_EQ(heard, (std::vector<std::int64_t>{1, 3, 2})) << "the manager's own records too, in slot order";
 
     TouchManager other;
     other.addDestroyListener(&owner, [&](Touch*) { heard.push_back(-1); });
