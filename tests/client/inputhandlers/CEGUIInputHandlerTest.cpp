@@ -18,6 +18,7 @@
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/RenderTarget.h>
 #include <CEGUI/Renderer.h>
+#include <CEGUI/WindowFactoryManager.h>
 
 #include <cmath>
 #include <initializer_list>
@@ -179,6 +180,39 @@ TEST_F(CEGUIInputHandlerTest, AHeldFingerBecomesALongTouchOnceOnlyWhereTheSwitch
         CEGUI::WindowManager::getSingleton().destroyWindow(ok);
         clearCalls();
     }
+}
+
+TEST_F(CEGUIInputHandlerTest, AScrollingAncestorIsMarkedDraggedOnlyByAMoveAndUnmarkedByTheRelease)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    CEGUI::WindowFactoryManager::getSingleton().addFalagardWindowMapping(
+        GUI::CeguiExt::TouchTargetType, "CEGUI/ScrollablePane", "TaharezLook/ScrollablePane", "Core/ScrollablePane");
+    CEGUI::Window* view = addWindow(GUI::CeguiExt::TouchTargetType, "View", 50, 50, 600, 400);
+    ASSERT_EQ(view->getType(), GUI::CeguiExt::TouchTargetType);
+    CEGUI::Window* ok = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Button", "Ok");
+    ok->setArea(CEGUI::URect(CEGUI::UDim(0, 50), CEGUI::UDim(0, 50), CEGUI::UDim(0, 250), CEGUI::UDim(0, 110)));
+    view->addChild(ok);
+    m_names[ok] = "Ok";
+    ASSERT_TRUE(m_pManager->subscribeEvent(ok, "Clicked"));
+    const CEGUI::Rectf area = ok->getUnclippedOuterRect().get();
+    const Vector2 at((area.left() + area.right()) / 2.0f, (area.top() + area.bottom()) / 2.0f);
+
+    ASSERT_TRUE(send(TouchScreenInput::Begin, {{1, at}}));
+    ASSERT_EQ(m_pTouches->getTouch(1)->getCEGUIWindow(), ok);
+    EXPECT_FALSE(m_pManager->isTouchMoved(view));
+    ASSERT_TRUE(send(TouchScreenInput::End, {{1, at}}));
+    EXPECT_EQ(heard(), (std::vector<std::string>{"Ok:Clicked"}));
+
+    ASSERT_TRUE(send(TouchScreenInput::Begin, {{2, at}}));
+    ASSERT_TRUE(send(TouchScreenInput::Move, {{2, at + Vector2(30, 0)}}));
+    EXPECT_TRUE(m_pManager->isTouchMoved(view));
+    EXPECT_TRUE(m_pManager->isTouchMoved(ok));
+    ASSERT_TRUE(send(TouchScreenInput::End, {{2, at + Vector2(30, 0)}}));
+    EXPECT_FALSE(m_pManager->isTouchMoved(view));
+    EXPECT_FALSE(m_pManager->isTouchMoved(ok));
+    EXPECT_EQ(ok->getCaptureWindow(), nullptr);
+    EXPECT_TRUE(m_pManager->getTouchPositions().empty());
 }
 
 TEST_F(CEGUIInputHandlerTest, TwoFingersOnOneWindowPinchAndTurn)
