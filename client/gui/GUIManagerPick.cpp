@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace GUI
 {
@@ -48,8 +49,17 @@ bool hitQuad(const ZEPH::Matrix4& world, float width, float height, const CEGUI:
     return true;
 }
 
-void sortNearestFirst(GUIManager::PickList& hits)
+// Each object that hit answers its context (null is a hit without one), nearest of all first.
+template <typename Objects, typename HitContext>
+void appendHits(const Objects& objects, GUIManager::PickList& hits, HitContext&& hitContext)
 {
+    for (const auto& [key, object] : objects)
+    {
+        float best = PickRange;
+        ZEPH::Vector2 point(0.0f, 0.0f);
+        if (const std::optional<CEGUI::GUIContext*> context = hitContext(*object, best, point))
+            hits.push_back({best, *context, point});
+    }
     if (hits.size() > 1)
         std::stable_sort(hits.begin(), hits.end(),
                          [](const GUIManager::PickHit& a, const GUIManager::PickHit& b) { return a.distance < b.distance; });
@@ -92,27 +102,18 @@ void GUIManager::pickSceneUIs(PickList& hits, const ZEPH::Vector2& screen) const
 {
     if (!m_bUseNewUI)
         return;
-    for (const auto& [id, sceneUI] : m_sceneUIs)
-    {
-        float best = PickRange;
-        ZEPH::Vector2 point(0.0f, 0.0f);
-        if (hitSceneUI(*sceneUI, screen, best, point, true))
-            hits.push_back({best, sceneUI->getLayoutContext(), point});
-    }
-    sortNearestFirst(hits);
+    appendHits(m_sceneUIs, hits, [&](const RegisteredSceneUI& sceneUI, float& best, ZEPH::Vector2& point) {
+        return hitSceneUI(sceneUI, screen, best, point, true) ? std::optional(sceneUI.getLayoutContext()) : std::nullopt;
+    });
 }
 
 void GUIManager::pickSceneWindows(PickList& hits, const ZEPH::Vector2& screen) const
 {
     if (!m_bUseNewUI)
         return;
-    for (const auto& [name, sceneWindow] : m_sceneWindows)
-    {
-        float best = PickRange;
-        ZEPH::Vector2 point(0.0f, 0.0f);
-        if (hitSceneWindow(*sceneWindow, screen, best, point, true))
-            hits.push_back({best, sceneWindow->getContext(), point});
-    }
-    sortNearestFirst(hits);
+    appendHits(m_sceneWindows, hits, [&](const SceneWindow& sceneWindow, float& best, ZEPH::Vector2& point) {
+        return hitSceneWindow(sceneWindow, screen, best, point, true) ? std::optional(sceneWindow.getContext())
+                                                                      : std::nullopt;
+    });
 }
 }

@@ -102,9 +102,11 @@ struct TouchOnWindow
     bool moveOn(CEGUI::Window& window) const
     {
         CEGUI::GUIContext& context = window.getGUIContext();
-        // From the last position, so that the library's move delta is this touch's own.
+        // From the last position, so that the library's move delta is this touch's own; most
+        // often the cursor is still there.
         if (const auto last = positions.find(&touch); last != positions.end())
-            context.getMouseCursor().setPosition(libraryPoint(last->second));
+            if (CEGUI::MouseCursor& cursor = context.getMouseCursor(); cursor.getPosition() != libraryPoint(last->second))
+                cursor.setPosition(libraryPoint(last->second));
         manager.setCurrentTouchId(touch.getTouchId());
         movedWindows.insert(&window);
         const ZEPH::Vector2& point = touch.getTouchPoint();
@@ -165,6 +167,8 @@ bool GUIManager::injectTouchMove(ZEPH::Touch* touch)
     if (window == nullptr)
         return false;
     const TouchOnWindow on{*this, m_touchPositions, m_touchMovedWindows, *touch};
+    // Whether the library ran handlers, which may destroy the window, before its own move.
+    bool injected = true;
     if (CEGUI::Window* target = touchTargetOf(window))
     {
         on.moveOn(*target);
@@ -175,8 +179,10 @@ bool GUIManager::injectTouchMove(ZEPH::Touch* touch)
         CEGUI::GUIContext& context = window->getGUIContext();
         if (targetWindow(context, touch->getTouchPoint(), true) != window)
             context.injectMouseLeaves();
+        else
+            injected = false;
     }
-    if (!isAlive(window))
+    if (injected && !isAlive(window))
         return false;
     const bool handled = on.moveOn(*window);
     m_touchPositions[touch] = touch->getTouchPoint();

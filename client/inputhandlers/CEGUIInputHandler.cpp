@@ -168,7 +168,11 @@ void CEGUIInputHandler::moved(TouchScreenInput& input)
     // The touches moved on each window, in the order they were added; by id, as a script of a
     // later finger's move may end one.
     std::vector<std::pair<CEGUI::Window*, std::vector<std::int64_t>>> groups;
-    const auto addToGroup = [&groups](CEGUI::Window* window, std::int64_t id) {
+    // A single finger makes no gesture and needs no group.
+    const bool grouping = input.touches.size() > 1;
+    const auto addToGroup = [&groups, grouping](CEGUI::Window* window, std::int64_t id) {
+        if (!grouping)
+            return;
         for (auto& [groupWindow, ids] : groups)
             if (groupWindow == window)
                 return ids.push_back(id);
