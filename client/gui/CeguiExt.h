@@ -66,6 +66,38 @@ inline constexpr const char* WindowOnDestroyEvent = PELORIN_CEGUI_EXTENDED != 0 
 // move and release, read when the event reaches scripts (mouseEventTouchId).
 inline constexpr bool MouseEventTouchId = PELORIN_CEGUI_EXTENDED != 0;
 
+// Extension: the GUI context's touch additions: its window containing the mouse set directly,
+// the mouse-leave transition from a window up to the common ancestor with another, and the
+// long-touch, pinch and rotate injections.
+// Relied on by: the GUI manager's touch injection.
+// Stand-in: "make w the window containing the mouse" injects the cursor position, so the library
+// takes the window under the point (a press meant for a scrolling ancestor reaches the window
+// under the finger); the leave transition is the context's injectMouseLeaves; the manager fires
+// LongTouchStartEvent, LongTouchEndEvent, PinchEvent and RotateEvent through the window's public
+// fireEvent, on the window containing the mouse and its ancestors while unhandled.
+inline constexpr bool ContextTouchInjection = PELORIN_CEGUI_EXTENDED != 0;
+inline constexpr const char* LongTouchStartEvent = "WindowLongTouchStart";
+inline constexpr const char* LongTouchEndEvent = "WindowLongTouchEnd";
+inline constexpr const char* PinchEvent = "TouchPinch";
+inline constexpr const char* RotateEvent = "TouchRotate";
+
+// Extension: CEGUI::GUIContext::getTargetWindow made public: the window a context routes input
+// at a point to.
+// Relied on by: the touch injection and the GUI-library input handler.
+// Stand-in: GUI::GUIManager::targetWindow, the visible root's getTargetChildAtPosition or the
+// root itself; neither an input capture nor a modal window changes the answer.
+inline constexpr bool ContextTargetWindow = PELORIN_CEGUI_EXTENDED != 0;
+
+// Extension: the window's touch state: its touch-moved flag, its long-touch switch and the
+// isTouchTarget virtual (true for the client's scrollable views).
+// Relied on by: the GUI manager's touch injection.
+// Stand-in: the manager keeps the touch-moved flags by window; the switch is the window's user
+// string LongTouchSwitch ("true" or "True" is on); a touch target is a window of the client's
+// scrollable view type, TouchTargetType.
+inline constexpr bool WindowTouchState = PELORIN_CEGUI_EXTENDED != 0;
+inline constexpr const char* LongTouchSwitch = "EnableLongTouch";
+inline constexpr const char* TouchTargetType = "CEGUI/ScrollableView";
+
 // Extension: the font manager's per-frame step, destroying the fonts queued for destruction.
 // Relied on by: the GUI manager's time pulse.
 // Stand-in: the package's font manager queues none, so the step has nothing to do.
@@ -109,6 +141,23 @@ inline std::int64_t mouseEventTouchId([[maybe_unused]] const CEGUI::MouseEventAr
     return currentTouchId;
 #endif
 }
+}
+
+namespace GUI
+{
+// What a pinch or rotate carries: the two touches, their last positions and the amount (the
+// pinch's change of distance, the rotate's angle in radians).
+class TouchGestureEventArgs : public CEGUI::WindowEventArgs
+{
+public:
+    explicit TouchGestureEventArgs(CEGUI::Window* window) : CEGUI::WindowEventArgs(window) {}
+
+    std::int64_t touchId1 = 0;
+    std::int64_t touchId2 = 0;
+    CEGUI::Vector2f position1{0.0f, 0.0f};
+    CEGUI::Vector2f position2{0.0f, 0.0f};
+    float value = 0.0f;
+};
 }
 
 // Marks a member that overrides an operation once the extended library declares it.

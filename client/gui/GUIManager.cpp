@@ -16,6 +16,7 @@
 #include "engine/debug/CPUTimerScope.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/gui/GUISystem.h"
+#include "engine/gui/TouchManager.h"
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guisystem/GUIManualRender.h"
 #include "engine/rendercore/RenderTarget.h"
@@ -121,6 +122,8 @@ GUIManager::~GUIManager()
         destroy();
     // A queue never keeps a listener that is gone.
     detachRenderListener();
+    if (ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance())
+        touches->removeDestroyListener(this);
     GUITexture::setRedrawRequest({});
     releaseEventState();
 }
@@ -235,7 +238,8 @@ void GUIManager::injectTimePulse(float elapsed)
         if (sceneUI->getLayoutWindow() != nullptr)
             if (CEGUI::GUIContext* context = sceneUI->getLayoutContext())
                 context->injectTimePulse(elapsed);
-    // The long-touch check joins here; the package's font manager queues no font for destruction.
+    checkLongTouches();
+    // The package's font manager queues no font for destruction.
 }
 
 void GUIManager::onSize(int width, int height)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace CEGUI
@@ -23,6 +24,7 @@ namespace CEGUI
 class DefaultResourceProvider;
 class Editbox;
 class EventArgs;
+class GUIContext;
 class ImageCodec;
 class MultiLineEditbox;
 class Window;
@@ -104,8 +106,49 @@ public:
     static ZEPH::Vector2 adaptPos(const ZEPH::Vector2& screen);
     static ZEPH::Rect logicRectToScreenRect(const ZEPH::Rect& logic);
     static ZEPH::Rect adaptRect(const ZEPH::Rect& screen);
-    // A finger's release handed to the library: false, as no library window takes fingers yet.
+
+    // A finger's press, moves, release and cancel as left-button mouse input on its GUI-library
+    // window's context at its current point, a scrolling ancestor getting the same drag first.
+    // Each answers whether the library handled its last injection; false with the library off,
+    // for a touch without a window or with one the library no longer has.
+    bool injectTouchBegin(ZEPH::Touch* touch);
+    bool injectTouchMove(ZEPH::Touch* touch);
     bool injectTouchEnd(ZEPH::Touch* touch);
+    // Releases the right button, so that no click results.
+    bool injectTouchCancel(ZEPH::Touch* touch);
+    // Exactly two fingers moved on one window become "TouchPinch" and "TouchRotate"; any other
+    // count does nothing.
+    bool injectMultiTouchMove(std::vector<ZEPH::Touch*> touches);
+    // The window the context routes input at the point to; null when its root is not shown.
+    static CEGUI::Window* targetWindow(const CEGUI::GUIContext& context, const ZEPH::Vector2& point,
+                                       bool allowDisabled);
+    // The last injected position of each touch between its press and its release.
+    const std::map<ZEPH::Touch*, ZEPH::Vector2>& getTouchPositions() const { return m_touchPositions; }
+    // Whether the window was dragged by the touch pressed on it (its touch-moved flag).
+    bool isTouchMoved(const CEGUI::Window* window) const { return m_touchMovedWindows.contains(window); }
+
+    // A scene window or scene UI under a screen point: its GUI context and the point in its
+    // layout window's pixels.
+    struct PickHit
+    {
+        float distance = 0.0f;
+        CEGUI::GUIContext* context = nullptr;
+        ZEPH::Vector2 point{0.0f, 0.0f};
+    };
+    using PickList = std::vector<PickHit>;
+    // The main camera's ray through the screen point meets the object nearer than best and
+    // within its size: point is the hit in its layout window's pixels, best the distance when
+    // update is set.
+    bool hitSceneWindow(const SceneWindow& window, const ZEPH::Vector2& screen, float& best, ZEPH::Vector2& point,
+                        bool update) const;
+    bool hitSceneUI(const RegisteredSceneUI& sceneUI, const ZEPH::Vector2& screen, float& best, ZEPH::Vector2& point,
+                    bool update) const;
+    // The screen point in the pixels of the scene window or scene UI that shows the window's
+    // top-level ancestor; (0, 0) when none is hit.
+    ZEPH::Vector2 sceneWindowPoint(CEGUI::Window* window, const ZEPH::Vector2& screen) const;
+    // Appends every hit under the screen point, then sorts the list nearest first.
+    void pickSceneUIs(PickList& hits, const ZEPH::Vector2& screen) const;
+    void pickSceneWindows(PickList& hits, const ZEPH::Vector2& screen) const;
 
     const CEGUI::Sizef& getScreenSize() const { return m_screenSize; }
     const CEGUI::Sizef& getUILogicSize() const { return m_logicSize; }
@@ -230,11 +273,17 @@ private:
     void detachRenderListener();
     // The text inputs go; the connections are released (the library's events are gone).
     void releaseEventState();
+    // The time pulse's step: touches held long enough become long touches.
+    void checkLongTouches();
+    // A touch's entry goes with its record.
+    void listenToTouchRecords();
 
     bool m_bUseNewUI;
     bool m_bUseNewUIPool;
     GUIManualRender m_manualRender;
     std::map<ZEPH::Touch*, ZEPH::Vector2> m_touchPositions;
+    // The windows whose touch-moved flag is set.
+    std::set<const CEGUI::Window*> m_touchMovedWindows;
     ZEPH::StringHashMap<CEGUI::Event::Connection> m_globalEvents;
     std::map<CEGUI::Window*, ZEPH::StringHashMap<CEGUI::Event::Connection>> m_windowEvents;
     std::map<CEGUI::Window*, GUIEditBoxWindows*> m_editBoxes;

@@ -237,6 +237,7 @@ void GUIManager::forgetWindow(const CEGUI::WindowEventArgs& args)
             subscription.second->disconnect();
         m_windowEvents.erase(table);
     }
+    m_touchMovedWindows.erase(window);
     if (ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance())
         touches->onWindowDestroyed(window);
 }

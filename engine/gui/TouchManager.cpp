@@ -7,7 +7,24 @@
 
 namespace ZEPH
 {
-TouchManager::~TouchManager() = default;
+TouchManager::~TouchManager()
+{
+    for (const auto& touch : m_slots)
+        if (touch != nullptr)
+            for (const auto& [owner, listener] : m_destroyListeners)
+                listener(touch.get());
+}
+
+void TouchManager::addDestroyListener(const void* owner, DestroyListener listener)
+{
+    removeDestroyListener(owner);
+    m_destroyListeners.emplace_back(owner, std::move(listener));
+}
+
+void TouchManager::removeDestroyListener(const void* owner)
+{
+    std::erase_if(m_destroyListeners, [owner](const auto& entry) { return entry.first == owner; });
+}
 
 void Touch::setTouchPoint(const Vector2& point, float threshold)
 {
@@ -63,6 +80,9 @@ void TouchManager::destroyTouch(std::int64_t id)
         return;
     const std::int32_t slot = found->second;
     m_slotMap.erase(found);
+    // A copy: a listener may remove itself.
+    for (const auto& [owner, listener] : std::vector(m_destroyListeners))
+        listener(m_slots[static_cast<std::size_t>(slot)].get());
     m_slots[static_cast<std::size_t>(slot)].reset();
     m_usedSlots &= ~(1u << slot);
 }

@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace ZEPH
 {
@@ -28,8 +31,13 @@ public:
     // A new record in the lowest free slot; null, with an error logged, when every slot is
     // taken. An id that has a record keeps it: that record is answered unchanged, with an error.
     Touch* createTouch(std::int64_t id, std::int32_t type, std::int32_t timeStamp);
-    // An id without a record does nothing.
+    // An id without a record does nothing. The destroy listeners hear the record before it goes.
     void destroyTouch(std::int64_t id);
+    // What is keyed by a record goes with it: a listener hears every record just before it is
+    // freed, by destroyTouch or with the manager. One listener an owner; a later one replaces it.
+    using DestroyListener = std::function<void(Touch*)>;
+    void addDestroyListener(const void* owner, DestroyListener listener);
+    void removeDestroyListener(const void* owner);
     Touch* getTouch(std::int64_t id) const;
 
     // The touches of the scene (type 2), in ascending id order.
@@ -57,5 +65,6 @@ private:
     std::uint32_t m_usedSlots = 0;
     std::int64_t m_activeTouchId = 0;
     std::array<std::unique_ptr<Touch>, MaxTouches> m_slots;
+    std::vector<std::pair<const void*, DestroyListener>> m_destroyListeners;
 };
 }

@@ -8,7 +8,7 @@
 #include "client/app/InputDispatch.h"
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
-#include "client/input/PassThroughInputHandlers.h"
+#include "client/inputhandlers/CEGUIInputHandler.h"
 #include "client/world/CaIndicatorInputHandler.h"
 #include "client/inputhandlers/ClientEventSender.h"
 #include "client/inputhandlers/DefaultInputHandler.h"

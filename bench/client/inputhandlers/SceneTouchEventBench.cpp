@@ -10,7 +10,7 @@
 #include "client/entity/EntityClient.h"
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
-#include "client/input/PassThroughInputHandlers.h"
+#include "client/inputhandlers/CEGUIInputHandler.h"
 #include "client/inputhandlers/ClientEventSender.h"
 #include "client/inputhandlers/DefaultInputHandler.h"
 #include "client/inputhandlers/EditorInputHandler.h"

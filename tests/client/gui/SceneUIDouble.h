@@ -23,7 +23,7 @@ public:
     CEGUI::GUIContext* getLayoutContext() const override { return m_pContext; }
     float getWorldWidth() const override { return 1.0f; }
     float getWorldHeight() const override { return 1.0f; }
-    ZEPH::Matrix4 getUIWorldMatrix() const override { return ZEPH::Matrix4::IDENTITY; }
+    ZEPH::Matrix4 getUIWorldMatrix() const override { return m_world; }
     ZEPH::Vector3 getUIWorldPosition() const override { return m_position; }
     bool isVisibleToCamera(ZEPH::Camera*) const override { return m_bVisible; }
     void onUISize() override { m_calls.push_back("size " + m_name); }
@@ -38,6 +38,7 @@ public:
     bool m_bVisible;
     CEGUI::Window* m_pLayout = nullptr;
     CEGUI::GUIContext* m_pContext = nullptr;
+    ZEPH::Matrix4 m_world = ZEPH::Matrix4::IDENTITY;
     ZEPH::String m_layoutFile;
 };
 }

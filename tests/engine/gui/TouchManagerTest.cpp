@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,4 +174,28 @@ TEST(KeyEventDispatcher, ButtonsKeepTheirStateWhateverTheListenersAnswer)
     dispatcher.keyDown(1);
     EXPECT_EQ(taker.heard, 5);
     EXPECT_EQ(later.heard, 3);
+}
+
+TEST_F(TouchManagerTest, DestroyListenersHearEachRecordBeforeItGoes)
+{
+    std::vector<std::int64_t> heard;
+    auto manager = std::make_unique<TouchManager>();
+    const int owner = 0;
+    manager->addDestroyListener(&owner, [&](Touch* touch) { heard.push_back(touch->getTouchId()); });
+    manager->createTouch(1, Touch::TypeGUI, 0);
+    manager->createTouch(2, Touch::TypeGUI, 0);
+    manager->destroyTouch(1);
+    manager->destroyTouch(1);
+    EXPECT_EQ(heard, (std::vector<std::int64_t>{1})) << "an id without a record tells no one";
+
+    manager->createTouch(3, Touch::TypeGUI, 0);
+    manager.reset();
+    EXPECT_EQ(heard, (std::vector<std::int64_t>{1, 3, 2})) << "the manager's own records too, in slot order";
+
+    TouchManager other;
+    other.addDestroyListener(&owner, [&](Touch*) { heard.push_back(-1); });
+    other.removeDestroyListener(&owner);
+    other.createTouch(4, Touch::TypeGUI, 0);
+    other.destroyTouch(4);
+    EXPECT_EQ(heard.size(), 3u);
 }
