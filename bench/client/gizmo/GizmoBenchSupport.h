@@ -1,31 +1,15 @@
 #pragma once
 
-#include "engine/gizmo/GizmoHost.h"
-#include "engine/gizmo/GizmoTransformBase.h"
+#include "bench/support/GizmoQueueHost.h"
 #include "bench/support/SideBySideTiming.h"
+#include "engine/gizmo/GizmoTransformBase.h"
 #include "engine/scene/Camera.h"
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
 
 namespace Bench
 {
-// The frame's queue of the gizmo benchmarks.
-class GizmoQueueHost : public ZEPH::GizmoHost
-{
-public:
-    GizmoQueueHost() { ZEPH::GizmoTransformBase::addHost(this); }
-    ~GizmoQueueHost() override { ZEPH::GizmoTransformBase::removeHost(this); }
-    bool isCurrentGizmo(const ZEPH::GizmoTransformBase&) const override { return false; }
-    void forgetGizmo(const ZEPH::GizmoTransformBase&) override {}
-    void setGizmoDragging(bool) override {}
-    LUA_REGISTER::LuaEngine* gizmoScriptEngine() const override { return nullptr; }
-    void queueGizmoRenderable(ZEPH::GizmoTransformRenderable* renderable) override { queue.push_back(renderable); }
-
-    std::vector<ZEPH::GizmoTransformRenderable*> queue;
-};
-
 // Above and to the right of the origin, a vertical field of 60 degrees over 1280 x 720.
 inline void setUpGizmoCamera()
 {
