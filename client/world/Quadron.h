@@ -409,8 +409,8 @@ public:
     static void delUiEffect(CEGUI::Window* window);
     // The window's render effect's length in seconds; 0 without one.
     static float getUiEffectTimeLength(CEGUI::Window* window);
-    // The follow windows and tweens of the GUI-library bridge: nothing while the bridge's gate is
-    // closed, which it is until the bridge brings them.
+    // Engine GUI windows over entities or world points, and their property tweens; mode is the
+    // length in game ticks.
     static void createFollowObjectWindow(std::int32_t objectId, ZEPH::GUIWindow* window, lua_State* L, int idx);
     static void createFollowPosWindow(const ZEPH::Vector3& position, ZEPH::GUIWindow* window, lua_State* L, int idx);
     static void setFollowWindowOffset(ZEPH::GUIWindow* window, const ZEPH::Vector3& offset, std::int32_t mode);

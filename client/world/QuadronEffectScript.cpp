@@ -1,8 +1,11 @@
 #include "client/gui/GUIRenderEffect.h"
+#include "client/guimotion/FollowUIRenderer.h"
+#include "client/guimotion/UITweenRender.h"
 #include "client/world/GuideLineTable.h"
 #include "client/world/MainCamera.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "client/world/WorldEffectManager.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/scene/CameraMain.h"
@@ -80,24 +83,35 @@ float Quadron::getUiEffectTimeLength(CEGUI::Window* window)
     return effect != nullptr ? effect->getEffectTimeLength() : 0.0f;
 }
 
-// The GUI-library bridge keeps its gate closed: it has no follow windows or tweens yet, so these
-// answer as a closed gate does.
-
-void Quadron::createFollowObjectWindow(std::int32_t /*objectId*/, ZEPH::GUIWindow* /*window*/, lua_State* /*L*/,
-                                       int /*idx*/)
+namespace
 {
+// The world's tick counter; 0 before the world exists.
+std::int32_t worldTick()
+{
+    const Quadron* quadron = Quadron::Instance();
+    return quadron != nullptr && quadron->world != nullptr ? quadron->world->getTickCount() : 0;
+}
 }
 
-void Quadron::createFollowPosWindow(const ZEPH::Vector3& /*position*/, ZEPH::GUIWindow* /*window*/, lua_State* /*L*/,
-                                    int /*idx*/)
+void Quadron::createFollowObjectWindow(std::int32_t objectId, ZEPH::GUIWindow* window, lua_State* L, int idx)
 {
+    FollowUIRenderer::Instance()->createFollowObjectWindow(objectId, window, L, idx);
 }
 
-void Quadron::setFollowWindowOffset(ZEPH::GUIWindow* /*window*/, const ZEPH::Vector3& /*offset*/, std::int32_t /*mode*/)
+void Quadron::createFollowPosWindow(const ZEPH::Vector3& position, ZEPH::GUIWindow* window, lua_State* L, int idx)
 {
+    FollowUIRenderer::Instance()->createFollowPosWindow(position, window, L, idx);
 }
 
-void Quadron::removeFollowWindow(ZEPH::GUIWindow* /*window*/) {}
+void Quadron::setFollowWindowOffset(ZEPH::GUIWindow* window, const ZEPH::Vector3& offset, std::int32_t mode)
+{
+    FollowUIRenderer::Instance()->setFollowWindowOffset(window, offset, mode, worldTick());
+}
 
-void Quadron::uiTweenTo(ZEPH::GUIWindow* /*window*/, lua_State* /*L*/, int /*idx*/, std::int32_t /*mode*/) {}
+void Quadron::removeFollowWindow(ZEPH::GUIWindow* window) { FollowUIRenderer::Instance()->removeFollowWindow(window); }
+
+void Quadron::uiTweenTo(ZEPH::GUIWindow* window, lua_State* L, int idx, std::int32_t mode)
+{
+    UITweenRender::Instance()->uiTweenTo(window, L, idx, mode, worldTick());
+}
 }

@@ -5,6 +5,8 @@
 #include "client/gui/GUIManager.h"
 #include "client/gui/RegisteredSceneUI.h"
 #include "client/gui/SceneWindow.h"
+#include "client/guimotion/FollowUIRenderer.h"
+#include "client/guimotion/UITweenRender.h"
 #include "client/item/DropItemClient.h"
 #include "client/item/DropItemRender.h"
 #include "client/item/MissileClient.h"
@@ -144,7 +146,15 @@ void RenderGlobal::renderObjects(const ZEPH::Vector3& eye, ZEPH::CameraMain* cam
         WorldWindowRender::renderSceneWindows(partialTick, *camera);
         renderLibrarySceneWindows(m_pOwner, *camera, partialTick);
     }
-    // Then the follow-UI and UI tween renderers, as each arrives.
+    {
+        ZEPH_PROFILE_NAMED("(GT-RW-Ojs)FollowUIRenderer");
+        FollowUIRenderer::Instance()->render(m_pWorld, partialTick);
+    }
+    if (m_pWorld != nullptr)
+    {
+        ZEPH_PROFILE_NAMED("(GT-RW-Ojs)UITweenRender");
+        UITweenRender::Instance()->render(m_pWorld->getTickCount(), partialTick);
+    }
     if (objects != nullptr)
     {
         ZEPH_PROFILE_NAMED("(GT-RW-Ojs)ObjectRenderManager");
