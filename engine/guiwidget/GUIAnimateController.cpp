@@ -25,7 +25,7 @@ Vector2 screenSize()
 }
 
 GUIAnimateController::GUIAnimateController(GUIWindow* window)
-    : m_window(window)
+    : GUIAnimateControllerBase(window)
 {
     if (window != nullptr)
         m_initialArea = window->GetArea();
@@ -141,7 +141,7 @@ void GUIAnimateController::DoAnimate()
 }
 
 GUIFlyAnimateController::GUIFlyAnimateController(GUIWindow* window)
-    : m_window(window)
+    : GUIAnimateControllerBase(window)
 {
 }
 

@@ -10,23 +10,43 @@ namespace ZEPH
 {
 class GUIWindow;
 
+// What both controllers of a window's animation keep: the window, the script's type number, the
+// clock in milliseconds and whether the window needs its own render target meanwhile.
+class GUIAnimateControllerBase : public AllocatedObject<>
+{
+public:
+    std::int32_t GetAnimateType() const { return m_nAnimateType; }
+    void SetAnimateType(std::int32_t type) { m_nAnimateType = type; }
+    bool IsStarted() const { return m_bStarted; }
+    bool GetNeedRT() const { return m_bNeedRT; }
+    void SetNeedRT(bool need) { m_bNeedRT = need; }
+
+protected:
+    explicit GUIAnimateControllerBase(GUIWindow* window)
+        : m_window(window)
+    {
+    }
+
+    std::int32_t m_nAnimateType = 0;
+    GUIWindowRef m_window;
+    bool m_bStarted = false;
+    std::int32_t m_nElapsed = 0;
+    std::int32_t m_nWholeTime = 300;
+    bool m_bNeedRT = true;
+};
+
 // Plays one short entrance effect on a window, driven by the script with elapsed milliseconds:
 // 1 slide in from the left with an overshoot, 2 drop in from above, 3 come in from the right
 // screen edge, 4 come up from the bottom edge, 5 fade in, 6 turn in about Y. The end gives the
 // window back the area it had when the controller was made, with alpha 1.
-class GUIAnimateController : public AllocatedObject<>
+class GUIAnimateController : public GUIAnimateControllerBase
 {
 public:
     explicit GUIAnimateController(GUIWindow* window);
 
-    std::int32_t GetAnimateType() const { return m_nAnimateType; }
-    void SetAnimateType(std::int32_t type) { m_nAnimateType = type; }
     // Scripts read 600 for the fade and 0 for every other type, whatever time is set.
     std::int32_t GetWholeTime() const { return m_nAnimateType == 5 ? 600 : 0; }
     void SetWholeTime(std::int32_t time) { m_nWholeTime = time; }
-    bool IsStarted() const { return m_bStarted; }
-    bool GetNeedRT() const { return m_bNeedRT; }
-    void SetNeedRT(bool need) { m_bNeedRT = need; }
     void SetRotateAngle(float angle) { m_fRotateAngle = angle; }
     void SetTargetRotateY(float angle) { m_fTargetRotateY = angle; }
 
@@ -35,23 +55,17 @@ public:
     void DoAnimate();
 
 private:
-    std::int32_t m_nAnimateType = 0;
-    GUIWindowRef m_window;
-    bool m_bStarted = false;
-    std::int32_t m_nElapsed = 0;
-    std::int32_t m_nWholeTime = 300;
     URect m_initialArea;
     float m_fTargetRotateY = 0.0f;
     float m_fRotateAngle = 360.0f;
     float m_fK1 = 0.0f;
     float m_fK2 = 0.0f;
-    bool m_bNeedRT = true;
 };
 
 // Moves a window from a begin area to an end area: mode 0 along a line, 1 along an arc, 2 first
 // on a short arc aside (280 ms) and then straight to the end. Any other mode leaves the window
 // where it is until the end area is taken after 800 ms.
-class GUIFlyAnimateController : public AllocatedObject<>
+class GUIFlyAnimateController : public GUIAnimateControllerBase
 {
 public:
     struct FlyAnimatInfo
@@ -69,8 +83,6 @@ public:
 
     explicit GUIFlyAnimateController(GUIWindow* window);
 
-    std::int32_t GetAnimateType() const { return m_nAnimateType; }
-    void SetAnimateType(std::int32_t type) { m_nAnimateType = type; }
     const URect& GetBeginArea() const { return m_beginArea; }
     const URect& GetEndArea() const { return m_endArea; }
     // The window's current area.
@@ -80,9 +92,6 @@ public:
     void SetEndArea1(const URect& area) { m_endArea = area; }
     FlyAnimatInfo& GetFlyAnimatInfo() { return m_info; }
     void SetFlyTime(std::int32_t time) { m_nWholeTime = time; }
-    bool GetNeedRT() const { return m_bNeedRT; }
-    void SetNeedRT(bool need) { m_bNeedRT = need; }
-    bool IsStarted() const { return m_bStarted; }
     const UVector2& GetMidPosition() const { return m_midPosition; }
 
     void Start();
@@ -107,16 +116,10 @@ private:
     void placeAt(const UVector2& from, float units);
     void placeForElapsed();
 
-    std::int32_t m_nAnimateType = 0;
-    GUIWindowRef m_window;
-    bool m_bStarted = false;
-    std::int32_t m_nElapsed = 0;
-    std::int32_t m_nWholeTime = 300;
     FlyAnimatInfo m_info;
     URect m_beginArea;
     URect m_endArea;
     UVector2 m_midPosition;
     Motion m_motion;
-    bool m_bNeedRT = true;
 };
 }
