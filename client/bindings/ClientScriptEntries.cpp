@@ -5,6 +5,7 @@
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
 #include "client/bindings/GUIScriptClasses.h"
+#include "client/bindings/GUIServiceScriptClasses.h"
 #include "client/bindings/InputBoxScriptClass.h"
 #include "client/bindings/TouchManagerScriptClass.h"
 #include "client/bindings/SceneWindowScriptClass.h"
@@ -58,16 +59,25 @@ const std::vector<ClientScriptRow>& clientScriptRows()
     static const std::vector<ClientScriptRow> s_rows = {
         // Not built yet: GUIEditBoxImpl, EditBoxImplWin.
         {"CWin32InputBox", &GameClient::openInputBoxScriptClass, nullptr},
-        // Not built yet: WIN32INPUTBOX_PARAM, GUIAction, GUIActionKeyFrame, GUIAnimate,
-        // GUIAnimateController, GUIAnimateWindow,
-        // GUIAnimatMgr, BoundSlot, ElemInfo, GUIButton,
+        // Not built yet: WIN32INPUTBOX_PARAM, GUIAction, GUIActionKeyFrame.
+        {"GUIAnimate", &GameClient::openGUIAnimateScriptClass, nullptr},
+        // Not built yet: GUIAnimateController, GUIAnimateWindow.
+        {"GUIAnimatMgr", &GameClient::openGUIAnimatMgrScriptClass, nullptr},
+        // Not built yet: BoundSlot.
+        {"ElemInfo", &GameClient::openElemInfoScriptClass, nullptr},
+        // Not built yet: GUIButton,
         // GUICell, GUICheckBox, CoordConverter, GUIEditBox, the globals __createSystemEditBox and
-        // __destroySystemEditBox, EventArgs, MouseEventArgs, TouchEventArgs, EditInputArgs,
+        // __destroySystemEditBox.
+        {"EventArgs", &GameClient::openEventArgsScriptClass, nullptr},
+        // Not built yet: MouseEventArgs, TouchEventArgs, EditInputArgs,
         // WindowEventArgs, GUIFlyAnimateController, GUIFont, GUIFontGlyph, GUIFontManager,
         // GUIGridView, GUIHyperlinkManager, FontBuffer, GUIImage, ImageBuffer,
         // GUIImagesetManager, GUIInputBox, GUILayout,
         // GUIMultiLineEdit, GUIMutualNonoverlappingGroup, GUIPageView, GUIPixmapFont,
-        // GUIProgressBar, GUIRadioButton, GUIRenderTargetManager, GUIRenderText, GUISceneMap,
+        // GUIProgressBar, GUIRadioButton.
+        {"GUIRenderTargetManager", &GameClient::openGUIRenderTargetManagerScriptClass, nullptr},
+        {"GUIRenderText", &GameClient::openGUIRenderTextScriptClass, nullptr},
+        // Not built yet: GUISceneMap,
         // GUIScrollablePane, GUIScrollCard, GUIScrolledContainer, GUISlider, GUIStaticImage,
         // GUIStaticText, GUITableView.
         // also "GUIWindowManager", "GUISystem", "GUIImageset", "GUIBubbleContain",

@@ -1,10 +1,13 @@
 #include "client/bindings/GUIScriptClasses.h"
 
+#include "client/bindings/GUIServiceScriptClasses.h"
+#include "client/bindings/GUISystemScriptClass.h"
 #include "client/bindings/GUIWindowScriptClass.h"
+#include "client/bindings/TruncatedNumber.h"
 
 #include "client/script/UiEventHook.h"
 #include "engine/actor/ActorObject.h"
-#include "engine/gui/GUISystem.h"
+#include "engine/gui/GUIStringScript.h"
 #include "engine/gui/Touch.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiwidget/GUIActorWindow.h"
@@ -18,15 +21,21 @@
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
+#include "engine/script/ProxyImpl.h"
+#include "engine/script/ValProxy.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 
 #include <lua.hpp>
 
+#include <cstdint>
+#include <utility>
+
 namespace GameClient
 {
 namespace
 {
+using LUA_REGISTER::CallDetail::FunctionCall;
 using ZEPH::GUIActorWindow;
 using ZEPH::GUIIrregular;
 using ZEPH::GUIWindow;
@@ -34,7 +43,6 @@ using ZEPH::GUIWindowManager;
 using ZEPH::Touch;
 
 GUIWindowManager* windowManager() { return GUIWindowManager::Instance(); }
-ZEPH::GUISystem* guiSystem() { return ZEPH::GUISystem::Instance(); }
 
 ZEPH::GUIString guiText(lua_State* L, int idx)
 {
@@ -55,12 +63,49 @@ int loadWindowFromFile(lua_State* L)
     return 1;
 }
 
-// (self) -> window or nil
-int getRootWindow(lua_State* L)
+// (self, windowType, name): the type by the window constructor's rule; a type without a
+// creator is made as "DefaultWindow", with the manager's warning.
+int createGUIWindow(lua_State* L)
 {
-    LUA_REGISTER::ObjectConversion<GUIWindow>::push(L, LUA_REGISTER::readSelf<ZEPH::GUISystem>(L)->GetRootWindow());
+    GUIWindowManager* manager = LUA_REGISTER::readSelf<GUIWindowManager>(L);
+    const ZEPH::GUIWindowType type = readGUIWindowType(L, 2);
+    const ZEPH::GUIString name = LUA_REGISTER::LuaValue<ZEPH::GUIString>::read(L, 3);
+    LUA_REGISTER::ObjectConversion<GUIWindow>::push(L, manager->CreateGUIWindow(type, name));
     return 1;
 }
+
+// The template is a layout file, held to the game's folders as loaded layouts are.
+GUIWindow* createWindowFromTemplate(GUIWindowManager* manager, ZEPH::GUIString namePrefix, ZEPH::String fileName)
+{
+    return ZEPH::ResourcePath::isContainedName(fileName, "GUIWindowManager:CreateWindowFromTemplate")
+               ? manager->CreateWindowFromTemplate(namePrefix, fileName)
+               : nullptr;
+}
+
+// The manager keeps the written file inside the game's writable folder; the script hears nothing.
+void writeJSON(GUIWindowManager* manager, GUIWindow* window, ZEPH::String fileName)
+{
+    manager->WriteJSON(*window, fileName);
+}
+
+GUIWindow* cloneWindow(GUIWindowManager* manager, ZEPH::GUIString prefix, GUIWindow* source)
+{
+    return manager->CloneWindow(prefix, *source);
+}
+
+// (type, timeStamp): the type truncated, as every code is.
+int newTouch(lua_State* L)
+{
+    const auto type = static_cast<std::int32_t>(LUA_REGISTER::LuaValue<TruncatedNumber>::read(L, 1));
+    const auto timeStamp = static_cast<std::int32_t>(LUA_REGISTER::LuaValue<std::uint32_t>::read(L, 2));
+    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<Touch>>(L, std::in_place, type, timeStamp);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<Touch>().className());
+    return 1;
+}
+
+void setTouchType(Touch* touch, TruncatedNumber type) { touch->setTouchType(static_cast<std::int32_t>(type)); }
+// Time stamps are engine milliseconds, unsigned to scripts.
+std::uint32_t getTimeStamp(Touch* touch) { return static_cast<std::uint32_t>(touch->getTimeStamp()); }
 
 // A list of the vector tables at idx, in order; a value that is no table gives none.
 template <typename Vector, typename List>
@@ -130,12 +175,6 @@ int setActor(lua_State* L)
     return 0;
 }
 
-// (self, window or nil)
-GUIWindow* optionalWindow(lua_State* L, int index)
-{
-    return lua_isnoneornil(L, index) ? nullptr : LUA_REGISTER::ObjectConversion<GUIWindow>::read(L, index);
-}
-
 int setTouchWindow(lua_State* L)
 {
     LUA_REGISTER::readSelf<Touch>(L)->setWindow(optionalWindow(L, 2));
@@ -159,14 +198,18 @@ void openGUIScriptClasses(lua_State* L)
     openGUIWindowScriptClass(L);
     LUA_REGISTER::class_def<GUIWindowManager>("GUIWindowManager", L)
         .staticFunction<&windowManager>("Instance")
+        .method("CreateGUIWindow1", &GUIWindowManager::CreateGUIWindow1)
+        .function("CreateGUIWindow", &createGUIWindow)
+        .function("CreateWindowFromTemplate", &FunctionCall<&createWindowFromTemplate>::call)
+        .function("LoadWindowFromJSON", &loadWindowFromFile)
         .function("LoadWindowFromFile", &loadWindowFromFile)
-        .function("LoadWindowFromJSON", &loadWindowFromFile);
-    LUA_REGISTER::class_def<ZEPH::GUISystem>("GUISystem", L)
-        .staticFunction<&guiSystem>("Instance")
-        .function("GetRootWindow", &getRootWindow)
-        .method("setCurrentLanguage", &ZEPH::GUISystem::setCurrentLanguage)
-        .method("setStandardCoordinate", &ZEPH::GUISystem::setStandardCoordinate)
-        .method("setHitTestOffset", &ZEPH::GUISystem::setHitTestOffset);
+        .function("WriteJSON", &FunctionCall<&writeJSON>::call)
+        .function("CloneWindow", &FunctionCall<&cloneWindow>::call)
+        .method("DestroyGUIWindow", &GUIWindowManager::DestroyGUIWindow)
+        .method("DestroyAllGUIWindows", &GUIWindowManager::DestroyAllGUIWindows)
+        .method("CleanDeadPool", &GUIWindowManager::CleanDeadPool);
+    linkObjectAllocParent(L, "GUIWindowManager");
+    openGUISystemScriptClass(L);
     LUA_REGISTER::class_def<ZEPH::GUIImageset>("GUIImageset", L).method("setPreparing", &ZEPH::GUIImageset::setPreparing);
     LUA_REGISTER::class_def<GUIIrregular>("GUIIrregular", L)
         .parent<GUIWindow>("GUIWindow")
@@ -190,12 +233,26 @@ void openGUIScriptClasses(lua_State* L)
     LUA_REGISTER::class_def<ZEPH::GUIListHorizontalBox>("GUIListHorizontalBox", L)
         .parent<GUIWindow>("GUIWindow")
         .function("setContainerWindow", &setContainerWindow<ZEPH::GUIListHorizontalBox>);
+    // A touch made here is the script's own: it answers as self, and the GUI's handlers refuse it.
     LUA_REGISTER::class_def<Touch>("Touch", L)
-        .function("setWindow", &setTouchWindow)
-        .method("setLongTouchFlag", &Touch::setLongTouchFlag)
-        .method("setScrollCancelFlag", &Touch::setScrollCancelFlag)
+        .constructor(&newTouch)
+        .method("getType", &Touch::getType)
+        .function("setTouchType", &FunctionCall<&setTouchType>::call)
+        .method("getIndex", &Touch::getIndex)
         .method("setIndex", &Touch::setIndex)
-        .method("setTouchPoint", &Touch::setTouchPoint);
+        .function("getTimeStamp", &FunctionCall<&getTimeStamp>::call)
+        .method("getWindow", &Touch::getWindow)
+        .function("setWindow", &setTouchWindow)
+        .method("setTouchPoint", &Touch::setTouchPoint)
+        .method("getTouchPoint", &Touch::getTouchPoint)
+        .method("getStartPoint", &Touch::getStartPoint)
+        .method("getPrevPoint", &Touch::getPrevPoint)
+        .method("isMoved", &Touch::isMoved)
+        .method("isClick", &Touch::isClick)
+        .method("getLongTouchFlag", &Touch::getLongTouchFlag)
+        .method("setLongTouchFlag", &Touch::setLongTouchFlag)
+        .method("getScrollCancelFlag", &Touch::getScrollCancelFlag)
+        .method("setScrollCancelFlag", &Touch::setScrollCancelFlag);
     LUA_REGISTER::class_def<GUIActorWindow>("GUIActorWindow", L)
         .parent<GUIWindow>("GUIWindow")
         .function("SetActor1", &setActor1)
@@ -221,7 +278,11 @@ void registerGUIScriptClasses()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::addOnce(&openGUIScriptClasses);
+    // The services that the client's list opens at their own places, ahead of the windows.
+    for (void (*open)(lua_State*) : {&openGUIAnimateScriptClass, &openGUIAnimatMgrScriptClass, &openElemInfoScriptClass,
+                                     &openEventArgsScriptClass, &openGUIRenderTargetManagerScriptClass,
+                                     &openGUIRenderTextScriptClass, &openGUIScriptClasses})
+        LUA_REGISTER::AutoRunner::addOnce(open);
     // With the window class bound, "ui_event" receives windows as their script objects. Touch
     // records stay nil until their script class is bound.
     UiEventScriptObjects objects = UiEventScriptObjects::current();

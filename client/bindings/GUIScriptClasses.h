@@ -4,12 +4,14 @@ struct lua_State;
 
 namespace GameClient
 {
-// What the sample's scripts use of the engine GUI's script classes, under the classes' script
-// names: "GUIWindowManager" (Instance, LoadWindowFromFile, and LoadWindowFromJSON, which loads
-// as LoadWindowFromFile does), "GUISystem" (Instance, GetRootWindow and its three setters), "GUIWindow"
-// (GUIWindowScriptClass.h), "GUIImageset" (setPreparing), "GUIIrregular",
-// "Touch" and "GUIActorWindow". Windows travel by handle; a stale one raises an error.
+// The engine GUI's window classes under their script names: "GUIWindow" (GUIWindowScriptClass.h),
+// "GUIWindowManager" (creating, loading, cloning, writing and destroying windows; LoadWindowFromJSON
+// and LoadWindowFromFile are one operation, held to the game's folders), "GUISystem"
+// (GUISystemScriptClass.h), "GUIImageset" (setPreparing), the widgets "GUIBubbleContain",
+// "GUIBubbleContainEx", "GUIListBox", "GUIListHorizontalBox", "GUIIrregular" and
+// "GUIActorWindow", and "Touch". Windows travel by handle; a stale one raises an error.
 void openGUIScriptClasses(lua_State* L);
-// Adds the classes to the registration entries of every new Lua state; once.
+// Adds these classes and the services of GUIServiceScriptClasses.h to the registration entries
+// of every new Lua state; once.
 void registerGUIScriptClasses();
 }

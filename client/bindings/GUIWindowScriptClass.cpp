@@ -39,13 +39,6 @@ std::int32_t readCode(lua_State* L, int idx)
     return static_cast<std::int32_t>(LuaValue<GUIWindow::HorizontalAlignment>::read(L, idx));
 }
 
-// Rectangles cross as the array {left, top, right, bottom}; a missing element reads 0.
-ZEPH::Rect readRectArray(lua_State* L, int idx)
-{
-    const auto values = LUA_REGISTER::readFloat4Array(L, idx);
-    return {values[0], values[1], values[2], values[3]};
-}
-
 template <auto Getter>
 int pushRectArray(lua_State* L)
 {
@@ -144,6 +137,17 @@ int newWindow(lua_State* L)
     LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<GUIWindow>().className());
     return 1;
 }
+}
+
+ZEPH::Rect readRectArray(lua_State* L, int idx)
+{
+    const auto values = LUA_REGISTER::readFloat4Array(L, idx);
+    return {values[0], values[1], values[2], values[3]};
+}
+
+GUIWindow* optionalWindow(lua_State* L, int idx)
+{
+    return lua_isnoneornil(L, idx) ? nullptr : LUA_REGISTER::ObjectConversion<GUIWindow>::read(L, idx);
 }
 
 ZEPH::GUIWindowType readGUIWindowType(lua_State* L, int idx)

@@ -2,6 +2,12 @@
 
 #include "engine/guiwindow/GUIWindowType.h"
 
+namespace ZEPH
+{
+class GUIWindow;
+struct Rect;
+}
+
 struct lua_State;
 
 namespace GameClient
@@ -15,4 +21,11 @@ void openGUIWindowScriptClass(lua_State* L);
 // the value copy GetType returns or a non-owning proxy alike. Anything else raises "type does
 // not match. stack index %d", so no other object is read as a type.
 ZEPH::GUIWindowType readGUIWindowType(lua_State* L, int idx);
+
+// A rectangle argument: the array {left, top, right, bottom}, a missing element 0; a value Lua
+// cannot index raises Lua's indexing error.
+ZEPH::Rect readRectArray(lua_State* L, int idx);
+
+// A window argument that may be nil (null); any other value goes through the handle check.
+ZEPH::GUIWindow* optionalWindow(lua_State* L, int idx);
 }

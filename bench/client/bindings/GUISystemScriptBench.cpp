@@ -1,0 +1,139 @@
+#include "bench/support/RatioReporter.h"
+#include "bench/support/ScriptLoopBench.h"
+#include "client/bindings/GUIScriptClasses.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/guirender/GUIRenderManager.h"
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/script/LuaEngine.h"
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+// "GetTargetGUIWindow" of the GUI system on a tree of 500 windows, called from Lua through the
+// script class against the same native call from C++, over one cycle of points (on windows,
+// between them and off the screen) on both sides.
+namespace
+{
+constexpr int kCalls = 10000;
+constexpr int kPanels = 25;
+constexpr int kChildrenPerPanel = 19;
+constexpr int kPointCount = 64;
+
+struct GUITree
+{
+    GUITree()
+    {
+        using namespace ZEPH;
+        Singleton<GUIRenderManager>::create(960, 640);
+        GUIWindowManager* manager = Singleton<GUIWindowManager>::create();
+        system = Singleton<GUISystem>::create();
+        GUIWindow* root = manager->CreateGUIWindow1("DefaultWindow", "root");
+        system->SetRootWindow(root);
+        // 25 panels of 19 children, with the root 500 windows.
+        for (int p = 0; p < kPanels; ++p)
+        {
+            GUIWindow* panel = manager->CreateGUIWindow1("DefaultWindow", GUIString(("panel" + std::to_string(p)).c_str()));
+            root->AddChildWindow(panel, "", -1);
+            const float x = float(p % 5) * 190.0f;
+            const float y = float(p / 5) * 125.0f;
+            panel->SetArea(UDim(0, x), UDim(0, y), UDim(0, 180), UDim(0, 120));
+            for (int c = 0; c < kChildrenPerPanel; ++c)
+            {
+                GUIWindow* child = manager->CreateGUIWindow1(
+                    "DefaultWindow", GUIString(("item" + std::to_string(p) + "_" + std::to_string(c)).c_str()));
+                panel->AddChildWindow(child, "", -1);
+                child->SetArea(UDim(0, float(c % 5) * 36.0f), UDim(0, float(c / 5) * 30.0f), UDim(0, 30), UDim(0, 24));
+            }
+        }
+        for (int i = 0; i < kPointCount; ++i)
+            points.emplace_back(float((i * 149) % 1000), float((i * 97) % 700));
+    }
+    ~GUITree()
+    {
+        using namespace ZEPH;
+        Singleton<GUISystem>::destroy();
+        Singleton<GUIWindowManager>::destroy();
+        Singleton<GUIRenderManager>::destroy();
+    }
+
+    ZEPH::GUISystem* system = nullptr;
+    std::vector<ZEPH::Vector2> points;
+};
+
+constexpr const char* kLoop = R"(
+    function targets(n)
+        local sys, points, count = GUISystem.Instance(), points, 0
+        for i = 1, n do
+            if sys:GetTargetGUIWindow(points[i % 64 + 1]) ~= nil then count = count + 1 end
+        end
+        return count
+    end)";
+
+// What both sides must find over kCalls calls.
+int expectedHits(const GUITree& tree)
+{
+    int hits = 0;
+    for (int i = 1; i <= kCalls; ++i)
+        hits += tree.system->GetTargetGUIWindow(tree.points[std::size_t(i % kPointCount)]) != nullptr ? 1 : 0;
+    return hits;
+}
+
+void targetOurs(benchmark::State& state)
+{
+    GameClient::registerGUIScriptClasses();
+    GUITree tree;
+    const int expected = expectedHits(tree);
+    LUA_REGISTER::LuaEngine engine;
+    engine.init();
+    lua_State* L = engine.getState();
+    lua_createtable(L, kPointCount, 0);
+    for (int i = 0; i < kPointCount; ++i)
+    {
+        lua_createtable(L, 0, 2);
+        lua_pushnumber(L, tree.points[std::size_t(i)].x);
+        lua_setfield(L, -2, "x");
+        lua_pushnumber(L, tree.points[std::size_t(i)].y);
+        lua_setfield(L, -2, "y");
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_setglobal(L, "points");
+    luaL_dostring(L, kLoop);
+    Bench::timeScriptLoop(state, L, "targets", {kCalls}, expected, "a call failed", kCalls);
+}
+
+void targetReference(benchmark::State& state)
+{
+    GUITree tree;
+    const int expected = expectedHits(tree);
+    for (auto _ : state)
+    {
+        int hits = 0;
+        for (int i = 1; i <= kCalls; ++i)
+        {
+            ZEPH::GUIWindow* target = tree.system->GetTargetGUIWindow(tree.points[std::size_t(i % kPointCount)]);
+            benchmark::DoNotOptimize(target);
+            hits += target != nullptr ? 1 : 0;
+        }
+        if (hits != expected)
+        {
+            state.SkipWithError("a call failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+}
+
+BENCHMARK(targetReference)->Name("GetTargetGUIWindow/reference")->Unit(benchmark::kMicrosecond);
+BENCHMARK(targetOurs)->Name("GetTargetGUIWindow/ours")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    Bench::RatioReporter reporter("GetTargetGUIWindow from Lua / the same call from C++ (target: at most 1.1x)", "ours",
+                                  "reference");
+    return Bench::runBenchmarks(argc, argv, reporter);
+}

@@ -1,0 +1,194 @@
+#include "client/bindings/GUIServiceScriptClasses.h"
+
+#include "client/bindings/GUIWindowScriptClass.h"
+#include "client/bindings/TruncatedNumber.h"
+
+#include "engine/gui/ColourRect.h"
+#include "engine/gui/EventArgs.h"
+#include "engine/gui/GUIStringScript.h"
+#include "engine/guifont/GUIFont.h"
+#include "engine/guirender/GUIRenderTargetManager.h"
+#include "engine/guitext/GUIRenderText.h"
+#include "engine/guiwidget/GUIAnimatMgr.h"
+#include "engine/guiwidget/GUIAnimate.h"
+#include "engine/guiwidget/GUIBubbleContain.h"
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/script/ObjectConversion.h"
+#include "engine/script/ProxyImpl.h"
+#include "engine/script/ValProxy.h"
+#include "engine/script/VectorTables.h"
+#include "engine/script/class_def.h"
+
+#include <lua.hpp>
+
+#include <cstdint>
+
+namespace GameClient
+{
+namespace
+{
+using LUA_REGISTER::CallDetail::FunctionCall;
+using ZEPH::GUIRenderText;
+using ZEPH::GUIWindow;
+
+// (self, rect, window)
+int doPlay(lua_State* L)
+{
+    ZEPH::GUIAnimate* animate = LUA_REGISTER::readSelf<ZEPH::GUIAnimate>(L);
+    const ZEPH::Rect rect = readRectArray(L, 2);
+    animate->doPlay(rect, optionalWindow(L, 3));
+    return 0;
+}
+
+// (window, a, b, c, d): a truncated is the second integer field, b the first; the crossed
+// order is the one scripts were written against.
+int newElemInfo(lua_State* L)
+{
+    ZEPH::ElemInfo info;
+    info.background = LUA_REGISTER::ObjectConversion<GUIWindow>::read(L, 1);
+    info.state = static_cast<std::int32_t>(LUA_REGISTER::LuaValue<TruncatedNumber>::read(L, 2));
+    info.time = LUA_REGISTER::LuaValue<std::int32_t>::read(L, 3);
+    info.rise = LUA_REGISTER::LuaValue<float>::read(L, 4);
+    info.target = LUA_REGISTER::LuaValue<float>::read(L, 5);
+    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<ZEPH::ElemInfo>>(L, info);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<ZEPH::ElemInfo>().className());
+    return 1;
+}
+
+// (self, rect, clipWindow, flag, matrix, extra): the renderer takes no matrix of its own, so the
+// matrix at 5 is not read; the text draws in its own colour on every corner.
+int drawGUIText(lua_State* L)
+{
+    GUIRenderText* text = LUA_REGISTER::readSelf<GUIRenderText>(L);
+    const ZEPH::Rect rect = readRectArray(L, 2);
+    GUIWindow* clip = optionalWindow(L, 3);
+    const bool flag = lua_toboolean(L, 4) != 0;
+    const ZEPH::Vector4 extra = LUA_REGISTER::readVector4(L, 6);
+    text->DrawGUIText(rect, clip, flag, ZEPH::ColourRect(text->GetTextColor()), extra);
+    return 0;
+}
+
+// (self) -> {line, ...}
+int getTextStringList(lua_State* L)
+{
+    const GUIRenderText* text = LUA_REGISTER::readSelf<GUIRenderText>(L);
+    const auto& lines = text->GetTextStringList();
+    lua_createtable(L, static_cast<int>(lines.size()), 0);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        LUA_REGISTER::LuaValue<ZEPH::GUIString>::push(L, lines[i]);
+        lua_seti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+    return 1;
+}
+
+ZEPH::Vector2 getRenderOffset(GUIRenderText* text) { return text->GetRenderOffset(); }
+void setRenderOffset(GUIRenderText* text, ZEPH::Vector2 offset) { text->SetRenderOffset(offset.x, offset.y); }
+void setTextHorzAlign(GUIRenderText* text, TruncatedNumber alignment)
+{
+    text->SetTextHorzAlign(static_cast<std::int32_t>(alignment));
+}
+void setTextVertAlign(GUIRenderText* text, TruncatedNumber alignment)
+{
+    text->SetTextVertAlign(static_cast<std::int32_t>(alignment));
+}
+std::int32_t createRenderTarget(ZEPH::GUIRenderTargetManager* manager, float width, float height, TruncatedNumber format,
+                                bool flag)
+{
+    return manager->CreateRenderTarget(width, height, static_cast<std::int32_t>(format), flag);
+}
+}
+
+void linkObjectAllocParent(lua_State* L, const char* luaClassName)
+{
+    if (lua_getglobal(L, luaClassName) == LUA_TTABLE)
+    {
+        lua_pushliteral(L, "__parent0");
+        lua_pushliteral(L, "ObjectAlloc");
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
+void openGUIAnimateScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<ZEPH::GUIAnimate>("GUIAnimate", L)
+        .constructor<>()
+        .function("doPlay", &doPlay)
+        .method("clearImage", &ZEPH::GUIAnimate::clearImage)
+        .method("getCurrentImageVect2", &ZEPH::GUIAnimate::getCurrentImageVect2);
+    linkObjectAllocParent(L, "GUIAnimate");
+}
+
+void openGUIAnimatMgrScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<ZEPH::GUIAnimatMgr>("GUIAnimatMgr", L)
+        .staticFunction<&ZEPH::GUIAnimatMgr::Instance>("Instance")
+        .method("GetAnimatById", &ZEPH::GUIAnimatMgr::GetAnimatById)
+        .method("zephConfig", &ZEPH::GUIAnimatMgr::zephConfig);
+    linkObjectAllocParent(L, "GUIAnimatMgr");
+}
+
+void openElemInfoScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<ZEPH::ElemInfo>("ElemInfo", L).constructor(&newElemInfo);
+}
+
+void openEventArgsScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<ZEPH::EventArgs>("EventArgs", L).constructor<>();
+}
+
+void openGUIRenderTargetManagerScriptClass(lua_State* L)
+{
+    using ZEPH::GUIRenderTargetManager;
+    LUA_REGISTER::class_def<GUIRenderTargetManager>("GUIRenderTargetManager", L)
+        .staticFunction<&GUIRenderTargetManager::Instance>("Instance")
+        .function("CreateRenderTarget", &FunctionCall<&createRenderTarget>::call)
+        .method("BeginRenderTarget", &GUIRenderTargetManager::BeginRenderTarget)
+        .method("EndRenderTarget", &GUIRenderTargetManager::EndRenderTarget)
+        .method("DestroyRenderTarget", &GUIRenderTargetManager::DestroyRenderTarget);
+    linkObjectAllocParent(L, "GUIRenderTargetManager");
+}
+
+void openGUIRenderTextScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<GUIRenderText>("GUIRenderText", L)
+        .constructor<>()
+        .staticFunction<&GUIRenderText::DrawTextBuffer>("DrawTextBuffer")
+        .function("DrawGUIText", &drawGUIText)
+        // Text.
+        .method("SetText", &GUIRenderText::SetText)
+        .function("GetTextStringList", &getTextStringList)
+        .method("GetTextExtent", &GUIRenderText::GetTextExtent)
+        .method("GetTextStringHigh", &GUIRenderText::GetTextStringHigh)
+        .method("LayoutWordWrapText", &GUIRenderText::LayoutWordWrapText)
+        // Layout.
+        .method("SetWidth", &GUIRenderText::SetWidth)
+        .method("SetTextScale", &GUIRenderText::SetTextScale)
+        .method("GetLineExtraSpace", &GUIRenderText::GetLineExtraSpace)
+        .method("SetLineExtraSpace", &GUIRenderText::SetLineExtraSpace)
+        .method("IsWordWrap", &GUIRenderText::IsWordWrap)
+        .method("SetWordWrap", &GUIRenderText::SetWordWrap)
+        .method("GetTextHorzAlign", &GUIRenderText::GetTextHorzAlign)
+        .function("SetTextHorzAlign", &FunctionCall<&setTextHorzAlign>::call)
+        .method("GetTextVertAlign", &GUIRenderText::GetTextVertAlign)
+        .function("SetTextVertAlign", &FunctionCall<&setTextVertAlign>::call)
+        .function("getRenderOffset", &FunctionCall<&getRenderOffset>::call)
+        .function("setRenderOffset", &FunctionCall<&setRenderOffset>::call)
+        // Look.
+        .method("GetFont", &GUIRenderText::GetFont)
+        .method("SetFont", &GUIRenderText::SetFont)
+        .method("GetTextColor", &GUIRenderText::GetTextColor)
+        .method("SetTextColor", &GUIRenderText::SetTextColor)
+        .method("IsBordered", &GUIRenderText::IsBordered)
+        .method("SetBordered", &GUIRenderText::SetBordered)
+        .method("GetBorderColor", &GUIRenderText::GetBorderColor)
+        .method("SetBorderColor", &GUIRenderText::SetBorderColor)
+        .method("IsShadowed", &GUIRenderText::IsShadowed)
+        .method("SetShadowed", &GUIRenderText::SetShadowed)
+        .method("GetShadowColor", &GUIRenderText::GetShadowColor)
+        .method("SetShadowColor", &GUIRenderText::SetShadowColor);
+    linkObjectAllocParent(L, "GUIRenderText");
+}
+}

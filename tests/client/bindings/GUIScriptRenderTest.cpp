@@ -1,0 +1,100 @@
+// The engine GUI's script classes over a GUI set up on a renderer (surfaceless Mesa).
+#include "tests/engine/guirender/GUIRenderTestSupport.h"
+
+#include "client/bindings/GUIScriptClasses.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/guirender/GUIRenderManager.h"
+#include "engine/guirender/GUIRenderTargetManager.h"
+#include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/script/LuaEngine.h"
+#include "tests/support/LuaEval.h"
+
+#include <GLES3/gl3.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace ZEPH
+{
+// A script initialises the GUI system itself: "sys" is the system, and stands in for the state
+// argument that Initialize asks for and never reads.
+class GUIScriptRenderTest : public GUIRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        GUIRenderTest::SetUp();
+        if (m_pRenderer == nullptr)
+            return;
+        SceneManager::Instance()->initRenderQueueGroup();
+        GameClient::registerGUIScriptClasses();
+        lua.init();
+        ASSERT_EQ(failure("sys = GUISystem.Instance() sys:Initialize(32, 32, sys)"), "");
+        m_pGui = GUIRenderManager::Instance();
+    }
+    void TearDown() override
+    {
+        if (m_pSystem != nullptr)
+            m_pSystem->Destroy();
+        GUIRenderTest::TearDown();
+    }
+
+    std::string eval(const std::string& expression) { return TestSupport::evalLua(lua.getState(), expression); }
+    std::string failure(const std::string& code) { return TestSupport::runLua(lua.getState(), code); }
+    static GLint boundFramebuffer()
+    {
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        return framebuffer;
+    }
+
+    LUA_REGISTER::LuaEngine lua;
+};
+
+TEST_F(GUIScriptRenderTest, ASecondInitializeLeavesTheFirstManagersAndTheirWindows)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    GUIWindowManager* windows = GUIWindowManager::Instance();
+    GUIRenderTargetManager* targets = GUIRenderTargetManager::Instance();
+    ASSERT_NE(windows, nullptr);
+    ASSERT_EQ(failure("kept = GUIWindowManager.Instance():CreateGUIWindow1('DefaultWindow', 'kept')"), "");
+    ASSERT_EQ(failure("sys:Initialize(64, 64, sys)"), "");
+    EXPECT_EQ(GUIWindowManager::Instance(), windows);
+    EXPECT_EQ(m_pSystem->GetWindowManager(), windows);
+    EXPECT_EQ(GUIRenderTargetManager::Instance(), targets);
+    EXPECT_EQ(GUIRenderManager::Instance(), m_pGui);
+    EXPECT_EQ(eval("kept:GetName()"), "kept");
+}
+
+TEST_F(GUIScriptRenderTest, RenderTargetIdsOutsideTheGUIsRangeBindNothing)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    const GLint before = boundFramebuffer();
+    // The line names the slot index, the id less the first GUI id.
+    const std::pair<const char*, const char*> cases[] = {{"26", "-1"}, {"539", "512"}};
+    for (const auto& [id, index] : cases)
+    {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(failure(std::string("GUIRenderTargetManager.Instance():BeginRenderTarget(") + id + ", 16, 16)"), "");
+        EXPECT_EQ(boundFramebuffer(), before);
+        EXPECT_TRUE(logged(std::string("GUIRenderTargetManager::BeginRenderTarget  failed, GUI rt index is bigger than "
+                                       "cout! nindex: ") +
+                           index));
+    }
+    // A target of the GUI's own range does bind, and its end restores the previous binding.
+    ASSERT_EQ(failure("id = GUIRenderTargetManager.Instance():CreateRenderTarget(16, 16, 0, false)"), "");
+    const std::string id = eval("id");
+    ASSERT_GE(std::stoi(id), GUIRenderTargetManager::FirstId);
+    ASSERT_LE(std::stoi(id), GUIRenderTargetManager::LastId);
+    ASSERT_EQ(failure("GUIRenderTargetManager.Instance():BeginRenderTarget(id, 16, 16)"), "");
+    EXPECT_NE(boundFramebuffer(), before);
+    ASSERT_EQ(failure("GUIRenderTargetManager.Instance():EndRenderTarget()"), "");
+    EXPECT_EQ(boundFramebuffer(), before);
+    ASSERT_EQ(failure("GUIRenderTargetManager.Instance():DestroyRenderTarget(id)"), "");
+}
+}

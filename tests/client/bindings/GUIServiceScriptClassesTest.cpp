@@ -1,0 +1,110 @@
+#include "GUIScriptFixture.h"
+
+#include "BindingNames.h"
+
+#include "engine/guirender/GUIRenderTargetManager.h"
+#include "engine/guitext/GUIRenderText.h"
+#include "engine/guiwidget/GUIAnimatMgr.h"
+#include "engine/guiwidget/GUIBubbleContain.h"
+#include "engine/script/ClassInfo.h"
+#include "engine/script/ProxyImpl.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace
+{
+using namespace ZEPH;
+using ::testing::IsEmpty;
+
+TEST(GUIServiceScriptClasses, TheClassTablesHoldExactlyTheirNames)
+{
+    GameClient::registerGUIScriptClasses();
+    EXPECT_THAT(ScriptTest::BindingNames::checkFile(GUI_SERVICES_NAMES_FILE), IsEmpty());
+}
+
+class GUIServiceScript : public GUIScriptFixture
+{
+protected:
+    GUIServiceScript() { animations = Singleton<GUIAnimatMgr>::create(); }
+    ~GUIServiceScript() override { Singleton<GUIAnimatMgr>::destroy(); }
+
+    GUIAnimatMgr* animations = nullptr;
+};
+
+TEST_F(GUIServiceScript, ZephConfigReadsAFileOnlyWhenItsNameChanges)
+{
+    run("GUIAnimatMgr.Instance():zephConfig('anim.json')");
+    EXPECT_TRUE(logged("anim.json not exist!"));
+    tree.write("game/anim.json", R"({"AnimateConfig": [{"Id": 4, "Name": "spin", "PlayTime": 100, "Loop": true,
+        "Image": ["a", "b"], "Alpha": [1, 1]}]})");
+    // The same name again: the file that now exists is not read.
+    run("GUIAnimatMgr.Instance():zephConfig('anim.json')");
+    EXPECT_EQ(eval("GUIAnimatMgr.Instance():GetAnimatById(4)"), "nil");
+    EXPECT_EQ(LogCapture::countContaining("anim.json not exist!"), 1u);
+    tree.write("game/other.json", fileBytes(tree.path() + "/game/anim.json"));
+    run("GUIAnimatMgr.Instance():zephConfig('other.json')");
+    EXPECT_EQ(eval("type(GUIAnimatMgr.Instance():GetAnimatById(4))"), "userdata");
+    // Lent, not owned: collecting the script's value leaves the animation with the manager.
+    run("GUIAnimatMgr.Instance():GetAnimatById(4):clearImage() collectgarbage()");
+    EXPECT_NE(animations->GetAnimatById(4), nullptr);
+    EXPECT_EQ(eval("GUIAnimatMgr.Instance():GetAnimatById(5)"), "nil");
+}
+
+TEST_F(GUIServiceScript, ScriptsMakeAnimationsTextsAndEventArguments)
+{
+    run("a = GUIAnimate.new() a:clearImage() a:doPlay({0, 0, 10, 10}, box)");
+    EXPECT_EQ(eval("type(EventArgs.new())"), "userdata");
+    run("t = GUIRenderText.new() t:SetText('hello') t:SetWidth(40) t:setRenderOffset({x = 2, y = 3})");
+    EXPECT_EQ(eval("t:getRenderOffset().x .. ',' .. t:getRenderOffset().y"), "2.0,3.0");
+    EXPECT_EQ(eval("t:GetFont()"), "nil");
+    EXPECT_EQ(eval("t:GetTextExtent()"), "0.0");
+    run("t:SetTextHorzAlign(2.7) t:SetTextColor({1, 0.5, 0, 1})");
+    EXPECT_EQ(eval("t:GetTextHorzAlign()"), "2");
+    EXPECT_EQ(eval("t:GetTextColor()[2]"), "0.5");
+    // An owned value is the script's only as self.
+    EXPECT_NE(failure("a:doPlay({0, 0, 1, 1}, EventArgs.new())"), "");
+}
+
+TEST_F(GUIServiceScript, ElemInfoTakesItsNumbersInTheirCrossedOrder)
+{
+    run("info = ElemInfo.new(box, 2.7, 5, 1.5, 2.5)");
+    lua_State* L = lua.getState();
+    lua_getglobal(L, "info");
+    const LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::fromStack(L, -1);
+    ASSERT_NE(proxy, nullptr);
+    const auto* info = static_cast<const ElemInfo*>(proxy->castTo(LUA_REGISTER::ClassInfo::of<ElemInfo>()));
+    lua_pop(L, 1);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->background, box);
+    EXPECT_EQ(info->time, 5);
+    EXPECT_EQ(info->state, 2);
+    EXPECT_EQ(info->rise, 1.5f);
+    EXPECT_EQ(info->target, 2.5f);
+    EXPECT_NE(failure("ElemInfo.new(nil, 1, 2, 3, 4)"), "");
+}
+
+TEST_F(GUIServiceScript, RenderTargetIdsOutsideTheGUIsRangeAreLoggedAndIgnored)
+{
+    Singleton<GUIRenderTargetManager>::create();
+    // The line names the slot index, the id less the first GUI id.
+    const std::pair<int, int> cases[] = {{26, -1}, {539, 512}};
+    for (const auto& [id, index] : cases)
+    {
+        SCOPED_TRACE(id);
+        const std::string idText = std::to_string(id);
+        const std::string indexText = std::to_string(index);
+        run("GUIRenderTargetManager.Instance():BeginRenderTarget(" + idText + ", 16, 16)");
+        EXPECT_TRUE(logged("GUIRenderTargetManager::BeginRenderTarget  failed, GUI rt index is bigger than cout! nindex: " +
+                           indexText));
+        run("GUIRenderTargetManager.Instance():DestroyRenderTarget(" + idText + ")");
+        EXPECT_TRUE(logged("GUIRenderTargetManager::DestroyRenderTarget  failed, GUI rt index is bigger than cout! nindex: " +
+                           indexText));
+    }
+    Singleton<GUIRenderTargetManager>::destroy();
+    EXPECT_EQ(eval("GUIRenderTargetManager.Instance()"), "nil");
+}
+}
