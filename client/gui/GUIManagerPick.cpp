@@ -1,51 +1,37 @@
 #include "client/gui/GUIManager.h"
 
 #include "client/gui/RegisteredSceneUI.h"
+#include "client/gui/SceneUIPick.h"
 #include "client/gui/SceneWindow.h"
 #include "engine/enginescene/SceneCameras.h"
-#include "engine/math/Plane.h"
 #include "engine/math/Ray.h"
 #include "engine/scene/Camera.h"
 
 #include <CEGUI/Window.h>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace GUI
 {
 namespace
 {
-// Nothing farther than this is picked.
-constexpr float PickRange = 1000.0f;
-
-// The main camera's ray through the screen point meets the quad of the world matrix (its local
-// plane z = 0, facing -z) within its size and nearer than best: point is the hit in the pixels of
-// the window the quad shows, (0, 0) its right bottom corner as the quad's texture lies.
+// The main camera's ray through the screen point meets the panel nearer than best: point is the
+// hit in the pixels of the window the panel shows, best its distance when update is set.
 bool hitQuad(const ZEPH::Matrix4& world, float width, float height, const CEGUI::Window* layout,
              const ZEPH::Vector2& screen, float& best, ZEPH::Vector2& point, bool update)
 {
     ZEPH::Camera* camera = ZEPH::sceneMainCamera();
-    if (camera == nullptr || layout == nullptr || width <= 0.0f || height <= 0.0f)
-        return false;
-    ZEPH::Matrix4 inverse = world;
-    if (!inverse.inverse())
+    if (camera == nullptr)
         return false;
     ZEPH::Ray ray;
     camera->getCameraRay(ray, screen);
-    ray.transform(inverse);
-    float distance = 0.0f;
-    ZEPH::RayHit hit;
-    if (!ray.intersectPlane(ZEPH::Plane(ZEPH::Vector3(0.0f, 0.0f, -1.0f), 0.0f), distance, hit))
+    PanelHit hit;
+    if (!hitPanel(world, width, height, layout, ray, best, hit))
         return false;
-    const ZEPH::Vector3 local = ray.getPoint(distance);
-    if (std::fabs(local.x) > width / 2.0f || std::fabs(local.y) > height / 2.0f || !(distance < best))
-        return false;
-    const CEGUI::Sizef pixels = layout->getPixelSize();
-    point = ZEPH::Vector2((0.5f - local.x / width) * pixels.d_width, (0.5f - local.y / height) * pixels.d_height);
+    point = hit.pixel;
     if (update)
-        best = distance;
+        best = hit.distance;
     return true;
 }
 
@@ -55,7 +41,7 @@ void appendHits(const Objects& objects, GUIManager::PickList& hits, HitContext&&
 {
     for (const auto& [key, object] : objects)
     {
-        float best = PickRange;
+        float best = PanelPickRange;
         ZEPH::Vector2 point(0.0f, 0.0f);
         if (const std::optional<CEGUI::GUIContext*> context = hitContext(*object, best, point))
             hits.push_back({best, *context, point});
@@ -88,7 +74,7 @@ ZEPH::Vector2 GUIManager::sceneWindowPoint(CEGUI::Window* window, const ZEPH::Ve
     const CEGUI::Window* top = window;
     while (top->getParent() != nullptr)
         top = top->getParent();
-    float best = PickRange;
+    float best = PanelPickRange;
     for (const auto& [name, sceneWindow] : m_sceneWindows)
         if (sceneWindow->getWindow() == top && hitSceneWindow(*sceneWindow, screen, best, point, false))
             break;

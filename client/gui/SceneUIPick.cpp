@@ -1,25 +1,23 @@
 #include "client/gui/SceneUIPick.h"
 
-#include "client/gui/RegisteredSceneUI.h"
 #include "client/gui/SceneWindow.h"
 
 #include <CEGUI/Window.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace GUI
 {
-bool pickSceneUI(RegisteredSceneUI& sceneUI, const ZEPH::Ray& ray, float bestDistance, SceneUIHit& hit)
+bool hitPanel(const ZEPH::Matrix4& world, float width, float height, const CEGUI::Window* layout,
+              const ZEPH::Ray& ray, float bestDistance, PanelHit& hit)
 {
-    CEGUI::Window* layout = sceneUI.getLayoutWindow();
-    const float width = sceneUI.getWorldWidth();
-    const float height = sceneUI.getWorldHeight();
     if (layout == nullptr || !(width > 0.0f) || !(height > 0.0f))
         return false;
-    ZEPH::Matrix4 toPanel = sceneUI.getUIWorldMatrix();
+    ZEPH::Matrix4 toPanel = world;
     if (!toPanel.inverse())
         return false;
+    // Not normalised in the panel's space: the ray's parameter stays the world's, so distances
+    // compare across panels of any scale.
     const ZEPH::Vector3 origin = toPanel.transformAffine(ray.origin);
     const ZEPH::Vector3 direction = toPanel.transformDirection(ray.direction);
     if (std::fabs(direction.z) < 1e-12f)
@@ -31,28 +29,10 @@ bool pickSceneUI(RegisteredSceneUI& sceneUI, const ZEPH::Ray& ray, float bestDis
     const float distance = along * ray.direction.length();
     if (std::fabs(cut.x) > width * 0.5f || std::fabs(cut.y) > height * 0.5f || !(distance < bestDistance))
         return false;
+    // The pixels the panel's texture is declared with.
     const CEGUI::Sizef pixels = SceneWindow::pixelSize(*layout);
-    hit.sceneUI = &sceneUI;
     hit.distance = distance;
-    hit.pixel = CEGUI::Vector2f((0.5f - cut.x / width) * pixels.d_width, (0.5f - cut.y / height) * pixels.d_height);
+    hit.pixel = ZEPH::Vector2((0.5f - cut.x / width) * pixels.d_width, (0.5f - cut.y / height) * pixels.d_height);
     return true;
-}
-
-std::vector<SceneUIHit> pickSceneUIs(const std::map<std::int64_t, RegisteredSceneUI*>& sceneUIs, const ZEPH::Ray& ray)
-{
-    std::vector<SceneUIHit> hits;
-    float best = SceneUIPickRange;
-    for (const auto& [id, sceneUI] : sceneUIs)
-    {
-        SceneUIHit hit;
-        if (!pickSceneUI(*sceneUI, ray, best, hit))
-            continue;
-        best = hit.distance;
-        hits.push_back(hit);
-    }
-    std::stable_sort(hits.begin(), hits.end(), [](const SceneUIHit& a, const SceneUIHit& b) {
-        return a.distance < b.distance;
-    });
-    return hits;
 }
 }

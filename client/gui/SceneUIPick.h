@@ -1,34 +1,30 @@
 #pragma once
 
+#include "engine/math/Matrix4.h"
 #include "engine/math/Ray.h"
+#include "engine/math/Vector2.h"
 
-#include <CEGUI/Vector.h>
-
-#include <cstdint>
-#include <map>
-#include <vector>
+namespace CEGUI
+{
+class Window;
+}
 
 namespace GUI
 {
-class RegisteredSceneUI;
+// A touch reaches no panel farther than this.
+inline constexpr float PanelPickRange = 1000.0f;
 
-// Where a ray meets a scene UI's panel: how far along the ray, and the layout pixel reached,
-// (0, 0) at the panel's +right, +up corner as its quad's texture puts it.
-struct SceneUIHit
+// Where a ray meets a panel: how far along the ray in world units, and the pixel of the layout
+// window it shows, (0, 0) at the panel's +right, +up corner as its quad's texture puts it.
+struct PanelHit
 {
-    RegisteredSceneUI* sceneUI = nullptr;
     float distance = 0.0f;
-    CEGUI::Vector2f pixel;
+    ZEPH::Vector2 pixel{0.0f, 0.0f};
 };
 
-// A touch reaches no panel farther than this.
-inline constexpr float SceneUIPickRange = 1000.0f;
-
-// The ray taken into the panel's space by the inverse of its world matrix and cut with its plane;
-// true when the cut lies within the panel's world width and height and nearer than bestDistance.
-bool pickSceneUI(RegisteredSceneUI& sceneUI, const ZEPH::Ray& ray, float bestDistance, SceneUIHit& hit);
-
-// The hits on the scene UIs with a layout window, in id order each nearer than the ones before,
-// sorted nearest first.
-std::vector<SceneUIHit> pickSceneUIs(const std::map<std::int64_t, RegisteredSceneUI*>& sceneUIs, const ZEPH::Ray& ray);
+// The panel is the quad of the world matrix (its local plane z = 0) of the given world width and
+// height, showing layout. The ray is taken into the panel's space and cut with its plane; true
+// when the cut lies in front of the origin, within the panel and nearer than bestDistance.
+bool hitPanel(const ZEPH::Matrix4& world, float width, float height, const CEGUI::Window* layout,
+              const ZEPH::Ray& ray, float bestDistance, PanelHit& hit);
 }

@@ -245,7 +245,7 @@ struct LUA_REGISTER::ObjectConversion<T, void>
 
     static T* tryRead(lua_State* L, int idx)
     {
-        auto* proxy = dynamic_cast<RestrictedHandleProxy<ZEPH::GizmoTransformBase>*>(ProxyImpl::fromStack(L, idx));
+        auto* proxy = RestrictedHandleProxy<ZEPH::GizmoTransformBase>::from(ProxyImpl::fromStack(L, idx));
         ZEPH::GizmoTransformBase* gizmo = proxy != nullptr ? ZEPH::GizmoTransformBase::fromScriptHandle(proxy->handle()) : nullptr;
         return dynamic_cast<T*>(gizmo);
     }

@@ -43,7 +43,7 @@ struct ObjectConversion
             return nullptr;
         if constexpr (HandleAddressed<T>)
         {
-            auto* handleProxy = dynamic_cast<RestrictedHandleProxy<HandleClassOf_t<T>>*>(proxy);
+            auto* handleProxy = RestrictedHandleProxy<HandleClassOf_t<T>>::from(proxy);
             return handleProxy != nullptr ? RestrictedHandleTraits<T>::resolve(handleProxy->handle()) : nullptr;
         }
         else

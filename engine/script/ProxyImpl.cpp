@@ -8,27 +8,14 @@ namespace LUA_REGISTER
 namespace
 {
 const char* const NoClassMessage = "\n no class at first argument. (forgot ':' expression ?)";
-
-// A class table is recognised by its collector: only class tables (and the metatable of proxies
-// whose class has none) hold ProxyImpl::collect.
-bool hasClassTableMetatable(lua_State* L, int idx)
-{
-    if (!lua_getmetatable(L, idx))
-        return false;
-    lua_pushliteral(L, "__gc");
-    lua_rawget(L, -2);
-    const bool isClassTable = lua_tocfunction(L, -1) == &ProxyImpl::collect;
-    lua_pop(L, 2);
-    return isClassTable;
-}
 }
 
 ProxyImpl* ProxyImpl::fromStack(lua_State* L, int idx)
 {
-    void* object = UserdataBlock::find(L, idx, Signature, sizeof(ProxyImpl));
-    if (object == nullptr || !hasClassTableMetatable(L, idx))
-        return nullptr;
-    return static_cast<ProxyImpl*>(object);
+    // The block's signature alone decides: only this framework writes it, and it is gone once
+    // the proxy is finalised, so a metatable check (a string key interned on every argument
+    // read) would prove nothing more.
+    return static_cast<ProxyImpl*>(UserdataBlock::find(L, idx, Signature, sizeof(ProxyImpl)));
 }
 
 ProxyImpl* ProxyImpl::check(lua_State* L, int idx)

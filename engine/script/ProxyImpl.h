@@ -21,9 +21,12 @@ public:
     virtual ~ProxyImpl() = default;
     // True for the proxies that own (or share) their object: values and shared pointers.
     virtual bool ownsObject() const = 0;
+    // The key of the handle class for proxies that carry a handle, else null: every handle
+    // argument asks it, and a compare costs less than a dynamic cast.
+    virtual const void* handleClassKey() const { return nullptr; }
 
-    // The proxy at idx when it is one: a live proxy block whose metatable is a class table.
-    // Light userdata, foreign userdata and finalised proxies give null.
+    // The proxy at idx when it is one: a live proxy block. Light userdata, foreign userdata
+    // (whatever metatable it wears) and finalised proxies give null.
     static ProxyImpl* fromStack(lua_State* L, int idx);
 
     // The proxy at idx. Not a userdata raises the no-class error with a traceback; a userdata

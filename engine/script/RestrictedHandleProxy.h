@@ -47,9 +47,19 @@ public:
     {
     }
     bool ownsObject() const override { return false; }
+    const void* handleClassKey() const override { return &Key; }
     std::uint32_t handle() const { return m_nHandle; }
 
+    // The proxy (which may be null) as a handle proxy of T, or null.
+    static RestrictedHandleProxy* from(ProxyImpl* proxy)
+    {
+        if (proxy == nullptr || proxy->handleClassKey() != &Key)
+            return nullptr;
+        return static_cast<RestrictedHandleProxy*>(proxy);
+    }
+
 private:
+    static constexpr char Key = 0;
     std::uint32_t m_nHandle;
 };
 
@@ -61,7 +71,7 @@ template <typename T>
 T* toRestrictedHandle(lua_State* L, int idx)
 {
     using Handled = HandleClassOf_t<T>;
-    auto* proxy = dynamic_cast<RestrictedHandleProxy<Handled>*>(ProxyImpl::check(L, idx));
+    auto* proxy = RestrictedHandleProxy<Handled>::from(ProxyImpl::check(L, idx));
     if (proxy == nullptr)
         ProxyImpl::raiseTypeMismatch(L, idx);
     Handled* object = RestrictedHandleTraits<Handled>::resolve(proxy->handle());

@@ -68,7 +68,7 @@ struct LUA_REGISTER::ObjectConversion<T, void>
 {
     static T* read(lua_State* L, int idx)
     {
-        auto* proxy = dynamic_cast<RestrictedHandleProxy<T>*>(ProxyImpl::check(L, idx));
+        auto* proxy = RestrictedHandleProxy<T>::from(ProxyImpl::check(L, idx));
         if (proxy == nullptr)
             ProxyImpl::raiseTypeMismatch(L, idx);
         T* record = RestrictedHandleTraits<T>::resolve(proxy->handle());
@@ -79,7 +79,7 @@ struct LUA_REGISTER::ObjectConversion<T, void>
 
     static T* tryRead(lua_State* L, int idx)
     {
-        auto* proxy = dynamic_cast<RestrictedHandleProxy<T>*>(ProxyImpl::fromStack(L, idx));
+        auto* proxy = RestrictedHandleProxy<T>::from(ProxyImpl::fromStack(L, idx));
         return proxy != nullptr ? RestrictedHandleTraits<T>::resolve(proxy->handle()) : nullptr;
     }
 

@@ -26,8 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +76,28 @@ void expectCorners(const SceneUIClient& ui, const ZEPH::Vector3& centre, const Z
         SCOPED_TRACE("corner " + std::to_string(i));
         expectNear(ui.getQuadCorners()[i], expected[i]);
     }
+}
+
+struct SceneUIHit
+{
+    GUI::RegisteredSceneUI* sceneUI;
+    GUI::PanelHit hit;
+};
+
+// Every scene UI the ray meets, each tested alone, nearest first.
+std::vector<SceneUIHit> pickSceneUIs(const std::map<std::int64_t, GUI::RegisteredSceneUI*>& sceneUIs, const ZEPH::Ray& ray)
+{
+    std::vector<SceneUIHit> hits;
+    for (const auto& [id, sceneUI] : sceneUIs)
+    {
+        GUI::PanelHit hit;
+        if (GUI::hitPanel(sceneUI->getUIWorldMatrix(), sceneUI->getWorldWidth(), sceneUI->getWorldHeight(),
+                          sceneUI->getLayoutWindow(), ray, GUI::PanelPickRange, hit))
+            hits.push_back({sceneUI, hit});
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const SceneUIHit& a, const SceneUIHit& b) { return a.hit.distance < b.hit.distance; });
+    return hits;
 }
 }
 
@@ -398,7 +423,7 @@ TEST_F(SceneUIClientTest, ALayoutFileAsksTheScriptsWhichAnswerWithTheWindowAndAS
     m_pManager->collectVisibleSceneUIs(drawn, ZEPH::Camera::getActiveCamera());
     ASSERT_EQ(drawn.size(), 1u);
     const ZEPH::Ray ahead(ZEPH::Vector3::ZERO, ZEPH::Vector3(0, 0, -1));
-    EXPECT_EQ(GUI::pickSceneUIs(m_pManager->getSceneUIs(), ahead).size(), 1u);
+    EXPECT_EQ(pickSceneUIs(m_pManager->getSceneUIs(), ahead).size(), 1u);
     const std::string destroy = "destroyLayout('" + std::to_string(ui.getRuntimeID()) + "')";
     ASSERT_EQ(luaL_dostring(L, destroy.c_str()), LUA_OK);
     EXPECT_EQ(ui.getLayoutWindow(), nullptr);
@@ -407,7 +432,7 @@ TEST_F(SceneUIClientTest, ALayoutFileAsksTheScriptsWhichAnswerWithTheWindowAndAS
     drawn.clear();
     m_pManager->collectVisibleSceneUIs(drawn, ZEPH::Camera::getActiveCamera());
     EXPECT_TRUE(drawn.empty());
-    EXPECT_TRUE(GUI::pickSceneUIs(m_pManager->getSceneUIs(), ahead).empty());
+    EXPECT_TRUE(pickSceneUIs(m_pManager->getSceneUIs(), ahead).empty());
     // A later clear and the scene UI's end reach nothing freed.
     m_pManager->clearSceneUILayoutWindow(ui.getRuntimeID());
     CEGUI::WindowManager::getSingleton().cleanDeadPool();
@@ -432,17 +457,17 @@ TEST_F(SceneUIClientTest, ATouchReachesTheNearerPanelAtItsLayoutPixelAndTheNeare
     const ZEPH::Vector3 eye(0, 0, 0);
     const ZEPH::Vector3 onNear(1.0f, 0.25f, -5.0f);
     const ZEPH::Ray ray(eye, (onNear - eye).normalisedCopy());
-    const std::vector<GUI::SceneUIHit> hits = GUI::pickSceneUIs(m_pManager->getSceneUIs(), ray);
+    const std::vector<SceneUIHit> hits = pickSceneUIs(m_pManager->getSceneUIs(), ray);
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits.back().sceneUI, static_cast<GUI::RegisteredSceneUI*>(&far));
     EXPECT_EQ(hits.front().sceneUI, static_cast<GUI::RegisteredSceneUI*>(&near));
-    EXPECT_NEAR(hits.front().distance, onNear.length(), 1e-4f);
-    EXPECT_NEAR(hits.front().pixel.d_x, 100.0f, 1e-2f);
-    EXPECT_NEAR(hits.front().pixel.d_y, 75.0f, 1e-2f);
+    EXPECT_NEAR(hits.front().hit.distance, onNear.length(), 1e-4f);
+    EXPECT_NEAR(hits.front().hit.pixel.x, 100.0f, 1e-2f);
+    EXPECT_NEAR(hits.front().hit.pixel.y, 75.0f, 1e-2f);
     // The quad's texture agrees: u = 0 at +right, v = 1 at +up.
     const std::array<ZEPH::Vector3, 4>& corners = near.getQuadCorners();
     expectNear(corners[0], ZEPH::Vector3(2, 1, -5));
-    EXPECT_TRUE(GUI::pickSceneUIs(m_pManager->getSceneUIs(), ZEPH::Ray(eye, ZEPH::Vector3(0, 1, 0))).empty());
+    EXPECT_TRUE(pickSceneUIs(m_pManager->getSceneUIs(), ZEPH::Ray(eye, ZEPH::Vector3(0, 1, 0))).empty());
 
     std::vector<GUI::RegisteredSceneUI*> drawn;
     m_pManager->collectVisibleSceneUIs(drawn, ZEPH::Camera::getActiveCamera());
