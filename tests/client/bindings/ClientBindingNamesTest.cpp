@@ -73,7 +73,10 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openTouchManagerScriptClass);
     QUADRON::registerControlScriptClasses();
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformMoveScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformScaleScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformRotateScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformAlignScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoLightScriptClass);
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
