@@ -1,0 +1,24 @@
+#include "client/world/bindings/WorldEffectManagerScriptClass.h"
+
+#include "client/world/WorldEffectManager.h"
+#include "engine/script/LuaClassName.h"
+#include "engine/script/class_def.h"
+
+namespace QUADRON
+{
+namespace
+{
+WorldEffectManager* worldEffectManagerInstance() { return WorldEffectManager::Instance(); }
+}
+
+void openWorldEffectManagerScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(WorldEffectManager), "WorldEffectManager");
+    LUA_REGISTER::class_def<WorldEffectManager>("WorldEffectManager", L)
+        .staticFunction<&worldEffectManagerInstance>("Instance")
+        .method("addSimpleEffect", &WorldEffectManager::addSimpleEffect)
+        .method("addSimpleEffect1", &WorldEffectManager::addSimpleEffect1)
+        .method("getSimpleEffect", &WorldEffectManager::getSimpleEffect)
+        .method("destoryAllSimpleEffect", &WorldEffectManager::destoryAllSimpleEffect);
+}
+}
