@@ -10,6 +10,8 @@
 #include "engine/effect/EffectSystem.h"
 #include "engine/gizmo/GizmoLight.h"
 #include "engine/gizmo/GizmoTransformBase.h"
+#include "engine/guiimage/ImageBuffer.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/script/class_def.h"
 #include "logic/instance/InstanceConversion.h"
 #include "logic/movable/MovableNode.h"
@@ -161,6 +163,19 @@ void openEffectSystemScriptClass(lua_State* L)
         .method("getEffectTimeLength", &EffectSystem::getEffectTimeLength)
         .method("setScaleTime", &EffectSystem::setScaleTime)
         .method("getScaleTime", &EffectSystem::getScaleTime);
+}
+
+void openImageBufferScriptClass(lua_State* L)
+{
+    // An owned value: the userdata's buffer goes with it.
+    LUA_REGISTER::class_def<ZEPH::ImageBuffer>("ImageBuffer", L).constructor<>();
+}
+
+void openSceneNodeScriptClass(lua_State* L)
+{
+    // No members: nodes that other classes hand out carry this table, and scripts pass them back.
+    LUA_REGISTER::setLuaClassName(typeid(ZEPH::SceneNode), "SceneNode");
+    LUA_REGISTER::class_def<ZEPH::SceneNode>("SceneNode", L);
 }
 
 void openGizmoScriptClasses(lua_State* L)
