@@ -7,17 +7,12 @@
 
 namespace GameClient
 {
-namespace
-{
-QUADRON::GridRender* gridRenderInstance() { return QUADRON::GridRender::Instance(); }
-}
-
 void openGridRenderScriptClass(lua_State* L)
 {
     LUA_REGISTER::setLuaClassName(typeid(QUADRON::GridRender), "GridRender");
     LUA_REGISTER::class_def<QUADRON::GridRender>("GridRender", L)
         .parent<ZEPH::SimpleGeometryRenderer>("SimpleGeometryRenderer")
-        .staticFunction<&gridRenderInstance>("Instance")
+        .staticFunction<&QUADRON::GridRender::Instance>("Instance")
         .method("setDrawSelectedColliderAABBEnabled", &QUADRON::GridRender::setDrawSelectedColliderAABBEnabled);
 }
 }

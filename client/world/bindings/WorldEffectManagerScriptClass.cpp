@@ -6,16 +6,11 @@
 
 namespace QUADRON
 {
-namespace
-{
-WorldEffectManager* worldEffectManagerInstance() { return WorldEffectManager::Instance(); }
-}
-
 void openWorldEffectManagerScriptClass(lua_State* L)
 {
     LUA_REGISTER::setLuaClassName(typeid(WorldEffectManager), "WorldEffectManager");
     LUA_REGISTER::class_def<WorldEffectManager>("WorldEffectManager", L)
-        .staticFunction<&worldEffectManagerInstance>("Instance")
+        .staticFunction<&WorldEffectManager::Instance>("Instance")
         .method("addSimpleEffect", &WorldEffectManager::addSimpleEffect)
         .method("addSimpleEffect1", &WorldEffectManager::addSimpleEffect1)
         .method("getSimpleEffect", &WorldEffectManager::getSimpleEffect)
