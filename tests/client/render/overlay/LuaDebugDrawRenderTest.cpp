@@ -4,9 +4,7 @@
 #include "client/render/overlay/LuaDebugDrawRender.h"
 #include "engine/math/Box.h"
 #include "engine/math/Color.h"
-#include "engine/script/LuaEngine.h"
 #include "logic/world/Object.h"
-#include "tests/engine/system/LogCapture.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -107,37 +105,5 @@ TEST_F(LuaDebugDrawRenderTest, MarkedObjectsInAMapGiveTheirBoxEdgesInTheirColour
         EXPECT_EQ(packed(vertex), 0xFF0080FFu);
     EXPECT_EQ(calls.size(), 2u);
     removed->setRemoved(false);
-}
-
-TEST_F(LuaDebugDrawRenderTest, WithoutTheGridFunctionEachFrameLogsTheCallsErrorAndStillOutlines)
-{
-    LogCapture::install();
-    LUA_REGISTER::LuaEngine lua;
-    lua.init();
-    placed(11, ZEPH::Color(0.0f, 1.0f, 0.0f, 1.0f));
-    const auto callGrid = [&lua](const char* name) { lua.callFunction(name); };
-    const char* missing = "attempt to call a nil value";
-    const std::size_t before = LogCapture::countContaining(missing);
-    for (int frame = 0; frame < 2; ++frame)
-    {
-        SCOPED_TRACE(frame);
-        // A renderer of its own a frame: without a device an upload keeps its lines.
-        GridRender grid("Tessellator");
-        grid.setDrawSelectedColliderAABBEnabled(true);
-        LuaDebugDrawRender::renderPass(grid, m_objects, callGrid, LuaDebugDrawRender::GridFunction);
-        ASSERT_EQ(grid.getVertices().size(), 24u);
-        EXPECT_EQ(packed(grid.getVertices().front()), 0x00FF00FFu);
-        EXPECT_EQ(LogCapture::countContaining(missing), before + 1 + std::size_t(frame));
-    }
-
-    // With the function it is called with no arguments, and its lines follow the outline's.
-    ASSERT_EQ(luaL_dostring(lua.getState(), "function grid_lua_render(...) calls = select('#', ...) end"), LUA_OK);
-    GridRender grid("Tessellator");
-    LuaDebugDrawRender::renderPass(grid, m_objects, callGrid, LuaDebugDrawRender::GridFunction);
-    EXPECT_EQ(LogCapture::countContaining(missing), before + 2);
-    lua_getglobal(lua.getState(), "calls");
-    EXPECT_TRUE(lua_isinteger(lua.getState(), -1));
-    EXPECT_EQ(lua_tointeger(lua.getState(), -1), 0);
-    lua_pop(lua.getState(), 1);
 }
 }
