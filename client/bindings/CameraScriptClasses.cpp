@@ -22,6 +22,7 @@ namespace
 using Cinemachine::Brain;
 using Cinemachine::VirtualCamera;
 using ZEPH::Camera;
+using ZEPH::CameraMain;
 using ZEPH::CameraManager;
 
 // The entry of a name whose member wants its arguments in another form than the script gives
@@ -118,6 +119,19 @@ void openCameraScriptClass(lua_State* L)
         .method("setOrthographicSize", &Camera::setOrthographicSize)
         .method("getOrthographicSize", &Camera::getOrthographicSize)
         .method("getName", &Camera::getName);
+}
+
+void openCameraMainScriptClass(lua_State* L)
+{
+    using AxisShake = void (CameraMain::*)(float, float, float, std::int32_t, std::uint16_t);
+    using VectorShake = void (CameraMain::*)(float, const ZEPH::Vector3&, float, std::int32_t);
+    LUA_REGISTER::setLuaClassName(typeid(CameraMain), "CameraMain");
+    LUA_REGISTER::class_def<CameraMain>("CameraMain", L)
+        .parent<Camera>("Camera")
+        .method("addCameraShake", static_cast<AxisShake>(&CameraMain::AddCameraShake))
+        .method("addCameraShakeExtend", static_cast<VectorShake>(&CameraMain::AddCameraShake))
+        .method("addCameraRotationShake", &CameraMain::addCameraRotationShake)
+        .method("StopCameraShake", &CameraMain::StopCameraShake);
 }
 
 void openCameraManagerScriptClass(lua_State* L)

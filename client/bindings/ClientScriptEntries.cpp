@@ -6,6 +6,7 @@
 #include "client/bindings/EngineObjectScriptClasses.h"
 #include "client/bindings/GUIScriptClasses.h"
 #include "client/bindings/GUIServiceScriptClasses.h"
+#include "client/bindings/GridRenderScriptClass.h"
 #include "client/bindings/InputBoxScriptClass.h"
 #include "client/bindings/TouchManagerScriptClass.h"
 #include "client/bindings/SceneWindowScriptClass.h"
@@ -32,6 +33,7 @@
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "client/world/bindings/SimpleEffectScriptClass.h"
 #include "client/world/bindings/WorldClientScriptClass.h"
+#include "client/world/bindings/WorldEffectManagerScriptClass.h"
 #include "client/worldimage/bindings/WorldImageScriptClasses.h"
 #include "engine/actor/bindings/ActorManagerScriptClass.h"
 #include "engine/actor/bindings/PartMaterialManagerScriptClass.h"
@@ -71,8 +73,9 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"EventArgs", &GameClient::openEventArgsScriptClass, nullptr},
         // Not built yet: MouseEventArgs, TouchEventArgs, EditInputArgs,
         // WindowEventArgs, GUIFlyAnimateController, GUIFont, GUIFontGlyph, GUIFontManager,
-        // GUIGridView, GUIHyperlinkManager, FontBuffer, GUIImage, ImageBuffer,
-        // GUIImagesetManager, GUIInputBox, GUILayout,
+        // GUIGridView, GUIHyperlinkManager, FontBuffer, GUIImage.
+        {"ImageBuffer", &GameClient::openImageBufferScriptClass, nullptr},
+        // Not built yet: GUIImagesetManager, GUIInputBox, GUILayout,
         // GUIMultiLineEdit, GUIMutualNonoverlappingGroup, GUIPageView, GUIPixmapFont,
         // GUIProgressBar, GUIRadioButton.
         {"GUIRenderTargetManager", &GameClient::openGUIRenderTargetManagerScriptClass, nullptr},
@@ -106,16 +109,16 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // CEGUISliderWindowRenderer*, CEGUIFalagardSlider*, CEGUICustomSliderWindowRenderer*,
         // CEGUIFalagardCustomSlider*, CEGUIEditboxWindowRenderer*, CEGUIFalagardEditbox*,
         // CEGUIFalagardProgressBar*, CEGUIScrollablePaneWindowRenderer*,
-        // CEGUIFalagardScrollablePane*, CEGUIFont*, GUIManager, DragContainer*, ActorEditable,
-        // WorldEffectManager.
+        // CEGUIFalagardScrollablePane*, CEGUIFont*, GUIManager, DragContainer*, ActorEditable.
+        {"WorldEffectManager", &QUADRON::openWorldEffectManagerScriptClass, nullptr},
         {"SimpleEffect", &QUADRON::openSimpleEffectScriptClass, nullptr},
         {"EffectSystem", &GameClient::openEffectSystemScriptClass, nullptr},
-        // Not built yet: SceneNode.
+        {"SceneNode", &GameClient::openSceneNodeScriptClass, nullptr},
         {"MessageQueue", &QUADRON::openMessageQueueScriptClass, nullptr},
         {"CameraIndicator", &QUADRON::openCameraIndicatorScriptClass, nullptr},
         {"Camera", &GameClient::openCameraScriptClass, nullptr},
         {"CameraManager", &GameClient::openCameraManagerScriptClass, nullptr},
-        // Not built yet: CameraMain.
+        {"CameraMain", &GameClient::openCameraMainScriptClass, nullptr},
         typeNameRow<Cinemachine::Brain>("CinemachineBrain"),
         {"CinemachineBrain", &GameClient::openCinemachineBrainScriptClass, nullptr},
         typeNameRow<Cinemachine::VirtualCamera>("VirtualCamera"),
@@ -124,7 +127,8 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // Not built yet: PerformanceStatistics, SwitchableProfiler.
         {"Quadron", &QUADRON::openQuadronScriptClass, nullptr},
         {"DebugDraw", &QUADRON::openDebugDrawScriptClass, nullptr},
-        // Not built yet: SimpleGeometryRenderer, DrawRender, GridRender.
+        // Not built yet: SimpleGeometryRenderer, DrawRender.
+        {"GridRender", &GameClient::openGridRenderScriptClass, nullptr},
         // also "WorldImageRender"
         {"WorldImage", &QUADRON::openWorldImageScriptClasses, nullptr},
         {"WallTextRenderer", &QUADRON::openWallTextRendererScriptClass, nullptr},
@@ -157,9 +161,10 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"SceneClient", &QUADRON::openSceneClientScriptClass, nullptr},
         {"CSGShapeClient", &QUADRON::openCSGShapeClientScriptClass, nullptr},
         {"GizmoTransformBase", &GameClient::openGizmoScriptClasses, nullptr},
-        // Not built yet: GizmoTransformMove, GizmoTransformScale.
+        {"GizmoTransformMove", &GameClient::openGizmoTransformMoveScriptClass, nullptr},
+        {"GizmoTransformScale", &GameClient::openGizmoTransformScaleScriptClass, nullptr},
         {"GizmoTransformRotate", &GameClient::openGizmoTransformRotateScriptClass, nullptr},
-        // Not built yet: GizmoTransformAlign,
+        {"GizmoTransformAlign", &GameClient::openGizmoTransformAlignScriptClass, nullptr},
         {"PartMaterialManager", &ZEPH::openPartMaterialManagerScriptClass, nullptr},
         {"GizmoLight", &GameClient::openGizmoLightScriptClass, nullptr},
         // Not built yet: GUIRenderEffect*, CPUTimer.

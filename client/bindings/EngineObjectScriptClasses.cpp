@@ -2,11 +2,16 @@
 
 #include "client/bindings/TruncatedNumber.h"
 #include "client/gizmo/GizmoLightWorld.h"
+#include "client/gizmo/GizmoTransformAlign.h"
+#include "client/gizmo/GizmoTransformMove.h"
 #include "client/gizmo/GizmoTransformRotate.h"
+#include "client/gizmo/GizmoTransformScale.h"
 #include "engine/debug/RenderExperimentSwitch.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/gizmo/GizmoLight.h"
 #include "engine/gizmo/GizmoTransformBase.h"
+#include "engine/guiimage/ImageBuffer.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/script/class_def.h"
 #include "logic/instance/InstanceConversion.h"
 #include "logic/movable/MovableNode.h"
@@ -16,6 +21,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <vector>
 
 namespace GameClient
 {
@@ -37,8 +43,11 @@ void setRenderQueueEnable(RenderExperimentSwitch& board, const ZEPH::String& nam
 }
 using LUA_REGISTER::CallDetail::FunctionCall;
 using ZEPH::GizmoLight;
+using ZEPH::GizmoTransformAlign;
 using ZEPH::GizmoTransformBase;
+using ZEPH::GizmoTransformMove;
 using ZEPH::GizmoTransformRotate;
+using ZEPH::GizmoTransformScale;
 
 // The gizmo entries that take the gizmo first and the rest in another form than the member.
 void setGizmoNode(GizmoTransformBase* gizmo, QUADRON::BasePart* part)
@@ -61,6 +70,59 @@ void selectLight(GizmoLight* gizmo, QUADRON::MovableNode* node)
 }
 
 void setDegreeInterval(GizmoTransformRotate* gizmo, float degrees) { gizmo->setDegreeInterval(degrees); }
+
+// The scripts' sizes in their order; the plane handles are the three one-axis handles.
+GizmoTransformMove* createMoveWithParameter(std::int64_t parts, float size1, float size2, float size3, float size4,
+                                            float size5, bool axisHandles, bool oneSided)
+{
+    GizmoTransformMove::Parameters parameters;
+    parameters.axisCount = parts;
+    parameters.shaftRadius = size1;
+    parameters.shaftStart = size2;
+    parameters.shaftEnd = size3;
+    parameters.coneRadius = size4;
+    parameters.coneLength = size5;
+    parameters.planeHandles = axisHandles;
+    parameters.showFacingAxesOnly = oneSided;
+    return GizmoTransformMove::createWithParameter(parameters);
+}
+GizmoTransformScale* createScaleWithParameter(std::int64_t parts, float size1, float size2, float size3, float size4,
+                                              bool oneSided)
+{
+    GizmoTransformScale::Parameters parameters;
+    parameters.axisCount = parts;
+    parameters.shaftRadius = size1;
+    parameters.shaftStart = size2;
+    parameters.shaftEnd = size3;
+    parameters.cubeHalfSize = size4;
+    parameters.showFacingAxesOnly = oneSided;
+    return GizmoTransformScale::createWithParameter(parameters);
+}
+// The steps answer whether they were taken; scripts get nothing back.
+void setMoveInterval(GizmoTransformMove* gizmo, float interval) { gizmo->setMoveInterval(interval); }
+void setScaleInterval(GizmoTransformScale* gizmo, float interval) { gizmo->setScaleInterval(interval); }
+// Read at 32 bits, as every script integer here, before the gizmo keeps the low byte.
+void setAlignStyle(GizmoTransformAlign* gizmo, std::int32_t style) { gizmo->setAlignStyle(style); }
+void setAlignCoord(GizmoTransformAlign* gizmo, std::int32_t coordinates) { gizmo->setAlignCoord(coordinates); }
+void setAlignObject(GizmoTransformAlign* gizmo, std::int32_t object) { gizmo->setAlignObject(object); }
+
+// (self, array of instances): each element 1 to the length, one that is no movable node kept as
+// null; a value that is neither nil nor an instance raises the instance errors.
+int setAlignSelect(lua_State* L)
+{
+    GizmoTransformAlign* gizmo = LUA_REGISTER::readSelf<GizmoTransformAlign>(L);
+    const lua_Integer length = luaL_len(L, 2);
+    std::vector<QUADRON::MovableNode*> nodes;
+    nodes.reserve(length > 0 ? static_cast<std::size_t>(length) : 0);
+    for (lua_Integer n = 1; n <= length; ++n)
+    {
+        lua_geti(L, 2, n);
+        nodes.push_back(LUA_REGISTER::ObjectConversion<QUADRON::MovableNode>::read(L, -1));
+        lua_pop(L, 1);
+    }
+    gizmo->setSelect(nodes);
+    return 0;
+}
 void setShowAxis(GizmoTransformRotate* gizmo, TruncatedNumber axis) { gizmo->setShowAxis(static_cast<std::int32_t>(axis)); }
 }
 
@@ -103,6 +165,19 @@ void openEffectSystemScriptClass(lua_State* L)
         .method("getScaleTime", &EffectSystem::getScaleTime);
 }
 
+void openImageBufferScriptClass(lua_State* L)
+{
+    // An owned value: the userdata's buffer goes with it.
+    LUA_REGISTER::class_def<ZEPH::ImageBuffer>("ImageBuffer", L).constructor<>();
+}
+
+void openSceneNodeScriptClass(lua_State* L)
+{
+    // No members: nodes that other classes hand out carry this table, and scripts pass them back.
+    LUA_REGISTER::setLuaClassName(typeid(ZEPH::SceneNode), "SceneNode");
+    LUA_REGISTER::class_def<ZEPH::SceneNode>("SceneNode", L);
+}
+
 void openGizmoScriptClasses(lua_State* L)
 {
     LUA_REGISTER::setLuaClassName(typeid(GizmoTransformBase), "GizmoTransformBase");
@@ -122,6 +197,42 @@ void openGizmoScriptClasses(lua_State* L)
         .method("setVisible", &GizmoTransformBase::setVisible)
         .function("setHighLightColor", &FunctionCall<&setHighLightColor>::call)
         .function("setAxisColor", &FunctionCall<&setAxisColor>::call);
+}
+
+void openGizmoTransformMoveScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(GizmoTransformMove), "GizmoTransformMove");
+    LUA_REGISTER::class_def<GizmoTransformMove>("GizmoTransformMove", L)
+        .parent<GizmoTransformBase>("GizmoTransformBase")
+        .staticFunction<&GizmoTransformMove::create>("create")
+        .staticFunction<&createMoveWithParameter>("createWithParameter")
+        .function("setMoveInterval", &FunctionCall<&setMoveInterval>::call);
+}
+
+void openGizmoTransformScaleScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(GizmoTransformScale), "GizmoTransformScale");
+    LUA_REGISTER::class_def<GizmoTransformScale>("GizmoTransformScale", L)
+        .parent<GizmoTransformBase>("GizmoTransformBase")
+        .staticFunction<&GizmoTransformScale::create>("create")
+        .staticFunction<&createScaleWithParameter>("createWithParameter")
+        .function("setScaleInterval", &FunctionCall<&setScaleInterval>::call);
+}
+
+void openGizmoTransformAlignScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(GizmoTransformAlign), "GizmoTransformAlign");
+    LUA_REGISTER::class_def<GizmoTransformAlign>("GizmoTransformAlign", L)
+        .parent<GizmoTransformBase>("GizmoTransformBase")
+        .staticFunction<&GizmoTransformAlign::create>("create")
+        .method("setShow", &GizmoTransformAlign::setShow)
+        .method("isShow", &GizmoTransformAlign::isShow)
+        .function("setAlignStyle", &FunctionCall<&setAlignStyle>::call)
+        .function("setAlignCoord", &FunctionCall<&setAlignCoord>::call)
+        .function("setAlignObject", &FunctionCall<&setAlignObject>::call)
+        .method("setAlignAxis", &GizmoTransformAlign::setAlignAxis)
+        .method("setAlignActive", &GizmoTransformAlign::setAlignActive)
+        .function("setSelect", &setAlignSelect);
 }
 
 void openGizmoTransformRotateScriptClass(lua_State* L)

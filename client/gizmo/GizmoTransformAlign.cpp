@@ -53,7 +53,7 @@ void lengthen(Vector3& from, Vector3& to)
 bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The reference point of a box given by its corners and centre; the origin for another style.
-Vector3 referencePoint(const Corners& corners, const Vector3& centre, std::int8_t style)
+Vector3 referencePoint(const Corners& corners, const Vector3& centre, std::uint8_t style)
 {
     switch (style)
     {
@@ -112,12 +112,6 @@ void GizmoTransformAlign::updateScale(GizmoTransformRenderable& renderable)
     renderable.scale = pixelsToWorld(m_position, m_sizePx);
 }
 
-std::int8_t GizmoTransformAlign::toByte(std::int64_t value)
-{
-    const bool fits = value >= std::numeric_limits<std::int8_t>::min() && value <= std::numeric_limits<std::int8_t>::max();
-    return fits ? static_cast<std::int8_t>(value) : std::int8_t(0);
-}
-
 void GizmoTransformAlign::setAlignAxis(const Vector3& axes)
 {
     m_nAlignAxes = static_cast<std::uint8_t>((axes.x != 0.0f ? 1 : 0) | (axes.y != 0.0f ? 2 : 0) |
@@ -133,8 +127,7 @@ void GizmoTransformAlign::setSelect(const std::vector<QUADRON::MovableNode*>& no
 {
     m_selectionIds.clear();
     for (const QUADRON::MovableNode* node : nodes)
-        if (node != nullptr)
-            m_selectionIds.push_back(node->getRuntimeID());
+        m_selectionIds.push_back(node != nullptr ? node->getRuntimeID() : 0);
 }
 
 std::vector<QUADRON::MovableNode*> GizmoTransformAlign::liveSelection() const

@@ -76,16 +76,23 @@ public:
 
     void setShow(bool show) { m_bShow = show; }
     bool isShow() const { return m_bShow; }
-    // Values outside a byte are taken as 0, which draws no reference point.
+    // Each kept as its low 8 bits; a value that names no style, space or kind draws no reference
+    // point.
     void setAlignStyle(std::int64_t style) { m_nAlignStyle = toByte(style); }
     void setAlignCoord(std::int64_t coordinates) { m_nAlignCoordinates = toByte(coordinates); }
+    std::uint8_t getAlignStyle() const { return m_nAlignStyle; }
+    std::uint8_t getAlignCoord() const { return m_nAlignCoordinates; }
+    std::uint8_t getAlignObject() const { return m_nAlignObject; }
     // Bit 0 for a non-zero x, bit 1 for y, bit 2 for z.
     void setAlignAxis(const Vector3& axes);
     std::uint8_t getAlignAxes() const { return m_nAlignAxes; }
     void setAlignObject(std::int64_t object) { m_nAlignObject = toByte(object); }
-    // The nodes are held by their runtime ids: one that goes is left out from then on.
+    // The nodes are held by their runtime ids: one that goes is left out from then on. A null
+    // entry of the selection stays in it as the id 0, which names no node.
     void setAlignActive(QUADRON::MovableNode* node);
     void setSelect(const std::vector<QUADRON::MovableNode*>& nodes);
+    const std::vector<std::int64_t>& getSelectionIds() const { return m_selectionIds; }
+    std::int64_t getActiveObjectId() const { return m_nActiveObjectId; }
     // Null for none: then the canvas is the debug-draw service, when there is one.
     void setCanvas(GizmoAlignCanvas* canvas) { m_pCanvas = canvas; }
 
@@ -101,15 +108,15 @@ public:
 
 private:
     GizmoTransformAlign();
-    static std::int8_t toByte(std::int64_t value);
+    static std::uint8_t toByte(std::int64_t value) { return static_cast<std::uint8_t>(value & 0xff); }
     std::vector<QUADRON::MovableNode*> liveSelection() const;
     QUADRON::MovableNode* liveActive() const;
 
     bool m_bShow = false;
-    std::int8_t m_nAlignStyle = 0;
-    std::int8_t m_nAlignCoordinates = 0;
+    std::uint8_t m_nAlignStyle = 0;
+    std::uint8_t m_nAlignCoordinates = 0;
     std::uint8_t m_nAlignAxes = 0;
-    std::int8_t m_nAlignObject = 0;
+    std::uint8_t m_nAlignObject = 0;
     std::int64_t m_nActiveObjectId = 0;
     std::vector<std::int64_t> m_selectionIds;
     GizmoAlignCanvas* m_pCanvas = nullptr;

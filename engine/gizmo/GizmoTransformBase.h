@@ -122,6 +122,9 @@ public:
     bool isPivotFromVertex() const { return m_bPivotFromVertex; }
 
     std::uint64_t getAxisCount() const { return m_axisCount; }
+    // The handles' size and pick width on screen, in pixels.
+    float getSizePx() const { return m_sizePx; }
+    float getPickWidthPx() const { return m_pickWidthPx; }
     const Quaternion& getAxisOrientation(std::size_t axis) const { return m_axisOrientations[axis]; }
     const std::vector<GizmoTransformRenderable*>& getRenderables() const { return m_renderables; }
     std::int32_t getSelectedAxis() const { return m_selectedAxis; }

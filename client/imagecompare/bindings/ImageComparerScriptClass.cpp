@@ -3,11 +3,26 @@
 #include "client/imagecompare/ImageComparer.h"
 #include "engine/script/class_def.h"
 
+#include <cstdint>
+
 namespace QUADRON
 {
+namespace
+{
+// The mode is a number truncated toward zero, read by the script conversion of enumerations: a
+// plain integer would read 1.5 as 0.
+enum class ComparisonMode : std::int32_t
+{
+};
+
+double compareStructural(const ZEPH::String& pathA, const ZEPH::String& pathB, ComparisonMode mode)
+{
+    return ImageComparer::compareStructural(pathA, pathB, static_cast<std::int32_t>(mode));
+}
+}
+
 void openImageComparerScriptClass(lua_State* L)
 {
-    LUA_REGISTER::class_def<ImageComparer>("ImageComparer", L)
-        .staticFunction<&ImageComparer::compareStructural>("compareStructural");
+    LUA_REGISTER::class_def<ImageComparer>("ImageComparer", L).staticFunction<&compareStructural>("compareStructural");
 }
 }

@@ -6,6 +6,7 @@
 #include "client/world/WorldClient.h"
 #include "engine/math/Box.h"
 #include "engine/math/Color.h"
+#include "engine/script/LuaEngine.h"
 #include "logic/world/Object.h"
 
 #include <cmath>
@@ -45,6 +46,17 @@ void callWorldScript(const char* function)
     if (const auto& call = DebugDraw::worldHooks().callScript)
         call(function);
 }
+
+// Unlike the overlay's quiet call, a missing grid function is logged as the call's error each
+// frame: a game that asks for the grid sees why none is drawn.
+void callGridScript(const char* function)
+{
+    const Quadron* game = Quadron::Instance();
+    WorldClient* world = game != nullptr ? game->world : nullptr;
+    LUA_REGISTER::LuaEngine* engine = world != nullptr ? world->getLuaEngine().get() : nullptr;
+    if (engine != nullptr && engine->getState() != nullptr)
+        engine->callFunction(function);
+}
 }
 
 std::uint32_t LuaDebugDrawRender::packBoundsColour(const ZEPH::Color& colour)
@@ -78,6 +90,6 @@ void LuaDebugDrawRender::renderDrawPass(ScriptLineRenderer& renderer)
 
 void LuaDebugDrawRender::renderGridPass(ScriptLineRenderer& renderer)
 {
-    renderPass(renderer, worldObjects(), &callWorldScript, GridFunction);
+    renderPass(renderer, worldObjects(), &callGridScript, GridFunction);
 }
 }

@@ -24,7 +24,8 @@ constexpr const char* GridFunction = "grid_lua_render";
 // A colour as 0xRRGGBBAA: each channel 255 from 1 up, 0 from 0 down, else trunc(c * 255 + 0.5).
 std::uint32_t packBoundsColour(const ZEPH::Color& colour);
 
-// The client world's objects and the script call of the debug overlay.
+// The client world's objects and the world's script call: the draw pass skips a missing
+// function, the grid pass logs it as the call's error.
 void renderDrawPass(ScriptLineRenderer& renderer);
 void renderGridPass(ScriptLineRenderer& renderer);
 

@@ -8,12 +8,20 @@ namespace ZEPH
 {
 namespace
 {
-// Scripts reach the lookup as a class of its own; nothing of it is ever made.
+// Scripts reach the lookup as a class of its own: one empty object, made at the first call and
+// kept for the process, which the lookup never reads.
 struct PartMaterialManager
 {
 };
 
-// The manager keeps its entry, so the material outlives the reference returned here; the
+PartMaterialManager* partMaterialManager()
+{
+    static PartMaterialManager s_manager;
+    return &s_manager;
+}
+
+// A static that reads no argument, so scripts call it with '.' or on the object with ':'. The
+// manager keeps its entry, so the material outlives the reference returned here; the
 // script's proxy takes its own.
 Material* partMaterial()
 {
@@ -25,6 +33,7 @@ Material* partMaterial()
 void openPartMaterialManagerScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<PartMaterialManager>("PartMaterialManager", L)
+        .staticFunction<&partMaterialManager>("Instance")
         .staticFunction<&partMaterial>("getMaterialByType");
 }
 }

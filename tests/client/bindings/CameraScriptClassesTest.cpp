@@ -53,11 +53,7 @@ protected:
         GameClient::openVirtualCameraScriptClass(L);
     }
 
-    // What the main camera's own registration gives a state: the class and its parent link.
-    static void openMainCameraClass(lua_State* L)
-    {
-        LUA_REGISTER::class_def<CameraMain>("CameraMain", L).parent<Camera>("Camera");
-    }
+    static void openMainCameraClass(lua_State* L) { GameClient::openCameraMainScriptClass(L); }
 
     std::string eval(const std::string& expression) { return TestSupport::evalLua(lua.getState(), expression); }
     std::string run(const std::string& code) { return TestSupport::runLua(lua.getState(), code); }
@@ -260,5 +256,75 @@ TEST_F(CameraScriptClasses, AVirtualCameraHeldByAScriptOutlivesItsRemovalUntilCo
     EXPECT_EQ(eval("held.lookAtId"), "7");
     ASSERT_EQ(run("held = nil; collectgarbage(); collectgarbage()"), "");
     EXPECT_TRUE(watched.expired());
+}
+
+TEST_F(CameraScriptClasses, AShakeRunsItsCyclesAlongItsAxisAndRefusesANewOneMeanwhile)
+{
+    openMainCameraClass(lua.getState());
+    CameraMain* main = manager->createCameraMain("mainCamera", Camera::Perspective, false);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(run("c = CameraManager.Instance():getMainCamera() c:addCameraShake(0, 1, 0.5, 2, 2)"), "");
+    ASSERT_EQ(main->getShakeState(), CameraMain::ShakeRunning);
+    const ZEPH::Vector3 amplitude = main->getStepAmplitude();
+    EXPECT_EQ(amplitude.x, 0.0f);
+    EXPECT_GT(amplitude.y, 0.0f);
+    EXPECT_EQ(amplitude.z, 0.0f);
+
+    main->ProcessMainCameraShake(0.1f);
+    const ZEPH::Vector3 shaken = main->getOffset(0).totalTranslation;
+    EXPECT_NE(shaken.y, 0.0f);
+    EXPECT_EQ(shaken.x, 0.0f);
+    EXPECT_EQ(shaken.z, 0.0f);
+    // Another shake while one runs changes nothing.
+    ASSERT_EQ(run("c:addCameraShake(0, 9, 0.25, 5, 1) c:addCameraShakeExtend(0, {x = 3, y = 3, z = 3}, 1, 1)"), "");
+    EXPECT_EQ(main->getStepAmplitude(), amplitude);
+    EXPECT_EQ(main->getRepeatCount(), 2);
+
+    // Two cycles of half a second, in frames of a thirtieth.
+    for (int frame = 0; frame < 27 && main->getShakeState() == CameraMain::ShakeRunning; ++frame)
+        main->ProcessMainCameraShake(1.0f / 30.0f);
+    EXPECT_EQ(main->getShakeState(), CameraMain::ShakeRunning) << "the second cycle still runs at 0.9 s";
+    for (int frame = 0; frame < 10; ++frame)
+        main->ProcessMainCameraShake(1.0f / 30.0f);
+    EXPECT_EQ(main->getShakeState(), CameraMain::ShakeIdle);
+}
+
+TEST_F(CameraScriptClasses, AStoppedShakeMakesRoomAtOnceAndTheAxisIsReadAt16Bits)
+{
+    openMainCameraClass(lua.getState());
+    CameraMain* main = manager->createCameraMain("mainCamera", Camera::Perspective, false);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(run("c = CameraManager.Instance():getMainCamera() c:addCameraShake(0, 1, 0.5, 2, 1)"), "");
+    const ZEPH::Vector3 alongX = main->getStepAmplitude();
+    EXPECT_GT(alongX.x, 0.0f);
+    main->ProcessMainCameraShake(0.1f);
+    ASSERT_EQ(run("c:StopCameraShake()"), "");
+    EXPECT_EQ(main->getShakeState(), CameraMain::ShakeIdle);
+    EXPECT_EQ(main->getOffset(0).totalTranslation, ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+
+    struct Case
+    {
+        const char* axis;
+        ZEPH::Vector3 amplitude;
+    };
+    const Case cases[] = {
+        {"7", -alongX},
+        // 2^16 + 1 is axis 1.
+        {"65537", alongX},
+        {"4", ZEPH::Vector3(alongX.x, alongX.x, alongX.x)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.axis);
+        ASSERT_EQ(run(std::string("c:addCameraShake(0, 1, 0.5, 2, ") + c.axis + ")"), "");
+        EXPECT_EQ(main->getShakeState(), CameraMain::ShakeRunning);
+        EXPECT_EQ(main->getStepAmplitude(), c.amplitude);
+        ASSERT_EQ(run("c:StopCameraShake()"), "");
+    }
+
+    ASSERT_EQ(run("c:addCameraRotationShake({x = 36, y = 0, z = 72}, 0.5, 3, 0.8)"), "");
+    EXPECT_NEAR(main->getRotationAngles().x, 0.1f, 1e-6f);
+    EXPECT_NEAR(main->getRotationAngles().z, 0.2f, 1e-6f);
+    EXPECT_EQ(main->getRotationRepeat(), 3);
 }
 }

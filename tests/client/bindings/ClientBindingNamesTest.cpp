@@ -4,10 +4,12 @@
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
+#include "client/bindings/GridRenderScriptClass.h"
 #include "client/bindings/SceneWindowScriptClass.h"
 #include "client/bindings/TouchManagerScriptClass.h"
 #include "client/entity/bindings/ControlScriptClasses.h"
 #include "client/entity/bindings/EntityRenderScriptClass.h"
+#include "client/imagecompare/bindings/ImageComparerScriptClass.h"
 #include "client/input/bindings/InputScriptClasses.h"
 #include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
 #include "client/part/bindings/CSGShapeClientScriptClass.h"
@@ -16,15 +18,20 @@
 #include "client/sceneui/bindings/SceneUIClientScriptClass.h"
 #include "client/shellinterface/bindings/ShellInterfaceScriptClass.h"
 #include "client/skin/bindings/SkinSettingScriptClass.h"
+#include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
 #include "client/voxel/bindings/VoxelRenderManagerScriptClass.h"
 #include "client/walltext/bindings/WallTextRendererScriptClass.h"
+#include "client/world/bindings/CameraIndicatorScriptClass.h"
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "client/world/bindings/SimpleEffectScriptClass.h"
 #include "client/world/bindings/WorldClientScriptClass.h"
+#include "client/world/bindings/WorldEffectManagerScriptClass.h"
 #include "client/worldimage/bindings/WorldImageScriptClasses.h"
 #include "engine/actor/bindings/ActorManagerScriptClass.h"
+#include "engine/actor/bindings/PartMaterialManagerScriptClass.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/sound/bindings/SoundSystemScriptClass.h"
+#include "logic/messagequeue/bindings/MessageQueueScriptClass.h"
 #include "logic/movable/SceneUI.h"
 #include "logic/world/bindings/GameSettingsScriptClass.h"
 
@@ -50,6 +57,7 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openCSGShapeClientScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCameraScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCameraManagerScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCameraMainScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCinemachineBrainScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openVirtualCameraScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openRenderExperimentSwitchScriptClass);
@@ -73,8 +81,21 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openTouchManagerScriptClass);
     QUADRON::registerControlScriptClasses();
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformMoveScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformScaleScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformRotateScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformAlignScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoLightScriptClass);
+    // The cameras' indicator, the grid renderer and the client's utilities.
+    QUADRON::registerCameraIndicatorScriptClass();
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGridRenderScriptClass);
+    QUADRON::registerTextureAtlasRegisterScriptClass();
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openWorldEffectManagerScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&ZEPH::openPartMaterialManagerScriptClass);
+    QUADRON::registerMessageQueueScriptClass();
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openImageComparerScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openImageBufferScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openSceneNodeScriptClass);
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)

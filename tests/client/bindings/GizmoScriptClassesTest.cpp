@@ -1,11 +1,19 @@
 #include "client/bindings/EngineObjectScriptClasses.h"
 
+#include "client/gizmo/GizmoTransformAlign.h"
+#include "client/gizmo/GizmoTransformMove.h"
 #include "client/gizmo/GizmoTransformRotate.h"
+#include "client/gizmo/GizmoTransformScale.h"
 #include "engine/gizmo/GizmoLight.h"
 #include "engine/gizmo/GizmoTransformRenderable.h"
 #include "engine/script/LuaEngine.h"
+#include "logic/instance/InstanceReference.h"
+#include "logic/movable/MovableNode.h"
+#include "logic/nodes/Folder.h"
 #include "tests/client/gizmo/GizmoTestHost.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/instance/InstanceTestSupport.h"
+#include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +38,10 @@ protected:
             colours[i] = GizmoTransformBase::getColour(i);
         lua.init();
         GameClient::openGizmoScriptClasses(lua.getState());
+        GameClient::openGizmoTransformMoveScriptClass(lua.getState());
+        GameClient::openGizmoTransformScaleScriptClass(lua.getState());
         GameClient::openGizmoTransformRotateScriptClass(lua.getState());
+        GameClient::openGizmoTransformAlignScriptClass(lua.getState());
         GameClient::openGizmoLightScriptClass(lua.getState());
     }
     void TearDown() override
@@ -38,7 +49,7 @@ protected:
         // The colours are every gizmo's: the next test starts from the same ones.
         for (std::size_t i = 0; i < colours.size(); ++i)
             GizmoTransformBase::setAxisColor(static_cast<std::int64_t>(i), colours[i]);
-        for (const char* name : {"g", "r"})
+        for (const char* name : {"g", "r", "m", "s", "a"})
         {
             lua_getglobal(lua.getState(), name);
             delete LUA_REGISTER::ObjectConversion<GizmoTransformBase>::tryRead(lua.getState(), -1);
@@ -144,9 +155,131 @@ TEST_F(GizmoScriptClasses, AGizmoDestroyedUnderItsProxyRaisesTheHandleError)
         SCOPED_TRACE(call);
         EXPECT_NE(run(call).find("access object by invalid handle. stack index 1"), std::string::npos);
     }
+    // The kinds' own members check the handle as the base's do.
+    ASSERT_EQ(run("m = GizmoTransformMove.create() a = GizmoTransformAlign.create()"), "");
+    host.current = {global<GizmoTransformBase>("m"), global<GizmoTransformBase>("a")};
+    ASSERT_EQ(run("m:destroy() a:destroy()"), "");
+    for (const char* call : {"m:setMoveInterval(1)", "a:setAlignStyle(1)", "a:setSelect({})"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_NE(run(call).find("access object by invalid handle. stack index 1"), std::string::npos);
+    }
     // A gizmo made afterwards is not reached through the old proxy.
     ASSERT_EQ(run("g = GizmoLight.create()"), "");
     EXPECT_NE(run("kept:getPosition()").find("access object by invalid handle"), std::string::npos);
     EXPECT_EQ(global<GizmoTransformBase>("r"), nullptr);
+}
+
+TEST_F(GizmoScriptClasses, MoveAndScaleKeepTheirOnScreenSizesByHowTheyWereMade)
+{
+    struct Case
+    {
+        const char* code;
+        float sizePx;
+        float pickWidthPx;
+        const char* className;
+    };
+    const Case cases[] = {
+        {"m = GizmoTransformMove.create()", 64.0f, 5.0f, "GizmoTransformMove"},
+        {"m = GizmoTransformMove.createWithParameter(6, 0.03, 0.4, 1.2, 0.1, 0.2, true, false)", 128.0f, 10.0f,
+         "GizmoTransformMove"},
+        {"m = GizmoTransformScale.create()", 64.0f, 5.0f, "GizmoTransformScale"},
+        {"m = GizmoTransformScale.createWithParameter(3, 0.03, 0.4, 1.2, 0.06, true)", 128.0f, 10.0f,
+         "GizmoTransformScale"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        ASSERT_EQ(run(c.code), "");
+        auto* gizmo = global<GizmoTransformBase>("m");
+        ASSERT_NE(gizmo, nullptr);
+        EXPECT_EQ(eval(std::string("getmetatable(m) == ") + c.className), "true");
+        EXPECT_EQ(gizmo->getSizePx(), c.sizePx);
+        EXPECT_EQ(gizmo->getPickWidthPx(), c.pickWidthPx);
+        delete gizmo;
+        ASSERT_EQ(run("m = nil"), "");
+    }
+
+    ASSERT_EQ(run("m = GizmoTransformMove.createWithParameter(3, 0.03, 0.4, 1.2, 0.1, 0.2, true, false)"
+                  " m:setMoveInterval(0.5)"),
+              "");
+    auto* move = global<GizmoTransformMove>("m");
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->getAxisCount(), 3u);
+    // The three one-axis handles beside the arrows.
+    EXPECT_EQ(move->getRenderables().size(), 4u);
+    EXPECT_EQ(move->getMoveInterval(), 0.5f);
+    ASSERT_EQ(run("s = GizmoTransformScale.create() s:setScaleInterval(0.25)"), "");
+    EXPECT_EQ(global<GizmoTransformScale>("s")->getScaleInterval(), 0.25f);
+    // An axis count the handles cannot be laid out for gives nil; 2^32 + 6 is not 6.
+    EXPECT_EQ(eval("GizmoTransformMove.createWithParameter(4294967302, 0.03, 0.4, 1.2, 0.1, 0.2, false, false)"), "nil");
+    EXPECT_EQ(eval("GizmoTransformScale.createWithParameter(5, 0.03, 0.4, 1.2, 0.06, false)"), "nil");
+}
+
+// A movable node with no shape of its own.
+class PlainNode : public QUADRON::MovableNode
+{
+public:
+    QUADRON::SweepResult sweep(const Vector3&, const Vector3&) override { return {}; }
+};
+
+// The align gizmo over a world whose instances scripts hold.
+class GizmoAlignInstances : public InstanceTest::InstanceFixture
+{
+protected:
+    void SetUp() override
+    {
+        InstanceFixture::SetUp();
+        GameClient::openGizmoScriptClasses(L);
+        GameClient::openGizmoTransformAlignScriptClass(L);
+    }
+    void TearDown() override
+    {
+        lua_getglobal(L, "a");
+        delete LUA_REGISTER::ObjectConversion<GizmoTransformBase>::tryRead(L, -1);
+        lua_pop(L, 1);
+        InstanceFixture::TearDown();
+    }
+    std::string run(const std::string& code) { return TestSupport::runLua(L, code); }
+    void setGlobal(const char* name, QUADRON::Instance* instance)
+    {
+        LUA_REGISTER::pushInstance(L, instance);
+        lua_setglobal(L, name);
+    }
+};
+
+TEST_F(GizmoAlignInstances, TheSettersKeepBytesAMaskAndNullsForOtherKinds)
+{
+    auto* movable = make<PlainNode>();
+    auto* folder = make<QUADRON::Folder>();
+    setGlobal("movable", movable);
+    setGlobal("folder", folder);
+
+    ASSERT_EQ(run("a = GizmoTransformAlign.create() a:setShow(true)"), "");
+    lua_getglobal(L, "a");
+    auto* align = LUA_REGISTER::ObjectConversion<GizmoTransformAlign>::tryRead(L, -1);
+    lua_pop(L, 1);
+    ASSERT_NE(align, nullptr);
+    EXPECT_EQ(eval("a:isShow()"), "true");
+    ASSERT_EQ(run("a:setAlignAxis({x = 0, y = 2, z = -1}) a:setAlignStyle(257) a:setAlignCoord(-254) "
+                  "a:setAlignObject(2.5)"),
+              "");
+    EXPECT_EQ(align->getAlignAxes(), 6);
+    EXPECT_EQ(align->getAlignStyle(), 1);
+    EXPECT_EQ(align->getAlignCoord(), 2);
+    // A float without an integer value reads 0.
+    EXPECT_EQ(align->getAlignObject(), 0);
+
+    ASSERT_EQ(run("a:setSelect({movable, folder})"), "");
+    const std::vector<std::int64_t> expected{movable->getRuntimeID(), 0};
+    EXPECT_EQ(align->getSelectionIds(), expected);
+    ASSERT_EQ(run("a:setAlignActive(movable)"), "");
+    EXPECT_EQ(align->getActiveObjectId(), movable->getRuntimeID());
+    ASSERT_EQ(run("a:setAlignActive(folder)"), "");
+    EXPECT_EQ(align->getActiveObjectId(), 0);
+    EXPECT_NE(run("a:setAlignActive(5)").find("table expected, got number"), std::string::npos);
+    EXPECT_NE(run("a:setSelect({movable, 'x'})").find("table expected, got string"), std::string::npos);
+    // A refused call leaves the earlier selection.
+    EXPECT_EQ(align->getSelectionIds(), expected);
 }
 }

@@ -14,6 +14,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -87,4 +88,15 @@ TEST_F(ImageComparerTest, ScriptsCompareThroughTheStaticFunction)
               "1.0");
     EXPECT_EQ(TestSupport::evalLua(lua.getState(), "ImageComparer.compareStructural('gradient.png', 'tall.png', 1)"),
               "0.0");
+    // The mode is truncated: 1.9 weighs the channels as 1 does, -0.5 sums them as 0 does.
+    for (const auto& [given, mode] : {std::pair{"1.9", 1}, std::pair{"-0.5", 0}})
+    {
+        SCOPED_TRACE(given);
+        const double expected = ImageComparer::compareStructural("gradient.png", "gradient_other.png", mode);
+        const std::string result = TestSupport::evalLua(
+            lua.getState(), std::string("ImageComparer.compareStructural('gradient.png', 'gradient_other.png', ") + given + ")");
+        EXPECT_NEAR(std::stod(result), expected, 1e-12);
+    }
+    EXPECT_NE(ImageComparer::compareStructural("gradient.png", "gradient_other.png", 1),
+              ImageComparer::compareStructural("gradient.png", "gradient_other.png", 0));
 }

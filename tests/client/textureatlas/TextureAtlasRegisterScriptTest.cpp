@@ -1,9 +1,14 @@
+#include "client/textureatlas/SingleFileTextureAtlas.h"
 #include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
 #include "engine/script/LuaEngine.h"
+#include "platform/log/AsyncLogger.h"
 #include "tests/client/textureatlas/AtlasFixture.h"
 #include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace
 {
@@ -41,4 +46,21 @@ TEST_F(TextureAtlasRegisterScriptTest, ScriptsAddAndReplaceThroughTheInstance)
     EXPECT_EQ(run("TextureAtlasRegister.Instance():replaceMemTextureAtlas('A', 'c.png')"), "false");
     EXPECT_EQ(run("(TextureAtlasRegister.Instance():addMemTextureFolder('F', '" + gamePath("sub") + "'))"), "nil");
     EXPECT_EQ(m_pRegister->getAtlasCount(), 3u);
+}
+
+TEST_F(TextureAtlasRegisterScriptTest, AnImageTooBigForAMemoryAtlasBecomesAnAtlasOfItsOwn)
+{
+    writeImage("wide.png", "rgba", 1024, 16, pattern(1024, 16, 4, 5));
+    EXPECT_EQ(run("(TextureAtlasRegister.Instance():addMemTextureAtlas('W', 'wide.png'))"), "nil");
+    Platform::AsyncLogger::flush();
+    const std::string line = " tex too big, use single texAtlas, atlasname: W, imagePath: wide.png, checkIsExsit: 1";
+    EXPECT_EQ(std::count_if(m_logged.begin(), m_logged.end(),
+                            [&line](const Platform::LogMessage& message) { return message.text == line; }),
+              1);
+    ASSERT_EQ(m_pRegister->getAtlasCount(), 1u);
+    EXPECT_NE(dynamic_cast<QUADRON::SingleFileTextureAtlas*>(m_pRegister->getAtlasByIndex(0)), nullptr);
+    // Held now, so a second add is skipped, and only an image an atlas holds is replaced.
+    EXPECT_EQ(run("(TextureAtlasRegister.Instance():addMemTextureAtlas('W', 'wide.png'))"), "nil");
+    EXPECT_EQ(m_pRegister->getAtlasCount(), 1u);
+    EXPECT_EQ(run("TextureAtlasRegister.Instance():replaceMemTextureAtlas('W', 'other.png')"), "false");
 }

@@ -1,8 +1,11 @@
 #include "client/world/CaIndicatorInputHandler.h"
 #include "client/world/CameraIndicator.h"
 #include "client/world/Quadron.h"
+#include "client/world/bindings/CameraIndicatorScriptClass.h"
 #include "engine/math/Vector4.h"
 #include "engine/scene/Camera.h"
+#include "engine/script/LuaEngine.h"
+#include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +157,29 @@ TEST_F(CameraIndicatorTest, HiddenItNeitherUpdatesNorAnswers)
     EXPECT_FLOAT_EQ(m_pQuadron->viewerTo.yaw, 30.0f);
     EXPECT_FALSE(m_pIndicator->onMouseDown(front));
     EXPECT_FALSE(m_pIndicator->onMouseUp(front));
+}
+
+TEST_F(CameraIndicatorTest, ScriptsGetTheAnswersAsTheIntegersOneAndZero)
+{
+    LUA_REGISTER::LuaEngine lua;
+    lua.init();
+    openCameraIndicatorScriptClass(lua.getState());
+    const auto eval = [&](const std::string& expression) { return TestSupport::evalLua(lua.getState(), expression); };
+    setViewer(30.0f, 0.0f);
+    const ZEPH::Vector2 front = windowPointOf(ZEPH::Vector3(0.0f, 0.0f, 0.5f));
+    const std::string at = "{x = " + std::to_string(front.x) + ", y = " + std::to_string(front.y) + "}";
+    ASSERT_EQ(TestSupport::runLua(lua.getState(), "i = CameraIndicator.Instance()"), "");
+    EXPECT_EQ(eval("math.type(i:onMouseDown(" + at + ")) .. ' ' .. i:onMouseDown(" + at + ")"), "integer 1");
+    EXPECT_EQ(eval("math.type(i:onMouseUp(" + at + "))"), "integer");
+    // The view turns from 30 degrees now: not over, and the 0 a Lua test takes as true.
+    EXPECT_EQ(eval("i:isRotateOver()"), "0");
+    EXPECT_EQ(eval("(i:isRotateOver() and 'taken') or 'not taken'"), "taken");
+
+    ASSERT_EQ(TestSupport::runLua(lua.getState(), "i:setShowOrNot(false)"), "");
+    EXPECT_EQ(eval("i:onMouseDown(" + at + ") .. ' ' .. i:onMouseUp(" + at + ")"), "0 0");
+
+    m_pIndicator.reset();
+    EXPECT_EQ(eval("CameraIndicator.Instance()"), "nil");
 }
 
 TEST_F(CameraIndicatorTest, TheLeftArrowAddsAQuarterTurnOfYaw)

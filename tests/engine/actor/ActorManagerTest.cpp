@@ -8,6 +8,7 @@
 #include "engine/rendercore/bindings/MaterialScriptClass.h"
 #include "engine/root/Root.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/script/ProxyImpl.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 #include "engine/util/StringUtil.h"
@@ -317,6 +318,27 @@ TEST_F(ActorMaterialBuilds, ScriptsGetThePartMaterialOfTheCurrentQualityHeldByTh
     EXPECT_EQ(std::string(lua_tostring(L, -2)), expected->getName().c_str());
     EXPECT_EQ(expected->getRefCount(), held + 2);
     lua_settop(L, 0);
+
+    // One manager however reached, and the material through ':' is the one through '.'.
+    ASSERT_EQ(luaL_dostring(L, "manager = PartMaterialManager.Instance() "
+                               "third = PartMaterialManager.Instance():getMaterialByType() "
+                               "return manager ~= nil, getmetatable(third) == Material, third:getName() == first:getName(), "
+                               "getmetatable(manager) == PartMaterialManager"),
+              LUA_OK)
+        << lua_tostring(L, -1);
+    for (int index = -4; index <= -1; ++index)
+        EXPECT_TRUE(lua_toboolean(L, index)) << index;
+    lua_settop(L, 0);
+    lua_getglobal(L, "PartMaterialManager");
+    lua_getfield(L, -1, "Instance");
+    lua_call(L, 0, 1);
+    lua_getfield(L, -2, "Instance");
+    lua_call(L, 0, 1);
+    ASSERT_NE(LUA_REGISTER::ProxyImpl::fromStack(L, -1), nullptr);
+    EXPECT_EQ(LUA_REGISTER::ProxyImpl::fromStack(L, -1)->declaredObject(),
+              LUA_REGISTER::ProxyImpl::fromStack(L, -2)->declaredObject());
+    lua_settop(L, 0);
+    ASSERT_EQ(luaL_dostring(L, "third = nil manager = nil"), LUA_OK);
 
     setPath(3, true, true);
     const Ref<Material> deferred = actors->GetStaticMaterial_Part(true, true);

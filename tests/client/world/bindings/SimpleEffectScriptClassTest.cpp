@@ -2,6 +2,8 @@
 #include "client/bindings/EngineObjectScriptClasses.h"
 #include "client/world/WorldEffectManager.h"
 #include "client/world/bindings/SimpleEffectScriptClass.h"
+#include "client/world/bindings/WorldEffectManagerScriptClass.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/math/Matrix4.h"
 #include "engine/script/LuaValue.h"
@@ -155,5 +157,84 @@ TEST_F(SimpleEffectScript, ARenamedEffectTakesOnlyItsOwnSystemWithIt)
     // The frame advances the other record's system, which the removal has left alive.
     effects->renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
     EXPECT_EQ(effects->getSimpleEffects().front(), other);
+}
+
+// The manager as scripts reach it, over one effect file.
+class WorldEffectManagerScript : public WorldEffectFixture
+{
+protected:
+    void SetUp() override
+    {
+        WorldEffectFixture::SetUp();
+        writeEffect("fire.effect");
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        QUADRON::openSimpleEffectScriptClass(L);
+        QUADRON::openWorldEffectManagerScriptClass(L);
+        ASSERT_EQ(run("m = WorldEffectManager.Instance() at = {x = 1, y = 2, z = 3} one = {x = 1, y = 1, z = 1}"), "");
+    }
+    void TearDown() override
+    {
+        lua_close(L);
+        WorldEffectFixture::TearDown();
+    }
+    std::string eval(const std::string& expression) { return TestSupport::evalLua(L, expression); }
+    std::string run(const std::string& code) { return TestSupport::runLua(L, code); }
+    SimpleEffect* record(const char* name)
+    {
+        lua_getglobal(L, name);
+        SimpleEffect* found = LUA_REGISTER::ObjectConversion<SimpleEffect>::tryRead(L, -1);
+        lua_pop(L, 1);
+        return found;
+    }
+
+    lua_State* L = nullptr;
+};
+
+TEST_F(WorldEffectManagerScript, OneKeyToADecimalHoldsOneEffectUntilAllAreForgotten)
+{
+    ASSERT_EQ(run("first = m:addSimpleEffect('fire.effect', at, 0, 90, 0, -1, one, 'tag', false) "
+                  "second = m:addSimpleEffect('fire.effect', at, 0, 90, 0, -1, one, 'tag', false)"),
+              "");
+    EXPECT_EQ(eval("getmetatable(first) == SimpleEffect and first.mDuration"), "-1");
+    EXPECT_EQ(eval("second"), "nil");
+    EXPECT_EQ(eval("first.mEffectName"), "fire.effect1.0, 2.0, 3.0tag");
+    ASSERT_EQ(run("found = m:getSimpleEffect('fire.effect', {x = 1.04, y = 2, z = 3}, 'tag')"), "");
+    ASSERT_NE(record("first"), nullptr);
+    EXPECT_EQ(record("found"), record("first"));
+    EXPECT_EQ(eval("m:getSimpleEffect('fire.effect', {x = 1.06, y = 2, z = 3}, 'tag')"), "nil");
+    EXPECT_EQ(eval("m:getSimpleEffect('fire.effect', at, 'other')"), "nil");
+
+    ASSERT_EQ(run("m:destoryAllSimpleEffect()"), "");
+    EXPECT_EQ(eval("m:getSimpleEffect('fire.effect', at, 'tag')"), "nil");
+    EXPECT_EQ(eval("getmetatable(m:addSimpleEffect('fire.effect', at, 0, 90, 0, -1, one, 'tag', false)) == SimpleEffect"),
+              "true");
+}
+
+TEST_F(WorldEffectManagerScript, OneAngleTurnsAboutYAndAScaleOfNoValueStaysOne)
+{
+    ASSERT_EQ(run("single = m:addSimpleEffect1('fire.effect', at, 45, -1, {x = 2, y = 3, z = 4}, 'a', false) "
+                  "three = m:addSimpleEffect('fire.effect', at, 0, 45, 0, -1, nil, 'b', true)"),
+              "");
+    SimpleEffect* single = record("single");
+    SimpleEffect* three = record("three");
+    ASSERT_NE(single, nullptr);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(single->mOrientation, three->mOrientation);
+    EXPECT_EQ(single->mOrientation, SimpleEffect::orientationFromAngles(0.0f, 45.0f, 0.0f));
+    EXPECT_FALSE(single->mSpecial);
+    EXPECT_TRUE(three->mSpecial);
+    // A scale given as nil reads as the largest float and is not applied.
+    EXPECT_EQ(single->getOwnNode()->getLocalScaling(), Vector3(2, 3, 4));
+    EXPECT_EQ(three->getOwnNode()->getLocalScaling(), Vector3(1, 1, 1));
+}
+
+TEST(WorldEffectManagerScriptWithout, InstanceIsNilWithoutTheManager)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    QUADRON::openWorldEffectManagerScriptClass(L);
+    EXPECT_EQ(TestSupport::evalLua(L, "WorldEffectManager.Instance()"), "nil");
+    lua_close(L);
 }
 }
