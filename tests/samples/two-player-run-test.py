@@ -32,6 +32,7 @@ TIMEOUT = 40.0  # seconds for any one awaited event; the whole test must end wit
 WALK_TICKS = 60
 CLOSE = 0.1  # blocks
 LEAVE_WITHIN = 1.0  # seconds
+TICK_SECONDS = 0.05  # the sample's logic tick
 LOSS = 0.10
 HOLD_BACK = 0.10
 
@@ -173,6 +174,8 @@ class Test:
     def __init__(self, pelorin, server, source_root, work):
         self.pelorin, self.server_program, self.source_root, self.work = pelorin, server, source_root, work
         self.processes = []
+        # The server's lines that the last walk has looked at.
+        self.server_seen = 0
 
     def start(self, arguments, cwd, output, environment=None):
         with open(output, "w") as out:
@@ -217,7 +220,7 @@ class Test:
         except subprocess.TimeoutExpired:
             raise Failure(f"{what} did not end within {TIMEOUT} s")
 
-    def walk(self, a, a_log, b_log, b_process, a_entity, b_from):
+    def walk(self, server_out, a, a_log, b_log, b_process, a_entity, b_from):
         """A's walk as B sees it; the drawn positions' largest step and B's lag are returned."""
         _, walked, _ = a_log.wait(WALKED, "A's walk", alive=a)
         final = tuple(float(v) for v in walked.groups())
@@ -226,6 +229,10 @@ class Test:
         check(abs(final[0]) + abs(final[2]) > 5.0, f"A hardly walked: {final}")
         seen, _, _ = b_log.wait(position_of(a_entity, final), "B holding A's final position", after=b_from,
                                 alive=b_process)
+        # The dig travels as the game's script packet (id 2).
+        server_out.wait(re.compile(r"^packet 2 from"), "A's dig at the server", after=self.server_seen,
+                        alive=a)
+        self.server_seen = len(server_out.snapshot())
         b_log.wait(air_at(cell), f"the dug block {cell} air in B's world", after=b_from, alive=b_process)
         drawn = [tuple(float(found.group(i)) for i in (2, 3, 4)) for _, line in b_log.snapshot()[b_from:]
                  for found in [DRAWN.search(line)] if found and found.group(1) == a_entity]
@@ -264,12 +271,14 @@ class Test:
         _, appeared, b_from = b_log.wait(APPEARED, "A's entity in B's world", alive=b)
         check(appeared.group(1) == "alice", f"the player who appeared is {appeared.group(1)}")
         a_entity = appeared.group(2)
-        final, cell, seen, largest_step, distinct = self.walk(a, a_log, b_log, b, a_entity, b_from)
+        final, cell, seen, largest_step, distinct = self.walk(server_out, a, a_log, b_log, b, a_entity, b_from)
         moves = [t for t, line in server_out.snapshot() if re.match(r"^packet 5 from", line)]
         print(f"A walked to {final} and dug {cell}; B drew {distinct} positions of A's entity on the way, "
               f"the largest step between frames {largest_step:.3f} blocks")
         if moves:
-            print(f"from A's last move at the server to B's matching position: {(seen - moves[-1]) * 1000:.0f} ms")
+            lag = seen - moves[-1]
+            print(f"from A's last move at the server to B's matching position: {lag * 1000:.0f} ms "
+                  f"({lag / TICK_SECONDS:.1f} ticks)")
         check(distinct >= WALK_TICKS // 2, f"B drew A's entity at only {distinct} positions: it jumped")
         check(largest_step <= 0.25, f"A's entity jumped {largest_step:.3f} blocks between two of B's frames")
 
@@ -306,7 +315,7 @@ class Test:
             a2, a2_log = self.client(a2_dir, 1000000)
             _, appeared, b_from = b_log.wait(APPEARED, "the second A's entity in B's world", after=b_from + 1,
                                              alive=b)
-            final2, cell2, _, _, _ = self.walk(a2, a2_log, b_log, b, appeared.group(2), b_from)
+            final2, cell2, _, _, _ = self.walk(server_out, a2, a2_log, b_log, b, appeared.group(2), b_from)
             check(cell2 != cell, "both walks dug the same block")
             self.wait_end(a2, "the second A")
             print(f"through the relay: {relay.passed} datagrams passed, {relay.dropped} dropped, "
@@ -318,6 +327,9 @@ class Test:
         open(os.path.join(b_dir, "quit"), "w").close()
         self.wait_end(b, "B")
         check(b.returncode == 0, f"B ended with {b.returncode}")
+        os.kill(server.pid, signal.SIGTERM)
+        self.wait_end(server, "the server")
+        check(server.returncode == 0, f"the server ended with {server.returncode}")
         for name, log in (("a", a_log), ("b", b_log), ("c", c_log)):
             log.poll()
             problems = [line for _, line in log.snapshot() if "SCRIPT_EXCEPTION" in line]
