@@ -16,6 +16,7 @@ by its id, and prints the time from A's last move reaching the server to B's mat
 
 usage: two-player-run-test.py PELORIN TEST_GAME_SERVER SOURCE_ROOT WORK_FOLDER
 """
+import ctypes
 import os
 import random
 import re
@@ -45,6 +46,13 @@ DRAWN = re.compile(re.escape(PREFIX) + r"frame \d+ entity (\d+) drawn at (\S+) (
 WALKED = re.compile(re.escape(PREFIX) + r"walked to (\S+) (\S+) (\S+)")
 DUG = re.compile(re.escape(PREFIX) + r"dug (-?\d+) (-?\d+) (-?\d+)")
 BLOCK = re.compile(re.escape(PREFIX) + r"block (-?\d+) (-?\d+) (-?\d+) is (\d+)")
+
+
+def die_with_the_test():
+    """Run in each child before it starts: it gets SIGKILL when the test's process ends, however
+    that ends (a harness's time-out included)."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 class Failure(Exception):
@@ -180,7 +188,7 @@ class Test:
     def start(self, arguments, cwd, output, environment=None):
         with open(output, "w") as out:
             process = subprocess.Popen(arguments, cwd=cwd, stdout=out, stderr=subprocess.STDOUT,
-                                       env=environment, start_new_session=True)
+                                       env=environment, preexec_fn=die_with_the_test)
         self.processes.append(process)
         return process
 
@@ -253,7 +261,7 @@ class Test:
         server_out = Lines()
         server = subprocess.Popen([self.server_program, "--scenario", os.path.join(self.work, "game.txt"),
                                    "--max-seconds", "120"], stdout=subprocess.PIPE, text=True,
-                                  start_new_session=True)
+                                  preexec_fn=die_with_the_test)
         self.processes.append(server)
         reader = threading.Thread(target=lambda: [server_out.add(l.rstrip("\n")) for l in server.stdout],
                                   daemon=True)
