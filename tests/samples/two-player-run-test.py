@@ -6,7 +6,7 @@ counted runs in run folders of their own, all on 127.0.0.1.
      block in front of it and, once the test says so, quits. B must hold A's entity at A's final
      position (within 0.1 block), reached by way of drawn positions between (no jump to the end),
      find the dug block air, and drop A's entity within a second of A leaving.
-  2. A third client logs in while the game is full: it is refused, says why and ends cleanly.
+  2. A third client logs in while A and B play: it is refused, says why and ends cleanly.
   3. A second A joins through a local relay that drops 10 % of the datagrams and holds some back
      behind the next one, walks the other way and digs: B still ends with its final position
      and the dug block.
@@ -279,6 +279,9 @@ class Test:
         _, appeared, b_from = b_log.wait(APPEARED, "A's entity in B's world", alive=b)
         check(appeared.group(1) == "alice", f"the player who appeared is {appeared.group(1)}")
         a_entity = appeared.group(2)
+        # The third client starts now, so that its start overlaps A's walk.
+        c_dir = self.run_folder("c", base, port, "carol", 20003, "")
+        c, c_log = self.client(c_dir, 1000000)
         final, cell, seen, largest_step, distinct = self.walk(server_out, a, a_log, b_log, b, a_entity, b_from)
         moves = [t for t, line in server_out.snapshot() if re.match(r"^packet 5 from", line)]
         print(f"A walked to {final} and dug {cell}; B drew {distinct} positions of A's entity on the way, "
@@ -290,9 +293,7 @@ class Test:
         check(distinct >= WALK_TICKS // 2, f"B drew A's entity at only {distinct} positions: it jumped")
         check(largest_step <= 0.25, f"A's entity jumped {largest_step:.3f} blocks between two of B's frames")
 
-        # 2. The third login, while both play.
-        c_dir = self.run_folder("c", base, port, "carol", 20003, "")
-        c, c_log = self.client(c_dir, 1000000)
+        # 2. The third login, while both play (A stays until the test lets it go).
         server_out.wait(re.compile(r"^login of \d+ refused: the game is full$"), "the third login refused",
                         alive=server)
         c_log.wait(re.compile(re.escape(PREFIX) + "the game ends: the game server refused the login"),
@@ -338,7 +339,7 @@ class Test:
         os.kill(server.pid, signal.SIGTERM)
         self.wait_end(server, "the server")
         check(server.returncode == 0, f"the server ended with {server.returncode}")
-        for name, log in (("a", a_log), ("b", b_log), ("c", c_log)):
+        for name, log in (("a", a_log), ("b", b_log), ("c", c_log), ("a2", a2_log)):
             log.poll()
             problems = [line for _, line in log.snapshot() if "SCRIPT_EXCEPTION" in line]
             check(not problems, f"script errors in {name}'s log: {problems[:3]}")

@@ -104,9 +104,7 @@ function walk.install(world, map)
             end
             return sampleMapEvent(mapId, name, pos, chunk, newValue, oldValue, ...)
         end
-    end
 
-    if options.report then
         local frame = 0
         local sampleRenderTick = handle_render_tick
         function handle_render_tick(frameSeconds, partialTick, ...)
