@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using namespace TestSupport;
@@ -169,16 +171,32 @@ TEST_F(TestSharedGameTest, AFullGameRefusesAndBadTextsAreRefused)
     }
 }
 
-// Two clients of the kit in one game on the server, one of them dropping off.
-TEST(TestGameServerSharedGame, TwoClientsPlayAndTheSecondLearnsTheFirstIsGone)
+// Two clients of the kit in one game on the server; the first leaves with notice or drops
+// silently, and either way the second learns that its entity is gone.
+class TestGameServerSharedGame : public ::testing::TestWithParam<bool>
 {
-    RakNet::PeerTestHooks::setTimeScale(0.05);
-    TestScenario scenario;
-    std::string error;
-    ASSERT_TRUE(TestScenario::parse("game 2 1 0 64 0\n", scenario, error)) << error;
+protected:
+    void SetUp() override
+    {
+        RakNet::PeerTestHooks::setTimeScale(0.05);
+        TestScenario scenario;
+        std::string error;
+        ASSERT_TRUE(TestScenario::parse("game 2 1 0 64 0\n", scenario, error)) << error;
+        server.setScenario(scenario);
+        ASSERT_TRUE(server.start());
+    }
+    void TearDown() override
+    {
+        server.stop();
+        RakNet::PeerTestHooks::setTimeScale(1.0);
+    }
+
     TestGameServer server;
-    server.setScenario(scenario);
-    ASSERT_TRUE(server.start());
+};
+
+TEST_P(TestGameServerSharedGame, TwoClientsPlayAndTheSecondLearnsTheFirstIsGone)
+{
+    const bool silently = GetParam();
     auto first = std::make_unique<TestKitClient>();
     TestKitClient second;
     const std::uint64_t serverGuid = first->connect(server.port());
@@ -193,8 +211,7 @@ TEST(TestGameServerSharedGame, TwoClientsPlayAndTheSecondLearnsTheFirstIsGone)
     ASSERT_EQ(added.packets.size(), 1u);
     EXPECT_EQ(scriptText(added.packets[0]), "entity_add 1002 0 64 0 0 b");
 
-    // A cut message is logged and dropped; the game goes on.
-    // A movement packet cut after its first field.
+    // A movement packet cut after its first field is logged and dropped; the game goes on.
     RakNet::BitStream cut;
     const std::uint8_t bytes[] = {BatchIdentifier, 0x05, 0x00, 0x00, 0x80};
     cut.WriteBits(bytes, 40, false);
@@ -207,13 +224,21 @@ TEST(TestGameServerSharedGame, TwoClientsPlayAndTheSecondLearnsTheFirstIsGone)
     const ReadBatch block = second.receivePackets();
     ASSERT_EQ(block.packets.size(), 1u);
     EXPECT_EQ(block.packets[0]->getPacketId(), QUADRON::emS2CUpdateBlocks);
+    const auto messages = server.messages();
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                            [](const TestGameServer::ReceivedMessage& message) { return !message.error.empty(); }));
 
-    first->peer().Shutdown(300, 0, RakNet::LOW_PRIORITY);
-    first.reset();
+    if (silently)
+        first->peer().SetSilentForTesting(true);
+    else
+    {
+        first->peer().Shutdown(300, 0, RakNet::LOW_PRIORITY);
+        first.reset();
+    }
     const ReadBatch gone = second.receivePackets();
-    ASSERT_EQ(gone.packets.size(), 1u);
+    ASSERT_EQ(gone.packets.size(), 1u) << gone.error;
     EXPECT_EQ(scriptText(gone.packets[0]), "entity_remove 1001");
-    server.stop();
-    RakNet::PeerTestHooks::setTimeScale(1.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(LeavingWithNoticeOrDropping, TestGameServerSharedGame, ::testing::Bool());
 }
