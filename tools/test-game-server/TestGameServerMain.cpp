@@ -1,6 +1,7 @@
 // The test game server as a program: test-game-server [--port N] [--scenario FILE] [--max-seconds N]
-// Binds 127.0.0.1, prints "port <n>" once bound, then a line for each client and packet (never
-// a field of one), and ends after the given seconds or on SIGINT or SIGTERM.
+// [--help]. Binds 127.0.0.1, prints "port <n>" once bound, then a line for each client and packet
+// (never a field of one), and ends after the given seconds or on SIGINT or SIGTERM. It writes no
+// file.
 #include "tests/support/gameserver/TestGameServer.h"
 
 #include <charconv>
@@ -27,11 +28,29 @@ bool number(const char* text, T& value)
     return failure == std::errc() && last == end;
 }
 
+constexpr const char* Usage = "usage: test-game-server [--port N] [--scenario FILE] [--max-seconds N] [--help]\n";
+
 int usage(const char* problem)
 {
-    std::fprintf(stderr, "test-game-server: %s\nusage: test-game-server [--port N] [--scenario FILE] [--max-seconds N]\n",
-                 problem);
+    std::fprintf(stderr, "test-game-server: %s\n%s", problem, Usage);
     return 2;
+}
+
+int help()
+{
+    std::printf("%s", Usage);
+    std::printf(
+        "The game server of the network tests, on 127.0.0.1 only.\n"
+        "  --port N         the UDP port (0, the default: any free one); \"port <n>\" is printed once bound\n"
+        "  --scenario FILE  what the server does (one directive a line; see TestScenario.h)\n"
+        "  --max-seconds N  ends after N seconds (default: on SIGINT or SIGTERM only)\n"
+        "A game for two players on map 1, spawn (0, 64, 0), as a scenario file:\n"
+        "  game 2 1 0 64 0\n"
+        "Start it with that file, then start each client from a run folder of its own whose\n"
+        "\"gameconfig.json\" holds \"multiPlayer\": true, \"serverIp\": \"127.0.0.1\" and the printed\n"
+        "\"port\", and whose \"testacc.json\" names the player (\"name\", \"userId\", \"token\").\n"
+        "A third login is refused; a client that leaves is removed from the other's world.\n");
+    return 0;
 }
 }
 
@@ -43,6 +62,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
+        if (option == "--help" || option == "-h")
+            return help();
         if (i + 1 >= argc)
             return usage("an option without its value");
         const char* value = argv[++i];

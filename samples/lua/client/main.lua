@@ -125,3 +125,7 @@ end
 
 -- A single-player game has no server to tell it the game has begun: the world ticks from now.
 CGame.Instance():setGetServerInfo(true)
+
+-- A game server's players share this world (shared_game.lua); a counted run may walk (counted_walk.lua).
+require("shared_game").install(world, map)
+require("counted_walk").install(world, map)

@@ -77,6 +77,7 @@ void TestGameServer::setScenario(const TestScenario& scenario)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_scenario = scenario;
+    m_pGame = scenario.game ? std::make_unique<TestSharedGame>(*scenario.game) : nullptr;
 }
 
 void TestGameServer::setClock(std::function<std::uint32_t()> clock)
@@ -119,6 +120,7 @@ void TestGameServer::closeWithNotice(std::uint64_t guid)
     if (m_pPeer != nullptr)
         m_pPeer->CloseConnection(toGuid(guid), true, 0, RakNet::LOW_PRIORITY);
     const std::lock_guard<std::mutex> lock(m_mutex);
+    leaveLocked(guid, "closed by the server");
     m_clients.erase(guid);
 }
 
@@ -220,8 +222,10 @@ void TestGameServer::handleMessage(const std::uint64_t guid, const std::uint8_t*
         }
         else
         {
+            const char* how = identifier == RakNet::ID_CONNECTION_LOST ? "lost" : "closed";
+            leaveLocked(guid, how);
             m_clients.erase(guid);
-            logLocked("client " + guidText(guid) + (identifier == RakNet::ID_CONNECTION_LOST ? " lost" : " closed"));
+            logLocked("client " + guidText(guid) + " " + how);
         }
         return;
     }
@@ -248,9 +252,11 @@ void TestGameServer::handleMessage(const std::uint64_t guid, const std::uint8_t*
 void TestGameServer::handlePacket(std::uint64_t guid, const QUADRON::DataPacket& packet)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pGame != nullptr)
+        playLocked(guid, packet);
     if (packet.getPacketId() == QUADRON::C2SPacketLogin().getPacketId())
     {
-        if (m_scenario.login)
+        if (m_scenario.login && m_pGame == nullptr)
         {
             QUADRON::S2CPacketLoginResult result;
             result.resultCode = m_scenario.login->resultCode;
@@ -325,9 +331,53 @@ void TestGameServer::advanceScenarios()
     for (std::uint64_t guid : closed)
     {
         m_pPeer->CloseConnection(toGuid(guid), true, 0, RakNet::LOW_PRIORITY);
+        leaveLocked(guid, "closed by the scenario");
         m_clients.erase(guid);
         logLocked("client " + guidText(guid) + " closed by the scenario");
     }
+}
+
+void TestGameServer::playLocked(std::uint64_t guid, const QUADRON::DataPacket& packet)
+{
+    const unsigned short id = packet.getPacketId();
+    if (id == QUADRON::C2SPacketLogin().getPacketId())
+    {
+        const bool joined = !m_pGame->isPlayer(guid);
+        deliverLocked(m_pGame->login(guid, static_cast<const QUADRON::C2SPacketLogin&>(packet)));
+        if (!m_pGame->isPlayer(guid))
+            logLocked("login of " + guidText(guid) + " refused: the game is full");
+        else if (joined)
+            logLocked("client " + guidText(guid) + " plays entity " + std::to_string(m_pGame->entityOf(guid)));
+    }
+    else if (id == QUADRON::C2SPacketPlayerMovement().getPacketId())
+        deliverLocked(m_pGame->move(guid, static_cast<const QUADRON::C2SPacketPlayerMovement&>(packet)));
+    else if (id == QUADRON::C2SPacketScriptPacket().getPacketId())
+    {
+        std::vector<TestSharedGame::Outgoing> out;
+        std::string error;
+        const ZEPH::String& text = static_cast<const QUADRON::C2SPacketScriptPacket&>(packet).data;
+        if (m_pGame->script(guid, std::string(text.begin(), text.end()), out, error))
+            deliverLocked(out);
+        else
+            logLocked("dropped from " + guidText(guid) + ": " + error);
+    }
+    else if (id == QUADRON::C2SPacketLogout().getPacketId())
+        leaveLocked(guid, "logged out");
+}
+
+void TestGameServer::leaveLocked(std::uint64_t guid, const char* how)
+{
+    if (m_pGame == nullptr || !m_pGame->isPlayer(guid))
+        return;
+    const std::int32_t entityId = m_pGame->entityOf(guid);
+    deliverLocked(m_pGame->leave(guid));
+    logLocked("entity " + std::to_string(entityId) + " left: " + how);
+}
+
+void TestGameServer::deliverLocked(const std::vector<TestSharedGame::Outgoing>& out)
+{
+    for (const TestSharedGame::Outgoing& packets : out)
+        sendLocked(packets.guid, packets.packets);
 }
 
 TestGameServer::Client* TestGameServer::clientLocked(std::uint64_t guid)

@@ -24,7 +24,8 @@ namespace TestSupport
 {
 // The game server every network test talks to, on 127.0.0.1 only, over the reliable-UDP kit.
 // It reads client batches with its own reader, answers a login and a time-sync request, runs a
-// scenario for each client, takes faults on demand and records everything that arrives. Its
+// scenario for each client, takes faults on demand and records everything that arrives. With
+// the scenario's shared game it plays that game between its clients (TestSharedGame.h). Its
 // own thread does the work; every call is safe from any thread. Login tokens never reach its log.
 class TestGameServer
 {
@@ -105,6 +106,10 @@ private:
     void handlePacket(std::uint64_t guid, const QUADRON::DataPacket& packet);
     void advanceScenarios();
     // The lock is held for these.
+    void playLocked(std::uint64_t guid, const QUADRON::DataPacket& packet);
+    void leaveLocked(std::uint64_t guid, const char* how);
+    void deliverLocked(const std::vector<TestSharedGame::Outgoing>& out);
+    // The lock is held for these.
     Client* clientLocked(std::uint64_t guid);
     void sendLocked(std::uint64_t guid, const std::vector<EncodedPacket>& packets);
     void sendStreamLocked(std::uint64_t guid, const RakNet::BitStream& stream);
@@ -120,6 +125,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     TestScenario m_scenario;
+    std::unique_ptr<TestSharedGame> m_pGame;
     std::function<std::uint32_t()> m_clock;
     std::function<void(const std::string&)> m_log;
     std::map<std::uint64_t, Client> m_clients;

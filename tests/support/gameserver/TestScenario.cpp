@@ -119,6 +119,18 @@ bool TestScenario::parse(const std::string& text, TestScenario& scenario, std::s
                    step.rate <= 1.0;
             scenario.steps.push_back(step);
         }
+        else if (directive == "game")
+        {
+            SharedGameRules rules;
+            std::string players, map, x, y, z;
+            good = line >> players >> map >> x >> y >> z && number(players, rules.players) && rules.players > 0 &&
+                   number(map, rules.mapId) && number(x, rules.spawnX) && number(y, rules.spawnY) &&
+                   number(z, rules.spawnZ) && std::isfinite(rules.spawnX) && std::isfinite(rules.spawnY) &&
+                   std::isfinite(rules.spawnZ);
+            if (good && line >> word)
+                good = number(word, rules.refusal) && rules.refusal != 0;
+            scenario.game = rules;
+        }
         else if (directive == "flush" || directive == "close" || directive == "silent")
         {
             step.kind = directive == "flush"   ? ScenarioStep::Kind::Flush

@@ -14,6 +14,12 @@
 //   close                      closes the connection with notice
 //   silent                     stops answering anything
 //   loss <rate>                drops this share of received datagrams from now on (0 to 1)
+//   game <players> <mapId> <x> <y> <z> [<refusal>]
+//                              a game its players share (TestSharedGame.h): its size, map and
+//                              spawn point, and the login answer beyond the last player; it
+//                              answers the logins in place of "login"
+
+#include "tests/support/gameserver/TestSharedGame.h"
 
 #include <cstdint>
 #include <optional>
@@ -53,6 +59,7 @@ struct TestScenario
     std::optional<LoginAnswer> login = LoginAnswer{};
     std::uint32_t clockStart = 0;
     bool startAtConnect = false;
+    std::optional<SharedGameRules> game;
     std::vector<ScenarioStep> steps;
 
     // False, with the line and what is wrong in error, for a text that is not a scenario.

@@ -43,6 +43,15 @@ TEST(TestScenario, AFileGivesRulesAndSteps)
 
     ASSERT_TRUE(TestScenario::parse("login none\n", scenario, error));
     EXPECT_FALSE(scenario.login.has_value());
+    EXPECT_FALSE(scenario.game.has_value());
+
+    ASSERT_TRUE(TestScenario::parse("game 3 2 0.5 64 -1.5 4\n", scenario, error)) << error;
+    ASSERT_TRUE(scenario.game.has_value());
+    EXPECT_EQ(scenario.game->players, 3u);
+    EXPECT_EQ(scenario.game->mapId, 2);
+    EXPECT_EQ(scenario.game->spawnX, 0.5f);
+    EXPECT_EQ(scenario.game->spawnZ, -1.5f);
+    EXPECT_EQ(scenario.game->refusal, 4);
 }
 
 TEST(TestScenario, WhatIsNoScenarioNamesItsLine)
@@ -50,6 +59,7 @@ TEST(TestScenario, WhatIsNoScenarioNamesItsLine)
     const char* cases[] = {
         "login 0 2", "login zero 1", "clock -1", "start later", "packet", "packet 0", "packet 0G",
         "packet 17: 02", "packet 3: 02 00", "raw 0: 00", "wait soon", "loss 1.5", "close now", "send 01",
+        "game 0 1 0 64 0", "game 2 1 0 64", "game 2 1 0 nan 0", "game 2 1 0 64 0 0", "game 2 1 0 64 0 4 5",
     };
     for (const char* text : cases)
     {

@@ -66,4 +66,17 @@ TEST(TestGameServerTool, RefusesWhatItCannotRead)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
     }
 }
+
+TEST(TestGameServerTool, HelpSaysHowToStartASharedGame)
+{
+    std::FILE* output = ::popen((std::string(PELORIN_TEST_GAME_SERVER) + " --help").c_str(), "r");
+    ASSERT_NE(output, nullptr);
+    std::string text;
+    for (std::string line = readLine(output); !line.empty(); line = readLine(output))
+        text += line;
+    const int status = ::pclose(output);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(text.find("game 2 1 0 64 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"multiPlayer\": true"), std::string::npos) << text;
+}
 }
