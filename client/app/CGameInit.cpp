@@ -26,6 +26,8 @@
 #include "client/render/world/RenderWorld.h"
 #include "client/world/CaIndicatorInputHandler.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
+#include "client/network/ClientNetwork.h"
 #include "client/voxel/VoxelRenderHooks.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -181,6 +183,11 @@ void CGame::initGameSteps(StartParameter& start)
 
     if (m_pClientNetwork == nullptr && m_hooks.network.recreate)
         m_pClientNetwork = m_hooks.network.recreate();
+    // Scripts' packets go through whichever network the game has when they are sent.
+    QUADRON::WorldClient::setPacketSender([](std::shared_ptr<QUADRON::DataPacket> packet) {
+        if (QUADRON::ClientNetwork* network = QUADRON::ClientNetwork::Instance())
+            network->sendPacket(std::move(packet));
+    });
     if (m_startParameter.isMultiplayerGame && m_startParameter.isDelayConnect && m_pShellInterface != nullptr)
         m_pShellInterface->delayConnect();
 
