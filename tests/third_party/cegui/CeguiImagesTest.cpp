@@ -1,5 +1,7 @@
 #include <CEGUI/BasicImage.h>
 #include <CEGUI/ColourRect.h>
+#include <CEGUI/Exceptions.h>
+#include <CEGUI/ImageManager.h>
 #include <CEGUI/RendererModules/Null/GeometryBuffer.h>
 #include <CEGUI/RendererModules/Null/Texture.h>
 
@@ -304,4 +306,57 @@ TEST(CeguiImage, UsesAreCountedForTheOwner)
     image.release();
     EXPECT_EQ(owner.counts, (std::vector<int>{1, 2, 1, 0})) << "nothing below zero";
     EXPECT_EQ(image.getUseCount(), 0);
+}
+
+namespace
+{
+// Makes the images whose names start with "made/" and takes the imagesets named "own.imageset".
+class RecordingSource : public CEGUI::ImageSource
+{
+public:
+    void createOnDemand(CEGUI::ImageManager& manager, const CEGUI::String& name) override
+    {
+        asked.push_back(name.c_str());
+        if (name.find("made/") == 0)
+            manager.create("BasicImage", name);
+    }
+    bool loadImageset(CEGUI::ImageManager&, const CEGUI::String& file, const CEGUI::String& group) override
+    {
+        loaded.push_back(std::string(file.c_str()) + "@" + group.c_str());
+        return file == "own.imageset";
+    }
+    std::vector<std::string> asked;
+    std::vector<std::string> loaded;
+};
+}
+
+TEST(CeguiImageManager, SourceMakesUnknownImagesAndLoadsImagesets)
+{
+    NullSystem system;
+    CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
+    RecordingSource source;
+    EXPECT_FALSE(images.isDefinedEx("made/a")) << "no source: the registry alone";
+    images.setImageSource(&source);
+
+    EXPECT_FALSE(images.isDefined("made/a")) << "the plain query makes nothing";
+    EXPECT_TRUE(images.isDefinedEx("made/a"));
+    EXPECT_EQ(images.get("made/b").getName(), "made/b");
+    EXPECT_EQ(&images.get("made/a"), &images.get("made/a"));
+    EXPECT_FALSE(images.isDefinedEx("other"));
+    EXPECT_THROW(images.get("other"), CEGUI::UnknownObjectException);
+    EXPECT_EQ(source.asked, (std::vector<std::string>{"made/a", "made/b", "other", "other"}));
+
+    images.loadImageset("own.imageset", "group");
+    EXPECT_EQ(source.loaded, (std::vector<std::string>{"own.imageset@group"}));
+    // A file the source leaves goes to the library, which finds no such file and defines nothing.
+    try
+    {
+        images.loadImageset("missing.imageset", "group");
+    }
+    catch (const CEGUI::Exception&)
+    {
+    }
+    EXPECT_EQ(source.loaded.size(), 2u);
+    EXPECT_EQ(images.getImageCount(), 2u);
+    images.setImageSource(nullptr);
 }
