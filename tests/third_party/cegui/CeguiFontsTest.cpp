@@ -363,6 +363,14 @@ TEST_F(FontsTest, RichTextComponentsDrawWithTheirSizeAndWeight)
         EXPECT_EQ(font.calls[0].boldWeight, c.drawnWeight);
         EXPECT_FLOAT_EQ(font.calls[0].xScale, 2.0f);
     }
+    // Measured as drawn, at the window's text scale of 2: two glyphs of 6 pixels take 24, and a
+    // split at 13 pixels keeps one.
+    CEGUI::RenderedStringTextComponent pair("Ab");
+    EXPECT_FLOAT_EQ(pair.getPixelSize(window).d_width, 24.0f);
+    std::unique_ptr<CEGUI::RenderedStringTextComponent> left(pair.split(window, 13.0f, true));
+    EXPECT_EQ(left->getText(), "A");
+    EXPECT_EQ(pair.getText(), "b");
+
     CEGUI::RenderedStringTextComponent component("x");
     component.setFontSize(20);
     component.setBoldWeight(1);
