@@ -211,6 +211,10 @@ RenderedString GUIRenderedStringParser::buildResult() const
         component.fontSize = run.size;
         component.boldWeight = run.bold;
         component.reserved = run.reserved;
+        // The library's own fields, which the component reads when it draws.
+        component.setFontSize(run.size);
+        component.setBoldWeight(run.bold);
+        component.setExtraData(run.reserved);
         result.appendComponent(component);
     }
     return result;

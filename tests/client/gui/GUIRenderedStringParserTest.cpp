@@ -35,8 +35,9 @@ public:
             {
                 const GUI::RichTextComponent* part = parts[d_lines[line].first + i];
                 out += std::string(i == 0 ? "" : ",") + "'" + part->getText().c_str() + "'";
-                if (part->fontSize != 0 || part->boldWeight != 0)
-                    out += "@" + std::to_string(part->fontSize) + "/" + std::to_string(part->boldWeight);
+                // The library's fields, which the component draws with.
+                if (part->getFontSize() != 0 || part->getBoldWeight() != 0)
+                    out += "@" + std::to_string(part->getFontSize()) + "/" + std::to_string(part->getBoldWeight());
             }
         }
         return out;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <CEGUI/ImageCodec.h>
+#include <CEGUI/Logger.h>
+#include <CEGUI/RendererModules/Null/Renderer.h>
+#include <CEGUI/System.h>
+#include <CEGUI/XMLParserModules/Expat/XMLParser.h>
+
+// A GUI system on the Null renderer with the Expat parser, a silent logger and no pictures, for
+// as long as the object lives.
+class NullSystem
+{
+public:
+    explicit NullSystem(CEGUI::ResourceProvider* provider = nullptr)
+        : m_logger(new QuietLogger()), m_renderer(&CEGUI::NullRenderer::create())
+    {
+        CEGUI::System::create(*m_renderer, provider, &m_parser, &m_codec);
+    }
+    ~NullSystem()
+    {
+        CEGUI::System::destroy();
+        CEGUI::NullRenderer::destroy(*m_renderer);
+        delete m_logger;
+    }
+    NullSystem(const NullSystem&) = delete;
+    NullSystem& operator=(const NullSystem&) = delete;
+
+    CEGUI::NullRenderer& renderer() { return *m_renderer; }
+
+private:
+    class QuietLogger : public CEGUI::Logger
+    {
+    public:
+        void logEvent(const CEGUI::String&, CEGUI::LoggingLevel) override {}
+        void setLogFilename(const CEGUI::String&, bool) override {}
+    };
+    class NoPictures : public CEGUI::ImageCodec
+    {
+    public:
+        NoPictures() : CEGUI::ImageCodec("no pictures") {}
+        CEGUI::Texture* load(const CEGUI::RawDataContainer&, CEGUI::Texture*) override { return nullptr; }
+    };
+
+    QuietLogger* m_logger;
+    CEGUI::NullRenderer* m_renderer;
+    CEGUI::ExpatParser m_parser;
+    NoPictures m_codec;
+};
