@@ -283,11 +283,12 @@ void registerGUIScriptClasses()
                                      &openEventArgsScriptClass, &openGUIRenderTargetManagerScriptClass,
                                      &openGUIRenderTextScriptClass, &openGUIScriptClasses})
         LUA_REGISTER::AutoRunner::addOnce(open);
-    // With the window class bound, "ui_event" receives windows as their script objects. Touch
-    // records stay nil until their script class is bound.
+    // With the window and touch classes bound, "ui_event" receives windows and touch records as
+    // their script objects (the touches stay the touch manager's, as "TouchManager" hands them).
     UiEventScriptObjects objects = UiEventScriptObjects::current();
     objects.windowOf = &windowOfEventSet;
     objects.pushWindow = [](lua_State* L, GUIWindow* window) { LUA_REGISTER::ObjectConversion<GUIWindow>::push(L, window); };
+    objects.pushTouch = [](lua_State* L, Touch* touch) { LUA_REGISTER::ObjectConversion<Touch>::push(L, touch); };
     UiEventScriptObjects::install(objects);
 }
 }

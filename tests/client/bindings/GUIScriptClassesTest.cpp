@@ -165,8 +165,9 @@ TEST_F(GUIScriptClasses, TheGUIsHandlersRefuseATouchAScriptMade)
     run("sys:handleTouchDown(lent, 1) sys:handleTouchUp(lent, 2)");
 }
 
-// With the window class bound, a GUI event's windows reach "ui_event" as script windows.
-TEST_F(GUIScriptClasses, UiEventsHandWindowsToScriptsAsTheirScriptObjects)
+// With the window and touch classes bound, a GUI event's windows and touch records reach
+// "ui_event" as their script objects.
+TEST_F(GUIScriptClasses, UiEventsHandWindowsAndTouchesToScriptsAsTheirScriptObjects)
 {
     const GameClient::UiEventScriptObjects& objects = GameClient::UiEventScriptObjects::current();
     ASSERT_NE(objects.windowOf, nullptr);
@@ -178,4 +179,9 @@ TEST_F(GUIScriptClasses, UiEventsHandWindowsToScriptsAsTheirScriptObjects)
     objects.pushWindow(L, root);
     lua_setglobal(L, "pushed");
     EXPECT_EQ(eval("type(pushed) == 'userdata' and pushed.AddChildWindow ~= nil"), "true");
+    ASSERT_NE(objects.pushTouch, nullptr);
+    Touch touch(3, 1, Vector2(10.0f, 20.0f), nullptr);
+    objects.pushTouch(L, &touch);
+    lua_setglobal(L, "pushedTouch");
+    EXPECT_EQ(eval("getmetatable(pushedTouch).__name"), "Touch");
 }
