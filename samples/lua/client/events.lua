@@ -25,6 +25,13 @@ end
 function ui_event(name, window, ...)
 end
 
+-- Once a frame, to fill the debug lines and the grid with lines of the game's own.
+function draw_lua_render()
+end
+
+function grid_lua_render()
+end
+
 function start_single()
     local audio = TdAudioEngine and TdAudioEngine.Instance()
     if audio then
