@@ -129,6 +129,25 @@ TEST_F(WindowRotationTest, QuarterTurnAboutTheCentreMovesTheHitArea)
     EXPECT_FALSE(window->isUsingAutoRenderingSurface());
 }
 
+TEST_F(WindowRotationTest, WindowsOnTheirOwnSurfaceAreHitThroughIt)
+{
+    CEGUI::Window* window = make("DefaultWindow", "w", 100, 100, 100, 50, m_root);
+    window->setUsingAutoRenderingSurface(true);
+    ASSERT_NE(window->getRenderingSurface(), nullptr);
+    CEGUI::Window* child = make("DefaultWindow", "c", 10, 10, 20, 10, window);
+    EXPECT_EQ(targetAt(115, 115), child);
+    EXPECT_EQ(targetAt(150, 140), window);
+    EXPECT_EQ(targetAt(150, 80), nullptr);
+
+    // The surface turns about the window's centre; the child, at local 10..30 x 10..20, lands
+    // on x 155..165, y 85..105.
+    window->setRotation(QuarterTurn);
+    EXPECT_EQ(targetAt(150, 80), window);
+    EXPECT_EQ(targetAt(110, 125), nullptr);
+    EXPECT_EQ(targetAt(160, 95), child);
+    EXPECT_EQ(targetAt(115, 115), nullptr);
+}
+
 TEST_F(WindowRotationTest, PivotAtTheCornerTurnsTheWindowAndItsChildrenAboutIt)
 {
     CEGUI::Window* window = make("DefaultWindow", "w", 100, 100, 100, 50, m_root);
