@@ -30,6 +30,8 @@ packages=(
   libassimp-dev
   # the reference of the GUI's box tree benchmark (never in the product)
   libbox2d-dev
+  # the reference of the GUI library's polygon clipper benchmark (header-only, never in the product)
+  libboost-dev
   # the profiler that finds the cost behind a missed benchmark target
   linux-perf
   # tools that judge test results

@@ -279,6 +279,24 @@ ZEPH::Vector3 unproject(const ZEPH::Matrix4& inverseViewProjection, const Screen
     return ZEPH::Vector3(w.x * inverseW, w.y * inverseW, w.z * inverseW);
 }
 
+// Where the camera and viewport `to` show the point of the GUI plane (z = 0) that `from` shows
+// at point. A ray along the plane, or a camera that cannot be inverted, keeps the point.
+CEGUI::Vector2f reproject(const CEGUI::Vector2f& point, const ScreenSpace& from, const ZEPH::Matrix4& inverseFrom,
+                          const ScreenSpace& to)
+{
+    const ZEPH::Vector3 near = unproject(inverseFrom, from, point.d_x, point.d_y, 0.0f);
+    const ZEPH::Vector3 far = unproject(inverseFrom, from, point.d_x, point.d_y, 0.5f);
+    const float run = far.z - near.z;
+    if (!(std::fabs(run) > 0.0f))
+        return point;
+    const float t = -near.z / run;
+    const std::array<float, 3> screen = project(ZEPH::Matrix4::IDENTITY, to, near.x + t * (far.x - near.x),
+                                                near.y + t * (far.y - near.y), 0.0f);
+    if (!std::isfinite(screen[0]) || !std::isfinite(screen[1]))
+        return point;
+    return CEGUI::Vector2f(screen[0], screen[1]);
+}
+
 // The inverse of the last matrix inverted in that cache: appends rebuild the same model matrix
 // quad after quad, and the camera changes only on a resize.
 struct InverseCache
@@ -582,6 +600,9 @@ void GUIGeometryBuffer::setClipPolygon(const std::vector<CEGUI::Vector2f>& point
 {
     if (&points != &d_clipPolygon)
         d_clipPolygon = points;
+    // The window measured the points on the screen of this moment.
+    d_polygonScreen = currentScreen();
+    d_mappedValid = false;
     updateClipBounds();
     d_geometryProcessed = false;
     // The quads appended so far were clipped by the polygon before.
@@ -638,14 +659,42 @@ ZEPH::Ref<ZEPH::Material> GUIGeometryBuffer::getMaterial() const
     return clone;
 }
 
+GUIGeometryBuffer::ScreenState GUIGeometryBuffer::currentScreen()
+{
+    const ScreenSpace space = currentScreenSpace();
+    return ScreenState{space.viewProjection, space.width, space.height};
+}
+
+const std::vector<CEGUI::Vector2f>& GUIGeometryBuffer::clipPolygonOn(const ScreenState& screen) const
+{
+    // Without a viewport on either side there is nothing to map through.
+    if (screen == d_polygonScreen || !(screen.width > 0.0f && screen.height > 0.0f) ||
+        !(d_polygonScreen.width > 0.0f && d_polygonScreen.height > 0.0f))
+        return d_clipPolygon;
+    if (!d_mappedValid || !(d_mappedScreen == screen))
+    {
+        const ScreenSpace from{d_polygonScreen.viewProjection, d_polygonScreen.width, d_polygonScreen.height};
+        const ScreenSpace to{screen.viewProjection, screen.width, screen.height};
+        const ZEPH::Matrix4 inverseFrom = from.viewProjection.inverted();
+        d_mappedPolygon.clear();
+        for (const CEGUI::Vector2f& point : d_clipPolygon)
+            d_mappedPolygon.push_back(reproject(point, from, inverseFrom, to));
+        d_mappedScreen = screen;
+        d_mappedValid = true;
+    }
+    return d_mappedPolygon;
+}
+
 void GUIGeometryBuffer::updateClipBounds()
 {
+    d_boundsScreen = currentScreen();
+    const std::vector<CEGUI::Vector2f>& polygon = clipPolygonOn(d_boundsScreen);
     CEGUI::Rectf bounds(0.0f, 0.0f, 0.0f, 0.0f);
-    if (d_clipPolygon.size() >= 3)
+    if (polygon.size() >= 3)
     {
-        float minX = d_clipPolygon[0].d_x, minY = d_clipPolygon[0].d_y;
+        float minX = polygon[0].d_x, minY = polygon[0].d_y;
         float maxX = minX, maxY = minY;
-        for (const CEGUI::Vector2f& point : d_clipPolygon)
+        for (const CEGUI::Vector2f& point : polygon)
         {
             minX = std::min(minX, point.d_x);
             minY = std::min(minY, point.d_y);
@@ -729,7 +778,8 @@ void GUIGeometryBuffer::processQuad(QuadRecord& record)
         vertex.y = screen[1];
         vertex.depth = screen[2];
     }
-    clipTrianglesByPolygon(source, d_clipPolygon, clipped);
+    clipTrianglesByPolygon(source, clipPolygonOn(ScreenState{space.viewProjection, space.width, space.height}),
+                           clipped);
     if (clipped.size() < 3)
         return;
 
@@ -806,6 +856,9 @@ void GUIGeometryBuffer::draw() const
         else
             const_cast<GUIGeometryBuffer*>(this)->reprocessQuads();
     }
+    // The scissor on the screen drawn to, which is not always the one the polygon came on.
+    if (!(d_boundsScreen == currentScreen()))
+        const_cast<GUIGeometryBuffer*>(this)->updateClipBounds();
     const ZEPH::Rect bounds(d_clipBounds.left(), d_clipBounds.top(), d_clipBounds.right(), d_clipBounds.bottom());
     if (d_clippingActive)
         manager->SetClipRect(bounds);

@@ -183,6 +183,26 @@ private:
     bool d_effectUnderClip = false;
     CEGUI::Sizef d_localSize{0.0f, 0.0f};
 
+    // The GUI camera and viewport that screen pixels are measured in: the engine changes both
+    // between a window's layout and its draw (a texture target has its own, the engine GUI
+    // draws with a camera of its own).
+    struct ScreenState
+    {
+        ZEPH::Matrix4 viewProjection;
+        float width = 0.0f;
+        float height = 0.0f;
+
+        bool operator==(const ScreenState&) const = default;
+    };
+    // The clip polygon in the screen pixels of that state: the same points of the GUI plane.
+    const std::vector<CEGUI::Vector2f>& clipPolygonOn(const ScreenState& screen) const;
+    static ScreenState currentScreen();
+    ScreenState d_polygonScreen;
+    mutable bool d_mappedValid = false;
+    mutable ScreenState d_mappedScreen;
+    mutable std::vector<CEGUI::Vector2f> d_mappedPolygon;
+    ScreenState d_boundsScreen;
+
     // The transforms the quads appended since the last reset were converted with, while all of
     // them were (and the clip polygon has not changed since): a draw then keeps their pieces.
     struct ConversionState

@@ -384,4 +384,47 @@ TEST_F(GUIGeometryBufferTest, FirstDrawAfterAResetConvertsAgainWhatMovedSinceThe
         m_pGui->GetFrontList().clear();
     }
 }
+
+TEST_F(GUIGeometryBufferTest, APolygonMeasuredUnderOneCameraClipsTheSamePlanePointsUnderAnother)
+{
+    const Polygon given = {{100, 100}, {100, 200}, {300, 200}, {300, 100}};
+    m_buffer.setClipPolygon(given);
+    appendQuad(0, 0, 400, 400);
+    const auto expectBounds = [](const CEGUI::Rectf& drawn, const CEGUI::Rectf& expected) {
+        EXPECT_NEAR(drawn.left(), expected.left(), 1e-2f);
+        EXPECT_NEAR(drawn.top(), expected.top(), 1e-2f);
+        EXPECT_NEAR(drawn.right(), expected.right(), 1e-2f);
+        EXPECT_NEAR(drawn.bottom(), expected.bottom(), 1e-2f);
+    };
+    // Where the clipped piece lies on the GUI plane, and where on the screen.
+    const auto pieceBounds = [&](bool onScreen) {
+        CEGUI::Rectf bounds(1e9f, 1e9f, -1e9f, -1e9f);
+        const auto take = [&](float x, float y) {
+            bounds = CEGUI::Rectf(std::min(bounds.left(), x), std::min(bounds.top(), y), std::max(bounds.right(), x),
+                                  std::max(bounds.bottom(), y));
+        };
+        if (onScreen)
+            for (const std::array<float, 3>& point : m_buffer.getClippedOutlines().at(0))
+                take(point[0], point[1]);
+        else
+            for (const CEGUI::Vertex& vertex : m_buffer.getClippedVertices().at(0))
+                take(vertex.position.d_x, vertex.position.d_y);
+        return bounds;
+    };
+    expectBounds(pieceBounds(false), CEGUI::Rectf(100, 100, 300, 200));
+
+    // The same plane shown twice as large, as a camera of the engine's own may show it by the
+    // time of the draw.
+    m_pGui->SetGUIViewProjection(GUIManager::uiViewProjection(GUITest::ScreenWidth / 2.0f, GUITest::ScreenHeight / 2.0f));
+    m_buffer.draw();
+    expectBounds(pieceBounds(false), CEGUI::Rectf(100, 100, 300, 200));
+    expectBounds(pieceBounds(true), CEGUI::Rectf(200, 200, 600, 400));
+    expectBounds(m_buffer.getClipBounds(), CEGUI::Rectf(200, 200, 600, 400));
+    EXPECT_EQ(m_buffer.getClipPolygon(), given);
+
+    // Back under the camera it was measured with, the polygon is taken as it came.
+    GUITest::useUICamera(*m_pGui, GUITest::ScreenWidth, GUITest::ScreenHeight);
+    m_buffer.draw();
+    EXPECT_EQ(m_buffer.getClipBounds(), CEGUI::Rectf(100, 100, 300, 200));
+}
 }
