@@ -13,9 +13,12 @@
 #include <CEGUI/XMLParserModules/Expat/XMLParser.h>
 #include <CEGUI/widgets/Tooltip.h>
 
+#include "tests/third_party/cegui/NullSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,20 +26,6 @@ namespace
 {
 using CEGUI::Vector2f;
 using Polygon = std::vector<Vector2f>;
-
-class SilentLogger : public CEGUI::Logger
-{
-public:
-    void logEvent(const CEGUI::String&, CEGUI::LoggingLevel) override {}
-    void setLogFilename(const CEGUI::String&, bool) override {}
-};
-
-class NoPictures : public CEGUI::ImageCodec
-{
-public:
-    NoPictures() : CEGUI::ImageCodec("no pictures") {}
-    CEGUI::Texture* load(const CEGUI::RawDataContainer&, CEGUI::Texture*) override { return nullptr; }
-};
 
 // A window that counts the rebuilds of its polygons.
 class PolygonCountingWindow : public CEGUI::Window
@@ -63,10 +52,7 @@ protected:
     void SetUp() override
     {
         CEGUI::Exception::setStdErrEnabled(false);
-        m_logger = new SilentLogger();
-        m_renderer = &CEGUI::NullRenderer::create();
-        m_renderer->setDisplaySize(CEGUI::Sizef(800, 600));
-        CEGUI::System::create(*m_renderer, &m_provider, &m_parser, &m_codec);
+        m_system = std::make_unique<NullSystem>(&m_provider, CEGUI::Sizef(800, 600));
         CEGUI::WindowFactoryManager::addFactory<CEGUI::TplWindowFactory<PolygonCountingWindow>>();
         m_root = make("DefaultWindow", "root", 0, 0, 800, 600);
         context().setRootWindow(m_root);
@@ -74,9 +60,7 @@ protected:
 
     void TearDown() override
     {
-        CEGUI::System::destroy();
-        CEGUI::NullRenderer::destroy(*m_renderer);
-        delete m_logger;
+        m_system.reset();
     }
 
     static CEGUI::GUIContext& context() { return CEGUI::System::getSingleton().getDefaultGUIContext(); }
@@ -103,11 +87,8 @@ protected:
         return found;
     }
 
-    SilentLogger* m_logger = nullptr;
-    CEGUI::NullRenderer* m_renderer = nullptr;
     CEGUI::DefaultResourceProvider m_provider;
-    CEGUI::ExpatParser m_parser;
-    NoPictures m_codec;
+    std::unique_ptr<NullSystem> m_system;
     CEGUI::Window* m_root = nullptr;
 };
 

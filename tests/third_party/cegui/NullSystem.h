@@ -7,13 +7,16 @@
 #include <CEGUI/XMLParserModules/Expat/XMLParser.h>
 
 // A GUI system on the Null renderer with the Expat parser, a silent logger and no pictures, for
-// as long as the object lives.
+// as long as the object lives; the display size, when given, is the default context's from the
+// start.
 class NullSystem
 {
 public:
-    explicit NullSystem(CEGUI::ResourceProvider* provider = nullptr)
+    explicit NullSystem(CEGUI::ResourceProvider* provider = nullptr, const CEGUI::Sizef& displaySize = {})
         : m_logger(new QuietLogger()), m_renderer(&CEGUI::NullRenderer::create())
     {
+        if (displaySize.d_width > 0 && displaySize.d_height > 0)
+            m_renderer->setDisplaySize(displaySize);
         CEGUI::System::create(*m_renderer, provider, &m_parser, &m_codec);
     }
     ~NullSystem()
