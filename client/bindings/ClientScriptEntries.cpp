@@ -6,11 +6,13 @@
 #include "client/bindings/EngineObjectScriptClasses.h"
 #include "client/bindings/GUIScriptClasses.h"
 #include "client/bindings/InputBoxScriptClass.h"
+#include "client/bindings/ProfilingScriptClasses.h"
 #include "client/bindings/TouchManagerScriptClass.h"
 #include "client/bindings/SceneWindowScriptClass.h"
 #include "client/cinemachine/Brain.h"
 #include "client/cinemachine/VirtualCamera.h"
 #include "client/debug/bindings/DebugDrawScriptClass.h"
+#include "client/debug/bindings/GeometryRendererScriptClasses.h"
 #include "client/entity/bindings/ControlScriptClasses.h"
 #include "client/entity/bindings/EntityRenderScriptClass.h"
 #include "client/imagecompare/bindings/ImageComparerScriptClass.h"
@@ -111,10 +113,13 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         typeNameRow<Cinemachine::VirtualCamera>("VirtualCamera"),
         {"VirtualCamera", &GameClient::openVirtualCameraScriptClass, nullptr},
         {"RenderExperimentSwitch", &GameClient::openRenderExperimentSwitchScriptClass, nullptr},
-        // Not built yet: PerformanceStatistics, SwitchableProfiler.
+        {"PerformanceStatistics", &GameClient::openPerformanceStatisticsScriptClass, nullptr},
+        {"SwitchableProfiler", &GameClient::openSwitchableProfilerScriptClass, nullptr},
         {"Quadron", &QUADRON::openQuadronScriptClass, nullptr},
         {"DebugDraw", &QUADRON::openDebugDrawScriptClass, nullptr},
-        // Not built yet: SimpleGeometryRenderer, DrawRender, GridRender.
+        {"SimpleGeometryRenderer", &QUADRON::openSimpleGeometryRendererScriptClass, nullptr},
+        {"DrawRender", &QUADRON::openDrawRenderScriptClass, nullptr},
+        // Not built yet: GridRender.
         // also "WorldImageRender"
         {"WorldImage", &QUADRON::openWorldImageScriptClasses, nullptr},
         {"WallTextRenderer", &QUADRON::openWallTextRendererScriptClass, nullptr},
@@ -152,7 +157,8 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // Not built yet: GizmoTransformAlign,
         {"PartMaterialManager", &ZEPH::openPartMaterialManagerScriptClass, nullptr},
         {"GizmoLight", &GameClient::openGizmoLightScriptClass, nullptr},
-        // Not built yet: GUIRenderEffect*, CPUTimer.
+        // Not built yet: GUIRenderEffect*.
+        {"CPUTimer", &GameClient::openCPUTimerScriptClass, nullptr},
     };
     return s_rows;
 }

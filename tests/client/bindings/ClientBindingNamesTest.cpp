@@ -4,8 +4,11 @@
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
+#include "client/bindings/ProfilingScriptClasses.h"
 #include "client/bindings/SceneWindowScriptClass.h"
 #include "client/bindings/TouchManagerScriptClass.h"
+#include "client/debug/bindings/DebugDrawScriptClass.h"
+#include "client/debug/bindings/GeometryRendererScriptClasses.h"
 #include "client/entity/bindings/ControlScriptClasses.h"
 #include "client/entity/bindings/EntityRenderScriptClass.h"
 #include "client/input/bindings/InputScriptClasses.h"
@@ -75,6 +78,13 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoScriptClasses);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformRotateScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoLightScriptClass);
+    // The debug drawing and profiling classes.
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openSwitchableProfilerScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openDebugDrawScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCPUTimerScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSimpleGeometryRendererScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openDrawRenderScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openPerformanceStatisticsScriptClass);
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)
