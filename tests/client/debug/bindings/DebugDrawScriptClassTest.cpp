@@ -78,6 +78,18 @@ TEST_F(DebugDrawScriptClass, DrawShapeReadsTheShapeFromTheSecondValueInEveryCall
     }
 }
 
+TEST_F(DebugDrawScriptClass, AMissingOrMalformedShapeDrawsNothing)
+{
+    ASSERT_EQ(runLua(L, R"(
+        pcall(DebugDraw.drawShape)
+        pcall(DebugDraw.drawShape, DebugDraw, 5, 'x')
+        pcall(DebugDraw.drawShape, DebugDraw, {type = 'Sphere'}, {})
+        pcall(DebugDraw.drawShape, DebugDraw, {type = 'NoSuchShape', radius = 1}, {x = 0, y = 0, z = 0}, {w = 1})
+    )"),
+              "");
+    EXPECT_TRUE(lines().empty());
+}
+
 TEST_F(DebugDrawScriptClass, DrawShapeWithoutACurrentMapDrawsAndAnswersNothing)
 {
     m_bMapCurrent = false;
