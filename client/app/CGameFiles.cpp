@@ -1,8 +1,8 @@
 #include "client/app/CGame.h"
 
 #include "client/app/GameFileConfinement.h"
+#include "client/app/TemplateDownloadListeners.h"
 #include "client/filetransfer/TemplateManager.h"
-#include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/util/PathUtil.h"
 
@@ -54,10 +54,6 @@ bool CGame::downTemplate(const ZEPH::String& url, const ZEPH::String& path)
         return transfer.downTemplate(url, path);
     TemplateManager* templates = TemplateManager::getInstance();
     templates->setDownloadParams(url, path);
-    return templates->download(
-        [](double progress, float speed) {
-            ZEPH_LOG_INFO("onDownloadMapProgress  %.4f %.2f", progress, static_cast<double>(speed));
-        },
-        nullptr);
+    return templates->download(&TemplateDownloadListeners::onProgress, &TemplateDownloadListeners::onFinished);
 }
 }

@@ -8,11 +8,13 @@
 #include "client/bindings/GUIServiceScriptClasses.h"
 #include "client/bindings/GridRenderScriptClass.h"
 #include "client/bindings/InputBoxScriptClass.h"
+#include "client/bindings/ProfilingScriptClasses.h"
 #include "client/bindings/TouchManagerScriptClass.h"
 #include "client/bindings/SceneWindowScriptClass.h"
 #include "client/cinemachine/Brain.h"
 #include "client/cinemachine/VirtualCamera.h"
 #include "client/debug/bindings/DebugDrawScriptClass.h"
+#include "client/debug/bindings/GeometryRendererScriptClasses.h"
 #include "client/entity/bindings/ControlScriptClasses.h"
 #include "client/entity/bindings/EntityRenderScriptClass.h"
 #include "client/imagecompare/bindings/ImageComparerScriptClass.h"
@@ -124,10 +126,12 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         typeNameRow<Cinemachine::VirtualCamera>("VirtualCamera"),
         {"VirtualCamera", &GameClient::openVirtualCameraScriptClass, nullptr},
         {"RenderExperimentSwitch", &GameClient::openRenderExperimentSwitchScriptClass, nullptr},
-        // Not built yet: PerformanceStatistics, SwitchableProfiler.
+        {"PerformanceStatistics", &GameClient::openPerformanceStatisticsScriptClass, nullptr},
+        {"SwitchableProfiler", &GameClient::openSwitchableProfilerScriptClass, nullptr},
         {"Quadron", &QUADRON::openQuadronScriptClass, nullptr},
         {"DebugDraw", &QUADRON::openDebugDrawScriptClass, nullptr},
-        // Not built yet: SimpleGeometryRenderer, DrawRender.
+        {"SimpleGeometryRenderer", &QUADRON::openSimpleGeometryRendererScriptClass, nullptr},
+        {"DrawRender", &QUADRON::openDrawRenderScriptClass, nullptr},
         {"GridRender", &GameClient::openGridRenderScriptClass, nullptr},
         // also "WorldImageRender"
         {"WorldImage", &QUADRON::openWorldImageScriptClasses, nullptr},
@@ -167,7 +171,8 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"GizmoTransformAlign", &GameClient::openGizmoTransformAlignScriptClass, nullptr},
         {"PartMaterialManager", &ZEPH::openPartMaterialManagerScriptClass, nullptr},
         {"GizmoLight", &GameClient::openGizmoLightScriptClass, nullptr},
-        // Not built yet: GUIRenderEffect*, CPUTimer.
+        // Not built yet: GUIRenderEffect*.
+        {"CPUTimer", &GameClient::openCPUTimerScriptClass, nullptr},
     };
     return s_rows;
 }

@@ -38,10 +38,12 @@ int scriptDrawPathMap(lua_State* L)
     return 0;
 }
 
-// (self, collider table, position, rotation)
+// (anything, collider table, position, rotation): the shape is read from position 2 whether
+// the script called it with a dot or a colon, on the class table or on the object.
 int scriptDrawShape(lua_State* L)
 {
-    LUA_REGISTER::readSelf<DebugDraw>(L)->drawShape(L, 2);
+    if (DebugDraw* debug = DebugDraw::Instance())
+        debug->drawShape(L, 2);
     return 0;
 }
 }
@@ -50,15 +52,9 @@ void openDebugDrawScriptClass(lua_State* L)
 {
     LUA_REGISTER::setLuaClassName(typeid(DebugDraw), "DebugDraw");
     LUA_REGISTER::class_def<DebugDraw>("DebugDraw", L)
-        .method("drawLine", &DebugDraw::drawLine)
-        .method("drawAABB", &DebugDraw::drawAABB)
-        .method("drawTriangle", &DebugDraw::drawTriangle)
-        .method("drawCircle", &DebugDraw::drawCircle)
-        .method("drawSphere", &DebugDraw::drawSphere)
-        .method("setLineWidth", &DebugDraw::setLineWidth)
-        .method("setActiveObject", &DebugDraw::setActiveObject)
-        .method("clearActiveObject", &DebugDraw::clearActiveObject)
         .staticFunction<&debugDrawInstance>("Instance")
+        .function("isEnabled", &scriptGetSwitch<DebugDraw::Enabled>)
+        .function("setEnabled", &scriptSetSwitch<DebugDraw::Enabled>)
         .function("isDrawColliderEnabled", &scriptGetSwitch<DebugDraw::DrawCollider>)
         .function("setDrawColliderEnabled", &scriptSetSwitch<DebugDraw::DrawCollider>)
         .function("isDrawColliderAABBEnabled", &scriptGetSwitch<DebugDraw::DrawColliderAABB>)
@@ -77,13 +73,19 @@ void openDebugDrawScriptClass(lua_State* L)
         .function("setDrawRegionEnabled", &scriptSetSwitch<DebugDraw::DrawRegion>)
         .function("setDrawPartAABBEnabled", &scriptSetSwitch<DebugDraw::DrawPartAABB>)
         .function("setDrawSelectedPartAABBEnabled", &scriptSetSwitch<DebugDraw::DrawSelectedPartAABB>)
-        .function("isDrawTouchPartFaceEffectEnabled", &scriptGetSwitch<DebugDraw::DrawTouchPartFaceEffect>)
-        .function("setDrawTouchPartFaceEffectEnabled", &scriptSetSwitch<DebugDraw::DrawTouchPartFaceEffect>)
         .function("isDrawBlockRenderBoxEnabled", &scriptGetSwitch<DebugDraw::DrawBlockRenderBox>)
         .function("setDrawBlockRenderBoxEnabled", &scriptSetSwitch<DebugDraw::DrawBlockRenderBox>)
-        .function("isEnabled", &scriptGetSwitch<DebugDraw::Enabled>)
-        .function("setEnabled", &scriptSetSwitch<DebugDraw::Enabled>)
+        .function("isDrawTouchPartFaceEffectEnabled", &scriptGetSwitch<DebugDraw::DrawTouchPartFaceEffect>)
+        .function("setDrawTouchPartFaceEffectEnabled", &scriptSetSwitch<DebugDraw::DrawTouchPartFaceEffect>)
+        .method("drawLine", &DebugDraw::drawLine)
+        .method("drawAABB", &DebugDraw::drawAABB)
+        .method("drawTriangle", &DebugDraw::drawTriangle)
+        .method("drawCircle", &DebugDraw::drawCircle)
+        .method("drawSphere", &DebugDraw::drawSphere)
+        .method("setLineWidth", &DebugDraw::setLineWidth)
         .function("drawPathMap", &scriptDrawPathMap)
+        .method("setActiveObject", &DebugDraw::setActiveObject)
+        .method("clearActiveObject", &DebugDraw::clearActiveObject)
         .function("drawShape", &scriptDrawShape);
 }
 

@@ -5,8 +5,11 @@
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
 #include "client/bindings/GridRenderScriptClass.h"
+#include "client/bindings/ProfilingScriptClasses.h"
 #include "client/bindings/SceneWindowScriptClass.h"
 #include "client/bindings/TouchManagerScriptClass.h"
+#include "client/debug/bindings/DebugDrawScriptClass.h"
+#include "client/debug/bindings/GeometryRendererScriptClasses.h"
 #include "client/entity/bindings/ControlScriptClasses.h"
 #include "client/entity/bindings/EntityRenderScriptClass.h"
 #include "client/imagecompare/bindings/ImageComparerScriptClass.h"
@@ -96,6 +99,13 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openImageComparerScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openImageBufferScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openSceneNodeScriptClass);
+    // The debug drawing and profiling classes.
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openSwitchableProfilerScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openDebugDrawScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCPUTimerScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSimpleGeometryRendererScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openDrawRenderScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openPerformanceStatisticsScriptClass);
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)
