@@ -1,12 +1,14 @@
 -- The loading page's script hooks. The page is the game's own layout, "Media/GUI/LoadingPage.json":
 -- a strip along the bottom of the screen with a progress bar, loaded under the GUI's root window
--- the first time the client reports a loading step (the map's arrival, in the sample) and kept.
+-- the first time the client reports a loading step (the map's arrival, in the sample) and kept
+-- until the map is shown.
 loadingUiPage = {}
 
 local shown = nil
+local done = false
 
 local function showPage()
-    if shown ~= nil then
+    if shown ~= nil or done then
         return
     end
     local system = GUISystem.Instance()
@@ -17,6 +19,14 @@ local function showPage()
     shown = GUIWindowManager.Instance():LoadWindowFromJSON("Media/GUI/LoadingPage.json")
     if shown ~= nil then
         root:AddChildWindow(shown, "", -1)
+    end
+end
+
+-- The map is shown: the page goes, and no later loading step brings it back.
+function loadingUiPage.hide()
+    done = true
+    if shown ~= nil then
+        shown:SetVisible(false)
     end
 end
 
