@@ -46,8 +46,10 @@ drift_permille=20
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The build folder of the client, whose written mesh files (the player's figure) the run takes.
+build_root=$(cd "$(dirname "$pelorin")/../.." && pwd)
 assemble() {
-  "$source_root/scripts/assemble-sample-run.sh" "$run"
+  "$source_root/scripts/assemble-sample-run.sh" "$run" "$build_root"
 }
 
 # Runs the client in the run folder, behind the command in pin if one is set; its standard
