@@ -1,6 +1,7 @@
 -- The help line along the bottom of the screen, naming the keys, the selected block and the time
 -- of day, and the cross-hair at the screen's centre: the game's own layout,
 -- "Media/GUI/HelpLine.json", loaded under the GUI's root window once the map is shown.
+local guiLayout = require("gui_layout")
 local play = require("play")
 
 helpLine = {}
@@ -26,16 +27,7 @@ function helpLine.show()
     if layout ~= nil then
         return
     end
-    local system = GUISystem.Instance()
-    local root = system and system:GetRootWindow()
-    if root == nil then
-        return
-    end
-    layout = GUIWindowManager.Instance():LoadWindowFromJSON("Media/GUI/HelpLine.json")
-    if layout == nil then
-        return
-    end
-    root:AddChildWindow(layout, "", -1)
+    layout = guiLayout.show("Media/GUI/HelpLine.json")
     helpLine.refresh()
 end
 

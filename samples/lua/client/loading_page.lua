@@ -2,6 +2,8 @@
 -- a strip along the bottom of the screen with a progress bar, loaded under the GUI's root window
 -- the first time the client reports a loading step (the map's arrival, in the sample) and kept
 -- until the map is shown.
+local guiLayout = require("gui_layout")
+
 loadingUiPage = {}
 
 local shown = nil
@@ -11,15 +13,7 @@ local function showPage()
     if shown ~= nil or done then
         return
     end
-    local system = GUISystem.Instance()
-    local root = system and system:GetRootWindow()
-    if root == nil then
-        return
-    end
-    shown = GUIWindowManager.Instance():LoadWindowFromJSON("Media/GUI/LoadingPage.json")
-    if shown ~= nil then
-        root:AddChildWindow(shown, "", -1)
-    end
+    shown = guiLayout.show("Media/GUI/LoadingPage.json")
 end
 
 -- The map is shown: the page goes, and no later loading step brings it back.

@@ -106,7 +106,10 @@ local function switchView()
     local game = quadron()
     local view = game:getPersonView() == FIRST_PERSON and BEHIND or FIRST_PERSON
     game:setPersonView(view)
-    log("view " .. view)
+    -- Whether the player's figure is there to be seen: its actor made and not hidden.
+    local player = game.player
+    local figure = player ~= nil and player:isActorPrepared() and not player:getActorHide()
+    log("view " .. view .. " figure " .. tostring(figure))
 end
 
 local function stepTime()

@@ -363,11 +363,13 @@ def dig_through_and_place_back(game):
 
 
 def f5_switches_the_view(game):
-    # A new main player is seen from behind; F5 goes to first person and back.
+    # A new main player is seen from behind; F5 goes to first person and back to the figure.
     for view in ("0", "1"):
         mark = game.log.count()
         game.xdotool("key", "F5")
-        game.said("view " + view, mark)
+        text = game.said("view " + view, mark)[2]
+        if view == "1":
+            check(text == "view 1 figure true", f"F5 gave {text}: the player's figure is not there to be seen")
 
 
 def main():
