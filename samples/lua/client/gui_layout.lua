@@ -3,7 +3,7 @@ local guiLayout = {}
 
 -- The window of the layout, or nil while the GUI has no root window or the file does not load.
 function guiLayout.show(file)
-    local system = GUISystem.Instance()
+    local system = GUISystem and GUISystem.Instance()
     local root = system and system:GetRootWindow()
     if root == nil then
         return nil

@@ -120,8 +120,11 @@ function on_init_game()
     -- The local player (entity configuration 0: the defaults but for the game's own figure). The
     -- figure's template names its skeleton, skin and animations by their file names alone, so its
     -- folder is searched as a folder of the game's resources.
-    local gameFolder = CGame.Instance():getGameRootDir() .. "/pelsample"
-    ResourceGroupManager.Instance():addResourceLocation("", gameFolder .. "/Media/Actor", "FileSystem", "General", false)
+    local groups = ResourceGroupManager.Instance()
+    if groups ~= nil then
+        local gameFolder = CGame.Instance():getGameRootDir() .. "/pelsample"
+        groups:addResourceLocation("", gameFolder .. "/Media/Actor", "FileSystem", "General", false)
+    end
     -- Its collider is the figure's size, so that it fits through a gap of one block.
     world:loadEntityConfig(0, {actorName = "player.actor", collider = {type = "Box", extent = {x = 0.6, y = 1.8, z = 0.6}}})
     local player = Quadron.Instance():createMainPlayer(0, 1, "pelsample_player")

@@ -270,7 +270,12 @@ end
 
 function play.start(playedMap)
     map = playedMap
-    InputSystem.Instance():addHandler(handler, 100)
+    local input = InputSystem and InputSystem.Instance()
+    if input == nil then
+        log("no input system: the keys and the mouse do nothing")
+        return
+    end
+    input:addHandler(handler, 100)
     local player = quadron().player
     log(string.format("controls ready speed %.3f", player and player:getSpeed() or 0))
 end
