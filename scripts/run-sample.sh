@@ -49,9 +49,9 @@ export CCACHE_BASEDIR="$source_root" CCACHE_NOHASHDIR=1
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S "$source_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build_dir" --target pelorin
+cmake --build "$build_dir" --target pelorin sample_actor_files engine_actor_files
 
-"$source_root/scripts/assemble-sample-run.sh" "$run_dir"
+"$source_root/scripts/assemble-sample-run.sh" "$run_dir" "$build_dir"
 pelorin="$build_dir/client/shell/pelorin"
 
 # A counted run (always without a window) ends by itself and leaves its last frame here.

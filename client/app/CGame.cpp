@@ -10,6 +10,7 @@
 #include "client/shellinterface/ShellInterface.h"
 #include "client/util/LanguageManager.h"
 #include "client/world/GuideLineTable.h"
+#include "client/world/Quadron.h"
 #include "client/world/WorldEffectManager.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -27,6 +28,7 @@
 #include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
 #include "logic/version/EngineVersionSetting.h"
+#include "logic/world/GameSettings.h"
 #include "logic/wordfilter/FilterWord.h"
 
 #include <atomic>
@@ -128,6 +130,9 @@ void CGame::setMouseLocked(bool locked)
     if (cursor.clientOrigin)
         cursor.clientOrigin(originX, originY);
     putCursorAt(m_wndWidth / 2, m_wndHeight / 2);
+    // The render world's mouse look turns the view only while the mouse is the game's.
+    if (m_pQuadron != nullptr && m_pQuadron->gameSettings != nullptr)
+        m_pQuadron->gameSettings->mouseLookFocus = locked;
 
     // The display count is a counter of the window system: one call moves it by one, so a
     // cursor shown or hidden several times over needs as many calls. Bounded against a

@@ -232,6 +232,8 @@ void CGame::initGameSteps(StartParameter& start)
         if (m_pShellInterface != nullptr)
             m_pShellInterface->openLuaLibraries(L);
     };
+    // The mouse-over pick looks from the screen's centre while the mouse is locked for looking.
+    quadronHooks.mouseState = [this] { return getMouseMode(); };
     quadronHooks.platformUserName = [this] { return getPlatformUserName(); };
     quadronHooks.platformUserId = [this] { return getPlatformUserId(); };
     quadronHooks.clickPos = [this] { return getClickPos(); };

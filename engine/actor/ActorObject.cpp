@@ -134,7 +134,9 @@ void ActorObject::prepare(ActorTemplateData* data, bool mainActor, bool noShadow
     m_bScaleDirty = true;
     m_defaultBodyParts.clear();
 
-    if (LoadsSynchronously())
+    // Without a running stream thread (switched off, its requests run on the caller) no prepare
+    // event would ever be answered: the actor is made here, as the body-part changes are.
+    if (LoadsSynchronously() || !streamThreadRuns())
         prepareSynchronously();
     else
         prepareThreaded();

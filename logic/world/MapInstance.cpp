@@ -311,6 +311,9 @@ void MapInstance::joinObject(Object* object)
     if (object->getObjectSphereCount() != 0)
         m_sphereOwners.insert(object);
     queueObjectSphereCheck(object);
+    // Entering the map's scene is what gives an entity its move controller and an object its
+    // place in the physics world; leaving the map leaves the scene again.
+    object->setScene(obtainScene());
 }
 
 void MapInstance::storeObjectBox(std::size_t index, const Object* object, const ZEPH::Box& box)

@@ -60,7 +60,7 @@ protected:
         // the root, and the engine's placeholder and particle images where the client finds them.
         const fs::path source(PELORIN_SOURCE_DIR);
         fs::copy(source / "samples/game/pelsample", gamePath(""), fs::copy_options::recursive);
-        for (const char* image : {"debug.png", "particles.png", "explosion.png"})
+        for (const char* image : {"debug.png", "particles.png", "explosion.png", "part_static_batch_atlas.tga"})
             fs::copy_file(source / "media/Media/Textures" / image, gamePath(image));
         fs::create_directories(m_tree.path() + "/root/lua");
         fs::copy(source / "samples/lua/client", m_tree.path() + "/root/lua/client", fs::copy_options::recursive);
@@ -75,11 +75,14 @@ protected:
         const std::shared_ptr<LUA_REGISTER::LuaEngine> scripts =
             GameClient::createClientLuaEngine("lua/client", "pelsample", "en_US");
         QUADRON::openQuadronScriptClass(scripts->getState());
-        ASSERT_EQ(luaL_dostring(scripts->getState(), R"(
+        // The client's game root holds the game under its name: here the game folder itself.
+        fs::create_directory_symlink(gamePath(""), m_tree.path() + "/pelsample");
+        ASSERT_EQ(luaL_dostring(scripts->getState(), (R"(
             serverInfo = 'not asked'
             CGame = {Instance = function()
-                return {setGetServerInfo = function(self, value) serverInfo = value end}
-            end})"),
+                return {setGetServerInfo = function(self, value) serverInfo = value end,
+                        getGameRootDir = function(self) return ')" + m_tree.path() + R"(' end}
+            end})").c_str()),
                   LUA_OK);
         quadron->initWorld("", scripts);
         ASSERT_NE(quadron->world, nullptr);
@@ -110,8 +113,10 @@ protected:
     {
         Platform::AsyncLogger::flush();
         std::vector<std::string> texts;
+        // The map's scene, which the player enters, asks the renderer for its batch programs: the
+        // fixture's renderer has no shader definitions, the client's has them.
         for (std::size_t i = m_nFirstSampleMessage; i < m_logged.size(); ++i)
-            if (m_logged[i].level == level)
+            if (m_logged[i].level == level && m_logged[i].text.find("no found shaderprograme") == std::string::npos)
                 texts.push_back(m_logged[i].text);
         return texts;
     }

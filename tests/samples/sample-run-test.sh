@@ -46,8 +46,10 @@ drift_permille=20
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The build folder of the client, whose written mesh files (the player's figure) the run takes.
+build_root=$(cd "$(dirname "$pelorin")/../.." && pwd)
 assemble() {
-  "$source_root/scripts/assemble-sample-run.sh" "$run"
+  "$source_root/scripts/assemble-sample-run.sh" "$run" "$build_root"
 }
 
 # Runs the client in the run folder, behind the command in pin if one is set; its standard
@@ -144,9 +146,10 @@ case "$mode" in
     [ "$(grep -c "init game finished!" "$run/run.out")" = 1 ] || fail "a log line shows more than once on the console"
     # The warnings every start shows: the sample does not batch mesh parts, so the batch
     # renderer makes no page, texture or material; and the two client nodes that only their
-    # scripts' "Create" makes are registered creatable without a creator.
+    # scripts' "Create" makes are registered creatable without a creator. At the end the
+    # player's figure still stands in the last frame's render queue when its mesh goes.
     grep -qF "MeshBatchRenderer::meshPart 0" "$run/run.out" || fail "the mesh batch renderer was not made"
-    ! grep "\[WARNING\]" "$run/run.out" | grep -vE "MeshBatchRenderer::meshPart 0|Instance class '(EntitySocketNode|CameraNode)' is bound with creatable\(true\) but it's not constructible" ||
+    ! grep "\[WARNING\]" "$run/run.out" | grep -vE "MeshBatchRenderer::meshPart 0|Instance class '(EntitySocketNode|CameraNode)' is bound with creatable\(true\) but it's not constructible|GPUBuffer::delayRelease  \[\] inRenderQueue" ||
       fail "warnings at a plain start of the sample"
     [ -f "$run/shot.png" ] || fail "no screenshot"
     [ "$(identify -format %wx%h "$run/shot.png")" = "1280x720" ] || fail "screenshot size"

@@ -6,7 +6,9 @@
 local START_SOUND = "Media/Sound/sample_start.mp3"
 local SOUND_GROUP_EFFECT = 1
 
+-- Once a logic step: the player's place goes to the log when it changed (play.lua).
 function handle_tick()
+    play.report()
 end
 
 -- Once a rendered frame, before the world is drawn, with the frame's seconds and the part of the
@@ -69,6 +71,9 @@ function map_event(mapId, name, ...)
 end
 
 function object_call(object, name, ...)
+end
+
+function part_operation_event(name, ...)
 end
 
 function on_quality_level_change(level)

@@ -2,3 +2,5 @@
 -- functions the client calls by name.
 require("events")
 require("loading_page")
+require("play")
+require("help_line")

@@ -1,22 +1,26 @@
 -- The loading page's script hooks. The page is the game's own layout, "Media/GUI/LoadingPage.json":
 -- a strip along the bottom of the screen with a progress bar, loaded under the GUI's root window
--- the first time the client reports a loading step (the map's arrival, in the sample) and kept.
+-- the first time the client reports a loading step (the map's arrival, in the sample) and kept
+-- until the map is shown.
+local guiLayout = require("gui_layout")
+
 loadingUiPage = {}
 
 local shown = nil
+local done = false
 
 local function showPage()
-    if shown ~= nil then
+    if shown ~= nil or done then
         return
     end
-    local system = GUISystem.Instance()
-    local root = system and system:GetRootWindow()
-    if root == nil then
-        return
-    end
-    shown = GUIWindowManager.Instance():LoadWindowFromJSON("Media/GUI/LoadingPage.json")
+    shown = guiLayout.show("Media/GUI/LoadingPage.json")
+end
+
+-- The map is shown: the page goes, and no later loading step brings it back.
+function loadingUiPage.hide()
+    done = true
     if shown ~= nil then
-        root:AddChildWindow(shown, "", -1)
+        shown:SetVisible(false)
     end
 end
 

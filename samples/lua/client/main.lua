@@ -20,7 +20,8 @@ local function cube(name)
     return {t, t, t, t, t, t}
 end
 
-local AIR, STONE, DIRT, GRASS, WOOD, LAMP = 0, 1, 2, 3, 4, 5
+local blocks = require("blocks")
+local AIR, STONE, DIRT, GRASS, WOOD, LAMP = blocks.AIR, blocks.STONE, blocks.DIRT, blocks.GRASS, blocks.WOOD, blocks.LAMP
 
 -- Air has a configuration of its own too: entities read the block they stand in every tick. It is
 -- never drawn.
@@ -116,11 +117,24 @@ end
 function on_init_game()
     Quadron.Instance():setCurMap(1, SPAWN)
     print("[Debug] pelsample: map 1 is current")
-    -- The local player (entity configuration 0: the defaults), seen from behind.
+    -- The local player (entity configuration 0: the defaults but for the game's own figure). The
+    -- figure's template names its skeleton, skin and animations by their file names alone, so its
+    -- folder is searched as a folder of the game's resources.
+    local groups = ResourceGroupManager.Instance()
+    if groups ~= nil then
+        local gameFolder = CGame.Instance():getGameRootDir() .. "/pelsample"
+        groups:addResourceLocation("", gameFolder .. "/Media/Actor", "FileSystem", "General", false)
+    end
+    -- Its collider is the figure's size, so that it fits through a gap of one block.
+    world:loadEntityConfig(0, {actorName = "player.actor", collider = {type = "Box", extent = {x = 0.6, y = 1.8, z = 0.6}}})
     local player = Quadron.Instance():createMainPlayer(0, 1, "pelsample_player")
     -- No server places the player in a single-player game: it stands at the spawn point.
     player:setMapID(1)
     player:setPosition(SPAWN)
+    -- The map is shown: the keys and the mouse play from now on.
+    loadingUiPage.hide()
+    play.start(map)
+    helpLine.show()
 end
 
 -- A single-player game has no server to tell it the game has begun: the world ticks from now.

@@ -2,6 +2,7 @@
 
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
+#include "logic/world/GameSettings.h"
 #include "logic/world/World.h"
 
 using GameClient::StartParameter;
@@ -185,9 +186,18 @@ TEST_F(CGameFixture, TheMouseLockHidesAndClipsAndShowingFreesIt)
     hooks.isGameWindowActive = [] { return true; };
     game->InitGame(startParameter());
 
+    ASSERT_NE(game->getQuadron(), nullptr);
+    const QUADRON::GameSettings& settings = *game->getQuadron()->gameSettings;
+    EXPECT_FALSE(settings.mouseLookFocus);
+
     displayCount = 2; // shown more than once over
     game->hideMouse();
     EXPECT_EQ(game->getMouseMode(), GameClient::CGame::MouseLocked);
+    EXPECT_TRUE(settings.mouseLookFocus) << "the locked mouse turns the view";
+    // The client world's picking asks the application for the state: the centre is picked.
+    const auto& mouseState = QUADRON::Quadron::applicationHooks().mouseState;
+    ASSERT_TRUE(mouseState);
+    EXPECT_EQ(mouseState(), GameClient::CGame::MouseLocked);
     EXPECT_EQ(displayCount, -1);
     EXPECT_EQ(cursor, (std::vector<std::string>{"at:612,410", "clip:100,50,1024,720"}));
 
@@ -198,6 +208,8 @@ TEST_F(CGameFixture, TheMouseLockHidesAndClipsAndShowingFreesIt)
     game->onFocusLost();
     EXPECT_TRUE(game->isMouseHidden());
     EXPECT_EQ(game->getMouseMode(), GameClient::CGame::MouseFree);
+    EXPECT_FALSE(settings.mouseLookFocus);
+    EXPECT_EQ(mouseState(), GameClient::CGame::MouseFree);
     EXPECT_EQ(displayCount, 0);
     EXPECT_EQ(cursor, (std::vector<std::string>{"at:612,410", "free"}));
 

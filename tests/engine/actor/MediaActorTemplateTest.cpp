@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 namespace ZEPH
 {
@@ -60,16 +61,26 @@ TEST(MediaActorTemplates, TheSamplePlayerHasItsFigureAndTheSkillsTheSamplePlays)
     EXPECT_TRUE(body.DefaultUse);
     ASSERT_EQ(body.Skins.size(), 1u);
     EXPECT_EQ(body.Skins[0]->MeshName, "player.skin");
-    ASSERT_EQ(player->Skills.size(), 2u);
-    for (const char* name : {"idle", "walk"})
+    // The skills the client's entity asks for by name as it stands, runs, jumps and falls.
+    struct Case
     {
-        SCOPED_TRACE(name);
-        const auto& animations = player->Skills.at(name)->Animations;
+        const char* skill;
+        const char* anim;
+    };
+    const Case cases[] = {{"idle", "player_idle.anim"}, {"walk", "player_walk.anim"}, {"run", "player_walk.anim"},
+                          {"jump2", "player_idle.anim"}, {"jump3", "player_idle.anim"},
+                          {"jump_fall", "player_idle.anim"}};
+    ASSERT_EQ(player->Skills.size(), std::size(cases));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.skill);
+        ASSERT_EQ(player->Skills.count(c.skill), 1u);
+        const auto& animations = player->Skills.at(c.skill)->Animations;
         ASSERT_EQ(animations.size(), 1u);
         const auto& animation = animations.begin()->second;
+        EXPECT_EQ(animation.Name, c.anim);
         EXPECT_EQ(animation.Times, 0) << "endless";
         EXPECT_EQ(animation.FadeTime, 200);
-        EXPECT_NE(std::find(player->Anims.begin(), player->Anims.end(), animation.Name), player->Anims.end());
     }
 }
 }

@@ -4,8 +4,11 @@
 #include "engine/animation/AnimState.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
+#include "engine/thread/StreamThread.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace ZEPH
 {
@@ -46,6 +49,28 @@ TEST_F(MediaActorManager, ThePlayerIsBuiltWithItsFigureAndPlaysItsSkill)
     EXPECT_EQ(player->GetSkeleton()->getNumBones(), 7);
     EXPECT_EQ(player->m_animations.size(), 2u);
     EXPECT_EQ(player->GetSkillSystem().GetSkillName(), "idle");
+}
+
+// The client switches its stream thread off (its requests then run on the caller): an actor asked
+// for without synchronous loading is made at once all the same, as when no stream thread exists.
+TEST_F(MediaActorManager, WithoutARunningStreamThreadThePlayerIsMadeAtOnce)
+{
+    for (const bool switchedOff : {false, true})
+    {
+        SCOPED_TRACE(switchedOff ? "stream thread switched off" : "the root's stream thread as it is");
+        std::unique_ptr<StreamThread> stream;
+        if (switchedOff && StreamThread::Instance() == nullptr)
+            stream = std::make_unique<StreamThread>();
+        if (switchedOff)
+            StreamThread::Instance()->SetSynchronous(true);
+        ASSERT_TRUE(StreamThread::Instance() == nullptr || !StreamThread::Instance()->IsRunning());
+        ActorObject* player = create("player.actor", false, "idle");
+        ASSERT_NE(player, nullptr);
+        EXPECT_TRUE(player->IsActorPrepared());
+        ASSERT_NE(player->GetSkeleton(), nullptr);
+        EXPECT_EQ(player->GetSkeleton()->getNumBones(), 7);
+        EXPECT_EQ(player->GetSkillSystem().GetSkillName(), "idle");
+    }
 }
 
 TEST_F(MediaActorManager, ThePlayerSwitchesBetweenIdleAndWalkWithItsFade)

@@ -1,8 +1,10 @@
 #include "tests/logic/world/map/MapTestSupport.h"
+#include "tests/logic/world/object/TestEntity.h"
 
 #include "logic/instance/Instance.h"
 #include "logic/instance/Workspace.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
+#include "logic/world/MoveBase.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -227,6 +229,36 @@ TEST_F(MapInstanceTest, SceneIsMadeOnceAndReleasedWithTheMap)
         id = scene->getId();
     }
     EXPECT_EQ(scenes->getScene(id), nullptr);
+}
+// Joining a map puts an object into the map's scene, which gives an entity the move controller its
+// walk goes through; leaving takes it out again, and joining another map moves it to that one's.
+TEST_F(MapInstanceTest, JoiningAMapEntersItsSceneAndLeavingExitsIt)
+{
+    TestMap first(11, world.get());
+    TestMap second(12, world.get());
+    ObjectTestKinds::TestEntity walker(world.get(), 21);
+    ASSERT_EQ(walker.getMoveNode(), nullptr);
+
+    first.joinObject(&walker);
+    ASSERT_NE(first.getScene(), nullptr);
+    EXPECT_EQ(walker.getScene(), first.getScene());
+    EXPECT_TRUE(walker.isInScene());
+    QUADRON::MoveBase* controller = walker.getMoveNode();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->getTypeNameText(), "PlayerMove");
+    EXPECT_EQ(controller->getEntity(), &walker);
+
+    first.leaveObject(&walker);
+    EXPECT_EQ(walker.getScene(), nullptr);
+    EXPECT_FALSE(walker.isInScene());
+    EXPECT_EQ(walker.getMoveNode(), nullptr) << "the controller goes with the scene";
+
+    second.joinObject(&walker);
+    ASSERT_NE(second.getScene(), first.getScene());
+    EXPECT_EQ(walker.getScene(), second.getScene());
+    EXPECT_NE(walker.getMoveNode(), nullptr);
+    second.leaveObject(&walker);
+    EXPECT_EQ(walker.getScene(), nullptr);
 }
 TEST_F(MapInstanceTest, SceneReachesThePhysicsGravityAndTerrainOfItsMap)
 {
