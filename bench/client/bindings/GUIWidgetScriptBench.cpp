@@ -10,13 +10,14 @@
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyDataToCpp.h"
 #include "engine/script/ProxyPush.h"
+#include "engine/script/class_def.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
 // A progress bar's "GetProgress" and "SetProgress" called from Lua through its checked window
-// handle, against the same member wrappers on a non-owning pointer proxy of the bar, whose self
-// is read without any handle. SetProgress alternates two values, so every call stores and
+// handle, against the same member wrappers, found through a class table alike, on a non-owning
+// pointer proxy of the bar whose self is read without any handle. SetProgress alternates two values, so every call stores and
 // refreshes on both sides.
 namespace
 {
@@ -25,17 +26,29 @@ constexpr const char* kPointerClass = "PointerProgressBar";
 
 ZEPH::GUIProgressBar* pointerSelf(lua_State* L) { return LUA_REGISTER::ProxyDataToCpp<ZEPH::GUIProgressBar>(L, 1); }
 
+// A class table of its own, looked up as the widget's is, whose members read self as a pointer.
+struct PointerProgressBar
+{
+};
+
+void openPointerClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<PointerProgressBar>(kPointerClass, L);
+    lua_getglobal(L, kPointerClass);
+    lua_pushliteral(L, "GetProgress");
+    LUA_REGISTER::pushMethod<ZEPH::GUIProgressBar, &pointerSelf>(L, &ZEPH::GUIProgressBar::GetProgress);
+    lua_rawset(L, -3);
+    lua_pushliteral(L, "SetProgress");
+    LUA_REGISTER::pushMethod<ZEPH::GUIProgressBar, &pointerSelf>(L, &ZEPH::GUIProgressBar::SetProgress);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
 void pushPointerBar(lua_State* L, ZEPH::GUIProgressBar* bar)
 {
+    openPointerClass(L);
     LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::PtrProxy<ZEPH::GUIProgressBar>>(L, bar);
-    luaL_newmetatable(L, kPointerClass);
-    lua_createtable(L, 0, 2);
-    LUA_REGISTER::pushMethod<ZEPH::GUIProgressBar, &pointerSelf>(L, &ZEPH::GUIProgressBar::GetProgress);
-    lua_setfield(L, -2, "GetProgress");
-    LUA_REGISTER::pushMethod<ZEPH::GUIProgressBar, &pointerSelf>(L, &ZEPH::GUIProgressBar::SetProgress);
-    lua_setfield(L, -2, "SetProgress");
-    lua_setfield(L, -2, "__index");
-    lua_setmetatable(L, -2);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, kPointerClass, kPointerClass);
 }
 
 constexpr const char* kLoops = R"(
