@@ -6,6 +6,8 @@
 #include "client/bindings/EngineObjectScriptClasses.h"
 #include "client/bindings/GUIScriptClasses.h"
 #include "client/bindings/GUIServiceScriptClasses.h"
+#include "client/bindings/GUIValueScriptClasses.h"
+#include "client/bindings/GUIWidgetScriptClasses.h"
 #include "client/bindings/GridRenderScriptClass.h"
 #include "client/bindings/InputBoxScriptClass.h"
 #include "client/bindings/ProfilingScriptClasses.h"
@@ -63,28 +65,44 @@ const std::vector<ClientScriptRow>& clientScriptRows()
     static const std::vector<ClientScriptRow> s_rows = {
         // Not built yet: GUIEditBoxImpl, EditBoxImplWin.
         {"CWin32InputBox", &GameClient::openInputBoxScriptClass, nullptr},
-        // Not built yet: WIN32INPUTBOX_PARAM, GUIAction, GUIActionKeyFrame.
+        {"WIN32INPUTBOX_PARAM", &GameClient::openInputBoxParamScriptClass, nullptr},
+        // Not built yet: GUIAction, GUIActionKeyFrame.
         {"GUIAnimate", &GameClient::openGUIAnimateScriptClass, nullptr},
         // Not built yet: GUIAnimateController, GUIAnimateWindow.
         {"GUIAnimatMgr", &GameClient::openGUIAnimatMgrScriptClass, nullptr},
-        // Not built yet: BoundSlot.
+        {"BoundSlot", &GameClient::openBoundSlotScriptClass, nullptr},
         {"ElemInfo", &GameClient::openElemInfoScriptClass, nullptr},
-        // Not built yet: GUIButton,
-        // GUICell, GUICheckBox, CoordConverter, GUIEditBox, the globals __createSystemEditBox and
+        {"GUIButton", &GameClient::openGUIButtonScriptClass, nullptr},
+        {"GUICell", &GameClient::openGUICellScriptClass, nullptr},
+        {"GUICheckBox", &GameClient::openGUICheckBoxScriptClass, nullptr},
+        {"CoordConverter", &GameClient::openCoordConverterScriptClass, nullptr},
+        // Not built yet: GUIEditBox, the globals __createSystemEditBox and
         // __destroySystemEditBox.
         {"EventArgs", &GameClient::openEventArgsScriptClass, nullptr},
-        // Not built yet: MouseEventArgs, TouchEventArgs, EditInputArgs,
-        // WindowEventArgs, GUIFlyAnimateController, GUIFont, GUIFontGlyph, GUIFontManager,
-        // GUIGridView, GUIHyperlinkManager, FontBuffer, GUIImage.
+        {"MouseEventArgs", &GameClient::openMouseEventArgsScriptClass, nullptr},
+        {"TouchEventArgs", &GameClient::openTouchEventArgsScriptClass, nullptr},
+        {"EditInputArgs", &GameClient::openEditInputArgsScriptClass, nullptr},
+        {"WindowEventArgs", &GameClient::openWindowEventArgsScriptClass, nullptr},
+        // Not built yet: GUIFlyAnimateController, GUIFont, GUIFontGlyph, GUIFontManager,
+        // GUIGridView, GUIHyperlinkManager.
+        {"FontBuffer", &GameClient::openFontBufferScriptClass, nullptr},
+        // Not built yet: GUIImage.
         {"ImageBuffer", &GameClient::openImageBufferScriptClass, nullptr},
-        // Not built yet: GUIImagesetManager, GUIInputBox, GUILayout,
-        // GUIMultiLineEdit, GUIMutualNonoverlappingGroup, GUIPageView, GUIPixmapFont,
-        // GUIProgressBar, GUIRadioButton.
+        // Not built yet: GUIImagesetManager, GUIInputBox.
+        {"GUILayout", &GameClient::openGUILayoutScriptClass, nullptr},
+        // Not built yet: GUIMultiLineEdit.
+        {"GUIMutualNonoverlappingGroup", &GameClient::openGUIMutualNonoverlappingGroupScriptClass, nullptr},
+        // Not built yet: GUIPageView, GUIPixmapFont.
+        {"GUIProgressBar", &GameClient::openGUIProgressBarScriptClass, nullptr},
+        {"GUIRadioButton", &GameClient::openGUIRadioButtonScriptClass, nullptr},
         {"GUIRenderTargetManager", &GameClient::openGUIRenderTargetManagerScriptClass, nullptr},
         {"GUIRenderText", &GameClient::openGUIRenderTextScriptClass, nullptr},
         // Not built yet: GUISceneMap,
-        // GUIScrollablePane, GUIScrollCard, GUIScrolledContainer, GUISlider, GUIStaticImage,
-        // GUIStaticText, GUITableView.
+        // GUIScrollablePane, GUIScrollCard, GUIScrolledContainer.
+        {"GUISlider", &GameClient::openGUISliderScriptClass, nullptr},
+        {"GUIStaticImage", &GameClient::openGUIStaticImageScriptClass, nullptr},
+        {"GUIStaticText", &GameClient::openGUIStaticTextScriptClass, nullptr},
+        // Not built yet: GUITableView.
         // also "GUIWindowManager", "GUISystem", "GUIImageset", "GUIBubbleContain",
         // "GUIBubbleContainEx", "GUIListBox", "GUIListHorizontalBox", "GUIIrregular", "Touch" and
         // "GUIActorWindow", in this order: the widgets after the window they derive from

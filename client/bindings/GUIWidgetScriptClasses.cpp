@@ -1,0 +1,275 @@
+#include "client/bindings/GUIWidgetScriptClasses.h"
+
+#include "client/bindings/GUIWindowScriptClass.h"
+#include "client/bindings/TruncatedNumber.h"
+
+#include "engine/gui/GUIStringScript.h"
+#include "engine/guiimage/ImageBufferScript.h"
+#include "engine/guitext/GUIRenderText.h"
+#include "engine/guiwidget/GUIButton.h"
+#include "engine/guiwidget/GUICell.h"
+#include "engine/guiwidget/GUICheckBox.h"
+#include "engine/guiwidget/GUILayout.h"
+#include "engine/guiwidget/GUIProgressBar.h"
+#include "engine/guiwidget/GUIRadioButton.h"
+#include "engine/guiwidget/GUISlider.h"
+#include "engine/guiwidget/GUIStaticImage.h"
+#include "engine/guiwidget/GUIStaticText.h"
+#include "engine/guiwindow/GUIMutualNonoverlappingGroup.h"
+#include "engine/memory/StlAllocator.h"
+#include "engine/script/CallWrapper.h"
+#include "engine/script/LuaValue.h"
+#include "engine/script/Shared_PtrProxy.h"
+#include "engine/script/ValProxy.h"
+#include "engine/script/class_def.h"
+
+#include <lua.hpp>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace GameClient
+{
+namespace
+{
+using LUA_REGISTER::class_def;
+using LUA_REGISTER::CallDetail::FunctionCall;
+using ZEPH::GUIButton;
+using ZEPH::GUIString;
+using ZEPH::GUIWindow;
+
+// (type, name) with a dot: a detached widget of the engine allocator, owned by the value. The
+// class table passed by a colon is no userdata and gets the no-class error.
+template <typename Widget>
+int newWidget(lua_State* L)
+{
+    LUA_REGISTER::ProxyImpl::check(L, 1);
+    const ZEPH::GUIWindowType type = readGUIWindowType(L, 1);
+    const GUIString name = LUA_REGISTER::LuaValue<GUIString>::read(L, 2);
+    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<Widget>>(L, std::in_place, type, name);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<Widget>().className());
+    return 1;
+}
+
+// Alignments and wrapping types arrive truncated toward zero, not by the integer rule.
+template <typename Widget, void (Widget::*Setter)(std::int32_t)>
+void setTruncated(Widget* widget, TruncatedNumber code)
+{
+    (widget->*Setter)(static_cast<std::int32_t>(code));
+}
+
+template <typename Widget, void (Widget::*Setter)(std::int32_t)>
+constexpr lua_CFunction truncatedSetter = &FunctionCall<&setTruncated<Widget, Setter>>::call;
+
+// The pushed or normal image whatever the state number says: the number is kept for scripts
+// that pass one.
+GUIString buttonImageName(GUIButton* button, TruncatedNumber) { return button->GetImageName(); }
+
+// Group ids reach scripts unsigned.
+std::uint32_t radioGroupID(ZEPH::GUIRadioButton* button) { return static_cast<std::uint32_t>(button->GetGroupID()); }
+
+// A copy of the window's text renderer that the script owns, made by the engine allocator.
+int staticTextRenderText(lua_State* L)
+{
+    const ZEPH::GUIRenderText& text = LUA_REGISTER::readSelf<ZEPH::GUIStaticText>(L)->GetRenderText();
+    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::Shared_PtrProxy<ZEPH::GUIRenderText>>(
+        L, std::allocate_shared<ZEPH::GUIRenderText>(ZEPH::SA<ZEPH::GUIRenderText>(), text));
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<ZEPH::GUIRenderText>().className());
+    return 1;
+}
+
+// (self, {left, top, right, bottom})
+void clipTexture(ZEPH::GUIStaticImage* image, std::array<float, 4> uv)
+{
+    image->ClipTexture({uv[0], uv[1], uv[2], uv[3]});
+}
+}
+
+void openGUIButtonScriptClass(lua_State* L)
+{
+    class_def<GUIButton>("GUIButton", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("DrawSelf", &GUIWindow::DrawSelf)
+        .constructor(&newWidget<GUIButton>)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("GetTextColor", &GUIButton::GetTextColor)
+        .method("MotionRelease", &GUIWindow::MotionRelease)
+        .method("OnFontChanged", &GUIWindow::OnFontChanged)
+        .method("OnSized", &GUIWindow::OnSized)
+        .method("OnTextChanged", &GUIWindow::OnTextChanged)
+        .method("SetHexagonImage", &GUIButton::SetHexagonImage)
+        .method("SetHexagonRenderHeight", &GUIButton::SetHexagonRenderHeight)
+        .method("SetNormalImage", &GUIButton::SetNormalImage)
+        .method("SetProperty", &GUIWindow::SetProperty)
+        .method("SetPushedImage", &GUIButton::SetPushedImage)
+        .method("SetTextColor", &GUIButton::SetTextColor)
+        .method("SetTextScale", &GUIButton::SetTextScale)
+        .method("TouchDown", &GUIWindow::TouchDown)
+        .method("TouchUp", &GUIWindow::TouchUp)
+        .method("UpdateSelf", &GUIWindow::UpdateSelf)
+        .function("SetTextHorzAlign", truncatedSetter<GUIButton, &GUIButton::SetTextHorzAlign>)
+        .function("SetTextVertAlign", truncatedSetter<GUIButton, &GUIButton::SetTextVertAlign>)
+        .function("GetImageName", &FunctionCall<&buttonImageName>::call);
+}
+
+void openGUICheckBoxScriptClass(lua_State* L)
+{
+    using ZEPH::GUICheckBox;
+    class_def<GUICheckBox>("GUICheckBox", L)
+        .parent<GUIButton>("GUIButton")
+        .constructor(&newWidget<GUICheckBox>)
+        .method("GetChecked", &GUICheckBox::GetChecked)
+        .method("MotionRelease", &GUIWindow::MotionRelease)
+        .method("SetChecked", &GUICheckBox::SetChecked)
+        .method("SetCheckedNoEvent", &GUICheckBox::SetCheckedNoEvent)
+        .method("TouchDown", &GUIWindow::TouchDown)
+        .method("TouchUp", &GUIWindow::TouchUp);
+}
+
+void openGUIRadioButtonScriptClass(lua_State* L)
+{
+    using ZEPH::GUIRadioButton;
+    class_def<GUIRadioButton>("GUIRadioButton", L)
+        .parent<GUIButton>("GUIButton")
+        .constructor(&newWidget<GUIRadioButton>)
+        .function("GetGroupID", &FunctionCall<&radioGroupID>::call)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("IsSelected", &GUIRadioButton::IsSelected)
+        .method("MotionRelease", &GUIWindow::MotionRelease)
+        .method("SetGroupID", &GUIRadioButton::SetGroupID)
+        .method("SetProperty", &GUIWindow::SetProperty)
+        .method("SetSelected", &GUIRadioButton::SetSelected)
+        .method("TouchDown", &GUIWindow::TouchDown)
+        .method("TouchUp", &GUIWindow::TouchUp);
+}
+
+void openGUIStaticTextScriptClass(lua_State* L)
+{
+    using ZEPH::GUIStaticText;
+    class_def<GUIStaticText>("GUIStaticText", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("AllShowOneLine", &GUIStaticText::AllShowOneLine)
+        .method("DrawSelf", &GUIWindow::DrawSelf)
+        .constructor(&newWidget<GUIStaticText>)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("GetTextColor", &GUIStaticText::GetTextColor)
+        .method("OnFontChanged", &GUIWindow::OnFontChanged)
+        .method("OnSized", &GUIWindow::OnSized)
+        .method("OnTextChanged", &GUIWindow::OnTextChanged)
+        .method("SetProperty", &GUIWindow::SetProperty)
+        .method("SetSelfAdaptionArea", &GUIStaticText::SetSelfAdaptionArea)
+        .method("SetTextBoader", &GUIStaticText::SetTextBoader)
+        .method("SetFontSize", &GUIWindow::SetFontSize)
+        .method("SetTextColor", &GUIStaticText::SetTextColor)
+        .function("SetTextHorzAlign", truncatedSetter<GUIStaticText, &GUIStaticText::SetTextHorzAlign>)
+        .method("SetTextLineExtraSpace", &GUIStaticText::SetTextLineExtraSpace)
+        .method("SetTextScale", &GUIStaticText::SetTextScale)
+        .function("SetTextVertAlign", truncatedSetter<GUIStaticText, &GUIStaticText::SetTextVertAlign>)
+        // Two names of one measure.
+        .method("GetStringHeight", &GUIStaticText::GetTextStringHigh)
+        .method("SetWordWrap", &GUIStaticText::SetWordWrap)
+        .method("GetTextStringHigh", &GUIStaticText::GetTextStringHigh)
+        .function("GetRenderText", &staticTextRenderText);
+}
+
+void openGUIStaticImageScriptClass(lua_State* L)
+{
+    using ZEPH::GUIStaticImage;
+    class_def<GUIStaticImage>("GUIStaticImage", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("DrawSelf", &GUIWindow::DrawSelf)
+        .constructor(&newWidget<GUIStaticImage>)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("SetHexagonImage", &GUIStaticImage::SetHexagonImage)
+        .method("SetHexagonRenderHeight", &GUIStaticImage::SetHexagonRenderHeight)
+        .method("SetHexagonSideColor", &GUIStaticImage::SetHexagonSideColor)
+        .method("SetHexagonTopColor", &GUIStaticImage::SetHexagonTopColor)
+        .method("SetImage", &GUIStaticImage::SetImage)
+        .method("SetImageUrl", &GUIStaticImage::SetImageUrl)
+        .method("SetOverlayColor", &GUIStaticImage::SetOverlayColor)
+        .method("SetOverlayImage", &GUIStaticImage::SetOverlayImage)
+        .method("SetProperty", &GUIWindow::SetProperty)
+        .method("SetRenderAsBlock", &GUIStaticImage::SetRenderAsBlock)
+        .method("SetVertexData", &GUIStaticImage::SetVertexData)
+        .method("ReleaseTexture", &GUIStaticImage::ReleaseTexture)
+        .function("ClipTexture", &FunctionCall<&clipTexture>::call)
+        .method("GetImageName", &GUIStaticImage::GetImageName);
+}
+
+void openGUIProgressBarScriptClass(lua_State* L)
+{
+    using ZEPH::GUIProgressBar;
+    class_def<GUIProgressBar>("GUIProgressBar", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("DrawSelf", &GUIWindow::DrawSelf)
+        .constructor(&newWidget<GUIProgressBar>)
+        .method("GetProgress", &GUIProgressBar::GetProgress)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("SetBackImage", &GUIProgressBar::SetBackImage)
+        .method("SetHeaderImage", &GUIProgressBar::SetHeaderImage)
+        .method("SetProgress", &GUIProgressBar::SetProgress)
+        .method("SetProgressImage", &GUIProgressBar::SetProgressImage)
+        .method("SetProperty", &GUIWindow::SetProperty);
+}
+
+void openGUISliderScriptClass(lua_State* L)
+{
+    using ZEPH::GUISlider;
+    class_def<GUISlider>("GUISlider", L)
+        .parent<ZEPH::GUIProgressBar>("GUIProgressBar")
+        .constructor(&newWidget<GUISlider>)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("MotionRelease", &GUIWindow::MotionRelease)
+        .method("SetProperty", &GUIWindow::SetProperty)
+        .method("TouchDown", &GUIWindow::TouchDown)
+        .method("TouchMove", &GUIWindow::TouchMove)
+        .method("TouchUp", &GUIWindow::TouchUp);
+}
+
+void openGUILayoutScriptClass(lua_State* L)
+{
+    using ZEPH::GUILayout;
+    class_def<GUILayout>("GUILayout", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("DrawSelf", &GUIWindow::DrawSelf)
+        .constructor(&newWidget<GUILayout>)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("LayoutChild", &GUILayout::LayoutChild)
+        .method("SetBackImage", &GUILayout::SetBackImage)
+        .method("SetProperty", &GUIWindow::SetProperty)
+        .function("SetMirroredWrappingType", truncatedSetter<GUILayout, &GUILayout::SetMirroredWrappingType>);
+}
+
+void openGUICellScriptClass(lua_State* L)
+{
+    using ZEPH::GUICell;
+    class_def<GUICell>("GUICell", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("DrawSelf", &GUIWindow::DrawSelf)
+        .constructor(&newWidget<GUICell>)
+        .method("SetVertexData", &GUICell::SetVertexData);
+}
+
+void openGUIMutualNonoverlappingGroupScriptClass(lua_State* L)
+{
+    class_def<ZEPH::GUIMutualNonoverlappingGroup>("GUIMutualNonoverlappingGroup", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("Render", &GUIWindow::Render);
+}
+}

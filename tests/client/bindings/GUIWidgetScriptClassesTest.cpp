@@ -1,0 +1,198 @@
+#include "GUIScriptFixture.h"
+
+#include "BindingNames.h"
+
+#include "client/bindings/GUIWidgetScriptClasses.h"
+#include "engine/gui/EventArgs.h"
+#include "engine/guiwidget/GUIButton.h"
+#include "engine/guiwidget/GUICheckBox.h"
+#include "engine/guiwidget/GUIProgressBar.h"
+#include "engine/guiwidget/GUIRadioButton.h"
+#include "engine/guiwidget/GUIStaticText.h"
+#include "engine/guiwidget/GUIWidgetTypes.h"
+#include "engine/script/AutoRunner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace
+{
+using namespace ZEPH;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+void addWidgetClasses()
+{
+    GameClient::registerGUIScriptClasses();
+    for (void (*open)(lua_State*) :
+         {&GameClient::openGUIButtonScriptClass, &GameClient::openGUICheckBoxScriptClass,
+          &GameClient::openGUIRadioButtonScriptClass, &GameClient::openGUIStaticTextScriptClass,
+          &GameClient::openGUIStaticImageScriptClass, &GameClient::openGUIProgressBarScriptClass,
+          &GameClient::openGUISliderScriptClass, &GameClient::openGUILayoutScriptClass,
+          &GameClient::openGUICellScriptClass, &GameClient::openGUIMutualNonoverlappingGroupScriptClass})
+        LUA_REGISTER::AutoRunner::addOnce(open);
+    registerWidgetTypes();
+}
+
+TEST(GUIWidgetScriptClasses, TheClassTablesHoldExactlyTheirNames)
+{
+    addWidgetClasses();
+    EXPECT_THAT(ScriptTest::BindingNames::checkFile(GUI_WIDGETS_NAMES_FILE), IsEmpty());
+}
+
+// Widgets of the real window factory under the root window, each a script global of its name.
+class GUIWidgetScript : public GUIScriptFixture
+{
+protected:
+    static void SetUpTestSuite() { addWidgetClasses(); }
+
+    template <typename Widget>
+    Widget* widget(const char* name, const char* type, GUIWindow* parent = nullptr)
+    {
+        auto* made = dynamic_cast<Widget*>(makeChild(parent != nullptr ? parent : root, name, 10, 10, 120, 40, type));
+        setWindow(name, made);
+        return made;
+    }
+    // Counts the firings of the named event on window.
+    int& countFirings(GUIWindow* window, const char* eventName)
+    {
+        int& count = firings[window->GetName().c_str()];
+        connections.push_back(window->subscribeEvent(eventName, [&count](EventArgs&) {
+            ++count;
+            return true;
+        }));
+        return count;
+    }
+
+    std::map<std::string, int> firings;
+    std::vector<GUIEvent::Connection> connections;
+};
+
+TEST_F(GUIWidgetScript, MembersTakeSelfOnlyByALiveHandle)
+{
+    GUIButton* button = widget<GUIButton>("button", "Button");
+    ASSERT_NE(button, nullptr);
+    // A window that a member returns wears its own class and works.
+    run("found = root:GetChildByName('button') found:SetNormalImage('set:normal')");
+    EXPECT_EQ(eval("getmetatable(found) == GUIButton"), "true");
+    EXPECT_EQ(button->GetImageName(), "set:normal");
+
+    // The value "new" makes is owned, no handle: refused as self.
+    run("made = GUIButton.new(found:GetType(), 'made')");
+    EXPECT_EQ(eval("getmetatable(made) == GUIButton"), "true");
+    EXPECT_THAT(failure("made:SetTextScale(2)"), HasSubstr("type does not match. stack index 1"));
+    EXPECT_THAT(failure("GUIButton.SetTextScale(nil, 2)"), HasSubstr("no class at first argument"));
+    EXPECT_THAT(failure("GUIButton:new('made')"), HasSubstr("no class at first argument"));
+    // Another widget's handle is no button.
+    widget<GUIProgressBar>("bar", "ProgressBar");
+    EXPECT_THAT(failure("GUIButton.SetTextScale(bar, 2)"), HasSubstr("type does not match. stack index 1"));
+
+    m_pManager->DestroyGUIWindow(button);
+    m_pManager->CleanDeadPool();
+    EXPECT_THAT(failure("found:SetTextScale(2)"), HasSubstr("access object by invalid handle. stack index 1"));
+    EXPECT_THAT(failure("found:GetProperty('Text', '')"), HasSubstr("access object by invalid handle. stack index 1"));
+}
+
+TEST_F(GUIWidgetScript, ArgumentsCrossByTheirKinds)
+{
+    GUIRadioButton* radio = widget<GUIRadioButton>("radio", "RadioButton");
+    struct Case
+    {
+        const char* argument;
+        const char* groupID;
+    } const cases[] = {{"2.5", "0"}, {"2.0", "2"}, {"'2'", "2"}, {"-1", "4294967295"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.argument);
+        run(std::string("radio:SetGroupID(") + c.argument + ")");
+        EXPECT_EQ(eval("radio:GetGroupID()"), c.groupID);
+    }
+    // Colours are arrays; a missing alpha is opaque.
+    run("radio:SetTextColor({1, 0, 0})");
+    EXPECT_EQ(radio->GetTextColor(), Color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(eval("table.concat(radio:GetTextColor(), ',')"), "1.0,0.0,0.0,1.0");
+}
+
+TEST_F(GUIWidgetScript, PropertyOutputsStayNative)
+{
+    widget<GUIStaticText>("text", "StaticText");
+    run("text:SetProperty('Text', 'hello')");
+    EXPECT_EQ(eval("select('#', text:GetProperty('Text', 'kept'))"), "1");
+    EXPECT_EQ(eval("text:GetProperty('Text', 'kept')"), "true");
+    EXPECT_EQ(eval("text:GetProperty('NoSuchProperty', '')"), "false");
+    run("names = {'mine'} count = select('#', text:GetPropertyList(names))");
+    EXPECT_EQ(eval("count .. ':' .. #names .. ':' .. names[1]"), "0:1:mine");
+    EXPECT_THAT(failure("text:GetPropertyList()"), HasSubstr("attempt to get length"));
+    EXPECT_EQ(eval("select('#', text:GetPropertyType('Text', 7))"), "1");
+}
+
+TEST_F(GUIWidgetScript, ProgressIgnoresNegativesAndStopsAtOne)
+{
+    GUIProgressBar* bar = widget<GUIProgressBar>("bar", "ProgressBar");
+    run("bar:SetProgress(0.25) bar:SetProgress(-0.5)");
+    EXPECT_FLOAT_EQ(bar->GetProgress(), 0.25f);
+    run("bar:SetProgress(2)");
+    EXPECT_EQ(eval("bar:GetProgress()"), "1.0");
+}
+
+TEST_F(GUIWidgetScript, CheckBoxFiresOnlyOnAChange)
+{
+    GUICheckBox* box = widget<GUICheckBox>("check", "CheckBox");
+    const int& fired = countFirings(box, "CheckStateChanged");
+    run("check:SetChecked(true) check:SetChecked(true)");
+    EXPECT_EQ(fired, 1);
+    run("check:SetChecked(0)");
+    EXPECT_FALSE(box->GetChecked());
+    run("check:SetChecked(1)");
+    EXPECT_EQ(eval("check:GetChecked()"), "true");
+    EXPECT_EQ(fired, 3);
+    run("check:SetCheckedNoEvent(false)");
+    EXPECT_FALSE(box->GetChecked());
+    EXPECT_EQ(fired, 3);
+}
+
+TEST_F(GUIWidgetScript, SelectingARadioButtonClearsItsGroup)
+{
+    GUIRadioButton* a = widget<GUIRadioButton>("a", "RadioButton");
+    GUIRadioButton* b = widget<GUIRadioButton>("b", "RadioButton");
+    GUIRadioButton* c = widget<GUIRadioButton>("c", "RadioButton");
+    for (GUIRadioButton* button : {a, b, c})
+        button->SetGroupID(4);
+    run("a:SetSelected(true)");
+    const int& firedA = countFirings(a, "RadioStateChanged");
+    const int& firedB = countFirings(b, "RadioStateChanged");
+    const int& firedC = countFirings(c, "RadioStateChanged");
+    run("b:SetSelected(true)");
+    EXPECT_EQ(eval("tostring(a:IsSelected()) .. tostring(b:IsSelected()) .. tostring(c:IsSelected())"),
+              "falsetruefalse");
+    EXPECT_EQ(firedA, 1);
+    EXPECT_EQ(firedB, 1);
+    EXPECT_EQ(firedC, 0);
+}
+
+TEST_F(GUIWidgetScript, ButtonImageNameIgnoresItsNumber)
+{
+    widget<GUIButton>("button", "Button");
+    run("button:SetNormalImage('set:up')");
+    for (const char* number : {"0", "1", "7.9", "nil"})
+    {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(eval(std::string("button:GetImageName(") + number + ")"), "set:up");
+    }
+}
+
+TEST_F(GUIWidgetScript, StaticTextMeasuresUnderBothNamesAndCopiesItsRenderer)
+{
+    GUIStaticText* text = widget<GUIStaticText>("text", "StaticText");
+    run("text:SetText('one two three') text:SetWordWrap(true)");
+    EXPECT_EQ(eval("text:GetStringHeight() == text:GetTextStringHigh()"), "true");
+    EXPECT_EQ(eval("text:GetStringHeight()"), eval("text:GetTextStringHigh()"));
+    // The renderer comes back as a value of its own class; changing it leaves the window's.
+    run("copy = text:GetRenderText() copy:SetTextScale(3)");
+    EXPECT_EQ(eval("getmetatable(copy) == GUIRenderText"), "true");
+    EXPECT_NE(text->GetRenderText().GetTextScale(), 3.0f);
+}
+}
