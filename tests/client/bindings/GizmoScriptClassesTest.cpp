@@ -10,6 +10,7 @@
 #include "logic/instance/InstanceReference.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/nodes/Folder.h"
+#include "logic/world/BasePart.h"
 #include "tests/client/gizmo/GizmoTestHost.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/instance/InstanceTestSupport.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace
@@ -223,6 +225,13 @@ public:
     QUADRON::SweepResult sweep(const Vector3&, const Vector3&) override { return {}; }
 };
 
+// A part with no shape of its own.
+class PlainPart : public QUADRON::BasePart
+{
+protected:
+    void createCollisionShape(std::shared_ptr<btCollisionShape>&) override {}
+};
+
 // The align gizmo over a world whose instances scripts hold.
 class GizmoAlignInstances : public InstanceTest::InstanceFixture
 {
@@ -281,5 +290,20 @@ TEST_F(GizmoAlignInstances, TheSettersKeepBytesAMaskAndNullsForOtherKinds)
     EXPECT_NE(run("a:setSelect({movable, 'x'})").find("table expected, got string"), std::string::npos);
     // A refused call leaves the earlier selection.
     EXPECT_EQ(align->getSelectionIds(), expected);
+}
+
+// A part's world rotation turns the gizmo; its position stays the gizmo's own, and nil changes
+// nothing.
+TEST_F(GizmoAlignInstances, SetNodeTakesAPartsRotationOnly)
+{
+    auto* part = make<PlainPart>();
+    part->setPosition(Vector3(7, 8, 9));
+    part->setRotation(Vector3(0, 90, 0));
+    setGlobal("part", part);
+    ASSERT_EQ(run("a = GizmoTransformAlign.create() a:setPosition({x = 1, y = 2, z = 3}) a:setNode(part)"), "");
+    EXPECT_EQ(run("assert(math.floor(a:getRotationXYZ().y + 0.5) == 90)"), "");
+    EXPECT_EQ(run("assert(a:getPosition().x == 1 and a:getPosition().z == 3)"), "");
+    ASSERT_EQ(run("a:setRotationXYZ({x = 0, y = 0, z = 0}) a:setNode(nil)"), "");
+    EXPECT_EQ(run("assert(math.floor(a:getRotationXYZ().y + 0.5) == 0)"), "");
 }
 }

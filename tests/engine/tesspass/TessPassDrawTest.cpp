@@ -13,6 +13,7 @@
 #include "engine/tesspass/TessVertexLayouts.h"
 #include "engine/tesspass/WidgetRenderQueue.h"
 
+#include <cstring>
 #include <functional>
 
 namespace ZEPH
