@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 
 namespace LUA_REGISTER
 {
@@ -81,6 +82,9 @@ T* toRestrictedHandle(lua_State* L, int idx)
         return object;
     else
     {
+        // Most calls reach an object of exactly T: a type compare costs less than the cast.
+        if (typeid(*object) == typeid(T))
+            return static_cast<T*>(object);
         T* narrowed = dynamic_cast<T*>(object);
         if (narrowed == nullptr)
             ProxyImpl::raiseTypeMismatch(L, idx);
