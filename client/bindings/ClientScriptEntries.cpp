@@ -4,8 +4,11 @@
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
+#include "client/bindings/GUIAnimationScriptClasses.h"
+#include "client/bindings/GUIFontScriptClasses.h"
 #include "client/bindings/GUIScriptClasses.h"
 #include "client/bindings/GUIServiceScriptClasses.h"
+#include "client/bindings/GUIWindowFactoryScriptClass.h"
 #include "client/bindings/GridRenderScriptClass.h"
 #include "client/bindings/InputBoxScriptClass.h"
 #include "client/bindings/TouchManagerScriptClass.h"
@@ -61,9 +64,12 @@ const std::vector<ClientScriptRow>& clientScriptRows()
     static const std::vector<ClientScriptRow> s_rows = {
         // Not built yet: GUIEditBoxImpl, EditBoxImplWin.
         {"CWin32InputBox", &GameClient::openInputBoxScriptClass, nullptr},
-        // Not built yet: WIN32INPUTBOX_PARAM, GUIAction, GUIActionKeyFrame.
+        // Not built yet: WIN32INPUTBOX_PARAM.
+        {"GUIAction", &GameClient::openGUIActionScriptClass, nullptr},
+        {"GUIActionKeyFrame", &GameClient::openGUIActionKeyFrameScriptClass, nullptr},
         {"GUIAnimate", &GameClient::openGUIAnimateScriptClass, nullptr},
-        // Not built yet: GUIAnimateController, GUIAnimateWindow.
+        // Not built yet: GUIAnimateController.
+        {"GUIAnimateWindow", &GameClient::openGUIAnimateWindowScriptClass, nullptr},
         {"GUIAnimatMgr", &GameClient::openGUIAnimatMgrScriptClass, nullptr},
         // Not built yet: BoundSlot.
         {"ElemInfo", &GameClient::openElemInfoScriptClass, nullptr},
@@ -72,12 +78,20 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // __destroySystemEditBox.
         {"EventArgs", &GameClient::openEventArgsScriptClass, nullptr},
         // Not built yet: MouseEventArgs, TouchEventArgs, EditInputArgs,
-        // WindowEventArgs, GUIFlyAnimateController, GUIFont, GUIFontGlyph, GUIFontManager,
-        // GUIGridView, GUIHyperlinkManager, FontBuffer, GUIImage.
+        // WindowEventArgs.
+        {"GUIFlyAnimateController", &GameClient::openGUIFlyAnimateControllerScriptClass, nullptr},
+        {"GUIFont", &GameClient::openGUIFontScriptClass, nullptr},
+        {"GUIFontGlyph", &GameClient::openGUIFontGlyphScriptClass, nullptr},
+        {"GUIFontManager", &GameClient::openGUIFontManagerScriptClass, nullptr},
+        // Not built yet: GUIGridView.
+        {"GUIHyperlinkManager", &GameClient::openGUIHyperlinkManagerScriptClass, nullptr},
+        // Not built yet: FontBuffer, GUIImage.
         {"ImageBuffer", &GameClient::openImageBufferScriptClass, nullptr},
-        // Not built yet: GUIImagesetManager, GUIInputBox, GUILayout,
-        // GUIMultiLineEdit, GUIMutualNonoverlappingGroup, GUIPageView, GUIPixmapFont,
-        // GUIProgressBar, GUIRadioButton.
+        {"GUIImagesetManager", &GameClient::openGUIImagesetManagerScriptClass, nullptr},
+        // Not built yet: GUIInputBox, GUILayout,
+        // GUIMultiLineEdit, GUIMutualNonoverlappingGroup, GUIPageView.
+        {"GUIPixmapFont", &GameClient::openGUIPixmapFontScriptClass, nullptr},
+        // Not built yet: GUIProgressBar, GUIRadioButton.
         {"GUIRenderTargetManager", &GameClient::openGUIRenderTargetManagerScriptClass, nullptr},
         {"GUIRenderText", &GameClient::openGUIRenderTextScriptClass, nullptr},
         // Not built yet: GUISceneMap,
@@ -87,7 +101,7 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // "GUIBubbleContainEx", "GUIListBox", "GUIListHorizontalBox", "GUIIrregular", "Touch" and
         // "GUIActorWindow", in this order: the widgets after the window they derive from
         {"GUIWindow", &GameClient::openGUIScriptClasses, nullptr},
-        // Not built yet: GUIWindowFactory.
+        {"GUIWindowFactory", &GameClient::openGUIWindowFactoryScriptClass, nullptr},
         {"TouchManager", &GameClient::openTouchManagerScriptClass, nullptr},
         // Not built yet: CEGUIQuaternion*,
         // CEGUICoordConverter*, CEGUIScheme*, CEGUIEvent*, CEGUIEventSet*, CEGUIPropertySet*,
