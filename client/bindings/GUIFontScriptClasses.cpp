@@ -188,14 +188,19 @@ void parseImageString(GUIImagesetManager*, GUIString text, GUIString imagesetNam
     GUIImagesetManager::ParseImageString(text, imagesetName, imageName);
 }
 
+// The name is the file a later load reads.
 GUIImageset* createImageset(GUIImagesetManager* manager, ZEPH::String name, TruncatedNumber loadType)
 {
-    return manager->createImageset(name, isManualLoadType(loadType));
+    return isGameFile(name, "GUIImagesetManager:createImageset")
+               ? manager->createImageset(name, isManualLoadType(loadType))
+               : nullptr;
 }
 
 GUIImageset* createOrRetrieveImageset(GUIImagesetManager* manager, ZEPH::String name, TruncatedNumber loadType)
 {
-    return manager->createOrRetrieveImageset(name, isManualLoadType(loadType));
+    return isGameFile(name, "GUIImagesetManager:createOrRetrieveImageset")
+               ? manager->createOrRetrieveImageset(name, isManualLoadType(loadType))
+               : nullptr;
 }
 
 GUIImageset* findImagesetOfTexture(GUIImagesetManager* manager, ZEPH::Texture* texture) { return manager->findImageSet(texture); }

@@ -198,7 +198,14 @@ TEST_F(GUIFontScript, ImagesetsAnswerFromTheManagerAndFromScripts)
 {
     EXPECT_EQ(eval("set:IsImageDefined('zero') and set:GetImage('nope') == nil"), "true");
     EXPECT_EQ(eval("sets:findImageSetByName('digits.imageset'):GetName()"), "digits.imageset");
-    EXPECT_EQ(eval("sets:CreateFromFile('/etc/digits.imageset')"), "nil");
+    // A script names the game's own files only.
+    for (const char* call : {"CreateFromFile('/etc/digits.imageset')", "createImageset('../up.imageset', 0)",
+                             "createOrRetrieveImageset('/abs.imageset', 0)"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(eval(std::string("sets:") + call), "nil");
+    }
+    EXPECT_EQ(eval("sets:createOrRetrieveImageset('digits.imageset', 0):GetName()"), "digits.imageset");
     // The two names the member writes are its own: the script gets nothing.
     EXPECT_EQ(eval("select('#', sets:ParseImageString(' set:digits image:zero', 'a', 'b'))"), "0");
     run("mine = GUIImageset.new('mine', 1) mine:DefineImage('dot', {1, 2, 4, 6}, {x = 1, y = 0})");
