@@ -81,15 +81,14 @@ void removeCreatorsOf(lua_State* state)
 // creators then give null once it has closed.
 void removeCreatorsAtClose(lua_State* L)
 {
-    lua_State* state = LUA_REGISTER::LuaEngine::mainThreadOf(L);
     LUA_REGISTER::LuaEngine* engine = LUA_REGISTER::LuaEngine::fromState(L);
-    if (engine == nullptr || lua_rawgetp(L, LUA_REGISTRYINDEX, &CreatorCleanupKey) != LUA_TNIL)
-    {
-        if (engine != nullptr)
-            lua_pop(L, 1);
+    if (engine == nullptr)
         return;
-    }
+    const bool told = lua_rawgetp(L, LUA_REGISTRYINDEX, &CreatorCleanupKey) != LUA_TNIL;
     lua_pop(L, 1);
+    if (told)
+        return;
+    lua_State* state = LUA_REGISTER::LuaEngine::mainThreadOf(L);
     lua_pushboolean(L, 1);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &CreatorCleanupKey);
     engine->addCloseCallback([state](lua_State*) { removeCreatorsOf(state); });
