@@ -4,10 +4,13 @@
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
+#include "client/bindings/GUIAnimationScriptClasses.h"
+#include "client/bindings/GUIFontScriptClasses.h"
 #include "client/bindings/GUIScriptClasses.h"
 #include "client/bindings/GUIServiceScriptClasses.h"
 #include "client/bindings/GUIValueScriptClasses.h"
 #include "client/bindings/GUIWidgetScriptClasses.h"
+#include "client/bindings/GUIWindowFactoryScriptClass.h"
 #include "client/bindings/GridRenderScriptClass.h"
 #include "client/bindings/InputBoxScriptClass.h"
 #include "client/bindings/ProfilingScriptClasses.h"
@@ -66,9 +69,11 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // Not built yet: GUIEditBoxImpl, EditBoxImplWin.
         {"CWin32InputBox", &GameClient::openInputBoxScriptClass, nullptr},
         {"WIN32INPUTBOX_PARAM", &GameClient::openInputBoxParamScriptClass, nullptr},
-        // Not built yet: GUIAction, GUIActionKeyFrame.
+        {"GUIAction", &GameClient::openGUIActionScriptClass, nullptr},
+        {"GUIActionKeyFrame", &GameClient::openGUIActionKeyFrameScriptClass, nullptr},
         {"GUIAnimate", &GameClient::openGUIAnimateScriptClass, nullptr},
-        // Not built yet: GUIAnimateController, GUIAnimateWindow.
+        // Not built yet: GUIAnimateController.
+        {"GUIAnimateWindow", &GameClient::openGUIAnimateWindowScriptClass, nullptr},
         {"GUIAnimatMgr", &GameClient::openGUIAnimatMgrScriptClass, nullptr},
         {"BoundSlot", &GameClient::openBoundSlotScriptClass, nullptr},
         {"ElemInfo", &GameClient::openElemInfoScriptClass, nullptr},
@@ -83,16 +88,22 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"TouchEventArgs", &GameClient::openTouchEventArgsScriptClass, nullptr},
         {"EditInputArgs", &GameClient::openEditInputArgsScriptClass, nullptr},
         {"WindowEventArgs", &GameClient::openWindowEventArgsScriptClass, nullptr},
-        // Not built yet: GUIFlyAnimateController, GUIFont, GUIFontGlyph, GUIFontManager,
-        // GUIGridView, GUIHyperlinkManager.
+        {"GUIFlyAnimateController", &GameClient::openGUIFlyAnimateControllerScriptClass, nullptr},
+        {"GUIFont", &GameClient::openGUIFontScriptClass, nullptr},
+        {"GUIFontGlyph", &GameClient::openGUIFontGlyphScriptClass, nullptr},
+        {"GUIFontManager", &GameClient::openGUIFontManagerScriptClass, nullptr},
+        // Not built yet: GUIGridView.
+        {"GUIHyperlinkManager", &GameClient::openGUIHyperlinkManagerScriptClass, nullptr},
         {"FontBuffer", &GameClient::openFontBufferScriptClass, nullptr},
         // Not built yet: GUIImage.
         {"ImageBuffer", &GameClient::openImageBufferScriptClass, nullptr},
-        // Not built yet: GUIImagesetManager, GUIInputBox.
+        {"GUIImagesetManager", &GameClient::openGUIImagesetManagerScriptClass, nullptr},
+        // Not built yet: GUIInputBox.
         {"GUILayout", &GameClient::openGUILayoutScriptClass, nullptr},
         // Not built yet: GUIMultiLineEdit.
         {"GUIMutualNonoverlappingGroup", &GameClient::openGUIMutualNonoverlappingGroupScriptClass, nullptr},
-        // Not built yet: GUIPageView, GUIPixmapFont.
+        // Not built yet: GUIPageView.
+        {"GUIPixmapFont", &GameClient::openGUIPixmapFontScriptClass, nullptr},
         {"GUIProgressBar", &GameClient::openGUIProgressBarScriptClass, nullptr},
         {"GUIRadioButton", &GameClient::openGUIRadioButtonScriptClass, nullptr},
         {"GUIRenderTargetManager", &GameClient::openGUIRenderTargetManagerScriptClass, nullptr},
@@ -107,7 +118,7 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // "GUIBubbleContainEx", "GUIListBox", "GUIListHorizontalBox", "GUIIrregular", "Touch" and
         // "GUIActorWindow", in this order: the widgets after the window they derive from
         {"GUIWindow", &GameClient::openGUIScriptClasses, nullptr},
-        // Not built yet: GUIWindowFactory.
+        {"GUIWindowFactory", &GameClient::openGUIWindowFactoryScriptClass, nullptr},
         {"TouchManager", &GameClient::openTouchManagerScriptClass, nullptr},
         // Not built yet: CEGUIQuaternion*,
         // CEGUICoordConverter*, CEGUIScheme*, CEGUIEvent*, CEGUIEventSet*, CEGUIPropertySet*,

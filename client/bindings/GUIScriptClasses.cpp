@@ -1,5 +1,6 @@
 #include "client/bindings/GUIScriptClasses.h"
 
+#include "client/bindings/GUIFontScriptClasses.h"
 #include "client/bindings/GUIServiceScriptClasses.h"
 #include "client/bindings/GUISystemScriptClass.h"
 #include "client/bindings/GUIWindowScriptClass.h"
@@ -9,7 +10,6 @@
 #include "engine/actor/ActorObject.h"
 #include "engine/gui/GUIStringScript.h"
 #include "engine/gui/Touch.h"
-#include "engine/guiimage/GUIImageset.h"
 #include "engine/guiwidget/GUIActorWindow.h"
 #include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwidget/GUIIrregular.h"
@@ -210,7 +210,7 @@ void openGUIScriptClasses(lua_State* L)
         .method("CleanDeadPool", &GUIWindowManager::CleanDeadPool);
     linkObjectAllocParent(L, "GUIWindowManager");
     openGUISystemScriptClass(L);
-    LUA_REGISTER::class_def<ZEPH::GUIImageset>("GUIImageset", L).method("setPreparing", &ZEPH::GUIImageset::setPreparing);
+    openGUIImagesetScriptClass(L);
     LUA_REGISTER::class_def<GUIIrregular>("GUIIrregular", L)
         .parent<GUIWindow>("GUIWindow")
         .function("SetPoints", &setIrregularPoints)

@@ -75,6 +75,11 @@ void GUIWindowFactory::registerWindowType(const GUIWindowType& type, Creator cre
     m_creators.emplace(GUIWindowType(name.c_str()), std::move(creator));
 }
 
+void GUIWindowFactory::unregisterWindowType(const GUIWindowType& type)
+{
+    m_creators.erase(type);
+}
+
 void GUIWindowFactory::registerTypeId(std::uint32_t id, const GUIWindowType& type)
 {
     if (!m_typeIds.emplace(id, &type).second)

@@ -51,6 +51,10 @@ public:
     void registerWindowType(const GUIWindowType& type, Creator creator);
     void registerTypeId(std::uint32_t id, const GUIWindowType& type);
     void registerProperty(const GUIString& name, GUIWindowPropertyEnum::WindowPropertyEnum id);
+    // Drops the type's creator, so that create fails for it as for a type never registered (a
+    // creator that belongs to a script state goes when the state closes). The copy of its name
+    // stays: types handed out may point at it.
+    void unregisterWindowType(const GUIWindowType& type);
 
     // Throws std::out_of_range for a type without a creator, std::bad_function_call for an
     // empty creator.

@@ -1,0 +1,246 @@
+#include "GUIScriptFixture.h"
+#include "GlobalProxyObject.h"
+
+#include "BindingNames.h"
+
+#include "client/bindings/GUIFontScriptClasses.h"
+#include "client/bindings/GUIWindowFactoryScriptClass.h"
+#include "engine/guifont/GUIFont.h"
+#include "engine/guifont/GUIFontManager.h"
+#include "engine/guifont/GUIGlyphAtlas.h"
+#include "engine/guifont/GUIHyperlinkManager.h"
+#include "engine/guiimage/GUIImage.h"
+#include "engine/guiimage/GUIImageset.h"
+#include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/script/AutoRunner.h"
+#include "engine/script/ValProxy.h"
+#include "tests/engine/guifont/HostPageTexture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using namespace ZEPH;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+void addFontScriptClasses()
+{
+    for (void (*open)(lua_State*) :
+         {&GameClient::openGUIFontScriptClass, &GameClient::openGUIPixmapFontScriptClass,
+          &GameClient::openGUIFontGlyphScriptClass, &GameClient::openGUIFontManagerScriptClass,
+          &GameClient::openGUIImagesetManagerScriptClass, &GameClient::openGUIHyperlinkManagerScriptClass,
+          &GameClient::openGUIWindowFactoryScriptClass})
+        LUA_REGISTER::AutoRunner::addOnce(open);
+}
+
+TEST(GUIFontScriptClasses, TheClassTablesHoldExactlyTheirNames)
+{
+    addFontScriptClasses();
+    GameClient::registerGUIScriptClasses();
+    EXPECT_THAT(ScriptTest::BindingNames::checkFile(GUI_FONT_SERVICES_NAMES_FILE), IsEmpty());
+}
+
+// The real font, imageset and hyperlink managers over host textures, with the engine media's GUI
+// font as the FreeType default "DEFAULT_HT16" (script global "ht16"), a pixmap font "Digits"
+// ("digits") mapping '0' and '1' to images of the imageset file "digits.imageset" ("set").
+class GUIFontScript : public GUIScriptFixture
+{
+protected:
+    static void SetUpTestSuite() { addFontScriptClasses(); }
+
+    GUIFontScript()
+    {
+        Singleton<GUIImagesetManager>::create();
+        Singleton<GUIGlyphAtlas>::create();
+        fonts = Singleton<GUIFontManager>::create();
+        Singleton<GUIHyperlinkManager>::create();
+        run("fonts = GUIFontManager.Instance() sets = GUIImagesetManager.Instance()");
+
+        const std::string media = fileBytes(std::string(PELORIN_MEDIA_ROOT) + "/Media/GUI/DejaVuSans.ttf");
+        fonts->SetFontFileData("DejaVuSans.ttf", String(media.data(), media.size()));
+        tree.write("game/digits.imageset",
+                   R"({"meta":{"image":"digits.png","size":{"w":64,"h":32}},"frames":{)"
+                   R"("zero":{"frame":{"x":0,"y":0,"w":10,"h":14},"offset":{"y":-12}},)"
+                   R"("one":{"frame":{"x":10,"y":0,"w":7,"h":16},"offset":{"x":1,"y":-14}}}})");
+        tree.write("game/digits.json", R"({"Digits":{"Imageset":"digits.imageset","Mapping":[)"
+                                       R"({"CodePoint":"48","ImageName":"zero","HorzAdvance":12},)"
+                                       R"({"CodePoint":"49","ImageName":"one"}]}})");
+        run("ht16 = fonts:CreateFreeTypeFont('DEFAULT_HT16', 16, 'DejaVuSans.ttf')"
+            " digits = fonts:CreatePixmapFont('Digits', 'digits.json')"
+            " set = sets:CreateFromFile('digits.imageset')");
+    }
+    ~GUIFontScript() override
+    {
+        // The script's values go before the managers they may name.
+        lua.init();
+        Singleton<GUIHyperlinkManager>::destroy();
+        Singleton<GUIFontManager>::destroy();
+        Singleton<GUIGlyphAtlas>::destroy();
+        Singleton<GUIImagesetManager>::destroy();
+    }
+
+    HostPageTextureManager textures;
+    GUIFontManager* fonts = nullptr;
+};
+
+TEST_F(GUIFontScript, CodeUnitsAreCutToSixteenBits)
+{
+    ASSERT_EQ(eval("ht16:GetName() .. ' ' .. digits:GetName()"), "DEFAULT_HT16 Digits");
+    // FreeType glyphs are made on first use: "A" is, "B" is not.
+    run("ht16:GetStringWidth('A')");
+    for (const long long high : {0LL, 65536LL})
+    {
+        SCOPED_TRACE(high);
+        const std::string a = std::to_string(65 + high);
+        const std::string b = std::to_string(66 + high);
+        const std::string zero = std::to_string(48 + high);
+        EXPECT_EQ(eval("ht16:IsCodepointAvailable(" + a + ")"), "true");
+        EXPECT_EQ(eval("ht16:IsCodepointAvailable(" + b + ")"), "false");
+        EXPECT_EQ(eval("digits:GetGlyphData(" + zero + "):GetAdvance()"), "12.0");
+        EXPECT_EQ(eval("digits:GetGlyphData(" + a + ")"), "nil");
+    }
+    run("set:DefineImage('dot', {20, 0, 23, 3}, {x = 1.75, y = -3}) digits:DefineMapping(65536 + 46, 'dot', -1)");
+    EXPECT_EQ(eval("digits:GetGlyphData(46):GetAdvance()"), "4.0") << "width plus x offset, truncated";
+}
+
+TEST_F(GUIFontScript, MetricsAndTypesReadAsNumbers)
+{
+    EXPECT_EQ(eval("ht16:GetFontType()"), "0.0");
+    EXPECT_EQ(eval("digits:GetFontType()"), "1.0");
+    run("ht16:SetLineExtraSpace(3.5)");
+    EXPECT_EQ(eval("ht16:GetLineExtraSpace()"), "3.5");
+    GUIFont* font = fonts->GetFont(GUIString("DEFAULT_HT16"));
+    const GUIString text("Hello");
+    EXPECT_EQ(eval("ht16:GetStringWidth('Hello')"), eval(std::to_string(font->GetStringWidth(text))));
+    EXPECT_EQ(eval("ht16:GetTextExtent('Hello', 2)"), eval(std::to_string(font->GetTextExtent(text, 2.0f))));
+    EXPECT_EQ(eval("digits:GetBaseline()"), "14.0");
+}
+
+TEST_F(GUIFontScript, AnUnknownFontNameGivesTheDefaultFontWithAWarning)
+{
+    EXPECT_EQ(eval("fonts:GetFont('Nope'):GetName()"), "DEFAULT_HT16");
+    EXPECT_TRUE(logged("No Nope font has find, return default font."));
+    EXPECT_EQ(eval("fonts:GetDefaultFont():GetName()"), "DEFAULT_HT16");
+    EXPECT_EQ(eval("fonts:CreateFreeTypeFont('Big', 2048, 'DejaVuSans.ttf')"), "nil");
+    // A script names the game's own files only.
+    EXPECT_EQ(eval("fonts:CreatePixmapFont('Up', '../outside.json')"), "nil");
+    EXPECT_EQ(fonts->GetFonts().count(GUIString("Up")), 0u);
+    run("fonts:DestroyAllFont()");
+    EXPECT_EQ(eval("fonts:GetDefaultFont()"), "nil");
+    EXPECT_TRUE(logged("no default font has find"));
+}
+
+TEST_F(GUIFontScript, SplittingUsesWorkingListsAndLeavesTheScriptsTablesAlone)
+{
+    run("lines, heights = {'kept'}, {7} out = ht16:SplitStringToMultiLine(60, {1, 1, 1, 1}, 'one two three four',"
+        " lines, heights)");
+    const int count = std::stoi(eval("#out"));
+    EXPECT_GT(count, 1);
+    EXPECT_EQ(eval("#lines .. lines[1] .. #heights .. heights[1]"), "1kept17");
+    EXPECT_EQ(eval("out[1]"), "one");
+}
+
+TEST_F(GUIFontScript, GlyphsTakeOnlyBorrowedImages)
+{
+    run("set:DefineImage('dot', {20, 0, 23, 5}, {x = 1.75, y = -3}) g = GUIFontGlyph.new(7.5, set:GetImage('one'))");
+    EXPECT_EQ(eval("g:GetAdvance()"), "7.5");
+    EXPECT_EQ(eval("g:GetWidth() .. ' ' .. g:GetHeight()"), "7.0 16.0");
+    EXPECT_EQ(eval("g:GetSize().y"), "16.0");
+    EXPECT_EQ(eval("g:GetImageset():GetName()"), "digits.imageset");
+    run("image = g:GetImage()");
+    GUIImageset* imageset = Singleton<GUIImagesetManager>::Instance()->findImageSetByName("digits.imageset");
+    ASSERT_NE(imageset, nullptr);
+    EXPECT_EQ(globalProxyObject<GUIImage>(lua.getState(), "image"), imageset->GetImage(GUIString("one")));
+    run("g:SetAdvance(3) g:SetImage(set:GetImage('dot'))");
+    EXPECT_EQ(eval("g:GetAdvance() .. ' ' .. g:GetWidth() .. ' ' .. g:GetRenderedAdvance()"), "3.0 3.0 4.75");
+
+    // An image the script owns would go with its value while the glyph still points at it.
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<GUIImage>>(L, std::in_place, nullptr, GUIString("own"),
+                                                                     Rect(), Rect(0, 0, 4, 4), Vector2());
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, "GUIImage");
+    lua_setglobal(L, "owned");
+    EXPECT_THAT(failure("GUIFontGlyph.new(1, owned)"), HasSubstr("ProxyDataToCpp error: need pure ptr get shared_ptr"));
+    EXPECT_THAT(failure("g:SetImage(owned)"), HasSubstr("ProxyDataToCpp error: need pure ptr get shared_ptr"));
+}
+
+TEST_F(GUIFontScript, ImagesHandedOutAreCopiesTheCollectorFrees)
+{
+    GUIImageset* imageset = Singleton<GUIImagesetManager>::Instance()->findImageSetByName("digits.imageset");
+    ASSERT_NE(imageset, nullptr);
+    const std::size_t imageCount = imageset->GetImages().size();
+    run("images = set:GetImages() creators = GUIWindowFactory.Instance():registry()");
+    const std::size_t creatorCount = GUIWindowFactory::Instance().registry().size();
+    run("set:UndefineImage('zero') set:DefineImage('two', {20, 0, 25, 5}, {x = 0, y = 0})");
+    GUIWindowFactory::Instance().registerWindowType(GUIWindowType("FontScriptCopy"),
+                                                    [](const GUIWindowType&, const GUIString&) { return nullptr; });
+    lua_State* L = lua.getState();
+    const auto* images = globalProxyObject<GUIImageset::ImageMap>(L, "images");
+    ASSERT_NE(images, nullptr);
+    ASSERT_EQ(images->size(), imageCount);
+    EXPECT_EQ(images->count(GUIString("zero")), 1u);
+    EXPECT_EQ(images->count(GUIString("two")), 0u);
+    const auto* creators = globalProxyObject<GUIWindowFactory::CreatorMap>(L, "creators");
+    ASSERT_NE(creators, nullptr);
+    EXPECT_EQ(creators->size(), creatorCount);
+    // No class table: only the collector, which the sanitizer build watches free the copies.
+    EXPECT_EQ(eval("rawget(getmetatable(images), '__index')"), "nil");
+    EXPECT_EQ(eval("type(getmetatable(creators).__gc)"), "function");
+    run("images, creators = nil, nil collectgarbage() collectgarbage()");
+    GUIWindowFactory::Instance().unregisterWindowType(GUIWindowType("FontScriptCopy"));
+}
+
+TEST_F(GUIFontScript, ImagesetsAnswerFromTheManagerAndFromScripts)
+{
+    EXPECT_EQ(eval("set:IsImageDefined('zero') and set:GetImage('nope') == nil"), "true");
+    EXPECT_EQ(eval("sets:findImageSetByName('digits.imageset'):GetName()"), "digits.imageset");
+    // A script names the game's own files only.
+    for (const char* call : {"CreateFromFile('/etc/digits.imageset')", "createImageset('../up.imageset', 0)",
+                             "createOrRetrieveImageset('/abs.imageset', 0)"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(eval(std::string("sets:") + call), "nil");
+    }
+    EXPECT_EQ(eval("sets:createOrRetrieveImageset('digits.imageset', 0):GetName()"), "digits.imageset");
+    // The two names the member writes are its own: the script gets nothing.
+    EXPECT_EQ(eval("select('#', sets:ParseImageString(' set:digits image:zero', 'a', 'b'))"), "0");
+    run("mine = GUIImageset.new('mine', 1) mine:DefineImage('dot', {1, 2, 4, 6}, {x = 1, y = 0})");
+    EXPECT_EQ(eval("mine:IsFreeTypeFontBuffer()"), "true") << "load type 1 is a manual set";
+    EXPECT_EQ(eval("GUIImageset.new('plain', 2):IsFreeTypeFontBuffer()"), "false");
+    EXPECT_EQ(eval("mine:IsImageDefined('dot')"), "true");
+    EXPECT_EQ(eval("sets:findImageSetByName('mine')"), "nil") << "the script's own set is not the manager's";
+    run("mine:UndefineAllImage()");
+    EXPECT_EQ(eval("mine:IsImageDefined('dot')"), "false");
+}
+
+TEST_F(GUIFontScript, HyperlinksHitTestTheirWindowsAreas)
+{
+    run("links = GUIHyperlinkManager.Instance() links:AddHyperLink({10, 10, 30, 20}, 'item:1', box)");
+    EXPECT_EQ(eval("links:OnClickHyperLink({x = 5, y = 5}, box)"), "false");
+    EXPECT_EQ(eval("links:OnClickHyperLink({x = 15, y = 12}, root)"), "false");
+    EXPECT_EQ(eval("links:OnClickHyperLink({x = 15, y = 12}, box)"), "true");
+    EXPECT_EQ(eval("links:IsClickedLink()"), "true");
+    EXPECT_EQ(eval("table.concat(links:GetClickArea(), ',')"), "10.0,10.0,30.0,20.0");
+    run("links:SetClickLink(false) links:ClearAllHyperLink()");
+    EXPECT_EQ(eval("links:IsClickedLink() or links:OnClickHyperLink({x = 15, y = 12}, box)"), "false");
+}
+
+TEST_F(GUIFontScript, InstanceCalledWithAColonIgnoresTheClassTable)
+{
+    for (const char* manager : {"GUIFontManager", "GUIImagesetManager", "GUIHyperlinkManager", "GUIWindowFactory"})
+    {
+        SCOPED_TRACE(manager);
+        const std::string name(manager);
+        EXPECT_EQ(eval("type(" + name + ":Instance())"), "userdata");
+        EXPECT_EQ(eval("getmetatable(" + name + ":Instance()) == getmetatable(" + name + ".Instance())"), "true");
+    }
+    EXPECT_EQ(eval("GUIFontManager:Instance():GetDefaultFont():GetName()"), "DEFAULT_HT16");
+    Singleton<GUIHyperlinkManager>::destroy();
+    EXPECT_EQ(eval("GUIHyperlinkManager.Instance()"), "nil");
+    Singleton<GUIHyperlinkManager>::create();
+}
+}
