@@ -41,6 +41,14 @@ int g_glyphTextures = 0;
 std::function<void(FT_Bitmap&)> g_bitmapHook;
 
 constexpr int kLargestFreeTypeError = 186;
+// Border widths come from window properties of any game's layouts: below this the variant key
+// keeps width, weight and flag apart.
+constexpr float kLargestBorderWidth = 511.0f;
+
+float checkedBorderWidth(float width)
+{
+    return std::isfinite(width) ? std::clamp(width, 0.0f, kLargestBorderWidth) : 0.0f;
+}
 
 // FreeType's own texts for its error codes.
 const char* freeTypeErrorText(FT_Error error)
@@ -64,11 +72,9 @@ const char* freeTypeErrorText(FT_Error error)
     return "unknown error";
 }
 
-String numbered(const char* format, long value)
+String decimal(long long value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return String(text);
+    return String(std::to_string(value));
 }
 
 String formatted(const char* format, double value)
@@ -139,7 +145,7 @@ FullFreeTypeFont::FullFreeTypeFont(const XMLAttributes& attributes)
         }
         CEGUI_RETHROW;
     }
-    Logger::getSingleton().logEvent(numbered("Successfully loaded %d glyphs", long(d_cp_map.size())), Informative);
+    Logger::getSingleton().logEvent("Successfully loaded " + decimal(static_cast<long long>(d_cp_map.size())) + " glyphs", Informative);
 }
 
 FullFreeTypeFont::~FullFreeTypeFont()
@@ -246,7 +252,10 @@ void FullFreeTypeFont::setCharacterSize()
         height *= d_vertScaling;
     }
     const Vector2f& dpi = System::getSingleton().getRenderer()->getDisplayDPI();
-    if (FT_Set_Char_Size(face, FT_F26Dot6(width), FT_F26Dot6(height), FT_UInt(dpi.d_x), FT_UInt(dpi.d_y)) == 0)
+    // A size from a font file or a script that is no number goes the way of a refused one.
+    const bool finite = std::isfinite(width) && std::isfinite(height) && std::fabs(width) < 1e9f &&
+                        std::fabs(height) < 1e9f;
+    if (finite && FT_Set_Char_Size(face, FT_F26Dot6(width), FT_F26Dot6(height), FT_UInt(dpi.d_x), FT_UInt(dpi.d_y)) == 0)
         return;
 
     // A face of bitmap strikes only: the strike nearest to the size.
@@ -307,7 +316,7 @@ void FullFreeTypeFont::freeGlyphData()
 void FullFreeTypeFont::openGlyphTexture() const
 {
     Texture& texture = System::getSingleton().getRenderer()->createTexture(
-        d_name + numbered("_auto_glyph_images_%d", g_glyphTextures++),
+        d_name + "_auto_glyph_images_" + decimal(g_glyphTextures++),
         Sizef(float(GlyphTextureSize), float(GlyphTextureSize)));
     // The geometry buffers draw glyph textures with the font material.
     if (auto* guiTexture = dynamic_cast<GUI::GUITexture*>(&texture))
@@ -318,7 +327,7 @@ void FullFreeTypeFont::openGlyphTexture() const
 
 BasicImage* FullFreeTypeFont::emptyImage(utf32 codepoint) const
 {
-    d_glyphImages.push_back(std::make_unique<BasicImage>(numbered("%lu", long(codepoint)), d_currentTexture,
+    d_glyphImages.push_back(std::make_unique<BasicImage>(decimal(codepoint), d_currentTexture,
                                                          Rectf(0.0f, 0.0f, 0.0f, 0.0f), Vector2f(0.0f, 0.0f),
                                                          ASM_Disabled, d_nativeResolution));
     return d_glyphImages.back().get();
@@ -349,7 +358,9 @@ const FontGlyph* FullFreeTypeFont::getGlyphData(utf32 codepoint, float border_wi
 {
     if (d_face == nullptr || codepoint > LargestCodepoint)
         return nullptr;
-    const int key = (flag ? 8192 : 0) | int(border_width * 16.0f) | (16384 * (bold_weight + 1));
+    border_width = checkedBorderWidth(border_width);
+    // Unsigned, so that any weight gives a key (the weight's part wraps as the unsigned field does).
+    const int key = int((flag ? 8192u : 0u) | unsigned(border_width * 16.0f) | (16384u * (unsigned(bold_weight) + 1u)));
     GlyphSlots& slots = d_variantSets[key];
     if (slots.empty())
         slots.resize(std::size_t(LargestCodepoint) + 1);
@@ -447,7 +458,7 @@ bool FullFreeTypeFont::rasterise(utf32 codepoint, FontGlyph& glyph, float border
                                                           float(d_penX + width + 2), float(d_penY + rows + 2)));
     const FT_Glyph_Metrics& metrics = face->glyph->metrics;
     d_glyphImages.push_back(std::make_unique<BasicImage>(
-        d_name + numbered("%d", long(codepoint)), d_currentTexture,
+        d_name + decimal(codepoint), d_currentTexture,
         Rectf(float(d_penX - 1), float(d_penY - 1), float(d_penX + width + 1), float(d_penY + rows + 1)),
         Vector2f(float(metrics.horiBearingX) / 64.0f, -float(metrics.horiBearingY) / 64.0f), ASM_Disabled,
         d_nativeResolution));

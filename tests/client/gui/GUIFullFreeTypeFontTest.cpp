@@ -18,6 +18,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -254,6 +255,30 @@ TEST_F(FullFreeTypeFontTest, PropertiesRebuildOnlyOnChangeAndFontsOfOneFileShare
     font->setProperty("Antialiased", "false");
     EXPECT_EQ(font->getProperty("Antialiased"), "false");
     EXPECT_NE(font->getGlyphData('A'), nullptr);
+}
+
+TEST_F(FullFreeTypeFontTest, SizesAndBorderWidthsThatAreNoNumbersAreRefusedCleanly)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    auto font = makeFont("Hostile", 12.0f);
+    for (float width : {std::numeric_limits<float>::quiet_NaN(), 1e30f, -3.0f})
+    {
+        SCOPED_TRACE(width);
+        const CEGUI::FontGlyph* glyph = font->getGlyphData('A', width, 0, false);
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_GT(glyph->getAdvance(), 0.0f);
+    }
+    std::string message;
+    try
+    {
+        font->setProperty("PointSize", "nan");
+    }
+    catch (const CEGUI::GenericException& error)
+    {
+        message = error.getMessage().c_str();
+    }
+    EXPECT_EQ(message.rfind("The font 'Hostile' cannot be rasterised at a size of ", 0), 0u) << message;
 }
 
 TEST_F(FullFreeTypeFontTest, WritesSizeAlwaysAndTheOthersOnlyWhenTheyDiffer)
