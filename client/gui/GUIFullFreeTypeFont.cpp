@@ -40,6 +40,16 @@ int g_livingFonts = 0;
 int g_glyphTextures = 0;
 std::function<void(FT_Bitmap&)> g_bitmapHook;
 
+// The last living font closes FreeType.
+void releaseLibrary()
+{
+    if (--g_livingFonts == 0)
+    {
+        FT_Done_FreeType(g_library);
+        g_library = nullptr;
+    }
+}
+
 constexpr int kLargestFreeTypeError = 186;
 // Border widths come from window properties of any game's layouts: below this the variant key
 // keeps width, weight and flag apart.
@@ -138,11 +148,7 @@ FullFreeTypeFont::FullFreeTypeFont(const XMLAttributes& attributes)
     {
         // No destructor runs for a constructor that throws.
         freeGlyphData();
-        if (--g_livingFonts == 0)
-        {
-            FT_Done_FreeType(g_library);
-            g_library = nullptr;
-        }
+        releaseLibrary();
         CEGUI_RETHROW;
     }
     Logger::getSingleton().logEvent("Successfully loaded " + decimal(static_cast<long long>(d_cp_map.size())) + " glyphs", Informative);
@@ -152,11 +158,7 @@ FullFreeTypeFont::~FullFreeTypeFont()
 {
     freeGlyphData();
     d_fontData.reset();
-    if (--g_livingFonts == 0)
-    {
-        FT_Done_FreeType(g_library);
-        g_library = nullptr;
-    }
+    releaseLibrary();
 }
 
 void FullFreeTypeFont::addFreeTypeFontProperties()
@@ -175,9 +177,7 @@ void FullFreeTypeFont::setPointSize(float size)
     if (size == d_pointSize)
         return;
     d_pointSize = size;
-    updateFont();
-    FontEventArgs args(this);
-    onRenderSizeChanged(args);
+    rebuild();
 }
 
 void FullFreeTypeFont::setAntiAliased(bool antiAliased)
@@ -185,6 +185,11 @@ void FullFreeTypeFont::setAntiAliased(bool antiAliased)
     if (antiAliased == d_antiAliased)
         return;
     d_antiAliased = antiAliased;
+    rebuild();
+}
+
+void FullFreeTypeFont::rebuild()
+{
     updateFont();
     FontEventArgs args(this);
     onRenderSizeChanged(args);

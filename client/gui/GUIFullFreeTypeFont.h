@@ -84,6 +84,8 @@ private:
     using GlyphSlots = std::vector<std::unique_ptr<FontGlyph>>;
 
     void addFreeTypeFontProperties();
+    // After a property changed: the face again, then the render-size-changed notification.
+    void rebuild();
     void loadFontData();
     void setCharacterSize();
     void readMetrics();
