@@ -312,6 +312,7 @@ void FullFreeTypeFont::freeGlyphData()
         renderer->destroyTexture(*texture);
     d_glyphTextures.clear();
     d_variantSets.clear();
+    d_lastVariantSet = nullptr;
     d_unsupportedBitmaps.clear();
     FT_Done_Face(d_face);
     d_face = nullptr;
@@ -366,9 +367,16 @@ const FontGlyph* FullFreeTypeFont::getGlyphData(utf32 codepoint, float border_wi
     border_width = checkedBorderWidth(border_width);
     // Unsigned, so that any weight gives a key (the weight's part wraps as the unsigned field does).
     const int key = int((flag ? 8192u : 0u) | unsigned(border_width * 16.0f) | (16384u * (unsigned(bold_weight) + 1u)));
-    GlyphSlots& slots = d_variantSets[key];
-    if (slots.empty())
-        slots.resize(std::size_t(LargestCodepoint) + 1);
+    // Text asks for one variant glyph after glyph: the last set found is kept at hand.
+    if (d_lastVariantSet == nullptr || key != d_lastVariantKey)
+    {
+        GlyphSlots& found = d_variantSets[key];
+        if (found.empty())
+            found.resize(std::size_t(LargestCodepoint) + 1);
+        d_lastVariantKey = key;
+        d_lastVariantSet = &found;
+    }
+    GlyphSlots& slots = *d_lastVariantSet;
     std::unique_ptr<FontGlyph>& slot = slots[codepoint];
     if (slot != nullptr)
         return slot.get();
@@ -518,8 +526,11 @@ float FullFreeTypeFont::drawTextLine(GeometryBuffer& buffer, const String& text,
             const Sizef& size = image->getRenderedSize();
             left = x + offset.d_x * (x_scale - 1.0f);
             const float top = position.d_y + d_ascender * y_scale - 1.0f + offset.d_y * (y_scale - 1.0f);
-            image->renderTexArea(buffer, Rectf(left, top, left + size.d_width * x_scale, top + size.d_height * y_scale),
-                                 nullptr, image->getSourceArea(), colours);
+            // An image of its transparent margin alone (a space) would add an invisible quad.
+            if (size.d_width > 2.0f && size.d_height > 2.0f)
+                image->renderTexArea(buffer,
+                                     Rectf(left, top, left + size.d_width * x_scale, top + size.d_height * y_scale),
+                                     nullptr, image->getSourceArea(), colours);
         }
         const float advance = (glyph->getAdvance() + bonus) * x_scale;
         columns += codepoint > 255 ? 2 : 1;

@@ -109,6 +109,8 @@ private:
     std::shared_ptr<RawDataContainer> d_fontData;
     mutable std::vector<Texture*> d_glyphTextures;
     mutable std::map<int, GlyphSlots> d_variantSets;
+    mutable int d_lastVariantKey = 0;
+    mutable GlyphSlots* d_lastVariantSet = nullptr;
     mutable Texture* d_currentTexture = nullptr;
     mutable std::vector<std::unique_ptr<BasicImage>> d_glyphImages;
     mutable std::uint32_t d_penX = 2;
