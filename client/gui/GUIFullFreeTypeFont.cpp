@@ -75,6 +75,9 @@ const char* freeTypeErrorText(FT_Error error)
 #define FT_ERROR_END_LIST {0, nullptr}};
     static const Entry table[] =
 #include FT_ERRORS_H
+#undef FT_ERRORDEF
+#undef FT_ERROR_START_LIST
+#undef FT_ERROR_END_LIST
     if (error >= 0 && error <= kLargestFreeTypeError)
         for (const Entry* entry = table; entry->text != nullptr; ++entry)
             if (entry->code == error)
