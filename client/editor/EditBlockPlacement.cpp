@@ -26,10 +26,6 @@ BlockPos offsetPos(const BlockPos& pos, std::int32_t dx, std::int32_t dy, std::i
     return {add(pos.x, dx), add(pos.y, dy), add(pos.z, dz)};
 }
 
-bool allowsEditorBuilding(const std::shared_ptr<BlockConfig>& config)
-{
-    return config == nullptr || config->enableEditorBuilding;
-}
 }
 
 EditBlockPlacement::EditBlockPlacement(MapInstance& map, std::int32_t sizeX, std::int32_t sizeY, std::int32_t sizeZ)
@@ -52,18 +48,32 @@ bool EditBlockPlacement::placeEditorBlock(std::int32_t i, std::int32_t j, std::i
     if (y < 0 || y > kMaxHeight)
         return false;
     const BlockPos pos = offsetPos(origin, i, j, k);
-    if (!allowsEditorBuilding(m_map.getBlockConfig(pos, false)) ||
-        (m_pConfigs != nullptr && !allowsEditorBuilding(m_pConfigs->getConfig(id, false))))
+    if (!allowsEditorBuilding(static_cast<std::int32_t>(m_map.getBlockId(pos))) || !allowsEditorBuilding(id))
         return false;
     const bool changed = m_map.setBlockId(pos, static_cast<std::uint32_t>(id));
     // Every chunk with a changed block, wherever in the box the block lies.
     if (changed && m_bKeepsLight)
     {
         const ChunkPos chunk = chunkPosOf(pos);
-        m_chunks.insert({chunk.z, chunk.x});
+        if (m_chunks.empty() || !(chunk == m_lastChunk))
+            m_chunks.insert({chunk.z, chunk.x});
+        m_lastChunk = chunk;
     }
     markSections(pos);
     return changed;
+}
+
+// A box repeats few ids: the answer for the last two asked is kept.
+bool EditBlockPlacement::allowsEditorBuilding(std::int32_t id)
+{
+    for (const KnownId& known : m_knownIds)
+        if (known.valid && known.id == id)
+            return known.allowed;
+    const std::shared_ptr<BlockConfig> config = m_pConfigs != nullptr ? m_pConfigs->getConfig(id, false) : nullptr;
+    const bool allowed = config == nullptr || config->enableEditorBuilding;
+    m_knownIds[m_nNextKnown] = {true, id, allowed};
+    m_nNextKnown ^= 1;
+    return allowed;
 }
 
 void EditBlockPlacement::markSections(const BlockPos& pos)
@@ -71,7 +81,17 @@ void EditBlockPlacement::markSections(const BlockPos& pos)
     if (m_pDirtyMarks == nullptr)
         return;
     const SectionCoord own = sectionOf(pos);
-    m_pDirtyMarks->markSectionDirty(own);
+    // Cells of one section follow each other: the section is passed on once for them.
+    if (!(m_bMarkedAny && own == m_lastMarked))
+    {
+        m_pDirtyMarks->markSectionDirty(own);
+        if (m_bBulk)
+            m_pDirtyMarks->markSectionBulkEdit(own);
+        m_lastMarked = own;
+        m_bMarkedAny = true;
+    }
+    if (!SectionDirtyMarks::onSectionBorder(pos))
+        return;
     static constexpr std::int32_t kNeighbours[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0},
                                                       {0, 1, 0},  {0, 0, -1}, {0, 0, 1}};
     for (const auto& offset : kNeighbours)
@@ -81,8 +101,6 @@ void EditBlockPlacement::markSections(const BlockPos& pos)
         if (!(section == own) && section.y >= 0 && section.y <= kMaxHeight >> 4)
             m_pDirtyMarks->markSectionDirty(section);
     }
-    if (m_bBulk)
-        m_pDirtyMarks->markSectionBulkEdit(own);
 }
 
 std::vector<ChunkPos> EditBlockPlacement::relightCollectedChunks()

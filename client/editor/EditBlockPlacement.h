@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/chunk/SectionDirtyMarks.h"
 #include "logic/mapstorage/BlockPos.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@ class ChunkClientMap;
 class MapInstance;
 class SectionDirtyMarks;
 struct EditChunkBuffer;
-struct SectionCoord;
 
 // One apply of a box of blocks to a map: the editor's rule for one block, the sections it
 // marks for rebuild, and the chunks whose light is recalculated once the box is in. Main thread.
@@ -44,7 +44,15 @@ public:
                                        bool clear);
 
 private:
+    struct KnownId
+    {
+        bool valid = false;
+        std::int32_t id = 0;
+        bool allowed = true;
+    };
+
     void markSections(const BlockPos& pos);
+    bool allowsEditorBuilding(std::int32_t id);
 
     MapInstance& m_map;
     BlockConfigManager* m_pConfigs = nullptr;
@@ -52,7 +60,12 @@ private:
     SectionDirtyMarks* m_pDirtyMarks = nullptr;
     bool m_bKeepsLight = false;
     bool m_bBulk = false;
+    KnownId m_knownIds[2];
+    int m_nNextKnown = 0;
+    SectionCoord m_lastMarked;
+    bool m_bMarkedAny = false;
     // Keyed by the pair, not by one packed integer: chunk x and z are any 32-bit values.
     std::set<std::pair<std::int32_t, std::int32_t>> m_chunks;
+    ChunkPos m_lastChunk;
 };
 }

@@ -62,41 +62,18 @@ bool FrameWidgetRenderer::setBound(std::int32_t id, const ZEPH::Vector3& min, co
     return true;
 }
 
-bool FrameWidgetRenderer::setPos(std::int32_t id, const ZEPH::Vector3& pos)
+// No glide: the frame jumps to its new place.
+void FrameWidgetRenderer::placeBounds(FrameWidget& frame, const ZEPH::Vector3& min, const ZEPH::Vector3& max)
 {
-    FrameWidget* record = frame(id);
-    if (record == nullptr)
-        return false;
-    ZEPH::Vector3 min;
-    ZEPH::Vector3 max;
-    movedBounds(*record, pos, min, max);
-    record->min = min;
-    record->max = max;
-    return true;
+    frame.min = min;
+    frame.max = max;
 }
 
-bool FrameWidgetRenderer::setDepth(std::int32_t id, bool depth)
-{
-    FrameWidget* record = frame(id);
-    if (record != nullptr)
-        record->depth = depth;
-    return record != nullptr;
-}
-
-bool FrameWidgetRenderer::setMark(std::int32_t id, bool mark)
-{
-    FrameWidget* record = frame(id);
-    if (record != nullptr)
-        record->mark = mark;
-    return record != nullptr;
-}
-
+bool FrameWidgetRenderer::setDepth(std::int32_t id, bool depth) { return setField(id, &FrameWidget::depth, depth); }
+bool FrameWidgetRenderer::setMark(std::int32_t id, bool mark) { return setField(id, &FrameWidget::mark, mark); }
 bool FrameWidgetRenderer::setShowBlock(std::int32_t id, bool showBlock)
 {
-    FrameWidget* record = frame(id);
-    if (record != nullptr)
-        record->showBlock = showBlock;
-    return record != nullptr;
+    return setField(id, &FrameWidget::showBlock, showBlock);
 }
 
 ZEPH::LineRenderable* FrameWidgetRenderer::getLineRenderable(std::int32_t vertices, bool depth)

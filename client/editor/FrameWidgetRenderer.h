@@ -19,7 +19,6 @@ public:
     bool newFrame(const ZEPH::Vector3& min, const ZEPH::Vector3& max, std::int32_t& id) override;
     bool deleteFrame(std::int32_t id) override;
     bool setBound(std::int32_t id, const ZEPH::Vector3& min, const ZEPH::Vector3& max) override;
-    bool setPos(std::int32_t id, const ZEPH::Vector3& pos) override;
     ZEPH::LineRenderable* getLineRenderable(std::int32_t vertices, bool depth) override;
     // Between the shown and the target bounds, exact corners.
     bool drawBox(const FrameWidget& frame, bool depth, std::uint32_t colour, float t) override;
@@ -37,6 +36,8 @@ public:
     std::int32_t getNextId() const { return m_nNextId; }
 
 private:
+    void placeBounds(FrameWidget& frame, const ZEPH::Vector3& min, const ZEPH::Vector3& max) override;
+
     std::int32_t m_nNextId = 1;
 };
 }

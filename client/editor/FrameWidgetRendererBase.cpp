@@ -95,28 +95,22 @@ bool FrameWidgetRendererShared::getPos(std::int32_t id, ZEPH::Vector3& pos)
     return true;
 }
 
-bool FrameWidgetRendererShared::setColor(std::int32_t id, std::uint32_t colour)
-{
-    FrameWidget* record = frame(id);
-    if (record != nullptr)
-        record->colour = colour;
-    return record != nullptr;
-}
+bool FrameWidgetRendererShared::setColor(std::int32_t id, std::uint32_t colour) { return setField(id, &FrameWidget::colour, colour); }
 
-bool FrameWidgetRendererShared::setShow(std::int32_t id, bool shown)
-{
-    FrameWidget* record = frame(id);
-    if (record != nullptr)
-        record->shown = shown;
-    return record != nullptr;
-}
+bool FrameWidgetRendererShared::setShow(std::int32_t id, bool shown) { return setField(id, &FrameWidget::shown, shown); }
 
-bool FrameWidgetRendererShared::setCanDragFace(std::int32_t id, bool canDrag)
+bool FrameWidgetRendererShared::setCanDragFace(std::int32_t id, bool canDrag) { return setField(id, &FrameWidget::canDragFace, canDrag); }
+
+bool FrameWidgetRendererShared::setPos(std::int32_t id, const ZEPH::Vector3& pos)
 {
     FrameWidget* record = frame(id);
-    if (record != nullptr)
-        record->canDragFace = canDrag;
-    return record != nullptr;
+    if (record == nullptr)
+        return false;
+    ZEPH::Vector3 min;
+    ZEPH::Vector3 max;
+    movedBounds(*record, pos, min, max);
+    placeBounds(*record, min, max);
+    return true;
 }
 
 bool FrameWidgetRendererShared::setFaceSelector(std::int32_t selector)

@@ -100,6 +100,8 @@ public:
     bool setShow(std::int32_t id, bool shown) override;
     bool setCanDragFace(std::int32_t id, bool canDrag) override;
     bool setFaceSelector(std::int32_t selector) override;
+    // The minimum moved to pos, the size kept; each renderer places the bounds its own way.
+    bool setPos(std::int32_t id, const ZEPH::Vector3& pos) final;
     bool hasWidget() override { return !m_frames.empty(); }
     ZEPH::StandardRenderable* getQuadRenderable(std::int32_t quads) override;
 
@@ -136,6 +138,17 @@ protected:
     };
 
     FrameWidget* frame(std::int32_t id);
+    // The bounds that setPos computed, stored.
+    virtual void placeBounds(FrameWidget& frame, const ZEPH::Vector3& min, const ZEPH::Vector3& max) = 0;
+    // One field of the frame with the id set; false for an unknown id.
+    template <typename T>
+    bool setField(std::int32_t id, T FrameWidget::*field, T value)
+    {
+        FrameWidget* record = frame(id);
+        if (record != nullptr)
+            record->*field = value;
+        return record != nullptr;
+    }
     // False without a tess manager; renderables of a manager that has gone are forgotten.
     bool ownsCurrentRenderables();
     // A new line renderable of the kind, begun and appended; null without a tess manager.

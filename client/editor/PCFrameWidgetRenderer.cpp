@@ -36,10 +36,11 @@ bool PCFrameWidgetRenderer::newFrame(const ZEPH::Vector3& min, const ZEPH::Vecto
 
 bool PCFrameWidgetRenderer::deleteFrame(std::int32_t id) { return m_frames.erase(id) != 0; }
 
-void PCFrameWidgetRenderer::storeBounds(FrameWidget& frame, ZEPH::Vector3 min, ZEPH::Vector3 max)
+void PCFrameWidgetRenderer::placeBounds(FrameWidget& frame, const ZEPH::Vector3& newMin,
+                                        const ZEPH::Vector3& newMax)
 {
-    min.y = limitHeight(min.y);
-    max.y = limitHeight(max.y);
+    const ZEPH::Vector3 min(newMin.x, limitHeight(newMin.y), newMin.z);
+    const ZEPH::Vector3 max(newMax.x, limitHeight(newMax.y), newMax.z);
     if ((min != frame.min || max != frame.max) && !frame.surfaceCacheDirty)
     {
         frame.surfaceCacheDirty = true;
@@ -53,20 +54,8 @@ bool PCFrameWidgetRenderer::setBound(std::int32_t id, const ZEPH::Vector3& min, 
 {
     FrameWidget* record = frame(id);
     if (record != nullptr)
-        storeBounds(*record, min, max);
+        placeBounds(*record, min, max);
     return record != nullptr;
-}
-
-bool PCFrameWidgetRenderer::setPos(std::int32_t id, const ZEPH::Vector3& pos)
-{
-    FrameWidget* record = frame(id);
-    if (record == nullptr)
-        return false;
-    ZEPH::Vector3 min;
-    ZEPH::Vector3 max;
-    movedBounds(*record, pos, min, max);
-    storeBounds(*record, min, max);
-    return true;
 }
 
 ZEPH::LineRenderable* PCFrameWidgetRenderer::getLineRenderable(std::int32_t vertices, bool depth)

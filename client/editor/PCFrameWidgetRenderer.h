@@ -24,7 +24,6 @@ public:
     // False for an unknown id.
     bool deleteFrame(std::int32_t id) override;
     bool setBound(std::int32_t id, const ZEPH::Vector3& min, const ZEPH::Vector3& max) override;
-    bool setPos(std::int32_t id, const ZEPH::Vector3& pos) override;
     // Searched from the cursor; the one returned is used this frame.
     ZEPH::LineRenderable* getLineRenderable(std::int32_t vertices, bool depth) override;
     // The cells from min to max, whole.
@@ -37,7 +36,7 @@ public:
 
 private:
     // New bounds, y limited; the cache starts again when one of them differs.
-    void storeBounds(FrameWidget& frame, ZEPH::Vector3 min, ZEPH::Vector3 max);
+    void placeBounds(FrameWidget& frame, const ZEPH::Vector3& min, const ZEPH::Vector3& max) override;
     void highlightSurface(FrameWidget& frame);
 
     std::size_t m_nLineCursor = 0;
