@@ -282,6 +282,49 @@ TEST_F(FrameWidgetTest, HeightAndCornerMarksOfAThreeBlockHighFrame)
     expectNear(cubes[16].position, {3, 3.006f, 3});
 }
 
+TEST_F(FrameWidgetTest, TheFaceHighlightCoversTheSelectedFaceOnly)
+{
+    FrameWidgetRenderer& frames = FrameWidgetRenderer::instance();
+    FrameWidget frame;
+    frame.min = {0, 0, 0};
+    frame.max = {2, 3, 4};
+    EXPECT_FALSE(frames.drawFaceHighlight(frame)) << "not draggable";
+    EXPECT_TRUE(frames.getQuadRenderables().empty());
+    frame.canDragFace = true;
+    struct Case
+    {
+        std::int32_t selector;
+        int axis;
+        float at; // the face's coordinate along the axis
+    };
+    const Case cases[] = {{0, 0, 2.001f}, {1, 0, -0.001f}, {2, 1, 3.003f}, {3, 1, 0.001f}, {4, 2, 4.001f},
+                          {5, 2, -0.001f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.selector);
+        frames.setFaceSelector(c.selector);
+        ASSERT_TRUE(frames.drawFaceHighlight(frame));
+        const ZEPH::StandardRenderable& quads = *frames.getQuadRenderables().back();
+        ASSERT_GE(quads.quadCount, 6);
+        const std::uint8_t* first = quads.quads + std::size_t(quads.quadCount - 6) * ZEPH::StandardRenderable::QuadBytes;
+        int written = 0;
+        for (int quad = 0; quad < 6; ++quad)
+        {
+            float corners[4][3];
+            for (int corner = 0; corner < 4; ++corner)
+                std::memcpy(corners[corner],
+                            first + (quad * 4 + corner) * ZEPH::StandardRenderable::VertexStride, 12);
+            if (corners[0][0] == 0 && corners[1][0] == 0 && corners[2][0] == 0 && corners[0][1] == 0 &&
+                corners[2][1] == 0 && corners[0][2] == 0 && corners[2][2] == 0)
+                continue; // left degenerate
+            ++written;
+            for (const auto& corner : corners)
+                EXPECT_NEAR(corner[c.axis], c.at, 1e-5f);
+        }
+        EXPECT_EQ(written, 1);
+    }
+}
+
 TEST_F(FrameWidgetTest, TheSurfaceCacheHoldsUntilTheBoundsChange)
 {
     EXPECT_EQ(FrameWidget::cacheBit(3, 2, 1), 20103u);
