@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <utility>
 
 namespace QUADRON
 {
@@ -51,6 +52,9 @@ public:
     virtual void markSectionDirty(const SectionCoord& section) = 0;
     // The section and its six neighbours, whose border blocks read its light.
     virtual void markSectionAndNeighboursDirty(const SectionCoord& section) = 0;
+    // The section takes part in an edit of many blocks at once: its rebuild may wait for the
+    // edit's end rather than follow each block.
+    virtual void markSectionBulkEdit(const SectionCoord& section) = 0;
 
     // The sections a block marks, a bit each: 0 its own, 1 x - 1, 2 x + 1, 3 y + 1, 4 y - 1,
     // 5 z - 1, 6 z + 1; none below section 0 or above section 15.
@@ -102,14 +106,18 @@ public:
     void markSectionDirty(const SectionCoord& section) override;
     // The section, its four horizontal neighbours, and the one below (above for section 0).
     void markSectionAndNeighboursDirty(const SectionCoord& section) override;
+    void markSectionBulkEdit(const SectionCoord& section) override { m_bulkEdits.insert(section); }
 
     // The sections marked since the last take.
     std::set<SectionCoord> take();
+    // The sections of bulk edits since the last take of them.
+    std::set<SectionCoord> takeBulkEdits() { return std::exchange(m_bulkEdits, {}); }
 
 protected:
     void markSectionsDirty(const SectionCoord& section, unsigned marks) override;
 
 private:
     std::set<SectionCoord> m_sections;
+    std::set<SectionCoord> m_bulkEdits;
 };
 }

@@ -5,6 +5,7 @@
 #include "client/blockrender/RenderWorldFrame.h"
 #include "client/blockrender/SectionDrawCounters.h"
 #include "client/blockrender/VisualTessThread.h"
+#include "client/editor/EditChunkLibrary.h"
 #include "client/editor/EditorRenderer.h"
 #include "client/entity/EntityClient.h"
 #include "client/objectrender/HeadTextRenderer.h"
@@ -112,6 +113,17 @@ bool Quadron::init()
         const Quadron* game = Quadron::Instance();
         return game != nullptr ? game->gameSettings : nullptr;
     });
+    // The world editor's boxes of blocks go into the current map; its pointer test follows
+    // the settings' averaged mouse.
+    EditChunkLibrary::setSources(
+        []() -> MapInstance* {
+            const Quadron* game = Quadron::Instance();
+            return game != nullptr ? game->getCurMapInstance().get() : nullptr;
+        },
+        []() -> GameSettings* {
+            const Quadron* game = Quadron::Instance();
+            return game != nullptr ? game->gameSettings : nullptr;
+        });
     // Head texts seen from the front turn with the view.
     HeadTextRenderer::setPersonViewSource([] {
         const Quadron* game = Quadron::Instance();

@@ -6,6 +6,7 @@
 #include "client/world/MapManagerClient.h"
 #include "client/world/Quadron.h"
 #include "client/chunk/SectionVisibilityCalculator.h"
+#include "client/editor/EditChunkLibrary.h"
 #include "client/input/ShaderScriptModule.h"
 #include "client/world/bindings/WorldClientScriptClass.h"
 #include "engine/debug/CPUTimer.h"
@@ -26,13 +27,6 @@ WorldClient::PacketSender& installedPacketSender()
 {
     static WorldClient::PacketSender s_sender;
     return s_sender;
-}
-
-// The module whose functions arrive with the editor code: an empty table until then.
-int openEmptyClientModule(lua_State* L)
-{
-    lua_newtable(L);
-    return 1;
 }
 
 ZEPH::String currentLanguage()
@@ -73,7 +67,7 @@ void WorldClient::openClientModules(lua_State* L)
 {
     openWorldClientScriptClassIfMissing(L);
     preloadShaderScriptModule(L);
-    luaL_requiref(L, "editor.core", &openEmptyClientModule, 0);
+    luaL_requiref(L, "editor.core", &EditChunkLibrary::openModule, 0);
     lua_pop(L, 1);
 }
 

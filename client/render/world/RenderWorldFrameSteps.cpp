@@ -5,9 +5,14 @@
 #include "client/blockrender/GlobalStudMeshRenderer.h"
 #include "client/cinemachine/Brain.h"
 #include "client/debug/DebugDraw.h"
+#include "client/editor/BlockWidgetRender.h"
+#include "client/editor/EditorRenderer.h"
 #include "client/entity/EntityClient.h"
 #include "client/render/global/RenderGlobal.h"
+#include "client/render/block/BlockVertex.h"
+#include "client/render/block/RenderBlock.h"
 #include "client/render/overlay/LuaDebugDrawRender.h"
+#include "client/render/section/SectionRenderer.h"
 #include "client/render/sectiongrid/PrepareRenderBlocks.h"
 #include "client/worldwindow/WorldWindowPlacement.h"
 #include "client/render/world/ActiveRenderInfo.h"
@@ -28,7 +33,11 @@
 #include "engine/scenerender/SceneManager.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/tess/TessManager.h"
+#include "engine/tesspass/TessRenderable.h"
 #include "logic/world/GameSettings.h"
+
+#include <array>
+#include <vector>
 
 namespace QUADRON
 {
@@ -48,6 +57,28 @@ ZEPH::Frustum frustumOfCamera(const ZEPH::Camera& camera)
     ZEPH::Frustum frustum;
     frustum.setFromViewProjection(camera.getViewProjectionMatrix());
     return frustum;
+}
+
+// The editor's block widgets are drawn by the block renderer, as a section build draws them.
+ZEPH::Texture* blockWidgetTexture(BlockConfigClient& config)
+{
+    if (SectionTextureAccess::textureOf(config) == nullptr)
+        SectionTextureAccess::load(config);
+    return SectionTextureAccess::textureOf(config);
+}
+
+void drawBlockWidgetBlock(ZEPH::TessRenderable& renderable, BlockConfigClient& config, const BlockPos& pos,
+                          MapInstance& map, BlockConfigManager& configs)
+{
+    RenderBlock context(config);
+    RenderBlock::prepareSectionBlock(context, pos, map, configs, false);
+    std::array<BlockQuad, 64> fixed;
+    std::vector<BlockQuad> large;
+    const std::size_t needed = config.usesFaceTextures ? 6 : config.quads.size();
+    BlockQuad* quads = needed <= fixed.size() ? fixed.data() : (large.resize(needed), large.data());
+    const std::size_t written = RenderBlock::renderBlockTo(quads, config, context);
+    if (written != 0 && std::size_t(renderable.getCount()) + written <= renderable.getCapacity())
+        renderable.addQuads(std::uint32_t(written), quads, false);
 }
 
 // A frustum that holds nothing: no section casts a shadow without a light camera.
@@ -150,7 +181,8 @@ void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64
 
     note("(GT-RW)renderSky");
     renderSky(frameSeconds, partialTick, timeStamp, eye);
-    // The editor's widget renderer draws here.
+    BlockWidgetRender::setDrawing({&blockWidgetTexture, &drawBlockWidgetBlock});
+    EditorRenderer::instance().Render(m_clientWorld.world, frameSeconds, partialTick);
     if (renderGlobal != nullptr)
     {
         ZEPH_PROFILE_NAMED("(GT-RW)changeActorPosition");
