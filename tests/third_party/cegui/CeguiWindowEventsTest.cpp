@@ -5,8 +5,10 @@
 #include <CEGUI/RendererModules/Null/GeometryBuffer.h>
 #include <CEGUI/System.h>
 #include <CEGUI/TplWindowFactory.h>
+#include <CEGUI/TplWindowRendererFactory.h>
 #include <CEGUI/WindowFactoryManager.h>
 #include <CEGUI/WindowManager.h>
+#include <CEGUI/WindowRendererManager.h>
 
 #include "tests/third_party/cegui/NullSystem.h"
 
@@ -52,6 +54,20 @@ protected:
     }
 };
 const CEGUI::String RebuildCountingWindow::WidgetTypeName("RebuildCountingWindow");
+
+// The look of a UI mask that is used but not shown.
+class HiddenMaskRenderer : public CEGUI::WindowRenderer
+{
+public:
+    static const CEGUI::String TypeName;
+    explicit HiddenMaskRenderer(const CEGUI::String& type) : WindowRenderer(type) {}
+    void render() override {}
+    bool isUIMask() const override { return true; }
+    bool isDisplayUIMask() const override { return false; }
+    // Without a look: the whole window.
+    CEGUI::Rectf getUnclippedInnerRect() const override { return d_window->getUnclippedOuterRect().get(); }
+};
+const CEGUI::String HiddenMaskRenderer::TypeName("HiddenMaskRenderer");
 
 // An 800 x 600 root in the default context holding "p" (0, 0, 400, 400), which holds "c"
 // (100, 100, 100, 100); "c" passes unhandled mouse input to "p". Subscribers record what they
@@ -118,7 +134,7 @@ protected:
     std::vector<CEGUI::Event::Connection> m_connections;
 };
 
-TEST_F(WindowEventsTest, PressReleaseAndClickFireTheirThreeEventsInOrderBeforeTheParent)
+TEST_F(WindowEventsTest, PressReleaseClickAndDoubleClickFireTheirEventsInOrderBeforeTheParent)
 {
     struct Case
     {
@@ -134,6 +150,8 @@ TEST_F(WindowEventsTest, PressReleaseAndClickFireTheirThreeEventsInOrderBeforeTh
          {"MouseButtonUp", "WindowTouchUp", "MouseButtonUpPlay2dSound"}},
         {"click", [] { return context().injectMouseButtonClick(CEGUI::RightButton); },
          {"MouseClick", "WindowClick", "MouseClickPlay2dSound"}},
+        {"double click", [] { return context().injectMouseButtonDoubleClick(CEGUI::RightButton); },
+         {"MouseDoubleClick", "WindowDoubleClick"}},
     };
     context().injectMousePosition(150, 150);
     for (const Case& c : cases)
@@ -391,9 +409,16 @@ protected:
     {
         return static_cast<CEGUI::NullGeometryBuffer&>(window.getGeometryBuffer()).getResetCount();
     }
+    static unsigned drawCount(CEGUI::Window& window)
+    {
+        return static_cast<CEGUI::NullGeometryBuffer&>(window.getGeometryBuffer()).getDrawCount();
+    }
 
     std::vector<RebuildCountingWindow*> m_groups;
     std::vector<RebuildCountingWindow*> m_windows;
+    // Outlives the system, which destroys the renderers it made (the manager would not free a
+    // factory it made itself).
+    CEGUI::TplWindowRendererFactory<HiddenMaskRenderer> m_maskFactory;
 };
 
 TEST_F(ContextRedrawTest, AMovedWindowRebuildsItsPolygonsAndThoseOfItsChildrenOnly)
@@ -429,6 +454,25 @@ TEST_F(ContextRedrawTest, AMovedWindowRebuildsItsPolygonsAndThoseOfItsChildrenOn
     // The rebuilt polygons lie where the window went.
     EXPECT_TRUE(moved->isHit(Vector2f(405, 530)));
     EXPECT_FALSE(moved->isHit(Vector2f(315, 20)));
+}
+
+TEST_F(ContextRedrawTest, AHiddenMaskQueuesNothingOfItsOwnWhenMoved)
+{
+    CEGUI::WindowRendererManager::getSingleton().addFactory(&m_maskFactory);
+    RebuildCountingWindow* mask = m_groups[2];
+    mask->setWindowRenderer(HiddenMaskRenderer::TypeName);
+    context().draw();
+    mask->rebuilds = 0;
+    const unsigned maskDraws = drawCount(*mask);
+    const unsigned childDraws = drawCount(*mask->getChildAtIdx(0));
+
+    mask->setPosition(CEGUI::UVector2(cegui_absdim(220), cegui_absdim(30)));
+    ASSERT_FALSE(context().isDirty());
+    context().draw();
+    EXPECT_EQ(drawCount(*mask), maskDraws);
+    // Its children still draw.
+    EXPECT_EQ(drawCount(*mask->getChildAtIdx(0)), childDraws + 1);
+    EXPECT_EQ(mask->rebuilds, 1);
 }
 
 TEST_F(ContextRedrawTest, DrawingFollowsTheFlags)
