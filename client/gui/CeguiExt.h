@@ -74,7 +74,8 @@ inline constexpr bool MouseEventTouchId = PELORIN_CEGUI_EXTENDED != 0;
 // takes the window under the point (a press meant for a scrolling ancestor reaches the window
 // under the finger); the leave transition is the context's injectMouseLeaves; the manager fires
 // LongTouchStartEvent, LongTouchEndEvent, PinchEvent and RotateEvent through the window's public
-// fireEvent, on the window containing the mouse and its ancestors while unhandled.
+// fireEvent, on the window containing the mouse (for pinch and rotate, on the context's touch
+// target window) and its ancestors while unhandled.
 inline constexpr bool ContextTouchInjection = PELORIN_CEGUI_EXTENDED != 0;
 inline constexpr const char* LongTouchStartEvent = "WindowLongTouchStart";
 inline constexpr const char* LongTouchEndEvent = "WindowLongTouchEnd";

@@ -148,6 +148,8 @@ bool GUIManager::injectTouchBegin(ZEPH::Touch* touch)
     if (window == nullptr)
         return false;
     listenToTouchRecords();
+    // Two-finger gestures go to the window the latest touch began on.
+    window->getGUIContext().setTouchTargetWindow(window);
     const TouchOnWindow on{*this, m_touchPositions, m_touchMovedWindows, *touch};
     if (CEGUI::Window* target = touchTargetOf(window))
     {
@@ -237,11 +239,11 @@ bool GUIManager::injectTouchCancel(ZEPH::Touch* touch)
 
 namespace
 {
-// A gesture delivered by the context to its window containing the mouse.
+// A gesture delivered by the context to its touch target window.
 bool injectGesture(CEGUI::GUIContext& context, const char* name, const ZEPH::Touch& first, const ZEPH::Touch& second,
                    const CEGUI::Vector2f& firstPosition, const CEGUI::Vector2f& secondPosition, float value)
 {
-    CEGUI::Window* window = context.getWindowContainingMouse();
+    CEGUI::Window* window = context.getTouchTargetWindow();
     if (window == nullptr)
         return false;
     TouchGestureEventArgs args(window);
