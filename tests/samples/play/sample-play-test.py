@@ -287,6 +287,11 @@ EYE = 1.62
 
 def walk_into_the_wall(game):
     start = game.settled()
+    # A slow machine delivers the earlier second of W late, and the walk ends farther: back up to
+    # stand in front of the wall whatever it was.
+    if start["z"] > 3.0:
+        game.hold("s", lambda s: s["z"] < 2.0, "walking back in front of the wall")
+        start = game.settled()
     check(-5.0 < start["z"] < 5.0, f"the player at z {start['z']} would miss the wall")
     # Facing +z the player's right is -x, where the wall is.
     check(abs(start["yaw"]) < 1.0, f"yaw {start['yaw']}, not the start's")
