@@ -5,9 +5,11 @@
 #include "platform/rudp/PeerTestHooks.h"
 #include "tests/support/gameserver/TestGameServer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 // The client network object and its transport against the test game server on 127.0.0.1.
 namespace ClientNetworkTest
@@ -127,8 +129,13 @@ TEST_F(ClientNetworkServer, ALogoutFollowedAtOnceByTheDestructionReachesTheServe
     network->logout();
     ZEPH::Singleton<ClientNetwork>::destroy();
     network = nullptr;
-    ASSERT_TRUE(serverReceives(3));
-    EXPECT_EQ(serverPacketIds(), (std::vector<unsigned short>{8, 3, 4}));
+    const unsigned short logoutId = 4;
+    const unsigned short timeSyncReplyId = 9;
+    ASSERT_TRUE(server.waitUntil([&] { return std::ranges::count(serverPacketIds(), logoutId) > 0; }, 5s));
+    // The answer to the server's time sync goes whenever the sync came, before or after the logout.
+    std::vector<unsigned short> ids = serverPacketIds();
+    std::erase(ids, timeSyncReplyId);
+    EXPECT_EQ(ids, (std::vector<unsigned short>{8, 3, logoutId}));
 }
 
 TEST_F(ClientNetworkServer, TheServersTimeSyncIsAnsweredAndSetsTheClockToTheServersTime)
