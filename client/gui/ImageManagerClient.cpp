@@ -152,19 +152,29 @@ const CEGUI::String& ImageManagerClient::groupOrDefault(const CEGUI::String& gro
 
 CEGUI::Image& ImageManagerClient::get(const CEGUI::String& name)
 {
-    CEGUI::String lookup(name);
     // A layout's PNG assets were packed into the atlas beside it.
-    if (!runsAsEditor() && contains(name, ".png") && contains(name, "gameres|asset"))
+    if (!runsAsEditor())
     {
         const ZEPH::String layout = loadingLayoutPath();
-        if (!layout.empty())
-            lookup = toCegui(m_atlases.getImageReference(layout, fromCegui(name)));
+        if (!layout.empty() && contains(name, ".png") && contains(name, "gameres|asset"))
+            return lookUp(toCegui(m_atlases.getImageReference(layout, fromCegui(name))));
     }
-    if (!d_manager.isDefined(lookup))
-        makeOnDemand(lookup, false);
-    if (!d_manager.isDefined(lookup))
-        CEGUI_THROW(CEGUI::UnknownObjectException("Image not defined: " + lookup));
-    return d_manager.get(lookup);
+    return lookUp(name);
+}
+
+CEGUI::Image& ImageManagerClient::lookUp(const CEGUI::String& name)
+{
+    // One registry search for a defined name; a missing one reaches createOnDemand, which makes
+    // it as get does, and the library raises "Image not defined: " when it still is not.
+    const bool wasGetting = d_getting;
+    d_getting = true;
+    struct Restore
+    {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{d_getting, wasGetting};
+    return d_manager.get(name);
 }
 
 bool ImageManagerClient::isDefinedEx(const CEGUI::String& name)
@@ -210,7 +220,14 @@ bool ImageManagerClient::makeOnDemand(const CEGUI::String& name, bool directoryF
 
 void ImageManagerClient::createOnDemand(CEGUI::ImageManager&, const CEGUI::String& name)
 {
-    // The library's callers expect no exception from the lookup itself.
+    // Within get, no directory imageset is tried and exceptions reach get's caller.
+    if (d_getting)
+    {
+        d_getting = false;
+        makeOnDemand(name, false);
+        return;
+    }
+    // The library's other callers expect no exception from the lookup itself.
     CEGUI_TRY
     {
         makeOnDemand(name, true);

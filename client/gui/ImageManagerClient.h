@@ -98,6 +98,8 @@ protected:
 private:
     void elementImagesetStart(const CEGUI::XMLAttributes& attributes);
     void elementImageStart(const CEGUI::XMLAttributes& attributes);
+    // The library's get, with its on-demand creation made as get makes it.
+    CEGUI::Image& lookUp(const CEGUI::String& name);
     // The grammar's loads for a name that is not registered; false when it is no image name.
     bool makeOnDemand(const CEGUI::String& name, bool directoryFirst);
     const CEGUI::String& groupOrDefault(const CEGUI::String& group) const;
@@ -112,5 +114,7 @@ private:
     CEGUI::AutoScaledMode d_imagesetAutoScaled = CEGUI::ASM_Disabled;
     CEGUI::Sizef d_imagesetNativeResolution{640.0f, 480.0f};
     bool d_parsing = false;
+    // Set while get asks the library's get.
+    bool d_getting = false;
 };
 }
