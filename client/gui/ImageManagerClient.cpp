@@ -139,10 +139,11 @@ bool ImageManagerClient::runsAsEditor() const
     return root != nullptr && root->isEditor();
 }
 
-ZEPH::String ImageManagerClient::loadingLayoutPath() const
+const ZEPH::String& ImageManagerClient::loadingLayoutPath() const
 {
+    static const ZEPH::String none;
     const GUIManager* gui = GUIManager::Instance();
-    return gui != nullptr ? gui->getLoadingLayoutPath() : ZEPH::String();
+    return gui != nullptr ? gui->getLoadingLayoutPath() : none;
 }
 
 const CEGUI::String& ImageManagerClient::groupOrDefault(const CEGUI::String& group) const
@@ -155,7 +156,7 @@ CEGUI::Image& ImageManagerClient::get(const CEGUI::String& name)
     // A layout's PNG assets were packed into the atlas beside it.
     if (!runsAsEditor())
     {
-        const ZEPH::String layout = loadingLayoutPath();
+        const ZEPH::String& layout = loadingLayoutPath();
         if (!layout.empty() && contains(name, ".png") && contains(name, "gameres|asset"))
             return lookUp(toCegui(m_atlases.getImageReference(layout, fromCegui(name))));
     }

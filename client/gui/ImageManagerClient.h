@@ -90,7 +90,7 @@ protected:
     // What the atlas redirection reads: the engine root's editor switch and the final file name
     // of the layout the GUI manager is loading (empty outside a load).
     virtual bool runsAsEditor() const;
-    virtual ZEPH::String loadingLayoutPath() const;
+    virtual const ZEPH::String& loadingLayoutPath() const;
 
     void elementStartLocal(const CEGUI::String& element, const CEGUI::XMLAttributes& attributes) override;
     void elementEndLocal(const CEGUI::String& element) override;

@@ -27,7 +27,7 @@ public:
 
 protected:
     bool runsAsEditor() const override { return editor; }
-    ZEPH::String loadingLayoutPath() const override { return layout; }
+    const ZEPH::String& loadingLayoutPath() const override { return layout; }
 };
 
 class GUIImageTest : public GUIRendererTest

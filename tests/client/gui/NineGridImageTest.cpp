@@ -4,7 +4,13 @@
 #include "tests/client/gui/ImageTestSupport.h"
 
 #include "client/gui/GUIGeometryBuffer.h"
+#include "client/gui/GUITextureTarget.h"
 #include "tests/client/gui/CommandOutput.h"
+#include "tests/client/gui/GUIGeometryTestSupport.h"
+#include "tests/support/GoldenImageCompare.h"
+
+#include "engine/rendercore/Material.h"
+#include "engine/texture/Texture.h"
 
 #include <CEGUI/GeometryBuffer.h>
 #include <CEGUI/Renderer.h>
@@ -374,6 +380,51 @@ TEST_F(NineGridImageTest, APolygonThroughTheGridCoversItsPartInside)
         ASSERT_FALSE(expected.empty());
         EXPECT_NEAR(drawnArea, std::stof(expected), 0.05f);
     }
+}
+
+TEST_F(NineGridImageTest, DrawnIntoATargetTheGridKeepsItsCornersAndStretchesItsMiddle)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    // Each of the nine parts of the 64 x 64 texture (10 texels from each side) has its own colour,
+    // and the centre a 4-texel checker, so a corner drawn stretched or a centre squeezed shows.
+    std::vector<std::uint8_t> texels;
+    const auto part = [](int t) { return t < 10 ? 0 : t < 54 ? 1 : 2; };
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const int cx = part(x), cy = part(y);
+            const bool dark = cx == 1 && cy == 1 && ((x / 4 + y / 4) % 2) == 1;
+            texels.insert(texels.end(), {std::uint8_t(40 + cx * 100), std::uint8_t(40 + cy * 100),
+                                         std::uint8_t(dark ? 40 : 230), 255});
+        }
+    auto& texture = static_cast<GUITexture&>(renderer().createTexture("painted"));
+    texture.loadFromMemory(texels.data(), CEGUI::Sizef(64, 64), CEGUI::Texture::PF_RGBA);
+    texture.getTexture()->setSamplerState(material(ZEPH::GUIMaterial_CullNoneLineSample)->getSamplerState(0), 0);
+    NineGridImage grid("painted");
+    grid.setTexture(&texture);
+    grid.setArea(CEGUI::Rectf(0, 0, 64, 64));
+
+    auto& target = *static_cast<GUITextureTarget*>(renderer().createTextureTarget());
+    target.declareRenderSize(CEGUI::Sizef(256, 128));
+    GUITest::useUICamera(gui(), 256, 128);
+    auto& buffer = static_cast<GUIGeometryBuffer&>(renderer().createGeometryBuffer());
+    buffer.setClipPolygon({{0, 0}, {0, 128}, {256, 128}, {256, 0}});
+    grid.renderStretch(buffer, CEGUI::Rectf(28, 14, 228, 114), nullptr, CEGUI::ColourRect(CEGUI::Colour(1, 1, 1, 1)),
+                       "10, 10, 10, 10");
+    target.activate();
+    target.clear();
+    target.draw(buffer);
+    target.deactivate();
+
+    const std::string rgba = pixels(static_cast<GUITexture&>(target.getTexture()));
+    ASSERT_EQ(rgba.size(), 256u * 128u * 4u);
+    const std::vector<std::uint8_t> rows(rgba.begin(), rgba.end());
+    EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_NINE_GRID_GOLDENS) + "/nine-grid.png",
+                                           std::string(PELORIN_NINE_GRID_DRAWN) + "/nine-grid.ppm",
+                                           TestSupport::rgbRowsFromTop(rows, 256, 128), 256, 128, "1%", 0));
+    renderer().destroyGeometryBuffer(buffer);
+    renderer().destroyTextureTarget(&target);
 }
 
 TEST(NineGridImage, EarClippingCoversAConcavePolygonWithoutOverlap)
