@@ -122,9 +122,9 @@ TEST_F(GUIImageTest, LookupsMakeImagesFromWhereTheirNamesSayTheyCome)
     EXPECT_EQ(basic(images().get("ui/icon.png")).getTexture(), &libraryRenderer().getTexture("ui/icon.png"));
     EXPECT_TRUE(sameArea(basic(images().get("ui/icon.png")).getSourceArea(), CEGUI::Rectf(0, 0, 12, 10)));
 
-    // Without a directory no imageset is tried.
+    // Without a directory no imageset is tried. The library's own lookup comes here too.
     const std::size_t imagesetMentions = loggedContaining(".imageset");
-    EXPECT_TRUE(client().isDefinedEx("icon.png"));
+    EXPECT_TRUE(images().isDefinedEx("icon.png"));
     EXPECT_EQ(loggedContaining(".imageset"), imagesetMentions);
     EXPECT_TRUE(sameArea(basic(images().get("icon.png")).getSourceArea(), CEGUI::Rectf(0, 0, 6, 5)));
 
@@ -176,7 +176,8 @@ TEST_F(GUIImageTest, ImagesetEntriesKeepTheirFirstDefinitionAndTheirType)
                    imageElement("btn", 0, 0, 8, 8) + imageElement("btn", 9, 9, 2, 2) +
                        imageElement("plain", 1, 2, 3, 4, "type=\"BasicImage\"") +
                        imageElement("grid", 0, 0, 30, 30, "stretch=\"5 5 5 5\"")));
-    client().loadImageset("ui/set.imageset", "gameres");
+    // The library's own load is the client's: the entries get their source names too.
+    images().loadImageset("ui/set.imageset", "gameres");
 
     EXPECT_TRUE(sameArea(images().get("set/btn").getSourceArea(), CEGUI::Rectf(0, 0, 8, 8)));
     EXPECT_TRUE(sameArea(images().get("gameres|ui/set:btn").getSourceArea(), CEGUI::Rectf(0, 0, 8, 8)));
@@ -297,6 +298,11 @@ TEST_F(GUIImageTest, AFileImageIsMadeOnceForItsTexture)
     client().addFromImageFileEx("gameres|ui/icon.png", "ui/icon.png", "gameres");
     EXPECT_FALSE(images().isDefined("gameres|ui/icon.png"));
     EXPECT_FALSE(client().isDefinedEx("gameres|ui/icon.png"));
+
+    // A picture still downloading: the image waits for its area from the texture.
+    client().addFromImageFileEx("web", "http://127.0.0.1:9/a.png", "gameres");
+    ASSERT_TRUE(images().isDefined("web"));
+    EXPECT_TRUE(sameArea(images().get("web").getSourceArea(), CEGUI::Rectf(0, 0, 0, 0)));
 
     // A file the provider cannot read: logged, no texture, nothing thrown.
     EXPECT_NO_THROW(client().addFromImageFileEx("gone", "gone.png", "gameres"));
