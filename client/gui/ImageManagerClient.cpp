@@ -123,7 +123,8 @@ ImageManagerClient::ImageManagerClient(CEGUI::ImageManager& manager) : d_manager
 
 ImageManagerClient::~ImageManagerClient()
 {
-    if (d_manager.getImageSource() == this)
+    // The library's system may have gone first, and its manager with it.
+    if (CEGUI::ImageManager::getSingletonPtr() == &d_manager && d_manager.getImageSource() == this)
         d_manager.setImageSource(nullptr);
 }
 
