@@ -111,6 +111,16 @@ inline constexpr bool FontDestructionQueue = PELORIN_CEGUI_EXTENDED != 0;
 // through FreeType from the font's file.
 inline constexpr bool FontLookupAndFamily = PELORIN_CEGUI_EXTENDED != 0;
 
+// Extension: the image manager's lookups and imageset operations as the client's (get with the
+// atlas redirection, isDefinedEx, loadImageset, create under two names, addFromImageFileEx).
+// Relied on by: every window, property and look that names an image, and the script methods
+// "loadImageset" and "addFromImageFile".
+// Now partly the library's own: its manager asks its image source, GUI::ImageManagerClient, for
+// every unknown name (get and isDefinedEx alike make it as isDefinedEx does) and for every
+// imageset load. Stand-in: the atlas redirection runs only in GUI::ImageManagerClient::get,
+// which the client's callers use.
+inline constexpr bool ImageManagerLookups = PELORIN_CEGUI_EXTENDED != 0;
+
 // Extension: a GUI context that draws its target only when something in it changed.
 // Relied on by: GUI::SceneWindow, whose context draws into the texture its quad shows.
 // Stand-in: the package's context draws as it always does, redrawing its target each frame.
