@@ -9,6 +9,8 @@
 #include "client/bindings/GUIScriptClasses.h"
 #include "client/bindings/GUIServiceScriptClasses.h"
 #include "client/bindings/GUIValueScriptClasses.h"
+#include "client/bindings/GUIEditBoxScriptClasses.h"
+#include "client/bindings/GUIListWidgetScriptClasses.h"
 #include "client/bindings/GUIWidgetScriptClasses.h"
 #include "client/bindings/GUIWindowFactoryScriptClass.h"
 #include "client/bindings/GridRenderScriptClass.h"
@@ -66,7 +68,8 @@ const std::vector<ClientScriptRow>& clientScriptRows()
     // The client's run order. A class not built yet joins at its place when its issue adds it;
     // a name marked * comes with the type-name row that directly precedes its class row.
     static const std::vector<ClientScriptRow> s_rows = {
-        // Not built yet: GUIEditBoxImpl, EditBoxImplWin.
+        {"GUIEditBoxImpl", &GameClient::openGUIEditBoxImplScriptClass, nullptr},
+        // Not built yet: EditBoxImplWin.
         {"CWin32InputBox", &GameClient::openInputBoxScriptClass, nullptr},
         {"WIN32INPUTBOX_PARAM", &GameClient::openInputBoxParamScriptClass, nullptr},
         {"GUIAction", &GameClient::openGUIActionScriptClass, nullptr},
@@ -81,8 +84,8 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"GUICell", &GameClient::openGUICellScriptClass, nullptr},
         {"GUICheckBox", &GameClient::openGUICheckBoxScriptClass, nullptr},
         {"CoordConverter", &GameClient::openCoordConverterScriptClass, nullptr},
-        // Not built yet: GUIEditBox, the globals __createSystemEditBox and
-        // __destroySystemEditBox.
+        {"GUIEditBox", &GameClient::openGUIEditBoxScriptClass, nullptr},
+        // Not built yet: the globals __createSystemEditBox and __destroySystemEditBox.
         {"EventArgs", &GameClient::openEventArgsScriptClass, nullptr},
         {"MouseEventArgs", &GameClient::openMouseEventArgsScriptClass, nullptr},
         {"TouchEventArgs", &GameClient::openTouchEventArgsScriptClass, nullptr},
@@ -92,13 +95,13 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"GUIFont", &GameClient::openGUIFontScriptClass, nullptr},
         {"GUIFontGlyph", &GameClient::openGUIFontGlyphScriptClass, nullptr},
         {"GUIFontManager", &GameClient::openGUIFontManagerScriptClass, nullptr},
-        // Not built yet: GUIGridView.
+        {"GUIGridView", &GameClient::openGUIGridViewScriptClass, nullptr},
         {"GUIHyperlinkManager", &GameClient::openGUIHyperlinkManagerScriptClass, nullptr},
         {"FontBuffer", &GameClient::openFontBufferScriptClass, nullptr},
         // Not built yet: GUIImage.
         {"ImageBuffer", &GameClient::openImageBufferScriptClass, nullptr},
         {"GUIImagesetManager", &GameClient::openGUIImagesetManagerScriptClass, nullptr},
-        // Not built yet: GUIInputBox.
+        {"GUIInputBox", &GameClient::openGUIInputBoxScriptClass, nullptr},
         {"GUILayout", &GameClient::openGUILayoutScriptClass, nullptr},
         // Not built yet: GUIMultiLineEdit.
         {"GUIMutualNonoverlappingGroup", &GameClient::openGUIMutualNonoverlappingGroupScriptClass, nullptr},
@@ -108,8 +111,10 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"GUIRadioButton", &GameClient::openGUIRadioButtonScriptClass, nullptr},
         {"GUIRenderTargetManager", &GameClient::openGUIRenderTargetManagerScriptClass, nullptr},
         {"GUIRenderText", &GameClient::openGUIRenderTextScriptClass, nullptr},
-        // Not built yet: GUISceneMap,
-        // GUIScrollablePane, GUIScrollCard, GUIScrolledContainer.
+        {"GUISceneMap", &GameClient::openGUISceneMapScriptClass, nullptr},
+        // Not built yet: GUIScrollablePane.
+        {"GUIScrollCard", &GameClient::openGUIScrollCardScriptClass, nullptr},
+        // Not built yet: GUIScrolledContainer.
         {"GUISlider", &GameClient::openGUISliderScriptClass, nullptr},
         {"GUIStaticImage", &GameClient::openGUIStaticImageScriptClass, nullptr},
         {"GUIStaticText", &GameClient::openGUIStaticTextScriptClass, nullptr},

@@ -1,16 +1,16 @@
 #include "client/bindings/GUIScriptClasses.h"
 
 #include "client/bindings/GUIFontScriptClasses.h"
+#include "client/bindings/GUIEditBoxScriptClasses.h"
+#include "client/bindings/GUIListWidgetScriptClasses.h"
 #include "client/bindings/GUIServiceScriptClasses.h"
 #include "client/bindings/GUISystemScriptClass.h"
 #include "client/bindings/GUIWindowScriptClass.h"
 #include "client/bindings/TruncatedNumber.h"
 
 #include "client/script/UiEventHook.h"
-#include "engine/actor/ActorObject.h"
 #include "engine/gui/GUIStringScript.h"
 #include "engine/gui/Touch.h"
-#include "engine/guiwidget/GUIActorWindow.h"
 #include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwidget/GUIIrregular.h"
 #include "engine/guiwidget/GUIListBox.h"
@@ -36,19 +36,12 @@ namespace GameClient
 namespace
 {
 using LUA_REGISTER::CallDetail::FunctionCall;
-using ZEPH::GUIActorWindow;
 using ZEPH::GUIIrregular;
 using ZEPH::GUIWindow;
 using ZEPH::GUIWindowManager;
 using ZEPH::Touch;
 
 GUIWindowManager* windowManager() { return GUIWindowManager::Instance(); }
-
-ZEPH::GUIString guiText(lua_State* L, int idx)
-{
-    const ZEPH::String text = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, idx);
-    return ZEPH::GUIString().assign(text.data(), text.size());
-}
 
 // (self, fileName) -> window or nil
 int loadWindowFromFile(lua_State* L)
@@ -153,28 +146,6 @@ int getIrregularPoints(lua_State* L)
     return 1;
 }
 
-// (self, actorName, skillName)
-int setActor1(lua_State* L)
-{
-    LUA_REGISTER::readSelf<GUIActorWindow>(L)->SetActor1(guiText(L, 2), guiText(L, 3));
-    return 0;
-}
-
-// (self, skillName) -> play result
-int setActorSkillName(lua_State* L)
-{
-    lua_pushinteger(L, LUA_REGISTER::readSelf<GUIActorWindow>(L)->SetSkillName(guiText(L, 2)));
-    return 1;
-}
-
-// (self, actor or nil)
-int setActor(lua_State* L)
-{
-    ZEPH::ActorObject* actor = lua_isnoneornil(L, 2) ? nullptr : LUA_REGISTER::ObjectConversion<ZEPH::ActorObject>::read(L, 2);
-    LUA_REGISTER::readSelf<GUIActorWindow>(L)->SetActor(actor);
-    return 0;
-}
-
 int setTouchWindow(lua_State* L)
 {
     LUA_REGISTER::readSelf<Touch>(L)->setWindow(optionalWindow(L, 2));
@@ -222,9 +193,7 @@ void openGUIScriptClasses(lua_State* L)
         .method("SetUseCustomCenter", &GUIIrregular::SetUseCustomCenter)
         .method("SetUseCustomPoint", &GUIIrregular::SetUseCustomPoint)
         .method("SetDrawColor", &GUIIrregular::SetDrawColor);
-    LUA_REGISTER::class_def<ZEPH::GUIBubbleContain>("GUIBubbleContain", L)
-        .parent<GUIWindow>("GUIWindow")
-        .method("setOverlap", &ZEPH::GUIBubbleContain::setOverlap);
+    openGUIBubbleContainScriptClass(L);
     LUA_REGISTER::class_def<ZEPH::GUIBubbleContainEx>("GUIBubbleContainEx", L)
         .parent<ZEPH::GUIBubbleContain>("GUIBubbleContain");
     LUA_REGISTER::class_def<ZEPH::GUIListBox>("GUIListBox", L)
@@ -253,22 +222,7 @@ void openGUIScriptClasses(lua_State* L)
         .method("setLongTouchFlag", &Touch::setLongTouchFlag)
         .method("getScrollCancelFlag", &Touch::getScrollCancelFlag)
         .method("setScrollCancelFlag", &Touch::setScrollCancelFlag);
-    LUA_REGISTER::class_def<GUIActorWindow>("GUIActorWindow", L)
-        .parent<GUIWindow>("GUIWindow")
-        .function("SetActor1", &setActor1)
-        .function("SetActor", &setActor)
-        .method("RemoveActor", &GUIActorWindow::RemoveActor)
-        .function("SetSkillName", &setActorSkillName)
-        .method("PlaySkill", &GUIActorWindow::PlaySkill)
-        .method("UseBodyPart", &GUIActorWindow::UseBodyPart)
-        .method("UnloadBodyPart", &GUIActorWindow::UnloadBodyPart)
-        .method("SetActorCustomColor", &GUIActorWindow::SetActorCustomColor)
-        .method("SetOverlayColor", &GUIActorWindow::SetOverlayColor)
-        .method("SetUseOverlayColorReplaceMode", &GUIActorWindow::SetUseOverlayColorReplaceMode)
-        .method("SetEdgeWithDepth", &GUIActorWindow::SetEdgeWithDepth)
-        .method("SetActorOffset", &GUIActorWindow::SetActorOffset)
-        .method("SetPosOffset", &GUIActorWindow::SetPosOffset)
-        .method("GetPosOffset", &GUIActorWindow::GetPosOffset);
+    openGUIActorWindowScriptClass(L);
 }
 
 void registerGUIScriptClasses()

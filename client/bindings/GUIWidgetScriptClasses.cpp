@@ -1,7 +1,6 @@
 #include "client/bindings/GUIWidgetScriptClasses.h"
 
-#include "client/bindings/GUIWindowScriptClass.h"
-#include "client/bindings/TruncatedNumber.h"
+#include "client/bindings/GUIWidgetBinding.h"
 
 #include "engine/gui/GUIStringScript.h"
 #include "engine/guiimage/ImageBufferScript.h"
@@ -39,29 +38,6 @@ using LUA_REGISTER::CallDetail::FunctionCall;
 using ZEPH::GUIButton;
 using ZEPH::GUIString;
 using ZEPH::GUIWindow;
-
-// (type, name) with a dot: a detached widget of the engine allocator, owned by the value. The
-// class table passed by a colon is no userdata and gets the no-class error.
-template <typename Widget>
-int newWidget(lua_State* L)
-{
-    LUA_REGISTER::ProxyImpl::check(L, 1);
-    const ZEPH::GUIWindowType type = readGUIWindowType(L, 1);
-    const GUIString name = LUA_REGISTER::LuaValue<GUIString>::read(L, 2);
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<Widget>>(L, std::in_place, type, name);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<Widget>().className());
-    return 1;
-}
-
-// Alignments and wrapping types arrive truncated toward zero, not by the integer rule.
-template <typename Widget, void (Widget::*Setter)(std::int32_t)>
-void setTruncated(Widget* widget, TruncatedNumber code)
-{
-    (widget->*Setter)(static_cast<std::int32_t>(code));
-}
-
-template <typename Widget, void (Widget::*Setter)(std::int32_t)>
-constexpr lua_CFunction truncatedSetter = &FunctionCall<&setTruncated<Widget, Setter>>::call;
 
 // The pushed or normal image whatever the state number says: the number is kept for scripts
 // that pass one.

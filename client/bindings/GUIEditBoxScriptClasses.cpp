@@ -1,0 +1,157 @@
+#include "client/bindings/GUIEditBoxScriptClasses.h"
+
+#include "client/bindings/GUIWidgetBinding.h"
+
+#include "engine/actor/ActorObject.h"
+#include "engine/guiwidget/GUIActorWindow.h"
+#include "engine/guiwidget/GUIEditBox.h"
+#include "engine/guiwidget/GUIEditBoxImpl.h"
+#include "engine/guiwindow/GUIWindowPropertyEnum.h"
+#include "engine/guiwindow/GUIWindowPropertyText.h"
+#include "engine/script/class_def.h"
+
+#include <cstdio>
+
+namespace GameClient
+{
+namespace
+{
+using LUA_REGISTER::class_def;
+using LUA_REGISTER::CallDetail::FunctionCall;
+using ZEPH::GUIActorWindow;
+using ZEPH::GUIEditBox;
+using ZEPH::GUIEditBoxImpl;
+using ZEPH::GUIString;
+using ZEPH::GUIWindow;
+using Property = ZEPH::GUIWindowPropertyEnum;
+
+// The actor window keeps its scale and its x and z turns behind its properties only: a number
+// goes in with every digit a float needs, and comes back as the property writes it.
+template <std::int32_t Id>
+void setActorFloat(GUIActorWindow* window, float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    window->SetPropertyById(Id, GUIString(text));
+}
+
+template <const char* Name>
+float actorFloat(GUIActorWindow* window)
+{
+    GUIString text;
+    window->GetProperty(GUIString(Name), text);
+    return ZEPH::PropertyText::readFloat(text);
+}
+
+constexpr char RotateXName[] = "ActorWindowRotateX";
+constexpr char RotateZName[] = "ActorWindowRotateZ";
+
+float rotateY(GUIActorWindow* window) { return window->GetRotateYAngle(); }
+
+// (self, actor or nil): nil shows none.
+int setActor(lua_State* L)
+{
+    ZEPH::ActorObject* actor = lua_isnoneornil(L, 2) ? nullptr : LUA_REGISTER::ObjectConversion<ZEPH::ActorObject>::read(L, 2);
+    LUA_REGISTER::readSelf<GUIActorWindow>(L)->SetActor(actor);
+    return 0;
+}
+}
+
+void openGUIEditBoxScriptClass(lua_State* L)
+{
+    class_def<GUIEditBox>("GUIEditBox", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("CloseKeyboard", &GUIEditBox::CloseKeyboard)
+        .method("DrawSelf", &GUIWindow::DrawSelf)
+        .constructor(&newWidget<GUIEditBox>)
+        .method("GetMaxLength", &GUIEditBox::GetMaxLength)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("OnFontChanged", &GUIWindow::OnFontChanged)
+        .method("OnInputText", &GUIEditBox::OnInputText)
+        .method("OnSized", &GUIWindow::OnSized)
+        .method("OnTextChanged", &GUIWindow::OnTextChanged)
+        .method("OpenKeyboard", &GUIEditBox::OpenKeyboard)
+        .method("SetBackImage", &GUIEditBox::SetBackImage)
+        .method("SetBlinkshow", &GUIEditBox::SetBlinkshow)
+        .method("SetCaratImage", &GUIEditBox::SetCaratImage)
+        .method("SetCaratOffset", &GUIEditBox::SetCaratOffset)
+        .method("SetMaxLength", &GUIEditBox::SetMaxLength)
+        .method("SetProperty", &GUIWindow::SetProperty)
+        .function("SetTextHorzAlign", truncatedSetter<GUIEditBox, &GUIEditBox::SetTextHorzAlign>)
+        .function("SetTextVertAlign", truncatedSetter<GUIEditBox, &GUIEditBox::SetTextVertAlign>)
+        .method("TouchUp", &GUIWindow::TouchUp)
+        .method("UpdateSelf", &GUIWindow::UpdateSelf)
+        .method("getEditBoxImpl", &GUIEditBox::getEditBoxImpl)
+        .method("SetTextWithNoTextChange", &GUIEditBox::SetTextWithNoTextChange)
+        .method("SetTextBoader", &GUIEditBox::SetTextBoader)
+        .method("SetTextColor", &GUIEditBox::SetTextColor)
+        .method("SetWordWrap", &GUIEditBox::SetWordWrap);
+}
+
+void openGUIEditBoxImplScriptClass(lua_State* L)
+{
+    class_def<GUIEditBoxImpl>("GUIEditBoxImpl", L)
+        .method("closeKeyboard", &GUIEditBoxImpl::closeKeyboard)
+        .method("doAnimationWhenKeyboardMove", &GUIEditBoxImpl::doAnimationWhenKeyboardMove)
+        .method("getMaxLength", &GUIEditBoxImpl::getMaxLength)
+        .method("getText", &GUIEditBoxImpl::getText)
+        .method("initWithSize", &GUIEditBoxImpl::initWithSize)
+        .method("isEditing", &GUIEditBoxImpl::isEditing)
+        .method("onEnter", &GUIEditBoxImpl::onEnter)
+        .method("openKeyboard", &GUIEditBoxImpl::openKeyboard)
+        .method("setAnchorPoint", &GUIEditBoxImpl::setAnchorPoint)
+        .method("setContentSize", &GUIEditBoxImpl::setContentSize)
+        .method("setFont", &GUIEditBoxImpl::setFont)
+        .method("setFontColor", &GUIEditBoxImpl::setFontColor)
+        .function("setInputFlag", truncatedSetter<GUIEditBoxImpl, &GUIEditBoxImpl::setInputFlag>)
+        .function("setInputMode", truncatedSetter<GUIEditBoxImpl, &GUIEditBoxImpl::setInputMode>)
+        .method("setMaxLength", &GUIEditBoxImpl::setMaxLength)
+        .method("setPlaceHolder", &GUIEditBoxImpl::setPlaceHolder)
+        .method("setPlaceholderFont", &GUIEditBoxImpl::setPlaceholderFont)
+        .method("setPlaceholderFontColor", &GUIEditBoxImpl::setPlaceholderFontColor)
+        .method("setPosition", &GUIEditBoxImpl::setPosition)
+        .function("setReturnType", truncatedSetter<GUIEditBoxImpl, &GUIEditBoxImpl::setReturnType>)
+        .method("setText", &GUIEditBoxImpl::setText)
+        .method("setVisible", &GUIEditBoxImpl::setVisible)
+        .method("visit", &GUIEditBoxImpl::visit);
+}
+
+void openGUIActorWindowScriptClass(lua_State* L)
+{
+    class_def<GUIActorWindow>("GUIActorWindow", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("DrawSelf", &GUIWindow::DrawSelf)
+        .constructor(&newWidget<GUIActorWindow>)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("SetProperty", &GUIWindow::SetProperty)
+        .method("UpdateSelf", &GUIWindow::UpdateSelf)
+        // The third argument, a number, is taken and unused.
+        .method("UseBodyPart", &GUIActorWindow::UseBodyPart)
+        .method("UnloadBodyPart", &GUIActorWindow::UnloadBodyPart)
+        .method("TouchDown", &GUIWindow::TouchDown)
+        .method("TouchMove", &GUIWindow::TouchMove)
+        .function("SetActorScale", &FunctionCall<&setActorFloat<Property::ActorWindowScale>>::call)
+        .method("SetSkillName", &GUIActorWindow::SetSkillName)
+        .method("PlaySkill", &GUIActorWindow::PlaySkill)
+        .method("SetOverlayColor", &GUIActorWindow::SetOverlayColor)
+        .method("SetUseOverlayColorReplaceMode", &GUIActorWindow::SetUseOverlayColorReplaceMode)
+        .method("SetPosOffset", &GUIActorWindow::SetPosOffset)
+        .method("GetPosOffset", &GUIActorWindow::GetPosOffset)
+        .function("SetRotateX", &FunctionCall<&setActorFloat<Property::ActorWindowRotateX>>::call)
+        .function("SetRotateY", &FunctionCall<&setActorFloat<Property::ActorWindowRotateY>>::call)
+        .function("SetRotateZ", &FunctionCall<&setActorFloat<Property::ActorWindowRotateZ>>::call)
+        .function("GetRotateX", &FunctionCall<&actorFloat<RotateXName>>::call)
+        .function("GetRotateY", &FunctionCall<&rotateY>::call)
+        .function("GetRotateZ", &FunctionCall<&actorFloat<RotateZName>>::call)
+        .method("SetActorOffset", &GUIActorWindow::SetActorOffset)
+        .method("SetEdgeWithDepth", &GUIActorWindow::SetEdgeWithDepth)
+        .method("SetActorCustomColor", &GUIActorWindow::SetActorCustomColor)
+        .function("SetActor", &setActor)
+        .method("SetActor1", &GUIActorWindow::SetActor1)
+        .method("RemoveActor", &GUIActorWindow::RemoveActor);
+}
+}

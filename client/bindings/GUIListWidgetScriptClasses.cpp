@@ -1,0 +1,169 @@
+#include "client/bindings/GUIListWidgetScriptClasses.h"
+
+#include "client/bindings/GUIWidgetBinding.h"
+
+#include "engine/gui/EventArgs.h"
+#include "engine/guiwidget/GUIBubbleContain.h"
+#include "engine/guiwidget/GUIGridView.h"
+#include "engine/guiwidget/GUIInputBox.h"
+#include "engine/guiwidget/GUISceneMap.h"
+#include "engine/guiwidget/GUIScrollCard.h"
+#include "engine/script/class_def.h"
+
+namespace GameClient
+{
+namespace
+{
+using LUA_REGISTER::class_def;
+using LUA_REGISTER::CallDetail::FunctionCall;
+using ZEPH::GUIGridView;
+using ZEPH::GUIWindow;
+
+// An offset goes to an enabled direction only: with both off the grid is laid out and keeps
+// its offsets (the widget itself gives it to the horizontal one).
+void setScrollOffset(GUIGridView* grid, float offset)
+{
+    if (grid->IsVertScroll() || grid->IsHoriScroll())
+        grid->SetScrollOffset(offset);
+    else
+        grid->Layout();
+}
+}
+
+void openGUIGridViewScriptClass(lua_State* L)
+{
+    class_def<GUIGridView>("GUIGridView", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("AddItem", &GUIGridView::AddItem)
+        .method("AddItem1", &GUIGridView::AddItem1)
+        .method("AddPosOffset", &GUIGridView::AddPosOffset)
+        .constructor(&newWidget<GUIGridView>)
+        .method("GetVScrollOffset", &GUIGridView::GetVScrollOffset)
+        .method("GetItem", &GUIGridView::GetItem)
+        .method("GetItemCount", &GUIGridView::GetItemCount)
+        .method("GetRowSize", &GUIGridView::GetRowSize)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("HasItemHidden", &GUIGridView::HasItemHidden)
+        .method("SetAutoColumnCount", &GUIGridView::SetAutoColumnCount)
+        .method("InitConfig", &GUIGridView::InitConfig)
+        .method("MotionRelease", &GUIWindow::MotionRelease)
+        .method("OnEndDraw", &GUIWindow::OnEndDraw)
+        .method("RemoveAllItems", &GUIGridView::RemoveAllItems)
+        .method("RemoveItem", &GUIGridView::RemoveItem)
+        .method("ResetPos", &GUIGridView::ResetPos)
+        .method("SetOffset", &GUIGridView::SetOffset)
+        .function("SetItemAlignment", truncatedSetter<GUIGridView, &GUIGridView::SetItemAlignment>)
+        .method("SetMoveAble", &GUIGridView::SetMoveAble)
+        .method("SetvScorllMoveAble", &GUIGridView::SetvScorllMoveAble)
+        .method("SethScorllMoveAble", &GUIGridView::SethScorllMoveAble)
+        .method("SetMoveByParent", &GUIGridView::SetMoveByParent)
+        // Each of these four once: a second binding of one name to the same member would only
+        // overwrite the first.
+        .method("ResetScroll", &GUIGridView::ResetScroll)
+        .function("SetScrollOffset", &FunctionCall<&setScrollOffset>::call)
+        .method("GetScrollOffset", &GUIGridView::GetScrollOffset)
+        .method("GetMinScrollOffset", &GUIGridView::GetMinScrollOffset)
+        .method("SetProperty", &GUIWindow::SetProperty)
+        .method("TouchDown", &GUIWindow::TouchDown)
+        .method("TouchMove", &GUIWindow::TouchMove)
+        .method("TouchUp", &GUIWindow::TouchUp)
+        .method("UpdateSelf", &GUIWindow::UpdateSelf)
+        .method("getContainerWindow", &GUIGridView::getContainerWindow)
+        .method("SetVirtualListOffset", &GUIGridView::SetVirtualListOffset)
+        .method("GetVirtualListOffset", &GUIGridView::GetVirtualListOffset)
+        .method("GoLastScroll", &GUIGridView::GoLastScroll)
+        .method("GetVInterval", &GUIGridView::GetVInterval)
+        .method("EnableVirtualList", &GUIGridView::EnableVirtualList);
+}
+
+void openGUIScrollCardScriptClass(lua_State* L)
+{
+    using ZEPH::GUIScrollCard;
+    class_def<GUIScrollCard>("GUIScrollCard", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("AddCard", &GUIScrollCard::AddCard)
+        .method("ClearAllCard", &GUIScrollCard::ClearAllCard)
+        .constructor(&newWidget<GUIScrollCard>)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("GetSelectCardIndex", &GUIScrollCard::GetCurrentIndex)
+        .method("GetTargetCardIndex", &GUIScrollCard::GetTargetIndex)
+        .method("MotionRelease", &GUIWindow::MotionRelease)
+        .method("ResetCardPos", &GUIScrollCard::ResetCardPos)
+        .method("ScrollToCard", &GUIScrollCard::ScrollToCard)
+        .method("SetProperty", &GUIWindow::SetProperty)
+        .method("TouchDown", &GUIWindow::TouchDown)
+        .method("TouchMove", &GUIWindow::TouchMove)
+        .method("TouchUp", &GUIWindow::TouchUp)
+        .method("UpdateSelf", &GUIWindow::UpdateSelf)
+        .method("handleCardClicked", &GUIScrollCard::handleCardClicked);
+}
+
+void openGUIBubbleContainScriptClass(lua_State* L)
+{
+    using ZEPH::GUIBubbleContain;
+    class_def<GUIBubbleContain>("GUIBubbleContain", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("AddChild_impl", &GUIBubbleContain::AddChild_impl)
+        .method("DrawSelf", &GUIWindow::DrawSelf)
+        .constructor(&newWidget<GUIBubbleContain>)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("SetProperty", &GUIWindow::SetProperty)
+        .method("UpdateSelf", &GUIWindow::UpdateSelf)
+        .method("addItem", &GUIBubbleContain::addItem)
+        .method("setItemBackImageName", &GUIBubbleContain::setItemBackImageName)
+        .method("setOverlap", &GUIBubbleContain::setOverlap)
+        .method("setSpeedAndStayTime", &GUIBubbleContain::setSpeedAndStayTime);
+}
+
+void openGUIInputBoxScriptClass(lua_State* L)
+{
+    using ZEPH::GUIInputBox;
+    class_def<GUIInputBox>("GUIInputBox", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("ADDText", &GUIInputBox::ADDText)
+        .method("ClearList", &GUIInputBox::ClearList)
+        .method("DrawSelf", &GUIWindow::DrawSelf)
+        .constructor(&newWidget<GUIInputBox>)
+        .method("GetHeight", &GUIInputBox::GetHeight)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("GetWidth", &GUIInputBox::GetWidth)
+        .method("Init", &GUIInputBox::Init)
+        .method("SetMoveAble", &GUIInputBox::SetMoveAble)
+        .method("SetNormalImage", &GUIInputBox::SetNormalImage)
+        .method("SetProperty", &GUIWindow::SetProperty)
+        .method("TouchDown", &GUIWindow::TouchDown)
+        .method("TouchMove", &GUIWindow::TouchMove)
+        .method("TouchUp", &GUIWindow::TouchUp);
+}
+
+void openGUISceneMapScriptClass(lua_State* L)
+{
+    using ZEPH::GUISceneMap;
+    class_def<GUISceneMap>("GUISceneMap", L)
+        .parent<GUIWindow>("GUIWindow")
+        .method("ClearAllIcon", &GUISceneMap::ClearAllIcon)
+        .constructor(&newWidget<GUISceneMap>)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("GetTargetPosition", &GUISceneMap::GetTargetPosition)
+        .method("InitSceneMap", &GUISceneMap::InitSceneMap)
+        .method("ResetAllWindow", &GUISceneMap::ResetAllWindow)
+        .method("SetCenterPostion", &GUISceneMap::SetCenterPostion)
+        .method("SetIcon", &GUISceneMap::SetIcon)
+        .method("SetProperty", &GUIWindow::SetProperty)
+        .method("SetScale", &GUISceneMap::SetScale)
+        .method("TouchDown", &GUIWindow::TouchDown)
+        .method("TouchMove", &GUIWindow::TouchMove)
+        .method("TouchUp", &GUIWindow::TouchUp)
+        .method("UpdateSelf", &GUIWindow::UpdateSelf);
+}
+}
