@@ -201,8 +201,7 @@ TEST_F(StaticTextTest, HorizontalFormatSplitsIntoAlignmentAndWrapping)
         EXPECT_EQ(m_window->getProperty("TextHorizontalFormat"), c.read);
     }
 
-    // Right aligned: a 24-pixel text ends at the window's right edge.
-    m_window->setText("AAAA");
+    // "2" is the library's right alignment; the second name of the vertical formatting reads digits.
     m_window->setProperty("TextHorizontalFormat", "2");
     EXPECT_EQ(m_window->getProperty("HorzFormatting"), "RightAligned");
     EXPECT_EQ(m_window->getProperty("TextVerticalFormat"), "1");
