@@ -6,7 +6,12 @@
 #include <CEGUI/System.h>
 #include <CEGUI/XMLParserModules/Expat/XMLParser.h>
 
-// A GUI system on the Null renderer with the Expat parser, a silent logger and no pictures, for
+#include <string>
+#include <utility>
+#include <vector>
+
+// A GUI system on the Null renderer with the Expat parser, a silent logger that keeps what it is
+// told (logged()) and no pictures, for
 // as long as the object lives; the display size, when given, is the default context's from the
 // start.
 class NullSystem
@@ -30,12 +35,19 @@ public:
 
     CEGUI::NullRenderer& renderer() { return *m_renderer; }
 
+    using Line = std::pair<std::string, CEGUI::LoggingLevel>;
+    std::vector<Line>& logged() { return m_logger->lines; }
+
 private:
     class QuietLogger : public CEGUI::Logger
     {
     public:
-        void logEvent(const CEGUI::String&, CEGUI::LoggingLevel) override {}
+        void logEvent(const CEGUI::String& message, CEGUI::LoggingLevel level) override
+        {
+            lines.emplace_back(message.c_str(), level);
+        }
         void setLogFilename(const CEGUI::String&, bool) override {}
+        std::vector<Line> lines;
     };
     class NoPictures : public CEGUI::ImageCodec
     {
