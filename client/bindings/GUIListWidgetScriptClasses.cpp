@@ -15,19 +15,8 @@ namespace GameClient
 namespace
 {
 using LUA_REGISTER::class_def;
-using LUA_REGISTER::CallDetail::FunctionCall;
 using ZEPH::GUIGridView;
 using ZEPH::GUIWindow;
-
-// An offset goes to an enabled direction only: with both off the grid is laid out and keeps
-// its offsets (the widget itself gives it to the horizontal one).
-void setScrollOffset(GUIGridView* grid, float offset)
-{
-    if (grid->IsVertScroll() || grid->IsHoriScroll())
-        grid->SetScrollOffset(offset);
-    else
-        grid->Layout();
-}
 }
 
 void openGUIGridViewScriptClass(lua_State* L)
@@ -62,7 +51,7 @@ void openGUIGridViewScriptClass(lua_State* L)
         // Each of these four once: a second binding of one name to the same member would only
         // overwrite the first.
         .method("ResetScroll", &GUIGridView::ResetScroll)
-        .function("SetScrollOffset", &FunctionCall<&setScrollOffset>::call)
+        .method("SetScrollOffset", &GUIGridView::SetScrollOffset)
         .method("GetScrollOffset", &GUIGridView::GetScrollOffset)
         .method("GetMinScrollOffset", &GUIGridView::GetMinScrollOffset)
         .method("SetProperty", &GUIWindow::SetProperty)

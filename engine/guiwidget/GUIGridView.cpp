@@ -272,28 +272,41 @@ bool GUIGridView::GetPropertyType(const GUIString& name, std::int32_t& code) con
 
 float GUIGridView::GetMinScrollOffset() const { return std::min(0.0f, vertLimit()); }
 
-void GUIGridView::SetActiveOffset(float offset)
+template <typename Move>
+void GUIGridView::MoveEnabledOffsets(Move move)
 {
     if (m_bVertScroll)
-    {
-        m_fVertOffset = offset;
-        m_vertScroller.setPosition(offset);
-    }
-    else
-    {
-        m_fHoriOffset = offset;
-        m_horiScroller.setPosition(offset);
-    }
+        move(m_fVertOffset, m_vertScroller, vertLimit());
+    if (m_bHoriScroll)
+        move(m_fHoriOffset, m_horiScroller, horiLimit());
     Layout();
 }
 
-void GUIGridView::AddPosOffset(float delta) { SetActiveOffset(GetScrollOffset() + delta); }
+void GUIGridView::AddPosOffset(float delta)
+{
+    MoveEnabledOffsets([delta](float& offset, GUIDragScroller& scroller, float /*limit*/) {
+        offset += delta;
+        scroller.setPosition(scroller.getPosition() + delta);
+    });
+}
 
-void GUIGridView::SetScrollOffset(float offset) { SetActiveOffset(offset); }
+void GUIGridView::SetScrollOffset(float offset)
+{
+    MoveEnabledOffsets([offset](float& moved, GUIDragScroller& scroller, float /*limit*/) {
+        moved = offset;
+        scroller.setPosition(offset);
+    });
+}
 
-void GUIGridView::ResetScroll() { SetActiveOffset(0.0f); }
+void GUIGridView::ResetScroll() { SetScrollOffset(0.0f); }
 
-void GUIGridView::GoLastScroll() { SetActiveOffset(std::min(0.0f, m_bVertScroll ? vertLimit() : horiLimit())); }
+void GUIGridView::GoLastScroll()
+{
+    MoveEnabledOffsets([](float& offset, GUIDragScroller& scroller, float limit) {
+        offset = std::min(0.0f, limit);
+        scroller.setPosition(offset);
+    });
+}
 
 void GUIGridView::ResetPos() { SetOffset(0.0f, 0.0f); }
 

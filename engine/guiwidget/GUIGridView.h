@@ -49,7 +49,7 @@ public:
     void SetItemAlignment(std::int32_t alignment);
     std::int32_t GetItemAlignment() const { return m_nItemAlignment; }
 
-    // Offsets of the enabled direction, each followed by a layout.
+    // Offsets of each enabled direction, each call followed by a layout.
     void AddPosOffset(float delta);
     void SetScrollOffset(float offset);
     float GetScrollOffset() const { return m_bVertScroll ? m_fVertOffset : m_fHoriOffset; }
@@ -91,8 +91,9 @@ private:
         m_bVertScroll = vertical;
         m_bHoriScroll = !vertical;
     }
-    // Sets the enabled direction's offset and its scroller's position, then lays out.
-    void SetActiveOffset(float offset);
+    // Moves each enabled direction's offset and its scroller's position, given the direction's
+    // scroll limit, then lays out; with both directions off only the layout runs.
+    template <typename Move> void MoveEnabledOffsets(Move move);
 
     GUIWindowRef m_container;
     GUIDragScroller m_vertScroller{this};

@@ -215,6 +215,47 @@ TEST_F(GUIGridViewTest, OffsetsMoveTheEnabledDirectionAndTheLastScrollStopsAtThe
     EXPECT_EQ(grid->GetVScrollOffset(), 0.0f);
 }
 
+TEST_F(GUIGridViewTest, EachOffsetOperationMovesEveryEnabledDirectionAndOnlyThose)
+{
+    // Unshifted rows in a grid 250 wide: content of 320 × 590 ends at -70 across and -290 down.
+    grid->SetAutoColumnCount(false);
+    grid->SetWidth(UDim(0, 250));
+    fill(30);
+    struct Operation
+    {
+        const char* name;
+        void (*apply)(GUIGridView&);
+        float horizontal;
+        float vertical;
+    };
+    // From offsets of -5 across and -15 down.
+    const Operation operations[] = {
+        {"SetScrollOffset", [](GUIGridView& g) { g.SetScrollOffset(-40); }, -40, -40},
+        {"AddPosOffset", [](GUIGridView& g) { g.AddPosOffset(-40); }, -45, -55},
+        {"ResetScroll", [](GUIGridView& g) { g.ResetScroll(); }, 0, 0},
+        {"GoLastScroll", [](GUIGridView& g) { g.GoLastScroll(); }, -70, -290},
+    };
+    for (const Operation& op : operations)
+        for (const bool vertical : {false, true})
+            for (const bool horizontal : {false, true})
+            {
+                SCOPED_TRACE(std::string(op.name) + (vertical ? " vertical" : "") + (horizontal ? " horizontal" : ""));
+                grid->SetOffset(-5, -15);
+                grid->SetvScorllMoveAble(vertical);
+                grid->SethScorllMoveAble(horizontal);
+                // Misplaced so that the layout each operation ends with shows.
+                GUIWindow* first = grid->GetItem(0);
+                first->SetPosition(UVector2(UDim(0, 77), UDim(0, 77)));
+                op.apply(*grid);
+                const float across = horizontal ? op.horizontal : -5.0f;
+                const float down = vertical ? op.vertical : -15.0f;
+                EXPECT_EQ(grid->GetHScrollOffset(), across);
+                EXPECT_EQ(grid->GetVScrollOffset(), down);
+                EXPECT_EQ(at(first), Vector2(across, down));
+                EXPECT_EQ(at(grid->GetItem(4)), Vector2(across + 110, down + 60));
+            }
+}
+
 TEST_F(GUIGridViewTest, ItemsOutsideTheViewAreHiddenUntilScrolledBack)
 {
     const std::vector<GUIWindow*> items = fill(21);
