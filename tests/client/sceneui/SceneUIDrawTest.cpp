@@ -21,6 +21,7 @@
 #include <GLES3/gl3.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -170,11 +171,14 @@ protected:
         return TestSupport::rgbRowsFromTop(rgba, ViewWidth, ViewHeight);
     }
 
-    static ::testing::AssertionResult matches(const std::string& name, const std::vector<std::uint8_t>& rgb)
+    // Against the golden of the name, the picture kept under the drawn name.
+    static ::testing::AssertionResult matches(const std::string& golden, const std::vector<std::uint8_t>& rgb,
+                                              const std::string& drawn = "")
     {
-        return TestSupport::matchesGolden(std::string(PELORIN_SCENE_UI_GOLDENS) + "/" + name + ".png",
-                                          std::string(PELORIN_SCENE_UI_DRAWN) + "/" + name + ".ppm", rgb, ViewWidth,
-                                          ViewHeight, "3%", 20);
+        return TestSupport::matchesGolden(std::string(PELORIN_SCENE_UI_GOLDENS) + "/" + golden + ".png",
+                                          std::string(PELORIN_SCENE_UI_DRAWN) + "/" + (drawn.empty() ? golden : drawn) +
+                                              ".ppm",
+                                          rgb, ViewWidth, ViewHeight, "3%", 20);
     }
 
     static std::array<int, 3> pixel(const std::vector<std::uint8_t>& rgb, std::int32_t x, std::int32_t y)
@@ -248,5 +252,45 @@ TEST_F(SceneUIDrawTest, TheQuadAsDrawnHoldsThePanelCornersAndFollowsAMove)
     drawFrame();
     EXPECT_EQ(ui.getQuad()->vertexBuffer, filled);
     expectDrawn(ZEPH::Vector3(-1.0f, 0.0f, 7.0f));
+}
+
+TEST_F(SceneUIDrawTest, APanelFacingTheCameraShowsItsFaceUnmirroredWhereverTheViewTurns)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    SceneUIClient& ui = make();
+    ui.setIsFaceCamera(true);
+    ui.setLayoutWindow(framedLabel());
+    struct Case
+    {
+        const char* name;
+        float yaw, pitch;
+        std::int32_t personView;
+    };
+    // Yaw 0 looks along +z, a positive pitch looks down; the front view of person view 2 looks
+    // back along the player's view.
+    const Case cases[] = {
+        {"straight on", 0.0f, 0.0f, 0},
+        {"turned 90", 90.0f, 0.0f, 0},
+        {"turned -135 looking down 30", -135.0f, 30.0f, 0},
+        {"front view, turned 60 looking up 20", 60.0f, -20.0f, 2},
+    };
+    ZEPH::Camera* camera = ZEPH::Camera::getActiveCamera();
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const float yaw = c.yaw * 0.01745329f, pitch = c.pitch * 0.01745329f;
+        ZEPH::Vector3 look(-std::cos(pitch) * std::sin(yaw), -std::sin(pitch), std::cos(pitch) * std::cos(yaw));
+        if (c.personView == 2)
+            look = -look;
+        view() = {c.pitch, c.yaw, c.personView};
+        camera->setDirection(look);
+        camera->update();
+        ui.setPosition(look * 4.0f);
+        ui.trackCameraAndParent(camera);
+        // The same picture from every side: the panel's face, its title on the left.
+        EXPECT_TRUE(matches("scene-ui-facing", drawFrame(), "scene-ui-facing-" + std::to_string(index++)));
+    }
 }
 }
