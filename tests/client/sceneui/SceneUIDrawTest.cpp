@@ -101,15 +101,15 @@ protected:
         SceneUIClientFixture::TearDown();
     }
 
-    // A TaharezLook frame of 200 x 100 pixels titled "Pelorin" with a label in its client area.
-    CEGUI::Window* framedLabel()
+    // A TaharezLook frame of 200 x 100 pixels with the title and a label in its client area.
+    CEGUI::Window* framedLabel(const char* title = "Pelorin")
     {
         useLibraryData();
         EXPECT_TRUE(m_pManager->loadSchemeFile("TaharezLook.scheme", ""));
         CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
         CEGUI::Window* frame = windows.createWindow("TaharezLook/FrameWindow", "Panel");
         frame->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, 200), CEGUI::UDim(0, 100)));
-        frame->setText("Pelorin");
+        frame->setText(title);
         CEGUI::Window* label = windows.createWindow("TaharezLook/Label", "Label");
         label->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
         label->setText("Scene UI");
@@ -145,20 +145,19 @@ protected:
         m_pBlock->setCount(6);
     }
 
-    // One frame: the visible scene UIs' contexts into their targets and their quads queued, as the
-    // world-window step does, then the world passes into the frame; RGB rows from the top.
+    // One frame: the manager's GUI drawing (the scene UIs' contexts into their targets), the visible
+    // scene UIs' quads queued as the world-window step does, then the world passes into the frame;
+    // RGB rows from the top.
     std::vector<std::uint8_t> drawFrame()
     {
         deliverUpdates();
         m_pManager->injectTimePulse(16.0f);
+        m_pManager->renderGUI();
         ZEPH::Camera* camera = ZEPH::Camera::getActiveCamera();
         std::vector<GUI::RegisteredSceneUI*> visible;
         m_pManager->collectVisibleSceneUIs(visible, camera);
         for (GUI::RegisteredSceneUI* sceneUI : visible)
-        {
-            sceneUI->getLayoutContext()->draw();
             sceneUI->render();
-        }
         if (m_pBlock != nullptr)
             m_pTess->addPureColorBlockRenderable(m_pBlock);
         m_pRenderer->getRenderTargetManager()->beginRenderTarget(
@@ -292,5 +291,21 @@ TEST_F(SceneUIDrawTest, APanelFacingTheCameraShowsItsFaceUnmirroredWhereverTheVi
         // The same picture from every side: the panel's face, its title on the left.
         EXPECT_TRUE(matches("scene-ui-facing", drawFrame(), "scene-ui-facing-" + std::to_string(index++)));
     }
+}
+
+TEST_F(SceneUIDrawTest, OfTwoPanelsOnTopTheNearerIsDrawnOverTheFarther)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    // The nearer one first in id order, so that the order drawn is the distance's.
+    SceneUIClient& nearer = make();
+    SceneUIClient& farther = make();
+    nearer.setPosition(ZEPH::Vector3(-0.6f, -0.3f, 4.0f));
+    farther.setPosition(ZEPH::Vector3(0.6f, 0.3f, 5.0f));
+    for (SceneUIClient* ui : {&nearer, &farther})
+        ui->setIsTop(true);
+    nearer.setLayoutWindow(framedLabel("Near"));
+    farther.setLayoutWindow(framedLabel("Far"));
+    EXPECT_TRUE(matches("scene-ui-top-pair", drawFrame()));
 }
 }
