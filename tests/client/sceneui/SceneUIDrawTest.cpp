@@ -308,4 +308,24 @@ TEST_F(SceneUIDrawTest, OfTwoPanelsOnTopTheNearerIsDrawnOverTheFarther)
     farther.setLayoutWindow(framedLabel("Far"));
     EXPECT_TRUE(matches("scene-ui-top-pair", drawFrame()));
 }
+
+TEST_F(SceneUIDrawTest, ThePanelShowsItsLayoutsChangesAndKeepsItsPictureThroughAScreenResize)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    SceneUIClient& ui = make();
+    ui.setPosition(ZEPH::Vector3(0, 0, 4));
+    CEGUI::Window* frame = framedLabel();
+    ui.setLayoutWindow(frame);
+    const std::vector<std::uint8_t> first = drawFrame();
+    EXPECT_EQ(drawFrame(), first) << "nothing changed";
+    frame->getChild("Label")->setText("Changed");
+    const std::vector<std::uint8_t> changed = drawFrame();
+    EXPECT_NE(changed, first);
+    EXPECT_TRUE(matches("scene-ui-changed", changed));
+    // The manager's resize sizes the target again: the picture drawn next is the layout's, not an
+    // emptied texture, and the quad taken out of its queue is queued again.
+    m_pManager->onSize(FrameWidth, FrameHeight);
+    EXPECT_TRUE(matches("scene-ui-changed", drawFrame(), "scene-ui-resized"));
+}
 }
