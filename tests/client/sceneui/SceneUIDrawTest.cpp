@@ -328,4 +328,24 @@ TEST_F(SceneUIDrawTest, ThePanelShowsItsLayoutsChangesAndKeepsItsPictureThroughA
     m_pManager->onSize(FrameWidth, FrameHeight);
     EXPECT_TRUE(matches("scene-ui-changed", drawFrame(), "scene-ui-resized"));
 }
+
+TEST_F(SceneUIDrawTest, APanelScaledWithTheDistanceKeepsItsSizeOnTheScreen)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    SceneUIClient& ui = make();
+    ui.setUIScaleMode(1);
+    ui.setLayoutWindow(framedLabel());
+    int index = 0;
+    for (const float distance : {4.0f, 8.0f, 13.5f})
+    {
+        SCOPED_TRACE(distance);
+        ui.setPosition(ZEPH::Vector3(0, 0, distance));
+        // From the first frame on, the first one included: the camera need not have been seen yet.
+        for (int frame = 0; frame < 2; ++frame)
+            EXPECT_TRUE(matches("scene-ui-scaled", drawFrame(),
+                                "scene-ui-scaled-" + std::to_string(index) + "-" + std::to_string(frame)));
+        ++index;
+    }
+}
 }
