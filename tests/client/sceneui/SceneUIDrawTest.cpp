@@ -287,6 +287,8 @@ TEST_F(SceneUIDrawTest, APanelFacingTheCameraShowsItsFaceUnmirroredWhereverTheVi
         camera->setDirection(look);
         camera->update();
         ui.setPosition(look * 4.0f);
+        // Seen before the frame, as the last frame's render would have seen it: the placement
+        // runs from the queue, a frame behind the render that tracks the view.
         ui.trackCameraAndParent(camera);
         // The same picture from every side: the panel's face, its title on the left.
         EXPECT_TRUE(matches("scene-ui-facing", drawFrame(), "scene-ui-facing-" + std::to_string(index++)));
