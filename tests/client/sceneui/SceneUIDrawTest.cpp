@@ -1,8 +1,9 @@
-// A scene UI drawn as a world panel through the tess manager's world passes on surfaceless Mesa:
-// a TaharezLook frame with a label, drawn into its own target, shown 4 units along +z with a grey
-// pure-colour block standing between it and the camera. On top, the whole panel shows over the
-// block; in the world, the block hides the panel's middle. The quad's vertex buffer is read back
-// as the pass draws it.
+// Scene UIs drawn as world panels through the tess manager's world passes on surfaceless Mesa,
+// each a TaharezLook frame with a label drawn by the GUI manager into its own target: on top, a
+// panel shows over a grey pure-colour block standing between it and the camera, and in the world
+// the block hides its middle; a facing panel shows its face from any view; the nearer of two
+// panels on top is drawn over the farther; a changed layout shows, and a scaled panel keeps its
+// size on the screen. The quad's vertex buffer is read back as the pass draws it.
 //
 // To regenerate a golden after a deliberate change of the picture: run the test, look at
 // build-sanitize/tests/client/sceneui/<name>.ppm, and if it is right
