@@ -333,7 +333,10 @@ void SceneUIClient::scaleWithDistance(float& halfWidth, float& halfHeight, const
     if (camera == nullptr || getUIScaleMode() != NotScaledWithDistance)
         return;
     const float fov = camera->getFov();
-    const float factor = centre.distance(m_lastCameraPosition) * fov * fov * DistanceScale;
+    // Before the camera was first tracked the last position is the largest float, and the
+    // distance to it would make the quad infinite: the first frame of a new panel would be lost.
+    const ZEPH::Vector3& eye = m_lastCameraPosition == Unseen ? camera->getPosition() : m_lastCameraPosition;
+    const float factor = centre.distance(eye) * fov * fov * DistanceScale;
     halfWidth *= factor;
     halfHeight *= factor;
 }

@@ -3,14 +3,10 @@
 // case names), when a panel is visible, how many placement updates changes cost, the layout
 // requests answered by a script, and which panel a touch reaches.
 
-#include "client/sceneui/SceneUIClient.h"
+#include "tests/client/sceneui/SceneUIClientFixture.h"
 
-#include "client/gui/GUIManager.h"
 #include "client/gui/SceneUIPick.h"
-#include "client/script/ClientScriptTarget.h"
-#include "tests/client/gui/GUIManagerFixture.h"
 #include "tests/client/script/FakeScriptTarget.h"
-#include "tests/logic/instance/DeferredSignalQueue.h"
 
 #include "engine/scene/Camera.h"
 #include "engine/script/LuaEngine.h"
@@ -54,8 +50,7 @@ public:
 };
 QUADRON_DEFINE_INSTANCE_TYPE(PartParentNode, BodilessNode, "PartClient")
 
-SceneUIClient::ViewAngles g_view;
-SceneUIClient::ViewAngles testView() { return g_view; }
+SceneUIClient::ViewAngles& g_view = SceneUIClientFixture::view();
 
 void expectNear(const ZEPH::Vector3& actual, const ZEPH::Vector3& expected, float tolerance = 1e-4f)
 {
@@ -101,90 +96,8 @@ std::vector<SceneUIHit> pickSceneUIs(const std::map<std::int64_t, GUI::Registere
 }
 }
 
-class SceneUIClientTest : public GUI::GUIManagerFixture
+class SceneUIClientTest : public SceneUIClientFixture
 {
-protected:
-    void SetUp() override
-    {
-        GUIManagerFixture::SetUp();
-        if (m_pRenderer == nullptr)
-            return;
-        m_pTess = ZEPH::Singleton<ZEPH::TessManager>::create();
-        m_pTess->initRenderQueues();
-        m_pManager = &started();
-        m_pManager->onSize(FrameWidth, FrameHeight);
-        m_queue.install();
-        g_view = SceneUIClient::ViewAngles();
-        SceneUIClient::setViewReader(&testView);
-        ZEPH::Camera& camera = ZEPH::Camera::getDefaultCamera();
-        camera.setActive();
-        camera.setPosition(ZEPH::Vector3::ZERO);
-        camera.setDirection(ZEPH::Vector3(0, 0, -1));
-        camera.setFov(0.7853982f);
-        camera.update();
-    }
-
-    void TearDown() override
-    {
-        for (auto& ui : m_uis)
-        {
-            ui->setParent(nullptr);
-            ui->markRemoved();
-        }
-        m_uis.clear();
-        for (auto& parent : m_parents)
-            parent->markRemoved();
-        m_parents.clear();
-        GameClient::ClientScriptTarget::install(nullptr);
-        SceneUIClient::setViewReader(nullptr);
-        stopManager();
-        ZEPH::Singleton<ZEPH::TessManager>::destroy();
-        GUIManagerFixture::TearDown();
-    }
-
-    SceneUIClient& make(const ZEPH::Vector2& size = ZEPH::Vector2(2.0f, 1.0f))
-    {
-        m_uis.push_back(std::make_unique<SceneUIClient>());
-        SceneUIClient& ui = *m_uis.back();
-        ui.setSize(size);
-        ui.setRangeDistance(100.0f);
-        return ui;
-    }
-
-public:
-    template <typename Node>
-    Node& parent(const ZEPH::Vector3& position, const ZEPH::Vector3& degrees)
-    {
-        auto node = std::make_unique<Node>();
-        node->setPosition(position);
-        node->setRotation(degrees);
-        Node& made = *node;
-        m_parents.push_back(std::move(node));
-        return made;
-    }
-
-protected:
-    static CEGUI::Window* layout(const char* name, float width, float height)
-    {
-        CEGUI::Window* made = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", name);
-        made->setArea(
-            CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, width), CEGUI::UDim(0, height)));
-        return made;
-    }
-
-    // The placement update runs as the logic queue delivers it.
-    std::size_t deliverUpdates()
-    {
-        const std::size_t queued = m_queue.count(Signals::update_scene_ui);
-        m_queue.deliver();
-        return queued;
-    }
-
-    ZEPH::TessManager* m_pTess = nullptr;
-    GUI::GUIManager* m_pManager = nullptr;
-    InstanceTest::DeferredSignalQueue m_queue;
-    std::vector<std::unique_ptr<MovableNode>> m_parents;
-    std::vector<std::unique_ptr<SceneUIClient>> m_uis;
 };
 
 TEST_F(SceneUIClientTest, ThePanelIsPlacedOnItsParentTurnedAsAskedAndSizedByItsLayout)
