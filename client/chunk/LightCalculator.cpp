@@ -446,8 +446,8 @@ void LightCalculator::calculateSkyLight(ChunkClient& chunk)
     if (!anyData && allOpen)
         return;
     chunk.rebuildHeightMap();
-    const std::vector<BlockPos> leftBeside = resetChunkToSources(sky, chunk);
-    darkenLightLeftBy(sky, leftBeside);
+    const LightReset reset = resetChunkToSources(sky, chunk);
+    darkenLightLeftBy(sky, reset.leftBeside);
     for (const BlockPos& seed : seedSkyFromNeighbourColumns(chunk))
         respreadFrom(sky, seed);
     const int baseX = centre.x * 16;
@@ -458,7 +458,9 @@ void LightCalculator::calculateSkyLight(ChunkClient& chunk)
             const BlockPos top{baseX + x, chunk.getHeight(x, z), baseZ + z};
             respreadFrom(sky, top);
         }
-    spreadIntoChunk(sky, chunk);
+    // Cells that kept or gained light still hold what came in from beside the chunk.
+    if (reset.lowered)
+        spreadIntoChunk(sky, chunk);
 }
 
 template <class Visit>
@@ -495,46 +497,56 @@ void LightCalculator::forEachSidePair(ChunkClient& chunk, Visit&& visit)
     }
 }
 
-std::vector<BlockPos> LightCalculator::resetChunkToSources(int type, ChunkClient& chunk)
+LightCalculator::LightReset LightCalculator::resetChunkToSources(int type, ChunkClient& chunk)
 {
-    // A cell beside the chunk exactly one step's attenuation below its inside neighbour and
-    // brighter than its own source may have its light from the chunk.
-    std::vector<BlockPos> leftBeside;
+    const std::shared_ptr<const ChunkClientData> column = chunk.holdColumnData();
+    const auto sourceOf = [&](int section, int cell) {
+        if (type != ChunkClient::SkyLight)
+            return int(m_lights.get(chunk.getBlockId(section, cell)).emitted[type]);
+        return section * 16 + (cell >> 8) >= column->heights[(cell & 15) * 16 + (cell >> 4 & 15)] ? 15 : 0;
+    };
+    // A section without an array holds the default everywhere, which no cell goes below: it
+    // loses no light when it lies above every column (sky), or at all (block light, where its
+    // emitters are raised when the emitters spread).
+    const int highest = *std::max_element(std::begin(column->heights), std::end(column->heights));
+    std::bitset<16> losing;
+    for (int s = 0; s < 16; ++s)
+        losing[s] = chunk.getLightArray(type, s) != nullptr || (type == ChunkClient::SkyLight && s * 16 < highest);
+    LightReset reset;
+    if (losing.none())
+        return reset;
+    // A cell beside the chunk exactly one step's attenuation below an inside neighbour that
+    // loses light, and brighter than its own source, may have its light from that neighbour.
     forEachSidePair(chunk, [&](const LightCell& inside, const LightCell& outside) {
-        const int given = chunk.getStoredLightAsWriter(type, inside.section, inside.cell) - minimumOpacity(type);
-        if (given <= 0 || outside.chunk == nullptr)
+        const int old = chunk.getStoredLightAsWriter(type, inside.section, inside.cell);
+        if (old - minimumOpacity(type) <= 0 || outside.chunk == nullptr)
             return;
         const int light = outside.chunk->getStoredLightAsWriter(type, outside.section, outside.cell);
-        if (light == 0 || light > given)
+        if (light == 0 || light > old - minimumOpacity(type) || old <= sourceOf(inside.section, inside.cell))
             return;
         const std::uint32_t id = outside.chunk->getBlockId(outside.section, outside.cell);
-        if (light == chunk.getStoredLightAsWriter(type, inside.section, inside.cell) -
-                         std::max<int>(minimumOpacity(type), m_lights.get(id).opacity[type]) &&
+        if (light == old - std::max<int>(minimumOpacity(type), m_lights.get(id).opacity[type]) &&
             light > sourceLight(type, outside, id))
-            leftBeside.push_back(outside.pos);
+            reset.leftBeside.push_back(outside.pos);
     });
     const int baseX = chunk.getPosition().x * 16;
     const int baseZ = chunk.getPosition().z * 16;
-    const std::shared_ptr<const ChunkClientData> column = chunk.holdColumnData();
-    const int highest = *std::max_element(std::begin(column->heights), std::end(column->heights));
     for (int s = 0; s < 16; ++s)
     {
-        // Open sky over every column holds the default, kept without an array.
-        if (type == ChunkClient::SkyLight && s * 16 >= highest && chunk.getLightArray(type, s) == nullptr)
+        if (!losing[s])
             continue;
         for (int i = 0; i < 4096; ++i)
         {
-            const int y = s * 16 + (i >> 8);
-            const int source =
-                type == ChunkClient::SkyLight
-                    ? (y >= column->heights[(i & 15) * 16 + (i >> 4 & 15)] ? 15 : 0)
-                    : m_lights.get(chunk.getBlockId(s, i)).emitted[type];
+            const int source = sourceOf(s, i);
             const int stored = chunk.getStoredLightAsWriter(type, s, i);
-            if (stored != source)
-                chunk.replaceLight(type, s, i, {baseX + (i & 15), y, baseZ + (i >> 4 & 15)}, stored, source);
+            if (stored == source)
+                continue;
+            reset.lowered = reset.lowered || stored > source;
+            chunk.replaceLight(type, s, i, {baseX + (i & 15), s * 16 + (i >> 8), baseZ + (i >> 4 & 15)}, stored,
+                               source);
         }
     }
-    return leftBeside;
+    return reset;
 }
 
 void LightCalculator::darkenLightLeftBy(int type, const std::vector<BlockPos>& cells)
@@ -596,6 +608,13 @@ std::vector<BlockPos> LightCalculator::seedSkyFromNeighbourColumns(ChunkClient& 
 
 void LightCalculator::calculateBlockLight(ChunkClient& chunk)
 {
+    constexpr int kChannels = ChunkClient::LightB - ChunkClient::LightR + 1;
+    LightReset resets[kChannels];
+    for (int type = ChunkClient::LightR; type <= ChunkClient::LightB; ++type)
+    {
+        resets[type - ChunkClient::LightR] = resetChunkToSources(type, chunk);
+        darkenLightLeftBy(type, resets[type - ChunkClient::LightR].leftBeside);
+    }
     const int baseX = chunk.getPosition().x * 16;
     const int baseZ = chunk.getPosition().z * 16;
     for (std::uint32_t s = 0; s < 16; ++s)
@@ -618,5 +637,8 @@ void LightCalculator::calculateBlockLight(ChunkClient& chunk)
                     }
                 }
     }
+    for (int type = ChunkClient::LightR; type <= ChunkClient::LightB; ++type)
+        if (resets[type - ChunkClient::LightR].lowered)
+            spreadIntoChunk(type, chunk);
 }
 }

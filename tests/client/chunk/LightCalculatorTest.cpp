@@ -411,6 +411,27 @@ TEST_F(LightFixture, ARelightTakesBackTheLightItsChunkSpreadIntoTheNextOne)
     EXPECT_EQ(oracle.firstDifference(Sky, oracle.solve(Sky)), "");
 }
 
+TEST_F(LightFixture, ARelightTakesAwayTheLightOfAnEmitterItsChunkNoLongerHolds)
+{
+    storeFlatGround(map);
+    LightOracle oracle(map);
+    const auto ground = [](int, int y, int) { return y < 64 ? Stone : Air; };
+    editChunk(map, 0, 0, [&](int x, int y, int z) { return x == 14 && y == 70 && z == 8 ? Lamp : ground(x, y, z); });
+    relightChunk(map, 0, 0);
+    place(20, 70, 8, Lamp2);
+    ASSERT_EQ(lightAt(map, R, 17, 70, 8), 11);
+    ASSERT_EQ(lightAt(map, R, 5, 70, 8), 5);
+
+    editChunk(map, 0, 0, ground);
+    relightChunk(map, 0, 0);
+    // Only the other emitter's light is left, on both sides of the border.
+    EXPECT_EQ(lightAt(map, R, 14, 70, 8), 4);
+    EXPECT_EQ(lightAt(map, R, 17, 70, 8), 7);
+    EXPECT_EQ(lightAt(map, R, 5, 70, 8), 0);
+    EXPECT_EQ(oracle.firstDifference(R, oracle.solve(R)), "");
+    EXPECT_EQ(oracle.firstDifference(Sky, oracle.solve(Sky)), "");
+}
+
 TEST_F(LightFixture, ClearingTheLastBlocksOfAChunkRelightsIt)
 {
     const auto roof = [](int x, int y, int z) { return y == 100 && x >= 0 && x < 16 && z >= 0 && z < 16 ? Stone : Air; };
