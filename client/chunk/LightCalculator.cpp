@@ -428,6 +428,7 @@ void LightCalculator::updateBlockLightForBlockChange(const BlockPos& pos, std::i
 
 void LightCalculator::calculateSkyLight(ChunkClient& chunk)
 {
+    constexpr int sky = ChunkClient::SkyLight;
     const ChunkPos centre = chunk.getPosition();
     const ChunkPos around[4] = {
         {centre.x - 1, centre.z}, {centre.x, centre.z - 1}, {centre.x, centre.z + 1}, {centre.x + 1, centre.z}};
@@ -437,23 +438,142 @@ void LightCalculator::calculateSkyLight(ChunkClient& chunk)
         ChunkClient* next = m_map.getClientChunk(pos);
         anyData = anyData || (next != nullptr && next->hasAnyData());
     }
-    if (!anyData)
+    // Without blocks in the five chunks every cell is open sky: a chunk without sky arrays
+    // holds just that. One whose last blocks went still holds their shade.
+    bool allOpen = true;
+    for (int s = 0; s < 16 && allOpen; ++s)
+        allOpen = chunk.getLightArray(sky, s) == nullptr;
+    if (!anyData && allOpen)
         return;
     chunk.rebuildHeightMap();
-    for (int x = 0; x < 16; ++x)
-        for (int z = 0; z < 16; ++z)
-            for (int y = chunk.getHeight(x, z); y < 256; ++y)
-                chunk.setLight(ChunkClient::SkyLight, packBlockPos(x, y, z), 15);
+    const LightReset reset = resetChunkToSources(sky, chunk);
+    darkenLightLeftBy(sky, reset.leftBeside);
     for (const BlockPos& seed : seedSkyFromNeighbourColumns(chunk))
-        respreadFrom(ChunkClient::SkyLight, seed);
+        respreadFrom(sky, seed);
     const int baseX = centre.x * 16;
     const int baseZ = centre.z * 16;
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z)
         {
             const BlockPos top{baseX + x, chunk.getHeight(x, z), baseZ + z};
-            respreadFrom(ChunkClient::SkyLight, top);
+            respreadFrom(sky, top);
         }
+    // Cells that kept or gained light still hold what came in from beside the chunk.
+    if (reset.lowered)
+        spreadIntoChunk(sky, chunk);
+}
+
+template <class Visit>
+void LightCalculator::forEachSidePair(ChunkClient& chunk, Visit&& visit)
+{
+    // WEST, EAST, NORTH, SOUTH: the local cell on the side and the step out of the chunk. One
+    // side at a time, so that the cells outside stay in one chunk.
+    constexpr int kSides[4][4] = {{0, -1, -1, 0}, {15, -1, 1, 0}, {-1, 0, 0, -1}, {-1, 15, 0, 1}};
+    const int baseX = chunk.getPosition().x * 16;
+    const int baseZ = chunk.getPosition().z * 16;
+    for (const auto& side : kSides)
+    {
+        ChunkClient* next = chunkAt({baseX + std::max(side[0], 0) + side[2], 0, baseZ + std::max(side[1], 0) + side[3]});
+        for (int i = 0; i < 16; ++i)
+        {
+            const int x = side[0] < 0 ? i : side[0];
+            const int z = side[1] < 0 ? i : side[1];
+            const int nextX = (x + side[2]) & 15;
+            const int nextZ = (z + side[3]) & 15;
+            for (int y = 0; y < 256; ++y)
+            {
+                const auto section = static_cast<std::uint8_t>(y >> 4);
+                const LightCell inside{{baseX + x, y, baseZ + z},
+                                       static_cast<std::uint16_t>((y & 15) * 256 + z * 16 + x),
+                                       section,
+                                       &chunk};
+                const LightCell outside{{baseX + x + side[2], y, baseZ + z + side[3]},
+                                        static_cast<std::uint16_t>((y & 15) * 256 + nextZ * 16 + nextX),
+                                        section,
+                                        next};
+                visit(inside, outside);
+            }
+        }
+    }
+}
+
+LightCalculator::LightReset LightCalculator::resetChunkToSources(int type, ChunkClient& chunk)
+{
+    const std::shared_ptr<const ChunkClientData> column = chunk.holdColumnData();
+    const auto sourceOf = [&](int section, int cell) {
+        if (type != ChunkClient::SkyLight)
+            return int(m_lights.get(chunk.getBlockId(section, cell)).emitted[type]);
+        return section * 16 + (cell >> 8) >= column->heights[(cell & 15) * 16 + (cell >> 4 & 15)] ? 15 : 0;
+    };
+    // A section without an array holds the default everywhere, which no cell goes below: it
+    // loses no light when it lies above every column (sky), or at all (block light, where its
+    // emitters are raised when the emitters spread).
+    const int highest = *std::max_element(std::begin(column->heights), std::end(column->heights));
+    std::bitset<16> losing;
+    for (int s = 0; s < 16; ++s)
+        losing[s] = chunk.getLightArray(type, s) != nullptr || (type == ChunkClient::SkyLight && s * 16 < highest);
+    LightReset reset;
+    if (losing.none())
+        return reset;
+    // A cell beside the chunk exactly one step's attenuation below an inside neighbour that
+    // loses light, and brighter than its own source, may have its light from that neighbour.
+    forEachSidePair(chunk, [&](const LightCell& inside, const LightCell& outside) {
+        const int old = chunk.getStoredLightAsWriter(type, inside.section, inside.cell);
+        if (old - minimumOpacity(type) <= 0 || outside.chunk == nullptr)
+            return;
+        const int light = outside.chunk->getStoredLightAsWriter(type, outside.section, outside.cell);
+        if (light == 0 || light > old - minimumOpacity(type) || old <= sourceOf(inside.section, inside.cell))
+            return;
+        const std::uint32_t id = outside.chunk->getBlockId(outside.section, outside.cell);
+        if (light == old - std::max<int>(minimumOpacity(type), m_lights.get(id).opacity[type]) &&
+            light > sourceLight(type, outside, id))
+            reset.leftBeside.push_back(outside.pos);
+    });
+    const int baseX = chunk.getPosition().x * 16;
+    const int baseZ = chunk.getPosition().z * 16;
+    for (int s = 0; s < 16; ++s)
+    {
+        if (!losing[s])
+            continue;
+        for (int i = 0; i < 4096; ++i)
+        {
+            const int source = sourceOf(s, i);
+            const int stored = chunk.getStoredLightAsWriter(type, s, i);
+            if (stored == source)
+                continue;
+            reset.lowered = reset.lowered || stored > source;
+            chunk.replaceLight(type, s, i, {baseX + (i & 15), s * 16 + (i >> 8), baseZ + (i >> 4 & 15)}, stored,
+                               source);
+        }
+    }
+    return reset;
+}
+
+void LightCalculator::darkenLightLeftBy(int type, const std::vector<BlockPos>& cells)
+{
+    // An earlier darkening may have taken a cell's light and brought back other light.
+    for (const BlockPos& pos : cells)
+        if (const int light = getLight(type, pos); light > getSourceLight(type, pos))
+            darkenLight(type, pos, light);
+}
+
+void LightCalculator::spreadIntoChunk(int type, ChunkClient& chunk)
+{
+    forEachSidePair(chunk, [&](const LightCell& inside, const LightCell& outside) {
+        if (outside.chunk == nullptr)
+            return;
+        const int stored = chunk.getStoredLightAsWriter(type, inside.section, inside.cell);
+        const int light = outside.chunk->getStoredLightAsWriter(type, outside.section, outside.cell);
+        if (light - minimumOpacity(type) <= stored)
+            return;
+        const int value =
+            light - std::max<int>(minimumOpacity(type), m_lights.get(chunk.getBlockId(inside.section, inside.cell)).opacity[type]);
+        if (value <= stored)
+            return;
+        chunk.replaceLight(type, inside.section, inside.cell, inside.pos, stored, value);
+        if (value > 1)
+            spreadLight(type, inside.pos, value);
+    });
 }
 
 std::vector<BlockPos> LightCalculator::seedSkyFromNeighbourColumns(ChunkClient& chunk)
@@ -488,6 +608,13 @@ std::vector<BlockPos> LightCalculator::seedSkyFromNeighbourColumns(ChunkClient& 
 
 void LightCalculator::calculateBlockLight(ChunkClient& chunk)
 {
+    constexpr int kChannels = ChunkClient::LightB - ChunkClient::LightR + 1;
+    LightReset resets[kChannels];
+    for (int type = ChunkClient::LightR; type <= ChunkClient::LightB; ++type)
+    {
+        resets[type - ChunkClient::LightR] = resetChunkToSources(type, chunk);
+        darkenLightLeftBy(type, resets[type - ChunkClient::LightR].leftBeside);
+    }
     const int baseX = chunk.getPosition().x * 16;
     const int baseZ = chunk.getPosition().z * 16;
     for (std::uint32_t s = 0; s < 16; ++s)
@@ -510,5 +637,8 @@ void LightCalculator::calculateBlockLight(ChunkClient& chunk)
                     }
                 }
     }
+    for (int type = ChunkClient::LightR; type <= ChunkClient::LightB; ++type)
+        if (resets[type - ChunkClient::LightR].lowered)
+            spreadIntoChunk(type, chunk);
 }
 }

@@ -94,7 +94,9 @@ public:
     void updateEmission(int type, const BlockPos& pos, int oldEmission, int newEmission);
     void updateOpacity(int type, const BlockPos& pos, int oldOpacity, int newOpacity);
 
-    // The full light of one chunk: sky, then block light. Only raises light.
+    // The full light of one chunk: sky, then block light. The light of the chunk's cells
+    // follows its blocks as they are now, darker as well as brighter than before, and so does
+    // the light it had spread into the chunks around.
     void calculateSkyLight(ChunkClient& chunk);
     void calculateBlockLight(ChunkClient& chunk);
     // Neighbour cells below their column's height beside lower columns of the centre chunk,
@@ -109,6 +111,21 @@ public:
     void setLight(int type, const BlockPos& pos, int value);
 
 private:
+    // The light of a type in the chunk's cells back to each cell's source, after the light
+    // they gave the cells beside the chunk is noted: those cells are darkened once the chunk's
+    // own light is gone, and their remaining light is let back in.
+    struct LightReset
+    {
+        std::vector<BlockPos> leftBeside;
+        bool lowered = false;
+    };
+    LightReset resetChunkToSources(int type, ChunkClient& chunk);
+    void darkenLightLeftBy(int type, const std::vector<BlockPos>& cells);
+    void spreadIntoChunk(int type, ChunkClient& chunk);
+    // Each cell of the chunk's four sides with the cell beside it outside the chunk.
+    template <class Visit>
+    void forEachSidePair(ChunkClient& chunk, Visit&& visit);
+
     // The chunk of a cell: the last one asked for, else the small cache, else the map.
     ChunkClient* chunkAt(const BlockPos& pos)
     {

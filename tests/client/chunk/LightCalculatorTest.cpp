@@ -343,5 +343,114 @@ TEST_F(LightFixture, BatchedUpdatesReachTheRelaxedFixpoint)
             ASSERT_EQ(oracle.firstDifference(type, oracle.solve(type)), "");
     }
 }
+
+// Flat ground below y 64 over the 5 x 5 chunks the oracle's box reaches, lit from darkness.
+void storeFlatGround(ChunkTestMap& map)
+{
+    storeTerrain(map, -1, -1, 5, [](int, int y, int) { return y < 64 ? Stone : Air; });
+    relightChunks(map, -1, -1, 5);
+}
+
+// A relight of one chunk, as the map's script asks for it, with no clearing before.
+void relightChunk(ChunkTestMap& map, int cx, int cz) { map.chunk(cx, cz).recalculateLight(); }
+
+TEST_F(LightFixture, ARelightShadesTheGroundUnderARoofAndLightsItAgainWhenTheRoofGoes)
+{
+    storeFlatGround(map);
+    LightOracle oracle(map);
+    const auto roofed = [](int x, int y, int z) -> std::uint32_t {
+        if (y < 64 || (y == 90 && x >= 0 && x < 16 && z >= 0 && z < 16))
+            return Stone;
+        return Air;
+    };
+    const auto open = [](int, int y, int) { return y < 64 ? Stone : Air; };
+    // By a chunk edit, and by block changes whose light updates are still pending.
+    for (const bool byEdit : {true, false})
+    {
+        SCOPED_TRACE(byEdit ? "chunk edit" : "block changes");
+        if (byEdit)
+            editChunk(map, 0, 0, roofed);
+        else
+            for (int x = 0; x < 16; ++x)
+                for (int z = 0; z < 16; ++z)
+                    setBlock(map, x, 90, z, Stone);
+        relightChunk(map, 0, 0);
+        // Eight steps from the open column at x 16.
+        EXPECT_EQ(lightAt(map, Sky, 8, 70, 8), 7);
+        EXPECT_EQ(lightAt(map, Sky, 8, 89, 8), 7);
+        EXPECT_EQ(lightAt(map, Sky, 15, 64, 8), 14);
+        EXPECT_EQ(lightAt(map, Sky, 8, 91, 8), 15);
+        apply(8, 8);
+        ASSERT_EQ(oracle.firstDifference(Sky, oracle.solve(Sky)), "");
+
+        editChunk(map, 0, 0, open);
+        relightChunk(map, 0, 0);
+        EXPECT_EQ(lightAt(map, Sky, 8, 70, 8), 15);
+        EXPECT_EQ(map.chunk(0, 0).getHeight(8, 8), 64);
+        ASSERT_EQ(oracle.firstDifference(Sky, oracle.solve(Sky)), "");
+    }
+}
+
+// A sealed room across the border of two chunks, relit one chunk after the other: what
+// each chunk's old light had spread into the other goes as well.
+TEST_F(LightFixture, ARelightTakesBackTheLightItsChunkSpreadIntoTheNextOne)
+{
+    storeFlatGround(map);
+    LightOracle oracle(map);
+    const auto room = [](int x, int y, int z) -> std::uint32_t {
+        const bool inside = x >= 8 && x < 24 && z >= 4 && z < 12 && y >= 64 && y < 80;
+        const bool shell = x >= 7 && x < 25 && z >= 3 && z < 13 && y >= 64 && y < 81;
+        return y < 64 || (shell && !inside) ? Stone : Air;
+    };
+    editChunk(map, 0, 0, room);
+    editChunk(map, 1, 0, room);
+    relightChunk(map, 0, 0);
+    relightChunk(map, 1, 0);
+    for (const int x : {8, 15, 16, 23})
+        EXPECT_EQ(lightAt(map, Sky, x, 70, 8), 0) << x;
+    EXPECT_EQ(oracle.firstDifference(Sky, oracle.solve(Sky)), "");
+}
+
+TEST_F(LightFixture, ARelightTakesAwayTheLightOfAnEmitterItsChunkNoLongerHolds)
+{
+    storeFlatGround(map);
+    LightOracle oracle(map);
+    const auto ground = [](int, int y, int) { return y < 64 ? Stone : Air; };
+    editChunk(map, 0, 0, [&](int x, int y, int z) { return x == 14 && y == 70 && z == 8 ? Lamp : ground(x, y, z); });
+    relightChunk(map, 0, 0);
+    place(20, 70, 8, Lamp2);
+    ASSERT_EQ(lightAt(map, R, 17, 70, 8), 11);
+    ASSERT_EQ(lightAt(map, R, 5, 70, 8), 5);
+
+    editChunk(map, 0, 0, ground);
+    relightChunk(map, 0, 0);
+    // Only the other emitter's light is left, on both sides of the border.
+    EXPECT_EQ(lightAt(map, R, 14, 70, 8), 4);
+    EXPECT_EQ(lightAt(map, R, 17, 70, 8), 7);
+    EXPECT_EQ(lightAt(map, R, 5, 70, 8), 0);
+    EXPECT_EQ(oracle.firstDifference(R, oracle.solve(R)), "");
+    EXPECT_EQ(oracle.firstDifference(Sky, oracle.solve(Sky)), "");
+}
+
+TEST_F(LightFixture, ClearingTheLastBlocksOfAChunkRelightsIt)
+{
+    const auto roof = [](int x, int y, int z) { return y == 100 && x >= 0 && x < 16 && z >= 0 && z < 16 ? Stone : Air; };
+    storeTerrain(map, 0, 0, 1, roof);
+    relightChunks(map, -1, -1, 3);
+    ASSERT_EQ(lightAt(map, Sky, 8, 50, 8), 7);
+    editChunk(map, 0, 0, [](int, int, int) { return Air; });
+    // The edits committed, as a save does: the chunk holds no section data at all, nor do
+    // the four beside it.
+    ChunkClient& chunk = map.chunk(0, 0);
+    chunk.applySections();
+    ASSERT_FALSE(chunk.hasAnyData());
+    relightChunk(map, 0, 0);
+    EXPECT_EQ(chunk.getHeight(8, 8), 0);
+    EXPECT_EQ(lightAt(map, Sky, 8, 50, 8), 15);
+    EXPECT_EQ(lightAt(map, Sky, 15, 0, 15), 15);
+    // Open sky everywhere is the default: no array is left.
+    for (int s = 0; s < 16; ++s)
+        EXPECT_TRUE(chunk.getLightArray(Sky, s) == nullptr) << s;
+}
 }
 }
