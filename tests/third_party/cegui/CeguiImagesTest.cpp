@@ -20,11 +20,14 @@ using CEGUI::Rectf;
 using CEGUI::Vector2f;
 using Polygon = std::vector<Vector2f>;
 
-// A buffer that shows what was appended to it.
+// A buffer that shows what was appended to it since its last reset.
 class RecordingBuffer : public CEGUI::NullGeometryBuffer
 {
 public:
-    const std::vector<CEGUI::Vertex>& vertices() const { return d_vertices; }
+    std::vector<CEGUI::Vertex> vertices() const
+    {
+        return std::vector<CEGUI::Vertex>(d_vertices.begin(), d_vertices.begin() + getVertexCount());
+    }
 };
 
 // A 256 x 128 texture whose texel scaling maps texture pixels onto 0..1.
@@ -193,7 +196,7 @@ TEST(CeguiBasicImage, TexAreaQuadIsClippedOrNothing)
     for (int i = 0; i < 6; ++i)
     {
         SCOPED_TRACE(i);
-        const CEGUI::Vertex& v = inside.vertices()[i];
+        const CEGUI::Vertex v = inside.vertices()[i];
         EXPECT_FLOAT_EQ(v.position.d_x, expected[i].x);
         EXPECT_FLOAT_EQ(v.position.d_y, expected[i].y);
         EXPECT_FLOAT_EQ(v.tex_coords.d_x, expected[i].u / 256);
@@ -202,6 +205,19 @@ TEST(CeguiBasicImage, TexAreaQuadIsClippedOrNothing)
     expectColour(inside.vertices()[0].colour_val, 0, 0, 0, 1);
     expectColour(inside.vertices()[2].colour_val, 0, 0, 1, 0);
     expectColour(inside.vertices()[3].colour_val, 1, 0, 0, 1);
+
+    // A reset buffer holds only what comes after it, though it keeps its room.
+    const std::vector<CEGUI::Vertex> first = inside.vertices();
+    inside.reset();
+    EXPECT_EQ(inside.getVertexCount(), 0u);
+    image.renderTexArea(inside, dest, &far, area, corners());
+    EXPECT_TRUE(inside.vertices().empty());
+    image.renderTexArea(inside, Rectf(20, 20, 30, 30), &all, area, corners());
+    image.renderTexArea(inside, dest, &all, area, corners());
+    ASSERT_EQ(inside.getVertexCount(), 12u);
+    EXPECT_FLOAT_EQ(inside.vertices()[0].position.d_x, 25.0f);
+    EXPECT_FLOAT_EQ(inside.vertices()[6].position.d_x, first[0].position.d_x);
+    expectColour(inside.vertices()[9].colour_val, 1, 0, 0, 1);
 }
 
 TEST(CeguiBasicImage, PolygonDrawsItsTrianglesWithInterpolatedValues)
