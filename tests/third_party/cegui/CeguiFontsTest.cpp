@@ -257,6 +257,81 @@ TEST_F(FontsTest, FontsWithoutUsesAreListedUntilUsedAgain)
     EXPECT_TRUE(listedUnused("Fixture-8"));
 }
 
+// Each way the manager destroys a font leaves nothing on it: the window that used it, the
+// context whose default it was and a text component naming it fall back to the default font.
+TEST_F(FontsTest, DestroyedFontsLeaveNothingOnThem)
+{
+    using Destroy = void (*)(CEGUI::FontManager&);
+    struct Way
+    {
+        const char* name;
+        Destroy destroy;
+    };
+    const Way ways[] = {
+        {"queued",
+         [](CEGUI::FontManager& fonts) {
+             fonts.queueForDestruction("Fixture-12");
+             fonts.destroyQueuedFonts();
+         }},
+        {"unused", [](CEGUI::FontManager& fonts) { fonts.releaseUnusedFonts(); }},
+        {"destroyed", [](CEGUI::FontManager& fonts) { fonts.destroy("Fixture-12"); }},
+    };
+    CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
+    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    CEGUI::GeometryBuffer& buffer = m_renderer->createGeometryBuffer();
+    const RecordingFont& fallback = recording("Fixture-8");
+    for (const Way& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        // A use taken and given back lists the font unused; the window below holds it by
+        // pointer, as a plain font name does, and takes no use.
+        CEGUI::Window* user = windows.createWindow("DefaultWindow");
+        user->setFont(CEGUI::String("Fixture-12"));
+        user->setFont(CEGUI::String("Fixture-8"));
+        const CEGUI::Font* doomed = fonts.getOrLoad("Fixture-12");
+        ASSERT_TRUE(listedUnused("Fixture-12"));
+        CEGUI::Window* window = windows.createWindow("DefaultWindow");
+        window->setFont(doomed);
+        context.setDefaultFont(const_cast<CEGUI::Font*>(doomed));
+        CEGUI::RenderedStringTextComponent component("x", doomed);
+        std::unique_ptr<CEGUI::RenderedStringTextComponent> copy(component.clone());
+        int fontChanges = 0;
+        window->subscribeEvent(CEGUI::Window::EventFontChanged, [&fontChanges](const CEGUI::EventArgs&) {
+            ++fontChanges;
+            return true;
+        });
+
+        way.destroy(fonts);
+
+        ASSERT_FALSE(fonts.isDefined("Fixture-12"));
+        EXPECT_FALSE(listedUnused("Fixture-12"));
+        EXPECT_EQ(window->getFont(false), nullptr);
+        EXPECT_EQ(fontChanges, 1);
+        const CEGUI::Font* now = window->getFont();
+        ASSERT_NE(now, nullptr);
+        EXPECT_TRUE(fonts.holds(now));
+        EXPECT_GT(now->getLineSpacing(), 0.0f);
+        EXPECT_TRUE(fonts.holds(context.getDefaultFont()));
+        EXPECT_EQ(component.getFont(), nullptr);
+        EXPECT_EQ(copy->getFont(), nullptr);
+        // The component draws in the window's own font now.
+        window->setFont(&fallback);
+        fallback.calls.clear();
+        component.draw(window, buffer, CEGUI::Vector2f(0.0f, 0.0f), nullptr, nullptr, 0.0f, 0.0f);
+        copy->draw(window, buffer, CEGUI::Vector2f(0.0f, 0.0f), nullptr, nullptr, 0.0f, 0.0f);
+        EXPECT_EQ(fallback.calls.size(), 2u);
+
+        // A font made again under the name is a new one: the old links stay empty.
+        fonts.getOrLoad("Fixture-12");
+        EXPECT_EQ(component.getFont(), nullptr);
+        windows.destroyWindow(window);
+        windows.destroyWindow(user);
+        fonts.destroy("Fixture-12");
+    }
+    m_renderer->destroyGeometryBuffer(buffer);
+}
+
 TEST_F(FontsTest, StaticTextAndEditBoxDrawWithTheWindowsDecoration)
 {
     // The library's core window renderers, for this test only.

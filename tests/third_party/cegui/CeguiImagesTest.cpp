@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -20,11 +21,14 @@ using CEGUI::Rectf;
 using CEGUI::Vector2f;
 using Polygon = std::vector<Vector2f>;
 
-// A buffer that shows what was appended to it.
+// A buffer that shows what was appended to it since its last reset.
 class RecordingBuffer : public CEGUI::NullGeometryBuffer
 {
 public:
-    const std::vector<CEGUI::Vertex>& vertices() const { return d_vertices; }
+    std::vector<CEGUI::Vertex> vertices() const
+    {
+        return std::vector<CEGUI::Vertex>(d_vertices.begin(), d_vertices.begin() + getVertexCount());
+    }
 };
 
 // A 256 x 128 texture whose texel scaling maps texture pixels onto 0..1.
@@ -193,7 +197,7 @@ TEST(CeguiBasicImage, TexAreaQuadIsClippedOrNothing)
     for (int i = 0; i < 6; ++i)
     {
         SCOPED_TRACE(i);
-        const CEGUI::Vertex& v = inside.vertices()[i];
+        const CEGUI::Vertex v = inside.vertices()[i];
         EXPECT_FLOAT_EQ(v.position.d_x, expected[i].x);
         EXPECT_FLOAT_EQ(v.position.d_y, expected[i].y);
         EXPECT_FLOAT_EQ(v.tex_coords.d_x, expected[i].u / 256);
@@ -202,6 +206,19 @@ TEST(CeguiBasicImage, TexAreaQuadIsClippedOrNothing)
     expectColour(inside.vertices()[0].colour_val, 0, 0, 0, 1);
     expectColour(inside.vertices()[2].colour_val, 0, 0, 1, 0);
     expectColour(inside.vertices()[3].colour_val, 1, 0, 0, 1);
+
+    // A reset buffer holds only what comes after it, though it keeps its room.
+    const std::vector<CEGUI::Vertex> first = inside.vertices();
+    inside.reset();
+    EXPECT_EQ(inside.getVertexCount(), 0u);
+    image.renderTexArea(inside, dest, &far, area, corners());
+    EXPECT_TRUE(inside.vertices().empty());
+    image.renderTexArea(inside, Rectf(20, 20, 30, 30), &all, area, corners());
+    image.renderTexArea(inside, dest, &all, area, corners());
+    ASSERT_EQ(inside.getVertexCount(), 12u);
+    EXPECT_FLOAT_EQ(inside.vertices()[0].position.d_x, 25.0f);
+    EXPECT_FLOAT_EQ(inside.vertices()[6].position.d_x, first[0].position.d_x);
+    expectColour(inside.vertices()[9].colour_val, 1, 0, 0, 1);
 }
 
 TEST(CeguiBasicImage, PolygonDrawsItsTrianglesWithInterpolatedValues)
@@ -214,22 +231,39 @@ TEST(CeguiBasicImage, PolygonDrawsItsTrianglesWithInterpolatedValues)
 
     RecordingBuffer buffer;
     const Polygon triangle{{20, 20}, {80, 20}, {20, 60}};
+    const auto expectInterpolated = [](const std::vector<CEGUI::Vertex>& vertices) {
+        for (const CEGUI::Vertex& v : vertices)
+        {
+            // Bilinear by hand: x and y fractions of the destination.
+            const float fx = v.position.d_x / 100, fy = v.position.d_y / 100;
+            SCOPED_TRACE(testing::Message() << fx << ", " << fy);
+            const float red = (1 - fy) * fx;
+            const float green = fy * (1 - fx);
+            const float blue = fy * fx;
+            const float alpha = 1 - fx * fy;
+            expectColour(v.colour_val, red, green, blue, alpha);
+            EXPECT_NEAR(v.tex_coords.d_x, v.position.d_x / 256, 1e-6f);
+            EXPECT_NEAR(v.tex_coords.d_y, v.position.d_y / 128, 1e-6f);
+        }
+    };
     image.renderPolygonTexArea(buffer, triangle, dest, nullptr, area, corners());
     ASSERT_EQ(buffer.vertices().size() % 3, 0u);
     ASSERT_FALSE(buffer.vertices().empty());
     EXPECT_NEAR(trianglesArea(buffer.vertices()), 1200.0f, 1e-2f);
-    for (const CEGUI::Vertex& v : buffer.vertices())
+    expectInterpolated(buffer.vertices());
+
+    // A notched square in either winding: its triangles cover the square less the notch, and no
+    // more, as a fan over the notch would.
+    Polygon notched{{10, 10}, {90, 10}, {90, 90}, {60, 90}, {60, 40}, {40, 40}, {40, 90}, {10, 90}};
+    for (int winding = 0; winding < 2; ++winding)
     {
-        // Bilinear by hand: x and y fractions of the destination.
-        const float fx = v.position.d_x / 100, fy = v.position.d_y / 100;
-        SCOPED_TRACE(testing::Message() << fx << ", " << fy);
-        const float red = (1 - fy) * fx;
-        const float green = fy * (1 - fx);
-        const float blue = fy * fx;
-        const float alpha = 1 - fx * fy;
-        expectColour(v.colour_val, red, green, blue, alpha);
-        EXPECT_NEAR(v.tex_coords.d_x, v.position.d_x / 256, 1e-6f);
-        EXPECT_NEAR(v.tex_coords.d_y, v.position.d_y / 128, 1e-6f);
+        SCOPED_TRACE(winding);
+        RecordingBuffer concave;
+        image.renderPolygonTexArea(concave, notched, dest, nullptr, area, corners());
+        ASSERT_EQ(concave.vertices().size(), 3u * (notched.size() - 2));
+        EXPECT_NEAR(trianglesArea(concave.vertices()), 6400.0f - 1000.0f, 1e-2f);
+        expectInterpolated(concave.vertices());
+        std::reverse(notched.begin(), notched.end());
     }
 
     // A triangle half outside the destination keeps the half inside.
