@@ -272,13 +272,19 @@ bool GUIGridView::GetPropertyType(const GUIString& name, std::int32_t& code) con
 
 float GUIGridView::GetMinScrollOffset() const { return std::min(0.0f, vertLimit()); }
 
+template <typename Step>
+void GUIGridView::ForEachEnabledDirection(Step step)
+{
+    if (m_bVertScroll)
+        step(m_fVertOffset, m_vertScroller, vertLimit());
+    if (m_bHoriScroll)
+        step(m_fHoriOffset, m_horiScroller, horiLimit());
+}
+
 template <typename Move>
 void GUIGridView::MoveEnabledOffsets(Move move)
 {
-    if (m_bVertScroll)
-        move(m_fVertOffset, m_vertScroller, vertLimit());
-    if (m_bHoriScroll)
-        move(m_fHoriOffset, m_horiScroller, horiLimit());
+    ForEachEnabledDirection(move);
     Layout();
 }
 
@@ -324,7 +330,8 @@ bool GUIGridView::TouchDown(const Vector2& position, std::uint64_t touchId)
     MouseEventArgs args(this, touchId, position.x, position.y);
     fireEvent(WidgetEvent::WindowTouchDown, args);
     if (m_bDragEnabled)
-        activeScroller().OnTouchDown(position);
+        ForEachEnabledDirection(
+            [&position](float&, GUIDragScroller& scroller, float) { scroller.OnTouchDown(position); });
     if (m_bMoveByParent)
         if (GUIWindow* parent = GetParent())
             parent->TouchDown(position, touchId);
@@ -344,10 +351,9 @@ bool GUIGridView::TouchMove(const Vector2& position, std::uint64_t touchId)
     }
     else
     {
-        if (m_bVertScroll)
-            m_fVertOffset = m_vertScroller.OnTouchMove(position, vertLimit());
-        else
-            m_fHoriOffset = m_horiScroller.OnTouchMove(position, horiLimit());
+        ForEachEnabledDirection([&position](float& offset, GUIDragScroller& scroller, float limit) {
+            offset = scroller.OnTouchMove(position, limit);
+        });
         MouseEventArgs moved(this, touchId, position.x, position.y);
         fireEvent(WidgetEvent::WindowTouchMove, moved);
     }
@@ -365,13 +371,13 @@ bool GUIGridView::TouchUp(const Vector2& position, std::uint64_t touchId)
             parent->TouchUp(position, touchId);
         return true;
     }
-    activeScroller().OnTouchUp();
+    ForEachEnabledDirection([](float&, GUIDragScroller& scroller, float) { scroller.OnTouchUp(); });
     return true;
 }
 
 bool GUIGridView::MotionRelease(std::uint64_t /*touchId*/)
 {
-    activeScroller().OnMotionRelease();
+    ForEachEnabledDirection([](float&, GUIDragScroller& scroller, float) { scroller.OnMotionRelease(); });
     return true;
 }
 
@@ -380,10 +386,9 @@ void GUIGridView::UpdateSelf(std::uint32_t elapsed)
     GUIWindow::UpdateSelf(elapsed);
     const float horizontal = m_fHoriOffset;
     const float vertical = m_fVertOffset;
-    if (m_bVertScroll)
-        m_fVertOffset = m_vertScroller.Update(static_cast<float>(elapsed), vertLimit());
-    else
-        m_fHoriOffset = m_horiScroller.Update(static_cast<float>(elapsed), horiLimit());
+    ForEachEnabledDirection([elapsed](float& offset, GUIDragScroller& scroller, float limit) {
+        offset = scroller.Update(static_cast<float>(elapsed), limit);
+    });
     if (m_fHoriOffset != horizontal || m_fVertOffset != vertical)
     {
         ScrollEventArgs args(m_fHoriOffset);

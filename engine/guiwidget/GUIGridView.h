@@ -9,9 +9,9 @@
 namespace ZEPH
 {
 // Items of equal size in rows of a fixed number of columns inside a container child, scrolled
-// by the finger in one direction (vertical unless "HoriScrollEnable" says otherwise), the rows
-// shifted by the alignment, and the items outside the view hidden so they cost no drawing. The
-// items are scripts' windows; the grid owns only their placement.
+// by the finger along each enabled direction (vertical unless "HoriScrollEnable" says
+// otherwise), the rows shifted by the alignment, and the items outside the view hidden so they
+// cost no drawing. The items are scripts' windows; the grid owns only their placement.
 class GUIGridView : public GUIWindow
 {
 public:
@@ -81,7 +81,6 @@ public:
 
 private:
     GUIWindow* container() const { return m_container.get(); }
-    GUIDragScroller& activeScroller() { return m_bVertScroll ? m_vertScroller : m_horiScroller; }
     float vertLimit() const { return GetPixelSize().y - m_fContentHeight; }
     float horiLimit() const { return GetPixelSize().x - m_fContentWidth; }
     // The gaps from their shares of the design size, on the GUI system's screen.
@@ -91,6 +90,10 @@ private:
         m_bVertScroll = vertical;
         m_bHoriScroll = !vertical;
     }
+    // Calls step(offset, scroller, limit) for each enabled direction, vertical first; with both
+    // on, one finger pans both axes, and the two scrollers take the drag capture for the grid
+    // alone, so the GUI system still sees one owner.
+    template <typename Step> void ForEachEnabledDirection(Step step);
     // Moves each enabled direction's offset and its scroller's position, given the direction's
     // scroll limit, then lays out; with both directions off only the layout runs.
     template <typename Move> void MoveEnabledOffsets(Move move);

@@ -288,19 +288,43 @@ protected:
 
     void drag(float fromY, float toY)
     {
+        const float step = toY > fromY ? 10.0f : -10.0f;
         Touch touch(0, 1, Vector2(50, fromY), grid);
+        press(touch);
+        moves(touch, Vector2(0, step), static_cast<int>((toY - fromY) / step));
+        lift(touch);
+    }
+    void press(Touch& touch)
+    {
+        GUISystem::RoutedTouchScope routed(*m_pSystem, &touch, GUISystem::TouchPhaseDown);
+        grid->TouchDown(touch.getTouchPoint(), 1);
+    }
+    // The finger moves by step, count times.
+    void moves(Touch& touch, Vector2 step, int count)
+    {
+        for (int i = 0; i < count; ++i)
         {
-            GUISystem::RoutedTouchScope routed(*m_pSystem, &touch, GUISystem::TouchPhaseDown);
-            grid->TouchDown(touch.getTouchPoint(), 1);
-        }
-        for (float y = fromY; y != toY; y += toY > fromY ? 10.0f : -10.0f)
-        {
-            touch.moveTo(Vector2(50, y + (toY > fromY ? 10.0f : -10.0f)));
+            touch.moveTo(touch.getTouchPoint() + step);
             GUISystem::RoutedTouchScope routed(*m_pSystem, &touch, GUISystem::TouchPhaseMove);
             grid->TouchMove(touch.getTouchPoint(), 1);
         }
+    }
+    void lift(Touch& touch)
+    {
         GUISystem::RoutedTouchScope routed(*m_pSystem, &touch, GUISystem::TouchPhaseUp);
         grid->TouchUp(touch.getTouchPoint(), 1);
+    }
+    // Unshifted rows in a grid 250 wide: content of 320 × 590, room to scroll both ways.
+    void fillBothWays()
+    {
+        grid->SetAutoColumnCount(false);
+        grid->SetWidth(UDim(0, 250));
+        fill(30);
+    }
+    void enable(bool vertical, bool horizontal)
+    {
+        grid->SetvScorllMoveAble(vertical);
+        grid->SethScorllMoveAble(horizontal);
     }
 
     GUISystem* m_pSystem = nullptr;
@@ -336,5 +360,113 @@ TEST_F(GUIGridViewTouchTest, WithMovesByTheParentTheParentGetsTheTouchesAndNothi
     // Dragging switched off: the move is not handled.
     grid->SetMoveAble(false);
     EXPECT_FALSE(grid->TouchMove(Vector2(50, 100), 1));
+}
+
+TEST_F(GUIGridViewTouchTest, AFingerScrollsEveryEnabledDirectionAndOnlyThose)
+{
+    struct Case
+    {
+        bool vertical;
+        bool horizontal;
+        Vector2 step;
+        Vector2 dragged;
+        Vector2 coasted;
+    };
+    // Four moves; one frame of inertia then adds the last step again.
+    const Case cases[] = {
+        {false, false, Vector2(-5, -10), Vector2(0, 0), Vector2(0, 0)},
+        {true, false, Vector2(-5, -10), Vector2(0, -40), Vector2(0, -50)},
+        {false, true, Vector2(-5, -10), Vector2(-20, 0), Vector2(-25, 0)},
+        {true, true, Vector2(-5, -10), Vector2(-20, -40), Vector2(-25, -50)},
+        // Both on: a sideways finger pans across alone, an upright one down alone.
+        {true, true, Vector2(-10, 0), Vector2(-40, 0), Vector2(-50, 0)},
+        {true, true, Vector2(0, -10), Vector2(0, -40), Vector2(0, -50)},
+    };
+    fillBothWays();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.vertical ? "vertical " : "") + (c.horizontal ? "horizontal " : "") +
+                     std::to_string(c.step.x) + "," + std::to_string(c.step.y));
+        enable(true, true);
+        grid->ResetPos();
+        enable(c.vertical, c.horizontal);
+        events();
+        Touch touch(0, 1, Vector2(200, 200), grid);
+        press(touch);
+        moves(touch, c.step, 4);
+        // Whatever moves, the grid alone holds the capture for the drag.
+        const bool moving = c.dragged != Vector2(0, 0);
+        EXPECT_EQ(m_pSystem->GetDragCapture(), moving ? grid : nullptr);
+        lift(touch);
+        EXPECT_EQ(m_pSystem->GetDragCapture(), nullptr);
+        EXPECT_EQ(Vector2(grid->GetHScrollOffset(), grid->GetVScrollOffset()), c.dragged);
+        EXPECT_EQ(at(grid->GetItem(0)), c.dragged);
+        EXPECT_EQ(at(grid->GetItem(4)), c.dragged + Vector2(110, 60));
+        grid->UpdateSelf(16);
+        EXPECT_EQ(Vector2(grid->GetHScrollOffset(), grid->GetVScrollOffset()), c.coasted);
+        EXPECT_EQ(at(grid->GetItem(0)), c.coasted);
+        const std::string seen = events();
+        EXPECT_EQ(seen.find("ScrollMoveChange") != std::string::npos, moving) << seen;
+    }
+}
+
+TEST_F(GUIGridViewTouchTest, ThePerFrameStepSpringsBackOnlyTheEnabledDirections)
+{
+    fillBothWays();
+    struct Case
+    {
+        bool vertical;
+        bool horizontal;
+        Vector2 after;
+    };
+    // From 30 past the start both ways; a frame pulls an enabled direction back by 30%.
+    const Case cases[] = {
+        {false, false, Vector2(30, 30)},
+        {true, false, Vector2(30, 21)},
+        {false, true, Vector2(21, 30)},
+        {true, true, Vector2(21, 21)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.vertical ? "vertical " : "") + (c.horizontal ? "horizontal" : ""));
+        grid->SetOffset(30, 30);
+        enable(c.vertical, c.horizontal);
+        events();
+        grid->UpdateSelf(16);
+        EXPECT_EQ(Vector2(grid->GetHScrollOffset(), grid->GetVScrollOffset()), c.after);
+        EXPECT_EQ(at(grid->GetItem(0)), c.after);
+        const bool changed = c.after != Vector2(30, 30);
+        EXPECT_EQ(events().find("ScrollMoveChange") != std::string::npos, changed);
+    }
+}
+
+TEST_F(GUIGridViewTouchTest, WithBothDirectionsOnAReleaseEndsBothDragsAndAnotherCaptureBlocksBoth)
+{
+    fillBothWays();
+    enable(true, true);
+    Touch touch(0, 1, Vector2(200, 200), grid);
+    press(touch);
+    moves(touch, Vector2(-5, -10), 2);
+    EXPECT_EQ(m_pSystem->GetDragCapture(), grid);
+    // The motion released mid-drag: the capture goes and both axes coast on at once.
+    EXPECT_TRUE(grid->MotionRelease(1));
+    EXPECT_EQ(m_pSystem->GetDragCapture(), nullptr);
+    grid->UpdateSelf(16);
+    EXPECT_EQ(Vector2(grid->GetHScrollOffset(), grid->GetVScrollOffset()), Vector2(-15, -30));
+    lift(touch);
+
+    // Another window dragging: neither axis takes the finger, and its capture stays.
+    grid->ResetPos();
+    for (int i = 0; i < 20; ++i)
+        grid->UpdateSelf(16);
+    grid->ResetPos();
+    GUIWindow* other = makeChild(root, "other", 500, 0, 100, 100, "DefaultWindow");
+    ASSERT_TRUE(m_pSystem->SetDragCapture(other));
+    Touch second(0, 2, Vector2(200, 200), grid);
+    press(second);
+    moves(second, Vector2(-5, -10), 3);
+    lift(second);
+    EXPECT_EQ(Vector2(grid->GetHScrollOffset(), grid->GetVScrollOffset()), Vector2(0, 0));
+    EXPECT_EQ(m_pSystem->GetDragCapture(), other);
 }
 }
