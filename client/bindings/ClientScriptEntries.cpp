@@ -75,7 +75,7 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"GUIAction", &GameClient::openGUIActionScriptClass, nullptr},
         {"GUIActionKeyFrame", &GameClient::openGUIActionKeyFrameScriptClass, nullptr},
         {"GUIAnimate", &GameClient::openGUIAnimateScriptClass, nullptr},
-        // Not built yet: GUIAnimateController.
+        {"GUIAnimateController", &GameClient::openGUIAnimateControllerScriptClass, nullptr},
         {"GUIAnimateWindow", &GameClient::openGUIAnimateWindowScriptClass, nullptr},
         {"GUIAnimatMgr", &GameClient::openGUIAnimatMgrScriptClass, nullptr},
         {"BoundSlot", &GameClient::openBoundSlotScriptClass, nullptr},

@@ -233,9 +233,10 @@ void registerGUIScriptClasses()
         return;
     s_registered = true;
     // The services that the client's list opens at their own places, ahead of the windows.
-    for (void (*open)(lua_State*) : {&openGUIAnimateScriptClass, &openGUIAnimatMgrScriptClass, &openElemInfoScriptClass,
-                                     &openEventArgsScriptClass, &openGUIRenderTargetManagerScriptClass,
-                                     &openGUIRenderTextScriptClass, &openGUIScriptClasses})
+    for (void (*open)(lua_State*) : {&openGUIAnimateScriptClass, &openGUIAnimateControllerScriptClass,
+                                     &openGUIAnimatMgrScriptClass, &openElemInfoScriptClass, &openEventArgsScriptClass,
+                                     &openGUIRenderTargetManagerScriptClass, &openGUIRenderTextScriptClass,
+                                     &openGUIScriptClasses})
         LUA_REGISTER::AutoRunner::addOnce(open);
     // With the window and touch classes bound, "ui_event" receives windows and touch records as
     // their script objects (the touches stay the touch manager's, as "TouchManager" hands them).

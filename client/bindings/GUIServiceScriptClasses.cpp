@@ -11,6 +11,7 @@
 #include "engine/guitext/GUIRenderText.h"
 #include "engine/guiwidget/GUIAnimatMgr.h"
 #include "engine/guiwidget/GUIAnimate.h"
+#include "engine/guiwidget/GUIAnimateController.h"
 #include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/script/ObjectConversion.h"
@@ -92,6 +93,14 @@ void setTextVertAlign(GUIRenderText* text, TruncatedNumber alignment)
 {
     text->SetTextVertAlign(static_cast<std::int32_t>(alignment));
 }
+float animateTypeNumber(ZEPH::GUIAnimateController* controller)
+{
+    return static_cast<float>(controller->GetAnimateType());
+}
+void setAnimateType(ZEPH::GUIAnimateController* controller, TruncatedNumber type)
+{
+    controller->SetAnimateType(static_cast<std::int32_t>(type));
+}
 std::int32_t createRenderTarget(ZEPH::GUIRenderTargetManager* manager, float width, float height, TruncatedNumber format,
                                 bool flag)
 {
@@ -118,6 +127,28 @@ void openGUIAnimateScriptClass(lua_State* L)
         .method("clearImage", &ZEPH::GUIAnimate::clearImage)
         .method("getCurrentImageVect2", &ZEPH::GUIAnimate::getCurrentImageVect2);
     linkObjectAllocParent(L, "GUIAnimate");
+}
+
+void openGUIAnimateControllerScriptClass(lua_State* L)
+{
+    using Controller = ZEPH::GUIAnimateController;
+    LUA_REGISTER::class_def<Controller>("GUIAnimateController", L)
+        .constructor<GUIWindow*>()
+        .method("Start", &Controller::Start)
+        .method("Update", &Controller::Update)
+        .method("DoAnimate", &Controller::DoAnimate)
+        .function("GetAnimateType", &FunctionCall<&animateTypeNumber>::call)
+        .function("SetAnimateType", &FunctionCall<&setAnimateType>::call)
+        .method("IsStarted", &Controller::IsStarted)
+        .method("GetNeedRT", &Controller::GetNeedRT)
+        .method("SetNeedRT", &Controller::SetNeedRT)
+        .method("GetWholeTime", &Controller::GetWholeTime)
+        .method("SetWholeTime", &Controller::SetWholeTime)
+        // The misspelt name is the one older scripts call.
+        .method("SetWhloeTime", &Controller::SetWholeTime)
+        .method("SetRotateAngle", &Controller::SetRotateAngle)
+        .method("SetTargetRotateY", &Controller::SetTargetRotateY);
+    linkObjectAllocParent(L, "GUIAnimateController");
 }
 
 void openGUIAnimatMgrScriptClass(lua_State* L)

@@ -8,6 +8,7 @@ namespace GameClient
 // every class joins the client's list at its own place:
 // - "GUIAnimate" (made by new, or lent by GUIAnimatMgr) and "GUIAnimatMgr" (the singleton of
 //   the key-frame image animations);
+// - "GUIAnimateController" (a window's entrance tween, made by new for a window);
 // - "ElemInfo" (a bubble container's element record, made by new) and "EventArgs" (the base of
 //   the GUI event arguments, made by new);
 // - "GUIRenderTargetManager" (the singleton of the GUI's render targets) and "GUIRenderText"
@@ -15,6 +16,7 @@ namespace GameClient
 // The classes that no native base stands behind write the parent link "ObjectAlloc" only, so
 // nothing is inherited through it.
 void openGUIAnimateScriptClass(lua_State* L);
+void openGUIAnimateControllerScriptClass(lua_State* L);
 void openGUIAnimatMgrScriptClass(lua_State* L);
 void openElemInfoScriptClass(lua_State* L);
 void openEventArgsScriptClass(lua_State* L);

@@ -6,6 +6,7 @@
 #include "engine/guitext/GUIRenderText.h"
 #include "engine/guiwidget/GUIAnimatMgr.h"
 #include "engine/guiwidget/GUIBubbleContain.h"
+#include "engine/math/URect.h"
 #include "engine/script/ClassInfo.h"
 #include "engine/script/ProxyImpl.h"
 
@@ -18,6 +19,7 @@
 namespace
 {
 using namespace ZEPH;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 TEST(GUIServiceScriptClasses, TheClassTablesHoldExactlyTheirNames)
@@ -85,6 +87,48 @@ TEST_F(GUIServiceScript, ElemInfoTakesItsNumbersInTheirCrossedOrder)
     EXPECT_EQ(info->rise, 1.5f);
     EXPECT_EQ(info->target, 2.5f);
     EXPECT_NE(failure("ElemInfo.new(nil, 1, 2, 3, 4)"), "");
+}
+
+TEST_F(GUIServiceScript, AFadeControllerReportsItsFixedWholeTimeWhateverWasStored)
+{
+    run("c = GUIAnimateController.new(box)");
+    EXPECT_EQ(eval("c:GetAnimateType() .. ' ' .. c:GetWholeTime() .. ' ' .. tostring(c:IsStarted())"), "0.0 0 false");
+    EXPECT_EQ(eval("tostring(c:GetNeedRT())"), "true");
+    run("c:SetAnimateType(5.8) c:SetWholeTime(42)");
+    EXPECT_EQ(eval("c:GetAnimateType() .. ' ' .. c:GetWholeTime()"), "5.0 600");
+    run("c:SetWhloeTime(7) c:SetAnimateType(2)");
+    EXPECT_EQ(eval("c:GetWholeTime()"), "0");
+    run("c:SetNeedRT(false)");
+    EXPECT_EQ(eval("tostring(c:GetNeedRT())"), "false");
+}
+
+TEST_F(GUIServiceScript, ASlideRunsForItsOwnWholeTimeAndEndsOnTheWindowsFirstArea)
+{
+    const URect first = box->GetArea();
+    // Type 0 never starts.
+    run("c = GUIAnimateController.new(box) c:Start()");
+    EXPECT_EQ(eval("tostring(c:IsStarted())"), "false");
+    // Both names store the time the slide's start then replaces.
+    run("c:SetAnimateType(1) c:SetWhloeTime(100) c:SetWholeTime(100) c:Start() c:Update(250)");
+    EXPECT_EQ(eval("tostring(c:IsStarted())"), "true");
+    EXPECT_NE(box->GetArea(), first);
+    EXPECT_FLOAT_EQ(box->GetAlpha(), 0.5f);
+    // The clock at the whole time still runs; only passing it ends the slide.
+    run("c:Update(250)");
+    EXPECT_EQ(eval("tostring(c:IsStarted())"), "true");
+    run("c:Update(1)");
+    EXPECT_EQ(eval("tostring(c:IsStarted())"), "false");
+    EXPECT_EQ(box->GetArea(), first);
+    EXPECT_FLOAT_EQ(box->GetAlpha(), 1.0f);
+    // Stopped, it leaves the window alone.
+    run("c:Update(10)");
+    EXPECT_EQ(box->GetArea(), first);
+}
+
+TEST_F(GUIServiceScript, AControllerIsMadeOnlyForAWindow)
+{
+    EXPECT_THAT(failure("GUIAnimateController.new(EventArgs.new())"), HasSubstr("type does not match"));
+    EXPECT_THAT(failure("GUIAnimateController.new(4)"), HasSubstr("no class at first argument"));
 }
 
 TEST_F(GUIServiceScript, RenderTargetIdsOutsideTheGUIsRangeAreLoggedAndIgnored)
