@@ -266,6 +266,18 @@ TEST(CeguiBasicImage, PolygonDrawsItsTrianglesWithInterpolatedValues)
         std::reverse(notched.begin(), notched.end());
     }
 
+    // A reflex corner that lies on a candidate ear's edge (here on the bottom line) keeps that ear
+    // from being cut across the notch, in either winding.
+    Polygon onEdge{{0, 0}, {0, 50}, {100, 50}, {100, 0}, {50, 0}, {50, 25}, {31.85f, 0}};
+    for (int winding = 0; winding < 2; ++winding)
+    {
+        SCOPED_TRACE(winding);
+        RecordingBuffer concave;
+        image.renderPolygonTexArea(concave, onEdge, dest, nullptr, area, corners());
+        EXPECT_NEAR(trianglesArea(concave.vertices()), 4773.125f, 1e-2f);
+        std::reverse(onEdge.begin(), onEdge.end());
+    }
+
     // A triangle half outside the destination keeps the half inside.
     RecordingBuffer half;
     image.renderPolygonTexArea(half, Polygon{{50, 0}, {150, 0}, {50, 100}}, dest, nullptr, area, corners());
