@@ -61,6 +61,12 @@ endfunction()
 # per kind before the targets of that kind are declared; without it a kind compiles
 # without a precompiled header.
 function(pelorin_precompiled_headers kind)
+  # clang is handed its precompiled header behind -Xclang with an absolute path, which ccache
+  # does not make relative: every other checkout would miss the cache. clang parses these
+  # standard headers in about a second a unit.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
   cmake_parse_arguments(P "" "" "HEADERS;DEPS" ${ARGN})
   set(holder pelorin_pch_${kind})
   set(source ${CMAKE_BINARY_DIR}/pch/${holder}.cpp)
@@ -77,13 +83,6 @@ function(pelorin_precompiled_headers kind)
   # Headers of the tree are named by their path below the source root.
   target_include_directories(${holder} PRIVATE ${CMAKE_SOURCE_DIR})
   target_precompile_headers(${holder} PRIVATE ${P_HEADERS})
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    # clang otherwise records the headers' times in the precompiled header and refuses it, as
-    # changed, in a checkout whose copies of them are newer: ccache could not hand it on. It
-    # reaches clang behind -Xclang, where ccache leaves the paths absolute; the launcher makes
-    # those below the build folder relative, as ccache does with the rest.
-    target_compile_options(${holder} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-  endif()
   set_property(GLOBAL PROPERTY PELORIN_PCH_${kind} ${holder})
   if("<cmake/CheckoutPaths.h>" IN_LIST P_HEADERS)
     set_property(GLOBAL PROPERTY PELORIN_PCH_DECLARES_CHECKOUT_PATHS_${holder} TRUE)

@@ -11,24 +11,15 @@
 # Every compile hashes the files it includes, among them a precompiled header of 70 to 130 MB:
 # reading that was most of a cache hit's time (0.2 s instead of 0.02 s). The inode cache keeps
 # each file's hash by device, inode, size and times, so an unchanged header is hashed once.
-#
-# clang takes its precompiled header behind -Xclang, where ccache leaves absolute paths alone:
-# the header and everything compiled with it would then differ between checkouts. Such paths
-# below the build folder (the working directory of Ninja's compiles) are made relative here.
 ccache=$1
 shift
-count=$#
 previous=
 for argument in "$@"; do
   if [ "$previous" = "-o" ]; then
     case $argument in *.gch | *.pch) rm -f "$argument" ;; esac
-  elif [ "$previous" = "-Xclang" ]; then
-    case $argument in "$PWD"/*) argument=${argument#"$PWD"/} ;; esac
   fi
   previous=$argument
-  set -- "$@" "$argument"
 done
-shift "$count"
 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_SLOPPINESS
 CCACHE_INODECACHE=true
