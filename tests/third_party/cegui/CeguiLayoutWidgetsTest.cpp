@@ -634,6 +634,18 @@ TEST_F(CustomSlider, ValueIsClampedAndReplacesTheThumb)
     EXPECT_FLOAT_EQ(thumbCentre(s), 35.0f);
 }
 
+// A renderer of another kind is refused and not kept: destroying the slider afterwards reaches
+// nothing freed.
+TEST_F(CustomSlider, ARendererOfAnotherKindIsRefusedAndNotKept)
+{
+    getWindowRendererFactoryModule().registerFactory("Core/Slider");
+    ProbeSlider* s = slider();
+    EXPECT_THROW(s->setWindowRenderer("Core/Slider"), CEGUI::InvalidRequestException);
+    EXPECT_EQ(s->getWindowRenderer(), nullptr);
+    destroyWindows();
+    getWindowRendererFactoryModule().unregisterFactory("Core/Slider");
+}
+
 TEST_F(CustomSlider, EveryChangeOfTheMaximumFires)
 {
     ProbeSlider* s = slider();
