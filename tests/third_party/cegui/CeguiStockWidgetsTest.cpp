@@ -569,6 +569,27 @@ TEST_F(StockWidgetsTest, EditboxShortcuts)
     EXPECT_EQ(bare->getSelectedTextColor().d_bottom_left, CEGUI::Colour(0, 0, 0, 1));
 }
 
+// A point over the text finds its character at the scale the text is drawn at.
+TEST_F(StockWidgetsTest, EditboxFindsCharactersAtItsTextScale)
+{
+    CEGUI::Font& font = CEGUI::FontManager::getSingleton().createFreeTypeFont(
+        "Pick-10", 10, true, CEGUI::String(std::string(PELORIN_TEST_FONT).c_str()));
+    CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(m_root);
+    auto* box = make<CEGUI::Editbox>("CEGUI/Editbox", "Core/Editbox", "Stock/BareEditbox");
+    box->setArea(CEGUI::UVector2(px(0), px(0)), CEGUI::USize(px(400), px(30)));
+    box->setFont(&font);
+    box->setText("abcdef");
+    auto* renderer = static_cast<CEGUI::EditboxWindowRenderer*>(box->getWindowRenderer());
+    const float advance = font.getTextAdvance("abc");
+    for (float scale : {1.0f, 2.0f})
+    {
+        SCOPED_TRACE(scale);
+        box->setTextScale(scale);
+        box->getWindowRenderer()->render();
+        EXPECT_EQ(renderer->getTextIndexFromPosition(CEGUI::Vector2f(advance * scale + 0.5f, 15)), 3u);
+    }
+}
+
 TEST_F(StockWidgetsTest, EditboxTipShowsOnlyOnAnEmptyInactiveBox)
 {
     CEGUI::Font& font = CEGUI::FontManager::getSingleton().createFreeTypeFont(
