@@ -311,7 +311,7 @@ void ImageManagerClient::elementImagesetStart(const CEGUI::XMLAttributes& attrib
     const CEGUI::String textureName = d_imagesetGroup + "|" + d_imagesetDir + d_imagesetName;
     const CEGUI::String file = d_imagesetDir + attributes.getValueAsString(ImageFileAttribute);
 
-    logStandard("[ImageManager] Started creation of Imageset from XML specification:");
+    logStandard("[ImageManager] Started creation of Imageset from XML definition:");
     logStandard("[ImageManager] ---- CEGUI Imageset name: " + textureName);
     logStandard("[ImageManager] ---- Source texture file: " + file);
     logStandard("[ImageManager] ---- Source texture resource group: " +
