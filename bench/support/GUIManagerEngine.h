@@ -14,6 +14,8 @@
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/MediaResources.h"
 
+#include <CEGUI/Exceptions.h>
+
 #include <cstdint>
 #include <string>
 
@@ -69,6 +71,25 @@ public:
     bool ready() const { return m_pSystem != nullptr; }
     ZEPH::GLES2Renderer* renderer() const { return m_pRenderer; }
     ZEPH::GUISystem* system() const { return m_pSystem; }
+
+    // Makes the GUI manager, starts the library in it at the size and runs build on it: build's
+    // answer, or false when the library threw (it logs why, and stays off the standard error).
+    template <typename Build>
+    static bool startGUIManager(std::int32_t width, std::int32_t height, Build&& build)
+    {
+        CEGUI::Exception::setStdErrEnabled(false);
+        GUI::GUIManager* manager = ZEPH::Singleton<GUI::GUIManager>::create(true, false);
+        try
+        {
+            manager->initialize(1, 1, GUI::GUIManager::LibraryAbi);
+            manager->onSize(width, height);
+            return build(*manager);
+        }
+        catch (const CEGUI::Exception&)
+        {
+            return false;
+        }
+    }
 
 private:
     ZEPH::Root* m_pRoot = nullptr;

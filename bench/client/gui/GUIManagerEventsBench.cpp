@@ -14,7 +14,6 @@
 #include "bench/support/GUIManagerEngine.h"
 #include "bench/support/SideBySideTiming.h"
 
-#include <CEGUI/Exceptions.h>
 #include <CEGUI/InputEvent.h>
 #include <CEGUI/Window.h>
 #include <CEGUI/WindowManager.h>
@@ -56,20 +55,12 @@ public:
             return;
         GameClient::ClientScriptTarget::install(&m_target);
 
-        CEGUI::Exception::setStdErrEnabled(false);
-        m_pManager = Singleton<GUI::GUIManager>::create(true, false);
-        try
-        {
-            m_pManager->initialize(1, 1, GUI::GUIManager::LibraryAbi);
-            m_pManager->onSize(64, 64);
+        m_bReady = Bench::GUIManagerEngine::startGUIManager(64, 64, [this](GUI::GUIManager& manager) {
+            m_pManager = &manager;
             m_pWindow = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "Button");
-            m_pManager->getRootWindow()->addChild(m_pWindow);
-            m_bReady = m_pManager->subscribeEvent(m_pWindow, "Clicked");
-        }
-        catch (const CEGUI::Exception&)
-        {
-            // Logged by the library; the run is reported as not ready.
-        }
+            manager.getRootWindow()->addChild(m_pWindow);
+            return manager.subscribeEvent(m_pWindow, "Clicked");
+        });
     }
     ~EventScene() { GameClient::ClientScriptTarget::install(nullptr); }
     EventScene(const EventScene&) = delete;

@@ -23,7 +23,6 @@
 #include "bench/support/SideBySideTiming.h"
 
 #include <CEGUI/DefaultResourceProvider.h>
-#include <CEGUI/Exceptions.h>
 #include <CEGUI/System.h>
 #include <CEGUI/Window.h>
 
@@ -90,18 +89,10 @@ public:
         m_pSystem = m_engine.system();
         buildEngineTree();
 
-        CEGUI::Exception::setStdErrEnabled(false);
-        m_pManager = Singleton<GUI::GUIManager>::create(true, false);
-        try
-        {
-            m_pManager->initialize(1, 1, GUI::GUIManager::LibraryAbi);
-            m_pManager->onSize(Width, Height);
-            m_bReady = loadLibraryLayout();
-        }
-        catch (const CEGUI::Exception&)
-        {
-            // Logged by the library; the run is reported as not ready.
-        }
+        m_bReady = Bench::GUIManagerEngine::startGUIManager(Width, Height, [this](GUI::GUIManager& manager) {
+            m_pManager = &manager;
+            return loadLibraryLayout();
+        });
     }
     ~FrameScene() { std::filesystem::remove_all(m_layouts); }
     FrameScene(const FrameScene&) = delete;

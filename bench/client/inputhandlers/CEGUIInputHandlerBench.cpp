@@ -11,7 +11,6 @@
 #include "bench/support/GUIManagerEngine.h"
 #include "bench/support/SideBySideTiming.h"
 
-#include <CEGUI/Exceptions.h>
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/System.h>
 #include <CEGUI/Window.h>
@@ -35,13 +34,9 @@ public:
     {
         if (!m_engine.ready())
             return;
-        CEGUI::Exception::setStdErrEnabled(false);
         m_pTouches = Singleton<TouchManager>::create();
-        m_pManager = Singleton<GUI::GUIManager>::create(true, false);
-        try
-        {
-            m_pManager->initialize(1, 1, GUI::GUIManager::LibraryAbi);
-            m_pManager->onSize(1280, 720);
+        m_bReady = Bench::GUIManagerEngine::startGUIManager(1280, 720, [this](GUI::GUIManager& manager) {
+            m_pManager = &manager;
             CEGUI::Window* button = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "Button");
             button->setArea(CEGUI::URect(CEGUI::UDim(0, 100), CEGUI::UDim(0, 100), CEGUI::UDim(0, 400),
                                          CEGUI::UDim(0, 200)));
@@ -52,13 +47,9 @@ public:
             begin.subtype = QUADRON::TouchScreenInput::Begin;
             begin.touches.push_back({FingerId, point(0)});
             send(begin);
-            m_bReady = m_pTouches->getTouch(FingerId) != nullptr &&
-                       m_pTouches->getTouch(FingerId)->getCEGUIWindow() == button;
-        }
-        catch (const CEGUI::Exception&)
-        {
-            // Logged by the library; the run is reported as not ready.
-        }
+            return m_pTouches->getTouch(FingerId) != nullptr &&
+                   m_pTouches->getTouch(FingerId)->getCEGUIWindow() == button;
+        });
     }
     ~TouchScene()
     {

@@ -22,7 +22,6 @@
 #include "bench/support/GUIManagerEngine.h"
 #include "bench/support/SideBySideTiming.h"
 
-#include <CEGUI/Exceptions.h>
 #include <CEGUI/TextureTarget.h>
 #include <CEGUI/Window.h>
 #include <CEGUI/WindowManager.h>
@@ -70,18 +69,12 @@ public:
             [this](std::int64_t id, std::int32_t signal, const QUADRON::Variant* const*, std::int32_t) {
                 m_queued.emplace_back(id, signal);
             });
-        CEGUI::Exception::setStdErrEnabled(false);
-        m_pManager = Singleton<GUI::GUIManager>::create(true, false);
-        try
-        {
-            m_pManager->initialize(1, 1, GUI::GUIManager::LibraryAbi);
-            m_pManager->onSize(Width, Height);
-            build();
-        }
-        catch (const CEGUI::Exception&)
-        {
+        if (!Bench::GUIManagerEngine::startGUIManager(Width, Height, [this](GUI::GUIManager& manager) {
+                m_pManager = &manager;
+                build();
+                return true;
+            }))
             return;
-        }
         Camera& camera = Camera::getDefaultCamera();
         camera.setActive();
         camera.setPosition(Vector3::ZERO);
