@@ -10,6 +10,8 @@
 
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/Logger.h>
+#include <CEGUI/RenderingContext.h>
+#include <CEGUI/RenderingSurface.h>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +53,59 @@ std::uint32_t driverMaxTextureSize()
 }
 }
 
+// Cleared to transparent before each drawing, so that only what the window draws now masks.
+class GUIMaskTarget::Surface : public CEGUI::RenderingSurface
+{
+public:
+    explicit Surface(GUITextureTarget& target) : CEGUI::RenderingSurface(target), d_textureTarget(target) {}
+
+    void draw() override
+    {
+        d_textureTarget.clear();
+        CEGUI::RenderingSurface::draw();
+    }
+
+private:
+    GUITextureTarget& d_textureTarget;
+};
+
+GUIMaskTarget::GUIMaskTarget(GUIRenderer& owner)
+    : d_target(std::make_unique<GUITextureTarget>(owner)), d_surface(std::make_unique<Surface>(*d_target))
+{
+}
+
+GUIMaskTarget::~GUIMaskTarget()
+{
+    d_surface.reset();
+    d_target.reset();
+}
+
+void GUIMaskTarget::setArea(const CEGUI::Rectf& area)
+{
+    const bool resized = area.getSize() != d_area.getSize();
+    d_area = area;
+    if (resized)
+        d_target->declareRenderSize(area.getSize());
+}
+
+bool GUIMaskTarget::isReady() const
+{
+    return d_enabled && !d_target->isInert() && d_area.getWidth() >= 1.0f && d_area.getHeight() >= 1.0f;
+}
+
+void GUIMaskTarget::getRenderingContext(CEGUI::RenderingContext& ctx)
+{
+    ctx.surface = d_surface.get();
+    ctx.owner = nullptr;
+    ctx.offset = d_area.getPosition();
+    ctx.queue = CEGUI::RQ_BASE;
+}
+
+CEGUI::Texture& GUIMaskTarget::getTexture() const
+{
+    return d_target->getTexture();
+}
+
 GUIRenderer::GUIRenderer(const CEGUI::Sizef& displaySize)
     : d_displaySize(displaySize)
     , d_maxTextureSize(driverMaxTextureSize())
@@ -61,6 +116,7 @@ GUIRenderer::GUIRenderer(const CEGUI::Sizef& displaySize)
 
 GUIRenderer::~GUIRenderer()
 {
+    d_maskTargets.clear();
     destroyAllGeometryBuffers();
     destroyAllTextureTargets();
     destroyAllTextures();
@@ -195,6 +251,25 @@ const CEGUI::String& GUIRenderer::getIdentifierString() const
 {
     static const CEGUI::String identifier("GUI::GUIRenderer");
     return identifier;
+}
+
+CEGUI::MaskTarget* GUIRenderer::createMaskTarget(CEGUI::Window& window)
+{
+    std::unique_ptr<GUIMaskTarget>& held = d_maskTargets[&window];
+    if (!held)
+        held = std::make_unique<GUIMaskTarget>(*this);
+    return held.get();
+}
+
+void GUIRenderer::releaseMaskTarget(CEGUI::Window& window)
+{
+    d_maskTargets.erase(&window);
+}
+
+GUIMaskTarget* GUIRenderer::getMaskTarget(const CEGUI::Window& window) const
+{
+    const auto found = d_maskTargets.find(&window);
+    return found != d_maskTargets.end() ? found->second.get() : nullptr;
 }
 
 CEGUI::Sizef GUIRenderer::nextPowerOfTwoSize(const CEGUI::Sizef& size)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <CEGUI/MaskTarget.h>
 #include <CEGUI/Renderer.h>
 #include <CEGUI/TextureTarget.h>
 #include <CEGUI/Size.h>
@@ -33,6 +34,37 @@ class GUITextureTargetFactory : public TextureTargetFactory
 {
 public:
     CEGUI::TextureTarget* create(GUIRenderer& owner) const override { return new T(owner); }
+};
+
+// A masking window's second surface: a texture target of the window's size into which the
+// window draws its own imagery, cleared before each drawing; its texture is the mask through which
+// the window's rendering window composes its content. Made and released by the renderer.
+class GUIMaskTarget : public CEGUI::MaskTarget
+{
+public:
+    explicit GUIMaskTarget(GUIRenderer& owner);
+    ~GUIMaskTarget() override;
+    GUIMaskTarget(const GUIMaskTarget&) = delete;
+    GUIMaskTarget& operator=(const GUIMaskTarget&) = delete;
+
+    // Only a new size reaches the texture target.
+    void setArea(const CEGUI::Rectf& area) override;
+    void setMaskEnabled(bool enabled) override { d_enabled = enabled; }
+    bool isMaskEnabled() const override { return d_enabled; }
+    // In use, with an engine target and an area that has pixels.
+    bool isReady() const override;
+    void getRenderingContext(CEGUI::RenderingContext& ctx) override;
+    CEGUI::Texture& getTexture() const override;
+
+    GUITextureTarget& getTextureTarget() const { return *d_target; }
+
+private:
+    class Surface;
+
+    std::unique_ptr<GUITextureTarget> d_target;
+    std::unique_ptr<Surface> d_surface;
+    CEGUI::Rectf d_area{0.0f, 0.0f, 0.0f, 0.0f};
+    bool d_enabled = false;
 };
 
 // The GUI library's renderer over the engine: it makes and owns every geometry buffer, texture
@@ -79,6 +111,10 @@ public:
     const CEGUI::Vector2f& getDisplayDPI() const override { return d_displayDPI; }
     CEGUI::uint getMaxTextureSize() const override { return d_maxTextureSize; }
     const CEGUI::String& getIdentifierString() const override;
+    // One target a window, kept until it is released or the renderer goes.
+    CEGUI::MaskTarget* createMaskTarget(CEGUI::Window& window) override;
+    void releaseMaskTarget(CEGUI::Window& window) override;
+    GUIMaskTarget* getMaskTarget(const CEGUI::Window& window) const;
 
     // Each side raised to a power of two (0 becomes 2, 1 stays 1).
     static CEGUI::Sizef nextPowerOfTwoSize(const CEGUI::Sizef& size);
@@ -101,5 +137,6 @@ private:
     std::uint32_t d_maxTextureSize = UnansweredMaxTextureSize;
     std::unique_ptr<TextureTargetFactory> d_textureTargetFactory;
     std::vector<std::unique_ptr<GUITexture>> d_replacedTextures;
+    std::map<const CEGUI::Window*, std::unique_ptr<GUIMaskTarget>> d_maskTargets;
 };
 }

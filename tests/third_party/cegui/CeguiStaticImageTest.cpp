@@ -278,8 +278,13 @@ TEST_F(StaticImageTest, MaskWithoutTargetPassesClicksAndKeepsNoTarget)
     EXPECT_EQ(renderer().getMaskTarget(), nullptr) << "the Null renderer gives no mask target";
     EXPECT_TRUE(m_window->isUsingAutoRenderingSurface());
     EXPECT_FALSE(m_window->isHit(inside)) << "an undisplayed mask is not hit";
+    draw();
+    EXPECT_EQ(m_window->getGeometryBuffer().getVertexCount(), 0u) << "an undisplayed mask draws no image of its own";
     m_window->setProperty("IsDisplayUIMask", "true");
     EXPECT_TRUE(m_window->isHit(inside));
+    m_window->invalidate();
+    draw();
+    EXPECT_GT(m_window->getGeometryBuffer().getVertexCount(), 0u) << "without a mask target it draws unmasked";
     m_window->setProperty("IsUIMask", "false");
     EXPECT_FALSE(m_window->isUsingAutoRenderingSurface());
 }
