@@ -1,6 +1,7 @@
 // The render effect over a library window: the names of its engine effects, its node over the
 // window, its turn, its life on the window's rendering surface, and its picture among windows.
 #include "tests/client/gui/GUIRendererTestSupport.h"
+#include "tests/client/gui/PlainWindow.h"
 #include "tests/engine/effect/EffectBytes.h"
 #include "tests/support/GoldenImageCompare.h"
 
@@ -54,26 +55,7 @@ ZEPH::Quaternion turn(float x, float y, float z, float degrees)
     return ZEPH::Quaternion::fromAxisAngle(ZEPH::Vector3(x, y, z), degrees * 0.01745329f);
 }
 
-// A window that fills itself with one colour of a plain white texture.
-class PlainWindow : public CEGUI::Window
-{
-public:
-    static const CEGUI::String WidgetTypeName;
-    PlainWindow(const CEGUI::String& type, const CEGUI::String& name) : CEGUI::Window(type, name) {}
-
-    static inline CEGUI::Texture* s_white = nullptr;
-    CEGUI::Colour m_colour;
-
-protected:
-    void populateGeometryBuffer() override
-    {
-        const CEGUI::Sizef size = getPixelSize();
-        const auto quad = GUITest::libraryQuad(0.0f, 0.0f, size.d_width, size.d_height, GUITest::plainColours(m_colour));
-        getGeometryBuffer().setActiveTexture(s_white);
-        getGeometryBuffer().appendGeometry(quad.data(), 6);
-    }
-};
-const CEGUI::String PlainWindow::WidgetTypeName = "PlainWindow";
+using GUITest::PlainWindow;
 }
 
 class GUIRenderEffectTest : public GUIRendererTest

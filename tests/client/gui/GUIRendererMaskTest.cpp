@@ -1,6 +1,7 @@
 // The renderer's mask targets: one a window, sized by the window, ready only while in use; and a
 // static image that masks its children, read back from the screen.
 #include "tests/client/gui/GUIRendererTestSupport.h"
+#include "tests/client/gui/PlainWindow.h"
 
 #include "client/gui/GUITextureTarget.h"
 
@@ -44,26 +45,7 @@ const char* const MaskLook = R"(<?xml version="1.0" ?>
   </WidgetLook>
 </Falagard>)";
 
-// A window that fills itself with one colour of a plain white texture.
-class PlainWindow : public CEGUI::Window
-{
-public:
-    static const CEGUI::String WidgetTypeName;
-    PlainWindow(const CEGUI::String& type, const CEGUI::String& name) : CEGUI::Window(type, name) {}
-
-    static inline CEGUI::Texture* s_white = nullptr;
-    CEGUI::Colour m_colour;
-
-protected:
-    void populateGeometryBuffer() override
-    {
-        const CEGUI::Sizef size = getPixelSize();
-        const auto quad = GUITest::libraryQuad(0.0f, 0.0f, size.d_width, size.d_height, GUITest::plainColours(m_colour));
-        getGeometryBuffer().setActiveTexture(s_white);
-        getGeometryBuffer().appendGeometry(quad.data(), 6);
-    }
-};
-const CEGUI::String PlainWindow::WidgetTypeName = "PlainWindow";
+using GUITest::PlainWindow;
 
 CEGUI::URect pixelArea(float left, float top, float right, float bottom)
 {
