@@ -68,6 +68,11 @@ FontCNRenderManager::FontCNRenderManager() : m_textDrawer(drawInGUIPass) {}
 
 FontCNRenderManager::~FontCNRenderManager() { clear(); }
 
+void FontCNRenderManager::setTextDrawer(TextDrawer drawer)
+{
+    m_textDrawer = drawer ? std::move(drawer) : TextDrawer(drawInGUIPass);
+}
+
 FontCNRender* FontCNRenderManager::createLabel(const String& name)
 {
     auto [it, inserted] = m_labels.emplace(name, nullptr);

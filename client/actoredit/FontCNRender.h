@@ -67,8 +67,8 @@ public:
     // The visible labels with a node in front of the active camera, far to near, through the
     // text drawer; labels at one depth in reverse name order.
     void render();
-    // The GUI pass's text by default.
-    void setTextDrawer(TextDrawer drawer) { m_textDrawer = std::move(drawer); }
+    // The GUI pass's text by default, and for an empty drawer.
+    void setTextDrawer(TextDrawer drawer);
 
 private:
     std::map<String, FontCNRender*> m_labels;
