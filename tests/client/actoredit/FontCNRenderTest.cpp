@@ -6,6 +6,7 @@
 #include "engine/render/Viewport.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
+#include "tests/engine/gizmo/GizmoTestCamera.h"
 #include "tests/engine/guifont/GUIFontGLES2Fixture.h"
 #include "tests/support/GoldenImageCompare.h"
 
@@ -39,12 +40,7 @@ protected:
             return;
         m_pRenderer->getDefaultViewport()->resize(0, 0, Screen, Screen);
         m_camera.reset(new Camera(Camera::Perspective, false));
-        m_camera->setPosition({0.0f, 0.0f, 10.0f});
-        m_camera->setDirection({0.0f, 0.0f, -1.0f});
-        m_camera->setUp({0.0f, 1.0f, 0.0f});
-        m_camera->setFov(60.0f * 0.01745329f);
-        m_camera->setNearClip(0.1f);
-        m_camera->setFarClip(100.0f);
+        TestSupport::lookDownMinusZ(*m_camera);
         m_camera->setWidth(Screen);
         m_camera->setHeight(Screen);
         m_camera->update();
