@@ -95,7 +95,9 @@ btIDebugDraw& PhysicsWorld::debugDrawer()
 
 void PhysicsWorld::CreateWorld()
 {
-    // The world goes before what it was built over.
+    // The bodies of a world replaced would be left pointing into a deleted broadphase, owned by
+    // nobody; then the world goes before what it was built over.
+    ClearPhysics();
     m_pDynamicsWorld.reset();
     m_pCollisionConfiguration = std::make_unique<btDefaultCollisionConfiguration>(btDefaultCollisionConstructionInfo());
     m_pDispatcher = std::make_unique<btCollisionDispatcher>(m_pCollisionConfiguration.get());

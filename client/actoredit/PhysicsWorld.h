@@ -26,7 +26,7 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // The configuration, dispatcher, broadphase, solver and world, each replacing an earlier
-    // one; gravity (0, -10, 0).
+    // one (whose contents are cleared first); gravity (0, -10, 0).
     void CreateWorld();
     // CreateWorld without gravity, the client debug drawing switched on for good and the one
     // process-wide drawer installed.

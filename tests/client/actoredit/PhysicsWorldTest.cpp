@@ -142,12 +142,17 @@ TEST_F(PhysicsWorldTest, TheWorldHasNoGravityAndZeroMillisecondsStepNothing)
     EXPECT_NEAR(moving->getWorldTransform().getOrigin().x() - before, 6.0f / 60.0f, 1e-4f);
 }
 
-TEST_F(PhysicsWorldTest, CreateWorldAloneHasTheUsualGravity)
+TEST_F(PhysicsWorldTest, CreateWorldHasTheUsualGravityAndReplacesAnEarlierWorldWhole)
 {
     m_world->CreateWorld();
     EXPECT_EQ(m_world->getDynamicsWorld()->getGravity(), btVector3(0, -10, 0));
+    addSphere(btVector3(0, 0, 0), 1.0f);
+    // A second call replaces the objects; the old world's body and shape go with it (the
+    // sanitizer build sees a leak).
     m_world->CreateWorld();
-    EXPECT_NE(m_world->getDynamicsWorld(), nullptr) << "a second call replaces the objects";
+    EXPECT_EQ(m_world->getDynamicsWorld()->getNumCollisionObjects(), 0);
+    EXPECT_EQ(m_world->getCollisionShapeCount(), 0);
+    m_world->Update(16);
 }
 
 TEST_F(PhysicsWorldTest, ClearPhysicsEmptiesTheWorldAndKeepsItUsable)
