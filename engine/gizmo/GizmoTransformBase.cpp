@@ -62,17 +62,7 @@ GizmoTransformBase::GizmoTransformBase(std::uint64_t axisCount)
     if (axisCount != m_axisCount)
         ZEPH_LOG_ERROR("gizmo axis count %llu is not 0, 3 or 6; taken as 0", static_cast<unsigned long long>(axisCount));
     m_axisOrientations.reset(new Quaternion[std::max<std::uint64_t>(m_axisCount, 1)]);
-    if (m_axisCount >= 3)
-    {
-        m_axisOrientations[0] = turn(Vector3::UNIT_Y, 90.0f);
-        m_axisOrientations[1] = turn(Vector3::UNIT_X, -90.0f);
-    }
-    if (m_axisCount == 6)
-    {
-        m_axisOrientations[3] = turn(Vector3::UNIT_Y, -90.0f);
-        m_axisOrientations[4] = turn(Vector3::UNIT_X, 90.0f);
-        m_axisOrientations[5] = turn(Vector3::UNIT_X, 180.0f);
-    }
+    makeAxisOrientations(m_axisOrientations.get(), m_axisCount);
     m_axisMatrices.reset(new Matrix4[std::max<std::uint64_t>(m_axisCount, 1)]);
     for (std::size_t i = 0; i < m_axisCount; ++i)
         m_axisMatrices[i] = rotationMatrix(m_axisOrientations[i]);
@@ -170,17 +160,31 @@ void GizmoTransformBase::setNode(const Matrix4& world)
     m_orientation = Quaternion::fromRotationMatrix(basis);
 }
 
-void GizmoTransformBase::setProjectionMatrix(GizmoTransformRenderable& renderable)
+void GizmoTransformBase::copyCameraProjection(GizmoTransformShape& shape)
 {
     if (const Camera* camera = Camera::getActiveCamera())
-        renderable.matProj = camera->getProjectionMatrix();
+        shape.matProj = camera->getProjectionMatrix();
 }
 
-void GizmoTransformBase::setViewMatrix(GizmoTransformRenderable& renderable)
+void GizmoTransformBase::copyCameraView(GizmoTransformShape& shape)
 {
     if (const Camera* camera = Camera::getActiveCamera())
-        renderable.matView = camera->getViewMatrix();
+        shape.matView = camera->getViewMatrix();
 }
+
+void GizmoTransformBase::makeAxisOrientations(Quaternion* out, std::size_t count)
+{
+    const Quaternion turns[6] = {turn(Vector3::UNIT_Y, 90.0f),  turn(Vector3::UNIT_X, -90.0f),
+                                 Quaternion::IDENTITY,           turn(Vector3::UNIT_Y, -90.0f),
+                                 turn(Vector3::UNIT_X, 90.0f),  turn(Vector3::UNIT_X, 180.0f)};
+    const std::size_t set = count == 6 ? 6 : std::min<std::size_t>(count, 3);
+    for (std::size_t i = 0; i < set; ++i)
+        out[i] = turns[i];
+}
+
+void GizmoTransformBase::setProjectionMatrix(GizmoTransformRenderable& renderable) { copyCameraProjection(renderable); }
+
+void GizmoTransformBase::setViewMatrix(GizmoTransformRenderable& renderable) { copyCameraView(renderable); }
 
 void GizmoTransformBase::updateScale(GizmoTransformRenderable& renderable) { renderable.scale = 1.0f; }
 

@@ -20,6 +20,7 @@ namespace ZEPH
 class Camera;
 class GizmoHost;
 class GizmoTransformRenderable;
+struct GizmoTransformShape;
 
 // The common base of the editor's gizmos: the gizmo's place and frame in the world, its handle
 // axes, its drawables and touch state, the sizes kept constant on screen, the ray tests with
@@ -164,6 +165,14 @@ public:
     static void rayLineParams(const Ray& ray, const Line& line, float& rayT, float& lineT);
     static bool rayPlaneDistance(const Ray& ray, const PickPlane& plane, float& t);
     static Matrix4 lookAtMatrix(const Vector3& eye, const Vector3& target, const Vector3& up);
+    // The active camera's ray through a window point, the camera updated first.
+    static Ray cameraRay(const Vector2& screen);
+    // The active camera's projection and view matrices into a drawable; nothing without a camera.
+    static void copyCameraProjection(GizmoTransformShape& shape);
+    static void copyCameraView(GizmoTransformShape& shape);
+    // The rotations that turn a handle modelled along +Z onto +X, +Y, +Z, -X, -Y, -Z: all six for
+    // a count of 6, else the first three at most; the parts not set keep their value.
+    static void makeAxisOrientations(Quaternion* out, std::size_t count);
 
 protected:
     // The default render loop: each drawable rebuilt between beginVertices and endVertices,
@@ -177,8 +186,6 @@ protected:
     void updateAxisParts(GizmoTransformRenderable& renderable, std::int32_t selected, const bool* facesAway,
                          const Matrix4& frame);
     void setCameraMatrices(GizmoTransformRenderable& renderable);
-    // The active camera's ray through a window point, the camera updated first.
-    static Ray cameraRay(const Vector2& screen);
     // Calls the global function of the hosts' script state; false when there is none or the
     // call failed (which the call logs).
     template <typename... Args>
