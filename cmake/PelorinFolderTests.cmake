@@ -78,6 +78,13 @@ endfunction()
 
 # Whether TARGET, declared by pelorin_test with one source, compiles as every test does.
 function(pelorin_plain_single_source_test target out)
+  pelorin_plain_single_source_target(${target} "${PELORIN_GTEST_COMPILE_OPTIONS}" plain)
+  set(${out} ${plain} PARENT_SCOPE)
+endfunction()
+
+# Whether TARGET, an executable of one source, compiles as every executable of its kind does:
+# with the folder's settings and ADDED_OPTIONS (what its declaring function adds) alone.
+function(pelorin_plain_single_source_target target added_options out)
   set(${out} FALSE PARENT_SCOPE)
   foreach(property PELORIN_OWN_EXECUTABLE COMPILE_DEFINITIONS COMPILE_FLAGS DISABLE_PRECOMPILE_HEADERS
                    RUNTIME_OUTPUT_DIRECTORY OUTPUT_NAME)
@@ -90,11 +97,16 @@ function(pelorin_plain_single_source_test target out)
   get_target_property(options ${target} COMPILE_OPTIONS)
   get_target_property(includes ${target} INCLUDE_DIRECTORIES)
   get_target_property(link_options ${target} LINK_OPTIONS)
-  # What the folder gives every target, and what pelorin_add_gtest adds.
+  foreach(variable options includes link_options)
+    if(NOT ${variable})
+      set(${variable} "") # unset
+    endif()
+  endforeach()
+  # What the folder gives every target, and what the declaring function adds.
   get_directory_property(folder_options COMPILE_OPTIONS)
   get_directory_property(folder_includes INCLUDE_DIRECTORIES)
   get_directory_property(folder_link_options LINK_OPTIONS)
-  set(expected_options ${folder_options} ${PELORIN_GTEST_COMPILE_OPTIONS})
+  set(expected_options ${folder_options} ${added_options})
   set(expected_includes ${folder_includes} ${CMAKE_SOURCE_DIR})
   set(expected_link_options ${folder_link_options} ${PELORIN_EXECUTABLE_LINK_OPTIONS})
   if(NOT unity OR NOT "${options}" STREQUAL "${expected_options}"
@@ -233,10 +245,19 @@ function(pelorin_folder_executable merged members sources filters)
 
   # Each test's target becomes the launcher of its suites in the folder's executable.
   foreach(target filter IN ZIP_LISTS members filters)
-    # In C: it compiles in a tenth of the time of a C++ source that includes the standard strings.
-    set(launcher ${CMAKE_CURRENT_BINARY_DIR}/folder-tests/${target}.c)
-    file(CONFIGURE OUTPUT ${launcher} @ONLY CONTENT [=[
-/* generated: runs the cases of @target@, which are compiled into @merged@ beside it. */
+    pelorin_launcher(${target} ${merged} "--gtest_filter=${filter}")
+  endforeach()
+  list(JOIN members " " listed)
+  file(APPEND ${CMAKE_BINARY_DIR}/folder-tests.txt "${merged}: ${listed}\n")
+endfunction()
+
+# TARGET, an executable compiled into MERGED (beside it in the same folder), becomes the launcher
+# that runs MERGED with ARGUMENT before its own arguments.
+function(pelorin_launcher target merged argument)
+  # In C: it compiles in a tenth of the time of a C++ source that includes the standard strings.
+  set(launcher ${CMAKE_CURRENT_BINARY_DIR}/launchers/${target}.c)
+  file(CONFIGURE OUTPUT ${launcher} @ONLY CONTENT [=[
+/* generated: runs @target@, which is compiled into @merged@ beside it. */
 #define _GNU_SOURCE
 #include <limits.h>
 #include <stdio.h>
@@ -247,7 +268,7 @@ function(pelorin_folder_executable merged members sources filters)
 int main(int argc, char** argv)
 {
     static const char merged[] = "@merged@";
-    static char filter[] = "--gtest_filter=@filter@";
+    static char argument[] = "@argument@";
     char program[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
     char* slash = length > 0 && (size_t)length < sizeof program ? memrchr(program, '/', (size_t)length) : NULL;
@@ -261,7 +282,7 @@ int main(int argc, char** argv)
     if (!arguments)
         return 127;
     arguments[0] = program;
-    arguments[1] = filter;
+    arguments[1] = argument;
     for (int i = 1; i < argc; ++i)
         arguments[i + 1] = argv[i];
     execv(program, arguments);
@@ -269,11 +290,8 @@ int main(int argc, char** argv)
     return 127;
 }
 ]=])
-    set_property(TARGET ${target} PROPERTY SOURCES ${launcher})
-    set_property(TARGET ${target} PROPERTY LINK_LIBRARIES "")
-    set_property(TARGET ${target} PROPERTY DISABLE_PRECOMPILE_HEADERS ON)
-    add_dependencies(${target} ${merged})
-  endforeach()
-  list(JOIN members " " listed)
-  file(APPEND ${CMAKE_BINARY_DIR}/folder-tests.txt "${merged}: ${listed}\n")
+  set_property(TARGET ${target} PROPERTY SOURCES ${launcher})
+  set_property(TARGET ${target} PROPERTY LINK_LIBRARIES "")
+  set_property(TARGET ${target} PROPERTY DISABLE_PRECOMPILE_HEADERS ON)
+  add_dependencies(${target} ${merged})
 endfunction()

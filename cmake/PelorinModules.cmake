@@ -281,4 +281,7 @@ function(pelorin_bench target)
   target_link_libraries(${target} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
   pelorin_speed_up(${target} bench)
   pelorin_executable_defaults(${target})
+  # A program of one source may be compiled into its folder's executable
+  # (cmake/PelorinBenchPrograms.cmake), keeping its target and what it runs.
+  pelorin_bench_program_candidate(${target})
 endfunction()
