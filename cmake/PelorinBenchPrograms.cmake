@@ -25,18 +25,6 @@ file(WRITE ${CMAKE_BINARY_DIR}/folder-benchmarks.txt "# <folder executable>: <be
 
 set(PELORIN_BENCH_PROGRAMS_SOURCE ${CMAKE_CURRENT_LIST_DIR}/BenchPrograms.cpp)
 
-# Registered by pelorin_bench for the folder it declares a program in.
-function(pelorin_bench_program_candidate target)
-  if(NOT PELORIN_UNITY_BUILD)
-    return()
-  endif()
-  get_directory_property(candidates PELORIN_BENCH_PROGRAM_CANDIDATES)
-  if(NOT candidates)
-    cmake_language(DEFER CALL pelorin_merge_folder_benchmarks)
-  endif()
-  set_property(DIRECTORY APPEND PROPERTY PELORIN_BENCH_PROGRAM_CANDIDATES ${target})
-endfunction()
-
 # The lines that give SOURCE of TARGET its compile definitions around its inclusion (in BEFORE
 # and AFTER), CHECKOUT whether one looks a file up at run time; OK false where it cannot share
 # a batch.
@@ -199,28 +187,13 @@ function(pelorin_bench_folder_executable merged members checkout)
   if(holder)
     target_precompile_headers(${merged} REUSE_FROM ${holder})
   endif()
-  set(libraries)
-  set(dependencies)
-  foreach(target IN LISTS members)
-    get_target_property(linked ${target} LINK_LIBRARIES)
-    list(APPEND libraries ${linked})
-    get_target_property(added ${target} MANUALLY_ADDED_DEPENDENCIES)
-    if(added)
-      list(APPEND dependencies ${added})
-    endif()
-  endforeach()
-  list(REMOVE_DUPLICATES libraries)
   # The folder's executable has the main() that picks a program.
-  list(REMOVE_ITEM libraries benchmark::benchmark_main)
-  target_link_libraries(${merged} PRIVATE pelorin_bench_programs ${libraries})
+  target_link_libraries(${merged} PRIVATE pelorin_bench_programs)
+  pelorin_link_as_members(${merged} "${members}" EXCEPT benchmark::benchmark_main)
   if(checkout)
     target_link_libraries(${merged} PRIVATE pelorin_checkout_paths)
   endif()
   pelorin_executable_defaults(${merged})
-  if(dependencies)
-    list(REMOVE_DUPLICATES dependencies)
-    add_dependencies(${merged} ${dependencies})
-  endif()
   add_custom_command(TARGET ${merged} POST_BUILD COMMAND ${merged} --bench_program_check VERBATIM)
 
   foreach(target IN LISTS members)

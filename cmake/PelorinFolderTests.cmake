@@ -17,6 +17,19 @@
 # Which tests each folder's executable holds, written at every configure.
 file(WRITE ${CMAKE_BINARY_DIR}/folder-tests.txt "# <folder executable>: <tests whose cases it holds>\n")
 
+# Records TARGET in the folder's list PROPERTY, which MERGE, called once at the end of the
+# folder's CMakeLists, compiles into the folder's executables (in unity builds only).
+function(pelorin_folder_candidate target property merge)
+  if(NOT PELORIN_UNITY_BUILD)
+    return()
+  endif()
+  get_directory_property(candidates ${property})
+  if(NOT candidates)
+    cmake_language(DEFER CALL ${merge})
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY ${property} ${target})
+endfunction()
+
 # The --gtest_filter of the suites SOURCE declares, or "" where it is not to be merged.
 function(pelorin_source_test_filter source out)
   set(${out} "" PARENT_SCOPE)
@@ -214,15 +227,9 @@ function(pelorin_merge_folder_tests)
   endforeach()
 endfunction()
 
-# MERGED, the executable of the tests MEMBERS (their SOURCES, their FILTERS), and their launchers.
-function(pelorin_folder_executable merged members sources filters)
-  add_executable(${merged} ${sources})
-  target_include_directories(${merged} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_options(${merged} PRIVATE ${PELORIN_GTEST_COMPILE_OPTIONS})
-  get_property(holder GLOBAL PROPERTY PELORIN_PCH_test)
-  if(holder)
-    target_precompile_headers(${merged} REUSE_FROM ${holder})
-  endif()
+# MERGED links every library that MEMBERS link but EXCEPT, and waits for what they wait for.
+function(pelorin_link_as_members merged members)
+  cmake_parse_arguments(L "" "" "EXCEPT" ${ARGN})
   set(libraries)
   set(dependencies)
   foreach(target IN LISTS members)
@@ -234,13 +241,28 @@ function(pelorin_folder_executable merged members sources filters)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES libraries)
-  target_link_libraries(${merged} PRIVATE ${libraries})
-  if(PELORIN_EXECUTABLE_LINK_OPTIONS)
-    target_link_options(${merged} PRIVATE ${PELORIN_EXECUTABLE_LINK_OPTIONS})
+  if(L_EXCEPT)
+    list(REMOVE_ITEM libraries ${L_EXCEPT})
   endif()
+  target_link_libraries(${merged} PRIVATE ${libraries})
   if(dependencies)
     list(REMOVE_DUPLICATES dependencies)
     add_dependencies(${merged} ${dependencies})
+  endif()
+endfunction()
+
+# MERGED, the executable of the tests MEMBERS (their SOURCES, their FILTERS), and their launchers.
+function(pelorin_folder_executable merged members sources filters)
+  add_executable(${merged} ${sources})
+  target_include_directories(${merged} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${merged} PRIVATE ${PELORIN_GTEST_COMPILE_OPTIONS})
+  get_property(holder GLOBAL PROPERTY PELORIN_PCH_test)
+  if(holder)
+    target_precompile_headers(${merged} REUSE_FROM ${holder})
+  endif()
+  pelorin_link_as_members(${merged} "${members}")
+  if(PELORIN_EXECUTABLE_LINK_OPTIONS)
+    target_link_options(${merged} PRIVATE ${PELORIN_EXECUTABLE_LINK_OPTIONS})
   endif()
 
   # Each test's target becomes the launcher of its suites in the folder's executable.
