@@ -17,6 +17,19 @@
 # Which tests each folder's executable holds, written at every configure.
 file(WRITE ${CMAKE_BINARY_DIR}/folder-tests.txt "# <folder executable>: <tests whose cases it holds>\n")
 
+# Records TARGET in the folder's list PROPERTY, which MERGE, called once at the end of the
+# folder's CMakeLists, compiles into the folder's executables (in unity builds only).
+function(pelorin_folder_candidate target property merge)
+  if(NOT PELORIN_UNITY_BUILD)
+    return()
+  endif()
+  get_directory_property(candidates ${property})
+  if(NOT candidates)
+    cmake_language(DEFER CALL ${merge})
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY ${property} ${target})
+endfunction()
+
 # The --gtest_filter of the suites SOURCE declares, or "" where it is not to be merged.
 function(pelorin_source_test_filter source out)
   set(${out} "" PARENT_SCOPE)
@@ -78,6 +91,13 @@ endfunction()
 
 # Whether TARGET, declared by pelorin_test with one source, compiles as every test does.
 function(pelorin_plain_single_source_test target out)
+  pelorin_plain_single_source_target(${target} "${PELORIN_GTEST_COMPILE_OPTIONS}" plain)
+  set(${out} ${plain} PARENT_SCOPE)
+endfunction()
+
+# Whether TARGET, an executable of one source, compiles as every executable of its kind does:
+# with the folder's settings and ADDED_OPTIONS (what its declaring function adds) alone.
+function(pelorin_plain_single_source_target target added_options out)
   set(${out} FALSE PARENT_SCOPE)
   foreach(property PELORIN_OWN_EXECUTABLE COMPILE_DEFINITIONS COMPILE_FLAGS DISABLE_PRECOMPILE_HEADERS
                    RUNTIME_OUTPUT_DIRECTORY OUTPUT_NAME)
@@ -90,11 +110,16 @@ function(pelorin_plain_single_source_test target out)
   get_target_property(options ${target} COMPILE_OPTIONS)
   get_target_property(includes ${target} INCLUDE_DIRECTORIES)
   get_target_property(link_options ${target} LINK_OPTIONS)
-  # What the folder gives every target, and what pelorin_add_gtest adds.
+  foreach(variable options includes link_options)
+    if(NOT ${variable})
+      set(${variable} "") # unset
+    endif()
+  endforeach()
+  # What the folder gives every target, and what the declaring function adds.
   get_directory_property(folder_options COMPILE_OPTIONS)
   get_directory_property(folder_includes INCLUDE_DIRECTORIES)
   get_directory_property(folder_link_options LINK_OPTIONS)
-  set(expected_options ${folder_options} ${PELORIN_GTEST_COMPILE_OPTIONS})
+  set(expected_options ${folder_options} ${added_options})
   set(expected_includes ${folder_includes} ${CMAKE_SOURCE_DIR})
   set(expected_link_options ${folder_link_options} ${PELORIN_EXECUTABLE_LINK_OPTIONS})
   if(NOT unity OR NOT "${options}" STREQUAL "${expected_options}"
@@ -184,33 +209,43 @@ function(pelorin_merge_folder_tests)
     list(APPEND filters_${group} "${filter}")
   endforeach()
 
+  pelorin_folder_executable_names(tests _tests "${groups}")
+  foreach(group IN LISTS groups)
+    if(merged_${group})
+      pelorin_folder_executable(${merged_${group}} "${members_${group}}" "${sources_${group}}" "${filters_${group}}")
+    endif()
+  endforeach()
+endfunction()
+
+# The name of the folder executable of each of GROUPS with two members or more (the caller's
+# members_<group>), set as merged_<group> in the caller: the folder's path below ROOT, then
+# SUFFIX, numbered from the second.
+function(pelorin_folder_executable_names root suffix groups)
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  string(REGEX REPLACE "^tests/" "" folder "${folder}")
+  string(REGEX REPLACE "^${root}/?" "" folder "${folder}")
   string(REGEX REPLACE "[^A-Za-z0-9]+" "_" folder "${folder}")
+  if(NOT folder)
+    set(folder ${root})
+  endif()
   set(number 0)
   foreach(group IN LISTS groups)
     list(LENGTH members_${group} count)
+    set(merged_${group} "" PARENT_SCOPE)
     if(count LESS 2)
       continue()
     endif()
     math(EXPR number "${number} + 1")
-    set(merged ${folder}_tests)
+    set(merged ${folder}${suffix})
     if(number GREATER 1)
-      set(merged ${folder}_tests_${number})
+      set(merged ${folder}${suffix}_${number})
     endif()
-    pelorin_folder_executable(${merged} "${members_${group}}" "${sources_${group}}" "${filters_${group}}")
+    set(merged_${group} ${merged} PARENT_SCOPE)
   endforeach()
 endfunction()
 
-# MERGED, the executable of the tests MEMBERS (their SOURCES, their FILTERS), and their launchers.
-function(pelorin_folder_executable merged members sources filters)
-  add_executable(${merged} ${sources})
-  target_include_directories(${merged} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_options(${merged} PRIVATE ${PELORIN_GTEST_COMPILE_OPTIONS})
-  get_property(holder GLOBAL PROPERTY PELORIN_PCH_test)
-  if(holder)
-    target_precompile_headers(${merged} REUSE_FROM ${holder})
-  endif()
+# MERGED links every library that MEMBERS link but EXCEPT, and waits for what they wait for.
+function(pelorin_link_as_members merged members)
+  cmake_parse_arguments(L "" "" "EXCEPT" ${ARGN})
   set(libraries)
   set(dependencies)
   foreach(target IN LISTS members)
@@ -222,21 +257,45 @@ function(pelorin_folder_executable merged members sources filters)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES libraries)
-  target_link_libraries(${merged} PRIVATE ${libraries})
-  if(PELORIN_EXECUTABLE_LINK_OPTIONS)
-    target_link_options(${merged} PRIVATE ${PELORIN_EXECUTABLE_LINK_OPTIONS})
+  if(L_EXCEPT)
+    list(REMOVE_ITEM libraries ${L_EXCEPT})
   endif()
+  target_link_libraries(${merged} PRIVATE ${libraries})
   if(dependencies)
     list(REMOVE_DUPLICATES dependencies)
     add_dependencies(${merged} ${dependencies})
   endif()
+endfunction()
+
+# MERGED, the executable of the tests MEMBERS (their SOURCES, their FILTERS), and their launchers.
+function(pelorin_folder_executable merged members sources filters)
+  add_executable(${merged} ${sources})
+  target_include_directories(${merged} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${merged} PRIVATE ${PELORIN_GTEST_COMPILE_OPTIONS})
+  get_property(holder GLOBAL PROPERTY PELORIN_PCH_test)
+  if(holder)
+    target_precompile_headers(${merged} REUSE_FROM ${holder})
+  endif()
+  pelorin_link_as_members(${merged} "${members}")
+  if(PELORIN_EXECUTABLE_LINK_OPTIONS)
+    target_link_options(${merged} PRIVATE ${PELORIN_EXECUTABLE_LINK_OPTIONS})
+  endif()
 
   # Each test's target becomes the launcher of its suites in the folder's executable.
   foreach(target filter IN ZIP_LISTS members filters)
-    # In C: it compiles in a tenth of the time of a C++ source that includes the standard strings.
-    set(launcher ${CMAKE_CURRENT_BINARY_DIR}/folder-tests/${target}.c)
-    file(CONFIGURE OUTPUT ${launcher} @ONLY CONTENT [=[
-/* generated: runs the cases of @target@, which are compiled into @merged@ beside it. */
+    pelorin_launcher(${target} ${merged} "--gtest_filter=${filter}")
+  endforeach()
+  list(JOIN members " " listed)
+  file(APPEND ${CMAKE_BINARY_DIR}/folder-tests.txt "${merged}: ${listed}\n")
+endfunction()
+
+# TARGET, an executable compiled into MERGED (beside it in the same folder), becomes the launcher
+# that runs MERGED with ARGUMENT before its own arguments.
+function(pelorin_launcher target merged argument)
+  # In C: it compiles in a tenth of the time of a C++ source that includes the standard strings.
+  set(launcher ${CMAKE_CURRENT_BINARY_DIR}/launchers/${target}.c)
+  file(CONFIGURE OUTPUT ${launcher} @ONLY CONTENT [=[
+/* generated: runs @target@, which is compiled into @merged@ beside it. */
 #define _GNU_SOURCE
 #include <limits.h>
 #include <stdio.h>
@@ -247,7 +306,7 @@ function(pelorin_folder_executable merged members sources filters)
 int main(int argc, char** argv)
 {
     static const char merged[] = "@merged@";
-    static char filter[] = "--gtest_filter=@filter@";
+    static char argument[] = "@argument@";
     char program[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
     char* slash = length > 0 && (size_t)length < sizeof program ? memrchr(program, '/', (size_t)length) : NULL;
@@ -261,7 +320,7 @@ int main(int argc, char** argv)
     if (!arguments)
         return 127;
     arguments[0] = program;
-    arguments[1] = filter;
+    arguments[1] = argument;
     for (int i = 1; i < argc; ++i)
         arguments[i + 1] = argv[i];
     execv(program, arguments);
@@ -269,11 +328,8 @@ int main(int argc, char** argv)
     return 127;
 }
 ]=])
-    set_property(TARGET ${target} PROPERTY SOURCES ${launcher})
-    set_property(TARGET ${target} PROPERTY LINK_LIBRARIES "")
-    set_property(TARGET ${target} PROPERTY DISABLE_PRECOMPILE_HEADERS ON)
-    add_dependencies(${target} ${merged})
-  endforeach()
-  list(JOIN members " " listed)
-  file(APPEND ${CMAKE_BINARY_DIR}/folder-tests.txt "${merged}: ${listed}\n")
+  set_property(TARGET ${target} PROPERTY SOURCES ${launcher})
+  set_property(TARGET ${target} PROPERTY LINK_LIBRARIES "")
+  set_property(TARGET ${target} PROPERTY DISABLE_PRECOMPILE_HEADERS ON)
+  add_dependencies(${target} ${merged})
 endfunction()
