@@ -10,6 +10,23 @@
 
 namespace Platform
 {
+namespace
+{
+// Adds or replaces the entry; the source is freed when the zip does not take it.
+bool addSource(::zip* archive, std::string_view name, zip_source_t* source)
+{
+    if (!source)
+        return false;
+    const std::string text(name);
+    if (zip_file_add(archive, text.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
+    {
+        zip_source_free(source);
+        return false;
+    }
+    return true;
+}
+}
+
 ZipFile::~ZipFile()
 {
     if (m_pZip)
@@ -160,16 +177,7 @@ bool ZipFile::write(std::string_view name, const void* data, std::uint64_t size)
 {
     if (!m_pZip)
         return false;
-    zip_source_t* source = zip_source_buffer(m_pZip, data, size, 0);
-    if (!source)
-        return false;
-    const std::string text(name);
-    if (zip_file_add(m_pZip, text.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
-    {
-        zip_source_free(source);
-        return false;
-    }
-    return true;
+    return addSource(m_pZip, name, zip_source_buffer(m_pZip, data, size, 0));
 }
 
 bool ZipFile::writeFile(std::string_view name, std::string_view sourcePath)
@@ -181,16 +189,7 @@ bool ZipFile::writeFile(std::string_view name, std::string_view sourcePath)
     FileSystem::Status status;
     if (!FileSystem::getStatus(systemPath, status) || status.bDirectory)
         return false;
-    zip_source_t* source = zip_source_file(m_pZip, systemPath.c_str(), 0, -1);
-    if (!source)
-        return false;
-    const std::string text(name);
-    if (zip_file_add(m_pZip, text.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
-    {
-        zip_source_free(source);
-        return false;
-    }
-    return true;
+    return addSource(m_pZip, name, zip_source_file(m_pZip, systemPath.c_str(), 0, -1));
 }
 
 bool ZipFile::addDirectory(std::string_view name)
@@ -228,13 +227,7 @@ bool ZipFile::addData(std::string_view name, std::string_view bytes)
         std::free(copy);
         return false;
     }
-    const std::string text(name);
-    if (zip_file_add(m_pZip, text.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
-    {
-        zip_source_free(source);
-        return false;
-    }
-    return true;
+    return addSource(m_pZip, name, source);
 }
 
 bool ZipFile::addFile(std::string_view name, std::string_view sourcePath)

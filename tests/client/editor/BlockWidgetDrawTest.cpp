@@ -139,19 +139,19 @@ protected:
         return *static_cast<QUADRON::BlockConfigManagerClient*>(world->getBlockConfigManager());
     }
 
+    // The passes draw with the active camera's own matrices.
     void aimCamera()
     {
         ZEPH::Camera& camera = *ZEPH::Camera::getActiveCamera();
         camera.setPosition(kEye);
         camera.setDirection((kTarget - kEye).normalisedCopy());
+        camera.setUp(ZEPH::Vector3::UNIT_Y);
+        camera.setFov(1.0f);
+        camera.setAspectRatio(1.0f);
         camera.setWidth(kSide);
         camera.setHeight(kSide);
         camera.update();
-        ZEPH::Matrix4 view;
-        view.makeLookAt(kEye, kTarget, {0.0f, 1.0f, 0.0f});
-        ZEPH::Matrix4 projection;
-        projection.makePerspectiveFov(1.0f, 1.0f, 0.1f, 200.0f);
-        m_viewProjection = view * projection;
+        m_viewProjection = camera.getViewProjectionMatrix();
     }
 
     std::vector<std::uint8_t> drawFrame()
