@@ -6,6 +6,7 @@
 #include "client/app/CGameTexts.h"
 #include "client/app/DeveloperWindows.h"
 #include "client/classes/InstanceClasses.h"
+#include "client/editor/EditorScriptModule.h"
 #include "client/entity/EntityRender.h"
 #include "client/inputhandlers/CEGUIInputHandler.h"
 #include "client/item/DropItemRender.h"
@@ -164,6 +165,12 @@ void CGame::initGameSteps(StartParameter& start)
         start.userToken = m_startParameter.userToken;
     m_startParameter = start;
     m_pShellInterface = m_startParameter.shellInterface;
+    // The world editor's notifications go to the shell of the running game.
+    QUADRON::EditorScriptModule::setShellNotify([](const ZEPH::String& text) {
+        CGame* game = CGame::Instance();
+        ShellInterface* shell = game != nullptr ? game->getShellInterface() : nullptr;
+        return shell != nullptr ? shell->onEditorNotify(text) : ZEPH::String();
+    });
     m_bShowDebugMessage = m_startParameter.isDebug;
     m_screenOrientation = m_startParameter.screenOrientation;
 

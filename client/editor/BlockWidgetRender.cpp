@@ -32,7 +32,8 @@ bool sameTexture(const ZEPH::Texture* a, const ZEPH::Texture* b)
 {
     if (a == b)
         return true;
-    return a != nullptr && b != nullptr && a->getName() == b->getName();
+    // Textures made in memory have no name and are each their own.
+    return a != nullptr && b != nullptr && !a->getName().empty() && a->getName() == b->getName();
 }
 }
 

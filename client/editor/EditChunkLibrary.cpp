@@ -12,7 +12,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace QUADRON
 {
@@ -31,12 +30,7 @@ Sources& sources()
 
 constexpr const char* kFields[3] = {"x", "y", "z"};
 
-[[noreturn]] void failBox(lua_State* L)
-{
-    lua_pushstring(L, "box is invalid");
-    lua_error(L);
-    __builtin_unreachable();
-}
+[[noreturn]] void failBox(lua_State* L) { EditChunkLibrary::fail(L, "box is invalid"); }
 
 // The sizes of the box from min to max, in 64 bits so that no span overflows.
 void boxSizes(const BlockPos& min, const BlockPos& max, std::int64_t sizes[3])
@@ -53,8 +47,27 @@ EditChunkBuffer* pushBuffer(lua_State* L, bool includeAir, const std::int64_t si
         failBox(L);
     return buffer;
 }
+}
 
-int makeChunk(lua_State* L)
+void EditChunkLibrary::setSources(MapSource map, EditorWidgetRays::SettingsSource settings)
+{
+    sources() = {map, settings};
+}
+
+EditorWidgetRays::SettingsSource EditChunkLibrary::currentSettings() { return sources().settings; }
+
+GameSettings* EditChunkLibrary::gameSettings() { return sources().settings != nullptr ? sources().settings() : nullptr; }
+
+void EditChunkLibrary::fail(lua_State* L, const char* message)
+{
+    lua_pushstring(L, message);
+    lua_error(L);
+    __builtin_unreachable();
+}
+
+MapInstance* EditChunkLibrary::currentMap() { return sources().map != nullptr ? sources().map() : nullptr; }
+
+int EditChunkLibrary::makeChunk(lua_State* L)
 {
     const BlockPos min = EditChunkLibrary::readIntPos(L, 1);
     const BlockPos max = EditChunkLibrary::readIntPos(L, 2);
@@ -79,7 +92,7 @@ int makeChunk(lua_State* L)
     return 1;
 }
 
-int makeChunkById(lua_State* L)
+int EditChunkLibrary::makeChunkById(lua_State* L)
 {
     const BlockPos min = EditChunkLibrary::readIntPos(L, 1);
     const BlockPos max = EditChunkLibrary::readIntPos(L, 2);
@@ -94,13 +107,18 @@ int makeChunkById(lua_State* L)
     return 1;
 }
 
-int makeChunkByTable(lua_State* L)
+int EditChunkLibrary::makeChunkByTable(lua_State* L)
 {
     const std::int64_t sizes[3] = {luaL_checkinteger(L, 1), luaL_checkinteger(L, 2), luaL_checkinteger(L, 3)};
     const bool includeAir = lua_toboolean(L, 4) != 0;
     luaL_checktype(L, 5, LUA_TTABLE);
     const lua_Integer length = luaL_len(L, 5);
-    std::vector<std::int32_t> list;
+    // A list shorter than the box would leave cells without ids.
+    const std::size_t cells = EditChunkBuffer::cellCountOf(sizes[0], sizes[1], sizes[2]);
+    if (cells == 0 || std::uint64_t(std::max<lua_Integer>(length, 0)) < cells)
+        failBox(L);
+    // Filled in place: an error unwinds past nothing but the buffer, which the collector takes.
+    std::int32_t* ids = pushBuffer(L, includeAir, sizes)->ids();
     for (lua_Integer n = 1; n <= length; ++n)
     {
         lua_geti(L, 5, n);
@@ -108,20 +126,15 @@ int makeChunkByTable(lua_State* L)
         const lua_Integer value = lua_tointegerx(L, -1, &isInteger);
         if (isInteger == 0)
             luaL_argerror(L, 5, "integer elements expected");
-        list.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+        if (std::uint64_t(n) <= cells)
+            ids[n - 1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
         lua_pop(L, 1);
     }
-    // A list shorter than the box would leave cells without ids.
-    const std::size_t cells = EditChunkBuffer::cellCountOf(sizes[0], sizes[1], sizes[2]);
-    if (cells == 0 || list.size() < cells)
-        failBox(L);
-    EditChunkBuffer* buffer = pushBuffer(L, includeAir, sizes);
-    std::copy(list.begin(), list.begin() + std::ptrdiff_t(cells), buffer->ids());
     return 1;
 }
 
 // "set_chunk" and "clr_chunk": nothing for an argument 2 that is no userdata at all.
-int applyChunk(lua_State* L, bool clear)
+int EditChunkLibrary::applyChunk(lua_State* L, bool clear)
 {
     if (!lua_isuserdata(L, 2))
         return 0;
@@ -138,48 +151,29 @@ int applyChunk(lua_State* L, bool clear)
     return 1;
 }
 
-int setChunk(lua_State* L) { return applyChunk(L, false); }
-int clrChunk(lua_State* L) { return applyChunk(L, true); }
+int EditChunkLibrary::setChunk(lua_State* L) { return applyChunk(L, false); }
+int EditChunkLibrary::clrChunk(lua_State* L) { return applyChunk(L, true); }
 
-int detectCollision(lua_State* L)
+int EditChunkLibrary::detectCollision(lua_State* L)
 {
     const ZEPH::Box box =
         EditChunkLibrary::collisionBox(EditChunkLibrary::readNumberPos(L, 1), EditChunkLibrary::readNumberPos(L, 2));
     ZEPH::Ray ray;
-    const bool hit = EditorWidgetRays::mouseRay(sources().settings, false, ray) && ray.intersectsBox(box);
+    const bool hit = EditorWidgetRays::mouseRay(currentSettings(), false, ray) && ray.intersectsBox(box);
     lua_pushboolean(L, hit ? 1 : 0);
     return 1;
 }
 
-constexpr luaL_Reg kFunctions[] = {
-    {"make_chunk", &makeChunk},
-    {"make_chunk_byid", &makeChunkById},
-    {"make_chunk_bytable", &makeChunkByTable},
-    {"set_chunk", &setChunk},
-    {"clr_chunk", &clrChunk},
-    {"detect_collision", &detectCollision},
-    {nullptr, nullptr},
-};
-}
-
-void EditChunkLibrary::setSources(MapSource map, EditorWidgetRays::SettingsSource settings)
+void EditChunkLibrary::pushNumberPos(lua_State* L, const ZEPH::Vector3& pos)
 {
-    sources() = {map, settings};
+    lua_createtable(L, 0, 3);
+    const float values[3] = {pos.x, pos.y, pos.z};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        lua_pushnumber(L, values[axis]);
+        lua_setfield(L, -2, kFields[axis]);
+    }
 }
-
-EditorWidgetRays::SettingsSource EditChunkLibrary::currentSettings() { return sources().settings; }
-
-MapInstance* EditChunkLibrary::currentMap() { return sources().map != nullptr ? sources().map() : nullptr; }
-
-int EditChunkLibrary::openModule(lua_State* L)
-{
-    luaL_checkversion(L);
-    lua_createtable(L, 0, 40);
-    addFunctions(L);
-    return 1;
-}
-
-void EditChunkLibrary::addFunctions(lua_State* L) { luaL_setfuncs(L, kFunctions, 0); }
 
 BlockPos EditChunkLibrary::readIntPos(lua_State* L, int arg)
 {

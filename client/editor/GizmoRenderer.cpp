@@ -1,5 +1,6 @@
 #include "client/editor/GizmoRenderer.h"
 
+#include "client/editor/EditChunkLibrary.h"
 #include "client/gizmo/ArrowMesh.h"
 #include "engine/math/Box.h"
 
@@ -100,5 +101,11 @@ bool GizmoRenderer::touchEnd(float, float)
     m_pickedAxis = -1;
     EditorWidgetRays::callScriptEvent("gizmo_event_end", m_startPosition, m_position - m_startPosition);
     return true;
+}
+
+GizmoRenderer& GizmoRenderer::instance()
+{
+    static GizmoRenderer s_renderer(&EditChunkLibrary::gameSettings);
+    return s_renderer;
 }
 }

@@ -26,6 +26,9 @@ public:
 
     // The renderable comes from the tess manager present now; none without one.
     explicit GizmoRenderer(EditorWidgetRays::SettingsSource settings) : m_settings(settings) {}
+    // The one the editor's input and scripts share, over the settings the world editor was
+    // told; made on first use.
+    static GizmoRenderer& instance();
 
     // The arrow along local +Z: the 12-sided shaft and the head with its tip at the top.
     bool prepare() override;

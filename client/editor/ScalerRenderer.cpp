@@ -1,5 +1,6 @@
 #include "client/editor/ScalerRenderer.h"
 
+#include "client/editor/EditChunkLibrary.h"
 #include "engine/gizmo/GizmoRenderables.h"
 #include "engine/math/Matrix4.h"
 
@@ -180,5 +181,11 @@ bool ScalerRenderer::touchEnd(float, float)
     m_pickedFace = m_heldHandle = -1;
     EditorWidgetRays::callScriptEvent("scaler_event_end", m_boxMin, m_boxMax);
     return true;
+}
+
+ScalerRenderer& ScalerRenderer::instance()
+{
+    static ScalerRenderer s_renderer(&EditChunkLibrary::gameSettings);
+    return s_renderer;
 }
 }

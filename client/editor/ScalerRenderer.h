@@ -26,6 +26,9 @@ public:
 
     // The renderable comes from the tess manager present now; none without one.
     explicit ScalerRenderer(EditorWidgetRays::SettingsSource settings) : m_settings(settings) {}
+    // The one the editor's input and scripts share, over the settings the world editor was
+    // told; made on first use.
+    static ScalerRenderer& instance();
 
     // The handle in its local frame: a cube with a stem running down local -Y, and the pick box
     // over both.

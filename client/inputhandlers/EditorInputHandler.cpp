@@ -26,17 +26,9 @@ void recordMouseSample(float x, float y)
 }
 }
 
-GizmoRenderer& EditorInputHandler::getGizmoRenderer()
-{
-    static GizmoRenderer s_renderer(currentGameSettings);
-    return s_renderer;
-}
+GizmoRenderer& EditorInputHandler::getGizmoRenderer() { return GizmoRenderer::instance(); }
 
-ScalerRenderer& EditorInputHandler::getScalerRenderer()
-{
-    static ScalerRenderer s_renderer(currentGameSettings);
-    return s_renderer;
-}
+ScalerRenderer& EditorInputHandler::getScalerRenderer() { return ScalerRenderer::instance(); }
 
 bool EditorInputHandler::press(float x, float y)
 {

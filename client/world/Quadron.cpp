@@ -6,6 +6,7 @@
 #include "client/blockrender/SectionDrawCounters.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "client/editor/EditChunkLibrary.h"
+#include "client/editor/EditorScriptModule.h"
 #include "client/editor/EditorRenderer.h"
 #include "client/entity/EntityClient.h"
 #include "client/objectrender/HeadTextRenderer.h"
@@ -123,6 +124,16 @@ bool Quadron::init()
         []() -> GameSettings* {
             const Quadron* game = Quadron::Instance();
             return game != nullptr ? game->gameSettings : nullptr;
+        });
+    // The world editor saves client maps as they save themselves.
+    EditorScriptModule::setMapSaving(
+        [](MapInstance& map) {
+            auto* client = dynamic_cast<MapInstanceClient*>(&map);
+            return client != nullptr && client->saveChanges();
+        },
+        [](MapInstance& map, const ZEPH::String& path) {
+            auto* client = dynamic_cast<MapInstanceClient*>(&map);
+            return client != nullptr && client->saveAsNewStorage(path);
         });
     // Head texts seen from the front turn with the view.
     HeadTextRenderer::setPersonViewSource([] {

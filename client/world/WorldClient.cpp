@@ -6,7 +6,7 @@
 #include "client/world/MapManagerClient.h"
 #include "client/world/Quadron.h"
 #include "client/chunk/SectionVisibilityCalculator.h"
-#include "client/editor/EditChunkLibrary.h"
+#include "client/editor/EditorScriptModule.h"
 #include "client/input/ShaderScriptModule.h"
 #include "client/world/bindings/WorldClientScriptClass.h"
 #include "engine/debug/CPUTimer.h"
@@ -67,7 +67,7 @@ void WorldClient::openClientModules(lua_State* L)
 {
     openWorldClientScriptClassIfMissing(L);
     preloadShaderScriptModule(L);
-    luaL_requiref(L, "editor.core", &EditChunkLibrary::openModule, 0);
+    luaL_requiref(L, "editor.core", &luaopen_editor_core, 0);
     lua_pop(L, 1);
 }
 

@@ -111,6 +111,15 @@ std::shared_ptr<MapInstance> MapManager::findMapInstance(std::int32_t mapId) con
     return found == m_instances.end() ? nullptr : found->second;
 }
 
+std::vector<std::shared_ptr<MapInstance>> MapManager::getMapInstances() const
+{
+    std::vector<std::shared_ptr<MapInstance>> maps;
+    maps.reserve(m_instances.size());
+    for (const auto& [id, map] : m_instances)
+        maps.push_back(map);
+    return maps;
+}
+
 void MapManager::removeMapInstance(std::int32_t mapId)
 {
     m_instances.erase(mapId);

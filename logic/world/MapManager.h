@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace QUADRON
 {
@@ -40,6 +41,8 @@ public:
     std::shared_ptr<MapInstance> createMapInstance(std::int32_t mapId, const ZEPH::String& path, bool exclusive,
                                                    World* world);
     std::shared_ptr<MapInstance> findMapInstance(std::int32_t mapId) const;
+    // Every registered map, in the order of the ids.
+    std::vector<std::shared_ptr<MapInstance>> getMapInstances() const;
     // Releases the registry's reference of a closed map.
     void removeMapInstance(std::int32_t mapId);
 

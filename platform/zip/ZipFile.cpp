@@ -5,22 +5,41 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace Platform
 {
+namespace
+{
+// Adds or replaces the entry; the source is freed when the zip does not take it.
+bool addSource(::zip* archive, std::string_view name, zip_source_t* source)
+{
+    if (!source)
+        return false;
+    const std::string text(name);
+    if (zip_file_add(archive, text.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
+    {
+        zip_source_free(source);
+        return false;
+    }
+    return true;
+}
+}
+
 ZipFile::~ZipFile()
 {
     if (m_pZip)
         zip_discard(m_pZip);
 }
 
-bool ZipFile::open(std::string_view path)
+bool ZipFile::open(std::string_view path, OpenMode mode)
 {
     if (m_pZip)
         return true;
     int error = 0;
     const std::string systemPath = FileSystem::resolvePath(path);
-    m_pZip = zip_open(systemPath.c_str(), ZIP_CREATE, &error);
+    m_pZip = zip_open(systemPath.c_str(), mode == OpenMode::New ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_CREATE, &error);
     FileSystem::Status status;
     m_nFileSize = FileSystem::getStatus(systemPath, status) ? status.nSize : 0;
     return m_pZip != nullptr;
@@ -158,16 +177,7 @@ bool ZipFile::write(std::string_view name, const void* data, std::uint64_t size)
 {
     if (!m_pZip)
         return false;
-    zip_source_t* source = zip_source_buffer(m_pZip, data, size, 0);
-    if (!source)
-        return false;
-    const std::string text(name);
-    if (zip_file_add(m_pZip, text.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
-    {
-        zip_source_free(source);
-        return false;
-    }
-    return true;
+    return addSource(m_pZip, name, zip_source_buffer(m_pZip, data, size, 0));
 }
 
 bool ZipFile::writeFile(std::string_view name, std::string_view sourcePath)
@@ -179,16 +189,7 @@ bool ZipFile::writeFile(std::string_view name, std::string_view sourcePath)
     FileSystem::Status status;
     if (!FileSystem::getStatus(systemPath, status) || status.bDirectory)
         return false;
-    zip_source_t* source = zip_source_file(m_pZip, systemPath.c_str(), 0, -1);
-    if (!source)
-        return false;
-    const std::string text(name);
-    if (zip_file_add(m_pZip, text.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
-    {
-        zip_source_free(source);
-        return false;
-    }
-    return true;
+    return addSource(m_pZip, name, zip_source_file(m_pZip, systemPath.c_str(), 0, -1));
 }
 
 bool ZipFile::addDirectory(std::string_view name)
@@ -199,6 +200,39 @@ bool ZipFile::addDirectory(std::string_view name)
         return true;
     const std::string text(name);
     return zip_dir_add(m_pZip, text.c_str(), ZIP_FL_ENC_UTF_8) >= 0;
+}
+
+bool ZipFile::prepareEntryName(std::string_view name)
+{
+    if (!m_pZip || name.empty() || name.back() == '/')
+        return false;
+    for (std::size_t slash = name.find('/'); slash != std::string_view::npos; slash = name.find('/', slash + 1))
+        if (slash > 0 && !addDirectory(name.substr(0, slash + 1)))
+            return false;
+    return true;
+}
+
+bool ZipFile::addData(std::string_view name, std::string_view bytes)
+{
+    if (!prepareEntryName(name))
+        return false;
+    // libzip frees the copy with the source, after the close has written it.
+    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
+    if (copy == nullptr)
+        return false;
+    std::memcpy(copy, bytes.data(), bytes.size());
+    zip_source_t* source = zip_source_buffer(m_pZip, copy, bytes.size(), 1);
+    if (!source)
+    {
+        std::free(copy);
+        return false;
+    }
+    return addSource(m_pZip, name, source);
+}
+
+bool ZipFile::addFile(std::string_view name, std::string_view sourcePath)
+{
+    return prepareEntryName(name) && writeFile(name, sourcePath);
 }
 
 bool ZipFile::setComment(std::uint64_t index, std::string_view comment)

@@ -26,9 +26,17 @@ public:
     ZipFile(const ZipFile&) = delete;
     ZipFile& operator=(const ZipFile&) = delete;
 
+    enum class OpenMode
+    {
+        // An existing zip is read and updated; a missing one is created.
+        Update,
+        // A new, empty zip that replaces any file at the path when it is written.
+        New,
+    };
+
     // Opens the zip, creating an empty one (written only when something is added) when the
     // file is missing; no consistency check. False when it cannot be opened.
-    bool open(std::string_view path);
+    bool open(std::string_view path, OpenMode mode = OpenMode::Update);
     bool isOpen() const { return m_pZip != nullptr; }
 
     // Commits the changes and closes; false when the commit failed (the changes are lost then).
@@ -93,9 +101,18 @@ public:
     bool writeFile(std::string_view name, std::string_view sourcePath);
     // Adds a folder entry (name ending with '/') unless one exists.
     bool addDirectory(std::string_view name);
+
+    // An archive writer's entries: a name ending in '/' is refused, a folder entry is added for
+    // each folder along the name, and an entry of the same name is replaced. addData keeps its
+    // own copy of the bytes; addFile checks that the file is there now and reads it at close.
+    bool addData(std::string_view name, std::string_view bytes);
+    bool addFile(std::string_view name, std::string_view sourcePath);
     bool setComment(std::uint64_t index, std::string_view comment);
 
 private:
+    // False for a name the writer refuses; else its folders are there afterwards.
+    bool prepareEntryName(std::string_view name);
+
     // One open entry of the zip, closed with the object.
     class EntryReader
     {

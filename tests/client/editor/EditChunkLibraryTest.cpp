@@ -6,6 +6,7 @@
 #include "client/editor/EditBlockPlacement.h"
 #include "client/editor/EditChunkBuffer.h"
 #include "client/editor/EditChunkLibrary.h"
+#include "client/editor/EditorScriptModule.h"
 #include "client/mapstorage/MemoryMapStorage.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/WorldClient.h"
@@ -323,7 +324,7 @@ protected:
         EditChunkLibrary::setSources(nullptr, &settings);
         L = luaL_newstate();
         luaL_openlibs(L);
-        luaL_requiref(L, "editor.core", &EditChunkLibrary::openModule, 0);
+        luaL_requiref(L, "editor.core", &luaopen_editor_core, 0);
         lua_setglobal(L, "ec");
     }
     void TearDown() override

@@ -95,6 +95,36 @@ TEST_F(ZipFileTest, FilesAreAddedFromDiskAndReadBackInPieces)
     EXPECT_FALSE(zip.readPieces(5, 4096, [](const char*, std::size_t) { return true; }));
 }
 
+TEST_F(ZipFileTest, ANewArchiveReplacesTheFileAndItsEntriesGetTheirFolders)
+{
+    {
+        Platform::ZipFile old;
+        ASSERT_TRUE(old.open(path));
+        ASSERT_TRUE(old.write("old.txt", "old", 3));
+        ASSERT_TRUE(old.close());
+    }
+    const std::string source = (folder / "source.bin").string();
+    std::ofstream(source, std::ios::binary) << std::string("a\0b", 3);
+    {
+        Platform::ZipFile zip;
+        ASSERT_TRUE(zip.open(path, Platform::ZipFile::OpenMode::New));
+        EXPECT_EQ(zip.entryCount(), 0u) << "the old entries are gone";
+        std::string bytes = "first";
+        EXPECT_TRUE(zip.addData("a/b/c.txt", bytes));
+        bytes = "clobbered"; // the archive keeps its own copy
+        EXPECT_TRUE(zip.addData("a/b/c.txt", "second"));
+        EXPECT_TRUE(zip.addFile("a/file.bin", source));
+        EXPECT_FALSE(zip.addData("a/b/", "x"));
+        EXPECT_FALSE(zip.addData("", "x"));
+        EXPECT_FALSE(zip.addFile("missing.bin", (folder / "missing.bin").string()));
+        EXPECT_TRUE(zip.close());
+    }
+    EXPECT_EQ(TestSupport::runPython("import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
+                                     "print(z.namelist(), z.read(\"a/b/c.txt\"), z.read(\"a/file.bin\"))",
+                                     path),
+              "['a/', 'a/b/', 'a/b/c.txt', 'a/file.bin'] b'second' b'a\\x00b'\n");
+}
+
 TEST_F(ZipFileTest, DamagedFilesAreRefused)
 {
     std::ofstream(path, std::ios::binary) << "PK\x03\x04 not really a zip";
