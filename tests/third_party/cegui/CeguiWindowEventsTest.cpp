@@ -464,6 +464,16 @@ TEST_F(ZOrderEventsTest, AMoveByLevelTellsEverySiblingOnceAndAStayTellsNobody)
     EXPECT_EQ(m_heard, Heard{});
 }
 
+TEST_F(ZOrderEventsTest, AMoveWithoutInvalidationStillMarksTheContextForRedraw)
+{
+    context().draw();
+    ASSERT_FALSE(context().isDirty());
+    m_siblings[0]->moveInFront(m_siblings[2]);
+    EXPECT_TRUE(context().isDirty());
+    EXPECT_EQ(m_heard, (Heard{"global:c", "own:c", "global:s0", "own:s0", "global:s1", "own:s1", "global:s2",
+                              "own:s2"}));
+}
+
 TEST_F(ZOrderEventsTest, ASiblingTakenAwayByAHandlerIsNotToldAgain)
 {
     m_connections.push_back(m_child->subscribeEvent("ZOrderChanged", [this](const CEGUI::EventArgs&) {
