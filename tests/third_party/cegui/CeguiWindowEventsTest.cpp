@@ -377,6 +377,118 @@ TEST_F(WindowEventsTest, ARotationCarriesItsAngleTouchesAndNoScale)
     EXPECT_EQ(heard[0].window, m_child);
 }
 
+TEST_F(WindowEventsTest, AnEventIsFoundByItsWholeNameWhateverItsLengthOrSplit)
+{
+    CEGUI::EventSet set;
+    const std::string longName(64, 'x');
+    listen(set, "set", {"ab", "cd", "efg", longName});
+    // Another of the same length stays held.
+    set.removeEvent("cd");
+    CEGUI::GlobalEventSet& global = CEGUI::GlobalEventSet::getSingleton();
+    listen(global, "global", {"A/B/C", "Win/Z"});
+
+    struct Case
+    {
+        std::string name;
+        std::string eventNamespace;
+        Heard heard;
+    };
+    const Case cases[] = {
+        {"ab", "", {"set:ab"}},
+        {"cd", "", {}},
+        {"abc", "", {}},
+        {"efg", "", {"set:efg"}},
+        {longName, "", {"set:" + longName}},
+        {"", "", {}},
+        // The global set hears "<namespace>/<name>", however the two parts split it.
+        {"C", "A/B", {"global:A/B/C"}},
+        {"B/C", "A", {"global:A/B/C"}},
+        {"C", "A/X", {}},
+        {"Z", "Win", {"global:Win/Z"}},
+        {"Win/Z", "", {}},
+        {"Z", "", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name + " in " + c.eventNamespace);
+        m_heard.clear();
+        CEGUI::EventArgs args;
+        set.fireEvent(c.name, args, c.eventNamespace);
+        EXPECT_EQ(m_heard, c.heard);
+    }
+
+    m_heard.clear();
+    set.setMutedState(true);
+    global.setMutedState(true);
+    CEGUI::EventArgs args;
+    set.fireEvent("ab", args, "Win");
+    set.fireEvent("Z", args, "Win");
+    global.setMutedState(false);
+    EXPECT_EQ(m_heard, Heard{});
+}
+
+// Records each z-order change a set hears, with the window it is about.
+class ZOrderEventsTest : public WindowEventsTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowEventsTest::SetUp();
+        for (const char* name : {"s0", "s1", "s2"})
+            m_siblings.push_back(make("DefaultWindow", name, 0, 0, 10, 10, m_parent));
+        hear(CEGUI::GlobalEventSet::getSingleton(), "global", "Window/ZOrderChanged");
+        for (CEGUI::Window* window : {m_child, m_siblings[0], m_siblings[1], m_siblings[2]})
+            hear(*window, "own", "ZOrderChanged");
+        m_heard.clear();
+    }
+
+    void hear(CEGUI::EventSet& set, const std::string& who, const char* name)
+    {
+        m_connections.push_back(set.subscribeEvent(name, [this, who](const CEGUI::EventArgs& args) {
+            m_heard.push_back(who + ":" + static_cast<const CEGUI::WindowEventArgs&>(args).window->getName().c_str());
+            return false;
+        }));
+    }
+
+    std::vector<CEGUI::Window*> m_siblings;
+};
+
+TEST_F(ZOrderEventsTest, AMoveByLevelTellsEverySiblingOnceAndAStayTellsNobody)
+{
+    // Of equal levels the later lies in front: s2 goes from the front to the back.
+    m_siblings[2]->setLevel(60.0f);
+    EXPECT_EQ(m_heard, (Heard{"global:c", "own:c", "global:s0", "own:s0", "global:s1", "own:s1", "global:s2",
+                              "own:s2"}));
+    m_heard.clear();
+    m_siblings[2]->setLevel(70.0f);
+    EXPECT_EQ(m_heard, Heard{});
+}
+
+TEST_F(ZOrderEventsTest, AMoveWithoutInvalidationStillMarksTheContextForRedraw)
+{
+    context().draw();
+    ASSERT_FALSE(context().isDirty());
+    m_siblings[0]->moveInFront(m_siblings[2]);
+    EXPECT_TRUE(context().isDirty());
+    EXPECT_EQ(m_heard, (Heard{"global:c", "own:c", "global:s0", "own:s0", "global:s1", "own:s1", "global:s2",
+                              "own:s2"}));
+}
+
+TEST_F(ZOrderEventsTest, ASiblingTakenAwayByAHandlerIsNotToldAgain)
+{
+    m_connections.push_back(m_child->subscribeEvent("ZOrderChanged", [this](const CEGUI::EventArgs&) {
+        if (m_siblings[2]->getParent() != nullptr)
+            m_parent->removeChild(m_siblings[2]);
+        return false;
+    }));
+    // To the front, so a move.
+    m_siblings[1]->setLevel(40.0f);
+    // Taken away, s2 hears its own change once, with no parent.
+    EXPECT_EQ(m_heard, (Heard{"global:c", "own:c", "global:s2", "own:s2", "global:s0", "own:s0", "global:s1",
+                              "own:s1"}));
+    CEGUI::WindowManager::getSingleton().destroyWindow(m_siblings[2]);
+}
+
 // A root of seven windows of six children each, all counting their polygon rebuilds: 50 windows.
 class ContextRedrawTest : public WindowEventsTest
 {
