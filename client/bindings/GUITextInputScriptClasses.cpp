@@ -1,0 +1,58 @@
+#include "client/bindings/GUITextInputScriptClasses.h"
+
+#include "client/bindings/GUIEditBoxImplRows.h"
+#include "client/bindings/GUIWidgetBinding.h"
+
+#include "engine/guiwidget/EditBoxImplWin.h"
+#include "engine/guiwidget/GUIEditBox.h"
+#include "engine/guiwidget/GUIMultiLineEdit.h"
+#include "engine/script/ObjectConversion.h"
+#include "engine/script/class_def.h"
+
+#include <lua.hpp>
+
+#include <utility>
+
+namespace GameClient
+{
+namespace
+{
+using LUA_REGISTER::class_def;
+using ZEPH::EditBoxImplWin;
+using ZEPH::GUIEditBox;
+using ZEPH::GUIWindow;
+
+// (editBox): the box by checked handle; a window of another class is refused.
+int newEditBoxImpl(lua_State* L)
+{
+    GUIEditBox* box = LUA_REGISTER::ObjectConversion<GUIEditBox>::read(L, 1);
+    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<EditBoxImplWin>>(L, std::in_place, box);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<EditBoxImplWin>().className());
+    return 1;
+}
+}
+
+void openGUIMultiLineEditScriptClass(lua_State* L)
+{
+    using ZEPH::GUIMultiLineEdit;
+    class_def<GUIMultiLineEdit>("GUIMultiLineEdit", L)
+        .parent<GUIEditBox>("GUIEditBox")
+        .constructor(&newWidget<GUIMultiLineEdit>)
+        .method("SetMaxLength", &GUIEditBox::SetMaxLength)
+        .method("OnSized", &GUIWindow::OnSized)
+        .method("OnTextChanged", &GUIWindow::OnTextChanged)
+        .method("OnFontChanged", &GUIWindow::OnFontChanged)
+        .method("DrawSelf", &GUIWindow::DrawSelf)
+        .method("GetProperty", &GUIWindow::GetProperty)
+        .method("GetPropertyList", &GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &GUIWindow::GetPropertyType)
+        .method("SetProperty", &GUIWindow::SetProperty);
+}
+
+void openEditBoxImplWinScriptClass(lua_State* L)
+{
+    class_def<EditBoxImplWin> impl("EditBoxImplWin", L);
+    impl.parent<ZEPH::GUIEditBoxImpl>("GUIEditBoxImpl").constructor(&newEditBoxImpl);
+    bindEditBoxImplRows(impl);
+}
+}

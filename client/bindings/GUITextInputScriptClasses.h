@@ -1,0 +1,13 @@
+#pragma once
+
+struct lua_State;
+
+namespace GameClient
+{
+// Text entry in scripts: "GUIMultiLineEdit", parented to "GUIEditBox", with "new" (type, name)
+// and self by checked handle; and "EditBoxImplWin", parented to "GUIEditBoxImpl", the typing of
+// this platform, whose "new" (editBox) makes an implementation the value owns, tied to the box
+// by its handle: the box keeps its own, and once it has gone the value types into nothing.
+void openGUIMultiLineEditScriptClass(lua_State* L);
+void openEditBoxImplWinScriptClass(lua_State* L);
+}
