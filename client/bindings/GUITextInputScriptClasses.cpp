@@ -22,6 +22,13 @@ using ZEPH::EditBoxImplWin;
 using ZEPH::GUIEditBox;
 using ZEPH::GUIWindow;
 
+// Nil is no text to type, not the empty one: the stored text and the box stay as they are.
+void setTextUnlessNil(EditBoxImplWin* impl, const char* text, std::int32_t kind)
+{
+    if (text != nullptr)
+        impl->setText(text, kind);
+}
+
 // (editBox): the box by checked handle; a window of another class is refused.
 int newEditBoxImpl(lua_State* L)
 {
@@ -54,5 +61,6 @@ void openEditBoxImplWinScriptClass(lua_State* L)
     class_def<EditBoxImplWin> impl("EditBoxImplWin", L);
     impl.parent<ZEPH::GUIEditBoxImpl>("GUIEditBoxImpl").constructor(&newEditBoxImpl);
     bindEditBoxImplRows(impl);
+    impl.function("setText", &LUA_REGISTER::CallDetail::FunctionCall<&setTextUnlessNil>::call);
 }
 }
