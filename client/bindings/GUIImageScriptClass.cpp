@@ -11,7 +11,6 @@
 #include "engine/guiimage/ImageBufferScript.h"
 #include "engine/guirender/GUIVertexDeclaration.h"
 #include "engine/guiwindow/GUIWindow.h"
-#include "engine/math/ERect.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
