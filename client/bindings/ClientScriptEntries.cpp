@@ -88,7 +88,8 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"GUICheckBox", &GameClient::openGUICheckBoxScriptClass, nullptr},
         {"CoordConverter", &GameClient::openCoordConverterScriptClass, nullptr},
         {"GUIEditBox", &GameClient::openGUIEditBoxScriptClass, nullptr},
-        // Not built yet: the globals __createSystemEditBox and __destroySystemEditBox.
+        {"__createSystemEditBox", &GameClient::openCreateSystemEditBoxGlobal, nullptr, true},
+        {"__destroySystemEditBox", &GameClient::openDestroySystemEditBoxGlobal, nullptr, true},
         {"EventArgs", &GameClient::openEventArgsScriptClass, nullptr},
         {"MouseEventArgs", &GameClient::openMouseEventArgsScriptClass, nullptr},
         {"TouchEventArgs", &GameClient::openTouchEventArgsScriptClass, nullptr},

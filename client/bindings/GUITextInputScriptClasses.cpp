@@ -6,11 +6,14 @@
 #include "engine/guiwidget/EditBoxImplWin.h"
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwidget/GUIMultiLineEdit.h"
+#include "engine/log/Log.h"
+#include "engine/script/CallWrapper.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/class_def.h"
 
 #include <lua.hpp>
 
+#include <unordered_set>
 #include <utility>
 
 namespace GameClient
@@ -37,6 +40,34 @@ int newEditBoxImpl(lua_State* L)
     LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<EditBoxImplWin>().className());
     return 1;
 }
+
+// The implementations the global made and not yet deleted: only these are the scripts' to delete,
+// so a box's own, a value's own or one deleted before is never freed from a script.
+std::unordered_set<ZEPH::GUIEditBoxImpl*>& systemEditBoxes()
+{
+    static std::unordered_set<ZEPH::GUIEditBoxImpl*> s_made;
+    return s_made;
+}
+
+ZEPH::EditBoxImplWin* createSystemEditBox(GUIEditBox* box)
+{
+    auto* impl = new EditBoxImplWin(box);
+    systemEditBoxes().insert(impl);
+    return impl;
+}
+
+void destroySystemEditBox(ZEPH::GUIEditBoxImpl* impl)
+{
+    if (impl == nullptr)
+        return;
+    if (systemEditBoxes().erase(impl) == 0)
+    {
+        ZEPH_LOG_ERROR("__destroySystemEditBox: the edit box implementation was not made by __createSystemEditBox "
+                       "or is already deleted; it is left alone");
+        return;
+    }
+    delete impl;
+}
 }
 
 void openGUIMultiLineEditScriptClass(lua_State* L)
@@ -62,5 +93,15 @@ void openEditBoxImplWinScriptClass(lua_State* L)
     impl.parent<ZEPH::GUIEditBoxImpl>("GUIEditBoxImpl").constructor(&newEditBoxImpl);
     bindEditBoxImplRows(impl);
     impl.function("setText", &LUA_REGISTER::CallDetail::FunctionCall<&setTextUnlessNil>::call);
+}
+
+void openCreateSystemEditBoxGlobal(lua_State* L)
+{
+    LUA_REGISTER::setGlobalFunction(L, "__createSystemEditBox", &createSystemEditBox);
+}
+
+void openDestroySystemEditBoxGlobal(lua_State* L)
+{
+    LUA_REGISTER::setGlobalFunction(L, "__destroySystemEditBox", &destroySystemEditBox);
 }
 }

@@ -10,4 +10,9 @@ namespace GameClient
 // by its handle: the box keeps its own, and once it has gone the value types into nothing.
 void openGUIMultiLineEditScriptClass(lua_State* L);
 void openEditBoxImplWinScriptClass(lua_State* L);
+// The globals "__createSystemEditBox" (editBox) -> "EditBoxImplWin", an implementation for the box
+// that no value owns, and "__destroySystemEditBox" (impl), which deletes one of those; any other
+// implementation is left alone with a logged error.
+void openCreateSystemEditBoxGlobal(lua_State* L);
+void openDestroySystemEditBoxGlobal(lua_State* L);
 }

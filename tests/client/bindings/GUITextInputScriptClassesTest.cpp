@@ -30,7 +30,8 @@ protected:
         for (void (*open)(lua_State*) :
              {&GameClient::openGUIEditBoxImplScriptClass, &GameClient::openEditBoxImplWinScriptClass,
               &GameClient::openInputBoxScriptClass, &GameClient::openInputBoxParamScriptClass,
-              &GameClient::openGUIEditBoxScriptClass, &GameClient::openGUIMultiLineEditScriptClass})
+              &GameClient::openGUIEditBoxScriptClass, &GameClient::openGUIMultiLineEditScriptClass,
+              &GameClient::openCreateSystemEditBoxGlobal, &GameClient::openDestroySystemEditBoxGlobal})
             LUA_REGISTER::AutoRunner::addOnce(open);
         registerWidgetTypes();
     }
@@ -82,6 +83,23 @@ TEST_F(GUITextInputScript, AfterItsBoxIsDestroyedTheImplementationLeavesItAlone)
     run("impl:setText('late', 0) impl:openKeyboard() impl:closeKeyboard()");
     EXPECT_EQ(eval("impl:getText()"), "late");
     EXPECT_EQ(eval("impl:isEditing()"), "false");
+}
+
+// The sanitizer build shows a leak if the global never deletes, and a double delete if it deletes
+// what it did not make.
+TEST_F(GUITextInputScript, TheGlobalsDeleteOnlyTheImplementationsTheyMadeAndOnlyOnce)
+{
+    run("made = __createSystemEditBox(edit)");
+    EXPECT_EQ(eval("tostring(getmetatable(made) == EditBoxImplWin)"), "true");
+    run("made:setText('typed', 0)");
+    EXPECT_STREQ(edit->GetText().c_str(), "typed");
+    run("__destroySystemEditBox(made) __destroySystemEditBox(made)");
+    run("owned = EditBoxImplWin.new(edit) __destroySystemEditBox(owned)");
+    EXPECT_EQ(eval("owned:getMaxLength()"), "-1");
+
+    EXPECT_THAT(failure("__createSystemEditBox(root)"), HasSubstr("type does not match. stack index 1"));
+    EXPECT_THAT(failure("__createSystemEditBox(nil)"), HasSubstr("no class at first argument"));
+    EXPECT_THAT(failure("__destroySystemEditBox(nil)"), HasSubstr("no class at first argument"));
 }
 
 TEST_F(GUITextInputScript, ADefaultParameterBlockAnswersZeroAtOnce)
