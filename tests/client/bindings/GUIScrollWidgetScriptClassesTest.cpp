@@ -135,6 +135,20 @@ TEST_F(GUIScrollWidgetScript, AHorizontalBackgroundIsTheItemWidthOrTheItemsOwn)
     EXPECT_EQ(eval("GUIListHorizontalBox.SetTouchByParent"), "nil");
 }
 
+TEST_F(GUIScrollWidgetScript, EachHorizontalAddKeepsItsOwnBackgroundCounter)
+{
+    widget<GUIListHorizontalBox>("row", "ListHorizontal", 300, 40);
+    GUIWindow* items[] = {loose("i0", 20, 10), loose("i1", 20, 10), loose("i2", 20, 10), loose("i3", 20, 10)};
+    run("row:SetItemNormalImage('set/normal') row:AddItem(i0, true) row:AddItem1(i1, false, 0) row:AddItem(i2, false)"
+        " row:AddItem1(i3, true, 0)");
+    const char* expected[] = {"row_Item_Back_0", "row_Item_Back_0", "row_Item_Back_1", "row_Item_Back_1"};
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_NE(items[i]->GetParent(), nullptr);
+        EXPECT_STREQ(items[i]->GetParent()->GetName().c_str(), expected[i]) << i;
+    }
+}
+
 TEST_F(GUIScrollWidgetScript, APaneClampsItsOffsetToItsContainer)
 {
     widget<GUIScrollablePane>("pane", "ScrollablePane", 100, 100);
@@ -180,6 +194,19 @@ TEST_F(GUIScrollWidgetScript, InRadioModeAnOpenHeadersToggleClosesItAndLeavesThe
     EXPECT_FALSE(table->IsSectionOpen(0));
     EXPECT_FALSE(table->IsSectionOpen(1));
     EXPECT_EQ(eval("table:GetSectionCount()"), "2");
+}
+
+TEST_F(GUIScrollWidgetScript, CellsAddedInARowStackUnderTheirHeader)
+{
+    widget<GUITableView>("table", "TableView", 100, 200);
+    GUIWindow* header = loose("header", 100, 20);
+    GUIWindow* first = loose("first", 100, 10);
+    GUIWindow* second = loose("second", 100, 15);
+    run("table:AddHeader(header) table:AddCell(0, first) table:AddCell(0, second) table:AddCell(1, header)");
+    EXPECT_EQ(pixelY(header), 0.0f);
+    EXPECT_EQ(pixelY(first), 20.0f);
+    EXPECT_EQ(pixelY(second), 30.0f);
+    EXPECT_EQ(header->GetParent(), first->GetParent());
 }
 
 TEST_F(GUIScrollWidgetScript, RatioPointsAppendAndTheCentreFollowsTheWindowUnlessCustom)
