@@ -182,8 +182,8 @@ void openGUIScriptClasses(lua_State* L)
     linkObjectAllocParent(L, "GUIWindowManager");
     openGUISystemScriptClass(L);
     openGUIImagesetScriptClass(L);
-    LUA_REGISTER::class_def<GUIIrregular>("GUIIrregular", L)
-        .parent<GUIWindow>("GUIWindow")
+    LUA_REGISTER::class_def<GUIIrregular> irregular("GUIIrregular", L);
+    irregular.parent<GUIWindow>("GUIWindow")
         .constructor(&newWidget<GUIIrregular>)
         .function("SetPoints", &setIrregularPoints)
         .function("GetPoints", &getIrregularPoints)
@@ -194,16 +194,13 @@ void openGUIScriptClasses(lua_State* L)
         .method("SetUseCustomCenter", &GUIIrregular::SetUseCustomCenter)
         .method("SetUseCustomPoint", &GUIIrregular::SetUseCustomPoint)
         .method("SetDrawColor", &GUIIrregular::SetDrawColor)
-        .method("DrawSelf", &GUIWindow::DrawSelf)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
-        .method("SetProperty", &GUIWindow::SetProperty);
+        .method("DrawSelf", &GUIWindow::DrawSelf);
+    bindPropertyRows(irregular);
     openGUIBubbleContainScriptClass(L);
     // Linked to "GUIWindow" alone: the container's own names are bound here again.
     using ZEPH::GUIBubbleContainEx;
-    LUA_REGISTER::class_def<GUIBubbleContainEx>("GUIBubbleContainEx", L)
-        .parent<GUIWindow>("GUIWindow")
+    LUA_REGISTER::class_def<GUIBubbleContainEx> bubbles("GUIBubbleContainEx", L);
+    bubbles.parent<GUIWindow>("GUIWindow")
         .constructor(&newWidget<GUIBubbleContainEx>)
         .method("AddChild_impl", &GUIBubbleContainEx::AddChild_impl)
         .function("addItem", &FunctionCall<&addTemplateBubble>::call)
@@ -211,11 +208,8 @@ void openGUIScriptClasses(lua_State* L)
         .method("setSpeedAndStayTime", &GUIBubbleContainEx::setSpeedAndStayTime)
         .method("setOverlap", &GUIBubbleContainEx::setOverlap)
         .method("DrawSelf", &GUIWindow::DrawSelf)
-        .method("UpdateSelf", &GUIWindow::UpdateSelf)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
-        .method("SetProperty", &GUIWindow::SetProperty);
+        .method("UpdateSelf", &GUIWindow::UpdateSelf);
+    bindPropertyRows(bubbles);
     openGUIListBoxScriptClass(L);
     openGUIListHorizontalBoxScriptClass(L);
     // A touch made here is the script's own: it answers as self, and the GUI's handlers refuse it.

@@ -26,16 +26,6 @@ using ZEPH::GUIListBox;
 using ZEPH::GUIListHorizontalBox;
 using ZEPH::GUIWindow;
 
-// The window's property protocol, bound again so that each widget answers with its own.
-template <typename Widget>
-void bindPropertyRows(class_def<Widget>& widget)
-{
-    widget.method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
-        .method("SetProperty", &GUIWindow::SetProperty);
-}
-
 // The touch handlers and the frame update, bound again to reach the widget's overrides.
 template <typename Widget>
 void bindTouchRows(class_def<Widget>& widget)

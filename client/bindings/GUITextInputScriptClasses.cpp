@@ -73,18 +73,15 @@ void destroySystemEditBox(ZEPH::GUIEditBoxImpl* impl)
 void openGUIMultiLineEditScriptClass(lua_State* L)
 {
     using ZEPH::GUIMultiLineEdit;
-    class_def<GUIMultiLineEdit>("GUIMultiLineEdit", L)
-        .parent<GUIEditBox>("GUIEditBox")
+    class_def<GUIMultiLineEdit> edit("GUIMultiLineEdit", L);
+    edit.parent<GUIEditBox>("GUIEditBox")
         .constructor(&newWidget<GUIMultiLineEdit>)
         .method("SetMaxLength", &GUIEditBox::SetMaxLength)
         .method("OnSized", &GUIWindow::OnSized)
         .method("OnTextChanged", &GUIWindow::OnTextChanged)
         .method("OnFontChanged", &GUIWindow::OnFontChanged)
-        .method("DrawSelf", &GUIWindow::DrawSelf)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
-        .method("SetProperty", &GUIWindow::SetProperty);
+        .method("DrawSelf", &GUIWindow::DrawSelf);
+    bindPropertyRows(edit);
 }
 
 void openEditBoxImplWinScriptClass(lua_State* L)
