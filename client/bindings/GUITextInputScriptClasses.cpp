@@ -56,17 +56,23 @@ ZEPH::EditBoxImplWin* createSystemEditBox(GUIEditBox* box)
     return impl;
 }
 
-void destroySystemEditBox(ZEPH::GUIEditBoxImpl* impl)
+// (impl): deletes an implementation the global made, once; the value passed is retired with it,
+// so a later call on it raises the type error instead of reaching freed memory.
+int destroySystemEditBox(lua_State* L)
 {
+    auto* impl = LUA_REGISTER::ObjectConversion<ZEPH::GUIEditBoxImpl>::read(L, 1);
     if (impl == nullptr)
-        return;
+        return 0;
     if (systemEditBoxes().erase(impl) == 0)
     {
         ZEPH_LOG_ERROR("__destroySystemEditBox: the edit box implementation was not made by __createSystemEditBox "
                        "or is already deleted; it is left alone");
-        return;
+        return 0;
     }
     delete impl;
+    lua_settop(L, 1);
+    LUA_REGISTER::ProxyImpl::collect(L);
+    return 0;
 }
 }
 
@@ -99,6 +105,7 @@ void openCreateSystemEditBoxGlobal(lua_State* L)
 
 void openDestroySystemEditBoxGlobal(lua_State* L)
 {
-    LUA_REGISTER::setGlobalFunction(L, "__destroySystemEditBox", &destroySystemEditBox);
+    lua_pushcfunction(L, &destroySystemEditBox);
+    lua_setglobal(L, "__destroySystemEditBox");
 }
 }

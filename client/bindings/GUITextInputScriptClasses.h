@@ -11,8 +11,8 @@ namespace GameClient
 void openGUIMultiLineEditScriptClass(lua_State* L);
 void openEditBoxImplWinScriptClass(lua_State* L);
 // The globals "__createSystemEditBox" (editBox) -> "EditBoxImplWin", an implementation for the box
-// that no value owns, and "__destroySystemEditBox" (impl), which deletes one of those; any other
-// implementation is left alone with a logged error.
+// that no value owns, and "__destroySystemEditBox" (impl), which deletes one of those and retires
+// the value passed; any other implementation is left alone with a logged error.
 void openCreateSystemEditBoxGlobal(lua_State* L);
 void openDestroySystemEditBoxGlobal(lua_State* L);
 }

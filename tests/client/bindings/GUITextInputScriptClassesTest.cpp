@@ -85,15 +85,17 @@ TEST_F(GUITextInputScript, AfterItsBoxIsDestroyedTheImplementationLeavesItAlone)
     EXPECT_EQ(eval("impl:isEditing()"), "false");
 }
 
-// The sanitizer build shows a leak if the global never deletes, and a double delete if it deletes
-// what it did not make.
+// The sanitizer build shows a leak if the global never deletes, and a double delete or a use of
+// the freed implementation if it deletes what it did not make or leaves its value usable.
 TEST_F(GUITextInputScript, TheGlobalsDeleteOnlyTheImplementationsTheyMadeAndOnlyOnce)
 {
     run("made = __createSystemEditBox(edit)");
     EXPECT_EQ(eval("tostring(getmetatable(made) == EditBoxImplWin)"), "true");
     run("made:setText('typed', 0)");
     EXPECT_STREQ(edit->GetText().c_str(), "typed");
-    run("__destroySystemEditBox(made) __destroySystemEditBox(made)");
+    run("kept = made __destroySystemEditBox(made)");
+    EXPECT_THAT(failure("kept:getText()"), HasSubstr("type does not match. stack index 1"));
+    EXPECT_THAT(failure("__destroySystemEditBox(made)"), HasSubstr("type does not match. stack index 1"));
     run("owned = EditBoxImplWin.new(edit) __destroySystemEditBox(owned)");
     EXPECT_EQ(eval("owned:getMaxLength()"), "-1");
 
