@@ -6,8 +6,11 @@
 #include "client/bindings/EngineObjectScriptClasses.h"
 #include "client/bindings/GUIAnimationScriptClasses.h"
 #include "client/bindings/GUIFontScriptClasses.h"
+#include "client/bindings/GUIImageScriptClass.h"
 #include "client/bindings/GUIScriptClasses.h"
+#include "client/bindings/GUIScrollWidgetScriptClasses.h"
 #include "client/bindings/GUIServiceScriptClasses.h"
+#include "client/bindings/GUITextInputScriptClasses.h"
 #include "client/bindings/GUIValueScriptClasses.h"
 #include "client/bindings/GUIEditBoxScriptClasses.h"
 #include "client/bindings/GUIListWidgetScriptClasses.h"
@@ -69,7 +72,7 @@ const std::vector<ClientScriptRow>& clientScriptRows()
     // a name marked * comes with the type-name row that directly precedes its class row.
     static const std::vector<ClientScriptRow> s_rows = {
         {"GUIEditBoxImpl", &GameClient::openGUIEditBoxImplScriptClass, nullptr},
-        // Not built yet: EditBoxImplWin.
+        {"EditBoxImplWin", &GameClient::openEditBoxImplWinScriptClass, nullptr},
         {"CWin32InputBox", &GameClient::openInputBoxScriptClass, nullptr},
         {"WIN32INPUTBOX_PARAM", &GameClient::openInputBoxParamScriptClass, nullptr},
         {"GUIAction", &GameClient::openGUIActionScriptClass, nullptr},
@@ -85,7 +88,8 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"GUICheckBox", &GameClient::openGUICheckBoxScriptClass, nullptr},
         {"CoordConverter", &GameClient::openCoordConverterScriptClass, nullptr},
         {"GUIEditBox", &GameClient::openGUIEditBoxScriptClass, nullptr},
-        // Not built yet: the globals __createSystemEditBox and __destroySystemEditBox.
+        {"__createSystemEditBox", &GameClient::openCreateSystemEditBoxGlobal, nullptr, true},
+        {"__destroySystemEditBox", &GameClient::openDestroySystemEditBoxGlobal, nullptr, true},
         {"EventArgs", &GameClient::openEventArgsScriptClass, nullptr},
         {"MouseEventArgs", &GameClient::openMouseEventArgsScriptClass, nullptr},
         {"TouchEventArgs", &GameClient::openTouchEventArgsScriptClass, nullptr},
@@ -98,27 +102,27 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"GUIGridView", &GameClient::openGUIGridViewScriptClass, nullptr},
         {"GUIHyperlinkManager", &GameClient::openGUIHyperlinkManagerScriptClass, nullptr},
         {"FontBuffer", &GameClient::openFontBufferScriptClass, nullptr},
-        // Not built yet: GUIImage.
+        {"GUIImage", &GameClient::openGUIImageScriptClass, nullptr},
         {"ImageBuffer", &GameClient::openImageBufferScriptClass, nullptr},
         {"GUIImagesetManager", &GameClient::openGUIImagesetManagerScriptClass, nullptr},
         {"GUIInputBox", &GameClient::openGUIInputBoxScriptClass, nullptr},
         {"GUILayout", &GameClient::openGUILayoutScriptClass, nullptr},
-        // Not built yet: GUIMultiLineEdit.
+        {"GUIMultiLineEdit", &GameClient::openGUIMultiLineEditScriptClass, nullptr},
         {"GUIMutualNonoverlappingGroup", &GameClient::openGUIMutualNonoverlappingGroupScriptClass, nullptr},
-        // Not built yet: GUIPageView.
+        {"GUIPageView", &GameClient::openGUIPageViewScriptClass, nullptr},
         {"GUIPixmapFont", &GameClient::openGUIPixmapFontScriptClass, nullptr},
         {"GUIProgressBar", &GameClient::openGUIProgressBarScriptClass, nullptr},
         {"GUIRadioButton", &GameClient::openGUIRadioButtonScriptClass, nullptr},
         {"GUIRenderTargetManager", &GameClient::openGUIRenderTargetManagerScriptClass, nullptr},
         {"GUIRenderText", &GameClient::openGUIRenderTextScriptClass, nullptr},
         {"GUISceneMap", &GameClient::openGUISceneMapScriptClass, nullptr},
-        // Not built yet: GUIScrollablePane.
+        {"GUIScrollablePane", &GameClient::openGUIScrollablePaneScriptClass, nullptr},
         {"GUIScrollCard", &GameClient::openGUIScrollCardScriptClass, nullptr},
-        // Not built yet: GUIScrolledContainer.
+        {"GUIScrolledContainer", &GameClient::openGUIScrolledContainerScriptClass, nullptr},
         {"GUISlider", &GameClient::openGUISliderScriptClass, nullptr},
         {"GUIStaticImage", &GameClient::openGUIStaticImageScriptClass, nullptr},
         {"GUIStaticText", &GameClient::openGUIStaticTextScriptClass, nullptr},
-        // Not built yet: GUITableView.
+        {"GUITableView", &GameClient::openGUITableViewScriptClass, nullptr},
         // also "GUIWindowManager", "GUISystem", "GUIImageset", "GUIBubbleContain",
         // "GUIBubbleContainEx", "GUIListBox", "GUIListHorizontalBox", "GUIIrregular", "Touch" and
         // "GUIActorWindow", in this order: the widgets after the window they derive from

@@ -8,13 +8,15 @@ struct lua_State;
 namespace GameClient
 {
 // One row of the client's script registration list: a class entry (the function that opens the
-// class, and with it the classes the comment beside the row names) or a type-name entry (the
-// native type bound to the Lua class name).
+// class, and with it the classes the comment beside the row names), a type-name entry (the
+// native type bound to the Lua class name) or a global-function entry (the function that sets the
+// global of the name).
 struct ClientScriptRow
 {
     const char* luaClassName;
     void (*openClass)(lua_State*);
     const std::type_info* nativeType;
+    bool globalFunction = false;
 };
 
 // The rows of the classes that are built, in the client's run order.

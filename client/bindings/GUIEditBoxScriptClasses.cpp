@@ -1,5 +1,6 @@
 #include "client/bindings/GUIEditBoxScriptClasses.h"
 
+#include "client/bindings/GUIEditBoxImplRows.h"
 #include "client/bindings/GUIWidgetBinding.h"
 
 #include "engine/actor/ActorObject.h"
@@ -92,30 +93,8 @@ void openGUIEditBoxScriptClass(lua_State* L)
 
 void openGUIEditBoxImplScriptClass(lua_State* L)
 {
-    class_def<GUIEditBoxImpl>("GUIEditBoxImpl", L)
-        .method("closeKeyboard", &GUIEditBoxImpl::closeKeyboard)
-        .method("doAnimationWhenKeyboardMove", &GUIEditBoxImpl::doAnimationWhenKeyboardMove)
-        .method("getMaxLength", &GUIEditBoxImpl::getMaxLength)
-        .method("getText", &GUIEditBoxImpl::getText)
-        .method("initWithSize", &GUIEditBoxImpl::initWithSize)
-        .method("isEditing", &GUIEditBoxImpl::isEditing)
-        .method("onEnter", &GUIEditBoxImpl::onEnter)
-        .method("openKeyboard", &GUIEditBoxImpl::openKeyboard)
-        .method("setAnchorPoint", &GUIEditBoxImpl::setAnchorPoint)
-        .method("setContentSize", &GUIEditBoxImpl::setContentSize)
-        .method("setFont", &GUIEditBoxImpl::setFont)
-        .method("setFontColor", &GUIEditBoxImpl::setFontColor)
-        .function("setInputFlag", truncatedSetter<GUIEditBoxImpl, &GUIEditBoxImpl::setInputFlag>)
-        .function("setInputMode", truncatedSetter<GUIEditBoxImpl, &GUIEditBoxImpl::setInputMode>)
-        .method("setMaxLength", &GUIEditBoxImpl::setMaxLength)
-        .method("setPlaceHolder", &GUIEditBoxImpl::setPlaceHolder)
-        .method("setPlaceholderFont", &GUIEditBoxImpl::setPlaceholderFont)
-        .method("setPlaceholderFontColor", &GUIEditBoxImpl::setPlaceholderFontColor)
-        .method("setPosition", &GUIEditBoxImpl::setPosition)
-        .function("setReturnType", truncatedSetter<GUIEditBoxImpl, &GUIEditBoxImpl::setReturnType>)
-        .method("setText", &GUIEditBoxImpl::setText)
-        .method("setVisible", &GUIEditBoxImpl::setVisible)
-        .method("visit", &GUIEditBoxImpl::visit);
+    class_def<GUIEditBoxImpl> impl("GUIEditBoxImpl", L);
+    bindEditBoxImplRows(impl);
 }
 
 void openGUIActorWindowScriptClass(lua_State* L)

@@ -3,8 +3,10 @@
 #include "client/bindings/GUIFontScriptClasses.h"
 #include "client/bindings/GUIEditBoxScriptClasses.h"
 #include "client/bindings/GUIListWidgetScriptClasses.h"
+#include "client/bindings/GUIScrollWidgetScriptClasses.h"
 #include "client/bindings/GUIServiceScriptClasses.h"
 #include "client/bindings/GUISystemScriptClass.h"
+#include "client/bindings/GUIWidgetBinding.h"
 #include "client/bindings/GUIWindowScriptClass.h"
 #include "client/bindings/TruncatedNumber.h"
 
@@ -13,8 +15,6 @@
 #include "engine/gui/Touch.h"
 #include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwidget/GUIIrregular.h"
-#include "engine/guiwidget/GUIListBox.h"
-#include "engine/guiwidget/GUIListHorizontalBox.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/resource/ResourcePath.h"
@@ -152,12 +152,12 @@ int setTouchWindow(lua_State* L)
     return 0;
 }
 
-// A list's container, or none with nil.
-template <typename List>
-int setContainerWindow(lua_State* L)
+// (self, name, templateName, text, flag): the template's tree is made under a name from the
+// first argument and left to the window manager; the text and the flag are unused.
+void addTemplateBubble(ZEPH::GUIBubbleContainEx* bubbles, ZEPH::GUIString name, ZEPH::String templateName,
+                       ZEPH::GUIString, bool)
 {
-    LUA_REGISTER::readSelf<List>(L)->setContainerWindow(optionalWindow(L, 2));
-    return 0;
+    bubbles->addItem(name, templateName);
 }
 
 GUIWindow* windowOfEventSet(ZEPH::EventSet* set) { return dynamic_cast<GUIWindow*>(set); }
@@ -182,8 +182,9 @@ void openGUIScriptClasses(lua_State* L)
     linkObjectAllocParent(L, "GUIWindowManager");
     openGUISystemScriptClass(L);
     openGUIImagesetScriptClass(L);
-    LUA_REGISTER::class_def<GUIIrregular>("GUIIrregular", L)
-        .parent<GUIWindow>("GUIWindow")
+    LUA_REGISTER::class_def<GUIIrregular> irregular("GUIIrregular", L);
+    irregular.parent<GUIWindow>("GUIWindow")
+        .constructor(&newWidget<GUIIrregular>)
         .function("SetPoints", &setIrregularPoints)
         .function("GetPoints", &getIrregularPoints)
         .function("SetRatioPoints", &setIrregularRatioPoints)
@@ -192,16 +193,25 @@ void openGUIScriptClasses(lua_State* L)
         .method("SetRotateAngle", &GUIIrregular::SetRotateAngle)
         .method("SetUseCustomCenter", &GUIIrregular::SetUseCustomCenter)
         .method("SetUseCustomPoint", &GUIIrregular::SetUseCustomPoint)
-        .method("SetDrawColor", &GUIIrregular::SetDrawColor);
+        .method("SetDrawColor", &GUIIrregular::SetDrawColor)
+        .method("DrawSelf", &GUIWindow::DrawSelf);
+    bindPropertyRows(irregular);
     openGUIBubbleContainScriptClass(L);
-    LUA_REGISTER::class_def<ZEPH::GUIBubbleContainEx>("GUIBubbleContainEx", L)
-        .parent<ZEPH::GUIBubbleContain>("GUIBubbleContain");
-    LUA_REGISTER::class_def<ZEPH::GUIListBox>("GUIListBox", L)
-        .parent<GUIWindow>("GUIWindow")
-        .function("setContainerWindow", &setContainerWindow<ZEPH::GUIListBox>);
-    LUA_REGISTER::class_def<ZEPH::GUIListHorizontalBox>("GUIListHorizontalBox", L)
-        .parent<GUIWindow>("GUIWindow")
-        .function("setContainerWindow", &setContainerWindow<ZEPH::GUIListHorizontalBox>);
+    // Linked to "GUIWindow" alone: the container's own names are bound here again.
+    using ZEPH::GUIBubbleContainEx;
+    LUA_REGISTER::class_def<GUIBubbleContainEx> bubbles("GUIBubbleContainEx", L);
+    bubbles.parent<GUIWindow>("GUIWindow")
+        .constructor(&newWidget<GUIBubbleContainEx>)
+        .method("AddChild_impl", &GUIBubbleContainEx::AddChild_impl)
+        .function("addItem", &FunctionCall<&addTemplateBubble>::call)
+        .method("setItemBackImageName", &GUIBubbleContainEx::setItemBackImageName)
+        .method("setSpeedAndStayTime", &GUIBubbleContainEx::setSpeedAndStayTime)
+        .method("setOverlap", &GUIBubbleContainEx::setOverlap)
+        .method("DrawSelf", &GUIWindow::DrawSelf)
+        .method("UpdateSelf", &GUIWindow::UpdateSelf);
+    bindPropertyRows(bubbles);
+    openGUIListBoxScriptClass(L);
+    openGUIListHorizontalBoxScriptClass(L);
     // A touch made here is the script's own: it answers as self, and the GUI's handlers refuse it.
     LUA_REGISTER::class_def<Touch>("Touch", L)
         .constructor(&newTouch)

@@ -4,19 +4,21 @@
 #include "client/bindings/TruncatedNumber.h"
 
 #include "engine/gui/GUIStringScript.h"
+#include "engine/guiwindow/GUIWindow.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/ClassInfo.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ProxyImpl.h"
 #include "engine/script/ValProxy.h"
+#include "engine/script/class_def.h"
 
 #include <lua.hpp>
 
 #include <cstdint>
 #include <utility>
 
-// What every engine GUI widget's script class shares: its constructor entry and its setters of
-// codes that arrive truncated.
+// What every engine GUI widget's script class shares: its constructor entry, its property rows
+// and its setters of codes that arrive truncated.
 namespace GameClient
 {
 // (type, name) with a dot: a detached widget of the engine allocator, owned by the value. The
@@ -30,6 +32,16 @@ int newWidget(lua_State* L)
     LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<Widget>>(L, std::in_place, type, name);
     LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<Widget>().className());
     return 1;
+}
+
+// The window's property protocol, bound again so that each widget answers with its own.
+template <typename Widget>
+void bindPropertyRows(LUA_REGISTER::class_def<Widget>& widget)
+{
+    widget.method("GetProperty", &ZEPH::GUIWindow::GetProperty)
+        .method("GetPropertyList", &ZEPH::GUIWindow::GetPropertyList)
+        .method("GetPropertyType", &ZEPH::GUIWindow::GetPropertyType)
+        .method("SetProperty", &ZEPH::GUIWindow::SetProperty);
 }
 
 namespace WidgetBindingDetail

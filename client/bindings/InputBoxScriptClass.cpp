@@ -1,12 +1,15 @@
 #include "client/bindings/InputBoxScriptClass.h"
 
 #include "engine/guiwidget/CWin32InputBox.h"
+#include "engine/script/ProxyDataToCpp.h"
+#include "engine/script/ValProxy.h"
 #include "engine/script/class_def.h"
 
 #include <lua.hpp>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GameClient
@@ -50,9 +53,28 @@ int getLastError(lua_State* L)
     return 1;
 }
 
-int sameText(lua_State* L)
+// The text up to its first zero byte; nil is the empty text.
+template <std::string (*Convert)(const std::string&)>
+int convertText(lua_State* L)
 {
-    lua_pushstring(L, optionalText(L, 1));
+    lua_pushstring(L, Convert(optionalText(L, 1)).c_str());
+    return 1;
+}
+
+// (param) -> result: a block without a result buffer answers 0 at once.
+int inputBoxEx(lua_State* L)
+{
+    lua_pushinteger(L, CWin32InputBox::InputBoxEx(LUA_REGISTER::ProxyDataToCpp<ZEPH::WIN32INPUTBOX_PARAM>(L, 1)));
+    return 1;
+}
+
+// (param): a dialog object the value owns. No name reads it, so it keeps nothing of the block,
+// which may go before it.
+int newInputBox(lua_State* L)
+{
+    LUA_REGISTER::ProxyDataToCpp<ZEPH::WIN32INPUTBOX_PARAM>(L, 1);
+    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<CWin32InputBox>>(L, std::in_place);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<CWin32InputBox>().className());
     return 1;
 }
 }
@@ -60,9 +82,11 @@ int sameText(lua_State* L)
 void openInputBoxScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<CWin32InputBox>("CWin32InputBox", L)
+        .constructor(&newInputBox)
         .function("InputBox", &inputBox)
+        .function("InputBoxEx", &inputBoxEx)
         .function("GetLastError", &getLastError)
-        .function("AnsiToUtf8", &sameText)
-        .function("Utf8ToAnsi", &sameText);
+        .function("AnsiToUtf8", &convertText<&CWin32InputBox::AnsiToUtf8>)
+        .function("Utf8ToAnsi", &convertText<&CWin32InputBox::Utf8ToAnsi>);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwidget/GUITextWeight.h"
+#include "engine/guiwindow/HandleSystem.h"
 #include "platform/window/TextInputSink.h"
 
 #include <SDL2/SDL.h>
@@ -17,9 +18,12 @@ EditBoxImplWin* s_typing = nullptr;
 }
 
 EditBoxImplWin::EditBoxImplWin(GUIEditBox* owner)
-    : m_owner(owner)
+    : m_nOwnerHandle(owner != nullptr ? owner->GetHandle() : HandleSystem::InvalidHandle)
 {
 }
+
+// The handle was the box's when it was taken, so a live slot of that generation is that box.
+GUIEditBox* EditBoxImplWin::owner() const { return static_cast<GUIEditBox*>(HandleSystem::resolve(m_nOwnerHandle)); }
 
 EditBoxImplWin::~EditBoxImplWin() { endTyping(); }
 
@@ -32,21 +36,24 @@ bool EditBoxImplWin::initWithSize(const Vector2& size)
 void EditBoxImplWin::setText(const char* text, std::int32_t kind)
 {
     m_text = text != nullptr ? text : "";
-    if (m_owner != nullptr)
-        m_owner->OnInputText(GUIString(m_text.c_str()), kind);
+    if (GUIEditBox* box = owner())
+        box->OnInputText(GUIString(m_text.c_str()), kind);
 }
 
 void EditBoxImplWin::openKeyboard()
 {
+    GUIEditBox* box = owner();
+    if (box == nullptr)
+        return;
     if (s_typing != nullptr)
         s_typing->closeKeyboard();
     s_typing = this;
     // The buffer keeps room for its terminator.
     m_buffer = TextWeight::cutUtf8(m_text, BufferSize - 1);
     m_composition.clear();
-    m_textAtOpen = m_owner->GetText();
+    m_textAtOpen = box->GetText();
     m_bEditing = true;
-    const Rect area = m_owner->GetScreenRenderArea();
+    const Rect area = box->GetScreenRenderArea();
     SDL_Rect imeRect{static_cast<int>(area.left), static_cast<int>(area.top), static_cast<int>(area.getWidth()),
                      static_cast<int>(area.getHeight())};
     SDL_SetTextInputRect(&imeRect);
@@ -61,7 +68,8 @@ void EditBoxImplWin::closeKeyboard()
         return;
     endTyping();
     // What was typed never passed the gate: the box shows what it had.
-    m_owner->ShowTyping(m_textAtOpen);
+    if (GUIEditBox* box = owner())
+        box->ShowTyping(m_textAtOpen);
 }
 
 void EditBoxImplWin::endTyping()
@@ -111,7 +119,11 @@ bool EditBoxImplWin::handleTypingEvent(const SDL_Event& event)
     }
 }
 
-void EditBoxImplWin::showTyping() { m_owner->ShowTyping(GUIString((m_buffer + m_composition).c_str())); }
+void EditBoxImplWin::showTyping()
+{
+    if (GUIEditBox* box = owner())
+        box->ShowTyping(GUIString((m_buffer + m_composition).c_str()));
+}
 
 void EditBoxImplWin::confirm()
 {

@@ -15,7 +15,8 @@ class GUIEditBox;
 // keyboard starts SDL text input with the input-method rectangle at the box; while it runs the
 // box shows the typed text and the composition, and its keys do not reach the game's key
 // bindings. Enter confirms (kind 0); Esc, another box opening or the box going put back the text it
-// had when it opened. Frames go on while typing.
+// had when it opened. Frames go on while typing. The box is found again by its window handle on
+// every use, so an implementation that outlives its box (a script's own) does nothing to it.
 class EditBoxImplWin : public GUIEditBoxImpl
 {
 public:
@@ -55,6 +56,8 @@ public:
     // What has been typed since the keyboard opened.
     const std::string& typedText() const { return m_buffer; }
     std::int32_t getInputMode() const { return m_inputMode; }
+    // Null once the box has gone.
+    GUIEditBox* owner() const;
 
 private:
     void showTyping();
@@ -62,7 +65,7 @@ private:
     // Ends typing and leaves the box as it is.
     void endTyping();
 
-    GUIEditBox* m_owner;
+    std::uint32_t m_nOwnerHandle;
     std::int32_t m_inputMode = 6;
     std::int32_t m_inputFlag = 4;
     std::int32_t m_returnType = 0;

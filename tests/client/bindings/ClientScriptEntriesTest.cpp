@@ -79,9 +79,12 @@ TEST_F(ClientScriptEntries, EveryStateGetsItsOwnTableOfEveryBuiltClassAndTheType
     first.init();
     second.init();
     std::vector<std::string> names(std::begin(CoveredClasses), std::end(CoveredClasses));
+    std::vector<std::string> globals;
     for (const ClientScriptRow& row : GameClient::clientScriptRows())
     {
-        if (row.openClass != nullptr)
+        if (row.globalFunction)
+            globals.emplace_back(row.luaClassName);
+        else if (row.openClass != nullptr)
             names.emplace_back(row.luaClassName);
         else
             EXPECT_STREQ(LUA_REGISTER::getLuaClassName(*row.nativeType), row.luaClassName);
@@ -95,6 +98,12 @@ TEST_F(ClientScriptEntries, EveryStateGetsItsOwnTableOfEveryBuiltClassAndTheType
         EXPECT_NE(lua_topointer(first.getState(), -1), lua_topointer(second.getState(), -1));
         lua_pop(first.getState(), 1);
         lua_pop(second.getState(), 1);
+    }
+    ASSERT_EQ(globals, (std::vector<std::string>{"__createSystemEditBox", "__destroySystemEditBox"}));
+    for (const std::string& name : globals)
+    {
+        EXPECT_EQ(TestSupport::evalLua(first.getState(), "type(" + name + ")"), "function");
+        EXPECT_EQ(TestSupport::evalLua(second.getState(), "type(" + name + ")"), "function");
     }
     // Two rows add to one class: the object render manager's own and the entity renderer's.
     EXPECT_EQ(TestSupport::evalLua(first.getState(), "type(ObjectRenderManager.Instance)"), "function");

@@ -1,0 +1,111 @@
+#include "client/bindings/GUITextInputScriptClasses.h"
+
+#include "client/bindings/GUIEditBoxImplRows.h"
+#include "client/bindings/GUIWidgetBinding.h"
+
+#include "engine/guiwidget/EditBoxImplWin.h"
+#include "engine/guiwidget/GUIEditBox.h"
+#include "engine/guiwidget/GUIMultiLineEdit.h"
+#include "engine/log/Log.h"
+#include "engine/script/CallWrapper.h"
+#include "engine/script/ObjectConversion.h"
+#include "engine/script/class_def.h"
+
+#include <lua.hpp>
+
+#include <unordered_set>
+#include <utility>
+
+namespace GameClient
+{
+namespace
+{
+using LUA_REGISTER::class_def;
+using ZEPH::EditBoxImplWin;
+using ZEPH::GUIEditBox;
+using ZEPH::GUIWindow;
+
+// Nil is no text to type, not the empty one: the stored text and the box stay as they are.
+void setTextUnlessNil(EditBoxImplWin* impl, const char* text, std::int32_t kind)
+{
+    if (text != nullptr)
+        impl->setText(text, kind);
+}
+
+// (editBox): the box by checked handle; a window of another class is refused.
+int newEditBoxImpl(lua_State* L)
+{
+    GUIEditBox* box = LUA_REGISTER::ObjectConversion<GUIEditBox>::read(L, 1);
+    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<EditBoxImplWin>>(L, std::in_place, box);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<EditBoxImplWin>().className());
+    return 1;
+}
+
+// The implementations the global made and not yet deleted: only these are the scripts' to delete,
+// so a box's own, a value's own or one deleted before is never freed from a script.
+std::unordered_set<ZEPH::GUIEditBoxImpl*>& systemEditBoxes()
+{
+    static std::unordered_set<ZEPH::GUIEditBoxImpl*> s_made;
+    return s_made;
+}
+
+ZEPH::EditBoxImplWin* createSystemEditBox(GUIEditBox* box)
+{
+    auto* impl = new EditBoxImplWin(box);
+    systemEditBoxes().insert(impl);
+    return impl;
+}
+
+// (impl): deletes an implementation the global made, once; the value passed is retired with it,
+// so a later call on it raises the type error instead of reaching freed memory.
+int destroySystemEditBox(lua_State* L)
+{
+    auto* impl = LUA_REGISTER::ObjectConversion<ZEPH::GUIEditBoxImpl>::read(L, 1);
+    if (impl == nullptr)
+        return 0;
+    if (systemEditBoxes().erase(impl) == 0)
+    {
+        ZEPH_LOG_ERROR("__destroySystemEditBox: the edit box implementation was not made by __createSystemEditBox "
+                       "or is already deleted; it is left alone");
+        return 0;
+    }
+    delete impl;
+    lua_settop(L, 1);
+    LUA_REGISTER::ProxyImpl::collect(L);
+    return 0;
+}
+}
+
+void openGUIMultiLineEditScriptClass(lua_State* L)
+{
+    using ZEPH::GUIMultiLineEdit;
+    class_def<GUIMultiLineEdit> edit("GUIMultiLineEdit", L);
+    edit.parent<GUIEditBox>("GUIEditBox")
+        .constructor(&newWidget<GUIMultiLineEdit>)
+        .method("SetMaxLength", &GUIEditBox::SetMaxLength)
+        .method("OnSized", &GUIWindow::OnSized)
+        .method("OnTextChanged", &GUIWindow::OnTextChanged)
+        .method("OnFontChanged", &GUIWindow::OnFontChanged)
+        .method("DrawSelf", &GUIWindow::DrawSelf);
+    bindPropertyRows(edit);
+}
+
+void openEditBoxImplWinScriptClass(lua_State* L)
+{
+    class_def<EditBoxImplWin> impl("EditBoxImplWin", L);
+    impl.parent<ZEPH::GUIEditBoxImpl>("GUIEditBoxImpl").constructor(&newEditBoxImpl);
+    bindEditBoxImplRows(impl);
+    impl.function("setText", &LUA_REGISTER::CallDetail::FunctionCall<&setTextUnlessNil>::call);
+}
+
+void openCreateSystemEditBoxGlobal(lua_State* L)
+{
+    LUA_REGISTER::setGlobalFunction(L, "__createSystemEditBox", &createSystemEditBox);
+}
+
+void openDestroySystemEditBoxGlobal(lua_State* L)
+{
+    lua_pushcfunction(L, &destroySystemEditBox);
+    lua_setglobal(L, "__destroySystemEditBox");
+}
+}

@@ -1,0 +1,113 @@
+#include "GUIScriptFixture.h"
+
+#include "client/bindings/GUIEditBoxScriptClasses.h"
+#include "client/bindings/GUITextInputScriptClasses.h"
+#include "client/bindings/GUIValueScriptClasses.h"
+#include "client/bindings/InputBoxScriptClass.h"
+#include "engine/guiwidget/EditBoxImplWin.h"
+#include "engine/guiwidget/GUIEditBox.h"
+#include "engine/guiwidget/GUIWidgetTypes.h"
+#include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/script/AutoRunner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using namespace ZEPH;
+using ::testing::HasSubstr;
+
+// A script's own typing on a real edit box "edit" under the root window.
+class GUITextInputScript : public GUIScriptFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        GameClient::registerGUIScriptClasses();
+        for (void (*open)(lua_State*) :
+             {&GameClient::openGUIEditBoxImplScriptClass, &GameClient::openEditBoxImplWinScriptClass,
+              &GameClient::openInputBoxScriptClass, &GameClient::openInputBoxParamScriptClass,
+              &GameClient::openGUIEditBoxScriptClass, &GameClient::openGUIMultiLineEditScriptClass,
+              &GameClient::openCreateSystemEditBoxGlobal, &GameClient::openDestroySystemEditBoxGlobal})
+            LUA_REGISTER::AutoRunner::addOnce(open);
+        registerWidgetTypes();
+    }
+    GUITextInputScript()
+    {
+        edit = dynamic_cast<GUIEditBox*>(makeChild(root, "edit", 10, 10, 100, 20, "Edit"));
+        setWindow("edit", edit);
+    }
+    ~GUITextInputScript() override
+    {
+        lua_gc(lua.getState(), LUA_GCCOLLECT, 0);
+    }
+
+    GUIEditBox* edit = nullptr;
+};
+
+TEST_F(GUITextInputScript, ANewImplementationStartsAsTheBoxesOwnAndTypesAtMost149Bytes)
+{
+    run("impl = EditBoxImplWin.new(edit)");
+    EXPECT_EQ(eval("impl:getMaxLength()"), "-1");
+    EXPECT_EQ(eval("impl:getText()"), "");
+    const std::string long_text(200, 'a');
+    run("impl:setText('" + long_text + "', 0) impl:setText(nil, 0)");
+    EXPECT_EQ(eval("#impl:getText()"), "200");
+    EXPECT_EQ(std::string(edit->GetText().c_str()).size(), 200u);
+    run("impl:openKeyboard() impl:closeKeyboard()");
+    EXPECT_EQ(eval("impl:isEditing()"), "false");
+    EXPECT_THAT(failure("EditBoxImplWin.new(root)"), HasSubstr("type does not match. stack index 1"));
+}
+
+TEST_F(GUITextInputScript, TheTypingShowsTheFirst149BytesOfALongText)
+{
+    run("impl = EditBoxImplWin.new(edit) impl:setText(string.rep('b', 200), 0) impl:openKeyboard()");
+    lua_getglobal(lua.getState(), "impl");
+    EditBoxImplWin* impl = LUA_REGISTER::ObjectConversion<EditBoxImplWin>::tryRead(lua.getState(), -1);
+    lua_pop(lua.getState(), 1);
+    ASSERT_NE(impl, nullptr);
+    EXPECT_EQ(impl->typedText(), std::string(149, 'b'));
+    run("impl:closeKeyboard()");
+}
+
+// The sanitizer build shows a use of the freed box if the implementation kept a pointer to it.
+TEST_F(GUITextInputScript, AfterItsBoxIsDestroyedTheImplementationLeavesItAlone)
+{
+    run("impl = EditBoxImplWin.new(edit)");
+    root->RemoveChildWindow1(edit);
+    GUIWindowManager::Instance()->DestroyGUIWindow(edit);
+    GUIWindowManager::Instance()->CleanDeadPool();
+    run("impl:setText('late', 0) impl:openKeyboard() impl:closeKeyboard()");
+    EXPECT_EQ(eval("impl:getText()"), "late");
+    EXPECT_EQ(eval("impl:isEditing()"), "false");
+}
+
+// The sanitizer build shows a leak if the global never deletes, and a double delete or a use of
+// the freed implementation if it deletes what it did not make or leaves its value usable.
+TEST_F(GUITextInputScript, TheGlobalsDeleteOnlyTheImplementationsTheyMadeAndOnlyOnce)
+{
+    run("made = __createSystemEditBox(edit)");
+    EXPECT_EQ(eval("tostring(getmetatable(made) == EditBoxImplWin)"), "true");
+    run("made:setText('typed', 0)");
+    EXPECT_STREQ(edit->GetText().c_str(), "typed");
+    run("kept = made __destroySystemEditBox(made)");
+    EXPECT_THAT(failure("kept:getText()"), HasSubstr("type does not match. stack index 1"));
+    EXPECT_THAT(failure("__destroySystemEditBox(made)"), HasSubstr("type does not match. stack index 1"));
+    run("owned = EditBoxImplWin.new(edit) __destroySystemEditBox(owned)");
+    EXPECT_EQ(eval("owned:getMaxLength()"), "-1");
+
+    EXPECT_THAT(failure("__createSystemEditBox(root)"), HasSubstr("type does not match. stack index 1"));
+    EXPECT_THAT(failure("__createSystemEditBox(nil)"), HasSubstr("no class at first argument"));
+    EXPECT_THAT(failure("__destroySystemEditBox(nil)"), HasSubstr("no class at first argument"));
+}
+
+TEST_F(GUITextInputScript, ADefaultParameterBlockAnswersZeroAtOnce)
+{
+    EXPECT_EQ(eval("CWin32InputBox.InputBoxEx(WIN32INPUTBOX_PARAM.new())"), "0");
+    EXPECT_EQ(eval("CWin32InputBox.AnsiToUtf8('') .. CWin32InputBox.Utf8ToAnsi(nil)"), "");
+    EXPECT_EQ(eval("tostring(getmetatable(CWin32InputBox.new(WIN32INPUTBOX_PARAM.new())) == CWin32InputBox)"), "true");
+}
+}
