@@ -17,7 +17,8 @@ bool HandleProxyCache::find(lua_State* L, const void* handleClassKey, std::uint3
     }
     if (lua_rawgeti(L, -1, static_cast<lua_Integer>(handle)) == LUA_TUSERDATA)
     {
-        lua_remove(L, -2);
+        // Over the table: a copy and a pop, cheaper than a removal's rotation.
+        lua_replace(L, -2);
         return true;
     }
     lua_pop(L, 1);
@@ -28,6 +29,6 @@ void HandleProxyCache::keep(lua_State* L, std::uint32_t handle)
 {
     lua_pushvalue(L, -1);
     lua_rawseti(L, -3, static_cast<lua_Integer>(handle));
-    lua_remove(L, -2);
+    lua_replace(L, -2);
 }
 }
