@@ -83,9 +83,11 @@ int expectedHits(const GUITree& tree)
     return hits;
 }
 
-// The global "points": the tree's points as {x, y} tables.
-void pushPoints(lua_State* L, const GUITree& tree)
+// The engine's state with the loop and the global "points": the tree's points as {x, y} tables.
+lua_State* startLoop(LUA_REGISTER::LuaEngine& engine, const GUITree& tree)
 {
+    engine.init();
+    lua_State* L = engine.getState();
     lua_createtable(L, kPointCount, 0);
     for (int i = 0; i < kPointCount; ++i)
     {
@@ -97,6 +99,8 @@ void pushPoints(lua_State* L, const GUITree& tree)
         lua_rawseti(L, -2, i + 1);
     }
     lua_setglobal(L, "points");
+    luaL_dostring(L, kLoop);
+    return L;
 }
 
 void targetOurs(benchmark::State& state)
@@ -105,10 +109,7 @@ void targetOurs(benchmark::State& state)
     GUITree tree;
     const int expected = expectedHits(tree);
     LUA_REGISTER::LuaEngine engine;
-    engine.init();
-    lua_State* L = engine.getState();
-    pushPoints(L, tree);
-    luaL_dostring(L, kLoop);
+    lua_State* L = startLoop(engine, tree);
     Bench::timeScriptLoop(state, L, "targets", {kCalls}, expected, "a call failed", kCalls);
 }
 
@@ -135,12 +136,9 @@ void targetHandWritten(benchmark::State& state)
     GUITree tree;
     const int expected = expectedHits(tree);
     LUA_REGISTER::LuaEngine engine;
-    engine.init();
-    lua_State* L = engine.getState();
-    pushPoints(L, tree);
+    lua_State* L = startLoop(engine, tree);
     Bench::pushHandWrittenObject(L, tree.system, "HandWrittenGUISystem", "GetTargetGUIWindow", &handWrittenTarget);
     lua_setglobal(L, "handWritten");
-    luaL_dostring(L, kLoop);
     luaL_dostring(L, "GUISystem = {Instance = function() return handWritten end}");
     Bench::timeScriptLoop(state, L, "targets", {kCalls}, expected, "a call failed", kCalls);
 }
