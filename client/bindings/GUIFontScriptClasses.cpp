@@ -17,6 +17,7 @@
 #include "engine/resource/ResourcePath.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyImpl.h"
+#include "engine/script/ScriptHandled.h"
 #include "engine/script/ValProxy.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
@@ -25,6 +26,8 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -106,22 +109,135 @@ void defineMapping(GUIPixmapFont* font, std::uint16_t unit, GUIString imageName,
     font->DefineMapping(unit, imageName, advance);
 }
 
-GUIFontGlyph* pixmapGlyphData(GUIPixmapFont* font, std::uint16_t unit) { return font->GetGlyphData(unit); }
+// A glyph as scripts hold it, never by its address: a copy of the script's own (made by "new")
+// that keeps its image by handle, or a font's glyph found again through the font's handle and
+// its code unit at every use. A stale image or font raises the invalid-handle error.
+class ScriptGlyphProxy final : public LUA_REGISTER::ProxyImpl
+{
+public:
+    ScriptGlyphProxy(GUIImage* image, float advance)
+        : ProxyImpl(&m_glyph, false), m_glyph(nullptr, advance, false), m_nImageHandle(handleOf(image))
+    {
+    }
+    ScriptGlyphProxy(GUIFont* font, std::uint16_t unit)
+        : ProxyImpl(&m_glyph, false), m_glyph(nullptr, 0.0f, false), m_nFontHandle(font->ScriptHandle()), m_nUnit(unit)
+    {
+    }
+    bool ownsObject() const override { return !isFontsGlyph(); }
+
+    // The proxy at stack index 1 and its glyph.
+    static ScriptGlyphProxy* readSelf(lua_State* L)
+    {
+        auto* proxy = dynamic_cast<ScriptGlyphProxy*>(LUA_REGISTER::ProxyImpl::check(L, 1));
+        if (proxy == nullptr)
+            LUA_REGISTER::ProxyImpl::raiseTypeMismatch(L, 1);
+        return proxy;
+    }
+
+    GUIFontGlyph* glyph(lua_State* L)
+    {
+        if (isFontsGlyph())
+        {
+            GUIFont* font = GUIFont::ResolveScriptHandle(m_nFontHandle);
+            GUIFontGlyph* glyph = font != nullptr ? font->GetGlyphData(m_nUnit) : nullptr;
+            if (glyph == nullptr)
+                raiseInvalidHandle(L);
+            return glyph;
+        }
+        m_glyph.m_pImage = nullptr;
+        if (m_nImageHandle != LUA_REGISTER::ScriptHandleTable::InvalidHandle)
+        {
+            m_glyph.m_pImage = GUIImage::ResolveScriptHandle(m_nImageHandle);
+            if (m_glyph.m_pImage == nullptr)
+                raiseInvalidHandle(L);
+        }
+        return &m_glyph;
+    }
+
+    // A font's glyph takes the image as the font draws it; a script's copy keeps its handle.
+    void setImage(lua_State* L, GUIImage* image)
+    {
+        if (isFontsGlyph())
+            glyph(L)->m_pImage = image;
+        else
+            m_nImageHandle = handleOf(image);
+    }
+
+private:
+    static std::uint32_t handleOf(GUIImage* image)
+    {
+        return image != nullptr ? image->ScriptHandle() : LUA_REGISTER::ScriptHandleTable::InvalidHandle;
+    }
+    bool isFontsGlyph() const { return m_nFontHandle != LUA_REGISTER::ScriptHandleTable::InvalidHandle; }
+    [[noreturn]] static void raiseInvalidHandle(lua_State* L)
+    {
+        luaL_error(L, "access object by invalid handle. stack index %d", 1);
+        __builtin_unreachable();
+    }
+
+    GUIFontGlyph m_glyph;
+    std::uint32_t m_nImageHandle = LUA_REGISTER::ScriptHandleTable::InvalidHandle;
+    std::uint32_t m_nFontHandle = LUA_REGISTER::ScriptHandleTable::InvalidHandle;
+    std::uint16_t m_nUnit = 0;
+};
+
+template <typename... Args>
+int pushScriptGlyph(lua_State* L, Args... args)
+{
+    LUA_REGISTER::ProxyImpl::create<ScriptGlyphProxy>(L, args...);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<GUIFontGlyph>().className());
+    return 1;
+}
+
+// (self, unit): nil when the font has no glyph for the unit.
+int pixmapGlyphData(lua_State* L)
+{
+    GUIPixmapFont* font = LUA_REGISTER::readSelf<GUIPixmapFont>(L);
+    const std::uint16_t unit = LuaValue<std::uint16_t>::read(L, 2);
+    if (font->GetGlyphData(unit) == nullptr)
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    return pushScriptGlyph(L, static_cast<GUIFont*>(font), unit);
+}
 
 // (advance, image): the image must be one the script borrows, never one it owns.
 int newFontGlyph(lua_State* L)
 {
     const float advance = LuaValue<float>::read(L, 1);
-    GUIImage* image = LUA_REGISTER::ObjectConversion<GUIImage>::read(L, 2);
-    return pushScriptOwned<GUIFontGlyph>(L, image, advance, false);
+    return pushScriptGlyph(L, LUA_REGISTER::ObjectConversion<GUIImage>::read(L, 2), advance);
 }
 
-GUIImageset* glyphImageset(GUIFontGlyph* glyph)
+GUIImageset* glyphImageset(const GUIFontGlyph* glyph)
 {
     return glyph->m_pImage != nullptr ? glyph->m_pImage->GetImageset() : nullptr;
 }
-void setGlyphAdvance(GUIFontGlyph* glyph, float advance) { glyph->m_fAdvance = advance; }
-void setGlyphImage(GUIFontGlyph* glyph, GUIImage* image) { glyph->m_pImage = image; }
+
+// A reading member of the glyph, on the glyph its proxy finds.
+template <auto Member>
+int glyphMember(lua_State* L)
+{
+    const GUIFontGlyph* glyph = ScriptGlyphProxy::readSelf(L)->glyph(L);
+    using Result = std::invoke_result_t<decltype(Member), const GUIFontGlyph*>;
+    LuaValue<std::remove_cvref_t<Result>>::push(L, std::invoke(Member, glyph));
+    return 1;
+}
+
+int setGlyphAdvance(lua_State* L)
+{
+    GUIFontGlyph* glyph = ScriptGlyphProxy::readSelf(L)->glyph(L);
+    glyph->m_fAdvance = LuaValue<float>::read(L, 2);
+    return 0;
+}
+
+// (self, image): nil clears it.
+int setGlyphImage(lua_State* L)
+{
+    ScriptGlyphProxy* proxy = ScriptGlyphProxy::readSelf(L);
+    proxy->setImage(L, lua_isnil(L, 2) ? nullptr : LUA_REGISTER::ObjectConversion<GUIImage>::read(L, 2));
+    return 0;
+}
 
 GUIFont* createFreeTypeFont(GUIFontManager* fonts, GUIString name, float size, GUIString file)
 {
@@ -257,22 +373,22 @@ void openGUIPixmapFontScriptClass(lua_State* L)
         .parent<GUIFont>("GUIFont")
         .function("DefineMapping", &FunctionCall<&defineMapping>::call)
         .constructor(&newPixmapFont)
-        .function("GetGlyphData", &FunctionCall<&pixmapGlyphData>::call);
+        .function("GetGlyphData", &pixmapGlyphData);
 }
 
 void openGUIFontGlyphScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<GUIFontGlyph>("GUIFontGlyph", L)
         .constructor(&newFontGlyph)
-        .method("GetAdvance", &GUIFontGlyph::GetAdvance)
-        .method("GetHeight", &GUIFontGlyph::GetHeight)
-        .method("GetImage", &GUIFontGlyph::GetImage)
-        .function("GetImageset", &FunctionCall<&glyphImageset>::call)
-        .method("GetRenderedAdvance", &GUIFontGlyph::GetRenderedAdvance)
-        .method("GetSize", &GUIFontGlyph::GetSize)
-        .method("GetWidth", &GUIFontGlyph::GetWidth)
-        .function("SetAdvance", &FunctionCall<&setGlyphAdvance>::call)
-        .function("SetImage", &FunctionCall<&setGlyphImage>::call);
+        .function("GetAdvance", &glyphMember<&GUIFontGlyph::GetAdvance>)
+        .function("GetHeight", &glyphMember<&GUIFontGlyph::GetHeight>)
+        .function("GetImage", &glyphMember<&GUIFontGlyph::GetImage>)
+        .function("GetImageset", &glyphMember<&glyphImageset>)
+        .function("GetRenderedAdvance", &glyphMember<&GUIFontGlyph::GetRenderedAdvance>)
+        .function("GetSize", &glyphMember<&GUIFontGlyph::GetSize>)
+        .function("GetWidth", &glyphMember<&GUIFontGlyph::GetWidth>)
+        .function("SetAdvance", &setGlyphAdvance)
+        .function("SetImage", &setGlyphImage);
     linkObjectAllocParent(L, "GUIFontGlyph");
 }
 

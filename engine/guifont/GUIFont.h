@@ -11,6 +11,7 @@
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/script/ScriptHandled.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -21,7 +22,8 @@ namespace ZEPH
 {
 // A font of the GUI, owned by the font manager and found by name: metrics in pixels, a glyph
 // table indexed by code unit, and the state the rich-text interpreter keeps while it draws.
-class GUIFont : public AllocatedObject<CategorisedAllocPolicy>
+// Scripts hold it by handle: the manager destroys every font at once.
+class GUIFont : public AllocatedObject<CategorisedAllocPolicy>, public LUA_REGISTER::ScriptHandled<GUIFont>
 {
 public:
     enum FontType : std::int32_t

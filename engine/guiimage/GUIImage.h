@@ -9,6 +9,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/script/ScriptHandled.h"
 
 #include <cstdint>
 #include <span>
@@ -27,8 +28,9 @@ struct StretchOffset
 };
 
 // One named rectangle of an imageset's texture. Made by GUIImageset::DefineImage, owned and
-// deleted by its imageset; the uv is fixed from the texture size known at definition.
-class GUIImage : public AllocatedObject<CategorisedAllocPolicy>
+// deleted by its imageset; the uv is fixed from the texture size known at definition. Scripts
+// hold it by handle: an imageset may undefine it under them.
+class GUIImage : public AllocatedObject<CategorisedAllocPolicy>, public LUA_REGISTER::ScriptHandled<GUIImage>
 {
 public:
     GUIImage(GUIImageset* imageset, const GUIString& name, const Rect& uv, const Rect& area, const Vector2& offset)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/script/HandleProxyCache.h"
+#include "engine/script/ProxyDataToCpp.h"
 #include "engine/script/ProxyImpl.h"
 
 #include <cstdint>
@@ -20,6 +22,9 @@ namespace LUA_REGISTER
 //   static T* resolve(std::uint32_t handle);
 template <typename T>
 struct RestrictedHandleTraits;
+
+// The handle of an object that has none: it never resolves.
+inline constexpr std::uint32_t InvalidScriptHandle = 0xFFFFFFFFu;
 
 // The class whose handle proxies carry objects of T: T, or the base its traits name.
 template <typename T>
@@ -52,6 +57,8 @@ public:
     std::uint32_t handle() const { return m_nHandle; }
 
     // The proxy (which may be null) as a handle proxy of T, or null.
+    static const void* classKey() { return &Key; }
+
     static RestrictedHandleProxy* from(ProxyImpl* proxy)
     {
         if (proxy == nullptr || proxy->handleClassKey() != &Key)
@@ -68,13 +75,24 @@ private:
 // userdata raises "type does not match. stack index %d"; a stale handle raises "access object by
 // invalid handle. stack index %d"; a live object of the handle class that is no T raises the
 // type error.
+//
+// A class whose traits set AcceptsOwnedSelf also takes a copy a script owns, read as
+// ProxyDataToCpp reads it: as self only.
 template <typename T>
 T* toRestrictedHandle(lua_State* L, int idx)
 {
     using Handled = HandleClassOf_t<T>;
-    auto* proxy = RestrictedHandleProxy<Handled>::from(ProxyImpl::check(L, idx));
+    ProxyImpl* any = ProxyImpl::check(L, idx);
+    auto* proxy = RestrictedHandleProxy<Handled>::from(any);
     if (proxy == nullptr)
+    {
+        if constexpr (requires { RestrictedHandleTraits<Handled>::AcceptsOwnedSelf; })
+        {
+            if (any->ownsObject())
+                return ProxyDataToCpp<T>(L, idx);
+        }
         ProxyImpl::raiseTypeMismatch(L, idx);
+    }
     Handled* object = RestrictedHandleTraits<Handled>::resolve(proxy->handle());
     if (object == nullptr)
         luaL_error(L, "access object by invalid handle. stack index %d", idx);
@@ -92,7 +110,8 @@ T* toRestrictedHandle(lua_State* L, int idx)
     }
 }
 
-// Nil for null; else a handle proxy with the class table of the object's dynamic type.
+// Nil for null; else the handle's proxy, made the first time with the class table of the
+// object's dynamic type.
 template <typename T>
 void pushRestrictedHandle(lua_State* L, T* object)
 {
@@ -101,7 +120,16 @@ void pushRestrictedHandle(lua_State* L, T* object)
         lua_pushnil(L);
         return;
     }
-    auto* proxy = ProxyImpl::create<RestrictedHandleProxy<HandleClassOf_t<T>>>(L, object);
+    using Handled = HandleClassOf_t<T>;
+    using Proxy = RestrictedHandleProxy<Handled>;
+    const std::uint32_t handle = RestrictedHandleTraits<Handled>::handleOf(*object);
+    // An object without a handle (every slot taken) gets a proxy of its own, which never resolves.
+    const bool cached = handle != InvalidScriptHandle;
+    if (cached && HandleProxyCache::find(L, Proxy::classKey(), handle))
+        return;
+    auto* proxy = ProxyImpl::create<Proxy>(L, object);
     ProxyImpl::attachClassTable(L, proxy->dynamicClassName(), ClassInfo::of<T>().className());
+    if (cached)
+        HandleProxyCache::keep(L, handle);
 }
 }

@@ -15,7 +15,8 @@
 
 // "GetTargetGUIWindow" of the GUI system on a tree of 500 windows, called from Lua through the
 // script class against the same native call from C++, over one cycle of points (on windows,
-// between them and off the screen) on both sides.
+// between them and off the screen) on both sides; and the script class against a hand-written
+// Lua C function of the same call.
 namespace
 {
 constexpr int kCalls = 10000;
@@ -82,12 +83,9 @@ int expectedHits(const GUITree& tree)
     return hits;
 }
 
-void targetOurs(benchmark::State& state)
+// The engine's state with the loop and the global "points": the tree's points as {x, y} tables.
+lua_State* startLoop(LUA_REGISTER::LuaEngine& engine, const GUITree& tree)
 {
-    GameClient::registerGUIScriptClasses();
-    GUITree tree;
-    const int expected = expectedHits(tree);
-    LUA_REGISTER::LuaEngine engine;
     engine.init();
     lua_State* L = engine.getState();
     lua_createtable(L, kPointCount, 0);
@@ -102,6 +100,46 @@ void targetOurs(benchmark::State& state)
     }
     lua_setglobal(L, "points");
     luaL_dostring(L, kLoop);
+    return L;
+}
+
+void targetOurs(benchmark::State& state)
+{
+    GameClient::registerGUIScriptClasses();
+    GUITree tree;
+    const int expected = expectedHits(tree);
+    LUA_REGISTER::LuaEngine engine;
+    lua_State* L = startLoop(engine, tree);
+    Bench::timeScriptLoop(state, L, "targets", {kCalls}, expected, "a call failed", kCalls);
+}
+
+// What a hand-written Lua C function doing the same costs: the system as a plain userdata, the
+// point's fields read straight, the window given as a light userdata (no class, no check of
+// its life). The floor of any binding of the call, against which ours is also measured.
+int handWrittenTarget(lua_State* L)
+{
+    auto* system = *static_cast<ZEPH::GUISystem**>(lua_touserdata(L, 1));
+    lua_getfield(L, 2, "x");
+    lua_getfield(L, 2, "y");
+    const ZEPH::Vector2 point(float(lua_tonumber(L, -2)), float(lua_tonumber(L, -1)));
+    lua_pop(L, 2);
+    ZEPH::GUIWindow* target = system->GetTargetGUIWindow(point);
+    if (target != nullptr)
+        lua_pushlightuserdata(L, target);
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
+void targetHandWritten(benchmark::State& state)
+{
+    GUITree tree;
+    const int expected = expectedHits(tree);
+    LUA_REGISTER::LuaEngine engine;
+    lua_State* L = startLoop(engine, tree);
+    Bench::pushHandWrittenObject(L, tree.system, "HandWrittenGUISystem", "GetTargetGUIWindow", &handWrittenTarget);
+    lua_setglobal(L, "handWritten");
+    luaL_dostring(L, "GUISystem = {Instance = function() return handWritten end}");
     Bench::timeScriptLoop(state, L, "targets", {kCalls}, expected, "a call failed", kCalls);
 }
 
@@ -130,10 +168,14 @@ void targetReference(benchmark::State& state)
 
 BENCHMARK(targetReference)->Name("GetTargetGUIWindow/reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(targetOurs)->Name("GetTargetGUIWindow/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(targetHandWritten)->Name("GetTargetGUIWindowFromLua/reference")->Unit(benchmark::kMicrosecond);
+BENCHMARK(targetOurs)->Name("GetTargetGUIWindowFromLua/ours")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
     Bench::RatioReporter reporter("GetTargetGUIWindow from Lua / the same call from C++ (target: at most 1.1x)", "ours",
                                   "reference");
+    // All the timed work runs on the benchmark's thread.
+    reporter.compareCpuTime();
     return Bench::runBenchmarks(argc, argv, reporter);
 }

@@ -107,6 +107,44 @@ TEST_F(GUIFontScript, CodeUnitsAreCutToSixteenBits)
     EXPECT_EQ(eval("digits:GetGlyphData(46):GetAdvance()"), "4.0") << "width plus x offset, truncated";
 }
 
+// Images and fonts cross by handle: one kept past its imageset's or manager's destroying it
+// raises instead of reading freed memory (the sanitizer build shows the difference).
+TEST_F(GUIFontScript, ImagesAndFontsKeptPastTheirOwnersRaiseTheInvalidHandleError)
+{
+    run("one = set:GetImage('one') g = GUIFontGlyph.new(2, one) zero = digits:GetGlyphData(48)"
+        " font = fonts:GetFont('Digits')");
+    EXPECT_EQ(eval("tostring(rawequal(one, set:GetImage('one'))) .. ' ' .. g:GetWidth()"), "true 7.0");
+    run("set:UndefineImage('one')");
+    struct Case
+    {
+        const char* code;
+        const char* error;
+    };
+    const Case afterImage[] = {
+        {"g:GetWidth()", "access object by invalid handle. stack index 1"},
+        {"g:GetImage()", "access object by invalid handle. stack index 1"},
+        {"GUIFontGlyph.new(1, one)", "access object by invalid handle. stack index 2"},
+        {"g:SetImage(one)", "access object by invalid handle. stack index 2"},
+    };
+    for (const Case& each : afterImage)
+    {
+        SCOPED_TRACE(each.code);
+        EXPECT_THAT(failure(each.code), HasSubstr(each.error));
+    }
+    // A new image takes the place of the gone one.
+    run("g:SetImage(set:GetImage('zero'))");
+    EXPECT_EQ(eval("g:GetWidth() .. ' ' .. g:GetAdvance()"), "10.0 2.0");
+
+    EXPECT_EQ(eval("zero:GetAdvance()"), "12.0");
+    run("fonts:DestroyAllFont()");
+    for (const char* code : {"font:GetName()", "digits:GetGlyphData(48)", "ht16:GetStringWidth('a')",
+                             "zero:GetAdvance()"})
+    {
+        SCOPED_TRACE(code);
+        EXPECT_THAT(failure(code), HasSubstr("access object by invalid handle. stack index 1"));
+    }
+}
+
 TEST_F(GUIFontScript, MetricsAndTypesReadAsNumbers)
 {
     EXPECT_EQ(eval("ht16:GetFontType()"), "0.0");
@@ -154,7 +192,9 @@ TEST_F(GUIFontScript, GlyphsTakeOnlyBorrowedImages)
     run("image = g:GetImage()");
     GUIImageset* imageset = Singleton<GUIImagesetManager>::Instance()->findImageSetByName("digits.imageset");
     ASSERT_NE(imageset, nullptr);
-    EXPECT_EQ(globalProxyObject<GUIImage>(lua.getState(), "image"), imageset->GetImage(GUIString("one")));
+    lua_getglobal(lua.getState(), "image");
+    EXPECT_EQ(LUA_REGISTER::ObjectConversion<GUIImage>::tryRead(lua.getState(), -1), imageset->GetImage(GUIString("one")));
+    lua_pop(lua.getState(), 1);
     run("g:SetAdvance(3) g:SetImage(set:GetImage('dot'))");
     EXPECT_EQ(eval("g:GetAdvance() .. ' ' .. g:GetWidth() .. ' ' .. g:GetRenderedAdvance()"), "3.0 3.0 4.75");
 

@@ -1,5 +1,6 @@
 #include "GUIScriptFixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +87,17 @@ TEST_F(GUISystemScript, WindowsAndTheirForgettingCrossByHandle)
     EXPECT_EQ(eval("sys:GetActiveEditBox()"), "nil");
     EXPECT_EQ(system->GetDraggingWindow(), nullptr);
     EXPECT_EQ(eval("sys:GetRootWindow():GetName()"), "RootWindow");
+}
+
+TEST_F(GUISystemScript, EveryReturnOfAWindowIsOneValueThatRaisesOnceTheWindowIsGone)
+{
+    run("a = sys:GetTargetGUIWindow({x = 110, y = 105}) b = sys:GetTargetGUIWindow({x = 140, y = 115})");
+    EXPECT_EQ(eval("rawequal(a, b) and rawequal(a, box)"), "true");
+    run("wm:DestroyGUIWindow(box) wm:CleanDeadPool() box = nil b = nil collectgarbage()");
+    EXPECT_THAT(failure("a:GetName()"), ::testing::HasSubstr("access object by invalid handle. stack index 1"));
+    // The window made next in the freed slot is another value.
+    run("c = wm:CreateGUIWindow1('DefaultWindow', 'next')");
+    EXPECT_EQ(eval("tostring(rawequal(c, a)) .. ' ' .. c:GetName()"), "false next");
 }
 
 TEST_F(GUISystemScript, CallbacksAreOpaqueValuesThatOnlyComeBackAsGiven)

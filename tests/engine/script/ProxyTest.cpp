@@ -393,6 +393,34 @@ TEST_F(ProxyTest, HandleProxyFindsItsObjectOnlyWhileTheHandleIsValid)
     EXPECT_THAT(run("windowOf(window)"), HasSubstr("access object by invalid handle. stack index 1"));
 }
 
+TEST_F(ProxyTest, AHandleHasOneProxyUntilNoScriptHoldsIt)
+{
+    HandleWindow window;
+    window.m_nHandle = (1u << 16) | 0u;
+    HandleTable::s_pWindow = &window;
+    HandleTable::s_nGeneration = 1;
+    pushRestrictedHandle(L, &window);
+    pushRestrictedHandle(L, &window);
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_setglobal(L, "window");
+    lua_settop(L, 0);
+
+    // The kept proxy of a gone window is stale as a new one would be.
+    HandleTable::s_nGeneration = 2;
+    EXPECT_THAT(run("windowOf(window)"), HasSubstr("access object by invalid handle. stack index 1"));
+
+    // Another handle is another proxy, and the cache keeps no proxy alive.
+    HandleWindow next;
+    next.m_nHandle = (2u << 16) | 0u;
+    HandleTable::s_pWindow = &next;
+    pushRestrictedHandle(L, &next);
+    lua_getglobal(L, "window");
+    EXPECT_FALSE(lua_rawequal(L, -1, -2));
+    lua_settop(L, 0);
+    EXPECT_EQ(run("weak = setmetatable({window}, {__mode = 'v'}) window = nil collectgarbage() collectgarbage()"), "");
+    EXPECT_EQ(eval("weak[1]"), "nil");
+}
+
 TEST_F(ProxyTest, PushesGiveNilForNullAndANewUserdataEachTime)
 {
     pushPtrProxy<Widget>(L, nullptr);

@@ -1,0 +1,126 @@
+#include "engine/script/ObjectConversion.h"
+#include "engine/script/ProxyPush.h"
+#include "engine/script/ScriptHandled.h"
+#include "engine/script/ValProxy.h"
+#include "engine/script/class_def.h"
+#include "ScriptTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Sprite : LUA_REGISTER::ScriptHandled<Sprite>
+{
+    virtual ~Sprite() = default;
+    int m_nFrame = 7;
+};
+struct AnimatedSprite : Sprite
+{
+};
+}
+
+namespace
+{
+using namespace LUA_REGISTER;
+using ::testing::HasSubstr;
+
+int frameOf(lua_State* L)
+{
+    lua_pushinteger(L, ObjectConversion<Sprite>::read(L, 1)->m_nFrame);
+    return 1;
+}
+// (any, sprite): the sprite as an argument.
+int secondFrame(lua_State* L)
+{
+    lua_pushinteger(L, ObjectConversion<Sprite>::read(L, 2)->m_nFrame);
+    return 1;
+}
+int animatedFrame(lua_State* L)
+{
+    lua_pushinteger(L, ObjectConversion<AnimatedSprite>::read(L, 1)->m_nFrame);
+    return 1;
+}
+
+class ScriptHandledTest : public ScriptTest::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        class_def<Sprite>("Sprite", L);
+        class_def<AnimatedSprite>("AnimatedSprite", L).parent<Sprite>("Sprite");
+        lua_register(L, "frameOf", &frameOf);
+        lua_register(L, "secondFrame", &secondFrame);
+        lua_register(L, "animatedFrame", &animatedFrame);
+    }
+    void setGlobal(const char* name, Sprite* sprite)
+    {
+        ObjectConversion<Sprite>::push(L, sprite);
+        lua_setglobal(L, name);
+    }
+};
+
+TEST_F(ScriptHandledTest, ADestroyedObjectRaisesTheInvalidHandleErrorAndItsSlotNamesNoOtherObject)
+{
+    auto sprite = std::make_unique<Sprite>();
+    setGlobal("old", sprite.get());
+    EXPECT_EQ(eval("frameOf(old)"), "7");
+    sprite.reset();
+    EXPECT_THAT(run("frameOf(old)"), HasSubstr("access object by invalid handle. stack index 1"));
+    EXPECT_THAT(run("secondFrame(nil, old)"), HasSubstr("access object by invalid handle. stack index 2"));
+
+    // The next object takes the freed slot under another generation.
+    auto next = std::make_unique<Sprite>();
+    next->m_nFrame = 9;
+    setGlobal("new", next.get());
+    EXPECT_EQ(eval("frameOf(new)"), "9");
+    EXPECT_THAT(run("frameOf(old)"), HasSubstr("access object by invalid handle"));
+}
+
+TEST_F(ScriptHandledTest, ADerivedClassTravelsAsItsRootsHandles)
+{
+    AnimatedSprite animated;
+    Sprite plain;
+    ObjectConversion<AnimatedSprite>::push(L, &animated);
+    lua_setglobal(L, "animated");
+    setGlobal("plain", &plain);
+    EXPECT_EQ(eval("getmetatable(animated).__name .. animatedFrame(animated) .. frameOf(animated)"),
+              "AnimatedSprite77");
+    EXPECT_THAT(run("animatedFrame(plain)"), HasSubstr("type does not match. stack index 1"));
+}
+
+TEST_F(ScriptHandledTest, ACopyTheScriptOwnsIsTakenAsSelfOnly)
+{
+    pushValProxy(L, Sprite());
+    lua_setglobal(L, "owned");
+    EXPECT_EQ(eval("frameOf(owned)"), "7");
+    EXPECT_THAT(run("secondFrame(nil, owned)"), HasSubstr("ProxyDataToCpp error: need pure ptr get shared_ptr"));
+    // A plain pointer proxy is no handle.
+    Sprite lent;
+    pushPtrProxy(L, &lent);
+    lua_setglobal(L, "lent");
+    EXPECT_THAT(run("frameOf(lent)"), HasSubstr("type does not match. stack index 1"));
+}
+
+TEST(ScriptHandleTable, SlotsRunOutWithAnErrorAndComeBackWhenFreed)
+{
+    ScriptHandleTable table;
+    std::vector<std::uint32_t> handles;
+    int object = 0;
+    for (int i = 0; i < 0xFFFF; ++i)
+        handles.push_back(table.acquire(&object));
+    EXPECT_EQ(handles.back(), 0xFFFEu);
+    EXPECT_EQ(table.acquire(&object), ScriptHandleTable::InvalidHandle);
+    EXPECT_EQ(table.resolve(ScriptHandleTable::InvalidHandle), nullptr);
+    table.release(handles[3]);
+    const std::uint32_t again = table.acquire(&object);
+    EXPECT_EQ(again, (1u << 16) | 3u);
+    EXPECT_EQ(table.resolve(again), &object);
+    EXPECT_EQ(table.resolve(handles[3]), nullptr);
+}
+}
