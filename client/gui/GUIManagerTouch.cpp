@@ -32,7 +32,7 @@ CEGUI::Vector2f libraryPoint(const ZEPH::Vector2& point) { return CEGUI::Vector2
 CEGUI::Window* touchTargetOf(CEGUI::Window* window)
 {
     for (; window != nullptr; window = window->getParent())
-        if (window->getType() == CeguiExt::TouchTargetType)
+        if (window->isTouchTarget())
             return window;
     return nullptr;
 }
