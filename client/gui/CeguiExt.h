@@ -73,9 +73,11 @@ inline constexpr bool MouseEventTouchId = PELORIN_CEGUI_EXTENDED != 0;
 // Stand-in: "make w the window containing the mouse" injects the cursor position, so the library
 // takes the window under the point (a press meant for a scrolling ancestor reaches the window
 // under the finger); the leave transition is the context's injectMouseLeaves; the manager fires
-// LongTouchStartEvent, LongTouchEndEvent, PinchEvent and RotateEvent through the window's public
-// fireEvent, on the window containing the mouse (for pinch and rotate, on the context's touch
-// target window) and its ancestors while unhandled.
+// LongTouchStartEvent and LongTouchEndEvent through the window's public fireEvent, on the window
+// containing the mouse and its ancestors while unhandled. Pinch and rotate are the library's own
+// now: the context's injectPinch and injectRotation fire PinchEvent and RotateEvent
+// (CEGUI::TouchEventArgs, the pinch scaled to the window's units) on its touch target window and
+// pass them up while unhandled.
 inline constexpr bool ContextTouchInjection = PELORIN_CEGUI_EXTENDED != 0;
 inline constexpr const char* LongTouchStartEvent = "WindowLongTouchStart";
 inline constexpr const char* LongTouchEndEvent = "WindowLongTouchEnd";
@@ -152,23 +154,6 @@ inline std::int64_t mouseEventTouchId([[maybe_unused]] const CEGUI::MouseEventAr
     return currentTouchId;
 #endif
 }
-}
-
-namespace GUI
-{
-// What a pinch or rotate carries: the two touches, their last positions and the amount (the
-// pinch's change of distance, the rotate's angle in radians).
-class TouchGestureEventArgs : public CEGUI::WindowEventArgs
-{
-public:
-    explicit TouchGestureEventArgs(CEGUI::Window* window) : CEGUI::WindowEventArgs(window) {}
-
-    std::int64_t touchId1 = 0;
-    std::int64_t touchId2 = 0;
-    CEGUI::Vector2f position1{0.0f, 0.0f};
-    CEGUI::Vector2f position2{0.0f, 0.0f};
-    float value = 0.0f;
-};
 }
 
 // Marks a member that overrides an operation once the extended library declares it.
