@@ -32,10 +32,10 @@ inline constexpr bool GeometryBufferOperations = true;
 // Extension: window clipping polygons (each window hands its outer clip polygon and inner size
 // to its geometry buffer, after CEGUI::GeometryBuffer::setClippingRegion).
 // Relied on by: GUI::GUIGeometryBuffer, which clips and draws only against a polygon.
-// Stand-in: the unchanged library hands a clipping rectangle and never a polygon, so
-// setClippingRegion also sets the polygon to the rectangle's corners (left, top), (left, bottom),
-// (right, bottom), (right, top); with the extension it only stores the rectangle.
-inline constexpr bool WindowClipPolygons = PELORIN_CEGUI_EXTENDED != 0;
+// Now the library's own: every window hands its polygon (Window::applyClipPolygon) after its
+// rectangle, so setClippingRegion only stores the rectangle. (The unchanged library handed
+// rectangles only, and setClippingRegion set the polygon to the rectangle's corners.)
+inline constexpr bool WindowClipPolygons = true;
 
 // Extension: the texture interface's reference-count notifications (onReferenceGained,
 // onReferencesReleased, the count carried by the texture) and its image registry (addImage,
