@@ -1,6 +1,6 @@
 #include "client/gui/ScrollableView.h"
 
-#include "engine/debug/Timer.h"
+#include "engine/root/Root.h"
 
 #include <CEGUI/TplWindowProperty.h>
 #include <CEGUI/widgets/ScrolledContainer.h>
@@ -49,8 +49,10 @@ Scrollbar* barOf(const ScrollablePane& pane, const String& name)
 
 std::uint32_t timerMilliseconds()
 {
-    const ZEPH::Timer* timer = ZEPH::Timer::Instance();
-    return timer != nullptr ? static_cast<std::uint32_t>(timer->getMilliseconds()) : 0u;
+    // The engine's one clock, which a counted run steps per frame (the wall clock would make a
+    // flick's speed depend on the machine).
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    return root != nullptr ? root->getTimerMilliseconds() : 0u;
 }
 }
 
