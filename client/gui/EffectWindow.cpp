@@ -9,7 +9,6 @@
 #include <CEGUI/RenderingWindow.h>
 #include <CEGUI/TplWindowProperty.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace CEGUI
@@ -226,15 +225,8 @@ void EffectWindow::updateClipPolygons()
         }
         else
         {
-            float minX = inner[0].d_x, maxX = minX, minY = inner[0].d_y, maxY = minY;
-            for (const Vector2f& point : inner)
-            {
-                minX = std::min(minX, point.d_x);
-                maxX = std::max(maxX, point.d_x);
-                minY = std::min(minY, point.d_y);
-                maxY = std::max(maxY, point.d_y);
-            }
-            const std::vector<Vector2f> box = windowCorners(minX, minY, maxX, maxY);
+            const Rectf bounds = GUI::polygonBounds(inner);
+            const std::vector<Vector2f> box = windowCorners(bounds.left(), bounds.top(), bounds.right(), bounds.bottom());
             d_childClipPolygon = GUI::clipPolygonByPolygon(d_childClipPolygon, box);
             d_ownClipPolygon = GUI::clipPolygonByPolygon(d_ownClipPolygon, box);
         }

@@ -78,20 +78,29 @@ void clipByEdge(const Edge& edge, const std::vector<CEGUI::Vector2f>& in, std::v
 }
 }
 
-void clipPolygonByPolygon(const std::vector<CEGUI::Vector2f>& subject, const std::vector<CEGUI::Vector2f>& clip,
-                          std::vector<CEGUI::Vector2f>& result)
+CEGUI::Rectf polygonBounds(const std::vector<CEGUI::Vector2f>& points)
 {
-    result.clear();
-    if (subject.size() < 3 || clip.size() < 3)
-        return;
-    float minX = clip[0].d_x, maxX = minX, minY = clip[0].d_y, maxY = minY;
-    for (const CEGUI::Vector2f& point : clip)
+    if (points.empty())
+        return CEGUI::Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    float minX = points[0].d_x, maxX = minX, minY = points[0].d_y, maxY = minY;
+    for (const CEGUI::Vector2f& point : points)
     {
         minX = std::min(minX, point.d_x);
         maxX = std::max(maxX, point.d_x);
         minY = std::min(minY, point.d_y);
         maxY = std::max(maxY, point.d_y);
     }
+    return CEGUI::Rectf(minX, minY, maxX, maxY);
+}
+
+void clipPolygonByPolygon(const std::vector<CEGUI::Vector2f>& subject, const std::vector<CEGUI::Vector2f>& clip,
+                          std::vector<CEGUI::Vector2f>& result)
+{
+    result.clear();
+    if (subject.size() < 3 || clip.size() < 3)
+        return;
+    const CEGUI::Rectf bounds = polygonBounds(clip);
+    const float minX = bounds.left(), maxX = bounds.right(), minY = bounds.top(), maxY = bounds.bottom();
     if (!(minY < maxY) || !(maxX > minX) || isEqual(minY, maxY) || isEqual(minX, maxX))
         return;
 

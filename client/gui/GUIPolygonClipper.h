@@ -1,5 +1,6 @@
 #pragma once
 
+#include <CEGUI/Rect.h>
 #include <CEGUI/Vector.h>
 
 #include <vector>
@@ -22,4 +23,7 @@ std::vector<CEGUI::Vector2f> clipPolygonByPolygon(const std::vector<CEGUI::Vecto
 // The same into result, which keeps its room from call to call (result may not alias an input).
 void clipPolygonByPolygon(const std::vector<CEGUI::Vector2f>& subject, const std::vector<CEGUI::Vector2f>& clip,
                           std::vector<CEGUI::Vector2f>& result);
+
+// The bounding box of the points; (0, 0, 0, 0) for none.
+CEGUI::Rectf polygonBounds(const std::vector<CEGUI::Vector2f>& points);
 }

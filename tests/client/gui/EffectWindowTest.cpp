@@ -2,14 +2,11 @@
 // glow written by our effect writer: its placement pushed to the held effect, the loop switch,
 // the restart of a looping effect when its time runs out, its clip polygons under a turned
 // parent and its destruction.
-#include "tests/client/gui/GUIRendererTestSupport.h"
+#include "tests/client/gui/GUIEffectTestSupport.h"
 
 #include "client/gui/EffectWindow.h"
+#include "client/gui/GUIPolygonClipper.h"
 #include "client/gui/GUIRenderEffect.h"
-
-#include "engine/effect/EffectSystemManager.h"
-#include "engine/image/ImageCodec.h"
-#include "engine/scenerender/SceneManager.h"
 
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/TplWindowFactory.h>
@@ -17,21 +14,19 @@
 #include <CEGUI/WindowManager.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace GUI
 {
-class EffectWindowTest : public GUIRendererTest
+class EffectWindowTest : public GUIEffectTest
 {
 protected:
     void SetUp() override
     {
-        GUIRendererTest::SetUp();
+        GUIEffectTest::SetUp();
         if (m_pRenderer == nullptr)
             return;
-        ZEPH::SceneManager::Instance()->initialize();
-        ZEPH::ImageCodec::registerCodecs();
-        ZEPH::Singleton<ZEPH::EffectSystemManager>::create()->initRenderer();
         CEGUI::WindowFactoryManager::addFactory<CEGUI::TplWindowFactory<CEGUI::EffectWindow>>();
         CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
         m_root = windows.createWindow("DefaultWindow", "screen");
@@ -47,13 +42,8 @@ protected:
         {
             context().setRootWindow(nullptr);
             CEGUI::WindowManager::getSingleton().destroyWindow(m_root);
-            CEGUI::WindowManager::getSingleton().cleanDeadPool();
-            CEGUI::System::destroy();
-            gui().GetFrontList().clear();
-            ZEPH::Singleton<ZEPH::EffectSystemManager>::destroy();
-            ZEPH::ImageCodec::unregisterCodecs();
         }
-        GUIRendererTest::TearDown();
+        GUIEffectTest::TearDown();
     }
     static CEGUI::GUIContext& context() { return CEGUI::System::getSingleton().getDefaultGUIContext(); }
     static CEGUI::String glowFile() { return (std::string(PELORIN_GUI_SCENES_EFFECTS) + "/half_second_glow.effect").c_str(); }
@@ -106,14 +96,14 @@ TEST_F(EffectWindowTest, PlacementSetBeforeOrAfterThePlayReachesTheEffect)
     const std::string first = playing();
     m_window->setEffectName("");
     EXPECT_EQ(m_window->getRenderEffect(), nullptr);
-    EXPECT_EQ(ZEPH::EffectSystemManager::Instance()->getEffectSystem(first.c_str()), nullptr);
+    EXPECT_EQ(effects().getEffectSystem(first.c_str()), nullptr);
     m_window->setEffectName(glowFile());
     const std::string second = playing();
     ASSERT_FALSE(second.empty());
     m_root->removeChild(m_window);
     CEGUI::WindowManager::getSingleton().destroyWindow(m_window);
     m_window = nullptr;
-    EXPECT_EQ(ZEPH::EffectSystemManager::Instance()->getEffectSystem(second.c_str()), nullptr);
+    EXPECT_EQ(effects().getEffectSystem(second.c_str()), nullptr);
 }
 
 TEST_F(EffectWindowTest, TheLoopSwitchRestartsOnlyOnAChange)
@@ -172,14 +162,8 @@ TEST_F(EffectWindowTest, UnderATurnedParentTheClipIsTheParentsBoundingBox)
 
     const std::vector<CEGUI::Vector2f>& diamond = turned->getChildClipPolygon();
     ASSERT_EQ(diamond.size(), 4u);
-    float left = diamond[0].d_x, right = left, top = diamond[0].d_y, bottom = top;
-    for (const CEGUI::Vector2f& point : diamond)
-    {
-        left = std::min(left, point.d_x);
-        right = std::max(right, point.d_x);
-        top = std::min(top, point.d_y);
-        bottom = std::max(bottom, point.d_y);
-    }
+    const CEGUI::Rectf box = polygonBounds(diamond);
+    const float left = box.left(), right = box.right(), top = box.top(), bottom = box.bottom();
     // Turned: a corner at the middle of each side of the box.
     ASSERT_NEAR(right - left, 100.0f * std::sqrt(2.0f), 0.5f);
 
