@@ -70,9 +70,9 @@ inline constexpr bool MouseEventTouchId = PELORIN_CEGUI_EXTENDED != 0;
 // the mouse-leave transition from a window up to the common ancestor with another, and the
 // long-touch, pinch and rotate injections.
 // Relied on by: the GUI manager's touch injection.
-// Stand-in: "make w the window containing the mouse" injects the cursor position, so the library
-// takes the window under the point (a press meant for a scrolling ancestor reaches the window
-// under the finger); the leave transition is the context's injectMouseLeaves; the manager fires
+// Now partly the library's own: CEGUI::GUIContext::setWindowContainingMouse, after which the next
+// press, release or move goes to that window whatever lies under the cursor. Stand-in: the leave
+// transition is the context's injectMouseLeaves; the manager fires
 // LongTouchStartEvent and LongTouchEndEvent through the window's public fireEvent, on the window
 // containing the mouse and its ancestors while unhandled. Pinch and rotate are the library's own
 // now: the context's injectPinch and injectRotation fire PinchEvent and RotateEvent

@@ -89,11 +89,13 @@ struct TouchOnWindow
     std::set<const CEGUI::Window*>& movedWindows;
     ZEPH::Touch& touch;
 
+    // The press, move or release goes to the window itself, not to the one under the finger: a
+    // touch target is pressed through its content, and a touch stays with the window it pressed.
     bool pressOn(CEGUI::Window& window) const
     {
         CEGUI::GUIContext& context = window.getGUIContext();
-        const ZEPH::Vector2& point = touch.getTouchPoint();
-        context.injectMousePosition(point.x, point.y);
+        context.getMouseCursor().setPosition(libraryPoint(touch.getTouchPoint()));
+        context.setWindowContainingMouse(&window);
         manager.setCurrentTouchId(touch.getTouchId());
         movedWindows.erase(&window);
         return context.injectMouseButtonDown(CEGUI::LeftButton);
@@ -107,6 +109,7 @@ struct TouchOnWindow
         if (const auto last = positions.find(&touch); last != positions.end())
             if (CEGUI::MouseCursor& cursor = context.getMouseCursor(); cursor.getPosition() != libraryPoint(last->second))
                 cursor.setPosition(libraryPoint(last->second));
+        context.setWindowContainingMouse(&window);
         manager.setCurrentTouchId(touch.getTouchId());
         movedWindows.insert(&window);
         const ZEPH::Vector2& point = touch.getTouchPoint();
@@ -117,8 +120,8 @@ struct TouchOnWindow
     {
         positions.erase(&touch);
         CEGUI::GUIContext& context = window.getGUIContext();
-        const ZEPH::Vector2& point = touch.getTouchPoint();
-        context.injectMousePosition(point.x, point.y);
+        context.getMouseCursor().setPosition(libraryPoint(touch.getTouchPoint()));
+        context.setWindowContainingMouse(&window);
         manager.setCurrentTouchId(touch.getTouchId());
         movedWindows.erase(&window);
         return context.injectMouseButtonUp(CEGUI::LeftButton);
@@ -214,8 +217,8 @@ bool GUIManager::injectTouchEnd(ZEPH::Touch* touch)
     {
         m_touchPositions.erase(touch);
         CEGUI::GUIContext& context = window->getGUIContext();
-        const ZEPH::Vector2& point = touch->getTouchPoint();
-        context.injectMousePosition(point.x, point.y);
+        context.getMouseCursor().setPosition(libraryPoint(touch->getTouchPoint()));
+        context.setWindowContainingMouse(window);
         setCurrentTouchId(touch->getTouchId());
         fireMouseEvent(context, window, CeguiExt::LongTouchEndEvent);
         if (!isAlive(window))

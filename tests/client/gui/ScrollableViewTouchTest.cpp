@@ -12,10 +12,30 @@
 #include <CEGUI/WindowFactoryManager.h>
 #include <CEGUI/widgets/Scrollbar.h>
 
+#include <CEGUI/widgets/PushButton.h>
+
 #include <string>
 
 namespace GUI
 {
+namespace
+{
+constexpr const char* kLayout = R"(<?xml version="1.0" ?>
+<GUILayout version="4">
+  <Window type="TaharezLook/ScrollableView" name="List">
+    <Property name="Area" value="{{0,100},{0,100},{0,400},{0,300}}" />
+    <Window type="DefaultWindow" name="Column">
+      <Property name="Area" value="{{0,0},{0,0},{0,250},{0,1000}}" />
+      <Window type="TaharezLook/Button" name="Item">
+        <Property name="Area" value="{{0,20},{0,20},{0,220},{0,80}}" />
+        <Property name="Text" value="Item" />
+      </Window>
+    </Window>
+  </Window>
+</GUILayout>
+)";
+}
+
 class ScrollableViewTouchTest : public GUIEventsTest
 {
 protected:
@@ -29,16 +49,14 @@ protected:
         CEGUI::WindowFactoryManager::getSingleton().addFalagardWindowMapping(
             "TaharezLook/ScrollableView", CEGUI::ScrollableView::WidgetTypeName, "TaharezLook/ScrollablePane",
             "Core/ScrollablePane");
-        m_view = static_cast<CEGUI::ScrollableView*>(addWindow("TaharezLook/ScrollableView", "List", 100, 100, 300, 200));
-        // A column of content five views tall. The unchanged library hands a press to the window
-        // under the finger, and the content (its container among them) passes none up to the
-        // view: the content lets the finger through, so that the view is pressed as the extended
-        // context presses a touch target.
-        CEGUI::Window* column = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "Column");
-        column->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, 250), CEGUI::UDim(0, 1000)));
-        column->setMousePassThroughEnabled(true);
-        m_view->getChild(CEGUI::ScrollablePane::ScrolledContainerName)->setMousePassThroughEnabled(true);
-        m_view->addChild(column);
+        // A column of content five views tall with a button at its top, as a layout gives them:
+        // the finger lands on the content, whose container passes no mouse input up to the view.
+        CEGUI::Window* list = CEGUI::WindowManager::getSingleton().loadLayoutFromString(kLayout);
+        m_pManager->getRootWindow()->addChild(list);
+        m_view = dynamic_cast<CEGUI::ScrollableView*>(list);
+        ASSERT_NE(m_view, nullptr);
+        m_button = m_view->getChildRecursive("Item");
+        ASSERT_NE(m_button, nullptr);
         m_pManager->injectTimePulse(16.0f);
     }
     void TearDown() override
@@ -60,7 +78,7 @@ protected:
         CEGUI::Window* root = m_pManager->getRootWindow();
         CEGUI::Window* under = root->getTargetChildAtPosition(CEGUI::Vector2f(x, y));
         touch->setCEGUIWindow(under != nullptr ? under : root);
-        EXPECT_EQ(touch->getCEGUIWindow(), m_view);
+        EXPECT_TRUE(touch->getCEGUIWindow()->isAncestor(m_view)) << "the finger is on the view's content";
         EXPECT_TRUE(m_pManager->injectTouchBegin(touch));
         return touch;
     }
@@ -94,6 +112,7 @@ protected:
 
     ZEPH::TouchManager* m_pTouches = nullptr;
     CEGUI::ScrollableView* m_view = nullptr;
+    CEGUI::Window* m_button = nullptr;
     std::int64_t m_nNow = 10000;
     std::int64_t m_nTouchId = 0;
 };
@@ -155,5 +174,50 @@ TEST_F(ScrollableViewTouchTest, SlideSpeedMultipliesEveryBarMovement)
     moveTo(touch, 200, 220);
     EXPECT_FLOAT_EQ(position(), 60.0f);
     release(touch);
+}
+
+TEST_F(ScrollableViewTouchTest, AButtonInTheViewIsClickedUnlessTheFingerDragsTheView)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    std::string heard;
+    const auto record = [&heard](const char* what) {
+        return CEGUI::Event::Subscriber([&heard, what](const CEGUI::EventArgs&) {
+            heard += heard.empty() ? what : std::string(" ") + what;
+            return false;
+        });
+    };
+    m_button->subscribeEvent(CEGUI::PushButton::EventClicked, record("clicked"));
+    m_button->subscribeEvent(CEGUI::Window::EventMouseButtonUp, record("up"));
+    m_button->subscribeEvent(CEGUI::Window::EventInputCaptureLost, record("capture lost"));
+    struct Case
+    {
+        const char* what;
+        float moveTo;
+        float scrolled;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"held still", 150, 0, "clicked up capture lost"},
+        // The button moves with the content and stays under the finger, yet gives up its press.
+        {"dragged", 120, 30, "capture lost up"},
+    };
+    for (const Case& finger : cases)
+    {
+        SCOPED_TRACE(finger.what);
+        heard.clear();
+        ZEPH::Touch* touch = press(200, 150);
+        EXPECT_EQ(touch->getCEGUIWindow(), m_button);
+        EXPECT_TRUE(m_view->getDragScroller().isPressed()) << "the view hears a press on its button";
+        EXPECT_EQ(m_button->getGUIContext().getInputCaptureWindow(), m_button);
+        if (finger.moveTo != 150)
+            moveTo(touch, 200, finger.moveTo);
+        EXPECT_FLOAT_EQ(position(), finger.scrolled);
+        release(touch);
+        EXPECT_FALSE(m_view->getDragScroller().isPressed()) << "and the release";
+        EXPECT_EQ(heard, finger.heard);
+        EXPECT_EQ(m_button->getGUIContext().getInputCaptureWindow(), nullptr);
+        bar().setScrollPosition(0.0f);
+    }
 }
 }
