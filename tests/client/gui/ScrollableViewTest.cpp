@@ -1,5 +1,6 @@
 // The scrollable view's drag scroller alone, against the motion its rules give in closed form
-// (a flick at rate 0.5 over 16 ms pulses, the elastic spring-back, unbounded content), and the
+// (a flick at rate 0.5 over 16 ms pulses, the elastic spring-back, unbounded content) and pulse by
+// pulse against a simulation of the same rules (drag_scroller_model.py), and the
 // view and the client's other types under the library's Null renderer: registration, layouts
 // naming the types, the properties.
 #include "client/gui/ActorWindow.h"
@@ -8,6 +9,7 @@
 #include "client/gui/GUITypeRegistration.h"
 #include "client/gui/ScrollableView.h"
 
+#include "tests/client/gui/CommandOutput.h"
 #include "tests/third_party/cegui/NullSystem.h"
 
 #include <CEGUI/Exceptions.h>
@@ -19,7 +21,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace CEGUI
 {
@@ -145,6 +155,113 @@ TEST(DragScroller, UnrestrictedContentIsNeverBoundedNorSpringsBack)
     content.run(scroller, 16, 2000);
     EXPECT_NEAR(content.current.d_y, 5208, 1e-2) << "and nothing springs back";
     EXPECT_FALSE(scroller.isRebounding());
+}
+
+// The scroller through a script of the model's steps: the content's offset after every drag and
+// every pulse.
+std::vector<Vector2f> replay(const std::string& script)
+{
+    Scroller scroller;
+    Content content;
+    content.minimum = Vector2f(0, 0);
+    std::vector<Vector2f> offsets;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream in(line);
+        std::string step;
+        float a = 0, b = 0, c = 0;
+        in >> step >> a >> b >> c;
+        if (step == "type")
+            scroller.setRestrictType(std::int32_t(a));
+        else if (step == "rate")
+            scroller.setInertiaRate(a);
+        else if (step == "rebound")
+            scroller.setReboundTime(a);
+        else if (step == "minimum")
+            content.minimum = Vector2f(a, b);
+        else if (step == "offset")
+            content.current = Vector2f(a, b);
+        else if (step == "press")
+            scroller.beginDrag(Vector2f(a, b), std::uint32_t(c));
+        else if (step == "release")
+            scroller.endDrag(Vector2f(a, b), std::uint32_t(c));
+        else if (step == "drag")
+            content.apply(scroller.dragTo(Vector2f(a, b), content.minimum, content.current));
+        else if (step == "pulse")
+            content.apply(scroller.update(a, content.minimum, content.current));
+        else
+            ADD_FAILURE() << "unknown step: " << line;
+        if (step == "drag" || step == "pulse")
+            offsets.push_back(content.current);
+    }
+    return offsets;
+}
+
+std::vector<Vector2f> simulate(const std::string& script)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("scroller-script-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(file) << script;
+    std::istringstream out(
+        GUITest::commandOutput("/usr/bin/python3 " + std::string(PELORIN_DRAG_SCROLLER_MODEL) + " " + file.string()));
+    std::filesystem::remove(file);
+    std::vector<Vector2f> offsets;
+    for (double x = 0, y = 0; out >> x >> y;)
+        offsets.emplace_back(float(x), float(y));
+    return offsets;
+}
+
+std::string pulses(int milliseconds, int count)
+{
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+        lines += "pulse " + std::to_string(milliseconds) + "\n";
+    return lines;
+}
+
+TEST(DragScroller, FollowsTheSimulationPulseByPulse)
+{
+    struct Case
+    {
+        const char* what;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"a flick at rate 0.5 over 16 ms pulses",
+         "minimum 0 -500\noffset 0 -250\npress 10 100 1000\nrelease 10 40 1100\n" + pulses(16, 40)},
+        {"the same flick over coarse 50 ms pulses",
+         "minimum 0 -500\noffset 0 -250\npress 10 100 1000\nrelease 10 40 1100\n" + pulses(50, 12)},
+        {"a slanted flick at rate 0.2 on both axes",
+         "rate 0.2\nminimum -800 -800\noffset -400 -400\npress 0 0 0\nrelease -30 -40 50\n" + pulses(16, 80)},
+        {"a clamped flick into the bottom edge",
+         "minimum 0 -500\noffset 0 -450\npress 10 100 0\nrelease 10 40 100\n" + pulses(16, 40)},
+        {"elastic content pulled past the top, springing back in 1 s",
+         "type 1\nminimum 0 -500\npress 0 0 0\ndrag 0 150\nrelease 0 150 2000\n" + pulses(10, 120)},
+        {"elastic content flicked past the bottom, springing back in 0.5 s",
+         "type 1\nrebound 0.5\nminimum 0 -500\noffset 0 -500\npress 0 100 0\ndrag 0 40\nrelease 0 40 100\n" +
+             pulses(16, 60)},
+        {"elastic with no rebound time, back in one pulse",
+         "type 1\nrebound 0\nminimum 0 -500\npress 0 0 0\ndrag 0 60\nrelease 0 60 900\n" + pulses(16, 5)},
+        {"unrestricted content dragged and flicked far past the top",
+         "type 2\nminimum 0 -500\npress 0 0 0\ndrag 0 5000\nrelease 0 5000 100\n" + pulses(16, 150)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<Vector2f> ours = replay(c.script);
+        const std::vector<Vector2f> model = simulate(c.script);
+        ASSERT_EQ(ours.size(), model.size()) << "the model answered every step";
+        bool moved = false;
+        for (std::size_t i = 0; i < ours.size(); ++i)
+        {
+            SCOPED_TRACE("step " + std::to_string(i));
+            for (const auto& [got, expected] : {std::pair(ours[i].d_x, model[i].d_x), std::pair(ours[i].d_y, model[i].d_y)})
+                EXPECT_NEAR(got, expected, 1e-2f + 1e-5f * std::fabs(expected));
+            moved = moved || ours[i] != ours[0];
+        }
+        EXPECT_TRUE(moved) << "a case worth its name moves the content";
+    }
 }
 
 class ClientTypes : public ::testing::Test
