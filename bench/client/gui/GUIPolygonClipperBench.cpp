@@ -4,6 +4,8 @@
 
 #include "client/gui/GUIPolygonClipper.h"
 
+#include "tests/client/gui/PolygonArea.h"
+
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
@@ -53,18 +55,6 @@ BoostPolygon toBoost(const Polygon& points)
     return polygon;
 }
 
-double area(const Polygon& points)
-{
-    double twice = 0;
-    for (std::size_t i = 0; i < points.size(); ++i)
-    {
-        const CEGUI::Vector2f& a = points[i];
-        const CEGUI::Vector2f& b = points[(i + 1) % points.size()];
-        twice += double(a.d_x) * b.d_y - double(b.d_x) * a.d_y;
-    }
-    return std::fabs(twice) / 2;
-}
-
 struct Pairs
 {
     std::vector<Polygon> subjects, clips;
@@ -89,7 +79,7 @@ struct Pairs
             theirs.clear();
             bg::intersection(boostSubjects[i], boostClips[i], theirs);
             const double theirArea = theirs.empty() ? 0.0 : bg::area(theirs[0]);
-            const double ourArea = ours.size() < 3 ? 0.0 : area(ours);
+            const double ourArea = ours.size() < 3 ? 0.0 : GUI::polygonArea(ours);
             if (std::fabs(ourArea - theirArea) > 1e-3 * std::max(1.0, theirArea))
             {
                 std::fprintf(stderr, "the clippers disagree on pair %d: %f against %f\n", i, ourArea, theirArea);

@@ -4,6 +4,7 @@
 #include "client/gui/GUIPolygonClipper.h"
 
 #include "tests/client/gui/CommandOutput.h"
+#include "tests/client/gui/PolygonArea.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,6 @@ namespace GUI
 namespace
 {
 using Polygon = std::vector<CEGUI::Vector2f>;
-
-double area(const Polygon& polygon)
-{
-    double twice = 0;
-    for (std::size_t i = 0; i < polygon.size(); ++i)
-    {
-        const CEGUI::Vector2f& a = polygon[i];
-        const CEGUI::Vector2f& b = polygon[(i + 1) % polygon.size()];
-        twice += double(a.d_x) * b.d_y - double(b.d_x) * a.d_y;
-    }
-    return std::fabs(twice) / 2;
-}
 
 // Points around a centre at jittered angles, radius random per point (a star-shaped, usually
 // non-convex polygon) or fixed (convex); clockwise on a y-down screen as the clipper takes clip
@@ -104,7 +93,7 @@ TEST(PolygonClipper, AreasMatchShapelyForRandomSubjects)
         double expected = -1;
         ASSERT_TRUE(areas >> expected) << "the model answered too few cases";
         const Polygon clipped = clipPolygonByPolygon(pairs[i].subject, pairs[i].clip);
-        const double got = clipped.size() < 3 ? 0.0 : area(clipped);
+        const double got = clipped.size() < 3 ? 0.0 : polygonArea(clipped);
         EXPECT_NEAR(got, expected, 1e-4 * std::max(1.0, expected));
         nonEmpty += expected > 1.0;
     }
@@ -152,10 +141,10 @@ TEST(PolygonClipper, ResultKeepsItsRoomAcrossCalls)
     const Polygon diamond{{5, -2}, {-2, 5}, {5, 12}, {12, 5}};
     Polygon result;
     clipPolygonByPolygon(diamond, square, result);
-    EXPECT_NEAR(area(result), 100.0 - 4 * 4.5, 1e-3);
+    EXPECT_NEAR(polygonArea(result), 100.0 - 4 * 4.5, 1e-3);
     const Polygon first = result;
     clipPolygonByPolygon(square, square, result);
-    EXPECT_NEAR(area(result), 100.0, 1e-3);
+    EXPECT_NEAR(polygonArea(result), 100.0, 1e-3);
     EXPECT_EQ(result.size(), 4u) << "a polygon clipped by itself gains no near-copies of its corners";
     clipPolygonByPolygon(diamond, square, result);
     EXPECT_EQ(result.size(), first.size());
