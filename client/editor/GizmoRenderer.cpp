@@ -1,6 +1,6 @@
 #include "client/editor/GizmoRenderer.h"
 
-#include "client/gizmo/ArrowMesh.h"
+#include "engine/gizmo/ArrowMesh.h"
 #include "engine/math/Box.h"
 
 #include <algorithm>
