@@ -218,8 +218,12 @@ void ActorEditable::Reload(const String& name, bool visible)
     mActor->m_bForceAnimate = true;
     SetVisible(show);
 
-    destroyQuery(mGridObject);
-    buildEditGrid();
+    // The grid's lines never change: a grid that exists is kept and shown again, which is what
+    // destroying and building it anew would give.
+    if (mGridObject == nullptr)
+        buildEditGrid();
+    else
+        mGridObject->setVisible(true);
     if (mPhysicsWorld == nullptr)
     {
         mPhysicsWorld = new actor_edit::PhysicsWorld();
@@ -291,7 +295,8 @@ void ActorEditable::forgetActor()
     mAddedBodyParts.clear();
     mBodyParts.clear();
     mTemplateBodyParts.clear();
-    if (mGizmoTarget != nullptr && shared().gizmoOwner == this)
+    // The gizmo this editor made is bound to the actor's nodes.
+    if (shared().gizmoOwner == this)
         destroyCurrentGizmo();
     mGizmoTarget = nullptr;
     mActor = nullptr;
