@@ -84,6 +84,32 @@ void writeIds(JsonWriter& writer, const char* member, const auto& records)
     writer.EndObject();
 }
 
+// The lookup of an editor element: the first live record of the id in the loaded body part, else
+// the template element of the id. Records that show no template element are passed over.
+template <typename Record, typename Element, typename Visit>
+bool findElement(std::vector<Record>* live, std::vector<std::unique_ptr<Element>>* elements, std::uint32_t id,
+                 Element* Record::*templateOf, bool (*counts)(const Record&), const Visit& visit)
+{
+    if (live != nullptr)
+        for (Record& record : *live)
+        {
+            Element* element = record.*templateOf;
+            if (element != nullptr && static_cast<std::uint32_t>(element->Id) == id)
+            {
+                visit(counts(record) ? &record : nullptr, *element);
+                return true;
+            }
+        }
+    if (elements != nullptr)
+        for (const std::unique_ptr<Element>& element : *elements)
+            if (element && static_cast<std::uint32_t>(element->Id) == id)
+            {
+                visit(nullptr, *element);
+                return true;
+            }
+    return false;
+}
+
 String jsonText(const rapidjson::StringBuffer& buffer) { return String(buffer.GetString(), buffer.GetSize()); }
 
 // The live entities of a body part's static meshes, then of its skins, each with its index in
@@ -584,6 +610,56 @@ bool ActorEditable::SetOriginalScale(float x, float y, float z)
     data->Originalscale = Vector3(x, y, z);
     mActor->MarkScaleDirty();
     return true;
+}
+
+bool ActorEditable::ModifyMesh(std::uint32_t bodyPartId, std::uint32_t meshId, const MeshVisit& visit)
+{
+    if (bodyPartId == 0 || meshId == 0)
+        return false;
+    const auto loaded = mBodyParts.find(bodyPartId);
+    TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId);
+    return findElement(loaded != mBodyParts.end() ? &loaded->second->staticMeshes : nullptr,
+                       part != nullptr ? &part->StaticMeshes : nullptr, meshId,
+                       &ActorObject::Static_Mesh::templateMesh,
+                       +[](const ActorObject::Static_Mesh& r) { return r.entity != nullptr && r.node != nullptr; },
+                       visit);
+}
+
+bool ActorEditable::ModifySkin(std::uint32_t bodyPartId, std::uint32_t skinId, const SkinVisit& visit)
+{
+    if (bodyPartId == 0 || skinId == 0)
+        return false;
+    const auto loaded = mBodyParts.find(bodyPartId);
+    TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId);
+    return findElement(loaded != mBodyParts.end() ? &loaded->second->skins : nullptr,
+                       part != nullptr ? &part->Skins : nullptr, skinId, &ActorObject::Skin_Mesh::templateSkin,
+                       +[](const ActorObject::Skin_Mesh&) { return true; }, visit);
+}
+
+void ActorEditable::attachGizmoTo(SceneNode* node)
+{
+    if (const std::shared_ptr<GizmoInput>& input = shared().gizmoInput)
+        input->attachNode(node, true, true);
+    mGizmoTarget = node;
+}
+
+bool ActorEditable::HighlightMesh(std::uint32_t bodyPartId, std::uint32_t meshId, bool on)
+{
+    return ModifyMesh(bodyPartId, meshId, [this, on](ActorObject::Static_Mesh* record, ActorTemplateData::StaticMesh&) {
+        if (record == nullptr)
+            return;
+        record->entity->setEdge(on, kHighlightEdge);
+        attachGizmoTo(record->node);
+    });
+}
+
+bool ActorEditable::HighlightSkin(std::uint32_t bodyPartId, std::uint32_t skinId, bool on)
+{
+    // A skin has no node of its own: the gizmo's target stays.
+    return ModifySkin(bodyPartId, skinId, [on](ActorObject::Skin_Mesh* record, ActorTemplateData::Skin&) {
+        if (record != nullptr && record->entity != nullptr)
+            record->entity->setEdge(on, kHighlightEdge);
+    });
 }
 
 void ActorEditable::ClearHighlights()

@@ -7,6 +7,7 @@
 #include "engine/memory/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -38,6 +39,9 @@ class ActorEditable
 public:
     using BodyPartInfo = ZEPH::ActorObject::Body_Part_Info;
     using TemplateBodyPart = ZEPH::ActorTemplateData::BodyPart;
+    // The live record of an element, or null when the element is not loaded, and the template's.
+    using MeshVisit = std::function<void(ZEPH::ActorObject::Static_Mesh*, ZEPH::ActorTemplateData::StaticMesh&)>;
+    using SkinVisit = std::function<void(ZEPH::ActorObject::Skin_Mesh*, ZEPH::ActorTemplateData::Skin&)>;
 
     ActorEditable(const ZEPH::String& name, bool visible);
     ~ActorEditable();
@@ -69,12 +73,20 @@ public:
     void SetAlpha(float alpha);
     float GetAlpha();
     bool SetOriginalScale(float x, float y, float z);
+    // Outlines a loaded element in red, or not, and binds the gizmo to it; true when the template
+    // element was found, loaded or not.
+    bool HighlightMesh(std::uint32_t bodyPartId, std::uint32_t meshId, bool on);
+    bool HighlightSkin(std::uint32_t bodyPartId, std::uint32_t skinId, bool on);
     void ClearHighlights();
 
     // Inner operations of the editing methods.
     TemplateBodyPart* FindTemplateBodyPart(std::uint32_t id) const;
     ZEPH::ActorTemplateData::Skill* FindSkill(const ZEPH::String& name) const;
     static ZEPH::String BodyPartKey(const TemplateBodyPart& part);
+    // The element of the body part: its live record when the body part is loaded (a static mesh
+    // only with its entity and node), and its template element. False when neither is found.
+    bool ModifyMesh(std::uint32_t bodyPartId, std::uint32_t meshId, const MeshVisit& visit);
+    bool ModifySkin(std::uint32_t bodyPartId, std::uint32_t skinId, const SkinVisit& visit);
     static ZEPH::Quaternion EulerToQuaternion(float pitch, float yaw, float roll);
     void ReleaseActor();
     void OnActorUpdate(std::uint32_t elapsedMs);
@@ -107,6 +119,8 @@ private:
     void rebuildBoneLabels(bool show);
     void playSkill(const char* name, float speed);
     void destroyCurrentGizmo();
+    // Binds the current gizmo to an element's node, which becomes the gizmo's target.
+    void attachGizmoTo(ZEPH::SceneNode* node);
 
     ZEPH::String mActorName;
     ZEPH::ActorObject* mActor = nullptr;

@@ -33,6 +33,8 @@ void openActorEditableScriptClass(lua_State* L)
         .method("GetAlpha", &ActorEditable::GetAlpha)
         .method("GetIDs", &ActorEditable::GetIDs)
         .method("SetOriginalScale", &ActorEditable::SetOriginalScale)
+        .method("HighlightMesh", &ActorEditable::HighlightMesh)
+        .method("HighlightSkin", &ActorEditable::HighlightSkin)
         .method("ClearHighlights", &ActorEditable::ClearHighlights);
 }
 }

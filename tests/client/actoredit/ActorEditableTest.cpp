@@ -190,6 +190,36 @@ TEST_F(ActorEditableTest, HidingAndShowingLoadsTheDefaultBodyPartsAgain)
     EXPECT_TRUE(editor.getGridObject()->isVisible());
 }
 
+TEST_F(ActorEditableTest, HighlightsFindTheTemplateElementLoadedOrNot)
+{
+    ActorEditable editor("editor.actor", true);
+    const ActorEditable::TemplateBodyPart* coat = nullptr;
+    for (const auto& [id, part] : editor.getTemplateBodyParts())
+        if (part->MasterName == "body")
+            coat = part;
+    ASSERT_NE(coat, nullptr);
+    const auto part = static_cast<std::uint32_t>(coat->Id);
+    const auto mesh = static_cast<std::uint32_t>(coat->StaticMeshes[1]->Id);
+    const auto skin = static_cast<std::uint32_t>(coat->Skins[0]->Id);
+    struct Case
+    {
+        bool skinKind;
+        std::uint32_t part, element;
+        bool found;
+    };
+    // The files of the meshes are missing: found in the template, nothing outlined.
+    const Case cases[] = {{false, part, mesh, true}, {true, part, skin, true},  {false, part, skin, false},
+                          {true, part, mesh, false}, {false, 0, mesh, false},   {false, part, 0, false},
+                          {false, part + 1000, mesh, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << (c.skinKind ? "skin " : "mesh ") << c.part << "/" << c.element);
+        EXPECT_EQ(c.skinKind ? editor.HighlightSkin(c.part, c.element, true) : editor.HighlightMesh(c.part, c.element, true),
+                  c.found);
+    }
+    editor.ClearHighlights();
+}
+
 TEST_F(ActorEditableTest, TransformAlphaAndOriginalScale)
 {
     ActorEditable editor("editor.actor", true);
