@@ -230,9 +230,7 @@ void ActorEditable::Reload(const String& name, bool visible)
 
     if (mPhysicsWorld != nullptr)
         mPhysicsWorld->ClearPhysics();
-    ShowSkeleton(mShowSkeleton);
-    ShowBindPart(mShowBindPart);
-    rebuildBoneLabels(mShowBindPartName);
+    showOverlays(mShowSkeleton, mShowBindPart, mShowBindPartName);
     mVisible = true;
     mActorName = name;
     rebuildBodyPartMaps();
@@ -360,9 +358,7 @@ void ActorEditable::Refresh()
     }
     mAddedBodyParts.clear();
     rebuildBodyPartMaps();
-    ShowSkeleton(mShowSkeleton);
-    ShowBindPart(mShowBindPart);
-    rebuildBoneLabels(mShowBindPartName);
+    showOverlays(mShowSkeleton, mShowBindPart, mShowBindPartName);
 
     for (const auto& [id, marks] : outlined)
     {
@@ -425,17 +421,13 @@ void ActorEditable::SetVisible(bool on)
         mGridObject->setVisible(on);
     if (on)
     {
-        ShowSkeleton(mShowSkeleton);
-        ShowBindPart(mShowBindPart);
-        rebuildBoneLabels(mShowBindPartName);
+        showOverlays(mShowSkeleton, mShowBindPart, mShowBindPartName);
         mActor->RefreshAlpha(true);
     }
     else
     {
         const bool skeleton = mShowSkeleton, bindPart = mShowBindPart, names = mShowBindPartName;
-        ShowSkeleton(false);
-        ShowBindPart(false);
-        rebuildBoneLabels(false);
+        showOverlays(false, false, false);
         mShowSkeleton = skeleton;
         mShowBindPart = bindPart;
         mShowBindPartName = names;
@@ -453,6 +445,13 @@ void ActorEditable::ShowBindPartName(bool on)
 {
     mShowBindPartName = on;
     rebuildBoneLabels(on);
+}
+
+void ActorEditable::showOverlays(bool skeleton, bool bindPart, bool names)
+{
+    ShowSkeleton(skeleton);
+    ShowBindPart(bindPart);
+    rebuildBoneLabels(names);
 }
 
 void ActorEditable::rebuildBoneLabels(bool show)

@@ -116,6 +116,8 @@ private:
     void destroyOverlays();
     void rebuildBodyPartMaps();
     void buildEditGrid();
+    // The overlays with these switches, and the labels rebuilt.
+    void showOverlays(bool skeleton, bool bindPart, bool names);
     void rebuildBoneLabels(bool show);
     void playSkill(const char* name, float speed);
     void destroyCurrentGizmo();
