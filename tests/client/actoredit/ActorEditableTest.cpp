@@ -173,8 +173,10 @@ TEST_F(ActorEditableTest, HidingAndShowingLoadsTheDefaultBodyPartsAgain)
     EXPECT_FALSE(editor.getGridObject()->isVisible());
     EXPECT_TRUE(editor.getShowSkeleton()) << "the switch comes back with the actor";
 
+    const std::int32_t plays = actor.GetSkillSystem().GetPlayCount();
     editor.SetVisible(true);
     EXPECT_EQ(wornBodyParts(actor), (std::vector<std::string>{"body.coat", "head.cap"}));
+    EXPECT_EQ(actor.GetSkillSystem().GetPlayCount(), plays + 2) << "\"idle\" once a body part";
     EXPECT_EQ(editor.getBodyParts().size(), 2u);
     EXPECT_EQ(actor.GetSkillSystem().GetLastPlay().SkillName, "idle");
     EXPECT_TRUE(editor.getGridObject()->isVisible());
