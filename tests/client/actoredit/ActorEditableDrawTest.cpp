@@ -4,7 +4,7 @@
 // the drawn .ppm in the test's build folder and, if it is right,
 //     convert <build>/tests/client/actoredit/editor-original-scale.ppm
 //         tests/client/actoredit/golden/editor-original-scale.png
-#include "tests/media/shader/MediaShaderTest.h"
+#include "tests/engine/actor/ActorSceneTestSupport.h"
 #include "tests/support/GoldenImageCompare.h"
 #include "tests/support/OffscreenFrame.h"
 
@@ -13,16 +13,11 @@
 #include "client/input/InputSystem.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
-#include "engine/animation/AnimManager.h"
-#include "engine/animation/SkeletonManager.h"
 #include "engine/helpergeometry/QueryObjectManager.h"
 #include "engine/model/Mesh.h"
-#include "engine/model/MeshManager.h"
 #include "engine/model/SkinedEntity.h"
 #include "engine/model/SubMesh.h"
-#include "engine/rendercore/Material.h"
 #include "engine/root/Root.h"
-#include "engine/scene/CameraManager.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
@@ -32,8 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,36 +39,14 @@ const Color kBackground(0.25f, 0.5f, 0.75f, 1.0f);
 
 // The sample player (about 1.8 tall, standing on y = 0) seen from its left side, with room
 // above for it at twice its size.
-class ActorEditableDraw : public MediaShaderTest
+class ActorEditableDraw : public TestSupport::ActorSceneTest
 {
 protected:
     void SetUp() override
     {
-        m_pRoot = Singleton<Root>::create();
-        MediaShaderTest::SetUp();
-        if (m_pRenderer == nullptr)
+        ActorSceneTest::SetUp();
+        if (m_pScene == nullptr)
             return;
-        const std::string game = ResourceRootPaths::current()->getGamePath().c_str();
-        std::filesystem::create_directories(game);
-        const auto copy = [&game](const std::string& folder, const char* file) {
-            std::ofstream(game + "/" + file, std::ios::binary) << fileBytes(folder + "/" + file);
-        };
-        for (const char* file : {"player.skel", "player.skin", "player_idle.anim", "player_walk.anim"})
-            copy(PELORIN_SAMPLE_ACTOR_DIR, file);
-        copy(PELORIN_SAMPLE_ACTOR_SOURCES, "player.actor");
-        RenderSettings& settings = m_pRoot->getRenderSettings();
-        settings.world().glesVersion = 3;
-        settings.world().enableNewLighting = true;
-        settings.setDeferredRendering(false);
-        Singleton<MeshManager>::create();
-        Singleton<SkeletonManager>::create();
-        Singleton<AnimManager>::create();
-        m_pScene = Singleton<SceneManager>::create();
-        ASSERT_TRUE(m_pScene->initialize());
-        ActorManager* actors = Singleton<ActorManager>::create();
-        ActorManager::connectRenderSettings(settings);
-        actors->initActorMaterials();
-        actors->initRenderQueues();
         Singleton<QUADRON::InputSystem>::create();
         m_pQueries = std::make_unique<QueryObjectManager>();
         TestSupport::aimMainCamera(*m_pScene->getMainCamera(), {6.0f, 1.5f, 0.0f}, {0.0f, 1.5f, 0.0f}, 0.8f, 100.0f,
@@ -85,23 +56,11 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pRenderer != nullptr)
-        {
-            m_pFrame.reset();
-            m_pQueries.reset();
-            Singleton<QUADRON::InputSystem>::destroy();
-            Singleton<FontCNRenderManager>::destroy();
-            Singleton<ActorManager>::destroy();
-            Material::clearCurrent();
-            m_pScene->shutdown();
-            Singleton<SceneManager>::destroy();
-            Singleton<CameraManager>::destroy();
-            Singleton<AnimManager>::destroy();
-            Singleton<SkeletonManager>::destroy();
-            Singleton<MeshManager>::destroy();
-        }
-        MediaShaderTest::TearDown();
-        Singleton<Root>::destroy();
+        m_pFrame.reset();
+        m_pQueries.reset();
+        Singleton<QUADRON::InputSystem>::destroy();
+        Singleton<FontCNRenderManager>::destroy();
+        ActorSceneTest::TearDown();
     }
 
     // A grey ambient and a paler sun from behind the camera for both lighting models.
@@ -171,15 +130,13 @@ protected:
         return {lowest, highest};
     }
 
-    Root* m_pRoot = nullptr;
-    SceneManager* m_pScene = nullptr;
     std::unique_ptr<QueryObjectManager> m_pQueries;
     std::unique_ptr<TestSupport::OffscreenFrame> m_pFrame;
 };
 
 TEST_F(ActorEditableDraw, OriginalScaleTwoDrawsTheActorTwiceAsTallInTheNextFrame)
 {
-    if (m_pRenderer == nullptr)
+    if (m_pScene == nullptr)
         GTEST_FAIL();
     Editor::ActorEditable editor("player.actor", true);
     ASSERT_NE(editor.getActor(), nullptr);
