@@ -16,6 +16,7 @@ public:
     const Vector3& getCurrentOffset() const { return m_currentOffset; }
 
 protected:
+    // The move gizmo's slots, filled with the scale gizmo's axes, cube and drag steps.
     bool axisRotation(Quaternion& rotation) const override;
     void writeTip(float* out) const override;
     bool startDrag(const Ray& ray) override;
