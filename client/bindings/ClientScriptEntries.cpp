@@ -1,6 +1,7 @@
 #include "client/bindings/ClientScriptEntries.h"
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
+#include "client/bindings/ActorEditableScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
@@ -149,7 +150,8 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // CEGUISliderWindowRenderer*, CEGUIFalagardSlider*, CEGUICustomSliderWindowRenderer*,
         // CEGUIFalagardCustomSlider*, CEGUIEditboxWindowRenderer*, CEGUIFalagardEditbox*,
         // CEGUIFalagardProgressBar*, CEGUIScrollablePaneWindowRenderer*,
-        // CEGUIFalagardScrollablePane*, CEGUIFont*, GUIManager, DragContainer*, ActorEditable.
+        // CEGUIFalagardScrollablePane*, CEGUIFont*, GUIManager, DragContainer*.
+        {"ActorEditable", &Editor::openActorEditableScriptClass, nullptr},
         {"WorldEffectManager", &QUADRON::openWorldEffectManagerScriptClass, nullptr},
         {"SimpleEffect", &QUADRON::openSimpleEffectScriptClass, nullptr},
         {"EffectSystem", &GameClient::openEffectSystemScriptClass, nullptr},

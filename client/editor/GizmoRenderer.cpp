@@ -1,7 +1,7 @@
 #include "client/editor/GizmoRenderer.h"
 
 #include "client/editor/EditChunkLibrary.h"
-#include "client/gizmo/ArrowMesh.h"
+#include "engine/gizmo/ArrowMesh.h"
 #include "engine/math/Box.h"
 
 #include <algorithm>

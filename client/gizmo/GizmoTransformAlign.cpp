@@ -1,7 +1,7 @@
 #include "client/gizmo/GizmoTransformAlign.h"
 
 #include "client/debug/DebugDraw.h"
-#include "client/gizmo/GizmoMeshParts.h"
+#include "engine/gizmo/GizmoMeshParts.h"
 #include "engine/log/Log.h"
 #include "engine/math/OrientedBox.h"
 #include "logic/instance/Scene.h"

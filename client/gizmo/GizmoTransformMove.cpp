@@ -1,6 +1,6 @@
 #include "client/gizmo/GizmoTransformMove.h"
 
-#include "client/gizmo/ArrowMesh.h"
+#include "engine/gizmo/ArrowMesh.h"
 
 #include "engine/gizmo/GizmoTransformRenderable.h"
 #include "engine/log/Log.h"

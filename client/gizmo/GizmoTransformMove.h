@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/gizmo/GizmoMeshParts.h"
+#include "engine/gizmo/GizmoMeshParts.h"
 #include "engine/gizmo/GizmoTransformBase.h"
 
 #include <array>

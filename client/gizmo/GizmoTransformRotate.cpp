@@ -1,6 +1,6 @@
 #include "client/gizmo/GizmoTransformRotate.h"
 
-#include "client/gizmo/GizmoMeshParts.h"
+#include "engine/gizmo/GizmoMeshParts.h"
 #include "engine/gizmo/GizmoTransformRenderable.h"
 #include "engine/log/Log.h"
 

@@ -59,29 +59,14 @@ void GizmoTransformScale::buildMesh()
 {
     GizmoMeshParts::buildShaft(m_shaftRadius, m_shaftStart, m_shaftEnd, m_shaftPositions, m_shaftNormals,
                                m_shaftQuads);
-    const float c = m_cubeHalfSize, e = m_shaftEnd;
-    m_cubeCorners = {{{c, c, e + c},
-                      {c, c, e - c},
-                      {-c, c, e + c},
-                      {-c, c, e - c},
-                      {c, -c, e + c},
-                      {c, -c, e - c},
-                      {-c, -c, e + c},
-                      {-c, -c, e - c}}};
-    m_cubeFaceNormals = {{{1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, -1, 0}}};
-    m_cubeFaces = {{{0, 1, 5, 4}, {2, 3, 7, 6}, {1, 5, 7, 3}, {0, 4, 6, 2}, {0, 1, 3, 2}, {4, 5, 7, 6}}};
+    m_cube = GizmoMeshParts::buildCube(m_cubeHalfSize, m_shaftEnd);
     writeHandleMesh(m_handleVertices.data());
 }
 
 void GizmoTransformScale::writeHandleMesh(float* out) const
 {
     out = GizmoMeshParts::writeShaft(out, m_shaftPositions, m_shaftNormals, m_shaftQuads);
-    for (std::size_t f = 0; f < m_cubeFaces.size(); ++f)
-    {
-        const auto& face = m_cubeFaces[f];
-        for (const int corner : {face[0], face[1], face[2], face[0], face[2], face[3]})
-            out = GizmoMeshParts::writeVertex(out, m_cubeCorners[corner], m_cubeFaceNormals[f]);
-    }
+    GizmoMeshParts::writeCube(out, m_cube);
 }
 
 void GizmoTransformScale::updateRenderable(float, GizmoTransformRenderable& renderable)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/gizmo/GizmoMeshParts.h"
+#include "engine/gizmo/GizmoMeshParts.h"
 #include "engine/gizmo/GizmoTransformBase.h"
 
 #include <array>
@@ -65,9 +65,7 @@ private:
 
     GizmoMeshParts::ShaftPoints m_shaftPositions{};
     GizmoMeshParts::ShaftPoints m_shaftNormals{};
-    std::array<Vector3, 8> m_cubeCorners{};
-    std::array<Vector3, 6> m_cubeFaceNormals{};
-    std::array<std::array<std::int32_t, 4>, 6> m_cubeFaces{};
+    GizmoMeshParts::HandleCube m_cube;
     GizmoMeshParts::ShaftQuads m_shaftQuads{};
     Vector3 m_startHit = Vector3::INVALID;
     Vector3 m_previousHit{0.0f, 0.0f, 0.0f};

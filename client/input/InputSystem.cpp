@@ -119,12 +119,31 @@ void InputSystem::onScriptStateClosing(const LUA_REGISTER::LuaFunctionRef& table
     }
 }
 
+bool InputSystem::removeHandler(const InputHandler* handler)
+{
+    const auto found =
+        std::find_if(m_handlers.begin(), m_handlers.end(), [handler](const Entry& e) { return e.handler.get() == handler; });
+    if (handler == nullptr || found == m_handlers.end())
+        return false;
+    if (isHandlingInput())
+    {
+        // Erasing now would shift the entries under the running dispatch.
+        m_removedHandlers.push_back(handler);
+        m_bHasDeadHandlers = true;
+        return true;
+    }
+    m_handlers.erase(found);
+    return true;
+}
+
 void InputSystem::eraseDeadHandlers()
 {
     m_bHasDeadHandlers = false;
-    std::erase_if(m_handlers, [](const Entry& entry) {
+    const std::vector<const InputHandler*> removed = std::exchange(m_removedHandlers, {});
+    std::erase_if(m_handlers, [&removed](const Entry& entry) {
         const auto* script = dynamic_cast<const LuaInputHandler*>(entry.handler.get());
-        return script != nullptr && script->isDead();
+        return (script != nullptr && script->isDead()) ||
+               std::find(removed.begin(), removed.end(), entry.handler.get()) != removed.end();
     });
 }
 }

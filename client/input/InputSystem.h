@@ -28,6 +28,8 @@ public:
     static constexpr float ClientEventSenderPriority = 250.0f;
     static constexpr float CaIndicatorPriority = 250.0f;
     static constexpr float EditorPriority = 300.0f;
+    // The actor editor's gizmo input, while an actor editor lives.
+    static constexpr float ActorEditorGizmoPriority = 380.0f;
     static constexpr float CEGUIPriority = 500.0f;
     static constexpr float GizmoPriority = 550.0f;
     static constexpr float LegacyUIPriority = 600.0f;
@@ -68,6 +70,10 @@ public:
     void changeInput(const TouchScreenInput& input);
     void changeInput(const KeyboardInput& input);
     void changeInput(const MouseInput& input);
+
+    // Takes the native handler out of the chain; false when it is not there. While an event is
+    // being handled it stays in the chain until the outermost dispatch ends.
+    bool removeHandler(const InputHandler* handler);
 
     bool isHandlingInput() const { return !m_current.empty(); }
     std::size_t handlerCount() const { return m_handlers.size(); }
@@ -121,5 +127,7 @@ private:
     DispatchCallable m_current;
     std::vector<Entry> m_handlers;
     bool m_bHasDeadHandlers = false;
+    // Native handlers removed during a dispatch.
+    std::vector<const InputHandler*> m_removedHandlers;
 };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/input/InputHandler.h"
+#include "client/input/InputSystem.h"
 
 namespace ZEPH
 {
@@ -15,7 +16,7 @@ class GizmoInput : public QUADRON::InputHandler
 {
 public:
     // Between the editor handler and the GUI library's.
-    static constexpr float Priority = 380.0f;
+    static constexpr float Priority = QUADRON::InputSystem::ActorEditorGizmoPriority;
 
     bool handleTouch(QUADRON::TouchScreenInput& input) override;
     bool handleMouse(QUADRON::MouseInput& input) override;

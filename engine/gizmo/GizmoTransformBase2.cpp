@@ -12,6 +12,26 @@ namespace
 constexpr std::array<Vector3, 3> kAxisColours{
     {{1.0f, 0.271f, 0.306f}, {0.231f, 0.839f, 0.596f}, {0.349f, 0.502f, 1.0f}}};
 constexpr Vector3 kSelectedColour{1.0f, 0.847f, 0.086f};
+
+GizmoTransformBase2::RenderQueue& renderQueue()
+{
+    static GizmoTransformBase2::RenderQueue s_queue;
+    return s_queue;
+}
+}
+
+void GizmoTransformBase2::setRenderQueue(RenderQueue queue) { renderQueue() = std::move(queue); }
+
+void GizmoTransformBase2::renderEach(float deltaSeconds)
+{
+    for (GizmoTransformRenderable2* renderable : m_renderables)
+    {
+        renderable->beginVertices();
+        buildRenderable(deltaSeconds, renderable);
+        renderable->endVertices();
+        if (renderQueue())
+            renderQueue()(renderable);
+    }
 }
 
 GizmoTransformBase2::GizmoTransformBase2(std::size_t partCount) : m_nPartCount(partCount)

@@ -49,6 +49,16 @@ public:
         Vector3 translation{0.0f, 0.0f, 0.0f};
     };
 
+    // What a gizmo writes its screen scale (the rotate gizmo: none) and position into each frame.
+    struct Attachment
+    {
+        float screenScale = 0.0f;
+        Vector3 position{0.0f, 0.0f, 0.0f};
+    };
+    // Where render queues the frame's renderables. The layer that draws them sets it, as the
+    // render queues sit above the gizmos; without one nothing is queued.
+    using RenderQueue = std::function<void(GizmoTransformRenderable2*)>;
+
     using ChangedCallback = std::function<void(const std::string& property, Vector3* value)>;
     using EventCallback = std::function<void()>;
 
@@ -85,6 +95,8 @@ public:
     // The colour of a handle of the axis (0 X, 1 Y, 2 Z), the highlight when it is selected.
     static Vector3 axisColour(std::int32_t axis, bool selected);
 
+    static void setRenderQueue(RenderQueue queue);
+
     std::int32_t getKind() const { return m_nKind; }
     void setPosition(const Vector3& position) { m_position = position; }
     const Vector3& getPosition() const { return m_position; }
@@ -119,7 +131,10 @@ protected:
     // Forgets what startDrag recorded.
     virtual void forgetDragStart() { m_bDragStarted = false; }
     bool hasDragStart() const { return m_bDragStarted; }
+    bool hasOnChanged() const { return static_cast<bool>(m_onChanged); }
     void setKind(std::int32_t kind) { m_nKind = kind; }
+    // beginVertices, buildRenderable, endVertices and the render queue, for every renderable.
+    void renderEach(float deltaSeconds);
     // Owned from here on; deleted with the gizmo.
     void addRenderable(GizmoTransformRenderable2* renderable);
 

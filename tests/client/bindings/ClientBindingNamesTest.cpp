@@ -1,6 +1,7 @@
 #include "BindingNames.h"
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
+#include "client/bindings/ActorEditableScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
@@ -106,6 +107,7 @@ TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSimpleGeometryRendererScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openDrawRenderScriptClass);
     LUA_REGISTER::AutoRunner::addOnce(&GameClient::openPerformanceStatisticsScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&Editor::openActorEditableScriptClass);
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)

@@ -118,6 +118,28 @@ TEST_F(InputSystemTest, AHandlerGoesBehindEveryHandlerOfItsPriority)
     EXPECT_FALSE(system.isHandlingInput());
 }
 
+TEST_F(InputSystemTest, ANativeHandlerIsRemovedAtOnceOrAfterTheRunningDispatch)
+{
+    auto first = add("first", 1.0f);
+    auto second = add("second", 2.0f);
+    add("third", 3.0f);
+    EXPECT_TRUE(system.removeHandler(second.get()));
+    EXPECT_FALSE(system.removeHandler(second.get())) << "no longer there";
+    EXPECT_FALSE(system.removeHandler(nullptr));
+    EXPECT_EQ(system.handlerCount(), 2u);
+
+    // Inside a dispatch the chain stays as it is until the dispatch ends.
+    first->action = [&] {
+        first->action = nullptr;
+        EXPECT_TRUE(system.removeHandler(first.get()));
+        EXPECT_EQ(system.handlerCount(), 2u);
+    };
+    dispatchKey(system, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:key:1", "third:key:1"}));
+    ASSERT_EQ(system.handlerCount(), 1u);
+    EXPECT_EQ(system.priorityAt(0), 3.0f);
+}
+
 TEST_F(InputSystemTest, AConsumingHandlerStopsTheChain)
 {
     add("first", 1.0f);

@@ -13,6 +13,7 @@
 // To regenerate a golden after a deliberate change of the picture: run the test, look at
 // build/tests/engine/actor/<name>.ppm, and if it is right
 //     convert build/tests/engine/actor/<name>.ppm tests/engine/actor/golden/<name>.png
+#include "tests/engine/actor/ActorSceneTestSupport.h"
 #include "tests/media/shader/MediaShaderTest.h"
 #include "tests/support/GoldenImageCompare.h"
 
@@ -123,59 +124,27 @@ glm::ivec2 projected(const glm::vec3& point)
 
 // The media's programs and materials, the scene manager with the media's queues and its main
 // camera, and a game folder holding the sample player with what the build writes for it.
-class ActorRenderGolden : public MediaShaderTest
+class ActorRenderGolden : public TestSupport::ActorSceneTest
 {
 protected:
     void SetUp() override
     {
-        m_pRoot = Singleton<Root>::create();
-        MediaShaderTest::SetUp();
-        if (m_pRenderer == nullptr)
+        ActorSceneTest::SetUp();
+        if (m_pScene == nullptr)
             return;
-        const std::string game = ResourceRootPaths::current()->getGamePath().c_str();
-        std::filesystem::create_directories(game);
-        const auto copy = [&game](const std::string& folder, const char* file) {
-            std::ofstream(game + "/" + file, std::ios::binary) << fileBytes(folder + "/" + file);
-        };
-        for (const char* file : {"player.skel", "player.skin", "player_idle.anim", "player_walk.anim"})
-            copy(PELORIN_SAMPLE_ACTOR_DIR, file);
-        copy(PELORIN_SAMPLE_ACTOR_SOURCES, "player.actor");
-
-        RenderSettings& settings = m_pRoot->getRenderSettings();
-        settings.world().glesVersion = 3;
-        settings.world().enableNewLighting = true;
-        settings.setDeferredRendering(false);
-        Singleton<MeshManager>::create();
-        Singleton<SkeletonManager>::create();
-        Singleton<AnimManager>::create();
-        m_pScene = Singleton<SceneManager>::create();
-        ASSERT_TRUE(m_pScene->initialize());
-        ActorManager* actors = Singleton<ActorManager>::create();
-        ActorManager::connectRenderSettings(settings);
-        actors->initActorMaterials();
-        actors->initRenderQueues();
         aimCamera();
         makeFrameBuffer();
     }
 
     void TearDown() override
     {
-        if (m_pRenderer != nullptr)
+        if (m_pScene != nullptr)
         {
-            Singleton<ActorManager>::destroy();
-            Material::clearCurrent();
-            m_pScene->shutdown();
-            Singleton<SceneManager>::destroy();
-            Singleton<CameraManager>::destroy();
-            Singleton<AnimManager>::destroy();
-            Singleton<SkeletonManager>::destroy();
-            Singleton<MeshManager>::destroy();
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glDeleteRenderbuffers(2, m_renderBuffers);
             glDeleteFramebuffers(1, &m_frameBuffer);
         }
-        MediaShaderTest::TearDown();
-        Singleton<Root>::destroy();
+        ActorSceneTest::TearDown();
     }
 
     void aimCamera()
@@ -505,8 +474,6 @@ protected:
         return false;
     }
 
-    Root* m_pRoot = nullptr;
-    SceneManager* m_pScene = nullptr;
     Texture* m_pSkinTexture = nullptr;
     GLuint m_frameBuffer = 0;
     GLuint m_renderBuffers[2] = {};

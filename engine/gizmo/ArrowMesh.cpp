@@ -1,6 +1,6 @@
-#include "client/gizmo/ArrowMesh.h"
+#include "engine/gizmo/ArrowMesh.h"
 
-#include "client/gizmo/GizmoMeshParts.h"
+#include "engine/gizmo/GizmoMeshParts.h"
 
 #include <cmath>
 

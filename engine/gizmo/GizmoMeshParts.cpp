@@ -1,4 +1,4 @@
-#include "client/gizmo/GizmoMeshParts.h"
+#include "engine/gizmo/GizmoMeshParts.h"
 
 #include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
@@ -36,6 +36,34 @@ float* writeShaft(float* out, const ShaftPoints& positions, const ShaftPoints& n
     {
         for (const int corner : {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]})
             out = writeVertex(out, positions[corner], normals[corner]);
+    }
+    return out;
+}
+
+HandleCube buildCube(float halfSize, float end)
+{
+    const float h = halfSize;
+    HandleCube cube;
+    cube.corners = {{{h, h, end + h},
+                     {h, h, end - h},
+                     {-h, h, end + h},
+                     {-h, h, end - h},
+                     {h, -h, end + h},
+                     {h, -h, end - h},
+                     {-h, -h, end + h},
+                     {-h, -h, end - h}}};
+    cube.faceNormals = {{{1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, -1, 0}}};
+    cube.faces = {{{0, 1, 5, 4}, {2, 3, 7, 6}, {1, 5, 7, 3}, {0, 4, 6, 2}, {0, 1, 3, 2}, {4, 5, 7, 6}}};
+    return cube;
+}
+
+float* writeCube(float* out, const HandleCube& cube)
+{
+    for (std::size_t f = 0; f < cube.faces.size(); ++f)
+    {
+        const auto& face = cube.faces[f];
+        for (const int corner : {face[0], face[1], face[2], face[0], face[2], face[3]})
+            out = writeVertex(out, cube.corners[corner], cube.faceNormals[f]);
     }
     return out;
 }

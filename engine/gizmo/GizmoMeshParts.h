@@ -33,6 +33,20 @@ void buildShaft(float radius, float start, float end, ShaftPoints& positions, Sh
                 ShaftQuads& quads);
 // Each quad (a, b, c, d) as the triangles (a, b, c) and (a, c, d).
 float* writeShaft(float* out, const ShaftPoints& positions, const ShaftPoints& normals, const ShaftQuads& quads);
+
+// The box that ends a scale handle: half size h about (0, 0, end), its corners (+-h, +-h, end +- h),
+// and its faces +X, -X, -Z, +Z, +Y, -Y, each with its own normal.
+struct HandleCube
+{
+    std::array<Vector3, 8> corners{};
+    std::array<Vector3, 6> faceNormals{};
+    std::array<std::array<std::int32_t, 4>, 6> faces{};
+};
+// Six triangle vertices a cube face draws with.
+constexpr std::uint32_t CubeVertexCount = 36;
+HandleCube buildCube(float halfSize, float end);
+// Each face as two triangles, every vertex carrying the face's normal.
+float* writeCube(float* out, const HandleCube& cube);
 // The multiple of step nearest to value, halves away from zero.
 float snapToStep(float value, float step);
 // Unit length, or the vector itself when shorter than 1e-8.

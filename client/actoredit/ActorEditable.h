@@ -1,0 +1,146 @@
+#pragma once
+
+#include "engine/actor/ActorObject.h"
+#include "engine/actor/ActorTemplateData.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace ZEPH
+{
+class GizmoInput;
+class GizmoTransformBase2;
+class QueryObject;
+class SceneNode;
+namespace actor_edit
+{
+class PhysicsWorld;
+}
+}
+
+namespace Editor
+{
+// The editing mode's actor-template editor: one live actor built from an actor file's template,
+// shown with an edit grid, a private physics world and a transform gizmo, whose template the
+// editor's scripts change and read back as JSON. Scripts own it through a shared pointer.
+//
+// Across editors: the name of the last Reload, the bone-label registry, one gizmo input handler
+// (in the input system while an editor lives) and at most one transform gizmo, owned by the
+// editor that made it. Main thread only.
+class ActorEditable
+{
+public:
+    using BodyPartInfo = ZEPH::ActorObject::Body_Part_Info;
+    using TemplateBodyPart = ZEPH::ActorTemplateData::BodyPart;
+    // The live record of an element, or null when the element is not loaded, and the template's.
+    using MeshVisit = std::function<void(ZEPH::ActorObject::Static_Mesh*, ZEPH::ActorTemplateData::StaticMesh&)>;
+    using SkinVisit = std::function<void(ZEPH::ActorObject::Skin_Mesh*, ZEPH::ActorTemplateData::Skin&)>;
+
+    ActorEditable(const ZEPH::String& name, bool visible);
+    ~ActorEditable();
+    ActorEditable(const ActorEditable&) = delete;
+    ActorEditable& operator=(const ActorEditable&) = delete;
+
+    // Script methods. Without an actor (the manager could make none) those that need one answer
+    // 0, false, "{}" or nothing.
+    void Reload(const ZEPH::String& name, bool visible);
+    void Refresh();
+    void ClearTemplateData();
+    void SetVisible(bool on);
+    // Their overlays come later; for now the switches are kept.
+    void ShowSkeleton(bool on);
+    void ShowBindPart(bool on);
+    void ShowBindPartName(bool on);
+    ZEPH::String CheckResource(const ZEPH::String& name) { return name; }
+    ZEPH::String GetBoneList();
+    ZEPH::String GetIDs();
+    float GetBoundingRadius();
+    void SetPosition(float x, float y, float z);
+    ZEPH::Vector3 GetPosition();
+    void SetRotation(float pitch, float yaw, float roll);
+    float GetPitch();
+    float GetYaw();
+    float GetRoll();
+    void SetScale(float x, float y, float z);
+    ZEPH::Vector3 GetScale();
+    void SetAlpha(float alpha);
+    float GetAlpha();
+    bool SetOriginalScale(float x, float y, float z);
+    // Outlines a loaded element in red, or not, and binds the gizmo to it; true when the template
+    // element was found, loaded or not.
+    bool HighlightMesh(std::uint32_t bodyPartId, std::uint32_t meshId, bool on);
+    bool HighlightSkin(std::uint32_t bodyPartId, std::uint32_t skinId, bool on);
+    void ClearHighlights();
+
+    // Inner operations of the editing methods.
+    TemplateBodyPart* FindTemplateBodyPart(std::uint32_t id) const;
+    ZEPH::ActorTemplateData::Skill* FindSkill(const ZEPH::String& name) const;
+    static ZEPH::String BodyPartKey(const TemplateBodyPart& part);
+    // The element of the body part: its live record when the body part is loaded (a static mesh
+    // only with its entity and node), and its template element. False when neither is found.
+    bool ModifyMesh(std::uint32_t bodyPartId, std::uint32_t meshId, const MeshVisit& visit);
+    bool ModifySkin(std::uint32_t bodyPartId, std::uint32_t skinId, const SkinVisit& visit);
+    static ZEPH::Quaternion EulerToQuaternion(float pitch, float yaw, float roll);
+    void ReleaseActor();
+    void OnActorUpdate(std::uint32_t elapsedMs);
+    void SetGizmoMode(std::uint32_t mode);
+
+    ZEPH::ActorObject* getActor() const { return mActor; }
+    bool isVisible() const { return mVisible; }
+    bool getShowSkeleton() const { return mShowSkeleton; }
+    bool getShowBindPart() const { return mShowBindPart; }
+    bool getShowBindPartName() const { return mShowBindPartName; }
+    ZEPH::QueryObject* getGridObject() const { return mGridObject; }
+    ZEPH::SceneNode* getGridNode() const { return mGridNode; }
+    ZEPH::actor_edit::PhysicsWorld* getPhysicsWorld() const { return mPhysicsWorld; }
+    const std::map<std::uint32_t, BodyPartInfo*>& getBodyParts() const { return mBodyParts; }
+    const std::map<std::uint32_t, TemplateBodyPart*>& getTemplateBodyParts() const { return mTemplateBodyParts; }
+
+    // The process-wide state.
+    static const ZEPH::String& lastReloadName();
+    static ZEPH::GizmoTransformBase2* currentGizmo();
+    static const std::shared_ptr<ZEPH::GizmoInput>& gizmoInput();
+
+private:
+    // The actor's per-frame callback and destroy hook off, the actor handed to the manager.
+    void releaseShownActor();
+    // Without DestroyActor: for the destroy hook, run by the actor's own destructor.
+    void forgetActor();
+    void destroyOverlays();
+    void rebuildBodyPartMaps();
+    void buildEditGrid();
+    // The overlays with these switches, and the labels rebuilt.
+    void showOverlays(bool skeleton, bool bindPart, bool names);
+    void rebuildBoneLabels(bool show);
+    void playSkill(const char* name, float speed);
+    void destroyCurrentGizmo();
+    // Binds the current gizmo to an element's node, which becomes the gizmo's target.
+    void attachGizmoTo(ZEPH::SceneNode* node);
+
+    ZEPH::String mActorName;
+    ZEPH::ActorObject* mActor = nullptr;
+    std::map<std::uint32_t, BodyPartInfo*> mBodyParts;
+    std::map<std::uint32_t, TemplateBodyPart*> mTemplateBodyParts;
+    std::set<TemplateBodyPart*> mAddedBodyParts;
+    ZEPH::QueryObject* mSkeletonObject = nullptr;
+    ZEPH::QueryObject* mBindPartLineObject = nullptr;
+    std::vector<ZEPH::QueryObject*> mBindPartMarkers;
+    ZEPH::QueryObject* mGridObject = nullptr;
+    ZEPH::SceneNode* mGridNode = nullptr;
+    std::weak_ptr<const ZEPH::SceneNode> mGridNodeLifetime;
+    bool mVisible = false;
+    bool mShowSkeleton = false;
+    bool mShowBindPart = false;
+    bool mShowBindPartName = false;
+    ZEPH::actor_edit::PhysicsWorld* mPhysicsWorld = nullptr;
+    std::uint32_t mGizmoMode = 0;
+    ZEPH::SceneNode* mGizmoTarget = nullptr;
+};
+}
