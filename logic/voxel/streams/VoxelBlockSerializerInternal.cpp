@@ -66,6 +66,15 @@ std::uint32_t readSizePrefix(const std::uint8_t* in)
 {
     return static_cast<std::uint32_t>(readBigEndianValue(in, 4));
 }
+
+// The largest serialized size were every channel 8 bits deep: no buffer of this size has a
+// smaller one, so a size within it needs no look at the depths.
+std::uint64_t smallestLargestSize(const VoxelBuffer& buffer)
+{
+    const std::uint64_t volume = VoxelBuffer::bytes_for_volume(buffer.get_size(), VoxelBuffer::DEPTH_8);
+    return sizeof(VoxelBlockSerializerInternal::Trailer) +
+           VoxelBuffer::MAX_CHANNELS * (1 + std::max<std::uint64_t>(volume, 1));
+}
 }
 
 std::uint64_t VoxelBlockSerializerInternal::largest_serialized_size(const VoxelBuffer& buffer)
@@ -182,7 +191,7 @@ bool VoxelBlockSerializerInternal::unpack_block(std::span<const std::uint8_t> by
     // A stated size is trusted only as far as the buffer could ever need: a block from a file
     // may claim 4 GiB.
     const std::uint32_t stated = readSizePrefix(bytes.data());
-    if (stated == 0 || stated > largest_serialized_size(buffer))
+    if (stated == 0 || (stated > smallestLargestSize(buffer) && stated > largest_serialized_size(buffer)))
         return false;
     m_serialized.resize(stated);
     const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(bytes.data() + 4),
