@@ -75,15 +75,6 @@ void VoxelBuffer::fill(std::uint64_t value, std::uint32_t channel)
         fill_run(ch.data, ch.size_in_bytes * 8 / depth_bits(ch.depth), value, ch.depth);
 }
 
-void VoxelBuffer::reset_channel(std::uint32_t channel, std::uint64_t value)
-{
-    if (!validChannel(channel))
-        return;
-    Channel& ch = m_channels[channel];
-    release_array(ch);
-    ch.defval = clamp_value_to_depth(value, ch.depth);
-}
-
 void VoxelBuffer::expand_channel(std::uint32_t channel)
 {
     if (validChannel(channel))
@@ -110,16 +101,6 @@ void VoxelBuffer::set_channel_depth(std::uint32_t channel, std::uint8_t depth)
     }
     ch.defval = clamp_value_to_depth(ch.defval, depth);
     ch.depth = depth;
-}
-
-std::uint8_t VoxelBuffer::channel_depth(std::uint32_t channel) const
-{
-    return validChannel(channel) ? m_channels[channel].depth : 0;
-}
-
-std::uint64_t VoxelBuffer::channel_default(std::uint32_t channel) const
-{
-    return validChannel(channel) ? m_channels[channel].defval : 0;
 }
 
 void VoxelBuffer::restore_default_values(const std::array<std::uint64_t, MAX_CHANNELS>& values)
@@ -220,18 +201,9 @@ void VoxelBuffer::collect_used_types(std::set<std::uint8_t>& types) const
     }
 }
 
-std::uint32_t VoxelBuffer::depth_bits(std::uint8_t depth)
+void VoxelBuffer::raise_bad_depth()
 {
-    if (depth > DEPTH_64)
-        raiseVoxelFatalError("VoxelBuffer: depth index above 3");
-    return 8u << depth;
-}
-
-std::uint64_t VoxelBuffer::bytes_for_volume(const ZEPH::Vector3i& size, std::uint8_t depth)
-{
-    const std::uint64_t volume = static_cast<std::uint64_t>(static_cast<std::uint32_t>(size.x)) *
-                                 static_cast<std::uint32_t>(size.y) * static_cast<std::uint32_t>(size.z);
-    return volume * (depth_bits(depth) / 8);
+    raiseVoxelFatalError("VoxelBuffer: depth index above 3");
 }
 
 std::uint64_t VoxelBuffer::real_to_stored(float value, std::uint8_t depth)
@@ -266,13 +238,6 @@ float VoxelBuffer::stored_to_real(std::uint64_t raw, std::uint8_t depth)
     default:
         raiseVoxelFatalError("VoxelBuffer: depth index above 3");
     }
-}
-
-std::uint64_t VoxelBuffer::clamp_value_to_depth(std::uint64_t value, std::uint8_t depth)
-{
-    const std::uint32_t bits = depth_bits(depth);
-    const std::uint64_t largest = bits == 64 ? std::numeric_limits<std::uint64_t>::max() : (std::uint64_t{1} << bits) - 1;
-    return std::min(value, largest);
 }
 
 bool VoxelBuffer::allocate_channel(std::uint32_t channel, const ZEPH::Vector3i& size, std::uint64_t value)

@@ -46,13 +46,28 @@ public:
     const ZEPH::Vector3i& get_size() const { return m_size; }
 
     void fill(std::uint64_t value, std::uint32_t channel);
-    void reset_channel(std::uint32_t channel, std::uint64_t value);
+    // Inline with the accessors below: a block load resets all eight channels from another library.
+    void reset_channel(std::uint32_t channel, std::uint64_t value)
+    {
+        if (channel >= MAX_CHANNELS)
+            return;
+        Channel& ch = m_channels[channel];
+        if (ch.data != nullptr)
+            release_array(ch);
+        ch.defval = clamp_value_to_depth(value, ch.depth);
+    }
     void expand_channel(std::uint32_t channel);
     void free_channel(std::uint32_t channel);
     // A channel holding an array loses it, with a warning.
     void set_channel_depth(std::uint32_t channel, std::uint8_t depth);
-    std::uint8_t channel_depth(std::uint32_t channel) const;
-    std::uint64_t channel_default(std::uint32_t channel) const;
+    std::uint8_t channel_depth(std::uint32_t channel) const
+    {
+        return channel < MAX_CHANNELS ? m_channels[channel].depth : 0;
+    }
+    std::uint64_t channel_default(std::uint32_t channel) const
+    {
+        return channel < MAX_CHANNELS ? m_channels[channel].defval : 0;
+    }
     void restore_default_values(const std::array<std::uint64_t, MAX_CHANNELS>& values);
 
     std::uint64_t voxel_at(std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t channel) const;
@@ -83,11 +98,27 @@ public:
 
     ZEPH::SharedMutex& get_lock() const { return m_lock; }
 
-    static std::uint32_t depth_bits(std::uint8_t depth);
-    static std::uint64_t bytes_for_volume(const ZEPH::Vector3i& size, std::uint8_t depth);
+    // A depth above DEPTH_64 is a fatal error.
+    static std::uint32_t depth_bits(std::uint8_t depth)
+    {
+        if (depth > DEPTH_64) [[unlikely]]
+            raise_bad_depth();
+        return 8u << depth;
+    }
+    static std::uint64_t bytes_for_volume(const ZEPH::Vector3i& size, std::uint8_t depth)
+    {
+        const std::uint64_t volume = static_cast<std::uint64_t>(static_cast<std::uint32_t>(size.x)) *
+                                     static_cast<std::uint32_t>(size.y) * static_cast<std::uint32_t>(size.z);
+        return volume * (depth_bits(depth) / 8);
+    }
     static std::uint64_t real_to_stored(float value, std::uint8_t depth);
     static float stored_to_real(std::uint64_t raw, std::uint8_t depth);
-    static std::uint64_t clamp_value_to_depth(std::uint64_t value, std::uint8_t depth);
+    static std::uint64_t clamp_value_to_depth(std::uint64_t value, std::uint8_t depth)
+    {
+        const std::uint32_t bits = depth_bits(depth);
+        const std::uint64_t largest = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+        return value < largest ? value : largest;
+    }
 
     // Copies the box [src_min, src_max) of one array into another of elements of the width,
     // clipped to both boxes; the whole array at once when the box covers both.
@@ -110,6 +141,7 @@ private:
     // An array for the channel, filled with its default value when it had none.
     bool decompress(std::uint32_t channel);
     void release_array(Channel& channel);
+    [[noreturn]] static void raise_bad_depth();
     bool contains(std::int32_t x, std::int32_t y, std::int32_t z) const;
     static void fill_run(std::uint8_t* start, std::size_t count, std::uint64_t value, std::uint8_t depth);
     static std::uint64_t read_element(const std::uint8_t* data, std::size_t index, std::uint8_t depth);

@@ -17,7 +17,8 @@
 // A scene's tick over 10,000 listed nodes whose handler is empty, against a plain loop calling
 // the same virtual; destroying 10,000 leaf instances and the late tick that deletes them with
 // empty "mark_remove_instance" and "remove_instance", against plain deletes and the same two
-// protected calls each.
+// protected calls each, handing the scripts the leaf's object from the game's instance writer as
+// the removal does (and, beside them, a light userdata instead).
 namespace
 {
 constexpr int kNodes = 10000;
@@ -105,20 +106,39 @@ void destroyAndDelete(benchmark::State& state)
     }
 }
 
+// The object scripts know a leaf by, from the game's instance writer, called as any code handing
+// scripts an instance calls it: by its runtime id, class name and removal flag.
+void pushScriptObject(lua_State* L, QUADRON::Instance* leaf, int handler)
+{
+    lua_getglobal(L, "InstanceWriter");
+    lua_getfield(L, -1, "writer");
+    lua_remove(L, -2);
+    lua_pushinteger(L, static_cast<lua_Integer>(leaf->getRuntimeID()));
+    const ZEPH::String& className = leaf->getTypeNameText();
+    lua_pushlstring(L, className.data(), className.size());
+    lua_pushboolean(L, 1);
+    lua_pcall(L, 3, 1, handler);
+}
+
 // Scripts hear of a removal twice, as the game's removal tells them: when the leaf is marked
-// and when it is deleted.
-void callRemovalScript(lua_State* L, const char* name, QUADRON::Instance* leaf)
+// and when it is deleted. With script objects they get the leaf's object as the game's own
+// removal hands it over; without, a light userdata that no script could use, for a view of the
+// calls alone.
+void callRemovalScript(lua_State* L, const char* name, QUADRON::Instance* leaf, bool scriptObjects)
 {
     // The same protected call, under the engine's traceback handler.
     const int top = lua_gettop(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_REGISTER::LuaEngine::TracebackSlot);
     lua_getglobal(L, name);
-    lua_pushlightuserdata(L, leaf);
+    if (scriptObjects)
+        pushScriptObject(L, leaf, top + 1);
+    else
+        lua_pushlightuserdata(L, leaf);
     lua_pcall(L, 1, 0, top + 1);
     lua_settop(L, top);
 }
 
-void destroyAndDeleteReference(benchmark::State& state)
+void destroyAndDeleteReference(benchmark::State& state, bool scriptObjects)
 {
     BenchWorld bench;
     lua_State* L = bench.world->getLuaState();
@@ -131,12 +151,12 @@ void destroyAndDeleteReference(benchmark::State& state)
         state.ResumeTiming();
         for (QUADRON::Instance* leaf : leaves)
         {
-            callRemovalScript(L, "mark_remove_instance", leaf);
+            callRemovalScript(L, "mark_remove_instance", leaf, scriptObjects);
             leaf->markRemoved();
         }
         for (QUADRON::Instance* leaf : leaves)
         {
-            callRemovalScript(L, "remove_instance", leaf);
+            callRemovalScript(L, "remove_instance", leaf, scriptObjects);
             delete leaf;
         }
     }
@@ -145,8 +165,9 @@ void destroyAndDeleteReference(benchmark::State& state)
 
 BENCHMARK(sceneTickReference)->Name("SceneTick/reference");
 BENCHMARK(sceneTick)->Name("SceneTick/ours");
-BENCHMARK(destroyAndDeleteReference)->Name("DestroyAndDelete/reference");
+BENCHMARK_CAPTURE(destroyAndDeleteReference, script_objects, true)->Name("DestroyAndDelete/reference");
 BENCHMARK(destroyAndDelete)->Name("DestroyAndDelete/ours");
+BENCHMARK_CAPTURE(destroyAndDeleteReference, bare_arguments, false)->Name("DestroyAndDelete/reference_bare_arguments");
 
 int main(int argc, char** argv)
 {

@@ -66,28 +66,33 @@ std::uint32_t readSizePrefix(const std::uint8_t* in)
 {
     return static_cast<std::uint32_t>(readBigEndianValue(in, 4));
 }
+
+// The largest serialized size were every channel 8 bits deep: no buffer of this size has a
+// smaller one, so a size within it needs no look at the depths.
+std::uint64_t smallestLargestSize(const VoxelBuffer& buffer)
+{
+    const std::uint64_t volume = VoxelBuffer::bytes_for_volume(buffer.get_size(), VoxelBuffer::DEPTH_8);
+    return sizeof(VoxelBlockSerializerInternal::Trailer) +
+           VoxelBuffer::MAX_CHANNELS * (1 + std::max<std::uint64_t>(volume, 1));
+}
 }
 
 std::uint64_t VoxelBlockSerializerInternal::largest_serialized_size(const VoxelBuffer& buffer)
 {
-    return largestSize(buffer.get_size(), channelWidths(buffer));
-}
-
-std::uint64_t VoxelBlockSerializerInternal::largestSize(const ZEPH::Vector3i& size,
-                                                        const ChannelWidths& widths)
-{
-    const std::uint64_t volume = VoxelBuffer::bytes_for_volume(size, VoxelBuffer::DEPTH_8);
-    std::uint64_t total = sizeof(Trailer) + VoxelBuffer::MAX_CHANNELS;
-    for (const std::uint32_t width : widths)
-        total += std::max<std::uint64_t>(volume, 1) * width;
-    return total;
+    // Summed as scalars, straight from the buffer: an array of widths written here and read back
+    // as a vector stalled on store forwarding, a quarter of the load of a uniform block.
+    std::uint64_t widthSum = 0;
+    for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
+        widthSum += valueBytes(buffer.channel_depth(c));
+    const std::uint64_t volume = VoxelBuffer::bytes_for_volume(buffer.get_size(), VoxelBuffer::DEPTH_8);
+    return sizeof(Trailer) + VoxelBuffer::MAX_CHANNELS + std::max<std::uint64_t>(volume, 1) * widthSum;
 }
 
 std::span<const std::uint8_t> VoxelBlockSerializerInternal::serialize(const VoxelBuffer& buffer)
 {
     // One look at each channel: the buffer's accessors are calls into another library.
     std::array<std::span<std::uint8_t>, VoxelBuffer::MAX_CHANNELS> arrays;
-    ChannelWidths widths;
+    std::array<std::uint32_t, VoxelBuffer::MAX_CHANNELS> widths;
     std::size_t total = sizeof(Trailer) + VoxelBuffer::MAX_CHANNELS;
     for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
     {
@@ -117,20 +122,6 @@ std::span<const std::uint8_t> VoxelBlockSerializerInternal::serialize(const Voxe
 
 bool VoxelBlockSerializerInternal::deserialize(std::span<const std::uint8_t> bytes, VoxelBuffer& buffer)
 {
-    return deserialize(bytes, buffer, channelWidths(buffer));
-}
-
-VoxelBlockSerializerInternal::ChannelWidths VoxelBlockSerializerInternal::channelWidths(const VoxelBuffer& buffer)
-{
-    ChannelWidths widths;
-    for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
-        widths[c] = valueBytes(buffer.channel_depth(c));
-    return widths;
-}
-
-bool VoxelBlockSerializerInternal::deserialize(std::span<const std::uint8_t> bytes, VoxelBuffer& buffer,
-                                               const ChannelWidths& widths)
-{
     const std::uint8_t* in = bytes.data();
     const std::uint8_t* const end = in + bytes.size();
     for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
@@ -143,10 +134,11 @@ bool VoxelBlockSerializerInternal::deserialize(std::span<const std::uint8_t> byt
         const std::uint8_t compression = *in++;
         if (compression == UniformRecord)
         {
-            if (static_cast<std::size_t>(end - in) < widths[c])
+            const std::uint32_t width = valueBytes(buffer.channel_depth(c));
+            if (static_cast<std::size_t>(end - in) < width)
                 return false;
-            buffer.reset_channel(c, readBigEndianValue(in, widths[c]));
-            in += widths[c];
+            buffer.reset_channel(c, readBigEndianValue(in, width));
+            in += width;
             continue;
         }
         if (compression != ArrayRecord)
@@ -199,8 +191,7 @@ bool VoxelBlockSerializerInternal::unpack_block(std::span<const std::uint8_t> by
     // A stated size is trusted only as far as the buffer could ever need: a block from a file
     // may claim 4 GiB.
     const std::uint32_t stated = readSizePrefix(bytes.data());
-    const ChannelWidths widths = channelWidths(buffer);
-    if (stated == 0 || stated > largestSize(buffer.get_size(), widths))
+    if (stated == 0 || (stated > smallestLargestSize(buffer) && stated > largest_serialized_size(buffer)))
         return false;
     m_serialized.resize(stated);
     const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(bytes.data() + 4),
@@ -208,7 +199,7 @@ bool VoxelBlockSerializerInternal::unpack_block(std::span<const std::uint8_t> by
                                             static_cast<int>(bytes.size() - 4), static_cast<int>(stated));
     if (decoded < 0 || static_cast<std::uint32_t>(decoded) != stated)
         return false;
-    return deserialize(m_serialized, buffer, widths);
+    return deserialize(m_serialized, buffer);
 }
 
 bool VoxelBlockSerializerInternal::unpack_block(ZEPH::DataStream& stream, std::uint32_t byteCount, VoxelBuffer& buffer)

@@ -43,13 +43,6 @@ public:
     static std::uint64_t largest_serialized_size(const VoxelBuffer& buffer);
 
 private:
-    using ChannelWidths = std::array<std::uint32_t, VoxelBuffer::MAX_CHANNELS>;
-
-    // The bytes of each channel's value.
-    static ChannelWidths channelWidths(const VoxelBuffer& buffer);
-    static std::uint64_t largestSize(const ZEPH::Vector3i& size, const ChannelWidths& widths);
-    bool deserialize(std::span<const std::uint8_t> bytes, VoxelBuffer& buffer, const ChannelWidths& widths);
-
     std::vector<std::uint8_t> m_serialized;
     std::vector<std::uint8_t> m_compressed;
     std::unique_ptr<LZ4_stream_u, int (*)(LZ4_stream_u*)> m_lz4;

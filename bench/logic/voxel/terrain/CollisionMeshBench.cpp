@@ -5,16 +5,28 @@
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
+#include <cmath>
 #include <vector>
 
 // The merged collision mesh of a terrain of 8 × 8 blocks of rolling ground from the surface-nets
 // mesher, simplified as a terrain save does it
 // (weld, threshold 0.001, up to 9,999 passes, outline kept), against meshoptimizer's simplifier
-// on the same mesh: its weld by position, its simplification to a target error of 0.001 with the
-// border locked, and its compaction of the vertices left.
+// on the same mesh: its weld by position, its simplification with the border locked, and its
+// compaction of the vertices left.
+//
+// The two bound their error differently. Ours collapses an edge only while the sum of squared
+// distances from the new point to the planes of the original triangles merged into its two ends
+// stays below the threshold, so no plane moves more than sqrt(0.001) = 0.032 units: an absolute
+// bound in world units. meshoptimizer's own measure is relative: a distance as a fraction of the
+// mesh's extent (meshopt_simplifyScale, 128 units here). The reference row gives meshoptimizer
+// the same absolute bound in its own measure, 0.032 / scale, and reports the error it says it
+// reached, in world units; the relative row passes 0.001 as it stands, which allows 0.13 units,
+// four times ours.
 namespace
 {
 using QUADRON::Testing::TriangleMesh;
+
+constexpr double Threshold = 0.001;
 
 const TriangleMesh& terrain()
 {
@@ -29,22 +41,22 @@ void ours(benchmark::State& state)
     {
         QUADRON::Testing::SimplifierInput input(terrain());
         input.simplifier.weldDuplicates(false);
-        input.simplifier.simplifyLossless(true, 0.001, 9999, true);
+        input.simplifier.simplifyLossless(true, Threshold, 9999, true);
         const TriangleMesh result = input.result();
         triangles = result.triangleCount();
         benchmark::DoNotOptimize(result.indices.data());
     }
     state.counters["triangles_in"] = static_cast<double>(terrain().triangleCount());
     state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["error_bound"] = std::sqrt(Threshold);
 }
 
-// meshoptimizer's target error is relative to the mesh's extent (0.001 of this terrain's 128
-// units allows 0.13 units of error); the absolute run scales it down to 0.001 units, for a view
-// of its triangle count at an error bound as strict as a lossless simplifier's.
-void meshoptimizer(benchmark::State& state, bool absoluteError)
+void meshoptimizer(benchmark::State& state, bool relativeAsOurs)
 {
     const TriangleMesh& mesh = terrain();
     std::size_t triangles = 0;
+    float scale = 0.0f;
+    float reached = 0.0f;
     for (auto _ : state)
     {
         const std::size_t indexCount = mesh.indices.size();
@@ -57,13 +69,13 @@ void meshoptimizer(benchmark::State& state, bool absoluteError)
         meshopt_remapIndexBuffer(indices.data(), indices.data(), indexCount, remap.data());
         meshopt_remapVertexBuffer(positions.data(), mesh.positions.data(), mesh.positions.size(),
                                   sizeof(ZEPH::Vector3), remap.data());
+        scale = meshopt_simplifyScale(&positions[0].x, vertexCount, sizeof(ZEPH::Vector3));
         const float error =
-            absoluteError ? 0.001f / meshopt_simplifyScale(&positions[0].x, vertexCount, sizeof(ZEPH::Vector3))
-                          : 0.001f;
+            relativeAsOurs ? static_cast<float>(Threshold) : static_cast<float>(std::sqrt(Threshold)) / scale;
         std::vector<unsigned int> simplified(indexCount);
         simplified.resize(meshopt_simplify(simplified.data(), indices.data(), indexCount, &positions[0].x,
                                            vertexCount, sizeof(ZEPH::Vector3), 0, error,
-                                           meshopt_SimplifyLockBorder, nullptr));
+                                           meshopt_SimplifyLockBorder, &reached));
         positions.resize(meshopt_optimizeVertexFetch(positions.data(), simplified.data(), simplified.size(),
                                                      positions.data(), vertexCount, sizeof(ZEPH::Vector3)));
         triangles = simplified.size() / 3;
@@ -71,13 +83,15 @@ void meshoptimizer(benchmark::State& state, bool absoluteError)
     }
     state.counters["triangles_in"] = static_cast<double>(mesh.triangleCount());
     state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["error"] = static_cast<double>(reached * scale);
+    state.counters["error_bound"] = relativeAsOurs ? Threshold * scale : std::sqrt(Threshold);
 }
 }
 
-BENCHMARK_CAPTURE(meshoptimizer, relative, false)->Name("Terrain8x8/meshoptimizer")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(meshoptimizer, same_bound, false)->Name("Terrain8x8/meshoptimizer")->Unit(benchmark::kMillisecond);
 BENCHMARK(ours)->Name("Terrain8x8/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(meshoptimizer, absolute, true)
-    ->Name("Terrain8x8/meshoptimizer_absolute_error")
+BENCHMARK_CAPTURE(meshoptimizer, relative, true)
+    ->Name("Terrain8x8/meshoptimizer_relative_0.001")
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -8,6 +8,7 @@
 
 #include <lz4.h>
 
+#include <array>
 #include <cstdlib>
 
 namespace QUADRON
@@ -85,6 +86,36 @@ TEST_F(VoxelBlockSerializerTest, PackedBlocksRoundTripIntoAFreshBuffer)
     ASSERT_TRUE(reader.unpack_block(std::span(reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size()),
                                     *target));
     EXPECT_EQ(bytesOf(reader.serialize(*target)), bytesOf(writer.serialize(*source)));
+}
+
+// Each uniform value is read at its own channel's width: the widest value of every depth, on a
+// target whose channels hold arrays and other values first, comes back whole.
+TEST_F(VoxelBlockSerializerTest, UniformValuesOfEveryDepthRoundTrip)
+{
+    constexpr std::array<std::uint8_t, VoxelBuffer::MAX_CHANNELS> Depths{
+        VoxelBuffer::DEPTH_64, VoxelBuffer::DEPTH_8,  VoxelBuffer::DEPTH_32, VoxelBuffer::DEPTH_16,
+        VoxelBuffer::DEPTH_8,  VoxelBuffer::DEPTH_64, VoxelBuffer::DEPTH_16, VoxelBuffer::DEPTH_32};
+    auto source = block();
+    auto target = block();
+    for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
+    {
+        source->set_channel_depth(c, Depths[c]);
+        target->set_channel_depth(c, Depths[c]);
+        const std::uint32_t bits = VoxelBuffer::depth_bits(Depths[c]);
+        source->reset_channel(c, (bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1) - c);
+        target->put_voxel(1, 2, 3, 4, c);
+    }
+    VoxelBlockSerializerInternal writer;
+    const std::string packed = bytesOf(writer.pack_block(*source));
+    VoxelBlockSerializerInternal reader;
+    ASSERT_TRUE(reader.unpack_block(std::span(reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size()),
+                                    *target));
+    for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
+    {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(target->is_channel_compressed(c));
+        EXPECT_EQ(target->channel_default(c), source->channel_default(c));
+    }
 }
 
 // Python's lz4 module judges our compressed block and writes one that we must read.
