@@ -3,10 +3,13 @@
 (another compiler, other flags): the heaviest units that both compile, each compiled in both,
 side by side, with its sum and ratio.
 
-    scripts/compare-compiles.py BUILD_A BUILD_B [--units N] [--jobs J] [--match TEXT]
+    scripts/compare-compiles.py BUILD_A BUILD_B [--units N] [--jobs J] [--match TEXT] [--rank LOG]
+                                [--add-b FLAGS]
 
-The units are the slowest of BUILD_A's ninja log where it has one, else those whose sources
-(a unity batch's members together) are largest; --match keeps only units whose object path holds
+BUILD_B may be another checkout's build folder (the tree before a change), or BUILD_A itself
+with --add-b, flags added to its compiles as the B side (another optimisation level).
+The units are the slowest of LOG (a ninja log, BUILD_A's own by default) where it has them,
+else those whose sources (a unity batch's members together) are largest; --match keeps only units whose object path holds
 TEXT ("tests/", "engine/"). What each unit needs first (precompiled headers, generated sources) is
 built by ninja in each folder; then every unit is compiled once more, without the compile cache,
 into a scratch folder, A and B of one unit next to each other so that the machine's load weighs
@@ -96,13 +99,15 @@ def main():
     parser.add_argument("--units", type=int, default=20)
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--match", default="")
+    parser.add_argument("--rank", help="a ninja log to rank the units by")
+    parser.add_argument("--add-b", default="", help="flags added to the B side's compiles")
     args = parser.parse_args()
     source_root = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
     builds = [os.path.abspath(args.build_a), os.path.abspath(args.build_b)]
     commands = [compile_commands(build) for build in builds]
     shared = [output for output in commands[0] if output in commands[1] and args.match in output
               and "/pelorin_pch_" not in output]
-    logged = log_seconds(builds[0])
+    logged = log_seconds(os.path.dirname(os.path.abspath(args.rank)) if args.rank else builds[0])
     if any(output in logged for output in shared):
         weight = lambda output: logged.get(output, 0.0)
     else:
@@ -112,7 +117,7 @@ def main():
         print("compare-compiles: no unit compiled by both builds", file=sys.stderr)
         return 1
 
-    for build in builds:
+    for build in sorted(set(builds)):
         needed = sorted({step for unit in units for step in prerequisites(build, unit)})
         subprocess.run(["ninja", "-C", build, f"-j{args.jobs}", *needed], check=True,
                        stdout=subprocess.DEVNULL)
@@ -124,6 +129,8 @@ def main():
                 entry = table[unit]
                 command = DEPFILE.sub("", entry["command"])
                 command = OUTPUT.sub(f" -o {scratch}/{side}-{index}.o", command)
+                if side == 1 and args.add_b:
+                    command += " " + args.add_b
                 jobs.append((unit, side, entry["directory"], command))
         times = {}
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
@@ -133,6 +140,8 @@ def main():
                 times[futures[future]] = future.result()
 
     names = [os.path.basename(os.path.normpath(build)) for build in builds]
+    if names[0] == names[1]:
+        names = ["A", "B"]
     print(f"{'unit':70} {names[0]:>12} {names[1]:>12}")
     sums = [0.0, 0.0]
     for unit in units:

@@ -4,7 +4,9 @@
 // fields in the order below, each in its kind's form (PacketWriter.h); packets follow one another
 // bit by bit inside the transport's messages. Every class sends on channel 1. Flags are uint8
 // fields holding 0 or 1; any non-zero value reads as true. Each constructor names its class's
-// fields once, in that order, to registerFields; PacketBase.h picks each one's codec by its type.
+// fields once, in that order, to registerFields (PacketCatalogue.cpp: the tables are built in
+// one unit, not in every one that includes this); PacketBase.h picks each one's codec by its
+// type.
 //
 // Server to client (S2CPacket<N>):
 //   1   ScriptPacket         data string
@@ -130,7 +132,7 @@ template <>
 class S2CPacket<1> : public GamePacket<S2CPacket<1>, 1>
 {
 public:
-    S2CPacket() { registerFields(&S2CPacket::data); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     ZEPH::String data;
@@ -140,7 +142,7 @@ template <>
 class S2CPacket<2> : public GamePacket<S2CPacket<2>, 2>
 {
 public:
-    S2CPacket() { registerFields(&S2CPacket::resultCode, &S2CPacket::needShowLuaErrorMessage); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     // 0 accepted; 1 to 5 distinct refusals.
@@ -155,7 +157,7 @@ public:
     // One changed block.
     struct BlockInfo : PacketBase<BlockInfo>
     {
-        BlockInfo() { registerFields(&BlockInfo::x, &BlockInfo::y, &BlockInfo::z, &BlockInfo::blockId); }
+        BlockInfo();
         bool operator==(const BlockInfo&) const = default;
 
         std::int16_t x = 0;
@@ -164,7 +166,7 @@ public:
         std::uint16_t blockId = 0;
     };
 
-    S2CPacket() { registerFields(&S2CPacket::blocks); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<BlockInfo> blocks;
@@ -174,13 +176,7 @@ template <>
 class S2CPacket<4> : public GamePacket<S2CPacket<4>, 4>
 {
 public:
-    S2CPacket()
-    {
-        registerFields(&S2CPacket::entityId, &S2CPacket::posX, &S2CPacket::posY, &S2CPacket::posZ, &S2CPacket::yaw,
-                       &S2CPacket::pitch, &S2CPacket::roll, &S2CPacket::hitchingToId, &S2CPacket::standOnPartId,
-                       &S2CPacket::isMoving, &S2CPacket::onGround, &S2CPacket::forceSwimMode,
-                       &S2CPacket::forceClimbMode, &S2CPacket::forceClimbSpeed, &S2CPacket::forceClimbYaw);
-    }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     std::int32_t entityId = 0;
@@ -206,7 +202,7 @@ template <>
 class S2CPacket<5> : public GamePacket<S2CPacket<5>, 5>
 {
 public:
-    S2CPacket() { registerFields(&S2CPacket::entityId, &S2CPacket::hp); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     std::int32_t entityId = 0;
@@ -217,7 +213,7 @@ template <>
 class S2CPacket<6> : public GamePacket<S2CPacket<6>, 6>
 {
 public:
-    S2CPacket() { registerFields(&S2CPacket::entityId, &S2CPacket::vp); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     std::int32_t entityId = 0;
@@ -228,7 +224,7 @@ template <>
 class S2CPacket<7> : public GamePacket<S2CPacket<7>, 7>
 {
 public:
-    S2CPacket() { registerFields(&S2CPacket::controlVersion); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     // What the local player's movement packets carry from now on.
@@ -239,7 +235,7 @@ template <>
 class S2CPacket<8> : public GamePacket<S2CPacket<8>, 8>
 {
 public:
-    S2CPacket() { registerFields(&S2CPacket::resultCode); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     std::int32_t resultCode = 0;
@@ -249,11 +245,7 @@ template <>
 class S2CPacket<9> : public GamePacket<S2CPacket<9>, 9>
 {
 public:
-    S2CPacket()
-    {
-        registerFields(&S2CPacket::value1, &S2CPacket::value2, &S2CPacket::value3, &S2CPacket::value4,
-                       &S2CPacket::value5, &S2CPacket::value6, &S2CPacket::value7);
-    }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     // Passed on to the shell unchanged and in order.
@@ -270,11 +262,7 @@ template <>
 class S2CPacket<10> : public GamePacket<S2CPacket<10>, 10>
 {
 public:
-    S2CPacket()
-    {
-        registerFields(&S2CPacket::entityId, &S2CPacket::targetX, &S2CPacket::targetY, &S2CPacket::targetZ,
-                       &S2CPacket::forceTicks, &S2CPacket::isSimpleMove);
-    }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     std::int32_t entityId = 0;
@@ -289,7 +277,7 @@ template <>
 class S2CPacket<11> : public GamePacket<S2CPacket<11>, 11>
 {
 public:
-    S2CPacket() { registerFields(&S2CPacket::timeDelta, &S2CPacket::serverTime); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     // serverTime minus the request's clientTime, in milliseconds.
@@ -302,7 +290,7 @@ template <>
 class S2CPacket<59> : public GamePacket<S2CPacket<59>, 59>
 {
 public:
-    S2CPacket() { registerFields(&S2CPacket::success, &S2CPacket::serverVersion); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     std::uint8_t success = 0;
@@ -316,7 +304,7 @@ public:
     // One property value, by its 8-bit index in the instance's class.
     struct IndexedProperty : PacketBase<IndexedProperty>
     {
-        IndexedProperty() { registerFields(&IndexedProperty::index, &IndexedProperty::value); }
+        IndexedProperty();
         bool operator==(const IndexedProperty&) const = default;
 
         std::uint8_t index = 0;
@@ -326,11 +314,7 @@ public:
     // One instance to create.
     struct InstanceInfo : PacketBase<InstanceInfo>
     {
-        InstanceInfo()
-        {
-            registerFields(&InstanceInfo::instanceId, &InstanceInfo::parentId, &InstanceInfo::childIds,
-                           &InstanceInfo::className, &InstanceInfo::properties);
-        }
+        InstanceInfo();
         bool operator==(const InstanceInfo&) const = default;
 
         std::int64_t instanceId = 0;
@@ -342,7 +326,7 @@ public:
         PacketVector<IndexedProperty> properties;
     };
 
-    S2CPacket() { registerFields(&S2CPacket::instances); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<InstanceInfo> instances;
@@ -352,7 +336,7 @@ template <>
 class S2CPacket<101> : public GamePacket<S2CPacket<101>, 101>
 {
 public:
-    S2CPacket() { registerFields(&S2CPacket::instanceIds); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<std::int64_t> instanceIds;
@@ -364,7 +348,7 @@ class S2CPacket<102> : public GamePacket<S2CPacket<102>, 102>
 public:
     struct Property : PacketBase<Property>
     {
-        Property() { registerFields(&Property::name, &Property::value); }
+        Property();
         bool operator==(const Property&) const = default;
 
         ZEPH::String name;
@@ -374,14 +358,14 @@ public:
     // The property changes of one instance.
     struct ChangePropertysInfo : PacketBase<ChangePropertysInfo>
     {
-        ChangePropertysInfo() { registerFields(&ChangePropertysInfo::instanceId, &ChangePropertysInfo::properties); }
+        ChangePropertysInfo();
         bool operator==(const ChangePropertysInfo&) const = default;
 
         std::int64_t instanceId = 0;
         PacketVector<Property> properties;
     };
 
-    S2CPacket() { registerFields(&S2CPacket::changes); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<ChangePropertysInfo> changes;
@@ -394,12 +378,7 @@ public:
     // One part's physical state from the server.
     struct PhysicalDataInfo : PacketBase<PhysicalDataInfo>
     {
-        PhysicalDataInfo()
-        {
-            registerFields(&PhysicalDataInfo::interpolationTicks, &PhysicalDataInfo::partId,
-                           &PhysicalDataInfo::position, &PhysicalDataInfo::rotation, &PhysicalDataInfo::linearVelocity,
-                           &PhysicalDataInfo::angularVelocity);
-        }
+        PhysicalDataInfo();
         bool operator==(const PhysicalDataInfo&) const = default;
 
         // Ticks over which the part moves from its transform to the new one.
@@ -411,7 +390,7 @@ public:
         ZEPH::Vector3 angularVelocity;
     };
 
-    S2CPacket() { registerFields(&S2CPacket::parts); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<PhysicalDataInfo> parts;
@@ -423,7 +402,7 @@ class S2CPacket<104> : public GamePacket<S2CPacket<104>, 104>
 public:
     struct ParentInfo : PacketBase<ParentInfo>
     {
-        ParentInfo() { registerFields(&ParentInfo::instanceId, &ParentInfo::parentId); }
+        ParentInfo();
         bool operator==(const ParentInfo&) const = default;
 
         std::int64_t instanceId = 0;
@@ -431,7 +410,7 @@ public:
         std::int64_t parentId = 0;
     };
 
-    S2CPacket() { registerFields(&S2CPacket::changes); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<ParentInfo> changes;
@@ -443,7 +422,7 @@ class S2CPacket<105> : public GamePacket<S2CPacket<105>, 105>
 public:
     struct ConstraintData : PacketBase<ConstraintData>
     {
-        ConstraintData() { registerFields(&ConstraintData::id, &ConstraintData::position, &ConstraintData::rotation); }
+        ConstraintData();
         bool operator==(const ConstraintData&) const = default;
 
         // The key of the transform in the constraint data manager.
@@ -452,7 +431,7 @@ public:
         ZEPH::Quaternion rotation;
     };
 
-    S2CPacket() { registerFields(&S2CPacket::items); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     PacketVector<ConstraintData> items;
@@ -462,7 +441,7 @@ template <>
 class S2CPacket<203> : public GamePacket<S2CPacket<203>, 203>
 {
 public:
-    S2CPacket() { registerFields(&S2CPacket::targetUserId, &S2CPacket::gameType, &S2CPacket::mapId, &S2CPacket::attr); }
+    S2CPacket();
     bool operator==(const S2CPacket&) const = default;
 
     std::uint64_t targetUserId = 0;
@@ -475,7 +454,7 @@ template <>
 class C2SPacket<2> : public GamePacket<C2SPacket<2>, 2>
 {
 public:
-    C2SPacket() { registerFields(&C2SPacket::data); }
+    C2SPacket();
     bool operator==(const C2SPacket&) const = default;
 
     // The text a game script hands to the world's SendScriptPacket.
@@ -487,11 +466,7 @@ template <>
 class C2SPacket<3> : public GamePacket<C2SPacket<3>, 3>
 {
 public:
-    C2SPacket()
-    {
-        registerFields(&C2SPacket::token, &C2SPacket::nickName, &C2SPacket::clientVersion, &C2SPacket::userId,
-                       &C2SPacket::timestamp, &C2SPacket::lang, &C2SPacket::clientInfo, &C2SPacket::requestId);
-    }
+    C2SPacket();
     bool operator==(const C2SPacket&) const = default;
 
     ZEPH::String token;
@@ -511,13 +486,7 @@ template <>
 class C2SPacket<5> : public GamePacket<C2SPacket<5>, 5>
 {
 public:
-    C2SPacket()
-    {
-        registerFields(&C2SPacket::posX, &C2SPacket::posY, &C2SPacket::posZ, &C2SPacket::yaw, &C2SPacket::pitch,
-                       &C2SPacket::roll, &C2SPacket::hitchingToId, &C2SPacket::standOnPartId, &C2SPacket::onGround,
-                       &C2SPacket::isMoving, &C2SPacket::controlVersion, &C2SPacket::forceSwimMode,
-                       &C2SPacket::forceClimbMode, &C2SPacket::forceClimbSpeed, &C2SPacket::forceClimbYaw);
-    }
+    C2SPacket();
     bool operator==(const C2SPacket&) const = default;
 
     // The hitching position when hitched or standing on a part, else the world position.
@@ -543,7 +512,7 @@ template <>
 class C2SPacket<7> : public GamePacket<C2SPacket<7>, 7>
 {
 public:
-    C2SPacket() { registerFields(&C2SPacket::posX, &C2SPacket::posY, &C2SPacket::posZ); }
+    C2SPacket();
     bool operator==(const C2SPacket&) const = default;
 
     float posX = 0.0f;
@@ -556,7 +525,7 @@ template <>
 class C2SPacket<8> : public GamePacket<C2SPacket<8>, 8>
 {
 public:
-    C2SPacket() { registerFields(&C2SPacket::clientTime); }
+    C2SPacket();
     bool operator==(const C2SPacket&) const = default;
 
     // The client's sync clock in milliseconds.
@@ -567,7 +536,7 @@ template <>
 class C2SPacket<9> : public GamePacket<C2SPacket<9>, 9>
 {
 public:
-    C2SPacket() { registerFields(&C2SPacket::timeDelta, &C2SPacket::clientTime); }
+    C2SPacket();
     bool operator==(const C2SPacket&) const = default;
 
     // The client's clock minus the serverTime answered, in milliseconds.
@@ -582,11 +551,7 @@ public:
     // One part's physical state from the client: the server's record without interpolationTicks.
     struct PhysicalDataInfo : PacketBase<PhysicalDataInfo>
     {
-        PhysicalDataInfo()
-        {
-            registerFields(&PhysicalDataInfo::partId, &PhysicalDataInfo::position, &PhysicalDataInfo::rotation,
-                           &PhysicalDataInfo::linearVelocity, &PhysicalDataInfo::angularVelocity);
-        }
+        PhysicalDataInfo();
         bool operator==(const PhysicalDataInfo&) const = default;
 
         std::int64_t partId = 0;
@@ -596,7 +561,7 @@ public:
         ZEPH::Vector3 angularVelocity;
     };
 
-    C2SPacket() { registerFields(&C2SPacket::parts); }
+    C2SPacket();
     bool operator==(const C2SPacket&) const = default;
 
     PacketVector<PhysicalDataInfo> parts;
@@ -606,7 +571,7 @@ template <>
 class C2SPacket<11> : public GamePacket<C2SPacket<11>, 11>
 {
 public:
-    C2SPacket() { registerFields(&C2SPacket::partIds); }
+    C2SPacket();
     bool operator==(const C2SPacket&) const = default;
 
     // Touching pairs flattened: first id, second id, first id, second id ...
@@ -618,7 +583,7 @@ template <>
 class C2SPacket<29> : public GamePacket<C2SPacket<29>, 29>
 {
 public:
-    C2SPacket() { registerFields(&C2SPacket::value); }
+    C2SPacket();
     bool operator==(const C2SPacket&) const = default;
 
     std::uint32_t value = 0;
