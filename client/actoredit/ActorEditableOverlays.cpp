@@ -106,7 +106,8 @@ void ActorEditable::BuildEditGrid()
         mGridObject->colour(i == 0 ? kGridZColour : kGridColour);
     }
     mGridObject->end();
-    mGridObject->setBlendEnabled(true);
+    // The lines' alpha is 0: under the query object's only blending (by source alpha) they would
+    // not show, so the grid is drawn opaque in its colours.
     mGridObject->setVisible(true);
 }
 
