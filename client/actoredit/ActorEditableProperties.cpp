@@ -15,7 +15,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <string_view>
 
 // The per-element setters and the JSON readers of static meshes and skins.
 namespace Editor
@@ -39,44 +38,71 @@ void writeFloat(JsonWriter& writer, float value)
         return;
     }
     char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof(text) - 2, static_cast<double>(value));
-    std::size_t size = static_cast<std::size_t>(end - text);
-    if (std::string_view(text, size).find_first_of(".e") == std::string_view::npos)
+    std::size_t size = 0;
+    const double wide = static_cast<double>(value);
+    // Whole numbers, the most common values, written directly; any other value's shortest text
+    // holds a "." or an exponent already.
+    if (wide == std::trunc(wide) && std::fabs(wide) < 1e15)
     {
+        const auto [end, error] = std::to_chars(text, text + sizeof(text), static_cast<long long>(wide));
+        size = static_cast<std::size_t>(end - text);
+        if (std::signbit(wide) && wide == 0.0)
+        {
+            text[0] = '-';
+            text[1] = '0';
+            size = 2;
+        }
         text[size++] = '.';
         text[size++] = '0';
+    }
+    else
+    {
+        const auto [end, error] = std::to_chars(text, text + sizeof(text), wide);
+        size = static_cast<std::size_t>(end - text);
     }
     writer.RawValue(text, size, rapidjson::kNumberType);
 }
 
-void writeText(JsonWriter& writer, const char* key, const String& text)
+// Keys are literals: their lengths are known.
+template <std::size_t N>
+void writeKey(JsonWriter& writer, const char (&key)[N])
 {
-    writer.Key(key);
+    writer.Key(key, N - 1);
+}
+
+template <std::size_t N>
+void writeText(JsonWriter& writer, const char (&key)[N], const String& text)
+{
+    writeKey(writer, key);
     writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-void writeNumber(JsonWriter& writer, const char* key, float value)
+template <std::size_t N>
+void writeNumber(JsonWriter& writer, const char (&key)[N], float value)
 {
-    writer.Key(key);
+    writeKey(writer, key);
     writeFloat(writer, value);
 }
 
-void writeFlag(JsonWriter& writer, const char* key, bool value)
+template <std::size_t N>
+void writeFlag(JsonWriter& writer, const char (&key)[N], bool value)
 {
-    writer.Key(key);
+    writeKey(writer, key);
     writer.Bool(value);
 }
 
-void writeArray(JsonWriter& writer, const char* key, std::initializer_list<float> values)
+template <std::size_t N>
+void writeArray(JsonWriter& writer, const char (&key)[N], std::initializer_list<float> values)
 {
-    writer.Key(key);
+    writeKey(writer, key);
     writer.StartArray();
     for (float value : values)
         writeFloat(writer, value);
     writer.EndArray();
 }
 
-void writeColour(JsonWriter& writer, const char* key, const Color& colour)
+template <std::size_t N>
+void writeColour(JsonWriter& writer, const char (&key)[N], const Color& colour)
 {
     writeArray(writer, key, {colour.r, colour.g, colour.b, colour.a});
 }
