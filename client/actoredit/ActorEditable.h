@@ -186,9 +186,9 @@ private:
     void rebuildBodyPartMaps();
     // The overlays with these switches, and the labels rebuilt.
     void showOverlays(bool skeleton, bool bindPart, bool names);
-    // The bones the skeleton drawing shows, with their parents' and their own nodes.
+    // Bone and parent nodes of the bones with parents: bind-part pairs or the others.
     template <typename Visit>
-    void forEachSkeletonBone(Visit&& visit);
+    void forEachSkeletonBone(bool bindParts, Visit&& visit);
     // A live record for the template body part, loaded and entered in the actor and the maps.
     BodyPartInfo* loadBodyPart(TemplateBodyPart* part);
     bool renameBodyPart(std::uint32_t id, const ZEPH::String& name, bool master);

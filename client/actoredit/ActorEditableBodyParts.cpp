@@ -30,6 +30,17 @@ bool eraseById(std::vector<std::unique_ptr<Element>>& elements, std::uint32_t id
     return true;
 }
 
+// The first live record of the template element with the id.
+template <typename Record, typename Element>
+typename std::vector<Record>::iterator findRecord(std::vector<Record>& records, Element* Record::*templateOf,
+                                                  std::uint32_t id)
+{
+    return std::find_if(records.begin(), records.end(), [templateOf, id](const Record& record) {
+        const Element* element = record.*templateOf;
+        return element != nullptr && static_cast<std::uint32_t>(element->Id) == id;
+    });
+}
+
 void showNode(ModelEntity* entity, bool on)
 {
     if (entity != nullptr && entity->getSceneNode() != nullptr)
@@ -270,9 +281,7 @@ std::uint32_t ActorEditable::ChangeMesh(std::uint32_t bodyPartId, std::uint32_t 
     if (live == mBodyParts.end() || meshId == 0)
         return 0;
     std::vector<ActorObject::Static_Mesh>& records = live->second->staticMeshes;
-    const auto record = std::find_if(records.begin(), records.end(), [meshId](const ActorObject::Static_Mesh& r) {
-        return r.templateMesh != nullptr && static_cast<std::uint32_t>(r.templateMesh->Id) == meshId;
-    });
+    const auto record = findRecord(records, &ActorObject::Static_Mesh::templateMesh, meshId);
     if (record == records.end())
         return 0;
     ActorTemplateData::StaticMesh& mesh = *record->templateMesh;
@@ -294,6 +303,8 @@ std::uint32_t ActorEditable::ChangeMesh(std::uint32_t bodyPartId, std::uint32_t 
     return 0;
 }
 
+// As ChangeMesh, but a skin takes its skinned-mesh resource before the load and gives it back
+// when the load fails, and no gizmo is ever bound to a skin's node.
 std::uint32_t ActorEditable::ChangeSkin(std::uint32_t bodyPartId, std::uint32_t skinId, const String& newName,
                                         const String& oldName)
 {
@@ -305,9 +316,7 @@ std::uint32_t ActorEditable::ChangeSkin(std::uint32_t bodyPartId, std::uint32_t 
     if (live == mBodyParts.end() || skinId == 0)
         return 0;
     std::vector<ActorObject::Skin_Mesh>& records = live->second->skins;
-    const auto record = std::find_if(records.begin(), records.end(), [skinId](const ActorObject::Skin_Mesh& r) {
-        return r.templateSkin != nullptr && static_cast<std::uint32_t>(r.templateSkin->Id) == skinId;
-    });
+    const auto record = findRecord(records, &ActorObject::Skin_Mesh::templateSkin, skinId);
     if (record == records.end())
         return 0;
     ActorTemplateData::Skin& skin = *record->templateSkin;

@@ -111,8 +111,10 @@ void ActorEditable::BuildEditGrid()
     mGridObject->setVisible(true);
 }
 
+// The bones with a parent, with both nodes: for the bone shapes those where neither is a bind
+// part, for the bind-part lines those where either is.
 template <typename Visit>
-void ActorEditable::forEachSkeletonBone(Visit&& visit)
+void ActorEditable::forEachSkeletonBone(bool bindParts, Visit&& visit)
 {
     const Skeleton* skeleton = mActor != nullptr ? mActor->GetSkeleton() : nullptr;
     if (skeleton == nullptr)
@@ -120,7 +122,7 @@ void ActorEditable::forEachSkeletonBone(Visit&& visit)
     for (const Bone* bone : skeleton->getBones())
     {
         const Bone* parent = bone->getParent();
-        if (parent == nullptr || bone->isDummy() || parent->isDummy())
+        if (parent == nullptr || (bone->isDummy() || parent->isDummy()) != bindParts)
             continue;
         SceneNode* node = mActor->getBoneSceneNode(bone);
         SceneNode* parentNode = mActor->getBoneSceneNode(parent);
@@ -153,7 +155,7 @@ void ActorEditable::UpdateSkeleton()
     if (mSkeletonObject == nullptr)
         return;
     mSkeletonObject->begin(QueryObject::LineList, 1.0f);
-    forEachSkeletonBone([this](SceneNode& parent, SceneNode& child) {
+    forEachSkeletonBone(false, [this](SceneNode& parent, SceneNode& child) {
         for (const Vector3& point : boneShape(parent.getWorldPosition(), child.getWorldPosition()))
         {
             mSkeletonObject->position(point);
@@ -205,21 +207,12 @@ void ActorEditable::UpdateBindPartLines()
         return;
     mBindPartLineObject->clear();
     mBindPartLineObject->begin(QueryObject::LineList, 1.0f);
-    if (const Skeleton* skeleton = mActor != nullptr ? mActor->GetSkeleton() : nullptr)
-        for (const Bone* bone : skeleton->getBones())
-        {
-            const Bone* parent = bone->getParent();
-            if (parent == nullptr || !(bone->isDummy() || parent->isDummy()))
-                continue;
-            SceneNode* node = mActor->getBoneSceneNode(bone);
-            SceneNode* parentNode = mActor->getBoneSceneNode(parent);
-            if (node == nullptr || parentNode == nullptr)
-                continue;
-            mBindPartLineObject->position(parentNode->getWorldPosition());
-            mBindPartLineObject->colour(kBindPartColour);
-            mBindPartLineObject->position(node->getWorldPosition());
-            mBindPartLineObject->colour(kBindPartColour);
-        }
+    forEachSkeletonBone(true, [this](SceneNode& parent, SceneNode& child) {
+        mBindPartLineObject->position(parent.getWorldPosition());
+        mBindPartLineObject->colour(kBindPartColour);
+        mBindPartLineObject->position(child.getWorldPosition());
+        mBindPartLineObject->colour(kBindPartColour);
+    });
     mBindPartLineObject->end();
 }
 

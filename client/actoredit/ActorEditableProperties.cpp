@@ -194,6 +194,41 @@ LookEdit overlayColourEdit(float r, float g, float b)
     };
 }
 
+// A value that the template keeps and the entity's draw values take as they stand.
+template <typename T, typename D>
+LookEdit drawValueEdit(T MeshLook::*field, D ModelEntity::DrawValues::*drawn, T value, D live)
+{
+    return [field, drawn, value, live](ModelEntity* entity, MeshLook& look) {
+        look.*field = value;
+        if (entity != nullptr)
+            entity->drawValues().*drawn = live;
+    };
+}
+
+using Draw = ModelEntity::DrawValues;
+
+// The specular and edge colours store 1 as their fourth component.
+LookEdit specularColourEdit(float r, float g, float b)
+{
+    return drawValueEdit(&MeshLook::SpecularColor, &Draw::specularColor, Color(r, g, b, 1.0f), Vector4(r, g, b, 1.0f));
+}
+
+LookEdit edgeColourEdit(float r, float g, float b)
+{
+    return drawValueEdit(&MeshLook::EdgeColor, &Draw::edgeColor, Color(r, g, b, 1.0f), Vector4(r, g, b, 1.0f));
+}
+
+LookEdit specularCoefEdit(float value) { return drawValueEdit(&MeshLook::SpecularCoef, &Draw::specularCoef, value, value); }
+
+LookEdit reflectScaleEdit(float value) { return drawValueEdit(&MeshLook::ReflectScale, &Draw::reflectScale, value, value); }
+
+LookEdit edgeEdit(bool on) { return drawValueEdit(&MeshLook::UseEdge, &Draw::edge, on, on ? 1 : 0); }
+
+LookEdit originalColourEdit(bool on)
+{
+    return drawValueEdit(&MeshLook::UseOriginalcolor, &Draw::originalColor, on, on ? 1 : 0);
+}
+
 LookEdit bloomEdit(bool on)
 {
     return [on](ModelEntity* entity, MeshLook& look) {
@@ -219,24 +254,6 @@ LookEdit nearestSliceEdit(bool on)
     return [on](ModelEntity*, MeshLook& look) { look.UseTransparentNearestSlice = on; };
 }
 
-LookEdit specularColourEdit(float r, float g, float b)
-{
-    return [r, g, b](ModelEntity* entity, MeshLook& look) {
-        look.SpecularColor = Color(r, g, b, 1.0f);
-        if (entity != nullptr)
-            entity->drawValues().specularColor = Vector4(r, g, b, 1.0f);
-    };
-}
-
-LookEdit specularCoefEdit(float value)
-{
-    return [value](ModelEntity* entity, MeshLook& look) {
-        look.SpecularCoef = value;
-        if (entity != nullptr)
-            entity->drawValues().specularCoef = value;
-    };
-}
-
 // Reflection is drawn only with a texture to reflect.
 LookEdit reflectEdit(bool on)
 {
@@ -258,48 +275,12 @@ LookEdit reflectTextureEdit(const String& name)
     };
 }
 
-LookEdit reflectScaleEdit(float value)
-{
-    return [value](ModelEntity* entity, MeshLook& look) {
-        look.ReflectScale = value;
-        if (entity != nullptr)
-            entity->drawValues().reflectScale = value;
-    };
-}
-
 LookEdit reflectMaskEdit(const String& name)
 {
     return [name](ModelEntity* entity, MeshLook& look) {
         look.ReflectMaskTexture = name;
         if (entity != nullptr)
             entity->setReflectMaskTexture(name);
-    };
-}
-
-LookEdit edgeEdit(bool on)
-{
-    return [on](ModelEntity* entity, MeshLook& look) {
-        look.UseEdge = on;
-        if (entity != nullptr)
-            entity->drawValues().edge = on ? 1 : 0;
-    };
-}
-
-LookEdit edgeColourEdit(float r, float g, float b)
-{
-    return [r, g, b](ModelEntity* entity, MeshLook& look) {
-        look.EdgeColor = Color(r, g, b, 1.0f);
-        if (entity != nullptr)
-            entity->drawValues().edgeColor = Vector4(r, g, b, 1.0f);
-    };
-}
-
-LookEdit originalColourEdit(bool on)
-{
-    return [on](ModelEntity* entity, MeshLook& look) {
-        look.UseOriginalcolor = on;
-        if (entity != nullptr)
-            entity->drawValues().originalColor = on ? 1 : 0;
     };
 }
 
