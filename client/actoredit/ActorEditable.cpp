@@ -37,9 +37,6 @@ using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
 const Vector4 kHighlightEdge{1.0f, 0.0f, 0.0f, 1.0f};
 const Vector4 kPlainEdge{1.0f, 1.0f, 1.0f, 1.0f};
-const Color kGridColour(1.0f, 1.0f, 1.0f, 0.0f);
-const Color kGridXColour(1.0f, 0.27058825f, 0.30588236f, 0.0f);
-const Color kGridZColour(0.34901962f, 0.50196081f, 1.0f, 0.0f);
 
 // What all editors share.
 struct SharedState
@@ -64,12 +61,6 @@ void destroyQuery(QueryObject*& object)
     if (QueryObjectManager* manager = QueryObjectManager::instance())
         manager->destroyQueryObject(object);
     object = nullptr;
-}
-
-QueryObject* createQuery(const char* name)
-{
-    QueryObjectManager* manager = QueryObjectManager::instance();
-    return manager != nullptr ? manager->createQueryObject(name) : nullptr;
 }
 
 void writeIds(JsonWriter& writer, const char* member, const auto& records)
@@ -245,7 +236,7 @@ void ActorEditable::Reload(const String& name, bool visible)
     // The grid's lines never change: a grid that exists is kept and shown again, which is what
     // destroying and building it anew would give.
     if (mGridObject == nullptr)
-        buildEditGrid();
+        BuildEditGrid();
     else
         mGridObject->setVisible(true);
     if (mPhysicsWorld == nullptr)
@@ -412,7 +403,11 @@ void ActorEditable::SetVisible(bool on)
     else
     {
         for (const auto& [master, part] : mActor->m_bodyParts)
+        {
+            for (const ActorObject::Static_Mesh& mesh : part->staticMeshes)
+                forgetMeshNode(mesh.node);
             mActor->FreeBodyPart(part, true);
+        }
         mActor->m_bodyParts.clear();
         mBodyParts.clear();
     }
@@ -435,68 +430,6 @@ void ActorEditable::SetVisible(bool on)
         mActor->GetSkillSystem().Init(mActor->GetTemplateData(), mActor);
     }
     mVisible = on;
-}
-
-void ActorEditable::ShowSkeleton(bool on) { mShowSkeleton = on; }
-
-void ActorEditable::ShowBindPart(bool on) { mShowBindPart = on; }
-
-void ActorEditable::ShowBindPartName(bool on)
-{
-    mShowBindPartName = on;
-    rebuildBoneLabels(on);
-}
-
-void ActorEditable::showOverlays(bool skeleton, bool bindPart, bool names)
-{
-    ShowSkeleton(skeleton);
-    ShowBindPart(bindPart);
-    rebuildBoneLabels(names);
-}
-
-void ActorEditable::rebuildBoneLabels(bool show)
-{
-    if (FontCNRenderManager* labels = FontCNRenderManager::Instance())
-        labels->setShowNames(show);
-}
-
-void ActorEditable::buildEditGrid()
-{
-    if (mGridObject == nullptr)
-    {
-        mGridObject = createQuery("ActorEditGrid");
-        if (mGridObject == nullptr)
-            return;
-        mGridObject->setDepthCheck(true);
-        if (mGridNode == nullptr || mGridNodeLifetime.expired())
-        {
-            ActorManager* manager = ActorManager::Instance();
-            SceneNode* root = manager != nullptr ? manager->getActorRootNode() : nullptr;
-            mGridNode = root != nullptr ? root->createChild() : nullptr;
-            mGridNodeLifetime = mGridNode != nullptr ? mGridNode->getLifetimeHandle() : std::weak_ptr<const SceneNode>();
-        }
-        mGridObject->attachSceneNode(mGridNode);
-    }
-    mGridObject->begin(QueryObject::LineList, 0.5f);
-    for (int i = -5; i <= 5; ++i)
-    {
-        const float at = static_cast<float>(i);
-        mGridObject->position(-5.0f, 0.0f, at);
-        mGridObject->colour(i == 0 ? kGridXColour : kGridColour);
-        mGridObject->position(5.0f, 0.0f, at);
-        mGridObject->colour(i == 0 ? kGridXColour : kGridColour);
-    }
-    for (int i = -5; i <= 5; ++i)
-    {
-        const float at = static_cast<float>(i);
-        mGridObject->position(at, 0.0f, -5.0f);
-        mGridObject->colour(i == 0 ? kGridZColour : kGridColour);
-        mGridObject->position(at, 0.0f, 5.0f);
-        mGridObject->colour(i == 0 ? kGridZColour : kGridColour);
-    }
-    mGridObject->end();
-    mGridObject->setBlendEnabled(true);
-    mGridObject->setVisible(true);
 }
 
 String ActorEditable::GetBoneList()
@@ -635,6 +568,16 @@ bool ActorEditable::ModifySkin(std::uint32_t bodyPartId, std::uint32_t skinId, c
                        +[](const ActorObject::Skin_Mesh&) { return true; }, visit);
 }
 
+void ActorEditable::forgetMeshNode(SceneNode* node)
+{
+    if (node == nullptr)
+        return;
+    if (GizmoTransformBase2* gizmo = shared().gizmo; gizmo != nullptr && gizmo->getNode() == node)
+        gizmo->setNode(nullptr);
+    if (mGizmoTarget == node)
+        mGizmoTarget = mActor != nullptr ? mActor->getSceneNode() : nullptr;
+}
+
 void ActorEditable::attachGizmoTo(SceneNode* node)
 {
     if (const std::shared_ptr<GizmoInput>& input = shared().gizmoInput)
@@ -703,6 +646,8 @@ void ActorEditable::OnActorUpdate(std::uint32_t elapsedMs)
 {
     if (mPhysicsWorld != nullptr)
         mPhysicsWorld->Update(elapsedMs);
+    UpdateSkeleton();
+    UpdateBindPartLines();
     if (FontCNRenderManager* labels = FontCNRenderManager::Instance())
         labels->render();
     // The manager draws every live scene actor itself, so the actor is not rendered here; the

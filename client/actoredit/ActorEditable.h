@@ -54,7 +54,6 @@ public:
     void Refresh();
     void ClearTemplateData();
     void SetVisible(bool on);
-    // Their overlays come later; for now the switches are kept.
     void ShowSkeleton(bool on);
     void ShowBindPart(bool on);
     void ShowBindPartName(bool on);
@@ -73,6 +72,67 @@ public:
     void SetAlpha(float alpha);
     float GetAlpha();
     bool SetOriginalScale(float x, float y, float z);
+
+    // Body parts, static meshes and skins: ids are the template records'; 0 is failure.
+    std::uint32_t AddBodyPart(const ZEPH::String& master, const ZEPH::String& slave);
+    bool RemoveBodyPart(std::uint32_t id);
+    bool SetBodyPartMasterName(std::uint32_t id, const ZEPH::String& name);
+    bool SetBodyPartSlaveName(std::uint32_t id, const ZEPH::String& name);
+    bool SetBodyPartDefaultUse(std::uint32_t id, bool use);
+    std::uint32_t AddMesh(std::uint32_t bodyPartId, const ZEPH::String& fileName);
+    // The element id when an element was removed; 0 when nothing was.
+    std::uint32_t RemoveMesh(std::uint32_t bodyPartId, std::uint32_t meshId);
+    std::uint32_t ChangeMesh(std::uint32_t bodyPartId, std::uint32_t meshId, const ZEPH::String& newName,
+                             const ZEPH::String& oldName);
+    std::uint32_t AddSkin(std::uint32_t bodyPartId, const ZEPH::String& fileName);
+    std::uint32_t RemoveSkin(std::uint32_t bodyPartId, std::uint32_t skinId);
+    std::uint32_t ChangeSkin(std::uint32_t bodyPartId, std::uint32_t skinId, const ZEPH::String& newName,
+                             const ZEPH::String& oldName);
+
+    // Element properties: each writes the template element, then the live entity or node when
+    // the element is loaded; true when the template element was found.
+    ZEPH::String GetMeshProperties(std::uint32_t bodyPartId, std::uint32_t meshId);
+    ZEPH::String GetSkinProperties(std::uint32_t bodyPartId, std::uint32_t skinId);
+    bool SetMeshVisible(std::uint32_t bodyPartId, std::uint32_t meshId, bool on);
+    bool SetMeshBindPart(std::uint32_t bodyPartId, std::uint32_t meshId, const ZEPH::String& socket);
+    bool SetMeshPosition(std::uint32_t bodyPartId, std::uint32_t meshId, float x, float y, float z);
+    bool SetMeshRotation(std::uint32_t bodyPartId, std::uint32_t meshId, float pitch, float yaw, float roll);
+    bool SetMeshScale(std::uint32_t bodyPartId, std::uint32_t meshId, float scale);
+    bool SetMeshLocalAlpha(std::uint32_t bodyPartId, std::uint32_t meshId, float value);
+    bool SetMeshDiscardAlpha(std::uint32_t bodyPartId, std::uint32_t meshId, float value);
+    bool SetMeshUseBloom(std::uint32_t bodyPartId, std::uint32_t meshId, bool on);
+    bool SetMeshLocalBrightnessScale(std::uint32_t bodyPartId, std::uint32_t meshId, float value);
+    bool SetMeshUseTransparentNearestSlice(std::uint32_t bodyPartId, std::uint32_t meshId, bool on);
+    bool SetMeshOverlayColor(std::uint32_t bodyPartId, std::uint32_t meshId, float r, float g, float b);
+    bool SetMeshSpecularColor(std::uint32_t bodyPartId, std::uint32_t meshId, float r, float g, float b);
+    bool SetMeshUseOverlayColorReplaceMode(std::uint32_t bodyPartId, std::uint32_t meshId, bool on);
+    bool SetMeshSpecularCoef(std::uint32_t bodyPartId, std::uint32_t meshId, float value);
+    bool SetMeshSpecularStrength(std::uint32_t bodyPartId, std::uint32_t meshId, float value);
+    bool SetMeshUseReflect(std::uint32_t bodyPartId, std::uint32_t meshId, bool on);
+    bool SetMeshReflectTexture(std::uint32_t bodyPartId, std::uint32_t meshId, const ZEPH::String& name);
+    bool SetMeshReflectScale(std::uint32_t bodyPartId, std::uint32_t meshId, float value);
+    bool SetMeshReflectMaskTexture(std::uint32_t bodyPartId, std::uint32_t meshId, const ZEPH::String& name);
+    bool SetMeshUseEdge(std::uint32_t bodyPartId, std::uint32_t meshId, bool on);
+    bool SetMeshEdgeColor(std::uint32_t bodyPartId, std::uint32_t meshId, float r, float g, float b);
+    bool SetMeshUseOriginalColor(std::uint32_t bodyPartId, std::uint32_t meshId, bool on);
+    bool SetSkinVisible(std::uint32_t bodyPartId, std::uint32_t skinId, bool on);
+    bool SetSkinLocalAlpha(std::uint32_t bodyPartId, std::uint32_t skinId, float value);
+    bool SetSkinDiscardAlpha(std::uint32_t bodyPartId, std::uint32_t skinId, float value);
+    bool SetSkinUseBloom(std::uint32_t bodyPartId, std::uint32_t skinId, bool on);
+    bool SetSkinLocalBrightnessScale(std::uint32_t bodyPartId, std::uint32_t skinId, float value);
+    bool SetSkinUseTransparentNearestSlice(std::uint32_t bodyPartId, std::uint32_t skinId, bool on);
+    bool SetSkinOverlayColor(std::uint32_t bodyPartId, std::uint32_t skinId, float r, float g, float b);
+    bool SetSkinSpecularColor(std::uint32_t bodyPartId, std::uint32_t skinId, float r, float g, float b);
+    bool SetSkinUseOverlayColorReplaceMode(std::uint32_t bodyPartId, std::uint32_t skinId, bool on);
+    bool SetSkinSpecularCoef(std::uint32_t bodyPartId, std::uint32_t skinId, float value);
+    bool SetSkinSpecularStrength(std::uint32_t bodyPartId, std::uint32_t skinId, float value);
+    bool SetSkinUseReflect(std::uint32_t bodyPartId, std::uint32_t skinId, bool on);
+    bool SetSkinReflectTexture(std::uint32_t bodyPartId, std::uint32_t skinId, const ZEPH::String& name);
+    bool SetSkinReflectScale(std::uint32_t bodyPartId, std::uint32_t skinId, float value);
+    bool SetSkinReflectMaskTexture(std::uint32_t bodyPartId, std::uint32_t skinId, const ZEPH::String& name);
+    bool SetSkinUseEdge(std::uint32_t bodyPartId, std::uint32_t skinId, bool on);
+    bool SetSkinEdgeColor(std::uint32_t bodyPartId, std::uint32_t skinId, float r, float g, float b);
+    bool SetSkinUseOriginalColor(std::uint32_t bodyPartId, std::uint32_t skinId, bool on);
     // Outlines a loaded element in red, or not, and binds the gizmo to it; true when the template
     // element was found, loaded or not.
     bool HighlightMesh(std::uint32_t bodyPartId, std::uint32_t meshId, bool on);
@@ -89,6 +149,11 @@ public:
     bool ModifySkin(std::uint32_t bodyPartId, std::uint32_t skinId, const SkinVisit& visit);
     static ZEPH::Quaternion EulerToQuaternion(float pitch, float yaw, float roll);
     void ReleaseActor();
+    // The overlays' builders and per-frame updates.
+    void BuildEditGrid();
+    void BuildBoneLabels();
+    void UpdateSkeleton();
+    void UpdateBindPartLines();
     void OnActorUpdate(std::uint32_t elapsedMs);
     void SetGizmoMode(std::uint32_t mode);
 
@@ -98,6 +163,10 @@ public:
     bool getShowBindPart() const { return mShowBindPart; }
     bool getShowBindPartName() const { return mShowBindPartName; }
     ZEPH::QueryObject* getGridObject() const { return mGridObject; }
+    ZEPH::QueryObject* getSkeletonObject() const { return mSkeletonObject; }
+    ZEPH::QueryObject* getBindPartLineObject() const { return mBindPartLineObject; }
+    const std::vector<ZEPH::QueryObject*>& getBindPartMarkers() const { return mBindPartMarkers; }
+    ZEPH::SceneNode* getGizmoTarget() const { return mGizmoTarget; }
     ZEPH::SceneNode* getGridNode() const { return mGridNode; }
     ZEPH::actor_edit::PhysicsWorld* getPhysicsWorld() const { return mPhysicsWorld; }
     const std::map<std::uint32_t, BodyPartInfo*>& getBodyParts() const { return mBodyParts; }
@@ -115,10 +184,24 @@ private:
     void forgetActor();
     void destroyOverlays();
     void rebuildBodyPartMaps();
-    void buildEditGrid();
     // The overlays with these switches, and the labels rebuilt.
     void showOverlays(bool skeleton, bool bindPart, bool names);
-    void rebuildBoneLabels(bool show);
+    // Bone and parent nodes of the bones with parents: bind-part pairs or the others.
+    template <typename Visit>
+    void forEachSkeletonBone(bool bindParts, Visit&& visit);
+    // A live record for the template body part, loaded and entered in the actor and the maps.
+    BodyPartInfo* loadBodyPart(TemplateBodyPart* part);
+    bool renameBodyPart(std::uint32_t id, const ZEPH::String& name, bool master);
+    // A mesh node about to go: the gizmo and its target leave it first.
+    void forgetMeshNode(ZEPH::SceneNode* node);
+    bool setLocalAlpha(bool skin, std::uint32_t bodyPartId, std::uint32_t id, float value);
+    bool setSpecularStrength(bool skin, std::uint32_t bodyPartId, std::uint32_t id, float value);
+    // Placeholders on the way are unloaded; the element's record is unloaded and erased, then
+    // the template element destroyed. The id when anything of the element went, else 0.
+    template <typename Record, typename Element>
+    std::uint32_t removeElement(std::uint32_t bodyPartId, std::uint32_t id, std::vector<Record> BodyPartInfo::*live,
+                                std::vector<std::unique_ptr<Element>> TemplateBodyPart::*elements,
+                                Element* Record::*templateOf, void (ZEPH::ActorObject::*unload)(Record&));
     void playSkill(const char* name, float speed);
     void destroyCurrentGizmo();
     // Binds the current gizmo to an element's node, which becomes the gizmo's target.
@@ -142,5 +225,7 @@ private:
     ZEPH::actor_edit::PhysicsWorld* mPhysicsWorld = nullptr;
     std::uint32_t mGizmoMode = 0;
     ZEPH::SceneNode* mGizmoTarget = nullptr;
+    // The template records have no specular strength: the editor keeps it by element id.
+    std::map<std::uint32_t, float> mSpecularStrengths;
 };
 }

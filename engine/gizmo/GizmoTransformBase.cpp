@@ -1,6 +1,7 @@
 #include "engine/gizmo/GizmoTransformBase.h"
 
 #include "engine/gizmo/GizmoHost.h"
+#include "engine/gizmo/GizmoMeshParts.h"
 #include "engine/gizmo/GizmoTransformRenderable.h"
 #include "engine/log/Log.h"
 #include "engine/math/Matrix3.h"
@@ -14,7 +15,6 @@ namespace ZEPH
 namespace
 {
 constexpr float kParallelEpsilon = 1.1920929e-7f;
-constexpr float kShortLength = 1e-8f;
 
 std::vector<GizmoTransformBase*>& liveGizmos()
 {
@@ -36,13 +36,6 @@ Quaternion turn(const Vector3& axis, float degrees)
     const float half = degrees * 0.01745329f * 0.5f;
     const float s = std::sin(half);
     return {std::cos(half), axis.x * s, axis.y * s, axis.z * s};
-}
-
-// Unit length, or the vector itself when too short to normalise.
-Vector3 unitOrSelf(const Vector3& v)
-{
-    const float length = v.length();
-    return length < kShortLength ? v : v * (1.0f / length);
 }
 
 Matrix4 rotationMatrix(const Quaternion& q)
@@ -344,12 +337,12 @@ float GizmoTransformBase::rayCircleDistance(const Ray& ray, const Circle& circle
     if (t >= 0.0f)
     {
         const Vector3 p = ray.getPoint(t);
-        closest = circle.centre + unitOrSelf(p - circle.centre) * circle.radius;
+        closest = circle.centre + GizmoMeshParts::unitOrSelf(p - circle.centre) * circle.radius;
         return (closest - p).length();
     }
     // Plane behind or parallel (t not a number): the circle point toward the ray's origin.
-    const Vector3 toOrigin = unitOrSelf(ray.origin - circle.centre);
-    const Vector3 inPlane = unitOrSelf(toOrigin - circle.normal * toOrigin.dot(circle.normal));
+    const Vector3 toOrigin = GizmoMeshParts::unitOrSelf(ray.origin - circle.centre);
+    const Vector3 inPlane = GizmoMeshParts::unitOrSelf(toOrigin - circle.normal * toOrigin.dot(circle.normal));
     closest = circle.centre + inPlane * circle.radius;
     return (closest - ray.origin).cross(ray.direction).length();
 }
@@ -382,7 +375,7 @@ bool GizmoTransformBase::rayPlaneDistance(const Ray& ray, const PickPlane& plane
 
 Matrix4 GizmoTransformBase::lookAtMatrix(const Vector3& eye, const Vector3& target, const Vector3& up)
 {
-    const Vector3 z = unitOrSelf(target - eye);
+    const Vector3 z = GizmoMeshParts::unitOrSelf(target - eye);
     const auto across = [&z](const Vector3& v) { return v - z * v.dot(z); };
     Vector3 y = across(up);
     if (y.length() < kParallelEpsilon)

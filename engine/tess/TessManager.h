@@ -52,7 +52,7 @@ struct FontRenderable;
 struct FxRenderable;
 struct GizmoRenderable;
 class GizmoTransformRenderable;
-struct GizmoTransformRenderable2;
+class GizmoTransformRenderable2;
 struct ItemRenderable;
 struct ItemRenderMesh;
 struct LineRenderable;

@@ -1,4 +1,5 @@
-// The actor editor's Reload of a two-body-part actor beside what a user would do without the
+// GetMeshProperties of one static mesh beside building the same object with RapidJSON directly
+// from the template element. The actor editor's Reload of a two-body-part actor beside what a user would do without the
 // editor: create the same actor through the actor manager and destroy the previous one. Two
 // files of the same content take turns, so that neither side re-reads a file; both hand the
 // destroyed actor to the manager's destroy pass in every iteration.
@@ -10,6 +11,8 @@
 #include "engine/helpergeometry/QueryObjectManager.h"
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <memory>
 #include <string>
@@ -18,7 +21,8 @@ namespace
 {
 const std::string kActor = R"(<Actor name="editor" Skeleton="figure.skel">
   <BodyParts>
-    <BodyPart MasterName="body" SlaveName="coat" DefaultUse="true"><Skin MeshName="coat.skin"/></BodyPart>
+    <BodyPart MasterName="body" SlaveName="coat" DefaultUse="true"><Skin MeshName="coat.skin"/>
+      <StaticMesh><FileName value="button.mesh"/><SocketName value="spine"/></StaticMesh></BodyPart>
     <BodyPart MasterName="head" SlaveName="cap" DefaultUse="true"/>
   </BodyParts>
   <Skills><Skill Name="idle"><Animation Name="walk.anim" Times="0" Length="0.5"/></Skill></Skills>
@@ -81,4 +85,92 @@ void BM_ManagerCreateActor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ManagerCreateActor);
+
+// The coat's static mesh: its body-part id and its template element.
+std::pair<std::uint32_t, ZEPH::ActorTemplateData::StaticMesh*> coatMesh(const Editor::ActorEditable& editor)
+{
+    for (const auto& [id, part] : editor.getTemplateBodyParts())
+        if (!part->StaticMeshes.empty())
+            return {id, part->StaticMeshes[0].get()};
+    return {0, nullptr};
+}
+
+void BM_GetMeshProperties(benchmark::State& state)
+{
+    EditorWorld world;
+    Editor::ActorEditable editor(kNames[0], true);
+    const auto [part, mesh] = coatMesh(editor);
+    const auto meshId = static_cast<std::uint32_t>(mesh->Id);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(editor.GetMeshProperties(part, meshId));
+}
+BENCHMARK(BM_GetMeshProperties);
+
+// The same members and forms, written by hand from the element the editor would find.
+void BM_RapidJsonMeshObject(benchmark::State& state)
+{
+    EditorWorld world;
+    Editor::ActorEditable editor(kNames[0], true);
+    const ZEPH::ActorTemplateData::StaticMesh& m = *coatMesh(editor).second;
+    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    const auto colour = [](Writer& w, const char* key, const ZEPH::Color& c) {
+        w.Key(key);
+        w.StartArray();
+        for (float v : {c.r, c.g, c.b, c.a})
+            w.Double(v);
+        w.EndArray();
+    };
+    for (auto _ : state)
+    {
+        rapidjson::StringBuffer buffer;
+        Writer w(buffer);
+        w.StartObject();
+        w.Key("bind_part");
+        w.String(m.SocketName.c_str(), static_cast<rapidjson::SizeType>(m.SocketName.size()));
+        w.Key("position");
+        w.StartArray();
+        for (float v : {m.Position.x, m.Position.y, m.Position.z})
+            w.Double(v);
+        w.EndArray();
+        w.Key("rotation");
+        w.StartArray();
+        for (float v : {m.Pitch, m.Yaw, m.Roll})
+            w.Double(v);
+        w.EndArray();
+        w.Key("scale");
+        w.Double(m.Scale);
+        w.Key("alpha");
+        w.Double(m.LocalAlpha);
+        w.Key("discard_alpha");
+        w.Double(m.DiscardAlpha);
+        w.Key("bloom");
+        w.Bool(m.UseBloom);
+        w.Key("brightness_scale");
+        w.Double(m.LocalBrightnessScale);
+        w.Key("transparent_nearest_slice");
+        w.Bool(m.UseTransparentNearestSlice);
+        colour(w, "overlay_color", m.OverlayColor);
+        colour(w, "specular_color", m.SpecularColor);
+        w.Key("overlay_color_replace_mode");
+        w.Bool(m.UseOverlayColorReplaceMode);
+        w.Key("specular_coef");
+        w.Double(m.SpecularCoef);
+        w.Key("reflect");
+        w.Bool(m.UseReflect);
+        w.Key("reflect_texture");
+        w.String(m.ReflectTexture.c_str(), static_cast<rapidjson::SizeType>(m.ReflectTexture.size()));
+        w.Key("reflect_scale");
+        w.Double(m.ReflectScale);
+        w.Key("reflect_mask_texture");
+        w.String(m.ReflectMaskTexture.c_str(), static_cast<rapidjson::SizeType>(m.ReflectMaskTexture.size()));
+        w.Key("edge");
+        w.Bool(m.UseEdge);
+        colour(w, "edge_color", m.EdgeColor);
+        w.Key("original_color");
+        w.Bool(m.UseOriginalcolor);
+        w.EndObject();
+        benchmark::DoNotOptimize(ZEPH::String(buffer.GetString(), buffer.GetSize()));
+    }
+}
+BENCHMARK(BM_RapidJsonMeshObject);
 }

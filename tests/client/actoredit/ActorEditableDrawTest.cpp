@@ -1,9 +1,11 @@
 // The actor editor's actor drawn on headless Mesa through the actor manager's frame and the
 // scene's passes: SetOriginalScale(2, 2, 2) draws the sample player twice as tall in the next
-// frame. To regenerate the golden after a deliberate change of the picture: run the test, look at
-// the drawn .ppm in the test's build folder and, if it is right,
+// frame; the edit grid and the skeleton drawn over it. To regenerate a golden after a deliberate
+// change of the picture: run the test, look at the drawn .ppm in the test's build folder and, if
+// it is right,
 //     convert <build>/tests/client/actoredit/editor-original-scale.ppm
 //         tests/client/actoredit/golden/editor-original-scale.png
+// (and the same for editor-grid-skeleton).
 #include "tests/engine/actor/ActorSceneTestSupport.h"
 #include "tests/support/GoldenImageCompare.h"
 #include "tests/support/OffscreenFrame.h"
@@ -13,6 +15,7 @@
 #include "client/input/InputSystem.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
+#include "engine/helpergeometry/QueryObject.h"
 #include "engine/helpergeometry/QueryObjectManager.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/SkinedEntity.h"
@@ -156,6 +159,32 @@ TEST_F(ActorEditableDraw, OriginalScaleTwoDrawsTheActorTwiceAsTallInTheNextFrame
     EXPECT_TRUE(TestSupport::matchesGolden(golden, drawn, TestSupport::rgbRowsFromTop(doubled, kSide, kSide), kSide,
                                            kSide, "3%", 40));
     editor.getActor()->GetTemplateData()->Originalscale = Vector3(1.0f, 1.0f, 1.0f);
+}
+TEST_F(ActorEditableDraw, TheGridAndTheSkeletonAreDrawnOverTheActor)
+{
+    if (m_pScene == nullptr)
+        GTEST_FAIL();
+    // The helper geometry is drawn by the scene's "HelperForEditor" queue with its program. A
+    // re-read template (the name of the last Reload) rebuilds the actor at once, as in a counted run.
+    m_pQueries->init();
+    Root::Instance()->setSynchronous(true);
+    Editor::ActorEditable editor("player.actor", true);
+    Root::Instance()->setSynchronous(false);
+    ASSERT_NE(editor.getActor(), nullptr);
+    paintSkins(*editor.getActor());
+    // From above and aside, the actor faded so that the bones show through it.
+    TestSupport::aimMainCamera(*m_pScene->getMainCamera(), {2.6f, 2.2f, 1.6f}, {0.0f, 0.9f, 0.0f}, 0.8f, 100.0f, kSide);
+    editor.SetAlpha(0.3f);
+    editor.ShowSkeleton(true);
+    editor.ShowBindPart(true);
+    // The first frame finishes the actor's preparation; the shapes follow the bones each frame.
+    drawFrame();
+    const std::vector<std::uint8_t> picture = drawFrame();
+    ASSERT_EQ(editor.getSkeletonObject()->getVertexCount(), 6u * 24u) << "six bones with parents";
+    const std::string golden = std::string(PELORIN_EDITOR_GOLDENS) + "/editor-grid-skeleton.png";
+    const std::string drawn = std::string(PELORIN_EDITOR_DRAWN) + "/editor-grid-skeleton.ppm";
+    EXPECT_TRUE(TestSupport::matchesGolden(golden, drawn, TestSupport::rgbRowsFromTop(picture, kSide, kSide), kSide,
+                                           kSide, "3%", 40));
 }
 }
 }
