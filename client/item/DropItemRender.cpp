@@ -89,10 +89,14 @@ void placeNode(Client& client, const ZEPH::Vector3& position, float spin)
     client.getSceneNode()->setWorldPositionAndOrientation(position, client.nodeTurn().about(spin));
 }
 
+std::int32_t tickOf(const World* world)
+{
+    return world != nullptr ? world->getTickCount() : 0;
+}
+
 std::int32_t worldTickOf(const Object& object)
 {
-    const World* world = object.getWorld();
-    return world != nullptr ? world->getTickCount() : 0;
+    return tickOf(object.getWorld());
 }
 }
 
@@ -102,7 +106,15 @@ std::shared_ptr<ObjectModel> itemModelAt(std::int32_t itemId)
     return models != nullptr ? models->getModelAt(itemId, static_cast<std::uint64_t>(-1)) : nullptr;
 }
 
-DropItemRender::DropItemRender() : m_pRandom(std::make_unique<Random>()) {}
+DropItemRender::DropItemRender()
+{
+    Random random;
+    random.setSeed(Seed);
+    const float r1 = random.nextFloat();
+    const float r2 = random.nextFloat();
+    const float r3 = random.nextFloat();
+    m_blockOffset = ZEPH::Vector3((r1 * 2.0f - 1.0f) * 0.8f, (r2 * 2.0f - 1.0f) * 0.8f, (r3 * 2.0f - 1.0f) * 0.8f);
+}
 
 DropItemRender::~DropItemRender() = default;
 
@@ -171,11 +183,10 @@ void DropItemRender::renderDropItem(const ItemHolder<DropItemClient>& holder, ZE
                                     float partialTicks)
 {
     DropItemClient& item = *holder.client;
-    m_pRandom->setSeed(Seed);
     ZEPH::Matrix4 m = ZEPH::Matrix4::IDENTITY;
     // The object pass reaches each item cold: its place and the world's tick are read once.
     const ZEPH::Vector3 now = item.getPosition();
-    const std::int32_t tick = worldTickOf(item);
+    const std::int32_t tick = tickOf(item.getDrawingWorld());
     ZEPH::Vector3 pos = item.getInterpolatedPosition(partialTicks, now);
     float spin = 0.0f;
     float tilt = 0.0f;
@@ -219,11 +230,7 @@ void DropItemRender::renderDropItem(const ItemHolder<DropItemClient>& holder, ZE
         else if (type == BlockModel)
         {
             m = spunAndScaled(pos, spin, 0.25f);
-            const float r1 = m_pRandom->nextFloat();
-            const float r2 = m_pRandom->nextFloat();
-            const float r3 = m_pRandom->nextFloat();
-            translateFront(m, ZEPH::Vector3((r1 * 2.0f - 1.0f) * 0.8f, (r2 * 2.0f - 1.0f) * 0.8f,
-                                            (r3 * 2.0f - 1.0f) * 0.8f));
+            translateFront(m, m_blockOffset);
         }
         else
         {
