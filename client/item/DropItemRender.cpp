@@ -39,19 +39,22 @@ void translateFront(ZEPH::Matrix4& m, const ZEPH::Vector3& t)
     m.m[14] += moved.z;
 }
 
-// T(position)·Ry(spin)·S(scale) written out: the numbers that rotateY and a uniform scale give
-// on a bare translation, without passing the matrix through memory twice.
-ZEPH::Matrix4 spunAndScaled(const ZEPH::Vector3& position, float spin, float scale)
+// T(position)·Ry(spin)·S(scale)·T(offset) written out: the numbers that rotateY, a uniform scale
+// and an offset in the model's space give on a bare translation, without passing the matrix
+// through memory (reading back what was just stored a float at a time stalls).
+ZEPH::Matrix4 spunAndScaled(const ZEPH::Vector3& position, float spin, float scale,
+                            const ZEPH::Vector3& offset = ZEPH::Vector3(0.0f, 0.0f, 0.0f))
 {
-    const float c = std::cos(spin);
-    const float s = std::sin(spin);
+    const float c = std::cos(spin) * scale;
+    const float s = std::sin(spin) * scale;
     ZEPH::Matrix4 m = ZEPH::Matrix4::IDENTITY;
-    m.m[0] = c * scale;
-    m.m[2] = -s * scale;
+    m.m[0] = c;
+    m.m[2] = -s;
     m.m[5] = scale;
-    m.m[8] = s * scale;
-    m.m[10] = c * scale;
-    m.setTranslation(position);
+    m.m[8] = s;
+    m.m[10] = c;
+    m.setTranslation(ZEPH::Vector3(position.x + (offset.x * c + offset.z * s), position.y + offset.y * scale,
+                                   position.z + (offset.x * -s + offset.z * c)));
     return m;
 }
 
@@ -229,8 +232,7 @@ void DropItemRender::renderDropItem(const ItemHolder<DropItemClient>& holder, ZE
         }
         else if (type == BlockModel)
         {
-            m = spunAndScaled(pos, spin, 0.25f);
-            translateFront(m, m_blockOffset);
+            m = spunAndScaled(pos, spin, 0.25f, m_blockOffset);
         }
         else
         {
