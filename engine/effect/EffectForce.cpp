@@ -2,7 +2,7 @@
 //   int32 value space (0 local, 2 global), Vector3 force.
 #include "engine/effect/EffectForce.h"
 
-#include "engine/effect/EffectLayerParticles.h"
+#include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/scene/SceneNode.h"
 
@@ -52,8 +52,7 @@ void EffectForce::applyToParticle(std::int32_t time, EffectParticle* particle, E
         return;
     // Particles in the layer's space take a global force turned back into it; particles in world
     // space take a local force turned out of it. The other force applies as it is.
-    const auto* particles = dynamic_cast<const EffectLayerParticles*>(layer);
-    const bool ownSpace = particles != nullptr && particles->isFollowParent();
+    const bool ownSpace = layer->particlesFollowParent();
     if ((m_space == VS_LOCAL) == ownSpace)
         return push(time, *particle, m_force);
     const SceneNode* node = effect->getParentSceneNode();
