@@ -6,10 +6,18 @@
 #include "engine/effect/EffectSystem.h"
 #include "engine/scene/SceneNode.h"
 
+#include <cstring>
+
 namespace ZEPH
 {
 namespace
 {
+template <typename Value>
+bool sameBits(const Value& a, const Value& b)
+{
+    return std::memcmp(&a, &b, sizeof(Value)) == 0;
+}
+
 constexpr const char* kSpaceProperty = "controller_f_forcespace";
 }
 
@@ -57,8 +65,11 @@ void EffectForce::applyToParticle(std::int32_t time, EffectParticle* particle, E
         return push(time, *particle, m_force);
     const SceneNode* node = effect->getParentSceneNode();
     const Quaternion& world = node != nullptr ? node->getWorldOrientation() : Quaternion::IDENTITY;
-    if (!(m_turnedForLayer == layer->m_qOrientation && m_turnedForNode == world && m_turnedForForce == m_force &&
-          m_turnedInward == ownSpace))
+    // Compared bit for bit: a few vector compares where float equality branches on every
+    // component for NaN. Bits that differ only in a zero's sign turn the force again, which
+    // gives the same force.
+    if (!(sameBits(m_turnedForLayer, layer->m_qOrientation) && sameBits(m_turnedForNode, world) &&
+          sameBits(m_turnedForForce, m_force) && m_turnedInward == ownSpace))
     {
         m_turnedForLayer = layer->m_qOrientation;
         m_turnedForNode = world;
