@@ -254,6 +254,16 @@ void EffectLayerParticles::initParticle(EffectParticle& particle)
     particle.m_fSelfRotation = particle.m_fSavedSelfRotation;
 }
 
+namespace
+{
+void prefetchRecord(const EffectParticle& particle)
+{
+    const char* bytes = reinterpret_cast<const char*>(&particle);
+    for (std::size_t line = 0; line < sizeof(EffectParticle); line += 64)
+        __builtin_prefetch(bytes + line, 1);
+}
+}
+
 std::int32_t EffectLayerParticles::update(std::int32_t delta)
 {
     if (EffectLayer::update(delta) == 0)
@@ -268,6 +278,13 @@ std::int32_t EffectLayerParticles::update(std::int32_t delta)
         for (auto it = m_activeList.begin(); it != m_activeList.end();)
         {
             const auto next = std::next(it);
+            // The records are reached through the list: the one two ahead is asked for while
+            // this one advances, as a walk over an array would have the hardware do.
+            if (next != m_activeList.end())
+            {
+                if (const auto after = std::next(next); after != m_activeList.end())
+                    prefetchRecord(**after);
+            }
             if (!advance(**it, delta, flip))
                 m_freeList.splice(m_freeList.end(), m_activeList, it);
             it = next;
