@@ -254,16 +254,6 @@ void EffectLayerParticles::initParticle(EffectParticle& particle)
     particle.m_fSelfRotation = particle.m_fSavedSelfRotation;
 }
 
-namespace
-{
-void prefetchRecord(const EffectParticle& particle)
-{
-    const char* bytes = reinterpret_cast<const char*>(&particle);
-    for (std::size_t line = 0; line < sizeof(EffectParticle); line += 64)
-        __builtin_prefetch(bytes + line, 1);
-}
-}
-
 std::int32_t EffectLayerParticles::update(std::int32_t delta)
 {
     if (EffectLayer::update(delta) == 0)
@@ -283,7 +273,7 @@ std::int32_t EffectLayerParticles::update(std::int32_t delta)
             if (next != m_activeList.end())
             {
                 if (const auto after = std::next(next); after != m_activeList.end())
-                    prefetchRecord(**after);
+                    (*after)->prefetchLines();
             }
             if (!advance(**it, delta, flip))
                 m_freeList.splice(m_freeList.end(), m_activeList, it);
