@@ -31,6 +31,7 @@ DropItemClient* DropItemClient::CreateDropItem(std::int32_t itemId, std::int32_t
 DropItemClient::DropItemClient(std::int32_t itemId, std::shared_ptr<DropItemConfig> config, World* world,
                                std::int32_t objectId)
     : DropItem(world, objectId, std::move(config))
+    , m_pDrawingWorld(world)
     , m_pSceneNode(std::make_unique<ZEPH::SceneNode>())
     , m_nItemId(itemId)
 {

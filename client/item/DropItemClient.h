@@ -78,7 +78,11 @@ public:
         __builtin_prefetch(&m_previousPosition);
         __builtin_prefetch(&m_pSceneNode);
         __builtin_prefetch(&getARGBStrength());
+        // The birth tick lies right after the configuration.
+        __builtin_prefetch(&getDropItemConfig());
     }
+    // The object's world, which never changes, kept beside what drawing reads.
+    const World* getDrawingWorld() const { return m_pDrawingWorld; }
     std::int32_t getItemId() const { return m_nItemId; }
     bool isInView() const { return m_bInView; }
     ZEPH::SceneNode* getSceneNode() const { return m_pSceneNode.get(); }
@@ -101,6 +105,7 @@ private:
     void handleNotification(std::int32_t code);
     void destroySceneNode();
 
+    const World* m_pDrawingWorld = nullptr;
     ZEPH::Vector3 m_previousPosition{0.0f, 0.0f, 0.0f};
     std::unique_ptr<ZEPH::SceneNode> m_pSceneNode;
     ItemTwinSupport::SpinTurn m_nodeTurn;

@@ -39,19 +39,22 @@ void translateFront(ZEPH::Matrix4& m, const ZEPH::Vector3& t)
     m.m[14] += moved.z;
 }
 
-// T(position)·Ry(spin)·S(scale) written out: the numbers that rotateY and a uniform scale give
-// on a bare translation, without passing the matrix through memory twice.
-ZEPH::Matrix4 spunAndScaled(const ZEPH::Vector3& position, float spin, float scale)
+// T(position)·Ry(spin)·S(scale)·T(offset) written out: the numbers that rotateY, a uniform scale
+// and an offset in the model's space give on a bare translation, without passing the matrix
+// through memory (reading back what was just stored a float at a time stalls).
+ZEPH::Matrix4 spunAndScaled(const ZEPH::Vector3& position, float spin, float scale,
+                            const ZEPH::Vector3& offset = ZEPH::Vector3(0.0f, 0.0f, 0.0f))
 {
-    const float c = std::cos(spin);
-    const float s = std::sin(spin);
+    const float c = std::cos(spin) * scale;
+    const float s = std::sin(spin) * scale;
     ZEPH::Matrix4 m = ZEPH::Matrix4::IDENTITY;
-    m.m[0] = c * scale;
-    m.m[2] = -s * scale;
+    m.m[0] = c;
+    m.m[2] = -s;
     m.m[5] = scale;
-    m.m[8] = s * scale;
-    m.m[10] = c * scale;
-    m.setTranslation(position);
+    m.m[8] = s;
+    m.m[10] = c;
+    m.setTranslation(ZEPH::Vector3(position.x + (offset.x * c + offset.z * s), position.y + offset.y * scale,
+                                   position.z + (offset.x * -s + offset.z * c)));
     return m;
 }
 
@@ -89,10 +92,14 @@ void placeNode(Client& client, const ZEPH::Vector3& position, float spin)
     client.getSceneNode()->setWorldPositionAndOrientation(position, client.nodeTurn().about(spin));
 }
 
+std::int32_t tickOf(const World* world)
+{
+    return world != nullptr ? world->getTickCount() : 0;
+}
+
 std::int32_t worldTickOf(const Object& object)
 {
-    const World* world = object.getWorld();
-    return world != nullptr ? world->getTickCount() : 0;
+    return tickOf(object.getWorld());
 }
 }
 
@@ -102,7 +109,15 @@ std::shared_ptr<ObjectModel> itemModelAt(std::int32_t itemId)
     return models != nullptr ? models->getModelAt(itemId, static_cast<std::uint64_t>(-1)) : nullptr;
 }
 
-DropItemRender::DropItemRender() : m_pRandom(std::make_unique<Random>()) {}
+DropItemRender::DropItemRender()
+{
+    Random random;
+    random.setSeed(Seed);
+    const float r1 = random.nextFloat();
+    const float r2 = random.nextFloat();
+    const float r3 = random.nextFloat();
+    m_blockOffset = ZEPH::Vector3((r1 * 2.0f - 1.0f) * 0.8f, (r2 * 2.0f - 1.0f) * 0.8f, (r3 * 2.0f - 1.0f) * 0.8f);
+}
 
 DropItemRender::~DropItemRender() = default;
 
@@ -171,11 +186,10 @@ void DropItemRender::renderDropItem(const ItemHolder<DropItemClient>& holder, ZE
                                     float partialTicks)
 {
     DropItemClient& item = *holder.client;
-    m_pRandom->setSeed(Seed);
     ZEPH::Matrix4 m = ZEPH::Matrix4::IDENTITY;
     // The object pass reaches each item cold: its place and the world's tick are read once.
     const ZEPH::Vector3 now = item.getPosition();
-    const std::int32_t tick = worldTickOf(item);
+    const std::int32_t tick = tickOf(item.getDrawingWorld());
     ZEPH::Vector3 pos = item.getInterpolatedPosition(partialTicks, now);
     float spin = 0.0f;
     float tilt = 0.0f;
@@ -218,12 +232,7 @@ void DropItemRender::renderDropItem(const ItemHolder<DropItemClient>& holder, ZE
         }
         else if (type == BlockModel)
         {
-            m = spunAndScaled(pos, spin, 0.25f);
-            const float r1 = m_pRandom->nextFloat();
-            const float r2 = m_pRandom->nextFloat();
-            const float r3 = m_pRandom->nextFloat();
-            translateFront(m, ZEPH::Vector3((r1 * 2.0f - 1.0f) * 0.8f, (r2 * 2.0f - 1.0f) * 0.8f,
-                                            (r3 * 2.0f - 1.0f) * 0.8f));
+            m = spunAndScaled(pos, spin, 0.25f, m_blockOffset);
         }
         else
         {

@@ -17,7 +17,6 @@ namespace QUADRON
 class DropItemClient;
 class MissileClient;
 class ObjectModel;
-class Random;
 
 // The item model of an id from the model manager; empty out of range or without a manager.
 std::shared_ptr<ObjectModel> itemModelAt(std::int32_t itemId);
@@ -59,7 +58,9 @@ public:
 private:
     void renderDropItem(const ItemHolder<DropItemClient>& holder, ZEPH::Camera* camera, float partialTicks);
 
-    std::unique_ptr<Random> m_pRandom;
+    // A block item's offset: the first three values after reseeding with Seed, times 0.8 about
+    // 0. Reseeding makes them the same for every item and frame, so they are drawn once.
+    ZEPH::Vector3 m_blockOffset;
     ItemHolders<DropItemClient> m_holders;
 };
 

@@ -2,14 +2,22 @@
 //   int32 value space (0 local, 2 global), Vector3 force.
 #include "engine/effect/EffectForce.h"
 
-#include "engine/effect/EffectLayerParticles.h"
+#include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/scene/SceneNode.h"
+
+#include <cstring>
 
 namespace ZEPH
 {
 namespace
 {
+template <typename Value>
+bool sameBits(const Value& a, const Value& b)
+{
+    return std::memcmp(&a, &b, sizeof(Value)) == 0;
+}
+
 constexpr const char* kSpaceProperty = "controller_f_forcespace";
 }
 
@@ -52,14 +60,16 @@ void EffectForce::applyToParticle(std::int32_t time, EffectParticle* particle, E
         return;
     // Particles in the layer's space take a global force turned back into it; particles in world
     // space take a local force turned out of it. The other force applies as it is.
-    const auto* particles = dynamic_cast<const EffectLayerParticles*>(layer);
-    const bool ownSpace = particles != nullptr && particles->isFollowParent();
+    const bool ownSpace = layer->particlesFollowParent();
     if ((m_space == VS_LOCAL) == ownSpace)
         return push(time, *particle, m_force);
     const SceneNode* node = effect->getParentSceneNode();
     const Quaternion& world = node != nullptr ? node->getWorldOrientation() : Quaternion::IDENTITY;
-    if (!(m_turnedForLayer == layer->m_qOrientation && m_turnedForNode == world && m_turnedForForce == m_force &&
-          m_turnedInward == ownSpace))
+    // Compared bit for bit: a few vector compares where float equality branches on every
+    // component for NaN. Bits that differ only in a zero's sign turn the force again, which
+    // gives the same force.
+    if (!(sameBits(m_turnedForLayer, layer->m_qOrientation) && sameBits(m_turnedForNode, world) &&
+          sameBits(m_turnedForForce, m_force) && m_turnedInward == ownSpace))
     {
         m_turnedForLayer = layer->m_qOrientation;
         m_turnedForNode = world;

@@ -81,6 +81,9 @@ public:
     virtual void onKeyFrameBegin(EffectKeyFrame*, const EffectKeyFrame::KeyFrameList&, std::uint32_t) {}
     // Translation, rotation, uniform scale, then the self-rotation about the saved direction.
     virtual Matrix4 getTransform() const;
+    // Whether the layer's particles live in its own space (a particle layer following its
+    // parent): asked for every particle a force turns, where a cast would cost more than the force.
+    virtual bool particlesFollowParent() const { return false; }
     virtual void reserveLayerEntity() {}
     virtual void setAlphaColor(float alpha, const Vector4& colour);
     // False without a material.

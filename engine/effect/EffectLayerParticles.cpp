@@ -268,6 +268,13 @@ std::int32_t EffectLayerParticles::update(std::int32_t delta)
         for (auto it = m_activeList.begin(); it != m_activeList.end();)
         {
             const auto next = std::next(it);
+            // The records are reached through the list: the one two ahead is asked for while
+            // this one advances, as a walk over an array would have the hardware do.
+            if (next != m_activeList.end())
+            {
+                if (const auto after = std::next(next); after != m_activeList.end())
+                    (*after)->prefetchLines();
+            }
             if (!advance(**it, delta, flip))
                 m_freeList.splice(m_freeList.end(), m_activeList, it);
             it = next;

@@ -51,6 +51,7 @@ public:
     // Common set-up of a record for emission; kinds call it first, then place the record.
     virtual void initParticle(EffectParticle& particle);
     bool isFollowParent() const { return m_bFollowParent; }
+    bool particlesFollowParent() const override { return m_bFollowParent; }
     // Corners c0 (left, bottom), c1 (right, bottom), c2 (left, top), c3 (right, top) in the space
     // the renderable draws in.
     void buildParticleQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top, float width,

@@ -4,6 +4,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ZEPH
@@ -49,6 +50,13 @@ public:
         m_fScale = m_fSavedScale;
     }
     void saveColourAndScale();
+    // Asks for every line of the record: a layer walks its live records through a list.
+    void prefetchLines() const
+    {
+        const char* bytes = reinterpret_cast<const char*>(this);
+        for (std::size_t line = 0; line < sizeof(EffectParticle); line += 64)
+            __builtin_prefetch(bytes + line);
+    }
 
     Vector3 m_vPosition;
     Quaternion m_qOrientation = Quaternion::IDENTITY;

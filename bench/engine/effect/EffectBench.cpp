@@ -1,6 +1,7 @@
 // 10,000 layers with two Slerp key frames, each advanced by one 16 ms frame through
-// EffectLayer::update, against a plain loop doing the same interpolations over flat arrays, in
-// one run; main prints the time ratio (ours / flat, below 1 means ours is faster).
+// EffectLayer::update, against a plain loop doing the same interpolations over flat arrays with
+// glm's quaternion interpolation (glm::mix: the path the key frames take, not the shorter one),
+// in one run; main prints the time ratio (ours / flat, below 1 means ours is faster).
 
 #include "engine/effect/EffectKeyFrame.h"
 #include "engine/effect/EffectLayer.h"
@@ -9,6 +10,7 @@
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include <memory>
 #include <random>
@@ -59,10 +61,26 @@ void setKeyFrame(ZEPH::EffectKeyFrame& keyFrame, const KeyValues& values)
     keyFrame.m_nDuration = DURATION_MS;
 }
 
-// The flat side: the two key frames' values and the layer's current values, one array each.
+// The flat side: the two key frames' values and the layer's current values, one array each,
+// the orientations as glm's.
+struct FlatValues
+{
+    ZEPH::Vector3 position;
+    glm::quat orientation;
+    ZEPH::Color colour;
+    float scale;
+    float selfRotation;
+};
+
+FlatValues flatValues(const KeyValues& values)
+{
+    const ZEPH::Quaternion& q = values.orientation;
+    return {values.position, glm::quat(q.w, q.x, q.y, q.z), values.colour, values.scale, values.selfRotation};
+}
+
 struct FlatLayers
 {
-    std::vector<KeyValues> from, to, current;
+    std::vector<FlatValues> from, to, current;
     std::vector<int> elapsed;
 };
 
@@ -88,9 +106,9 @@ struct Layers
             }
             layer->restart();
             layers.push_back(std::move(layer));
-            flat.from.push_back(from);
-            flat.to.push_back(to);
-            flat.current.push_back(from);
+            flat.from.push_back(flatValues(from));
+            flat.to.push_back(flatValues(to));
+            flat.current.push_back(flatValues(from));
             flat.elapsed.push_back(0);
         }
     }
@@ -129,15 +147,15 @@ void LayerUpdate_Flat(benchmark::State& state)
             int& elapsed = flat.elapsed[i];
             elapsed = (elapsed + FRAME_MS) % DURATION_MS;
             const float t = float(elapsed) / float(DURATION_MS);
-            const KeyValues& a = flat.from[i];
-            const KeyValues& b = flat.to[i];
-            KeyValues& c = flat.current[i];
+            const FlatValues& a = flat.from[i];
+            const FlatValues& b = flat.to[i];
+            FlatValues& c = flat.current[i];
             c.position = a.position + (b.position - a.position) * t;
             c.selfRotation = lerp(a.selfRotation, b.selfRotation, t);
             c.colour = {lerp(a.colour.r, b.colour.r, t), lerp(a.colour.g, b.colour.g, t),
                         lerp(a.colour.b, b.colour.b, t), lerp(a.colour.a, b.colour.a, t)};
             c.scale = lerp(a.scale, b.scale, t);
-            c.orientation = ZEPH::Quaternion::Slerp(a.orientation, b.orientation, t, false);
+            c.orientation = glm::mix(a.orientation, b.orientation, t);
         }
         benchmark::ClobberMemory();
     }

@@ -7,6 +7,7 @@
 #include "logic/scriptlib/misc/Random.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -85,7 +86,8 @@ TEST_F(DropItemRender, ShakeWobblesOnlyMeshItems)
     }
 }
 
-// Every block item is offset by the same three values of the generator seeded with 187.
+// Every block item is offset by the same three values of the generator seeded with 187, in its
+// turned and scaled space.
 TEST_F(DropItemRender, BlockItemsShareTheReseededOffset)
 {
     QUADRON::Random random;
@@ -94,16 +96,25 @@ TEST_F(DropItemRender, BlockItemsShareTheReseededOffset)
     offset.x = (random.nextFloat() * 2.0f - 1.0f) * 0.8f;
     offset.y = (random.nextFloat() * 2.0f - 1.0f) * 0.8f;
     offset.z = (random.nextFloat() * 2.0f - 1.0f) * 0.8f;
-    for (const ZEPH::Vector3 place : {ZEPH::Vector3(0.0f, 0.0f, 0.0f), ZEPH::Vector3(3.0f, 1.0f, -2.0f)})
+    struct Case
     {
+        ZEPH::Vector3 place;
+        float yaw;
+    };
+    for (const Case& c : {Case{ZEPH::Vector3(0.0f, 0.0f, 0.0f), 0.0f}, Case{ZEPH::Vector3(3.0f, 1.0f, -2.0f), 0.0f},
+                          Case{ZEPH::Vector3(3.0f, 1.0f, -2.0f), 37.0f}, Case{ZEPH::Vector3(-5.0f, 2.0f, 8.0f), -140.0f}})
+    {
+        SCOPED_TRACE(c.yaw);
         DropItemClient& item = make(BlockId);
-        item.setPosition(place);
-        item.setRotation(0.0f, 0.0f);
+        item.setPosition(c.place);
+        item.setRotation(c.yaw, 0.0f);
+        ZEPH::Matrix4 turn = ZEPH::Matrix4::IDENTITY;
+        turn.rotateY(-c.yaw * std::numbers::pi_v<float> / 180.0f);
         for (int frame = 0; frame < 2; ++frame)
         {
             SCOPED_TRACE(frame);
             draw(item, 1.0f);
-            expectNear(lastDraw(BlockId).getTranslation(), place + offset * 0.25f);
+            expectNear(lastDraw(BlockId).getTranslation(), c.place + turn.transformDirection(offset * 0.25f));
         }
     }
 }
