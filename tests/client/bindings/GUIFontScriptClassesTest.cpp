@@ -182,6 +182,38 @@ TEST_F(GUIFontScript, SplittingUsesWorkingListsAndLeavesTheScriptsTablesAlone)
     EXPECT_EQ(eval("out[1]"), "one");
 }
 
+// A pixmap font's glyphs point into imagesets that may undefine their images, and a script may
+// set one an imageset later undefines: the glyph lets go of it, and measuring and drawing the
+// text go on without it (the sanitizer build shows the freed image otherwise).
+TEST_F(GUIFontScript, APixmapGlyphLetsGoOfAnImageItsImagesetUndefines)
+{
+    run("set:DefineImage('dot', {20, 0, 23, 5}, {x = 0, y = 0})"
+        " zero = digits:GetGlyphData(48) zero:SetImage(set:GetImage('dot'))");
+    EXPECT_EQ(eval("digits:GetGlyphData(49):GetWidth() .. ' ' .. zero:GetWidth()"), "7.0 3.0");
+    run("set:UndefineImage('one') set:UndefineImage('dot')");
+    struct Case
+    {
+        const char* code;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tostring(digits:GetGlyphData(49):GetImage())", "nil"},
+        {"digits:GetGlyphData(49):GetWidth() .. ' ' .. digits:GetGlyphData(49):GetAdvance()", "0.0 7.0"},
+        {"tostring(zero:GetImage()) .. ' ' .. zero:GetAdvance()", "nil 12.0"},
+        {"tostring(zero:GetImageset())", "nil"},
+        {"digits:GetTextExtent('0101', 1)", "38.0"},
+        {"digits:GetStringWidth('10')", "19.0"},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.code);
+        EXPECT_EQ(eval(each.code), each.expected);
+    }
+    // A glyph defined again after the undefinition tracks its new image.
+    run("set:DefineImage('one', {10, 0, 15, 16}, {x = 0, y = -14}) digits:DefineMapping(49, 'one', 6)");
+    EXPECT_EQ(eval("digits:GetGlyphData(49):GetWidth()"), "5.0");
+}
+
 TEST_F(GUIFontScript, GlyphsTakeOnlyBorrowedImages)
 {
     run("set:DefineImage('dot', {20, 0, 23, 5}, {x = 1.75, y = -3}) g = GUIFontGlyph.new(7.5, set:GetImage('one'))");
