@@ -4,6 +4,7 @@
 #include "BindingNames.h"
 
 #include "client/bindings/GUIFontScriptClasses.h"
+#include "client/bindings/GUIImageScriptClass.h"
 #include "client/bindings/GUIWindowFactoryScriptClass.h"
 #include "engine/guifont/GUIFont.h"
 #include "engine/guifont/GUIFontManager.h"
@@ -33,7 +34,7 @@ void addFontScriptClasses()
          {&GameClient::openGUIFontScriptClass, &GameClient::openGUIPixmapFontScriptClass,
           &GameClient::openGUIFontGlyphScriptClass, &GameClient::openGUIFontManagerScriptClass,
           &GameClient::openGUIImagesetManagerScriptClass, &GameClient::openGUIHyperlinkManagerScriptClass,
-          &GameClient::openGUIWindowFactoryScriptClass})
+          &GameClient::openGUIWindowFactoryScriptClass, &GameClient::openGUIImageScriptClass})
         LUA_REGISTER::AutoRunner::addOnce(open);
 }
 
@@ -212,6 +213,35 @@ TEST_F(GUIFontScript, APixmapGlyphLetsGoOfAnImageItsImagesetUndefines)
     // A glyph defined again after the undefinition tracks its new image.
     run("set:DefineImage('one', {10, 0, 15, 16}, {x = 0, y = -14}) digits:DefineMapping(49, 'one', 6)");
     EXPECT_EQ(eval("digits:GetGlyphData(49):GetWidth()"), "5.0");
+}
+
+// An imageset crosses by handle too: one kept past the manager that destroyed it, or any value
+// that names it, raises instead of reading freed memory.
+TEST_F(GUIFontScript, ImagesetsKeptPastTheirManagerRaiseTheInvalidHandleError)
+{
+    run("one = set:GetImage('one') g = GUIFontGlyph.new(2, one)");
+    EXPECT_EQ(eval("tostring(rawequal(set, sets:findImageSetByName('digits.imageset')))"), "true");
+    EXPECT_EQ(eval("tostring(rawequal(set, one:GetImageset())) .. ' ' .. tostring(rawequal(set, g:GetImageset()))"),
+              "true true");
+    Singleton<GUIFontManager>::destroy();
+    Singleton<GUIImagesetManager>::destroy();
+    struct Case
+    {
+        const char* code;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"set:GetName()", "access object by invalid handle. stack index 1"},
+        {"set:GetImage('zero')", "access object by invalid handle. stack index 1"},
+        {"one:GetImageset()", "access object by invalid handle. stack index 1"},
+        {"g:GetImageset()", "access object by invalid handle. stack index 1"},
+        {"GUIImage.new(set, 'x', {}, {}, {x = 0, y = 0})", "access object by invalid handle. stack index 1"},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.code);
+        EXPECT_THAT(failure(each.code), HasSubstr(each.error));
+    }
 }
 
 TEST_F(GUIFontScript, GlyphsTakeOnlyBorrowedImages)
