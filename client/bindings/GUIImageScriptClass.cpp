@@ -15,7 +15,8 @@
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyDataToCpp.h"
-#include "engine/script/ValProxy.h"
+#include "engine/script/ScriptHandled.h"
+#include "engine/script/Shared_PtrProxy.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 
@@ -23,8 +24,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <utility>
 
 namespace GameClient
 {
@@ -77,10 +78,32 @@ namespace GameClient
 {
 namespace
 {
+// A script's own copy of an image. The imageset it names may be destroyed under it (the
+// manager's, or one the script owns), so the copy keeps the set's handle and is refused as a
+// stale handle once that is gone, instead of drawing through a freed set.
+class ImageCopyProxy final : public LUA_REGISTER::Shared_PtrProxy<GUIImage>
+{
+public:
+    ImageCopyProxy(ZEPH::GUIImageset* imageset, const ZEPH::GUIString& name, const Rect& uv, const Rect& area,
+                   const Vector2& offset)
+        : Shared_PtrProxy<GUIImage>(std::shared_ptr<GUIImage>(new GUIImage(imageset, name, uv, area, offset)))
+        , m_nImagesetHandle(imageset != nullptr ? imageset->ScriptHandle() : LUA_REGISTER::InvalidScriptHandle)
+    {
+    }
+    bool ownedObjectIsLive() const override
+    {
+        return m_nImagesetHandle == LUA_REGISTER::InvalidScriptHandle ||
+               ZEPH::GUIImageset::ResolveScriptHandle(m_nImagesetHandle) != nullptr;
+    }
+
+private:
+    std::uint32_t m_nImagesetHandle;
+};
+
 void pushImageCopy(lua_State* L, ZEPH::GUIImageset* imageset, const ZEPH::GUIString& name, const Rect& uv,
                    const Rect& area, const Vector2& offset)
 {
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<GUIImage>>(L, std::in_place, imageset, name, uv, area, offset);
+    LUA_REGISTER::ProxyImpl::create<ImageCopyProxy>(L, imageset, name, uv, area, offset);
     LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<GUIImage>().className());
 }
 

@@ -28,6 +28,13 @@ using namespace ZEPH;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
+// A line of script and the answer, or a part of the error, it must give.
+struct CodeCase
+{
+    const char* code;
+    const char* expected;
+};
+
 void addFontScriptClasses()
 {
     for (void (*open)(lua_State*) :
@@ -116,21 +123,16 @@ TEST_F(GUIFontScript, ImagesAndFontsKeptPastTheirOwnersRaiseTheInvalidHandleErro
         " font = fonts:GetFont('Digits')");
     EXPECT_EQ(eval("tostring(rawequal(one, set:GetImage('one'))) .. ' ' .. g:GetWidth()"), "true 7.0");
     run("set:UndefineImage('one')");
-    struct Case
-    {
-        const char* code;
-        const char* error;
-    };
-    const Case afterImage[] = {
+    const CodeCase afterImage[] = {
         {"g:GetWidth()", "access object by invalid handle. stack index 1"},
         {"g:GetImage()", "access object by invalid handle. stack index 1"},
         {"GUIFontGlyph.new(1, one)", "access object by invalid handle. stack index 2"},
         {"g:SetImage(one)", "access object by invalid handle. stack index 2"},
     };
-    for (const Case& each : afterImage)
+    for (const CodeCase& each : afterImage)
     {
         SCOPED_TRACE(each.code);
-        EXPECT_THAT(failure(each.code), HasSubstr(each.error));
+        EXPECT_THAT(failure(each.code), HasSubstr(each.expected));
     }
     // A new image takes the place of the gone one.
     run("g:SetImage(set:GetImage('zero'))");
@@ -192,12 +194,7 @@ TEST_F(GUIFontScript, APixmapGlyphLetsGoOfAnImageItsImagesetUndefines)
         " zero = digits:GetGlyphData(48) zero:SetImage(set:GetImage('dot'))");
     EXPECT_EQ(eval("digits:GetGlyphData(49):GetWidth() .. ' ' .. zero:GetWidth()"), "7.0 3.0");
     run("set:UndefineImage('one') set:UndefineImage('dot')");
-    struct Case
-    {
-        const char* code;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const CodeCase cases[] = {
         {"tostring(digits:GetGlyphData(49):GetImage())", "nil"},
         {"digits:GetGlyphData(49):GetWidth() .. ' ' .. digits:GetGlyphData(49):GetAdvance()", "0.0 7.0"},
         {"tostring(zero:GetImage()) .. ' ' .. zero:GetAdvance()", "nil 12.0"},
@@ -205,7 +202,7 @@ TEST_F(GUIFontScript, APixmapGlyphLetsGoOfAnImageItsImagesetUndefines)
         {"digits:GetTextExtent('0101', 1)", "38.0"},
         {"digits:GetStringWidth('10')", "19.0"},
     };
-    for (const Case& each : cases)
+    for (const CodeCase& each : cases)
     {
         SCOPED_TRACE(each.code);
         EXPECT_EQ(eval(each.code), each.expected);
@@ -219,29 +216,32 @@ TEST_F(GUIFontScript, APixmapGlyphLetsGoOfAnImageItsImagesetUndefines)
 // that names it, raises instead of reading freed memory.
 TEST_F(GUIFontScript, ImagesetsKeptPastTheirManagerRaiseTheInvalidHandleError)
 {
-    run("one = set:GetImage('one') g = GUIFontGlyph.new(2, one)");
+    run("one = set:GetImage('one') g = GUIFontGlyph.new(2, one) copy = GUIImage.new1(one)"
+        " made = GUIImage.new(set, 'made', {0, 0, 1, 1}, {0, 0, 4, 4}, {x = 0, y = 0})"
+        " loose = GUIImage.new(nil, 'loose', {0, 0, 1, 1}, {0, 0, 4, 4}, {x = 0, y = 0})");
     EXPECT_EQ(eval("tostring(rawequal(set, sets:findImageSetByName('digits.imageset')))"), "true");
+    EXPECT_EQ(eval("copy:GetWidth() .. ' ' .. made:GetImageset():GetName()"), "7.0 digits.imageset");
     EXPECT_EQ(eval("tostring(rawequal(set, one:GetImageset())) .. ' ' .. tostring(rawequal(set, g:GetImageset()))"),
               "true true");
     Singleton<GUIFontManager>::destroy();
     Singleton<GUIImagesetManager>::destroy();
-    struct Case
-    {
-        const char* code;
-        const char* error;
-    };
-    const Case cases[] = {
+    const CodeCase cases[] = {
         {"set:GetName()", "access object by invalid handle. stack index 1"},
         {"set:GetImage('zero')", "access object by invalid handle. stack index 1"},
         {"one:GetImageset()", "access object by invalid handle. stack index 1"},
         {"g:GetImageset()", "access object by invalid handle. stack index 1"},
         {"GUIImage.new(set, 'x', {}, {}, {x = 0, y = 0})", "access object by invalid handle. stack index 1"},
+        // The script's own copies name the gone set: refused as self, never drawn through it.
+        {"copy:GetImageset()", "access object by invalid handle. stack index 1"},
+        {"made:GetWidth()", "access object by invalid handle. stack index 1"},
+        {"GUIImage.new1(made)", "access object by invalid handle. stack index 1"},
     };
-    for (const Case& each : cases)
+    for (const CodeCase& each : cases)
     {
         SCOPED_TRACE(each.code);
-        EXPECT_THAT(failure(each.code), HasSubstr(each.error));
+        EXPECT_THAT(failure(each.code), HasSubstr(each.expected));
     }
+    EXPECT_EQ(eval("loose:GetWidth()"), "4.0") << "a copy of no set has nothing to lose";
 }
 
 TEST_F(GUIFontScript, GlyphsTakeOnlyBorrowedImages)
