@@ -154,11 +154,12 @@ public:
         return &m_glyph;
     }
 
-    // A font's glyph takes the image as the font draws it; a script's copy keeps its handle.
+    // A font's glyph tracks the image, dropping it once undefined; a script's copy keeps its
+    // handle.
     void setImage(lua_State* L, GUIImage* image)
     {
         if (isFontsGlyph())
-            glyph(L)->m_pImage = image;
+            glyph(L)->SetTrackedImage(image);
         else
             m_nImageHandle = handleOf(image);
     }

@@ -15,7 +15,8 @@
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyDataToCpp.h"
-#include "engine/script/ValProxy.h"
+#include "engine/script/ScriptHandled.h"
+#include "engine/script/Shared_PtrProxy.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 
@@ -23,8 +24,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <utility>
 
 namespace GameClient
 {
@@ -77,10 +78,32 @@ namespace GameClient
 {
 namespace
 {
+// A script's own copy of an image. The imageset it names may be destroyed under it (the
+// manager's, or one the script owns), so the copy keeps the set's handle and is refused as a
+// stale handle once that is gone, instead of drawing through a freed set.
+class ImageCopyProxy final : public LUA_REGISTER::Shared_PtrProxy<GUIImage>
+{
+public:
+    ImageCopyProxy(ZEPH::GUIImageset* imageset, const ZEPH::GUIString& name, const Rect& uv, const Rect& area,
+                   const Vector2& offset)
+        : Shared_PtrProxy<GUIImage>(std::shared_ptr<GUIImage>(new GUIImage(imageset, name, uv, area, offset)))
+        , m_nImagesetHandle(imageset != nullptr ? imageset->ScriptHandle() : LUA_REGISTER::InvalidScriptHandle)
+    {
+    }
+    bool ownedObjectIsLive() const override
+    {
+        return m_nImagesetHandle == LUA_REGISTER::InvalidScriptHandle ||
+               ZEPH::GUIImageset::ResolveScriptHandle(m_nImagesetHandle) != nullptr;
+    }
+
+private:
+    std::uint32_t m_nImagesetHandle;
+};
+
 void pushImageCopy(lua_State* L, ZEPH::GUIImageset* imageset, const ZEPH::GUIString& name, const Rect& uv,
                    const Rect& area, const Vector2& offset)
 {
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<GUIImage>>(L, std::in_place, imageset, name, uv, area, offset);
+    LUA_REGISTER::ProxyImpl::create<ImageCopyProxy>(L, imageset, name, uv, area, offset);
     LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<GUIImage>().className());
 }
 
@@ -88,7 +111,7 @@ void pushImageCopy(lua_State* L, ZEPH::GUIImageset* imageset, const ZEPH::GUIStr
 int newImage(lua_State* L)
 {
     ZEPH::GUIImageset* imageset =
-        lua_isnoneornil(L, 1) ? nullptr : LUA_REGISTER::ProxyDataToCpp<ZEPH::GUIImageset>(L, 1);
+        lua_isnoneornil(L, 1) ? nullptr : LUA_REGISTER::ObjectConversion<ZEPH::GUIImageset>::read(L, 1);
     pushImageCopy(L, imageset, LUA_REGISTER::LuaValue<ZEPH::GUIString>::read(L, 2), readRectArray(L, 3),
                   readRectArray(L, 4), LUA_REGISTER::readVector2(L, 5));
     return 1;
@@ -97,7 +120,7 @@ int newImage(lua_State* L)
 // (image): a copy of what the owning or non-owning proxy holds.
 int copyImage(lua_State* L)
 {
-    const GUIImage* image = LUA_REGISTER::ProxyDataToCpp<GUIImage>(L, 1);
+    const GUIImage* image = LUA_REGISTER::ObjectConversion<GUIImage>::read(L, 1);
     pushImageCopy(L, image->GetImageset(), image->GetName(), image->GetUV(), image->GetArea(), image->GetOffset());
     return 1;
 }
@@ -111,7 +134,7 @@ void caculateRotate(ImageArea area, Vector3 centre, Vector3 angles, Vector3, Vec
 
 int getUV(lua_State* L)
 {
-    const Rect& uv = LUA_REGISTER::ProxyDataToCpp<GUIImage>(L, 1)->GetUV();
+    const Rect& uv = LUA_REGISTER::ObjectConversion<GUIImage>::read(L, 1)->GetUV();
     LUA_REGISTER::pushFloat4Array(L, uv.left, uv.top, uv.right, uv.bottom);
     return 1;
 }
@@ -146,10 +169,10 @@ void drawStretch(GUIImage* image, ZEPH::ImageBufferList buffers, ImageArea area,
 // The two images may be nil; the clip is read and, as the native draw takes none, unused.
 int drawHexagon(lua_State* L)
 {
-    const GUIImage* image = LUA_REGISTER::ProxyDataToCpp<GUIImage>(L, 1);
+    const GUIImage* image = LUA_REGISTER::ObjectConversion<GUIImage>::read(L, 1);
     ZEPH::ImageBufferList buffers = LUA_REGISTER::LuaValue<ZEPH::ImageBufferList>::read(L, 2);
-    const GUIImage* side = lua_isnoneornil(L, 3) ? nullptr : LUA_REGISTER::ProxyDataToCpp<GUIImage>(L, 3);
-    const GUIImage* overlay = lua_isnoneornil(L, 4) ? nullptr : LUA_REGISTER::ProxyDataToCpp<GUIImage>(L, 4);
+    const GUIImage* side = lua_isnoneornil(L, 3) ? nullptr : LUA_REGISTER::ObjectConversion<GUIImage>::read(L, 3);
+    const GUIImage* overlay = lua_isnoneornil(L, 4) ? nullptr : LUA_REGISTER::ObjectConversion<GUIImage>::read(L, 4);
     const Rect area = readRectArray(L, 5);
     const ZEPH::Color top = LUA_REGISTER::readColor(L, 6);
     const ZEPH::Color sideColour = LUA_REGISTER::readColor(L, 7);
@@ -164,7 +187,7 @@ int drawHexagon(lua_State* L)
 // (self, code, area, clip, colours, fontBuffers or nil, scale, rotation, window or nil)
 int drawFontImage(lua_State* L)
 {
-    const GUIImage* image = LUA_REGISTER::ProxyDataToCpp<GUIImage>(L, 1);
+    const GUIImage* image = LUA_REGISTER::ObjectConversion<GUIImage>::read(L, 1);
     const auto code = static_cast<std::uint16_t>(LUA_REGISTER::LuaValue<std::int32_t>::read(L, 2));
     const Rect area = readRectArray(L, 3);
     const ImageClip clip = LUA_REGISTER::LuaValue<ImageClip>::read(L, 4);

@@ -54,7 +54,11 @@ void GUIPixmapFont::readMappingFile()
 
 GUIFontGlyph* GUIPixmapFont::GetGlyphData(std::uint16_t codeUnit)
 {
-    return codeUnit <= m_nHighestCodeUnit && codeUnit < m_glyphs.size() ? m_glyphs[codeUnit] : nullptr;
+    GUIFontGlyph* glyph = codeUnit <= m_nHighestCodeUnit && codeUnit < m_glyphs.size() ? m_glyphs[codeUnit] : nullptr;
+    // The imagesets stay referenced, but each may undefine an image under the glyph.
+    if (glyph != nullptr)
+        glyph->DropUndefinedImage();
+    return glyph;
 }
 
 void GUIPixmapFont::DefineMapping(std::uint16_t codeUnit, const GUIString& imageName, float advance)
@@ -80,6 +84,7 @@ void GUIPixmapFont::DefineMapping(std::uint16_t codeUnit, const GUIString& image
     m_fDescender = std::min(m_fDescender, -(image->GetHeight() + offset.y));
     m_fLineSpacing = m_fBaseline - m_fDescender;
     delete m_glyphs[codeUnit];
-    m_glyphs[codeUnit] = new GUIFontGlyph(image, advance, false);
+    m_glyphs[codeUnit] = new GUIFontGlyph(nullptr, advance, false);
+    m_glyphs[codeUnit]->SetTrackedImage(image);
 }
 }

@@ -18,6 +18,7 @@ public:
     GUIPixmapFont(const GUIString& name, const GUIString& mappingFile);
     ~GUIPixmapFont() override;
 
+    // A glyph whose image its imageset undefined keeps its advance and has no image from then on.
     GUIFontGlyph* GetGlyphData(std::uint16_t codeUnit) override;
     // advance -1 (or not a number): the image's width plus its x offset, truncated.
     void DefineMapping(std::uint16_t codeUnit, const GUIString& imageName, float advance);

@@ -9,6 +9,7 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/resource/Resource.h"
+#include "engine/script/ScriptHandled.h"
 
 #include <atomic>
 #include <cstddef>
@@ -26,7 +27,8 @@ class Texture;
 // file (prepare reads the file, load gets the texture), from a blank manual texture that the
 // glyph atlas draws into, or from an outside texture and a list of rectangles. Its file may be
 // read on the stream thread; the images are looked up on the main thread once it is loaded.
-class GUIImageset : public Resource
+// Scripts hold it by handle: the manager's release drain may destroy it under them.
+class GUIImageset : public Resource, public LUA_REGISTER::ScriptHandled<GUIImageset>
 {
 public:
     using ImageMap = std::map<GUIString, GUIImage*, GUIString::FastLessCompare,

@@ -73,6 +73,12 @@ void GUIRenderHexagon::ResolveImages()
 {
     if (m_pImageset == nullptr || !m_pImageset->isLoaded())
         return;
+    // The set may have undefined an image (freeing it) or defined a name anew since.
+    if (m_pImageset->GetImagesVersion() != m_nImagesVersion)
+    {
+        m_pTopImage = m_side.image = m_overlay.image = nullptr;
+        m_nImagesVersion = m_pImageset->GetImagesVersion();
+    }
     if (m_pTopImage == nullptr && !m_topPart.empty())
         m_pTopImage = m_pImageset->GetImage(m_topPart);
     resolve(m_side);

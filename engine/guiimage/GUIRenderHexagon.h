@@ -5,6 +5,8 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 
+#include <cstdint>
+
 namespace ZEPH
 {
 class GUIImage;
@@ -69,6 +71,8 @@ private:
     GUIImageset* m_pImageset = nullptr;
     GUIString m_topPart;
     const GUIImage* m_pTopImage = nullptr;
+    // The set's images version when the images were looked up: any other means they may be freed.
+    std::uint32_t m_nImagesVersion = 0;
     Layer m_side;
     Layer m_overlay;
     Color m_topColour{1.0f, 1.0f, 1.0f, 1.0f};

@@ -56,13 +56,25 @@ void GUIRenderImage::SetActive(bool active)
 
 void GUIRenderImage::ResolveImage()
 {
+    // The set may have undefined the image (freeing it) or defined the name anew since.
+    if (m_pImage != nullptr && m_pImageset->GetImagesVersion() != m_nImagesVersion)
+        m_pImage = nullptr;
     if (m_pImageset != nullptr && m_pImage == nullptr && m_pImageset->isLoaded())
+    {
         m_pImage = m_pImageset->GetImage(m_imagePart);
+        m_nImagesVersion = m_pImageset->GetImagesVersion();
+    }
+}
+
+const GUIImage* GUIRenderImage::GetImage() const
+{
+    return m_pImage != nullptr && m_pImageset->GetImagesVersion() == m_nImagesVersion ? m_pImage : nullptr;
 }
 
 Vector2 GUIRenderImage::GetImageSize() const
 {
-    return m_pImage != nullptr ? Vector2(m_pImage->GetWidth(), m_pImage->GetHeight()) : Vector2(0.0f, 0.0f);
+    const GUIImage* image = GetImage();
+    return image != nullptr ? Vector2(image->GetWidth(), image->GetHeight()) : Vector2(0.0f, 0.0f);
 }
 
 bool GUIRenderImage::DrawColoured(const GUIImageWindow* window, const Rect& destination, std::uint32_t colour,

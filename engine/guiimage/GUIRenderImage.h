@@ -63,7 +63,8 @@ public:
     const ImageBufferList& GetQuads() const { return m_quads; }
     const GUIString& GetImageName() const { return m_imageName; }
     GUIImageset* GetImageset() const { return m_pImageset; }
-    const GUIImage* GetImage() const { return m_pImage; }
+    // Null once the set undefined the image since it was resolved, until a draw resolves it again.
+    const GUIImage* GetImage() const;
     bool IsActive() const { return m_bActive; }
 
 private:
@@ -78,6 +79,8 @@ private:
     GUIString m_imagePart;
     GUIImageset* m_pImageset = nullptr;
     const GUIImage* m_pImage = nullptr;
+    // The set's images version when m_pImage was looked up: any other means it may be freed.
+    std::uint32_t m_nImagesVersion = 0;
     ImageBufferList m_quads;
 };
 }

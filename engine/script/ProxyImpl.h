@@ -24,6 +24,9 @@ public:
     // The key of the handle class for proxies that carry a handle, else null: every handle
     // argument asks it, and a compare costs less than a dynamic cast.
     virtual const void* handleClassKey() const { return nullptr; }
+    // False once an object the proxy owns points at something gone (a script's copy of an image
+    // whose imageset was destroyed): a handle class then refuses it as self, as a stale handle.
+    virtual bool ownedObjectIsLive() const { return true; }
 
     // The proxy at idx when it is one: a live proxy block. Light userdata, foreign userdata
     // (whatever metatable it wears) and finalised proxies give null.

@@ -77,7 +77,7 @@ private:
 // type error.
 //
 // A class whose traits set AcceptsOwnedSelf also takes a copy a script owns, read as
-// ProxyDataToCpp reads it: as self only.
+// ProxyDataToCpp reads it: as self only, and while the copy says it is live.
 template <typename T>
 T* toRestrictedHandle(lua_State* L, int idx)
 {
@@ -89,7 +89,12 @@ T* toRestrictedHandle(lua_State* L, int idx)
         if constexpr (requires { RestrictedHandleTraits<Handled>::AcceptsOwnedSelf; })
         {
             if (any->ownsObject())
-                return ProxyDataToCpp<T>(L, idx);
+            {
+                T* owned = ProxyDataToCpp<T>(L, idx);
+                if (!any->ownedObjectIsLive())
+                    luaL_error(L, "access object by invalid handle. stack index %d", idx);
+                return owned;
+            }
         }
         ProxyImpl::raiseTypeMismatch(L, idx);
     }

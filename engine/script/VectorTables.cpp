@@ -13,14 +13,11 @@ namespace LUA_REGISTER
 {
 namespace
 {
+// The field as a float, its value left pushed: a reader pops all its fields at once, which costs
+// less than restoring the top after each (a non-number reads as 0 and raises nothing).
 float readField(lua_State* L, int idx, const char* name, float defaultValue)
 {
-    const int top = lua_gettop(L);
-    float value = defaultValue;
-    if (lua_getfield(L, idx, name) != LUA_TNIL)
-        value = readFloat(L, -1);
-    lua_settop(L, top);
-    return value;
+    return lua_getfield(L, idx, name) != LUA_TNIL ? readFloat(L, -1) : defaultValue;
 }
 
 bool isInvalid(std::initializer_list<float> components)
@@ -57,6 +54,7 @@ ZEPH::Vector2 readVector2(lua_State* L, int idx)
     idx = lua_absindex(L, idx);
     const float x = readField(L, idx, "x", 0.0f);
     const float y = readField(L, idx, "y", 0.0f);
+    lua_pop(L, 2);
     return {x, y};
 }
 
@@ -68,6 +66,7 @@ ZEPH::Vector3 readVector3(lua_State* L, int idx)
     const float x = readField(L, idx, "x", 0.0f);
     const float y = readField(L, idx, "y", 0.0f);
     const float z = readField(L, idx, "z", 0.0f);
+    lua_pop(L, 3);
     return {x, y, z};
 }
 
@@ -80,6 +79,7 @@ ZEPH::Vector4 readVector4(lua_State* L, int idx)
     const float y = readField(L, idx, "y", 0.0f);
     const float z = readField(L, idx, "z", 0.0f);
     const float w = readField(L, idx, "w", 0.0f);
+    lua_pop(L, 4);
     return {x, y, z, w};
 }
 
@@ -92,6 +92,7 @@ ZEPH::Quaternion readQuaternion(lua_State* L, int idx)
     const float x = readField(L, idx, "x", 0.0f);
     const float y = readField(L, idx, "y", 0.0f);
     const float z = readField(L, idx, "z", 0.0f);
+    lua_pop(L, 4);
     return {w, x, y, z};
 }
 
@@ -171,6 +172,7 @@ ZEPH::Rect readRectf(lua_State* L, int idx)
     const float top = readField(L, idx, "top", 0.0f);
     const float right = readField(L, idx, "right", 0.0f);
     const float bottom = readField(L, idx, "bottom", 0.0f);
+    lua_pop(L, 4);
     return {left, top, right, bottom};
 }
 

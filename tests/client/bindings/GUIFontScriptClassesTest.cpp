@@ -4,6 +4,7 @@
 #include "BindingNames.h"
 
 #include "client/bindings/GUIFontScriptClasses.h"
+#include "client/bindings/GUIImageScriptClass.h"
 #include "client/bindings/GUIWindowFactoryScriptClass.h"
 #include "engine/guifont/GUIFont.h"
 #include "engine/guifont/GUIFontManager.h"
@@ -27,13 +28,20 @@ using namespace ZEPH;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
+// A line of script and the answer, or a part of the error, it must give.
+struct CodeCase
+{
+    const char* code;
+    const char* expected;
+};
+
 void addFontScriptClasses()
 {
     for (void (*open)(lua_State*) :
          {&GameClient::openGUIFontScriptClass, &GameClient::openGUIPixmapFontScriptClass,
           &GameClient::openGUIFontGlyphScriptClass, &GameClient::openGUIFontManagerScriptClass,
           &GameClient::openGUIImagesetManagerScriptClass, &GameClient::openGUIHyperlinkManagerScriptClass,
-          &GameClient::openGUIWindowFactoryScriptClass})
+          &GameClient::openGUIWindowFactoryScriptClass, &GameClient::openGUIImageScriptClass})
         LUA_REGISTER::AutoRunner::addOnce(open);
 }
 
@@ -115,21 +123,16 @@ TEST_F(GUIFontScript, ImagesAndFontsKeptPastTheirOwnersRaiseTheInvalidHandleErro
         " font = fonts:GetFont('Digits')");
     EXPECT_EQ(eval("tostring(rawequal(one, set:GetImage('one'))) .. ' ' .. g:GetWidth()"), "true 7.0");
     run("set:UndefineImage('one')");
-    struct Case
-    {
-        const char* code;
-        const char* error;
-    };
-    const Case afterImage[] = {
+    const CodeCase afterImage[] = {
         {"g:GetWidth()", "access object by invalid handle. stack index 1"},
         {"g:GetImage()", "access object by invalid handle. stack index 1"},
         {"GUIFontGlyph.new(1, one)", "access object by invalid handle. stack index 2"},
         {"g:SetImage(one)", "access object by invalid handle. stack index 2"},
     };
-    for (const Case& each : afterImage)
+    for (const CodeCase& each : afterImage)
     {
         SCOPED_TRACE(each.code);
-        EXPECT_THAT(failure(each.code), HasSubstr(each.error));
+        EXPECT_THAT(failure(each.code), HasSubstr(each.expected));
     }
     // A new image takes the place of the gone one.
     run("g:SetImage(set:GetImage('zero'))");
@@ -180,6 +183,65 @@ TEST_F(GUIFontScript, SplittingUsesWorkingListsAndLeavesTheScriptsTablesAlone)
     EXPECT_GT(count, 1);
     EXPECT_EQ(eval("#lines .. lines[1] .. #heights .. heights[1]"), "1kept17");
     EXPECT_EQ(eval("out[1]"), "one");
+}
+
+// A pixmap font's glyphs point into imagesets that may undefine their images, and a script may
+// set one an imageset later undefines: the glyph lets go of it, and measuring and drawing the
+// text go on without it (the sanitizer build shows the freed image otherwise).
+TEST_F(GUIFontScript, APixmapGlyphLetsGoOfAnImageItsImagesetUndefines)
+{
+    run("set:DefineImage('dot', {20, 0, 23, 5}, {x = 0, y = 0})"
+        " zero = digits:GetGlyphData(48) zero:SetImage(set:GetImage('dot'))");
+    EXPECT_EQ(eval("digits:GetGlyphData(49):GetWidth() .. ' ' .. zero:GetWidth()"), "7.0 3.0");
+    run("set:UndefineImage('one') set:UndefineImage('dot')");
+    const CodeCase cases[] = {
+        {"tostring(digits:GetGlyphData(49):GetImage())", "nil"},
+        {"digits:GetGlyphData(49):GetWidth() .. ' ' .. digits:GetGlyphData(49):GetAdvance()", "0.0 7.0"},
+        {"tostring(zero:GetImage()) .. ' ' .. zero:GetAdvance()", "nil 12.0"},
+        {"tostring(zero:GetImageset())", "nil"},
+        {"digits:GetTextExtent('0101', 1)", "38.0"},
+        {"digits:GetStringWidth('10')", "19.0"},
+    };
+    for (const CodeCase& each : cases)
+    {
+        SCOPED_TRACE(each.code);
+        EXPECT_EQ(eval(each.code), each.expected);
+    }
+    // A glyph defined again after the undefinition tracks its new image.
+    run("set:DefineImage('one', {10, 0, 15, 16}, {x = 0, y = -14}) digits:DefineMapping(49, 'one', 6)");
+    EXPECT_EQ(eval("digits:GetGlyphData(49):GetWidth()"), "5.0");
+}
+
+// An imageset crosses by handle too: one kept past the manager that destroyed it, or any value
+// that names it, raises instead of reading freed memory.
+TEST_F(GUIFontScript, ImagesetsKeptPastTheirManagerRaiseTheInvalidHandleError)
+{
+    run("one = set:GetImage('one') g = GUIFontGlyph.new(2, one) copy = GUIImage.new1(one)"
+        " made = GUIImage.new(set, 'made', {0, 0, 1, 1}, {0, 0, 4, 4}, {x = 0, y = 0})"
+        " loose = GUIImage.new(nil, 'loose', {0, 0, 1, 1}, {0, 0, 4, 4}, {x = 0, y = 0})");
+    EXPECT_EQ(eval("tostring(rawequal(set, sets:findImageSetByName('digits.imageset')))"), "true");
+    EXPECT_EQ(eval("copy:GetWidth() .. ' ' .. made:GetImageset():GetName()"), "7.0 digits.imageset");
+    EXPECT_EQ(eval("tostring(rawequal(set, one:GetImageset())) .. ' ' .. tostring(rawequal(set, g:GetImageset()))"),
+              "true true");
+    Singleton<GUIFontManager>::destroy();
+    Singleton<GUIImagesetManager>::destroy();
+    const CodeCase cases[] = {
+        {"set:GetName()", "access object by invalid handle. stack index 1"},
+        {"set:GetImage('zero')", "access object by invalid handle. stack index 1"},
+        {"one:GetImageset()", "access object by invalid handle. stack index 1"},
+        {"g:GetImageset()", "access object by invalid handle. stack index 1"},
+        {"GUIImage.new(set, 'x', {}, {}, {x = 0, y = 0})", "access object by invalid handle. stack index 1"},
+        // The script's own copies name the gone set: refused as self, never drawn through it.
+        {"copy:GetImageset()", "access object by invalid handle. stack index 1"},
+        {"made:GetWidth()", "access object by invalid handle. stack index 1"},
+        {"GUIImage.new1(made)", "access object by invalid handle. stack index 1"},
+    };
+    for (const CodeCase& each : cases)
+    {
+        SCOPED_TRACE(each.code);
+        EXPECT_THAT(failure(each.code), HasSubstr(each.expected));
+    }
+    EXPECT_EQ(eval("loose:GetWidth()"), "4.0") << "a copy of no set has nothing to lose";
 }
 
 TEST_F(GUIFontScript, GlyphsTakeOnlyBorrowedImages)

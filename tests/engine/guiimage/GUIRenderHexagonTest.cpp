@@ -32,4 +32,25 @@ TEST_F(GUIRenderHexagonTest, TakesItsSideImageOnlyFromTheTopImagesSet)
     ASSERT_TRUE(hexagon.Draw(nullptr, Rect(0, 0, 64, 64)));
     EXPECT_EQ(quads.size(), 3u);
 }
+
+// Images the set undefines are freed: the block forgets them and looks their names up again (the
+// sanitizer build shows the freed ones drawn otherwise).
+TEST_F(GUIRenderHexagonTest, ImagesTheSetUndefinesAreLookedUpAgain)
+{
+    GUIRenderHexagon hexagon;
+    hexagon.SetImageName("set:ui_main image:btn_ok");
+    hexagon.SetImageSideName("set:ui_main image:btn_no");
+    ASSERT_TRUE(hexagon.Draw(nullptr, Rect(0, 0, 64, 64)));
+    const ImageBufferList& quads = hexagon.GetQuads();
+    const Rect topUV = quads[0].uv;
+    GUIImageset* main = hexagon.GetImageset();
+    main->UndefineImage(GUIString("btn_no"));
+    ASSERT_TRUE(hexagon.Draw(nullptr, Rect(0, 0, 64, 64)));
+    ASSERT_EQ(quads.size(), 3u);
+    expectRect(quads[1].uv, topUV);
+    main->UndefineImage(GUIString("btn_ok"));
+    EXPECT_FALSE(hexagon.Draw(nullptr, Rect(0, 0, 64, 64)));
+    main->DefineImage(GUIString("btn_ok"), Rect(0, 0, 12, 6), Vector2(0, 0));
+    EXPECT_TRUE(hexagon.Draw(nullptr, Rect(0, 0, 64, 64)));
+}
 }

@@ -49,6 +49,24 @@ TEST_F(GUIRenderImageTest, WithoutAResolvedImageNothingIsDrawn)
     EXPECT_FALSE(drawColoured(absent));
 }
 
+// The set frees an image it undefines: the renderer looks its name up again instead of drawing
+// the freed one (the sanitizer build shows it otherwise), and takes a new image of that name.
+TEST_F(GUIRenderImageTest, AnImageTheSetUndefinesIsLookedUpAgain)
+{
+    GUIRenderImage renderer;
+    renderer.SetImageName("set:ui_main image:btn_ok");
+    ASSERT_TRUE(drawColoured(renderer));
+    GUIImageset* main = renderer.GetImageset();
+    main->UndefineImage(GUIString("btn_ok"));
+    EXPECT_EQ(renderer.GetImage(), nullptr);
+    EXPECT_EQ(renderer.GetImageSize(), Vector2(0, 0));
+    EXPECT_FALSE(drawColoured(renderer));
+
+    main->DefineImage(GUIString("btn_ok"), Rect(0, 0, 12, 6), Vector2(0, 0));
+    EXPECT_TRUE(drawColoured(renderer));
+    EXPECT_EQ(renderer.GetImageSize(), Vector2(12, 6));
+}
+
 TEST_F(GUIRenderImageTest, FillTypesChooseTheStretchAndTypeZeroDrawsNothing)
 {
     GUIRenderImage renderer;

@@ -1,3 +1,4 @@
+#include "engine/script/LuaEngine.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyPush.h"
 #include "engine/script/ScriptHandled.h"
@@ -105,6 +106,42 @@ TEST_F(ScriptHandledTest, ACopyTheScriptOwnsIsTakenAsSelfOnly)
     pushPtrProxy(L, &lent);
     lua_setglobal(L, "lent");
     EXPECT_THAT(run("frameOf(lent)"), HasSubstr("type does not match. stack index 1"));
+}
+
+// A returned object is one value per state: also while two states take turns, and in a state
+// made again after the first closed (whose cache table must not be taken for the new one's).
+TEST_F(ScriptHandledTest, EachStateKeepsOneProxyOfAnObjectAcrossTurnsAndRestarts)
+{
+    Sprite sprite;
+    LUA_REGISTER::LuaEngine other;
+    other.init();
+    lua_State* L2 = other.getState();
+    class_def<Sprite>("Sprite", L2);
+    const auto pushTwice = [&sprite](lua_State* state) {
+        ObjectConversion<Sprite>::push(state, &sprite);
+        ObjectConversion<Sprite>::push(state, &sprite);
+        const bool same = lua_rawequal(state, -1, -2) != 0;
+        lua_pop(state, 2);
+        return same;
+    };
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        SCOPED_TRACE(turn);
+        setGlobal("kept", &sprite);
+        EXPECT_TRUE(pushTwice(L2));
+        ObjectConversion<Sprite>::push(L, &sprite);
+        lua_getglobal(L, "kept");
+        EXPECT_TRUE(lua_rawequal(L, -1, -2));
+        lua_pop(L, 2);
+    }
+    other.init();
+    L2 = other.getState();
+    class_def<Sprite>("Sprite", L2);
+    EXPECT_TRUE(pushTwice(L2));
+    ObjectConversion<Sprite>::push(L2, &sprite);
+    lua_setglobal(L2, "again");
+    EXPECT_EQ(luaL_dostring(L2, "return getmetatable(again).__name"), LUA_OK);
+    EXPECT_STREQ(lua_tostring(L2, -1), "Sprite");
 }
 
 TEST(ScriptHandleTable, SlotsRunOutWithAnErrorAndComeBackWhenFreed)
