@@ -230,4 +230,12 @@ EGLAPI EGLBoolean EGLAPIENTRY eglSwapBuffers(EGLDisplay display, EGLSurface surf
     countFile().writeFrame();
     return real(display, surface);
 }
+
+// A window on software GL swaps through GLX (its types are the display pointer and an XID).
+void glXSwapBuffers(void* display, unsigned long drawable)
+{
+    static const auto real = next<void (*)(void*, unsigned long)>("glXSwapBuffers");
+    countFile().writeFrame();
+    real(display, drawable);
+}
 }
