@@ -6,7 +6,9 @@
 // that start-up and shut-down cancel out: an iteration's time is the extra 1,000 frames' wall
 // time over 1,000. Counters: cpu_ms, a frame's processor time (every thread, the driver's
 // too), cores, that over the wall time, and the frame's draws and triangles.
-// "ratio" is the client's frame over the bare program's (target at most 2).
+// "ratio" is the client's frame over the bare program's (target at most 2). The "window" groups
+// put the client's frame in a window of a virtual X server (Xvfb, started by the benchmark on the
+// same cores) against the same client headless (target at most 1.15).
 
 #include "bench/support/RatioReporter.h"
 
@@ -90,8 +92,11 @@ struct RunTimes
 
 double secondsOf(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6; }
 
+std::string nameOf(const std::string& variable) { return variable.substr(0, variable.find('=')); }
+
 // Runs program to its end in folder, its output into log, with our environment and the extra
-// variables ("NAME=value"); ended is false when it did not start, failed or took too long.
+// variables ("NAME=value", each in place of ours of that name); ended is false when it did not
+// start, failed or took too long.
 RunTimes runProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
                     const std::filesystem::path& log, const std::vector<std::string>& extraEnvironment = {})
 {
@@ -100,9 +105,13 @@ RunTimes runProgram(const std::vector<std::string>& arguments, const std::filesy
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> variables(extraEnvironment);
+    std::vector<std::string> replaced;
+    for (const std::string& variable : variables)
+        replaced.push_back(nameOf(variable));
     std::vector<char*> envp;
     for (char** variable = environ; *variable != nullptr; ++variable)
-        envp.push_back(*variable);
+        if (std::find(replaced.begin(), replaced.end(), nameOf(*variable)) == replaced.end())
+            envp.push_back(*variable);
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
@@ -140,9 +149,77 @@ RunTimes runProgram(const std::vector<std::string>& arguments, const std::filesy
 
 std::filesystem::path logOf(const char* name) { return runFolder().folder / (std::string(name) + ".log"); }
 
-RunTimes runClient(FrameSize size, int frames, const std::vector<std::string>& extraEnvironment = {})
+// A virtual X server of the benchmark's own, on a display number it picks itself, for the
+// process's life; it inherits the benchmark's cores, as a desktop's server shares the player's.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            return;
+        const std::string writeEnd = std::to_string(pipeEnds[1]);
+        const std::vector<std::string> arguments = {"Xvfb",   "-displayfd", writeEnd,     "-screen", "0",
+                                                    "1920x1080x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logOf("xvfb").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        const bool spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeEnds[1]);
+        if (!spawned)
+            m_pid = 0;
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        char c = 0;
+        while (spawned && ::read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(pipeEnds[0]);
+        if (!number.empty())
+            m_strName = ":" + number;
+    }
+    ~VirtualDisplay()
+    {
+        if (m_pid == 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    // Empty when Xvfb did not start.
+    const std::string& name() const { return m_strName; }
+
+private:
+    pid_t m_pid = 0;
+    std::string m_strName;
+};
+
+const std::string& virtualDisplayName()
+{
+    static VirtualDisplay display;
+    return display.name();
+}
+
+// Where the client shows its frame.
+enum class Screen
+{
+    Headless,
+    Window,
+};
+
+RunTimes runClient(FrameSize size, int frames, Screen screen = Screen::Headless,
+                   std::vector<std::string> extraEnvironment = {})
 {
     runFolder().setFrameSize(size);
+    if (screen == Screen::Window)
+        extraEnvironment.insert(extraEnvironment.end(),
+                                {"DISPLAY=" + virtualDisplayName(), "SDL_VIDEODRIVER=x11"});
     return runProgram({PELORIN_CLIENT, "--frames", std::to_string(frames)}, runFolder().run, logOf("client"),
                       extraEnvironment);
 }
@@ -158,7 +235,7 @@ struct FrameLoad
 FrameLoad countClientFrame(FrameSize size)
 {
     const std::filesystem::path counts = runFolder().folder / "frame-draw-count.txt";
-    const RunTimes run = runClient(size, FewFrames,
+    const RunTimes run = runClient(size, FewFrames, Screen::Headless,
                                    {std::string("LD_PRELOAD=") + FRAME_DRAW_COUNT, "PELORIN_FRAME_DRAW_COUNT=" + counts.string()});
     std::map<std::pair<long, long>, int> frames;
     std::ifstream lines(counts);
@@ -223,10 +300,16 @@ bool frameLoadFound(benchmark::State& state, const FrameLoad& load)
 void clientFrame(benchmark::State& state)
 {
     const FrameSize size = Sizes[state.range(0)];
+    const Screen screen = static_cast<Screen>(state.range(1));
     if (!frameLoadFound(state, clientFrameLoad(size)))
         return;
+    if (screen == Screen::Window && virtualDisplayName().empty())
+    {
+        state.SkipWithError(("Xvfb (package xvfb) did not start; its output is in " + logOf("xvfb").string()).c_str());
+        return;
+    }
     for (auto _ : state)
-        if (!timeExtraFrames(state, [size](int frames) { return runClient(size, frames); }, "client"))
+        if (!timeExtraFrames(state, [size, screen](int frames) { return runClient(size, frames, screen); }, "client"))
             return;
 }
 
@@ -251,10 +334,20 @@ void registerFrameSizes()
 {
     for (int index = 0; index < static_cast<int>(std::size(Sizes)); ++index)
     {
-        const std::string group = std::to_string(Sizes[index].width) + "x" + std::to_string(Sizes[index].height);
-        for (const auto& [kind, function] : {std::pair{"reference", &bareFrame}, std::pair{"ours", &clientFrame}})
-            benchmark::RegisterBenchmark((group + "/" + kind).c_str(), function)
-                ->Arg(index)
+        const std::string size = std::to_string(Sizes[index].width) + "x" + std::to_string(Sizes[index].height);
+        struct Row
+        {
+            std::string name;
+            void (*function)(benchmark::State&);
+            Screen screen;
+        };
+        const Row rows[] = {{size + "/reference", &bareFrame, Screen::Headless},
+                            {size + "/ours", &clientFrame, Screen::Headless},
+                            {size + " window/reference", &clientFrame, Screen::Headless},
+                            {size + " window/ours", &clientFrame, Screen::Window}};
+        for (const Row& row : rows)
+            benchmark::RegisterBenchmark(row.name.c_str(), row.function)
+                ->Args({index, static_cast<int>(row.screen)})
                 ->UseManualTime()
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
@@ -264,13 +357,15 @@ void registerFrameSizes()
 
 int main(int argc, char** argv)
 {
-    // Both programs headless and surfaceless whatever the machine has, and silent.
+    // Both programs headless and surfaceless whatever the machine has (the window rows name their
+    // own display), and silent.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     registerFrameSizes();
-    Bench::RatioReporter reporter("sample frame / bare OpenGL ES program drawing its load (target at most 2)", "ours",
-                                  "reference");
+    Bench::RatioReporter reporter("sample frame / bare OpenGL ES program drawing its load (target at most 2); "
+                                  "window: the frame in an Xvfb window / headless (target at most 1.15)",
+                                  "ours", "reference");
     return Bench::runBenchmarks(argc, argv, reporter);
 }

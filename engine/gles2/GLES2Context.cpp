@@ -70,6 +70,17 @@ bool GLES2Context::chooseConfig(std::int32_t glesVersion, bool window)
     return false;
 }
 
+bool GLES2Context::createWindowGL(const Platform::NativeWindow& window, std::int32_t glesVersion)
+{
+    for (std::int32_t candidate : {3, 2})
+        if ((candidate == 2 || glesVersion == 3) && m_windowGL.create(window, candidate, 0))
+        {
+            m_nGLESMajor = candidate;
+            return true;
+        }
+    return false;
+}
+
 bool GLES2Context::create(const Platform::NativeWindow& window, std::int32_t width, std::int32_t height,
                           std::int32_t glesVersion, std::int32_t glesMinorVersion)
 {
@@ -79,6 +90,12 @@ bool GLES2Context::create(const Platform::NativeWindow& window, std::int32_t wid
     m_nHeight = height;
     if (onWindow)
         window.getClientSize(m_nWidth, m_nHeight);
+    if (onWindow && createWindowGL(window, glesVersion))
+    {
+        ZEPH_LOG_DEBUG("OpenGLES Context created on the window through GLX (software GL), GL: %d.%d", m_nGLESMajor,
+                       glesMinorVersion);
+        return true;
+    }
 
     const auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(egl.getProcAddress("eglGetPlatformDisplayEXT"));
@@ -125,6 +142,8 @@ bool GLES2Context::create(const Platform::NativeWindow& window, std::int32_t wid
 
 bool GLES2Context::swapBuffers() const
 {
+    if (m_windowGL.exists())
+        return m_windowGL.swapBuffers();
     if (m_display == EGL_NO_DISPLAY || m_surface == EGL_NO_SURFACE)
         return false;
     return GLES2EGLCalls::get().swapBuffers(m_display, m_surface) == EGL_TRUE;
@@ -132,6 +151,12 @@ bool GLES2Context::swapBuffers() const
 
 void GLES2Context::destroy(bool finalSwap)
 {
+    if (m_windowGL.exists())
+    {
+        if (finalSwap)
+            m_windowGL.swapBuffers();
+        m_windowGL.destroy();
+    }
     if (m_display == EGL_NO_DISPLAY)
         return;
     const GLES2EGLCalls& egl = GLES2EGLCalls::get();

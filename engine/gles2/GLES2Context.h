@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/window/NativeWindow.h"
+#include "platform/window/WindowGLContext.h"
 
 #include <EGL/egl.h>
 
@@ -10,8 +11,10 @@
 namespace ZEPH
 {
 // The EGL display, config, context and surface of the renderer. With a window: the X11 platform
-// display and a window surface on it; without: Mesa's surfaceless platform and a pbuffer of the
-// requested size. Main thread.
+// display and a window surface on it, or, where the GL is software, a GLX context on the window
+// instead (Platform::WindowGLContext: its frames reach the X server through shared memory) and
+// no EGL objects; without: Mesa's surfaceless platform and a pbuffer of the requested size.
+// Main thread.
 class GLES2Context
 {
 public:
@@ -35,7 +38,12 @@ public:
     static std::vector<EGLint> configAttributes(std::int32_t glesMajor, EGLint eglMajor, EGLint eglMinor, bool window);
     static std::vector<EGLint> contextAttributes(std::int32_t glesMajor, EGLint eglMajor, EGLint eglMinor);
 
-    bool isCurrent() const { return m_context != EGL_NO_CONTEXT && m_surface != EGL_NO_SURFACE; }
+    bool isCurrent() const
+    {
+        return (m_context != EGL_NO_CONTEXT && m_surface != EGL_NO_SURFACE) || m_windowGL.exists();
+    }
+    // The window's frames go to the X server in a shared-memory image (the GLX context).
+    bool presentsInSharedMemory() const { return m_windowGL.exists(); }
     EGLDisplay getDisplay() const { return m_display; }
     EGLConfig getConfig() const { return m_config; }
     EGLContext getContext() const { return m_context; }
@@ -51,6 +59,7 @@ public:
 
 private:
     bool chooseConfig(std::int32_t glesVersion, bool window);
+    bool createWindowGL(const Platform::NativeWindow& window, std::int32_t glesVersion);
 
     EGLDisplay m_display = EGL_NO_DISPLAY;
     EGLConfig m_config = nullptr;
@@ -64,5 +73,6 @@ private:
     std::int32_t m_nHeight = 0;
     std::vector<EGLint> m_chosenConfigAttributes;
     std::vector<EGLint> m_chosenContextAttributes;
+    Platform::WindowGLContext m_windowGL;
 };
 }

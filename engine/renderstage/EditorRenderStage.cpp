@@ -29,6 +29,10 @@ void EditorRenderStage::render()
     Renderer* renderer = Renderer::current();
     if (queue == nullptr || targets == nullptr || renderer == nullptr || renderer->getDefaultViewport() == nullptr)
         return;
+    // An empty queue draws nothing over the scene colour: its depth clear, a whole screen's
+    // pixels on a software rasteriser, would be for nothing.
+    if (queue->getRenderables().empty() && queue->beginListener == nullptr && queue->endListener == nullptr)
+        return;
     StageTiming timing("(RT)EditorRenderStage", StageTiming::CpuOnly);
     targets->beginRenderTarget(RTI_LDRSceneColorMap, false, Color(), true, 1.0f, false, 0);
     Viewport* screen = renderer->getDefaultViewport();

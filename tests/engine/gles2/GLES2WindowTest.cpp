@@ -6,7 +6,10 @@
 #include "engine/render/Viewport.h"
 #include "engine/stream/Buffer.h"
 
+#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -99,6 +102,25 @@ TEST(GLES2WindowTest, DrawsIntoAnX11WindowAndPresents)
                   (std::vector<std::uint8_t>{64, 128, 191, 255}));
         EXPECT_TRUE(renderer->getContext().swapBuffers());
         EXPECT_TRUE(renderer->doPresent());
+        // Xvfb's GL is Mesa's software one: the frame goes through the GLX context, and what the
+        // X server shows in the window is the frame, in its colours and the right way up.
+        EXPECT_TRUE(renderer->getContext().presentsInSharedMemory());
+        EXPECT_TRUE(renderer->getContext().isCurrent());
+        renderer->clear({Color(0.0f, 0.0f, 1.0f, 1.0f), true}, true, true, true);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 96, 20);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        EXPECT_TRUE(renderer->doPresent());
+        Display* display = static_cast<Display*>(config.window.x11Display);
+        XImage* shown = XGetImage(display, static_cast<Window>(config.window.x11Window), 0, 0, 96, 80, AllPlanes,
+                                  ZPixmap);
+        ASSERT_NE(shown, nullptr);
+        // GL's first row is the window's last.
+        EXPECT_EQ(XGetPixel(shown, 40, 70) & 0xffffffu, 0xff0000u);
+        EXPECT_EQ(XGetPixel(shown, 40, 10) & 0xffffffu, 0x0000ffu);
+        XDestroyImage(shown);
         renderer->destroy();
         renderer->releaseInstance();
     }

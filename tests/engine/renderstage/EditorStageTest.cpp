@@ -68,5 +68,16 @@ TEST_F(EditorStageTest, WithoutAnEditorQueueTheStageDoesNothing)
     EXPECT_TRUE(begunTargets([&] { stage.render(); }).empty()) << "target 4 was begun";
     EXPECT_EQ(stage.getViewport().getWidth(), 0u);
 }
+
+TEST_F(EditorStageTest, AnEmptyEditorQueueBeginsNoTargetAndKeepsTheSceneDepth)
+{
+    m_pScene->shutdown();
+    useQueues({"Scene", "UI", "Editor"});
+    makeStages();
+    EditorRenderStage stage;
+    ASSERT_TRUE(stage.initialize());
+    EXPECT_TRUE(begunTargets([&] { stage.render(); }).empty()) << "the scene colour was begun and its depth cleared";
+    EXPECT_EQ(stage.getViewport().getWidth(), 0u);
+}
 }
 }
