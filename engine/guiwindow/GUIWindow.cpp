@@ -94,6 +94,10 @@ void GUIWindow::OnParentSized()
         OnMoved();
     if (m_area.max.x.scale != 0.0f || m_area.max.y.scale != 0.0f)
         OnSized();
+    // A leaf's rectangle is found now, while the window is in cache, rather than by a later
+    // pass over a large tree that reads each window again; a branch's is found by its children.
+    if (m_children.empty() && m_parent != nullptr)
+        ComputeUnclippedOuterRect();
 }
 
 void GUIWindow::OnTextChanged()

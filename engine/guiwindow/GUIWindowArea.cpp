@@ -80,7 +80,10 @@ void GUIWindow::SetAreaInternal(const UVector2& position, const UVector2& size, 
             WindowEventArgs args(this);
             fireEvent(SizeChangedEvent, args);
         }
-        AutoFitFont(1.0f, true);
+        // Every override fits through the base, which does nothing without the shrink switch:
+        // a resize of many windows skips the virtual call.
+        if (m_bAutoShrinkFont)
+            AutoFitFont(1.0f, true);
     }
     if (!notify)
         return;

@@ -4,7 +4,8 @@
 // 4,096 block quads with "Tess_Solid_high" at most 1.5 times a pass-through textured program;
 // 10,000 part instances with "PartInstanceES3" at most 1.5 times an instanced pass-through;
 // an indexed 60-bone skinned mesh ("SkinedMeshForActorHigh") at most 1.3 times its static twin
-// ("StaticMeshForActorHigh").
+// ("StaticMeshForActorHigh"), which draws the vertices where the bones put them, so that both
+// sides cover the same pixels and the ratio is the cost of the skinning.
 #include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
@@ -262,6 +263,21 @@ double gpuTime(LitWorld& world, LitDraw& draw)
     return static_cast<double>(timer.getResult());
 }
 
+// The pixels one draw covers: those whose colour differs from the clear colour.
+std::size_t coveredPixels(LitWorld& world, LitDraw& draw)
+{
+    clearFrame(world);
+    std::vector<std::uint8_t> cleared(static_cast<std::size_t>(kWidth * kHeight * 4));
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, cleared.data());
+    draw.draw(*world.renderer);
+    std::vector<std::uint8_t> drawn(cleared.size());
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
+    std::size_t covered = 0;
+    for (std::size_t i = 0; i < drawn.size(); i += 4)
+        covered += std::memcmp(&drawn[i], &cleared[i], 4) != 0 ? 1 : 0;
+    return covered;
+}
+
 void timeAgainst(benchmark::State& state, LitWorld& world, LitDraw& ours, LitDraw& reference)
 {
     if (!ours.valid() || !reference.valid())
@@ -455,8 +471,14 @@ void PartInstances(benchmark::State& state)
     timeAgainst(state, *world, ours, reference);
 }
 
+// Bone b moves a point by (shift, -shift, 0) with shift 0.001 b, and turns nothing.
+float boneShift(int bone) { return 0.001f * static_cast<float>(bone); }
+constexpr float kBoneWeights[3] = {0.4f, 0.3f, 0.2f};
+
 // A 64 x 64 grid over the screen, indexed as meshes are, whose 65 x 65 vertices follow four of 60
-// bones each; the static twin draws the same vertices without the bones.
+// bones each (the program blends the first three by weights that are not normalised). The static
+// twin's vertices are where the bones put those: the wrap of the bone numbers folds the grid, and
+// a twin of the unmoved grid would cover other pixels than the skinned mesh draws.
 std::vector<std::uint8_t> boneGrid(bool skinned)
 {
     std::vector<std::uint8_t> bytes;
@@ -466,13 +488,24 @@ std::vector<std::uint8_t> boneGrid(bool skinned)
         {
             const float x = -1.0f + static_cast<float>(column) / 32.0f;
             const float y = -1.0f + static_cast<float>(row) / 32.0f;
-            putFloats(bytes, {x, y, 0.5f, 0, 0, -1, (x + 1) / 2, (y + 1) / 2});
-            if (!skinned)
-                continue;
             const int bone = (row + column) % 57;
-            for (int i = 0; i < 4; ++i)
-                put(bytes, static_cast<std::uint8_t>(bone + i));
-            putFloats(bytes, {0.4f, 0.3f, 0.2f});
+            if (skinned)
+            {
+                putFloats(bytes, {x, y, 0.5f, 0, 0, -1, (x + 1) / 2, (y + 1) / 2});
+                for (int i = 0; i < 4; ++i)
+                    put(bytes, static_cast<std::uint8_t>(bone + i));
+                putFloats(bytes, {kBoneWeights[0], kBoneWeights[1], kBoneWeights[2]});
+                continue;
+            }
+            float weights = 0.0f;
+            float shift = 0.0f;
+            for (int i = 0; i < 3; ++i)
+            {
+                weights += kBoneWeights[i];
+                shift += kBoneWeights[i] * boneShift(bone + i);
+            }
+            putFloats(bytes, {x * weights + shift, y * weights - shift, 0.5f * weights, 0, 0, -weights, (x + 1) / 2,
+                              (y + 1) / 2});
         }
     }
     return bytes;
@@ -507,7 +540,7 @@ void SkinnedMesh(benchmark::State& state)
     std::vector<float> bones;
     for (int bone = 0; bone < 60; ++bone)
     {
-        const float shift = 0.001f * static_cast<float>(bone);
+        const float shift = boneShift(bone);
         for (float value : {1.0f, 0.0f, 0.0f, shift, 0.0f, 1.0f, 0.0f, -shift, 0.0f, 0.0f, 1.0f, 0.0f})
             bones.push_back(value);
     }
@@ -532,6 +565,18 @@ void SkinnedMesh(benchmark::State& state)
         draw->set("useShadow", SPT_FLOAT, {1});
         draw->set("shadowIntensity", SPT_FLOAT, {0.5f});
         draw->set("lightSpaceMatrix", SPT_MAT4, {kIdentity, kIdentity + 16});
+    }
+    if (ours.valid() && reference.valid())
+    {
+        // The twin stands for the same picture: the same pixels within the edges' rounding.
+        const double skinnedPixels = static_cast<double>(coveredPixels(*world, ours));
+        const double twinPixels = static_cast<double>(coveredPixels(*world, reference));
+        state.counters["covered_pixels"] = skinnedPixels;
+        if (skinnedPixels == 0.0 || std::fabs(skinnedPixels - twinPixels) > 0.01 * skinnedPixels)
+        {
+            state.SkipWithError("the static twin covers other pixels than the skinned mesh");
+            return;
+        }
     }
     timeAgainst(state, *world, ours, reference);
 }

@@ -153,6 +153,56 @@ TEST_F(GUIWindowArea, ChildrenFollowAResizedParentAndItsCachedRectangles)
     expectRect(inner->GetUnclippedOuterRect(), Rect(110, 10, 130, 30));
 }
 
+// Leaves lay out their rectangles during the resize; a tree built at the final size directly
+// must read the same rectangles, clipped ones too, whatever the leaves' areas and alignments.
+TEST_F(GUIWindowArea, ATreeResizedReadsAsOneBuiltAtItsFinalSize)
+{
+    struct Leaf
+    {
+        URect area;
+        std::int32_t horzAlign;
+        std::int32_t vertAlign;
+    };
+    const Leaf leaves[] = {
+        {URect(UDim(0, 3), UDim(0, 4), UDim(0, 30), UDim(0, 20)), GUIWindow::HA_LEFT, GUIWindow::VA_TOP},
+        {URect(UDim(0.25f, 1), UDim(0.5f, 0), UDim(0.75f, -1), UDim(1, 0)), GUIWindow::HA_LEFT, GUIWindow::VA_TOP},
+        {URect(UDim(0, 0), UDim(0, 0), UDim(0.5f, 3), UDim(0, 40)), GUIWindow::HA_CENTRE, GUIWindow::VA_CENTRE},
+        {URect(UDim(0, -5), UDim(0, 2), UDim(0, 25), UDim(0.3f, 0)), GUIWindow::HA_RIGHT, GUIWindow::VA_BOTTOM},
+        {URect(UDim(0.9f, 0), UDim(0, 0), UDim(1.2f, 0), UDim(0, 15)), GUIWindow::HA_LEFT, GUIWindow::VA_TOP},
+    };
+    // A root of the given width, a clipping branch over its right two thirds and the leaves in it.
+    const auto build = [&](const char* name, float width) {
+        GUIWindow* root = make(name);
+        root->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, width), UDim(0, 300));
+        GUIWindow* branch = make("branch");
+        root->AddChildWindow(branch, "", -1);
+        branch->SetArea(UDim(1.0f / 3, 7), UDim(0, 10), UDim(2.0f / 3, -7), UDim(1, -20));
+        branch->SetClipChild(true);
+        std::vector<GUIWindow*> made{branch};
+        for (const Leaf& leaf : leaves)
+        {
+            GUIWindow* window = make("leaf");
+            branch->AddChildWindow(window, "", -1);
+            window->SetArea2(leaf.area);
+            window->SetHorizontalAlignment(leaf.horzAlign);
+            window->SetVerticalAlignment(leaf.vertAlign);
+            made.push_back(window);
+        }
+        return std::make_pair(root, made);
+    };
+    auto [resized, resizedWindows] = build("resized", 900);
+    for (GUIWindow* window : resizedWindows)
+        window->GetClippedOuterRect();
+    resized->SetWidth(UDim(0, 613));
+    const auto [direct, directWindows] = build("direct", 613);
+    for (std::size_t i = 0; i < directWindows.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        expectRect(resizedWindows[i]->GetUnclippedOuterRect(), directWindows[i]->GetUnclippedOuterRect());
+        expectRect(resizedWindows[i]->GetClippedOuterRect(), directWindows[i]->GetClippedOuterRect());
+    }
+}
+
 TEST_F(GUIWindowArea, AResizeReachesTheRectanglesBelowAWidgetThatIgnoresItsParentsSize)
 {
     struct Ignoring : GUIWindow

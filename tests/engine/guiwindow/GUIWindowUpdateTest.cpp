@@ -262,3 +262,28 @@ TEST_F(GUIWindowUpdate, AShrinkingFontStepsDownTheFamilyUntilTheTextKeepsToOneLi
         EXPECT_EQ(window.fontChanges, each.changes);
     }
 }
+
+// A resize refits the font only of a window that shrinks its font: the narrowing of a window
+// without the switch keeps its font, and one with it steps down as the property set would.
+TEST_F(GUIWindowUpdate, AResizeRefitsTheFontOnlyWithTheShrinkSwitch)
+{
+    const GUIString text("Hello world");
+    GUIFont* large = m_pFonts->GetFont("HT16");
+    GUIFont* small = m_pFonts->GetFont("HT14");
+    const float wide = large->GetStringWidth(text);
+    const float narrow = small->GetStringWidth(text);
+    ASSERT_LT(narrow + 2.0f, wide);
+    for (const bool shrink : {true, false})
+    {
+        SCOPED_TRACE(shrink);
+        FontCountingWindow window;
+        window.SetArea(UDim(0, 0), UDim(0, 0), UDim(0, wide + 20.0f), UDim(0, 40));
+        window.SetProperty("Text", text);
+        window.SetProperty("MinFont", "HT14");
+        window.SetProperty("AutoShrinkFont", shrink ? "true" : "false");
+        EXPECT_EQ(window.GetFont(), large);
+        window.SetWidth(UDim(0, (wide + narrow) * 0.5f));
+        EXPECT_EQ(window.GetFont(), shrink ? small : large);
+        EXPECT_EQ(window.fontChanges, shrink ? 1 : 0);
+    }
+}
