@@ -135,9 +135,21 @@ struct LuaValue<CEGUI::Sizef>
     }
 };
 
+// A point table: "x" then "y" read as numbers, a missing field 0; a value Lua cannot index
+// raises Lua's own indexing error.
 template <>
 struct LuaValue<CEGUI::Vector2f>
 {
+    static CEGUI::Vector2f read(lua_State* L, int idx)
+    {
+        idx = lua_absindex(L, idx);
+        lua_getfield(L, idx, "x");
+        const float x = LuaValue<float>::read(L, -1);
+        lua_getfield(L, idx, "y");
+        const float y = LuaValue<float>::read(L, -1);
+        lua_pop(L, 2);
+        return CEGUI::Vector2f(x, y);
+    }
     static void push(lua_State* L, const CEGUI::Vector2f& value) { pushNumberPair(L, "x", value.d_x, "y", value.d_y); }
 };
 }

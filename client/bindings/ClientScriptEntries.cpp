@@ -1,6 +1,7 @@
 #include "client/bindings/ClientScriptEntries.h"
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
+#include "client/bindings/CEGUIWindowScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
@@ -51,6 +52,8 @@
 #include "engine/sound/bindings/SoundSystemScriptClass.h"
 #include "logic/messagequeue/bindings/MessageQueueScriptClass.h"
 #include "logic/world/bindings/GameSettingsScriptClass.h"
+
+#include <CEGUI/Window.h>
 
 namespace GameClient
 {
@@ -129,7 +132,10 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // CEGUICoordConverter*, CEGUIScheme*, CEGUIEvent*, CEGUIEventSet*, CEGUIPropertySet*,
         // CEGUIElement*, CEGUIElementCachedRectf*, CEGUINamedElement*, CEGUISystem*, CEGUIContext*,
         // CEGUITooltip*, CEGUIResourceProvider*, CEGUIDefaultResourceProvider*, CEGUIImage*,
-        // CEGUIBasicImage*, CEGUIImageManager*, CEGUIWindow*, CEGUIButtonBase*, CEGUIPushButton*,
+        // CEGUIBasicImage*, CEGUIImageManager*.
+        typeNameRow<CEGUI::Window>("CEGUIWindow"),
+        {"CEGUIWindow", &GameClient::openCEGUIWindowScriptClass, nullptr},
+        // Not built yet: CEGUIButtonBase*, CEGUIPushButton*,
         // CEGUIListbox*, CEGUIThumb*, CEGUITabButton*, CEGUIToggleButton*, CEGUIRadioButton*,
         // CEGUISlider*, CEGUICustomSlider*, CEGUIEditbox*, CEGUIProgressBar*, CEGUILayoutContainer*,
         // CEGUIHorizontalLayoutContainer*, CEGUIVerticalLayoutContainer*, CEGUIGridLayoutContainer*,

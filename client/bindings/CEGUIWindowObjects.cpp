@@ -1,0 +1,87 @@
+#include "client/bindings/CEGUIWindowObjects.h"
+
+#include <CEGUI/System.h>
+#include <CEGUI/WindowManager.h>
+
+#include <unordered_set>
+
+namespace GameClient
+{
+namespace
+{
+// The windows scripts made with "new" and still hold; main thread only.
+std::unordered_set<const CEGUI::Window*>& scriptOwnedWindows()
+{
+    static std::unordered_set<const CEGUI::Window*> s_windows;
+    return s_windows;
+}
+
+// Owns a bare window for a script. On collection the window leaves the library first (its parent,
+// its children destroyed by parent, and every context slot that names it: the manager's
+// destruction notice clears those), so that no parent keeps a dangling child. Without the library
+// the window cannot be released (its geometry went with the renderer) and is left.
+class ScriptOwnedWindowProxy final : public LUA_REGISTER::ProxyImpl
+{
+public:
+    explicit ScriptOwnedWindowProxy(CEGUI::Window* window) : ProxyImpl(window), m_pWindow(window)
+    {
+        scriptOwnedWindows().insert(window);
+    }
+    ~ScriptOwnedWindowProxy() override
+    {
+        scriptOwnedWindows().erase(m_pWindow);
+        CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
+        if (CEGUI::System::getSingletonPtr() == nullptr || manager == nullptr)
+            return;
+        m_pWindow->destroy();
+        CEGUI::WindowEventArgs args(m_pWindow);
+        manager->fireEvent(CEGUI::WindowManager::EventWindowDestroyed, args, CEGUI::WindowManager::EventNamespace);
+        delete m_pWindow;
+    }
+    ScriptOwnedWindowProxy(const ScriptOwnedWindowProxy&) = delete;
+    ScriptOwnedWindowProxy& operator=(const ScriptOwnedWindowProxy&) = delete;
+    bool ownsObject() const override { return true; }
+
+private:
+    CEGUI::Window* m_pWindow;
+};
+}
+
+bool isLiveWindow(const CEGUI::Window* window)
+{
+    if (scriptOwnedWindows().contains(window))
+        return true;
+    const CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
+    return manager != nullptr && manager->isAlive(window);
+}
+
+void pushScriptOwnedWindow(lua_State* L, const CEGUI::String& type, const CEGUI::String& name)
+{
+    if (CEGUI::System::getSingletonPtr() == nullptr || CEGUI::WindowManager::getSingletonPtr() == nullptr)
+    {
+        lua_pushnil(L);
+        return;
+    }
+    LUA_REGISTER::ProxyImpl::create<ScriptOwnedWindowProxy>(L, new CEGUI::Window(type, name));
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, "CEGUIWindow", "CEGUIWindow");
+}
+
+void* readLiveElement(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& target)
+{
+    LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::check(L, idx);
+    if (idx != 1 && proxy->ownsObject())
+        luaL_error(L, "ProxyDataToCpp error: need pure ptr get shared_ptr");
+    void* object = proxy->castTo(target);
+    if (object == nullptr)
+        LUA_REGISTER::ProxyImpl::raiseTypeMismatch(L, idx);
+    // A script's own window is live while its value is; any other is asked of the library by
+    // address, before anything reads it.
+    if (!proxy->ownsObject())
+    {
+        void* window = proxy->castTo(LUA_REGISTER::ClassInfo::of<CEGUI::Window>());
+        if (window != nullptr && !isLiveWindow(static_cast<CEGUI::Window*>(window)))
+            luaL_error(L, "access object by invalid handle. stack index %d", idx);
+    }
+    return object;
+}
+}
