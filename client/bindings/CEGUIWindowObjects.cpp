@@ -66,6 +66,23 @@ void pushScriptOwnedWindow(lua_State* L, const CEGUI::String& type, const CEGUI:
     LUA_REGISTER::ProxyImpl::attachClassTable(L, "CEGUIWindow", "CEGUIWindow");
 }
 
+const CEGUI::Window* readWindowAddress(lua_State* L, int idx)
+{
+    return static_cast<const CEGUI::Window*>(
+        LUA_REGISTER::ProxyImpl::check(L, idx)->castTo(LUA_REGISTER::ClassInfo::of<CEGUI::Window>()));
+}
+
+void pushLentContext(lua_State* L, CEGUI::GUIContext* context)
+{
+    if (context == nullptr)
+    {
+        lua_pushnil(L);
+        return;
+    }
+    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::PtrProxy<CEGUI::GUIContext>>(L, context);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, "CEGUIContext", "CEGUIContext");
+}
+
 void* readLiveElement(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& target)
 {
     LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::check(L, idx);

@@ -7,6 +7,7 @@
 #include "engine/script/ProxyPush.h"
 
 #include <CEGUI/Element.h>
+#include <CEGUI/GUIContext.h>
 #include <CEGUI/Window.h>
 
 #include <lua.hpp>
@@ -24,6 +25,14 @@ bool isLiveWindow(const CEGUI::Window* window);
 // A bare window made for a script, owned by the value pushed on the stack (class "CEGUIWindow").
 // Nil, making nothing, while the library does not run.
 void pushScriptOwnedWindow(lua_State* L, const CEGUI::String& type, const CEGUI::String& name);
+
+// The window address a proxy at idx holds, live or not (what isAlive asks about); null for a proxy
+// of no window. Not a userdata raises the no-class error.
+const CEGUI::Window* readWindowAddress(lua_State* L, int idx);
+
+// A GUI context lent with the class "CEGUIContext", nil for null: the library's context is never
+// copied, since a copy destroyed would act on the live root window and tooltip.
+void pushLentContext(lua_State* L, CEGUI::GUIContext* context);
 
 // The element at idx by the pointer conversion, refused with "access object by invalid handle.
 // stack index %d" when it is a window the library no longer holds.

@@ -79,13 +79,9 @@ void setPoint(Window& self, const Vector2f& point)
     (self.*Setter)(point.d_x, point.d_y);
 }
 
-// The live context, lent: a copy destroyed would act on the live root window and tooltip.
 int getGUIContext(lua_State* L)
 {
-    Window& self = *LUA_REGISTER::readSelf<Window>(L);
-    auto* proxy = LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::PtrProxy<CEGUI::GUIContext>>(L, &self.getGUIContext());
-    static_cast<void>(proxy);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, "CEGUIContext", "CEGUIContext");
+    pushLentContext(L, &LUA_REGISTER::readSelf<Window>(L)->getGUIContext());
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "client/bindings/ClientScriptEntries.h"
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
+#include "client/bindings/CEGUICoreScriptClasses.h"
 #include "client/bindings/CEGUIWindowScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
@@ -53,7 +54,16 @@
 #include "logic/messagequeue/bindings/MessageQueueScriptClass.h"
 #include "logic/world/bindings/GameSettingsScriptClass.h"
 
+#include <CEGUI/BasicImage.h>
+#include <CEGUI/CoordConverter.h>
+#include <CEGUI/DefaultResourceProvider.h>
+#include <CEGUI/Font.h>
+#include <CEGUI/GUIContext.h>
+#include <CEGUI/InputEvent.h>
+#include <CEGUI/Quaternion.h>
+#include <CEGUI/System.h>
 #include <CEGUI/Window.h>
+#include <CEGUI/WindowManager.h>
 
 namespace GameClient
 {
@@ -128,11 +138,35 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"GUIWindow", &GameClient::openGUIScriptClasses, nullptr},
         {"GUIWindowFactory", &GameClient::openGUIWindowFactoryScriptClass, nullptr},
         {"TouchManager", &GameClient::openTouchManagerScriptClass, nullptr},
-        // Not built yet: CEGUIQuaternion*,
-        // CEGUICoordConverter*, CEGUIScheme*, CEGUIEvent*, CEGUIEventSet*, CEGUIPropertySet*,
-        // CEGUIElement*, CEGUIElementCachedRectf*, CEGUINamedElement*, CEGUISystem*, CEGUIContext*,
-        // CEGUITooltip*, CEGUIResourceProvider*, CEGUIDefaultResourceProvider*, CEGUIImage*,
-        // CEGUIBasicImage*, CEGUIImageManager*.
+        typeNameRow<CEGUI::Quaternion>("CEGUIQuaternion"),
+        {"CEGUIQuaternion", &GameClient::openCEGUIQuaternionScriptClass, nullptr},
+        typeNameRow<CEGUI::CoordConverter>("CEGUICoordConverter"),
+        {"CEGUICoordConverter", &GameClient::openCEGUICoordConverterScriptClass, nullptr},
+        // Not built yet: CEGUIScheme*, CEGUIEvent*.
+        typeNameRow<CEGUI::EventSet>("CEGUIEventSet"),
+        {"CEGUIEventSet", &GameClient::openCEGUIEventSetScriptClass, nullptr},
+        typeNameRow<CEGUI::PropertySet>("CEGUIPropertySet"),
+        {"CEGUIPropertySet", &GameClient::openCEGUIPropertySetScriptClass, nullptr},
+        typeNameRow<CEGUI::Element>("CEGUIElement"),
+        {"CEGUIElement", &GameClient::openCEGUIElementScriptClass, nullptr},
+        // Not built yet: the class CEGUIElementCachedRectf; its type-name entry already names the
+        // element's rectangle copies.
+        typeNameRow<CEGUI::Element::CachedRectf>("CEGUIElementCachedRectf"),
+        typeNameRow<CEGUI::NamedElement>("CEGUINamedElement"),
+        {"CEGUINamedElement", &GameClient::openCEGUINamedElementScriptClass, nullptr},
+        typeNameRow<CEGUI::System>("CEGUISystem"),
+        {"CEGUISystem", &GameClient::openCEGUISystemScriptClass, nullptr},
+        // Not built yet: the class CEGUIContext (type-name entry only), CEGUITooltip*.
+        typeNameRow<CEGUI::GUIContext>("CEGUIContext"),
+        typeNameRow<CEGUI::ResourceProvider>("CEGUIResourceProvider"),
+        {"CEGUIResourceProvider", &GameClient::openCEGUIResourceProviderScriptClass, nullptr},
+        // Not built yet: the class CEGUIDefaultResourceProvider (type-name entry only).
+        typeNameRow<CEGUI::DefaultResourceProvider>("CEGUIDefaultResourceProvider"),
+        typeNameRow<CEGUI::Image>("CEGUIImage"),
+        {"CEGUIImage", &GameClient::openCEGUIImageScriptClass, nullptr},
+        typeNameRow<CEGUI::BasicImage>("CEGUIBasicImage"),
+        {"CEGUIBasicImage", &GameClient::openCEGUIBasicImageScriptClass, nullptr},
+        // Not built yet: CEGUIImageManager*.
         typeNameRow<CEGUI::Window>("CEGUIWindow"),
         {"CEGUIWindow", &GameClient::openCEGUIWindowScriptClass, nullptr},
         // Not built yet: CEGUIButtonBase*, CEGUIPushButton*,
@@ -143,15 +177,29 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         // CEGUIScrolledContainer*, CEGUIActorWindow*, CEGUIEffectWindow*, SceneUI.
         {"SceneUIClient", &QUADRON::openSceneUIClientScriptClass, nullptr},
         {"SceneWindow", &GameClient::openSceneWindowScriptClass, nullptr},
-        // Not built yet: CEGUIFrameWindow*, CEGUIDefaultWindow*, CEGUIWindowManager*, CEGUIEventArgs*,
-        // CEGUIWindowEventArgs*, CEGUIMouseEventArgs*, CEGUINamedElementEventArgs*,
-        // CEGUIElementEventArgs*, CEGUIDisplayEventArgs*, CEGUIActivationEventArgs*,
+        // Not built yet: CEGUIFrameWindow*, CEGUIDefaultWindow*.
+        typeNameRow<CEGUI::WindowManager>("CEGUIWindowManager"),
+        {"CEGUIWindowManager", &GameClient::openCEGUIWindowManagerScriptClass, nullptr},
+        typeNameRow<CEGUI::EventArgs>("CEGUIEventArgs"),
+        {"CEGUIEventArgs", &GameClient::openCEGUIEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::WindowEventArgs>("CEGUIWindowEventArgs"),
+        {"CEGUIWindowEventArgs", &GameClient::openCEGUIWindowEventArgsScriptClass, nullptr},
+        // Not built yet: CEGUIMouseEventArgs*.
+        typeNameRow<CEGUI::NamedElementEventArgs>("CEGUINamedElementEventArgs"),
+        {"CEGUINamedElementEventArgs", &GameClient::openCEGUINamedElementEventArgsScriptClass, nullptr},
+        // Not built yet: CEGUIElementEventArgs*.
+        typeNameRow<CEGUI::DisplayEventArgs>("CEGUIDisplayEventArgs"),
+        {"CEGUIDisplayEventArgs", &GameClient::openCEGUIDisplayEventArgsScriptClass, nullptr},
+        // Not built yet: CEGUIActivationEventArgs*,
         // CEGUIWidgetLookFeel*, CEGUIWindowRenderer*, CEGUIFalagardStatic*,
         // CEGUIFalagardStaticText*, CEGUIFalagardStaticImage*, CEGUIFalagardButton*,
         // CEGUISliderWindowRenderer*, CEGUIFalagardSlider*, CEGUICustomSliderWindowRenderer*,
         // CEGUIFalagardCustomSlider*, CEGUIEditboxWindowRenderer*, CEGUIFalagardEditbox*,
         // CEGUIFalagardProgressBar*, CEGUIScrollablePaneWindowRenderer*,
-        // CEGUIFalagardScrollablePane*, CEGUIFont*, GUIManager, DragContainer*, ActorEditable.
+        // CEGUIFalagardScrollablePane*.
+        typeNameRow<CEGUI::Font>("CEGUIFont"),
+        {"CEGUIFont", &GameClient::openCEGUIFontScriptClass, nullptr},
+        // Not built yet: GUIManager, DragContainer*, ActorEditable.
         {"WorldEffectManager", &QUADRON::openWorldEffectManagerScriptClass, nullptr},
         {"SimpleEffect", &QUADRON::openSimpleEffectScriptClass, nullptr},
         {"EffectSystem", &GameClient::openEffectSystemScriptClass, nullptr},
