@@ -1,6 +1,7 @@
 #include "BindingNames.h"
 #include "CEGUIWindowScriptFixture.h"
 
+#include "client/bindings/CEGUICoreScriptClasses.h"
 #include "client/bindings/CEGUIWindowScriptClass.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
@@ -56,7 +57,11 @@ protected:
     {
         LUA_REGISTER::setLuaClassName(typeid(CEGUI::Window), "CEGUIWindow");
         LUA_REGISTER::setLuaClassName(typeid(CEGUI::PushButton), "CEGUIPushButton");
-        LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCEGUIWindowScriptClass);
+        // The window's parent chain, for the names of the element.
+        for (auto open : {&GameClient::openCEGUIEventSetScriptClass, &GameClient::openCEGUIPropertySetScriptClass,
+                          &GameClient::openCEGUIElementScriptClass, &GameClient::openCEGUINamedElementScriptClass,
+                          &GameClient::openCEGUIWindowScriptClass})
+            LUA_REGISTER::AutoRunner::addOnce(open);
         a = make("DefaultWindow", "a", root);
         b = make("DefaultWindow", "b", a);
         button = make("CEGUI/PushButton", "button", root);
@@ -238,7 +243,7 @@ TEST_F(CEGUIWindowScript, ADestroyedWindowsProxyIsRefused)
 TEST_F(CEGUIWindowScript, AScriptsOwnWindowIsSelfOnlyAndLeavesItsParentWhenCollected)
 {
     run("w = CEGUIWindow.new('DefaultWindow', 'w')");
-    EXPECT_EQ(eval("w:getType()"), "DefaultWindow");
+    EXPECT_EQ(eval("w:getType() .. ' ' .. w:getName()"), "DefaultWindow w");
     EXPECT_EQ(eval("getmetatable(w) == CEGUIWindow"), "true");
     EXPECT_THAT(failure("a:setParent(w)"), HasSubstr("ProxyDataToCpp error: need pure ptr get shared_ptr"));
     EXPECT_THAT(failure("a:isInFront(w)"), HasSubstr("ProxyDataToCpp error: need pure ptr get shared_ptr"));
