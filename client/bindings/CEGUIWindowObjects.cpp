@@ -1,8 +1,12 @@
 #include "client/bindings/CEGUIWindowObjects.h"
 
+#include "engine/log/Log.h"
+
 #include <CEGUI/System.h>
 #include <CEGUI/WindowManager.h>
 
+#include <cstdio>
+#include <exception>
 #include <unordered_set>
 
 namespace GameClient
@@ -33,9 +37,18 @@ public:
         CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
         if (CEGUI::System::getSingletonPtr() == nullptr || manager == nullptr)
             return;
-        m_pWindow->destroy();
-        CEGUI::WindowEventArgs args(m_pWindow);
-        manager->fireEvent(CEGUI::WindowManager::EventWindowDestroyed, args, CEGUI::WindowManager::EventNamespace);
+        // A collector must not throw: what the library raises is logged and the window still goes.
+        try
+        {
+            m_pWindow->destroy();
+            CEGUI::WindowEventArgs args(m_pWindow);
+            manager->fireEvent(CEGUI::WindowManager::EventWindowDestroyed, args, CEGUI::WindowManager::EventNamespace);
+        }
+        catch (const std::exception& error)
+        {
+            ZEPH_LOG_ERROR("a script's window '%s' left the GUI library with an error: %s", m_pWindow->getName().c_str(),
+                              error.what());
+        }
         delete m_pWindow;
     }
     ScriptOwnedWindowProxy(const ScriptOwnedWindowProxy&) = delete;
@@ -62,7 +75,19 @@ void pushScriptOwnedWindow(lua_State* L, const CEGUI::String& type, const CEGUI:
         lua_pushnil(L);
         return;
     }
-    LUA_REGISTER::ProxyImpl::create<ScriptOwnedWindowProxy>(L, new CEGUI::Window(type, name));
+    CEGUI::Window* window = nullptr;
+    char message[512] = {};
+    try
+    {
+        window = new CEGUI::Window(type, name);
+    }
+    catch (const std::exception& error)
+    {
+        std::snprintf(message, sizeof(message), "%s", error.what());
+    }
+    if (window == nullptr)
+        luaL_error(L, "%s", message);
+    LUA_REGISTER::ProxyImpl::create<ScriptOwnedWindowProxy>(L, window);
     LUA_REGISTER::ProxyImpl::attachClassTable(L, "CEGUIWindow", "CEGUIWindow");
 }
 

@@ -9,7 +9,7 @@
 #include "engine/script/class_def.h"
 
 #include <CEGUI/Quaternion.h>
-#include <CEGUI/widgets/PushButton.h>
+#include <CEGUI/widgets/FrameWindow.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ protected:
     CEGUICoreScript()
     {
         LUA_REGISTER::setLuaClassName(typeid(CEGUI::Window), "CEGUIWindow");
-        LUA_REGISTER::setLuaClassName(typeid(CEGUI::PushButton), "CEGUIPushButton");
+        LUA_REGISTER::setLuaClassName(typeid(CEGUI::FrameWindow), "CEGUIFrameWindow");
         addCoreClasses();
         a = make("DefaultWindow", "a", root);
         root->setSize(CEGUI::USize(CEGUI::UDim(0, 400), CEGUI::UDim(0, 300)));
@@ -55,8 +55,8 @@ protected:
         make("DefaultWindow", "first", a);
         make("DefaultWindow", "second", a);
         open();
-        // The widget bindings' button class, into this state only.
-        LUA_REGISTER::class_def<CEGUI::PushButton>("CEGUIPushButton", lua.getState()).parent<CEGUI::Window>("CEGUIWindow");
+        // The widget bindings' frame window class, into this state only.
+        LUA_REGISTER::class_def<CEGUI::FrameWindow>("CEGUIFrameWindow", lua.getState()).parent<CEGUI::Window>("CEGUIWindow");
         global("a", a);
         run("wm = CEGUIWindowManager.getSingleton() sys = CEGUISystem.getSingleton()");
     }
@@ -118,8 +118,8 @@ TEST_F(CEGUICoreScript, TheManagerMakesDestroysAndAnswersForWindows)
 {
     EXPECT_EQ(eval("CEGUICoordConverter.screenToWindow1(a, {x = 5}).x .. ' ' .. CEGUICoordConverter.screenToWindow1(a, {x = 5}).y"),
               "5.0 0.0");
-    run("p = wm:createWindow('CEGUI/PushButton', 'p')");
-    EXPECT_EQ(eval("getmetatable(p) == CEGUIPushButton"), "true");
+    run("p = wm:createWindow('CEGUI/FrameWindow', 'p')");
+    EXPECT_EQ(eval("getmetatable(p) == CEGUIFrameWindow"), "true");
     EXPECT_EQ(eval("wm:isAlive(p)"), "true");
     run("wm:destroyWindow(p)");
     EXPECT_EQ(eval("wm:isAlive(p)"), "false");
