@@ -1,7 +1,9 @@
 #include "client/bindings/CEGUIWindowObjects.h"
 
 #include "engine/log/Log.h"
+#include "engine/script/CallWrapper.h"
 
+#include <CEGUI/Exceptions.h>
 #include <CEGUI/System.h>
 #include <CEGUI/WindowManager.h>
 
@@ -47,7 +49,7 @@ public:
         catch (const std::exception& error)
         {
             ZEPH_LOG_ERROR("a script's window '%s' left the GUI library with an error: %s", m_pWindow->getName().c_str(),
-                              error.what());
+                              LUA_REGISTER::scriptExceptionMessage(error));
         }
         delete m_pWindow;
     }
@@ -58,6 +60,28 @@ public:
 private:
     CEGUI::Window* m_pWindow;
 };
+
+// Every bound call of the library's classes gives scripts the library's own message.
+[[maybe_unused]] const bool s_libraryMessagesInstalled = (LUA_REGISTER::addExceptionMessageRule(&libraryExceptionMessage), true);
+}
+
+const char* libraryExceptionMessage(const std::exception& exception)
+{
+    const auto* library = dynamic_cast<const CEGUI::Exception*>(&exception);
+    return library != nullptr ? library->getMessage().c_str() : nullptr;
+}
+
+bool reachesLiveWindow(const LUA_REGISTER::ProxyImpl& proxy)
+{
+    if (proxy.ownsObject())
+        return true;
+    const auto* window = static_cast<const CEGUI::Window*>(proxy.castTo(LUA_REGISTER::ClassInfo::of<CEGUI::Window>()));
+    if (window == nullptr)
+        return true;
+    if (!isLiveWindow(window))
+        return false;
+    const auto* lent = dynamic_cast<const LentWindowProxyBase*>(&proxy);
+    return lent == nullptr || lent->windowSerial() == window->getSerial();
 }
 
 bool isLiveWindow(const CEGUI::Window* window)
@@ -83,7 +107,7 @@ void pushScriptOwnedWindow(lua_State* L, const CEGUI::String& type, const CEGUI:
     }
     catch (const std::exception& error)
     {
-        std::snprintf(message, sizeof(message), "%s", error.what());
+        std::snprintf(message, sizeof(message), "%s", LUA_REGISTER::scriptExceptionMessage(error));
     }
     if (window == nullptr)
         luaL_error(L, "%s", message);
@@ -93,8 +117,10 @@ void pushScriptOwnedWindow(lua_State* L, const CEGUI::String& type, const CEGUI:
 
 const CEGUI::Window* readWindowAddress(lua_State* L, int idx)
 {
-    return static_cast<const CEGUI::Window*>(
-        LUA_REGISTER::ProxyImpl::check(L, idx)->castTo(LUA_REGISTER::ClassInfo::of<CEGUI::Window>()));
+    const LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::check(L, idx);
+    if (!reachesLiveWindow(*proxy))
+        return nullptr;
+    return static_cast<const CEGUI::Window*>(proxy->castTo(LUA_REGISTER::ClassInfo::of<CEGUI::Window>()));
 }
 
 void pushLentContext(lua_State* L, CEGUI::GUIContext* context)
@@ -108,6 +134,17 @@ void pushLentContext(lua_State* L, CEGUI::GUIContext* context)
     LUA_REGISTER::ProxyImpl::attachClassTable(L, "CEGUIContext", "CEGUIContext");
 }
 
+CachedRectCopyProxy::CachedRectCopyProxy(const CEGUI::Element::CachedRectf& rect)
+    : ProxyImpl(&m_rect), m_rect(rect), m_pWindow(dynamic_cast<const CEGUI::Window*>(rect.getElement())),
+      m_nWindowSerial(m_pWindow != nullptr ? m_pWindow->getSerial() : 0)
+{
+}
+
+bool CachedRectCopyProxy::reachesLiveElement() const
+{
+    return m_pWindow == nullptr || (isLiveWindow(m_pWindow) && m_pWindow->getSerial() == m_nWindowSerial);
+}
+
 void* readLiveElement(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& target)
 {
     LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::check(L, idx);
@@ -117,13 +154,9 @@ void* readLiveElement(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& targ
     if (object == nullptr)
         LUA_REGISTER::ProxyImpl::raiseTypeMismatch(L, idx);
     // A script's own window is live while its value is; any other is asked of the library by
-    // address, before anything reads it.
-    if (!proxy->ownsObject())
-    {
-        void* window = proxy->castTo(LUA_REGISTER::ClassInfo::of<CEGUI::Window>());
-        if (window != nullptr && !isLiveWindow(static_cast<CEGUI::Window*>(window)))
-            luaL_error(L, "access object by invalid handle. stack index %d", idx);
-    }
+    // address, then by serial, before anything reads it.
+    if (!reachesLiveWindow(*proxy))
+        luaL_error(L, "access object by invalid handle. stack index %d", idx);
     return object;
 }
 }

@@ -134,12 +134,17 @@ TEST_F(CEGUICoreScript, TheManagerMakesDestroysAndAnswersForWindows)
     run("other = nil collectgarbage() collectgarbage()");
     EXPECT_NE(CEGUI::WindowManager::getSingletonPtr(), nullptr);
 
-    // The library's exceptions reach the script as Lua errors with its text; the state goes on.
-    const std::pair<const char*, const char*> errors[] = {
+    // The library's exceptions reach the script as Lua errors with exactly its message (no
+    // exception name or source position); the state goes on.
+    const std::pair<const char*, const char*> libraryErrors[] = {
         {"a:getProperty('Missing')", "There is no Property named 'Missing' available in the set."},
         {"a:getChildElement('none')", "The Element object referenced by 'none' is not attached to Element at 'root/a'."},
         {"wm:loadLayoutFromFile('', '', a, a)", "Filename supplied for gui-layout loading must be valid."},
-        {"a:addChild(a)", "Can't make element its own child"},
+        {"a:addChild(a)", "Can't make element its own child - this->addChild(this); is forbidden."},
+    };
+    for (const auto& [code, message] : libraryErrors)
+        EXPECT_EQ(failure(code), raisedBy(code, message));
+    const std::pair<const char*, const char*> errors[] = {
         {"wm:loadLayoutFromFile('x', '', a, nil)", "no class at first argument"},
         {"wm:loadLayoutFromFile('x', '', a, CEGUIQuaternion.new(1, 0, 0, 0))", "ProxyDataToCpp error: need pure ptr get shared_ptr"},
     };

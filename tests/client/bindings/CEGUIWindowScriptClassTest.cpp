@@ -8,6 +8,8 @@
 #include "engine/script/class_def.h"
 
 #include <CEGUI/FontManager.h>
+#include <CEGUI/WindowFactory.h>
+#include <CEGUI/WindowFactoryManager.h>
 #include <CEGUI/WindowRendererSets/Core/Module.h>
 #include <CEGUI/falagard/WidgetLookManager.h>
 #include <CEGUI/widgets/PushButton.h>
@@ -15,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -81,14 +84,15 @@ protected:
 TEST_F(CEGUIWindowScript, LookupsThatThrowRaiseTheLibraryMessageAndTheFindsGiveNil)
 {
     EXPECT_THAT(failure("root.show()"), StartsWith("\n no class at first argument. (forgot ':' expression ?)"));
-    EXPECT_THAT(failure("root:getChildByName('a/missing')"),
-                HasSubstr("The Element object referenced by 'a/missing' is not attached to Element at 'root'."));
+    EXPECT_EQ(failure("root:getChildByName('a/missing')"),
+              raisedBy("root:getChildByName('a/missing')",
+                       "The Element object referenced by 'a/missing' is not attached to Element at 'root'."));
     for (const char* find : {"GetChildByName('a/missing')", "findChildByName('a/missing')",
                              "getChildRecursiveByName('missing')", "getChildRecursiveById(31)", "getChildAtIdx(5)"})
         EXPECT_EQ(eval(std::string("root:") + find), "nil") << find;
     EXPECT_EQ(eval("root:GetChildByName('a/b'):getType()"), "DefaultWindow");
-    EXPECT_THAT(failure("root:getChildById(31)"),
-                HasSubstr("A Window with ID: '1F' is not attached to Window 'root'."));
+    EXPECT_EQ(failure("root:getChildById(31)"),
+              raisedBy("root:getChildById(31)", "A Window with ID: '1F' is not attached to Window 'root'."));
     // The library's other failures, each a Lua error with its text; the state stays usable.
     const std::vector<std::pair<std::string, std::string>> errors = {
         {"a:getUserString('none')", "a user string named 'none' is not defined for Window 'a'."},
@@ -96,7 +100,7 @@ TEST_F(CEGUIWindowScript, LookupsThatThrowRaiseTheLibraryMessageAndTheFindsGiveN
         {"a:setWindowRenderer('')", "Attempt to assign a 'null' window renderer to window 'a'."},
     };
     for (const auto& [code, message] : errors)
-        EXPECT_THAT(failure(code), HasSubstr(message)) << code;
+        EXPECT_EQ(failure(code), raisedBy(code, message));
     EXPECT_EQ(eval("a:getID()"), "0");
 }
 
@@ -238,6 +242,43 @@ TEST_F(CEGUIWindowScript, ADestroyedWindowsProxyIsRefused)
     EXPECT_THAT(failure("other:getType()"), HasSubstr("access object by invalid handle. stack index 1"));
     EXPECT_THAT(failure("root:isInFront(kept)"), HasSubstr("access object by invalid handle. stack index 2"));
     EXPECT_EQ(eval("root:getChildAtIdx(0):getType()"), "CEGUI/PushButton");
+}
+
+// Makes its windows in one fixed slot, so that a window made after another's destruction takes
+// the same address, as the allocator may do at any time.
+class OneSlotWindowFactory final : public CEGUI::WindowFactory
+{
+public:
+    OneSlotWindowFactory() : WindowFactory("Test/OneSlot") {}
+    CEGUI::Window* createWindow(const CEGUI::String& name) override { return new (m_slot) CEGUI::Window(d_type, name); }
+    void destroyWindow(CEGUI::Window* window) override { window->~Window(); }
+
+private:
+    alignas(CEGUI::Window) unsigned char m_slot[sizeof(CEGUI::Window)];
+};
+
+TEST_F(CEGUIWindowScript, AProxyNeverReachesANewWindowAtADestroyedOnesAddress)
+{
+    OneSlotWindowFactory factory;
+    CEGUI::WindowFactoryManager::getSingleton().addFactory(&factory);
+    CEGUI::WindowManager& manager = CEGUI::WindowManager::getSingleton();
+    CEGUI::Window* first = make("Test/OneSlot", "first", root);
+    global("old", first);
+    manager.destroyWindow(first);
+    manager.cleanDeadPool();
+    CEGUI::Window* second = make("Test/OneSlot", "second", root);
+    ASSERT_EQ(second, first);
+    global("new", second);
+    GameClient::openCEGUIWindowManagerScriptClass(lua.getState());
+    run("wm = CEGUIWindowManager.getSingleton()");
+    EXPECT_EQ(eval("new:getName()"), "second");
+    EXPECT_EQ(failure("old:getName()"), raisedBy("old:getName()", "access object by invalid handle. stack index 1"));
+    EXPECT_EQ(failure("root:isInFront(old)"),
+              raisedBy("root:isInFront(old)", "access object by invalid handle. stack index 2"));
+    EXPECT_EQ(eval("tostring(wm:isAlive(old)) .. ' ' .. tostring(wm:isAlive(new))"), "false true");
+    manager.destroyWindow(second);
+    manager.cleanDeadPool();
+    CEGUI::WindowFactoryManager::getSingleton().removeFactory(&factory);
 }
 
 TEST_F(CEGUIWindowScript, AScriptsOwnWindowIsSelfOnlyAndLeavesItsParentWhenCollected)

@@ -51,6 +51,11 @@ protected:
     std::string eval(const std::string& expression) { return TestSupport::evalLua(lua.getState(), expression); }
     std::string failure(const std::string& code) { return TestSupport::runLua(lua.getState(), code); }
     void run(const std::string& code) { ASSERT_EQ(failure(code), "") << code; }
+    // The error a one-line chunk raises, as Lua places it: the chunk's position, then message.
+    static std::string raisedBy(const std::string& code, const std::string& message)
+    {
+        return "[string \"" + code + "\"]:1: " + message;
+    }
 
     CEGUI::DefaultResourceProvider provider;
     NullSystem system;
