@@ -1,7 +1,10 @@
 #include "client/bindings/ClientScriptEntries.h"
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
+#include "client/bindings/CEGUIContextScriptClasses.h"
 #include "client/bindings/CEGUICoreScriptClasses.h"
+#include "client/bindings/CEGUILayoutScriptClasses.h"
+#include "client/bindings/CEGUIWidgetScriptClasses.h"
 #include "client/bindings/CEGUIWindowScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
@@ -55,6 +58,21 @@
 #include "logic/world/bindings/GameSettingsScriptClass.h"
 
 #include <CEGUI/BasicImage.h>
+#include <CEGUI/ImageManager.h>
+#include <CEGUI/Scheme.h>
+#include <CEGUI/WindowRendererSets/Core/CustomSlider.h>
+#include <CEGUI/WindowRendererSets/Core/Editbox.h>
+#include <CEGUI/WindowRendererSets/Core/StaticText.h>
+#include <CEGUI/falagard/WidgetLookFeel.h>
+#include <CEGUI/widgets/Editbox.h>
+#include <CEGUI/widgets/GridLayoutContainer.h>
+#include <CEGUI/widgets/GridView.h>
+#include <CEGUI/widgets/RadioButton.h>
+#include <CEGUI/widgets/ScrollablePane.h>
+#include <CEGUI/widgets/Scrollbar.h>
+#include <CEGUI/widgets/Slider.h>
+#include <CEGUI/widgets/TabButton.h>
+#include <CEGUI/widgets/Tooltip.h>
 #include <CEGUI/CoordConverter.h>
 #include <CEGUI/DefaultResourceProvider.h>
 #include <CEGUI/Font.h>
@@ -142,39 +160,67 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"CEGUIQuaternion", &GameClient::openCEGUIQuaternionScriptClass, nullptr},
         typeNameRow<CEGUI::CoordConverter>("CEGUICoordConverter"),
         {"CEGUICoordConverter", &GameClient::openCEGUICoordConverterScriptClass, nullptr},
-        // Not built yet: CEGUIScheme*, CEGUIEvent*.
+        typeNameRow<CEGUI::Scheme>("CEGUIScheme"),
+        {"CEGUIScheme", &GameClient::openCEGUISchemeScriptClass, nullptr},
+        typeNameRow<CEGUI::Event>("CEGUIEvent"),
+        {"CEGUIEvent", &GameClient::openCEGUIEventScriptClass, nullptr},
         typeNameRow<CEGUI::EventSet>("CEGUIEventSet"),
         {"CEGUIEventSet", &GameClient::openCEGUIEventSetScriptClass, nullptr},
         typeNameRow<CEGUI::PropertySet>("CEGUIPropertySet"),
         {"CEGUIPropertySet", &GameClient::openCEGUIPropertySetScriptClass, nullptr},
         typeNameRow<CEGUI::Element>("CEGUIElement"),
         {"CEGUIElement", &GameClient::openCEGUIElementScriptClass, nullptr},
-        // Not built yet: the class CEGUIElementCachedRectf; its type-name entry already names the
-        // element's rectangle copies.
         typeNameRow<CEGUI::Element::CachedRectf>("CEGUIElementCachedRectf"),
+        {"CEGUIElementCachedRectf", &GameClient::openCEGUIElementCachedRectfScriptClass, nullptr},
         typeNameRow<CEGUI::NamedElement>("CEGUINamedElement"),
         {"CEGUINamedElement", &GameClient::openCEGUINamedElementScriptClass, nullptr},
         typeNameRow<CEGUI::System>("CEGUISystem"),
         {"CEGUISystem", &GameClient::openCEGUISystemScriptClass, nullptr},
-        // Not built yet: the class CEGUIContext (type-name entry only), CEGUITooltip*.
         typeNameRow<CEGUI::GUIContext>("CEGUIContext"),
+        {"CEGUIContext", &GameClient::openCEGUIContextScriptClass, nullptr},
+        typeNameRow<CEGUI::Tooltip>("CEGUITooltip"),
+        {"CEGUITooltip", &GameClient::openCEGUITooltipScriptClass, nullptr},
         typeNameRow<CEGUI::ResourceProvider>("CEGUIResourceProvider"),
         {"CEGUIResourceProvider", &GameClient::openCEGUIResourceProviderScriptClass, nullptr},
-        // Not built yet: the class CEGUIDefaultResourceProvider (type-name entry only).
         typeNameRow<CEGUI::DefaultResourceProvider>("CEGUIDefaultResourceProvider"),
+        {"CEGUIDefaultResourceProvider", &GameClient::openCEGUIDefaultResourceProviderScriptClass, nullptr},
         typeNameRow<CEGUI::Image>("CEGUIImage"),
         {"CEGUIImage", &GameClient::openCEGUIImageScriptClass, nullptr},
         typeNameRow<CEGUI::BasicImage>("CEGUIBasicImage"),
         {"CEGUIBasicImage", &GameClient::openCEGUIBasicImageScriptClass, nullptr},
-        // Not built yet: CEGUIImageManager*.
+        typeNameRow<CEGUI::ImageManager>("CEGUIImageManager"),
+        {"CEGUIImageManager", &GameClient::openCEGUIImageManagerScriptClass, nullptr},
         typeNameRow<CEGUI::Window>("CEGUIWindow"),
         {"CEGUIWindow", &GameClient::openCEGUIWindowScriptClass, nullptr},
-        // Not built yet: CEGUIButtonBase*, CEGUIPushButton*,
-        // CEGUIListbox*, CEGUIThumb*, CEGUITabButton*, CEGUIToggleButton*, CEGUIRadioButton*,
-        // CEGUISlider*, CEGUICustomSlider*, CEGUIEditbox*, CEGUIProgressBar*, CEGUILayoutContainer*,
-        // CEGUIHorizontalLayoutContainer*, CEGUIVerticalLayoutContainer*, CEGUIGridLayoutContainer*,
-        // CEGUIScrollbar*, CEGUIScrollableView*, CEGUIGridView*, CEGUIScrollablePane*,
-        // CEGUIScrolledContainer*, CEGUIActorWindow*, CEGUIEffectWindow*, SceneUI.
+        typeNameRow<CEGUI::ButtonBase>("CEGUIButtonBase"),
+        {"CEGUIButtonBase", &GameClient::openCEGUIButtonBaseScriptClass, nullptr},
+        typeNameRow<CEGUI::PushButton>("CEGUIPushButton"),
+        {"CEGUIPushButton", &GameClient::openCEGUIPushButtonScriptClass, nullptr},
+        // Not built yet: CEGUIListbox*, CEGUIThumb*.
+        typeNameRow<CEGUI::TabButton>("CEGUITabButton"),
+        {"CEGUITabButton", &GameClient::openCEGUITabButtonScriptClass, nullptr},
+        // Not built yet: CEGUIToggleButton*.
+        typeNameRow<CEGUI::RadioButton>("CEGUIRadioButton"),
+        {"CEGUIRadioButton", &GameClient::openCEGUIRadioButtonScriptClass, nullptr},
+        typeNameRow<CEGUI::Slider>("CEGUISlider"),
+        {"CEGUISlider", &GameClient::openCEGUISliderScriptClass, nullptr},
+        // Not built yet: CEGUICustomSlider*.
+        typeNameRow<CEGUI::Editbox>("CEGUIEditbox"),
+        {"CEGUIEditbox", &GameClient::openCEGUIEditboxScriptClass, nullptr},
+        // Not built yet: CEGUIProgressBar*.
+        typeNameRow<CEGUI::LayoutContainer>("CEGUILayoutContainer"),
+        {"CEGUILayoutContainer", &GameClient::openCEGUILayoutContainerScriptClass, nullptr},
+        // Not built yet: CEGUIHorizontalLayoutContainer*, CEGUIVerticalLayoutContainer*.
+        typeNameRow<CEGUI::GridLayoutContainer>("CEGUIGridLayoutContainer"),
+        {"CEGUIGridLayoutContainer", &GameClient::openCEGUIGridLayoutContainerScriptClass, nullptr},
+        typeNameRow<CEGUI::Scrollbar>("CEGUIScrollbar"),
+        {"CEGUIScrollbar", &GameClient::openCEGUIScrollbarScriptClass, nullptr},
+        // Not built yet: CEGUIScrollableView*.
+        typeNameRow<CEGUI::GridView>("CEGUIGridView"),
+        {"CEGUIGridView", &GameClient::openCEGUIGridViewScriptClass, nullptr},
+        typeNameRow<CEGUI::ScrollablePane>("CEGUIScrollablePane"),
+        {"CEGUIScrollablePane", &GameClient::openCEGUIScrollablePaneScriptClass, nullptr},
+        // Not built yet: CEGUIScrolledContainer*, CEGUIActorWindow*, CEGUIEffectWindow*, SceneUI.
         {"SceneUIClient", &QUADRON::openSceneUIClientScriptClass, nullptr},
         {"SceneWindow", &GameClient::openSceneWindowScriptClass, nullptr},
         // Not built yet: CEGUIFrameWindow*, CEGUIDefaultWindow*.
@@ -184,19 +230,34 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"CEGUIEventArgs", &GameClient::openCEGUIEventArgsScriptClass, nullptr},
         typeNameRow<CEGUI::WindowEventArgs>("CEGUIWindowEventArgs"),
         {"CEGUIWindowEventArgs", &GameClient::openCEGUIWindowEventArgsScriptClass, nullptr},
-        // Not built yet: CEGUIMouseEventArgs*.
+        typeNameRow<CEGUI::MouseEventArgs>("CEGUIMouseEventArgs"),
+        {"CEGUIMouseEventArgs", &GameClient::openCEGUIMouseEventArgsScriptClass, nullptr},
         typeNameRow<CEGUI::NamedElementEventArgs>("CEGUINamedElementEventArgs"),
         {"CEGUINamedElementEventArgs", &GameClient::openCEGUINamedElementEventArgsScriptClass, nullptr},
-        // Not built yet: CEGUIElementEventArgs*.
+        typeNameRow<CEGUI::ElementEventArgs>("CEGUIElementEventArgs"),
+        {"CEGUIElementEventArgs", &GameClient::openCEGUIElementEventArgsScriptClass, nullptr},
         typeNameRow<CEGUI::DisplayEventArgs>("CEGUIDisplayEventArgs"),
         {"CEGUIDisplayEventArgs", &GameClient::openCEGUIDisplayEventArgsScriptClass, nullptr},
-        // Not built yet: CEGUIActivationEventArgs*,
-        // CEGUIWidgetLookFeel*, CEGUIWindowRenderer*, CEGUIFalagardStatic*,
-        // CEGUIFalagardStaticText*, CEGUIFalagardStaticImage*, CEGUIFalagardButton*,
-        // CEGUISliderWindowRenderer*, CEGUIFalagardSlider*, CEGUICustomSliderWindowRenderer*,
-        // CEGUIFalagardCustomSlider*, CEGUIEditboxWindowRenderer*, CEGUIFalagardEditbox*,
-        // CEGUIFalagardProgressBar*, CEGUIScrollablePaneWindowRenderer*,
-        // CEGUIFalagardScrollablePane*.
+        typeNameRow<CEGUI::ActivationEventArgs>("CEGUIActivationEventArgs"),
+        {"CEGUIActivationEventArgs", &GameClient::openCEGUIActivationEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::WidgetLookFeel>("CEGUIWidgetLookFeel"),
+        {"CEGUIWidgetLookFeel", &GameClient::openCEGUIWidgetLookFeelScriptClass, nullptr},
+        typeNameRow<CEGUI::WindowRenderer>("CEGUIWindowRenderer"),
+        {"CEGUIWindowRenderer", &GameClient::openCEGUIWindowRendererScriptClass, nullptr},
+        // Not built yet: CEGUIFalagardStatic*.
+        typeNameRow<CEGUI::FalagardStaticText>("CEGUIFalagardStaticText"),
+        {"CEGUIFalagardStaticText", &GameClient::openCEGUIFalagardStaticTextScriptClass, nullptr},
+        // Not built yet: CEGUIFalagardStaticImage*, CEGUIFalagardButton*, CEGUISliderWindowRenderer*,
+        // CEGUIFalagardSlider*, CEGUICustomSliderWindowRenderer*.
+        typeNameRow<CEGUI::FalagardCustomSlider>("CEGUIFalagardCustomSlider"),
+        {"CEGUIFalagardCustomSlider", &GameClient::openCEGUIFalagardCustomSliderScriptClass, nullptr},
+        // Not built yet: CEGUIEditboxWindowRenderer*.
+        typeNameRow<CEGUI::FalagardEditbox>("CEGUIFalagardEditbox"),
+        {"CEGUIFalagardEditbox", &GameClient::openCEGUIFalagardEditboxScriptClass, nullptr},
+        // Not built yet: CEGUIFalagardProgressBar*.
+        typeNameRow<CEGUI::ScrollablePaneWindowRenderer>("CEGUIScrollablePaneWindowRenderer"),
+        {"CEGUIScrollablePaneWindowRenderer", &GameClient::openCEGUIScrollablePaneWindowRendererScriptClass, nullptr},
+        // Not built yet: CEGUIFalagardScrollablePane*.
         typeNameRow<CEGUI::Font>("CEGUIFont"),
         {"CEGUIFont", &GameClient::openCEGUIFontScriptClass, nullptr},
         // Not built yet: GUIManager, DragContainer*, ActorEditable.
