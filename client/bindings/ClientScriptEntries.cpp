@@ -58,30 +58,35 @@
 #include "logic/world/bindings/GameSettingsScriptClass.h"
 
 #include <CEGUI/BasicImage.h>
+#include <CEGUI/CoordConverter.h>
+#include <CEGUI/DefaultResourceProvider.h>
+#include <CEGUI/Element.h>
+#include <CEGUI/Event.h>
+#include <CEGUI/Font.h>
+#include <CEGUI/GUIContext.h>
 #include <CEGUI/ImageManager.h>
+#include <CEGUI/InputEvent.h>
+#include <CEGUI/Quaternion.h>
 #include <CEGUI/Scheme.h>
+#include <CEGUI/System.h>
+#include <CEGUI/Window.h>
+#include <CEGUI/WindowManager.h>
 #include <CEGUI/WindowRendererSets/Core/CustomSlider.h>
 #include <CEGUI/WindowRendererSets/Core/Editbox.h>
 #include <CEGUI/WindowRendererSets/Core/StaticText.h>
 #include <CEGUI/falagard/WidgetLookFeel.h>
+#include <CEGUI/widgets/ButtonBase.h>
 #include <CEGUI/widgets/Editbox.h>
 #include <CEGUI/widgets/GridLayoutContainer.h>
 #include <CEGUI/widgets/GridView.h>
+#include <CEGUI/widgets/LayoutContainer.h>
+#include <CEGUI/widgets/PushButton.h>
 #include <CEGUI/widgets/RadioButton.h>
 #include <CEGUI/widgets/ScrollablePane.h>
 #include <CEGUI/widgets/Scrollbar.h>
 #include <CEGUI/widgets/Slider.h>
 #include <CEGUI/widgets/TabButton.h>
 #include <CEGUI/widgets/Tooltip.h>
-#include <CEGUI/CoordConverter.h>
-#include <CEGUI/DefaultResourceProvider.h>
-#include <CEGUI/Font.h>
-#include <CEGUI/GUIContext.h>
-#include <CEGUI/InputEvent.h>
-#include <CEGUI/Quaternion.h>
-#include <CEGUI/System.h>
-#include <CEGUI/Window.h>
-#include <CEGUI/WindowManager.h>
 
 namespace GameClient
 {
