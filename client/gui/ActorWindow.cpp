@@ -1,6 +1,7 @@
 #include "client/gui/ActorWindow.h"
 
 #include "client/gui/CeguiExt.h"
+#include "client/gui/WindowPropertyRows.h"
 #include "client/gui/GUIRenderTarget.h"
 #include "client/gui/GUITextureTarget.h"
 
@@ -43,15 +44,7 @@ ZEPH::Quaternion turnAbout(float x, float y, float z, float degrees)
 }
 
 // The float properties: each stores its value, the rotations and the scale then place the actor.
-struct FloatProperty
-{
-    const char* name;
-    const char* help;
-    void (ActorWindow::*setter)(float);
-    float (ActorWindow::*getter)() const;
-};
-
-const FloatProperty kFloatProperties[] = {
+const GUI::FloatPropertyRow<ActorWindow> kActorFloatProperties[] = {
     {"RotateX", "Property to get/set the actor x rotate.  Value is a float.", &ActorWindow::setRotateX,
      &ActorWindow::getRotateX},
     {"RotateY", "Property to get/set the actor y rotate.  Value is a float.", &ActorWindow::setRotateY,
@@ -104,9 +97,7 @@ void ActorWindow::addProperties()
         made.push_back(std::make_unique<TplWindowProperty<ActorWindow, String>>(
             "SkillName", "Property to get/set the actor skill name.  Value is a String.", origin,
             &ActorWindow::setSkillName, &ActorWindow::getSkillName, String()));
-        for (const FloatProperty& property : kFloatProperties)
-            made.push_back(std::make_unique<TplWindowProperty<ActorWindow, float>>(
-                property.name, property.help, origin, property.setter, property.getter, 0.0f));
+        GUI::appendFloatProperties<ActorWindow>(made, origin, kActorFloatProperties);
         return made;
     }();
     for (const std::unique_ptr<Property>& property : s_properties)

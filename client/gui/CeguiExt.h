@@ -32,10 +32,10 @@ inline constexpr bool GeometryBufferOperations = true;
 // Extension: window clipping polygons (each window hands its outer clip polygon and inner size
 // to its geometry buffer, after CEGUI::GeometryBuffer::setClippingRegion).
 // Relied on by: GUI::GUIGeometryBuffer, which clips and draws only against a polygon.
-// Stand-in: the unchanged library hands a clipping rectangle and never a polygon, so
-// setClippingRegion also sets the polygon to the rectangle's corners (left, top), (left, bottom),
-// (right, bottom), (right, top); with the extension it only stores the rectangle.
-inline constexpr bool WindowClipPolygons = PELORIN_CEGUI_EXTENDED != 0;
+// Now the library's own: every window hands its polygon (Window::applyClipPolygon) after its
+// rectangle, so setClippingRegion only stores the rectangle. (The unchanged library handed
+// rectangles only, and setClippingRegion set the polygon to the rectangle's corners.)
+inline constexpr bool WindowClipPolygons = true;
 
 // Extension: the texture interface's reference-count notifications (onReferenceGained,
 // onReferencesReleased, the count carried by the texture) and its image registry (addImage,
@@ -70,12 +70,14 @@ inline constexpr bool MouseEventTouchId = PELORIN_CEGUI_EXTENDED != 0;
 // the mouse-leave transition from a window up to the common ancestor with another, and the
 // long-touch, pinch and rotate injections.
 // Relied on by: the GUI manager's touch injection.
-// Stand-in: "make w the window containing the mouse" injects the cursor position, so the library
-// takes the window under the point (a press meant for a scrolling ancestor reaches the window
-// under the finger); the leave transition is the context's injectMouseLeaves; the manager fires
-// LongTouchStartEvent, LongTouchEndEvent, PinchEvent and RotateEvent through the window's public
-// fireEvent, on the window containing the mouse (for pinch and rotate, on the context's touch
-// target window) and its ancestors while unhandled.
+// Now partly the library's own: CEGUI::GUIContext::setWindowContainingMouse, after which the next
+// press, release or move goes to that window whatever lies under the cursor. Stand-in: the leave
+// transition is the context's injectMouseLeaves; the manager fires
+// LongTouchStartEvent and LongTouchEndEvent through the window's public fireEvent, on the window
+// containing the mouse and its ancestors while unhandled. Pinch and rotate are the library's own
+// now: the context's injectPinch and injectRotation fire PinchEvent and RotateEvent
+// (CEGUI::TouchEventArgs, the pinch scaled to the window's units) on its touch target window and
+// pass them up while unhandled.
 inline constexpr bool ContextTouchInjection = PELORIN_CEGUI_EXTENDED != 0;
 inline constexpr const char* LongTouchStartEvent = "WindowLongTouchStart";
 inline constexpr const char* LongTouchEndEvent = "WindowLongTouchEnd";
@@ -93,8 +95,8 @@ inline constexpr bool ContextTargetWindow = PELORIN_CEGUI_EXTENDED != 0;
 // isTouchTarget virtual (true for the client's scrollable views).
 // Relied on by: the GUI manager's touch injection.
 // Stand-in: the manager keeps the touch-moved flags by window; the switch is the window's user
-// string LongTouchSwitch ("true" or "True" is on); a touch target is a window of the client's
-// scrollable view type, TouchTargetType.
+// string LongTouchSwitch ("true" or "True" is on). A touch target is the library's own now: a
+// window whose isTouchTarget answers true (the client's scrollable view, TouchTargetType).
 inline constexpr bool WindowTouchState = PELORIN_CEGUI_EXTENDED != 0;
 inline constexpr const char* LongTouchSwitch = "EnableLongTouch";
 inline constexpr const char* TouchTargetType = "CEGUI/ScrollableView";
@@ -152,23 +154,6 @@ inline std::int64_t mouseEventTouchId([[maybe_unused]] const CEGUI::MouseEventAr
     return currentTouchId;
 #endif
 }
-}
-
-namespace GUI
-{
-// What a pinch or rotate carries: the two touches, their last positions and the amount (the
-// pinch's change of distance, the rotate's angle in radians).
-class TouchGestureEventArgs : public CEGUI::WindowEventArgs
-{
-public:
-    explicit TouchGestureEventArgs(CEGUI::Window* window) : CEGUI::WindowEventArgs(window) {}
-
-    std::int64_t touchId1 = 0;
-    std::int64_t touchId2 = 0;
-    CEGUI::Vector2f position1{0.0f, 0.0f};
-    CEGUI::Vector2f position2{0.0f, 0.0f};
-    float value = 0.0f;
-};
 }
 
 // Marks a member that overrides an operation once the extended library declares it.

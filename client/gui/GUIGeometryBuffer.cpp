@@ -531,46 +531,6 @@ void GUIGeometryBuffer::flushBatches()
         manager->Render(ZEPH::GUIRenderManager::Render_Immediate);
 }
 
-void GUIGeometryBuffer::setMaterialType(std::int32_t type)
-{
-    d_materialType = type;
-}
-
-std::int32_t GUIGeometryBuffer::getMaterialType() const
-{
-    return d_materialType;
-}
-
-void GUIGeometryBuffer::setSrcBlend(std::uint32_t factor)
-{
-    d_srcBlend = factor > BlendFactorLast ? BlendSrcAlpha : factor;
-}
-
-std::uint32_t GUIGeometryBuffer::getSrcBlend() const
-{
-    return d_srcBlend;
-}
-
-void GUIGeometryBuffer::setDstBlend(std::uint32_t factor)
-{
-    d_dstBlend = factor > BlendFactorLast ? BlendInvSrcAlpha : factor;
-}
-
-std::uint32_t GUIGeometryBuffer::getDstBlend() const
-{
-    return d_dstBlend;
-}
-
-void GUIGeometryBuffer::setBlendOperation(std::uint32_t operation)
-{
-    d_blendOperation = operation > BlendOpLast ? BlendOpAdd : operation;
-}
-
-std::uint32_t GUIGeometryBuffer::getBlendOperation() const
-{
-    return d_blendOperation;
-}
-
 void GUIGeometryBuffer::setUIMask(bool on)
 {
     if (on == d_uiMask)

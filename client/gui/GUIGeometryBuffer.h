@@ -38,14 +38,13 @@ public:
     using VertexArray = std::vector<CEGUI::Vertex, ZEPH::SA<CEGUI::Vertex>>;
     using Outline = std::vector<std::array<float, 3>, ZEPH::SA<std::array<float, 3>>>;
 
-    // The engine's blend factors and operations, as the blend setters take them.
+    // The engine's blend factors and operations, as the blend setters (the base's, which keeps
+    // the values and their ranges) take them.
     static constexpr std::uint32_t BlendZero = 0;
     static constexpr std::uint32_t BlendOne = 1;
     static constexpr std::uint32_t BlendSrcAlpha = 2;
     static constexpr std::uint32_t BlendInvSrcAlpha = 4;
-    static constexpr std::uint32_t BlendFactorLast = 10;
     static constexpr std::uint32_t BlendOpAdd = 0;
-    static constexpr std::uint32_t BlendOpLast = 4;
 
     // A run of quads that share one texture.
     struct Batch
@@ -103,14 +102,6 @@ public:
     // vertices are copied.
     void appendGeometry(const CEGUI::Rectf& destArea, const CEGUI::Rectf& texArea, const CEGUI::ColourRect& colours,
                         const CEGUI::Vertex* vertices, CEGUI::uint count) override;
-    void setMaterialType(std::int32_t type) override;
-    std::int32_t getMaterialType() const override;
-    void setSrcBlend(std::uint32_t factor) override;
-    std::uint32_t getSrcBlend() const override;
-    void setDstBlend(std::uint32_t factor) override;
-    std::uint32_t getDstBlend() const override;
-    void setBlendOperation(std::uint32_t operation) override;
-    std::uint32_t getBlendOperation() const override;
     void setUIMask(bool on) override;
     bool isUIMask() const override;
     void setMaskTexture(CEGUI::Texture* mask) override;
@@ -172,10 +163,6 @@ private:
     mutable ZEPH::Matrix4 d_matrix;
     ZEPH::Matrix4 d_extraMatrix = ZEPH::Matrix4::IDENTITY;
     mutable bool d_matrixValid = false;
-    std::int32_t d_materialType = 0;
-    std::uint32_t d_srcBlend = BlendSrcAlpha;
-    std::uint32_t d_dstBlend = BlendInvSrcAlpha;
-    std::uint32_t d_blendOperation = BlendOpAdd;
     bool d_uiMask = false;
     std::vector<CEGUI::Vector2f> d_clipPolygon;
     // Mutable: a draw converts again what a change of polygon or a reset left unconverted.

@@ -1,5 +1,7 @@
 #include "client/gui/GUIManager.h"
 
+#include "client/gui/ImageManagerClient.h"
+
 #include "client/gui/CeguiExt.h"
 #include "client/gui/DynamicResourceProvider.h"
 #include "client/gui/FreeImageImageCodec.h"
@@ -181,6 +183,7 @@ void GUIManager::initialize(int width, int height, const int abi)
 
 void GUIManager::startLibrary()
 {
+    m_imageManagerClient = std::make_unique<ImageManagerClient>(CEGUI::ImageManager::getSingleton());
     registerClientTypes();
 
     const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current();
@@ -356,6 +359,8 @@ void GUIManager::destroy()
     CEGUI::ResourceProvider* provider = system->getResourceProvider();
     CEGUI::Renderer* renderer = system->getRenderer();
     CEGUI::RenderedStringParser* parser = system->getDefaultCustomRenderedStringParser();
+    // Uninstalls itself from the image manager, which goes with the system.
+    m_imageManagerClient.reset();
     CEGUI::System::destroy();
     // The library's events went with it: a later start begins without subscriptions.
     releaseEventState();

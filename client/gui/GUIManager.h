@@ -42,6 +42,7 @@ namespace GUI
 {
 class GUIEditBoxWindows;
 class GUILogger;
+class ImageManagerClient;
 class GUIManager;
 class RegisteredSceneUI;
 class SceneWindow;
@@ -313,6 +314,8 @@ private:
     // What initialize made beside the library's system, which does not own them.
     std::function<bool()> m_isDebuging;
     std::unique_ptr<GUILogger> m_logger;
+    // The library's image source while the library runs.
+    std::unique_ptr<ImageManagerClient> m_imageManagerClient;
     std::unique_ptr<CEGUI::XMLParser> m_xmlParser;
     std::unique_ptr<CEGUI::ImageCodec> m_imageCodec;
     std::map<ZEPH::String, TextureImage> m_images;

@@ -1,5 +1,7 @@
 #include "client/gui/GUIManager.h"
 
+#include "client/gui/GUIFullFreeTypeFont.h"
+
 #include "client/gui/CeguiExt.h"
 
 #include "engine/log/Log.h"
@@ -44,9 +46,12 @@ CEGUI::Font& lookUpFont(const ZEPH::String& name)
     return fonts.createFromFile(libraryName + ".font");
 }
 
-// The family name in the font's file as FreeType reads it; "" for a file FreeType does not open.
+// The client's font knows its family; another font's is read from its file by FreeType ("" for
+// a file FreeType does not open).
 ZEPH::String familyNameOf(const CEGUI::Font& font)
 {
+    if (const auto* full = dynamic_cast<const CEGUI::FullFreeTypeFont*>(&font))
+        return fromCegui(full->getFamilyName());
     CEGUI::ResourceProvider* provider = CEGUI::System::getSingleton().getResourceProvider();
     CEGUI::RawDataContainer bytes;
     provider->loadRawDataContainer(font.getFileName(), bytes, CEGUI::Font::getDefaultResourceGroup());

@@ -32,7 +32,7 @@ CEGUI::Vector2f libraryPoint(const ZEPH::Vector2& point) { return CEGUI::Vector2
 CEGUI::Window* touchTargetOf(CEGUI::Window* window)
 {
     for (; window != nullptr; window = window->getParent())
-        if (window->getType() == CeguiExt::TouchTargetType)
+        if (window->isTouchTarget())
             return window;
     return nullptr;
 }
@@ -89,11 +89,13 @@ struct TouchOnWindow
     std::set<const CEGUI::Window*>& movedWindows;
     ZEPH::Touch& touch;
 
+    // The press, move or release goes to the window itself, not to the one under the finger: a
+    // touch target is pressed through its content, and a touch stays with the window it pressed.
     bool pressOn(CEGUI::Window& window) const
     {
         CEGUI::GUIContext& context = window.getGUIContext();
-        const ZEPH::Vector2& point = touch.getTouchPoint();
-        context.injectMousePosition(point.x, point.y);
+        context.getMouseCursor().setPosition(libraryPoint(touch.getTouchPoint()));
+        context.setWindowContainingMouse(&window);
         manager.setCurrentTouchId(touch.getTouchId());
         movedWindows.erase(&window);
         return context.injectMouseButtonDown(CEGUI::LeftButton);
@@ -107,6 +109,7 @@ struct TouchOnWindow
         if (const auto last = positions.find(&touch); last != positions.end())
             if (CEGUI::MouseCursor& cursor = context.getMouseCursor(); cursor.getPosition() != libraryPoint(last->second))
                 cursor.setPosition(libraryPoint(last->second));
+        context.setWindowContainingMouse(&window);
         manager.setCurrentTouchId(touch.getTouchId());
         movedWindows.insert(&window);
         const ZEPH::Vector2& point = touch.getTouchPoint();
@@ -117,8 +120,8 @@ struct TouchOnWindow
     {
         positions.erase(&touch);
         CEGUI::GUIContext& context = window.getGUIContext();
-        const ZEPH::Vector2& point = touch.getTouchPoint();
-        context.injectMousePosition(point.x, point.y);
+        context.getMouseCursor().setPosition(libraryPoint(touch.getTouchPoint()));
+        context.setWindowContainingMouse(&window);
         manager.setCurrentTouchId(touch.getTouchId());
         movedWindows.erase(&window);
         return context.injectMouseButtonUp(CEGUI::LeftButton);
@@ -214,8 +217,8 @@ bool GUIManager::injectTouchEnd(ZEPH::Touch* touch)
     {
         m_touchPositions.erase(touch);
         CEGUI::GUIContext& context = window->getGUIContext();
-        const ZEPH::Vector2& point = touch->getTouchPoint();
-        context.injectMousePosition(point.x, point.y);
+        context.getMouseCursor().setPosition(libraryPoint(touch->getTouchPoint()));
+        context.setWindowContainingMouse(window);
         setCurrentTouchId(touch->getTouchId());
         fireMouseEvent(context, window, CeguiExt::LongTouchEndEvent);
         if (!isAlive(window))
@@ -237,27 +240,6 @@ bool GUIManager::injectTouchCancel(ZEPH::Touch* touch)
     return context.injectMouseButtonUp(CEGUI::RightButton);
 }
 
-namespace
-{
-// A gesture delivered by the context to its touch target window.
-bool injectGesture(CEGUI::GUIContext& context, const char* name, const ZEPH::Touch& first, const ZEPH::Touch& second,
-                   const CEGUI::Vector2f& firstPosition, const CEGUI::Vector2f& secondPosition, float value)
-{
-    CEGUI::Window* window = context.getTouchTargetWindow();
-    if (window == nullptr)
-        return false;
-    TouchGestureEventArgs args(window);
-    args.touchId1 = first.getTouchId();
-    args.touchId2 = second.getTouchId();
-    args.position1 = firstPosition;
-    args.position2 = secondPosition;
-    // Both positions are in the units of the context the touches move in, so the pinch needs no
-    // scaling to the window's units.
-    args.value = value;
-    return fireUpward(window, name, args);
-}
-}
-
 bool GUIManager::injectMultiTouchMove(std::vector<ZEPH::Touch*> touches)
 {
     if (touches.size() != 2 || touches[1] == nullptr)
@@ -273,14 +255,24 @@ bool GUIManager::injectMultiTouchMove(std::vector<ZEPH::Touch*> touches)
     };
     const CEGUI::Vector2f firstPosition = lastPosition(&first);
     const CEGUI::Vector2f secondPosition = lastPosition(&second);
+    const int firstId = static_cast<int>(first.getTouchId());
+    const int secondId = static_cast<int>(second.getTouchId());
     CEGUI::Window* target = touchTargetOf(window);
-    // The target's handlers may destroy the window between the two deliveries.
-    const auto deliver = [&](const char* name, float value, bool toWindow) {
+    using Injection = bool (CEGUI::GUIContext::*)(float, int, int, const CEGUI::Vector2f&, const CEGUI::Vector2f&);
+    // Into the touch target's context, then into the window's. A target is the window or its
+    // ancestor and so shares its context, which delivers to its own touch target window whoever
+    // asks: a context hears one gesture once, not twice. The target's handlers may destroy the
+    // window between the two.
+    const auto deliver = [&](Injection inject, float value, bool toWindow) {
         bool handled = false;
+        CEGUI::GUIContext* targetContext = nullptr;
         if (target != nullptr && isAlive(target))
-            handled = injectGesture(target->getGUIContext(), name, first, second, firstPosition, secondPosition, value);
-        if (toWindow && isAlive(window))
-            handled = injectGesture(window->getGUIContext(), name, first, second, firstPosition, secondPosition, value);
+        {
+            targetContext = &target->getGUIContext();
+            handled = (targetContext->*inject)(value, firstId, secondId, firstPosition, secondPosition);
+        }
+        if (toWindow && isAlive(window) && &window->getGUIContext() != targetContext)
+            handled = (window->getGUIContext().*inject)(value, firstId, secondId, firstPosition, secondPosition);
         return handled;
     };
 
@@ -292,7 +284,7 @@ bool GUIManager::injectMultiTouchMove(std::vector<ZEPH::Touch*> touches)
     const float delta = lengthCurrent - lengthPrevious;
     bool pinched = false;
     if (std::fabs(delta) > 0.0f)
-        pinched = deliver(CeguiExt::PinchEvent, delta, true);
+        pinched = deliver(&CEGUI::GUIContext::injectPinch, delta, true);
 
     // Fingers on one point have no direction to turn.
     if (lengthCurrent == 0.0f || lengthPrevious == 0.0f)
@@ -305,7 +297,7 @@ bool GUIManager::injectMultiTouchMove(std::vector<ZEPH::Touch*> touches)
     float angle = std::acos(std::max(cosine, -1.0f));
     if (unitPrevious.x * unitCurrent.y - unitPrevious.y * unitCurrent.x >= 0.0f)
         angle = -angle;
-    const bool rotated = deliver(CeguiExt::RotateEvent, angle, !pinched);
+    const bool rotated = deliver(&CEGUI::GUIContext::injectRotation, angle, !pinched);
     return pinched || rotated;
 }
 

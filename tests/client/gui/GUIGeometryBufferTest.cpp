@@ -247,10 +247,15 @@ TEST_F(GUIGeometryBufferTest, VertexOnAClipEdgeStaysWithoutAnExtraVertex)
         EXPECT_TRUE(isEdge(point[0]) && isEdge(point[1])) << point[0] << ", " << point[1];
 }
 
-TEST_F(GUIGeometryBufferTest, RectangleStandInDrawsEveryQuadOfAPlainWindow)
+TEST_F(GUIGeometryBufferTest, APlainWindowsPolygonDrawsEveryQuadAndItsRectangleOnlyIsStored)
 {
+    // A window hands its rectangle, then its polygon: the rectangle alone gives no polygon, and a
+    // later one leaves the polygon handed.
     m_buffer.setClippingRegion(CEGUI::Rectf(0, 0, 400, 300));
+    EXPECT_TRUE(m_buffer.getClipPolygon().empty());
     const Polygon expected = {{0, 0}, {0, 300}, {400, 300}, {400, 0}};
+    m_buffer.setClipPolygon(expected);
+    m_buffer.setClippingRegion(CEGUI::Rectf(0, 0, 200, 100));
     EXPECT_EQ(m_buffer.getClipPolygon(), expected);
     EXPECT_EQ(m_buffer.getClipBounds(), CEGUI::Rectf(0, 0, 400, 300));
     appendQuad(0, 0, 400, 300);

@@ -1,6 +1,6 @@
 // The render effect over a library window: the names of its engine effects, its node over the
 // window, its turn, its life on the window's rendering surface, and its picture among windows.
-#include "tests/client/gui/GUIRendererTestSupport.h"
+#include "tests/client/gui/GUIEffectTestSupport.h"
 #include "tests/engine/effect/EffectBytes.h"
 #include "tests/support/GoldenImageCompare.h"
 
@@ -76,18 +76,14 @@ protected:
 const CEGUI::String PlainWindow::WidgetTypeName = "PlainWindow";
 }
 
-class GUIRenderEffectTest : public GUIRendererTest
+class GUIRenderEffectTest : public GUIEffectTest
 {
 protected:
     void SetUp() override
     {
-        GUIRendererTest::SetUp();
+        GUIEffectTest::SetUp();
         if (m_pRenderer == nullptr)
             return;
-        ZEPH::SceneManager::Instance()->initialize();
-        // Effect layers load their textures from the engine media, and draw with its programs.
-        ZEPH::ImageCodec::registerCodecs();
-        ZEPH::Singleton<ZEPH::EffectSystemManager>::create()->initRenderer();
         m_files.write("glow.effect", layerlessEffect());
         m_glow = m_files.str("glow.effect").c_str();
         m_window = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "glowing");
@@ -102,16 +98,9 @@ protected:
             CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(nullptr);
             if (m_window != nullptr)
                 CEGUI::WindowManager::getSingleton().destroyWindow(m_window);
-            CEGUI::WindowManager::getSingleton().cleanDeadPool();
-            if (CEGUI::System::getSingletonPtr() != nullptr)
-                CEGUI::System::destroy();
-            gui().GetFrontList().clear();
-            ZEPH::Singleton<ZEPH::EffectSystemManager>::destroy();
-            ZEPH::ImageCodec::unregisterCodecs();
         }
-        GUIRendererTest::TearDown();
+        GUIEffectTest::TearDown();
     }
-    static ZEPH::EffectSystemManager& effects() { return *ZEPH::EffectSystemManager::Instance(); }
     static std::size_t sceneNodes() { return ZEPH::SceneManager::Instance()->getRootSceneNode()->getChildren().size(); }
 
     ZEPH::String m_glow;

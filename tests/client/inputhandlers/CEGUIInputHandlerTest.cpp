@@ -223,10 +223,10 @@ TEST_F(CEGUIInputHandlerTest, TwoFingersOnOneWindowPinchAndTurn)
     std::vector<std::string> gestures;
     for (const char* name : {GUI::CeguiExt::PinchEvent, GUI::CeguiExt::RotateEvent})
         pad->subscribeEvent(name, [&gestures, name](const CEGUI::EventArgs& args) {
-            const auto& gesture = static_cast<const GUI::TouchGestureEventArgs&>(args);
+            const auto& gesture = static_cast<const CEGUI::TouchEventArgs&>(args);
+            const float value = std::string(name) == GUI::CeguiExt::PinchEvent ? gesture.scale : gesture.angle;
             char text[64];
-            std::snprintf(text, sizeof text, "%s %.4f %lld %lld", name, gesture.value,
-                          static_cast<long long>(gesture.touchId1), static_cast<long long>(gesture.touchId2));
+            std::snprintf(text, sizeof text, "%s %.4f %d %d", name, value, gesture.touchId1, gesture.touchId2);
             gestures.emplace_back(text);
             return true;
         });
@@ -263,6 +263,45 @@ TEST_F(CEGUIInputHandlerTest, TwoFingersOnOneWindowPinchAndTurn)
         std::snprintf(expected, sizeof expected, "TouchRotate %.4f 1 2", turn.angle);
         EXPECT_EQ(gestures, (std::vector<std::string>{expected}));
     }
+}
+
+TEST_F(CEGUIInputHandlerTest, AGestureInsideAScrollingViewIsHeardOnce)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    CEGUI::WindowFactoryManager::getSingleton().addFalagardWindowMapping(
+        GUI::CeguiExt::TouchTargetType, "CEGUI/ScrollablePane", "TaharezLook/ScrollablePane", "Core/ScrollablePane");
+    CEGUI::Window* view = addWindow(GUI::CeguiExt::TouchTargetType, "View", 50, 50, 800, 500);
+    CEGUI::Window* pad = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Button", "Pad");
+    pad->setArea(CEGUI::URect(CEGUI::UDim(0, 50), CEGUI::UDim(0, 50), CEGUI::UDim(0, 650), CEGUI::UDim(0, 350)));
+    view->addChild(pad);
+    // The view and the pad share one context, asked once for the view and once for the pad.
+    std::vector<std::string> gestures;
+    for (const char* name : {GUI::CeguiExt::PinchEvent, GUI::CeguiExt::RotateEvent})
+        pad->subscribeEvent(name, [&gestures, name](const CEGUI::EventArgs&) {
+            gestures.emplace_back(name);
+            return true;
+        });
+    const CEGUI::Rectf area = pad->getUnclippedOuterRect().get();
+    const Vector2 at(area.left() + 100, area.top() + 100);
+    ASSERT_TRUE(send(TouchScreenInput::Begin, {{1, at}, {2, at + Vector2(100, 0)}}));
+    Touch* first = m_pTouches->getTouch(1);
+    Touch* second = m_pTouches->getTouch(2);
+    ASSERT_EQ(first->getCEGUIWindow(), pad);
+
+    gestures.clear();
+    second->moveTo(second->getTouchPoint() + Vector2(20, 0));
+    EXPECT_TRUE(m_pManager->injectMultiTouchMove({first, second}));
+    EXPECT_EQ(gestures, (std::vector<std::string>{"TouchPinch"})) << "apart";
+
+    // A quarter turn at one distance, between whole pixels so that the distance stays exact.
+    gestures.clear();
+    const Vector2 centre(std::round(first->getTouchPoint().x), std::round(first->getTouchPoint().y));
+    first->moveTo(centre);
+    second->moveTo(centre + Vector2(120, 0));
+    second->moveTo(centre + Vector2(0, 120));
+    EXPECT_TRUE(m_pManager->injectMultiTouchMove({first, second}));
+    EXPECT_EQ(gestures, (std::vector<std::string>{"TouchRotate"})) << "turned";
 }
 
 TEST_F(CEGUIInputHandlerTest, FingersTheHandlerTakesAndLeaves)

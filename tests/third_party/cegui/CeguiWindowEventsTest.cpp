@@ -282,6 +282,50 @@ TEST_F(WindowEventsTest, LongTouchesGoToTheWindowContainingTheMouseAndUpWhileUnh
     EXPECT_EQ(m_heard, (Heard{"p:WindowLongTouchEnd"}));
 }
 
+TEST_F(WindowEventsTest, AWindowSetToContainTheMouseTakesTheNextPressReleaseOrMoveWhateverHoldsTheCapture)
+{
+    m_child->setMouseInputPropagationEnabled(false);
+    listenOnWindows({"MouseButtonDown", "MouseButtonUp", "MouseMove"});
+    context().injectMousePosition(150, 150);
+    m_child->activate();
+    ASSERT_TRUE(m_child->captureInput());
+    struct Step
+    {
+        const char* what;
+        CEGUI::Window* set;
+        std::function<bool()> inject;
+        Heard heard;
+    };
+    const auto press = [] { return context().injectMouseButtonDown(CEGUI::RightButton); };
+    const auto release = [] { return context().injectMouseButtonUp(CEGUI::RightButton); };
+    const Step steps[] = {
+        {"a press on the set window", m_parent, press, {"p:MouseButtonDown"}},
+        {"the next press, to the capture", nullptr, press, {"c:MouseButtonDown"}},
+        {"a move on the set window", m_parent, [] { return context().injectMousePosition(160, 150); }, {"p:MouseMove"}},
+        {"the next move", nullptr, [] { return context().injectMousePosition(170, 150); }, {"c:MouseMove"}},
+        {"a release on the set window", m_parent, release, {"p:MouseButtonUp"}},
+        // A move that goes nowhere fires nothing and ends the set window too.
+        {"no move", m_parent, [] { return context().injectMousePosition(170, 150); }, {}},
+        {"a release after it", nullptr, release, {"c:MouseButtonUp"}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        m_heard.clear();
+        if (step.set != nullptr)
+            context().setWindowContainingMouse(step.set);
+        step.inject();
+        EXPECT_EQ(m_heard, step.heard);
+    }
+
+    // A destroyed window set to take the input is forgotten.
+    m_heard.clear();
+    context().setWindowContainingMouse(m_child);
+    CEGUI::WindowManager::getSingleton().destroyWindow(m_child);
+    press();
+    EXPECT_EQ(m_heard, (Heard{"p:MouseButtonDown"}));
+}
+
 TEST_F(WindowEventsTest, DestroyingAWindowReachesTheGlobalSubscriberOnceForEachWindow)
 {
     Heard destroyed;
