@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace LUA_REGISTER
 {
@@ -203,5 +204,19 @@ struct LuaValue<CEGUI::Vector2f>
         return CEGUI::Vector2f(x, CEGUIValueParts::numberField(L, idx, "y"));
     }
     static void push(lua_State* L, const CEGUI::Vector2f& value) { pushNumberPair(L, "x", value.d_x, "y", value.d_y); }
+};
+
+// A pair of limits as the array {first, second}; results only.
+template <>
+struct LuaValue<std::pair<float, float>>
+{
+    static void push(lua_State* L, const std::pair<float, float>& value)
+    {
+        lua_createtable(L, 2, 0);
+        lua_pushnumber(L, value.first);
+        lua_rawseti(L, -2, 1);
+        lua_pushnumber(L, value.second);
+        lua_rawseti(L, -2, 2);
+    }
 };
 }

@@ -1,9 +1,12 @@
 #include "client/bindings/ClientScriptEntries.h"
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
+#include "client/bindings/CEGUIClientWidgetScriptClasses.h"
 #include "client/bindings/CEGUIContextScriptClasses.h"
+#include "client/bindings/CEGUIControlScriptClasses.h"
 #include "client/bindings/CEGUICoreScriptClasses.h"
 #include "client/bindings/CEGUILayoutScriptClasses.h"
+#include "client/bindings/CEGUIRendererScriptClasses.h"
 #include "client/bindings/CEGUIWidgetScriptClasses.h"
 #include "client/bindings/CEGUIWindowScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
@@ -18,12 +21,17 @@
 #include "client/bindings/GUIListWidgetScriptClasses.h"
 #include "client/bindings/GUIWidgetScriptClasses.h"
 #include "client/bindings/GUIWindowFactoryScriptClass.h"
+#include "client/bindings/GUIManagerScriptClass.h"
 #include "client/bindings/GridRenderScriptClass.h"
 #include "client/bindings/InputBoxScriptClass.h"
 #include "client/bindings/ProfilingScriptClasses.h"
 #include "client/bindings/TouchManagerScriptClass.h"
 #include "client/bindings/SceneWindowScriptClass.h"
 #include "client/cinemachine/Brain.h"
+#include "client/gui/ActorWindow.h"
+#include "client/gui/EffectWindow.h"
+#include "client/gui/GUIRenderEffect.h"
+#include "client/gui/ScrollableView.h"
 #include "client/cinemachine/VirtualCamera.h"
 #include "client/debug/bindings/DebugDrawScriptClass.h"
 #include "client/debug/bindings/GeometryRendererScriptClasses.h"
@@ -71,22 +79,39 @@
 #include <CEGUI/System.h>
 #include <CEGUI/Window.h>
 #include <CEGUI/WindowManager.h>
+#include <CEGUI/WindowRendererSets/Core/Button.h>
 #include <CEGUI/WindowRendererSets/Core/CustomSlider.h>
 #include <CEGUI/WindowRendererSets/Core/Editbox.h>
+#include <CEGUI/WindowRendererSets/Core/ProgressBar.h>
+#include <CEGUI/WindowRendererSets/Core/ScrollablePane.h>
+#include <CEGUI/WindowRendererSets/Core/Slider.h>
+#include <CEGUI/WindowRendererSets/Core/Static.h>
+#include <CEGUI/WindowRendererSets/Core/StaticImage.h>
 #include <CEGUI/WindowRendererSets/Core/StaticText.h>
 #include <CEGUI/falagard/WidgetLookFeel.h>
 #include <CEGUI/widgets/ButtonBase.h>
+#include <CEGUI/widgets/CustomSlider.h>
+#include <CEGUI/widgets/DefaultWindow.h>
+#include <CEGUI/widgets/DragContainer.h>
 #include <CEGUI/widgets/Editbox.h>
+#include <CEGUI/widgets/FrameWindow.h>
 #include <CEGUI/widgets/GridLayoutContainer.h>
 #include <CEGUI/widgets/GridView.h>
+#include <CEGUI/widgets/HorizontalLayoutContainer.h>
 #include <CEGUI/widgets/LayoutContainer.h>
+#include <CEGUI/widgets/Listbox.h>
+#include <CEGUI/widgets/ProgressBar.h>
 #include <CEGUI/widgets/PushButton.h>
 #include <CEGUI/widgets/RadioButton.h>
 #include <CEGUI/widgets/ScrollablePane.h>
 #include <CEGUI/widgets/Scrollbar.h>
+#include <CEGUI/widgets/ScrolledContainer.h>
 #include <CEGUI/widgets/Slider.h>
 #include <CEGUI/widgets/TabButton.h>
+#include <CEGUI/widgets/Thumb.h>
+#include <CEGUI/widgets/ToggleButton.h>
 #include <CEGUI/widgets/Tooltip.h>
+#include <CEGUI/widgets/VerticalLayoutContainer.h>
 
 namespace GameClient
 {
@@ -201,34 +226,53 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"CEGUIButtonBase", &GameClient::openCEGUIButtonBaseScriptClass, nullptr},
         typeNameRow<CEGUI::PushButton>("CEGUIPushButton"),
         {"CEGUIPushButton", &GameClient::openCEGUIPushButtonScriptClass, nullptr},
-        // Not built yet: CEGUIListbox*, CEGUIThumb*.
+        typeNameRow<CEGUI::Listbox>("CEGUIListbox"),
+        {"CEGUIListbox", &GameClient::openCEGUIListboxScriptClass, nullptr},
+        typeNameRow<CEGUI::Thumb>("CEGUIThumb"),
+        {"CEGUIThumb", &GameClient::openCEGUIThumbScriptClass, nullptr},
         typeNameRow<CEGUI::TabButton>("CEGUITabButton"),
         {"CEGUITabButton", &GameClient::openCEGUITabButtonScriptClass, nullptr},
-        // Not built yet: CEGUIToggleButton*.
+        typeNameRow<CEGUI::ToggleButton>("CEGUIToggleButton"),
+        {"CEGUIToggleButton", &GameClient::openCEGUIToggleButtonScriptClass, nullptr},
         typeNameRow<CEGUI::RadioButton>("CEGUIRadioButton"),
         {"CEGUIRadioButton", &GameClient::openCEGUIRadioButtonScriptClass, nullptr},
         typeNameRow<CEGUI::Slider>("CEGUISlider"),
         {"CEGUISlider", &GameClient::openCEGUISliderScriptClass, nullptr},
-        // Not built yet: CEGUICustomSlider*.
+        typeNameRow<CEGUI::CustomSlider>("CEGUICustomSlider"),
+        {"CEGUICustomSlider", &GameClient::openCEGUICustomSliderScriptClass, nullptr},
         typeNameRow<CEGUI::Editbox>("CEGUIEditbox"),
         {"CEGUIEditbox", &GameClient::openCEGUIEditboxScriptClass, nullptr},
-        // Not built yet: CEGUIProgressBar*.
+        typeNameRow<CEGUI::ProgressBar>("CEGUIProgressBar"),
+        {"CEGUIProgressBar", &GameClient::openCEGUIProgressBarScriptClass, nullptr},
         typeNameRow<CEGUI::LayoutContainer>("CEGUILayoutContainer"),
         {"CEGUILayoutContainer", &GameClient::openCEGUILayoutContainerScriptClass, nullptr},
-        // Not built yet: CEGUIHorizontalLayoutContainer*, CEGUIVerticalLayoutContainer*.
+        typeNameRow<CEGUI::HorizontalLayoutContainer>("CEGUIHorizontalLayoutContainer"),
+        {"CEGUIHorizontalLayoutContainer", &GameClient::openCEGUIHorizontalLayoutContainerScriptClass, nullptr},
+        typeNameRow<CEGUI::VerticalLayoutContainer>("CEGUIVerticalLayoutContainer"),
+        {"CEGUIVerticalLayoutContainer", &GameClient::openCEGUIVerticalLayoutContainerScriptClass, nullptr},
         typeNameRow<CEGUI::GridLayoutContainer>("CEGUIGridLayoutContainer"),
         {"CEGUIGridLayoutContainer", &GameClient::openCEGUIGridLayoutContainerScriptClass, nullptr},
         typeNameRow<CEGUI::Scrollbar>("CEGUIScrollbar"),
         {"CEGUIScrollbar", &GameClient::openCEGUIScrollbarScriptClass, nullptr},
-        // Not built yet: CEGUIScrollableView*.
+        typeNameRow<CEGUI::ScrollableView>("CEGUIScrollableView"),
+        {"CEGUIScrollableView", &GameClient::openCEGUIScrollableViewScriptClass, nullptr},
         typeNameRow<CEGUI::GridView>("CEGUIGridView"),
         {"CEGUIGridView", &GameClient::openCEGUIGridViewScriptClass, nullptr},
         typeNameRow<CEGUI::ScrollablePane>("CEGUIScrollablePane"),
         {"CEGUIScrollablePane", &GameClient::openCEGUIScrollablePaneScriptClass, nullptr},
-        // Not built yet: CEGUIScrolledContainer*, CEGUIActorWindow*, CEGUIEffectWindow*, SceneUI.
+        typeNameRow<CEGUI::ScrolledContainer>("CEGUIScrolledContainer"),
+        {"CEGUIScrolledContainer", &GameClient::openCEGUIScrolledContainerScriptClass, nullptr},
+        typeNameRow<CEGUI::ActorWindow>("CEGUIActorWindow"),
+        {"CEGUIActorWindow", &GameClient::openCEGUIActorWindowScriptClass, nullptr},
+        typeNameRow<CEGUI::EffectWindow>("CEGUIEffectWindow"),
+        {"CEGUIEffectWindow", &GameClient::openCEGUIEffectWindowScriptClass, nullptr},
+        // Not built yet: SceneUI.
         {"SceneUIClient", &QUADRON::openSceneUIClientScriptClass, nullptr},
         {"SceneWindow", &GameClient::openSceneWindowScriptClass, nullptr},
-        // Not built yet: CEGUIFrameWindow*, CEGUIDefaultWindow*.
+        typeNameRow<CEGUI::FrameWindow>("CEGUIFrameWindow"),
+        {"CEGUIFrameWindow", &GameClient::openCEGUIFrameWindowScriptClass, nullptr},
+        typeNameRow<CEGUI::DefaultWindow>("CEGUIDefaultWindow"),
+        {"CEGUIDefaultWindow", &GameClient::openCEGUIDefaultWindowScriptClass, nullptr},
         typeNameRow<CEGUI::WindowManager>("CEGUIWindowManager"),
         {"CEGUIWindowManager", &GameClient::openCEGUIWindowManagerScriptClass, nullptr},
         typeNameRow<CEGUI::EventArgs>("CEGUIEventArgs"),
@@ -249,23 +293,38 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"CEGUIWidgetLookFeel", &GameClient::openCEGUIWidgetLookFeelScriptClass, nullptr},
         typeNameRow<CEGUI::WindowRenderer>("CEGUIWindowRenderer"),
         {"CEGUIWindowRenderer", &GameClient::openCEGUIWindowRendererScriptClass, nullptr},
-        // Not built yet: CEGUIFalagardStatic*.
+        typeNameRow<CEGUI::FalagardStatic>("CEGUIFalagardStatic"),
+        {"CEGUIFalagardStatic", &GameClient::openCEGUIFalagardStaticScriptClass, nullptr},
         typeNameRow<CEGUI::FalagardStaticText>("CEGUIFalagardStaticText"),
         {"CEGUIFalagardStaticText", &GameClient::openCEGUIFalagardStaticTextScriptClass, nullptr},
-        // Not built yet: CEGUIFalagardStaticImage*, CEGUIFalagardButton*, CEGUISliderWindowRenderer*,
-        // CEGUIFalagardSlider*, CEGUICustomSliderWindowRenderer*.
+        typeNameRow<CEGUI::FalagardStaticImage>("CEGUIFalagardStaticImage"),
+        {"CEGUIFalagardStaticImage", &GameClient::openCEGUIFalagardStaticImageScriptClass, nullptr},
+        typeNameRow<CEGUI::FalagardButton>("CEGUIFalagardButton"),
+        {"CEGUIFalagardButton", &GameClient::openCEGUIFalagardButtonScriptClass, nullptr},
+        typeNameRow<CEGUI::SliderWindowRenderer>("CEGUISliderWindowRenderer"),
+        {"CEGUISliderWindowRenderer", &GameClient::openCEGUISliderWindowRendererScriptClass, nullptr},
+        typeNameRow<CEGUI::FalagardSlider>("CEGUIFalagardSlider"),
+        {"CEGUIFalagardSlider", &GameClient::openCEGUIFalagardSliderScriptClass, nullptr},
+        typeNameRow<CEGUI::CustomSliderWindowRenderer>("CEGUICustomSliderWindowRenderer"),
+        {"CEGUICustomSliderWindowRenderer", &GameClient::openCEGUICustomSliderWindowRendererScriptClass, nullptr},
         typeNameRow<CEGUI::FalagardCustomSlider>("CEGUIFalagardCustomSlider"),
         {"CEGUIFalagardCustomSlider", &GameClient::openCEGUIFalagardCustomSliderScriptClass, nullptr},
-        // Not built yet: CEGUIEditboxWindowRenderer*.
+        typeNameRow<CEGUI::EditboxWindowRenderer>("CEGUIEditboxWindowRenderer"),
+        {"CEGUIEditboxWindowRenderer", &GameClient::openCEGUIEditboxWindowRendererScriptClass, nullptr},
         typeNameRow<CEGUI::FalagardEditbox>("CEGUIFalagardEditbox"),
         {"CEGUIFalagardEditbox", &GameClient::openCEGUIFalagardEditboxScriptClass, nullptr},
-        // Not built yet: CEGUIFalagardProgressBar*.
+        typeNameRow<CEGUI::FalagardProgressBar>("CEGUIFalagardProgressBar"),
+        {"CEGUIFalagardProgressBar", &GameClient::openCEGUIFalagardProgressBarScriptClass, nullptr},
         typeNameRow<CEGUI::ScrollablePaneWindowRenderer>("CEGUIScrollablePaneWindowRenderer"),
         {"CEGUIScrollablePaneWindowRenderer", &GameClient::openCEGUIScrollablePaneWindowRendererScriptClass, nullptr},
-        // Not built yet: CEGUIFalagardScrollablePane*.
+        typeNameRow<CEGUI::FalagardScrollablePane>("CEGUIFalagardScrollablePane"),
+        {"CEGUIFalagardScrollablePane", &GameClient::openCEGUIFalagardScrollablePaneScriptClass, nullptr},
         typeNameRow<CEGUI::Font>("CEGUIFont"),
         {"CEGUIFont", &GameClient::openCEGUIFontScriptClass, nullptr},
-        // Not built yet: GUIManager, DragContainer*, ActorEditable.
+        {"GUIManager", &GameClient::openGUIManagerScriptClass, nullptr},
+        typeNameRow<CEGUI::DragContainer>("DragContainer"),
+        {"DragContainer", &GameClient::openDragContainerScriptClass, nullptr},
+        // Not built yet: ActorEditable.
         {"WorldEffectManager", &QUADRON::openWorldEffectManagerScriptClass, nullptr},
         {"SimpleEffect", &QUADRON::openSimpleEffectScriptClass, nullptr},
         {"EffectSystem", &GameClient::openEffectSystemScriptClass, nullptr},
@@ -325,7 +384,8 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"GizmoTransformAlign", &GameClient::openGizmoTransformAlignScriptClass, nullptr},
         {"PartMaterialManager", &ZEPH::openPartMaterialManagerScriptClass, nullptr},
         {"GizmoLight", &GameClient::openGizmoLightScriptClass, nullptr},
-        // Not built yet: GUIRenderEffect*.
+        typeNameRow<GUI::GUIRenderEffect>("GUIRenderEffect"),
+        {"GUIRenderEffect", &GameClient::openGUIRenderEffectScriptClass, nullptr},
         {"CPUTimer", &GameClient::openCPUTimerScriptClass, nullptr},
     };
     return s_rows;

@@ -3,8 +3,10 @@
 #include "CEGUIWindowScriptFixture.h"
 
 #include "client/bindings/CEGUIContextScriptClasses.h"
+#include "client/bindings/CEGUIControlScriptClasses.h"
 #include "client/bindings/CEGUICoreScriptClasses.h"
 #include "client/bindings/CEGUILayoutScriptClasses.h"
+#include "client/bindings/CEGUIRendererScriptClasses.h"
 #include "client/bindings/CEGUIWidgetScriptClasses.h"
 #include "client/bindings/CEGUIWindowScriptClass.h"
 #include "engine/script/AutoRunner.h"
@@ -15,7 +17,9 @@
 #include <CEGUI/WindowRendererSets/Core/CustomSlider.h>
 #include <CEGUI/WindowRendererSets/Core/Editbox.h>
 #include <CEGUI/WindowRendererSets/Core/Module.h>
+#include <CEGUI/WindowRendererSets/Core/ProgressBar.h>
 #include <CEGUI/WindowRendererSets/Core/Static.h>
+#include <CEGUI/WindowRendererSets/Core/StaticImage.h>
 #include <CEGUI/WindowRendererSets/Core/StaticText.h>
 #include <CEGUI/falagard/WidgetLookManager.h>
 #include <CEGUI/widgets/All.h>
@@ -27,8 +31,7 @@
 // Widgets with the library's core renderers and small looks of the test's own (the components
 // and areas their renderers need, and the properties the colour calls read), mapped to the types
 // "Test/Scrollbar", "Test/Slider", "Test/Editbox", "Test/StaticText" and "Test/CustomSlider". The
-// classes of the widgets, containers and renderers, with their parents, are registered; the few
-// parents that are no class yet are classes of this state only.
+// classes of the widgets, containers and renderers are registered with their parents.
 class CEGUIWidgetScriptFixture : public CEGUIWindowScriptFixture
 {
 protected:
@@ -52,6 +55,7 @@ protected:
             {&typeid(DefaultWindow), "CEGUIDefaultWindow"},
             {&typeid(PushButton), "CEGUIPushButton"},
             {&typeid(Thumb), "CEGUIThumb"},
+            {&typeid(ToggleButton), "CEGUIToggleButton"},
             {&typeid(TabButton), "CEGUITabButton"},
             {&typeid(RadioButton), "CEGUIRadioButton"},
             {&typeid(Tooltip), "CEGUITooltip"},
@@ -60,6 +64,16 @@ protected:
             {&typeid(ScrollablePane), "CEGUIScrollablePane"},
             {&typeid(Editbox), "CEGUIEditbox"},
             {&typeid(GridLayoutContainer), "CEGUIGridLayoutContainer"},
+            {&typeid(HorizontalLayoutContainer), "CEGUIHorizontalLayoutContainer"},
+            {&typeid(VerticalLayoutContainer), "CEGUIVerticalLayoutContainer"},
+            {&typeid(ProgressBar), "CEGUIProgressBar"},
+            {&typeid(ScrolledContainer), "CEGUIScrolledContainer"},
+            {&typeid(FrameWindow), "CEGUIFrameWindow"},
+            {&typeid(Listbox), "CEGUIListbox"},
+            {&typeid(DragContainer), "DragContainer"},
+            {&typeid(FalagardStatic), "CEGUIFalagardStatic"},
+            {&typeid(FalagardStaticImage), "CEGUIFalagardStaticImage"},
+            {&typeid(FalagardProgressBar), "CEGUIFalagardProgressBar"},
             {&typeid(GridView), "CEGUIGridView"},
             {&typeid(FalagardStaticText), "CEGUIFalagardStaticText"},
             {&typeid(FalagardEditbox), "CEGUIFalagardEditbox"},
@@ -71,13 +85,22 @@ protected:
         for (auto open :
              {&openCEGUIEventSetScriptClass, &openCEGUIPropertySetScriptClass, &openCEGUIElementScriptClass,
               &openCEGUINamedElementScriptClass, &openCEGUIWindowScriptClass, &openCEGUIWindowRendererScriptClass,
-              &openCEGUIElementCachedRectfScriptClass, &openCEGUIButtonBaseScriptClass, &openCEGUIPushButtonScriptClass,
-              &openCEGUITabButtonScriptClass, &openCEGUIRadioButtonScriptClass, &openCEGUITooltipScriptClass,
+              &openCEGUIElementCachedRectfScriptClass, &openCEGUIDefaultWindowScriptClass,
+              &openCEGUIButtonBaseScriptClass, &openCEGUIPushButtonScriptClass, &openCEGUIThumbScriptClass,
+              &openCEGUIToggleButtonScriptClass, &openCEGUITabButtonScriptClass, &openCEGUIRadioButtonScriptClass,
+              &openCEGUITooltipScriptClass, &openCEGUIProgressBarScriptClass, &openCEGUIScrolledContainerScriptClass,
+              &openCEGUIFrameWindowScriptClass, &openCEGUIListboxScriptClass, &openDragContainerScriptClass,
               &openCEGUIScrollbarScriptClass, &openCEGUISliderScriptClass, &openCEGUIScrollablePaneScriptClass,
               &openCEGUIEditboxScriptClass, &openCEGUILayoutContainerScriptClass,
               &openCEGUIGridLayoutContainerScriptClass, &openCEGUIGridViewScriptClass,
-              &openCEGUIScrollablePaneWindowRendererScriptClass, &openCEGUIFalagardStaticTextScriptClass,
-              &openCEGUIFalagardEditboxScriptClass, &openCEGUIFalagardCustomSliderScriptClass})
+              &openCEGUIHorizontalLayoutContainerScriptClass, &openCEGUIVerticalLayoutContainerScriptClass,
+              &openCEGUIScrollablePaneWindowRendererScriptClass, &openCEGUIFalagardStaticScriptClass,
+              &openCEGUIFalagardStaticTextScriptClass, &openCEGUIFalagardStaticImageScriptClass,
+              &openCEGUIFalagardButtonScriptClass, &openCEGUISliderWindowRendererScriptClass,
+              &openCEGUIFalagardSliderScriptClass, &openCEGUIFalagardProgressBarScriptClass,
+              &openCEGUIEditboxWindowRendererScriptClass, &openCEGUIFalagardScrollablePaneScriptClass,
+              &openCEGUIFalagardEditboxScriptClass, &openCEGUICustomSliderWindowRendererScriptClass,
+              &openCEGUIFalagardCustomSliderScriptClass})
             LUA_REGISTER::AutoRunner::addOnce(open);
     }
     // The windows go while their renderers' factories are there to release the renderers.
@@ -86,18 +109,6 @@ protected:
         CEGUI::WindowManager::getSingleton().destroyAllWindows();
         CEGUI::WindowManager::getSingleton().cleanDeadPool();
         getWindowRendererFactoryModule().unregisterAllFactories();
-    }
-
-    void open()
-    {
-        CEGUIWindowScriptFixture::open();
-        lua_State* L = lua.getState();
-        LUA_REGISTER::class_def<CEGUI::Thumb>("CEGUIThumb", L).parent<CEGUI::PushButton>("CEGUIPushButton");
-        LUA_REGISTER::class_def<CEGUI::DefaultWindow>("CEGUIDefaultWindow", L).parent<CEGUI::Window>("CEGUIWindow");
-        LUA_REGISTER::class_def<CEGUI::FalagardStatic>("CEGUIFalagardStatic", L)
-            .parent<CEGUI::WindowRenderer>("CEGUIWindowRenderer");
-        LUA_REGISTER::class_def<CEGUI::CustomSliderWindowRenderer>("CEGUICustomSliderWindowRenderer", L)
-            .parent<CEGUI::WindowRenderer>("CEGUIWindowRenderer");
     }
 
     // A named area over the whole window.
