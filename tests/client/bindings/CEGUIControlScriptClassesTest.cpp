@@ -98,8 +98,10 @@ TEST_F(CEGUIControlScript, ToggleTextColoursAreTheLooksPropertiesAndBlackWithout
 {
     run("plain:setSelectedTextColor({r = 1, g = 0.5})");
     EXPECT_EQ(eval("rgba(plain:getSelectedTextColor())"), "0.0 0.0 0.0 nil");
+    // The property text keeps eight bits a channel: 0.5 comes back as 127 / 255.
     run("coloured:setSelectedTextColor({r = 1, g = 0.5})");
-    EXPECT_EQ(eval("rgba(coloured:getSelectedTextColor())"), "1.0 0.5 0.0 nil");
+    run("c = coloured:getSelectedTextColor()");
+    EXPECT_EQ(eval("c.r .. ' ' .. tostring(math.abs(c.g - 0.5) < 1 / 255) .. ' ' .. c.b .. ' ' .. tostring(c.a)"), "1.0 true 0.0 nil");
     EXPECT_EQ(coloured->getProperty("SelectedTextColour"), "tl:FFFF7F00 tr:FFFF7F00 bl:FFFF7F00 br:FFFF7F00");
     EXPECT_EQ(eval("coloured:getUnSelectedTextColor().g"), "1.0");
     run("coloured:setSelected(true)");
