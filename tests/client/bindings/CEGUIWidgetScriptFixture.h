@@ -11,7 +11,6 @@
 #include "client/bindings/CEGUIWindowScriptClass.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
-#include "engine/script/class_def.h"
 
 #include <CEGUI/WindowFactoryManager.h>
 #include <CEGUI/WindowRendererSets/Core/CustomSlider.h>
