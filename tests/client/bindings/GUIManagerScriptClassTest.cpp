@@ -5,10 +5,18 @@
 #include "BindingNames.h"
 
 #include "client/bindings/ClientScriptEntries.h"
+#include "client/gui/ActorWindow.h"
 #include "client/gui/EffectWindow.h"
 #include "client/gui/ScrollableView.h"
 #include "tests/client/gui/GUIEventsFixture.h"
+#include "tests/engine/animation/AnimationStreamBytes.h"
 #include "tests/support/LuaEval.h"
+
+#include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorObject.h"
+#include "engine/animation/AnimManager.h"
+#include "engine/animation/SkeletonManager.h"
+#include "engine/model/MeshManager.h"
 
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/script/ObjectConversion.h"
@@ -20,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <fstream>
 #include <string>
 
 namespace GUI
@@ -212,6 +221,99 @@ TEST_F(GUIManagerScript, TheActorWindowsAliasesBindTheSameMembers)
     // Without an actor the body-part calls change nothing and answer false.
     run("figure:ChangeActorAppearance('hair', 'hair_01') figure:setActorCustomColor({1, 0.5})");
     EXPECT_EQ(eval("figure:scaleBodyPart('hair', {x = 2, y = 2, z = 2})"), "false");
+}
+}
+
+// An actor window holding a prepared actor of a three-bone figure whose body parts have no meshes:
+// "body" and "head" worn by default, "arm" and "hat" not.
+class ActorWindowScript : public GUIManagerScript
+{
+protected:
+    void SetUp() override
+    {
+        GUIManagerScript::SetUp();
+        writeGameFile("figure.skel", AnimationStreamBytes::kThreeBoneSkeleton);
+        writeGameFile("walk.anim", AnimationStreamBytes::kTwoFrameAnimation);
+        writeGameFile("figure.actor", std::string(R"(<Actor name="figure" Skeleton="figure.skel">
+  <BodyParts>
+    <BodyPart MasterName="body" SlaveName="coat" DefaultUse="true"/>
+    <BodyPart MasterName="head" SlaveName="cap" DefaultUse="true"/>
+    <BodyPart MasterName="arm" SlaveName="spare"/>
+    <BodyPart MasterName="hat" SlaveName="feather"/>
+  </BodyParts>
+  <Skills><Skill Name="idle"><Animation Name="walk.anim" Times="0" Length="0.5"/></Skill></Skills>
+  <Anims><Anim Name="walk.anim"/></Anims>
+</Actor>)"));
+        m_pRoot->setSynchronous(true);
+        ZEPH::Singleton<ZEPH::SkeletonManager>::create();
+        ZEPH::Singleton<ZEPH::AnimManager>::create();
+        ZEPH::Singleton<ZEPH::MeshManager>::create();
+        ZEPH::Singleton<ZEPH::ActorManager>::create();
+        m_window = static_cast<CEGUI::ActorWindow*>(addWindow("CEGUI/ActorWindow", "figure", 0, 0, 64, 64));
+        m_window->setActorName("figure.actor");
+        ASSERT_NE(m_window->getActor(), nullptr);
+        ASSERT_TRUE(m_window->isActorPrepared());
+        global("figure", m_window);
+    }
+    // The window and its actor go before the managers that made the actor.
+    void TearDown() override
+    {
+        if (m_window != nullptr)
+        {
+            CEGUI::WindowManager::getSingleton().destroyWindow(m_window);
+            CEGUI::WindowManager::getSingleton().cleanDeadPool();
+            ZEPH::ActorManager& actors = *ZEPH::ActorManager::Instance();
+            actors.preUpdateActors();
+            actors.DestroyDelayActors(true);
+            ZEPH::Singleton<ZEPH::ActorManager>::destroy();
+            ZEPH::Singleton<ZEPH::MeshManager>::destroy();
+            ZEPH::Singleton<ZEPH::AnimManager>::destroy();
+            ZEPH::Singleton<ZEPH::SkeletonManager>::destroy();
+        }
+        GUIManagerScript::TearDown();
+    }
+
+    template <typename Bytes>
+    void writeGameFile(const std::string& name, const Bytes& bytes)
+    {
+        std::ofstream(gameFolder() + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // The slave the actor wears on the master, or "" for none.
+    std::string worn(const char* master) const
+    {
+        const ZEPH::ActorObject::Body_Part_Info* part = m_window->getActor()->FindBodyPart(master);
+        return part == nullptr ? "" : part->templatePart->SlaveName.c_str();
+    }
+
+    CEGUI::ActorWindow* m_window = nullptr;
+};
+
+TEST_F(ActorWindowScript, BothAppearanceNamesDressTheActor)
+{
+    const struct
+    {
+        const char* call;
+        const char* master;
+        const char* slave;
+    } cases[] = {{"ChangeActorAppearance", "arm", "spare"}, {"useBodyPart", "hat", "feather"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(worn(c.master), "");
+        run(std::string("figure:") + c.call + "('" + c.master + "', '" + c.slave + "')");
+        EXPECT_EQ(worn(c.master), c.slave);
+    }
+    EXPECT_EQ(worn("body"), "coat");
+}
+
+TEST_F(ActorWindowScript, ACustomColourWithoutAlphaIsOpaque)
+{
+    run("figure:setActorCustomColor({1, 0.5})");
+    EXPECT_EQ(m_window->getActor()->GetActorCustomColor(), ZEPH::Color(1.0f, 0.5f, 0.0f, 1.0f));
+    // All zeros is no colour: the last one stays.
+    run("figure:setActorCustomColor({0, 0, 0, 0})");
+    EXPECT_EQ(m_window->getActor()->GetActorCustomColor(), ZEPH::Color(1.0f, 0.5f, 0.0f, 1.0f));
 }
 }
 }
