@@ -12,6 +12,7 @@
 #include "tests/engine/animation/AnimationStreamBytes.h"
 #include "tests/support/LuaEval.h"
 
+#include "engine/actor/ActorBodyPart.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/animation/AnimManager.h"
@@ -221,7 +222,6 @@ TEST_F(GUIManagerScript, TheActorWindowsAliasesBindTheSameMembers)
     // Without an actor the body-part calls change nothing and answer false.
     run("figure:ChangeActorAppearance('hair', 'hair_01') figure:setActorCustomColor({1, 0.5})");
     EXPECT_EQ(eval("figure:scaleBodyPart('hair', {x = 2, y = 2, z = 2})"), "false");
-}
 }
 
 // An actor window holding a prepared actor of a three-bone figure whose body parts have no meshes:
