@@ -2,6 +2,14 @@
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/ActorEditableScriptClass.h"
+#include "client/bindings/CEGUIClientWidgetScriptClasses.h"
+#include "client/bindings/CEGUIContextScriptClasses.h"
+#include "client/bindings/CEGUIControlScriptClasses.h"
+#include "client/bindings/CEGUICoreScriptClasses.h"
+#include "client/bindings/CEGUILayoutScriptClasses.h"
+#include "client/bindings/CEGUIRendererScriptClasses.h"
+#include "client/bindings/CEGUIWidgetScriptClasses.h"
+#include "client/bindings/CEGUIWindowScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
@@ -17,12 +25,17 @@
 #include "client/bindings/GUIListWidgetScriptClasses.h"
 #include "client/bindings/GUIWidgetScriptClasses.h"
 #include "client/bindings/GUIWindowFactoryScriptClass.h"
+#include "client/bindings/GUIManagerScriptClass.h"
 #include "client/bindings/GridRenderScriptClass.h"
 #include "client/bindings/InputBoxScriptClass.h"
 #include "client/bindings/ProfilingScriptClasses.h"
 #include "client/bindings/TouchManagerScriptClass.h"
 #include "client/bindings/SceneWindowScriptClass.h"
 #include "client/cinemachine/Brain.h"
+#include "client/gui/ActorWindow.h"
+#include "client/gui/EffectWindow.h"
+#include "client/gui/GUIRenderEffect.h"
+#include "client/gui/ScrollableView.h"
 #include "client/cinemachine/VirtualCamera.h"
 #include "client/debug/bindings/DebugDrawScriptClass.h"
 #include "client/debug/bindings/GeometryRendererScriptClasses.h"
@@ -55,6 +68,54 @@
 #include "engine/sound/bindings/SoundSystemScriptClass.h"
 #include "logic/messagequeue/bindings/MessageQueueScriptClass.h"
 #include "logic/world/bindings/GameSettingsScriptClass.h"
+
+#include <CEGUI/BasicImage.h>
+#include <CEGUI/CoordConverter.h>
+#include <CEGUI/DefaultResourceProvider.h>
+#include <CEGUI/Element.h>
+#include <CEGUI/Event.h>
+#include <CEGUI/Font.h>
+#include <CEGUI/GUIContext.h>
+#include <CEGUI/ImageManager.h>
+#include <CEGUI/InputEvent.h>
+#include <CEGUI/Quaternion.h>
+#include <CEGUI/Scheme.h>
+#include <CEGUI/System.h>
+#include <CEGUI/Window.h>
+#include <CEGUI/WindowManager.h>
+#include <CEGUI/WindowRendererSets/Core/Button.h>
+#include <CEGUI/WindowRendererSets/Core/CustomSlider.h>
+#include <CEGUI/WindowRendererSets/Core/Editbox.h>
+#include <CEGUI/WindowRendererSets/Core/ProgressBar.h>
+#include <CEGUI/WindowRendererSets/Core/ScrollablePane.h>
+#include <CEGUI/WindowRendererSets/Core/Slider.h>
+#include <CEGUI/WindowRendererSets/Core/Static.h>
+#include <CEGUI/WindowRendererSets/Core/StaticImage.h>
+#include <CEGUI/WindowRendererSets/Core/StaticText.h>
+#include <CEGUI/falagard/WidgetLookFeel.h>
+#include <CEGUI/widgets/ButtonBase.h>
+#include <CEGUI/widgets/CustomSlider.h>
+#include <CEGUI/widgets/DefaultWindow.h>
+#include <CEGUI/widgets/DragContainer.h>
+#include <CEGUI/widgets/Editbox.h>
+#include <CEGUI/widgets/FrameWindow.h>
+#include <CEGUI/widgets/GridLayoutContainer.h>
+#include <CEGUI/widgets/GridView.h>
+#include <CEGUI/widgets/HorizontalLayoutContainer.h>
+#include <CEGUI/widgets/LayoutContainer.h>
+#include <CEGUI/widgets/Listbox.h>
+#include <CEGUI/widgets/ProgressBar.h>
+#include <CEGUI/widgets/PushButton.h>
+#include <CEGUI/widgets/RadioButton.h>
+#include <CEGUI/widgets/ScrollablePane.h>
+#include <CEGUI/widgets/Scrollbar.h>
+#include <CEGUI/widgets/ScrolledContainer.h>
+#include <CEGUI/widgets/Slider.h>
+#include <CEGUI/widgets/TabButton.h>
+#include <CEGUI/widgets/Thumb.h>
+#include <CEGUI/widgets/ToggleButton.h>
+#include <CEGUI/widgets/Tooltip.h>
+#include <CEGUI/widgets/VerticalLayoutContainer.h>
 
 namespace GameClient
 {
@@ -130,27 +191,144 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"GUIWindow", &GameClient::openGUIScriptClasses, nullptr},
         {"GUIWindowFactory", &GameClient::openGUIWindowFactoryScriptClass, nullptr},
         {"TouchManager", &GameClient::openTouchManagerScriptClass, nullptr},
-        // Not built yet: CEGUIQuaternion*,
-        // CEGUICoordConverter*, CEGUIScheme*, CEGUIEvent*, CEGUIEventSet*, CEGUIPropertySet*,
-        // CEGUIElement*, CEGUIElementCachedRectf*, CEGUINamedElement*, CEGUISystem*, CEGUIContext*,
-        // CEGUITooltip*, CEGUIResourceProvider*, CEGUIDefaultResourceProvider*, CEGUIImage*,
-        // CEGUIBasicImage*, CEGUIImageManager*, CEGUIWindow*, CEGUIButtonBase*, CEGUIPushButton*,
-        // CEGUIListbox*, CEGUIThumb*, CEGUITabButton*, CEGUIToggleButton*, CEGUIRadioButton*,
-        // CEGUISlider*, CEGUICustomSlider*, CEGUIEditbox*, CEGUIProgressBar*, CEGUILayoutContainer*,
-        // CEGUIHorizontalLayoutContainer*, CEGUIVerticalLayoutContainer*, CEGUIGridLayoutContainer*,
-        // CEGUIScrollbar*, CEGUIScrollableView*, CEGUIGridView*, CEGUIScrollablePane*,
-        // CEGUIScrolledContainer*, CEGUIActorWindow*, CEGUIEffectWindow*, SceneUI.
+        typeNameRow<CEGUI::Quaternion>("CEGUIQuaternion"),
+        {"CEGUIQuaternion", &GameClient::openCEGUIQuaternionScriptClass, nullptr},
+        typeNameRow<CEGUI::CoordConverter>("CEGUICoordConverter"),
+        {"CEGUICoordConverter", &GameClient::openCEGUICoordConverterScriptClass, nullptr},
+        typeNameRow<CEGUI::Scheme>("CEGUIScheme"),
+        {"CEGUIScheme", &GameClient::openCEGUISchemeScriptClass, nullptr},
+        typeNameRow<CEGUI::Event>("CEGUIEvent"),
+        {"CEGUIEvent", &GameClient::openCEGUIEventScriptClass, nullptr},
+        typeNameRow<CEGUI::EventSet>("CEGUIEventSet"),
+        {"CEGUIEventSet", &GameClient::openCEGUIEventSetScriptClass, nullptr},
+        typeNameRow<CEGUI::PropertySet>("CEGUIPropertySet"),
+        {"CEGUIPropertySet", &GameClient::openCEGUIPropertySetScriptClass, nullptr},
+        typeNameRow<CEGUI::Element>("CEGUIElement"),
+        {"CEGUIElement", &GameClient::openCEGUIElementScriptClass, nullptr},
+        typeNameRow<CEGUI::Element::CachedRectf>("CEGUIElementCachedRectf"),
+        {"CEGUIElementCachedRectf", &GameClient::openCEGUIElementCachedRectfScriptClass, nullptr},
+        typeNameRow<CEGUI::NamedElement>("CEGUINamedElement"),
+        {"CEGUINamedElement", &GameClient::openCEGUINamedElementScriptClass, nullptr},
+        typeNameRow<CEGUI::System>("CEGUISystem"),
+        {"CEGUISystem", &GameClient::openCEGUISystemScriptClass, nullptr},
+        typeNameRow<CEGUI::GUIContext>("CEGUIContext"),
+        {"CEGUIContext", &GameClient::openCEGUIContextScriptClass, nullptr},
+        typeNameRow<CEGUI::Tooltip>("CEGUITooltip"),
+        {"CEGUITooltip", &GameClient::openCEGUITooltipScriptClass, nullptr},
+        typeNameRow<CEGUI::ResourceProvider>("CEGUIResourceProvider"),
+        {"CEGUIResourceProvider", &GameClient::openCEGUIResourceProviderScriptClass, nullptr},
+        typeNameRow<CEGUI::DefaultResourceProvider>("CEGUIDefaultResourceProvider"),
+        {"CEGUIDefaultResourceProvider", &GameClient::openCEGUIDefaultResourceProviderScriptClass, nullptr},
+        typeNameRow<CEGUI::Image>("CEGUIImage"),
+        {"CEGUIImage", &GameClient::openCEGUIImageScriptClass, nullptr},
+        typeNameRow<CEGUI::BasicImage>("CEGUIBasicImage"),
+        {"CEGUIBasicImage", &GameClient::openCEGUIBasicImageScriptClass, nullptr},
+        typeNameRow<CEGUI::ImageManager>("CEGUIImageManager"),
+        {"CEGUIImageManager", &GameClient::openCEGUIImageManagerScriptClass, nullptr},
+        typeNameRow<CEGUI::Window>("CEGUIWindow"),
+        {"CEGUIWindow", &GameClient::openCEGUIWindowScriptClass, nullptr},
+        typeNameRow<CEGUI::ButtonBase>("CEGUIButtonBase"),
+        {"CEGUIButtonBase", &GameClient::openCEGUIButtonBaseScriptClass, nullptr},
+        typeNameRow<CEGUI::PushButton>("CEGUIPushButton"),
+        {"CEGUIPushButton", &GameClient::openCEGUIPushButtonScriptClass, nullptr},
+        typeNameRow<CEGUI::Listbox>("CEGUIListbox"),
+        {"CEGUIListbox", &GameClient::openCEGUIListboxScriptClass, nullptr},
+        typeNameRow<CEGUI::Thumb>("CEGUIThumb"),
+        {"CEGUIThumb", &GameClient::openCEGUIThumbScriptClass, nullptr},
+        typeNameRow<CEGUI::TabButton>("CEGUITabButton"),
+        {"CEGUITabButton", &GameClient::openCEGUITabButtonScriptClass, nullptr},
+        typeNameRow<CEGUI::ToggleButton>("CEGUIToggleButton"),
+        {"CEGUIToggleButton", &GameClient::openCEGUIToggleButtonScriptClass, nullptr},
+        typeNameRow<CEGUI::RadioButton>("CEGUIRadioButton"),
+        {"CEGUIRadioButton", &GameClient::openCEGUIRadioButtonScriptClass, nullptr},
+        typeNameRow<CEGUI::Slider>("CEGUISlider"),
+        {"CEGUISlider", &GameClient::openCEGUISliderScriptClass, nullptr},
+        typeNameRow<CEGUI::CustomSlider>("CEGUICustomSlider"),
+        {"CEGUICustomSlider", &GameClient::openCEGUICustomSliderScriptClass, nullptr},
+        typeNameRow<CEGUI::Editbox>("CEGUIEditbox"),
+        {"CEGUIEditbox", &GameClient::openCEGUIEditboxScriptClass, nullptr},
+        typeNameRow<CEGUI::ProgressBar>("CEGUIProgressBar"),
+        {"CEGUIProgressBar", &GameClient::openCEGUIProgressBarScriptClass, nullptr},
+        typeNameRow<CEGUI::LayoutContainer>("CEGUILayoutContainer"),
+        {"CEGUILayoutContainer", &GameClient::openCEGUILayoutContainerScriptClass, nullptr},
+        typeNameRow<CEGUI::HorizontalLayoutContainer>("CEGUIHorizontalLayoutContainer"),
+        {"CEGUIHorizontalLayoutContainer", &GameClient::openCEGUIHorizontalLayoutContainerScriptClass, nullptr},
+        typeNameRow<CEGUI::VerticalLayoutContainer>("CEGUIVerticalLayoutContainer"),
+        {"CEGUIVerticalLayoutContainer", &GameClient::openCEGUIVerticalLayoutContainerScriptClass, nullptr},
+        typeNameRow<CEGUI::GridLayoutContainer>("CEGUIGridLayoutContainer"),
+        {"CEGUIGridLayoutContainer", &GameClient::openCEGUIGridLayoutContainerScriptClass, nullptr},
+        typeNameRow<CEGUI::Scrollbar>("CEGUIScrollbar"),
+        {"CEGUIScrollbar", &GameClient::openCEGUIScrollbarScriptClass, nullptr},
+        typeNameRow<CEGUI::ScrollableView>("CEGUIScrollableView"),
+        {"CEGUIScrollableView", &GameClient::openCEGUIScrollableViewScriptClass, nullptr},
+        typeNameRow<CEGUI::GridView>("CEGUIGridView"),
+        {"CEGUIGridView", &GameClient::openCEGUIGridViewScriptClass, nullptr},
+        typeNameRow<CEGUI::ScrollablePane>("CEGUIScrollablePane"),
+        {"CEGUIScrollablePane", &GameClient::openCEGUIScrollablePaneScriptClass, nullptr},
+        typeNameRow<CEGUI::ScrolledContainer>("CEGUIScrolledContainer"),
+        {"CEGUIScrolledContainer", &GameClient::openCEGUIScrolledContainerScriptClass, nullptr},
+        typeNameRow<CEGUI::ActorWindow>("CEGUIActorWindow"),
+        {"CEGUIActorWindow", &GameClient::openCEGUIActorWindowScriptClass, nullptr},
+        typeNameRow<CEGUI::EffectWindow>("CEGUIEffectWindow"),
+        {"CEGUIEffectWindow", &GameClient::openCEGUIEffectWindowScriptClass, nullptr},
+        // Not built yet: SceneUI.
         {"SceneUIClient", &QUADRON::openSceneUIClientScriptClass, nullptr},
         {"SceneWindow", &GameClient::openSceneWindowScriptClass, nullptr},
-        // Not built yet: CEGUIFrameWindow*, CEGUIDefaultWindow*, CEGUIWindowManager*, CEGUIEventArgs*,
-        // CEGUIWindowEventArgs*, CEGUIMouseEventArgs*, CEGUINamedElementEventArgs*,
-        // CEGUIElementEventArgs*, CEGUIDisplayEventArgs*, CEGUIActivationEventArgs*,
-        // CEGUIWidgetLookFeel*, CEGUIWindowRenderer*, CEGUIFalagardStatic*,
-        // CEGUIFalagardStaticText*, CEGUIFalagardStaticImage*, CEGUIFalagardButton*,
-        // CEGUISliderWindowRenderer*, CEGUIFalagardSlider*, CEGUICustomSliderWindowRenderer*,
-        // CEGUIFalagardCustomSlider*, CEGUIEditboxWindowRenderer*, CEGUIFalagardEditbox*,
-        // CEGUIFalagardProgressBar*, CEGUIScrollablePaneWindowRenderer*,
-        // CEGUIFalagardScrollablePane*, CEGUIFont*, GUIManager, DragContainer*.
+        typeNameRow<CEGUI::FrameWindow>("CEGUIFrameWindow"),
+        {"CEGUIFrameWindow", &GameClient::openCEGUIFrameWindowScriptClass, nullptr},
+        typeNameRow<CEGUI::DefaultWindow>("CEGUIDefaultWindow"),
+        {"CEGUIDefaultWindow", &GameClient::openCEGUIDefaultWindowScriptClass, nullptr},
+        typeNameRow<CEGUI::WindowManager>("CEGUIWindowManager"),
+        {"CEGUIWindowManager", &GameClient::openCEGUIWindowManagerScriptClass, nullptr},
+        typeNameRow<CEGUI::EventArgs>("CEGUIEventArgs"),
+        {"CEGUIEventArgs", &GameClient::openCEGUIEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::WindowEventArgs>("CEGUIWindowEventArgs"),
+        {"CEGUIWindowEventArgs", &GameClient::openCEGUIWindowEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::MouseEventArgs>("CEGUIMouseEventArgs"),
+        {"CEGUIMouseEventArgs", &GameClient::openCEGUIMouseEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::NamedElementEventArgs>("CEGUINamedElementEventArgs"),
+        {"CEGUINamedElementEventArgs", &GameClient::openCEGUINamedElementEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::ElementEventArgs>("CEGUIElementEventArgs"),
+        {"CEGUIElementEventArgs", &GameClient::openCEGUIElementEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::DisplayEventArgs>("CEGUIDisplayEventArgs"),
+        {"CEGUIDisplayEventArgs", &GameClient::openCEGUIDisplayEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::ActivationEventArgs>("CEGUIActivationEventArgs"),
+        {"CEGUIActivationEventArgs", &GameClient::openCEGUIActivationEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::WidgetLookFeel>("CEGUIWidgetLookFeel"),
+        {"CEGUIWidgetLookFeel", &GameClient::openCEGUIWidgetLookFeelScriptClass, nullptr},
+        typeNameRow<CEGUI::WindowRenderer>("CEGUIWindowRenderer"),
+        {"CEGUIWindowRenderer", &GameClient::openCEGUIWindowRendererScriptClass, nullptr},
+        typeNameRow<CEGUI::FalagardStatic>("CEGUIFalagardStatic"),
+        {"CEGUIFalagardStatic", &GameClient::openCEGUIFalagardStaticScriptClass, nullptr},
+        typeNameRow<CEGUI::FalagardStaticText>("CEGUIFalagardStaticText"),
+        {"CEGUIFalagardStaticText", &GameClient::openCEGUIFalagardStaticTextScriptClass, nullptr},
+        typeNameRow<CEGUI::FalagardStaticImage>("CEGUIFalagardStaticImage"),
+        {"CEGUIFalagardStaticImage", &GameClient::openCEGUIFalagardStaticImageScriptClass, nullptr},
+        typeNameRow<CEGUI::FalagardButton>("CEGUIFalagardButton"),
+        {"CEGUIFalagardButton", &GameClient::openCEGUIFalagardButtonScriptClass, nullptr},
+        typeNameRow<CEGUI::SliderWindowRenderer>("CEGUISliderWindowRenderer"),
+        {"CEGUISliderWindowRenderer", &GameClient::openCEGUISliderWindowRendererScriptClass, nullptr},
+        typeNameRow<CEGUI::FalagardSlider>("CEGUIFalagardSlider"),
+        {"CEGUIFalagardSlider", &GameClient::openCEGUIFalagardSliderScriptClass, nullptr},
+        typeNameRow<CEGUI::CustomSliderWindowRenderer>("CEGUICustomSliderWindowRenderer"),
+        {"CEGUICustomSliderWindowRenderer", &GameClient::openCEGUICustomSliderWindowRendererScriptClass, nullptr},
+        typeNameRow<CEGUI::FalagardCustomSlider>("CEGUIFalagardCustomSlider"),
+        {"CEGUIFalagardCustomSlider", &GameClient::openCEGUIFalagardCustomSliderScriptClass, nullptr},
+        typeNameRow<CEGUI::EditboxWindowRenderer>("CEGUIEditboxWindowRenderer"),
+        {"CEGUIEditboxWindowRenderer", &GameClient::openCEGUIEditboxWindowRendererScriptClass, nullptr},
+        typeNameRow<CEGUI::FalagardEditbox>("CEGUIFalagardEditbox"),
+        {"CEGUIFalagardEditbox", &GameClient::openCEGUIFalagardEditboxScriptClass, nullptr},
+        typeNameRow<CEGUI::FalagardProgressBar>("CEGUIFalagardProgressBar"),
+        {"CEGUIFalagardProgressBar", &GameClient::openCEGUIFalagardProgressBarScriptClass, nullptr},
+        typeNameRow<CEGUI::ScrollablePaneWindowRenderer>("CEGUIScrollablePaneWindowRenderer"),
+        {"CEGUIScrollablePaneWindowRenderer", &GameClient::openCEGUIScrollablePaneWindowRendererScriptClass, nullptr},
+        typeNameRow<CEGUI::FalagardScrollablePane>("CEGUIFalagardScrollablePane"),
+        {"CEGUIFalagardScrollablePane", &GameClient::openCEGUIFalagardScrollablePaneScriptClass, nullptr},
+        typeNameRow<CEGUI::Font>("CEGUIFont"),
+        {"CEGUIFont", &GameClient::openCEGUIFontScriptClass, nullptr},
+        {"GUIManager", &GameClient::openGUIManagerScriptClass, nullptr},
+        typeNameRow<CEGUI::DragContainer>("DragContainer"),
+        {"DragContainer", &GameClient::openDragContainerScriptClass, nullptr},
         {"ActorEditable", &Editor::openActorEditableScriptClass, nullptr},
         {"WorldEffectManager", &QUADRON::openWorldEffectManagerScriptClass, nullptr},
         {"SimpleEffect", &QUADRON::openSimpleEffectScriptClass, nullptr},
@@ -211,7 +389,8 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"GizmoTransformAlign", &GameClient::openGizmoTransformAlignScriptClass, nullptr},
         {"PartMaterialManager", &ZEPH::openPartMaterialManagerScriptClass, nullptr},
         {"GizmoLight", &GameClient::openGizmoLightScriptClass, nullptr},
-        // Not built yet: GUIRenderEffect*.
+        typeNameRow<GUI::GUIRenderEffect>("GUIRenderEffect"),
+        {"GUIRenderEffect", &GameClient::openGUIRenderEffectScriptClass, nullptr},
         {"CPUTimer", &GameClient::openCPUTimerScriptClass, nullptr},
     };
     return s_rows;

@@ -176,7 +176,9 @@ public:
     // Whether the font draws the digit zero.
     bool isValidFontFamilyName(const ZEPH::String& name) const;
     std::map<ZEPH::String, ZEPH::String> getWindowProperties(const CEGUI::Window* window) const;
-    // A directory with a root or a ".." that climbs above it is refused: scripts of any game ask.
+    // Scripts of any game ask: a directory outside the folders scripts may reach (a relative one
+    // that climbs out, an absolute one under none of the game, root and cache folders) is refused
+    // with an error logged, and the group keeps its directory.
     void setResGroupDir(const ZEPH::String& group, const ZEPH::String& directory);
     ZEPH::String getResGroupDir(const ZEPH::String& group) const;
     CEGUI::Window* getRootWindow() const;

@@ -5,7 +5,7 @@
 #include "client/gui/CeguiExt.h"
 
 #include "engine/log/Log.h"
-#include "engine/resource/ResourcePath.h"
+#include "logic/scriptlib/misc/ScriptFilePath.h"
 
 #include <CEGUI/DataContainer.h>
 #include <CEGUI/DefaultResourceProvider.h>
@@ -179,8 +179,10 @@ void GUIManager::setResGroupDir(const ZEPH::String& group, const ZEPH::String& d
 {
     if (!hasLibrarySystem())
         return;
-    // A game's script must not make the library read anywhere the user can.
-    if (!ZEPH::ResourcePath::isContainedName(directory, "GUIManager::setResGroupDir"))
+    // A game's script must not make every later load of the library read anywhere the user can:
+    // the folders scripts may reach, as the misc library's file functions allow them.
+    std::string systemPath;
+    if (!QUADRON::ScriptFilePath::confine(directory, "GUIManager::setResGroupDir", systemPath))
         return;
     if (CEGUI::DefaultResourceProvider* provider = defaultResourceProvider())
         provider->setResourceGroupDirectory(toCegui(group), toCegui(directory));

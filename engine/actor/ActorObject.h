@@ -234,6 +234,7 @@ public:
     const Color& GetBlockLightColor() const { return m_blockLightColor; }
     void SetBrightness(float brightness);
     void SetActorCustomColor(const Color& color);
+    const Color& GetActorCustomColor() const { return m_customColor; }
     void SetNaturalColor(const Color& color, bool recurse);
     void SetNaturalColorTimed(const Color& color, bool animate, std::int32_t ms, bool recurse);
     void SetDefaultColor(bool flash, bool recurse);

@@ -389,17 +389,21 @@ TEST_F(GUIManagerTest, FontsAndGroupFoldersFromScripts)
     EXPECT_EQ(manager.getFontFamilyName("Loaded"), "DejaVu Sans");
     EXPECT_THROW(manager.getFontFamilyName("Nowhere"), CEGUI::Exception);
 
-    // Group folders: a root or a climb out is refused and logged, the group keeps its folder.
+    // Group folders: a folder outside the root ones or a climb out is refused and logged, the
+    // group keeps its folder; one under the engine's root folder is taken.
     const ZEPH::String before = manager.getResGroupDir("_layouts_");
     for (const char* refused : {"/etc", "../x", "a/../../x"})
     {
         SCOPED_TRACE(refused);
         manager.setResGroupDir("_layouts_", refused);
         EXPECT_EQ(manager.getResGroupDir("_layouts_"), before);
-        EXPECT_TRUE(logged(std::string("Refused path outside the resource folders from GUIManager::setResGroupDir: ") +
-                           refused));
+        EXPECT_TRUE(logged(
+            std::string("GUIManager::setResGroupDir: refused path outside the game, root and cache folders: ") + refused));
     }
     manager.setResGroupDir("_layouts_", "ui/layouts/");
     EXPECT_EQ(manager.getResGroupDir("_layouts_"), "ui/layouts/");
+    const ZEPH::String underRoot = m_pRoot->getRootPath() + "ui";
+    manager.setResGroupDir("_layouts_", underRoot);
+    EXPECT_EQ(manager.getResGroupDir("_layouts_"), underRoot + "/");
 }
 }
