@@ -65,18 +65,58 @@ struct LuaValue<CEGUI::UDim>
     static void push(lua_State* L, const CEGUI::UDim& value) { pushUDimArray(L, value.d_scale, value.d_offset); }
 };
 
+// The unified values inside a table argument: a missing or nil part reads as zeros.
+namespace CEGUIValueParts
+{
+// The value lua_geti or lua_getfield left on the top, popped.
+inline CEGUI::UDim udimAt(lua_State* L, int type)
+{
+    if (type == LUA_TNIL)
+    {
+        lua_pop(L, 1);
+        return CEGUI::UDim(0, 0);
+    }
+    const auto dim = readUDimArray(L, -1);
+    lua_pop(L, 1);
+    return CEGUI::UDim(dim[0], dim[1]);
+}
+inline CEGUI::UDim udimElement(lua_State* L, int idx, int n) { return udimAt(L, lua_geti(L, idx, n)); }
+inline CEGUI::UDim udimField(lua_State* L, int idx, const char* name) { return udimAt(L, lua_getfield(L, idx, name)); }
+inline float numberField(lua_State* L, int idx, const char* name)
+{
+    lua_getfield(L, idx, name);
+    const float value = LuaValue<float>::read(L, -1);
+    lua_pop(L, 1);
+    return value;
+}
+}
+
+// {{xScale, xOffset}, {yScale, yOffset}}.
 template <>
 struct LuaValue<CEGUI::UVector2>
 {
+    static CEGUI::UVector2 read(lua_State* L, int idx)
+    {
+        idx = lua_absindex(L, idx);
+        const CEGUI::UDim x = CEGUIValueParts::udimElement(L, idx, 1);
+        return CEGUI::UVector2(x, CEGUIValueParts::udimElement(L, idx, 2));
+    }
     static void push(lua_State* L, const CEGUI::UVector2& value)
     {
         pushUVector2Array(L, {value.d_x.d_scale, value.d_x.d_offset, value.d_y.d_scale, value.d_y.d_offset});
     }
 };
 
+// {width = {scale, offset}, height = {scale, offset}}.
 template <>
 struct LuaValue<CEGUI::USize>
 {
+    static CEGUI::USize read(lua_State* L, int idx)
+    {
+        idx = lua_absindex(L, idx);
+        const CEGUI::UDim width = CEGUIValueParts::udimField(L, idx, "width");
+        return CEGUI::USize(width, CEGUIValueParts::udimField(L, idx, "height"));
+    }
     static void push(lua_State* L, const CEGUI::USize& value)
     {
         pushUSizeRecord(L, {value.d_width.d_scale, value.d_width.d_offset, value.d_height.d_scale,
@@ -117,27 +157,51 @@ struct LuaValue<CEGUI::ColourRect>
     }
 };
 
+// {left, top, right, bottom}, a missing field 0.
 template <>
 struct LuaValue<CEGUI::Rectf>
 {
+    static CEGUI::Rectf read(lua_State* L, int idx)
+    {
+        idx = lua_absindex(L, idx);
+        const float left = CEGUIValueParts::numberField(L, idx, "left");
+        const float top = CEGUIValueParts::numberField(L, idx, "top");
+        const float right = CEGUIValueParts::numberField(L, idx, "right");
+        return CEGUI::Rectf(left, top, right, CEGUIValueParts::numberField(L, idx, "bottom"));
+    }
     static void push(lua_State* L, const CEGUI::Rectf& value)
     {
         pushRectTable(L, ZEPH::Rect(value.left(), value.top(), value.right(), value.bottom()));
     }
 };
 
+// {width, height}, a missing field 0.
 template <>
 struct LuaValue<CEGUI::Sizef>
 {
+    static CEGUI::Sizef read(lua_State* L, int idx)
+    {
+        idx = lua_absindex(L, idx);
+        const float width = CEGUIValueParts::numberField(L, idx, "width");
+        return CEGUI::Sizef(width, CEGUIValueParts::numberField(L, idx, "height"));
+    }
     static void push(lua_State* L, const CEGUI::Sizef& value)
     {
         pushNumberPair(L, "width", value.d_width, "height", value.d_height);
     }
 };
 
+// A point table: "x" then "y" read as numbers, a missing field 0; a value Lua cannot index
+// raises Lua's own indexing error.
 template <>
 struct LuaValue<CEGUI::Vector2f>
 {
+    static CEGUI::Vector2f read(lua_State* L, int idx)
+    {
+        idx = lua_absindex(L, idx);
+        const float x = CEGUIValueParts::numberField(L, idx, "x");
+        return CEGUI::Vector2f(x, CEGUIValueParts::numberField(L, idx, "y"));
+    }
     static void push(lua_State* L, const CEGUI::Vector2f& value) { pushNumberPair(L, "x", value.d_x, "y", value.d_y); }
 };
 }

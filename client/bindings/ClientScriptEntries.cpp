@@ -1,6 +1,11 @@
 #include "client/bindings/ClientScriptEntries.h"
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
+#include "client/bindings/CEGUIContextScriptClasses.h"
+#include "client/bindings/CEGUICoreScriptClasses.h"
+#include "client/bindings/CEGUILayoutScriptClasses.h"
+#include "client/bindings/CEGUIWidgetScriptClasses.h"
+#include "client/bindings/CEGUIWindowScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"
@@ -51,6 +56,37 @@
 #include "engine/sound/bindings/SoundSystemScriptClass.h"
 #include "logic/messagequeue/bindings/MessageQueueScriptClass.h"
 #include "logic/world/bindings/GameSettingsScriptClass.h"
+
+#include <CEGUI/BasicImage.h>
+#include <CEGUI/CoordConverter.h>
+#include <CEGUI/DefaultResourceProvider.h>
+#include <CEGUI/Element.h>
+#include <CEGUI/Event.h>
+#include <CEGUI/Font.h>
+#include <CEGUI/GUIContext.h>
+#include <CEGUI/ImageManager.h>
+#include <CEGUI/InputEvent.h>
+#include <CEGUI/Quaternion.h>
+#include <CEGUI/Scheme.h>
+#include <CEGUI/System.h>
+#include <CEGUI/Window.h>
+#include <CEGUI/WindowManager.h>
+#include <CEGUI/WindowRendererSets/Core/CustomSlider.h>
+#include <CEGUI/WindowRendererSets/Core/Editbox.h>
+#include <CEGUI/WindowRendererSets/Core/StaticText.h>
+#include <CEGUI/falagard/WidgetLookFeel.h>
+#include <CEGUI/widgets/ButtonBase.h>
+#include <CEGUI/widgets/Editbox.h>
+#include <CEGUI/widgets/GridLayoutContainer.h>
+#include <CEGUI/widgets/GridView.h>
+#include <CEGUI/widgets/LayoutContainer.h>
+#include <CEGUI/widgets/PushButton.h>
+#include <CEGUI/widgets/RadioButton.h>
+#include <CEGUI/widgets/ScrollablePane.h>
+#include <CEGUI/widgets/Scrollbar.h>
+#include <CEGUI/widgets/Slider.h>
+#include <CEGUI/widgets/TabButton.h>
+#include <CEGUI/widgets/Tooltip.h>
 
 namespace GameClient
 {
@@ -125,27 +161,111 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"GUIWindow", &GameClient::openGUIScriptClasses, nullptr},
         {"GUIWindowFactory", &GameClient::openGUIWindowFactoryScriptClass, nullptr},
         {"TouchManager", &GameClient::openTouchManagerScriptClass, nullptr},
-        // Not built yet: CEGUIQuaternion*,
-        // CEGUICoordConverter*, CEGUIScheme*, CEGUIEvent*, CEGUIEventSet*, CEGUIPropertySet*,
-        // CEGUIElement*, CEGUIElementCachedRectf*, CEGUINamedElement*, CEGUISystem*, CEGUIContext*,
-        // CEGUITooltip*, CEGUIResourceProvider*, CEGUIDefaultResourceProvider*, CEGUIImage*,
-        // CEGUIBasicImage*, CEGUIImageManager*, CEGUIWindow*, CEGUIButtonBase*, CEGUIPushButton*,
-        // CEGUIListbox*, CEGUIThumb*, CEGUITabButton*, CEGUIToggleButton*, CEGUIRadioButton*,
-        // CEGUISlider*, CEGUICustomSlider*, CEGUIEditbox*, CEGUIProgressBar*, CEGUILayoutContainer*,
-        // CEGUIHorizontalLayoutContainer*, CEGUIVerticalLayoutContainer*, CEGUIGridLayoutContainer*,
-        // CEGUIScrollbar*, CEGUIScrollableView*, CEGUIGridView*, CEGUIScrollablePane*,
-        // CEGUIScrolledContainer*, CEGUIActorWindow*, CEGUIEffectWindow*, SceneUI.
+        typeNameRow<CEGUI::Quaternion>("CEGUIQuaternion"),
+        {"CEGUIQuaternion", &GameClient::openCEGUIQuaternionScriptClass, nullptr},
+        typeNameRow<CEGUI::CoordConverter>("CEGUICoordConverter"),
+        {"CEGUICoordConverter", &GameClient::openCEGUICoordConverterScriptClass, nullptr},
+        typeNameRow<CEGUI::Scheme>("CEGUIScheme"),
+        {"CEGUIScheme", &GameClient::openCEGUISchemeScriptClass, nullptr},
+        typeNameRow<CEGUI::Event>("CEGUIEvent"),
+        {"CEGUIEvent", &GameClient::openCEGUIEventScriptClass, nullptr},
+        typeNameRow<CEGUI::EventSet>("CEGUIEventSet"),
+        {"CEGUIEventSet", &GameClient::openCEGUIEventSetScriptClass, nullptr},
+        typeNameRow<CEGUI::PropertySet>("CEGUIPropertySet"),
+        {"CEGUIPropertySet", &GameClient::openCEGUIPropertySetScriptClass, nullptr},
+        typeNameRow<CEGUI::Element>("CEGUIElement"),
+        {"CEGUIElement", &GameClient::openCEGUIElementScriptClass, nullptr},
+        typeNameRow<CEGUI::Element::CachedRectf>("CEGUIElementCachedRectf"),
+        {"CEGUIElementCachedRectf", &GameClient::openCEGUIElementCachedRectfScriptClass, nullptr},
+        typeNameRow<CEGUI::NamedElement>("CEGUINamedElement"),
+        {"CEGUINamedElement", &GameClient::openCEGUINamedElementScriptClass, nullptr},
+        typeNameRow<CEGUI::System>("CEGUISystem"),
+        {"CEGUISystem", &GameClient::openCEGUISystemScriptClass, nullptr},
+        typeNameRow<CEGUI::GUIContext>("CEGUIContext"),
+        {"CEGUIContext", &GameClient::openCEGUIContextScriptClass, nullptr},
+        typeNameRow<CEGUI::Tooltip>("CEGUITooltip"),
+        {"CEGUITooltip", &GameClient::openCEGUITooltipScriptClass, nullptr},
+        typeNameRow<CEGUI::ResourceProvider>("CEGUIResourceProvider"),
+        {"CEGUIResourceProvider", &GameClient::openCEGUIResourceProviderScriptClass, nullptr},
+        typeNameRow<CEGUI::DefaultResourceProvider>("CEGUIDefaultResourceProvider"),
+        {"CEGUIDefaultResourceProvider", &GameClient::openCEGUIDefaultResourceProviderScriptClass, nullptr},
+        typeNameRow<CEGUI::Image>("CEGUIImage"),
+        {"CEGUIImage", &GameClient::openCEGUIImageScriptClass, nullptr},
+        typeNameRow<CEGUI::BasicImage>("CEGUIBasicImage"),
+        {"CEGUIBasicImage", &GameClient::openCEGUIBasicImageScriptClass, nullptr},
+        typeNameRow<CEGUI::ImageManager>("CEGUIImageManager"),
+        {"CEGUIImageManager", &GameClient::openCEGUIImageManagerScriptClass, nullptr},
+        typeNameRow<CEGUI::Window>("CEGUIWindow"),
+        {"CEGUIWindow", &GameClient::openCEGUIWindowScriptClass, nullptr},
+        typeNameRow<CEGUI::ButtonBase>("CEGUIButtonBase"),
+        {"CEGUIButtonBase", &GameClient::openCEGUIButtonBaseScriptClass, nullptr},
+        typeNameRow<CEGUI::PushButton>("CEGUIPushButton"),
+        {"CEGUIPushButton", &GameClient::openCEGUIPushButtonScriptClass, nullptr},
+        // Not built yet: CEGUIListbox*, CEGUIThumb*.
+        typeNameRow<CEGUI::TabButton>("CEGUITabButton"),
+        {"CEGUITabButton", &GameClient::openCEGUITabButtonScriptClass, nullptr},
+        // Not built yet: CEGUIToggleButton*.
+        typeNameRow<CEGUI::RadioButton>("CEGUIRadioButton"),
+        {"CEGUIRadioButton", &GameClient::openCEGUIRadioButtonScriptClass, nullptr},
+        typeNameRow<CEGUI::Slider>("CEGUISlider"),
+        {"CEGUISlider", &GameClient::openCEGUISliderScriptClass, nullptr},
+        // Not built yet: CEGUICustomSlider*.
+        typeNameRow<CEGUI::Editbox>("CEGUIEditbox"),
+        {"CEGUIEditbox", &GameClient::openCEGUIEditboxScriptClass, nullptr},
+        // Not built yet: CEGUIProgressBar*.
+        typeNameRow<CEGUI::LayoutContainer>("CEGUILayoutContainer"),
+        {"CEGUILayoutContainer", &GameClient::openCEGUILayoutContainerScriptClass, nullptr},
+        // Not built yet: CEGUIHorizontalLayoutContainer*, CEGUIVerticalLayoutContainer*.
+        typeNameRow<CEGUI::GridLayoutContainer>("CEGUIGridLayoutContainer"),
+        {"CEGUIGridLayoutContainer", &GameClient::openCEGUIGridLayoutContainerScriptClass, nullptr},
+        typeNameRow<CEGUI::Scrollbar>("CEGUIScrollbar"),
+        {"CEGUIScrollbar", &GameClient::openCEGUIScrollbarScriptClass, nullptr},
+        // Not built yet: CEGUIScrollableView*.
+        typeNameRow<CEGUI::GridView>("CEGUIGridView"),
+        {"CEGUIGridView", &GameClient::openCEGUIGridViewScriptClass, nullptr},
+        typeNameRow<CEGUI::ScrollablePane>("CEGUIScrollablePane"),
+        {"CEGUIScrollablePane", &GameClient::openCEGUIScrollablePaneScriptClass, nullptr},
+        // Not built yet: CEGUIScrolledContainer*, CEGUIActorWindow*, CEGUIEffectWindow*, SceneUI.
         {"SceneUIClient", &QUADRON::openSceneUIClientScriptClass, nullptr},
         {"SceneWindow", &GameClient::openSceneWindowScriptClass, nullptr},
-        // Not built yet: CEGUIFrameWindow*, CEGUIDefaultWindow*, CEGUIWindowManager*, CEGUIEventArgs*,
-        // CEGUIWindowEventArgs*, CEGUIMouseEventArgs*, CEGUINamedElementEventArgs*,
-        // CEGUIElementEventArgs*, CEGUIDisplayEventArgs*, CEGUIActivationEventArgs*,
-        // CEGUIWidgetLookFeel*, CEGUIWindowRenderer*, CEGUIFalagardStatic*,
-        // CEGUIFalagardStaticText*, CEGUIFalagardStaticImage*, CEGUIFalagardButton*,
-        // CEGUISliderWindowRenderer*, CEGUIFalagardSlider*, CEGUICustomSliderWindowRenderer*,
-        // CEGUIFalagardCustomSlider*, CEGUIEditboxWindowRenderer*, CEGUIFalagardEditbox*,
-        // CEGUIFalagardProgressBar*, CEGUIScrollablePaneWindowRenderer*,
-        // CEGUIFalagardScrollablePane*, CEGUIFont*, GUIManager, DragContainer*, ActorEditable.
+        // Not built yet: CEGUIFrameWindow*, CEGUIDefaultWindow*.
+        typeNameRow<CEGUI::WindowManager>("CEGUIWindowManager"),
+        {"CEGUIWindowManager", &GameClient::openCEGUIWindowManagerScriptClass, nullptr},
+        typeNameRow<CEGUI::EventArgs>("CEGUIEventArgs"),
+        {"CEGUIEventArgs", &GameClient::openCEGUIEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::WindowEventArgs>("CEGUIWindowEventArgs"),
+        {"CEGUIWindowEventArgs", &GameClient::openCEGUIWindowEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::MouseEventArgs>("CEGUIMouseEventArgs"),
+        {"CEGUIMouseEventArgs", &GameClient::openCEGUIMouseEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::NamedElementEventArgs>("CEGUINamedElementEventArgs"),
+        {"CEGUINamedElementEventArgs", &GameClient::openCEGUINamedElementEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::ElementEventArgs>("CEGUIElementEventArgs"),
+        {"CEGUIElementEventArgs", &GameClient::openCEGUIElementEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::DisplayEventArgs>("CEGUIDisplayEventArgs"),
+        {"CEGUIDisplayEventArgs", &GameClient::openCEGUIDisplayEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::ActivationEventArgs>("CEGUIActivationEventArgs"),
+        {"CEGUIActivationEventArgs", &GameClient::openCEGUIActivationEventArgsScriptClass, nullptr},
+        typeNameRow<CEGUI::WidgetLookFeel>("CEGUIWidgetLookFeel"),
+        {"CEGUIWidgetLookFeel", &GameClient::openCEGUIWidgetLookFeelScriptClass, nullptr},
+        typeNameRow<CEGUI::WindowRenderer>("CEGUIWindowRenderer"),
+        {"CEGUIWindowRenderer", &GameClient::openCEGUIWindowRendererScriptClass, nullptr},
+        // Not built yet: CEGUIFalagardStatic*.
+        typeNameRow<CEGUI::FalagardStaticText>("CEGUIFalagardStaticText"),
+        {"CEGUIFalagardStaticText", &GameClient::openCEGUIFalagardStaticTextScriptClass, nullptr},
+        // Not built yet: CEGUIFalagardStaticImage*, CEGUIFalagardButton*, CEGUISliderWindowRenderer*,
+        // CEGUIFalagardSlider*, CEGUICustomSliderWindowRenderer*.
+        typeNameRow<CEGUI::FalagardCustomSlider>("CEGUIFalagardCustomSlider"),
+        {"CEGUIFalagardCustomSlider", &GameClient::openCEGUIFalagardCustomSliderScriptClass, nullptr},
+        // Not built yet: CEGUIEditboxWindowRenderer*.
+        typeNameRow<CEGUI::FalagardEditbox>("CEGUIFalagardEditbox"),
+        {"CEGUIFalagardEditbox", &GameClient::openCEGUIFalagardEditboxScriptClass, nullptr},
+        // Not built yet: CEGUIFalagardProgressBar*.
+        typeNameRow<CEGUI::ScrollablePaneWindowRenderer>("CEGUIScrollablePaneWindowRenderer"),
+        {"CEGUIScrollablePaneWindowRenderer", &GameClient::openCEGUIScrollablePaneWindowRendererScriptClass, nullptr},
+        // Not built yet: CEGUIFalagardScrollablePane*.
+        typeNameRow<CEGUI::Font>("CEGUIFont"),
+        {"CEGUIFont", &GameClient::openCEGUIFontScriptClass, nullptr},
+        // Not built yet: GUIManager, DragContainer*, ActorEditable.
         {"WorldEffectManager", &QUADRON::openWorldEffectManagerScriptClass, nullptr},
         {"SimpleEffect", &QUADRON::openSimpleEffectScriptClass, nullptr},
         {"EffectSystem", &GameClient::openEffectSystemScriptClass, nullptr},

@@ -32,6 +32,14 @@ namespace LUA_REGISTER
 template <typename T>
 concept ScriptPushable = requires(lua_State* L, const T& value) { LuaValue<T>::push(L, value); };
 
+// A library whose exceptions carry their own message apart from what() (which may add a name or
+// a source position) adds a rule that gives that message, or null for an exception it does not
+// know. Rules are added at start-up on the main thread; the first that answers wins.
+using ExceptionMessageRule = const char* (*)(const std::exception& exception);
+void addExceptionMessageRule(ExceptionMessageRule rule);
+// The message a script sees for the exception: the first rule's answer, else what().
+const char* scriptExceptionMessage(const std::exception& exception);
+
 namespace CallDetail
 {
 constexpr std::size_t ExceptionMessageSize = 512;
@@ -54,7 +62,7 @@ template <typename Body>
     }
     catch (const std::exception& exception)
     {
-        copyMessage(message, exception.what());
+        copyMessage(message, scriptExceptionMessage(exception));
     }
     catch (const ZEPH::Exception& exception)
     {

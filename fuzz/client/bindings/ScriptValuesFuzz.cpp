@@ -48,7 +48,8 @@ const lua_CFunction ValueReaders[] = {
     &readOnly<std::vector<std::int32_t>>, &readAndPushBack<std::vector<float>>, &readAndPushBack<std::vector<std::int64_t>>,
     &readAndPushBack<std::vector<ZEPH::GUIString>>,
     &readOnly<std::vector<ZEPH::String>>, &readOnly<std::vector<std::vector<ZEPH::String>>>,
-    &readOnly<ZEPH::ImageBufferList>,
+    &readOnly<ZEPH::ImageBufferList>,     &readAndPushBack<CEGUI::Vector2f>, &readAndPushBack<CEGUI::UVector2>, &readAndPushBack<CEGUI::USize>,
+    &readAndPushBack<CEGUI::Rectf>, &readAndPushBack<CEGUI::Sizef>,
 };
 
 template <std::size_t N>

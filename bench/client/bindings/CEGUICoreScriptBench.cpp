@@ -1,0 +1,71 @@
+#include "bench/engine/guiwidget/CeguiNullSystem.h"
+#include "bench/support/RatioReporter.h"
+#include "bench/support/ScriptLoopBench.h"
+#include "client/bindings/CEGUICoreScriptClasses.h"
+#include "client/bindings/CEGUIWindowObjects.h"
+#include "client/bindings/CEGUIWindowScriptClass.h"
+#include "engine/script/AutoRunner.h"
+#include "engine/script/LuaEngine.h"
+
+#include <CEGUI/WindowManager.h>
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+// "setProperty"("Text", a 32-character text) from Lua on a window of the library under its Null
+// renderer, against the same native call with the name and the text prebuilt as the library's
+// strings. Two texts alternate, so every call changes the text on both sides.
+namespace
+{
+constexpr int kCalls = 10000;
+constexpr const char* kFirst = "abcdefghijklmnopqrstuvwxyz012345";
+constexpr const char* kSecond = "ABCDEFGHIJKLMNOPQRSTUVWXYZ543210";
+
+constexpr const char* kLoop = R"(
+    function setTexts(n)
+        local w, texts = target, {"abcdefghijklmnopqrstuvwxyz012345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ543210"}
+        for i = 1, n do w:setProperty("Text", texts[i % 2 + 1]) end
+        return n
+    end)";
+
+void setPropertyOurs(benchmark::State& state)
+{
+    for (auto open : {&GameClient::openCEGUIEventSetScriptClass, &GameClient::openCEGUIPropertySetScriptClass,
+                      &GameClient::openCEGUIElementScriptClass, &GameClient::openCEGUINamedElementScriptClass,
+                      &GameClient::openCEGUIWindowScriptClass})
+        LUA_REGISTER::AutoRunner::addOnce(open);
+    CeguiNullSystem system;
+    CEGUI::Window* window = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "bench");
+    LUA_REGISTER::LuaEngine engine;
+    engine.init();
+    lua_State* L = engine.getState();
+    LUA_REGISTER::ObjectConversion<CEGUI::Window>::push(L, window);
+    lua_setglobal(L, "target");
+    luaL_dostring(L, kLoop);
+    Bench::timeScriptLoop(state, L, "setTexts", {kCalls}, kCalls, "a call failed", kCalls);
+}
+
+void setPropertyReference(benchmark::State& state)
+{
+    CeguiNullSystem system;
+    CEGUI::Window* window = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "bench");
+    const CEGUI::String name("Text");
+    const CEGUI::String texts[] = {CEGUI::String(kFirst), CEGUI::String(kSecond)};
+    for (auto _ : state)
+    {
+        for (int i = 1; i <= kCalls; ++i)
+            window->setProperty(name, texts[i % 2]);
+    }
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+}
+
+BENCHMARK(setPropertyReference)->Name("setProperty/reference")->Unit(benchmark::kMicrosecond);
+BENCHMARK(setPropertyOurs)->Name("setProperty/ours")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    Bench::RatioReporter reporter("a 32-character text property from Lua / the native call with prebuilt strings (target: at most 1.3x)",
+                                  "ours", "reference");
+    return Bench::runBenchmarks(argc, argv, reporter);
+}

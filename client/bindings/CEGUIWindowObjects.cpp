@@ -1,0 +1,162 @@
+#include "client/bindings/CEGUIWindowObjects.h"
+
+#include "engine/log/Log.h"
+#include "engine/script/CallWrapper.h"
+
+#include <CEGUI/Exceptions.h>
+#include <CEGUI/System.h>
+#include <CEGUI/WindowManager.h>
+
+#include <cstdio>
+#include <exception>
+#include <unordered_set>
+
+namespace GameClient
+{
+namespace
+{
+// The windows scripts made with "new" and still hold; main thread only.
+std::unordered_set<const CEGUI::Window*>& scriptOwnedWindows()
+{
+    static std::unordered_set<const CEGUI::Window*> s_windows;
+    return s_windows;
+}
+
+// Owns a bare window for a script. On collection the window leaves the library first (its parent,
+// its children destroyed by parent, and every context slot that names it: the manager's
+// destruction notice clears those), so that no parent keeps a dangling child. Without the library
+// the window cannot be released (its geometry went with the renderer) and is left.
+class ScriptOwnedWindowProxy final : public LUA_REGISTER::ProxyImpl
+{
+public:
+    explicit ScriptOwnedWindowProxy(CEGUI::Window* window) : ProxyImpl(window), m_pWindow(window)
+    {
+        scriptOwnedWindows().insert(window);
+    }
+    ~ScriptOwnedWindowProxy() override
+    {
+        scriptOwnedWindows().erase(m_pWindow);
+        CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
+        if (CEGUI::System::getSingletonPtr() == nullptr || manager == nullptr)
+            return;
+        // A collector must not throw: what the library raises is logged and the window still goes.
+        try
+        {
+            m_pWindow->destroy();
+            CEGUI::WindowEventArgs args(m_pWindow);
+            manager->fireEvent(CEGUI::WindowManager::EventWindowDestroyed, args, CEGUI::WindowManager::EventNamespace);
+        }
+        catch (const std::exception& error)
+        {
+            ZEPH_LOG_ERROR("a script's window '%s' left the GUI library with an error: %s", m_pWindow->getName().c_str(),
+                              LUA_REGISTER::scriptExceptionMessage(error));
+        }
+        delete m_pWindow;
+    }
+    ScriptOwnedWindowProxy(const ScriptOwnedWindowProxy&) = delete;
+    ScriptOwnedWindowProxy& operator=(const ScriptOwnedWindowProxy&) = delete;
+    bool ownsObject() const override { return true; }
+
+private:
+    CEGUI::Window* m_pWindow;
+};
+
+// Every bound call of the library's classes gives scripts the library's own message.
+[[maybe_unused]] const bool s_libraryMessagesInstalled = (LUA_REGISTER::addExceptionMessageRule(&libraryExceptionMessage), true);
+}
+
+const char* libraryExceptionMessage(const std::exception& exception)
+{
+    const auto* library = dynamic_cast<const CEGUI::Exception*>(&exception);
+    return library != nullptr ? library->getMessage().c_str() : nullptr;
+}
+
+bool reachesLiveWindow(const LUA_REGISTER::ProxyImpl& proxy)
+{
+    if (proxy.ownsObject())
+        return true;
+    const auto* window = static_cast<const CEGUI::Window*>(proxy.castTo(LUA_REGISTER::ClassInfo::of<CEGUI::Window>()));
+    if (window == nullptr)
+        return true;
+    if (!isLiveWindow(window))
+        return false;
+    const auto* lent = dynamic_cast<const LentWindowProxyBase*>(&proxy);
+    return lent == nullptr || lent->windowSerial() == window->getSerial();
+}
+
+bool isLiveWindow(const CEGUI::Window* window)
+{
+    if (scriptOwnedWindows().contains(window))
+        return true;
+    const CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
+    return manager != nullptr && manager->isAlive(window);
+}
+
+void pushScriptOwnedWindow(lua_State* L, const CEGUI::String& type, const CEGUI::String& name)
+{
+    if (CEGUI::System::getSingletonPtr() == nullptr || CEGUI::WindowManager::getSingletonPtr() == nullptr)
+    {
+        lua_pushnil(L);
+        return;
+    }
+    CEGUI::Window* window = nullptr;
+    char message[512] = {};
+    try
+    {
+        window = new CEGUI::Window(type, name);
+    }
+    catch (const std::exception& error)
+    {
+        std::snprintf(message, sizeof(message), "%s", LUA_REGISTER::scriptExceptionMessage(error));
+    }
+    if (window == nullptr)
+        luaL_error(L, "%s", message);
+    LUA_REGISTER::ProxyImpl::create<ScriptOwnedWindowProxy>(L, window);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, "CEGUIWindow", "CEGUIWindow");
+}
+
+const CEGUI::Window* readWindowAddress(lua_State* L, int idx)
+{
+    const LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::check(L, idx);
+    if (!reachesLiveWindow(*proxy))
+        return nullptr;
+    return static_cast<const CEGUI::Window*>(proxy->castTo(LUA_REGISTER::ClassInfo::of<CEGUI::Window>()));
+}
+
+void pushLentContext(lua_State* L, CEGUI::GUIContext* context)
+{
+    if (context == nullptr)
+    {
+        lua_pushnil(L);
+        return;
+    }
+    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::PtrProxy<CEGUI::GUIContext>>(L, context);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, "CEGUIContext", "CEGUIContext");
+}
+
+CachedRectCopyProxy::CachedRectCopyProxy(const CEGUI::Element::CachedRectf& rect)
+    : ProxyImpl(&m_rect), m_rect(rect), m_pWindow(dynamic_cast<const CEGUI::Window*>(rect.getElement())),
+      m_nWindowSerial(m_pWindow != nullptr ? m_pWindow->getSerial() : 0)
+{
+}
+
+bool CachedRectCopyProxy::reachesLiveElement() const
+{
+    return m_pWindow == nullptr || (isLiveWindow(m_pWindow) && m_pWindow->getSerial() == m_nWindowSerial);
+}
+
+void* readLiveElement(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& target)
+{
+    LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::check(L, idx);
+    if (idx != 1 && proxy->ownsObject())
+        luaL_error(L, "ProxyDataToCpp error: need pure ptr get shared_ptr");
+    void* object = proxy->castTo(target);
+    if (object == nullptr)
+        LUA_REGISTER::ProxyImpl::raiseTypeMismatch(L, idx);
+    // A script's own window is live while its value is; any other is asked of the library by
+    // address, then by serial, before anything reads it.
+    if (!reachesLiveWindow(*proxy))
+        luaL_error(L, "access object by invalid handle. stack index %d", idx);
+    return object;
+}
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "engine/script/ClassInfo.h"
+#include "engine/script/LuaValue.h"
+#include "engine/script/ObjectConversion.h"
+#include "engine/script/ProxyDataToCpp.h"
+#include "engine/script/ProxyImpl.h"
+#include "engine/script/ProxyPush.h"
+
+#include <CEGUI/Element.h>
+#include <CEGUI/GUIContext.h>
+#include <CEGUI/Window.h>
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <exception>
+#include <type_traits>
+
+// How the GUI library's elements cross to scripts. Every binding of an element class includes
+// this header, so that one conversion serves them all.
+namespace GameClient
+{
+// Whether the library still holds the window: one its window manager made and has not destroyed,
+// or one a script made and has not dropped. Only the address is compared, never read.
+bool isLiveWindow(const CEGUI::Window* window);
+
+// A lent window keeps the serial its window had when pushed: a window made later at the same
+// address has another, so an old proxy never reaches the new window.
+class LentWindowProxyBase : public LUA_REGISTER::ProxyImpl
+{
+public:
+    bool ownsObject() const override { return false; }
+    std::uint64_t windowSerial() const { return m_nWindowSerial; }
+
+protected:
+    template <typename T>
+    explicit LentWindowProxyBase(T* window) : ProxyImpl(window), m_nWindowSerial(window->getSerial())
+    {
+    }
+
+private:
+    std::uint64_t m_nWindowSerial;
+};
+
+template <typename T>
+class LentWindowProxy final : public LentWindowProxyBase
+{
+public:
+    explicit LentWindowProxy(T* window) : LentWindowProxyBase(window) {}
+};
+
+// Nil for null; else a lent proxy with the class table of the window's dynamic type, else that
+// of T.
+template <typename T>
+void pushLentWindow(lua_State* L, T* window)
+{
+    if (window == nullptr)
+    {
+        lua_pushnil(L);
+        return;
+    }
+    auto* proxy = LUA_REGISTER::ProxyImpl::create<LentWindowProxy<T>>(L, window);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, proxy->dynamicClassName(),
+                                              LUA_REGISTER::ClassInfo::of<T>().className());
+}
+
+// Whether what the proxy holds may be used: anything but a window, a script's own window, or a
+// live window with the serial the proxy was given. Nothing of a dead window is read.
+bool reachesLiveWindow(const LUA_REGISTER::ProxyImpl& proxy);
+
+// The library's own message of its exceptions (what() puts the exception's name and source
+// position before it); null for any other exception.
+const char* libraryExceptionMessage(const std::exception& exception);
+
+// A bare window made for a script, owned by the value pushed on the stack (class "CEGUIWindow").
+// Nil, making nothing, while the library does not run.
+void pushScriptOwnedWindow(lua_State* L, const CEGUI::String& type, const CEGUI::String& name);
+
+// The window address a proxy at idx holds (what isAlive asks about); null for a proxy of no
+// window or of a window the address no longer names. Not a userdata raises the no-class error.
+const CEGUI::Window* readWindowAddress(lua_State* L, int idx);
+
+// A GUI context lent with the class "CEGUIContext", nil for null: the library's context is never
+// copied, since a copy destroyed would act on the live root window and tooltip.
+void pushLentContext(lua_State* L, CEGUI::GUIContext* context);
+
+// A copy of an element's cached rectangle, owned by its script value. The copy computes through
+// its element, so the element's window (and its serial) is kept to refuse a destroyed one.
+class CachedRectCopyProxy final : public LUA_REGISTER::ProxyImpl
+{
+public:
+    explicit CachedRectCopyProxy(const CEGUI::Element::CachedRectf& rect);
+    bool ownsObject() const override { return true; }
+    CEGUI::Element::CachedRectf& rect() { return m_rect; }
+    // Whether the element may still be read: a live window with the kept serial (an element that
+    // is no window cannot be asked about and counts as live).
+    bool reachesLiveElement() const;
+
+private:
+    CEGUI::Element::CachedRectf m_rect;
+    const CEGUI::Window* m_pWindow;
+    std::uint64_t m_nWindowSerial;
+};
+
+// The element at idx by the pointer conversion, refused with "access object by invalid handle.
+// stack index %d" when it is a window the library no longer holds.
+void* readLiveElement(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& target);
+}
+
+namespace LUA_REGISTER
+{
+// A cached rectangle leaves as an owned copy of class "CEGUIElementCachedRectf".
+template <>
+struct LuaValue<CEGUI::Element::CachedRectf>
+{
+    static void push(lua_State* L, const CEGUI::Element::CachedRectf& rect)
+    {
+        ProxyImpl::create<GameClient::CachedRectCopyProxy>(L, rect);
+        ProxyImpl::attachClassTable(L, "CEGUIElementCachedRectf", "CEGUIElementCachedRectf");
+    }
+};
+
+// Elements travel as plain pointers with the class table of their most derived type (its
+// type-name entry), else that of the class they are pushed as; a proxy of a window is checked to
+// be live before the window is used, as self and as argument.
+template <typename T>
+struct ObjectConversion<T, std::enable_if_t<std::is_base_of_v<CEGUI::Element, T>>>
+{
+    static T* read(lua_State* L, int idx)
+    {
+        return static_cast<T*>(GameClient::readLiveElement(L, idx, ClassInfo::of<T>()));
+    }
+
+    static T* tryRead(lua_State* L, int idx)
+    {
+        ProxyImpl* proxy = ProxyImpl::fromStack(L, idx);
+        if (proxy == nullptr)
+            return nullptr;
+        if (!GameClient::reachesLiveWindow(*proxy))
+            return nullptr;
+        return static_cast<T*>(proxy->castTo(ClassInfo::of<T>()));
+    }
+
+    // An element that is a window goes as a window, so that its proxy can be checked.
+    static void push(lua_State* L, T* object)
+    {
+        if constexpr (std::is_base_of_v<CEGUI::Window, T>)
+            GameClient::pushLentWindow(L, object);
+        else if (auto* window = dynamic_cast<CEGUI::Window*>(object))
+            GameClient::pushLentWindow(L, window);
+        else
+            pushPtrProxy(L, object);
+    }
+};
+}

@@ -1,0 +1,257 @@
+#include "BindingNames.h"
+#include "CEGUIWindowScriptFixture.h"
+
+#include "client/bindings/CEGUIContextScriptClasses.h"
+#include "client/bindings/CEGUICoreScriptClasses.h"
+#include "client/bindings/CEGUIWidgetScriptClasses.h"
+#include "client/bindings/CEGUIWindowScriptClass.h"
+#include "client/gui/ImageManagerClient.h"
+#include "client/gui/NineGridImage.h"
+#include "engine/script/AutoRunner.h"
+#include "engine/script/LuaClassName.h"
+#include "engine/script/ProxyPush.h"
+
+#include <CEGUI/BasicImage.h>
+#include <CEGUI/ImageManager.h>
+#include <CEGUI/InputEvent.h>
+#include <CEGUI/Renderer.h>
+#include <CEGUI/widgets/Tooltip.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+void addContextClasses()
+{
+    using namespace GameClient;
+    for (auto open : {&openCEGUIEventSetScriptClass, &openCEGUIPropertySetScriptClass, &openCEGUIElementScriptClass,
+                      &openCEGUINamedElementScriptClass, &openCEGUISystemScriptClass, &openCEGUIResourceProviderScriptClass,
+                      &openCEGUIWindowScriptClass, &openCEGUIEventArgsScriptClass, &openCEGUIWindowEventArgsScriptClass,
+                      &openCEGUIContextScriptClass, &openCEGUIWindowRendererScriptClass,
+                      &openCEGUIWidgetLookFeelScriptClass, &openCEGUIElementCachedRectfScriptClass,
+                      &openCEGUISchemeScriptClass, &openCEGUIImageManagerScriptClass,
+                      &openCEGUIDefaultResourceProviderScriptClass, &openCEGUIEventScriptClass,
+                      &openCEGUIMouseEventArgsScriptClass, &openCEGUIElementEventArgsScriptClass,
+                      &openCEGUIActivationEventArgsScriptClass, &openCEGUITooltipScriptClass})
+        LUA_REGISTER::AutoRunner::addOnce(open);
+}
+
+TEST(CEGUIContextScriptClasses, TheClassTablesHoldExactlyTheirNames)
+{
+    addContextClasses();
+    EXPECT_THAT(ScriptTest::BindingNames::checkFile(CEGUI_CONTEXT_NAMES_FILE), IsEmpty());
+}
+
+// root (400 x 300) > a (at 0, 0, 100 x 50) > inner; the client's image side on the library's
+// manager; globals "a", "sys" and "ctx" (the default context). Files go to a folder of the test's
+// own, the resource group "test".
+class CEGUIContextScript : public CEGUIWindowScriptFixture
+{
+protected:
+    CEGUIContextScript() : folder(std::filesystem::temp_directory_path() / ("cegui-context-" + std::to_string(getpid())))
+    {
+        for (const auto& [type, name] : {std::pair{&typeid(CEGUI::Window), "CEGUIWindow"},
+                                         {&typeid(CEGUI::GUIContext), "CEGUIContext"},
+                                         {&typeid(CEGUI::Tooltip), "CEGUITooltip"},
+                                         {&typeid(CEGUI::MouseEventArgs), "CEGUIMouseEventArgs"},
+                                         {&typeid(CEGUI::ElementEventArgs), "CEGUIElementEventArgs"},
+                                         {&typeid(CEGUI::DefaultResourceProvider), "CEGUIDefaultResourceProvider"}})
+            LUA_REGISTER::setLuaClassName(*type, name);
+        addContextClasses();
+        std::filesystem::create_directories(folder / "x" / "y");
+        provider.setResourceGroupDirectory("test", folder.string() + "/");
+        images().addImageType<GUI::NineGridImage>(GUI::NineGridImage::TypeName);
+        client = std::make_unique<GUI::ImageManagerClient>(images());
+        root->setSize(CEGUI::USize(CEGUI::UDim(0, 400), CEGUI::UDim(0, 300)));
+        a = make("DefaultWindow", "a", root);
+        a->setSize(CEGUI::USize(CEGUI::UDim(0, 100), CEGUI::UDim(0, 50)));
+        make("DefaultWindow", "inner", a)->setSize(CEGUI::USize(CEGUI::UDim(0, 10), CEGUI::UDim(0, 10)));
+        open();
+        global("a", a);
+        run("sys = CEGUISystem.getSingleton() ctx = sys:getDefaultGUIContext()");
+    }
+    ~CEGUIContextScript() override
+    {
+        client.reset();
+        std::filesystem::remove_all(folder);
+    }
+    static CEGUI::ImageManager& images() { return CEGUI::ImageManager::getSingleton(); }
+    void write(const std::string& relative, const std::string& text) { std::ofstream(folder / relative) << text; }
+
+    std::filesystem::path folder;
+    std::unique_ptr<GUI::ImageManagerClient> client;
+    CEGUI::Window* a = nullptr;
+};
+
+TEST_F(CEGUIContextScript, TheContextIsTheLiveOneAndItsSettersActOnIt)
+{
+    CEGUI::Window* other = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "other");
+    global("other", other);
+    run("ctx:setRootWindow(other)");
+    EXPECT_EQ(context().getRootWindow(), other);
+    EXPECT_EQ(eval("sys:getDefaultGUIContext():getRootWindow():getName()"), "other");
+    run("sys:getDefaultGUIContext():setRootWindow(root)");
+    EXPECT_EQ(context().getRootWindow(), root);
+    EXPECT_EQ(eval("type(ctx:getSurfaceSize().width) .. ' ' .. tostring(ctx:getModalWindow())"), "number nil");
+    EXPECT_EQ(eval("type(ctx:getSystemKeys())"), "userdata");
+    EXPECT_THAT(failure("ctx:setRootWindow(nil)"), StartsWith("\n no class at first argument."));
+    CEGUI::WindowManager::getSingleton().destroyWindow(other);
+}
+
+TEST_F(CEGUIContextScript, TheTargetIsTheDeepestWindowUnderThePointAndNilOutsideTheRoot)
+{
+    global("inner", a->getChild("inner"));
+    struct Case
+    {
+        const char* point;
+        const char* modal;
+        const char* target;
+    } cases[] = {
+        {"{x = 5, y = 5}", "nil", "inner"},
+        {"{x = 50, y = 40}", "nil", "a"},
+        {"{x = 300, y = 200}", "nil", "root"},
+        {"{x = 500, y = 500}", "nil", "nil"},
+        {"{x = -1}", "nil", "nil"},
+        // A modal window takes the input of any other window, but not of nothing.
+        {"{x = 300, y = 200}", "inner", "inner"},
+        {"{x = 500, y = 500}", "inner", "nil"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.point) + " modal " + c.modal);
+        run(std::string("if ") + c.modal + " then ctx:setModalWindow(" + c.modal + ") end");
+        const std::string target = eval(std::string("ctx:getTargetWindow(") + c.point + ", false)");
+        EXPECT_EQ(target == "nil" ? target : eval(std::string("ctx:getTargetWindow(") + c.point + ", false):getName()"), c.target);
+        context().setModalWindow(nullptr);
+    }
+}
+
+// Destroying a window asks for the default tooltip again: a type that gives no tooltip must not
+// make a window per request.
+TEST_F(CEGUIContextScript, ADefaultTooltipOfAnotherKindIsNilAndLeavesNoWindow)
+{
+    CEGUI::WindowManager& manager = CEGUI::WindowManager::getSingleton();
+    auto windowCount = [&manager] {
+        std::size_t count = 0;
+        for (CEGUI::WindowManager::WindowIterator it = manager.getIterator(); !it.isAtEnd(); ++it)
+            ++count;
+        return count;
+    };
+    const std::size_t before = windowCount();
+    run("ctx:setDefaultTooltipType('DefaultWindow')");
+    EXPECT_EQ(eval("ctx:getDefaultTooltipObject()"), "nil");
+    EXPECT_EQ(eval("ctx:getDefaultTooltipObject()"), "nil");
+    manager.cleanDeadPool();
+    EXPECT_EQ(windowCount(), before);
+    run("ctx:setDefaultTooltipType('CEGUI/Tooltip')");
+    EXPECT_EQ(eval("getmetatable(ctx:getDefaultTooltipObject()) == CEGUITooltip"), "true");
+    EXPECT_EQ(eval("ctx:getDefaultTooltipObject():getName()"), "CEGUI::System::default__auto_tooltip__");
+}
+
+TEST_F(CEGUIContextScript, ImagesetsKeepTheirFoldersAndAnExistingTextureIsKept)
+{
+    EXPECT_EQ(eval("CEGUIImageManager.getSingleton():getSchemaName()"), "Imageset.xsd");
+    EXPECT_EQ(eval("math.type(CEGUIImageManager.getSingleton():getImageCount())"), "integer");
+    // The texture of an imageset is named by the group, the file's folder and the set's name: one
+    // made before stands in for the picture, which the Null renderer cannot read.
+    const std::string set = R"(<Imageset version="2" name="set" imagefile="set.png">)"
+                            R"(<Image name="i" xPos="0" yPos="0" width="2" height="2"/></Imageset>)";
+    write("a.imageset", set);
+    write("x/y/a.imageset", set);
+    CEGUI::Renderer& renderer = *CEGUI::System::getSingleton().getRenderer();
+    renderer.createTexture("test|set");
+    renderer.createTexture("test|x/y/set");
+    run("im = CEGUIImageManager.getSingleton()");
+    auto loggedName = [this](const std::string& name) {
+        const std::string line = "[ImageManager] ---- CEGUI Imageset name: " + name;
+        for (const auto& logged : system.logged())
+        {
+            if (logged.first == line)
+                return true;
+        }
+        return false;
+    };
+    run("im:loadImageset('a.imageset', 'test')");
+    EXPECT_TRUE(loggedName("test|set"));
+    EXPECT_TRUE(images().isDefined("set/i"));
+    run("im:destroyImageCollection('set', false) im:loadImageset('x/y/a.imageset', 'test')");
+    EXPECT_TRUE(loggedName("test|x/y/set"));
+    EXPECT_TRUE(images().isDefined("set/i"));
+
+    renderer.createTexture("kept");
+    const CEGUI::uint count = images().getImageCount();
+    run("im:addFromImageFile('kept', 'missing.png', '')");
+    EXPECT_EQ(images().getImageCount(), count);
+    EXPECT_FALSE(images().isDefined("kept"));
+}
+
+TEST_F(CEGUIContextScript, AGroupDirectoryEndsInASeparatorAndStaysInsideTheRoots)
+{
+    run("p = sys:getResourceProvider()");
+    struct Case
+    {
+        const char* directory;
+        const char* stored;
+    } cases[] = {
+        {"gui", "gui/"},
+        {"gui\\\\", "gui\\"},
+        {"gui/", "gui/"},
+        {"", "gui/"},
+        {"/etc", "gui/"},
+        {"../../outside", "gui/"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.directory);
+        run(std::string("CEGUIDefaultResourceProvider.setResourceGroupDirectory(p, 'g', '") + c.directory + "')");
+        EXPECT_EQ(provider.getResourceGroupDirectory("g"), c.stored);
+    }
+    EXPECT_THAT(eval("p.getResourceGroupDirectory"), HasSubstr("can't find 'getResourceGroupDirectory'"));
+    EXPECT_EQ(eval("type(CEGUIScheme.getDefaultResourceGroup())"), "string");
+}
+
+TEST_F(CEGUIContextScript, ARectangleCopyCachesUntilAskedFreshAndRefusesADestroyedElement)
+{
+    run("r = a:getUnclippedOuterRect() first = r:get()");
+    EXPECT_EQ(eval("first.right .. ' ' .. first.bottom"), "100.0 50.0");
+    EXPECT_EQ(eval("r:getFresh(false).right .. ' ' .. r:get().right"), "100.0 100.0");
+    // Asked fresh, the copy computes from the element and keeps its cache: only an invalid cache
+    // is filled by getFresh(false).
+    a->setSize(CEGUI::USize(CEGUI::UDim(0, 60), CEGUI::UDim(0, 30)));
+    EXPECT_EQ(eval("r:getFresh(false).right .. ' ' .. r:getFresh(true).right .. ' ' .. r:get().right"), "60.0 60.0 100.0");
+    EXPECT_EQ(eval("getmetatable(r) == CEGUIElementCachedRectf"), "true");
+    CEGUI::WindowManager::getSingleton().destroyWindow(a);
+    for (const char* code : {"r:get()", "r:getFresh(true)"})
+        EXPECT_EQ(failure(code), raisedBy(code, "access object by invalid handle. stack index 1"));
+}
+
+TEST_F(CEGUIContextScript, EventFieldsAreNewTablesAndObjectsAsTheirClass)
+{
+    CEGUI::MouseEventArgs mouse(a);
+    mouse.position = CEGUI::Vector2f(3, 4);
+    LUA_REGISTER::pushPtrProxy(lua.getState(), &mouse);
+    lua_setglobal(lua.getState(), "mouse");
+    EXPECT_EQ(eval("rawequal(mouse.position, mouse.position)"), "false");
+    EXPECT_EQ(eval("mouse.position.x .. ' ' .. mouse.position.y .. ' ' .. mouse.window:getName()"), "3.0 4.0 a");
+    run("mouse.startPosition = {x = 7, y = 8}");
+    EXPECT_EQ(mouse.startPosition, CEGUI::Vector2f(7, 8));
+    EXPECT_EQ(eval("mouse.startPosition.x + mouse.startPosition.y"), "15.0");
+
+    CEGUI::ElementEventArgs element(a);
+    LUA_REGISTER::pushPtrProxy(lua.getState(), &element);
+    lua_setglobal(lua.getState(), "element");
+    EXPECT_EQ(eval("getmetatable(element.element) == CEGUIWindow"), "true");
+    EXPECT_THAT(failure("element.element = nil"), StartsWith("\n no class at first argument."));
+}
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "CEGUIWindowScriptFixture.h"
+
+#include "client/bindings/CEGUIContextScriptClasses.h"
+#include "client/bindings/CEGUICoreScriptClasses.h"
+#include "client/bindings/CEGUILayoutScriptClasses.h"
+#include "client/bindings/CEGUIWidgetScriptClasses.h"
+#include "client/bindings/CEGUIWindowScriptClass.h"
+#include "engine/script/AutoRunner.h"
+#include "engine/script/LuaClassName.h"
+#include "engine/script/class_def.h"
+
+#include <CEGUI/WindowFactoryManager.h>
+#include <CEGUI/WindowRendererSets/Core/CustomSlider.h>
+#include <CEGUI/WindowRendererSets/Core/Editbox.h>
+#include <CEGUI/WindowRendererSets/Core/Module.h>
+#include <CEGUI/WindowRendererSets/Core/Static.h>
+#include <CEGUI/WindowRendererSets/Core/StaticText.h>
+#include <CEGUI/falagard/WidgetLookManager.h>
+#include <CEGUI/widgets/All.h>
+#include <CEGUI/widgets/CustomSlider.h>
+
+#include <string>
+#include <typeinfo>
+
+// Widgets with the library's core renderers and small looks of the test's own (the components
+// and areas their renderers need, and the properties the colour calls read), mapped to the types
+// "Test/Scrollbar", "Test/Slider", "Test/Editbox", "Test/StaticText" and "Test/CustomSlider". The
+// classes of the widgets, containers and renderers, with their parents, are registered; the few
+// parents that are no class yet are classes of this state only.
+class CEGUIWidgetScriptFixture : public CEGUIWindowScriptFixture
+{
+protected:
+    CEGUIWidgetScriptFixture()
+    {
+        getWindowRendererFactoryModule().registerAllFactories();
+        CEGUI::WidgetLookManager::getSingleton().parseLookNFeelSpecificationFromString(looks());
+        CEGUI::WindowFactoryManager& factories = CEGUI::WindowFactoryManager::getSingleton();
+        // The library's system does not register the client's custom slider.
+        if (!factories.isFactoryPresent(CEGUI::CustomSlider::WidgetTypeName))
+            CEGUI::WindowFactoryManager::addWindowType<CEGUI::CustomSlider>();
+        factories.addFalagardWindowMapping("Test/Scrollbar", "CEGUI/Scrollbar", "Test/Scrollbar", "Core/Scrollbar");
+        factories.addFalagardWindowMapping("Test/Slider", "CEGUI/Slider", "Test/Slider", "Core/Slider");
+        factories.addFalagardWindowMapping("Test/Editbox", "CEGUI/Editbox", "Test/Editbox", "Core/Editbox");
+        factories.addFalagardWindowMapping("Test/StaticText", "DefaultWindow", "Test/StaticText", "Core/StaticText");
+        factories.addFalagardWindowMapping("Test/CustomSlider", "CEGUI/CustomSlider", "Test/CustomSlider",
+                                           "Core/CustomSlider");
+        using namespace CEGUI;
+        const std::pair<const std::type_info*, const char*> names[] = {
+            {&typeid(Window), "CEGUIWindow"},
+            {&typeid(DefaultWindow), "CEGUIDefaultWindow"},
+            {&typeid(PushButton), "CEGUIPushButton"},
+            {&typeid(Thumb), "CEGUIThumb"},
+            {&typeid(TabButton), "CEGUITabButton"},
+            {&typeid(RadioButton), "CEGUIRadioButton"},
+            {&typeid(Tooltip), "CEGUITooltip"},
+            {&typeid(Scrollbar), "CEGUIScrollbar"},
+            {&typeid(Slider), "CEGUISlider"},
+            {&typeid(ScrollablePane), "CEGUIScrollablePane"},
+            {&typeid(Editbox), "CEGUIEditbox"},
+            {&typeid(GridLayoutContainer), "CEGUIGridLayoutContainer"},
+            {&typeid(GridView), "CEGUIGridView"},
+            {&typeid(FalagardStaticText), "CEGUIFalagardStaticText"},
+            {&typeid(FalagardEditbox), "CEGUIFalagardEditbox"},
+            {&typeid(FalagardCustomSlider), "CEGUIFalagardCustomSlider"},
+        };
+        for (const auto& [type, name] : names)
+            LUA_REGISTER::setLuaClassName(*type, name);
+        using namespace GameClient;
+        for (auto open :
+             {&openCEGUIEventSetScriptClass, &openCEGUIPropertySetScriptClass, &openCEGUIElementScriptClass,
+              &openCEGUINamedElementScriptClass, &openCEGUIWindowScriptClass, &openCEGUIWindowRendererScriptClass,
+              &openCEGUIElementCachedRectfScriptClass, &openCEGUIButtonBaseScriptClass, &openCEGUIPushButtonScriptClass,
+              &openCEGUITabButtonScriptClass, &openCEGUIRadioButtonScriptClass, &openCEGUITooltipScriptClass,
+              &openCEGUIScrollbarScriptClass, &openCEGUISliderScriptClass, &openCEGUIScrollablePaneScriptClass,
+              &openCEGUIEditboxScriptClass, &openCEGUILayoutContainerScriptClass,
+              &openCEGUIGridLayoutContainerScriptClass, &openCEGUIGridViewScriptClass,
+              &openCEGUIScrollablePaneWindowRendererScriptClass, &openCEGUIFalagardStaticTextScriptClass,
+              &openCEGUIFalagardEditboxScriptClass, &openCEGUIFalagardCustomSliderScriptClass})
+            LUA_REGISTER::AutoRunner::addOnce(open);
+    }
+    // The windows go while their renderers' factories are there to release the renderers.
+    ~CEGUIWidgetScriptFixture() override
+    {
+        CEGUI::WindowManager::getSingleton().destroyAllWindows();
+        CEGUI::WindowManager::getSingleton().cleanDeadPool();
+        getWindowRendererFactoryModule().unregisterAllFactories();
+    }
+
+    void open()
+    {
+        CEGUIWindowScriptFixture::open();
+        lua_State* L = lua.getState();
+        LUA_REGISTER::class_def<CEGUI::Thumb>("CEGUIThumb", L).parent<CEGUI::PushButton>("CEGUIPushButton");
+        LUA_REGISTER::class_def<CEGUI::DefaultWindow>("CEGUIDefaultWindow", L).parent<CEGUI::Window>("CEGUIWindow");
+        LUA_REGISTER::class_def<CEGUI::FalagardStatic>("CEGUIFalagardStatic", L)
+            .parent<CEGUI::WindowRenderer>("CEGUIWindowRenderer");
+        LUA_REGISTER::class_def<CEGUI::CustomSliderWindowRenderer>("CEGUICustomSliderWindowRenderer", L)
+            .parent<CEGUI::WindowRenderer>("CEGUIWindowRenderer");
+    }
+
+    // A named area over the whole window.
+    static std::string wholeArea(const char* name)
+    {
+        return std::string("<NamedArea name=\"") + name +
+               "\"><Area><Dim type=\"LeftEdge\"><AbsoluteDim value=\"0\" /></Dim>"
+               "<Dim type=\"TopEdge\"><AbsoluteDim value=\"0\" /></Dim>"
+               "<Dim type=\"Width\"><UnifiedDim scale=\"1\" type=\"Width\" /></Dim>"
+               "<Dim type=\"Height\"><UnifiedDim scale=\"1\" type=\"Height\" /></Dim></Area></NamedArea>";
+    }
+    static std::string looks()
+    {
+        return R"(<?xml version="1.0" ?>
+<Falagard version="7">
+  <WidgetLook name="Test/Scrollbar">
+    )" + wholeArea("ThumbTrackArea") + R"(
+    <Child type="CEGUI/Thumb" nameSuffix="__auto_thumb__" />
+    <Child type="CEGUI/PushButton" nameSuffix="__auto_incbtn__" />
+    <Child type="CEGUI/PushButton" nameSuffix="__auto_decbtn__" />
+  </WidgetLook>
+  <WidgetLook name="Test/Slider">
+    )" + wholeArea("ThumbTrackArea") + R"(
+    <Child type="CEGUI/Thumb" nameSuffix="__auto_thumb__" />
+  </WidgetLook>
+  <WidgetLook name="Test/CustomSlider">
+    )" + wholeArea("ThumbTrackArea") + R"(
+    <Child type="CEGUI/Thumb" nameSuffix="Handle" />
+  </WidgetLook>
+  <WidgetLook name="Test/Editbox">
+    <PropertyDefinition name="SelectedTextColour" initialValue="FF000000" type="ColourRect" />
+    )" + wholeArea("TextArea") + R"(
+  </WidgetLook>
+  <WidgetLook name="Test/StaticText">
+    )" + wholeArea("WithFrameTextRenderArea") + R"(
+    <Child type="Test/Scrollbar" nameSuffix="__auto_vscrollbar__" />
+    <Child type="Test/Scrollbar" nameSuffix="__auto_hscrollbar__" />
+  </WidgetLook>
+</Falagard>)";
+    }
+};

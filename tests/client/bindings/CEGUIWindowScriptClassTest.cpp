@@ -1,0 +1,315 @@
+#include "BindingNames.h"
+#include "CEGUIWindowScriptFixture.h"
+
+#include "client/bindings/CEGUICoreScriptClasses.h"
+#include "client/bindings/CEGUIWindowScriptClass.h"
+#include "engine/script/AutoRunner.h"
+#include "engine/script/LuaClassName.h"
+#include "engine/script/class_def.h"
+
+#include <CEGUI/FontManager.h>
+#include <CEGUI/WindowFactory.h>
+#include <CEGUI/WindowFactoryManager.h>
+#include <CEGUI/WindowRendererSets/Core/Module.h>
+#include <CEGUI/falagard/WidgetLookManager.h>
+#include <CEGUI/widgets/PushButton.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+namespace
+{
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+// A push button's class as the widget bindings register it, and the context's lent form with two
+// of its members: enough to see which table a pushed object wears and what it reaches.
+void openTestClasses(lua_State* L)
+{
+    LUA_REGISTER::class_def<CEGUI::PushButton>("CEGUIPushButton", L).parent<CEGUI::Window>("CEGUIWindow");
+    LUA_REGISTER::class_def<CEGUI::GUIContext>("CEGUIContext", L)
+        .method("setMouseClickEventGenerationEnabled", &CEGUI::GUIContext::setMouseClickEventGenerationEnabled)
+        .method("isMouseClickEventGenerationEnabled", &CEGUI::GUIContext::isMouseClickEventGenerationEnabled);
+}
+
+// A look with the two text colours of a button, on the library's default renderer.
+const char* const ColourLook = R"(<?xml version="1.0" ?>
+<Falagard version="7">
+  <WidgetLook name="Test/Coloured">
+    <PropertyDefinition name="NormalTextColour" initialValue="FF00FF00" type="ColourRect" />
+    <PropertyDefinition name="HoverTextColour" initialValue="FF00FF00" type="ColourRect" />
+  </WidgetLook>
+</Falagard>)";
+
+TEST(CEGUIWindowScriptClass, TheClassTableHoldsExactlyItsNames)
+{
+    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCEGUIWindowScriptClass);
+    EXPECT_THAT(ScriptTest::BindingNames::checkFile(CEGUI_WINDOW_NAMES_FILE), IsEmpty());
+}
+
+// root > a (ID 3) > b, and a push button "button" under root.
+class CEGUIWindowScript : public CEGUIWindowScriptFixture
+{
+protected:
+    CEGUIWindowScript()
+    {
+        LUA_REGISTER::setLuaClassName(typeid(CEGUI::Window), "CEGUIWindow");
+        LUA_REGISTER::setLuaClassName(typeid(CEGUI::PushButton), "CEGUIPushButton");
+        // The window's parent chain, for the names of the element.
+        for (auto open : {&GameClient::openCEGUIEventSetScriptClass, &GameClient::openCEGUIPropertySetScriptClass,
+                          &GameClient::openCEGUIElementScriptClass, &GameClient::openCEGUINamedElementScriptClass,
+                          &GameClient::openCEGUIWindowScriptClass})
+            LUA_REGISTER::AutoRunner::addOnce(open);
+        a = make("DefaultWindow", "a", root);
+        b = make("DefaultWindow", "b", a);
+        button = make("CEGUI/PushButton", "button", root);
+        open();
+        // Into this state only: other tests of the binary register the real classes.
+        openTestClasses(lua.getState());
+        global("a", a);
+        global("b", b);
+        global("button", button);
+    }
+
+    CEGUI::Window* a = nullptr;
+    CEGUI::Window* b = nullptr;
+    CEGUI::Window* button = nullptr;
+};
+
+TEST_F(CEGUIWindowScript, LookupsThatThrowRaiseTheLibraryMessageAndTheFindsGiveNil)
+{
+    EXPECT_THAT(failure("root.show()"), StartsWith("\n no class at first argument. (forgot ':' expression ?)"));
+    EXPECT_EQ(failure("root:getChildByName('a/missing')"),
+              raisedBy("root:getChildByName('a/missing')",
+                       "The Element object referenced by 'a/missing' is not attached to Element at 'root'."));
+    for (const char* find : {"GetChildByName('a/missing')", "findChildByName('a/missing')",
+                             "getChildRecursiveByName('missing')", "getChildRecursiveById(31)", "getChildAtIdx(5)"})
+        EXPECT_EQ(eval(std::string("root:") + find), "nil") << find;
+    EXPECT_EQ(eval("root:GetChildByName('a/b'):getType()"), "DefaultWindow");
+    EXPECT_EQ(failure("root:getChildById(31)"),
+              raisedBy("root:getChildById(31)", "A Window with ID: '1F' is not attached to Window 'root'."));
+    // The library's other failures, each a Lua error with its text; the state stays usable.
+    const std::vector<std::pair<std::string, std::string>> errors = {
+        {"a:getUserString('none')", "a user string named 'none' is not defined for Window 'a'."},
+        {"a:insertText('x', 3)", "Index is out of range for CEGUI::String"},
+        {"a:setWindowRenderer('')", "Attempt to assign a 'null' window renderer to window 'a'."},
+    };
+    for (const auto& [code, message] : errors)
+        EXPECT_EQ(failure(code), raisedBy(code, message));
+    EXPECT_EQ(eval("a:getID()"), "0");
+}
+
+TEST_F(CEGUIWindowScript, IdsReachChildrenAndAncestors)
+{
+    run("a:setID(7)");
+    EXPECT_EQ(eval("a:getID()"), "7");
+    EXPECT_EQ(eval("a:GetID()"), "7");
+    EXPECT_EQ(eval("root:isChildID(7)"), "true");
+    EXPECT_EQ(eval("b:isAncestor(7)"), "true");
+    EXPECT_EQ(eval("root:getChildById(7) == nil"), "false");
+    run("root:RemoveChildByID(7)");
+    EXPECT_EQ(a->getParent(), nullptr);
+    root->addChild(a);
+}
+
+TEST_F(CEGUIWindowScript, WindowsWearTheTableOfTheirMostDerivedType)
+{
+    EXPECT_EQ(eval("getmetatable(root:getChildAtIdx(1)) == CEGUIPushButton"), "true");
+    EXPECT_EQ(eval("root:getChildAtIdx(1):getType()"), "CEGUI/PushButton");
+    EXPECT_EQ(eval("getmetatable(root:getChildAtIdx(0)) == CEGUIWindow"), "true");
+    EXPECT_EQ(eval("b:getParent():getParent() == nil"), "false");
+    EXPECT_EQ(eval("root:getParent()"), "nil");
+}
+
+TEST_F(CEGUIWindowScript, NumbersConvertByTheirWidthAndEnumerationsAsFloats)
+{
+    struct Case
+    {
+        const char* code;
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a:setVolume(2)", "a:getVolume()", "1.0"},
+        {"a:setVolume(-1)", "a:getVolume()", "0.0"},
+        {"a:setTriggerRange(3.9)", "a:getTriggerRange()", "3.0"},
+        {"a:setAlpha(0.5)", "a:getAlpha()", "0.5"},
+        {"a:setVisible(0)", "a:isVisible()", "false"},
+        {"a:setVisible('1')", "a:isVisible()", "true"},
+        {"a:setTextBoldWeight(2.5)", "a:getTextBoldWeight()", "0"},
+    };
+    for (const Case& c : cases)
+    {
+        run(c.code);
+        EXPECT_EQ(eval(c.expression), c.expected) << c.code;
+    }
+    EXPECT_EQ(a->getTriggerRange(), CEGUI::Window::STR_CLICK);
+    EXPECT_EQ(eval("math.type(root:getZIndex())"), "integer");
+}
+
+TEST_F(CEGUIWindowScript, LevelsOrderSiblingsLowerInFront)
+{
+    CEGUI::Window* parent = make("DefaultWindow", "levels", root);
+    auto sibling = [&](const char* name, float level) {
+        CEGUI::Window* window = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", name);
+        window->setLevel(level);
+        return window;
+    };
+    CEGUI::Window* first = sibling("A", 60);
+    CEGUI::Window* second = sibling("B", 40);
+    parent->addChild(first);
+    parent->addChild(second);
+    global("parent", parent);
+    global("w", sibling("W", 50));
+    run("w:setParent(parent)");
+    auto order = [&] { return eval("parent:getChildByName('A'):getZIndex() .. parent:getChildByName('W'):getZIndex() .. parent:getChildByName('B'):getZIndex()"); };
+    EXPECT_EQ(order(), "012") << "A, W, B from the back";
+    run("w:setLevel(10)");
+    EXPECT_EQ(order(), "021") << "A, B, W from the back";
+    EXPECT_EQ(eval("w:getLevel()"), "10.0");
+}
+
+TEST_F(CEGUIWindowScript, FontsAndInputSettings)
+{
+    run("a:setFont('DroidSans-12')");
+    EXPECT_EQ(a->getFontStyle(), "DroidSans");
+    EXPECT_EQ(a->getFontSize(), 12);
+    EXPECT_EQ(eval("a:getFont(false) == nil"), "false");
+    for (const char* unchanged : {"a:setFontSize(13)", "a:setFont('DroidSans-x')", "a:setFont('')"})
+    {
+        run(unchanged);
+        EXPECT_EQ(a->getFontSize(), 12) << unchanged;
+        EXPECT_EQ(a->getFont(false), &CEGUI::FontManager::getSingleton().get("DroidSans-12")) << unchanged;
+    }
+
+    run("a:setMousePassThroughEnabled(1)");
+    EXPECT_EQ(eval("a:isMousePassThroughEnabled()"), "true");
+    b->setWindowTouchThroughMode(CEGUI::MousePassThroughAlpha);
+    EXPECT_EQ(eval("b:isMousePassThroughEnabled()"), "false");
+
+    run("a:setTextOffset({x = 0, y = 0})");
+    EXPECT_FALSE(a->isTextOffsetEnabled());
+    run("a:setTextOffset({x = 3, y = 0})");
+    EXPECT_TRUE(a->isTextOffsetEnabled());
+    EXPECT_EQ(eval("a:getTextOffset().x"), "3.0");
+    EXPECT_THAT(failure("a:setTextOffset(nil)"), HasSubstr("attempt to index"));
+    EXPECT_EQ(eval("a:isHit({x = 1}, false)"), "false");
+}
+
+TEST_F(CEGUIWindowScript, TextColoursGoToTheLookPropertiesThatExist)
+{
+    struct CoreRenderers
+    {
+        CoreRenderers() { getWindowRendererFactoryModule().registerAllFactories(); }
+        ~CoreRenderers() { getWindowRendererFactoryModule().unregisterAllFactories(); }
+    } renderers;
+    CEGUI::WidgetLookManager::getSingleton().parseLookNFeelSpecificationFromString(ColourLook);
+    CEGUI::Window* coloured = make("DefaultWindow", "coloured", root);
+    coloured->setWindowRenderer("Core/Default");
+    coloured->setLookNFeel("Test/Coloured");
+    global("coloured", coloured);
+
+    run("coloured:setNormalTextColor({r = 1})");
+    for (const char* property : {"NormalTextColour", "HoverTextColour"})
+        EXPECT_EQ(coloured->getProperty(property), "tl:FFFF0000 tr:FFFF0000 bl:FFFF0000 br:FFFF0000") << property;
+    EXPECT_EQ(eval("coloured:getNormalTextColor().r"), "1.0");
+    run("a:setNormalTextColor({r = 1})");
+    EXPECT_FALSE(a->isPropertyPresent("NormalTextColour"));
+    EXPECT_EQ(eval("a:getNormalTextColor().r + a:getNormalTextColor().g + a:getNormalTextColor().b"), "0.0");
+    coloured->destroy();
+}
+
+TEST_F(CEGUIWindowScript, TreeOperationsWithoutParentOrOwnership)
+{
+    EXPECT_EQ(eval("root:isExistName('a')"), "false");
+    EXPECT_EQ(eval("a:isExistName('button')"), "true");
+    EXPECT_EQ(eval("root:getZIndex()"), "0");
+    run("button:destroyChildWindow(b)");
+    EXPECT_FALSE(CEGUI::WindowManager::getSingleton().isAlive(b));
+    EXPECT_EQ(a->getChildCount(), 0u);
+}
+
+TEST_F(CEGUIWindowScript, ADestroyedWindowsProxyIsRefused)
+{
+    run("kept = root:getChildByName('a/b') other = root:getChildByName('a')");
+    run("other:destroy()");
+    EXPECT_THAT(failure("kept:show()"), HasSubstr("access object by invalid handle. stack index 1"));
+    EXPECT_THAT(failure("other:getType()"), HasSubstr("access object by invalid handle. stack index 1"));
+    EXPECT_THAT(failure("root:isInFront(kept)"), HasSubstr("access object by invalid handle. stack index 2"));
+    EXPECT_EQ(eval("root:getChildAtIdx(0):getType()"), "CEGUI/PushButton");
+}
+
+// Makes its windows in one fixed slot, so that a window made after another's destruction takes
+// the same address, as the allocator may do at any time.
+class OneSlotWindowFactory final : public CEGUI::WindowFactory
+{
+public:
+    OneSlotWindowFactory() : WindowFactory("Test/OneSlot") {}
+    CEGUI::Window* createWindow(const CEGUI::String& name) override { return new (m_slot) CEGUI::Window(d_type, name); }
+    void destroyWindow(CEGUI::Window* window) override { window->~Window(); }
+
+private:
+    alignas(CEGUI::Window) unsigned char m_slot[sizeof(CEGUI::Window)];
+};
+
+TEST_F(CEGUIWindowScript, AProxyNeverReachesANewWindowAtADestroyedOnesAddress)
+{
+    OneSlotWindowFactory factory;
+    CEGUI::WindowFactoryManager::getSingleton().addFactory(&factory);
+    CEGUI::WindowManager& manager = CEGUI::WindowManager::getSingleton();
+    CEGUI::Window* first = make("Test/OneSlot", "first", root);
+    global("old", first);
+    manager.destroyWindow(first);
+    manager.cleanDeadPool();
+    CEGUI::Window* second = make("Test/OneSlot", "second", root);
+    ASSERT_EQ(second, first);
+    global("new", second);
+    GameClient::openCEGUIWindowManagerScriptClass(lua.getState());
+    run("wm = CEGUIWindowManager.getSingleton()");
+    EXPECT_EQ(eval("new:getName()"), "second");
+    EXPECT_EQ(failure("old:getName()"), raisedBy("old:getName()", "access object by invalid handle. stack index 1"));
+    EXPECT_EQ(failure("root:isInFront(old)"),
+              raisedBy("root:isInFront(old)", "access object by invalid handle. stack index 2"));
+    EXPECT_EQ(eval("tostring(wm:isAlive(old)) .. ' ' .. tostring(wm:isAlive(new))"), "false true");
+    manager.destroyWindow(second);
+    manager.cleanDeadPool();
+    CEGUI::WindowFactoryManager::getSingleton().removeFactory(&factory);
+}
+
+TEST_F(CEGUIWindowScript, AScriptsOwnWindowIsSelfOnlyAndLeavesItsParentWhenCollected)
+{
+    run("w = CEGUIWindow.new('DefaultWindow', 'w')");
+    EXPECT_EQ(eval("w:getType() .. ' ' .. w:getName()"), "DefaultWindow w");
+    EXPECT_EQ(eval("getmetatable(w) == CEGUIWindow"), "true");
+    EXPECT_THAT(failure("a:setParent(w)"), HasSubstr("ProxyDataToCpp error: need pure ptr get shared_ptr"));
+    EXPECT_THAT(failure("a:isInFront(w)"), HasSubstr("ProxyDataToCpp error: need pure ptr get shared_ptr"));
+    run("w:setParent(a)");
+    ASSERT_EQ(a->getChildCount(), 2u);
+    EXPECT_EQ(a->getChildAtIdx(1)->getName(), "w");
+    EXPECT_EQ(eval("a:getChildByName('w'):getType()"), "DefaultWindow");
+    run("lent = a:getChildByName('w') w = nil collectgarbage() collectgarbage()");
+    EXPECT_EQ(a->getChildCount(), 1u);
+    EXPECT_EQ(a->getChildAtIdx(0), b);
+    EXPECT_THAT(failure("lent:getType()"), HasSubstr("access object by invalid handle. stack index 1"));
+    a->invalidate(true);
+}
+
+TEST_F(CEGUIWindowScript, TheContextIsLentNotCopied)
+{
+    run("one = a:getGUIContext() two = b:getGUIContext()");
+    EXPECT_EQ(eval("rawequal(one, two)"), "false");
+    run("one:setMouseClickEventGenerationEnabled(false)");
+    EXPECT_EQ(eval("two:isMouseClickEventGenerationEnabled()"), "false");
+    EXPECT_FALSE(context().isMouseClickEventGenerationEnabled());
+    run("one = nil two = nil collectgarbage() collectgarbage()");
+    EXPECT_EQ(context().getRootWindow(), root);
+    EXPECT_EQ(eval("getmetatable(a:getMargin()).__index"), "nil");
+    // This build has no bidirectional text: no mapping, and nil for it.
+    EXPECT_EQ(eval("type(a:getBidiVisualMapping())"), a->getBidiVisualMapping() == nullptr ? "nil" : "userdata");
+}
+}
