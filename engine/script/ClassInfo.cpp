@@ -2,6 +2,8 @@
 
 #include "engine/script/LuaClassName.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -20,6 +22,26 @@ std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>>& records()
     static std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> table;
     return table;
 }
+
+// Every polymorphic push asks for the record of the object's dynamic type, and hashing the
+// type's name costs more than the rest of the push's native work: each thread remembers its
+// recent answers by the address of the type's record of the compiler. Records are never removed,
+// so a remembered record stays right; a remembered absence only until the next record is made.
+std::atomic<std::uint64_t> s_nRecordGeneration{0};
+
+struct FoundRecord
+{
+    const std::type_info* pType = nullptr;
+    ClassInfo* pRecord = nullptr;
+    std::uint64_t nGeneration = 0;
+};
+constexpr std::size_t FoundRecordSlots = 64;
+thread_local FoundRecord t_foundRecords[FoundRecordSlots];
+
+FoundRecord& foundRecordSlot(const std::type_info& type)
+{
+    return t_foundRecords[(reinterpret_cast<std::uintptr_t>(&type) >> 3) % FoundRecordSlots];
+}
 }
 
 ClassInfo::ClassInfo(const std::type_info& type) : m_pType(&type) {}
@@ -29,15 +51,24 @@ ClassInfo& ClassInfo::recordOf(const std::type_info& type)
     auto& table = records();
     auto found = table.find(type);
     if (found == table.end())
+    {
         found = table.emplace(type, std::unique_ptr<ClassInfo>(new ClassInfo(type))).first;
+        s_nRecordGeneration.fetch_add(1, std::memory_order_relaxed);
+    }
     return *found->second;
 }
 
 ClassInfo* ClassInfo::find(const std::type_info& type)
 {
+    FoundRecord& slot = foundRecordSlot(type);
+    const std::uint64_t generation = s_nRecordGeneration.load(std::memory_order_relaxed);
+    if (slot.pType == &type && (slot.pRecord != nullptr || slot.nGeneration == generation))
+        return slot.pRecord;
     auto& table = records();
     auto found = table.find(type);
-    return found == table.end() ? nullptr : found->second.get();
+    ClassInfo* record = found == table.end() ? nullptr : found->second.get();
+    slot = {&type, record, generation};
+    return record;
 }
 
 bool ClassInfo::setClassName(const char* name)

@@ -33,6 +33,11 @@ struct Widget : Shape, Named
 struct HiddenWidget : Widget
 {
 };
+// A subclass bound only after objects of it were pushed.
+struct LateBoundWidget : Widget
+{
+    int m_nExtra = 7;
+};
 struct Unrelated
 {
     virtual ~Unrelated() = default;
@@ -191,6 +196,25 @@ TEST_F(ProxyTest, UnboundSubclassUsesTheDeclaredClass)
     lua_setglobal(L, "hidden");
     EXPECT_EQ(eval("getmetatable(hidden).__name"), "Widget");
     EXPECT_EQ(pointerOf("asNamed(hidden)"), static_cast<Named*>(&hidden));
+}
+
+TEST_F(ProxyTest, SubclassBoundAfterItsObjectsWerePushedIsUsedFromTheNextPush)
+{
+    LateBoundWidget late;
+    pushPtrProxy<Widget>(L, &late);
+    lua_setglobal(L, "before");
+    EXPECT_EQ(eval("getmetatable(before).__name"), "Widget");
+
+    class_def<LateBoundWidget>("LateBoundWidget", L).parent<Widget>("Widget").variable("extra", &LateBoundWidget::m_nExtra);
+    pushPtrProxy<Widget>(L, &late);
+    lua_setglobal(L, "after");
+    EXPECT_EQ(eval("getmetatable(after).__name"), "LateBoundWidget");
+    // The new proxy is an object of the subclass itself, and of its bases.
+    EXPECT_EQ(eval("after.extra"), "7");
+    EXPECT_EQ(pointerOf("asNamed(after)"), static_cast<Named*>(&late));
+    EXPECT_EQ(eval("after.nameLength"), "5");
+    // The proxy pushed before keeps the class it was given.
+    EXPECT_EQ(eval("getmetatable(before).__name"), "Widget");
 }
 
 TEST_F(ProxyTest, RefusesWhatIsNoProxyOfTheClass)
