@@ -42,6 +42,25 @@ FoundRecord& foundRecordSlot(const std::type_info& type)
 {
     return t_foundRecords[(reinterpret_cast<std::uintptr_t>(&type) >> 3) % FoundRecordSlots];
 }
+
+// Every call of a method bound on a base converts its object to that base: each thread also
+// remembers its recent roads by the pair of records, without hashing into the class's cache.
+// A remembered road holds for the generation of bases it was found in.
+struct KnownPath
+{
+    const ClassInfo* pFrom = nullptr;
+    const ClassInfo* pTo = nullptr;
+    std::uint64_t nGeneration = 0;
+    const void* pPath = nullptr;
+};
+constexpr std::size_t KnownPathSlots = 64;
+thread_local KnownPath t_knownPaths[KnownPathSlots];
+
+KnownPath& knownPathSlot(const ClassInfo* from, const ClassInfo* to)
+{
+    const std::uintptr_t key = (reinterpret_cast<std::uintptr_t>(from) >> 4) ^ (reinterpret_cast<std::uintptr_t>(to) >> 3);
+    return t_knownPaths[key % KnownPathSlots];
+}
 }
 
 ClassInfo::ClassInfo(const std::type_info& type) : m_pType(&type) {}
@@ -101,6 +120,19 @@ void* ClassInfo::castTo(const ClassInfo& target, void* object) const
 {
     if (&target == this)
         return object;
+    const CastPath& path = pathTo(target);
+    if (!path.bReachable)
+        return nullptr;
+    for (Upcast upcast : path.casts)
+        object = upcast(object);
+    return object;
+}
+
+const ClassInfo::CastPath& ClassInfo::pathTo(const ClassInfo& target) const
+{
+    KnownPath& known = knownPathSlot(this, &target);
+    if (known.pFrom == this && known.pTo == &target && known.nGeneration == s_nBaseGeneration)
+        return *static_cast<const CastPath*>(known.pPath);
     if (m_nCacheGeneration != s_nBaseGeneration)
     {
         m_pathCache.clear();
@@ -113,11 +145,9 @@ void* ClassInfo::castTo(const ClassInfo& target, void* object) const
         path.bReachable = findPath(target, path.casts, 0);
         cached = m_pathCache.emplace(&target, std::move(path)).first;
     }
-    if (!cached->second.bReachable)
-        return nullptr;
-    for (Upcast upcast : cached->second.casts)
-        object = upcast(object);
-    return object;
+    // The cache's nodes stay where they are until the next generation empties it.
+    known = {this, &target, s_nBaseGeneration, &cached->second};
+    return cached->second;
 }
 
 bool ClassInfo::findPath(const ClassInfo& target, std::vector<Upcast>& casts, int depth) const

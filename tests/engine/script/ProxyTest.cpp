@@ -38,6 +38,10 @@ struct LateBoundWidget : Widget
 {
     int m_nExtra = 7;
 };
+// A class whose base is linked only after one of its objects was refused as that base.
+struct LateLinkedShape : Named, Shape
+{
+};
 struct Unrelated
 {
     virtual ~Unrelated() = default;
@@ -215,6 +219,19 @@ TEST_F(ProxyTest, SubclassBoundAfterItsObjectsWerePushedIsUsedFromTheNextPush)
     EXPECT_EQ(eval("after.nameLength"), "5");
     // The proxy pushed before keeps the class it was given.
     EXPECT_EQ(eval("getmetatable(before).__name"), "Widget");
+}
+
+TEST_F(ProxyTest, BaseLinkedAfterARefusedConversionIsReachedFromThenOn)
+{
+    LateLinkedShape shape;
+    pushPtrProxy(L, &shape);
+    lua_setglobal(L, "shape");
+    EXPECT_THAT(run("asShape(shape)"), HasSubstr("type does not match"));
+
+    class_def<LateLinkedShape>("LateLinkedShape", L).parent<Shape>("Shape");
+    EXPECT_EQ(pointerOf("asShape(shape)"), static_cast<Shape*>(&shape));
+    EXPECT_NE(static_cast<void*>(static_cast<Shape*>(&shape)), static_cast<void*>(&shape));
+    EXPECT_THAT(run("asNamed(shape)"), HasSubstr("type does not match"));
 }
 
 TEST_F(ProxyTest, RefusesWhatIsNoProxyOfTheClass)
