@@ -73,6 +73,7 @@ private:
         std::vector<Upcast> casts;
     };
     bool findPath(const ClassInfo& target, std::vector<Upcast>& casts, int depth) const;
+    const CastPath& pathTo(const ClassInfo& target) const;
 
     const std::type_info* m_pType;
     char m_szClassName[ClassNameSize] = {};

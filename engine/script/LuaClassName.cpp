@@ -1,5 +1,6 @@
 #include "engine/script/LuaClassName.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -16,6 +17,17 @@ std::unordered_map<std::type_index, ZEPH::String>& registry()
     static std::unordered_map<std::type_index, ZEPH::String> names;
     return names;
 }
+
+// A binding never changes once made and its text never moves, so each thread remembers its
+// recent answers by the address of the type's record of the compiler, without hashing the type's
+// name again: a push of an object whose dynamic type has no class of its own asks on every push.
+struct KnownName
+{
+    const std::type_info* pType = nullptr;
+    const char* pName = nullptr;
+};
+constexpr std::size_t KnownNameSlots = 64;
+thread_local KnownName t_knownNames[KnownNameSlots];
 }
 
 ZEPH::String printedTypeName(const std::type_info& type)
@@ -30,7 +42,9 @@ ZEPH::String printedTypeName(const std::type_info& type)
     return ZEPH::String(demangled.get());
 }
 
-const char* getLuaClassName(const std::type_info& type)
+namespace
+{
+const char* bindingOf(const std::type_info& type)
 {
     auto& names = registry();
     auto found = names.find(type);
@@ -41,6 +55,15 @@ const char* getLuaClassName(const std::type_info& type)
     const std::size_t colon = printed.rfind(':');
     ZEPH::String name = colon == ZEPH::String::npos ? printed : printed.substr(colon + 1);
     return names.emplace(type, std::move(name)).first->second.c_str();
+}
+}
+
+const char* getLuaClassName(const std::type_info& type)
+{
+    KnownName& slot = t_knownNames[(reinterpret_cast<std::uintptr_t>(&type) >> 3) % KnownNameSlots];
+    if (slot.pType != &type)
+        slot = {&type, bindingOf(type)};
+    return slot.pName;
 }
 
 void setLuaClassName(const std::type_info& type, const char* luaClassName)

@@ -33,6 +33,15 @@ struct Widget : Shape, Named
 struct HiddenWidget : Widget
 {
 };
+// A subclass bound only after objects of it were pushed.
+struct LateBoundWidget : Widget
+{
+    int m_nExtra = 7;
+};
+// A class whose base is linked only after one of its objects was refused as that base.
+struct LateLinkedShape : Named, Shape
+{
+};
 struct Unrelated
 {
     virtual ~Unrelated() = default;
@@ -191,6 +200,38 @@ TEST_F(ProxyTest, UnboundSubclassUsesTheDeclaredClass)
     lua_setglobal(L, "hidden");
     EXPECT_EQ(eval("getmetatable(hidden).__name"), "Widget");
     EXPECT_EQ(pointerOf("asNamed(hidden)"), static_cast<Named*>(&hidden));
+}
+
+TEST_F(ProxyTest, SubclassBoundAfterItsObjectsWerePushedIsUsedFromTheNextPush)
+{
+    LateBoundWidget late;
+    pushPtrProxy<Widget>(L, &late);
+    lua_setglobal(L, "before");
+    EXPECT_EQ(eval("getmetatable(before).__name"), "Widget");
+
+    class_def<LateBoundWidget>("LateBoundWidget", L).parent<Widget>("Widget").variable("extra", &LateBoundWidget::m_nExtra);
+    pushPtrProxy<Widget>(L, &late);
+    lua_setglobal(L, "after");
+    EXPECT_EQ(eval("getmetatable(after).__name"), "LateBoundWidget");
+    // The new proxy is an object of the subclass itself, and of its bases.
+    EXPECT_EQ(eval("after.extra"), "7");
+    EXPECT_EQ(pointerOf("asNamed(after)"), static_cast<Named*>(&late));
+    EXPECT_EQ(eval("after.nameLength"), "5");
+    // The proxy pushed before keeps the class it was given.
+    EXPECT_EQ(eval("getmetatable(before).__name"), "Widget");
+}
+
+TEST_F(ProxyTest, BaseLinkedAfterARefusedConversionIsReachedFromThenOn)
+{
+    LateLinkedShape shape;
+    pushPtrProxy(L, &shape);
+    lua_setglobal(L, "shape");
+    EXPECT_THAT(run("asShape(shape)"), HasSubstr("type does not match"));
+
+    class_def<LateLinkedShape>("LateLinkedShape", L).parent<Shape>("Shape");
+    EXPECT_EQ(pointerOf("asShape(shape)"), static_cast<Shape*>(&shape));
+    EXPECT_NE(static_cast<void*>(static_cast<Shape*>(&shape)), static_cast<void*>(&shape));
+    EXPECT_THAT(run("asNamed(shape)"), HasSubstr("type does not match"));
 }
 
 TEST_F(ProxyTest, RefusesWhatIsNoProxyOfTheClass)
