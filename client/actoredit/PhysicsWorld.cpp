@@ -21,14 +21,12 @@ constexpr btScalar kFixedStep = btScalar(1.0) / btScalar(60.0);
 btVector3 toBullet(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 Vector3 fromBullet(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
 
-// Bullet's drawing onto the client debug drawing's lines. Apart from QUADRON::BulletDebugDraw,
-// which serves the game's world: no range filter around the player (the editor's actor stands
-// anywhere) and wireframes always, the client drawer's other switches adding the rest.
-class BulletDebugDraw : public btIDebugDraw
+// Bullet's drawing onto the client debug drawing's lines, as the game world's drawer does but for
+// two things: no range filter around the player (the editor's actor stands anywhere) and
+// wireframes always, the client drawer's other switches adding the rest.
+class BulletDebugDraw : public QUADRON::BulletDebugDraw
 {
 public:
-    DefaultColors getDefaultColors() const override { return QUADRON::BulletDebugDraw::instance().getDefaultColors(); }
-
     void drawLine(const btVector3& from, const btVector3& to, const btVector3& colour) override
     {
         if (QUADRON::DebugDraw* debug = QUADRON::DebugDraw::Instance())
@@ -36,31 +34,9 @@ public:
                             Color(colour.x(), colour.y(), colour.z(), 1.0f).getAsRGBA());
     }
 
-    void drawContactPoint(const btVector3& point, const btVector3& normal, btScalar distance, int /*lifeTime*/,
-                          const btVector3& colour) override
-    {
-        drawLine(point, point + normal * distance, colour);
-    }
-
-    void reportErrorWarning(const char* text) override
-    {
-        if (::Platform::LogLevelTable::isEnabled(LogLevels::Error))
-            ::Platform::AsyncLogger::capture(
-                __FILE__, __LINE__, "ZEPH::actor_edit::PhysicsWorld::InitPhysics::BulletDebugDraw::reportErrorWarning",
-                LogLevels::Error, "%s", text != nullptr ? text : "");
-    }
-
-    void draw3dText(const btVector3& location, const char* text) override
-    {
-        const String copy(text != nullptr ? text : "");
-        QUADRON::DebugDraw::draw3dText(fromBullet(location), copy.c_str());
-    }
-
-    void setDebugMode(int /*mode*/) override {}
-
     int getDebugMode() const override
     {
-        return DBG_DrawWireframe | (QUADRON::BulletDebugDraw::instance().getDebugMode() & ~DBG_DrawWireframe);
+        return DBG_DrawWireframe | (QUADRON::BulletDebugDraw::getDebugMode() & ~DBG_DrawWireframe);
     }
 };
 

@@ -33,7 +33,8 @@ public:
     static void setDebugCentre(const ZEPH::Vector3& centre);
     static const ZEPH::Vector3& getDebugCentre();
 
-private:
+protected:
+    // A drawer for another world reuses the contact, warning and text drawing.
     BulletDebugDraw() = default;
 };
 }
