@@ -269,7 +269,10 @@ void ActorEditable::rebuildBodyPartMaps()
         return;
     for (const auto& [master, part] : mActor->m_bodyParts)
         if (part != nullptr && part->templatePart != nullptr)
+        {
+            markWaitingEffects(*part);
             mBodyParts.emplace(static_cast<std::uint32_t>(part->templatePart->Id), part);
+        }
     if (const ActorTemplateData* data = mActor->GetTemplateData())
         for (const auto& [key, part] : data->BodyParts)
             if (part)
@@ -394,6 +397,7 @@ void ActorEditable::SetVisible(bool on)
             auto* info = new BodyPartInfo();
             info->templatePart = part;
             mActor->LoadBodyPart(*info);
+            markWaitingEffects(*info);
             mActor->RefreshAlpha(false);
             mActor->m_bodyParts.emplace(part->MasterName, info);
             mBodyParts.emplace(id, info);
@@ -566,6 +570,18 @@ bool ActorEditable::ModifySkin(std::uint32_t bodyPartId, std::uint32_t skinId, c
     return findElement(loaded != mBodyParts.end() ? &loaded->second->skins : nullptr,
                        part != nullptr ? &part->Skins : nullptr, skinId, &ActorObject::Skin_Mesh::templateSkin,
                        +[](const ActorObject::Skin_Mesh&) { return true; }, visit);
+}
+
+bool ActorEditable::ModifyEffect(std::uint32_t bodyPartId, std::uint32_t effectId, const EffectVisit& visit)
+{
+    if (bodyPartId == 0 || effectId == 0)
+        return false;
+    const auto loaded = mBodyParts.find(bodyPartId);
+    TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId);
+    return findElement(loaded != mBodyParts.end() ? &loaded->second->effects : nullptr,
+                       part != nullptr ? &part->Effects : nullptr, effectId, &ActorObject::Equip_Effect::templateEffect,
+                       +[](const ActorObject::Equip_Effect& r) { return r.effect != nullptr && r.node != nullptr; },
+                       visit);
 }
 
 void ActorEditable::forgetMeshNode(SceneNode* node)
