@@ -328,6 +328,14 @@ TEST_F(ActorEditableSkills, BodyPartEffectsHangOnTheirSocketAndMoveWithTheirBind
     ASSERT_EQ(worn->effects.size(), 1u);
     EXPECT_TRUE(worn->effects[0].node->isVisible()) << "the new node is shown";
     EXPECT_EQ(worn->effects[0].node->getParent(), head);
+    // The effect's own hidden flag, as a body part not in use sets it, carries over.
+    worn->effects[0].effect->setVisible(false);
+    EXPECT_EQ(eval("editor:ChangeEffect(body, glow, 'glow.effect', 'x')"), std::to_string(glow));
+    EXPECT_FALSE(worn->effects[0].effect->isVisible());
+    // A file that does not load drops the effect from actor and template.
+    EXPECT_EQ(eval("editor:ChangeEffect(body, glow, 'nowhere.effect', 'glow.effect')"), "0");
+    EXPECT_TRUE(worn->effects.empty());
+    EXPECT_TRUE(templatePart("body").Effects.empty());
 }
 
 TEST_F(ActorEditableSkills, AMissingEffectFileKeepsTheTemplateRecordAndRemovalAnswersWhatWent)
