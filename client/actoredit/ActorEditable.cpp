@@ -269,7 +269,10 @@ void ActorEditable::rebuildBodyPartMaps()
         return;
     for (const auto& [master, part] : mActor->m_bodyParts)
         if (part != nullptr && part->templatePart != nullptr)
+        {
+            markWaitingEffects(*part);
             mBodyParts.emplace(static_cast<std::uint32_t>(part->templatePart->Id), part);
+        }
     if (const ActorTemplateData* data = mActor->GetTemplateData())
         for (const auto& [key, part] : data->BodyParts)
             if (part)
@@ -394,6 +397,7 @@ void ActorEditable::SetVisible(bool on)
             auto* info = new BodyPartInfo();
             info->templatePart = part;
             mActor->LoadBodyPart(*info);
+            markWaitingEffects(*info);
             mActor->RefreshAlpha(false);
             mActor->m_bodyParts.emplace(part->MasterName, info);
             mBodyParts.emplace(id, info);
@@ -544,28 +548,40 @@ bool ActorEditable::SetOriginalScale(float x, float y, float z)
     return true;
 }
 
-bool ActorEditable::ModifyMesh(std::uint32_t bodyPartId, std::uint32_t meshId, const MeshVisit& visit)
+template <typename Record, typename Element, typename Visit>
+bool ActorEditable::modifyElement(std::uint32_t bodyPartId, std::uint32_t id, std::vector<Record> BodyPartInfo::*live,
+                                  std::vector<std::unique_ptr<Element>> TemplateBodyPart::*elements,
+                                  Element* Record::*templateOf, bool (*counts)(const Record&), const Visit& visit)
 {
-    if (bodyPartId == 0 || meshId == 0)
+    if (bodyPartId == 0 || id == 0)
         return false;
     const auto loaded = mBodyParts.find(bodyPartId);
     TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId);
-    return findElement(loaded != mBodyParts.end() ? &loaded->second->staticMeshes : nullptr,
-                       part != nullptr ? &part->StaticMeshes : nullptr, meshId,
-                       &ActorObject::Static_Mesh::templateMesh,
-                       +[](const ActorObject::Static_Mesh& r) { return r.entity != nullptr && r.node != nullptr; },
-                       visit);
+    return findElement(loaded != mBodyParts.end() ? &((*loaded->second).*live) : nullptr,
+                       part != nullptr ? &((*part).*elements) : nullptr, id, templateOf, counts, visit);
+}
+
+bool ActorEditable::ModifyMesh(std::uint32_t bodyPartId, std::uint32_t meshId, const MeshVisit& visit)
+{
+    return modifyElement(bodyPartId, meshId, &BodyPartInfo::staticMeshes, &TemplateBodyPart::StaticMeshes,
+                         &ActorObject::Static_Mesh::templateMesh,
+                         +[](const ActorObject::Static_Mesh& r) { return r.entity != nullptr && r.node != nullptr; },
+                         visit);
 }
 
 bool ActorEditable::ModifySkin(std::uint32_t bodyPartId, std::uint32_t skinId, const SkinVisit& visit)
 {
-    if (bodyPartId == 0 || skinId == 0)
-        return false;
-    const auto loaded = mBodyParts.find(bodyPartId);
-    TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId);
-    return findElement(loaded != mBodyParts.end() ? &loaded->second->skins : nullptr,
-                       part != nullptr ? &part->Skins : nullptr, skinId, &ActorObject::Skin_Mesh::templateSkin,
-                       +[](const ActorObject::Skin_Mesh&) { return true; }, visit);
+    return modifyElement(bodyPartId, skinId, &BodyPartInfo::skins, &TemplateBodyPart::Skins,
+                         &ActorObject::Skin_Mesh::templateSkin, +[](const ActorObject::Skin_Mesh&) { return true; },
+                         visit);
+}
+
+bool ActorEditable::ModifyEffect(std::uint32_t bodyPartId, std::uint32_t effectId, const EffectVisit& visit)
+{
+    return modifyElement(bodyPartId, effectId, &BodyPartInfo::effects, &TemplateBodyPart::Effects,
+                         &ActorObject::Equip_Effect::templateEffect,
+                         +[](const ActorObject::Equip_Effect& r) { return r.effect != nullptr && r.node != nullptr; },
+                         visit);
 }
 
 void ActorEditable::forgetMeshNode(SceneNode* node)

@@ -42,6 +42,9 @@ public:
     // The live record of an element, or null when the element is not loaded, and the template's.
     using MeshVisit = std::function<void(ZEPH::ActorObject::Static_Mesh*, ZEPH::ActorTemplateData::StaticMesh&)>;
     using SkinVisit = std::function<void(ZEPH::ActorObject::Skin_Mesh*, ZEPH::ActorTemplateData::Skin&)>;
+    using EffectVisit = std::function<void(ZEPH::ActorObject::Equip_Effect*, ZEPH::ActorTemplateData::ActorEffect&)>;
+    using SkAnimationVisit = std::function<void(ZEPH::ActorTemplateData::AnimationInfo&)>;
+    using SkEffectVisit = std::function<void(ZEPH::ActorTemplateData::ActorEffect&)>;
 
     ActorEditable(const ZEPH::String& name, bool visible);
     ~ActorEditable();
@@ -88,6 +91,72 @@ public:
     std::uint32_t RemoveSkin(std::uint32_t bodyPartId, std::uint32_t skinId);
     std::uint32_t ChangeSkin(std::uint32_t bodyPartId, std::uint32_t skinId, const ZEPH::String& newName,
                              const ZEPH::String& oldName);
+
+    // Body-part effects. A live effect whose file still downloads counts as loaded: its record
+    // stays until the load ends or is cancelled.
+    std::uint32_t AddEffect(std::uint32_t bodyPartId, const ZEPH::String& fileName);
+    std::uint32_t RemoveEffect(std::uint32_t bodyPartId, std::uint32_t effectId);
+    std::uint32_t ChangeEffect(std::uint32_t bodyPartId, std::uint32_t effectId, const ZEPH::String& newName,
+                               const ZEPH::String& oldName);
+    ZEPH::String GetEffectProperties(std::uint32_t bodyPartId, std::uint32_t effectId);
+    bool SetEffectVisible(std::uint32_t bodyPartId, std::uint32_t effectId, bool on);
+    bool SetEffectBindPart(std::uint32_t bodyPartId, std::uint32_t effectId, const ZEPH::String& socket);
+    bool SetEffectPosition(std::uint32_t bodyPartId, std::uint32_t effectId, float x, float y, float z);
+    bool SetEffectRotation(std::uint32_t bodyPartId, std::uint32_t effectId, float pitch, float yaw, float roll);
+    bool SetEffectScale(std::uint32_t bodyPartId, std::uint32_t effectId, float scale);
+    bool SetEffectTimeScale(std::uint32_t bodyPartId, std::uint32_t effectId, float scale);
+    bool SetEffectAlpha(std::uint32_t bodyPartId, std::uint32_t effectId, float alpha);
+    // Milliseconds: the cached effect template's length, else one read now; -1 for an endless
+    // effect, 0 when the file gives none.
+    float GetEffectLength(const ZEPH::String& fileName);
+
+    // Skills of the template and their playback on the actor; the pause, stop and position
+    // calls act on the skill the actor plays only.
+    bool AddSkill(const ZEPH::String& name);
+    bool RemoveSkill(const ZEPH::String& name);
+    bool SetSkillName(const ZEPH::String& oldName, const ZEPH::String& newName);
+    // The play length in ms, -1 without the skill, -3 when the actor may not play.
+    std::int32_t PlaySkill(const ZEPH::String& name, float speed);
+    bool PauseSkill(const ZEPH::String& name);
+    bool ResumeSkill(const ZEPH::String& name);
+    bool IsSkillPaused(const ZEPH::String& name);
+    bool StopSkill(const ZEPH::String& name);
+    std::uint32_t GetSkillPosition(const ZEPH::String& name);
+    // Stops, plays and holds the skill at the time; false when it has no animation to seek.
+    bool SetSkillPosition(const ZEPH::String& name, std::int32_t timeMs);
+    void PlaySkAnimation(const ZEPH::String& name, std::int32_t loops);
+    std::uint32_t GetSkAnimationPosition(const ZEPH::String& name);
+
+    // A skill's animations by name and its effects by index.
+    bool AddSkAnimation(const ZEPH::String& skill, const ZEPH::String& animation);
+    bool ChangeSkAnimation(const ZEPH::String& skill, const ZEPH::String& newName, const ZEPH::String& oldName);
+    bool RemoveSkAnimation(const ZEPH::String& skill, const ZEPH::String& animation);
+    std::uint32_t GetSkAnimationLength(const ZEPH::String& animation);
+    ZEPH::String GetSkAnimationList();
+    ZEPH::String GetSkAnimationProperties(const ZEPH::String& skill, const ZEPH::String& animation);
+    bool SetSkAnimationBeginTime(const ZEPH::String& skill, const ZEPH::String& animation, std::int32_t ms);
+    bool SetSkAnimationChannel(const ZEPH::String& skill, const ZEPH::String& animation, const ZEPH::String& channel);
+    bool SetSkAnimationFadeTime(const ZEPH::String& skill, const ZEPH::String& animation, std::int32_t ms);
+    bool SetSkAnimationLoop(const ZEPH::String& skill, const ZEPH::String& animation, std::int32_t loops);
+    bool SetSkAnimationTimeScale(const ZEPH::String& skill, const ZEPH::String& animation, float scale);
+    // The new effect's index; -1 without the skill.
+    std::int32_t AddSkEffect(const ZEPH::String& skill, const ZEPH::String& fileName);
+    bool ChangeSkEffect(const ZEPH::String& skill, std::int32_t index, const ZEPH::String& fileName);
+    bool RemoveSkEffect(const ZEPH::String& skill, std::int32_t index);
+    ZEPH::String GetSkEffectProperties(const ZEPH::String& skill, std::int32_t index);
+    bool SetSkEffectBindPart(const ZEPH::String& skill, std::int32_t index, const ZEPH::String& socket);
+    bool SetSkEffectPosition(const ZEPH::String& skill, std::int32_t index, float x, float y, float z);
+    bool SetSkEffectRotation(const ZEPH::String& skill, std::int32_t index, float pitch, float yaw, float roll);
+    bool SetSkEffectScale(const ZEPH::String& skill, std::int32_t index, float scale);
+    // Milliseconds, stored as float seconds.
+    bool SetSkEffectBeginTime(const ZEPH::String& skill, std::int32_t index, std::int32_t ms);
+    bool SetSkEffectTimeScale(const ZEPH::String& skill, std::int32_t index, float scale);
+    bool SetSkEffectLoop(const ZEPH::String& skill, std::int32_t index, std::int32_t loops);
+    bool SetSkEffectAlpha(const ZEPH::String& skill, std::int32_t index, float alpha);
+    bool SetSkEffectCycleTime(const ZEPH::String& skill, std::int32_t index, float cycle);
+    bool SetSkEffectFollowActor(const ZEPH::String& skill, std::int32_t index, bool on);
+    bool SetSkEffectPersist(const ZEPH::String& skill, std::int32_t index, bool on);
+    bool SetSkEffectSlowdownValuable(const ZEPH::String& skill, std::int32_t index, bool on);
 
     // Element properties: each writes the template element, then the live entity or node when
     // the element is loaded; true when the template element was found.
@@ -147,6 +216,13 @@ public:
     // only with its entity and node), and its template element. False when neither is found.
     bool ModifyMesh(std::uint32_t bodyPartId, std::uint32_t meshId, const MeshVisit& visit);
     bool ModifySkin(std::uint32_t bodyPartId, std::uint32_t skinId, const SkinVisit& visit);
+    // The live record is passed only when it has its effect and node.
+    bool ModifyEffect(std::uint32_t bodyPartId, std::uint32_t effectId, const EffectVisit& visit);
+    bool ModifySkAnimation(const ZEPH::String& skill, const ZEPH::String& animation, const SkAnimationVisit& visit);
+    // A negative index or one past the list finds nothing.
+    bool ModifySkEffect(const ZEPH::String& skill, std::int32_t index, const SkEffectVisit& visit);
+    // A record with the values a new effect has, a new id and the file.
+    static std::unique_ptr<ZEPH::ActorTemplateData::ActorEffect> NewEffectRecord(const ZEPH::String& fileName);
     static ZEPH::Quaternion EulerToQuaternion(float pitch, float yaw, float roll);
     void ReleaseActor();
     // The overlays' builders and per-frame updates.
@@ -198,11 +274,35 @@ private:
     bool setSpecularStrength(bool skin, std::uint32_t bodyPartId, std::uint32_t id, float value);
     // Placeholders on the way are unloaded; the element's record is unloaded and erased, then
     // the template element destroyed. The id when anything of the element went, else 0.
+    // The lookup of ModifyMesh, ModifySkin and ModifyEffect: counts tells a loaded record.
+    template <typename Record, typename Element, typename Visit>
+    bool modifyElement(std::uint32_t bodyPartId, std::uint32_t id, std::vector<Record> BodyPartInfo::*live,
+                       std::vector<std::unique_ptr<Element>> TemplateBodyPart::*elements, Element* Record::*templateOf,
+                       bool (*counts)(const Record&), const Visit& visit);
     template <typename Record, typename Element>
     std::uint32_t removeElement(std::uint32_t bodyPartId, std::uint32_t id, std::vector<Record> BodyPartInfo::*live,
                                 std::vector<std::unique_ptr<Element>> TemplateBodyPart::*elements,
                                 Element* Record::*templateOf, void (ZEPH::ActorObject::*unload)(Record&));
     void playSkill(const char* name, float speed);
+    bool isCurrentSkill(const ZEPH::String& name) const;
+    bool holdSkill(const ZEPH::String& name, bool paused);
+    template <typename T>
+    bool setSkAnimationField(const ZEPH::String& skill, const ZEPH::String& animation,
+                             T ZEPH::ActorTemplateData::AnimationInfo::*field, T value);
+    template <typename T>
+    bool setSkEffectField(const ZEPH::String& skill, std::int32_t index, T ZEPH::ActorTemplateData::ActorEffect::*field,
+                          T value);
+    // An equip-effect record's load waiting on the stream thread holds the record's address.
+    bool isEffectLoading(const ZEPH::ActorObject::Equip_Effect& record) const;
+    // Loads the record; one that waits for its file is marked with its template effect, so that
+    // the editor finds it and can load it again.
+    bool loadEffectRecord(ZEPH::ActorObject::Equip_Effect& record, ZEPH::ActorTemplateData::ActorEffect& effect);
+    // A change that may move the body part's effect records: the waiting loads are cancelled
+    // before and issued again into their records after.
+    template <typename Change>
+    void changeEffectRecords(BodyPartInfo& part, Change&& change);
+    // Marks the waiting records of a body part just loaded with their template effects.
+    void markWaitingEffects(BodyPartInfo& part);
     void destroyCurrentGizmo();
     // Binds the current gizmo to an element's node, which becomes the gizmo's target.
     void attachGizmoTo(ZEPH::SceneNode* node);

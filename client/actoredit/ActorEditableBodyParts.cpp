@@ -80,6 +80,7 @@ ActorEditable::BodyPartInfo* ActorEditable::loadBodyPart(TemplateBodyPart* part)
     auto* info = new BodyPartInfo();
     info->templatePart = part;
     mActor->LoadBodyPart(*info);
+    markWaitingEffects(*info);
     mActor->RefreshAlpha(false);
     mActor->m_bodyParts.emplace(part->MasterName, info);
     mBodyParts[static_cast<std::uint32_t>(part->Id)] = info;
@@ -338,6 +339,120 @@ std::uint32_t ActorEditable::ChangeSkin(std::uint32_t bodyPartId, std::uint32_t 
     return 0;
 }
 
+bool ActorEditable::isEffectLoading(const ActorObject::Equip_Effect& record) const
+{
+    return mActor != nullptr &&
+           mActor->m_equipEffectEvents.count(const_cast<ActorObject::Equip_Effect*>(&record)) != 0;
+}
+
+bool ActorEditable::loadEffectRecord(ActorObject::Equip_Effect& record, ActorTemplateData::ActorEffect& effect)
+{
+    if (mActor->LoadEquipEffect(record, effect) != nullptr)
+        return true;
+    if (!isEffectLoading(record))
+        return false;
+    record.templateEffect = &effect;
+    return true;
+}
+
+template <typename Change>
+void ActorEditable::changeEffectRecords(BodyPartInfo& part, Change&& change)
+{
+    std::vector<ActorTemplateData::ActorEffect*> waiting;
+    for (ActorObject::Equip_Effect& record : part.effects)
+        if (isEffectLoading(record))
+        {
+            // One the editor never saw begin names no template effect: it stays empty.
+            if (record.templateEffect != nullptr)
+                waiting.push_back(record.templateEffect);
+            mActor->UnloadEquipEffect(record);
+        }
+    change(part.effects);
+    for (ActorTemplateData::ActorEffect* effect : waiting)
+        for (ActorObject::Equip_Effect& record : part.effects)
+            if (record.templateEffect == effect && record.effect == nullptr)
+            {
+                loadEffectRecord(record, *effect);
+                break;
+            }
+}
+
+void ActorEditable::markWaitingEffects(BodyPartInfo& part)
+{
+    if (part.templatePart == nullptr)
+        return;
+    // The load walks the template's effects in order, one record each.
+    const auto& effects = part.templatePart->Effects;
+    for (std::size_t i = 0; i < part.effects.size() && i < effects.size(); ++i)
+        if (part.effects[i].templateEffect == nullptr && isEffectLoading(part.effects[i]))
+            part.effects[i].templateEffect = effects[i].get();
+}
+
+std::unique_ptr<ActorTemplateData::ActorEffect> ActorEditable::NewEffectRecord(const String& fileName)
+{
+    auto effect = std::make_unique<ActorTemplateData::ActorEffect>();
+    effect->Id = ActorTemplateData::NextRecordId();
+    effect->FileName = fileName;
+    // A file's effect follows the actor unless told otherwise; a new one does not.
+    effect->FollowActor = false;
+    return effect;
+}
+
+std::uint32_t ActorEditable::AddEffect(std::uint32_t bodyPartId, const String& fileName)
+{
+    TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId);
+    if (fileName.empty() || part == nullptr || mActor == nullptr)
+        return 0;
+    part->Effects.push_back(NewEffectRecord(fileName));
+    ActorTemplateData::ActorEffect& effect = *part->Effects.back();
+    const auto id = static_cast<std::uint32_t>(effect.Id);
+    const auto live = mBodyParts.find(bodyPartId);
+    if (live == mBodyParts.end())
+        return id;
+    changeEffectRecords(*live->second, [this, &effect](std::vector<ActorObject::Equip_Effect>& records) {
+        records.emplace_back();
+        if (!loadEffectRecord(records.back(), effect))
+            records.pop_back();
+    });
+    return id;
+}
+
+std::uint32_t ActorEditable::ChangeEffect(std::uint32_t bodyPartId, std::uint32_t effectId, const String& newName,
+                                          const String& oldName)
+{
+    if (newName.empty())
+        return RemoveEffect(bodyPartId, effectId);
+    if (oldName.empty())
+        return AddEffect(bodyPartId, newName);
+    const auto live = mBodyParts.find(bodyPartId);
+    if (live == mBodyParts.end() || effectId == 0)
+        return 0;
+    std::vector<ActorObject::Equip_Effect>& records = live->second->effects;
+    const auto record = findRecord(records, &ActorObject::Equip_Effect::templateEffect, effectId);
+    if (record == records.end())
+        return 0;
+    ActorTemplateData::ActorEffect& effect = *record->templateEffect;
+    const bool noted = record->effect != nullptr;
+    const bool shown = noted && record->effect->isVisible();
+    forgetMeshNode(record->node);
+    mActor->UnloadEquipEffect(*record);
+    effect.FileName = newName;
+    if (loadEffectRecord(*record, effect))
+    {
+        if (noted && record->effect != nullptr)
+            record->effect->setVisible(shown);
+        mActor->RefreshAlpha(false);
+        return effectId;
+    }
+    const std::size_t index = static_cast<std::size_t>(record - records.begin());
+    changeEffectRecords(*live->second, [index](std::vector<ActorObject::Equip_Effect>& moved) {
+        moved.erase(moved.begin() + static_cast<std::ptrdiff_t>(index));
+    });
+    if (TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId))
+        eraseById(part->Effects, effectId);
+    return 0;
+}
+
 template <typename Record, typename Element>
 std::uint32_t ActorEditable::removeElement(std::uint32_t bodyPartId, std::uint32_t id,
                                            std::vector<Record> BodyPartInfo::*live,
@@ -347,10 +462,7 @@ std::uint32_t ActorEditable::removeElement(std::uint32_t bodyPartId, std::uint32
     if (id == 0 || mActor == nullptr)
         return 0;
     bool removed = false;
-    const auto loaded = mBodyParts.find(bodyPartId);
-    if (loaded != mBodyParts.end())
-    {
-        std::vector<Record>& records = (*loaded->second).*live;
+    const auto walk = [&](std::vector<Record>& records) {
         for (auto record = records.begin(); record != records.end(); ++record)
         {
             const Element* element = (*record).*templateOf;
@@ -361,13 +473,22 @@ std::uint32_t ActorEditable::removeElement(std::uint32_t bodyPartId, std::uint32
             }
             if (static_cast<std::uint32_t>(element->Id) != id)
                 continue;
-            if constexpr (std::is_same_v<Record, ActorObject::Static_Mesh>)
+            // A skin has no node of its own that a gizmo could hold.
+            if constexpr (!std::is_same_v<Record, ActorObject::Skin_Mesh>)
                 forgetMeshNode(record->node);
             (mActor->*unload)(*record);
             records.erase(record);
             removed = true;
             break;
         }
+    };
+    const auto loaded = mBodyParts.find(bodyPartId);
+    if (loaded != mBodyParts.end())
+    {
+        if constexpr (std::is_same_v<Record, ActorObject::Equip_Effect>)
+            changeEffectRecords(*loaded->second, walk);
+        else
+            walk((*loaded->second).*live);
     }
     if (TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId))
         removed = eraseById((*part).*elements, id) || removed;
@@ -385,5 +506,11 @@ std::uint32_t ActorEditable::RemoveSkin(std::uint32_t bodyPartId, std::uint32_t 
 {
     return removeElement(bodyPartId, skinId, &BodyPartInfo::skins, &TemplateBodyPart::Skins,
                          &ActorObject::Skin_Mesh::templateSkin, &ActorObject::UnloadSkin);
+}
+
+std::uint32_t ActorEditable::RemoveEffect(std::uint32_t bodyPartId, std::uint32_t effectId)
+{
+    return removeElement(bodyPartId, effectId, &BodyPartInfo::effects, &TemplateBodyPart::Effects,
+                         &ActorObject::Equip_Effect::templateEffect, &ActorObject::UnloadEquipEffect);
 }
 }

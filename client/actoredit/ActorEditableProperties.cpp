@@ -1,4 +1,5 @@
 #include "client/actoredit/ActorEditable.h"
+#include "client/actoredit/ActorEditableJson.h"
 
 #include "engine/actor/ActorBodyPart.h"
 #include "engine/actor/ActorManager.h"
@@ -10,11 +11,6 @@
 #include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
-#include <charconv>
-#include <cmath>
 
 // The per-element setters and the JSON readers of static meshes and skins.
 namespace Editor
@@ -23,83 +19,9 @@ namespace
 {
 using namespace ZEPH;
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+using namespace json;
 using MeshLook = ActorTemplateRecords::MeshLook;
 using LookEdit = std::function<void(ModelEntity*, MeshLook&)>;
-
-// A float widened to double in the shortest text that reads back as that double, with ".0" on
-// whole numbers (0.15f is 0.15000000596046448, 1 is 1.0); a value with no JSON form is null,
-// never a key without a value. The writer's own Double is not always the shortest.
-void writeFloat(JsonWriter& writer, float value)
-{
-    if (!std::isfinite(value))
-    {
-        writer.Null();
-        return;
-    }
-    char text[32];
-    std::size_t size = 0;
-    const double wide = static_cast<double>(value);
-    // Whole numbers, the most common values, written directly; any other value's shortest text
-    // holds a "." or an exponent already.
-    if (wide == std::trunc(wide) && std::fabs(wide) < 1e15)
-    {
-        const auto [end, error] = std::to_chars(text, text + sizeof(text), static_cast<long long>(wide));
-        size = static_cast<std::size_t>(end - text);
-        if (std::signbit(wide) && wide == 0.0)
-        {
-            text[0] = '-';
-            text[1] = '0';
-            size = 2;
-        }
-        text[size++] = '.';
-        text[size++] = '0';
-    }
-    else
-    {
-        const auto [end, error] = std::to_chars(text, text + sizeof(text), wide);
-        size = static_cast<std::size_t>(end - text);
-    }
-    writer.RawValue(text, size, rapidjson::kNumberType);
-}
-
-// Keys are literals: their lengths are known.
-template <std::size_t N>
-void writeKey(JsonWriter& writer, const char (&key)[N])
-{
-    writer.Key(key, N - 1);
-}
-
-template <std::size_t N>
-void writeText(JsonWriter& writer, const char (&key)[N], const String& text)
-{
-    writeKey(writer, key);
-    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-template <std::size_t N>
-void writeNumber(JsonWriter& writer, const char (&key)[N], float value)
-{
-    writeKey(writer, key);
-    writeFloat(writer, value);
-}
-
-template <std::size_t N>
-void writeFlag(JsonWriter& writer, const char (&key)[N], bool value)
-{
-    writeKey(writer, key);
-    writer.Bool(value);
-}
-
-template <std::size_t N>
-void writeArray(JsonWriter& writer, const char (&key)[N], std::initializer_list<float> values)
-{
-    writeKey(writer, key);
-    writer.StartArray();
-    for (float value : values)
-        writeFloat(writer, value);
-    writer.EndArray();
-}
 
 template <std::size_t N>
 void writeColour(JsonWriter& writer, const char (&key)[N], const Color& colour)
@@ -126,18 +48,6 @@ void writeLook(JsonWriter& writer, const MeshLook& look)
     writeFlag(writer, "edge", look.UseEdge);
     writeColour(writer, "edge_color", look.EdgeColor);
     writeFlag(writer, "original_color", look.UseOriginalcolor);
-}
-
-template <typename Lookup>
-String readProperties(Lookup&& lookup)
-{
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writer.StartObject();
-    if (!lookup(writer))
-        return "{}";
-    writer.EndObject();
-    return String(buffer.GetString(), buffer.GetSize());
 }
 
 Vector4 asVector(const Color& colour) { return Vector4(colour.r, colour.g, colour.b, colour.a); }

@@ -80,7 +80,9 @@ bool ActorObject::RefreshTemplateData(ActorTemplateData* data)
     m_bScaleDirty = true;
     m_defaultBodyParts.clear();
 
-    if (LoadsSynchronously())
+    // As at the first preparation: without a running stream thread no prepare event would ever
+    // be answered, so the actor is made here.
+    if (LoadsSynchronously() || !streamThreadRuns())
     {
         std::int32_t step = 0;
         InitAfterIOprepared(step);
@@ -97,8 +99,7 @@ bool ActorObject::RefreshTemplateData(ActorTemplateData* data)
     }
     else
     {
-        if (streamThreadRuns())
-            ActorThreadEvent::QueueForActor(new ActorPrepareEvent(this), false);
+        ActorThreadEvent::QueueForActor(new ActorPrepareEvent(this), false);
         for (const auto& [key, part] : data->BodyParts)
             if (part->DefaultUse)
             {

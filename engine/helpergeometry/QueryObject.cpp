@@ -1,6 +1,7 @@
 #include "engine/helpergeometry/QueryObject.h"
 
 #include "engine/helpergeometry/QueryObjectManager.h"
+#include "engine/log/Log.h"
 #include "engine/math/Matrix4.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/RenderInput.h"
@@ -48,9 +49,15 @@ QueryObject::QueryObject(const String& name, QueryObjectManager* manager)
     if (ShaderProgram* program = manager != nullptr ? manager->getShaderProgram() : nullptr)
         m_pMaterial->setSharedProgram(program);
     m_pMaterial->addShaderParam("worldMat", SPT_MAT4, Matrix4::IDENTITY.m, 1, 0);
+    // The parameter reads the camera's own matrix: made without a camera, the object keeps the
+    // identity and is never drawn, since its camera handle stays expired.
     const Camera* camera = Camera::getActiveCamera();
-    m_camera = camera->getLifetimeHandle();
-    m_pMaterial->addShaderParam("viewProjMat", SPT_MAT4, camera->getViewProjectionMatrix().m, 1, 0);
+    if (camera != nullptr)
+        m_camera = camera->getLifetimeHandle();
+    else
+        ZEPH_LOG_WARNING("QueryObject %s made without an active camera: it will not be drawn", name.c_str());
+    const float* viewProjection = camera != nullptr ? camera->getViewProjectionMatrix().m : Matrix4::IDENTITY.m;
+    m_pMaterial->addShaderParam("viewProjMat", SPT_MAT4, viewProjection, 1, 0);
     applyStates();
 }
 

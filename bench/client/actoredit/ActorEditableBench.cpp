@@ -1,5 +1,5 @@
-// GetMeshProperties of one static mesh beside building the same object with RapidJSON directly
-// from the template element. The actor editor's Reload of a two-body-part actor beside what a user would do without the
+// GetMeshProperties of one static mesh, and GetSkEffectProperties of one skill effect, each
+// beside building the same object with RapidJSON directly from the template record. The actor editor's Reload of a two-body-part actor beside what a user would do without the
 // editor: create the same actor through the actor manager and destroy the previous one. Two
 // files of the same content take turns, so that neither side re-reads a file; both hand the
 // destroyed actor to the manager's destroy pass in every iteration.
@@ -173,4 +173,75 @@ void BM_RapidJsonMeshObject(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RapidJsonMeshObject);
+
+// A skill effect with values of every kind; no effect manager runs, so both sides write the
+// length as 0 without a file lookup.
+ZEPH::ActorTemplateData::ActorEffect& idleEffect(Editor::ActorEditable& editor)
+{
+    editor.AddSkEffect("idle", "spark.effect");
+    editor.SetSkEffectBindPart("idle", 0, "spine");
+    editor.SetSkEffectPosition("idle", 0, 0.1f, 1.5f, -2.0f);
+    editor.SetSkEffectRotation("idle", 0, 10.0f, 20.0f, 30.0f);
+    editor.SetSkEffectBeginTime("idle", 0, 1500);
+    editor.SetSkEffectTimeScale("idle", 0, 0.75f);
+    return *editor.getActor()->GetTemplateData()->Skills.at("idle")->Effects[0];
+}
+
+void BM_GetSkEffectProperties(benchmark::State& state)
+{
+    EditorWorld world;
+    Editor::ActorEditable editor(kNames[0], true);
+    idleEffect(editor);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(editor.GetSkEffectProperties("idle", 0));
+}
+BENCHMARK(BM_GetSkEffectProperties);
+
+void BM_RapidJsonSkEffectObject(benchmark::State& state)
+{
+    EditorWorld world;
+    Editor::ActorEditable editor(kNames[0], true);
+    const ZEPH::ActorTemplateData::ActorEffect& e = idleEffect(editor);
+    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    const auto triple = [](Writer& w, const char* key, float a, float b, float c) {
+        w.Key(key);
+        w.StartArray();
+        for (float v : {a, b, c})
+            w.Double(v);
+        w.EndArray();
+    };
+    for (auto _ : state)
+    {
+        rapidjson::StringBuffer buffer;
+        Writer w(buffer);
+        w.StartObject();
+        w.Key("length");
+        w.Double(0.0);
+        w.Key("bind_part");
+        w.String(e.SocketName.c_str(), static_cast<rapidjson::SizeType>(e.SocketName.size()));
+        triple(w, "position", e.Position.x, e.Position.y, e.Position.z);
+        triple(w, "rotation", e.Pitch, e.Yaw, e.Roll);
+        w.Key("scale");
+        w.Double(e.Scale);
+        w.Key("begin_time");
+        w.Double(e.BeginTime);
+        w.Key("time_scale");
+        w.Double(e.TimeScale);
+        w.Key("loop");
+        w.Int(e.Times);
+        w.Key("alpha");
+        w.Double(e.Alpha);
+        w.Key("cycle_time");
+        w.Double(e.CycleTime);
+        w.Key("follow_actor");
+        w.Bool(e.FollowActor);
+        w.Key("persist");
+        w.Bool(e.Persist);
+        w.Key("slowdown_Valuable");
+        w.Bool(e.isSlowdownValuable);
+        w.EndObject();
+        benchmark::DoNotOptimize(ZEPH::String(buffer.GetString(), buffer.GetSize()));
+    }
+}
+BENCHMARK(BM_RapidJsonSkEffectObject);
 }

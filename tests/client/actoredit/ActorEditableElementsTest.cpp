@@ -1,7 +1,6 @@
 // The actor editor's overlays, body parts, static meshes, skins and their properties, driven
 // from Lua over an actor whose meshes are real files.
-#include "tests/engine/actor/ActorBodyPartTestSupport.h"
-#include "tests/support/LuaEval.h"
+#include "tests/client/actoredit/ActorEditableTestSupport.h"
 #include "tests/support/RunPython.h"
 
 #include "client/actoredit/ActorEditable.h"
@@ -43,44 +42,24 @@ const std::string kElementsActor = R"(<Actor name="elements" Skeleton="figure.sk
   </BodyParts>
 </Actor>)";
 
-class ActorEditableElements : public ::testing::Test
+class ActorEditableElements : public ActorEditableScriptTest
 {
 protected:
     void SetUp() override
     {
-        m_world = std::make_unique<BodyPartWorld>();
+        ActorEditableScriptTest::SetUp();
         m_world->write("elements.actor", kElementsActor);
         m_world->writeStaticMesh("button.mesh");
         m_world->writeStaticMesh("badge.mesh");
         m_world->writeSkin("coat.skin", 3, {0, 1, 2});
         m_world->writeSkin("sleeve.skin", 3, {0, 1});
-        // Re-read templates rebuild the actor at once, as in a counted run.
-        ZEPH::Root::Instance()->setSynchronous(true);
-        m_queries = std::make_unique<ZEPH::QueryObjectManager>();
-        ZEPH::Singleton<QUADRON::InputSystem>::create();
-        m_engine.init();
-        L = m_engine.getState();
-        Editor::openActorEditableScriptClass(L);
-    }
-    void TearDown() override
-    {
-        m_editor.reset();
-        // The released actor's entities go before the mesh manager their meshes belong to.
-        ZEPH::ActorManager::Instance()->preUpdateActors();
-        ZEPH::ActorManager::Instance()->DestroyDelayActors(true);
-        ZEPH::Singleton<QUADRON::InputSystem>::destroy();
-        ZEPH::Singleton<ZEPH::FontCNRenderManager>::destroy();
-        m_queries.reset();
-        m_world.reset();
     }
     // The editor, as the scripts' global "editor", with the ids of the elements as globals:
     // coat, coatMesh, coatSkin, spare, spareMesh, spareSkin.
     ActorEditable& open(const std::string& name = "elements.actor")
     {
-        m_editor = std::make_unique<ActorEditable>(name.c_str(), true);
-        LUA_REGISTER::pushPtrProxy(L, m_editor.get());
-        lua_setglobal(L, "editor");
-        for (const auto& [id, part] : m_editor->getTemplateBodyParts())
+        ActorEditable& editor = openEditor(name);
+        for (const auto& [id, part] : editor.getTemplateBodyParts())
         {
             const std::string prefix = part->MasterName == "body" ? "coat" : "spare";
             setGlobal(prefix, id);
@@ -89,31 +68,12 @@ protected:
             if (!part->Skins.empty())
                 setGlobal(prefix + "Skin", static_cast<std::uint32_t>(part->Skins[0]->Id));
         }
-        return *m_editor;
-    }
-    void setGlobal(const std::string& name, std::uint32_t value)
-    {
-        lua_pushinteger(L, value);
-        lua_setglobal(L, name.c_str());
-    }
-    std::string eval(const std::string& expression) { return TestSupport::evalLua(L, expression); }
-    std::string run(const std::string& code) { return TestSupport::runLua(L, code); }
-    std::uint32_t id(const std::string& expression) { return static_cast<std::uint32_t>(std::stoul(eval(expression))); }
-    ActorEditable::BodyPartInfo* live(std::uint32_t bodyPart) const
-    {
-        const auto found = m_editor->getBodyParts().find(bodyPart);
-        return found != m_editor->getBodyParts().end() ? found->second : nullptr;
+        return editor;
     }
     std::size_t actorEntries(const std::string& master) const
     {
         return m_editor->getActor()->m_bodyParts.count(master.c_str());
     }
-
-    std::unique_ptr<BodyPartWorld> m_world;
-    std::unique_ptr<ZEPH::QueryObjectManager> m_queries;
-    LUA_REGISTER::LuaEngine m_engine;
-    lua_State* L = nullptr;
-    std::unique_ptr<ActorEditable> m_editor;
 };
 
 TEST_F(ActorEditableElements, TheFixtureLoadsRealEntities)

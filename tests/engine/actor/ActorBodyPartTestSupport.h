@@ -16,7 +16,12 @@ class BodyPartWorld : public ActorWorld
 {
 public:
     BodyPartWorld() { ZEPH::Singleton<ZEPH::MeshManager>::create(); }
-    ~BodyPartWorld() { ZEPH::Singleton<ZEPH::MeshManager>::destroy(); }
+    // The actors go first: a released actor frees its entities, which still use their meshes.
+    ~BodyPartWorld()
+    {
+        ZEPH::Singleton<ZEPH::ActorManager>::destroy();
+        ZEPH::Singleton<ZEPH::MeshManager>::destroy();
+    }
 
     // A skin of one sub-mesh whose palette names these bones.
     void writeSkin(const std::string& name, std::uint32_t version, const std::vector<std::uint32_t>& palette) const

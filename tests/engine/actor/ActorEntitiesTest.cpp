@@ -209,6 +209,22 @@ TEST(ActorEntities, ARefreshedTemplatePlaysTheSkillAgain)
     ActorWorld::destroyActor(actor);
 }
 
+// Without a running stream thread no prepare event would be answered: the refresh prepares the
+// actor at once, as its first preparation did.
+TEST(ActorEntities, AThreadedActorIsPreparedAgainByARefreshWhenNoStreamThreadRuns)
+{
+    SuitWorld world;
+    world.write("suit2.actor", SuitWorld::suit(""));
+    ActorObject* actor = ActorWorld::makeActor(false);
+    actor->prepare(world.templateOf("suit.actor"), false, false, false, false, true);
+    ASSERT_TRUE(actor->IsPrepared());
+    ASSERT_TRUE(actor->RefreshTemplateData(world.templateOf("suit2.actor")));
+    EXPECT_TRUE(actor->IsPrepared());
+    EXPECT_EQ(wornBodyParts(*actor), (std::vector<std::string>{"arm.sleeve", "body.suit"}));
+    EXPECT_TRUE(actor->HasNoDelayedProcesses());
+    ActorWorld::destroyActor(actor);
+}
+
 TEST(ActorEntities, UnprepareGivesBackEveryResource)
 {
     SuitWorld world;

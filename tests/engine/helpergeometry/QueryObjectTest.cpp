@@ -323,6 +323,22 @@ TEST_F(QueryObjectTest, TheObjectIsDrawnWhereItsNodePlacesIt)
     m_pManager->render(1);
     EXPECT_TRUE(pixelIs(Size / 2, Size / 2, {0, 128, 255, 255}));
 }
+
+TEST_F(QueryObjectTest, AnObjectMadeWithoutAnActiveCameraIsKeptButNeverDrawn)
+{
+    Camera** slot = Camera::getActiveCameraSlot();
+    Camera* active = *slot;
+    *slot = nullptr;
+    QueryObject* object = lines("camera-less", 1, 2);
+    *slot = active;
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->getVertexCount(), 2u);
+    lines("with-camera", 1, 4);
+    beginTarget();
+    HelperDrawRecorder recorder;
+    m_pManager->render(1);
+    EXPECT_EQ(drawnCounts(), std::vector<GLsizei>{4}) << "only the object made with a camera draws";
+}
 }
 
 namespace ZEPH
