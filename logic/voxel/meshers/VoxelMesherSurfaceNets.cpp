@@ -73,54 +73,80 @@ ZEPH::Vector3 normalisedIfLong(ZEPH::Vector3 v)
     return v;
 }
 
-// Kind and shaping parameter of a cell from its corner materials, c0 to c7.
-std::uint8_t cellKind(const std::uint8_t (&materials)[8], float& parameter)
+// What a corner's material asks of its cell's kind, a bit each; empty asks nothing.
+enum MaterialAsk : std::uint8_t
 {
-    std::uint8_t kind = VoxelMesherSurfaceNets::KIND_PLAIN;
-    parameter = 1.0f;
-    std::uint32_t others = 0;
-    for (std::uint8_t material : materials)
+    AskWater = 1,
+    AskFixed = 2,
+    AskJittered = 4,
+    AskSnapped = 8,
+    AskPlain = 16,
+};
+
+struct MaterialAsks
+{
+    std::uint8_t asks[256];
+};
+
+constexpr MaterialAsks buildMaterialAsks()
+{
+    MaterialAsks table{};
+    for (int material = 1; material < 256; ++material)
     {
         switch (material)
         {
-        case 0:
-            break;
         case MaterialWater:
-            parameter = 1.0f;
-            return VoxelMesherSurfaceNets::KIND_WATER;
+            table.asks[material] = AskWater;
+            break;
         case 11:
         case 12:
-            kind = VoxelMesherSurfaceNets::KIND_FIXED;
-            parameter = 1.0f;
+            table.asks[material] = AskFixed;
             break;
         case 6:
         case 20:
-            if (kind != VoxelMesherSurfaceNets::KIND_FIXED)
-            {
-                kind = VoxelMesherSurfaceNets::KIND_JITTERED;
-                parameter = 0.2f;
-            }
+            table.asks[material] = AskJittered;
             break;
         case 9:
         case 14:
         case 15:
-            if (kind == VoxelMesherSurfaceNets::KIND_PLAIN)
-            {
-                kind = VoxelMesherSurfaceNets::KIND_SNAPPED;
-                parameter = 0.5f;
-            }
+            table.asks[material] = AskSnapped;
             break;
         default:
-            ++others;
+            table.asks[material] = AskPlain;
             break;
         }
     }
-    if (kind <= VoxelMesherSurfaceNets::KIND_JITTERED && others > 0)
+    return table;
+}
+
+constexpr MaterialAsks Asks = buildMaterialAsks();
+
+// Kind and shaping parameter of a cell from its corner materials: water wins, then fixed; any
+// other material makes a jittered or snapped cell plain; jittered wins over snapped. The order
+// of the corners does not matter.
+std::uint8_t cellKind(const std::uint8_t (&materials)[8], float& parameter)
+{
+    std::uint32_t asks = 0;
+    for (std::uint8_t material : materials)
+        asks |= Asks.asks[material];
+    parameter = 1.0f;
+    if ((asks & AskWater) != 0)
+        return VoxelMesherSurfaceNets::KIND_WATER;
+    if ((asks & AskFixed) != 0)
+        return VoxelMesherSurfaceNets::KIND_FIXED;
+    if ((asks & AskPlain) != 0)
+        return VoxelMesherSurfaceNets::KIND_PLAIN;
+    if ((asks & AskJittered) != 0)
     {
-        kind = VoxelMesherSurfaceNets::KIND_PLAIN;
-        parameter = 1.0f;
+        parameter = 0.2f;
+        return VoxelMesherSurfaceNets::KIND_JITTERED;
     }
-    return kind;
+    if ((asks & AskSnapped) != 0)
+    {
+        parameter = 0.5f;
+        return VoxelMesherSurfaceNets::KIND_SNAPPED;
+    }
+    return VoxelMesherSurfaceNets::KIND_PLAIN;
 }
 
 float snapped(float p, float parameter)
