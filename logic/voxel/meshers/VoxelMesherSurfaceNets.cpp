@@ -156,6 +156,35 @@ float snapped(float p, float parameter)
     return g >= p ? std::min(p + 1.0f, g) : p;
 }
 
+// A distance r above 127 is outside; inside, the material decides water or solid. Sixteen
+// voxels a step as one vector: a comparison gives 255 where it holds, and 2 + 255 is water's 1.
+void classifyVoxels(const std::uint8_t* materials, const std::uint8_t* distances, std::uint8_t* materialClasses,
+                    std::uint8_t* distanceClasses, std::size_t count)
+{
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    static_assert(ClassEmpty == 0 && ClassWater == 1 && ClassSolid == 2);
+    std::size_t i = 0;
+    for (; i + sizeof(Bytes) <= count; i += sizeof(Bytes))
+    {
+        Bytes material;
+        Bytes distance;
+        std::memcpy(&material, materials + i, sizeof material);
+        std::memcpy(&distance, distances + i, sizeof distance);
+        const Bytes solidOrWater = ClassSolid + reinterpret_cast<Bytes>(material == MaterialWater);
+        const Bytes materialClass = solidOrWater & ~reinterpret_cast<Bytes>(material == 0);
+        const Bytes distanceClass = solidOrWater & ~reinterpret_cast<Bytes>(distance > 127);
+        std::memcpy(materialClasses + i, &materialClass, sizeof materialClass);
+        std::memcpy(distanceClasses + i, &distanceClass, sizeof distanceClass);
+    }
+    for (; i < count; ++i)
+    {
+        const std::uint8_t material = materials[i];
+        const std::uint8_t solidOrWater = material == MaterialWater ? ClassWater : ClassSolid;
+        materialClasses[i] = material == 0 ? ClassEmpty : solidOrWater;
+        distanceClasses[i] = distances[i] > 127 ? ClassEmpty : solidOrWater;
+    }
+}
+
 std::uint64_t wrapToBlock(std::int32_t c)
 {
     c -= 2;
@@ -291,14 +320,7 @@ void VoxelMesherSurfaceNets::readVoxels(const VoxelBuffer& voxels, std::uint32_t
         m_pDistances = m_distances.data();
     }
 
-    // A distance r above 127 is outside; inside, the material decides water or solid.
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const std::uint8_t material = m_pMaterials[i];
-        const std::uint8_t solidOrWater = material == MaterialWater ? ClassWater : ClassSolid;
-        m_materialClasses[i] = material == 0 ? ClassEmpty : solidOrWater;
-        m_distanceClasses[i] = m_pDistances[i] > 127 ? ClassEmpty : solidOrWater;
-    }
+    classifyVoxels(m_pMaterials, m_pDistances, m_materialClasses.data(), m_distanceClasses.data(), count);
 }
 
 void VoxelMesherSurfaceNets::buildVertices()
