@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace QUADRON
 {
@@ -318,8 +319,9 @@ void SceneManagerClient::updateTouchFaces(const NodeList& nodes)
             physics->contactPairTest(movedBody, otherBody, contact);
             if (!contact.hit)
                 continue;
-            m_touchFaces.push_back(findTouchFace(other, moved));
-            m_touchFaces.push_back(findTouchFace(moved, other));
+            auto [onOther, onMoved] = TouchFace::findBoth(other->getWorldOBB(), moved->getWorldOBB());
+            m_touchFaces.push_back(std::move(onOther));
+            m_touchFaces.push_back(std::move(onMoved));
         }
     }
 }

@@ -38,6 +38,43 @@ float projectedRadius(const ZEPH::OrientedBox& box, const ZEPH::Vector3& axis, f
 }
 
 bool isAlignedCosine(float c) { return c == 1.0f || c == -1.0f || c == 0.0f; }
+
+// Each of the box's axes exactly along or across the other's first axis.
+bool alignedWith(const ZEPH::OrientedBox& box, const ZEPH::Vector3& firstOfOther)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!isAlignedCosine(box.axes.getRow(i).dot(firstOfOther)))
+            return false;
+    return true;
+}
+
+struct BoxSides
+{
+    explicit BoxSides(const ZEPH::OrientedBox& box)
+        : corners(box.getCorners())
+        , planes(planesOf(box, corners))
+    {
+    }
+    std::array<ZEPH::Vector3, 8> corners;
+    std::array<FacePlane, 6> planes;
+};
+
+// The first side of a whose outward plane is an inward plane of b.
+std::vector<ZEPH::Vector3> restingSide(const BoxSides& a, const BoxSides& b)
+{
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+        {
+            // Opposite normals: the planes are one when their distances cancel. Comparing the
+            // distances' sizes instead would also pair planes mirrored through the origin.
+            if (a.planes[i].normal.dot(b.planes[j].normal) != -1.0f ||
+                std::fabs(a.planes[i].d + b.planes[j].d) >= PlaneTolerance)
+                continue;
+            return {a.corners[FaceCorners[i][0]], a.corners[FaceCorners[i][1]], a.corners[FaceCorners[i][2]],
+                    a.corners[FaceCorners[i][3]]};
+        }
+    return {};
+}
 }
 
 bool overlap(const ZEPH::OrientedBox& a, const ZEPH::OrientedBox& b, float growth)
@@ -60,26 +97,24 @@ bool overlap(const ZEPH::OrientedBox& a, const ZEPH::OrientedBox& b, float growt
 
 std::vector<ZEPH::Vector3> find(const ZEPH::OrientedBox& a, const ZEPH::OrientedBox& b)
 {
+    if (!overlap(a, b, OverlapGrowth) || !alignedWith(a, b.axes.getRow(0)))
+        return {};
+    return restingSide(BoxSides(a), BoxSides(b));
+}
+
+std::pair<std::vector<ZEPH::Vector3>, std::vector<ZEPH::Vector3>> findBoth(const ZEPH::OrientedBox& a,
+                                                                           const ZEPH::OrientedBox& b)
+{
+    // The overlap test is symmetric: its axes and gaps for (b, a) are those of (a, b) negated.
     if (!overlap(a, b, OverlapGrowth))
         return {};
-    const ZEPH::Vector3 firstOfB = b.axes.getRow(0);
-    for (int i = 0; i < 3; ++i)
-        if (!isAlignedCosine(a.axes.getRow(i).dot(firstOfB)))
-            return {};
-    const std::array<ZEPH::Vector3, 8> cornersA = a.getCorners();
-    const std::array<FacePlane, 6> planesA = planesOf(a, cornersA);
-    const std::array<FacePlane, 6> planesB = planesOf(b, b.getCorners());
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j)
-        {
-            // Opposite normals: the planes are one when their distances cancel. Comparing the
-            // distances' sizes instead would also pair planes mirrored through the origin.
-            if (planesA[i].normal.dot(planesB[j].normal) != -1.0f ||
-                std::fabs(planesA[i].d + planesB[j].d) >= PlaneTolerance)
-                continue;
-            return {cornersA[FaceCorners[i][0]], cornersA[FaceCorners[i][1]], cornersA[FaceCorners[i][2]],
-                    cornersA[FaceCorners[i][3]]};
-        }
-    return {};
+    const bool aOnB = alignedWith(a, b.axes.getRow(0));
+    const bool bOnA = alignedWith(b, a.axes.getRow(0));
+    if (!aOnB && !bOnA)
+        return {};
+    const BoxSides sidesA(a);
+    const BoxSides sidesB(b);
+    return {aOnB ? restingSide(sidesA, sidesB) : std::vector<ZEPH::Vector3>(),
+            bOnA ? restingSide(sidesB, sidesA) : std::vector<ZEPH::Vector3>()};
 }
 }

@@ -3,6 +3,7 @@
 #include "engine/math/OrientedBox.h"
 #include "engine/math/Vector3.h"
 
+#include <utility>
 #include <vector>
 
 namespace QUADRON
@@ -23,5 +24,8 @@ bool overlap(const ZEPH::OrientedBox& a, const ZEPH::OrientedBox& b, float growt
 // exactly along or across b's first axis, and an outward plane of a that is an inward plane of
 // b; the first such side in the order +a0, -a0, +a1, -a1, +a2, -a2. Empty otherwise.
 std::vector<ZEPH::Vector3> find(const ZEPH::OrientedBox& a, const ZEPH::OrientedBox& b);
+// {find(a, b), find(b, a)}, with the overlap test and each box's planes worked out once.
+std::pair<std::vector<ZEPH::Vector3>, std::vector<ZEPH::Vector3>> findBoth(const ZEPH::OrientedBox& a,
+                                                                           const ZEPH::OrientedBox& b);
 }
 }

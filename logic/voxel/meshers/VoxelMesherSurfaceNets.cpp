@@ -73,54 +73,80 @@ ZEPH::Vector3 normalisedIfLong(ZEPH::Vector3 v)
     return v;
 }
 
-// Kind and shaping parameter of a cell from its corner materials, c0 to c7.
-std::uint8_t cellKind(const std::uint8_t (&materials)[8], float& parameter)
+// What a corner's material asks of its cell's kind, a bit each; empty asks nothing.
+enum MaterialAsk : std::uint8_t
 {
-    std::uint8_t kind = VoxelMesherSurfaceNets::KIND_PLAIN;
-    parameter = 1.0f;
-    std::uint32_t others = 0;
-    for (std::uint8_t material : materials)
+    AskWater = 1,
+    AskFixed = 2,
+    AskJittered = 4,
+    AskSnapped = 8,
+    AskPlain = 16,
+};
+
+struct MaterialAsks
+{
+    std::uint8_t asks[256];
+};
+
+constexpr MaterialAsks buildMaterialAsks()
+{
+    MaterialAsks table{};
+    for (int material = 1; material < 256; ++material)
     {
         switch (material)
         {
-        case 0:
-            break;
         case MaterialWater:
-            parameter = 1.0f;
-            return VoxelMesherSurfaceNets::KIND_WATER;
+            table.asks[material] = AskWater;
+            break;
         case 11:
         case 12:
-            kind = VoxelMesherSurfaceNets::KIND_FIXED;
-            parameter = 1.0f;
+            table.asks[material] = AskFixed;
             break;
         case 6:
         case 20:
-            if (kind != VoxelMesherSurfaceNets::KIND_FIXED)
-            {
-                kind = VoxelMesherSurfaceNets::KIND_JITTERED;
-                parameter = 0.2f;
-            }
+            table.asks[material] = AskJittered;
             break;
         case 9:
         case 14:
         case 15:
-            if (kind == VoxelMesherSurfaceNets::KIND_PLAIN)
-            {
-                kind = VoxelMesherSurfaceNets::KIND_SNAPPED;
-                parameter = 0.5f;
-            }
+            table.asks[material] = AskSnapped;
             break;
         default:
-            ++others;
+            table.asks[material] = AskPlain;
             break;
         }
     }
-    if (kind <= VoxelMesherSurfaceNets::KIND_JITTERED && others > 0)
+    return table;
+}
+
+constexpr MaterialAsks Asks = buildMaterialAsks();
+
+// Kind and shaping parameter of a cell from its corner materials: water wins, then fixed; any
+// other material makes a jittered or snapped cell plain; jittered wins over snapped. The order
+// of the corners does not matter.
+std::uint8_t cellKind(const std::uint8_t (&materials)[8], float& parameter)
+{
+    std::uint32_t asks = 0;
+    for (std::uint8_t material : materials)
+        asks |= Asks.asks[material];
+    parameter = 1.0f;
+    if ((asks & AskWater) != 0)
+        return VoxelMesherSurfaceNets::KIND_WATER;
+    if ((asks & AskFixed) != 0)
+        return VoxelMesherSurfaceNets::KIND_FIXED;
+    if ((asks & AskPlain) != 0)
+        return VoxelMesherSurfaceNets::KIND_PLAIN;
+    if ((asks & AskJittered) != 0)
     {
-        kind = VoxelMesherSurfaceNets::KIND_PLAIN;
-        parameter = 1.0f;
+        parameter = 0.2f;
+        return VoxelMesherSurfaceNets::KIND_JITTERED;
     }
-    return kind;
+    if ((asks & AskSnapped) != 0)
+    {
+        parameter = 0.5f;
+        return VoxelMesherSurfaceNets::KIND_SNAPPED;
+    }
+    return VoxelMesherSurfaceNets::KIND_PLAIN;
 }
 
 float snapped(float p, float parameter)
@@ -128,6 +154,35 @@ float snapped(float p, float parameter)
     const double q = std::round((static_cast<double>(p) - 0.5) / static_cast<double>(parameter));
     const float g = static_cast<float>(q * static_cast<double>(parameter) + 0.5);
     return g >= p ? std::min(p + 1.0f, g) : p;
+}
+
+// A distance r above 127 is outside; inside, the material decides water or solid. Sixteen
+// voxels a step as one vector: a comparison gives 255 where it holds, and 2 + 255 is water's 1.
+void classifyVoxels(const std::uint8_t* materials, const std::uint8_t* distances, std::uint8_t* materialClasses,
+                    std::uint8_t* distanceClasses, std::size_t count)
+{
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    static_assert(ClassEmpty == 0 && ClassWater == 1 && ClassSolid == 2);
+    std::size_t i = 0;
+    for (; i + sizeof(Bytes) <= count; i += sizeof(Bytes))
+    {
+        Bytes material;
+        Bytes distance;
+        std::memcpy(&material, materials + i, sizeof material);
+        std::memcpy(&distance, distances + i, sizeof distance);
+        const Bytes solidOrWater = ClassSolid + reinterpret_cast<Bytes>(material == MaterialWater);
+        const Bytes materialClass = solidOrWater & ~reinterpret_cast<Bytes>(material == 0);
+        const Bytes distanceClass = solidOrWater & ~reinterpret_cast<Bytes>(distance > 127);
+        std::memcpy(materialClasses + i, &materialClass, sizeof materialClass);
+        std::memcpy(distanceClasses + i, &distanceClass, sizeof distanceClass);
+    }
+    for (; i < count; ++i)
+    {
+        const std::uint8_t material = materials[i];
+        const std::uint8_t solidOrWater = material == MaterialWater ? ClassWater : ClassSolid;
+        materialClasses[i] = material == 0 ? ClassEmpty : solidOrWater;
+        distanceClasses[i] = distances[i] > 127 ? ClassEmpty : solidOrWater;
+    }
 }
 
 std::uint64_t wrapToBlock(std::int32_t c)
@@ -265,14 +320,7 @@ void VoxelMesherSurfaceNets::readVoxels(const VoxelBuffer& voxels, std::uint32_t
         m_pDistances = m_distances.data();
     }
 
-    // A distance r above 127 is outside; inside, the material decides water or solid.
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const std::uint8_t material = m_pMaterials[i];
-        const std::uint8_t solidOrWater = material == MaterialWater ? ClassWater : ClassSolid;
-        m_materialClasses[i] = material == 0 ? ClassEmpty : solidOrWater;
-        m_distanceClasses[i] = m_pDistances[i] > 127 ? ClassEmpty : solidOrWater;
-    }
+    classifyVoxels(m_pMaterials, m_pDistances, m_materialClasses.data(), m_distanceClasses.data(), count);
 }
 
 void VoxelMesherSurfaceNets::buildVertices()

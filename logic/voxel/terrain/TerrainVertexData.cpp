@@ -40,6 +40,61 @@ std::uint64_t fnv1aOfFloat(float value)
     return h;
 }
 
+bool bitwiseEqual(const ZEPH::Vector3& a, const ZEPH::Vector3& b)
+{
+    return std::memcmp(&a.x, &b.x, sizeof(float)) == 0 && std::memcmp(&a.y, &b.y, sizeof(float)) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof(float)) == 0;
+}
+
+// The first vertex of each position (by its bits), by open addressing over a power-of-two table
+// at least twice the vertex count.
+class PositionTable
+{
+public:
+    explicit PositionTable(std::size_t vertexCount)
+    {
+        std::size_t size = 16;
+        while (size < 2 * vertexCount)
+            size *= 2;
+        m_slots.assign(size, Empty);
+        m_mask = size - 1;
+    }
+
+    std::uint32_t firstOf(const std::vector<ZEPH::Vector3>& positions, std::uint32_t vertex)
+    {
+        const ZEPH::Vector3& p = positions[vertex];
+        for (std::size_t slot = hashOf(p) & m_mask;; slot = (slot + 1) & m_mask)
+        {
+            const std::uint32_t held = m_slots[slot];
+            if (held == Empty)
+            {
+                m_slots[slot] = vertex;
+                return vertex;
+            }
+            if (bitwiseEqual(positions[held], p))
+                return held;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t Empty = 0xFFFFFFFFu;
+
+    static std::size_t hashOf(const ZEPH::Vector3& p)
+    {
+        std::uint32_t bits[3];
+        std::memcpy(&bits[0], &p.x, 4);
+        std::memcpy(&bits[1], &p.y, 4);
+        std::memcpy(&bits[2], &p.z, 4);
+        const std::uint64_t h = (static_cast<std::uint64_t>(bits[0]) * 0x9E3779B97F4A7C15ull) ^
+                                (static_cast<std::uint64_t>(bits[1]) * 0xC2B2AE3D27D4EB4Full) ^
+                                (static_cast<std::uint64_t>(bits[2]) * 0x165667B19E3779F9ull);
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+
+    std::vector<std::uint32_t> m_slots;
+    std::size_t m_mask = 0;
+};
+
 // Far beyond any terrain; keeps the floor's conversion to int defined.
 bool usableVoxelCoordinate(float c)
 {
@@ -157,13 +212,21 @@ std::vector<TerrainVertexDataInfo> build_render_vertices(const VoxelMeshBlock& b
         std::uint16_t position[3];
         std::uint8_t normal[3];
         std::uint8_t material = 0;
+        // The vote at the position, before the slope form.
+        std::uint8_t picked = 0;
         std::uint8_t direction = 0;
         std::uint8_t noise = 0;
         bool computed = false;
     };
     std::vector<VertexFields> cache(vertexCount);
+    // Sharp vertices come as copies of one position, each with its own normal: the vote and
+    // the noise, which read the position alone, are worked out once a position.
+    PositionTable positions(vertexCount);
     records.reserve(indexCount);
     const ZEPH::Vector3 base = block.m_origin.to_vector3() + block.m_meshOffset;
+    // The corners of a sharp triangle share its face normal.
+    ZEPH::Vector3 lastNormal;
+    const VertexFields* lastNormalOf = nullptr;
 
     for (std::size_t t = 0; t + 2 < indexCount; t += 3)
     {
@@ -183,14 +246,36 @@ std::vector<TerrainVertexDataInfo> build_render_vertices(const VoxelMeshBlock& b
                 fields.computed = true;
                 const ZEPH::Vector3& position = surface.positions[v];
                 const ZEPH::Vector3& normal = surface.normals[v];
-                fields.material = slope_material(normal, pick_material(block, position));
-                fields.direction = direction_index(normal);
-                fields.noise = vertex_noise(base + position);
-                fields.position[0] = pack_position_coordinate(position.x);
-                fields.position[1] = pack_position_coordinate(position.y);
-                fields.position[2] = pack_position_coordinate(position.z);
-                const std::array<std::uint8_t, 3> packed = pack_normal(normal);
-                std::memcpy(fields.normal, packed.data(), 3);
+                const std::uint32_t first = positions.firstOf(surface.positions, static_cast<std::uint32_t>(v));
+                if (first == v)
+                {
+                    fields.picked = pick_material(block, position);
+                    fields.noise = vertex_noise(base + position);
+                    fields.position[0] = pack_position_coordinate(position.x);
+                    fields.position[1] = pack_position_coordinate(position.y);
+                    fields.position[2] = pack_position_coordinate(position.z);
+                }
+                else
+                {
+                    const VertexFields& same = cache[first];
+                    fields.picked = same.picked;
+                    fields.noise = same.noise;
+                    std::memcpy(fields.position, same.position, sizeof fields.position);
+                }
+                fields.material = slope_material(normal, fields.picked);
+                if (lastNormalOf != nullptr && bitwiseEqual(normal, lastNormal))
+                {
+                    fields.direction = lastNormalOf->direction;
+                    std::memcpy(fields.normal, lastNormalOf->normal, 3);
+                }
+                else
+                {
+                    fields.direction = direction_index(normal);
+                    const std::array<std::uint8_t, 3> packed = pack_normal(normal);
+                    std::memcpy(fields.normal, packed.data(), 3);
+                }
+                lastNormal = normal;
+                lastNormalOf = &fields;
             }
             corners[c] = &fields;
         }

@@ -63,7 +63,45 @@ TEST(TouchFace, FindsTheSideWhereTwoBoxesRest)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(QUADRON::TouchFace::find(c.a, c.b), corners(c.a, c.expected));
+        const auto both = QUADRON::TouchFace::findBoth(c.a, c.b);
+        EXPECT_EQ(both.first, QUADRON::TouchFace::find(c.a, c.b));
+        EXPECT_EQ(both.second, QUADRON::TouchFace::find(c.b, c.a));
     }
+}
+
+// Both ways at once give what the two one-way calls give, for boxes resting on, beside, just
+// off and turned against each other: the overlap test reads the same either way round.
+TEST(TouchFace, BothWaysAgreeWithEachWay)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> size(1, 4);
+    std::uniform_int_distribution<int> step(-8, 8);
+    std::uniform_int_distribution<int> turn(0, 3);
+    int faces = 0;
+    for (int i = 0; i < 4000; ++i)
+    {
+        // Half sizes of halves, centres on a grid of quarters, a nudge of 0.004 or 0.03 on some.
+        const auto box = [&](float nudge) {
+            const Vector3 half(0.5f * static_cast<float>(size(random)), 0.5f * static_cast<float>(size(random)),
+                               0.5f * static_cast<float>(size(random)));
+            const Vector3 centre(0.25f * static_cast<float>(step(random)) + nudge,
+                                 0.25f * static_cast<float>(step(random)), 0.25f * static_cast<float>(step(random)) + 10.0f);
+            const float yaw = 30.0f * static_cast<float>(turn(random));
+            OrientedBox turned = unitCube(centre, yaw == 90.0f ? 0.0f : yaw);
+            return OrientedBox(centre, half, turned.axes.getRow(0), turned.axes.getRow(1), turned.axes.getRow(2));
+        };
+        const OrientedBox a = box(0.0f);
+        const OrientedBox b = box(i % 3 == 0 ? 0.004f : (i % 3 == 1 ? 0.03f : 0.0f));
+        SCOPED_TRACE(i);
+        ASSERT_EQ(QUADRON::TouchFace::overlap(a, b, QUADRON::TouchFace::OverlapGrowth),
+                  QUADRON::TouchFace::overlap(b, a, QUADRON::TouchFace::OverlapGrowth));
+        const auto both = QUADRON::TouchFace::findBoth(a, b);
+        ASSERT_EQ(both.first, QUADRON::TouchFace::find(a, b));
+        ASSERT_EQ(both.second, QUADRON::TouchFace::find(b, a));
+        faces += both.first.empty() ? 0 : 1;
+    }
+    // Resting boxes are common enough to mean something.
+    EXPECT_GT(faces, 50);
 }
 
 // The largest signed gap along the tested axes: negative inside, a bound from below outside.

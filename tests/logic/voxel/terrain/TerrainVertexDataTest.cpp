@@ -4,13 +4,18 @@
 #include "logic/voxel/VoxelBuffer.h"
 #include "logic/voxel/terrain/VoxelMeshBlock.h"
 #include "logic/voxel/meshers/VoxelMesher.h"
+#include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
 #include "logic/voxel/meshers/VoxelVertexPacking.h"
 #include "tests/engine/log/MessageRecorder.h"
 #include "tests/logic/voxel/VoxelPoolFixture.h"
+#include "tests/logic/voxel/meshers/SurfaceNetsFields.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <memory>
 
 namespace QUADRON
@@ -174,6 +179,61 @@ TEST_F(TerrainVertexDataTest, RenderVerticesCarryAllThreeCornersOfTheirTriangle)
     EXPECT_EQ(records[3].materials[0], 7);
     EXPECT_EQ(records[4].directions[0], 25);
     EXPECT_EQ(records[3].position[0], 65531);
+}
+
+// Mesher surfaces of hills hold sharp vertices as copies of one position with normals of their
+// own: every record still carries what its corner's own position and normal give.
+TEST_F(TerrainVertexDataTest, RenderVerticesOfMeshedHillsFollowEachCorner)
+{
+    VoxelMesherSurfaceNets mesher;
+    for (const float offset : {0.0f, 16.0f, 40.0f})
+    {
+        SCOPED_TRACE(offset);
+        const ZEPH::Ref<VoxelBuffer> voxels =
+            makeField([offset](int x, int y, int z) { return hillsVoxel(x, y, z, offset); });
+        std::unique_ptr<VoxelMeshBlock> block(VoxelMeshBlock::create(Vector3i(2, 0, 1), 16, 0));
+        block->m_meshOffset = Vector3(-2.0f);
+        block->saveTypeChannelWithPadding(voxels);
+        std::vector<VoxelMeshSurface> output;
+        mesher.build(output, {*voxels, 0});
+        ASSERT_FALSE(output.empty());
+        const Vector3 base(32.0f - 2.0f, -2.0f, 16.0f - 2.0f);
+        std::size_t copies = 0;
+        for (const VoxelMeshSurface& surface : output)
+        {
+            std::map<std::tuple<float, float, float>, int> uses;
+            for (const Vector3& p : surface.positions)
+                copies += uses[{p.x, p.y, p.z}]++ > 0 ? 1 : 0;
+            const auto records = build_render_vertices(*block, surface);
+            ASSERT_EQ(records.size(), surface.indices.size());
+            for (std::size_t r = 0; r < records.size(); ++r)
+            {
+                const std::size_t t = r / 3 * 3;
+                TerrainVertexDataInfo expected{};
+                const std::size_t own = static_cast<std::size_t>(surface.indices[r]);
+                for (int axis = 0; axis < 3; ++axis)
+                    expected.position[axis] = pack_position_coordinate(surface.positions[own][axis]);
+                expected.corner = static_cast<std::uint16_t>(r % 3);
+                const auto normal = pack_normal(surface.normals[own]);
+                std::memcpy(expected.normal, normal.data(), 3);
+                std::uint8_t noise[3];
+                for (std::size_t c = 0; c < 3; ++c)
+                {
+                    const std::size_t v = static_cast<std::size_t>(surface.indices[t + c]);
+                    expected.materials[c] =
+                        slope_material(surface.normals[v], pick_material(*block, surface.positions[v]));
+                    expected.directions[c] = direction_index(surface.normals[v]);
+                    noise[c] = vertex_noise(base + surface.positions[v]);
+                }
+                expected.noise0 = noise[0];
+                expected.noise1 = noise[1];
+                expected.noise2 = noise[2];
+                ASSERT_EQ(std::memcmp(&records[r], &expected, sizeof expected), 0) << "record " << r;
+            }
+        }
+        // The case the records must survive: positions met more than once.
+        EXPECT_GT(copies, 100u);
+    }
 }
 
 TEST_F(TerrainVertexDataTest, ADamagedSurfaceGivesAnErrorAndNoVertices)
