@@ -159,6 +159,31 @@ function(pelorin_compile_requirements target out)
   set(${out} "${requirements}" PARENT_SCOPE)
 endfunction()
 
+# Whether a suite of FILTER (a --gtest_filter) is in the caller's list TAKEN, in SHARED; if none
+# is, they are added to it.
+function(pelorin_take_suites filter taken shared)
+  string(REPLACE ":" ";" suites "${filter}")
+  set(${shared} FALSE PARENT_SCOPE)
+  foreach(suite IN LISTS suites)
+    if(suite IN_LIST ${taken})
+      set(${shared} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${taken} ${${taken}} ${suites} PARENT_SCOPE)
+endfunction()
+
+# Adds TARGET, its SOURCE and its FILTER to the caller's GROUP (groups, members_<group>,
+# sources_<group>, filters_<group>).
+macro(pelorin_group_member group target source filter)
+  if(NOT ${group} IN_LIST groups)
+    list(APPEND groups ${group})
+  endif()
+  list(APPEND members_${group} ${target})
+  list(APPEND sources_${group} ${source})
+  list(APPEND filters_${group} "${filter}")
+endmacro()
+
 # Registered by pelorin_test for the folder it declares a single-source test in. The tests whose
 # libraries give their sources the same definitions and options share an executable, which links
 # all their libraries; the others would see definitions (and lose the precompiled header) that
@@ -188,32 +213,99 @@ function(pelorin_merge_folder_tests)
       continue()
     endif()
     # A suite of two sources would run under both entries.
-    string(REPLACE ":" ";" suites "${filter}")
-    set(shared FALSE)
-    foreach(suite IN LISTS suites)
-      if(suite IN_LIST suites_taken)
-        set(shared TRUE)
-      endif()
-    endforeach()
+    pelorin_take_suites("${filter}" suites_taken shared)
     if(shared)
       continue()
     endif()
-    list(APPEND suites_taken ${suites})
     pelorin_compile_requirements(${target} requirements)
     string(SHA1 group "${requirements}")
-    if(NOT group IN_LIST groups)
-      list(APPEND groups ${group})
-    endif()
-    list(APPEND members_${group} ${target})
-    list(APPEND sources_${group} ${source})
-    list(APPEND filters_${group} "${filter}")
+    pelorin_group_member(${group} ${target} ${source} "${filter}")
   endforeach()
 
   pelorin_folder_executable_names(tests _tests "${groups}")
+  pelorin_same_settings_as_top(same_as_top)
   foreach(group IN LISTS groups)
     if(merged_${group})
       pelorin_folder_executable(${merged_${group}} "${members_${group}}" "${sources_${group}}" "${filters_${group}}")
+    elseif(same_as_top)
+      # The folder's only test of its kind: gathered with those of the other folders.
+      set_property(GLOBAL APPEND PROPERTY PELORIN_GATHERED_TESTS ${members_${group}})
+      set_property(TARGET ${members_${group}} PROPERTY PELORIN_GATHERED_SOURCE ${sources_${group}})
+      set_property(TARGET ${members_${group}} PROPERTY PELORIN_GATHERED_FILTER "${filters_${group}}")
     endif()
+  endforeach()
+endfunction()
+
+# Whether the folder gives its targets the settings that the top folder gives its own, so that
+# a test of it compiles the same in an executable declared there.
+function(pelorin_same_settings_as_top out)
+  set(${out} TRUE PARENT_SCOPE)
+  foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES LINK_OPTIONS)
+    get_directory_property(here ${property})
+    get_directory_property(top DIRECTORY ${CMAKE_SOURCE_DIR} ${property})
+    if(NOT "${here}" STREQUAL "${top}")
+      set(${out} FALSE PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+# Whether every library TARGET links by name (Pkg::lib) is a target in this folder too: a
+# package found in another folder only is not.
+function(pelorin_links_resolve_here target out)
+  set(${out} TRUE PARENT_SCOPE)
+  get_target_property(libraries ${target} LINK_LIBRARIES)
+  foreach(library IN LISTS libraries)
+    if(library MATCHES "::" AND NOT library MATCHES "^\\$<" AND NOT TARGET ${library})
+      set(${out} FALSE PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+# Called in the top CMakeLists once every test folder is declared: the single-source tests left
+# alone in their folders (the only one of their kind there) are compiled into executables of
+# their top folder, tests/<top>/<top>_folders_tests, grouped as a folder's are.
+function(pelorin_merge_gathered_tests)
+  get_property(candidates GLOBAL PROPERTY PELORIN_GATHERED_TESTS)
+  set(groups)
+  foreach(target IN LISTS candidates)
+    pelorin_links_resolve_here(${target} resolves)
+    if(NOT resolves)
+      continue()
+    endif()
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(source ${target} PELORIN_GATHERED_SOURCE)
+    get_target_property(filter ${target} PELORIN_GATHERED_FILTER)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${source_dir})
+    string(REGEX REPLACE "/.*" "" top "${folder}")
+    pelorin_compile_requirements(${target} requirements)
+    string(SHA1 group "${top};${requirements}")
+    # Suites are named in their folders: one here twice would run under both entries.
+    pelorin_take_suites("${filter}" suites_${group} shared)
+    if(shared)
+      continue()
+    endif()
+    set(top_${group} ${top})
+    pelorin_group_member(${group} ${target} ${source} "${filter}")
+    # A source's own definitions were set in its folder; the executable reads those of this one.
+    get_source_file_property(definitions ${source} TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
+    if(definitions)
+      set_property(SOURCE ${source} PROPERTY COMPILE_DEFINITIONS "${definitions}")
+    endif()
+  endforeach()
+  foreach(group IN LISTS groups)
+    list(LENGTH members_${group} count)
+    if(count LESS 2)
+      continue()
+    endif()
+    set(top ${top_${group}})
+    math(EXPR number_${top} "${number_${top}} + 1")
+    set(merged ${top}_folders_tests)
+    if(number_${top} GREATER 1)
+      set(merged ${top}_folders_tests_${number_${top}})
+    endif()
+    pelorin_folder_executable(${merged} "${members_${group}}" "${sources_${group}}" "${filters_${group}}"
+      ${CMAKE_BINARY_DIR}/tests/${top})
+    set_target_properties(${merged} PROPERTIES PELORIN_TESTS_OF_FOLDERS ON)
   endforeach()
 endfunction()
 
@@ -267,9 +359,13 @@ function(pelorin_link_as_members merged members)
   endif()
 endfunction()
 
-# MERGED, the executable of the tests MEMBERS (their SOURCES, their FILTERS), and their launchers.
+# MERGED, the executable of the tests MEMBERS (their SOURCES, their FILTERS), and their launchers;
+# it is written into the folder given after FILTERS, else beside them.
 function(pelorin_folder_executable merged members sources filters)
   add_executable(${merged} ${sources})
+  if(ARGC GREATER 4)
+    set_target_properties(${merged} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ARGV4})
+  endif()
   target_include_directories(${merged} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${merged} PRIVATE ${PELORIN_GTEST_COMPILE_OPTIONS})
   get_property(holder GLOBAL PROPERTY PELORIN_PCH_test)
@@ -289,13 +385,19 @@ function(pelorin_folder_executable merged members sources filters)
   file(APPEND ${CMAKE_BINARY_DIR}/folder-tests.txt "${merged}: ${listed}\n")
 endfunction()
 
-# TARGET, an executable compiled into MERGED (beside it in the same folder), becomes the launcher
-# that runs MERGED with ARGUMENT before its own arguments.
-function(pelorin_launcher target merged argument)
+# TARGET, an executable compiled into MERGED, becomes the launcher that runs MERGED with ARGUMENT
+# before its own arguments. MERGED is found by its path from the launcher's folder.
+function(pelorin_launcher target merged_target argument)
+  get_target_property(target_dir ${target} BINARY_DIR)
+  get_target_property(merged_dir ${merged_target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT merged_dir)
+    get_target_property(merged_dir ${merged_target} BINARY_DIR)
+  endif()
+  file(RELATIVE_PATH merged ${target_dir} ${merged_dir}/${merged_target})
   # In C: it compiles in a tenth of the time of a C++ source that includes the standard strings.
-  set(launcher ${CMAKE_CURRENT_BINARY_DIR}/launchers/${target}.c)
+  set(launcher ${target_dir}/launchers/${target}.c)
   file(CONFIGURE OUTPUT ${launcher} @ONLY CONTENT [=[
-/* generated: runs @target@, which is compiled into @merged@ beside it. */
+/* generated: runs @target@, which is compiled into @merged@ (from this folder). */
 #define _GNU_SOURCE
 #include <limits.h>
 #include <stdio.h>
@@ -331,5 +433,5 @@ int main(int argc, char** argv)
   set_property(TARGET ${target} PROPERTY SOURCES ${launcher})
   set_property(TARGET ${target} PROPERTY LINK_LIBRARIES "")
   set_property(TARGET ${target} PROPERTY DISABLE_PRECOMPILE_HEADERS ON)
-  add_dependencies(${target} ${merged})
+  add_dependencies(${target} ${merged_target})
 endfunction()

@@ -192,13 +192,18 @@ endfunction()
 # build (PELORIN_TSAN) builds and runs; keep it to the threaded cases, as that build compiles
 # everything it links.
 function(pelorin_thread_test target)
-  cmake_parse_arguments(T "" "COST" "" ${ARGN})
-  pelorin_add_gtest(${target} ${T_UNPARSED_ARGUMENTS})
+  cmake_parse_arguments(T "" "COST" "SOURCES;DEPS" ${ARGN})
+  pelorin_add_gtest(${target} SOURCES ${T_SOURCES} DEPS ${T_DEPS} ${T_UNPARSED_ARGUMENTS})
   if(PELORIN_TSAN)
     pelorin_gtest_entry(${target} COST "${T_COST}" ENVIRONMENT
       "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan.supp")
   elseif(PELORIN_TEST_SCOPE STREQUAL "all")
     pelorin_gtest_entry(${target} COST "${T_COST}")
+    # Outside the ThreadSanitizer build it is a test like any other.
+    list(LENGTH T_SOURCES count)
+    if(count EQUAL 1)
+      pelorin_folder_candidate(${target} PELORIN_FOLDER_TEST_CANDIDATES pelorin_merge_folder_tests)
+    endif()
   endif()
 endfunction()
 

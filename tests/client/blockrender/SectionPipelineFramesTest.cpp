@@ -25,13 +25,13 @@ using QUADRON::SectionRenderer;
 using QUADRON::VisualTessThread;
 using SectionGridTest::Position;
 
-constexpr int kFrames = 500;
+constexpr int kPipelineFrames = 500;
 constexpr int kGridSize = 5;
 constexpr float kPartialTick = 0.5f;
 constexpr int kSettleFrames = 60;
 
 // Stone hills with glass on some tops, over the chunks [-3, 3] x [-3, 3].
-std::uint32_t hillBlock(int x, int y, int z)
+std::uint32_t glassHillBlock(int x, int y, int z)
 {
     const int top = 60 + ((x * 3 + z * 5) & 7);
     if (y < top)
@@ -63,7 +63,7 @@ class SectionPipelineFrames : public SectionGridTest::SectionGridFixture
 public:
     void SetUp() override
     {
-        ChunkClientTest::storeTerrain(map, -3, -3, 7, hillBlock); // before the fixture loads the chunks
+        ChunkClientTest::storeTerrain(map, -3, -3, 7, glassHillBlock); // before the fixture loads the chunks
         SectionGridFixture::SetUp();
         ChunkClientTest::relightChunks(map, -3, -3, 7);
         map.marks.take();
@@ -176,7 +176,7 @@ TEST_F(SectionPipelineFrames, EditedFramesLeaveTheSectionsAFreshPipelineBuilds)
 {
     std::mt19937 random(79);
     std::uniform_int_distribution<int> across(-1, 1);
-    for (int frame = 0; frame < kFrames; ++frame)
+    for (int frame = 0; frame < kPipelineFrames; ++frame)
     {
         if (frame % 4 == 1)
             editBlock(random); // between frames: the thread is idle

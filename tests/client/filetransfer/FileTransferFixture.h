@@ -8,7 +8,7 @@
 #include "engine/http/HttpPromise.h"
 #include "engine/thread/SafeWorkerThread.h"
 #include "tests/client/filetransfer/TransferServer.h"
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,7 @@ protected:
     }
 
     static inline std::atomic<ZEPH::HttpPromise*> s_pWatched{nullptr};
-    ZEPH::TempFolder m_folder;
+    ZEPH::StreamTempFolder m_folder;
     TransferServer m_server;
     std::string m_archive;
     std::vector<double> m_progress;

@@ -5,7 +5,7 @@
 #include "platform/zip/ZipFile.h"
 #include "tests/client/filetransfer/TransferServer.h"
 #include "tests/client/mappackage/PackageServer.h"
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ protected:
     }
     fs::path unpacked(const std::string& name) const { return m_local.parent_path() / name; }
 
-    ZEPH::TempFolder m_folder;
+    ZEPH::StreamTempFolder m_folder;
     PackageServer m_server;
     std::string m_archive;
     fs::path m_local;
@@ -210,7 +210,7 @@ TEST_F(TemplateFixture, AnAnswerThatBreaksOffWritesNothing)
 
 TEST(TemplateUnpack, EntriesOutsideTheFolderOrBeforeTheirFolderAreNotWritten)
 {
-    ZEPH::TempFolder folder;
+    ZEPH::StreamTempFolder folder;
     const fs::path destination = folder.path() / "inside" / "dest";
     fs::create_directories(destination);
     const fs::path archive = folder.path() / "t.zip";

@@ -26,7 +26,7 @@ namespace GUI
 {
 namespace
 {
-const std::string kModel = std::string("/usr/bin/python3 ") + PELORIN_GUI_FONT_MODEL;
+const std::string kFontModel = std::string("/usr/bin/python3 ") + PELORIN_GUI_FONT_MODEL;
 const std::string kFontGroup = "fonts_test";
 const std::string kFontFile = "DejaVuSans.ttf";
 constexpr std::uint32_t kDrawTarget = 602;
@@ -92,7 +92,7 @@ protected:
 
     static std::map<CEGUI::utf32, BindingGlyph> bindingGlyphs(float points, const std::vector<CEGUI::utf32>& codepoints)
     {
-        std::string command = kModel + " glyphs '" + mediaFonts() + kFontFile + "' " + std::to_string(points);
+        std::string command = kFontModel + " glyphs '" + mediaFonts() + kFontFile + "' " + std::to_string(points);
         for (CEGUI::utf32 codepoint : codepoints)
             command += " " + std::to_string(codepoint);
         std::istringstream lines(output(command));

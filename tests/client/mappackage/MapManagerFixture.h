@@ -10,7 +10,7 @@
 #include "engine/thread/SafeWorkerThread.h"
 #include "tests/client/mappackage/MapPackageFiles.h"
 #include "tests/client/mappackage/PackageServer.h"
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +131,7 @@ protected:
         return std::system(command.c_str()) == 0;
     }
 
-    ZEPH::TempFolder m_folder;
+    ZEPH::StreamTempFolder m_folder;
     MapPackageTest::PackageServer m_server;
     fs::path m_root;
     fs::path m_temp;

@@ -2,7 +2,7 @@
 
 #include "client/mappackage/MapPackageCheck.h"
 #include "tests/client/mappackage/MapPackageFiles.h"
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ protected:
     fs::path zipPath() const { return m_folder.path() / "package.zip"; }
     fs::path target() const { return m_folder.path() / "map"; }
 
-    ZEPH::TempFolder m_folder;
+    ZEPH::StreamTempFolder m_folder;
 };
 
 TEST_F(MapPackageArchiveTest, UnpackCreatesFoldersAndCopiesLargeEntriesWhole)

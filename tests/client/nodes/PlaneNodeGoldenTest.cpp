@@ -25,12 +25,12 @@ namespace QUADRON
 {
 namespace
 {
-constexpr std::int32_t kSide = 48;
+constexpr std::int32_t kPlaneSide = 48;
 
 class PlaneNodeGoldenTest : public ZEPH::GUIRenderTest
 {
 protected:
-    std::int32_t screenSize() const override { return kSide; }
+    std::int32_t screenSize() const override { return kPlaneSide; }
 
     void SetUp() override
     {
@@ -109,8 +109,8 @@ TEST_F(PlaneNodeGoldenTest, AColouredTexturedPlaneInTheSceneQueue)
     const std::vector<std::uint8_t> rgb = readTarget();
     scene->clearRenderables();
     EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_PLANE_NODE_GOLDENS) + "/plane-node.png",
-                                           std::string(PELORIN_PLANE_NODE_DRAWN) + "/plane-node.ppm", rgb, kSide,
-                                           kSide, "3%", 10));
+                                           std::string(PELORIN_PLANE_NODE_DRAWN) + "/plane-node.ppm", rgb, kPlaneSide,
+                                           kPlaneSide, "3%", 10));
     plane->notification(2, true);
     plane->markRemoved();
     delete plane;

@@ -14,7 +14,7 @@
 #include "client/shell/StartFlowAttempt.h"
 #include "platform/analytics/Analytics.h"
 #include "tests/client/shell/PlatformServer.h"
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,7 @@ protected:
     // The addresses of the build.
     const Pelorin::PlatformServiceAddresses& buildAddresses() const { return m_previousAddresses; }
 
-    ZEPH::TempFolder m_folder;
+    ZEPH::StreamTempFolder m_folder;
     PlatformServer m_server;
     GameClient::StartParameter m_record;
     std::vector<std::string> m_userInfo;

@@ -1,7 +1,7 @@
 #include "engine/checksum/ChecksumUtil.h"
 
 #include "tests/engine/log/MessageRecorder.h"
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ protected:
     }
 
     MessageRecorder m_recorder;
-    TempFolder m_folder;
+    StreamTempFolder m_folder;
 };
 
 

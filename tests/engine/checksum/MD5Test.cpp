@@ -1,6 +1,6 @@
 #include "engine/checksum/MD5.h"
 
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ TEST(MD5, AFailedStreamHashesNothing)
 
 TEST(MD5, AgreesWithTheSystemMd5sum)
 {
-    TempFolder folder;
+    StreamTempFolder folder;
     std::mt19937 random(11);
     for (std::size_t size : {0u, 55u, 56u, 64u, 1023u, 1024u, 1025u, 300000u})
     {

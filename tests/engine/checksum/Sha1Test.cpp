@@ -1,6 +1,6 @@
 #include "engine/checksum/Sha1.h"
 
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ TEST(Sha1Digest, HardwareRoundsEqualPortableRounds)
 
 TEST(Sha1Digest, AgreesWithTheSystemSha1sum)
 {
-    TempFolder folder;
+    StreamTempFolder folder;
     for (std::size_t size : {0u, 1u, 55u, 56u, 119u, 120u, 4096u, 300001u})
     {
         SCOPED_TRACE(size);

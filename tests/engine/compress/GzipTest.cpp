@@ -1,6 +1,6 @@
 #include "engine/compress/Gzip.h"
 
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +165,7 @@ TEST(Gzip, ExpansionRefusesDataThatIsNotWholeGzip)
 
 TEST(Gzip, ReadsWhatTheSystemGzipWroteAndTheOtherWayRound)
 {
-    TempFolder folder;
+    StreamTempFolder folder;
     const std::string body = randomBytes(2000, 9) + std::string(50000, 'z');
     folder.write("body.bin", body);
     const std::string quoted = "'" + folder.path().string() + "'";

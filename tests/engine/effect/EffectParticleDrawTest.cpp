@@ -28,7 +28,7 @@ std::string pointBlock()
     return bytes.str();
 }
 
-void expectNear(const Vector3& actual, const Vector3& expected)
+void expectPositionNear(const Vector3& actual, const Vector3& expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f);
     EXPECT_NEAR(actual.y, expected.y, 1e-5f);
@@ -156,7 +156,7 @@ TEST_F(EffectParticleDrawTest, QuadCornersFaceTheCameraAlignWithTheDirectionOrFo
         Vector3 corners[4];
         layer.buildParticleQuad(corners, -0.5f, 0.5f, -0.5f, 0.5f, 2, 1, particle);
         for (int i = 0; i < 4; ++i)
-            expectNear(corners[i], c.position + c.offsets[i]);
+            expectPositionNear(corners[i], c.position + c.offsets[i]);
         m_effects.clear();
     }
 
@@ -237,7 +237,7 @@ TEST_F(EffectParticleDrawTest, TheColumnRendererWritesItsMeshAtEachParticle)
     {
         const Vector3 at = live(layer, k).m_vPosition;
         for (std::size_t i = 0; i < 26; ++i)
-            expectNear(Vector3(vertices[26 * k + i].x, vertices[26 * k + i].y, vertices[26 * k + i].z),
+            expectPositionNear(Vector3(vertices[26 * k + i].x, vertices[26 * k + i].y, vertices[26 * k + i].z),
                        Vector3(own[i].x, own[i].y, own[i].z) + at);
     }
     const std::uint16_t* indices = onlyRenderable().getIndexPool();
@@ -276,7 +276,7 @@ TEST_F(EffectParticleDrawTest, TheBoxHoldsTheDrawnParticles)
     live(layer, 1).m_nDrawDelay = 1;
     Box box;
     layer.mergeBoundingBox(box);
-    expectNear(box.vMin, Vector3(-2, -3, -3));
-    expectNear(box.vMax, Vector3(4, 3, 3));
+    expectPositionNear(box.vMin, Vector3(-2, -3, -3));
+    expectPositionNear(box.vMax, Vector3(4, 3, 3));
 }
 }

@@ -36,8 +36,8 @@ namespace ZEPH
 {
 namespace
 {
-constexpr std::int32_t kSide = 64;
-const Color kBackground(0.9f, 0.8f, 0.6f, 1.0f);
+constexpr std::int32_t kOceanSide = 64;
+const Color kOceanBackground(0.9f, 0.8f, 0.6f, 1.0f);
 
 // 2 x 2 batches of 64 cells, height x / 16 + z / 32 (exact in half floats).
 std::unique_ptr<Terrain> slopedTerrain()
@@ -86,12 +86,12 @@ protected:
             return;
         CameraMain* camera = m_pScene->getMainCamera();
         ASSERT_NE(camera, nullptr);
-        TestSupport::aimMainCameraDown(*camera, Vector3(40.0f, 20.0f, 40.0f), 100.0f, kSide);
+        TestSupport::aimMainCameraDown(*camera, Vector3(40.0f, 20.0f, 40.0f), 100.0f, kOceanSide);
         const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         std::copy(black, black + 4, m_pScene->lights().dirLightColor);
         const float noFog[4] = {1000.0f, 2000.0f, 0.0f, 0.0f};
         std::copy(noFog, noFog + 4, m_pScene->fog().param);
-        m_pFrame = std::make_unique<TestSupport::OffscreenFrame>(kSide);
+        m_pFrame = std::make_unique<TestSupport::OffscreenFrame>(kOceanSide);
     }
 
     void TearDown() override
@@ -134,14 +134,14 @@ TEST_F(OceanDraw, ShoreToSeaByDepthOverASlopedTerrain)
     ocean->getRender().buildGrid(ocean->getPosition(), ocean->getHalfGridCount(), terrain.get());
     ASSERT_TRUE(ocean->getRender().isBuilt());
 
-    m_pFrame->begin(kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+    m_pFrame->begin(kOceanBackground.r, kOceanBackground.g, kOceanBackground.b, kOceanBackground.a);
     m_pRenderer->restoreDefaultStates();
     m_pFrame->bind();
     ASSERT_TRUE(ocean->render());
     m_pScene->getRenderQueue("Ocean")->renderQueue(false);
-    const std::vector<std::uint8_t> rgb = TestSupport::rgbRowsFromTop(m_pFrame->read(), kSide, kSide);
+    const std::vector<std::uint8_t> rgb = TestSupport::rgbRowsFromTop(m_pFrame->read(), kOceanSide, kOceanSide);
     EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_OCEAN_GOLDENS) + "/ocean-slope.png",
-                                           std::string(PELORIN_OCEAN_DRAWN) + "/ocean-slope.ppm", rgb, kSide, kSide,
+                                           std::string(PELORIN_OCEAN_DRAWN) + "/ocean-slope.ppm", rgb, kOceanSide, kOceanSide,
                                            "1%", 0));
 }
 

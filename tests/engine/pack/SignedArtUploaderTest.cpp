@@ -3,7 +3,7 @@
 #include "engine/checksum/MD5.h"
 #include "engine/download/ResourceDownloadMCurlHelper.h"
 #include "engine/pack/ResourceMD5Maker.h"
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 #include "tests/support/LoopbackHttp.h"
 
 #include "rapidjson/document.h"
@@ -258,7 +258,7 @@ protected:
     }
 
     ArtStorage m_storage;
-    TempFolder m_folder;
+    StreamTempFolder m_folder;
     fs::path m_root;
     fs::path m_game;
 };

@@ -6,7 +6,7 @@
 #include "engine/stream/FileStreamDataStream.h"
 #include "engine/stream/MemoryDataStream.h"
 #include "tests/engine/log/MessageRecorder.h"
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ private:
 
 struct MemoryKind
 {
-    static std::unique_ptr<DataStream> open(const std::string& content, const TempFolder&)
+    static std::unique_ptr<DataStream> open(const std::string& content, const StreamTempFolder&)
     {
         void* block = engineMalloc(content.size() + 1, 0);
         std::memcpy(block, content.data(), content.size());
@@ -73,7 +73,7 @@ struct MemoryKind
 
 struct FileKind
 {
-    static std::unique_ptr<DataStream> open(const std::string& content, const TempFolder& folder)
+    static std::unique_ptr<DataStream> open(const std::string& content, const StreamTempFolder& folder)
     {
         static int files = 0;
         const std::string path = folder.write("stream" + std::to_string(files++), content);
@@ -84,7 +84,7 @@ struct FileKind
 
 struct PlainKind
 {
-    static std::unique_ptr<DataStream> open(const std::string& content, const TempFolder&)
+    static std::unique_ptr<DataStream> open(const std::string& content, const StreamTempFolder&)
     {
         return std::make_unique<PlainStream>(content);
     }
@@ -111,7 +111,7 @@ protected:
         return text;
     }
 
-    TempFolder m_folder;
+    StreamTempFolder m_folder;
 };
 
 using Kinds = ::testing::Types<MemoryKind, FileKind, PlainKind>;

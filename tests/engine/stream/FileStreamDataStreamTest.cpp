@@ -2,7 +2,7 @@
 
 #include "engine/exception/Exception.h"
 #include "tests/engine/log/MessageRecorder.h"
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST(FileStreamDataStream, ReadLineTakesOneDelimiter)
 
 TEST(FileStreamDataStream, MeasuresItsSize)
 {
-    TempFolder folder;
+    StreamTempFolder folder;
     const std::string path = folder.write("data.bin", "0123456789");
     FileStreamDataStream readOnly("data.bin", new std::ifstream(path, std::ios_base::binary), 10, true);
     EXPECT_EQ(readOnly.size(), 10u);
@@ -77,7 +77,7 @@ TEST(FileStreamDataStream, MeasuresItsSize)
 
 TEST(FileStreamDataStream, OnlyAReadWriteFileStreamWrites)
 {
-    TempFolder folder;
+    StreamTempFolder folder;
     const std::string path = folder.write("data.bin", "0123");
     FileStreamDataStream readOnly("data.bin", new std::ifstream(path, std::ios_base::binary), 4, true);
     EXPECT_TRUE(readOnly.isReadable());
@@ -94,7 +94,7 @@ TEST(FileStreamDataStream, OnlyAReadWriteFileStreamWrites)
 
 TEST(FileStreamDataStream, AWriteTheFileDidNotTakeAnswersZero)
 {
-    TempFolder folder;
+    StreamTempFolder folder;
     // Opening a folder as a file fails, so every write to the stream fails.
     FileStreamDataStream stream(new std::fstream(folder.path(), std::ios_base::in | std::ios_base::out));
     EXPECT_EQ(stream.write("ab", 2), 0u);

@@ -1,7 +1,7 @@
 #include "engine/stream/MemoryDataStream.h"
 
 #include "engine/stream/FileStreamDataStream.h"
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 
 #include <gtest/gtest.h>
 

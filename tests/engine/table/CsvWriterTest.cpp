@@ -2,7 +2,7 @@
 
 #include "engine/stream/MemoryDataStream.h"
 #include "engine/table/CsvReader.h"
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace
 {
 TEST(CsvWriter, WritesTheHeaderAndRowsInColumnOrder)
 {
-    TempFolder folder;
+    StreamTempFolder folder;
     const std::string path = (folder.path() / "UrlConfig.csv").string();
     {
         CsvWriter writer(path, {"ImageUrl", "ImageName"});
@@ -70,7 +70,7 @@ TEST(CsvWriter, EveryRowTheReaderGivesIsWrittenAndReadsBackTheSame)
         SCOPED_TRACE(row);
         const auto read = readRows("ImageUrl\tImageName\r\n" + row + "\r\n", columns);
         ASSERT_EQ(read.size(), 1u);
-        TempFolder folder;
+        StreamTempFolder folder;
         const std::string path = (folder.path() / "UrlConfig.csv").string();
         CsvWriter writer(path, columns);
         ASSERT_TRUE(writer.open());
@@ -83,7 +83,7 @@ TEST(CsvWriter, EveryRowTheReaderGivesIsWrittenAndReadsBackTheSame)
 
 TEST(CsvWriter, AFileThatCannotBeCreatedAnswersFalse)
 {
-    TempFolder folder;
+    StreamTempFolder folder;
     CsvWriter writer((folder.path() / "missing" / "table.csv").string(), {"a"});
     EXPECT_FALSE(writer.open());
     EXPECT_FALSE(writer.writeRow({{"a", "1"}}));
@@ -91,7 +91,7 @@ TEST(CsvWriter, AFileThatCannotBeCreatedAnswersFalse)
 
 TEST(CsvWriter, TheOldTableStaysWholeUntilTheNewOneIsClosed)
 {
-    TempFolder folder;
+    StreamTempFolder folder;
     const std::string path = (folder.path() / "t.csv").string();
     folder.write("t.csv", "a\r\nold\r\n");
     CsvWriter writer(path, {"a"});
@@ -105,7 +105,7 @@ TEST(CsvWriter, TheOldTableStaysWholeUntilTheNewOneIsClosed)
 
 TEST(CsvWriter, RefusesCellsThatWouldShiftColumns)
 {
-    TempFolder folder;
+    StreamTempFolder folder;
     const std::string path = (folder.path() / "t.csv").string();
     {
         CsvWriter writer(path, {"a", "b"});

@@ -1,5 +1,5 @@
 #include "engine/resource/ResourceRootPaths.h"
-#include "tests/engine/stream/TempFolder.h"
+#include "tests/engine/stream/StreamTempFolder.h"
 #include "tests/logic/world/WorldTestSupport.h"
 
 #include <filesystem>
@@ -39,7 +39,7 @@ protected:
         WorldFixture::TearDown();
     }
 
-    ZEPH::TempFolder folder;
+    ZEPH::StreamTempFolder folder;
     Folders folders{folder.path().string()};
 };
 
@@ -80,7 +80,7 @@ TEST_F(WorldScript, SensitiveWordsThroughTheWorld)
 // The game's scripts run with the game limits: an entry script that probes them.
 TEST_F(WorldScript, InitScriptRunsTheEntryScriptUnderTheGameLimits)
 {
-    ZEPH::TempFolder elsewhere;
+    ZEPH::StreamTempFolder elsewhere;
     const std::string outside = elsewhere.write("outside.txt", "secret");
     folder.write("game/main.lua", R"(
         results = {}

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/third_party/cegui/PixelDim.h"
+
 // The library's core renderer set, linked in.
 extern "C" CEGUI::FactoryModule& getWindowRendererFactoryModule();
 
@@ -147,8 +149,6 @@ const char* const sliderLooks = R"(<?xml version="1.0" ?>
   </WidgetLook>
 </Falagard>
 )";
-
-CEGUI::UDim px(float pixels) { return CEGUI::UDim(0, pixels); }
 
 // A system on the Null renderer with a 400 by 300 root to lay out in.
 class LayoutWidgetsTest : public ::testing::Test

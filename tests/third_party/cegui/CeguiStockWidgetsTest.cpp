@@ -18,6 +18,7 @@
 #include <CEGUI/widgets/ToggleButton.h>
 
 #include "tests/third_party/cegui/NullSystem.h"
+#include "tests/third_party/cegui/PixelDim.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,6 @@ extern "C" CEGUI::FactoryModule& getWindowRendererFactoryModule();
 
 namespace
 {
-CEGUI::UDim px(float pixels) { return CEGUI::UDim(0, pixels); }
-
 // A progress bar that declares the lights image as a property of its own, counting the writes.
 class CountingProgressBar : public CEGUI::ProgressBar
 {
@@ -74,7 +73,7 @@ const CEGUI::String PressSlider::WidgetTypeName("Stock/PressSlider");
 // Small looks: each widget's with the properties it forwards to and, where a test needs it, one
 // without. A slider of 100 by 20 has its whole area as track and a thumb of 10 by 20, so the
 // thumb moves over 90 pixels.
-const char* const Looks = R"(<?xml version="1.0" ?>
+const char* const StockLooks = R"(<?xml version="1.0" ?>
 <Falagard version="7">
   <WidgetLook name="Stock/Slider">
     <NamedArea name="ThumbTrackArea"><Area>
@@ -164,7 +163,7 @@ protected:
         CEGUI::Exception::setStdErrEnabled(false);
         m_system = std::make_unique<NullSystem>(&m_provider);
         getWindowRendererFactoryModule().registerAllFactories();
-        CEGUI::WidgetLookManager::getSingleton().parseLookNFeelSpecificationFromString(Looks);
+        CEGUI::WidgetLookManager::getSingleton().parseLookNFeelSpecificationFromString(StockLooks);
         CEGUI::WindowFactoryManager& factories = CEGUI::WindowFactoryManager::getSingleton();
         CEGUI::WindowFactoryManager::addFactory<CEGUI::TplWindowFactory<CountingProgressBar>>();
         CEGUI::WindowFactoryManager::addFactory<CEGUI::TplWindowFactory<PressSlider>>();

@@ -30,7 +30,7 @@
 
 namespace
 {
-constexpr std::int32_t Side = 128;
+constexpr std::int32_t MeshSide = 128;
 constexpr float Fov = 0.8f;
 
 ZEPH::Matrix4 turned(float yaw, float roll, const ZEPH::Vector3& at)
@@ -71,8 +71,8 @@ protected:
         actors->initActorMaterials();
         actors->initRenderQueues();
         TestSupport::aimMainCamera(*scene->getMainCamera(), ZEPH::Vector3(0.0f, 1.0f, 6.0f),
-                                   ZEPH::Vector3(0.0f, 0.6f, 0.0f), Fov, 100.0f, Side);
-        frame = std::make_unique<TestSupport::OffscreenFrame>(Side);
+                                   ZEPH::Vector3(0.0f, 0.6f, 0.0f), Fov, 100.0f, MeshSide);
+        frame = std::make_unique<TestSupport::OffscreenFrame>(MeshSide);
     }
     void TearDown() override
     {
@@ -145,9 +145,9 @@ TEST_F(MeshModelGolden, OneModelDrawsTheWorldAndTheHandThroughTheirOwnQueues)
     handQueue->renderQueue(false);
     handQueue->clearRenderables();
 
-    const std::vector<std::uint8_t> rgb = TestSupport::rgbRowsFromTop(frame->read(), Side, Side);
+    const std::vector<std::uint8_t> rgb = TestSupport::rgbRowsFromTop(frame->read(), MeshSide, MeshSide);
     EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_MESH_GOLDENS) + "/mesh-item.png",
-                                           std::string(PELORIN_MESH_DRAWN) + "/mesh-item.ppm", rgb, Side, Side, "2%",
+                                           std::string(PELORIN_MESH_DRAWN) + "/mesh-item.ppm", rgb, MeshSide, MeshSide, "2%",
                                            16));
 }
 }

@@ -13,10 +13,10 @@
 namespace ZEPH
 {
 // A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder
+class StreamTempFolder
 {
 public:
-    TempFolder()
+    StreamTempFolder()
     {
         static std::atomic<int> counter{0};
         m_path = std::filesystem::temp_directory_path() /
@@ -24,12 +24,12 @@ public:
         std::filesystem::create_directories(m_path);
         TestSupport::registerTempFolder(m_path);
     }
-    ~TempFolder()
+    ~StreamTempFolder()
     {
         TestSupport::removeTempFolder(m_path);
     }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    StreamTempFolder(const StreamTempFolder&) = delete;
+    StreamTempFolder& operator=(const StreamTempFolder&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
 
