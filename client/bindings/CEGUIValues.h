@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/CallArgument.h"
 #include "engine/script/GUIGeometryTables.h"
 #include "engine/script/LuaValue.h"
 
@@ -12,7 +13,7 @@
 #include <lua.hpp>
 
 #include <cstddef>
-#include <string>
+#include <memory>
 #include <utility>
 
 namespace LUA_REGISTER
@@ -28,31 +29,72 @@ struct LuaValue<CEGUI::String>
 {
     static CEGUI::String read(lua_State* L, int idx)
     {
+        CEGUI::String text;
+        readInto(L, idx, text);
+        return text;
+    }
+    // The same text written over `text`, whose capacity is reused.
+    static void readInto(lua_State* L, int idx, CEGUI::String& text)
+    {
         std::size_t length = 0;
         const char* bytes = lua_tolstring(L, idx, &length);
         if (bytes == nullptr || length == 0)
-            return CEGUI::String();
-        if (!mayEndInsideASequence(bytes, length))
-            return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(bytes), length);
-        // The library's decoder reads a sequence whole, up to three bytes past the length when
-        // the text ends inside one: those bytes must be there, and zero.
-        std::string padded(bytes, length);
-        padded.append(3, '\0');
-        return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(padded.data()), length);
+        {
+            text.clear();
+            return;
+        }
+        // Widened byte by byte in one pass: for ASCII text, where each byte is its own code
+        // point, that is the decoding, without its per-sequence work.
+        text.resize(length);
+        CEGUI::utf32* chars = &text[0];
+        unsigned char high = 0;
+        for (std::size_t i = 0; i < length; ++i)
+        {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            high |= byte;
+            chars[i] = byte;
+        }
+        if (high < 0x80)
+            return;
+        // The decoder reads nothing past the length, also when the text ends inside a sequence.
+        text.assign(reinterpret_cast<const CEGUI::utf8*>(bytes), length);
     }
     static void push(lua_State* L, const CEGUI::String& value) { lua_pushstring(L, value.c_str()); }
+};
+
+// A string kept for a text argument while the call runs, taken from a few that each thread keeps
+// from call to call, so that a text past the library string's inline buffer (31 code points)
+// reuses an earlier one's capacity instead of allocating; a call made while every one is held (a
+// handler run from inside a call) gets a string of its own.
+class CEGUIScratchText
+{
+public:
+    CEGUIScratchText();
+    CEGUIScratchText(CEGUIScratchText&& other) noexcept
+        : m_pText(std::exchange(other.m_pText, nullptr)), m_pOwn(std::move(other.m_pOwn))
+    {
+    }
+    CEGUIScratchText(const CEGUIScratchText&) = delete;
+    CEGUIScratchText& operator=(const CEGUIScratchText&) = delete;
+    CEGUIScratchText& operator=(CEGUIScratchText&&) = delete;
+    ~CEGUIScratchText();
+    CEGUI::String& text() { return *m_pText; }
 
 private:
-    // Whether one of the last three bytes starts or continues a multi-byte sequence.
-    static bool mayEndInsideASequence(const char* bytes, std::size_t length)
-    {
-        for (std::size_t i = length > 3 ? length - 3 : 0; i < length; ++i)
-        {
-            if (static_cast<unsigned char>(bytes[i]) >= 0x80)
-                return true;
-        }
-        return false;
-    }
+    CEGUI::String* m_pText;
+    std::unique_ptr<CEGUI::String> m_pOwn;
+};
+
+// A text parameter by const reference decodes into a kept string.
+template <>
+class CallArgument<const CEGUI::String&>
+{
+public:
+    CallArgument(lua_State* L, int idx) { LuaValue<CEGUI::String>::readInto(L, idx, m_text.text()); }
+    const CEGUI::String& get() { return m_text.text(); }
+
+private:
+    CEGUIScratchText m_text;
 };
 
 template <>

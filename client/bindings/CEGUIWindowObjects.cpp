@@ -80,13 +80,14 @@ bool reachesLiveWindow(const LUA_REGISTER::ProxyImpl& proxy)
         return true;
     if (!isLiveWindow(window))
         return false;
-    const auto* lent = dynamic_cast<const LentWindowProxyBase*>(&proxy);
-    return lent == nullptr || lent->windowSerial() == window->getSerial();
+    return proxy.handleClassKey() != LentWindowProxyBase::key() ||
+           static_cast<const LentWindowProxyBase&>(proxy).windowSerial() == window->getSerial();
 }
 
 bool isLiveWindow(const CEGUI::Window* window)
 {
-    if (scriptOwnedWindows().contains(window))
+    const auto& owned = scriptOwnedWindows();
+    if (!owned.empty() && owned.contains(window))
         return true;
     const CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
     return manager != nullptr && manager->isAlive(window);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/script/ClassInfo.h"
+#include "engine/script/HandleProxyCache.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyDataToCpp.h"
@@ -8,7 +9,9 @@
 #include "engine/script/ProxyPush.h"
 
 #include <CEGUI/Element.h>
+#include <CEGUI/EventSet.h>
 #include <CEGUI/GUIContext.h>
+#include <CEGUI/PropertySet.h>
 #include <CEGUI/Window.h>
 
 #include <lua.hpp>
@@ -31,6 +34,13 @@ class LentWindowProxyBase : public LUA_REGISTER::ProxyImpl
 {
 public:
     bool ownsObject() const override { return false; }
+    // Tells these proxies apart for less than a dynamic cast; no handle class has this key.
+    const void* handleClassKey() const override { return key(); }
+    static const void* key()
+    {
+        static constexpr char s_key = 0;
+        return &s_key;
+    }
     std::uint64_t windowSerial() const { return m_nWindowSerial; }
 
 protected:
@@ -50,8 +60,14 @@ public:
     explicit LentWindowProxy(T* window) : LentWindowProxyBase(window) {}
 };
 
+// The key of the cache of lent proxies of windows pushed as T.
+template <typename T>
+inline constexpr char LentWindowCacheKey = 0;
+
 // Nil for null; else a lent proxy with the class table of the window's dynamic type, else that
-// of T.
+// of T. Each state keeps one proxy per window and T while a script holds it (keyed by address,
+// and taken again only for the window with its serial), so a window returned again costs a
+// lookup instead of a new userdata.
 template <typename T>
 void pushLentWindow(lua_State* L, T* window)
 {
@@ -60,9 +76,24 @@ void pushLentWindow(lua_State* L, T* window)
         lua_pushnil(L);
         return;
     }
+    const void* cacheKey = &LentWindowCacheKey<T>;
+    const auto address = static_cast<lua_Integer>(reinterpret_cast<std::uintptr_t>(window));
+    const bool found = LUA_REGISTER::HandleProxyCache::find(L, cacheKey, address);
+    if (found)
+    {
+        const auto* kept = static_cast<const LentWindowProxyBase*>(LUA_REGISTER::ProxyImpl::fromStack(L, -1));
+        if (kept != nullptr && kept->windowSerial() == window->getSerial())
+            return;
+        // The address names a newer window: its old proxy stays the destroyed window's.
+        lua_pop(L, 1);
+    }
     auto* proxy = LUA_REGISTER::ProxyImpl::create<LentWindowProxy<T>>(L, window);
     LUA_REGISTER::ProxyImpl::attachClassTable(L, proxy->dynamicClassName(),
                                               LUA_REGISTER::ClassInfo::of<T>().className());
+    if (found)
+        LUA_REGISTER::HandleProxyCache::keepAfresh(L, cacheKey, address);
+    else
+        LUA_REGISTER::HandleProxyCache::keep(L, address);
 }
 
 // Whether what the proxy holds may be used: anything but a window, a script's own window, or a
@@ -121,11 +152,17 @@ struct LuaValue<CEGUI::Element::CachedRectf>
     }
 };
 
+// The library's classes whose objects may be windows: the elements, and the property and event
+// sets every element is.
+template <typename T>
+inline constexpr bool MayBeCEGUIWindow = std::is_base_of_v<CEGUI::Element, T> || std::is_same_v<T, CEGUI::PropertySet> ||
+                                         std::is_same_v<T, CEGUI::EventSet>;
+
 // Elements travel as plain pointers with the class table of their most derived type (its
 // type-name entry), else that of the class they are pushed as; a proxy of a window is checked to
-// be live before the window is used, as self and as argument.
+// be live before the window is used, as self and as argument, whichever of these classes reads it.
 template <typename T>
-struct ObjectConversion<T, std::enable_if_t<std::is_base_of_v<CEGUI::Element, T>>>
+struct ObjectConversion<T, std::enable_if_t<MayBeCEGUIWindow<T>>>
 {
     static T* read(lua_State* L, int idx)
     {

@@ -24,7 +24,7 @@ struct KnownTable
 };
 
 // Its reference is made once a state and kept in the table itself, under a key no handle takes
-// (handles are unsigned, and 0 is the first one).
+// (handles are unsigned, addresses never negative, and 0 is the first handle).
 constexpr lua_Integer ReferenceKey = -1;
 
 // One per handle class that scripts of a thread see at once (windows, images, fonts, imagesets).
@@ -89,13 +89,19 @@ void pushCacheTable(lua_State* L, const void* handleClassKey)
         return;
     *slot = {handleClassKey, L, LuaStateLifetime::of(L), reference, lua_topointer(L, -1)};
 }
-}
 
-bool HandleProxyCache::find(lua_State* L, const void* handleClassKey, std::uint32_t handle)
+// The class's cache table of L pushed.
+void pushTableOf(lua_State* L, const void* handleClassKey)
 {
     if (!pushKnownTable(L, knownTableOf(L, handleClassKey)))
         pushCacheTable(L, handleClassKey);
-    if (lua_rawgeti(L, -1, static_cast<lua_Integer>(handle)) == LUA_TUSERDATA)
+}
+}
+
+bool HandleProxyCache::find(lua_State* L, const void* handleClassKey, lua_Integer handle)
+{
+    pushTableOf(L, handleClassKey);
+    if (lua_rawgeti(L, -1, handle) == LUA_TUSERDATA)
     {
         // Over the table: a copy and a pop, cheaper than a removal's rotation.
         lua_replace(L, -2);
@@ -105,10 +111,18 @@ bool HandleProxyCache::find(lua_State* L, const void* handleClassKey, std::uint3
     return false;
 }
 
-void HandleProxyCache::keep(lua_State* L, std::uint32_t handle)
+void HandleProxyCache::keep(lua_State* L, lua_Integer handle)
 {
     lua_pushvalue(L, -1);
-    lua_rawseti(L, -3, static_cast<lua_Integer>(handle));
+    lua_rawseti(L, -3, handle);
     lua_replace(L, -2);
+}
+
+void HandleProxyCache::keepAfresh(lua_State* L, const void* handleClassKey, lua_Integer handle)
+{
+    pushTableOf(L, handleClassKey);
+    lua_pushvalue(L, -2);
+    lua_rawseti(L, -2, handle);
+    lua_pop(L, 1);
 }
 }

@@ -240,8 +240,24 @@ TEST_F(CEGUIWindowScript, ADestroyedWindowsProxyIsRefused)
     run("other:destroy()");
     EXPECT_THAT(failure("kept:show()"), HasSubstr("access object by invalid handle. stack index 1"));
     EXPECT_THAT(failure("other:getType()"), HasSubstr("access object by invalid handle. stack index 1"));
+    // The members of the sets every window is check it too.
+    EXPECT_THAT(failure("kept:setProperty('Text', 'x')"), HasSubstr("access object by invalid handle. stack index 1"));
+    EXPECT_THAT(failure("kept:isPropertyPresent('Text')"), HasSubstr("access object by invalid handle. stack index 1"));
     EXPECT_THAT(failure("root:isInFront(kept)"), HasSubstr("access object by invalid handle. stack index 2"));
     EXPECT_EQ(eval("root:getChildAtIdx(0):getType()"), "CEGUI/PushButton");
+}
+
+TEST_F(CEGUIWindowScript, AWindowFoundAgainIsTheProxyAScriptHolds)
+{
+    EXPECT_EQ(eval("rawequal(b, root:getChildByName('a/b')) and rawequal(b, a:getChildAtIdx(0)) and "
+                   "rawequal(button, root:getChildByName('button'))"),
+              "true");
+    // Once no script holds it, the next find makes a proxy that works and is refused once the
+    // window is gone.
+    run("b = nil collectgarbage() collectgarbage() again = a:getChildAtIdx(0)");
+    EXPECT_EQ(eval("again:getName()"), "b");
+    run("a:destroy()");
+    EXPECT_THAT(failure("again:getName()"), HasSubstr("access object by invalid handle. stack index 1"));
 }
 
 // Makes its windows in one fixed slot, so that a window made after another's destruction takes
@@ -269,6 +285,7 @@ TEST_F(CEGUIWindowScript, AProxyNeverReachesANewWindowAtADestroyedOnesAddress)
     CEGUI::Window* second = make("Test/OneSlot", "second", root);
     ASSERT_EQ(second, first);
     global("new", second);
+    EXPECT_EQ(eval("rawequal(new, root:getChildByName('second')) and not rawequal(old, new)"), "true");
     GameClient::openCEGUIWindowManagerScriptClass(lua.getState());
     run("wm = CEGUIWindowManager.getSingleton()");
     EXPECT_EQ(eval("new:getName()"), "second");

@@ -2,12 +2,15 @@
 #include "engine/gui/GUIStringScript.h"
 #include "engine/gui/Touch.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/script/CallArgument.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/LuaValue.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +113,46 @@ TEST_F(ScriptValueConversionTest, MalformedUtf8RaisesNothing)
         LuaValue<ZEPH::GUIString>::read(L, -1);
         lua_pop(L, 1);
     }
+}
+
+// A text argument decodes into a string kept from call to call: each text must come out as the
+// library's own decoding gives it, whatever longer or shorter text the kept string held before,
+// and arguments held at once (more than the thread keeps) never share a string.
+TEST_F(ScriptValueConversionTest, TextArgumentsDecodeAsTheLibraryOverKeptStrings)
+{
+    using TextArgument = LUA_REGISTER::CallArgument<const CEGUI::String&>;
+    const auto codePoints = [](const CEGUI::String& text) {
+        return std::vector<std::uint32_t>(text.ptr(), text.ptr() + text.length());
+    };
+    const auto libraryDecoding = [&](const std::string& bytes) {
+        return codePoints(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(bytes.data()), bytes.size()));
+    };
+    const std::string longAscii(40, 'x');
+    std::string longAccented;
+    for (int i = 0; i < 40; ++i)
+        longAccented += "\xC3\xA9";
+    // In this order a kept string goes from long to short and from wide to narrow text.
+    for (const std::string& bytes : {longAscii, std::string("ok"), longAccented, std::string("a\0b", 3),
+                                     std::string("\xF0\x9F\x98\x80z"), std::string(), std::string("ab\xC3"),
+                                     std::string("0123456789abcdef0123456789abcdef")})
+    {
+        SCOPED_TRACE(bytes);
+        lua_pushlstring(L, bytes.data(), bytes.size());
+        TextArgument argument(L, -1);
+        EXPECT_EQ(codePoints(argument.get()), libraryDecoding(bytes));
+        TextArgument moved(std::move(argument));
+        EXPECT_EQ(codePoints(moved.get()), libraryDecoding(bytes));
+        lua_pop(L, 1);
+    }
+    std::deque<TextArgument> held;
+    for (int i = 0; i < 12; ++i)
+    {
+        lua_pushstring(L, (std::to_string(i) + std::string(36, 'k')).c_str());
+        held.emplace_back(L, -1);
+        lua_pop(L, 1);
+    }
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(codePoints(held[i].get()), libraryDecoding(std::to_string(i) + std::string(36, 'k'))) << i;
 }
 
 // Reads the argument as T through a protected call: "error" when Lua raised, else the text of
