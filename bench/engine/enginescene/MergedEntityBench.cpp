@@ -3,7 +3,9 @@
 // draw slots) against the same placements as one model entity each (the per-frame update and
 // queueing a static mesh object does), in the same iteration, with the dispatch's GL calls
 // switched off so that the engine's side is measured. Emptying the queue is outside both
-// timings. Target: at most 0.2.
+// timings. Target: at most 0.2. And the merged entity's frame against what a program would
+// write instead of the engine's merging: marking the visible placements in a byte array and
+// concatenating their index lists, offset to each placement's vertices, into one std::vector.
 #include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
@@ -26,6 +28,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,16 +42,59 @@ using namespace ZEPH;
 
 constexpr int kPlacements = 2000;
 
+constexpr std::uint32_t kCubeVertices = 24;
+
+std::vector<std::uint16_t> cubeSizedIndices()
+{
+    std::vector<std::uint16_t> indices;
+    for (std::uint16_t i = 0; i < 36; ++i)
+        indices.push_back(std::uint16_t((i * 7) % kCubeVertices));
+    return indices;
+}
+
 // 24 vertices and 12 triangles, a cube's counts.
 std::string cubeSizedMesh()
 {
     MeshRecord record;
-    record.vertexCount = 24;
-    record.indices.clear();
-    for (std::uint16_t i = 0; i < 36; ++i)
-        record.indices.push_back(std::uint16_t((i * 7) % 24));
+    record.vertexCount = kCubeVertices;
+    record.indices = cubeSizedIndices();
     return meshStream(2, {record});
 }
+
+// The plain merge: every placement's index list offset to its vertices once, then each frame
+// the visible placements marked and their lists copied one after another.
+struct PlainMerge
+{
+    static constexpr std::size_t CubeIndices = 36;
+    std::vector<std::uint32_t> placed = [] {
+        const std::vector<std::uint16_t> cube = cubeSizedIndices();
+        std::vector<std::uint32_t> out;
+        for (int id = 0; id < kPlacements; ++id)
+            for (std::uint16_t index : cube)
+                out.push_back(std::uint32_t(id) * kCubeVertices + index);
+        return out;
+    }();
+    std::vector<std::uint8_t> visible = std::vector<std::uint8_t>(kPlacements);
+    std::vector<std::uint32_t> indices = std::vector<std::uint32_t>(placed.size());
+    std::size_t count = 0;
+
+    void frame()
+    {
+        std::fill(visible.begin(), visible.end(), std::uint8_t(0));
+        for (int id = 0; id < kPlacements; ++id)
+            visible[std::size_t(id)] = 1;
+        std::uint32_t* out = indices.data();
+        for (int id = 0; id < kPlacements; ++id)
+            if (visible[std::size_t(id)] != 0)
+            {
+                std::memcpy(out, placed.data() + std::size_t(id) * CubeIndices, CubeIndices * 4);
+                out += CubeIndices;
+            }
+        count = std::size_t(out - indices.data());
+        benchmark::DoNotOptimize(indices.data());
+        benchmark::ClobberMemory();
+    }
+};
 
 class GLCallsSwitchedOff
 {
@@ -188,5 +236,33 @@ void MergedPlacementsVersusOneEntityEach(benchmark::State& state)
     Bench::setSideBySideCounters(state, ours, reference, 1);
 }
 
+void MergedPlacementsVersusPlainConcatenation(benchmark::State& state)
+{
+    MergedBench bench;
+    if (!bench.make())
+        return state.SkipWithError("no EGL display (Mesa's surfaceless platform), or the merged entity did not prepare");
+    RenderQueue* queue = bench.manager->getRenderQueue("Scene_Static");
+    if (queue == nullptr)
+        return state.SkipWithError("no Scene_Static queue");
+    GLCallsSwitchedOff noGL;
+    PlainMerge plain;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, reference{};
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        bench.drawMerged();
+        ours += Clock::now() - start;
+        queue->getRenderables().clear();
+        const auto second = Clock::now();
+        plain.frame();
+        reference += Clock::now() - second;
+    }
+    if (plain.count != plain.placed.size())
+        return state.SkipWithError("the plain merge gathered the wrong count");
+    Bench::setSideBySideCounters(state, ours, reference, 1);
+}
+
 BENCHMARK(MergedPlacementsVersusOneEntityEach);
+BENCHMARK(MergedPlacementsVersusPlainConcatenation);
 }
