@@ -184,6 +184,20 @@ struct MergedBench
         Singleton<Root>::destroy();
     }
 
+    // The made scene's static queue; null, the run skipped with the reason, when it cannot be had.
+    RenderQueue* queueOrSkip(benchmark::State& state)
+    {
+        if (!make())
+        {
+            state.SkipWithError("no EGL display (Mesa's surfaceless platform), or the merged entity did not prepare");
+            return nullptr;
+        }
+        RenderQueue* queue = manager->getRenderQueue("Scene_Static");
+        if (queue == nullptr)
+            state.SkipWithError("no Scene_Static queue");
+        return queue;
+    }
+
     void drawMerged()
     {
         merged->beginFrame();
@@ -207,11 +221,9 @@ struct MergedBench
 void MergedPlacementsVersusOneEntityEach(benchmark::State& state)
 {
     MergedBench bench;
-    if (!bench.make())
-        return state.SkipWithError("no EGL display (Mesa's surfaceless platform), or the merged entity did not prepare");
-    RenderQueue* queue = bench.manager->getRenderQueue("Scene_Static");
+    RenderQueue* queue = bench.queueOrSkip(state);
     if (queue == nullptr)
-        return state.SkipWithError("no Scene_Static queue");
+        return;
     GLCallsSwitchedOff noGL;
     using Clock = std::chrono::steady_clock;
     Clock::duration ours{}, reference{};
@@ -239,11 +251,9 @@ void MergedPlacementsVersusOneEntityEach(benchmark::State& state)
 void MergedPlacementsVersusPlainConcatenation(benchmark::State& state)
 {
     MergedBench bench;
-    if (!bench.make())
-        return state.SkipWithError("no EGL display (Mesa's surfaceless platform), or the merged entity did not prepare");
-    RenderQueue* queue = bench.manager->getRenderQueue("Scene_Static");
+    RenderQueue* queue = bench.queueOrSkip(state);
     if (queue == nullptr)
-        return state.SkipWithError("no Scene_Static queue");
+        return;
     GLCallsSwitchedOff noGL;
     PlainMerge plain;
     using Clock = std::chrono::steady_clock;

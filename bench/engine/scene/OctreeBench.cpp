@@ -6,6 +6,7 @@
 #include "engine/math/Matrix4.h"
 #include "engine/scene/Octree.h"
 
+#include "bench/engine/scene/BenchBody.h"
 #include "bench/engine/scene/DbvtCull.h"
 #include "bench/support/RatioReporter.h"
 
@@ -18,20 +19,7 @@
 
 namespace
 {
-struct BenchBody
-{
-    int index = 0;
-};
-}
-
-template <>
-struct ZEPH::OctreeTypeName<BenchBody>
-{
-    static constexpr const char* value = "struct BenchBody";
-};
-
-namespace
-{
+using SceneBench::BenchBody;
 using BodyOctree = ZEPH::Octree<BenchBody>;
 
 constexpr int CullCount = 100000;

@@ -10,6 +10,7 @@
 #include "engine/scene/Octree.h"
 #include "engine/scene/SceneNode.h"
 
+#include "bench/engine/scene/BenchBody.h"
 #include "bench/engine/scene/DbvtCull.h"
 #include "bench/support/RatioReporter.h"
 
@@ -27,20 +28,8 @@
 
 namespace
 {
-struct CulledBox
-{
-    int index = 0;
-};
-}
+using SceneBench::BenchBody;
 
-template <>
-struct ZEPH::OctreeTypeName<CulledBox>
-{
-    static constexpr const char* value = "struct CulledBox";
-};
-
-namespace
-{
 constexpr int BOX_COUNT = 100000;
 constexpr int NODE_COUNT = 1000;
 // Each node hangs below node (i - 1) / NODE_FANOUT.
@@ -49,10 +38,10 @@ constexpr int NODE_FANOUT = 4;
 // The same boxes filed in the octree and in Bullet's tree, and room for every box in view.
 struct CullScene
 {
-    std::vector<CulledBox> bodies = std::vector<CulledBox>(BOX_COUNT);
-    ZEPH::Octree<CulledBox> octree;
+    std::vector<BenchBody> bodies = std::vector<BenchBody>(BOX_COUNT);
+    ZEPH::Octree<BenchBody> octree;
     btDbvt dbvt;
-    std::vector<CulledBox*> out = std::vector<CulledBox*>(BOX_COUNT);
+    std::vector<BenchBody*> out = std::vector<BenchBody*>(BOX_COUNT);
 
     CullScene()
     {

@@ -98,9 +98,11 @@ void handWrittenAreaCopy(benchmark::State& state)
     }
 }
 
-void voxelPoolChurn(benchmark::State& state)
+// Two block-sized arrays taken and given back each iteration.
+template <typename Pool>
+void churn(benchmark::State& state)
 {
-    QUADRON::VoxelMemoryPool pool;
+    Pool pool;
     for (auto _ : state)
     {
         void* a = pool.allocate(4096);
@@ -110,6 +112,11 @@ void voxelPoolChurn(benchmark::State& state)
         pool.recycle(b, 8000);
         pool.recycle(a, 4096);
     }
+}
+
+void voxelPoolChurn(benchmark::State& state)
+{
+    churn<QUADRON::VoxelMemoryPool>(state);
 }
 
 // Free arrays kept by exact size in a few std::vector lists found by a linear search, under
@@ -158,16 +165,7 @@ private:
 
 void plainVectorPoolChurn(benchmark::State& state)
 {
-    PlainVectorPool pool;
-    for (auto _ : state)
-    {
-        void* a = pool.allocate(4096);
-        void* b = pool.allocate(8000);
-        benchmark::DoNotOptimize(a);
-        benchmark::DoNotOptimize(b);
-        pool.recycle(b, 8000);
-        pool.recycle(a, 4096);
-    }
+    churn<PlainVectorPool>(state);
 }
 
 void engineAllocatorChurn(benchmark::State& state)
