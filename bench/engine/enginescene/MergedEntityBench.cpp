@@ -218,59 +218,55 @@ struct MergedBench
     }
 };
 
-void MergedPlacementsVersusOneEntityEach(benchmark::State& state)
+// Times the merged entity's frame against reference(bench, queue) in every iteration, the queue
+// emptied after each side outside the timings; sets the side-by-side counters and answers how
+// many draws the merged entity queued (0 when the run was skipped).
+template <typename Reference>
+std::size_t timeMergedAgainst(benchmark::State& state, Reference reference)
 {
     MergedBench bench;
     RenderQueue* queue = bench.queueOrSkip(state);
     if (queue == nullptr)
-        return;
+        return 0;
     GLCallsSwitchedOff noGL;
     using Clock = std::chrono::steady_clock;
-    Clock::duration ours{}, reference{};
-    std::size_t mergedQueued = 0, aloneQueued = 0;
-    for (auto _ : state)
-    {
-        const auto start = Clock::now();
-        bench.drawMerged();
-        const auto middle = Clock::now();
-        mergedQueued = queue->getRenderables().size();
-        queue->getRenderables().clear();
-        const auto second = Clock::now();
-        bench.drawAlone(*queue);
-        reference += Clock::now() - second;
-        ours += middle - start;
-        aloneQueued = queue->getRenderables().size();
-        queue->getRenderables().clear();
-    }
-    if (mergedQueued == 0 || aloneQueued != std::size_t(kPlacements))
-        return state.SkipWithError("a side queued nothing");
-    state.counters["merged_draws"] = double(mergedQueued);
-    Bench::setSideBySideCounters(state, ours, reference, 1);
-}
-
-void MergedPlacementsVersusPlainConcatenation(benchmark::State& state)
-{
-    MergedBench bench;
-    RenderQueue* queue = bench.queueOrSkip(state);
-    if (queue == nullptr)
-        return;
-    GLCallsSwitchedOff noGL;
-    PlainMerge plain;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration ours{}, reference{};
+    Clock::duration ours{}, theirs{};
+    std::size_t mergedQueued = 0;
     for (auto _ : state)
     {
         const auto start = Clock::now();
         bench.drawMerged();
         ours += Clock::now() - start;
+        mergedQueued = queue->getRenderables().size();
         queue->getRenderables().clear();
         const auto second = Clock::now();
-        plain.frame();
-        reference += Clock::now() - second;
+        reference(bench, *queue);
+        theirs += Clock::now() - second;
+        queue->getRenderables().clear();
     }
+    Bench::setSideBySideCounters(state, ours, theirs, 1);
+    return mergedQueued;
+}
+
+void MergedPlacementsVersusOneEntityEach(benchmark::State& state)
+{
+    std::size_t aloneQueued = 0;
+    const std::size_t mergedQueued = timeMergedAgainst(state, [&aloneQueued](MergedBench& bench, RenderQueue& queue) {
+        bench.drawAlone(queue);
+        aloneQueued = queue.getRenderables().size();
+    });
+    if (mergedQueued == 0 || aloneQueued != std::size_t(kPlacements))
+        return state.SkipWithError("a side queued nothing");
+    state.counters["merged_draws"] = double(mergedQueued);
+}
+
+void MergedPlacementsVersusPlainConcatenation(benchmark::State& state)
+{
+    PlainMerge plain;
+    if (timeMergedAgainst(state, [&plain](MergedBench&, RenderQueue&) { plain.frame(); }) == 0)
+        return;
     if (plain.count != plain.placed.size())
         return state.SkipWithError("the plain merge gathered the wrong count");
-    Bench::setSideBySideCounters(state, ours, reference, 1);
 }
 
 BENCHMARK(MergedPlacementsVersusOneEntityEach);
