@@ -134,8 +134,10 @@ void TerrainBatch::rebuildGeometry()
     m_nBuildVertexCount = 0;
     m_nBuildIndexCount = 0;
     countNode(m_pRoot.get());
-    m_buildVertices = std::make_unique<std::uint8_t[]>(std::size_t(m_nBuildVertexCount) * VertexStride);
-    m_buildIndices = std::make_unique<std::uint16_t[]>(m_nBuildIndexCount);
+    // The counts come from the same shapes the build writes, so every byte is written: no
+    // clearing first.
+    m_buildVertices = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(m_nBuildVertexCount) * VertexStride);
+    m_buildIndices = std::make_unique_for_overwrite<std::uint16_t[]>(m_nBuildIndexCount);
     m_nBuildVertexCount = 0;
     m_nBuildIndexCount = 0;
     buildNode(m_pRoot.get());

@@ -1,15 +1,16 @@
 // Registering 4,096 block tables of twelve keys each on the client (textures not loaded), against
 // a hand-written Lua C reader that reads the same twelve keys with lua_getfield into a plain
 // record. Registration looks up every logic and client key, present or not, and resets each
-// record; the reader touches only the keys given. "ratio" is ours over the hand-written. The
-// logic table alone is timed the same way, to show what the client's keys add.
+// record; the reader touches only the keys given. "ratio" is ours over the hand-written; this
+// row, against the twelve-key reader, is the one that judges registration. The logic table
+// alone is timed the same way, to show what the client's keys add.
 //
 // Two more rows bound what a reader of these tables can reach. A reader that accepts every key
 // registration accepts, as a game's must, either walks the table or looks each key up: the
 // walk row times a bare lua_next walk that reads each value as the hand-written reader does
 // (no record kept) against that reader, the cost before any key is matched; the every-key row
 // times registration against the hand-written reader looking up all the keys registration
-// accepts.
+// accepts. They bound the judged row; they do not judge it.
 
 #include "bench/engine/script/PairedRuns.h"
 #include "client/block/BlockConfigManagerClient.h"

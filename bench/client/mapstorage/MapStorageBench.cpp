@@ -13,14 +13,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // A save of 1,000 changed chunks and a read of the same chunks through the client storage of
 // each kind (serialising or parsing every record, keeping the table of shared records), against
 // writing the same blobs straight through the kind's back end and reading them back from it
-// with the same chunk parser.
+// with the same chunk parser. A held read's reference also hands out the live records' parts,
+// as the storage does, through weak twins in a locked std::unordered_map.
 namespace
 {
 constexpr int kChunks = 1000;
@@ -198,7 +201,37 @@ void readOurs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kChunks);
 }
 
-template <int Kind>
+// The reference's table of the written records' weak twins, when they are held.
+class ReferenceTwins
+{
+public:
+    explicit ReferenceTwins(bool held)
+    {
+        if (held)
+            for (int i = 0; i < kChunks; ++i)
+                m_twins[positionOf(i).key()].remember(fixture().records[std::size_t(i)]);
+    }
+
+    // The record read from the bytes at the chunk's key, taking the held parts.
+    template <typename File>
+    void read(File& file, int chunk, QUADRON::RawChunkClient& record)
+    {
+        const QUADRON::ChunkKey key = positionOf(chunk).key();
+        QUADRON::ChunkBuffer buffer = file.readChunk(key);
+        QUADRON::ChunkReader reader(buffer);
+        QUADRON::ChunkSerializer::readClientChunk(record, reader);
+        if (m_twins.empty())
+            return;
+        std::lock_guard lock(m_mutex);
+        m_twins[key].share(record);
+    }
+
+private:
+    std::unordered_map<QUADRON::ChunkKey, QUADRON::RawChunkClientWeak> m_twins;
+    std::mutex m_mutex;
+};
+
+template <int Kind, bool Held>
 void readReference(benchmark::State& state)
 {
     const auto file = openFile<Kind>(fixture().place("read-reference", Kind));
@@ -208,13 +241,12 @@ void readReference(benchmark::State& state)
             batch.putChunk(positionOf(i).key(), fixture().blobs[i].data(), fixture().blobs[i].size());
         file->writeChanges(batch);
     }
+    ReferenceTwins twins(Held);
     for (auto _ : state)
         for (int i = 0; i < kChunks; ++i)
         {
-            QUADRON::ChunkBuffer buffer = file->readChunk(positionOf(i).key());
-            QUADRON::ChunkReader reader(buffer);
             QUADRON::RawChunkClient record;
-            QUADRON::ChunkSerializer::readClientChunk(record, reader);
+            twins.read(*file, i, record);
             benchmark::DoNotOptimize(record.sections[0].get());
         }
     state.SetItemsProcessed(state.iterations() * kChunks);
@@ -236,6 +268,7 @@ void readPairedRocksDB(benchmark::State& state)
             batch.putChunk(positionOf(i).key(), fixture().blobs[i].data(), fixture().blobs[i].size());
         file->writeChanges(batch);
     }
+    ReferenceTwins twins(Held);
     const auto readAll = [&](bool ours) {
         for (int i = 0; i < kChunks; ++i)
         {
@@ -243,11 +276,7 @@ void readPairedRocksDB(benchmark::State& state)
             if (ours)
                 storage.readChunk(positionOf(i), record);
             else
-            {
-                QUADRON::ChunkBuffer buffer = file->readChunk(positionOf(i).key());
-                QUADRON::ChunkReader reader(buffer);
-                QUADRON::ChunkSerializer::readClientChunk(record, reader);
-            }
+                twins.read(*file, i, record);
             benchmark::DoNotOptimize(record.sections[0].get());
         }
     };
@@ -259,9 +288,9 @@ void readPairedRocksDB(benchmark::State& state)
 
 BENCHMARK(saveReference<0>)->Name("RegionSave/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveOurs<0>)->Name("RegionSave/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(readReference<0>)->Name("RegionRead/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK((readReference<0, false>))->Name("RegionRead/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(readOurs<0, false>)->Name("RegionRead/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(readReference<0>)->Name("RegionReadHeld/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK((readReference<0, true>))->Name("RegionReadHeld/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(readOurs<0, true>)->Name("RegionReadHeld/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveReference<1>)->Name("RocksDBSave/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveOurs<1>)->Name("RocksDBSave/ours")->Unit(benchmark::kMillisecond);
@@ -269,9 +298,9 @@ BENCHMARK(readPairedRocksDB<false>)->Name("RocksDBRead/paired")->Unit(benchmark:
 BENCHMARK(readPairedRocksDB<true>)->Name("RocksDBReadHeld/paired")->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(saveReference<2>)->Name("MemorySave/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveOurs<2>)->Name("MemorySave/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(readReference<2>)->Name("MemoryRead/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK((readReference<2, false>))->Name("MemoryRead/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(readOurs<2, false>)->Name("MemoryRead/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(readReference<2>)->Name("MemoryReadHeld/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK((readReference<2, true>))->Name("MemoryReadHeld/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(readOurs<2, true>)->Name("MemoryReadHeld/ours")->Unit(benchmark::kMillisecond);
 }
 

@@ -3,7 +3,9 @@
 // draw slots) against the same placements as one model entity each (the per-frame update and
 // queueing a static mesh object does), in the same iteration, with the dispatch's GL calls
 // switched off so that the engine's side is measured. Emptying the queue is outside both
-// timings. Target: at most 0.2.
+// timings. Target: at most 0.2. And the merged entity's frame against what a program would
+// write instead of the engine's merging: marking the visible placements in a byte array and
+// concatenating their index lists, offset to each placement's vertices, into one std::vector.
 #include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
@@ -26,6 +28,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,16 +42,59 @@ using namespace ZEPH;
 
 constexpr int kPlacements = 2000;
 
+constexpr std::uint32_t kCubeVertices = 24;
+
+std::vector<std::uint16_t> cubeSizedIndices()
+{
+    std::vector<std::uint16_t> indices;
+    for (std::uint16_t i = 0; i < 36; ++i)
+        indices.push_back(std::uint16_t((i * 7) % kCubeVertices));
+    return indices;
+}
+
 // 24 vertices and 12 triangles, a cube's counts.
 std::string cubeSizedMesh()
 {
     MeshRecord record;
-    record.vertexCount = 24;
-    record.indices.clear();
-    for (std::uint16_t i = 0; i < 36; ++i)
-        record.indices.push_back(std::uint16_t((i * 7) % 24));
+    record.vertexCount = kCubeVertices;
+    record.indices = cubeSizedIndices();
     return meshStream(2, {record});
 }
+
+// The plain merge: every placement's index list offset to its vertices once, then each frame
+// the visible placements marked and their lists copied one after another.
+struct PlainMerge
+{
+    static constexpr std::size_t CubeIndices = 36;
+    std::vector<std::uint32_t> placed = [] {
+        const std::vector<std::uint16_t> cube = cubeSizedIndices();
+        std::vector<std::uint32_t> out;
+        for (int id = 0; id < kPlacements; ++id)
+            for (std::uint16_t index : cube)
+                out.push_back(std::uint32_t(id) * kCubeVertices + index);
+        return out;
+    }();
+    std::vector<std::uint8_t> visible = std::vector<std::uint8_t>(kPlacements);
+    std::vector<std::uint32_t> indices = std::vector<std::uint32_t>(placed.size());
+    std::size_t count = 0;
+
+    void frame()
+    {
+        std::fill(visible.begin(), visible.end(), std::uint8_t(0));
+        for (int id = 0; id < kPlacements; ++id)
+            visible[std::size_t(id)] = 1;
+        std::uint32_t* out = indices.data();
+        for (int id = 0; id < kPlacements; ++id)
+            if (visible[std::size_t(id)] != 0)
+            {
+                std::memcpy(out, placed.data() + std::size_t(id) * CubeIndices, CubeIndices * 4);
+                out += CubeIndices;
+            }
+        count = std::size_t(out - indices.data());
+        benchmark::DoNotOptimize(indices.data());
+        benchmark::ClobberMemory();
+    }
+};
 
 class GLCallsSwitchedOff
 {
@@ -136,6 +184,20 @@ struct MergedBench
         Singleton<Root>::destroy();
     }
 
+    // The made scene's static queue; null, the run skipped with the reason, when it cannot be had.
+    RenderQueue* queueOrSkip(benchmark::State& state)
+    {
+        if (!make())
+        {
+            state.SkipWithError("no EGL display (Mesa's surfaceless platform), or the merged entity did not prepare");
+            return nullptr;
+        }
+        RenderQueue* queue = manager->getRenderQueue("Scene_Static");
+        if (queue == nullptr)
+            state.SkipWithError("no Scene_Static queue");
+        return queue;
+    }
+
     void drawMerged()
     {
         merged->beginFrame();
@@ -156,37 +218,57 @@ struct MergedBench
     }
 };
 
-void MergedPlacementsVersusOneEntityEach(benchmark::State& state)
+// Times the merged entity's frame against reference(bench, queue) in every iteration, the queue
+// emptied after each side outside the timings; sets the side-by-side counters and answers how
+// many draws the merged entity queued (0 when the run was skipped).
+template <typename Reference>
+std::size_t timeMergedAgainst(benchmark::State& state, Reference reference)
 {
     MergedBench bench;
-    if (!bench.make())
-        return state.SkipWithError("no EGL display (Mesa's surfaceless platform), or the merged entity did not prepare");
-    RenderQueue* queue = bench.manager->getRenderQueue("Scene_Static");
+    RenderQueue* queue = bench.queueOrSkip(state);
     if (queue == nullptr)
-        return state.SkipWithError("no Scene_Static queue");
+        return 0;
     GLCallsSwitchedOff noGL;
     using Clock = std::chrono::steady_clock;
-    Clock::duration ours{}, reference{};
-    std::size_t mergedQueued = 0, aloneQueued = 0;
+    Clock::duration ours{}, theirs{};
+    std::size_t mergedQueued = 0;
     for (auto _ : state)
     {
         const auto start = Clock::now();
         bench.drawMerged();
-        const auto middle = Clock::now();
+        ours += Clock::now() - start;
         mergedQueued = queue->getRenderables().size();
         queue->getRenderables().clear();
         const auto second = Clock::now();
-        bench.drawAlone(*queue);
-        reference += Clock::now() - second;
-        ours += middle - start;
-        aloneQueued = queue->getRenderables().size();
+        reference(bench, *queue);
+        theirs += Clock::now() - second;
         queue->getRenderables().clear();
     }
+    Bench::setSideBySideCounters(state, ours, theirs, 1);
+    return mergedQueued;
+}
+
+void MergedPlacementsVersusOneEntityEach(benchmark::State& state)
+{
+    std::size_t aloneQueued = 0;
+    const std::size_t mergedQueued = timeMergedAgainst(state, [&aloneQueued](MergedBench& bench, RenderQueue& queue) {
+        bench.drawAlone(queue);
+        aloneQueued = queue.getRenderables().size();
+    });
     if (mergedQueued == 0 || aloneQueued != std::size_t(kPlacements))
         return state.SkipWithError("a side queued nothing");
     state.counters["merged_draws"] = double(mergedQueued);
-    Bench::setSideBySideCounters(state, ours, reference, 1);
+}
+
+void MergedPlacementsVersusPlainConcatenation(benchmark::State& state)
+{
+    PlainMerge plain;
+    if (timeMergedAgainst(state, [&plain](MergedBench&, RenderQueue&) { plain.frame(); }) == 0)
+        return;
+    if (plain.count != plain.placed.size())
+        return state.SkipWithError("the plain merge gathered the wrong count");
 }
 
 BENCHMARK(MergedPlacementsVersusOneEntityEach);
+BENCHMARK(MergedPlacementsVersusPlainConcatenation);
 }

@@ -20,7 +20,8 @@
 #include <vector>
 
 // Loading a layout of 500 windows: the JSON layout against RapidJSON parsing the same file plus
-// 500 bare window creations, and its binary twin against the JSON layout.
+// 500 bare window creations, and its binary twin against the JSON layout and against that
+// RapidJSON load, what a program would use instead of either.
 namespace
 {
 using namespace ZEPH;
@@ -215,6 +216,8 @@ BENCHMARK(parseAndCreate)->Name("JSONLayout/reference");
 BENCHMARK(loadJSON)->Name("JSONLayout/ours");
 BENCHMARK(loadJSON)->Name("BinaryLayout/reference");
 BENCHMARK(loadBinary)->Name("BinaryLayout/ours");
+BENCHMARK(parseAndCreate)->Name("BinaryLayoutVersusRapidJSON/reference");
+BENCHMARK(loadBinary)->Name("BinaryLayoutVersusRapidJSON/ours");
 }
 
 int main(int argc, char** argv)

@@ -1,7 +1,12 @@
-// 10,000 textures of random power-of-two sides (8 to 256 each) placed into 2048 atlas pages by
-// the mesh batch renderer (as many pages as they need) and looked up again, against
-// stb_rect_pack packing the same rectangles page by page into 2048 x 2048 targets. The size
-// read from the texture file is left out on our side: the reference is handed the sizes too.
+// 10,000 textures of random power-of-two sides (8 to 256 each) placed one at a time, in the
+// order they come, into 2048 atlas pages by the mesh batch renderer (as many pages as they
+// need) and looked up again by name, against stb_rect_pack placing the same cells one at a time
+// into the first page with room, names kept in a hash map and looked up the same way. Both
+// pack the same thing: a texture takes the square cell of the next power of two of its larger
+// side (the cells of one size share a region, so that mip levels never bleed), a page gives its
+// regions a square of 7 x 256 texels, and nothing placed moves. "pages" is each side's count.
+// The size read from the texture file is left out on our side: the reference is handed the
+// sizes too.
 #include "engine/meshbatch/MeshBatchRenderer.h"
 #include "engine/root/Root.h"
 
@@ -12,8 +17,12 @@
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
 
+#include <algorithm>
+#include <bit>
+#include <deque>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -121,41 +130,80 @@ void placeAndLookUpOurs(benchmark::State& state)
     state.counters["pages"] = packer.pages();
 }
 
-void placeReference(benchmark::State& state)
+// The square a page gives its regions: 7 x 7 regions of 256.
+constexpr int UsableSide = 7 * 256;
+
+struct ReferencePlace
+{
+    int page = 0;
+    int x = 0;
+    int y = 0;
+};
+
+// Open pages in order, each an stb_rect_pack target kept between placements.
+class ReferenceAtlas
+{
+public:
+    bool place(const std::string& name, int width, int height)
+    {
+        const int cell = int(std::bit_ceil(unsigned(std::max(width, height))));
+        for (std::size_t page = 0;; ++page)
+        {
+            if (page == m_pages.size())
+                m_pages.emplace_back();
+            stbrp_rect rect{0, cell, cell, 0, 0, 0};
+            stbrp_pack_rects(&m_pages[page].context, &rect, 1);
+            if (rect.was_packed)
+            {
+                m_pages[page].empty = false;
+                m_placed.emplace(name, ReferencePlace{int(page), rect.x, rect.y});
+                return true;
+            }
+            if (m_pages[page].empty)
+                return false;
+        }
+    }
+
+    std::int64_t lookUp(const std::string& name) const { return m_placed.find(name)->second.x; }
+    int pages() const { return int(m_pages.size()); }
+
+private:
+    struct Page
+    {
+        Page() { stbrp_init_target(&context, UsableSide, UsableSide, nodes.data(), int(nodes.size())); }
+        Page(const Page&) = delete;
+        stbrp_context context;
+        std::vector<stbrp_node> nodes = std::vector<stbrp_node>(UsableSide);
+        // A page that has placed nothing yet and still refuses a cell never will.
+        bool empty = true;
+    };
+
+    std::deque<Page> m_pages;
+    std::unordered_map<std::string, ReferencePlace> m_placed;
+};
+
+void placeAndLookUpReference(benchmark::State& state)
 {
     const Textures& all = textures();
-    std::vector<stbrp_rect> rects(TextureCount);
-    std::vector<stbrp_node> nodes(PageSize);
+    std::vector<std::string> names(all.names.begin(), all.names.end());
     int pages = 0;
     for (auto _ : state)
     {
+        ReferenceAtlas atlas;
         for (int n = 0; n < TextureCount; ++n)
-            rects[std::size_t(n)] = {n, all.widths[std::size_t(n)], all.heights[std::size_t(n)], 0, 0, 0};
-        std::vector<stbrp_rect> left = rects;
-        pages = 0;
-        while (!left.empty())
-        {
-            stbrp_context context;
-            stbrp_init_target(&context, PageSize, PageSize, nodes.data(), int(nodes.size()));
-            stbrp_pack_rects(&context, left.data(), int(left.size()));
-            ++pages;
-            std::vector<stbrp_rect> next;
-            for (const stbrp_rect& rect : left)
-            {
-                if (rect.was_packed)
-                    rects[std::size_t(rect.id)] = rect;
-                else
-                    next.push_back(rect);
-            }
-            left.swap(next);
-        }
-        benchmark::DoNotOptimize(rects.data());
+            if (!atlas.place(names[std::size_t(n)], all.widths[std::size_t(n)], all.heights[std::size_t(n)]))
+                state.SkipWithError("not placed");
+        std::int64_t sum = 0;
+        for (const std::string& name : names)
+            sum += atlas.lookUp(name);
+        benchmark::DoNotOptimize(sum);
+        pages = atlas.pages();
     }
     state.counters["pages"] = pages;
 }
 
 BENCHMARK(placeAndLookUpOurs)->Name("Pack/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(placeReference)->Name("Pack/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(placeAndLookUpReference)->Name("Pack/reference")->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char** argv)

@@ -6,9 +6,10 @@
 #include "engine/math/Matrix4.h"
 #include "engine/scene/Octree.h"
 
+#include "bench/engine/scene/BenchBody.h"
+#include "bench/engine/scene/DbvtCull.h"
 #include "bench/support/RatioReporter.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,20 +19,7 @@
 
 namespace
 {
-struct BenchBody
-{
-    int index = 0;
-};
-}
-
-template <>
-struct ZEPH::OctreeTypeName<BenchBody>
-{
-    static constexpr const char* value = "struct BenchBody";
-};
-
-namespace
-{
+using SceneBench::BenchBody;
 using BodyOctree = ZEPH::Octree<BenchBody>;
 
 constexpr int CullCount = 100000;
@@ -39,11 +27,7 @@ constexpr int MoveCount = 10000;
 // Bullet's broadphase margin: a leaf is refiled only once its box leaves the widened one.
 constexpr float DbvtMargin = 0.05f;
 
-btDbvtVolume volumeOf(const ZEPH::Box& box)
-{
-    return btDbvtVolume::FromMM(btVector3(box.vMin.x, box.vMin.y, box.vMin.z),
-                                btVector3(box.vMax.x, box.vMax.y, box.vMax.z));
-}
+using SceneBench::volumeOf;
 
 // Boxes of 0.5 to 4 units scattered through a cube of 2000 units.
 std::vector<ZEPH::Box> scatteredBoxes(int count, std::mt19937& random)
@@ -80,8 +64,7 @@ struct CullScene
     BodyOctree octree;
     btDbvt dbvt;
     ZEPH::Frustum frustum = viewFrustum();
-    btVector3 normals[6];
-    btScalar offsets[6];
+    SceneBench::DbvtPlanes planes;
     std::vector<BenchBody*> out = std::vector<BenchBody*>(CullCount);
 
     CullScene()
@@ -96,13 +79,7 @@ struct CullScene
             dbvt.insert(volumeOf(boxes[i]), &bodies[i]);
         }
         dbvt.optimizeTopDown();
-        // Bullet keeps a point inside when dot(normal, p) + offset >= 0.
-        for (int i = 0; i < 6; ++i)
-        {
-            const ZEPH::Plane& plane = frustum.planes[i];
-            normals[i] = btVector3(plane.normal.x, plane.normal.y, plane.normal.z);
-            offsets[i] = -plane.d;
-        }
+        planes.set(frustum.planes);
     }
 
     ~CullScene() { dbvt.clear(); }
@@ -114,19 +91,9 @@ CullScene& cullScene()
     return scene;
 }
 
-struct LeafCollector : btDbvt::ICollide
-{
-    BenchBody** out = nullptr;
-    std::size_t count = 0;
-    void Process(const btDbvtNode* leaf) override { out[count++] = static_cast<BenchBody*>(leaf->data); }
-};
-
 std::size_t cullWithDbvt(CullScene& scene)
 {
-    LeafCollector collector;
-    collector.out = scene.out.data();
-    btDbvt::collideKDOP(scene.dbvt.m_root, scene.normals, scene.offsets, 6, collector);
-    return collector.count;
+    return SceneBench::cullWithDbvt(scene.dbvt, scene.planes, scene.out.data());
 }
 
 void CullFrustum_ours(benchmark::State& state)

@@ -1,11 +1,17 @@
-// A camera rebuild after a move followed by frustum box tests, and a moved scene-node subtree
-// read back node by node, each against the same work written with glm, in one run; main prints
-// each pair's time ratio (ours / glm, below 1 means ours is faster).
+// A camera rebuild after a move followed by a frustum cull of 100,000 boxes filed in the scene's
+// octree, against the same camera built with glm culling the same boxes filed in Bullet's
+// dynamic AABB tree (btDbvt); and a moved scene-node subtree read back node by node, against
+// the same work written with glm. main checks that both culls find the same boxes, then prints
+// each pair's time ratio (ours / reference, below 1 means ours is faster).
 
 #include "engine/math/Box.h"
+#include "engine/math/Frustum.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Octree.h"
 #include "engine/scene/SceneNode.h"
 
+#include "bench/engine/scene/BenchBody.h"
+#include "bench/engine/scene/DbvtCull.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -13,133 +19,137 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include <array>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
+using SceneBench::BenchBody;
+
 constexpr int BOX_COUNT = 100000;
 constexpr int NODE_COUNT = 1000;
 // Each node hangs below node (i - 1) / NODE_FANOUT.
 constexpr int NODE_FANOUT = 4;
 
-// Laid out as ZEPH::Box, so both sides walk the same bytes.
-struct GlmBox
+// The same boxes filed in the octree and in Bullet's tree, and room for every box in view.
+struct CullScene
 {
-    bool isValid = true;
-    glm::vec3 lo;
-    glm::vec3 hi;
-};
+    std::vector<BenchBody> bodies = std::vector<BenchBody>(BOX_COUNT);
+    ZEPH::Octree<BenchBody> octree;
+    btDbvt dbvt;
+    std::vector<BenchBody*> out = std::vector<BenchBody*>(BOX_COUNT);
 
-struct BoxData
-{
-    std::vector<ZEPH::Box> boxes;
-    std::vector<GlmBox> glmBoxes;
-
-    BoxData()
+    CullScene()
     {
         std::mt19937 random(7);
         std::uniform_real_distribution<float> position(-200.0f, 200.0f);
         std::uniform_real_distribution<float> size(0.5f, 8.0f);
         for (int i = 0; i < BOX_COUNT; ++i)
         {
-            const glm::vec3 lo(position(random), position(random) * 0.25f, position(random));
-            const glm::vec3 hi = lo + glm::vec3(size(random), size(random), size(random));
-            glmBoxes.push_back({true, lo, hi});
-            boxes.emplace_back(ZEPH::Vector3(lo.x, lo.y, lo.z), ZEPH::Vector3(hi.x, hi.y, hi.z));
+            const ZEPH::Vector3 lo(position(random), position(random) * 0.25f, position(random));
+            const ZEPH::Box box(lo, lo + ZEPH::Vector3(size(random), size(random), size(random)));
+            bodies[i].index = i;
+            octree.Create(&bodies[i], box);
+            dbvt.insert(SceneBench::volumeOf(box), &bodies[i]);
         }
+        dbvt.optimizeTopDown();
+    }
+
+    ~CullScene() { dbvt.clear(); }
+};
+
+CullScene& cullScene()
+{
+    static CullScene scene;
+    return scene;
+}
+
+ZEPH::Vector3 cameraPosition(float step)
+{
+    return ZEPH::Vector3(step, 100.0f, 100.0f);
+}
+
+// The camera moved to the step's place, as a frame rebuilds it, then the octree cull of its planes.
+std::size_t cullOurs(ZEPH::Camera& camera, float step)
+{
+    CullScene& scene = cullScene();
+    camera.setPosition(cameraPosition(step));
+    camera.setTarget(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+    camera.update();
+    ZEPH::Frustum frustum;
+    std::copy(camera.getFrustumPlanes().begin(), camera.getFrustumPlanes().end(), frustum.planes);
+    return scene.octree.CullFrustum(frustum, scene.out.data(), scene.out.size());
+}
+
+struct BenchCamera : ZEPH::Camera
+{
+    BenchCamera() : ZEPH::Camera(ZEPH::Camera::Perspective, false)
+    {
+        setWidth(1280);
+        setHeight(720);
+        setFarClip(256.0f);
     }
 };
 
-const BoxData& boxData()
-{
-    static const BoxData data;
-    return data;
-}
-
-// The nearest-corner test the culling code runs against a camera's planes.
-bool intersectsCameraFrustum(const std::array<ZEPH::Plane, 6>& planes, const ZEPH::Box& box)
-{
-    for (const ZEPH::Plane& plane : planes)
-    {
-        const ZEPH::Vector3 farthest(plane.normal.x > 0.0f ? box.vMax.x : box.vMin.x,
-                                     plane.normal.y > 0.0f ? box.vMax.y : box.vMin.y,
-                                     plane.normal.z > 0.0f ? box.vMax.z : box.vMin.z);
-        if (plane.getDistance(farthest) < 0.0f)
-            return false;
-    }
-    return true;
-}
-
 void CameraCull_Ours(benchmark::State& state)
 {
-    const BoxData& d = boxData();
-    ZEPH::Camera camera(ZEPH::Camera::Perspective, false);
-    camera.setWidth(1280);
-    camera.setHeight(720);
-    camera.setFarClip(256.0f);
+    BenchCamera camera;
     float step = 0.0f;
+    std::size_t found = 0;
     for (auto _ : state)
     {
         step += 0.01f;
-        camera.setPosition(ZEPH::Vector3(step, 100.0f, 100.0f));
-        camera.setTarget(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
-        camera.update();
-        const auto& planes = camera.getFrustumPlanes();
-        int visible = 0;
-        for (const ZEPH::Box& box : d.boxes)
-            visible += intersectsCameraFrustum(planes, box);
-        benchmark::DoNotOptimize(visible);
+        found = cullOurs(camera, step);
+        benchmark::DoNotOptimize(found);
     }
+    state.counters["in_view"] = double(found);
     state.SetItemsProcessed(state.iterations() * BOX_COUNT);
 }
 
-// Rows of the transposed view-projection, combined as the camera combines its columns.
-void glmFrustumPlanes(const glm::mat4& m, glm::vec4 (&planes)[6])
+// Rows of the transposed view-projection, combined as the camera combines its columns, as
+// Bullet's planes.
+SceneBench::DbvtPlanes glmFrustumPlanes(const glm::mat4& m)
 {
     const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
     const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
     const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
     const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
     const glm::vec4 combos[6] = {r3 + r2, r3 - r2, r3 + r0, r3 - r0, r3 - r1, r3 + r1};
+    SceneBench::DbvtPlanes planes;
     for (int i = 0; i < 6; ++i)
     {
         const float length = glm::length(glm::vec3(combos[i]));
-        planes[i] = glm::vec4(glm::vec3(combos[i]) / length, -combos[i].w / length);
+        const glm::vec3 normal = glm::vec3(combos[i]) / length;
+        planes.set(i, normal.x, normal.y, normal.z, -combos[i].w / length);
     }
+    return planes;
 }
 
-bool glmIntersectsBox(const glm::vec4 (&planes)[6], const glm::vec3& lo, const glm::vec3& hi)
+std::size_t cullReference(float step)
 {
-    for (const glm::vec4& p : planes)
-    {
-        const glm::vec3 n(p);
-        const glm::vec3 farthest(n.x > 0 ? hi.x : lo.x, n.y > 0 ? hi.y : lo.y, n.z > 0 ? hi.z : lo.z);
-        if (glm::dot(n, farthest) - p.w < 0.0f)
-            return false;
-    }
-    return true;
+    CullScene& scene = cullScene();
+    const ZEPH::Vector3 eye = cameraPosition(step);
+    const glm::mat4 view =
+        glm::lookAtRH(glm::vec3(eye.x, eye.y, eye.z), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 projection = glm::perspectiveRH_NO(0.7853982f, 1280.0f / 720.0f, 0.1f, 256.0f);
+    return SceneBench::cullWithDbvt(scene.dbvt, glmFrustumPlanes(projection * view), scene.out.data());
 }
 
-void CameraCull_Glm(benchmark::State& state)
+void CameraCull_Reference(benchmark::State& state)
 {
-    const BoxData& d = boxData();
     float step = 0.0f;
+    std::size_t found = 0;
     for (auto _ : state)
     {
         step += 0.01f;
-        const glm::mat4 view =
-            glm::lookAtRH(glm::vec3(step, 100.0f, 100.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-        const glm::mat4 projection = glm::perspectiveRH_NO(0.7853982f, 1280.0f / 720.0f, 0.1f, 256.0f);
-        glm::vec4 planes[6];
-        glmFrustumPlanes(projection * view, planes);
-        int visible = 0;
-        for (const GlmBox& box : d.glmBoxes)
-            visible += glmIntersectsBox(planes, box.lo, box.hi);
-        benchmark::DoNotOptimize(visible);
+        found = cullReference(step);
+        benchmark::DoNotOptimize(found);
     }
+    state.counters["in_view"] = double(found);
     state.SetItemsProcessed(state.iterations() * BOX_COUNT);
 }
 
@@ -194,7 +204,7 @@ void SubtreeMove_Ours(benchmark::State& state)
 }
 
 // The same hierarchy walked parents first: world = parent x translate x rotate x scale.
-void SubtreeMove_Glm(benchmark::State& state)
+void SubtreeMove_Reference(benchmark::State& state)
 {
     std::vector<NodeLocal> locals = makeNodeLocals();
     std::vector<glm::mat4> worlds(NODE_COUNT);
@@ -225,14 +235,24 @@ void SubtreeMove_Glm(benchmark::State& state)
 }
 
 BENCHMARK(CameraCull_Ours);
-BENCHMARK(CameraCull_Glm);
+BENCHMARK(CameraCull_Reference);
 BENCHMARK(SubtreeMove_Ours);
-BENCHMARK(SubtreeMove_Glm);
+BENCHMARK(SubtreeMove_Reference);
 }
 
 int main(int argc, char** argv)
 {
-    // Names are "Operation_Ours" and "Operation_Glm".
-    Bench::RatioReporter reporter("ours / glm time", "Ours", "Glm", Bench::RatioReporter::operationThenKind);
+    // Both culls answer the same set, or the comparison means nothing; the two cameras' planes
+    // round apart in the last bits, so a box touching a plane may fall either way.
+    BenchCamera camera;
+    const std::size_t ours = cullOurs(camera, 0.01f);
+    const std::size_t bullet = cullReference(0.01f);
+    if (std::max(ours, bullet) - std::min(ours, bullet) > BOX_COUNT / 10000)
+    {
+        std::fprintf(stderr, "the octree found %zu boxes in view, Bullet %zu\n", ours, bullet);
+        return EXIT_FAILURE;
+    }
+    // Names are "Operation_Ours" and "Operation_Reference".
+    Bench::RatioReporter reporter("ours / reference time", "Ours", "Reference", Bench::RatioReporter::operationThenKind);
     return Bench::runBenchmarks(argc, argv, reporter);
 }

@@ -1,7 +1,9 @@
 // One full level-of-detail update of a 512 x 512-cell terrain of 16 batches of 128 (selection,
-// smoothing, merging and building every batch) for a view at the centre, against writing the
-// full-detail grid's vertices and 16-bit indices of the same batches once, in the same layout,
-// into arrays allocated before the timing.
+// smoothing, merging and building every batch) for a view at the centre, against the level of
+// detail a user would write instead: each batch as a regular grid of every 2^k-th sample
+// (geometry mip-mapping), its vertices and 16-bit indices in the same layout written into
+// arrays allocated before the timing. Each batch's step is the one whose grid's vertex count is
+// nearest what ours built for it, so that both write about as much ("vertices" counts both).
 // main prints the time ratio (ours / reference).
 
 #include "engine/stream/MemoryDataStream.h"
@@ -13,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -81,34 +84,89 @@ void Update_Ours(benchmark::State& state)
     state.counters["vertices"] = double(vertices);
 }
 
+std::uint32_t gridVertices(int step)
+{
+    return std::uint32_t(Batch / step + 1) * std::uint32_t(Batch / step + 1);
+}
+
+// Each batch's grid step for the first view, as a budget of vertices would set them: each batch
+// starts at the power of two whose grid's vertex count is nearest what ours built for it, then
+// the batch furthest below its count is refined one level until the grids hold at least all
+// that ours built.
+std::vector<int> referenceSteps(std::uint32_t& vertices)
+{
+    Hills& h = hills();
+    h.terrain.checkView(ZEPH::Vector3(256.0f, 40.0f, 256.0f));
+    std::vector<int> steps;
+    std::vector<std::uint32_t> wanted;
+    std::uint32_t budget = 0;
+    vertices = 0;
+    for (ZEPH::TerrainBatch* batch : h.terrain.getBatches())
+    {
+        batch->takeGeometry();
+        wanted.push_back(batch->getVertexCount());
+        budget += wanted.back();
+        const auto miss = [&](int step) { return std::abs(std::int64_t(gridVertices(step)) - std::int64_t(wanted.back())); };
+        int step = Batch;
+        while (step > 1 && miss(step / 2) <= miss(step))
+            step /= 2;
+        steps.push_back(step);
+        vertices += gridVertices(step);
+    }
+    while (vertices < budget)
+    {
+        std::size_t finest = 0;
+        double shortest = 0.0;
+        for (std::size_t b = 0; b < steps.size(); ++b)
+        {
+            const double short_ = steps[b] > 1 ? double(wanted[b]) / gridVertices(steps[b]) : 0.0;
+            if (short_ > shortest)
+            {
+                shortest = short_;
+                finest = b;
+            }
+        }
+        if (shortest == 0.0)
+            break;
+        vertices += gridVertices(steps[finest] / 2) - gridVertices(steps[finest]);
+        steps[finest] /= 2;
+    }
+    return steps;
+}
+
 void Update_Reference(benchmark::State& state)
 {
+    std::uint32_t written = 0;
+    const std::vector<int> steps = referenceSteps(written);
     const ZEPH::Terrain& terrain = hills().terrain;
     const float* normals = terrain.getSampleNormals();
-    constexpr int side = Batch + 1;
-    // Allocated once: the reference only writes.
-    std::unique_ptr<std::uint8_t[]> vertices(new std::uint8_t[std::size_t(side) * side * 44]);
+    // Allocated once for the finest grid: the reference only writes.
+    std::unique_ptr<std::uint8_t[]> vertices(new std::uint8_t[std::size_t(Batch + 1) * (Batch + 1) * 44]);
     std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[std::size_t(Batch) * Batch * 6]);
     for (auto _ : state)
-        for (const ZEPH::TerrainBatch* batch : terrain.getBatches())
+        for (std::size_t b = 0; b < terrain.getBatches().size(); ++b)
         {
+            const ZEPH::TerrainBatch* batch = terrain.getBatches()[b];
+            const int step = steps[b];
+            const int cells = Batch / step;
+            const int side = cells + 1;
             std::uint8_t* out = vertices.get();
             for (int j = 0; j < side; ++j)
                 for (int i = 0; i < side; ++i)
                 {
-                    const int x = batch->getStartColumn() + i;
-                    const int z = batch->getStartRow() + j;
+                    const int x = batch->getStartColumn() + i * step;
+                    const int z = batch->getStartRow() + j * step;
                     const float position[3] = {float(x), terrain.getDecodedHeight(x, z), float(z)};
                     const float uv[4] = {float(x) / Cells, float(z) / Cells, 0.0f, 0.0f};
                     std::memcpy(out, position, 12);
                     std::memcpy(out + 12, normals + (std::size_t(z) * Samples + std::size_t(x)) * 3, 12);
-                    std::memcpy(out + 24, &batch->getColours()[std::size_t(j) * side + std::size_t(i)], 4);
+                    std::memcpy(out + 24, &batch->getColours()[std::size_t(j * step) * (Batch + 1) + std::size_t(i * step)], 4);
                     std::memcpy(out + 28, uv, 16);
                     out += 44;
                 }
             std::uint16_t* index = indices.get();
-            for (int j = 0; j < Batch; ++j)
-                for (int i = 0; i < Batch; ++i)
+            for (int j = 0; j < cells; ++j)
+                for (int i = 0; i < cells; ++i)
                 {
                     const std::uint16_t v = std::uint16_t(j * side + i);
                     const std::uint16_t cell[6] = {v, std::uint16_t(v + side + 1), std::uint16_t(v + side),
@@ -120,6 +178,7 @@ void Update_Reference(benchmark::State& state)
             benchmark::DoNotOptimize(indices.get());
             benchmark::ClobberMemory();
         }
+    state.counters["vertices"] = double(written);
 }
 }
 

@@ -6,11 +6,15 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <span>
+#include <utility>
+#include <vector>
 
 // A mesh request's copy: the 20³ padded area around block (0, 0, 0) out of the 27 blocks
 // about it, channels 0 and 1, against a hand-written loop over the same arrays. And the pool's
-// churn of block-sized arrays against the engine allocator it stands in front of.
+// churn of block-sized arrays against the engine allocator it stands in front of and against
+// the pool a user would write instead: a locked std::vector free list for each size.
 namespace
 {
 using QUADRON::VoxelBuffer;
@@ -94,9 +98,11 @@ void handWrittenAreaCopy(benchmark::State& state)
     }
 }
 
-void voxelPoolChurn(benchmark::State& state)
+// Two block-sized arrays taken and given back each iteration.
+template <typename Pool>
+void churn(benchmark::State& state)
 {
-    QUADRON::VoxelMemoryPool pool;
+    Pool pool;
     for (auto _ : state)
     {
         void* a = pool.allocate(4096);
@@ -106,6 +112,60 @@ void voxelPoolChurn(benchmark::State& state)
         pool.recycle(b, 8000);
         pool.recycle(a, 4096);
     }
+}
+
+void voxelPoolChurn(benchmark::State& state)
+{
+    churn<QUADRON::VoxelMemoryPool>(state);
+}
+
+// Free arrays kept by exact size in a few std::vector lists found by a linear search, under
+// one lock, as the voxel workers share the pool; new arrays from the C++ heap.
+class PlainVectorPool
+{
+public:
+    PlainVectorPool(const PlainVectorPool&) = delete;
+    PlainVectorPool() = default;
+    ~PlainVectorPool()
+    {
+        for (auto& [size, list] : m_lists)
+            for (void* array : list)
+                ::operator delete(array);
+    }
+
+    void* allocate(std::uint64_t size)
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<void*>& list = listOf(size);
+        if (list.empty())
+            return ::operator new(size);
+        void* array = list.back();
+        list.pop_back();
+        return array;
+    }
+
+    void recycle(void* array, std::uint64_t size)
+    {
+        std::lock_guard lock(m_mutex);
+        listOf(size).push_back(array);
+    }
+
+private:
+    std::vector<void*>& listOf(std::uint64_t size)
+    {
+        for (auto& [listSize, list] : m_lists)
+            if (listSize == size)
+                return list;
+        return m_lists.emplace_back(size, std::vector<void*>()).second;
+    }
+
+    std::vector<std::pair<std::uint64_t, std::vector<void*>>> m_lists;
+    std::mutex m_mutex;
+};
+
+void plainVectorPoolChurn(benchmark::State& state)
+{
+    churn<PlainVectorPool>(state);
 }
 
 void engineAllocatorChurn(benchmark::State& state)
@@ -124,5 +184,6 @@ void engineAllocatorChurn(benchmark::State& state)
 BENCHMARK(voxelMapBufferCopy);
 BENCHMARK(handWrittenAreaCopy);
 BENCHMARK(voxelPoolChurn);
+BENCHMARK(plainVectorPoolChurn);
 BENCHMARK(engineAllocatorChurn);
 }

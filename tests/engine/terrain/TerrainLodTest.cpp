@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace ZEPH
 {
@@ -243,5 +244,57 @@ TEST(TerrainLod, FirstPassLeavesTheTerrainBoxEmpty)
     EXPECT_EQ(f.terrain.getMinHeight(), Box::EMPTY_MIN);
     EXPECT_EQ(f.terrain.getMaxHeight(), Box::EMPTY_MAX);
     EXPECT_TRUE(f.terrain.isUpdatePending());
+}
+
+// The build's arrays are not cleared before it writes them: every byte of a rebuild is its own,
+// vertex by vertex, even where the view before left a different layout in the same memory.
+TEST(TerrainLod, RebuildWritesEveryVertexAndIndex)
+{
+    constexpr std::int32_t batchSize = 32;
+    TerrainLodFixture rough(2, 2, batchSize, [] {
+        std::vector<std::uint16_t> halves(std::size_t(65) * 65);
+        for (std::size_t n = 0; n < halves.size(); ++n)
+            halves[n] = std::uint16_t(0x5000 + (n * 7919) % 1024);
+        return halves;
+    }());
+    Terrain& terrain = rough.terrain;
+    terrain.runFirstPass();
+    const float* normals = terrain.getSampleNormals();
+    ASSERT_NE(normals, nullptr);
+    const std::size_t sampleSide = std::size_t(terrain.getWidth()) + 1;
+    for (const Vector3& view : {Vector3(0.0f, 40.0f, 0.0f), Vector3(64.0f, 40.0f, 20.0f), Vector3(30.0f, 900.0f, 50.0f)})
+    {
+        SCOPED_TRACE(view.x);
+        terrain.checkView(view);
+        for (TerrainBatch* batch : terrain.getBatches())
+        {
+            batch->takeGeometry();
+            ASSERT_GT(batch->getVertexCount(), 0u);
+            for (std::uint32_t k = 0; k < batch->getIndexCount(); ++k)
+                ASSERT_LT(batch->getIndices()[k], batch->getVertexCount());
+            for (std::uint32_t v = 0; v < batch->getVertexCount(); ++v)
+            {
+                float vertex[11];
+                std::memcpy(vertex, batch->getVertices() + std::size_t(v) * TerrainBatch::VertexStride, 44);
+                const std::int32_t x = std::int32_t(vertex[0]);
+                const std::int32_t z = std::int32_t(vertex[2]);
+                ASSERT_EQ(float(x), vertex[0]);
+                ASSERT_EQ(float(z), vertex[2]);
+                ASSERT_GE(x - batch->getStartColumn(), 0);
+                ASSERT_LE(x - batch->getStartColumn(), batchSize);
+                ASSERT_GE(z - batch->getStartRow(), 0);
+                ASSERT_LE(z - batch->getStartRow(), batchSize);
+                EXPECT_EQ(vertex[1], terrain.getDecodedHeight(x, z));
+                EXPECT_EQ(std::memcmp(vertex + 3, normals + (std::size_t(z) * sampleSide + std::size_t(x)) * 3, 12), 0);
+                const std::size_t colour =
+                    std::size_t(z - batch->getStartRow()) * (batchSize + 1) + std::size_t(x - batch->getStartColumn());
+                EXPECT_EQ(std::memcmp(vertex + 6, &batch->getColours()[colour], 4), 0);
+                EXPECT_EQ(vertex[7], float(x) / float(terrain.getXExtent()));
+                EXPECT_EQ(vertex[8], float(z) / float(terrain.getZExtent()));
+                EXPECT_EQ(vertex[9], 0.0f);
+                EXPECT_EQ(vertex[10], 0.0f);
+            }
+        }
+    }
 }
 }
