@@ -3,7 +3,6 @@
 #include "engine/config/WorldConfig.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/CollisionTestCollectors.h"
-#include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "logic/world/BlockColliderManager.h"
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/MapInstance.h"
@@ -19,8 +18,10 @@
 #include <vector>
 
 // A 64 x 64 floor of blocks: our colliders made on demand against the same floor built once
-// from 4,096 static boxes in stock Bullet. A box slides across it (its velocity set every tick,
-// wrapping round at the far edge), and 10,000 closest-hit rays fall onto it.
+// in stock Bullet as one static compound of 4,096 boxes. A box slides across it (its velocity set every tick,
+// wrapping round at the far edge), and 10,000 closest-hit rays fall onto it. Then 2,000 rays
+// through a random world of blocks, ours against the same blocks as
+// stock Bullet's static compound of boxes.
 namespace
 {
 constexpr int kFloorSide = 64;
@@ -29,6 +30,16 @@ constexpr int kRays = 10000;
 constexpr float kRayLength = 11.0f;
 
 using FloorMap = PhysicsTest::BlockMap;
+
+// The cells of the floor at y 0.
+std::vector<QUADRON::BlockPos> floorCells()
+{
+    std::vector<QUADRON::BlockPos> cells;
+    for (int x = 0; x < kFloorSide; ++x)
+        for (int z = 0; z < kFloorSide; ++z)
+            cells.push_back({x, 0, z});
+    return cells;
+}
 
 // Our side: a world with block 1 (a unit cube) and a map of such blocks.
 struct BlockWorld
@@ -61,18 +72,21 @@ struct BlockFloor : BlockWorld
 {
     BlockFloor()
     {
-        for (int x = 0; x < kFloorSide; ++x)
-            for (int z = 0; z < kFloorSide; ++z)
-                map->setBlockIdSimple({x, 0, z}, 1);
+        for (const QUADRON::BlockPos& cell : floorCells())
+            map->setBlockIdSimple(cell, 1);
     }
 };
 
 // The random world of the exact-ray test with its 2,000 rays.
-struct RandomBlocks : BlockWorld
+struct RandomRays
 {
     RandomBlockRays::BlockSet blocks = RandomBlockRays::makeBlocks(126);
     std::vector<RandomBlockRays::Ray> rays = RandomBlockRays::makeRays(blocks, 2000, 100, 93);
+};
 
+// That world as our blocks.
+struct RandomBlocks : BlockWorld, RandomRays
+{
     RandomBlocks()
     {
         for (const QUADRON::BlockPos& pos : blocks)
@@ -80,27 +94,28 @@ struct RandomBlocks : BlockWorld
     }
 };
 
-// The reference: the same floor as 4,096 static unit boxes, asleep as Bullet keeps static bodies.
-struct StaticBoxFloor
+// The reference: blocks as stock Bullet's user joins static boxes, one static body of a compound
+// holding a unit box for each; it leaves the world when it goes.
+struct StaticBoxes
 {
+    btCollisionWorld& world;
     btBoxShape shape{btVector3(0.5f, 0.5f, 0.5f)};
-    std::vector<std::unique_ptr<btCollisionObject>> boxes;
+    btCompoundShape compound;
+    btCollisionObject body;
 
-    explicit StaticBoxFloor(btCollisionWorld& world)
+    template <typename Cells>
+    StaticBoxes(btCollisionWorld& into, const Cells& cells)
+        : world(into)
     {
-        for (int x = 0; x < kFloorSide; ++x)
-        {
-            for (int z = 0; z < kFloorSide; ++z)
-            {
-                auto made = std::make_unique<btCollisionObject>();
-                made->setCollisionShape(&shape);
-                made->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x + 0.5f, 0.5f, z + 0.5f)));
-                made->setActivationState(ISLAND_SLEEPING);
-                world.addCollisionObject(made.get());
-                boxes.push_back(std::move(made));
-            }
-        }
+        for (const QUADRON::BlockPos& cell : cells)
+            compound.addChildShape(
+                btTransform(btQuaternion::getIdentity(), btVector3(cell.x + 0.5f, cell.y + 0.5f, cell.z + 0.5f)),
+                &shape);
+        body.setCollisionShape(&compound);
+        body.setActivationState(ISLAND_SLEEPING);
+        world.addCollisionObject(&body);
     }
+    ~StaticBoxes() { world.removeCollisionObject(&body); }
 };
 
 // The sliding box of both sides, moved by the same rule.
@@ -156,7 +171,7 @@ void slidingOurs(benchmark::State& state)
 void slidingStock(benchmark::State& state)
 {
     PhysicsBench::StockWorld world;
-    StaticBoxFloor floor(world.world);
+    const StaticBoxes floor(world.world, floorCells());
     Slider slider;
     world.world.addRigidBody(slider.body());
     for (auto _ : state)
@@ -165,8 +180,6 @@ void slidingStock(benchmark::State& state)
         world.tick();
     }
     world.world.removeRigidBody(slider.body());
-    for (const auto& box : floor.boxes)
-        world.world.removeCollisionObject(box.get());
 }
 
 std::vector<btVector3> rayStarts()
@@ -202,7 +215,7 @@ void raysOurs(benchmark::State& state)
 void raysStock(benchmark::State& state)
 {
     PhysicsBench::StockWorld world;
-    StaticBoxFloor floor(world.world);
+    const StaticBoxes floor(world.world, floorCells());
     world.world.updateAabbs();
     const std::vector<btVector3> starts = rayStarts();
     int hits = 0;
@@ -218,8 +231,6 @@ void raysStock(benchmark::State& state)
         }
     }
     state.counters["hits"] = hits;
-    for (const auto& box : floor.boxes)
-        world.world.removeCollisionObject(box.get());
 }
 }
 
@@ -241,21 +252,23 @@ void randomRaysOurs(benchmark::State& state)
     state.counters["hits"] = hits;
 }
 
-// Bullet's ray test over the same world, broadphase walk and colliders: only the test of each
-// block differs.
+// The same rays through stock Bullet's world of the same blocks as its static compound of boxes.
 void randomRaysStock(benchmark::State& state)
 {
-    RandomBlocks scene;
-    btCollisionWorld& world = *scene.map->getPhysicsWorld().getDynamicsWorld();
+    const RandomRays scene;
+    PhysicsBench::StockWorld world;
+    const StaticBoxes blocks(world.world, scene.blocks);
+    world.world.updateAabbs();
     int hits = 0;
     for (auto _ : state)
     {
         hits = 0;
         for (const RandomBlockRays::Ray& r : scene.rays)
         {
-            QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> ray;
-            world.btCollisionWorld::rayTest(r.from, r.from + r.direction * r.length, ray);
-            hits += ray.hit ? 1 : 0;
+            const btVector3 end = r.from + r.direction * r.length;
+            btCollisionWorld::ClosestRayResultCallback ray(r.from, end);
+            world.world.rayTest(r.from, end, ray);
+            hits += ray.hasHit() ? 1 : 0;
         }
     }
     state.counters["hits"] = hits;
@@ -271,6 +284,6 @@ BENCHMARK(randomRaysOurs)->Name("RandomBlockRays/ours")->Unit(benchmark::kMillis
 int main(int argc, char** argv)
 {
     Bench::RatioReporter reporter(
-        "Block floor / stock Bullet's static boxes (targets: sliding at most 1.0x, rays at most 1.2x, random rays at most 1.5x)", "ours", "stock");
+        "Block floor / stock Bullet's static compound of boxes (targets: sliding at most 1.0x, rays at most 1.2x, random rays at most 1.5x)", "ours", "stock");
     return Bench::runBenchmarks(argc, argv, reporter);
 }

@@ -138,6 +138,34 @@ TEST_F(CSGShapeSurfacesTest, TheGridGivesTheNormalsOfAllPairsBitForBit)
     EXPECT_EQ(std::memcmp(ours.data(), reference.data(), ours.size() * sizeof(V3)), 0);
 }
 
+// Copies of one corner a hair apart on every side of grid lines (at whole 1/1024ths, and far
+// out where a step of the float is larger than the same-point distance): the grid must meet
+// every copy the all-pairs comparison meets, and no other, whichever cell each falls in.
+TEST_F(CSGShapeSurfacesTest, CornersAHairApartAcrossGridLinesMeetAsInAllPairs)
+{
+    const float offsets[] = {0.0f, 3e-6f, -3e-6f, 9.9e-6f, -9.9e-6f, 1.01e-5f, -1.01e-5f, 2e-5f};
+    std::vector<V3> positions;
+    for (const V3 corner : {V3(3.0f / 1024.0f, 0, 0), V3(-1.0f / 1024.0f, 5.0f / 1024.0f, 1.0f), V3(0, 0, 0),
+                            V3(100.0f, -7.0f / 1024.0f, 2.0f)})
+        for (std::size_t k = 0; k < std::size(offsets); ++k)
+        {
+            // A fan of slightly tilted triangles round the corner, each smoothing with the others.
+            const std::size_t n = std::size(offsets);
+            const V3 at = corner + V3(offsets[k], offsets[(k + 3) % n], offsets[(k + 5) % n]);
+            const float turn = 0.3f * static_cast<float>(k);
+            positions.insert(positions.end(),
+                             {at, at + V3(std::cos(turn), 0.05f, std::sin(turn)),
+                              at + V3(std::cos(turn + 0.3f), 0.05f, std::sin(turn + 0.3f))});
+        }
+    const std::vector<V3> ours = CSGShape::computeSmoothNormals(positions);
+    const std::vector<V3> reference = CsgJudge::smoothNormalsByAllPairs(positions);
+    ASSERT_EQ(ours.size(), reference.size());
+    EXPECT_EQ(std::memcmp(ours.data(), reference.data(), ours.size() * sizeof(V3)), 0);
+    // The fans do smooth: the first corner's normal is not its own face's.
+    std::vector<V3> own(positions.begin(), positions.begin() + 3);
+    EXPECT_NE(CSGShape::computeSmoothNormals(own)[0], ours[0]);
+}
+
 TEST_F(CSGShapeSurfacesTest, FacesTakeTheClosestSideAndItsScaledCoordinates)
 {
     auto brush = QUADRON::CSGBrush::create();

@@ -7,13 +7,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 // Two measures against their anchors in the same run.
 // The late tick of 1,000 entities that did not move, against a plain loop doing the same work
-// on the same entities: the object's cell check, then the tests that tell an entity stands
-// still and the fields its late tick then resets, written out inline with no virtual call.
+// on the same entities with none of ours: its own block-cell check against the cells it keeps,
+// then the tests that tell an entity stands still and the fields its late tick then resets,
+// written out inline with no virtual call.
 // The entity-touch check of 200 entities moving in one map (moved untimed between the runs),
 // against a plain double loop of the same box overlaps over their boxes.
 namespace
@@ -75,11 +78,28 @@ void lateTickOurs(benchmark::State& state)
             entity->lateTick();
 }
 
-// What a still entity's late tick must do, read straight from its fields; false for an entity
-// that has to take the full late tick.
-bool lateTickStillInline(BenchEntity& entity)
+// The block cell a plain engine files an entity under and keeps beside it.
+struct PlainCell
 {
-    entity.Object::lateTick();
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t z = 0;
+
+    bool operator==(const PlainCell&) const = default;
+};
+
+PlainCell cellOf(const ZEPH::Vector3& position)
+{
+    return {std::int32_t(std::floor(position.x)), std::int32_t(std::floor(position.y)),
+            std::int32_t(std::floor(position.z))};
+}
+
+// What a still entity's late tick must do, read straight from its fields; false for an entity
+// that has to take the full late tick or be filed under another cell.
+bool lateTickStillInline(BenchEntity& entity, const PlainCell& filed)
+{
+    if (!(cellOf(entity.getPosition()) == filed))
+        return false;
     const QUADRON::EntityConfig& settings = *entity.config;
     const bool onMap = entity.getMap() != nullptr;
     const bool statusChecked = onMap && settings.checkMoveStatus;
@@ -98,11 +118,14 @@ bool lateTickStillInline(BenchEntity& entity)
 void lateTickPlain(benchmark::State& state)
 {
     EntityMap& world = stillWorld();
+    std::vector<PlainCell> cells;
+    for (const BenchEntity* entity : world.entities)
+        cells.push_back(cellOf(entity->getPosition()));
     for (auto _ : state)
     {
         bool allStill = true;
-        for (BenchEntity* entity : world.entities)
-            allStill &= lateTickStillInline(*entity);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            allStill &= lateTickStillInline(*world.entities[i], cells[i]);
         if (!allStill)
         {
             state.SkipWithError("an entity of the measure did not stand still");

@@ -23,7 +23,7 @@
 
 // Two measures against plain Bullet in the same run.
 // 10,000 objects of one map, each tick moved by move, its box brought up to date and re-filed by
-// lateTick, against as many plain Bullet collision objects of the same box in the same map physics
+// lateTick, against as many plain Bullet collision objects of the same box in a stock collision
 // world, each with the node record, box index and cell hash a user's engine would keep beside it.
 // The objects walk back and forth across block cell borders, so half the ticks re-file every object.
 // 1,000 objects walking over a 64 x 64 floor of blocks, each tick one moveUntilCollide that
@@ -109,25 +109,28 @@ std::int64_t cellKey(const ZEPH::Vector3& position)
     return axis(position.x) << 42 | axis(position.y) << 21 | axis(position.z);
 }
 
-// The same moves through the same map physics world, plus the plain work any engine does for a
-// moved object and ours does too: the node's position stored and its world box recomputed once,
-// for the broadphase and for a flat box index, and the object re-filed in a cell hash when it
-// crosses a block cell border.
+// The same moves through a stock Bullet collision world of the same broadphase, plus the plain
+// work any engine does for a moved object and ours does too: the node's position stored, the
+// world box Bullet works out for the broadphase kept for a flat box index, and the object
+// re-filed in a cell hash when it crosses a block cell border.
 void plain(benchmark::State& state)
 {
-    QUADRON::MapInstance map(1, nullptr);
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
     const btVector3 halfExtents(0.495f, 0.9f, 0.495f);
-    const auto shape = std::make_shared<btBoxShape>(halfExtents);
+    btBoxShape shape(halfExtents);
     std::vector<std::unique_ptr<btCollisionObject>> bodies;
     std::vector<PlainNode> nodes(kObjects);
     std::unordered_map<std::int64_t, std::vector<int>> cells;
     for (int i = 0; i < kObjects; ++i)
     {
         auto body = std::make_unique<btCollisionObject>();
-        body->setCollisionShape(shape.get());
+        body->setCollisionShape(&shape);
         const ZEPH::Vector3 start = startOf(i);
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(start.x, start.y + 0.9f, start.z)));
-        map.getPhysicsWorld().addObject(body.get(), 132, -1);
+        world.addCollisionObject(body.get(), 132, -1);
         bodies.push_back(std::move(body));
         nodes[i].position = start;
         nodes[i].cell = cellKey(start);
@@ -145,8 +148,10 @@ void plain(benchmark::State& state)
             btTransform& transform = body.getWorldTransform();
             transform.setOrigin(transform.getOrigin() + btVector3(step, 0.0f, 0.0f));
             node.position.x += step;
-            shape->getAabb(transform, node.low, node.high);
-            map.getPhysicsWorld().updateSingleAabb(&body, node.low, node.high);
+            world.updateSingleAabb(&body);
+            const btBroadphaseProxy& proxy = *body.getBroadphaseHandle();
+            node.low = proxy.m_aabbMin;
+            node.high = proxy.m_aabbMax;
             const std::int64_t cell = cellKey(node.position);
             if (cell == node.cell)
                 continue;
@@ -160,7 +165,7 @@ void plain(benchmark::State& state)
     }
     state.counters["refiled"] = double(refiled) / double(tick);
     for (const auto& body : bodies)
-        map.getPhysicsWorld().removeObject(body.get());
+        world.removeCollisionObject(body.get());
 }
 
 constexpr int kWalkers = 1000;
@@ -293,5 +298,7 @@ int main(int argc, char** argv)
     Bench::RatioReporter reporter("Objects / plain Bullet objects (targets: move and re-file at most 1.3x, "
                                   "moveUntilCollide at most 1.5x)",
                                   "ours", "plain");
+    // Every timed step runs on this thread: CPU time leaves out what other work takes of the core.
+    reporter.compareCpuTime();
     return Bench::runBenchmarks(argc, argv, reporter);
 }
