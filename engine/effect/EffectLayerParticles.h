@@ -5,7 +5,7 @@
 #include "engine/memory/StlAllocator.h"
 
 #include <cstdint>
-#include <list>
+#include <deque>
 #include <vector>
 
 namespace ZEPH
@@ -59,9 +59,12 @@ public:
     void applyRenderableParams(EffectRenderable& renderable) const;
 
     EffectParticleControllerSet* getControllerSet() const { return m_pControllerSet; }
-    using ParticleList = std::list<EffectParticle*, SA<EffectParticle*>>;
+    // The live records in emission order, packed so that a frame walks them as an array; the
+    // free records in the order they are handed out again.
+    using ParticleList = std::vector<EffectParticle*, SA<EffectParticle*>>;
+    using FreeList = std::deque<EffectParticle*, SA<EffectParticle*>>;
     const ParticleList& getActiveList() const { return m_activeList; }
-    const ParticleList& getFreeList() const { return m_freeList; }
+    const FreeList& getFreeList() const { return m_freeList; }
     std::int32_t getEmitInterval() const { return m_nEmitInterval; }
 
     std::int32_t m_nQuota = -1;
@@ -128,7 +131,7 @@ private:
     void textureRect(const EffectParticle& particle, float (&uv)[4]) const;
 
     ParticleList m_activeList;
-    ParticleList m_freeList;
+    FreeList m_freeList;
     // Every record of the pool, created by prepare; the lists point into it.
     std::vector<EffectParticle, SA<EffectParticle>> m_records;
     EffectParticleControllerSet* m_pControllerSet = nullptr;
