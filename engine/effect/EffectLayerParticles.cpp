@@ -267,16 +267,13 @@ std::int32_t EffectLayerParticles::update(std::int32_t delta)
         // Effects in a window flip the motion of world-space particles by the node's scale.
         const SceneNode* node = m_pEffect != nullptr ? m_pEffect->getParentSceneNode() : nullptr;
         const Vector3* flip = node != nullptr && m_pEffect->isUI() ? &node->getWorldScaling() : nullptr;
-        // The records lie where their pool put them: the one eight ahead is asked for while this
-        // one advances (a record from memory takes about as long as eight take to advance). The
-        // living close up behind, in their order.
-        constexpr std::size_t ahead = 8;
+        // The living close up behind, in their order.
         const std::size_t count = m_activeList.size();
         std::size_t kept = 0;
         for (std::size_t i = 0; i < count; ++i)
         {
-            if (i + ahead < count)
-                m_activeList[i + ahead]->prefetchLines();
+            if (i + kPrefetchAhead < count)
+                m_activeList[i + kPrefetchAhead]->prefetchLines();
             EffectParticle* particle = m_activeList[i];
             if (advance(*particle, delta, flip))
                 m_activeList[kept++] = particle;

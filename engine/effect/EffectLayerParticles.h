@@ -4,6 +4,7 @@
 #include "engine/effect/EffectLayer.h"
 #include "engine/memory/StlAllocator.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -130,6 +131,9 @@ private:
     // The material's rectangle narrowed by the particle's fraction: u0, v0, u1, v1.
     void textureRect(const EffectParticle& particle, float (&uv)[4]) const;
 
+    // The records lie where their pool put them: a walk over the live ones asks for the record
+    // this many ahead (one from memory takes about as long to come as this many to be worked).
+    static constexpr std::size_t kPrefetchAhead = 8;
     ParticleList m_activeList;
     FreeList m_freeList;
     // Every record of the pool, created by prepare; the lists point into it.

@@ -201,8 +201,8 @@ void EffectLayerParticles::writeQuads(std::uint32_t live)
     for (std::size_t i = 0; i < live; ++i)
     {
         const EffectParticle* particle = m_activeList[i];
-        if (i + 2 < live)
-            m_activeList[i + 2]->prefetchLines();
+        if (i + kPrefetchAhead < live)
+            m_activeList[i + kPrefetchAhead]->prefetchLines();
         if (particle->m_nDrawDelay >= 1)
             continue;
         Vector3 corners[4];
