@@ -170,6 +170,7 @@ bool EffectLayerParticles::prepare()
     }
     deleteRecords();
     m_records.resize(static_cast<std::size_t>(size));
+    m_activeList.reserve(m_records.size());
     for (EffectParticle& record : m_records)
         m_freeList.push_back(&record);
     return prepared;
@@ -202,7 +203,8 @@ void EffectLayerParticles::restartCycle()
 
 void EffectLayerParticles::resetEmitter()
 {
-    m_freeList.splice(m_freeList.end(), m_activeList);
+    m_freeList.insert(m_freeList.end(), m_activeList.begin(), m_activeList.end());
+    m_activeList.clear();
     m_pControllerSet->resetControllers();
     m_nEmitAccum = m_nEmitInterval;
     m_nRemainQuota = m_nQuota;
@@ -265,20 +267,20 @@ std::int32_t EffectLayerParticles::update(std::int32_t delta)
         // Effects in a window flip the motion of world-space particles by the node's scale.
         const SceneNode* node = m_pEffect != nullptr ? m_pEffect->getParentSceneNode() : nullptr;
         const Vector3* flip = node != nullptr && m_pEffect->isUI() ? &node->getWorldScaling() : nullptr;
-        for (auto it = m_activeList.begin(); it != m_activeList.end();)
+        // The living close up behind, in their order.
+        const std::size_t count = m_activeList.size();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i)
         {
-            const auto next = std::next(it);
-            // The records are reached through the list: the one two ahead is asked for while
-            // this one advances, as a walk over an array would have the hardware do.
-            if (next != m_activeList.end())
-            {
-                if (const auto after = std::next(next); after != m_activeList.end())
-                    (*after)->prefetchLines();
-            }
-            if (!advance(**it, delta, flip))
-                m_freeList.splice(m_freeList.end(), m_activeList, it);
-            it = next;
+            if (i + kPrefetchAhead < count)
+                m_activeList[i + kPrefetchAhead]->prefetchLines();
+            EffectParticle* particle = m_activeList[i];
+            if (advance(*particle, delta, flip))
+                m_activeList[kept++] = particle;
+            else
+                m_freeList.push_back(particle);
         }
+        m_activeList.resize(kept);
     }
     return m_nCurrentKeyFrame < m_keyFrames.size() || m_bWaiting ? 1 : 0;
 }
@@ -301,13 +303,15 @@ void EffectLayerParticles::emit()
         {
             if (m_nEmitInterval == 0)
             {
-                m_freeList.splice(m_freeList.end(), m_freeList, m_freeList.begin());
+                m_freeList.push_back(&particle);
+                m_freeList.pop_front();
                 if (++failed >= m_freeList.size())
                     return;
             }
             continue;
         }
-        m_activeList.splice(m_activeList.end(), m_freeList, m_freeList.begin());
+        m_activeList.push_back(&particle);
+        m_freeList.pop_front();
         // A quota that never runs out stays where it is instead of counting down for ever.
         if (m_nRemainQuota >= 0)
             --m_nRemainQuota;

@@ -4,8 +4,9 @@
 #include "engine/effect/EffectLayer.h"
 #include "engine/memory/StlAllocator.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <list>
+#include <deque>
 #include <vector>
 
 namespace ZEPH
@@ -59,9 +60,12 @@ public:
     void applyRenderableParams(EffectRenderable& renderable) const;
 
     EffectParticleControllerSet* getControllerSet() const { return m_pControllerSet; }
-    using ParticleList = std::list<EffectParticle*, SA<EffectParticle*>>;
+    // The live records in emission order, packed so that a frame walks them as an array; the
+    // free records in the order they are handed out again.
+    using ParticleList = std::vector<EffectParticle*, SA<EffectParticle*>>;
+    using FreeList = std::deque<EffectParticle*, SA<EffectParticle*>>;
     const ParticleList& getActiveList() const { return m_activeList; }
-    const ParticleList& getFreeList() const { return m_freeList; }
+    const FreeList& getFreeList() const { return m_freeList; }
     std::int32_t getEmitInterval() const { return m_nEmitInterval; }
 
     std::int32_t m_nQuota = -1;
@@ -127,8 +131,11 @@ private:
     // The material's rectangle narrowed by the particle's fraction: u0, v0, u1, v1.
     void textureRect(const EffectParticle& particle, float (&uv)[4]) const;
 
+    // The records lie where their pool put them: a walk over the live ones asks for the record
+    // this many ahead (one from memory takes about as long to come as this many to be worked).
+    static constexpr std::size_t kPrefetchAhead = 8;
     ParticleList m_activeList;
-    ParticleList m_freeList;
+    FreeList m_freeList;
     // Every record of the pool, created by prepare; the lists point into it.
     std::vector<EffectParticle, SA<EffectParticle>> m_records;
     EffectParticleControllerSet* m_pControllerSet = nullptr;

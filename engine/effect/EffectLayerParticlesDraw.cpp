@@ -198,14 +198,11 @@ void EffectLayerParticles::writeQuads(std::uint32_t live)
     const float top = 1.0f - m_fCenterHeight;
     const QuadFrame quadBasis = quadFrame();
     std::uint32_t drawn = 0;
-    for (auto it = m_activeList.begin(); it != m_activeList.end(); ++it)
+    for (std::size_t i = 0; i < live; ++i)
     {
-        const EffectParticle* particle = *it;
-        if (const auto next = std::next(it); next != m_activeList.end())
-        {
-            if (const auto after = std::next(next); after != m_activeList.end())
-                (*after)->prefetchLines();
-        }
+        const EffectParticle* particle = m_activeList[i];
+        if (i + kPrefetchAhead < live)
+            m_activeList[i + kPrefetchAhead]->prefetchLines();
         if (particle->m_nDrawDelay >= 1)
             continue;
         Vector3 corners[4];

@@ -50,7 +50,7 @@ public:
         m_fScale = m_fSavedScale;
     }
     void saveColourAndScale();
-    // Asks for every line of the record: a layer walks its live records through a list.
+    // Asks for every line of the record: a layer walks its live records through their addresses.
     void prefetchLines() const
     {
         const char* bytes = reinterpret_cast<const char*>(this);

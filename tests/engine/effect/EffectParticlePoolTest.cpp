@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace ZEPH;
 
@@ -154,6 +156,52 @@ TEST(EffectParticlePool, AQuotaOfThreeEmitsThreeAPlayAndARestartEmitsAtOnce)
     for (int frame = 0; frame < 50; ++frame)
         layer->update(10);
     EXPECT_EQ(layer->getActiveList().size(), 1u);
+}
+
+// Drawn lives end out of emission order: the living keep their order, oldest first, and a
+// frame's new particles are the records that died first, in the order they died.
+TEST(EffectParticlePool, DeathsOutOfOrderKeepTheLivingInOrderAndReuseTheFirstDead)
+{
+    const auto layer = playing(EffectLayerParticlesPoint::kType, {{"layer_pt_emitterrate", "50"},
+                                                                  {"layer_pt_leavetime", "50"},
+                                                                  {"layer_pt_maxleavetime", "400"}});
+    Math::UnitRandom(7);
+    const std::size_t pool = poolSize(*layer);
+    bool outOfOrder = false;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        const std::vector<const EffectParticle*> before(layer->getActiveList().begin(), layer->getActiveList().end());
+        const std::vector<const EffectParticle*> free(layer->getFreeList().begin(), layer->getFreeList().end());
+        layer->update(7);
+        const auto& live = layer->getActiveList();
+        std::size_t survivors = 0;
+        std::vector<const EffectParticle*> died;
+        for (const EffectParticle* particle : before)
+        {
+            if (survivors < live.size() && live[survivors] == particle)
+                ++survivors;
+            else
+                died.push_back(particle);
+        }
+        // The records emitted this frame come from the front of the free list and follow the
+        // survivors (none dies in its first step); the dead of this frame come last on it, in
+        // their order.
+        const std::size_t emitted = live.size() - survivors;
+        ASSERT_LE(emitted, free.size()) << frame;
+        for (std::size_t i = 1; i < live.size(); ++i)
+            EXPECT_GE(live[i - 1]->m_nAge, live[i]->m_nAge) << frame;
+        for (std::size_t i = 0; i < emitted; ++i)
+            EXPECT_EQ(live[survivors + i], free[i]) << frame;
+        const auto& nowFree = layer->getFreeList();
+        ASSERT_EQ(nowFree.size() + live.size(), pool) << frame;
+        ASSERT_EQ(nowFree.size(), free.size() - emitted + died.size()) << frame;
+        for (std::size_t i = emitted; i < free.size(); ++i)
+            EXPECT_EQ(nowFree[i - emitted], free[i]) << frame;
+        for (std::size_t i = 0; i < died.size(); ++i)
+            EXPECT_EQ(nowFree[free.size() - emitted + i], died[i]) << frame;
+        outOfOrder = outOfOrder || (!died.empty() && survivors > 0 && died.back() != before[died.size() - 1]);
+    }
+    EXPECT_TRUE(outOfOrder);
 }
 
 TEST(EffectParticlePool, ALifeOfExactly500EndsOnceTheAgePassesIt)
