@@ -107,6 +107,7 @@ public:
     {
         m_collisionFilterGroup = -1;
         m_collisionFilterMask = -1;
+        needsBlocks = false;
     }
 
     bool needsCollisionWithBlock(const BlockPos&, btBroadphaseProxy*) const override { return false; }
