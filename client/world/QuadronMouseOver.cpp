@@ -18,6 +18,7 @@
 #include "logic/world/BasePart.h"
 #include "logic/world/BlockConfig.h"
 #include "logic/world/BlockConfigManager.h"
+#include "logic/world/Chunk.h"
 #include "logic/world/DropItem.h"
 #include "logic/world/Entity.h"
 #include "logic/world/GameSettings.h"
@@ -107,6 +108,7 @@ public:
     {
         m_collisionFilterGroup = -1;
         m_collisionFilterMask = -1;
+        needsBlocks = false;
     }
 
     bool needsCollisionWithBlock(const BlockPos&, btBroadphaseProxy*) const override { return false; }
@@ -145,6 +147,35 @@ private:
     const std::vector<ZEPH::String>& m_excludedScriptNames;
     const std::vector<std::int64_t>& m_excludedRuntimeIds;
     const Entity* m_pViewEntity;
+};
+
+// The block ids along a pick's walk, which stays in one chunk for many cells: each chunk is
+// looked up once.
+class WalkBlockIds
+{
+public:
+    explicit WalkBlockIds(MapInstance& map)
+        : m_map(map)
+    {
+    }
+
+    std::uint32_t at(const BlockPos& cell)
+    {
+        const ChunkPos pos = chunkPosOf(cell);
+        if (!m_bLooked || !(pos == m_chunkPos))
+        {
+            m_pChunk = m_map.getChunk(pos);
+            m_chunkPos = pos;
+            m_bLooked = true;
+        }
+        return m_pChunk != nullptr ? m_pChunk->getBlockId(packBlockPos(cell)) : 0;
+    }
+
+private:
+    MapInstance& m_map;
+    ChunkPos m_chunkPos;
+    Chunk* m_pChunk = nullptr;
+    bool m_bLooked = false;
 };
 
 // The result of a hit on an object's or part's box, unless the cube candidate lies nearer.
@@ -213,9 +244,10 @@ ScreenRayTestResult Quadron::rayTestOnScreen(const ZEPH::Vector2& screenPos, flo
         // On the stack for the walk: the force-pick mode tests every cell as a whole cube.
         btBoxShape cellBox(btVector3(0.5f, 0.5f, 0.5f));
         const btTransform cellBoxPlace(btQuaternion::getIdentity(), btVector3(0.5f, 0.5f, 0.5f));
+        WalkBlockIds ids(*curMap);
         walkPickCells(ray.origin, ray.getPoint(distance), [&](const BlockPos& cell) {
             // Air has no collider and no cube: nothing in its cell can answer.
-            const std::uint32_t id = curMap->getBlockId(cell);
+            const std::uint32_t id = ids.at(cell);
             if (id == 0)
                 return false;
             const std::shared_ptr<BlockConfig> config = blocks->getConfig(static_cast<std::int32_t>(id), false);
@@ -362,8 +394,9 @@ ScreenRayTestResult Quadron::rayTestOnScreenInEditor(const ZEPH::Vector2& screen
     bool blockHit = false;
     BlockPos hitCell;
     RayTestResult hit;
+    WalkBlockIds ids(*curMap);
     walkPickCells(ray.origin, ray.getPoint(distance), [&](const BlockPos& cell) {
-        const std::uint32_t id = curMap->getBlockId(cell);
+        const std::uint32_t id = ids.at(cell);
         if (id == 0)
             return false;
         const std::shared_ptr<BlockConfig> config = blocks->getConfig(static_cast<std::int32_t>(id), false);

@@ -369,7 +369,7 @@ void BroadphaseCollisionDetector::rayTest(const btVector3& rayFrom, const btVect
 void BroadphaseCollisionDetector::plainRayTest(const btVector3& rayFrom, const btVector3& rayTo,
                                                btBroadphaseRayCallback& callback)
 {
-    if (m_pBlocks == nullptr)
+    if (m_pBlocks == nullptr || m_bSkipsBlocks)
         return;
     GridRayIterator walk;
     if (!walk.init(ZEPH::Vector3(rayFrom.x(), rayFrom.y(), rayFrom.z()), ZEPH::Vector3(rayTo.x(), rayTo.y(), rayTo.z())))

@@ -27,6 +27,9 @@ public:
 
     // Origin: the ray's start; direction: the whole ray, start to end. Set by the query.
     ZEPH::Ray ray;
+    // False when needsCollisionWithBlock refuses every block: the query then walks no block
+    // cells only to ask about them.
+    bool needsBlocks = true;
 };
 
 class SweepTestCallback : public btCollisionWorld::ConvexResultCallback

@@ -44,15 +44,15 @@ void takeObjectGroupUnderOldFiltering(Callback& callback, const btCollisionObjec
         callback.m_collisionFilterGroup = proxy->m_collisionFilterGroup;
 }
 
-// A contact test that refuses every block skips the block searches of the broadphase meanwhile.
+// A query that refuses every block skips the block searches of the broadphase meanwhile.
 class BlockSkipScope
 {
 public:
-    BlockSkipScope(BroadphaseCollisionDetector& broadphase, const ContactTestCallback& callback)
+    BlockSkipScope(BroadphaseCollisionDetector& broadphase, bool needsBlocks)
         : m_broadphase(broadphase)
         , m_bWas(broadphase.skipsBlocks())
     {
-        if (!callback.needsBlocks)
+        if (!needsBlocks)
             m_broadphase.setSkipsBlocks(true);
     }
     ~BlockSkipScope() { m_broadphase.setSkipsBlocks(m_bWas); }
@@ -103,7 +103,7 @@ void PhysicsWorld::contactTestBox(const ZEPH::Box& box, ContactTestCallback& cal
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), (minimum + maximum) * btScalar(0.5)));
     callback.testedObject = &probe;
-    const BlockSkipScope skip(*m_pBroadphase, callback);
+    const BlockSkipScope skip(*m_pBroadphase, callback.needsBlocks);
     m_pDynamicsWorld->contactTest(&probe, callback);
 }
 
@@ -112,7 +112,7 @@ void PhysicsWorld::contactTest(btCollisionObject* object, ContactTestCallback& c
     PhysicsQueryScope scope("contactTest2");
     callback.testedObject = object;
     takeObjectGroupUnderOldFiltering(callback, object);
-    const BlockSkipScope skip(*m_pBroadphase, callback);
+    const BlockSkipScope skip(*m_pBroadphase, callback.needsBlocks);
     m_pDynamicsWorld->contactTest(object, callback);
 }
 
@@ -141,7 +141,7 @@ void PhysicsWorld::contactTestShape(btCollisionShape* shape, const btTransform& 
     probe.setCollisionShape(shape);
     probe.setWorldTransform(transform);
     callback.testedObject = &probe;
-    const BlockSkipScope skip(*m_pBroadphase, callback);
+    const BlockSkipScope skip(*m_pBroadphase, callback.needsBlocks);
     m_pDynamicsWorld->contactTest(&probe, callback);
 }
 
@@ -151,6 +151,7 @@ void PhysicsWorld::rayTest(const ZEPH::Ray& ray, float length, RayTestCallback& 
     btVector3 from;
     btVector3 to;
     aimRayCallback(callback, ray, length, from, to);
+    const BlockSkipScope skip(*m_pBroadphase, callback.needsBlocks);
     ExactBlockQueries::rayTest(*m_pDynamicsWorld, from, to, callback);
 }
 

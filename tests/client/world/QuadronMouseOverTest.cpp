@@ -222,6 +222,27 @@ TEST_F(QuadronPick, AClickPenetrableBlockIsPassedThroughUnlessForbidden)
     }
 }
 
+// The walk reads each cell's block from the cell's own chunk, on either side of chunk borders.
+TEST_F(QuadronPick, ThePickFindsABlockInAnyChunkTheRayCrosses)
+{
+    addPlayer();
+    struct Case
+    {
+        float direction;
+        std::int32_t x;
+    };
+    for (const Case c : {Case{1.0f, 15}, Case{1.0f, 16}, Case{1.0f, 33}, Case{-1.0f, -1}, Case{-1.0f, -17}})
+    {
+        SCOPED_TRACE(c.x);
+        setBlock({c.x, 10, 0}, SolidBlock);
+        aim(Vector3(0.5f, RowY, 0.5f), Vector3(c.direction, 0.0f, 0.0f));
+        const ScreenRayTestResult result = pickCentre(40.0f);
+        EXPECT_TRUE(result.hitBlock);
+        EXPECT_EQ(blockOf(result), (BlockPos{c.x, 10, 0}));
+        setBlock({c.x, 10, 0}, 0);
+    }
+}
+
 TEST_F(QuadronPick, TheEditorsMousePickHitsTheBlockOnItsOwnChain)
 {
     setBlock({3, 10, 0}, PenetrableBlock);

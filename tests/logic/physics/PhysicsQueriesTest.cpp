@@ -241,6 +241,36 @@ TEST_F(PhysicsQueriesTest, BoxAndShapeContactsAndBlockQueries)
     EXPECT_EQ(physics().getBlockColliderManager()->getColliderCount(), 0u);
 }
 
+// A ray whose callback refuses every block walks no block cells: it makes no block collider on
+// its way, still hits the part behind the block, and leaves the block searches on for the next
+// query, which stops at the block.
+TEST_F(PhysicsQueriesTest, ARayRefusingEveryBlockWalksNoBlockCells)
+{
+    struct PartsOnly : ClosestRay
+    {
+        PartsOnly() { needsBlocks = false; }
+        bool needsCollisionWithBlock(const QUADRON::BlockPos&, btBroadphaseProxy*) const override { return false; }
+    };
+    useBlocks();
+    setBlock({0, 0, 0}, 1);
+    TestPart* part = partWithBody(0, btVector3(3, 0.5f, 0.5f));
+    const ZEPH::Ray along = rayFrom(ZEPH::Vector3(-2, 0.5f, 0.5f), ZEPH::Vector3(1, 0, 0));
+
+    PartsOnly past;
+    physics().rayTest(along, 10, past);
+    ASSERT_TRUE(past.hit);
+    EXPECT_EQ(past.result.target, TestTarget::fromInstance(part));
+    EXPECT_NEAR(past.result.position.x, 2.5f, 1e-4f);
+    EXPECT_EQ(physics().getBlockColliderManager()->getColliderCount(), 0u);
+    EXPECT_FALSE(physics().getBroadphase()->skipsBlocks());
+
+    ClosestRay stopped;
+    physics().rayTest(along, 10, stopped);
+    ASSERT_TRUE(stopped.hit);
+    EXPECT_EQ(stopped.result.target, TestTarget::ofBlock({0, 0, 0}));
+    EXPECT_NEAR(stopped.result.position.x, 0.0f, 1e-4f);
+}
+
 TEST_F(PhysicsQueriesTest, QueriesRunInsideAnIterationScope)
 {
     staticBox(btVector3(0, 0, 0));
