@@ -669,11 +669,24 @@ private:
     void dropChildActors(const ZEPH::String& socket);
     // A loaded actor the view changes to takes over the look of the loaded one it replaces.
     static void takeOverActorState(const ZEPH::ActorObject& from, ZEPH::ActorObject& to);
-    // The current world tick plus the partial tick, less the move's start.
-    float moveElapsed(float partialTick) const;
+    // The current world tick plus the partial tick, less the move's start. Inline with the share,
+    // as every entity's placement reads them each frame.
+    float moveElapsed(float partialTick) const
+    {
+        return static_cast<float>(getTickCount()) + partialTick - m_moveStartTick;
+    }
     float smoothAngle(float start, float current, float partialTick) const;
     // How much of the current move is done at the partial tick, 0 to 1.
-    float moveShare(float partialTick) const;
+    float moveShare(float partialTick) const
+    {
+        // A move smoothed over no ticks is at its end at once.
+        if (!(m_moveSmoothTicks > 0.0f))
+            return 1.0f;
+        const float elapsed = moveElapsed(partialTick);
+        if (elapsed <= 0.0f)
+            return 0.0f;
+        return elapsed >= m_moveSmoothTicks ? 1.0f : elapsed / m_moveSmoothTicks;
+    }
     // from, moved by the share of delta that the current move has reached.
     ZEPH::Vector3 lerpMove(const ZEPH::Vector3& from, const ZEPH::Vector3& delta, float partialTick) const;
     ZEPH::Vector3 plainLerp(float partialTick) const;

@@ -33,22 +33,6 @@ ZEPH::Vector3 interpolatedPositionOf(const Entity& entity, float partialTick, Vi
 }
 }
 
-float EntityClient::moveElapsed(float partialTick) const
-{
-    return static_cast<float>(getTickCount()) + partialTick - m_moveStartTick;
-}
-
-float EntityClient::moveShare(float partialTick) const
-{
-    // A move smoothed over no ticks is at its end at once.
-    if (!(m_moveSmoothTicks > 0.0f))
-        return 1.0f;
-    const float elapsed = moveElapsed(partialTick);
-    if (elapsed <= 0.0f)
-        return 0.0f;
-    return elapsed >= m_moveSmoothTicks ? 1.0f : elapsed / m_moveSmoothTicks;
-}
-
 ZEPH::Vector3 EntityClient::lerpMove(const ZEPH::Vector3& from, const ZEPH::Vector3& delta, float partialTick) const
 {
     return from + delta * moveShare(partialTick);
