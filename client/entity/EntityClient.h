@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -92,6 +93,10 @@ public:
     // Registers the class "EntityClient" (not creatable) under "Entity" and its script methods.
     static void registerClass();
     static const ZEPH::StringName& staticTypeName();
+    // The object as a client entity, or null. Nearly every object of a client world is a plain
+    // client entity: its exact type is compared first, and only the rest pay for the full cast.
+    static const EntityClient* fromObject(const Object* object);
+    static EntityClient* fromObject(Object* object);
     static const TypeKeys& getTypeKeys();
     // The entity of the configuration at index of the world's list: null for an empty slot or
     // an index outside the list. In the editor (editor type bit 2) a configuration without an
@@ -769,4 +774,17 @@ private:
     std::int32_t m_eatParticleInterval = 4;
     std::int32_t m_eatTicks = 0;
 };
+
+inline const EntityClient* EntityClient::fromObject(const Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    return typeid(*object) == typeid(EntityClient) ? static_cast<const EntityClient*>(object)
+                                                   : dynamic_cast<const EntityClient*>(object);
+}
+
+inline EntityClient* EntityClient::fromObject(Object* object)
+{
+    return const_cast<EntityClient*>(fromObject(static_cast<const Object*>(object)));
+}
 }

@@ -27,7 +27,7 @@ bool isUnset(const ZEPH::Vector3& position)
 ZEPH::Vector3 interpolatedPositionOf(const Entity& entity, float partialTick, VisitedEntities& visited,
                                      bool skipCameraMode)
 {
-    const auto* client = dynamic_cast<const EntityClient*>(&entity);
+    const EntityClient* client = EntityClient::fromObject(&entity);
     return client != nullptr ? client->getInterpolatedPosition(partialTick, &visited, skipCameraMode)
                              : entity.getPosition();
 }
@@ -57,7 +57,7 @@ ZEPH::Vector3 EntityClient::hitchRelativePosition(float partialTick) const
 
 const EntityClient* EntityClient::riddenClient(EntityRidePos* seat) const
 {
-    return rideOnId > 0 ? dynamic_cast<const EntityClient*>(getRideOnEntity(seat)) : nullptr;
+    return rideOnId > 0 ? fromObject(getRideOnEntity(seat)) : nullptr;
 }
 
 ZEPH::Vector3 EntityClient::getInterpolatedPosition(float partialTick, VisitedEntities* visited,

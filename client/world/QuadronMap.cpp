@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <typeinfo>
 
 namespace QUADRON
 {
@@ -173,11 +172,7 @@ void Quadron::updateEntityRenderMode()
     const std::vector<Object*>& objects = curMap->getObjects();
     for (std::size_t i = 1; i < objects.size(); ++i)
     {
-        // Nearly every object of a client map is a plain client entity: the exact type is
-        // compared first, and only the rest pay for the full cross-hierarchy cast.
-        Object* object = objects[i];
-        auto* entity = typeid(*object) == typeid(EntityClient) ? static_cast<EntityClient*>(object)
-                                                               : dynamic_cast<EntityClient*>(object);
+        EntityClient* entity = EntityClient::fromObject(objects[i]);
         if (entity == nullptr)
             continue;
         entity->setRenderMode(0);
