@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -92,6 +93,10 @@ public:
     // Registers the class "EntityClient" (not creatable) under "Entity" and its script methods.
     static void registerClass();
     static const ZEPH::StringName& staticTypeName();
+    // The object as a client entity, or null. Nearly every object of a client world is a plain
+    // client entity: its exact type is compared first, and only the rest pay for the full cast.
+    static const EntityClient* fromObject(const Object* object);
+    static EntityClient* fromObject(Object* object);
     static const TypeKeys& getTypeKeys();
     // The entity of the configuration at index of the world's list: null for an empty slot or
     // an index outside the list. In the editor (editor type bit 2) a configuration without an
@@ -669,11 +674,24 @@ private:
     void dropChildActors(const ZEPH::String& socket);
     // A loaded actor the view changes to takes over the look of the loaded one it replaces.
     static void takeOverActorState(const ZEPH::ActorObject& from, ZEPH::ActorObject& to);
-    // The current world tick plus the partial tick, less the move's start.
-    float moveElapsed(float partialTick) const;
+    // The current world tick plus the partial tick, less the move's start. Inline with the share,
+    // as every entity's placement reads them each frame.
+    float moveElapsed(float partialTick) const
+    {
+        return static_cast<float>(getTickCount()) + partialTick - m_moveStartTick;
+    }
     float smoothAngle(float start, float current, float partialTick) const;
     // How much of the current move is done at the partial tick, 0 to 1.
-    float moveShare(float partialTick) const;
+    float moveShare(float partialTick) const
+    {
+        // A move smoothed over no ticks is at its end at once.
+        if (!(m_moveSmoothTicks > 0.0f))
+            return 1.0f;
+        const float elapsed = moveElapsed(partialTick);
+        if (elapsed <= 0.0f)
+            return 0.0f;
+        return elapsed >= m_moveSmoothTicks ? 1.0f : elapsed / m_moveSmoothTicks;
+    }
     // from, moved by the share of delta that the current move has reached.
     ZEPH::Vector3 lerpMove(const ZEPH::Vector3& from, const ZEPH::Vector3& delta, float partialTick) const;
     ZEPH::Vector3 plainLerp(float partialTick) const;
@@ -756,4 +774,17 @@ private:
     std::int32_t m_eatParticleInterval = 4;
     std::int32_t m_eatTicks = 0;
 };
+
+inline const EntityClient* EntityClient::fromObject(const Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    return typeid(*object) == typeid(EntityClient) ? static_cast<const EntityClient*>(object)
+                                                   : dynamic_cast<const EntityClient*>(object);
+}
+
+inline EntityClient* EntityClient::fromObject(Object* object)
+{
+    return const_cast<EntityClient*>(fromObject(static_cast<const Object*>(object)));
+}
 }

@@ -27,26 +27,10 @@ bool isUnset(const ZEPH::Vector3& position)
 ZEPH::Vector3 interpolatedPositionOf(const Entity& entity, float partialTick, VisitedEntities& visited,
                                      bool skipCameraMode)
 {
-    const auto* client = dynamic_cast<const EntityClient*>(&entity);
+    const EntityClient* client = EntityClient::fromObject(&entity);
     return client != nullptr ? client->getInterpolatedPosition(partialTick, &visited, skipCameraMode)
                              : entity.getPosition();
 }
-}
-
-float EntityClient::moveElapsed(float partialTick) const
-{
-    return static_cast<float>(getTickCount()) + partialTick - m_moveStartTick;
-}
-
-float EntityClient::moveShare(float partialTick) const
-{
-    // A move smoothed over no ticks is at its end at once.
-    if (!(m_moveSmoothTicks > 0.0f))
-        return 1.0f;
-    const float elapsed = moveElapsed(partialTick);
-    if (elapsed <= 0.0f)
-        return 0.0f;
-    return elapsed >= m_moveSmoothTicks ? 1.0f : elapsed / m_moveSmoothTicks;
 }
 
 ZEPH::Vector3 EntityClient::lerpMove(const ZEPH::Vector3& from, const ZEPH::Vector3& delta, float partialTick) const
@@ -73,7 +57,7 @@ ZEPH::Vector3 EntityClient::hitchRelativePosition(float partialTick) const
 
 const EntityClient* EntityClient::riddenClient(EntityRidePos* seat) const
 {
-    return rideOnId > 0 ? dynamic_cast<const EntityClient*>(getRideOnEntity(seat)) : nullptr;
+    return rideOnId > 0 ? fromObject(getRideOnEntity(seat)) : nullptr;
 }
 
 ZEPH::Vector3 EntityClient::getInterpolatedPosition(float partialTick, VisitedEntities* visited,

@@ -101,8 +101,7 @@ ZEPH::Vector3 EntityClient::eyeAbove(ZEPH::Vector3 position, ZEPH::Quaternion ow
 {
     ZEPH::Quaternion rotation = ownRotation;
     if (rideOnId >= 1 && !cameraMode)
-        if (const auto* ridden = dynamic_cast<const EntityClient*>(getWorld() != nullptr ? getWorld()->getEntity(rideOnId)
-                                                                                          : nullptr))
+        if (const EntityClient* ridden = fromObject(getWorld() != nullptr ? getWorld()->getEntity(rideOnId) : nullptr))
             rotation = ridden->getActorRotateQ(partialTick);
     ZEPH::Vector3 base = position;
     if (BasePart* mount = mountObject())

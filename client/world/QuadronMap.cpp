@@ -172,7 +172,7 @@ void Quadron::updateEntityRenderMode()
     const std::vector<Object*>& objects = curMap->getObjects();
     for (std::size_t i = 1; i < objects.size(); ++i)
     {
-        auto* entity = dynamic_cast<EntityClient*>(objects[i]);
+        EntityClient* entity = EntityClient::fromObject(objects[i]);
         if (entity == nullptr)
             continue;
         entity->setRenderMode(0);

@@ -7,7 +7,10 @@
 // 1.1).
 //
 // BM_EntityRenderModeRanking: updateEntityRenderMode over 10,000 players of the current map,
-// against std::sort of their squared camera distances (target at most 1.3).
+// against a plain loop over the same players that pairs each squared camera distance with its
+// player and places the two band edges (the 50 nearest, the 50 after them) with std::nth_element,
+// then sets each player's mode: the same selection, not a sort of the whole list (target at most
+// 1.3).
 
 #include "client/classes/InstanceClasses.h"
 #include "client/entity/EntityClient.h"
@@ -102,20 +105,33 @@ void BM_EntityRenderModeRanking(benchmark::State& state)
         players.push_back(std::move(player));
     }
     quadron.resetEntityRenderMode(true, -1, -1);
-    std::vector<float> distances(players.size());
-    ScriptBench::timePairedRuns(state, RankedPlayers, "sort", [&](bool ours) {
+    // The engine's band widths, read back as a caller would have them.
+    const std::size_t nearCount = static_cast<std::size_t>(quadron.entityRenderModeNear);
+    std::vector<std::pair<float, QUADRON::EntityClient*>> ranked;
+    ranked.reserve(players.size());
+    ScriptBench::timePairedRuns(state, RankedPlayers, "selection", [&](bool ours) {
         if (ours)
-            quadron.updateEntityRenderMode();
-        else
         {
-            for (std::size_t i = 0; i < players.size(); ++i)
-            {
-                const ZEPH::Vector3& at = players[i]->getPosition();
-                distances[i] = at.x * at.x + at.y * at.y + at.z * at.z;
-            }
-            std::sort(distances.begin(), distances.end());
-            benchmark::DoNotOptimize(distances.data());
+            quadron.updateEntityRenderMode();
+            return;
         }
+        ranked.clear();
+        for (const auto& player : players)
+        {
+            player->setRenderMode(0);
+            const ZEPH::Vector3& at = player->getPosition();
+            ranked.emplace_back(at.x * at.x + at.y * at.y + at.z * at.z, player.get());
+        }
+        const auto closer = [](const auto& a, const auto& b) { return a.first < b.first; };
+        const auto nearEnd = ranked.begin() + static_cast<std::ptrdiff_t>(nearCount);
+        const auto middleEnd = ranked.begin() + static_cast<std::ptrdiff_t>(2 * nearCount);
+        std::nth_element(ranked.begin(), nearEnd, ranked.end(), closer);
+        std::nth_element(nearEnd, middleEnd, ranked.end(), closer);
+        for (auto it = nearEnd; it != middleEnd; ++it)
+            it->second->setRenderMode(1);
+        for (auto it = middleEnd; it != ranked.end(); ++it)
+            it->second->setRenderMode(2);
+        benchmark::DoNotOptimize(ranked.data());
     });
     for (const auto& player : players)
         map->leaveObject(player.get());

@@ -6,6 +6,7 @@
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/RootStaticPart.h"
 #include "tests/logic/physics/BlockMap.h"
+#include "tests/logic/world/object/TestEntity.h"
 
 #include <cmath>
 
@@ -150,6 +151,26 @@ TEST_F(EntityRenderTransform, ARiderSitsOnItsSeatTurnedByTheRiddenEntitysBodyYaw
     const Vector3 position = rider->getInterpolatedPosition(0.5f);
     EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.z));
     EXPECT_TRUE(std::isfinite(rider->getRenderBodyYaw(0.5f)));
+}
+
+// The placement finds ridden and carrying entities through this: the plain client entity by its
+// exact type, its subclass and the logic's own entity through the full cast.
+TEST_F(EntityRenderTransform, AnObjectIsFoundAsAClientEntityWhateverItsKind)
+{
+    EntityClient* plain = make();
+    auto* player = make<QUADRON::EntityClientMainPlayer>();
+    auto* logic = new ObjectTestKinds::TestEntity(world.get(), nextId++);
+    made.push_back(logic);
+    struct Case
+    {
+        QUADRON::Object* object;
+        const EntityClient* expected;
+    };
+    for (const Case& c : {Case{plain, plain}, Case{player, player}, Case{logic, nullptr}, Case{nullptr, nullptr}})
+    {
+        EXPECT_EQ(EntityClient::fromObject(c.object), c.expected);
+        EXPECT_EQ(EntityClient::fromObject(static_cast<const QUADRON::Object*>(c.object)), c.expected);
+    }
 }
 
 TEST_F(EntityRenderTransform, TwoEntitiesStandingOnEachOtherEndInAPlainLerp)

@@ -580,6 +580,8 @@ TEST_F(QuadronFixture, PlayersBeyondTheNearCountDrawCheaperByDistance)
     EXPECT_EQ(modes(), (std::vector<int>{3, 0, 0}));
 
     addPlayers(117);
+    local.setRenderMode(2);
+    creature.setRenderMode(2);
     quadron->updateEntityRenderMode();
     EXPECT_EQ(modes(), (std::vector<int>{50, 50, 20}));
     EXPECT_EQ(players[49]->getRenderMode(), 0);
