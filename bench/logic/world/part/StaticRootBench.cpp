@@ -191,8 +191,9 @@ void removeStock(benchmark::State& state)
     countPerPart(state, count);
 }
 
-// The joined parts leave the world one by one, in the same order.
-void removeJoined(benchmark::State& state)
+// The work on a field of joined parts, made untimed and freed untimed unless the work frees it.
+template <typename Work>
+void onJoinedField(benchmark::State& state, Work work)
 {
     const int count = int(state.range(0));
     for (auto _ : state)
@@ -201,8 +202,7 @@ void removeJoined(benchmark::State& state)
         auto field = std::make_unique<PartField>(true);
         field->addAnchoredGrid(count);
         state.ResumeTiming();
-        for (int i = 0; i < count; ++i)
-            field->part(leavingAt(i, count)).removeFromPhysicsWorld();
+        work(field, count);
         state.PauseTiming();
         field.reset();
         state.ResumeTiming();
@@ -210,20 +210,20 @@ void removeJoined(benchmark::State& state)
     countPerPart(state, count);
 }
 
+// The joined parts leave the world one by one, in the same order.
+void removeJoined(benchmark::State& state)
+{
+    onJoinedField(state, [](std::unique_ptr<PartField>& field, int count) {
+        for (int i = 0; i < count; ++i)
+            field->part(leavingAt(i, count)).removeFromPhysicsWorld();
+    });
+}
+
 // The whole unloading of a map's joined parts: each leaves its scene, which takes it out of
 // the world, and is freed.
 void tearDownJoined(benchmark::State& state)
 {
-    const int count = int(state.range(0));
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto field = std::make_unique<PartField>(true);
-        field->addAnchoredGrid(count);
-        state.ResumeTiming();
-        field.reset();
-    }
-    countPerPart(state, count);
+    onJoinedField(state, [](std::unique_ptr<PartField>& field, int) { field.reset(); });
 }
 
 void stepStock(benchmark::State& state)
@@ -307,5 +307,8 @@ int main(int argc, char** argv)
                 kind = "reference";
             return true;
         });
+    // Every side steps and removes on the benchmark's own thread; the machine's other work does
+    // not count against either.
+    reporter.compareCpuTime();
     return Bench::runBenchmarks(argc, argv, reporter);
 }
