@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace QUADRON
 {
@@ -23,9 +24,13 @@ InstanceMap& instancesById()
     return s_map;
 }
 
-InstanceMap& instancesByRuntimeId()
+// Looked up for both sides of every contact in every physics step, among every live instance:
+// hashed, as a search tree's walk down is a cache miss per level. Never walked in order.
+using RuntimeIdMap = std::unordered_map<std::int64_t, Instance*>;
+
+RuntimeIdMap& instancesByRuntimeId()
 {
-    static InstanceMap s_map;
+    static RuntimeIdMap s_map;
     return s_map;
 }
 
@@ -39,7 +44,8 @@ std::int64_t g_nextRuntimeId = 1;
 std::uint64_t g_lastMicrosecond = 0;
 std::uint64_t g_sequence = 0;
 
-void eraseIfNamed(InstanceMap& map, std::int64_t id, const Instance* instance)
+template <typename Map>
+void eraseIfNamed(Map& map, std::int64_t id, const Instance* instance)
 {
     const auto found = map.find(id);
     if (found != map.end() && found->second == instance)

@@ -294,6 +294,9 @@ private:
     // The part's child in the compound (cached index when still right, else searched from the
     // last child down and cached); -1 when absent.
     int findChildIndexIn(const btCompoundShape* compound);
+    // Takes the part's child out of the compound; the part whose child Bullet moves into the
+    // freed place keeps its cached index right.
+    void removeChildShapeFrom(JointCompoundShape& compound);
     void joinStaticRoot(BasePart* root);
     BasePart* createStaticRoot(PhysicsWorld& world, int index);
     void setCollisionFilter(btRigidBody& body, int& group, int& mask) const;

@@ -361,39 +361,40 @@ int BasePart::findChildIndexIn(const btCompoundShape* compound)
 void BasePart::removeFromPhysicsWorld()
 {
     PhysicsWorld* world = getPhysicsWorld();
-    if (world == nullptr || m_pBody == nullptr)
+    // A part out of the world is in no root either: a second removal (a part kind and its base
+    // both take it out as the scene goes) must not search the root's children for it.
+    if (world == nullptr || m_pBody == nullptr || !m_bInPhysicsWorld)
         return;
-    if (m_bJoinRootStatic)
+    if (!m_bJoinRootStatic)
+        world->removeRigidBody(m_pBody.get(), m_pBody);
+    else if (BasePart* root = world->getStaticRoot(staticRootIndex()))
     {
-        BasePart* root = world->getStaticRoot(staticRootIndex());
-        JointCompoundShape* compound = root != nullptr ? JointCompoundShape::ofObject(root->m_pBody.get()) : nullptr;
-        if (compound != nullptr)
+        if (JointCompoundShape* compound = JointCompoundShape::ofObject(root->m_pBody.get()))
         {
-            btRigidBody* rootBody = root->m_pBody.get();
-            const int index = findChildIndexInRoot(root);
-            if (index < 0)
-            {
-                compound->removeChildShape(m_spliceInfo.shape.get());
-                world->updateSingleAabb(rootBody);
-                m_bInPhysicsWorld = false;
-                return;
-            }
-            compound->removeChildShapeAt(index);
-            // Bullet moved the last child into the freed place: its part's cached index follows.
-            if (index < compound->getNumChildShapes())
-            {
-                auto* owner = static_cast<Instance*>(compound->getChildShape(index)->getUserPointer());
-                if (BasePart* moved = fromInstance(owner))
-                    moved->m_spliceInfo.childIndex = index;
-            }
-            world->updateSingleAabb(rootBody);
+            removeChildShapeFrom(*compound);
+            world->updateSingleAabb(root->m_pBody.get());
         }
     }
-    else if (m_bInPhysicsWorld)
-        world->removeRigidBody(m_pBody.get(), m_pBody);
-    else
-        return;
     m_bInPhysicsWorld = false;
+}
+
+void BasePart::removeChildShapeFrom(JointCompoundShape& compound)
+{
+    const int index = findChildIndexIn(&compound);
+    m_spliceInfo.childIndex = -1;
+    if (index < 0)
+    {
+        compound.removeChildShape(m_spliceInfo.shape.get());
+        return;
+    }
+    compound.removeChildShapeAt(index);
+    // Bullet moved the last child into the freed place: its part's cached index follows.
+    if (index < compound.getNumChildShapes())
+    {
+        auto* owner = static_cast<Instance*>(compound.getChildShape(index)->getUserPointer());
+        if (BasePart* moved = fromInstance(owner))
+            moved->m_spliceInfo.childIndex = index;
+    }
 }
 
 void BasePart::syncBodyTransform()

@@ -277,8 +277,10 @@ void BasePart::moveShapeFromOldRoot(JointCompoundShape& compound, const btTransf
     if (index >= 0)
     {
         const btTransform placed = oldCollider->getWorldTransform() * oldCompound->getChildTransform(index);
+        const int added = compound.getNumChildShapes();
         compound.addChildShape(rootTransform.inverse() * placed, m_spliceInfo.shape);
-        oldCompound->removeChildShape(m_spliceInfo.shape.get());
+        removeChildShapeFrom(*oldCompound);
+        m_spliceInfo.childIndex = added;
         PhysicsWorld* world = getPhysicsWorld();
         if (world != nullptr && oldCollider->isStaticOrKinematicObject())
             world->updateSingleAabb(oldCollider);
@@ -390,7 +392,7 @@ void BasePart::detachFromJoinTree(BasePart* x, BasePart* y)
     BasePart* root = x->findJoinRoot();
     if (JointCompoundShape* compound = JointCompoundShape::ofObject(root->getCollider()))
     {
-        compound->removeChildShape(y->m_spliceInfo.shape.get());
+        y->removeChildShapeFrom(*compound);
         root->updateMass(root->m_fMass);
     }
     PhysicsWorld* world = y->getPhysicsWorld();

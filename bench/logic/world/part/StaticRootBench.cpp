@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@
 // physics world ("joined") against what a user of stock Bullet builds for the same static
 // boxes, one static body of a compound holding them all in the game's step settings ("stock");
 // beside it, against our parts each with a static body of its own ("separate"). Measured: one
-// logic tick of physics, and adding the 10,000 parts.
+// logic tick of physics, adding the 10,000 parts, and taking 1,000 or 10,000 out again.
 namespace
 {
 constexpr int kSide = 100;
@@ -62,14 +63,14 @@ public:
         return part;
     }
 
-    void addAnchoredGrid()
+    void addAnchoredGrid(int count = kSide * kSide)
     {
-        for (int x = 0; x < kSide; ++x)
-            for (int z = 0; z < kSide; ++z)
-                add(ZEPH::Vector3(float(x) * 2.0f, 0.0f, float(z) * 2.0f), true);
+        for (int i = 0; i < count; ++i)
+            add(ZEPH::Vector3(float(i % kSide) * 2.0f, 0.0f, float(i / kSide) * 2.0f), true);
     }
 
     QUADRON::PhysicsWorld& physics() { return m_map.getPhysicsWorld(); }
+    BenchPart& part(int index) { return *m_parts[index]; }
 
 private:
     QUADRON::MapInstance m_map;
@@ -120,6 +121,110 @@ private:
     btCompoundShape m_grid;
     std::vector<std::unique_ptr<btRigidBody>> m_bodies;
 };
+
+// The order parts leave in: a fixed walk through all of them by a prime stride, so that
+// neither the first nor the last child is always the one removed.
+int leavingAt(int step, int count) { return int((std::int64_t(step) * 7919) % count); }
+
+// The stock side of the teardown: one static compound of boxes, each its own shape as each part
+// has, and the bookkeeping a user keeps to remove by index: a child's place, per box, followed
+// when Bullet moves the last child into a freed place.
+class StockTeardown
+{
+public:
+    explicit StockTeardown(int count)
+        : m_boxes(count, btBoxShape(btVector3(0.5f, 0.5f, 0.5f)))
+        , m_childOf(count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            m_boxes[i].setUserIndex(i);
+            m_childOf[i] = i;
+            const btVector3 position(float(i % kSide) * 2.0f, 0.0f, float(i / kSide) * 2.0f);
+            m_grid.addChildShape(btTransform(btQuaternion::getIdentity(), position), &m_boxes[i]);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &m_grid);
+        m_body = std::make_unique<btRigidBody>(info);
+        m_world.world.addRigidBody(m_body.get());
+    }
+
+    ~StockTeardown() { m_world.world.removeRigidBody(m_body.get()); }
+
+    void remove(int box)
+    {
+        const int index = m_childOf[box];
+        m_grid.removeChildShapeByIndex(index);
+        if (index < m_grid.getNumChildShapes())
+            m_childOf[m_grid.getChildShape(index)->getUserIndex()] = index;
+        m_world.world.updateSingleAabb(m_body.get());
+    }
+
+private:
+    PhysicsBench::StockWorld m_world;
+    std::vector<btBoxShape> m_boxes;
+    std::vector<int> m_childOf;
+    btCompoundShape m_grid;
+    std::unique_ptr<btRigidBody> m_body;
+};
+
+// Seconds per part, read beside the totals: flat across the counts when each removal is O(1).
+void countPerPart(benchmark::State& state, int count)
+{
+    state.counters["per_part"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void removeStock(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto field = std::make_unique<StockTeardown>(count);
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i)
+            field->remove(leavingAt(i, count));
+        state.PauseTiming();
+        field.reset();
+        state.ResumeTiming();
+    }
+    countPerPart(state, count);
+}
+
+// The work on a field of joined parts, made untimed and freed untimed unless the work frees it.
+template <typename Work>
+void onJoinedField(benchmark::State& state, Work work)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto field = std::make_unique<PartField>(true);
+        field->addAnchoredGrid(count);
+        state.ResumeTiming();
+        work(field, count);
+        state.PauseTiming();
+        field.reset();
+        state.ResumeTiming();
+    }
+    countPerPart(state, count);
+}
+
+// The joined parts leave the world one by one, in the same order.
+void removeJoined(benchmark::State& state)
+{
+    onJoinedField(state, [](std::unique_ptr<PartField>& field, int count) {
+        for (int i = 0; i < count; ++i)
+            field->part(leavingAt(i, count)).removeFromPhysicsWorld();
+    });
+}
+
+// The whole unloading of a map's joined parts: each leaves its scene, which takes it out of
+// the world, and is freed.
+void tearDownJoined(benchmark::State& state)
+{
+    onJoinedField(state, [](std::unique_ptr<PartField>& field, int) { field.reset(); });
+}
 
 void stepStock(benchmark::State& state)
 {
@@ -181,13 +286,20 @@ BENCHMARK(addStock)->Name("Add10000Anchored/stock")->Iterations(3)->Unit(benchma
 BENCHMARK(addJoined)->Name("Add10000Anchored/joined")->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(addSeparate)->Name("Add10000AnchoredOwnBodies/separate")->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(addJoined)->Name("Add10000AnchoredOwnBodies/joined")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(removeStock)->Name("Remove1000Anchored/stock")->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(removeJoined)->Name("Remove1000Anchored/joined")->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(removeStock)->Name("Remove10000Anchored/stock")->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(removeJoined)->Name("Remove10000Anchored/joined")->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(tearDownJoined)->Name("TearDown1000Anchored/joined")->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(tearDownJoined)->Name("TearDown10000Anchored/joined")->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QUADRON::BasePart::registerClass();
     Bench::RatioReporter reporter(
         "Anchored parts joined into static roots / stock Bullet's one static compound of the same boxes (target "
-        "for the step: at most 1.0x); OwnBodies: / our parts each with its own static body",
+        "for the step: at most 1.0x); OwnBodies: / our parts each with its own static body; Remove: / the same "
+        "removals by index from the stock compound (per_part flat from 1,000 to 10,000)",
         "joined", "reference", [](const std::string& name, std::string& group, std::string& kind) {
             if (!Bench::RatioReporter::groupThenKind(name, group, kind))
                 return false;
@@ -195,5 +307,8 @@ int main(int argc, char** argv)
                 kind = "reference";
             return true;
         });
+    // Every side steps and removes on the benchmark's own thread; the machine's other work does
+    // not count against either.
+    reporter.compareCpuTime();
     return Bench::runBenchmarks(argc, argv, reporter);
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace PartTest
 {
@@ -196,6 +197,71 @@ TEST_F(StaticRootTest, RemovingAChildFixesTheIndexOfThePartMovedIntoItsPlace)
     // The moved part is found at its new index: moving it updates that child.
     last->setPosition(ZEPH::Vector3(4, 1, 0));
     EXPECT_EQ(rootCompound(3)->getChildTransform(0).getOrigin(), btVector3(4, 1, 0));
+}
+
+struct RootRemovalCase
+{
+    const char* name;
+    // Indices into the parts as they were added, in the order they leave.
+    std::vector<int> order;
+    // Destroyed with the scene's removal (the part kind and its base both take it out), or
+    // taken out of the world alone.
+    bool destroyed;
+};
+
+TEST_F(StaticRootTest, RemovalsInAnyOrderKeepEveryCachedIndexOnItsChild)
+{
+    const RootRemovalCase cases[] = {
+        {"first to last", {0, 1, 2, 3, 4, 5, 6}, false},
+        {"last to first", {6, 5, 4, 3, 2, 1, 0}, false},
+        {"middle out, mixed", {3, 0, 6, 1, 5, 2, 4}, false},
+        {"destroyed, first to last", {0, 1, 2, 3, 4, 5, 6}, true},
+        {"destroyed, mixed", {2, 6, 0, 4, 1, 5, 3}, true},
+    };
+    for (const RootRemovalCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        reconfigure(R"({"autoJoinAnchorParts": true})");
+        std::vector<BoxPart*> parts;
+        for (std::size_t i = 0; i < c.order.size(); ++i)
+            parts.push_back(anchored(2.0f * float(i)));
+        std::vector<BoxPart*> remaining = parts;
+        for (int leaving : c.order)
+        {
+            BoxPart* part = parts[leaving];
+            std::erase(remaining, part);
+            if (c.destroyed)
+            {
+                part->destroy();
+                sceneManager.processRemoveList();
+            }
+            else
+            {
+                part->removeFromPhysicsWorld();
+                EXPECT_EQ(part->getSpliceInfo().childIndex, -1);
+            }
+            QUADRON::JointCompoundShape* compound = rootCompound(3);
+            ASSERT_NE(compound, nullptr);
+            ASSERT_EQ(compound->getNumChildShapes(), int(remaining.size()));
+            ASSERT_EQ(compound->getChildOwners().size(), remaining.size());
+            for (BoxPart* kept : remaining)
+            {
+                const int index = kept->getSpliceInfo().childIndex;
+                ASSERT_GE(index, 0);
+                ASSERT_LT(index, compound->getNumChildShapes());
+                EXPECT_EQ(compound->getChildShape(index), kept->getCollisionShape().get());
+                EXPECT_EQ(compound->getChildOwners()[index], kept->getCollisionShape());
+                const ZEPH::Vector3& at = kept->getPosition();
+                EXPECT_EQ(compound->getChildTransform(index).getOrigin(), btVector3(at.x, at.y, at.z));
+            }
+        }
+        for (BoxPart* part : parts)
+        {
+            if (!c.destroyed)
+                part->destroy();
+        }
+        sceneManager.processRemoveList();
+    }
 }
 
 TEST_F(StaticRootTest, APartMovedUnderAMovingPartLeavesTheRoots)
