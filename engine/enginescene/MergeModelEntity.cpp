@@ -77,6 +77,23 @@ void appendWorldVertices(const SubMesh& subMesh, const Matrix4& world, std::vect
     }
 }
 
+// A run of placements goes over in copies of whole placements of at most 2 KB: a longer copy
+// (or one of a size known when compiling, which the compiler writes inline) is a string move,
+// which runs at a third of the speed of the C library's vector loop on AMD processors.
+void copyPlacements(std::uint16_t* to, const std::uint16_t* from, std::size_t placements, std::size_t perPlacement)
+{
+    const std::size_t perCopy = std::max<std::size_t>(1, 1024 / std::max<std::size_t>(perPlacement, 1)) *
+                                perPlacement;
+    for (std::size_t count = placements * perPlacement; count > 0;)
+    {
+        const std::size_t n = std::min(count, perCopy);
+        std::memcpy(to, from, n * sizeof(std::uint16_t));
+        to += n;
+        from += n;
+        count -= n;
+    }
+}
+
 void destroyGroupBuffer(GPUBuffer*& buffer)
 {
     delete buffer;
@@ -114,7 +131,7 @@ std::int32_t MergeModelEntity::addModel(const Matrix4& world, const GameObjectDa
         objectData.getDiscardAlpha() != m_objectData.getDiscardAlpha())
         return -1;
     const std::int32_t id = std::int32_t(m_models.size());
-    m_models.push_back(ModelItem{id, world, {}});
+    m_models.push_back(ModelItem{id, world});
     return id;
 }
 
@@ -160,12 +177,12 @@ bool MergeModelEntity::isMergeable(const Mesh& mesh)
 }
 
 std::vector<std::vector<MergeModelEntity::SubMeshInfo>> MergeModelEntity::buildGroups(
-    const Mesh& mesh, std::vector<ModelItem>& models)
+    const Mesh& mesh, const std::vector<ModelItem>& models, PartTable& parts)
 {
     std::vector<std::vector<SubMeshInfo>> table;
     table.reserve(mesh.getSubMeshCount());
-    for (ModelItem& model : models)
-        model.parts.assign(mesh.getSubMeshCount(), ModelPart{});
+    parts.placements = models.size();
+    parts.parts.assign(mesh.getSubMeshCount() * models.size(), ModelPart{});
     for (std::size_t s = 0; s < mesh.getSubMeshCount(); ++s)
     {
         const SubMesh& subMesh = *mesh.getSubMesh(std::int32_t(s));
@@ -184,9 +201,10 @@ std::vector<std::vector<MergeModelEntity::SubMeshInfo>> MergeModelEntity::buildG
             open.indicesPerPlacement = indexCount;
             k = 0;
         };
-        for (ModelItem& model : models)
+        for (std::size_t at = 0; at < models.size(); ++at)
         {
-            model.parts[s] = ModelPart{std::int32_t(groups.size()), k};
+            const ModelItem& model = models[at];
+            parts.parts[s * models.size() + at] = ModelPart{std::int32_t(groups.size()), k};
             const std::uint16_t offset = std::uint16_t(vertices * k);
             const std::size_t start = open.placementIndices.size();
             open.placementIndices.resize(start + indexCount);
@@ -216,7 +234,7 @@ bool MergeModelEntity::load_obj()
         m_nState = Loaded;
         return true;
     }
-    m_groups = buildGroups(*m_pMesh, m_models);
+    m_groups = buildGroups(*m_pMesh, m_models, m_parts);
     m_nLargestGroupCount = 0;
     for (const std::vector<SubMeshInfo>& groups : m_groups)
         m_nLargestGroupCount = std::max(m_nLargestGroupCount, groups.size());
@@ -307,35 +325,52 @@ void MergeModelEntity::beginFrame()
     m_nTextureLevel = 3;
 }
 
-bool MergeModelEntity::markVisible(std::int32_t id, std::int32_t level)
+void MergeModelEntity::gather(const std::vector<std::int32_t>& ids, const PartTable& parts,
+                              std::vector<std::vector<SubMeshInfo>>& groups)
 {
-    // Until the slots exist (or when the mesh does not merge) the placement draws itself.
-    if (m_nState != Prepared || m_bRefused)
-        return false;
-    m_visibleIds.push_back(id);
-    m_nTextureLevel = std::min(m_nTextureLevel, level);
-    return true;
-}
-
-void MergeModelEntity::gatherVisible()
-{
-    for (const std::int32_t id : m_visibleIds)
+    for (std::size_t s = 0; s < groups.size(); ++s)
     {
-        if (id < 0 || std::size_t(id) >= m_models.size())
-            continue;
-        const std::vector<ModelPart>& parts = m_models[std::size_t(id)].parts;
-        for (std::size_t s = 0; s < parts.size() && s < m_groups.size(); ++s)
+        const ModelPart* placed = parts.parts.data() + s * parts.placements;
+        SubMeshInfo* subMeshGroups = groups[s].data();
+        // Placements that follow one another in a group's index copies, as a cull in id order
+        // marks them, go over in one copy; the run's group counts them when it is copied.
+        std::int32_t runGroup = -1;
+        std::uint32_t runPlace = 0;
+        std::uint32_t runLength = 0;
+        // How many more placements the group's data has room for after the run.
+        std::size_t runRoom = 0;
+        const auto copyRun = [&] {
+            if (runGroup < 0)
+                return;
+            SubMeshInfo& group = subMeshGroups[runGroup];
+            copyPlacements(group.indexData.data() + std::size_t(group.gathered) * group.indicesPerPlacement,
+                           group.indicesOf(ModelPart{runGroup, runPlace}), runLength, group.indicesPerPlacement);
+            group.gathered += std::int32_t(runLength);
+        };
+        for (const std::int32_t id : ids)
         {
-            const ModelPart& part = parts[s];
-            SubMeshInfo& group = m_groups[s][std::size_t(part.group)];
-            const std::size_t at = std::size_t(group.gathered) * group.indicesPerPlacement;
-            // The data holds every placement once: marks beyond that (an id marked twice) find no room.
-            if (at + group.indicesPerPlacement > group.indexData.size())
+            if (id < 0 || std::size_t(id) >= parts.placements)
                 continue;
-            std::memcpy(group.indexData.data() + at, group.indicesOf(part),
-                        group.indicesPerPlacement * sizeof(std::uint16_t));
-            ++group.gathered;
+            const ModelPart part = placed[id];
+            if (part.group == runGroup && part.place == runPlace + runLength && runRoom > 0)
+            {
+                ++runLength;
+                --runRoom;
+                continue;
+            }
+            copyRun();
+            runGroup = -1;
+            const SubMeshInfo& group = subMeshGroups[part.group];
+            // The data holds every placement once: marks beyond that (an id marked twice) find no room.
+            const std::size_t room = group.room();
+            if (room == 0)
+                continue;
+            runGroup = part.group;
+            runPlace = part.place;
+            runLength = 1;
+            runRoom = room - 1;
         }
+        copyRun();
     }
 }
 
@@ -386,7 +421,7 @@ bool MergeModelEntity::render()
         ZEPH_LOG_ERROR("MergeModeEntity Render Error %s", m_strName.c_str());
         return false;
     }
-    gatherVisible();
+    gather(m_visibleIds, m_parts, m_groups);
     uploadGathered();
     SceneManager* manager = SceneManager::Instance();
     if (manager == nullptr)

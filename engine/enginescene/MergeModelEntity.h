@@ -6,7 +6,9 @@
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/String.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -48,7 +50,19 @@ public:
     {
         std::int32_t id = 0;
         Matrix4 world = Matrix4::IDENTITY;
+    };
+    // Every placement's part of every sub-mesh in one array, sub-mesh by sub-mesh and in id
+    // order within one, made with the groups, so that a frame's gather walks it without
+    // following a pointer a placement.
+    struct PartTable
+    {
+        std::size_t placements = 0;
         std::vector<ModelPart> parts;
+
+        const ModelPart& of(std::int32_t id, std::size_t subMesh) const
+        {
+            return parts[subMesh * placements + std::size_t(id)];
+        }
     };
     // One instance group of one sub-mesh. Its placements' index copies, each offset to the
     // placement's vertices in the group, lie one after another, so that the gather of a frame
@@ -67,6 +81,12 @@ public:
         const std::uint16_t* indicesOf(const ModelPart& part) const
         {
             return placementIndices.data() + std::size_t(part.place) * indicesPerPlacement;
+        }
+        // How many more placements the index data has room for this frame; no bound for a
+        // sub-mesh without indices.
+        std::size_t room() const
+        {
+            return indicesPerPlacement == 0 ? SIZE_MAX : indexData.size() / indicesPerPlacement - std::size_t(gathered);
         }
     };
     enum State : std::int32_t
@@ -93,13 +113,28 @@ public:
     void clearPendingEvent(const MergeEntityPrepareEvent* event);
 
     void beginFrame();
-    // False when the mesh turned out not to merge: the placement draws itself.
-    bool markVisible(std::int32_t id, std::int32_t level);
+    // False when the mesh turned out not to merge: the placement draws itself. Inline: the
+    // scene's cull calls it for every visible placement.
+    bool markVisible(std::int32_t id, std::int32_t level)
+    {
+        // Until the slots exist (or when the mesh does not merge) the placement draws itself.
+        if (m_nState.load(std::memory_order_acquire) != Prepared || m_bRefused)
+            return false;
+        m_visibleIds.push_back(id);
+        m_nTextureLevel = std::min(m_nTextureLevel, level);
+        return true;
+    }
     // Gathers and queues the visible placements; false when none were queued.
     bool render();
 
-    // The groups by sub-mesh; empty until loaded.
-    static std::vector<std::vector<SubMeshInfo>> buildGroups(const Mesh& mesh, std::vector<ModelItem>& models);
+    // The groups by sub-mesh, and in parts where each placement lies in them; empty until loaded.
+    static std::vector<std::vector<SubMeshInfo>> buildGroups(const Mesh& mesh, const std::vector<ModelItem>& models,
+                                                             PartTable& parts);
+    // Appends the index copies of the placements ids, in their order, to each group's index
+    // data and counts them in its gathered; an id the table does not hold is passed over, and a
+    // mark beyond a group's room (an id marked twice) finds none.
+    static void gather(const std::vector<std::int32_t>& ids, const PartTable& parts,
+                       std::vector<std::vector<SubMeshInfo>>& groups);
     // True for the layout the merge reads: 32-byte position, normal, texture coordinate
     // vertices, 16-bit indices (the mesh loader keeps them within the vertices), at most
     // 32,768 vertices.
@@ -111,6 +146,7 @@ public:
     Mesh* getMesh() const { return m_pMesh; }
     const std::vector<ModelItem>& getModels() const { return m_models; }
     const std::vector<std::vector<SubMeshInfo>>& getGroups() const { return m_groups; }
+    const PartTable& getParts() const { return m_parts; }
     const std::vector<ModelEntityExt*>& getDrawSlots() const { return m_drawSlots; }
     const std::vector<std::int32_t>& getVisibleIds() const { return m_visibleIds; }
     std::int32_t getTextureLevel() const { return m_nTextureLevel; }
@@ -118,7 +154,6 @@ public:
 
 private:
     void setupDrawSlot(ModelEntityExt& slot);
-    void gatherVisible();
     void uploadGathered();
     void destroyIndexBuffers();
 
@@ -130,6 +165,7 @@ private:
     std::atomic<std::int32_t> m_nState{Idle};
     PendingLoadEvent<MergeEntityPrepareEvent> m_pendingEvent;
     std::vector<std::vector<SubMeshInfo>> m_groups;
+    PartTable m_parts;
     std::vector<ModelEntityExt*> m_drawSlots;
     std::vector<std::int32_t> m_visibleIds;
     std::int32_t m_nTextureLevel = 3;

@@ -20,10 +20,18 @@ VoxelMemoryPool::~VoxelMemoryPool()
     m_nMemoryTotal = 0;
 }
 
+inline std::vector<void*>& VoxelMemoryPool::free_list(std::uint64_t size)
+{
+    for (FreeList& list : m_freeLists)
+        if (list.size == size)
+            return list.arrays;
+    return m_freeLists.emplace_back(FreeList{size, {}}).arrays;
+}
+
 void* VoxelMemoryPool::allocate(std::uint64_t size)
 {
     std::lock_guard lock(m_mutex);
-    std::vector<void*>& list = m_freeLists[size];
+    std::vector<void*>& list = free_list(size);
     void* array = nullptr;
     if (list.empty())
     {
@@ -46,7 +54,7 @@ void VoxelMemoryPool::recycle(void* array, std::uint64_t size)
     if (array == nullptr)
         return;
     std::lock_guard lock(m_mutex);
-    m_freeLists[size].push_back(array);
+    free_list(size).push_back(array);
     if (m_nMemoryInUse >= size)
         m_nMemoryInUse -= size;
     else
@@ -61,13 +69,12 @@ void VoxelMemoryPool::recycle(void* array, std::uint64_t size)
 
 void VoxelMemoryPool::free_idle_arrays()
 {
-    std::lock_guard lock(m_mutex);
-    for (auto& [size, list] : m_freeLists)
+    for (FreeList& list : m_freeLists)
     {
-        for (void* array : list)
+        for (void* array : list.arrays)
             ZEPH::engineFree(array);
-        m_nMemoryTotal -= size * list.size();
-        list.clear();
+        m_nMemoryTotal -= list.size * list.arrays.size();
+        list.arrays.clear();
     }
 }
 
@@ -86,8 +93,10 @@ std::uint64_t VoxelMemoryPool::memory_total() const
 std::size_t VoxelMemoryPool::idle_array_count(std::uint64_t size) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_freeLists.find(size);
-    return it == m_freeLists.end() ? 0 : it->second.size();
+    for (const FreeList& list : m_freeLists)
+        if (list.size == size)
+            return list.arrays.size();
+    return 0;
 }
 
 VoxelMemoryPool* VoxelMemoryPool::get()

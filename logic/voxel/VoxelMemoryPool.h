@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace QUADRON
@@ -11,7 +10,9 @@ namespace QUADRON
 // The process-wide store of freed voxel arrays, kept by exact byte size, so that blocks of one
 // size load, mesh and unload without allocator traffic. Idle memory goes back to the engine
 // allocator only in bulk, once more than TrimThreshold bytes lie idle. Every operation runs
-// under one recursive lock: the main thread and every voxel worker use the pool at once.
+// under one lock: the main thread and every voxel worker use the pool at once. Nothing under the
+// lock calls out of the pool but the engine allocator, so the lock is never taken again by its
+// holder, and a plain mutex serves.
 class VoxelMemoryPool
 {
 public:
@@ -38,12 +39,23 @@ public:
     static void install(std::unique_ptr<VoxelMemoryPool> pool);
 
 private:
+    // The arrays of one byte size. Blocks come in a handful of sizes, so the lists are few and a
+    // search of a flat array finds one faster than hashing the size would.
+    struct FreeList
+    {
+        std::uint64_t size = 0;
+        std::vector<void*> arrays;
+    };
+
+    // The list of size, made empty when there is none; the lock is held.
+    std::vector<void*>& free_list(std::uint64_t size);
+    // The lock is held.
     void free_idle_arrays();
 
-    std::unordered_map<std::uint64_t, std::vector<void*>> m_freeLists;
+    std::vector<FreeList> m_freeLists;
     std::uint64_t m_nMemoryInUse = 0;
     std::uint64_t m_nMemoryTotal = 0;
-    mutable std::recursive_mutex m_mutex;
+    mutable std::mutex m_mutex;
 };
 
 // The voxel buffers' road to the pool: from the pool when one exists, else straight from the

@@ -34,7 +34,7 @@ std::vector<MergeModelEntity::ModelItem> models(std::int32_t count, const Matrix
 {
     std::vector<MergeModelEntity::ModelItem> out;
     for (std::int32_t id = 0; id < count; ++id)
-        out.push_back(MergeModelEntity::ModelItem{id, world, {}});
+        out.push_back(MergeModelEntity::ModelItem{id, world});
     return out;
 }
 
@@ -84,18 +84,18 @@ TEST_F(StaticMeshScene, OnlyAResourcePlacedThreeTimesOrMoreIsMerged)
 TEST(MergeModelEntity, AGroupOfThousandVertexPlacementsClosesAfter33)
 {
     const auto mesh = parsedMesh(thousandVertices());
-    auto items = models(34, Matrix4::IDENTITY);
-    const auto table = MergeModelEntity::buildGroups(*mesh, items);
+    MergeModelEntity::PartTable parts;
+    const auto table = MergeModelEntity::buildGroups(*mesh, models(34, Matrix4::IDENTITY), parts);
     ASSERT_EQ(table.size(), 1u);
     ASSERT_EQ(table[0].size(), 2u);
     EXPECT_EQ(table[0][0].vertexCount, 33000u);
     EXPECT_EQ(table[0][0].vertexData.size(), 33000u * MergeModelEntity::MergedStride);
     EXPECT_EQ(table[0][1].vertexCount, 1000u);
-    EXPECT_EQ(items[32].parts[0].group, 0);
-    EXPECT_EQ(indicesOf(table[0], items[32].parts[0]), (std::vector<std::uint16_t>{32000, 32001, 32999}));
+    EXPECT_EQ(parts.of(32, 0).group, 0);
+    EXPECT_EQ(indicesOf(table[0], parts.of(32, 0)), (std::vector<std::uint16_t>{32000, 32001, 32999}));
     // The 34th placement starts the next group at offset 0.
-    EXPECT_EQ(items[33].parts[0].group, 1);
-    EXPECT_EQ(indicesOf(table[0], items[33].parts[0]), (std::vector<std::uint16_t>{0, 1, 999}));
+    EXPECT_EQ(parts.of(33, 0).group, 1);
+    EXPECT_EQ(indicesOf(table[0], parts.of(33, 0)), (std::vector<std::uint16_t>{0, 1, 999}));
 }
 
 TEST(MergeModelEntity, PositionsAreMovedToTheWorldWhileNormalsAndTextureCoordinatesAreCopied)
@@ -105,8 +105,8 @@ TEST(MergeModelEntity, PositionsAreMovedToTheWorldWhileNormalsAndTextureCoordina
     // A quarter turn about y (row vectors: x goes to -z) and a move of (10, 20, 30).
     world.m[0] = 0.0f, world.m[2] = -1.0f, world.m[8] = 1.0f, world.m[10] = 0.0f;
     world.m[12] = 10.0f, world.m[13] = 20.0f, world.m[14] = 30.0f;
-    auto items = models(3, world);
-    const auto table = MergeModelEntity::buildGroups(*mesh, items);
+    MergeModelEntity::PartTable parts;
+    const auto table = MergeModelEntity::buildGroups(*mesh, models(3, world), parts);
     ASSERT_EQ(table[0].size(), 1u);
     // Vertex 2 of the second placement: position (2, 2.5, -2), normal (0, 0, 1), uv (0.5, 0.5).
     const float* v = vertexAt(table[0][0], 3 + 2);
@@ -114,6 +114,86 @@ TEST(MergeModelEntity, PositionsAreMovedToTheWorldWhileNormalsAndTextureCoordina
     EXPECT_FLOAT_EQ(v[1], 22.5f);
     EXPECT_FLOAT_EQ(v[2], 30.0f - 2.0f);
     EXPECT_EQ((std::vector<float>(v + 3, v + 8)), (std::vector<float>{0.0f, 0.0f, 1.0f, 0.5f, 0.5f}));
+}
+
+// What a gather must give: each group's index copies of the marked placements one by one, in
+// the order marked, none beyond the group's room.
+std::vector<std::vector<std::vector<std::uint16_t>>> placementByPlacement(
+    const std::vector<std::int32_t>& ids, const MergeModelEntity::PartTable& parts,
+    const std::vector<std::vector<MergeModelEntity::SubMeshInfo>>& table)
+{
+    std::vector<std::vector<std::vector<std::uint16_t>>> out(table.size());
+    for (std::size_t s = 0; s < table.size(); ++s)
+    {
+        out[s].resize(table[s].size());
+        for (const std::int32_t id : ids)
+        {
+            if (id < 0 || std::size_t(id) >= parts.placements)
+                continue;
+            const MergeModelEntity::ModelPart& part = parts.of(id, s);
+            std::vector<std::uint16_t>& gathered = out[s][std::size_t(part.group)];
+            const MergeModelEntity::SubMeshInfo& group = table[s][std::size_t(part.group)];
+            const std::uint16_t* copy = group.indicesOf(part);
+            if (gathered.size() + group.indicesPerPlacement <= group.indexData.size())
+                gathered.insert(gathered.end(), copy, copy + group.indicesPerPlacement);
+        }
+    }
+    return out;
+}
+
+TEST(MergeModelEntity, AGatherCopiesTheMarkedPlacementsInTheirOrder)
+{
+    // Two sub-meshes of 1,000 vertices: 40 placements make groups of 33 and 7 in each.
+    MeshRecord other = thousandVertices();
+    other.indices = {999, 5, 7, 3, 2, 1};
+    auto mesh = std::make_unique<Mesh>("merged.mesh");
+    ASSERT_TRUE(mesh->prepareFromStream(meshMemoryStream(meshStream(2, {thousandVertices(), other})), false));
+    std::vector<std::int32_t> everyOther, all, reversed, afterATwin{5};
+    for (std::int32_t id = 0; id < 41; ++id)
+    {
+        all.push_back(id);
+        if (id < 33)
+            afterATwin.push_back(id);
+        reversed.insert(reversed.begin(), id);
+        if (id % 2 == 0)
+            everyOther.push_back(id);
+    }
+    const struct
+    {
+        const char* what;
+        std::vector<std::int32_t> ids;
+    } cases[] = {
+        {"every placement in id order, and one the merge does not hold", all},
+        {"every other one", everyOther},
+        {"in reverse", reversed},
+        {"none", {}},
+        {"across the groups' border", {30, 31, 32, 33, 34}},
+        {"runs broken by a gap and by a return", {3, 4, 5, 7, 8, 4, 5, 6}},
+        {"ids out of range and marked twice", {-1, 2, 40, 2, 3, 2, 39, 39, 1000}},
+        {"one id marked past its group's room", std::vector<std::int32_t>(9, 34)},
+        {"a run that meets its group's room", afterATwin},
+    };
+    // 40 placements, then 41: the merge built again holds the new one and the gather follows it.
+    for (std::int32_t placements : {40, 41})
+        for (const auto& c : cases)
+        {
+            MergeModelEntity::PartTable parts;
+            auto table = MergeModelEntity::buildGroups(*mesh, models(placements, Matrix4::IDENTITY), parts);
+            ASSERT_EQ(table.size(), 2u);
+            ASSERT_EQ(table[1].size(), 2u);
+            const auto expected = placementByPlacement(c.ids, parts, table);
+            MergeModelEntity::gather(c.ids, parts, table);
+            for (std::size_t s = 0; s < table.size(); ++s)
+                for (std::size_t g = 0; g < table[s].size(); ++g)
+                {
+                    const MergeModelEntity::SubMeshInfo& group = table[s][g];
+                    const auto count = std::size_t(group.gathered) * group.indicesPerPlacement;
+                    EXPECT_EQ(std::vector<std::uint16_t>(group.indexData.begin(),
+                                                         group.indexData.begin() + std::ptrdiff_t(count)),
+                              expected[s][g])
+                        << c.what << ", " << placements << " placements, sub-mesh " << s << ", group " << g;
+                }
+        }
 }
 
 TEST(MergeModelEntity, OnlyTheThirtyTwoByteLayoutMerges)
@@ -137,6 +217,41 @@ TEST_F(StaticMeshScene, AnEntityThatIsNotPreparedLetsItsPlacementsDrawThemselves
     EXPECT_FALSE(entity.markVisible(0, 1));
     EXPECT_FALSE(entity.render());
     EXPECT_TRUE(entity.getVisibleIds().empty());
+}
+
+TEST_F(StaticMeshScene, AFrameDrawsTheIndicesOfItsMarkedPlacementsOnly)
+{
+    GameObjectData data;
+    MergeModelEntity entity("rock.mesh", data, scene.get());
+    for (int i = 0; i < 3; ++i)
+        entity.addModel(Matrix4::IDENTITY, data);
+    entity.requestPrepare();
+    ASSERT_EQ(entity.getState(), MergeModelEntity::Prepared);
+    const auto& group = entity.getGroups().at(0).at(0);
+    const auto placement = [&](std::int32_t id) {
+        return indicesOf(entity.getGroups()[0], entity.getParts().of(id, 0));
+    };
+    const auto drawn = [&](std::size_t placements) {
+        return std::vector<std::uint16_t>(group.indexData.begin(),
+                                          group.indexData.begin() + std::ptrdiff_t(placements * 3));
+    };
+    std::vector<std::uint16_t> expected = placement(2);
+    const std::vector<std::uint16_t> first = placement(0);
+    expected.insert(expected.end(), first.begin(), first.end());
+
+    entity.beginFrame();
+    entity.markVisible(2, 0);
+    entity.markVisible(0, 0);
+    ASSERT_TRUE(entity.render());
+    EXPECT_EQ(drawn(2), expected);
+    // A placement added after the load is outside the merge and gathers nothing.
+    ASSERT_EQ(entity.addModel(Matrix4::IDENTITY, data), 3);
+    entity.beginFrame();
+    entity.markVisible(3, 0);
+    entity.markVisible(1, 0);
+    ASSERT_TRUE(entity.render());
+    EXPECT_EQ(drawn(1), placement(1));
+    EXPECT_EQ(group.gathered, 0) << "counted afresh each frame";
 }
 
 TEST_F(StaticMeshScene, AMeshOutsideTheMergedLayoutIsRefusedAtItsLoad)

@@ -31,6 +31,25 @@ TEST(VoxelMemoryPool, ArraysComeBackByExactSize)
     pool.recycle(other, 4097);
 }
 
+TEST(VoxelMemoryPool, EachOfManySizesKeepsItsOwnArrays)
+{
+    VoxelMemoryPool pool;
+    // Sizes met one by one, so that the pool's lists grow while earlier ones hold arrays.
+    std::vector<std::pair<std::uint64_t, void*>> taken;
+    for (std::uint64_t size = 64; size <= 64 * 40; size += 64)
+        taken.emplace_back(size, pool.allocate(size));
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+        pool.recycle(it->second, it->first);
+    for (const auto& [size, array] : taken)
+    {
+        EXPECT_EQ(pool.idle_array_count(size), 1u) << size;
+        EXPECT_EQ(pool.allocate(size), array) << size;
+    }
+    EXPECT_EQ(pool.idle_array_count(65), 0u);
+    for (const auto& [size, array] : taken)
+        pool.recycle(array, size);
+}
+
 TEST(VoxelMemoryPool, MoreThanTenMillionIdleBytesEmptyEveryList)
 {
     VoxelMemoryPool pool;
