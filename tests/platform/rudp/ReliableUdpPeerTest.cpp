@@ -206,6 +206,11 @@ TEST_F(ReliableUdpPeerTest, AThousandMessagesArriveCompleteAndInOrderUnderLoss)
     auto client = startClient();
     RakNetGUID serverSeen, clientSeen;
     connectPair(*client, *server, serverSeen, clientSeen);
+    // A fifth of the datagrams lost on a loaded machine can leave the link silent past the scaled
+    // time-out; this case is about order and completeness, so the link waits ten real seconds.
+    const auto tenSeconds = static_cast<std::uint32_t>(10000 / TimeScale);
+    server->SetTimeoutTime(tenSeconds, UNASSIGNED_SYSTEM_ADDRESS);
+    client->SetTimeoutTime(tenSeconds, UNASSIGNED_SYSTEM_ADDRESS);
     const std::uint64_t droppedBefore = PeerTestHooks::droppedDatagrams();
     PeerTestHooks::setLossRate(0.2);
     constexpr std::uint32_t Count = 1000;
