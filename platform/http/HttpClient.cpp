@@ -35,9 +35,9 @@ struct CurlMimeDeleter
 using HttpClock = std::chrono::steady_clock;
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 
-// The handle a thread's last transfer left: libcurl keeps its transfer machinery, connection
-// cache and resolved names with the handle, so a thread that makes many requests (a pool worker)
-// sets none of them up again. Empty while a transfer of the thread holds it.
+// The handle a thread's last transfer left: libcurl keeps its transfer machinery and resolved
+// names with the handle, so a thread that makes many requests (a pool worker) sets none of them
+// up again. Empty while a transfer of the thread holds it.
 thread_local CurlEasy t_idleCurlEasy;
 
 // The thread's idle handle for one transfer, handed back when the transfer ends. A request with
@@ -227,6 +227,9 @@ HttpResponse performHttpRequest(const HttpRequest& request, const TaskPool* pool
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        // Each transfer still closes its connection: servers see no idle connections that a
+        // thread's handle would otherwise keep until the thread ends.
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
