@@ -14,7 +14,7 @@ ClientHttpAnswers::ClientHttpAnswers(UAsyncCall& mainThreadQueue, Receiver recei
 void ClientHttpAnswers::post(std::int32_t id, ZEPH::String answer)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_bOpen)
+    if (!m_bOpen.load(std::memory_order_relaxed))
         return;
     m_pQueue->noblockCall([self = shared_from_this(), id, answer = std::move(answer)] { self->deliver(id, answer); });
 }
@@ -22,26 +22,20 @@ void ClientHttpAnswers::post(std::int32_t id, ZEPH::String answer)
 void ClientHttpAnswers::close()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_bOpen = false;
+    m_bOpen.store(false, std::memory_order_release);
     m_pQueue = nullptr;
 }
 
 bool ClientHttpAnswers::isOpen() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_bOpen;
+    return m_bOpen.load(std::memory_order_acquire);
 }
 
+// Without the lock: a task posting at the same moment holds it while it signals the main thread,
+// which would wake only to wait for it. The receiver never changes after construction.
 void ClientHttpAnswers::deliver(std::int32_t id, const ZEPH::String& answer)
 {
-    Receiver receiver;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (!m_bOpen)
-            return;
-        receiver = m_receiver;
-    }
-    if (receiver)
-        receiver(id, answer);
+    if (m_bOpen.load(std::memory_order_acquire) && m_receiver)
+        m_receiver(id, answer);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/memory/String.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +35,6 @@ private:
     mutable std::mutex m_lock;
     UAsyncCall* m_pQueue;
     Receiver m_receiver;
-    bool m_bOpen = true;
+    std::atomic<bool> m_bOpen{true}; // written under the lock, read by deliver without it
 };
 }

@@ -33,6 +33,44 @@ struct CurlMimeDeleter
 };
 
 using HttpClock = std::chrono::steady_clock;
+using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
+
+// The handle a thread's last transfer left: libcurl keeps its transfer machinery and resolved
+// names with the handle, so a thread that makes many requests (a pool worker) sets none of them
+// up again. Empty while a transfer of the thread holds it.
+thread_local CurlEasy t_idleCurlEasy;
+
+// The thread's idle handle for one transfer, handed back when the transfer ends. A request with
+// libcurl settings of its own gets a handle of its own: what those settings start (cookies, a
+// cookie jar written at clean-up) must not reach later requests. A transfer started inside
+// another one's callback finds the slot empty and also gets its own.
+class CurlEasyLease
+{
+public:
+    explicit CurlEasyLease(bool reusable) : m_bReusable(reusable)
+    {
+        if (reusable && t_idleCurlEasy)
+            m_handle = std::move(t_idleCurlEasy);
+        else
+            m_handle.reset(curl_easy_init());
+    }
+    ~CurlEasyLease()
+    {
+        if (!m_bReusable || !m_handle || t_idleCurlEasy)
+            return;
+        // The settings point at the ended transfer's lists, form and error buffer.
+        curl_easy_reset(m_handle.get());
+        t_idleCurlEasy = std::move(m_handle);
+    }
+    CurlEasyLease(const CurlEasyLease&) = delete;
+    CurlEasyLease& operator=(const CurlEasyLease&) = delete;
+
+    CURL* get() const { return m_handle.get(); }
+
+private:
+    CurlEasy m_handle;
+    bool m_bReusable;
+};
 
 // What one hop of a transfer needs to outlive curl_easy_perform.
 struct HttpHopState
@@ -151,8 +189,8 @@ HttpResponse performHttpRequest(const HttpRequest& request, const TaskPool* pool
         refuseHttpRequest(response, CURLE_BAD_FUNCTION_ARGUMENT, "a header has a line break or an invalid name");
         return response;
     }
-    std::unique_ptr<CURL, CurlEasyDeleter> handle(curl_easy_init());
-    if (!handle)
+    const CurlEasyLease handle(request.easyOptions.empty());
+    if (handle.get() == nullptr)
     {
         refuseHttpRequest(response, CURLE_FAILED_INIT, "no libcurl handle");
         return response;
@@ -189,6 +227,9 @@ HttpResponse performHttpRequest(const HttpRequest& request, const TaskPool* pool
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        // Each transfer still closes its connection: servers see no idle connections that a
+        // thread's handle would otherwise keep until the thread ends.
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);

@@ -5,11 +5,13 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <vector>
 
 namespace Platform
 {
@@ -320,6 +322,148 @@ TEST_F(HttpClientTest, AsynchronousRequestsCompleteOnThePool)
     auto answer = done.get_future();
     ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(answer.get().body, "ok");
+}
+
+// One thread's transfers share a libcurl handle: each must send only its own method, headers,
+// body and time-out, and a failed or aborted one must leave nothing behind for the next.
+TEST_F(HttpClientTest, EachTransferOfAThreadSendsOnlyItsOwnRequest)
+{
+    HttpTest::RawHttpResponder silent("");
+    const std::string closed = "http://127.0.0.1:" + std::to_string(HttpTest::closedLocalPort()) + "/";
+    struct Step
+    {
+        const char* name;
+        HttpMethod method;
+        std::string url;
+        const char* header; // sent as "X-Step: 1" when set
+        std::string body;
+        std::chrono::milliseconds timeout;
+        bool aborts; // the progress callback aborts the transfer
+        int code;
+    };
+    const Step steps[] = {
+        {"post with a header", HttpMethod::Post, server.url("/first"), "X-Step", "first body", 0ms, false, CURLE_OK},
+        {"plain get", HttpMethod::Get, server.url("/second"), nullptr, "", 0ms, false, CURLE_OK},
+        {"timed out", HttpMethod::Get, silent.url("/"), nullptr, "", 200ms, false, CURLE_OPERATION_TIMEDOUT},
+        {"aborted", HttpMethod::Post, silent.url("/"), "X-Step", "aborted body", 5s, true, CURLE_ABORTED_BY_CALLBACK},
+        {"refused", HttpMethod::Get, closed, nullptr, "", 0ms, false, CURLE_COULDNT_CONNECT},
+        {"delete after them", HttpMethod::Delete, server.url("/third"), nullptr, "", 0ms, false, CURLE_OK},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        HttpRequest request;
+        request.method = step.method;
+        request.url = step.url;
+        request.body = step.body;
+        request.timeout = step.timeout;
+        if (step.header != nullptr)
+            request.headers.set(step.header, "1");
+        if (step.aborts)
+            request.progress = [](std::int64_t, std::int64_t, std::int64_t, std::int64_t) { return 1; };
+        const auto start = std::chrono::steady_clock::now();
+        const HttpResponse response = HttpClient::perform(request);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        EXPECT_EQ(response.curlCode, step.code) << response.curlMessage;
+        if (step.code != CURLE_OK)
+            continue;
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.body, "ok");
+        const HttpTest::ReceivedRequest received = server.last();
+        EXPECT_EQ(received.target, step.url.substr(step.url.rfind('/')));
+        EXPECT_EQ(received.body, step.body);
+        EXPECT_EQ(received.hasHeader("X-Step"), step.header != nullptr);
+    }
+    EXPECT_EQ(server.requests().size(), 3u);
+}
+
+// A request's own libcurl settings may start state that lives in the handle (here the cookie
+// engine): a later request of the same thread must not carry it.
+TEST_F(HttpClientTest, ARequestsOwnLibcurlSettingsDoNotReachTheNextRequest)
+{
+    HttpTest::RawHttpResponder responder("HTTP/1.1 200 OK\r\nSet-Cookie: session=secret\r\nContent-Length: 2\r\n\r\nok");
+    static const char noCookieFile[] = "";
+    HttpRequest withCookies;
+    withCookies.url = responder.url("/login");
+    withCookies.easyOptions = {wideHttpOption(CURLOPT_COOKIEFILE, reinterpret_cast<std::intptr_t>(noCookieFile))};
+    ASSERT_EQ(HttpClient::perform(withCookies).status, 200);
+    HttpRequest plain;
+    plain.url = responder.url("/after");
+    ASSERT_EQ(HttpClient::perform(plain).status, 200);
+    ASSERT_TRUE(responder.waitForRequests(2));
+    const std::string raw = responder.requests().back();
+    EXPECT_NE(raw.find("GET /after "), std::string::npos) << raw;
+    EXPECT_EQ(raw.find("session=secret"), std::string::npos) << raw;
+}
+
+// A transfer started from inside another's callback on the same thread runs on a handle of its
+// own, and both complete.
+TEST_F(HttpClientTest, ATransferStartedInsideAnotherOnesCallbackCompletes)
+{
+    HttpResponse inner;
+    bool started = false;
+    HttpRequest outer;
+    outer.url = server.url("/outer");
+    outer.progress = [&](std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
+        if (!started)
+        {
+            started = true;
+            HttpRequest request;
+            request.url = server.url("/inner");
+            inner = HttpClient::perform(request);
+        }
+        return 0;
+    };
+    const HttpResponse response = HttpClient::perform(outer);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "ok");
+    EXPECT_EQ(inner.status, 200) << inner.curlMessage;
+    EXPECT_EQ(inner.body, "ok");
+}
+
+// Workers run many requests each, good and failing ones interleaved: every completion gets its
+// own request's result.
+TEST_F(HttpClientTest, PoolWorkersGiveEachRequestItsOwnResult)
+{
+    const std::string closed = "http://127.0.0.1:" + std::to_string(HttpTest::closedLocalPort()) + "/";
+    constexpr int Count = 30;
+    std::vector<std::promise<HttpResponse>> done(Count);
+    {
+        TaskPool pool(2);
+        for (int i = 0; i < Count; ++i)
+        {
+            HttpRequest request;
+            request.url = i % 3 == 1 ? closed : server.url("/r" + std::to_string(i));
+            request.parameters = {{"i", std::to_string(i)}};
+            HttpClient::performAsync(request, [&done, i](HttpResponse&& response) { done[std::size_t(i)].set_value(std::move(response)); },
+                                     pool);
+        }
+        for (int i = 0; i < Count; ++i)
+        {
+            SCOPED_TRACE(i);
+            auto answer = done[std::size_t(i)].get_future();
+            ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+            const HttpResponse response = answer.get();
+            if (i % 3 == 1)
+            {
+                EXPECT_EQ(response.curlCode, CURLE_COULDNT_CONNECT);
+                EXPECT_EQ(response.status, 0);
+                continue;
+            }
+            EXPECT_EQ(response.status, 200);
+            EXPECT_EQ(response.finalUrl, server.url("/r" + std::to_string(i)) + "?i=" + std::to_string(i));
+        }
+    }
+    std::vector<std::string> targets;
+    for (const HttpTest::ReceivedRequest& received : server.requests())
+        targets.push_back(received.target);
+    std::sort(targets.begin(), targets.end());
+    std::vector<std::string> expected;
+    for (int i = 0; i < Count; ++i)
+        if (i % 3 != 1)
+            expected.push_back("/r" + std::to_string(i) + "?i=" + std::to_string(i));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(targets, expected);
 }
 }
 }
