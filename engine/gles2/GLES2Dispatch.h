@@ -46,6 +46,7 @@ namespace ZEPH
     X(void, DeleteTextures, (GLsizei n, const GLuint* textures), (n, textures))                                   \
     X(void, DepthFunc, (GLenum func), (func))                                                                     \
     X(void, DepthMask, (GLboolean flag), (flag))                                                                  \
+    X(void, DepthRangef, (GLfloat nearDepth, GLfloat farDepth), (nearDepth, farDepth))                            \
     X(void, DrawBuffers, (GLsizei n, const GLenum* buffers), (n, buffers))                                        \
     X(void, Disable, (GLenum cap), (cap))                                                                         \
     X(void, DisableVertexAttribArray, (GLuint index), (index))                                                    \

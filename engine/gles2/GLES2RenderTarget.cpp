@@ -94,8 +94,24 @@ void GLES2RenderTarget::createAttachments()
                                                      m_nHeight);
 }
 
+void GLES2RenderTarget::borrowFrameBuffer(GLuint name)
+{
+    if (m_nOwnFrameBuffer == NoName)
+        m_nOwnFrameBuffer = m_nFrameBuffer;
+    m_nFrameBuffer = name;
+}
+
+void GLES2RenderTarget::returnFrameBuffer()
+{
+    if (m_nOwnFrameBuffer == NoName)
+        return;
+    m_nFrameBuffer = m_nOwnFrameBuffer;
+    m_nOwnFrameBuffer = NoName;
+}
+
 void GLES2RenderTarget::destroyAttachments()
 {
+    returnFrameBuffer();
     if (m_nFrameBuffer != NoName && m_nId != RTI_DefaultBackBuffer)
         GLES2FrameBufferNames::deleteFramebuffers(1, &m_nFrameBuffer);
     m_nFrameBuffer = NoName;

@@ -39,6 +39,10 @@ public:
     GLuint getFrameBufferName() const { return m_nFrameBuffer; }
     // The window's frame buffer, kept as target 0 without GL storage of its own.
     void adoptFrameBuffer(GLuint name) { m_nFrameBuffer = name; }
+    // Binds and reads another frame buffer (the window's) instead of its own until given it
+    // back; the own storage stays as it is meanwhile.
+    void borrowFrameBuffer(GLuint name);
+    void returnFrameBuffer();
 
     // Depth 24 when the device has it, else 16.
     static std::uint16_t depthFormat();
@@ -49,5 +53,6 @@ private:
 
     RenderTargetManager& m_manager;
     GLuint m_nFrameBuffer = NoName;
+    GLuint m_nOwnFrameBuffer = NoName;
 };
 }

@@ -91,6 +91,23 @@ bool GLES2RenderTargetManager::doCopyColourUnscaled(const RenderTarget& source, 
     return true;
 }
 
+bool GLES2RenderTargetManager::doLendBackBuffer(RenderTarget& target, bool lend)
+{
+    auto& borrower = static_cast<GLES2RenderTarget&>(target);
+    if (!lend)
+    {
+        borrower.returnFrameBuffer();
+        return true;
+    }
+    const auto* window = static_cast<const GLES2RenderTarget*>(findRenderTarget(RTI_DefaultBackBuffer));
+    if (GLES2Dispatch::isGLOff() || window == nullptr || window->getFrameBufferName() == GLES2RenderTarget::NoName)
+        return false;
+    // The window's frame buffer reads and draws bottom row first like a texture's: the
+    // picture and its read-back are the copy's.
+    borrower.borrowFrameBuffer(window->getFrameBufferName());
+    return true;
+}
+
 bool GLES2RenderTargetManager::doRestoreDefaultRenderTarget()
 {
     auto* target = static_cast<GLES2RenderTarget*>(findRenderTarget(RTI_DefaultBackBuffer));

@@ -23,6 +23,7 @@ protected:
     bool doRestoreDefaultRenderTarget() override;
     // A blit into the window's frame buffer on OpenGL ES 3, where the copy fills the viewport
     // at the source's own size: the same pixels without running a fragment a pixel.
+    bool doLendBackBuffer(RenderTarget& target, bool lend) override;
     bool doCopyColourUnscaled(const RenderTarget& source, std::uint32_t destination) override;
 };
 }

@@ -361,6 +361,8 @@ void GLES2Renderer::enablePolygonOffset(float factor, float units)
 
 void GLES2Renderer::disablePolygonOffset() { GL::Disable(GL_POLYGON_OFFSET_FILL); }
 
+void GLES2Renderer::setDepthRange(float nearDepth, float farDepth) { GL::DepthRangef(nearDepth, farDepth); }
+
 const RenderTarget* GLES2Renderer::boundOffscreenTarget() const
 {
     if (m_pRenderTargetManager == nullptr)

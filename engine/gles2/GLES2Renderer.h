@@ -32,6 +32,7 @@ public:
     std::int32_t getError() override;
     void enablePolygonOffset(float factor, float units) override;
     void disablePolygonOffset() override;
+    void setDepthRange(float nearDepth, float farDepth) override;
     void scissor(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height) override;
     void endScissor() override;
     void getDepthRange(float out[2]) const override;

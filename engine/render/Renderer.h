@@ -71,6 +71,8 @@ public:
     virtual std::int32_t getError() = 0;
     virtual void enablePolygonOffset(float factor, float units) = 0;
     virtual void disablePolygonOffset() = 0;
+    // The window depths that the clip volume's near and far planes map to (0 and 1 by default).
+    virtual void setDepthRange(float nearDepth, float farDepth) = 0;
     // From the top left; the back end flips it to its own origin.
     virtual void scissor(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height) = 0;
     virtual void endScissor() = 0;

@@ -239,6 +239,27 @@ bool RenderTargetManager::beginRenderTarget(std::uint32_t id, bool clearColour, 
     return begun;
 }
 
+bool RenderTargetManager::drawSceneIntoBackBuffer(bool on)
+{
+    RenderTarget* scene = findRenderTarget(RTI_LDRSceneColorMap);
+    if (!on)
+    {
+        if (m_bSceneInBackBuffer && scene != nullptr)
+            doLendBackBuffer(*scene, false);
+        m_bSceneInBackBuffer = false;
+        return false;
+    }
+    if (m_bSceneInBackBuffer)
+        return true;
+    // A scaled or viewport-reduced scene is stretched over the window by the copy.
+    const RenderTarget* window = findRenderTarget(RTI_DefaultBackBuffer);
+    if (scene == nullptr || window == nullptr || m_bMultiResolution || m_switches.viewportLod ||
+        scene->getWidth() != window->getWidth() || scene->getHeight() != window->getHeight())
+        return false;
+    m_bSceneInBackBuffer = doLendBackBuffer(*scene, true);
+    return m_bSceneInBackBuffer;
+}
+
 void RenderTargetManager::onResize(std::uint32_t width, std::uint32_t height)
 {
     if (Renderer* renderer = Renderer::current())

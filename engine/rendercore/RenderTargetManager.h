@@ -91,6 +91,13 @@ public:
     bool updateRenderTargetWithFilter(std::uint32_t source, std::uint32_t destination, bool clearColour,
                                       bool clearDepth, bool clearStencil);
 
+    // Points the scene colour target at the window's back buffer, so that the frame's stages
+    // draw straight into the window and the last copy has nothing to do; true when it does.
+    // Refused where the device cannot or the target does not match the window: it keeps its
+    // own storage then. Off gives the target its own frame buffer back.
+    bool drawSceneIntoBackBuffer(bool on);
+    bool isSceneInBackBuffer() const { return m_bSceneInBackBuffer; }
+
     // The window size (or the root's override); every live target follows by its creation flag.
     void onResize(std::uint32_t width, std::uint32_t height);
 
@@ -121,6 +128,9 @@ protected:
     // copy material's states already set, where the device gives the same pixels; false leaves
     // the copy to the quad.
     virtual bool doCopyColourUnscaled(const RenderTarget& /*source*/, std::uint32_t /*destination*/) { return false; }
+    // Makes the target draw into the back buffer's frame buffer, or into its own again; false
+    // where the device has no back buffer to lend.
+    virtual bool doLendBackBuffer(RenderTarget& /*target*/, bool /*lend*/) { return false; }
 
     // Registers the target under its id, retiring a live one of that id.
     void registerRenderTarget(RenderTarget* target);
@@ -142,6 +152,7 @@ private:
     static inline RenderTargetManager* s_pCurrent = nullptr;
 
     bool m_bMultiResolution = false;
+    bool m_bSceneInBackBuffer = false;
     RenderTargetSwitches m_switches;
     std::uint32_t m_nCurrentTarget;
     std::uint32_t m_nScreenWidth = 0;

@@ -11,7 +11,8 @@ void CopyToBackBufferRenderStage::render() { copySceneColour(false); }
 void CopyToBackBufferRenderStage::copySceneColour(bool clearFirst)
 {
     RenderTargetManager* targets = RenderTargetManager::current();
-    if (targets == nullptr)
+    // Nothing to copy where the stages drew the scene colour into the window itself.
+    if (targets == nullptr || targets->isSceneInBackBuffer())
         return;
     const Root* root = Root::Instance();
     if (root != nullptr && root->getRenderSettings().switches().enableFilterAdditional)

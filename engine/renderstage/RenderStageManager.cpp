@@ -3,6 +3,7 @@
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/GPUTimer.h"
 #include "engine/debug/TimerLabelSet.h"
+#include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/renderstage/BakeRenderStage.h"
 #include "engine/renderstage/BloomBlockRenderStage.h"
@@ -55,6 +56,12 @@ const StageEntry kStageList[] = {
 constexpr std::int32_t kForwardStageId = LDRSceneColorRenderStage::ID;
 constexpr std::int32_t kDeferredStageId = DeferredSceneColorRenderStage::ID;
 constexpr std::int32_t kBloomBlurDualKawase = 1;
+
+bool queued(const SceneManager* scene, const char* name)
+{
+    const RenderQueue* queue = scene != nullptr ? scene->getRenderQueue(name) : nullptr;
+    return queue != nullptr && !queue->getRenderables().empty();
+}
 }
 
 RenderStageManager::RenderStageManager()
@@ -99,7 +106,8 @@ bool RenderStageManager::initialize()
 
 void RenderStageManager::render()
 {
-    if (RenderTargetManager* targets = RenderTargetManager::current())
+    RenderTargetManager* targets = RenderTargetManager::current();
+    if (targets != nullptr)
         targets->releasePendingRenderTargets();
     const Root* root = Root::Instance();
     if (root != nullptr && root->getRenderSettings().switches().directSceneMode)
@@ -107,6 +115,11 @@ void RenderStageManager::render()
         renderDirectScene();
         return;
     }
+    // Where nothing of the frame reads the scene colour back, the stages draw it into the window
+    // itself: on a software device the last copy costs a full-screen pass and a finished frame.
+    const bool intoWindow = targets != nullptr && root != nullptr &&
+                            !readsSceneColour(root->getRenderSettings(), frameReads(*root)) &&
+                            targets->drawSceneIntoBackBuffer(true);
     for (std::size_t i = 0; i < m_stages.size(); ++i)
     {
         RenderStage* stage = m_stages[i];
@@ -130,6 +143,33 @@ void RenderStageManager::render()
         GPUTimer::End();
         CPUTimer::End();
     }
+    if (intoWindow)
+    {
+        targets->drawSceneIntoBackBuffer(false);
+        // Where the copy leaves the frame: the window bound and current.
+        targets->restoreDefaultRenderTarget();
+    }
+}
+
+SceneColourReads RenderStageManager::frameReads(const Root& root) const
+{
+    const SceneManager* scene = SceneManager::Instance();
+    SceneColourReads reads;
+    // The deferred stage attaches the G-buffer's depth to the scene colour.
+    const RenderStage* deferred = getRenderStageByID(kDeferredStageId);
+    reads.deferred = deferred != nullptr && deferred->isEnabled();
+    reads.screenShot = root.getScreenShotInfoSize() > 0;
+    reads.distortionEffects =
+        root.getEnableDistortion() && m_hooks.hasDistortionEffect && m_hooks.hasDistortionEffect();
+    reads.water = queued(scene, "Ocean_high");
+    reads.firstPerson = queued(scene, "FPV");
+    reads.edges = root.getRenderSettings().switches().enableRenderEdge && queued(scene, "Edge");
+    const auto* blockBloom = static_cast<const BloomBlockRenderStage*>(getRenderStageByID(BloomBlockRenderStage::ID));
+    reads.blockBloom = blockBloom != nullptr && blockBloom->isEnabled() && blockBloom->isPending();
+    auto* post = static_cast<PostProcessRenderStage*>(getRenderStageByID(PostProcessRenderStage::ID));
+    reads.scriptMaterials = post != nullptr && post->isEnabled() && post->passes().hasActiveScriptMaterials &&
+                            post->passes().hasActiveScriptMaterials();
+    return reads;
 }
 
 void RenderStageManager::renderDirectScene()

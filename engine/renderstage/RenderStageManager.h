@@ -2,6 +2,7 @@
 
 #include "engine/memory/StlAllocator.h"
 #include "engine/renderstage/RenderStageHooks.h"
+#include "engine/renderstage/SceneColourReads.h"
 #include "engine/util/Singleton.h"
 
 #include <cstdint>
@@ -11,6 +12,7 @@ namespace ZEPH
 {
 class BloomHelper;
 class RenderStage;
+class Root;
 
 // The frame as an ordered list of render stages, all working on the scene colour target: light
 // baking, forward or deferred scene colour (exactly one of them enabled), the GUI in the world,
@@ -43,6 +45,8 @@ public:
 
 private:
     void renderDirectScene();
+    // What of the frame's queued work needs the scene colour's own storage.
+    SceneColourReads frameReads(const Root& root) const;
     // Switches the stage of the id, when there is one.
     void enableStage(std::int32_t id, bool enable);
 

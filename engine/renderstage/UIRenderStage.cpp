@@ -28,6 +28,20 @@ void drawAndEmpty(RenderQueue& queue)
     queue.clearRenderables();
 }
 
+// Whether a draw of the queue tests depth, so that the target's depth has to be cleared first: a
+// material without its own depth state draws with the renderer's, which may test.
+bool testsDepth(const RenderQueue& queue)
+{
+    for (const Renderable* renderable : queue.getRenderables())
+    {
+        const Material* material = renderable != nullptr ? renderable->getMaterial() : nullptr;
+        const DepthStencilState* depth = material != nullptr ? material->getDepthState() : nullptr;
+        if (depth == nullptr || depth->getDesc().depthEnable)
+            return true;
+    }
+    return false;
+}
+
 // The renderer's default viewport at the texture's size, made current.
 void fitViewportTo(Renderer& renderer, const Texture* texture)
 {
@@ -95,7 +109,7 @@ void UIRenderStage::render()
     else
     {
         StageTiming timing("(RT)UIRenderStage", StageTiming::CpuOnly);
-        targets->beginRenderTarget(RTI_LDRSceneColorMap, false, Color(), true, 1.0f, false, 0);
+        targets->beginRenderTarget(RTI_LDRSceneColorMap, false, Color(), testsDepth(*queue), 1.0f, false, 0);
         drawAndEmpty(*queue);
         targets->endRenderTarget(RTI_LDRSceneColorMap);
     }

@@ -73,6 +73,8 @@ public:
     static constexpr std::int32_t TessKinds = 14;
     static constexpr std::int32_t TessKindStride = 15;
     static constexpr std::int32_t DepthMapKind = 12;
+    // The solid block kind drawn in the first pass that tests depth but writes none.
+    static constexpr std::int32_t NoDepthSolidKind = 5;
     static constexpr std::int32_t WaterKinds = 2;
     static constexpr std::int32_t WaterKindStride = 3;
     // The largest capacity any renderable gets (item meshes); the triangle indices cover it.
@@ -260,6 +262,8 @@ private:
     void refreshFrameValues();
     // The block queues of these kinds, level after level.
     void renderTessLevels(std::initializer_list<std::int32_t> kinds, const Matrix4* matrix);
+    // Whether a queue of the kind holds renderables at any level.
+    bool tessLevelsQueued(std::int32_t kind) const;
     void renderOther(const Matrix4* matrix);
     void makeSharedIndexBuffers();
     void shareFrameValuesWithPasses();

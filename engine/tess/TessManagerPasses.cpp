@@ -115,6 +115,15 @@ void TessManager::renderTessLevels(std::initializer_list<std::int32_t> kinds, co
                 queue->renderQueue(matrix);
 }
 
+bool TessManager::tessLevelsQueued(std::int32_t kind) const
+{
+    for (std::int32_t level = 0; level < QualityLevels; ++level)
+        if (const TessRenderQueue* queue = m_queues.tess[level * TessKindStride + kind])
+            if (!queue->getRenderables().empty())
+                return true;
+    return false;
+}
+
 void TessManager::endRender1(const Matrix4* matrix, bool drawBackgroundObjects)
 {
     ZEPH_PROFILE_SCOPE(SwitchableProfiler::Scope, "TessManager::endRender1");
@@ -122,18 +131,29 @@ void TessManager::endRender1(const Matrix4* matrix, bool drawBackgroundObjects)
     if (SceneManager* scene = SceneManager::Instance())
         scene->updateEyePosition();
     refreshFrameValues();
-    if (drawBackgroundObjects && !perCameraMode())
+    const bool background = drawBackgroundObjects && !perCameraMode();
+    // What is drawn behind the scene waits for the opaque blocks, which then hide it from the
+    // pixel work, unless a block kind that writes no depth is queued: that would not hide it.
+    const bool behindAfterBlocks = !tessLevelsQueued(NoDepthSolidKind);
+    if (background)
     {
         GPUTimerScope objects("PrevObj1");
         for (TessObject* object : m_backgroundObjects)
-            if (object != nullptr && !object->isSkybox())
+            if (object != nullptr && !object->isSkybox() && !(behindAfterBlocks && object->isDrawnBehindScene()))
                 renderObject(object);
     }
     if (m_queues.pureColorBlock != nullptr)
         m_queues.pureColorBlock->render(matrix);
     {
         GPUTimerScope solid("TessSolid");
-        renderTessLevels({0, 1, 2, 3, 4, 5}, matrix);
+        renderTessLevels({0, 1, 2, 3, 4, NoDepthSolidKind}, matrix);
+    }
+    if (background && behindAfterBlocks)
+    {
+        GPUTimerScope objects("BehindScene");
+        for (TessObject* object : m_backgroundObjects)
+            if (object != nullptr && !object->isSkybox() && object->isDrawnBehindScene())
+                renderObject(object);
     }
     {
         GPUTimerScope standard("TessStandard");

@@ -116,10 +116,10 @@ void TessObject::applyRenderStates()
     material->setBlendState(blend);
 
     auto depth = depthDescOf(*material);
-    depth.depthEnable = depthTest;
-    if (depthTest)
+    depth.depthEnable = depthTest || m_bBehindScene;
+    if (depth.depthEnable)
         depth.depthFunc = RenderState::CF_LESS_EQUAL;
-    depth.writeDepth = depthWrite;
+    depth.writeDepth = depthWrite && !m_bBehindScene;
     material->setDepthState(depth);
 
     auto rasterizer = rasterizerDescOf(*material);
@@ -145,6 +145,12 @@ void TessObject::setDepthWrite(bool on)
     applyRenderStates();
 }
 
+void TessObject::setDrawnBehindScene(bool on)
+{
+    m_bBehindScene = on;
+    applyRenderStates();
+}
+
 void TessObject::setSceneNode(SceneNode* sceneNode)
 {
     m_pSceneNode = sceneNode;
@@ -166,8 +172,13 @@ void TessObject::render(Renderer& renderer)
     if (!canDraw())
         return;
     Material* material = getMaterial();
-    if (material != nullptr && material->active())
-        renderer.render(renderInput, true, false);
+    if (material == nullptr || !material->active())
+        return;
+    if (m_bBehindScene)
+        renderer.setDepthRange(1.0f, 1.0f);
+    renderer.render(renderInput, true, false);
+    if (m_bBehindScene)
+        renderer.setDepthRange(0.0f, 1.0f);
 }
 
 void TessObject::beginPolygon()

@@ -67,6 +67,12 @@ public:
     void setBlend(bool on);
     void setDepthTest(bool on);
     void setDepthWrite(bool on);
+    // Drawn behind everything the scene draws: at the far end of the depth range under a
+    // less-or-equal test that writes no depth, so that on a cleared depth buffer it covers the
+    // frame as an untested draw does and after opaque geometry it shades only the pixels that
+    // geometry left uncovered.
+    void setDrawnBehindScene(bool on);
+    bool isDrawnBehindScene() const { return m_bBehindScene; }
     void setBlendMode(std::int32_t mode) { m_nBlendMode = mode; }
     // "matWorld" reads the node's world matrix, the identity without one.
     void setSceneNode(SceneNode* sceneNode);
@@ -127,6 +133,7 @@ protected:
 private:
     std::unique_ptr<Mesh> m_pMesh;
     String m_strName;
+    bool m_bBehindScene = false;
 };
 
 // The material's current descriptors, the defaults where it has no state yet.

@@ -160,10 +160,8 @@ void RenderGlobal::buildSkyPlanes()
         for (const SkyQuad& quad : skyPlaneQuads(lower ? -SkyPlaneHeight : SkyPlaneHeight, lower))
             plane->addQuad(quad[0], quad[1], quad[2], quad[3]);
         plane->endPolygon();
-        // Drawn behind everything: not depth-tested, writing no depth.
         plane->doubleSided = true;
-        plane->setDepthTest(false);
-        plane->setDepthWrite(false);
+        plane->setDrawnBehindScene(true);
     }
     m_pUpperSkyNode = attachToNewNode(m_pUpperSky);
     m_pLowerSkyNode = attachToNewNode(m_pLowerSky);
@@ -183,6 +181,10 @@ void RenderGlobal::buildSunAndMoon()
         disc->setQuadUVs(quad.uvs[0], quad.uvs[1], quad.uvs[2], quad.uvs[3]);
         disc->endPolygon();
     }
+    // The glow and the discs blend over the sky planes, behind everything else.
+    for (ZEPH::TessObject* object : std::initializer_list<ZEPH::TessObject*>{m_pGlow, m_pSun, m_pMoon})
+        if (object != nullptr)
+            object->setDrawnBehindScene(true);
     m_pGlowNode = attachToNewNode(m_pGlow);
     m_pSunNode = attachToNewNode(m_pSun);
     m_pMoonNode = attachToNewNode(m_pMoon);

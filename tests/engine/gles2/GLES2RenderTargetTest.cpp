@@ -611,4 +611,85 @@ TEST_F(GLES2RenderTargetTest, ATextureBoundAgainAfterADepthPassAttachmentIsBound
         m_pRenderer->bindTexture(0, 1, 0);
     }
 }
+
+// The scene colour drawn into the window leaves there the picture the copy leaves, bottom row
+// first as its read-back is; its own storage is untouched meanwhile and its again afterwards.
+TEST_F(GLES2RenderTargetTest, SceneDrawnIntoTheWindowGivesTheCopysPicture)
+{
+    RenderTarget* window = target(RTI_DefaultBackBuffer);
+    ASSERT_NE(window, nullptr);
+    const auto width = static_cast<GLsizei>(window->getWidth());
+    const auto height = static_cast<GLsizei>(window->getHeight());
+    GLES2RenderTarget* scene = makeTarget(RTI_LDRSceneColorMap, window->getWidth(), window->getHeight());
+    ASSERT_NE(scene, nullptr);
+    const GLuint own = scene->getFrameBufferName();
+    targets().switches().readBackAlpha = true;
+    const auto drawScene = [&] {
+        targets().beginRenderTarget(RTI_LDRSceneColorMap, true, Color(0.1f, 0.2f, 0.3f, 1.0f), false, 1.0f, false, 0);
+        fillRect(0, 0, width, height / 3, 1.0f, 0.0f, 0.0f, 1.0f);
+        fillRect(width / 2, height / 3, width - width / 2, height - height / 3, 0.2f, 0.4f, 0.6f, 0.8f);
+        targets().endRenderTarget(RTI_LDRSceneColorMap);
+    };
+    drawScene();
+    ASSERT_TRUE(targets().updateRenderTarget(RTI_LDRSceneColorMap, RTI_DefaultBackBuffer, true, false, false));
+    std::unique_ptr<Image> copied(window->readToImage());
+    ASSERT_NE(copied, nullptr);
+
+    targets().beginRenderTarget(RTI_LDRSceneColorMap, true, Color(0.0f, 1.0f, 0.0f, 1.0f), false, 1.0f, false, 0);
+    targets().beginRenderTarget(RTI_DefaultBackBuffer, true, Color(0.0f, 0.0f, 0.0f, 0.0f), false, 1.0f, false, 0);
+    ASSERT_TRUE(targets().drawSceneIntoBackBuffer(true));
+    EXPECT_TRUE(targets().isSceneInBackBuffer());
+    EXPECT_TRUE(targets().drawSceneIntoBackBuffer(true)) << "asked twice, still lent once";
+    drawScene();
+    const GLuint windowName = static_cast<GLES2RenderTarget*>(window)->getFrameBufferName();
+    EXPECT_EQ(glInteger(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(windowName));
+    std::unique_ptr<Image> drawn(window->readToImage());
+    std::unique_ptr<Image> readThroughScene(scene->readToImage());
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_NE(readThroughScene, nullptr);
+    EXPECT_EQ(imageBytes(*drawn), imageBytes(*copied));
+    EXPECT_EQ(imageBytes(*readThroughScene), imageBytes(*copied)) << "a read-back of the scene reads the window";
+
+    EXPECT_FALSE(targets().drawSceneIntoBackBuffer(false));
+    EXPECT_FALSE(targets().isSceneInBackBuffer());
+    EXPECT_EQ(scene->getFrameBufferName(), own);
+    std::unique_ptr<Image> kept(scene->readToImage());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(std::vector<std::uint8_t>(kept->getData(), kept->getData() + 4),
+              (std::vector<std::uint8_t>{0, 255, 0, 0})) << "the own storage as the clear left it";
+}
+
+// Only a scene target of the window's own size, without a reduced viewport or a scaled
+// resolution, draws into the window: the copy stretches any other.
+TEST_F(GLES2RenderTargetTest, OnlyASceneOfTheWindowsSizeDrawsIntoTheWindow)
+{
+    RenderTarget* window = target(RTI_DefaultBackBuffer);
+    ASSERT_NE(window, nullptr);
+    struct Case
+    {
+        const char* name;
+        std::uint32_t width, height;
+        bool viewportLod, lent;
+    } cases[] = {
+        {"window size", window->getWidth(), window->getHeight(), false, true},
+        {"half size", window->getWidth() / 2, window->getHeight() / 2, false, false},
+        {"one row short", window->getWidth(), window->getHeight() - 1, false, false},
+        {"viewport level of detail", window->getWidth(), window->getHeight(), true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GLES2RenderTarget* scene = makeTarget(RTI_LDRSceneColorMap, c.width, c.height);
+        ASSERT_NE(scene, nullptr);
+        const GLuint own = scene->getFrameBufferName();
+        targets().switches().viewportLod = c.viewportLod;
+        EXPECT_EQ(targets().drawSceneIntoBackBuffer(true), c.lent);
+        EXPECT_EQ(scene->getFrameBufferName() != own, c.lent);
+        targets().drawSceneIntoBackBuffer(false);
+        EXPECT_EQ(scene->getFrameBufferName(), own);
+        targets().switches().viewportLod = false;
+    }
+    targets().destroyRenderTarget(RTI_LDRSceneColorMap);
+    EXPECT_FALSE(targets().drawSceneIntoBackBuffer(true)) << "no scene target";
+}
 }

@@ -3,9 +3,13 @@
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/TimeStamp.h"
 #include "engine/debug/TimerLabelSet.h"
+#include "engine/image/Image.h"
 #include "engine/renderstage/BloomHelper.h"
 #include "engine/scene/AbstractScene.h"
 #include "engine/scene/Camera.h"
+
+#include <memory>
+#include <utility>
 
 namespace ZEPH
 {
@@ -213,5 +217,46 @@ TEST_F(RenderStageManagerTest, DirectSceneModeRunsTheScenesCameraTheUIStageAndTh
     m_pScene->getRenderQueue("UI")->clearRenderables();
     m_pScene->setAbstractScene(nullptr);
 }
+}
+
+// A frame that reads nothing of the scene colour back is drawn into the window itself and shows
+// there the picture of the frame drawn into the scene colour and copied: the depth test between
+// blocks and the UI over them included. The scene colour's own storage keeps what it held.
+TEST_F(RenderStageManagerTest, AFrameThatReadsNothingBackDrawsIntoTheWindowWithTheCopysPicture)
+{
+    RenderStageManager& stages = makeStages();
+    Material* nearBlock = colourMaterial(Color(0.0f, 1.0f, 0.0f, 1.0f), true);
+    Material* farBlock = colourMaterial(Color(1.0f, 0.0f, 0.0f, 1.0f), true);
+    Material* ui = colourMaterial(Color(0.0f, 0.0f, 1.0f, 1.0f), false);
+    // The scene colour holds white before each frame; the window cannot take a frame while
+    // the viewport's level of detail is on, so that frame is copied.
+    const auto frame = [&](bool copied) {
+        targets().beginRenderTarget(RTI_LDRSceneColorMap, true, Color(1.0f, 1.0f, 1.0f, 1.0f), false, 1.0f, false, 0);
+        targets().endRenderTarget(RTI_LDRSceneColorMap);
+        m_pRenderer->bindFrameBuffer(0);
+        m_pRenderer->clear(Renderer::ClearColor{Color(0.0f, 0.0f, 0.0f, 1.0f)}, true, false, false);
+        quad("Scene", nearBlock, -1.0f, -1.0f, 0.0f, 0.0f, -0.5f)->addToRenderQueue();
+        quad("Scene", farBlock, -1.0f, -1.0f, 1.0f, 1.0f, 0.5f)->addToRenderQueue();
+        quad("UI", ui, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f)->addToRenderQueue();
+        targets().switches().viewportLod = copied;
+        stages.render();
+        targets().switches().viewportLod = false;
+        EXPECT_FALSE(targets().isSceneInBackBuffer());
+        EXPECT_EQ(targets().getCurrentTarget(), std::uint32_t(RTI_DefaultBackBuffer)) << "left as the copy leaves it";
+        std::unique_ptr<Image> scene(targets().findRenderTarget(RTI_LDRSceneColorMap)->readToImage());
+        return std::make_pair(backBuffer(), std::vector<std::uint8_t>(scene->getData(), scene->getData() + 3));
+    };
+    const auto [copied, sceneOfCopied] = frame(true);
+    EXPECT_EQ(sceneOfCopied, (std::vector<std::uint8_t>{0, 255, 0})) << "the copied frame drew into the scene colour";
+    const auto [drawn, sceneOfDrawn] = frame(false);
+    EXPECT_EQ(sceneOfDrawn, (std::vector<std::uint8_t>{255, 255, 255})) << "the own storage untouched";
+    EXPECT_EQ(drawn, copied);
+    const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+        const std::size_t at = (std::size_t(y) * Width + x) * 4;
+        return std::vector<std::uint8_t>(drawn.begin() + at, drawn.begin() + at + 3);
+    };
+    EXPECT_EQ(pixel(0, 0), (std::vector<std::uint8_t>{0, 255, 0})) << "the near block over the far one";
+    EXPECT_EQ(pixel(Width - 1, 0), (std::vector<std::uint8_t>{255, 0, 0}));
+    EXPECT_EQ(pixel(Width - 1, Height - 1), (std::vector<std::uint8_t>{0, 0, 255})) << "the UI, top right";
 }
 }

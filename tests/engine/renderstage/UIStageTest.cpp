@@ -25,6 +25,32 @@ TEST_F(UIStageTest, TheUIQueueIsDrawnStraightAfterADepthClearAndBloomFollowsFrom
     EXPECT_FLOAT_EQ(stages.getBloomHelper()->getParams().bloom.x, 0.25f);
 }
 
+// The depth clear is left out only where no draw of the queue tests depth; the picture is the
+// same either way. An untested draw off the screen beside a tested one still needs the clear.
+TEST_F(UIStageTest, TheUIQueueIsClearedOfDepthOnlyWhereOneOfItsDrawsTestsIt)
+{
+    struct Case
+    {
+        const char* label;
+        bool tested;
+        bool untestedOffScreen;
+    };
+    RenderStageManager& stages = makeStages();
+    for (const Case& c : {Case{"tested", true, false}, Case{"untested", false, false},
+                          Case{"tested beside untested", true, true}})
+    {
+        SCOPED_TRACE(c.label);
+        quad("Scene", colourMaterial(Color(0.0f, 0.0f, 1.0f, 1.0f)), -1.0f, -1.0f, 1.0f, 1.0f, -0.5f)->addToRenderQueue();
+        quad("UI", colourMaterial(Color(1.0f, 1.0f, 0.0f, 1.0f), c.tested), -0.5f, -0.5f, 0.5f, 0.5f, 0.5f)
+            ->addToRenderQueue();
+        if (c.untestedOffScreen)
+            quad("UI", colourMaterial(Color(1.0f, 0.0f, 0.0f, 1.0f), false), 2.0f, 2.0f, 3.0f, 3.0f, 0.5f)
+                ->addToRenderQueue();
+        stages.render();
+        EXPECT_TRUE(backBufferIs("ui_straight"));
+    }
+}
+
 TEST_F(UIStageTest, BlendedTheUIIsDrawnAt1280By720AndLaidOverTheSceneCopy)
 {
     RenderStageManager& stages = makeStages();

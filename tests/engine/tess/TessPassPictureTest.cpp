@@ -4,9 +4,12 @@
 #include "tests/support/ModelCases.h"
 
 #include "engine/render/ShaderProgram.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/tess/TessObjectSky.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tesspass/TessRenderable.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -108,29 +111,33 @@ protected:
         renderable.setOrigin(s.origin);
         return renderable;
     }
-};
 
-TEST_F(TessPassPictureTest, TheFirstAndSecondPassesDrawWhatTheirModelComputes)
-{
-    if (m_pRenderer == nullptr)
-        GTEST_FAIL();
-    // The atlas form of the block programs, as under GL ES 2.
-    m_pRoot->getRenderSettings().world().glesVersion = 2;
-    for (const char* name : {"Tess_Solid_low", "Tess_Transparent_UV_Anim_low"})
+    // The atlas form of the block programs, as under GL ES 2, or (off) the programs' own macros
+    // again.
+    void useAtlasPrograms(bool on)
     {
-        ShaderProgram* program = programs().findShaderProgram(name);
-        ASSERT_NE(program, nullptr);
-        program->setMacro("ENGINE_GLES_VERSION", 2);
-        ASSERT_TRUE(program->bind());
+        if (on)
+            m_pRoot->getRenderSettings().world().glesVersion = 2;
+        for (const char* name : {"Tess_Solid_low", "Tess_Transparent_UV_Anim_low"})
+        {
+            ShaderProgram* program = programs().findShaderProgram(name);
+            ASSERT_NE(program, nullptr);
+            if (!on)
+            {
+                program->removeMacro("ENGINE_GLES_VERSION");
+                continue;
+            }
+            program->setMacro("ENGINE_GLES_VERSION", 2);
+            ASSERT_TRUE(program->bind());
+        }
     }
-    m_pTess->initRenderQueues();
-    const std::vector<PassCase> cases = readPassCases();
-    ASSERT_EQ(cases.size(), 2u);
-    for (const PassCase& c : cases)
+
+    // The case's three passes on a cleared frame; the sections are queued afresh, as each frame
+    // queues them.
+    std::vector<std::uint8_t> drawFrame(const PassCase& c, const std::vector<TessRenderable*>& sections)
     {
-        SCOPED_TRACE(c.label);
-        for (const PassSection& s : c.sections)
-            m_pTess->addTessRenderable(&sectionOf(s));
+        for (TessRenderable* section : sections)
+            m_pTess->addTessRenderable(section);
         glViewport(0, 0, Width, Height);
         glDepthMask(GL_TRUE);
         glClearColor(c.clear[0] / 255.0f, c.clear[1] / 255.0f, c.clear[2] / 255.0f, c.clear[3] / 255.0f);
@@ -140,10 +147,73 @@ TEST_F(TessPassPictureTest, TheFirstAndSecondPassesDrawWhatTheirModelComputes)
         m_pTess->endRender1(&c.matrix, true);
         m_pTess->endRender2(&c.matrix);
         m_pTess->endRender3(&c.matrix);
-        expectFrameLike(readFrame(), c.expected);
+        return readFrame();
     }
-    for (const char* name : {"Tess_Solid_low", "Tess_Transparent_UV_Anim_low"})
-        programs().findShaderProgram(name)->removeMacro("ENGINE_GLES_VERSION");
+};
+
+TEST_F(TessPassPictureTest, TheFirstAndSecondPassesDrawWhatTheirModelComputes)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    useAtlasPrograms(true);
+    m_pTess->initRenderQueues();
+    const std::vector<PassCase> cases = readPassCases();
+    ASSERT_EQ(cases.size(), 2u);
+    for (const PassCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::vector<TessRenderable*> sections;
+        for (const PassSection& s : c.sections)
+            sections.push_back(&sectionOf(s));
+        expectFrameLike(drawFrame(c, sections), c.expected);
+    }
+    useAtlasPrograms(false);
+}
+
+// A sky plane drawn behind the scene waits for the solid blocks and is hidden where they stand,
+// which must leave the frame exactly as the plane drawn first without a depth test leaves it:
+// over the model's sections (cut-out texels among them, and glass over a solid block), and with
+// the solid sections of the kind that writes no depth, which would not hide a plane drawn later.
+TEST_F(TessPassPictureTest, ASkyBehindTheSceneLeavesTheFrameAsTheSkyDrawnFirst)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    useAtlasPrograms(true);
+    m_pTess->initRenderQueues();
+    SceneNode node;
+    TessObject_Sky* sky = m_pTess->createTessObjectSky();
+    sky->ambient = Vector4(0.2f, 0.4f, 0.8f, 1.0f);
+    sky->beginPolygon();
+    sky->addQuad(Vector3(-20, -20, -10), Vector3(20, -20, -10), Vector3(20, 20, -10), Vector3(-20, 20, -10));
+    sky->endPolygon();
+    sky->setSceneNode(&node);
+    for (const PassCase& c : readPassCases())
+    {
+        for (const bool noDepthSolid : {false, true})
+        {
+            SCOPED_TRACE(c.label + (noDepthSolid ? " as the solid kind without depth writes" : ""));
+            std::vector<TessRenderable*> sections;
+            for (PassSection s : c.sections)
+            {
+                if (noDepthSolid && s.kind == 0)
+                    s.kind = TessManager::NoDepthSolidKind;
+                sections.push_back(&sectionOf(s));
+            }
+            sky->setDrawnBehindScene(false);
+            sky->setDepthTest(false);
+            const std::vector<std::uint8_t> first = drawFrame(c, sections);
+            sky->setDrawnBehindScene(true);
+            const std::vector<std::uint8_t> behind = drawFrame(c, sections);
+            ASSERT_EQ(behind.size(), first.size());
+            const auto differing =
+                static_cast<std::size_t>(std::mismatch(behind.begin(), behind.end(), first.begin()).first - behind.begin());
+            EXPECT_EQ(differing, behind.size()) << "first differing pixel " << differing / 4;
+            // The plane shows somewhere: the frame is not the model's frame without a sky.
+            EXPECT_NE(behind, c.expected);
+        }
+    }
+    m_pTess->destroyBackgroundObject(sky);
+    useAtlasPrograms(false);
 }
 }
 }

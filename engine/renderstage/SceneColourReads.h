@@ -1,0 +1,25 @@
+#pragma once
+
+namespace ZEPH
+{
+class RenderSettings;
+
+// What of this frame's queued work samples the scene colour target's own storage or attaches
+// a depth of its own to it; the stage list gathers it before the frame.
+struct SceneColourReads
+{
+    bool deferred = false;
+    bool screenShot = false;
+    bool distortionEffects = false;
+    bool water = false;
+    bool firstPerson = false;
+    bool edges = false;
+    bool blockBloom = false;
+    bool scriptMaterials = false;
+};
+
+// True when a stage of the frame needs the scene colour as a texture of its own (a copy, a
+// full-screen pass, a read-back or a depth attachment): only a frame without one can draw the
+// scene straight into the window's back buffer.
+bool readsSceneColour(const RenderSettings& settings, const SceneColourReads& frame);
+}
