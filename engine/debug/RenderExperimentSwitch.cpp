@@ -10,6 +10,9 @@ RenderExperimentSwitch* RenderExperimentSwitch::Instance()
 
 bool RenderExperimentSwitch::getRenderQueueEnable(std::string_view name) const
 {
+    // Asked by every queue drawn each frame: a table never set is not hashed into.
+    if (m_queueEnable.empty())
+        return true;
     const auto found = m_queueEnable.find(name);
     return found == m_queueEnable.end() || found->second;
 }

@@ -32,19 +32,23 @@ struct QueueBatches
     std::int32_t partRow;
 };
 
-QueueBatches batchesOfQueue(const String& name)
+QueueBatches batchesOfQueue(RenderQueue::Kind kind)
 {
-    if (name == "Scene_Static")
+    switch (kind)
+    {
+    case RenderQueue::Kind::SceneStatic:
         return {{0, 1}, 2, kNoPartRow};
-    if (name == "Scene")
+    case RenderQueue::Kind::Scene:
         return {{2, 0}, 1, kNoPartRow};
-    if (name == "PartModel")
+    case RenderQueue::Kind::PartModel:
         return {{3, 0}, 1, 0};
-    if (name == "PartModel_AlphaTest")
+    case RenderQueue::Kind::PartModelAlphaTest:
         return {{4, 0}, 1, 1};
-    if (name == "PartModel_Transparent")
+    case RenderQueue::Kind::PartModelTransparent:
         return {{5, 0}, 1, 2};
-    return {{0, 0}, 0, kNoPartRow};
+    default:
+        return {{0, 0}, 0, kNoPartRow};
+    }
 }
 
 void markBuffersQueued(RenderInput* input, bool queued)
@@ -119,7 +123,24 @@ bool compare(const Renderable* first, const Renderable* second)
     return keyA < (b != nullptr ? b->getSortKey() : 0u);
 }
 
-RenderQueue::RenderQueue(const String& name) : m_strName(name) { m_renderables.reserve(100); }
+RenderQueue::Kind RenderQueue::kindOf(const String& name)
+{
+    if (name == "Scene_Static")
+        return Kind::SceneStatic;
+    if (name == "Scene")
+        return Kind::Scene;
+    if (name == "PartModel")
+        return Kind::PartModel;
+    if (name == "PartModel_AlphaTest")
+        return Kind::PartModelAlphaTest;
+    if (name == "PartModel_Transparent")
+        return Kind::PartModelTransparent;
+    if (name == "Ocean_high")
+        return Kind::OceanHigh;
+    return Kind::Plain;
+}
+
+RenderQueue::RenderQueue(const String& name) : m_strName(name), m_kind(kindOf(name)) { m_renderables.reserve(100); }
 
 const char* RenderQueue::currentName() { return s_pCurrent != nullptr ? s_pCurrent->m_strName.c_str() : "N/A"; }
 
@@ -190,11 +211,11 @@ void RenderQueue::renderByKey(std::int32_t key, bool flag)
     if (!m_renderables.empty() && sortEnabled)
     {
         sortByMaterial();
-        if (m_strName == "Scene")
+        if (m_kind == Kind::Scene)
             std::sort(m_renderables.begin(), m_renderables.end(),
                       [](const Renderable* a, const Renderable* b) { return a->depth > b->depth; });
     }
-    const bool ocean = m_strName == "Ocean_high";
+    const bool ocean = m_kind == Kind::OceanHigh;
     for (Renderable* renderable : m_renderables)
     {
         if (keyFiltered && renderable->key != key)
@@ -209,9 +230,9 @@ void RenderQueue::renderByKey(std::int32_t key, bool flag)
 
 void RenderQueue::classify(std::vector<Renderable*>& drawList)
 {
-    const QueueBatches batches = batchesOfQueue(m_strName);
-    const bool partQueue = m_strName == "PartModel" || m_strName == "PartModel_AlphaTest";
-    const bool transparentQueue = m_strName == "PartModel_Transparent";
+    const QueueBatches batches = batchesOfQueue(m_kind);
+    const bool partQueue = m_kind == Kind::PartModel || m_kind == Kind::PartModelAlphaTest;
+    const bool transparentQueue = m_kind == Kind::PartModelTransparent;
     Renderer& renderer = *Renderer::current();
     for (Renderable* renderable : m_renderables)
     {
@@ -265,10 +286,10 @@ void RenderQueue::renderQueue(bool flag)
     CurrentScope scope(this);
     if (beginListener != nullptr)
         beginListener->onRender(flag);
-    if (m_strName == "PartModel" && BatchRendererHooks::meshPartPrepare)
+    if (m_kind == Kind::PartModel && BatchRendererHooks::meshPartPrepare)
         BatchRendererHooks::meshPartPrepare(*this);
 
-    const QueueBatches batches = batchesOfQueue(m_strName);
+    const QueueBatches batches = batchesOfQueue(m_kind);
     for (std::int32_t i = 0; i < batches.staticTypeCount; ++i)
     {
         if (BatchRendererHooks::staticPreRender)
@@ -289,7 +310,7 @@ void RenderQueue::renderQueue(bool flag)
     if (batches.partRow != kNoPartRow && BatchRendererHooks::partRender)
         BatchRendererHooks::partRender(batches.partRow);
 
-    if (m_strName == "Ocean_high")
+    if (m_kind == Kind::OceanHigh)
     {
         for (Renderable* renderable : drawList)
         {

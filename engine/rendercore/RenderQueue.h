@@ -61,6 +61,19 @@ public:
     static const char* currentName();
 
     const String& getName() const { return m_strName; }
+    // The queues whose names choose a batching or drawing of their own, told apart once at
+    // construction so that a frame compares no names.
+    enum class Kind : std::uint8_t
+    {
+        Plain,
+        SceneStatic,
+        Scene,
+        PartModel,
+        PartModelAlphaTest,
+        PartModelTransparent,
+        OceanHigh,
+    };
+    static Kind kindOf(const String& name);
     // Expires when the queue is destroyed, for renderables that may outlive it.
     std::weak_ptr<const RenderQueue> getLifetimeHandle() const { return m_pLifetime; }
     std::vector<Renderable*>& getRenderables() { return m_renderables; }
@@ -93,6 +106,7 @@ private:
     void copySceneColourFor(Renderable* renderable);
     void classify(std::vector<Renderable*>& drawList);
 
+
     static inline RenderQueue* s_pCurrent = nullptr;
 
     std::vector<Renderable*> m_renderables;
@@ -104,6 +118,7 @@ private:
     };
     std::vector<SortEntry> m_sortScratch;
     String m_strName;
+    Kind m_kind;
     // Owns nothing; only its expiry is read.
     std::shared_ptr<const RenderQueue> m_pLifetime{this, [](const RenderQueue*) {}, SA<const RenderQueue>()};
 };

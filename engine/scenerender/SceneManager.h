@@ -4,6 +4,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "engine/scene/SceneState.h"
+#include "engine/scenerender/RenderQueueIndex.h"
 #include "engine/util/Singleton.h"
 #include "engine/util/StringUtil.h"
 
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -131,9 +133,10 @@ public:
     bool initialize();
     // Reads "RenderQueueDefine.json" and appends its queues in drawing order.
     void initRenderQueueGroup();
-    RenderQueue* getRenderQueue(const String& name) const;
+    // By a name index: a name asked every frame builds no string and walks no list.
+    RenderQueue* getRenderQueue(std::string_view name) const;
     // 0 for an absent name, the same as the first queue.
-    std::uint8_t getRenderQueueIndex(const String& name) const;
+    std::uint8_t getRenderQueueIndex(std::string_view name) const;
     std::vector<RenderQueue*>& getRenderQueues() { return m_renderQueues; }
     // Releases what initialize built, while the renderer still lives.
     void shutdown();
@@ -397,6 +400,7 @@ private:
     float m_shadowImageSizes[ShadowTexSizeLevelCount] = {0.0f, 0.0f, 0.0f, 0.0f};
     String m_strBakeFilename;
     std::vector<RenderQueue*> m_renderQueues;
+    mutable RenderQueueIndex m_queueIndex;
     std::list<SkyInfo> m_skies;
     Vector3 m_skyRotateAngles{0.0f, 0.0f, 0.0f};
     SkyState m_sky;

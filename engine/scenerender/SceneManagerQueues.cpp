@@ -72,24 +72,16 @@ void SceneManager::initRenderQueueGroup()
     }
 }
 
-RenderQueue* SceneManager::getRenderQueue(const String& name) const
+RenderQueue* SceneManager::getRenderQueue(std::string_view name) const
 {
-    for (RenderQueue* queue : m_renderQueues)
-    {
-        if (queue != nullptr && queue->getName() == name)
-            return queue;
-    }
-    return nullptr;
+    const std::size_t at = m_queueIndex.find(m_renderQueues, name);
+    return at == RenderQueueIndex::npos ? nullptr : m_renderQueues[at];
 }
 
-std::uint8_t SceneManager::getRenderQueueIndex(const String& name) const
+std::uint8_t SceneManager::getRenderQueueIndex(std::string_view name) const
 {
-    for (std::size_t i = 0; i < m_renderQueues.size(); ++i)
-    {
-        if (m_renderQueues[i] != nullptr && m_renderQueues[i]->getName() == name)
-            return static_cast<std::uint8_t>(i);
-    }
-    return 0;
+    const std::size_t at = m_queueIndex.find(m_renderQueues, name);
+    return at == RenderQueueIndex::npos ? 0 : static_cast<std::uint8_t>(at);
 }
 
 bool SceneManager::initialize()

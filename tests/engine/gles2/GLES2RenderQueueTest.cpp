@@ -156,22 +156,37 @@ TEST_F(GLES2RenderQueueTest, KeyFilteredQueuesDrawAndRemoveOneKey)
 
 TEST_F(GLES2RenderQueueTest, StaticBatchInputsGoToTheBatchHookAndAreNeverDrawn)
 {
-    std::vector<RenderInput*> batched;
-    std::vector<std::string> calls;
-    BatchRendererHooks::staticBatchEntry = [&](RenderInput* in) { batched.push_back(in); };
-    BatchRendererHooks::staticPreRender = [&](int type, int count) {
-        calls.push_back("pre" + std::to_string(type) + "/" + std::to_string(count));
+    struct Case
+    {
+        const char* queue;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"Scene_Static", {"pre0/32", "pre1/32", "render0", "render1"}},
+        {"Scene", {"pre2/32", "render2"}},
+        {"Scene_Static2", {}},
     };
-    BatchRendererHooks::staticRender = [&](int type, int) { calls.push_back("render" + std::to_string(type)); };
-    RenderQueue& queue = makeQueue("Scene_Static");
-    RecordingRenderable* member = add(queue, "member");
-    member->renderInput = input();
-    member->renderInput->staticBatchId = 4;
-    add(queue, "plain");
-    queue.renderQueue(false);
-    EXPECT_EQ(labels(), (Labels{"plain"}));
-    EXPECT_EQ(batched, (std::vector<RenderInput*>{member->renderInput}));
-    EXPECT_EQ(calls, (std::vector<std::string>{"pre0/32", "pre1/32", "render0", "render1"}));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.queue);
+        std::vector<RenderInput*> batched;
+        std::vector<std::string> calls;
+        BatchRendererHooks::staticBatchEntry = [&](RenderInput* in) { batched.push_back(in); };
+        BatchRendererHooks::staticPreRender = [&](int type, int count) {
+            calls.push_back("pre" + std::to_string(type) + "/" + std::to_string(count));
+        };
+        BatchRendererHooks::staticRender = [&](int type, int) { calls.push_back("render" + std::to_string(type)); };
+        RenderQueue& queue = makeQueue(c.queue);
+        RecordingRenderable* member = add(queue, "member");
+        member->renderInput = input();
+        member->renderInput->staticBatchId = 4;
+        add(queue, "plain");
+        m_drawn.clear();
+        queue.renderQueue(false);
+        EXPECT_EQ(labels(), (Labels{"plain"}));
+        EXPECT_EQ(batched, (std::vector<RenderInput*>{member->renderInput}));
+        EXPECT_EQ(calls, c.calls);
+        m_renderables.clear();
+    }
 }
 
 TEST_F(GLES2RenderQueueTest, PartQueuesHandPartsToThePartBatchAndDrawDecalsFirst)

@@ -242,6 +242,65 @@ TEST_F(SceneManagerQueues, ShutdownReleasesWhatInitializeBuilt)
     EXPECT_EQ(m_pScene->getRenderQueue("Scene"), nullptr);
 }
 
+// The name index follows the list as other code changes it: every name finds the first queue of
+// that name at its place, as a walk from the front would.
+TEST_F(SceneManagerQueues, EveryNameFindsItsFirstQueueAsTheListChanges)
+{
+    load(renderQueueDefine({"Background", "Scene", "ActorTransparentNearestSlice", "UI"}));
+    std::vector<RenderQueue*>& queues = m_pScene->getRenderQueues();
+    const auto expectEveryNameFound = [&] {
+        for (std::size_t i = 0; i < queues.size(); ++i)
+        {
+            if (queues[i] == nullptr)
+                continue;
+            const std::string name = queues[i]->getName().c_str();
+            SCOPED_TRACE(name);
+            RenderQueue* first = *std::find_if(queues.begin(), queues.end(), [&](const RenderQueue* queue) {
+                return queue != nullptr && name == queue->getName().c_str();
+            });
+            EXPECT_EQ(m_pScene->getRenderQueue(name), first);
+            EXPECT_EQ(m_pScene->getRenderQueue(String(name.c_str())), first);
+            EXPECT_EQ(queues[m_pScene->getRenderQueueIndex(name)], first);
+        }
+        for (const char* unknown : {"", "Scene_", "UI ", "ActorTransparentNearestSlicf", "Absent"})
+        {
+            SCOPED_TRACE(unknown);
+            EXPECT_EQ(m_pScene->getRenderQueue(unknown), nullptr);
+            EXPECT_EQ(m_pScene->getRenderQueueIndex(unknown), 0);
+        }
+    };
+    expectEveryNameFound();
+    // Placed in front, the known queues move one place on.
+    RenderQueue* placed = new RenderQueue("Front");
+    queues.insert(queues.begin(), placed);
+    expectEveryNameFound();
+    EXPECT_EQ(m_pScene->getRenderQueueIndex("UI"), 4);
+    // A second "Scene" behind the first is never the one found; a null entry is skipped.
+    RenderQueue* second = new RenderQueue("Scene");
+    queues.push_back(second);
+    queues.push_back(nullptr);
+    expectEveryNameFound();
+    EXPECT_NE(m_pScene->getRenderQueue("Scene"), second);
+    // The first one taken out, the second is found at its place.
+    RenderQueue* first = m_pScene->getRenderQueue("Scene");
+    queues.erase(std::find(queues.begin(), queues.end(), first));
+    delete first;
+    queues.pop_back();
+    EXPECT_EQ(m_pScene->getRenderQueue("Scene"), second);
+    EXPECT_EQ(m_pScene->getRenderQueueIndex("Scene"), queues.size() - 1);
+    expectEveryNameFound();
+    // One queue swapped for another, the list's size and storage unchanged.
+    RenderQueue* front = queues.front();
+    queues.erase(queues.begin());
+    delete front;
+    queues.push_back(new RenderQueue("Back"));
+    EXPECT_EQ(m_pScene->getRenderQueue("Back"), queues.back());
+    EXPECT_EQ(m_pScene->getRenderQueue("Front"), nullptr);
+    expectEveryNameFound();
+    m_pScene->shutdown();
+    EXPECT_EQ(m_pScene->getRenderQueue("Back"), nullptr);
+}
+
 // The engine's own definition, read as the engine reads it.
 TEST_F(SceneManagerQueues, TheEngineDefinitionHoldsEveryQueueTheEngineLooksUp)
 {
