@@ -87,7 +87,8 @@ void AtlasManager::readImageset(const tinyxml2::XMLDocument& document, Atlas& at
          child = child->NextSiblingElement())
     {
         Image image = atlasImageOf(*child);
-        atlas.images[image.name] = std::move(image);
+        String key = image.name;
+        atlas.images.insert_or_assign(std::move(key), std::move(image));
     }
 }
 

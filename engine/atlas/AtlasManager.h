@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace tinyxml2
 {
@@ -36,7 +38,13 @@ public:
         std::int32_t width = 0;
         std::int32_t height = 0;
     };
-    using ImageMap = std::map<String, Image, std::less<String>, SA<std::pair<const String, Image>>>;
+    // Hashed: an imageset of thousands of images is filled without a search by text per image.
+    struct ImageNameHash
+    {
+        std::size_t operator()(const String& name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using ImageMap =
+        std::unordered_map<String, Image, ImageNameHash, std::equal_to<String>, SA<std::pair<const String, Image>>>;
 
     struct Atlas
     {
