@@ -72,11 +72,13 @@ ZEPH::Quaternion EntityClient::getActorRotateQ(float partialTick) const
     return actorRotation(partialTick, moveShare(partialTick));
 }
 
-ZEPH::Quaternion EntityClient::actorRotation(float partialTick, float share) const
+ZEPH::Quaternion EntityClient::actorRotation(float partialTick, float share, const float* seatYaw) const
 {
     if (config->useAxisRotation != 0)
         return getAxisRotation();
-    const float yaw = prop.lockRotateBodyYaw != 0 ? 0.0f : getRenderBodyYaw(partialTick);
+    float yaw = 0.0f;
+    if (prop.lockRotateBodyYaw == 0)
+        yaw = seatYaw != nullptr && !config->carMove ? *seatYaw : getRenderBodyYaw(partialTick);
     const float roll = prop.lockRotateBodyRoll != 0 ? 0.0f : turnedShare(m_renderRollStart, getRotationRoll(), share);
     const float pitch = prop.lockRotateBodyPitch != 0 ? 0.0f : turnedShare(m_renderPitchStart, getRotationPitch(), share);
     return ZEPH::Quaternion::fromEulerAngles(pitch, -yaw, roll);
@@ -89,20 +91,50 @@ ZEPH::Vector3 EntityClient::getRenderEyePos(float partialTick) const
 
 EntityClient::RenderPlacement EntityClient::getRenderPlacement(float partialTick) const
 {
-    RenderPlacement placement;
     const float share = moveShare(partialTick);
+    if (rideOnId >= 1 && !cameraMode)
+        return riderPlacement(partialTick, share);
+    RenderPlacement placement;
     placement.position = !cameraMode && followsNothing() ? plainLerpAt(share) : getInterpolatedPosition(partialTick);
     placement.actorRotation = actorRotation(partialTick, share);
-    placement.eye = eyeAbove(placement.position, placement.actorRotation, partialTick);
+    // No rider out of camera mode reaches here: the eye turns with the entity's own rotation.
+    placement.eye = eyeOver(placement.position, placement.actorRotation, partialTick);
+    return placement;
+}
+
+EntityClient::RenderPlacement EntityClient::riderPlacement(float partialTick, float share) const
+{
+    RenderPlacement placement;
+    EntityRidePos seat;
+    const EntityClient* ridden = fromObject(getRideOnEntity(&seat));
+    if (ridden == nullptr)
+    {
+        // Not on a seat of a client entity: the getters' own look-ups decide.
+        placement.position = getInterpolatedPosition(partialTick);
+        placement.actorRotation = actorRotation(partialTick, share);
+        placement.eye = eyeAbove(placement.position, placement.actorRotation, partialTick);
+        return placement;
+    }
+    VisitedEntities passed;
+    passed.visit(getObjID());
+    float riddenYaw = 0.0f;
+    placement.position = seatedPosition(*ridden, seat, partialTick, passed, false, riddenYaw);
+    const float seatYaw = riddenYaw + seat.yaw;
+    placement.actorRotation = actorRotation(partialTick, share, &seatYaw);
+    placement.eye = eyeOver(placement.position, ridden->getActorRotateQ(partialTick), partialTick);
     return placement;
 }
 
 ZEPH::Vector3 EntityClient::eyeAbove(ZEPH::Vector3 position, ZEPH::Quaternion ownRotation, float partialTick) const
 {
-    ZEPH::Quaternion rotation = ownRotation;
     if (rideOnId >= 1 && !cameraMode)
         if (const EntityClient* ridden = fromObject(getWorld() != nullptr ? getWorld()->getEntity(rideOnId) : nullptr))
-            rotation = ridden->getActorRotateQ(partialTick);
+            return eyeOver(position, ridden->getActorRotateQ(partialTick), partialTick);
+    return eyeOver(position, ownRotation, partialTick);
+}
+
+ZEPH::Vector3 EntityClient::eyeOver(ZEPH::Vector3 position, ZEPH::Quaternion rotation, float partialTick) const
+{
     ZEPH::Vector3 base = position;
     if (BasePart* mount = mountObject())
     {
