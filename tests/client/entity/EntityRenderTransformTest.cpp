@@ -1,6 +1,7 @@
 #include "tests/client/entity/EntityClientTestSupport.h"
 
 #include "client/entity/ControlBase.h"
+#include "client/entity/EntityClientTransforms.h"
 #include "engine/scene/SceneNode.h"
 #include "logic/instance/Scene.h"
 #include "logic/world/BlockConfigManager.h"
@@ -8,7 +9,9 @@
 #include "tests/logic/physics/BlockMap.h"
 #include "tests/logic/world/object/TestEntity.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace EntityClientTest
 {
@@ -110,6 +113,26 @@ TEST_F(EntityRenderTransform, AYawFrom170ToMinus170PassesThrough180)
     EXPECT_FLOAT_EQ(entity->getRenderYaw(0.0f), 180.0f);
     advanceTicks(1);
     EXPECT_FLOAT_EQ(entity->getRenderYaw(0.5f), 190.0f);
+}
+
+// An angle already in range skips the remainder: every angle gives the bits it gave through it.
+TEST(EntityClientTransforms, AWrappedAngleIsTheRemainderFormsBitForBit)
+{
+    const float cases[] = {0.0f,    -0.0f,   179.99f, 180.0f,   -180.0f,  -180.01f, 359.5f,     360.0f,
+                           -360.0f, 540.0f,  -540.0f, 1e-30f,   -1e-30f,  12345.6f, -98765.4f, 1e9f};
+    for (const float degrees : cases)
+    {
+        SCOPED_TRACE(degrees);
+        float expected = std::fmod(degrees, 360.0f);
+        if (expected >= 180.0f)
+            expected -= 360.0f;
+        if (expected < -180.0f)
+            expected += 360.0f;
+        const float wrapped = QUADRON::EntityClientTransforms::wrapDegrees(degrees);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(wrapped), std::bit_cast<std::uint32_t>(expected));
+        EXPECT_TRUE(wrapped >= -180.0f && wrapped < 180.0f);
+    }
+    EXPECT_TRUE(std::isnan(QUADRON::EntityClientTransforms::wrapDegrees(std::nanf(""))));
 }
 
 TEST_F(EntityRenderTransform, CameraModeSmoothsTheCameraTargetUnlessSkipped)
