@@ -94,12 +94,12 @@ EntityClient::RenderPlacement EntityClient::getRenderPlacement(float partialTick
     const float share = moveShare(partialTick);
     if (rideOnId >= 1 && !cameraMode)
         return riderPlacement(partialTick, share);
-    RenderPlacement placement;
-    placement.position = !cameraMode && followsNothing() ? plainLerpAt(share) : getInterpolatedPosition(partialTick);
-    placement.actorRotation = actorRotation(partialTick, share);
+    const ZEPH::Vector3 position =
+        !cameraMode && followsNothing() ? plainLerpAt(share) : getInterpolatedPosition(partialTick);
+    const ZEPH::Quaternion rotation = actorRotation(partialTick, share);
     // No rider out of camera mode reaches here: the eye turns with the entity's own rotation.
-    placement.eye = eyeOver(placement.position, placement.actorRotation, partialTick);
-    return placement;
+    // Made in the caller's place, not assembled aside and copied there.
+    return RenderPlacement{position, rotation, eyeOver(position, rotation, partialTick)};
 }
 
 EntityClient::RenderPlacement EntityClient::riderPlacement(float partialTick, float share) const
@@ -135,7 +135,15 @@ ZEPH::Vector3 EntityClient::eyeAbove(ZEPH::Vector3 position, ZEPH::Quaternion ow
 
 ZEPH::Vector3 EntityClient::eyeOver(ZEPH::Vector3 position, ZEPH::Quaternion rotation, float partialTick) const
 {
-    ZEPH::Vector3 base = position;
+    // Few entities sit on a mount point: the seat's frame stays out of the common path, whose
+    // arguments then stay in registers.
+    if (m_nMountObjectId != 0)
+        return seatedEye(position, rotation, partialTick);
+    return position + rotation * ZEPH::Vector3(0.0f, currentEyeHeight(), 0.0f);
+}
+
+ZEPH::Vector3 EntityClient::seatedEye(ZEPH::Vector3 position, ZEPH::Quaternion rotation, float partialTick) const
+{
     if (BasePart* mount = mountObject())
     {
         // The seat, rows of its rotation and its offset, on the part's place at the partial tick.
@@ -143,12 +151,13 @@ ZEPH::Vector3 EntityClient::eyeOver(ZEPH::Vector3 position, ZEPH::Quaternion rot
         const ZEPH::Transform seat(ZEPH::Matrix3(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]),
                                    ZEPH::Vector3(m[9], m[10], m[11]));
         const ZEPH::Transform frame = EntityClientTransforms::partFrame(*mount, partialTick).xform(seat);
-        base = frame.origin;
+        position = frame.origin;
         rotation = frame.basis.getRotationQuaternion();
     }
-    const float height = movingStyle == Sneak ? prop.eyeHeight - SneakEyeDrop : prop.eyeHeight;
-    return base + rotation * ZEPH::Vector3(0.0f, height, 0.0f);
+    return position + rotation * ZEPH::Vector3(0.0f, currentEyeHeight(), 0.0f);
 }
+
+float EntityClient::currentEyeHeight() const { return movingStyle == Sneak ? prop.eyeHeight - SneakEyeDrop : prop.eyeHeight; }
 
 void EntityClient::setRotation(const ZEPH::Vector3& degrees)
 {
