@@ -698,14 +698,27 @@ private:
     ZEPH::Vector3 plainLerpAt(float share) const;
     // Most entities ride, stand on and follow nothing.
     bool followsNothing() const { return rideOnId <= 0 && hitchingToId == 0 && standingPartId == 0; }
-    ZEPH::Quaternion actorRotation(float partialTick, float share) const;
+    // seatYaw, when given, is the body yaw of a rider on a valid seat, found with its place.
+    ZEPH::Quaternion actorRotation(float partialTick, float share, const float* seatYaw = nullptr) const;
     // The position relative to the hitching entity, smoothed as the move is.
     ZEPH::Vector3 hitchRelativePosition(float partialTick) const;
     // The ridden entity as a client entity, with the seat, when the entity rides a valid seat.
     const EntityClient* riddenClient(EntityRidePos* seat) const;
     float renderBodyYaw(float partialTick, VisitedEntities& visited) const;
+    // The place on the seat of the ridden entity, with the ridden entity's body yaw it turns by.
+    ZEPH::Vector3 seatedPosition(const EntityClient& ridden, const EntityRidePos& seat, float partialTick,
+                                 VisitedEntities& passed, bool skipCameraMode, float& riddenYaw) const;
+    // The frame's three for a rider, which finds what it rides once. Out of line, as is the
+    // seat's frame: most entities ride nothing, and their placement stays small.
+    [[gnu::noinline]] RenderPlacement riderPlacement(float partialTick, float share) const;
     // The eye over the render position, with the entity's own actor rotation.
     ZEPH::Vector3 eyeAbove(ZEPH::Vector3 position, ZEPH::Quaternion ownRotation, float partialTick) const;
+    // The eye over the render position or the mount point's seat, turned by the rotation given.
+    ZEPH::Vector3 eyeOver(ZEPH::Vector3 position, ZEPH::Quaternion rotation, float partialTick) const;
+    // eyeOver for an entity with a mount point: on its seat at the partial tick, while the part is there.
+    [[gnu::noinline]] ZEPH::Vector3 seatedEye(ZEPH::Vector3 position, ZEPH::Quaternion rotation, float partialTick) const;
+    // The eye height, 0.2 less while sneaking.
+    float currentEyeHeight() const;
 
     bool m_bPlayerFlag = false;
 };

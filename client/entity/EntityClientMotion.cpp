@@ -75,12 +75,8 @@ ZEPH::Vector3 EntityClient::getInterpolatedPosition(float partialTick, VisitedEn
     {
         if (!passed.visit(getObjID()))
             return plainLerp(partialTick);
-        const float bodyYaw = ridden->renderBodyYaw(partialTick, passed) * EntityClientTransforms::RadiansPerDegree;
-        const ZEPH::Vector3& s = seat.position;
-        const float c = std::cos(bodyYaw);
-        const float n = std::sin(bodyYaw);
-        return ridden->getInterpolatedPosition(partialTick, &passed, skipCameraMode) +
-               ZEPH::Vector3(s.x * c - s.z * n, s.y, s.x * n + s.z * c);
+        float riddenYaw = 0.0f;
+        return seatedPosition(*ridden, seat, partialTick, passed, skipCameraMode, riddenYaw);
     }
 
     const Entity* carrier = getHitchingTarget();
@@ -95,6 +91,18 @@ ZEPH::Vector3 EntityClient::getInterpolatedPosition(float partialTick, VisitedEn
     if (!passed.visit(getObjID()))
         return plainLerp(partialTick);
     return interpolatedPositionOf(*carrier, partialTick, passed, skipCameraMode) + hitchRelativePosition(partialTick);
+}
+
+ZEPH::Vector3 EntityClient::seatedPosition(const EntityClient& ridden, const EntityRidePos& seat, float partialTick,
+                                           VisitedEntities& passed, bool skipCameraMode, float& riddenYaw) const
+{
+    riddenYaw = ridden.renderBodyYaw(partialTick, passed);
+    const float bodyYaw = riddenYaw * EntityClientTransforms::RadiansPerDegree;
+    const ZEPH::Vector3& s = seat.position;
+    const float c = std::cos(bodyYaw);
+    const float n = std::sin(bodyYaw);
+    return ridden.getInterpolatedPosition(partialTick, &passed, skipCameraMode) +
+           ZEPH::Vector3(s.x * c - s.z * n, s.y, s.x * n + s.z * c);
 }
 
 const ZEPH::Vector3& EntityClient::getRenderPosition()

@@ -72,11 +72,13 @@ ZEPH::Quaternion EntityClient::getActorRotateQ(float partialTick) const
     return actorRotation(partialTick, moveShare(partialTick));
 }
 
-ZEPH::Quaternion EntityClient::actorRotation(float partialTick, float share) const
+ZEPH::Quaternion EntityClient::actorRotation(float partialTick, float share, const float* seatYaw) const
 {
     if (config->useAxisRotation != 0)
         return getAxisRotation();
-    const float yaw = prop.lockRotateBodyYaw != 0 ? 0.0f : getRenderBodyYaw(partialTick);
+    float yaw = 0.0f;
+    if (prop.lockRotateBodyYaw == 0)
+        yaw = seatYaw != nullptr && !config->carMove ? *seatYaw : getRenderBodyYaw(partialTick);
     const float roll = prop.lockRotateBodyRoll != 0 ? 0.0f : turnedShare(m_renderRollStart, getRotationRoll(), share);
     const float pitch = prop.lockRotateBodyPitch != 0 ? 0.0f : turnedShare(m_renderPitchStart, getRotationPitch(), share);
     return ZEPH::Quaternion::fromEulerAngles(pitch, -yaw, roll);
@@ -89,21 +91,59 @@ ZEPH::Vector3 EntityClient::getRenderEyePos(float partialTick) const
 
 EntityClient::RenderPlacement EntityClient::getRenderPlacement(float partialTick) const
 {
-    RenderPlacement placement;
     const float share = moveShare(partialTick);
-    placement.position = !cameraMode && followsNothing() ? plainLerpAt(share) : getInterpolatedPosition(partialTick);
-    placement.actorRotation = actorRotation(partialTick, share);
-    placement.eye = eyeAbove(placement.position, placement.actorRotation, partialTick);
+    if (rideOnId >= 1 && !cameraMode)
+        return riderPlacement(partialTick, share);
+    const ZEPH::Vector3 position =
+        !cameraMode && followsNothing() ? plainLerpAt(share) : getInterpolatedPosition(partialTick);
+    const ZEPH::Quaternion rotation = actorRotation(partialTick, share);
+    // No rider out of camera mode reaches here: the eye turns with the entity's own rotation.
+    // Made in the caller's place, not assembled aside and copied there.
+    return RenderPlacement{position, rotation, eyeOver(position, rotation, partialTick)};
+}
+
+EntityClient::RenderPlacement EntityClient::riderPlacement(float partialTick, float share) const
+{
+    RenderPlacement placement;
+    EntityRidePos seat;
+    const EntityClient* ridden = fromObject(getRideOnEntity(&seat));
+    if (ridden == nullptr)
+    {
+        // Not on a seat of a client entity: the getters' own look-ups decide.
+        placement.position = getInterpolatedPosition(partialTick);
+        placement.actorRotation = actorRotation(partialTick, share);
+        placement.eye = eyeAbove(placement.position, placement.actorRotation, partialTick);
+        return placement;
+    }
+    VisitedEntities passed;
+    passed.visit(getObjID());
+    float riddenYaw = 0.0f;
+    placement.position = seatedPosition(*ridden, seat, partialTick, passed, false, riddenYaw);
+    const float seatYaw = riddenYaw + seat.yaw;
+    placement.actorRotation = actorRotation(partialTick, share, &seatYaw);
+    placement.eye = eyeOver(placement.position, ridden->getActorRotateQ(partialTick), partialTick);
     return placement;
 }
 
 ZEPH::Vector3 EntityClient::eyeAbove(ZEPH::Vector3 position, ZEPH::Quaternion ownRotation, float partialTick) const
 {
-    ZEPH::Quaternion rotation = ownRotation;
     if (rideOnId >= 1 && !cameraMode)
         if (const EntityClient* ridden = fromObject(getWorld() != nullptr ? getWorld()->getEntity(rideOnId) : nullptr))
-            rotation = ridden->getActorRotateQ(partialTick);
-    ZEPH::Vector3 base = position;
+            return eyeOver(position, ridden->getActorRotateQ(partialTick), partialTick);
+    return eyeOver(position, ownRotation, partialTick);
+}
+
+ZEPH::Vector3 EntityClient::eyeOver(ZEPH::Vector3 position, ZEPH::Quaternion rotation, float partialTick) const
+{
+    // Few entities sit on a mount point: the seat's frame stays out of the common path, whose
+    // arguments then stay in registers.
+    if (m_nMountObjectId != 0)
+        return seatedEye(position, rotation, partialTick);
+    return position + rotation * ZEPH::Vector3(0.0f, currentEyeHeight(), 0.0f);
+}
+
+ZEPH::Vector3 EntityClient::seatedEye(ZEPH::Vector3 position, ZEPH::Quaternion rotation, float partialTick) const
+{
     if (BasePart* mount = mountObject())
     {
         // The seat, rows of its rotation and its offset, on the part's place at the partial tick.
@@ -111,12 +151,13 @@ ZEPH::Vector3 EntityClient::eyeAbove(ZEPH::Vector3 position, ZEPH::Quaternion ow
         const ZEPH::Transform seat(ZEPH::Matrix3(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]),
                                    ZEPH::Vector3(m[9], m[10], m[11]));
         const ZEPH::Transform frame = EntityClientTransforms::partFrame(*mount, partialTick).xform(seat);
-        base = frame.origin;
+        position = frame.origin;
         rotation = frame.basis.getRotationQuaternion();
     }
-    const float height = movingStyle == Sneak ? prop.eyeHeight - SneakEyeDrop : prop.eyeHeight;
-    return base + rotation * ZEPH::Vector3(0.0f, height, 0.0f);
+    return position + rotation * ZEPH::Vector3(0.0f, currentEyeHeight(), 0.0f);
 }
+
+float EntityClient::currentEyeHeight() const { return movingStyle == Sneak ? prop.eyeHeight - SneakEyeDrop : prop.eyeHeight; }
 
 void EntityClient::setRotation(const ZEPH::Vector3& degrees)
 {

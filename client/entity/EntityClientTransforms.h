@@ -17,6 +17,9 @@ constexpr float DegreesPerRadian = 57.29577f;
 // Into [-180, 180).
 inline float wrapDegrees(float degrees)
 {
+    // Most turns of a frame are already in range, where fmod would give them back as they are.
+    if (degrees >= -180.0f && degrees < 180.0f)
+        return degrees;
     float wrapped = std::fmod(degrees, 360.0f);
     if (wrapped >= 180.0f)
         wrapped -= 360.0f;

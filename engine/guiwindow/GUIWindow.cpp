@@ -32,9 +32,9 @@ void fireWindowEvent(GUIWindow& window, const GUIString& name)
 }
 }
 
-// Past 2048 bytes the binned allocator's next class is 2304 bytes: a large tree would spread
+// Past 2304 bytes the binned allocator's next class is 2688 bytes: a large tree would spread
 // over more pages, and laying it out slows.
-static_assert(sizeof(GUIWindow) <= 2048, "a GUI window must fit the 2048-byte allocation class");
+static_assert(sizeof(GUIWindow) <= 2304, "a GUI window must fit the 2304-byte allocation class");
 
 GUIWindow::GUIWindow(const GUIWindowType& type, const GUIString& name)
     : m_bScrollType(IsScrollWindowType(type))

@@ -22,10 +22,13 @@
 
 #include "rapidjson/fwd.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -63,6 +66,22 @@ public:
 
     GUIWindow(const GUIWindowType& type, const GUIString& name);
     ~GUIWindow() override;
+
+    // A window asks for at least AllocationSize bytes. Blocks of the allocator's 2048-byte class
+    // lie at a power-of-two stride, where the few lines a layout reads of each window of a large
+    // tree fall on 2 of the cache's 64 sets and evict one another; the next class's stride
+    // spreads them.
+    static constexpr std::size_t AllocationSize = 2049;
+    using AllocatedObject<>::operator new;
+    using AllocatedObject<>::operator delete;
+    static void* operator new(std::size_t size, std::align_val_t alignment)
+    {
+        return AllocatedObject<>::operator new(std::max(size, AllocationSize), alignment);
+    }
+    static void operator delete(void* pointer, std::size_t size, std::align_val_t alignment) noexcept
+    {
+        AllocatedObject<>::operator delete(pointer, std::max(size, AllocationSize), alignment);
+    }
 
     // The hooks widgets override, with the defaults they rely on.
     virtual void OnMoved();
@@ -558,7 +577,7 @@ private:
     };
     BackgroundQuad m_background;
     // The rest, widest first with the flags at the end: the window stays within the binned
-    // allocator's 2048-byte class.
+    // allocator's 2304-byte class.
     GUIWindowType m_type;
     GUIString m_name;
     GUIString m_text;

@@ -1,6 +1,7 @@
 #include "tests/client/entity/EntityClientTestSupport.h"
 
 #include "client/entity/ControlBase.h"
+#include "client/entity/EntityClientTransforms.h"
 #include "engine/scene/SceneNode.h"
 #include "logic/instance/Scene.h"
 #include "logic/world/BlockConfigManager.h"
@@ -8,7 +9,9 @@
 #include "tests/logic/physics/BlockMap.h"
 #include "tests/logic/world/object/TestEntity.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace EntityClientTest
 {
@@ -112,6 +115,26 @@ TEST_F(EntityRenderTransform, AYawFrom170ToMinus170PassesThrough180)
     EXPECT_FLOAT_EQ(entity->getRenderYaw(0.5f), 190.0f);
 }
 
+// An angle already in range skips the remainder: every angle gives the bits it gave through it.
+TEST(EntityClientTransforms, AWrappedAngleIsTheRemainderFormsBitForBit)
+{
+    const float cases[] = {0.0f,    -0.0f,   179.99f, 180.0f,   -180.0f,  -180.01f, 359.5f,     360.0f,
+                           -360.0f, 540.0f,  -540.0f, 1e-30f,   -1e-30f,  12345.6f, -98765.4f, 1e9f};
+    for (const float degrees : cases)
+    {
+        SCOPED_TRACE(degrees);
+        float expected = std::fmod(degrees, 360.0f);
+        if (expected >= 180.0f)
+            expected -= 360.0f;
+        if (expected < -180.0f)
+            expected += 360.0f;
+        const float wrapped = QUADRON::EntityClientTransforms::wrapDegrees(degrees);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(wrapped), std::bit_cast<std::uint32_t>(expected));
+        EXPECT_TRUE(wrapped >= -180.0f && wrapped < 180.0f);
+    }
+    EXPECT_TRUE(std::isnan(QUADRON::EntityClientTransforms::wrapDegrees(std::nanf(""))));
+}
+
 TEST_F(EntityRenderTransform, CameraModeSmoothsTheCameraTargetUnlessSkipped)
 {
     EntityClient* entity = make();
@@ -151,6 +174,73 @@ TEST_F(EntityRenderTransform, ARiderSitsOnItsSeatTurnedByTheRiddenEntitysBodyYaw
     const Vector3 position = rider->getInterpolatedPosition(0.5f);
     EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.z));
     EXPECT_TRUE(std::isfinite(rider->getRenderBodyYaw(0.5f)));
+}
+
+// A rider's frame finds what it rides once: its three are still the three alone, whatever the
+// seat, the mount and the rider's own switches.
+TEST_F(EntityRenderTransform, ARidersPlacementIsItsThreeGettersAlone)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t seatIndex;
+        bool carMove;
+        bool lockYaw;
+        bool axisRotation;
+        bool mountRides;
+        bool ring;
+        bool cameraMode;
+    };
+    const Case cases[] = {
+        {"on a seat", 0, false, false, false, false, false, false},
+        {"on a seat that is not there", 3, false, false, false, false, false, false},
+        {"moving as a car", 0, true, false, false, false, false, false},
+        {"with its yaw locked", 0, false, true, false, false, false, false},
+        {"turned about an axis", 0, false, false, true, false, false, false},
+        {"on a mount that rides another", 0, false, false, false, true, false, false},
+        {"in a ring of riders", 0, false, false, false, false, true, false},
+        {"in camera mode", 0, false, false, false, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto mountConfig = configOf("horse.actor");
+        QUADRON::EntityRidePos seat;
+        seat.position = Vector3(1.0f, 0.5f, -0.5f);
+        seat.yaw = 30.0f;
+        mountConfig->ridePos.push_back(seat);
+        EntityClient* base = make(mountConfig);
+        base->setPosition(Vector3(-3.0f, 0.0f, 2.0f));
+        base->setBodyYaw(50.0f, false);
+        EntityClient* mount = make(mountConfig);
+        mount->setPosition(Vector3(5.0f, 0.0f, 0.0f));
+        mount->setMove(0, Vector3(6.0f, 1.0f, 0.0f), 70.0f, 10.0f, 4.0f, 0.0f, false);
+        mount->setBodyYaw(90.0f, false);
+        mount->prop.lockRotateBodyPitch = 0;
+        auto riderConfig = configOf("knight.actor");
+        riderConfig->carMove = c.carMove;
+        riderConfig->useAxisRotation = c.axisRotation ? 1 : 0;
+        riderConfig->ridePos.push_back(seat);
+        EntityClient* rider = make(riderConfig);
+        rider->setPosition(Vector3(5.0f, 0.0f, 1.0f));
+        rider->setMove(0, Vector3(5.0f, 2.0f, 1.0f), 20.0f, -15.0f, 4.0f, 0.0f, false);
+        rider->prop.lockRotateBodyPitch = 0;
+        rider->prop.lockRotateBodyYaw = c.lockYaw ? 1 : 0;
+        rider->setAxisRotation(Vector3(1.0f, 0.0f, 0.0f), 40.0f);
+        rider->cameraMode = c.cameraMode;
+        rider->rideOnId = mount->getObjID();
+        rider->rideOnIdx = c.seatIndex;
+        if (c.mountRides)
+            mount->rideOnId = base->getObjID();
+        if (c.ring)
+            mount->rideOnId = rider->getObjID();
+        advanceTicks(1);
+
+        const EntityClient::RenderPlacement placement = rider->getRenderPlacement(0.5f);
+        expectVectorNear(placement.position, rider->getInterpolatedPosition(0.5f));
+        expectVectorNear(placement.eye, rider->getRenderEyePos(0.5f));
+        EXPECT_NEAR(std::abs(placement.actorRotation.dot(rider->getActorRotateQ(0.5f))), 1.0f, 1e-6f);
+    }
 }
 
 // The placement finds ridden and carrying entities through this: the plain client entity by its
