@@ -34,8 +34,9 @@ public:
     using ScaleRange = ActorTemplateRecords::ActorScaleChange;
 
     // The animation playing on the main channel. What every update reads comes first, in 32
-    // bytes, so that a frame over many actors touches little memory.
-    struct PlayRecord
+    // bytes on a 32-byte boundary, so that a frame over many actors touches one cache line of
+    // each, never two.
+    struct alignas(32) PlayRecord
     {
         bool finished = true;
         std::uint32_t time = 0;

@@ -48,6 +48,14 @@ void ContactManifold::nameShapesFromPoints()
     }
 }
 
+btScalar ContactManifold::appliedImpulse(const btPersistentManifold& manifold)
+{
+    btScalar sum = 0;
+    for (int i = 0; i < manifold.getNumContacts(); ++i)
+        sum += manifold.getContactPoint(i).getAppliedImpulse();
+    return sum;
+}
+
 BasePart* ContactManifold::getInstance(int side) const
 {
     if (side != 0 && side != 1)

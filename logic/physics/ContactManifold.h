@@ -25,6 +25,11 @@ public:
     // The part whose shape touched on side 0 or 1; null for anything else.
     BasePart* getInstance(int side) const;
 
+    // The impulses the solver applied at all points, the measure a weld breaks by.
+    static btScalar appliedImpulse(const btPersistentManifold& manifold);
+    // A weld never breaks by a summed impulse up to this.
+    static constexpr btScalar WeldHoldingImpulse = 0.2f;
+
     void* shapeUserPointer0 = nullptr;
     void* shapeUserPointer1 = nullptr;
     int shapeUserIndex0 = 0;

@@ -205,6 +205,9 @@ void QDDiscreteDynamicsWorld::breakWeldsByContacts()
             continue;
         if (!isJoinedParts(manifold->getBody0()) && !isJoinedParts(manifold->getBody1()))
             continue;
+        // Most contacts, as every resting one, hold every weld: their parts are not looked up.
+        if (ContactManifold::appliedImpulse(*manifold) <= ContactManifold::WeldHoldingImpulse)
+            continue;
         BasePart* a = manifold->getInstance(0);
         BasePart* b = manifold->getInstance(1);
         const PhysicsOwnerLink& owners = physicsOwnerLink();

@@ -1,4 +1,5 @@
 #include "engine/config/WorldConfig.h"
+#include "logic/physics/ContactManifold.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/InstanceRigidBody.h"
 #include "logic/physics/PhysicsWorld.h"
@@ -223,10 +224,8 @@ bool BasePart::breakWeldsByImpulse(btPersistentManifold& manifold, BasePart* oth
     if (other == nullptr || (!m_spliceInfo.enable && !other->m_spliceInfo.enable) || m_bUseAnchor ||
         other->m_bUseAnchor)
         return false;
-    btScalar sum = 0;
-    for (int i = 0; i < manifold.getNumContacts(); ++i)
-        sum += manifold.getContactPoint(i).getAppliedImpulse();
-    if (sum <= 0.2f)
+    const btScalar sum = ContactManifold::appliedImpulse(manifold);
+    if (sum <= ContactManifold::WeldHoldingImpulse)
         return false;
     // Read before the welds break: a split clears the pairs of the tree's body, and the manifold
     // with them.

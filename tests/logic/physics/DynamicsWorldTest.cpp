@@ -201,34 +201,38 @@ TEST_F(DynamicsWorldTest, RemovingABodyReleasesItsPredictiveManifold)
 
 TEST_F(DynamicsWorldTest, StrongContactOfJoinedPartsSplitsOnceAndSkipsTheTouchDispatch)
 {
-    for (const bool breaks : {false, true})
+    struct Case
     {
-        SCOPED_TRACE(breaks);
+        const char* name;
+        float speed; // of the joined parts into the floor
+        bool breaks; // the parts' answer when asked
+        bool asked;
+    };
+    const Case cases[] = {
+        {"a resting contact holds every weld unasked", 0.0f, true, false},
+        {"a blow the welds hold", -20.0f, false, true},
+        {"a blow that breaks a weld", -20.0f, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         configure("{}");
         TestPart* root = make<TestPart>();
         TestPart* floorPart = make<TestPart>();
-        root->breakAnswer = breaks;
-        floorPart->breakAnswer = breaks;
+        root->breakAnswer = c.breaks;
+        floorPart->breakAnswer = c.breaks;
         auto compound = joinedParts({{root, btVector3(0, 0, 0)}});
         auto floorShape = box(btVector3(5, 0.5f, 5));
         tagAsPartShape(*floorShape, floorPart);
         body(0, btVector3(0, -0.5f, 0), floorShape, floorPart);
-        body(1, btVector3(0, 0.49f, 0), compound, root);
+        body(1, btVector3(0, 0.49f, 0), compound, root)->setLinearVelocity(btVector3(0, c.speed, 0));
         root->setBody(std::static_pointer_cast<QUADRON::InstanceRigidBody>(objects.back()));
         physics().tick();
         const std::size_t asked = root->breakCalls.size() + floorPart->breakCalls.size();
         const std::size_t touched = root->touches.size() + floorPart->touches.size();
-        if (breaks)
-        {
-            EXPECT_GT(asked, 0u);
-            EXPECT_TRUE(dynamics().m_partSplitInStep);
-            EXPECT_EQ(touched, 0u);
-        }
-        else
-        {
-            EXPECT_GT(asked, 0u);
-            EXPECT_FALSE(dynamics().m_partSplitInStep);
-            EXPECT_GT(touched, 0u);
-        }
+        EXPECT_EQ(asked > 0, c.asked);
+        const bool split = c.asked && c.breaks;
+        EXPECT_EQ(dynamics().m_partSplitInStep, split);
+        EXPECT_EQ(touched > 0, !split);
     }
 }

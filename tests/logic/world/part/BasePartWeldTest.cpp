@@ -448,5 +448,51 @@ TEST_F(PartWeldTest, AWeldBrokenInsideTheStepLeavesTheWorldConsistent)
     physics().tick();
     expectConsistent({x, a, hammer});
 }
+
+// The step asks the parts only about contacts strong enough to break a weld; which welds break
+// is still the touched parts' answer.
+TEST_F(PartWeldTest, BlowsInTheStepBreakOnlyWeldsOfUnanchoredTouchedParts)
+{
+    struct Case
+    {
+        const char* name;
+        float hammerSpeed;
+        bool anchoredA; // the part the hammer hits
+        bool anchoredX; // its weld partner
+        bool breaks;
+    };
+    const Case cases[] = {
+        {"a hard blow on a free assembly", -60.0f, false, false, true},
+        {"the blow on an anchored part", -60.0f, true, false, false},
+        {"the blow on a free part welded to an anchored one", -60.0f, false, true, true},
+        {"a hammer set down on the part", 0.0f, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        physics().getDynamicsWorld()->setGravity(btVector3(0, 0, 0));
+        BoxPart* x = addPart(ZEPH::Vector3(-1, 5, 0));
+        BoxPart* a = addPart(ZEPH::Vector3(0, 5, 0));
+        FixedConstraint* weak = weld(x, a, 0.5f);
+        x->setUseAnchor(c.anchoredX);
+        a->setUseAnchor(c.anchoredA);
+        BoxPart* hammer = addPart(ZEPH::Vector3(0, c.hammerSpeed != 0.0f ? 8.0f : 5.99f, 0));
+        hammer->setMass(50);
+        bodyOf(hammer)->setLinearVelocity(btVector3(0, c.hammerSpeed, 0));
+        bool split = false;
+        for (int tick = 0; tick < 10 && !split; ++tick)
+        {
+            physics().tick();
+            split = dynamics().m_partSplitInStep;
+        }
+        EXPECT_EQ(split, c.breaks);
+        EXPECT_EQ(weak->getRemoved(), c.breaks);
+        EXPECT_EQ(a->findJoinRoot() == a, c.breaks);
+        sceneManager.processRemoveList();
+        for (BasePart* part : {x, a, hammer})
+            part->destroy();
+        sceneManager.processRemoveList();
+    }
+}
 }
 }
