@@ -385,18 +385,54 @@ void BroadphaseCollisionDetector::plainRayTest(const btVector3& rayFrom, const b
         }
         cells = MaxRayWalkCells;
     }
-    for (int visited = 0; visited < cells; ++visited)
-    {
-        if (visited > 0)
-            walk.advance();
-        if (walk.cell[1] < 0 || walk.cell[1] > kHighestBlockY)
-            continue;
-        BlockCollider* collider = m_pBlocks->getAndLockCollider(BlockPos{walk.cell[0], walk.cell[1], walk.cell[2]});
+    const auto visit = [this, &callback](int x, int y, int z) {
+        if (y < 0 || y > kHighestBlockY)
+            return true;
+        BlockCollider* collider = m_pBlocks->getAndLockCollider(BlockPos{x, y, z});
         if (collider == nullptr)
-            continue;
+            return true;
         const bool goOn = callback.process(collider->getProxy());
         collider->unlock();
-        if (!goOn)
+        return goOn;
+    };
+    // Colliders may stand half a block taller than their cell, as the box search allows: where the
+    // ray comes within that reach of the floor of the lowest cell it crosses in a column, the cell
+    // below is searched too. A column's cells follow one another in the walk, so that cell is not
+    // one of them and no collider is handed over twice. Rising or level, a column's lowest cell
+    // is its first; falling, its last.
+    const btScalar fromY = rayFrom.y();
+    const btScalar riseY = rayTo.y() - rayFrom.y();
+    const bool falling = riseY < 0;
+    const auto reachesCellBelow = [fromY, riseY](btScalar t, int cellY) {
+        return fromY + riseY * btMin(t, btScalar(1)) < btScalar(cellY) + btScalar(0.5001);
+    };
+    btScalar columnEntry = 0;
+    for (int visited = 0; visited < cells; ++visited)
+    {
+        bool newColumn = visited == 0;
+        if (visited > 0)
+        {
+            const int axis = walk.nextAxis();
+            if (axis != 1)
+            {
+                columnEntry = walk.tMax[axis];
+                newColumn = true;
+            }
+            walk.advance();
+        }
+        const int x = walk.cell[0];
+        const int y = walk.cell[1];
+        const int z = walk.cell[2];
+        if (!falling && newColumn && reachesCellBelow(columnEntry, y) && !visit(x, y - 1, z))
+            return;
+        if (!visit(x, y, z))
+            return;
+        if (!falling)
+            continue;
+        const bool lastCell = visited + 1 == cells;
+        const int next = walk.nextAxis();
+        if ((lastCell || next != 1) && reachesCellBelow(lastCell ? btScalar(1) : walk.tMax[next], y) &&
+            !visit(x, y - 1, z))
             return;
     }
 }

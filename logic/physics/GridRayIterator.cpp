@@ -57,13 +57,16 @@ bool GridRayIterator::init(const ZEPH::Vector3& from, const ZEPH::Vector3& to)
     return true;
 }
 
+int GridRayIterator::nextAxis() const
+{
+    if (tMax[0] <= tMax[1] && tMax[0] <= tMax[2])
+        return 0;
+    return tMax[1] < tMax[2] ? 1 : 2;
+}
+
 void GridRayIterator::advance()
 {
-    int axis = 2;
-    if (tMax[0] <= tMax[1] && tMax[0] <= tMax[2])
-        axis = 0;
-    else if (tMax[1] < tMax[2])
-        axis = 1;
+    const int axis = nextAxis();
     cell[axis] += step[axis];
     tMax[axis] += tDelta[axis];
 }

@@ -19,7 +19,9 @@ struct GridRayIterator
 
     // False, and a count of 0, when an end lies outside the walkable range.
     bool init(const ZEPH::Vector3& from, const ZEPH::Vector3& to);
-    // Moves to the next cell: along x when its boundary comes first, else y, else z.
+    // The axis the next step goes along: x when its boundary comes first, else y, else z.
+    int nextAxis() const;
+    // Moves to the next cell along nextAxis().
     void advance();
 };
 }

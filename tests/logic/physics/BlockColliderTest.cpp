@@ -462,6 +462,57 @@ TEST_F(BlockColliderTest, APlainRayWalksABoundedNumberOfCells)
     EXPECT_EQ(LogCapture::countContaining("only the first 8192 are searched"), before + 1);
 }
 
+// A collider half a block taller than its cell is met where a plain ray crosses only the cell
+// above it, ahead of the farther blocks behind it; a ray over its top meets the farther block.
+TEST_F(BlockColliderTest, APlainRayMeetsAColliderStandingIntoTheCellAbove)
+{
+    QUADRON::BlockConfig& tall = defineBlock(2);
+    tall.collider = QUADRON::ColliderConfig(QUADRON::ColliderShapes::makeBox(btVector3(0.5f, 0.75f, 0.5f)),
+                                            btTransform(btQuaternion::getIdentity(), btVector3(0.5f, 0.75f, 0.5f)));
+    setBlock({3, 0, 3}, 2);
+    setBlock({4, 0, 3}, 1);
+    setBlock({6, 1, 3}, 1);
+    setBlock({3, 1, 0}, 1);
+    struct Case
+    {
+        const char* name;
+        ZEPH::Vector3 from;
+        ZEPH::Vector3 direction;
+        float length;
+        BlockPos hit;
+        float distance;
+    };
+    const float diagonal = std::sqrt(0.5f);
+    const float rise = std::sqrt(1.01f);
+    const Case cases[] = {
+        {"level along x", {0.5f, 1.25f, 3.5f}, {1, 0, 0}, 10, {3, 0, 3}, 2.5f},
+        {"level along z from the far side", {3.5f, 1.4f, 5.5f}, {0, 0, -1}, 10, {3, 0, 3}, 1.5f},
+        {"rising along x", {0.5f, 1.05f, 3.5f}, {1 / rise, 0.1f / rise, 0}, 10, {3, 0, 3}, 2.5f * rise},
+        {"falling onto its top out of the cells beside", {2.2f, 3.0f, 3.5f}, {diagonal, -diagonal, 0}, 10,
+         {3, 0, 3}, 1.5f / diagonal},
+        {"down, ending above its cell", {3.5f, 5.0f, 3.5f}, {0, -1, 0}, 3.8f, {3, 0, 3}, 3.5f},
+        {"over its top", {0.5f, 1.6f, 3.5f}, {1, 0, 0}, 10, {6, 1, 3}, 5.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> ray;
+        physics().rayTest(ZEPH::Ray(c.from, c.direction), c.length, ray);
+        ASSERT_TRUE(ray.hit);
+        EXPECT_EQ(ray.result.target, QUADRON::TestTarget::ofBlock(c.hit));
+        EXPECT_NEAR(ray.result.hitFraction * c.length, c.distance, 1e-4f);
+        // Each collider is handed over once, however many cells of the walk reach it.
+        QUADRON::AllHitsCollisionTest<QUADRON::RayTestCallback> all;
+        physics().rayTest(ZEPH::Ray(c.from, c.direction), c.length, all);
+        std::map<BlockPos, int, BlockPosLess> seen;
+        for (const QUADRON::RayTestResult& each : all.results)
+            ++seen[each.target.getBlockPos()];
+        for (const auto& [pos, times] : seen)
+            EXPECT_EQ(times, 1) << pos.x << ", " << pos.y << ", " << pos.z;
+    }
+    EXPECT_EQ(blocks().getColliderCount(), 0u);
+}
+
 // A search that meets no block reports the whole empty sections around its box, at most two
 // chunks a side; anything else leaves no span.
 TEST_F(BlockColliderTest, ASearchOfAirReportsTheEmptySectionsAroundIt)
