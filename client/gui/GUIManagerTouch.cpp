@@ -91,14 +91,17 @@ struct TouchOnWindow
 
     // The press, move or release goes to the window itself, not to the one under the finger: a
     // touch target is pressed through its content, and a touch stays with the window it pressed.
-    bool pressOn(CEGUI::Window& window) const
+    // Only the touched window's press counts toward a double tap: the target's own before it would
+    // start the count afresh at each tap.
+    bool pressOn(CEGUI::Window& window, bool counted) const
     {
         CEGUI::GUIContext& context = window.getGUIContext();
         context.getMouseCursor().setPosition(libraryPoint(touch.getTouchPoint()));
         context.setWindowContainingMouse(&window);
         manager.setCurrentTouchId(touch.getTouchId());
         movedWindows.erase(&window);
-        return context.injectMouseButtonDown(CEGUI::LeftButton);
+        return counted ? context.injectMouseButtonDown(CEGUI::LeftButton)
+                       : context.injectMouseButtonDownUncounted(CEGUI::LeftButton);
     }
 
     bool moveOn(CEGUI::Window& window) const
@@ -156,14 +159,14 @@ bool GUIManager::injectTouchBegin(ZEPH::Touch* touch)
     const TouchOnWindow on{*this, m_touchPositions, m_touchMovedWindows, *touch};
     if (CEGUI::Window* target = touchTargetOf(window))
     {
-        on.pressOn(*target);
+        on.pressOn(*target, false);
         // The target's handlers may have destroyed the window.
         if (!isAlive(window))
             return false;
     }
     m_touchPositions[touch] = touch->getTouchPoint();
-    // A window that is a touch target itself is pressed twice.
-    return on.pressOn(*window);
+    // A window that is a touch target itself is pressed twice, the second press counted.
+    return on.pressOn(*window, true);
 }
 
 bool GUIManager::injectTouchMove(ZEPH::Touch* touch)
@@ -206,9 +209,11 @@ bool GUIManager::injectTouchEnd(ZEPH::Touch* touch)
         on.releaseOn(*target);
         if (!isAlive(window))
             return false;
-        // A dragged view took the gesture: the window under the finger gives up its press.
+        // A dragged view took the gesture: the window under the finger gives up its press, which
+        // neither clicks nor begins a double tap.
         if (dragged)
         {
+            window->getGUIContext().resetMultiClick(CEGUI::LeftButton);
             window->releaseInput();
             m_touchMovedWindows.erase(window);
         }

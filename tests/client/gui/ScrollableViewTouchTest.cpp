@@ -110,11 +110,21 @@ protected:
         return position() - released;
     }
 
+    // A subscriber that adds the name to what the window heard, leaving the event unhandled.
+    CEGUI::Event::Subscriber recordAs(const char* what)
+    {
+        return CEGUI::Event::Subscriber([this, what](const CEGUI::EventArgs&) {
+            m_heard += m_heard.empty() ? what : std::string(" ") + what;
+            return false;
+        });
+    }
+
     ZEPH::TouchManager* m_pTouches = nullptr;
     CEGUI::ScrollableView* m_view = nullptr;
     CEGUI::Window* m_button = nullptr;
     std::int64_t m_nNow = 10000;
     std::int64_t m_nTouchId = 0;
+    std::string m_heard;
 };
 
 TEST_F(ScrollableViewTouchTest, DragStepsAddUpAndClampedContentStopsAtItsEdge)
@@ -180,16 +190,9 @@ TEST_F(ScrollableViewTouchTest, AButtonInTheViewIsClickedUnlessTheFingerDragsThe
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    std::string heard;
-    const auto record = [&heard](const char* what) {
-        return CEGUI::Event::Subscriber([&heard, what](const CEGUI::EventArgs&) {
-            heard += heard.empty() ? what : std::string(" ") + what;
-            return false;
-        });
-    };
-    m_button->subscribeEvent(CEGUI::PushButton::EventClicked, record("clicked"));
-    m_button->subscribeEvent(CEGUI::Window::EventMouseButtonUp, record("up"));
-    m_button->subscribeEvent(CEGUI::Window::EventInputCaptureLost, record("capture lost"));
+    m_button->subscribeEvent(CEGUI::PushButton::EventClicked, recordAs("clicked"));
+    m_button->subscribeEvent(CEGUI::Window::EventMouseButtonUp, recordAs("up"));
+    m_button->subscribeEvent(CEGUI::Window::EventInputCaptureLost, recordAs("capture lost"));
     struct Case
     {
         const char* what;
@@ -205,7 +208,9 @@ TEST_F(ScrollableViewTouchTest, AButtonInTheViewIsClickedUnlessTheFingerDragsThe
     for (const Case& finger : cases)
     {
         SCOPED_TRACE(finger.what);
-        heard.clear();
+        m_heard.clear();
+        // Each finger a first press, not the second of a double tap.
+        m_button->getGUIContext().resetMultiClick(CEGUI::LeftButton);
         ZEPH::Touch* touch = press(200, 150);
         EXPECT_EQ(touch->getCEGUIWindow(), m_button);
         EXPECT_TRUE(m_view->getDragScroller().isPressed()) << "the view hears a press on its button";
@@ -215,9 +220,53 @@ TEST_F(ScrollableViewTouchTest, AButtonInTheViewIsClickedUnlessTheFingerDragsThe
         EXPECT_FLOAT_EQ(position(), finger.scrolled);
         release(touch);
         EXPECT_FALSE(m_view->getDragScroller().isPressed()) << "and the release";
-        EXPECT_EQ(heard, finger.heard);
+        EXPECT_EQ(m_heard, finger.heard);
         EXPECT_EQ(m_button->getGUIContext().getInputCaptureWindow(), nullptr);
         bar().setScrollPosition(0.0f);
     }
+}
+
+TEST_F(ScrollableViewTouchTest, TwoTapsOnAButtonInTheViewInTimeAndPlaceAreItsDoubleClick)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    m_button->subscribeEvent(CEGUI::PushButton::EventClicked, recordAs("clicked"));
+    m_button->subscribeEvent(CEGUI::Window::EventMouseDoubleClick, recordAs("double clicked"));
+    CEGUI::GUIContext& context = m_button->getGUIContext();
+    struct Case
+    {
+        const char* what;
+        float timeout;
+        // Where the first finger ends and the second lands, both on the button.
+        float firstEndsAt;
+        float secondAt;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"held still", 10.0f, 150, 150, "clicked double clicked"},
+        {"apart", 10.0f, 150, 162, "clicked clicked"},
+        {"late", 1e-9f, 150, 150, "clicked clicked"},
+        // The first finger dragged the view: the second tap is a first press again.
+        {"after a drag", 10.0f, 140, 150, "clicked"},
+    };
+    for (const Case& taps : cases)
+    {
+        SCOPED_TRACE(taps.what);
+        m_heard.clear();
+        context.resetMultiClick(CEGUI::LeftButton);
+        context.setMouseButtonMultiClickTimeout(taps.timeout);
+        ZEPH::Touch* first = press(200, 150);
+        if (taps.firstEndsAt != 150)
+            moveTo(first, 200, taps.firstEndsAt);
+        release(first);
+        bar().setScrollPosition(0.0f);
+        ZEPH::Touch* second = press(200, taps.secondAt);
+        EXPECT_EQ(second->getCEGUIWindow(), m_button);
+        release(second);
+        EXPECT_EQ(m_heard, taps.heard);
+        EXPECT_FALSE(m_view->getDragScroller().isPressed());
+        EXPECT_EQ(context.getInputCaptureWindow(), nullptr);
+    }
+    context.setMouseButtonMultiClickTimeout(CEGUI::GUIContext::DefaultMouseButtonMultiClickTimeout);
 }
 }

@@ -207,6 +207,37 @@ TEST_F(WindowEventsTest, OnlyAWindowThatDoesNotContainTheMouseHearsTheOutMove)
     EXPECT_EQ(m_heard, (Heard{"p:WindowTouchMove"}));
 }
 
+TEST_F(WindowEventsTest, PressesCountToTripleClicksPastAnUncountedPressUntilTheCountIsReset)
+{
+    m_child->setMouseInputPropagationEnabled(false);
+    listen(*m_child, "c", {"MouseButtonDown", "MouseClick", "MouseDoubleClick", "MouseTripleClick"});
+    listen(*m_parent, "p", {"MouseButtonDown", "MouseClick"});
+    // However slowly the machine runs the presses.
+    context().setMouseButtonMultiClickTimeout(60.0f);
+    context().injectMousePosition(150, 150);
+    const auto press = [] { context().injectMouseButtonDown(CEGUI::LeftButton); };
+    const auto release = [] { context().injectMouseButtonUp(CEGUI::LeftButton); };
+    press();
+    release();
+    // The parent pressed through its child, as a touch presses a view through its content.
+    context().setWindowContainingMouse(m_parent);
+    context().injectMouseButtonDownUncounted(CEGUI::LeftButton);
+    context().setWindowContainingMouse(m_parent);
+    release();
+    press();
+    press();
+    press();
+    EXPECT_EQ(m_heard, (Heard{"c:MouseButtonDown", "c:MouseClick", "p:MouseButtonDown", "c:MouseDoubleClick",
+                              "c:MouseTripleClick", "c:MouseButtonDown"}));
+
+    m_heard.clear();
+    context().resetMultiClick(CEGUI::LeftButton);
+    release();
+    press();
+    EXPECT_EQ(m_heard, (Heard{"c:MouseButtonDown"})) << "no click, and a first press again";
+    context().setMouseButtonMultiClickTimeout(CEGUI::GUIContext::DefaultMouseButtonMultiClickTimeout);
+}
+
 TEST_F(WindowEventsTest, EverySoundTriggerRangeFiresAllThreeSoundEvents)
 {
     listen(*m_child, "c", {"MouseButtonDownPlay2dSound", "MouseButtonUpPlay2dSound", "MouseClickPlay2dSound"});
