@@ -20,15 +20,19 @@ export CCACHE_DIR=$scratch/ccache
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-# Both runs build the commit checked out now, even if the checkout moves on during the hour.
+# Both runs build the commit checked out now, even if the checkout moves on during the hour,
+# cloned from the repository itself: a worktree this was started in may be removed meanwhile.
 commit=$(git rev-parse HEAD)
+repository=$(git rev-parse --path-format=absolute --git-common-dir)
+cores=$(taskset -c "$cpus" nproc)
+echo "commit ${commit:0:7}, $cores cores (taskset -c $cpus) of $(nproc --all)"
 
 # timed_run NAME: runs the test command in a fresh clone, keeps its output there, and records
 # its wall time and the processor time of everything it ran (user plus system).
 declare -A wall cpu load_before load_after
 timed_run() {
   local name=$1 times TIMEFORMAT='%R %U %S' clone=$scratch/$1
-  git clone --quiet --no-local . "$clone"
+  git clone --quiet --no-local "$repository" "$clone"
   git -C "$clone" checkout --quiet --detach "$commit"
   load_before[$name]=$(load)
   if ! { times=$( { time taskset -c "$cpus" "$clone/scripts/test.sh" \
@@ -45,18 +49,18 @@ timed_run() {
   rm -rf "$clone" # the next run finds only the compile cache
 }
 
-timed_run cold
-timed_run warm
-
-cores=$(taskset -c "$cpus" nproc)
-echo "commit ${commit:0:7}, $cores cores (taskset -c $cpus) of $(nproc --all)"
 minutes() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
-for name in cold warm; do
+# Each run's figures are printed as soon as it ends, so a later failure loses none of them.
+report() {
+  local name=$1
   printf '%s: %s wall, %s processor time  (load %s before, %s after)\n' "$name" \
     "$(minutes "${wall[$name]}")" "$(minutes "${cpu[$name]}")" \
     "${load_before[$name]}" "${load_after[$name]}"
-done
-for name in cold warm; do
   echo "==== $name run"
   cat "$scratch/$name-times.txt"
-done
+}
+
+timed_run cold
+report cold
+timed_run warm
+report warm
