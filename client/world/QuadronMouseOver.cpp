@@ -69,20 +69,32 @@ bool intersectCellCube(const ZEPH::Ray& ray, const BlockPos& cell, float& distan
     return ray.intersectBox(ZEPH::Box(low, low + ZEPH::Vector3(1.0f, 1.0f, 1.0f)), distance, hit);
 }
 
+// The nearest block collider a pick's walk has hit so far.
+struct BlockHit
+{
+    bool found = false;
+    BlockPos cell;
+    RayTestResult hit;
+};
+
 // The ray against a shape placed at the cell (local is the shape's place inside the cell), as
-// that cell's collider; a cell whose block has no collider reports nothing.
+// that cell's collider, kept in nearest when nearer than what it holds; a cell whose block has no
+// collider reports nothing. Answers whether nearest holds a hit.
 bool rayTestCellShape(PhysicsWorld& physics, const ZEPH::Ray& ray, float length, const BlockPos& cell,
-                      const btCollisionShape* shape, btTransform local, RayTestResult& out)
+                      const btCollisionShape* shape, btTransform local, BlockHit& nearest)
 {
     ClosestCollisionTest<RayTestCallback> test;
     test.m_collisionFilterGroup = 1;
     test.m_collisionFilterMask = -1;
     local.getOrigin() += btVector3(btScalar(cell.x), btScalar(cell.y), btScalar(cell.z));
     physics.rayTestBlock(ray, length, cell, shape, local, test);
-    if (!test.hit)
-        return false;
-    out = test.result;
-    return true;
+    if (test.hit && (!nearest.found || test.result.hitFraction < nearest.hit.hitFraction))
+    {
+        nearest.found = true;
+        nearest.cell = cell;
+        nearest.hit = test.result;
+    }
+    return nearest.found;
 }
 
 // The unit cube of a shape-less block hit in the force-pick mode, kept beside the physics walk.
@@ -236,25 +248,26 @@ ScreenRayTestResult Quadron::rayTestOnScreen(const ZEPH::Vector2& screenPos, flo
                             viewEntity->prop.disablePenetrate <= 0;
 
     CubeCandidate cube;
-    bool blockHit = false;
-    BlockPos hitCell;
-    RayTestResult hit;
+    BlockHit block;
     if (!useVoxelTerrain && blocks != nullptr && (editing || player != nullptr))
     {
         // On the stack for the walk: the force-pick mode tests every cell as a whole cube.
         btBoxShape cellBox(btVector3(0.5f, 0.5f, 0.5f));
         const btTransform cellBoxPlace(btQuaternion::getIdentity(), btVector3(0.5f, 0.5f, 0.5f));
         WalkBlockIds ids(*curMap);
-        walkPickCells(ray.origin, ray.getPoint(distance), [&](const BlockPos& cell) {
+        walkPickCells(ray.origin, ray.getPoint(distance), [&](const BlockPos& cell, bool crossed) {
             // Air has no collider and no cube: nothing in its cell can answer.
             const std::uint32_t id = ids.at(cell);
             if (id == 0)
-                return false;
+                return block.found;
             const std::shared_ptr<BlockConfig> config = blocks->getConfig(static_cast<std::int32_t>(id), false);
             if (config == nullptr || (!editing && config->clickPenetrate && penetrable))
-                return false;
+                return block.found;
             if (forcePick)
             {
+                // A whole cube stands in its own cell only.
+                if (!crossed)
+                    return block.found;
                 float along = 0.0f;
                 ZEPH::RayHit face;
                 if (!cube.found && intersectCellCube(ray, cell, along, face))
@@ -267,25 +280,23 @@ ScreenRayTestResult Quadron::rayTestOnScreen(const ZEPH::Vector2& screenPos, flo
                     cube.result.normal = face.normal;
                     cube.result.sideNormal = face.normal;
                 }
-                blockHit = rayTestCellShape(physics, ray, distance, cell, &cellBox, cellBoxPlace, hit);
+                return rayTestCellShape(physics, ray, distance, cell, &cellBox, cellBoxPlace, block);
             }
-            else if (config->collider.hasShape())
-                blockHit = rayTestCellShape(physics, ray, distance, cell, config->collider.shape.get(),
-                                            config->collider.getTransform(), hit);
-            if (blockHit)
-                hitCell = cell;
-            return blockHit;
+            if (config->collider.hasShape())
+                return rayTestCellShape(physics, ray, distance, cell, config->collider.shape.get(),
+                                        config->collider.getTransform(), block);
+            return block.found;
         });
     }
-    const float length = blockHit ? distance * hit.hitFraction : distance;
+    const float length = block.found ? distance * block.hit.hitFraction : distance;
 
     ScreenPickCallback instances(excludedEntityIds, excludedScriptNames, excludedRuntimeIds, viewEntity);
     physics.rayTest(ray, length, instances);
     const bool instanceHit = instances.hit && instances.result.target.getKind() == TestTarget::InstanceTarget;
     if (!instanceHit)
     {
-        if (blockHit)
-            fillFromBlockHit(result, ray, hitCell, hit, cube);
+        if (block.found)
+            fillFromBlockHit(result, ray, block.cell, block.hit, cube);
         else if (cube.found)
             result = cube.result;
         return result;
@@ -391,38 +402,36 @@ ScreenRayTestResult Quadron::rayTestOnScreenInEditor(const ZEPH::Vector2& screen
     PhysicsWorld& physics = curMap->getPhysicsWorld();
     const bool forcePick = gameSettings != nullptr && gameSettings->forcePickBlock;
     bool cubeHit = false;
-    bool blockHit = false;
-    BlockPos hitCell;
-    RayTestResult hit;
+    float cubeDistance = 0.0f;
+    BlockHit block;
     WalkBlockIds ids(*curMap);
-    walkPickCells(ray.origin, ray.getPoint(distance), [&](const BlockPos& cell) {
+    walkPickCells(ray.origin, ray.getPoint(distance), [&](const BlockPos& cell, bool crossed) {
         const std::uint32_t id = ids.at(cell);
         if (id == 0)
-            return false;
+            return block.found || cubeHit;
         const std::shared_ptr<BlockConfig> config = blocks->getConfig(static_cast<std::int32_t>(id), false);
         if (config == nullptr)
-            return false;
+            return block.found || cubeHit;
         if (config->collider.hasShape())
-        {
-            blockHit = rayTestCellShape(physics, ray, distance, cell, config->collider.shape.get(),
-                                        config->collider.getTransform(), hit);
-            if (blockHit)
-                hitCell = cell;
-            return blockHit;
-        }
+            return rayTestCellShape(physics, ray, distance, cell, config->collider.shape.get(),
+                                    config->collider.getTransform(), block) ||
+                   cubeHit;
         float along = 0.0f;
         ZEPH::RayHit face;
-        if (!forcePick || !intersectCellCube(ray, cell, along, face))
-            return false;
+        // A whole cube stands in its own cell only.
+        if (!forcePick || !crossed || !intersectCellCube(ray, cell, along, face))
+            return block.found || cubeHit;
         result.hitBlock = true;
         copyBlockPos(result.blockPos, cell);
         result.sideNormal = face.normal;
         result.hitPos = face.point;
         cubeHit = true;
+        cubeDistance = along;
         return true;
     });
-    if (blockHit && !cubeHit)
-        fillFromBlockHit(result, ray, hitCell, hit, CubeCandidate{});
+    // The collider of the cell below a cube's may stand into the cube's cell, in front of it.
+    if (block.found && (!cubeHit || distance * block.hit.hitFraction < cubeDistance))
+        fillFromBlockHit(result, ray, block.cell, block.hit, CubeCandidate{});
     return result;
 }
 

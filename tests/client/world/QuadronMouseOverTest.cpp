@@ -78,19 +78,62 @@ TEST(MouseOverInfo, ResetForgetsTheHitButKeepsThePartAndThePickTick)
 TEST(PickCellWalk, TiesAdvanceXThenZThenY)
 {
     std::vector<BlockPos> cells;
-    QUADRON::walkPickCells(Vector3(0.5f, 0.5f, 0.5f), Vector3(2.5f, 2.5f, 2.5f), [&](const BlockPos& cell) {
-        cells.push_back(cell);
+    QUADRON::walkPickCells(Vector3(0.5f, 0.5f, 0.5f), Vector3(2.5f, 2.5f, 2.5f), [&](const BlockPos& cell, bool crossed) {
+        if (crossed)
+            cells.push_back(cell);
         return false;
     });
     const std::vector<BlockPos> expected{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {1, 1, 1}, {2, 1, 1}, {2, 1, 2}, {2, 2, 2}};
     EXPECT_EQ(cells, expected);
 
     cells.clear();
-    QUADRON::walkPickCells(Vector3(0.5f, 0.5f, 0.5f), Vector3(5.5f, 0.5f, 0.5f), [&](const BlockPos& cell) {
-        cells.push_back(cell);
+    QUADRON::walkPickCells(Vector3(0.5f, 0.5f, 0.5f), Vector3(5.5f, 0.5f, 0.5f), [&](const BlockPos& cell, bool crossed) {
+        if (crossed)
+            cells.push_back(cell);
         return cell.x == 2;
     });
     EXPECT_EQ(cells.size(), 3u) << "the visit ends the walk";
+}
+
+// Below the lowest cell a column's stretch of the walk crosses, a collider standing into it may
+// be met: that cell follows, once, where the ray comes within half a block of the floor, and it
+// is visited even when the cell before it ends the walk.
+TEST(PickCellWalk, TheCellBelowFollowsTheLowestCellOfAColumnWithinHalfABlock)
+{
+    using Visit = std::pair<BlockPos, bool>;
+    struct Case
+    {
+        const char* name;
+        Vector3 start;
+        Vector3 end;
+        int stopX;
+        std::vector<Visit> visits;
+    };
+    const Case cases[] = {
+        {"rising: where it enters each column",
+         {0.5f, 0.3f, 0.5f},
+         {3.5f, 0.6f, 0.5f},
+         99,
+         {{{0, 0, 0}, true}, {{0, -1, 0}, false}, {{1, 0, 0}, true}, {{1, -1, 0}, false}, {{2, 0, 0}, true},
+          {{2, -1, 0}, false}, {{3, 0, 0}, true}}},
+        {"falling: where it leaves each column",
+         {0.5f, 2.8f, 0.5f},
+         {1.5f, 0.4f, 0.5f},
+         99,
+         {{{0, 2, 0}, true}, {{0, 1, 0}, true}, {{1, 1, 0}, true}, {{1, 0, 0}, true}, {{1, -1, 0}, false}}},
+        {"a hit still visits the cell below", {0.5f, 0.3f, 0.5f}, {3.5f, 0.3f, 0.5f}, 0,
+         {{{0, 0, 0}, true}, {{0, -1, 0}, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Visit> visits;
+        QUADRON::walkPickCells(c.start, c.end, [&](const BlockPos& cell, bool crossed) {
+            visits.emplace_back(cell, crossed);
+            return crossed && cell.x == c.stopX;
+        });
+        EXPECT_EQ(visits, c.visits);
+    }
 }
 
 using QuadronPick = QuadronPickFixture;
@@ -295,6 +338,49 @@ TEST_F(QuadronPick, ForcePickHitsAShapelessBlockOnItsCubeButNotInFrontOfAPart)
     const ScreenRayTestResult solid = pickCentre();
     EXPECT_TRUE(solid.hitBlock) << "a solid block in front is tested as a whole cube";
     EXPECT_EQ(blockOf(solid), (BlockPos{2, 10, 0}));
+}
+
+// A collider may stand half a block taller than its cell: a ray through its top half, which
+// crosses only the cells above it, picks it there, in the game and in the editor.
+TEST_F(QuadronPick, ThePickMeetsAColliderStandingIntoTheCellAbove)
+{
+    constexpr std::uint32_t TallBlock = 4;
+    defineBlock(TallBlock, "{}").collider =
+        QUADRON::ColliderConfig(QUADRON::ColliderShapes::makeBox(btVector3(0.5f, 0.75f, 0.5f)),
+                                btTransform(btQuaternion::getIdentity(), btVector3(0.5f, 0.75f, 0.5f)));
+    setBlock({3, 10, 0}, TallBlock);
+    setBlock({5, 10, 0}, SolidBlock);
+    setBlock({6, 11, 0}, SolidBlock);
+    addPlayer();
+    struct Case
+    {
+        const char* name;
+        Vector3 from;
+        Vector3 direction;
+        BlockPos hit;
+        Vector3 hitPos;
+    };
+    const Case cases[] = {
+        {"level", {0.5f, 11.25f, 0.5f}, {1.0f, 0.0f, 0.0f}, {3, 10, 0}, {3.0f, 11.25f, 0.5f}},
+        {"rising", {0.5f, 11.05f, 0.5f}, {1.0f, 0.1f, 0.0f}, {3, 10, 0}, {3.0f, 11.3f, 0.5f}},
+        {"falling onto its top", {2.2f, 13.0f, 0.5f}, {1.0f, -1.0f, 0.0f}, {3, 10, 0}, {3.7f, 11.5f, 0.5f}},
+        {"falling along -x", {4.9f, 11.6f, 0.5f}, {-1.0f, -0.2f, 0.0f}, {3, 10, 0}, {4.0f, 11.42f, 0.5f}},
+        {"just over its top", {0.5f, 11.55f, 0.5f}, {1.0f, 0.0f, 0.0f}, {6, 11, 0}, {6.0f, 11.55f, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        aim(c.from, c.direction.normalisedCopy());
+        for (const bool editor : {false, true})
+        {
+            SCOPED_TRACE(editor ? "editor" : "game");
+            const ScreenRayTestResult result =
+                editor ? quadron->rayTestOnScreenInEditor(ZEPH::Vector2(50.0f, 50.0f), 20.0f) : pickCentre(20.0f);
+            ASSERT_TRUE(result.hitBlock);
+            EXPECT_EQ(blockOf(result), c.hit);
+            EXPECT_TRUE(nearly(result.hitPos, c.hitPos)) << result.hitPos.x << ", " << result.hitPos.y;
+        }
+    }
 }
 
 TEST_F(QuadronPick, TheInstanceTestRefusesWhatIsExcluded)
