@@ -190,6 +190,30 @@ private:
     bool m_bLooked = false;
 };
 
+bool insideCellCube(const ZEPH::Vector3& p, const BlockPos& cell)
+{
+    // The hit lies on the collider's surface, so a point on the cube's face counts as inside.
+    constexpr float Slack = 1e-4f;
+    const auto within = [](float v, std::int32_t low) {
+        return v >= static_cast<float>(low) - Slack && v <= static_cast<float>(low) + 1.0f + Slack;
+    };
+    return within(p.x, cell.x) && within(p.y, cell.y) && within(p.z, cell.z);
+}
+
+// The face of a cell a surface normal points out of: its dominant axis, x before y before z on
+// a tie; none for a zero normal.
+ZEPH::Vector3 cellFaceOf(const ZEPH::Vector3& normal)
+{
+    const ZEPH::Vector3 size = normal.absolute();
+    if (size.x == 0.0f && size.y == 0.0f && size.z == 0.0f)
+        return ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+    if (size.x >= size.y && size.x >= size.z)
+        return ZEPH::Vector3(normal.x > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f);
+    if (size.y >= size.z)
+        return ZEPH::Vector3(0.0f, normal.y > 0.0f ? 1.0f : -1.0f, 0.0f);
+    return ZEPH::Vector3(0.0f, 0.0f, normal.z > 0.0f ? 1.0f : -1.0f);
+}
+
 // The result of a hit on an object's or part's box, unless the cube candidate lies nearer.
 void fillFromBlockHit(ScreenRayTestResult& result, const ZEPH::Ray& ray, const BlockPos& cell,
                       const RayTestResult& hit, const CubeCandidate& cube)
@@ -206,7 +230,12 @@ void fillFromBlockHit(ScreenRayTestResult& result, const ZEPH::Ray& ray, const B
     copyBlockPos(result.blockPos, cell);
     result.hitPos = hit.position;
     result.normal = hit.normal;
-    result.sideNormal = face.hit ? face.normal : ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+    // A collider standing out of its cell's cube was touched on a face the cube has not there
+    // (or the ray misses the cube): the side is the face the touched surface faces.
+    if (!insideCellCube(hit.position, cell))
+        result.sideNormal = cellFaceOf(hit.normal);
+    else
+        result.sideNormal = face.hit ? face.normal : ZEPH::Vector3(0.0f, 0.0f, 0.0f);
 }
 }
 

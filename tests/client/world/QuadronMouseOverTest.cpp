@@ -341,7 +341,9 @@ TEST_F(QuadronPick, ForcePickHitsAShapelessBlockOnItsCubeButNotInFrontOfAPart)
 }
 
 // A collider may stand half a block taller than its cell: a ray through its top half, which
-// crosses only the cells above it, picks it there, in the game and in the editor.
+// crosses only the cells above it, picks it there, in the game and in the editor. The side names
+// the face the pick touched, also where that face stands outside the cell, so a block placed
+// against it goes beside it or on top of it.
 TEST_F(QuadronPick, ThePickMeetsAColliderStandingIntoTheCellAbove)
 {
     constexpr std::uint32_t TallBlock = 4;
@@ -359,13 +361,25 @@ TEST_F(QuadronPick, ThePickMeetsAColliderStandingIntoTheCellAbove)
         Vector3 direction;
         BlockPos hit;
         Vector3 hitPos;
+        Vector3 side;
     };
+    const Vector3 minusX(-1.0f, 0.0f, 0.0f);
+    const Vector3 plusX(1.0f, 0.0f, 0.0f);
+    const Vector3 plusY(0.0f, 1.0f, 0.0f);
     const Case cases[] = {
-        {"level", {0.5f, 11.25f, 0.5f}, {1.0f, 0.0f, 0.0f}, {3, 10, 0}, {3.0f, 11.25f, 0.5f}},
-        {"rising", {0.5f, 11.05f, 0.5f}, {1.0f, 0.1f, 0.0f}, {3, 10, 0}, {3.0f, 11.3f, 0.5f}},
-        {"falling onto its top", {2.2f, 13.0f, 0.5f}, {1.0f, -1.0f, 0.0f}, {3, 10, 0}, {3.7f, 11.5f, 0.5f}},
-        {"falling along -x", {4.9f, 11.6f, 0.5f}, {-1.0f, -0.2f, 0.0f}, {3, 10, 0}, {4.0f, 11.42f, 0.5f}},
-        {"just over its top", {0.5f, 11.55f, 0.5f}, {1.0f, 0.0f, 0.0f}, {6, 11, 0}, {6.0f, 11.55f, 0.5f}},
+        {"level", {0.5f, 11.25f, 0.5f}, {1.0f, 0.0f, 0.0f}, {3, 10, 0}, {3.0f, 11.25f, 0.5f}, minusX},
+        {"rising", {0.5f, 11.05f, 0.5f}, {1.0f, 0.1f, 0.0f}, {3, 10, 0}, {3.0f, 11.3f, 0.5f}, minusX},
+        {"falling onto its top", {2.2f, 13.0f, 0.5f}, {1.0f, -1.0f, 0.0f}, {3, 10, 0}, {3.7f, 11.5f, 0.5f}, plusY},
+        {"straight down onto its top", {3.5f, 13.0f, 0.5f}, {0.0f, -1.0f, 0.0f}, {3, 10, 0}, {3.5f, 11.5f, 0.5f},
+         plusY},
+        {"falling along -x", {4.9f, 11.6f, 0.5f}, {-1.0f, -0.2f, 0.0f}, {3, 10, 0}, {4.0f, 11.42f, 0.5f}, plusX},
+        // Past its tall side the ray goes on into the top of the cell's own cube.
+        {"falling through its tall side", {2.0f, 11.6f, 0.5f}, {1.0f, -0.4f, 0.0f}, {3, 10, 0},
+         {3.0f, 11.2f, 0.5f}, minusX},
+        {"just over its top", {0.5f, 11.55f, 0.5f}, {1.0f, 0.0f, 0.0f}, {6, 11, 0}, {6.0f, 11.55f, 0.5f}, minusX},
+        {"its own cell", {0.5f, 10.5f, 0.5f}, {1.0f, 0.0f, 0.0f}, {3, 10, 0}, {3.0f, 10.5f, 0.5f}, minusX},
+        {"its own cell along +z", {3.5f, 10.5f, -2.5f}, {0.0f, 0.0f, 1.0f}, {3, 10, 0}, {3.5f, 10.5f, 0.0f},
+         {0.0f, 0.0f, -1.0f}},
     };
     for (const Case& c : cases)
     {
@@ -379,6 +393,8 @@ TEST_F(QuadronPick, ThePickMeetsAColliderStandingIntoTheCellAbove)
             ASSERT_TRUE(result.hitBlock);
             EXPECT_EQ(blockOf(result), c.hit);
             EXPECT_TRUE(nearly(result.hitPos, c.hitPos)) << result.hitPos.x << ", " << result.hitPos.y;
+            EXPECT_TRUE(nearly(result.sideNormal, c.side))
+                << result.sideNormal.x << ", " << result.sideNormal.y << ", " << result.sideNormal.z;
         }
     }
 }
