@@ -394,13 +394,7 @@ void ActorEditable::SetVisible(bool on)
         {
             if (!part->DefaultUse)
                 continue;
-            auto* info = new BodyPartInfo();
-            info->templatePart = part;
-            mActor->LoadBodyPart(*info);
-            markWaitingEffects(*info);
-            mActor->RefreshAlpha(false);
-            mActor->m_bodyParts.emplace(part->MasterName, info);
-            mBodyParts.emplace(id, info);
+            loadBodyPart(part);
             playSkill("idle", 1.0f);
         }
     }

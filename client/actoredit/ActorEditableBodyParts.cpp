@@ -83,7 +83,7 @@ ActorEditable::BodyPartInfo* ActorEditable::loadBodyPart(TemplateBodyPart* part)
     markWaitingEffects(*info);
     mActor->RefreshAlpha(false);
     mActor->m_bodyParts.emplace(part->MasterName, info);
-    mBodyParts[static_cast<std::uint32_t>(part->Id)] = info;
+    mBodyParts.emplace(static_cast<std::uint32_t>(part->Id), info);
     return info;
 }
 

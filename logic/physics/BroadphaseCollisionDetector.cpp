@@ -8,6 +8,7 @@
 #include "logic/physics/BlockColliderSource.h"
 #include "logic/physics/BlockProxyAwareOverlappingPairs.h"
 #include "logic/physics/CollisionKinds.h"
+#include "logic/physics/CellBelowReach.h"
 #include "logic/physics/GridRayIterator.h"
 #include "logic/physics/PhysicsOwnerLink.h"
 #include "logic/physics/PhysicsTimingScopes.h"
@@ -395,45 +396,25 @@ void BroadphaseCollisionDetector::plainRayTest(const btVector3& rayFrom, const b
         collider->unlock();
         return goOn;
     };
-    // Colliders may stand half a block taller than their cell, as the box search allows: where the
-    // ray comes within that reach of the floor of the lowest cell it crosses in a column, the cell
-    // below is searched too. A column's cells follow one another in the walk, so that cell is not
-    // one of them and no collider is handed over twice. Rising or level, a column's lowest cell
-    // is its first; falling, its last.
-    const btScalar fromY = rayFrom.y();
-    const btScalar riseY = rayTo.y() - rayFrom.y();
-    const bool falling = riseY < 0;
-    const auto reachesCellBelow = [fromY, riseY](btScalar t, int cellY) {
-        return fromY + riseY * btMin(t, btScalar(1)) < btScalar(cellY) + btScalar(0.5001);
-    };
-    btScalar columnEntry = 0;
+    // As the box search allows, the cell below is searched where a collider standing into the
+    // crossed cell may meet the ray.
+    CellBelowReach reach(rayFrom.y(), rayTo.y());
     for (int visited = 0; visited < cells; ++visited)
     {
-        bool newColumn = visited == 0;
-        if (visited > 0)
-        {
-            const int axis = walk.nextAxis();
-            if (axis != 1)
-            {
-                columnEntry = walk.tMax[axis];
-                newColumn = true;
-            }
-            walk.advance();
-        }
         const int x = walk.cell[0];
         const int y = walk.cell[1];
         const int z = walk.cell[2];
-        if (!falling && newColumn && reachesCellBelow(columnEntry, y) && !visit(x, y - 1, z))
+        const bool lastCell = visited + 1 == cells;
+        const int next = lastCell ? 1 : walk.nextAxis();
+        const bool below = reach.searchesBelow(y, lastCell || next != 1, lastCell ? 1.0f : walk.tMax[next]);
+        if (below && !reach.falling() && !visit(x, y - 1, z))
             return;
         if (!visit(x, y, z))
             return;
-        if (!falling)
-            continue;
-        const bool lastCell = visited + 1 == cells;
-        const int next = walk.nextAxis();
-        if ((lastCell || next != 1) && reachesCellBelow(lastCell ? btScalar(1) : walk.tMax[next], y) &&
-            !visit(x, y - 1, z))
+        if (below && reach.falling() && !visit(x, y - 1, z))
             return;
+        if (!lastCell)
+            walk.advance();
     }
 }
 
