@@ -1,15 +1,22 @@
-// The client entity's per-tick action choice against a plain switch over the same states.
+// The client entity's per-tick action choice against a plain choice over the same fields.
 //
 // BM_EntityActionState: updateActionState of 1,000 client entities with stood-in actors in
 // fourteen mixed states (standing, running, sneaking, sprinting, a car, a rider, hurt, in the
 // air, falling, flying, an always action, dead, carrying passengers with ride actions, and a
-// timed upper action), against a switch over each entity's state worked out beforehand that
-// stores the same action name as the entity's base action. The entities are in no map, so the water, climb and ladder
-// checks of the logic answer at once. "ratio" is ours over the switch (target at most 2).
+// timed upper action), against the choice a user would write instead: an if-chain over each
+// entity's own fields in the same order of rules (always action, death, car, rider, hurt,
+// ground, air), the passengers' ride action, the upper action's end and whole-body test through
+// the actor, then the base action written when it changed. A switch over states worked out
+// beforehand is not that work: it reads none of the fields the choice depends on. The entities
+// are in no map, so the water, climb and ladder checks answer at once on both sides. "ratio"
+// is ours over the plain choice (target at most 2).
 
 #include "client/entity/EntityClient.h"
 #include "client/entity/EntityRender.h"
 #include "client/objectrender/ObjectRenderManager.h"
+#include "engine/actor/ActorObject.h"
+#include "engine/actor/ActorTemplateData.h"
+#include "engine/math/Math.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 
@@ -19,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -56,6 +64,10 @@ const ZEPH::String Fly = "fly";
 const ZEPH::String Dance = "dance";
 const ZEPH::String Carry = "carry";
 const ZEPH::String Wave = "wave";
+const ZEPH::String Back = "back";
+const ZEPH::String Walk = "walk";
+const ZEPH::String Jump3 = "jump3";
+const ZEPH::String BaseKey = "base";
 
 void enter(QUADRON::EntityClient& entity, State state)
 {
@@ -145,6 +157,81 @@ const ZEPH::String& actionOf(State state)
     }
 }
 
+// The plain choice: the fields read in the rules' order, names compared as strings.
+const ZEPH::String& plainGroundedAction(const QUADRON::EntityClient& entity)
+{
+    if (entity.m_prevBaseAction == Jump2 || entity.m_baseAction == JumpFall || entity.isFalling)
+        return Jump3;
+    const bool moving = entity.isMoving;
+    switch (entity.movingStyle)
+    {
+    case QUADRON::Entity::Sneak:
+        return moving ? Walk : Sneak;
+    case QUADRON::Entity::Sprint:
+        return moving ? Sprint : Idle;
+    case QUADRON::Entity::Walk:
+        return moving ? Walk : Idle;
+    default:
+        return moving ? Run : Idle;
+    }
+}
+
+const ZEPH::String& plainBaseAction(QUADRON::EntityClient& entity, std::int32_t now)
+{
+    if (entity.onGround && entity.isFalling)
+        entity.isFalling = false;
+    if (!entity.m_alwaysAction.empty())
+        return entity.m_alwaysAction;
+    if (entity.m_deadTick != QUADRON::EntityClient::AliveTick)
+        return entity.m_baseAction;
+    if (entity.config->carMove)
+    {
+        const float yaw = entity.getRotationYaw() * ZEPH::Math::DEG_TO_RAD;
+        const float forward = entity.motion.y * std::cos(yaw) - std::sin(yaw) * entity.motion.x;
+        return forward > 0.0f ? Run : (forward < 0.0f ? Back : Idle);
+    }
+    if (entity.rideOnId >= 1)
+        return Idle;
+    if (entity.getMap() != nullptr)
+        return entity.m_baseAction; // water, walls and ladders: none of the bench's entities
+    if (entity.isHurtingAt(static_cast<std::uint32_t>(now)))
+        return entity.prop.disableHurtAction == 0 ? Hurt : entity.m_baseAction;
+    if (entity.onGround)
+        return plainGroundedAction(entity);
+    if (entity.getFlyMode() != 0.0f)
+        return entity.isMoving ? Fly : Idle;
+    return entity.isFalling ? JumpFall : Jump2;
+}
+
+void plainActionState(QUADRON::EntityClient& entity, std::int32_t now)
+{
+    const ZEPH::String* chosen = &plainBaseAction(entity, now);
+    if (!entity.m_passengers.empty())
+    {
+        auto mapped = entity.m_actions.find(*chosen);
+        if (mapped == entity.m_actions.end())
+            mapped = entity.m_actions.find(BaseKey);
+        if (mapped != entity.m_actions.end() && !mapped->second.empty())
+            chosen = &mapped->second;
+    }
+    if (entity.m_upperActionEndTick > 0 && entity.m_upperActionEndTick < now)
+    {
+        entity.m_upperAction = Idle;
+        entity.m_upperActionEndTick = 0;
+        entity.m_upperActionElapsedMs = 0;
+    }
+    const ZEPH::ActorObject* actor = entity.m_actor;
+    const bool hurt = entity.isHurtingAt(static_cast<std::uint32_t>(now));
+    if (entity.m_upperAction != Idle && (!hurt || entity.isControl()) && actor != nullptr && actor->IsActorPrepared())
+    {
+        const ZEPH::ActorTemplateData* data = actor->GetTemplateData();
+        if (data == nullptr || !data->SeparateUpperLower || actor->GetActionChannel(entity.m_upperAction).empty())
+            chosen = &entity.m_upperAction;
+    }
+    if (entity.m_baseAction != *chosen)
+        entity.m_baseAction = *chosen;
+}
+
 struct ActionWorld
 {
     ActionWorld()
@@ -197,15 +284,29 @@ void BM_EntityActionState(benchmark::State& state)
             return;
         }
     }
-    ScriptBench::timePairedRuns(state, 1, "switch", [&](bool ours) {
+    const std::int32_t now = scene.world->getTickCount();
+    for (std::size_t i = 0; i < scene.entities.size(); ++i)
+    {
+        const ZEPH::String ours = scene.entities[i]->getBaseAction();
+        plainActionState(*scene.entities[i], now);
+        if (scene.entities[i]->getBaseAction() != ours)
+        {
+            state.SkipWithError("the plain choice differs from ours");
+            return;
+        }
+    }
+    ScriptBench::timePairedRuns(state, 1, "plain", [&](bool ours) {
         if (ours)
         {
             for (QUADRON::EntityClient* entity : scene.entities)
                 entity->updateActionState();
             return;
         }
-        for (std::size_t i = 0; i < scene.states.size(); ++i)
-            scene.entities[i]->m_baseAction = actionOf(scene.states[i]);
+        for (QUADRON::EntityClient* entity : scene.entities)
+        {
+            plainActionState(*entity, now);
+            benchmark::DoNotOptimize(entity->m_baseAction.data());
+        }
         benchmark::ClobberMemory();
     });
 }
