@@ -4,12 +4,18 @@
 //   same 3,996 52-byte vertices and uploads them in one buffer. Target: at most 1.3 (the node
 //   also transforms the points and uploads its index buffer).
 // - a still line's frame against one render-queue insertion. Target: at most 2.
+// - the same frame against a plain still-line frame doing the same steps as a user would write
+//   them: the curve's version asked through its interface, the 12 matrix elements compared one
+//   by one with the last ones, the material set, the screen size divided out and the camera's
+//   near plane copied for the shader, and the queue found by its name in the scene's list
+//   before the insertion. Target: at most 1.3.
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
 #include "client/linerender/LineRenderer.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
+#include "engine/scene/Camera.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 
@@ -18,6 +24,7 @@
 #include <GLES3/gl3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -153,6 +160,82 @@ void AStillLinesFrameVersusOneQueueInsertion(benchmark::State& state)
     Bench::timeSideBySide(state, 100, ours, reference, [] {});
 }
 
+// What a still line's frame keeps between frames when written plainly.
+struct PlainStillLine
+{
+    ICurveGenerator* curve = nullptr;
+    ZEPH::Material* material = nullptr;
+    ZEPH::Renderable* renderable = nullptr;
+    ZEPH::Transform world;
+    ZEPH::Transform lastWorld;
+    std::int64_t lastVersion = 0;
+    bool dirty = false;
+    ZEPH::Vector2 screenSize;
+    ZEPH::Vector4 nearPlane;
+};
+
+void plainStillFrame(PlainStillLine& line)
+{
+    if (line.curve == nullptr || line.material == nullptr)
+        return;
+    const std::int64_t version = line.curve->getVersion();
+    const float* now = reinterpret_cast<const float*>(&line.world);
+    const float* last = reinterpret_cast<const float*>(&line.lastWorld);
+    bool moved = false;
+    for (std::size_t i = 0; i < sizeof(ZEPH::Transform) / sizeof(float); ++i)
+        moved |= now[i] != last[i];
+    if (line.dirty || version != line.lastVersion || version == -1 || moved)
+        std::abort(); // a still line: never rebuilt
+    line.renderable->setMaterial(line.material);
+    const ZEPH::Renderer& renderer = *ZEPH::Renderer::current();
+    line.screenSize = ZEPH::Vector2(900.0f * static_cast<float>(renderer.getScreenWidth()) /
+                                        static_cast<float>(renderer.getScreenHeight()),
+                                    900.0f);
+    const ZEPH::Plane& plane = ZEPH::Camera::getActiveCamera()->getFrustumPlanes()[ZEPH::Camera::NearPlane];
+    line.nearPlane = ZEPH::Vector4(plane.normal.x, plane.normal.y, plane.normal.z, plane.d);
+    static const ZEPH::String scene("Scene");
+    const ZEPH::String& wanted = line.material->renderQueue == "auto" ? scene : line.material->renderQueue;
+    for (ZEPH::RenderQueue* queue : ZEPH::SceneManager::Instance()->getRenderQueues())
+        if (queue != nullptr && queue->getName() == wanted)
+        {
+            queue->addRenderable(line.renderable);
+            return;
+        }
+}
+
+void AStillLinesFrameVersusAPlainStillFrame(benchmark::State& state)
+{
+    ZEPH::RenderQueue* queue = sceneQueue();
+    if (queue == nullptr)
+    {
+        state.SkipWithError("no EGL display");
+        return;
+    }
+    auto curve = std::make_shared<FixedCurve>(7);
+    BenchLine line(curve);
+    line.node.updateRender();
+    queue->clearRenderables();
+    PlainStillLine plain;
+    plain.curve = curve.get();
+    plain.material = line.material.get();
+    plain.renderable = &line.node.getLineObject()->getRenderable();
+    plain.world = line.node.getWorldTransform();
+    plain.lastWorld = plain.world;
+    plain.lastVersion = curve->getVersion();
+    const auto ours = [&](int) {
+        line.node.updateRender();
+        queue->clearRenderables();
+    };
+    const auto reference = [&](int) {
+        plainStillFrame(plain);
+        benchmark::DoNotOptimize(plain.screenSize);
+        benchmark::DoNotOptimize(plain.nearPlane);
+        queue->clearRenderables();
+    };
+    Bench::timeSideBySide(state, 100, ours, reference, [] {});
+}
+
 BENCHMARK(RebuildAThousandPointCurveVersusPackingItsVertices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AStillLinesFrameVersusOneQueueInsertion)->Unit(benchmark::kNanosecond);
+BENCHMARK(AStillLinesFrameVersusAPlainStillFrame)->Unit(benchmark::kNanosecond);
 }
