@@ -126,7 +126,7 @@ void enter(QUADRON::EntityClient& entity, State state)
     }
 }
 
-// What the switch stores for a state.
+// The action each state must give, checked against both choices before timing.
 const ZEPH::String& actionOf(State state)
 {
     switch (state)
