@@ -293,6 +293,69 @@ TEST_P(ClassTableTest, ClassTablesChangedByScriptsAreSeenAtOnce)
     EXPECT_THAT(eval("youngest.greet"), HasSubstr("can't find 'greet'"));
 }
 
+// Changes made after a member was found show on the very next read, through an object's own
+// indexer and through a script table whose metatable is the class table: nothing found by one
+// read may answer a later one. Each case reads its member through both, makes its change, and
+// reads again; Middle's global and link are put back after each.
+TEST_P(ClassTableTest, MembersFoundBeforeAChangeAreLookedUpAgain)
+{
+    struct Case
+    {
+        const char* what;
+        const char* member;
+        const char* setup;
+        const char* first;
+        const char* change;
+        const char* then;
+    };
+    const Case cases[] = {
+        {"redefined where it was found", "a", "function Elder.a() return 'old' end", "old",
+         "function Elder.a() return 'new' end", "new"},
+        {"added to a middle class", "b", "function Elder.b() return 'Elder' end", "Elder",
+         "function Middle.b() return 'Middle' end", "Middle"},
+        {"added to a middle class raw", "c", "function Elder.c() return 'Elder' end", "Elder",
+         "rawset(Middle, 'c', function() return 'Middle' end)", "Middle"},
+        {"removed where it was found", "d",
+         "function Elder.d() return 'Elder' end function Middle.d() return 'Middle' end", "Middle", "Middle.d = nil",
+         "Elder"},
+        {"a middle parent's global re-pointed", "e", "function Elder.e() return 'Elder' end", "Elder",
+         "Middle = { __parent0 = 'Elder', e = function() return 'new Middle' end }", "new Middle"},
+        {"the middle link re-pointed raw", "f", "function Elder.f() return 'Elder' end", "Elder",
+         "Aside = { f = function() return 'Aside' end } rawset(Middle, '__parent0', 'Aside')", "Aside"},
+        {"shadowed in the class itself", "g", "function Elder.g() return 'Elder' end", "Elder",
+         "rawset(Youngest, 'g', function() return 'Youngest' end)", "Youngest"},
+    };
+    ASSERT_EQ(run("asTable = setmetatable({}, Youngest)\n"
+                  "saved = { class = Middle, link = rawget(Middle, '__parent0') }"),
+              "");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(run(c.setup), "");
+        for (const char* object : {"youngest", "asTable"})
+            EXPECT_EQ(eval((std::string(object) + "." + c.member + "()").c_str()), c.first) << object;
+        ASSERT_EQ(run(c.change), "");
+        for (const char* object : {"youngest", "asTable"})
+            EXPECT_EQ(eval((std::string(object) + "." + c.member + "()").c_str()), c.then) << object;
+        ASSERT_EQ(run("Middle = saved.class rawset(Middle, '__parent0', saved.link)"), "");
+    }
+}
+
+TEST_P(ClassTableTest, ClassVariableFoundInheritedThenShadowedGivesTheNewOne)
+{
+    EXPECT_EQ(eval("youngest.level"), "1");
+    ASSERT_EQ(run("rawset(Middle, 'level', rawget(Youngest, 'label'))"), "");
+    EXPECT_EQ(eval("youngest.level"), "youngest");
+}
+
+TEST_P(ClassTableTest, EarlierBranchThatGainsTheMemberAnswersFirst)
+{
+    // Found in the second parent; the first parent's own parent then declares it.
+    EXPECT_EQ(eval("twoParents.onlySecond()"), "SecondLine.onlySecond");
+    ASSERT_EQ(run("function FirstRoot.onlySecond() return 'FirstRoot' end"), "");
+    EXPECT_EQ(eval("twoParents.onlySecond()"), "FirstRoot");
+}
+
 // A chain of 40 parents whose last class has 20 links, only the last of them naming the root;
 // reached by the class table's own indexers, by bare ones and by the search called from C.
 class ClassTableFarParentTest : public ClassTableTest
