@@ -8,6 +8,7 @@
 #include "engine/renderstage/DualKawaseBlurringHelper.h"
 #include "engine/renderstage/GaussianBlurringHelper.h"
 #include "engine/renderstage/PostProcessGameMatHelper.h"
+#include "engine/renderstage/PostProcessSwitches.h"
 #include "engine/renderstage/RenderStageManager.h"
 #include "engine/renderstage/ScreenShotTask.h"
 #include "engine/renderstage/StageTiming.h"
@@ -28,6 +29,21 @@ void drawPassTimed(const char* label, const PostProcessPassSteps::Pass& pass)
 {
     StageTiming timing(label);
     runPassStep(pass.draw);
+}
+
+// The composition's passes are timed together by its caller.
+void drawSwitchedPasses(const RenderSettings& settings, const PostProcessPassSteps& passes,
+                        PostProcessSwitch::Place place)
+{
+    for (const PostProcessSwitch& entry : kPostProcessSwitches)
+    {
+        if (entry.place != place || !entry.on(settings))
+            continue;
+        if (place == PostProcessSwitch::Composition)
+            runPassStep((passes.*entry.pass).draw);
+        else
+            drawPassTimed(entry.label, passes.*entry.pass);
+    }
 }
 
 template <typename PassObject>
@@ -107,22 +123,11 @@ void PostProcessRenderStage::render()
     if (const RenderTarget* scene = targets->findRenderTarget(RTI_LDRSceneColorMap))
         m_screenSize = Vector2(static_cast<float>(scene->getWidth()), static_cast<float>(scene->getHeight()));
     const RenderSettings& settings = root->getRenderSettings();
-    const RenderSwitches& switches = settings.switches();
 
-    if (switches.enableAntiAliasing)
-        drawPassTimed("FXAA", m_passes.antiAliasing);
+    drawSwitchedPasses(settings, m_passes, PostProcessSwitch::BeforeBloom);
     if (RenderStageManager* stages = RenderStageManager::Instance())
         stages->bloomRender(false);
-    if (switches.enableDiffusion)
-        drawPassTimed("DiffusionStage", m_passes.diffusion);
-    if (switches.enableMotionBlur)
-        drawPassTimed("MotionBlurHelper", m_passes.motionBlur);
-    if (switches.enableRadialBlur)
-        drawPassTimed("BlurStage", m_passes.radialBlur);
-    if (settings.getVignetteStrength() > 0.0f)
-        drawPassTimed("VignetteStage", m_passes.vignette);
-    if (switches.enableRenderEdge)
-        drawPassTimed("EdgeStage", m_passes.edge);
+    drawSwitchedPasses(settings, m_passes, PostProcessSwitch::AfterBloom);
     if (root->getScreenShotInfoSize() > 0)
         captureScreenShots(*root, *targets);
     renderComposition();
@@ -132,23 +137,13 @@ void PostProcessRenderStage::renderComposition()
 {
     StageTiming timing("composition");
     Root& root = *Root::Instance();
-    const RenderSwitches& switches = root.getRenderSettings().switches();
     if (SceneManager* scene = SceneManager::Instance())
     {
         if (RenderQueue* bloom = scene->getRenderQueue("Bloom"))
             bloom->clearRenderables();
     }
     m_fGlitchTimer += static_cast<float>(root.getFrameStatistics().getLastFrameTime()) * 0.001f;
-    if (switches.enableGlitch)
-        runPassStep(m_passes.glitch.draw);
-    if (!switches.lutTextureName.empty())
-        runPassStep(m_passes.colourLookup.draw);
-    if (switches.patternTorchStrength > 0.0f)
-        runPassStep(m_passes.torch.draw);
-    if (switches.patternSpeedLine[0] > 0.0f)
-        runPassStep(m_passes.speedLine.draw);
-    if (switches.topBottomCoverHeight > 0.0f)
-        runPassStep(m_passes.cover.draw);
+    drawSwitchedPasses(root.getRenderSettings(), m_passes, PostProcessSwitch::Composition);
     if (m_passes.hasActiveScriptMaterials && m_passes.hasActiveScriptMaterials())
         runPassStep(m_passes.scriptMaterials.draw);
 }

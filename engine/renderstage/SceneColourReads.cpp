@@ -1,5 +1,6 @@
 #include "engine/renderstage/SceneColourReads.h"
 
+#include "engine/renderstage/PostProcessSwitches.h"
 #include "engine/root/RenderSettings.h"
 
 namespace ZEPH
@@ -7,10 +8,9 @@ namespace ZEPH
 bool readsSceneColour(const RenderSettings& settings, const SceneColourReads& frame)
 {
     const RenderSwitches& on = settings.switches();
-    const bool passes = on.enableAntiAliasing || on.enableBloom || on.enableDiffusion || on.enableMotionBlur ||
-                        on.enableRadialBlur || settings.getVignetteStrength() > 0.0f || on.enableGlitch ||
-                        !on.lutTextureName.empty() || on.patternTorchStrength > 0.0f || on.patternSpeedLine[0] > 0.0f ||
-                        on.topBottomCoverHeight > 0.0f;
+    bool passes = on.enableBloom;
+    for (const PostProcessSwitch& entry : kPostProcessSwitches)
+        passes = passes || (entry.readsSceneColour && entry.on(settings));
     const bool copies = on.enableFilterAdditional || on.enableUIRenderStageBlend;
     return passes || copies || frame.deferred || frame.screenShot || frame.distortionEffects || frame.water ||
            frame.firstPerson || frame.edges || frame.blockBloom || frame.scriptMaterials;

@@ -57,8 +57,11 @@ void main()
     vec4 wRow = vec4(inverseProjectionMatrix[0][3], inverseProjectionMatrix[1][3], inverseProjectionMatrix[2][3],
                      inverseProjectionMatrix[3][3]);
     float occlusion = 0.0;
-    for (int i = slot; i < SSAO_KERNEL_SIZE; i += SSAO_TILE_SIZE)
+    // A loop of a fixed count, which the compiler unrolls: counted from the pixel's slot, every
+    // lane of a software rasteriser's block would run it as a loop of unknown length.
+    for (int k = 0; k < SSAO_KERNEL_SIZE / SSAO_TILE_SIZE; ++k)
     {
+        int i = slot + k * SSAO_TILE_SIZE;
         vec3 samplePosition = position + frame * ssaoKernel[i] * SSAO_RADIUS;
         vec4 projected = projection * vec4(samplePosition, 1.0);
         vec2 uv = projected.xy / projected.w * 0.5 + 0.5;
