@@ -63,8 +63,8 @@ std::uint64_t readBigEndianValue(const std::uint8_t* in, std::uint32_t bytes)
     return value;
 }
 
-// A value of 1 to 8 bytes from a record with at least 8 bytes readable from in: one load and a
-// shift, where the byte loop's trip count changes with each channel's depth.
+// A value of 1 to 8 bytes lying before end: where 8 bytes can be read, one load and a shift, as
+// the byte loop's trip count changes with each channel's depth.
 std::uint64_t readBigEndianValueWithin(const std::uint8_t* in, std::uint32_t bytes, const std::uint8_t* end)
 {
     if (end - in < 8)
