@@ -28,6 +28,7 @@
 #include <lz4.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -62,10 +63,31 @@ std::uint64_t readBigEndianValue(const std::uint8_t* in, std::uint32_t bytes)
     return value;
 }
 
+// A value of 1 to 8 bytes lying before end: where 8 bytes can be read, one load and a shift, as
+// the byte loop's trip count changes with each channel's depth.
+std::uint64_t readBigEndianValueWithin(const std::uint8_t* in, std::uint32_t bytes, const std::uint8_t* end)
+{
+    if (end - in < 8)
+        return readBigEndianValue(in, bytes);
+    std::uint64_t word;
+    std::memcpy(&word, in, sizeof(word));
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    return word >> (64 - 8 * bytes);
+}
+
 std::uint32_t readSizePrefix(const std::uint8_t* in)
 {
-    return static_cast<std::uint32_t>(readBigEndianValue(in, 4));
+    std::uint32_t word;
+    std::memcpy(&word, in, sizeof(word));
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap32(word);
+    return word;
 }
+
+// A serialized block of every channel uniform at any depth fits here: it is decoded on the
+// stack rather than into the scratch vector.
+constexpr std::uint32_t kSmallBlock = VoxelBuffer::MAX_CHANNELS * (1 + 8) + sizeof(VoxelBlockSerializerInternal::Trailer);
 
 // The largest serialized size were every channel 8 bits deep: no buffer of this size has a
 // smaller one, so a size within it needs no look at the depths.
@@ -137,7 +159,7 @@ bool VoxelBlockSerializerInternal::deserialize(std::span<const std::uint8_t> byt
             const std::uint32_t width = valueBytes(buffer.channel_depth(c));
             if (static_cast<std::size_t>(end - in) < width)
                 return false;
-            buffer.reset_channel(c, readBigEndianValue(in, width));
+            buffer.reset_channel(c, readBigEndianValueWithin(in, width, end));
             in += width;
             continue;
         }
@@ -193,13 +215,19 @@ bool VoxelBlockSerializerInternal::unpack_block(std::span<const std::uint8_t> by
     const std::uint32_t stated = readSizePrefix(bytes.data());
     if (stated == 0 || (stated > smallestLargestSize(buffer) && stated > largest_serialized_size(buffer)))
         return false;
-    m_serialized.resize(stated);
+    std::array<std::uint8_t, kSmallBlock> small;
+    std::uint8_t* plain = small.data();
+    if (stated > kSmallBlock)
+    {
+        m_serialized.resize(stated);
+        plain = m_serialized.data();
+    }
     const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(bytes.data() + 4),
-                                            reinterpret_cast<char*>(m_serialized.data()),
-                                            static_cast<int>(bytes.size() - 4), static_cast<int>(stated));
+                                            reinterpret_cast<char*>(plain), static_cast<int>(bytes.size() - 4),
+                                            static_cast<int>(stated));
     if (decoded < 0 || static_cast<std::uint32_t>(decoded) != stated)
         return false;
-    return deserialize(m_serialized, buffer);
+    return deserialize(std::span<const std::uint8_t>(plain, stated), buffer);
 }
 
 bool VoxelBlockSerializerInternal::unpack_block(ZEPH::DataStream& stream, std::uint32_t byteCount, VoxelBuffer& buffer)

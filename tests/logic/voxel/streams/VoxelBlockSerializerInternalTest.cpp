@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace QUADRON
 {
@@ -153,6 +154,63 @@ TEST_F(VoxelBlockSerializerTest, CompressedBlocksAgreeWithAnIndependentLz4)
 std::vector<std::uint8_t> vectorOf(std::span<const std::uint8_t> bytes)
 {
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+// Uniform values near the end of the bytes are read without reaching past them, and blocks of
+// every size, the largest all-uniform one among them, unpack the same: each value with its
+// every byte distinct, every shorter prefix refused, the whole read back byte for byte.
+TEST_F(VoxelBlockSerializerTest, UniformBlocksReadTheSameAtEveryLengthAndDepth)
+{
+    using Depths = std::array<std::uint8_t, VoxelBuffer::MAX_CHANNELS>;
+    struct Case
+    {
+        const char* name;
+        Depths depths;
+        bool withArray;
+    };
+    constexpr std::uint8_t D8 = VoxelBuffer::DEPTH_8, D16 = VoxelBuffer::DEPTH_16, D32 = VoxelBuffer::DEPTH_32,
+                           D64 = VoxelBuffer::DEPTH_64;
+    const Case cases[] = {
+        {"all 8 bits", {D8, D8, D8, D8, D8, D8, D8, D8}, false},
+        {"all 64 bits", {D64, D64, D64, D64, D64, D64, D64, D64}, false},
+        {"wide last", {D8, D16, D8, D32, D8, D8, D16, D64}, false},
+        {"narrow last", {D64, D32, D64, D16, D64, D8, D64, D8}, false},
+        {"an array among them", {D64, D8, D64, D16, D32, D8, D64, D16}, true},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        auto source = block();
+        for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
+        {
+            source->set_channel_depth(c, test.depths[c]);
+            const std::uint32_t bytes = VoxelBuffer::depth_bits(test.depths[c]) / 8;
+            std::uint64_t value = 0;
+            for (std::uint32_t b = 0; b < bytes; ++b)
+                value = value << 8 | (0x81 + 8 * c + b);
+            source->reset_channel(c, value);
+        }
+        if (test.withArray)
+            source->put_voxel(7, 1, 2, 3, 1);
+        VoxelBlockSerializerInternal writer;
+        const std::vector<std::uint8_t> plain = vectorOf(writer.serialize(*source));
+        const std::vector<std::uint8_t> packed = vectorOf(writer.pack_block(*source));
+
+        VoxelBlockSerializerInternal reader;
+        auto target = block();
+        for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
+            target->set_channel_depth(c, test.depths[c]);
+        for (std::size_t length = 0; length < plain.size(); ++length)
+            EXPECT_FALSE(reader.deserialize(std::span(plain.data(), length), *target)) << length;
+        ASSERT_TRUE(reader.deserialize(plain, *target));
+        EXPECT_EQ(vectorOf(reader.serialize(*target)), plain);
+
+        auto unpacked = block();
+        for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
+            unpacked->set_channel_depth(c, test.depths[c]);
+        ASSERT_TRUE(reader.unpack_block(packed, *unpacked));
+        EXPECT_EQ(vectorOf(reader.serialize(*unpacked)), plain);
+    }
 }
 
 void setStatedSize(std::vector<std::uint8_t>& packed, std::uint32_t size)
