@@ -1,6 +1,6 @@
 // The library's double clicks timed on the engine's one clock: in a counted run two presses a
 // frame apart are a double click and two past the time-out in engine time are not, however much
-// or little wall time passes between them.
+// or little wall time passes between them; a run restarted between two taps counts afresh.
 
 #include "tests/client/gui/GUIEventsFixture.h"
 
@@ -43,25 +43,33 @@ TEST_F(GUIEventsTest, ACountedRunTimesDoubleClicksInItsFramesNotOnTheWallClock)
         const char* what;
         int framesApart;
         int wallMilliseconds;
+        // A counted run starts afresh between the taps: its clock goes back to zero.
+        bool restarted;
         bool doubleClick;
     };
     const Case cases[] = {
         // Past the time-out on the wall clock, within it in the run's frames.
-        {"same frame, wall time past the time-out", 0, 80, true},
-        {"a frame apart, wall time past the time-out", 1, 80, true},
-        {"three frames apart, within the time-out", 3, 0, true},
+        {"same frame, wall time past the time-out", 0, 80, false, true},
+        {"a frame apart, wall time past the time-out", 1, 80, false, true},
+        {"three frames apart, within the time-out", 3, 0, false, true},
         // 64 ms of the run's time against 50: no wall time passes.
-        {"four frames apart, past the time-out", 4, 0, false},
+        {"four frames apart, past the time-out", 4, 0, false, false},
+        {"the run restarted between them", 0, 0, true, false},
     };
     for (const Case& taps : cases)
     {
         SCOPED_TRACE(taps.what);
         doubles = 0;
         context.resetMultiClick(CEGUI::LeftButton);
+        // The first tap at least a frame into the run, so that a restart sets the clock back.
+        ZEPH::GameClock::advanceFrame();
         context.injectMouseButtonDown(CEGUI::LeftButton);
         context.injectMouseButtonUp(CEGUI::LeftButton);
         for (int frame = 0; frame < taps.framesApart; ++frame)
             ZEPH::GameClock::advanceFrame();
+        // The second tap comes before the first on the restarted clock.
+        if (taps.restarted)
+            ZEPH::GameClock::setFixedStep(kFrameNanoseconds);
         std::this_thread::sleep_for(std::chrono::milliseconds(taps.wallMilliseconds));
         context.injectMouseButtonDown(CEGUI::LeftButton);
         context.injectMouseButtonUp(CEGUI::LeftButton);
