@@ -33,6 +33,15 @@ void VirtualCamera::setMutator(int stage, std::shared_ptr<MutatorBase> mutator)
     if (m_mutators[stage] != nullptr && m_mutators[stage] != mutator)
         m_mutators[stage]->m_pOwner = nullptr;
     m_mutators[stage] = std::move(mutator);
+    refreshRunning();
+}
+
+void VirtualCamera::refreshRunning()
+{
+    m_nRunning = 0;
+    for (int stage : m_order)
+        if (MutatorBase* mutator = m_mutators[stage].get())
+            m_running[m_nRunning++] = mutator;
 }
 
 void VirtualCamera::enableMutator(int stage, bool enabled)
@@ -43,8 +52,10 @@ void VirtualCamera::enableMutator(int stage, bool enabled)
 
 void VirtualCamera::mutate(float dt)
 {
-    for (int stage : m_order)
-        if (MutatorBase* mutator = m_mutators[stage].get(); mutator != nullptr && mutator->m_bEnabled)
+    // No mutator reaches scripts while it runs (the brain's events follow every camera's
+    // frame), so the list cannot change during the walk.
+    for (int i = 0; i < m_nRunning; ++i)
+        if (MutatorBase* mutator = m_running[i]; mutator->m_bEnabled)
             mutator->MutateCameraState(m_state, dt);
 }
 

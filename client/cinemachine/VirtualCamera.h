@@ -50,7 +50,13 @@ public:
 
 private:
     std::string m_name;
+    // The installed mutators in running order, kept with every change of a slot or the order:
+    // a frame of many cameras, most with one or two mutators, walks no empty stage.
+    void refreshRunning();
+
     std::array<std::shared_ptr<MutatorBase>, StageCount> m_mutators;
     std::array<int, StageCount> m_order{Body, Aim, Noise, Avoider, Postprocessor};
+    std::array<MutatorBase*, StageCount> m_running{};
+    int m_nRunning = 0;
 };
 }

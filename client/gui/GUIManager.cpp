@@ -16,6 +16,7 @@
 #include "client/gui/SceneWindow.h"
 
 #include "engine/debug/CPUTimerScope.h"
+#include "engine/debug/GameClock.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/TouchManager.h"
@@ -23,6 +24,7 @@
 #include "engine/guisystem/GUIManualRender.h"
 #include "engine/rendercore/RenderTarget.h"
 #include "engine/resource/ResourceRootPaths.h"
+#include "engine/root/Root.h"
 #include "engine/scenerender/SceneManager.h"
 
 #include <CEGUI/AnimationManager.h>
@@ -34,6 +36,7 @@
 #include <CEGUI/ImageManager.h>
 #include <CEGUI/RenderTarget.h>
 #include <CEGUI/SchemeManager.h>
+#include <CEGUI/SimpleTimer.h>
 #include <CEGUI/System.h>
 #include <CEGUI/Window.h>
 #include <CEGUI/WindowManager.h>
@@ -65,6 +68,16 @@ constexpr ResourceGroupDirectory kResourceGroups[] = {
 CEGUI::System* librarySystem()
 {
     return CEGUI::System::getSingletonPtr();
+}
+
+// The library's double- and triple-click times run on the engine's one clock (the root's, the
+// game clock unless replaced), which a counted run steps a fixed time a frame: a tap a frame
+// after another is its double click on any machine.
+double engineSeconds()
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    const std::int64_t micro = root != nullptr ? root->elapsedMicroseconds() : ZEPH::GameClock::microseconds();
+    return static_cast<double>(micro) * 1e-6;
 }
 
 // The logical size of a target of w x h by the scale mode, from the design size dw x dh.
@@ -154,6 +167,8 @@ void GUIManager::initialize(int width, int height, const int abi)
     // The package's default modules are its own, not the client's: the client's are handed in.
     m_xmlParser.reset(createRapidXMLParser());
     m_imageCodec.reset(createFreeImageImageCodec());
+    // Before the system makes its contexts, whose click timers start on it.
+    CEGUI::SimpleTimer::setTimeSource(&engineSeconds);
     try
     {
         CEGUI::System::create(*renderer, provider.get(), m_xmlParser.get(), m_imageCodec.get(), nullptr, "", kLogFile,
@@ -161,6 +176,7 @@ void GUIManager::initialize(int width, int height, const int abi)
     }
     catch (...)
     {
+        CEGUI::SimpleTimer::setTimeSource(nullptr);
         m_xmlParser.reset();
         m_imageCodec.reset();
         m_logger.reset();
@@ -362,6 +378,7 @@ void GUIManager::destroy()
     // Uninstalls itself from the image manager, which goes with the system.
     m_imageManagerClient.reset();
     CEGUI::System::destroy();
+    CEGUI::SimpleTimer::setTimeSource(nullptr);
     // The library's events went with it: a later start begins without subscriptions.
     releaseEventState();
     delete provider;

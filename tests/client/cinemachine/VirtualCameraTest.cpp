@@ -7,6 +7,8 @@
 #include "tests/engine/log/MessageRecorder.h"
 
 #include <array>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -17,6 +19,73 @@ std::shared_ptr<Cinemachine::MutatorBase> make(CinemachineTest::ScriptTables& sc
 {
     return VirtualCamera::createMutator(scripts.table(table));
 }
+
+// Adds its letter to the camera's trail when it runs; optionally a Body that wants the aim first.
+class TrailMutator final : public Cinemachine::MutatorBase
+{
+public:
+    TrailMutator(std::string& trail, char letter, bool aimFirst) : m_trail(trail), m_letter(letter), m_bAimFirst(aimFirst) {}
+    ~TrailMutator() = default;
+    bool canMutate() override { return true; }
+    void MutateCameraState(Cinemachine::CameraState&, float) override { m_trail += m_letter; }
+    void initFromTable(const LUA_REGISTER::LuaFunctionRef&) override {}
+    bool needsAimFirst() const override { return m_bAimFirst; }
+
+private:
+    std::string& m_trail;
+    char m_letter;
+    bool m_bAimFirst;
+};
+}
+
+TEST(VirtualCamera, EveryFrameRunsTheInstalledEnabledMutatorsInTheRunningOrder)
+{
+    // One step a change to the camera, then the letters one frame runs.
+    struct Step
+    {
+        int stage;
+        char letter;  // 0 empties the slot
+        bool aimFirst;
+        const char* runs;
+    };
+    const Step steps[] = {
+        {Cinemachine::Postprocessor, 'p', false, "p"},
+        {Cinemachine::Noise, 'n', false, "np"},
+        {Cinemachine::Body, 'b', false, "bnp"},
+        {Cinemachine::Aim, 'a', false, "banp"},
+        {Cinemachine::Body, 'B', true, "aBnp"},
+        {Cinemachine::Noise, 0, false, "aBp"},
+        {Cinemachine::Avoider, 'v', false, "aBvp"},
+        {Cinemachine::Aim, 0, false, "Bvp"},
+        {Cinemachine::Body, 'F', true, "Fvp"},
+        {Cinemachine::Aim, 'A', false, "FAvp"},
+        {Cinemachine::Postprocessor, 'P', false, "FAvP"},
+        {Cinemachine::Body, 0, false, "AvP"},
+        {Cinemachine::StageCount, 'x', false, "AvP"},
+        {-1, 'x', false, "AvP"},
+    };
+    std::string trail;
+    VirtualCamera camera("main");
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(std::to_string(step.stage) + " " + (step.letter != 0 ? std::string(1, step.letter) : "none"));
+        std::shared_ptr<Cinemachine::MutatorBase> mutator;
+        if (step.letter != 0)
+            mutator = std::make_shared<TrailMutator>(trail, step.letter, step.aimFirst);
+        camera.setMutator(step.stage, mutator);
+        trail.clear();
+        camera.mutate(0.1f);
+        EXPECT_EQ(trail, step.runs);
+    }
+    // A disabled one keeps its place and runs again once enabled.
+    camera.enableMutator(Cinemachine::Avoider, false);
+    trail.clear();
+    camera.mutate(0.1f);
+    EXPECT_EQ(trail, "AP");
+    camera.enableMutator(Cinemachine::Avoider, true);
+    trail.clear();
+    camera.mutate(0.1f);
+    EXPECT_EQ(trail, "AvP");
 }
 
 TEST(VirtualCamera, AnAimFirstBodyExchangesBodyAndAimAndNothingRestoresThem)

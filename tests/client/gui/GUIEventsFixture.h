@@ -76,7 +76,7 @@ protected:
                                                        window->getPixelSize().d_height / 2.0f);
         CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
         // Each tap a press of its own: a second one in time would be a double click instead.
-        context.setMouseButtonMultiClickTimeout(1e-9f);
+        context.resetMultiClick(CEGUI::LeftButton);
         m_pManager->setCurrentTouchId(touchId);
         context.injectMousePosition(centre.d_x, centre.d_y);
         context.injectMouseButtonDown(CEGUI::LeftButton);

@@ -240,14 +240,17 @@ TEST_F(ScrollableViewTouchTest, TwoTapsOnAButtonInTheViewInTimeAndPlaceAreItsDou
         // Where the first finger ends and the second lands, both on the button.
         float firstEndsAt;
         float secondAt;
+        // Milliseconds of the engine's clock between the release and the second press.
+        std::int64_t gap;
         const char* heard;
     };
     const Case cases[] = {
-        {"held still", 10.0f, 150, 150, "clicked double clicked"},
-        {"apart", 10.0f, 150, 162, "clicked clicked"},
-        {"late", 1e-9f, 150, 150, "clicked clicked"},
+        {"held still", 10.0f, 150, 150, 16, "clicked double clicked"},
+        {"apart", 10.0f, 150, 162, 16, "clicked clicked"},
+        {"in time", 0.25f, 150, 150, 240, "clicked double clicked"},
+        {"late", 0.25f, 150, 150, 260, "clicked clicked"},
         // The first finger dragged the view: the second tap is a first press again.
-        {"after a drag", 10.0f, 140, 150, "clicked"},
+        {"after a drag", 10.0f, 140, 150, 16, "clicked"},
     };
     for (const Case& taps : cases)
     {
@@ -260,6 +263,7 @@ TEST_F(ScrollableViewTouchTest, TwoTapsOnAButtonInTheViewInTimeAndPlaceAreItsDou
             moveTo(first, 200, taps.firstEndsAt);
         release(first);
         bar().setScrollPosition(0.0f);
+        m_nNow += taps.gap;
         ZEPH::Touch* second = press(200, taps.secondAt);
         EXPECT_EQ(second->getCEGUIWindow(), m_button);
         release(second);
