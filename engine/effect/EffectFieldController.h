@@ -5,6 +5,10 @@
 #include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectParticle.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ZEPH
 {
 // A controller kind whose own state is plain fields listed in Kind::kFields (after the base's
@@ -101,8 +105,20 @@ inline float clampChannel(float channel)
     return channel >= 0.0f ? channel : 0.0f;
 }
 
+// clampChannel on each channel. With SSE the four at once: the compiler branches on every
+// channel of the plain form, and the particle colours cross the bounds unpredictably.
 inline Color clampedColour(float r, float g, float b, float a)
 {
+#if defined(__SSE2__)
+    // min(1, c) keeps a NaN as clampChannel's first step does; the mask of c >= 0 then clears
+    // a NaN and a negative to +0 and keeps -0, as its second step does.
+    __m128 c = _mm_min_ps(_mm_set1_ps(1.0f), _mm_setr_ps(r, g, b, a));
+    c = _mm_and_ps(c, _mm_cmpge_ps(c, _mm_setzero_ps()));
+    Color out;
+    _mm_storeu_ps(&out.r, c);
+    return out;
+#else
     return Color(clampChannel(r), clampChannel(g), clampChannel(b), clampChannel(a));
+#endif
 }
 }
