@@ -59,6 +59,8 @@ public:
     // The gate and the kind's own applyToParticle in one call: it runs for every live particle
     // of every playing effect.
     void controlParticle(std::int32_t, EffectParticle* particle, EffectLayer* layer, EffectSystem* effect) override;
+    void controlParticles(EffectParticle* const* particles, std::size_t count, EffectLayer* layer,
+                          EffectSystem* effect) override;
 
 protected:
     EffectFieldController() : EffectController(Kind::kType, Kind::kOrder) {}
@@ -68,6 +70,19 @@ protected:
     float millisecondsSinceBegin(std::int32_t time) const
     {
         return static_cast<float>(std::int64_t(time) - std::int64_t(m_beginTime));
+    }
+
+    // The gate on each particle, then apply(time, particle) on those it lets through.
+    template <typename Apply>
+    void gateEach(EffectParticle* const* particles, std::size_t count, Apply&& apply) const
+    {
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            std::int32_t time = 0;
+            EffectParticle* particle = particles[i];
+            if (particle != nullptr && this->passParticleGate(*particle, time))
+                apply(time, *particle);
+        }
     }
 
 private:
@@ -96,6 +111,15 @@ void EffectFieldController<Kind>::controlParticle(std::int32_t, EffectParticle* 
     std::int32_t time = 0;
     if (particle != nullptr && this->passParticleGate(*particle, time))
         static_cast<Kind&>(*this).Kind::applyToParticle(time, particle, layer, effect);
+}
+
+template <typename Kind>
+void EffectFieldController<Kind>::controlParticles(EffectParticle* const* particles, std::size_t count,
+                                                   EffectLayer* layer, EffectSystem* effect)
+{
+    Kind& self = static_cast<Kind&>(*this);
+    gateEach(particles, count, [&](std::int32_t time, EffectParticle& particle)
+             { self.Kind::applyToParticle(time, &particle, layer, effect); });
 }
 
 // A colour channel kept within [0, 1]; a NaN becomes 0.
