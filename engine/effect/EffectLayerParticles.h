@@ -136,7 +136,9 @@ private:
     // The records lie where their pool put them: a walk over the live ones asks for the record
     // this many ahead (one from memory takes about as long to come as this many to be worked).
     static constexpr std::size_t kPrefetchAhead = 8;
-    // The live records are controlled in runs of this many, one call a controller for each run.
+    // The live records are controlled in runs of this many, one call a controller for each run:
+    // the prefetch distance, so a run's records have come when the controllers reach them
+    // (longer runs wait on records asked for too late and were slower).
     static constexpr std::size_t kControlRun = 8;
     ParticleList m_activeList;
     FreeList m_freeList;
