@@ -159,6 +159,16 @@ void EffectController::controlParticle(std::int32_t, EffectParticle* particle, E
         applyToParticle(time, particle, layer, effect);
 }
 
+void EffectController::controlParticles(EffectParticle* const* particles, std::size_t count, EffectLayer* layer,
+                                        EffectSystem* effect)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (particles[i] != nullptr)
+            controlParticle(particles[i]->m_nAge, particles[i], layer, effect);
+    }
+}
+
 void EffectController::reset(EffectParticle* record, EffectLayer*)
 {
     if (record == nullptr)

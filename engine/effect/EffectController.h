@@ -6,6 +6,7 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -67,6 +68,11 @@ public:
     // The particle path: the particle's own age is used, not time.
     virtual void controlParticle(std::int32_t time, EffectParticle* particle, EffectLayer* layer, EffectSystem* effect);
     virtual void applyToParticle(std::int32_t, EffectParticle*, EffectLayer*, EffectSystem*) {}
+    // The particle path over a run of records, each as controlParticle takes it with its age
+    // (null records skipped): one call a controller for the run, so the kinds loop without a
+    // dispatch per particle.
+    virtual void controlParticles(EffectParticle* const* particles, std::size_t count, EffectLayer* layer,
+                                  EffectSystem* effect);
     // Readies the controller, and the record when one is given, for a new run.
     virtual void reset(EffectParticle* record, EffectLayer* layer);
     virtual int getControllerCategory() const { return 1; }

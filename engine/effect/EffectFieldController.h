@@ -5,6 +5,10 @@
 #include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectParticle.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ZEPH
 {
 // A controller kind whose own state is plain fields listed in Kind::kFields (after the base's
@@ -55,6 +59,8 @@ public:
     // The gate and the kind's own applyToParticle in one call: it runs for every live particle
     // of every playing effect.
     void controlParticle(std::int32_t, EffectParticle* particle, EffectLayer* layer, EffectSystem* effect) override;
+    void controlParticles(EffectParticle* const* particles, std::size_t count, EffectLayer* layer,
+                          EffectSystem* effect) override;
 
 protected:
     EffectFieldController() : EffectController(Kind::kType, Kind::kOrder) {}
@@ -64,6 +70,19 @@ protected:
     float millisecondsSinceBegin(std::int32_t time) const
     {
         return static_cast<float>(std::int64_t(time) - std::int64_t(m_beginTime));
+    }
+
+    // The gate on each particle, then apply(time, particle) on those it lets through.
+    template <typename Apply>
+    void gateEach(EffectParticle* const* particles, std::size_t count, Apply&& apply) const
+    {
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            std::int32_t time = 0;
+            EffectParticle* particle = particles[i];
+            if (particle != nullptr && this->passParticleGate(*particle, time))
+                apply(time, *particle);
+        }
     }
 
 private:
@@ -94,6 +113,15 @@ void EffectFieldController<Kind>::controlParticle(std::int32_t, EffectParticle* 
         static_cast<Kind&>(*this).Kind::applyToParticle(time, particle, layer, effect);
 }
 
+template <typename Kind>
+void EffectFieldController<Kind>::controlParticles(EffectParticle* const* particles, std::size_t count,
+                                                   EffectLayer* layer, EffectSystem* effect)
+{
+    Kind& self = static_cast<Kind&>(*this);
+    gateEach(particles, count, [&](std::int32_t time, EffectParticle& particle)
+             { self.Kind::applyToParticle(time, &particle, layer, effect); });
+}
+
 // A colour channel kept within [0, 1]; a NaN becomes 0.
 inline float clampChannel(float channel)
 {
@@ -101,8 +129,20 @@ inline float clampChannel(float channel)
     return channel >= 0.0f ? channel : 0.0f;
 }
 
+// clampChannel on each channel. With SSE the four at once: the compiler branches on every
+// channel of the plain form, and the particle colours cross the bounds unpredictably.
 inline Color clampedColour(float r, float g, float b, float a)
 {
+#if defined(__SSE2__)
+    // min(1, c) keeps a NaN as clampChannel's first step does; the mask of c >= 0 then clears
+    // a NaN and a negative to +0 and keeps -0, as its second step does.
+    __m128 c = _mm_min_ps(_mm_set1_ps(1.0f), _mm_setr_ps(r, g, b, a));
+    c = _mm_and_ps(c, _mm_cmpge_ps(c, _mm_setzero_ps()));
+    Color out;
+    _mm_storeu_ps(&out.r, c);
+    return out;
+#else
     return Color(clampChannel(r), clampChannel(g), clampChannel(b), clampChannel(a));
+#endif
 }
 }

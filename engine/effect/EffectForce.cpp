@@ -56,13 +56,30 @@ bool EffectForce::setPropertyValue(const String& name, const String& value)
 
 void EffectForce::applyToParticle(std::int32_t time, EffectParticle* particle, EffectLayer* layer, EffectSystem* effect)
 {
-    if (particle == nullptr || layer == nullptr || effect == nullptr)
+    if (particle == nullptr)
         return;
+    if (const Vector3* force = forceFor(layer, effect))
+        push(time, *particle, *force);
+}
+
+void EffectForce::controlParticles(EffectParticle* const* particles, std::size_t count, EffectLayer* layer,
+                                   EffectSystem* effect)
+{
+    const Vector3* force = forceFor(layer, effect);
+    if (force == nullptr)
+        return gateEach(particles, count, [](std::int32_t, EffectParticle&) {});
+    gateEach(particles, count, [&](std::int32_t time, EffectParticle& particle) { push(time, particle, *force); });
+}
+
+const Vector3* EffectForce::forceFor(EffectLayer* layer, EffectSystem* effect)
+{
+    if (layer == nullptr || effect == nullptr)
+        return nullptr;
     // Particles in the layer's space take a global force turned back into it; particles in world
     // space take a local force turned out of it. The other force applies as it is.
     const bool ownSpace = layer->particlesFollowParent();
     if ((m_space == VS_LOCAL) == ownSpace)
-        return push(time, *particle, m_force);
+        return &m_force;
     const SceneNode* node = effect->getParentSceneNode();
     const Quaternion& world = node != nullptr ? node->getWorldOrientation() : Quaternion::IDENTITY;
     // Compared bit for bit: a few vector compares where float equality branches on every
@@ -78,7 +95,7 @@ void EffectForce::applyToParticle(std::int32_t time, EffectParticle* particle, E
         m_turnedForce = ownSpace ? (world * layer->m_qOrientation).inverse().rotate(m_force)
                                  : (layer->m_qOrientation * world).rotate(m_force);
     }
-    push(time, *particle, m_turnedForce);
+    return &m_turnedForce;
 }
 
 template class EffectFieldController<EffectForce>;

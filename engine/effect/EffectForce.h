@@ -26,6 +26,9 @@ public:
     bool setPropertyValue(const String& name, const String& value) override;
     bool affectsPosition() const override { return true; }
     void applyToParticle(std::int32_t time, EffectParticle* particle, EffectLayer* layer, EffectSystem* effect) override;
+    // The force turned once for the run.
+    void controlParticles(EffectParticle* const* particles, std::size_t count, EffectLayer* layer,
+                          EffectSystem* effect) override;
     // The layer path: the force unturned.
     void apply(std::int32_t time, EffectParticle& record) const { push(time, record, m_force); }
 
@@ -34,6 +37,8 @@ public:
 
 private:
     void push(std::int32_t time, EffectParticle& record, const Vector3& force) const;
+    // The force particles of layer take, or null without a layer or an effect.
+    const Vector3* forceFor(EffectLayer* layer, EffectSystem* effect);
 
     // The force turned for the orientations and force it was last turned for: the same for
     // every particle of a frame. The NaN key matches nothing, so the first particle turns it.

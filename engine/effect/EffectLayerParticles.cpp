@@ -270,15 +270,27 @@ std::int32_t EffectLayerParticles::update(std::int32_t delta)
         // The living close up behind, in their order.
         const std::size_t count = m_activeList.size();
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < count; ++i)
+        EffectParticle* run[kControlRun];
+        for (std::size_t first = 0; first < count; first += kControlRun)
         {
-            if (i + kPrefetchAhead < count)
-                m_activeList[i + kPrefetchAhead]->prefetchLines();
-            EffectParticle* particle = m_activeList[i];
-            if (advance(*particle, delta, flip))
-                m_activeList[kept++] = particle;
-            else
-                m_freeList.push_back(particle);
+            const std::size_t end = std::min(count, first + kControlRun);
+            std::size_t live = 0;
+            for (std::size_t i = first; i < end; ++i)
+            {
+                if (i + kPrefetchAhead < count)
+                    m_activeList[i + kPrefetchAhead]->prefetchLines();
+                EffectParticle* particle = m_activeList[i];
+                if (age(*particle, delta))
+                {
+                    run[live++] = particle;
+                    m_activeList[kept++] = particle;
+                }
+                else
+                    m_freeList.push_back(particle);
+            }
+            m_pControllerSet->controlParticles(run, live, this, m_pEffect);
+            for (std::size_t i = 0; i < live; ++i)
+                move(*run[i], flip);
         }
         m_activeList.resize(kept);
     }
@@ -341,7 +353,7 @@ void EffectLayerParticles::placeInWorld(EffectParticle& particle)
     particle.m_vPreviousPosition = particle.m_vPosition;
 }
 
-bool EffectLayerParticles::advance(EffectParticle& particle, std::int32_t delta, const Vector3* flip)
+bool EffectLayerParticles::age(EffectParticle& particle, std::int32_t delta)
 {
     if (particle.m_nDrawDelay > std::numeric_limits<std::int32_t>::min())
         --particle.m_nDrawDelay;
@@ -349,7 +361,11 @@ bool EffectLayerParticles::advance(EffectParticle& particle, std::int32_t delta,
     if (particle.m_nAge > particle.m_nLife)
         return false;
     particle.restore();
-    m_pControllerSet->controlParticle(&particle, this, m_pEffect);
+    return true;
+}
+
+void EffectLayerParticles::move(EffectParticle& particle, const Vector3* flip)
+{
     if (particle.m_fSpeed != 0.0f)
     {
         const float t = static_cast<float>(particle.m_nAge) * 0.001f;
@@ -375,7 +391,6 @@ bool EffectLayerParticles::advance(EffectParticle& particle, std::int32_t delta,
     particle.m_colour.g *= m_colour.g;
     particle.m_colour.b *= m_colour.b;
     particle.m_colour.a *= m_colour.a;
-    return true;
 }
 
 void EffectLayerParticles::placeFollowing(EffectParticle& particle)

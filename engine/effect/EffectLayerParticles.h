@@ -117,9 +117,11 @@ private:
     void resetEmitter();
     void deleteRecords();
     void emit();
-    // Ages, controls and moves one live record; false when it died. flip: the node's scale when
-    // world-space motion is flipped for a window.
-    bool advance(EffectParticle& particle, std::int32_t delta, const Vector3* flip);
+    // Ages a live record and restores it for the controllers; false when it died.
+    bool age(EffectParticle& particle, std::int32_t delta);
+    // Moves a record the controllers ran on. flip: the node's scale when world-space motion is
+    // flipped for a window.
+    void move(EffectParticle& particle, const Vector3* flip);
     void placeFollowing(EffectParticle& particle);
     void placeInWorld(EffectParticle& particle);
     void followMotion(EffectParticle& particle) const;
@@ -134,6 +136,10 @@ private:
     // The records lie where their pool put them: a walk over the live ones asks for the record
     // this many ahead (one from memory takes about as long to come as this many to be worked).
     static constexpr std::size_t kPrefetchAhead = 8;
+    // The live records are controlled in runs of this many, one call a controller for each run:
+    // the prefetch distance, so a run's records have come when the controllers reach them
+    // (longer runs wait on records asked for too late and were slower).
+    static constexpr std::size_t kControlRun = 8;
     ParticleList m_activeList;
     FreeList m_freeList;
     // Every record of the pool, created by prepare; the lists point into it.

@@ -15,10 +15,15 @@ void EffectParticleControllerSet::resetControllers()
 
 void EffectParticleControllerSet::controlParticle(EffectParticle* particle, EffectLayer* layer, EffectSystem* effect)
 {
-    if (particle == nullptr)
-        return;
+    if (particle != nullptr)
+        controlParticles(&particle, 1, layer, effect);
+}
+
+void EffectParticleControllerSet::controlParticles(EffectParticle* const* particles, std::size_t count,
+                                                   EffectLayer* layer, EffectSystem* effect)
+{
     for (EffectController* controller : m_controllers)
-        controller->controlParticle(particle->m_nAge, particle, layer, effect);
+        controller->controlParticles(particles, count, layer, effect);
 }
 
 EffectKeyFrame* EffectParticleControllerSet::copyAt(void* place) const

@@ -2,6 +2,8 @@
 
 #include "engine/effect/EffectKeyFrame.h"
 
+#include <cstddef>
+
 namespace ZEPH
 {
 class EffectParticle;
@@ -25,6 +27,10 @@ public:
     virtual void resetControllers();
     // Every controller in list order, with the particle's age.
     virtual void controlParticle(EffectParticle* particle, EffectLayer* layer, EffectSystem* effect);
+    // The same for each of count particles: each controller in list order runs on the whole run
+    // (a controller reads only the particle it writes, so the order across particles is free).
+    virtual void controlParticles(EffectParticle* const* particles, std::size_t count, EffectLayer* layer,
+                                  EffectSystem* effect);
     // The first renderer controller, or null.
     virtual EffectController* getRendererController() const;
 };

@@ -1,8 +1,8 @@
 // A particle controller set of six kinds (translation, self-rotation, colour change, scale
 // change, colour set, force) run on 1,000,000 particles, against the same gates and arithmetic
 // written inline in a plain loop over the same records; main prints the time ratio (ours /
-// inline, below 1 means ours is faster). Each particle is restored and passed to the set's
-// controlParticle, as a particle layer does.
+// inline, below 1 means ours is faster). The particles are restored and passed to the set's
+// controlParticles in runs of eight, as a particle layer does.
 
 #include "engine/effect/EffectColorChange.h"
 #include "engine/effect/EffectColorSet.h"
@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -91,12 +92,19 @@ Setup& setup()
 void ControlParticles_Ours(benchmark::State& state)
 {
     Setup& s = setup();
+    constexpr std::size_t RUN = 8;
+    ZEPH::EffectParticle* run[RUN];
     for (auto _ : state)
     {
-        for (ZEPH::EffectParticle& particle : s.particles)
+        for (std::size_t first = 0; first < s.particles.size(); first += RUN)
         {
-            particle.restore();
-            s.set.controlParticle(&particle, &s.layer, &s.effect);
+            const std::size_t count = std::min(RUN, s.particles.size() - first);
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                run[i] = &s.particles[first + i];
+                run[i]->restore();
+            }
+            s.set.controlParticles(run, count, &s.layer, &s.effect);
         }
         benchmark::ClobberMemory();
     }

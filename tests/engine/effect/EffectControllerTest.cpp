@@ -3,7 +3,9 @@
 #include "engine/effect/EffectColorChange.h"
 #include "engine/effect/EffectColorNoise.h"
 #include "engine/effect/EffectColorSet.h"
+#include "engine/effect/EffectFieldController.h"
 #include "engine/effect/EffectForce.h"
+#include "engine/effect/EffectParticleControllerSet.h"
 #include "engine/effect/EffectParticleEmitters.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/effect/EffectKeyFrame.h"
@@ -17,14 +19,19 @@
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/effect/EffectTranslation.h"
+#include "engine/effect/EffectUVAni.h"
 #include "tests/engine/effect/EffectTestKinds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace ZEPH;
@@ -564,4 +571,210 @@ TEST(EffectController, EveryKindsPropertiesReadBackWhatTheyWrite)
         EXPECT_FALSE(kind->getPropertyValue("controller_unknown", value));
         EXPECT_FALSE(kind->setPropertyValue("controller_unknown", "1"));
     }
+}
+
+TEST(EffectController, ClampedColourGivesClampChannelsBitsOnEveryChannel)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float values[] = {0.0f, -0.0f, 1.0f, 0.5f, 1.0f + 1e-7f, -1e-7f, 2.0f, -3.0f, inf, -inf, nan, -nan,
+                            tiny, -tiny, std::nextafter(1.0f, 0.0f)};
+    const std::size_t n = std::size(values);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        // Each value in every lane, beside other values.
+        const float r = values[i], g = values[(i + 3) % n], b = values[(i + 7) % n], a = values[(i + 11) % n];
+        const Color got = clampedColour(r, g, b, a);
+        const float expected[] = {clampChannel(r), clampChannel(g), clampChannel(b), clampChannel(a)};
+        const float lanes[] = {got.r, got.g, got.b, got.a};
+        EXPECT_EQ(std::memcmp(lanes, expected, sizeof(lanes)), 0) << "case " << i;
+    }
+}
+
+// A controller set run over runs of particles against the plain way, one particle at a time
+// through every controller in list order: the same bytes in every record, frame after frame.
+namespace
+{
+template <typename T>
+bool sameBytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Every member a controller writes or the gate saves.
+::testing::AssertionResult sameRecord(const EffectParticle& a, const EffectParticle& b)
+{
+    const bool same = sameBytes(a.m_vPosition, b.m_vPosition) && sameBytes(a.m_qOrientation, b.m_qOrientation) &&
+                      sameBytes(a.m_fSelfRotation, b.m_fSelfRotation) && sameBytes(a.m_colour, b.m_colour) &&
+                      sameBytes(a.m_fScale, b.m_fScale) && sameBytes(a.m_savedColour, b.m_savedColour) &&
+                      sameBytes(a.m_fSavedScale, b.m_fSavedScale) && sameBytes(a.m_fUVFraction, b.m_fUVFraction) &&
+                      a.m_bControllersStarted == b.m_bControllersStarted;
+    if (same)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "records differ at age " << a.m_nAge;
+}
+
+void times(EffectController& controller, const char* begin, const char* end)
+{
+    controller.setPropertyValue("controller_begintime", begin);
+    controller.setPropertyValue("controller_endtime", end);
+}
+
+struct RunCase
+{
+    const char* name;
+    bool followParent;
+    std::function<void(EffectParticleControllerSet&)> fill;
+};
+
+// Ages from before every begin time to past every end time, colours and scales near the
+// clamps' bounds and a NaN channel.
+std::vector<EffectParticle> startingRecords()
+{
+    std::vector<EffectParticle> records(29);
+    for (std::size_t i = 0; i < records.size(); ++i)
+    {
+        EffectParticle& r = records[i];
+        r.m_vPosition = Vector3(float(i % 5) - 2.0f, float(i % 3), -float(i % 7));
+        r.m_colour = Color(float(i % 4) * 0.33f, 1.0f - float(i % 3) * 0.5f, i == 11 ? std::nanf("") : 0.5f,
+                           float(i % 2));
+        r.m_fScale = float(i % 6) * 0.4f;
+        r.m_fSelfRotation = float(i) * 7.0f;
+        r.save();
+        r.m_nAge = std::int32_t(i) * 83 - 40;
+    }
+    return records;
+}
+}
+
+TEST(EffectControllerRuns, ARunGetsWhatOneParticleAtATimeGets)
+{
+    const float half = std::sqrt(0.5f);
+    const RunCase cases[] = {
+        {"six kinds sharing their times", false,
+         [](EffectParticleControllerSet& set)
+         {
+             auto* translation = new EffectTranslation();
+             translation->m_direction = Vector3(0, 1, 0);
+             translation->m_speed = 2.0f;
+             translation->m_addSpeed = 1.0f;
+             auto* self = new EffectRotationSelf();
+             self->m_speed = 90;
+             self->m_addSpeed = 10;
+             auto* change = new EffectColorChange();
+             change->m_red = -64;
+             change->m_green = 300;
+             change->m_alpha = -128;
+             auto* scale = new EffectScaleChange();
+             scale->m_scale = 0.5f;
+             auto* colourSet = new EffectColorSet();
+             colourSet->m_setNum = 2;
+             colourSet->m_targetColour1 = Color(1.0f, 0.5f, 0.0f, 1.0f);
+             colourSet->m_time1 = 300;
+             colourSet->m_targetColour2 = Color(0.0f, 0.0f, 1.0f, 0.0f);
+             colourSet->m_time2 = 600;
+             auto* force = new EffectForce();
+             force->m_force = Vector3(1.0f, -9.8f, 0.0f);
+             for (EffectController* c : std::initializer_list<EffectController*>{translation, self, change, scale,
+                                                                                 colourSet, force})
+             {
+                 times(*c, "10", "1500");
+                 set.addController(c);
+             }
+         }},
+        {"own times each, a global force turned for world-space particles", false,
+         [](EffectParticleControllerSet& set)
+         {
+             auto* change = new EffectColorChange();
+             change->m_red = 512;
+             change->m_blue = -700;
+             times(*change, "200", "900");
+             auto* scale = new EffectScaleChange();
+             scale->m_scale = -3.0f;
+             times(*scale, "0", "-1");
+             auto* force = new EffectForce();
+             force->m_space = EffectForce::VS_GLOBAL;
+             force->m_force = Vector3(0.0f, 2.0f, 5.0f);
+             times(*force, "500", "2000");
+             auto* noise = new EffectColorNoise();
+             times(*noise, "100", "400");
+             for (EffectController* c : std::initializer_list<EffectController*>{change, scale, force, noise})
+                 set.addController(c);
+         }},
+        {"a local force in the layer's space, a tile animation and a kind with only the single path", true,
+         [](EffectParticleControllerSet& set)
+         {
+             auto* force = new EffectForce();
+             force->m_force = Vector3(3.0f, 0.0f, -1.0f);
+             times(*force, "50", "700");
+             auto* tiles = new EffectUVAni();
+             tiles->m_tilesX = 4;
+             tiles->m_tilesY = 3;
+             tiles->m_fps = 30;
+             times(*tiles, "0", "1000");
+             set.addController(force);
+             set.addController(tiles);
+             set.addController(new StubController(3, false));
+         }},
+    };
+    SceneNode node;
+    node.setWorldOrientation(Quaternion(half, 0, half, 0));
+    node.update(true);
+    EffectSystem effect("runs", false, false);
+    effect.setParentSceneNode(&node);
+    for (const RunCase& c : cases)
+    {
+        for (const std::size_t runLength : {std::size_t(1), std::size_t(3), std::size_t(8), std::size_t(29)})
+        {
+            SCOPED_TRACE(std::string(c.name) + ", runs of " + std::to_string(runLength));
+            EffectLayerParticlesPoint layer;
+            layer.m_bFollowParent = c.followParent;
+            layer.m_qOrientation = Quaternion(half, half, 0, 0);
+            EffectParticleControllerSet set;
+            c.fill(set);
+            set.resetControllers();
+            std::vector<EffectParticle> plain = startingRecords();
+            std::vector<EffectParticle> runs = plain;
+            for (int frame = 0; frame < 14; ++frame)
+            {
+                for (EffectParticle& r : plain)
+                {
+                    r.m_nAge += 37;
+                    r.restore();
+                    for (EffectController* controller : set.getControllers())
+                        controller->controlParticle(r.m_nAge, &r, &layer, &effect);
+                }
+                std::vector<EffectParticle*> addresses;
+                for (EffectParticle& r : runs)
+                {
+                    r.m_nAge += 37;
+                    r.restore();
+                    addresses.push_back(&r);
+                }
+                for (std::size_t first = 0; first < addresses.size(); first += runLength)
+                    set.controlParticles(addresses.data() + first, std::min(runLength, addresses.size() - first),
+                                         &layer, &effect);
+                for (std::size_t i = 0; i < plain.size(); ++i)
+                    ASSERT_TRUE(sameRecord(plain[i], runs[i])) << "frame " << frame << ", record " << i;
+            }
+        }
+    }
+}
+
+TEST(EffectControllerRuns, NullRecordsInARunAreSkippedAndAForceWithoutALayerOnlyGates)
+{
+    EffectParticleControllerSet set;
+    auto* force = new EffectForce();
+    force->m_force = Vector3(1.0f, 0.0f, 0.0f);
+    set.addController(force);
+    EffectParticle record;
+    record.m_colour = Color(0.25f, 0.5f, 0.75f, 1.0f);
+    record.save();
+    record.m_nAge = 400;
+    EffectParticle* run[] = {nullptr, &record, nullptr};
+    set.controlParticles(run, 3, nullptr, nullptr);
+    EXPECT_TRUE(record.m_bControllersStarted) << "the gate still saves colour and scale";
+    EXPECT_EQ(record.m_vPosition, Vector3(0.0f, 0.0f, 0.0f));
+    set.controlParticles(run, 0, nullptr, nullptr);
 }
