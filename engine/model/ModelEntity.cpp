@@ -34,6 +34,8 @@ ModelEntity::ModelEntity(SceneNode* node) : m_pSceneNode(node)
 
 ModelEntity::~ModelEntity()
 {
+    if (s_pLastFramed == this)
+        s_pLastFramed = nullptr;
     removeMeshListener();
     // Deleting the render inputs takes them out of the mesh batch renderer's buffers.
     deleteBuiltRenderables();

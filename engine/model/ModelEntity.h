@@ -465,6 +465,11 @@ protected:
     bool m_bGhostOn : 1 = false;
     bool m_bUseBloom : 1 = false;
     bool m_bEdgeOn : 1 = false;
+    // The entity framed after this one last time and its node, as they were then: only ever
+    // prefetched (either may have gone since), so that its lines are on the way while this one
+    // works.
+    const ModelEntity* m_pNextFramed = nullptr;
+    const SceneNode* m_pNextFramedNode = nullptr;
     alignas(64) Matrix4 m_viewProjMatrix = Matrix4::ZERO;
     DrawValues m_drawValues;
     // Read by the frame only while its node's matrix changes.
@@ -551,6 +556,9 @@ protected:
     std::set<String> m_reportedTextureNames;
 
 private:
+    // The entity framed last, told of the one framed after it; forgotten when it is destroyed.
+    static inline ModelEntity* s_pLastFramed = nullptr;
+    void noteFramed();
     void refreshWorldBox() const;
     // The kinds a sub-mesh's textures are visited for, the ambient occlusion apart.
     std::vector<std::int32_t> textureKinds() const;

@@ -206,10 +206,33 @@ void ModelEntity::updateUvParam(bool flag)
     m_uvParam.w = std::acos(d.y) * (-1.0f / 3.14159265f) * 4.0f;
 }
 
+// Entities, nodes and renderables are separate allocations visited one entity after another,
+// mostly in the same order each frame: the next entity's and its node's lines, and this one's
+// node lines and renderable list, are asked for at once, not each after the one before arrived.
+void ModelEntity::noteFramed()
+{
+    const auto prefetchLines = [](const void* address, auto... lines) {
+        if (address != nullptr)
+            (__builtin_prefetch(static_cast<const char*>(address) + lines * 64), ...);
+    };
+    prefetchLines(m_pNextFramed, 0, 1, 2, 3, 4);
+    prefetchLines(m_pNextFramedNode, 0, 1, 2);
+    prefetchLines(m_pSceneNode, 1, 2);
+    if (!m_renderables.empty())
+        __builtin_prefetch(m_renderables.data());
+    if (s_pLastFramed != nullptr && s_pLastFramed != this)
+    {
+        s_pLastFramed->m_pNextFramed = this;
+        s_pLastFramed->m_pNextFramedNode = m_pSceneNode;
+    }
+    s_pLastFramed = this;
+}
+
 void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transformOnly)
 {
     if (m_pMesh == nullptr)
         return;
+    noteFramed();
     if (transformOnly)
     {
         if (m_nBatchIndex == -1)
@@ -219,6 +242,9 @@ void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transform
         return;
     }
     refreshMatrices(viewProj);
+    // The list has arrived with the node; the first renderable is written when queued.
+    if (!m_renderables.empty())
+        __builtin_prefetch(m_renderables.front(), 1);
     if (m_bHasUvParam)
         updateUvParam(flag);
     ++m_nFrameCounter;
