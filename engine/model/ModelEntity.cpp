@@ -34,8 +34,9 @@ ModelEntity::ModelEntity(SceneNode* node) : m_pSceneNode(node)
 
 ModelEntity::~ModelEntity()
 {
-    if (s_pLastFramed == this)
-        s_pLastFramed = nullptr;
+    for (ModelEntity*& framed : s_recentlyFramed)
+        if (framed == this)
+            framed = nullptr;
     removeMeshListener();
     // Deleting the render inputs takes them out of the mesh batch renderer's buffers.
     deleteBuiltRenderables();

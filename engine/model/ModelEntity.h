@@ -16,6 +16,7 @@
 #include "engine/render/RenderInput.h"
 #include "engine/resource/Resource.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -465,11 +466,11 @@ protected:
     bool m_bGhostOn : 1 = false;
     bool m_bUseBloom : 1 = false;
     bool m_bEdgeOn : 1 = false;
-    // The entity framed after this one last time and its node, as they were then: only ever
-    // prefetched (either may have gone since), so that its lines are on the way while this one
-    // works.
-    const ModelEntity* m_pNextFramed = nullptr;
-    const SceneNode* m_pNextFramedNode = nullptr;
+    // The entity framed FramedAhead after this one last time and its node, as they were then:
+    // only ever prefetched (either may have gone since), so that its lines are on the way while
+    // this one and those between work.
+    const ModelEntity* m_pAheadFramed = nullptr;
+    const SceneNode* m_pAheadFramedNode = nullptr;
     alignas(64) Matrix4 m_viewProjMatrix = Matrix4::ZERO;
     DrawValues m_drawValues;
     // Read by the frame only while its node's matrix changes.
@@ -556,8 +557,11 @@ protected:
     std::set<String> m_reportedTextureNames;
 
 private:
-    // The entity framed last, told of the one framed after it; forgotten when it is destroyed.
-    static inline ModelEntity* s_pLastFramed = nullptr;
+    // The entities framed last, in a ring: each is told of the one framed FramedAhead after it,
+    // and forgotten when it is destroyed.
+    static constexpr std::size_t FramedAhead = 4;
+    static inline std::array<ModelEntity*, FramedAhead> s_recentlyFramed{};
+    static inline std::size_t s_nOldestFramed = 0;
     void noteFramed();
     void refreshWorldBox() const;
     // The kinds a sub-mesh's textures are visited for, the ambient occlusion apart.

@@ -207,25 +207,28 @@ void ModelEntity::updateUvParam(bool flag)
 }
 
 // Entities, nodes and renderables are separate allocations visited one entity after another,
-// mostly in the same order each frame: the next entity's and its node's lines, and this one's
-// node lines and renderable list, are asked for at once, not each after the one before arrived.
+// mostly in the same order each frame: the lines of an entity a few ahead and its node, and this
+// one's node lines and renderable list, are asked for at once, not each after the one before
+// arrived.
 void ModelEntity::noteFramed()
 {
     const auto prefetchLines = [](const void* address, auto... lines) {
         if (address != nullptr)
             (__builtin_prefetch(static_cast<const char*>(address) + lines * 64), ...);
     };
-    prefetchLines(m_pNextFramed, 0, 1, 2, 3, 4);
-    prefetchLines(m_pNextFramedNode, 0, 1, 2);
+    prefetchLines(m_pAheadFramed, 0, 1, 2, 3, 4);
+    prefetchLines(m_pAheadFramedNode, 0, 1, 2);
     prefetchLines(m_pSceneNode, 1, 2);
     if (!m_renderables.empty())
         __builtin_prefetch(m_renderables.data());
-    if (s_pLastFramed != nullptr && s_pLastFramed != this)
+    ModelEntity*& oldest = s_recentlyFramed[s_nOldestFramed];
+    if (oldest != nullptr)
     {
-        s_pLastFramed->m_pNextFramed = this;
-        s_pLastFramed->m_pNextFramedNode = m_pSceneNode;
+        oldest->m_pAheadFramed = this;
+        oldest->m_pAheadFramedNode = m_pSceneNode;
     }
-    s_pLastFramed = this;
+    oldest = this;
+    s_nOldestFramed = (s_nOldestFramed + 1) % FramedAhead;
 }
 
 void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transformOnly)

@@ -215,7 +215,7 @@ TEST_F(ModelEntityTest, EachCameraIsKeptApartAndAMovedOneMultipliesAgain)
     EXPECT_EQ(e.getWvpMatrix(), Matrix4::multiply(m_pNode->getWorldMatrix(), moving));
 }
 
-// Each entity tells the one framed before it that it came next; entities destroyed between
+// Each entity tells one framed a few before it that it came after; entities destroyed between
 // frames, the last framed among them, and a new one that may take a freed one's place, leave the
 // others' products those of their own nodes, framed in any order.
 TEST_F(ModelEntityTest, EntitiesFramedInTurnKeepTheirOwnProductsWhileOthersComeAndGo)
