@@ -441,9 +441,9 @@ protected:
     // Deletes the renderables and inputs of the three lists (each object once).
     void deleteBuiltRenderables();
 
-    // What every frame reads and writes, together in the leading five lines of a line-aligned
-    // entity (vtable pointer, node, renderables and flags in two; the view-projection copy; the
-    // first draw values): updateFrame and addToRenderQueue touch those lines of each entity, not
+    // What every frame reads and writes, together in the leading six lines of a line-aligned
+    // entity (vtable pointer, node, renderables and flags in two; the entity to prefetch; the
+    // view-projection copy; the first draw values): updateFrame and addToRenderQueue touch those lines of each entity, not
     // one for every member. The flags are single bits so that the first block ends within its
     // two lines; flags read only behind another stay with the rest.
     SceneNode* m_pSceneNode = nullptr;
