@@ -34,6 +34,9 @@ ModelEntity::ModelEntity(SceneNode* node) : m_pSceneNode(node)
 
 ModelEntity::~ModelEntity()
 {
+    for (ModelEntity*& framed : s_recentlyFramed)
+        if (framed == this)
+            framed = nullptr;
     removeMeshListener();
     // Deleting the render inputs takes them out of the mesh batch renderer's buffers.
     deleteBuiltRenderables();

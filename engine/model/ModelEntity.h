@@ -16,6 +16,7 @@
 #include "engine/render/RenderInput.h"
 #include "engine/resource/Resource.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -440,9 +441,9 @@ protected:
     // Deletes the renderables and inputs of the three lists (each object once).
     void deleteBuiltRenderables();
 
-    // What every frame reads and writes, together in the leading five lines of a line-aligned
-    // entity (vtable pointer, node, renderables and flags in two; the view-projection copy; the
-    // first draw values): updateFrame and addToRenderQueue touch those lines of each entity, not
+    // What every frame reads and writes, together in the leading six lines of a line-aligned
+    // entity (vtable pointer, node, renderables and flags in two; the entity to prefetch; the
+    // view-projection copy; the first draw values): updateFrame and addToRenderQueue touch those lines of each entity, not
     // one for every member. The flags are single bits so that the first block ends within its
     // two lines; flags read only behind another stay with the rest.
     SceneNode* m_pSceneNode = nullptr;
@@ -465,6 +466,11 @@ protected:
     bool m_bGhostOn : 1 = false;
     bool m_bUseBloom : 1 = false;
     bool m_bEdgeOn : 1 = false;
+    // The entity framed FramedAhead after this one last time and its node, as they were then:
+    // only ever prefetched (either may have gone since), so that its lines are on the way while
+    // this one and those between work.
+    const ModelEntity* m_pAheadFramed = nullptr;
+    const SceneNode* m_pAheadFramedNode = nullptr;
     alignas(64) Matrix4 m_viewProjMatrix = Matrix4::ZERO;
     DrawValues m_drawValues;
     // Read by the frame only while its node's matrix changes.
@@ -551,6 +557,12 @@ protected:
     std::set<String> m_reportedTextureNames;
 
 private:
+    // The entities framed last, in a ring: each is told of the one framed FramedAhead after it,
+    // and forgotten when it is destroyed.
+    static constexpr std::size_t FramedAhead = 4;
+    static inline std::array<ModelEntity*, FramedAhead> s_recentlyFramed{};
+    static inline std::size_t s_nOldestFramed = 0;
+    void noteFramed();
     void refreshWorldBox() const;
     // The kinds a sub-mesh's textures are visited for, the ambient occlusion apart.
     std::vector<std::int32_t> textureKinds() const;

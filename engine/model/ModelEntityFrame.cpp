@@ -206,10 +206,36 @@ void ModelEntity::updateUvParam(bool flag)
     m_uvParam.w = std::acos(d.y) * (-1.0f / 3.14159265f) * 4.0f;
 }
 
+// Entities, nodes and renderables are separate allocations visited one entity after another,
+// mostly in the same order each frame: the lines of an entity a few ahead and its node, and this
+// one's node lines and renderable list, are asked for at once, not each after the one before
+// arrived.
+void ModelEntity::noteFramed()
+{
+    const auto prefetchLines = [](const void* address, auto... lines) {
+        if (address != nullptr)
+            (__builtin_prefetch(static_cast<const char*>(address) + lines * 64), ...);
+    };
+    prefetchLines(m_pAheadFramed, 0, 1, 2, 3, 4, 5);
+    prefetchLines(m_pAheadFramedNode, 0, 1, 2);
+    prefetchLines(m_pSceneNode, 1, 2);
+    if (!m_renderables.empty())
+        __builtin_prefetch(m_renderables.data());
+    ModelEntity*& oldest = s_recentlyFramed[s_nOldestFramed];
+    if (oldest != nullptr)
+    {
+        oldest->m_pAheadFramed = this;
+        oldest->m_pAheadFramedNode = m_pSceneNode;
+    }
+    oldest = this;
+    s_nOldestFramed = (s_nOldestFramed + 1) % FramedAhead;
+}
+
 void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transformOnly)
 {
     if (m_pMesh == nullptr)
         return;
+    noteFramed();
     if (transformOnly)
     {
         if (m_nBatchIndex == -1)
@@ -219,6 +245,9 @@ void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transform
         return;
     }
     refreshMatrices(viewProj);
+    // The list has arrived with the node; the first renderable is written when queued.
+    if (!m_renderables.empty())
+        __builtin_prefetch(m_renderables.front(), 1);
     if (m_bHasUvParam)
         updateUvParam(flag);
     ++m_nFrameCounter;

@@ -215,6 +215,53 @@ TEST_F(ModelEntityTest, EachCameraIsKeptApartAndAMovedOneMultipliesAgain)
     EXPECT_EQ(e.getWvpMatrix(), Matrix4::multiply(m_pNode->getWorldMatrix(), moving));
 }
 
+// Each entity tells one framed a few before it that it came after; entities destroyed between
+// frames, the last framed among them, and a new one that may take a freed one's place, leave the
+// others' products those of their own nodes, framed in any order.
+TEST_F(ModelEntityTest, EntitiesFramedInTurnKeepTheirOwnProductsWhileOthersComeAndGo)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    Mesh* shared = mesh();
+    std::vector<std::unique_ptr<SceneNode>> nodes;
+    std::vector<std::unique_ptr<TestModelEntity>> framed;
+    const auto add = [&] {
+        nodes.push_back(std::make_unique<SceneNode>());
+        nodes.back()->setLocalPosition({float(nodes.size()), 0.0f, 0.0f});
+        framed.push_back(std::make_unique<TestModelEntity>(nodes.back().get()));
+        framed.back()->setMeshes(shared, nullptr, nullptr);
+    };
+    for (int i = 0; i < 4; ++i)
+        add();
+    Matrix4 vp = Matrix4::IDENTITY;
+    const auto frameAll = [&](bool reversed, float scale, const char* step) {
+        vp.m[0] = scale;
+        std::vector<TestModelEntity*> order;
+        for (const auto& e : framed)
+            if (e)
+                order.push_back(e.get());
+        if (reversed)
+            std::reverse(order.begin(), order.end());
+        for (TestModelEntity* e : order)
+            e->updateFrame(&vp, false, false);
+        for (std::size_t i = 0; i < framed.size(); ++i)
+        {
+            if (!framed[i])
+                continue;
+            EXPECT_EQ(framed[i]->getWvpMatrix(), Matrix4::multiply(nodes[i]->getWorldMatrix(), vp))
+                << step << ", entity " << i;
+        }
+    };
+    frameAll(false, 2.0f, "in order");
+    framed[3].reset();
+    framed[1].reset();
+    frameAll(true, 3.0f, "reversed after the last framed and a middle one went");
+    add();
+    frameAll(false, 4.0f, "with a new one");
+    framed[0].reset();
+    frameAll(true, 5.0f, "after the first went");
+}
+
 // The entity keeps the answer of its last comparison of the node's matrix while the node writes
 // none; every write is compared again, so a move within the comparison's tolerance still keeps
 // the old product, and a moving camera multiplies with the node's present matrix.
