@@ -19,6 +19,20 @@ ZEPH::Vector3 rotated(const ZEPH::Quaternion& q, const ZEPH::Vector3& v)
     const ZEPH::Vector3 uv = u.cross(v);
     return v + uv * (2.0f * q.w) + u.cross(uv) * 2.0f;
 }
+
+// A frame's moves walk thousands of bullets scattered over the heap, and each move's ray test
+// evicts the lines of the bullets after it: each bullet is asked for whole this many moves ahead.
+constexpr std::size_t MovePrefetchDistance = 2;
+constexpr std::size_t CacheLine = 64;
+
+void prefetchBullet(const Bullet* bullet)
+{
+    const char* bytes = reinterpret_cast<const char*>(bullet);
+    for (std::size_t offset = 0; offset < sizeof(Bullet); offset += CacheLine)
+        __builtin_prefetch(bytes + offset, 1);
+    // The last line, when the object does not start on one.
+    __builtin_prefetch(bytes + sizeof(Bullet) - 1, 1);
+}
 }
 
 Bullet::Bullet() = default;
@@ -256,8 +270,12 @@ void Bullet::RenderTick(float dt)
     for (Bullet* bullet : List::getNodes())
         walk.push_back({bullet, bullet->getRuntimeID()});
     const std::uint64_t departures = s_nDepartures;
-    for (const Entry& entry : walk)
+    for (std::size_t i = 0; i < walk.size(); ++i)
     {
+        const Entry& entry = walk[i];
+        // Only while every entry is known alive: after a departure a later one may be gone.
+        if (i + MovePrefetchDistance < walk.size() && s_nDepartures == departures)
+            prefetchBullet(walk[i + MovePrefetchDistance].bullet);
         Bullet* bullet = entry.bullet;
         if (s_nDepartures != departures)
         {

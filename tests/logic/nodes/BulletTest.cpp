@@ -215,6 +215,34 @@ public:
     std::function<void()> onMove;
 };
 
+// Longer than the walk reads ahead: each bullet moves by its own speed, once, and one never
+// initialised among them stays.
+TEST_F(BulletListTest, EveryBulletOfALongListMovesByItsOwnSpeed)
+{
+    std::vector<Bullet*> bullets;
+    for (int i = 0; i < 12; ++i)
+    {
+        Bullet* b = bullet(V3(0, static_cast<float>(i), 0));
+        if (i % 5 != 3)
+        {
+            ZEPH::BulletCfg cfg;
+            cfg.velocityValue = static_cast<float>(i + 1);
+            cfg.initVelocity = V3(1, 0, 0);
+            cfg.bulletInitPos = V3(0, static_cast<float>(i), 0);
+            b->initBattleBullet(cfg);
+        }
+        bullets.push_back(b);
+    }
+    Bullet::RenderTick(0.5f);
+    for (int i = 0; i < 12; ++i)
+    {
+        const float moved = i % 5 != 3 ? 0.5f * static_cast<float>(i + 1) : 0.0f;
+        EXPECT_THAT(bullets[static_cast<std::size_t>(i)]->getLocalPosition(),
+                    NearVector(V3(moved, static_cast<float>(i), 0)))
+            << "bullet " << i;
+    }
+}
+
 TEST_F(BulletListTest, ABulletDestroyedDuringTheFrameIsSkipped)
 {
     ZEPH::BulletCfg cfg;
