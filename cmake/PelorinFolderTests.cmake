@@ -96,10 +96,15 @@ function(pelorin_plain_single_source_test target out)
 endfunction()
 
 # Whether TARGET, an executable of one source, compiles as every executable of its kind does:
-# with the folder's settings and ADDED_OPTIONS (what its declaring function adds) alone.
+# with the folder's settings and ADDED_OPTIONS (what its declaring function adds) alone; with
+# ALLOW_DEFINITIONS after OUT, definitions of its own too (the caller defines them).
 function(pelorin_plain_single_source_target target added_options out)
   set(${out} FALSE PARENT_SCOPE)
-  foreach(property PELORIN_OWN_EXECUTABLE COMPILE_DEFINITIONS COMPILE_FLAGS DISABLE_PRECOMPILE_HEADERS
+  set(own COMPILE_DEFINITIONS)
+  if(ARGV3 STREQUAL "ALLOW_DEFINITIONS")
+    set(own)
+  endif()
+  foreach(property PELORIN_OWN_EXECUTABLE ${own} COMPILE_FLAGS DISABLE_PRECOMPILE_HEADERS
                    RUNTIME_OUTPUT_DIRECTORY OUTPUT_NAME)
     get_target_property(value ${target} ${property})
     if(value)
