@@ -5,6 +5,7 @@
 #include "engine/effect/EffectLayer2DBillBoard.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/stream/MemoryDataStream.h"
+#include "tests/engine/effect/EffectLayerPtr.h"
 #include "tests/engine/effect/EffectTestKinds.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,6 @@ using namespace ZEPH;
 namespace
 {
 constexpr std::uint32_t kNewest = 0x1000A;
-
-struct LayerDeleter
-{
-    void operator()(EffectLayer* layer) const { EffectSystemManager::destroyElement(layer); }
-};
-using LayerPtr = std::unique_ptr<EffectLayer, LayerDeleter>;
 
 std::string exported(const EffectLayer& layer)
 {

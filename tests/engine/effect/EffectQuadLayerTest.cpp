@@ -5,6 +5,7 @@
 #include "engine/effect/EffectLayerSpriteAnimation.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
+#include "tests/engine/effect/EffectLayerPtr.h"
 #include "tests/engine/effect/EffectTestKinds.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,6 @@ using namespace ZEPH;
 
 namespace
 {
-struct LayerDeleter
-{
-    void operator()(EffectLayer* layer) const { EffectSystemManager::destroyElement(layer); }
-};
-using LayerPtr = std::unique_ptr<EffectLayer, LayerDeleter>;
-
 LayerPtr makeLayer(std::uint32_t code) { return LayerPtr(EffectSystemManager::createLayer(code)); }
 }
 
