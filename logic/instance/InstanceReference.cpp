@@ -32,8 +32,9 @@ inline InstanceWriterRecord& instanceWriterRecord()
     return s_instanceWriterRecord;
 }
 
-// The record when it serves L's state; a record whose state has closed is cleared here.
-const InstanceWriterRecord* instanceWriterRecordFor(lua_State* L)
+// The record when it serves L's state; a record whose state has closed is cleared here. Inline
+// with the slot's push: every instance argument reads it.
+[[gnu::always_inline]] inline const InstanceWriterRecord* instanceWriterRecordFor(lua_State* L)
 {
     InstanceWriterRecord& record = instanceWriterRecord();
     if (record.state == nullptr)
@@ -50,7 +51,7 @@ const InstanceWriterRecord* instanceWriterRecordFor(lua_State* L)
 // Pushes the registered value of the slot, or nil where no registration serves L. A nil value
 // has no registry slot of its own (the engine keeps its tostring at the index luaL_ref gives
 // for nil), so it is pushed as nil rather than read.
-void pushInstanceWriterSlot(lua_State* L, int InstanceWriterRecord::*slot)
+[[gnu::always_inline]] inline void pushInstanceWriterSlot(lua_State* L, int InstanceWriterRecord::*slot)
 {
     const InstanceWriterRecord* record = instanceWriterRecordFor(L);
     if (record != nullptr && record->*slot != LUA_REFNIL && record->*slot != LUA_NOREF)

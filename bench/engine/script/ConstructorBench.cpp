@@ -1,8 +1,10 @@
 // The constructor entry "new" of a small value class against a hand-written lua_CFunction doing
 // the same work: read two numbers, make the object with new, hold it in a shared pointer inside
 // a new userdata, set the class's global as metatable; its collector releases the share. Both
-// are called the same way from the same Lua loop, so the collection of the made objects is
-// part of both. "ratio" is ours over the hand-written.
+// are called the same way from the same Lua loop, and each run ends with a full collection, so
+// each side pays for collecting and finalising the objects it made (at the collector's own
+// pace, one side's allocations paid for sweeping the other's). "ratio" is ours over the
+// hand-written.
 
 #include "engine/script/LuaEngine.h"
 #include "engine/script/class_def.h"
@@ -74,6 +76,7 @@ public:
         lua_pushinteger(L, ConstructionsPerRun);
         if (lua_pcall(L, 2, 0, 0) != LUA_OK)
             lua_pop(L, 1);
+        lua_gc(L, LUA_GCCOLLECT, 0);
     }
 
 private:
