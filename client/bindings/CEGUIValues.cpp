@@ -11,9 +11,6 @@ namespace
 {
 // Deep enough for a call's texts and those of a handler or two it runs.
 constexpr std::size_t KeptTexts = 8;
-// A kept string that grew past this many code points goes back to the inline buffer on release,
-// so that one long text does not stay held by the thread.
-constexpr std::size_t KeptCapacity = 1024;
 
 struct KeptTextPool
 {
@@ -98,14 +95,5 @@ CEGUIScratchText::CEGUIScratchText() : m_pText(nullptr), m_pHeld(nullptr)
     }
     m_pOwn = std::make_unique<CEGUI::String>();
     m_pText = m_pOwn.get();
-}
-
-CEGUIScratchText::~CEGUIScratchText()
-{
-    if (m_pHeld == nullptr)
-        return;
-    if (m_pText->capacity() > KeptCapacity)
-        CEGUI::String().swap(*m_pText);
-    *m_pHeld = false;
 }
 }

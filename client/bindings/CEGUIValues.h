@@ -54,10 +54,22 @@ public:
     CEGUIScratchText(const CEGUIScratchText&) = delete;
     CEGUIScratchText& operator=(const CEGUIScratchText&) = delete;
     CEGUIScratchText& operator=(CEGUIScratchText&&) = delete;
-    ~CEGUIScratchText();
+    // Inline: every text argument ends here, and a kept string is given back by its flag alone.
+    ~CEGUIScratchText()
+    {
+        if (m_pHeld == nullptr)
+            return;
+        if (m_pText->capacity() > KeptCapacity)
+            CEGUI::String().swap(*m_pText);
+        *m_pHeld = false;
+    }
     CEGUI::String& text() { return *m_pText; }
 
 private:
+    // A kept string that grew past this many code points goes back to the inline buffer on
+    // release, so that one long text does not stay held by the thread.
+    static constexpr std::size_t KeptCapacity = 1024;
+
     CEGUI::String* m_pText;
     // The kept string's slot flag, so that the release finds it without the thread's pool.
     bool* m_pHeld;
