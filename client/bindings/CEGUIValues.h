@@ -34,31 +34,7 @@ struct LuaValue<CEGUI::String>
         return text;
     }
     // The same text written over `text`, whose capacity is reused.
-    static void readInto(lua_State* L, int idx, CEGUI::String& text)
-    {
-        std::size_t length = 0;
-        const char* bytes = lua_tolstring(L, idx, &length);
-        if (bytes == nullptr || length == 0)
-        {
-            text.clear();
-            return;
-        }
-        // Widened byte by byte in one pass: for ASCII text, where each byte is its own code
-        // point, that is the decoding, without its per-sequence work.
-        text.resize(length);
-        CEGUI::utf32* chars = &text[0];
-        unsigned char high = 0;
-        for (std::size_t i = 0; i < length; ++i)
-        {
-            const auto byte = static_cast<unsigned char>(bytes[i]);
-            high |= byte;
-            chars[i] = byte;
-        }
-        if (high < 0x80)
-            return;
-        // The decoder reads nothing past the length, also when the text ends inside a sequence.
-        text.assign(reinterpret_cast<const CEGUI::utf8*>(bytes), length);
-    }
+    static void readInto(lua_State* L, int idx, CEGUI::String& text);
     static void push(lua_State* L, const CEGUI::String& value) { lua_pushstring(L, value.c_str()); }
 };
 
@@ -71,17 +47,32 @@ class CEGUIScratchText
 public:
     CEGUIScratchText();
     CEGUIScratchText(CEGUIScratchText&& other) noexcept
-        : m_pText(std::exchange(other.m_pText, nullptr)), m_pOwn(std::move(other.m_pOwn))
+        : m_pText(std::exchange(other.m_pText, nullptr)), m_pHeld(std::exchange(other.m_pHeld, nullptr)),
+          m_pOwn(std::move(other.m_pOwn))
     {
     }
     CEGUIScratchText(const CEGUIScratchText&) = delete;
     CEGUIScratchText& operator=(const CEGUIScratchText&) = delete;
     CEGUIScratchText& operator=(CEGUIScratchText&&) = delete;
-    ~CEGUIScratchText();
+    // Inline: every text argument ends here, and a kept string is given back by its flag alone.
+    ~CEGUIScratchText()
+    {
+        if (m_pHeld == nullptr)
+            return;
+        if (m_pText->capacity() > KeptCapacity)
+            CEGUI::String().swap(*m_pText);
+        *m_pHeld = false;
+    }
     CEGUI::String& text() { return *m_pText; }
 
 private:
+    // A kept string that grew past this many code points goes back to the inline buffer on
+    // release, so that one long text does not stay held by the thread.
+    static constexpr std::size_t KeptCapacity = 1024;
+
     CEGUI::String* m_pText;
+    // The kept string's slot flag, so that the release finds it without the thread's pool.
+    bool* m_pHeld;
     std::unique_ptr<CEGUI::String> m_pOwn;
 };
 

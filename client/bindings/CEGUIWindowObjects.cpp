@@ -61,6 +61,12 @@ private:
     CEGUI::Window* m_pWindow;
 };
 
+// The serial is read only once the address is known to name a live window.
+bool lentWindowIsLive(const LentWindowProxyBase& lent)
+{
+    return isLiveWindow(lent.window()) && lent.windowSerial() == lent.window()->getSerial();
+}
+
 // Every bound call of the library's classes gives scripts the library's own message.
 [[maybe_unused]] const bool s_libraryMessagesInstalled = (LUA_REGISTER::addExceptionMessageRule(&libraryExceptionMessage), true);
 }
@@ -73,24 +79,23 @@ const char* libraryExceptionMessage(const std::exception& exception)
 
 bool reachesLiveWindow(const LUA_REGISTER::ProxyImpl& proxy)
 {
+    // Most windows scripts reach are lent ones, which know their window without a cast.
+    if (proxy.handleClassKey() == LentWindowProxyBase::key())
+        return lentWindowIsLive(static_cast<const LentWindowProxyBase&>(proxy));
     if (proxy.ownsObject())
         return true;
     const auto* window = static_cast<const CEGUI::Window*>(proxy.castTo(LUA_REGISTER::ClassInfo::of<CEGUI::Window>()));
-    if (window == nullptr)
-        return true;
-    if (!isLiveWindow(window))
-        return false;
-    return proxy.handleClassKey() != LentWindowProxyBase::key() ||
-           static_cast<const LentWindowProxyBase&>(proxy).windowSerial() == window->getSerial();
+    return window == nullptr || isLiveWindow(window);
 }
 
 bool isLiveWindow(const CEGUI::Window* window)
 {
-    const auto& owned = scriptOwnedWindows();
-    if (!owned.empty() && owned.contains(window))
-        return true;
+    // The manager's windows first: a script's own windows are few, and usually none.
     const CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
-    return manager != nullptr && manager->isAlive(window);
+    if (manager != nullptr && manager->isAlive(window))
+        return true;
+    const auto& owned = scriptOwnedWindows();
+    return !owned.empty() && owned.contains(window);
 }
 
 void pushScriptOwnedWindow(lua_State* L, const CEGUI::String& type, const CEGUI::String& name)
@@ -146,17 +151,22 @@ bool CachedRectCopyProxy::reachesLiveElement() const
     return m_pWindow == nullptr || (isLiveWindow(m_pWindow) && m_pWindow->getSerial() == m_nWindowSerial);
 }
 
-void* readLiveElement(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& target)
+void* readLiveElement(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& target, void* (*fromWindow)(CEGUI::Window*))
 {
     LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::check(L, idx);
-    if (idx != 1 && proxy->ownsObject())
+    // A lent window owns nothing and carries its window: one live check, and no cast when the
+    // class read is one the window is.
+    const bool lent = proxy->handleClassKey() == LentWindowProxyBase::key();
+    if (!lent && idx != 1 && proxy->ownsObject())
         luaL_error(L, "ProxyDataToCpp error: need pure ptr get shared_ptr");
-    void* object = proxy->castTo(target);
+    const auto* window = lent ? static_cast<const LentWindowProxyBase*>(proxy)->window() : nullptr;
+    void* object = window != nullptr && fromWindow != nullptr ? fromWindow(const_cast<CEGUI::Window*>(window))
+                                                              : proxy->castTo(target);
     if (object == nullptr)
         LUA_REGISTER::ProxyImpl::raiseTypeMismatch(L, idx);
     // A script's own window is live while its value is; any other is asked of the library by
     // address, then by serial, before anything reads it.
-    if (!reachesLiveWindow(*proxy))
+    if (lent ? !lentWindowIsLive(*static_cast<const LentWindowProxyBase*>(proxy)) : !reachesLiveWindow(*proxy))
         luaL_error(L, "access object by invalid handle. stack index %d", idx);
     return object;
 }

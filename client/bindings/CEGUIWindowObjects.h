@@ -42,14 +42,18 @@ public:
         return &s_key;
     }
     std::uint64_t windowSerial() const { return m_nWindowSerial; }
+    // Kept at the push, so that the live check needs no cast of the object.
+    const CEGUI::Window* window() const { return m_pWindow; }
 
 protected:
     template <typename T>
-    explicit LentWindowProxyBase(T* window) : ProxyImpl(window), m_nWindowSerial(window->getSerial())
+    explicit LentWindowProxyBase(T* window)
+        : ProxyImpl(window), m_pWindow(window), m_nWindowSerial(window->getSerial())
     {
     }
 
 private:
+    const CEGUI::Window* m_pWindow;
     std::uint64_t m_nWindowSerial;
 };
 
@@ -135,8 +139,9 @@ private:
 };
 
 // The element at idx by the pointer conversion, refused with "access object by invalid handle.
-// stack index %d" when it is a window the library no longer holds.
-void* readLiveElement(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& target);
+// stack index %d" when it is a window the library no longer holds. fromWindow, when the class read
+// is one every window is, gives its object from a window directly.
+void* readLiveElement(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& target, void* (*fromWindow)(CEGUI::Window*));
 }
 
 namespace LUA_REGISTER
@@ -166,7 +171,10 @@ struct ObjectConversion<T, std::enable_if_t<MayBeCEGUIWindow<T>>>
 {
     static T* read(lua_State* L, int idx)
     {
-        return static_cast<T*>(GameClient::readLiveElement(L, idx, ClassInfo::of<T>()));
+        void* (*fromWindow)(CEGUI::Window*) = nullptr;
+        if constexpr (std::is_base_of_v<T, CEGUI::Window>)
+            fromWindow = [](CEGUI::Window* window) -> void* { return static_cast<std::remove_cv_t<T>*>(window); };
+        return static_cast<T*>(GameClient::readLiveElement(L, idx, ClassInfo::of<T>(), fromWindow));
     }
 
     static T* tryRead(lua_State* L, int idx)

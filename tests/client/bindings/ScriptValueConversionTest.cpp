@@ -115,6 +115,33 @@ TEST_F(ScriptValueConversionTest, MalformedUtf8RaisesNothing)
     }
 }
 
+// Texts long enough for the eight-byte ASCII steps, with sequences, malformed bytes and zero
+// bytes at and across their edges, and sequences cut by the end, come out code point for code
+// point as the library's decoder gives them.
+TEST_F(ScriptValueConversionTest, TextDecodesAsTheLibraryDecoderDoes)
+{
+    const auto codePoints = [](const CEGUI::String& text) {
+        return std::vector<std::uint32_t>(text.ptr(), text.ptr() + text.length());
+    };
+    const auto readBack = [&](const std::string& bytes) {
+        lua_pushlstring(L, bytes.data(), bytes.size());
+        const CEGUI::String text = LuaValue<CEGUI::String>::read(L, -1);
+        lua_pop(L, 1);
+        return codePoints(text);
+    };
+    using namespace std::string_literals;
+    for (const std::string& bytes :
+         {"abcdefg"s, "abcdefgh"s, "abcdefghi"s, "abcdefghi\0jklmnopqrstuvwxyz0123456789AB"s, "\0\0\0\0\0\0\0\0\0"s,
+          "abcdefgh\xC3\xA9ijklmnopq\xE2\x82\xACrstuvwxy\xF0\x9F\x98\x80z"s, "abcdefg\xC3\xA9hijklmnop"s,
+          "\x80" "abcdefghij"s, "\xC3(abcdefgh"s, "\xFF" "abcdefgh\xF8\x80\x80\x80"s, "\xC0\x80\xED\xA0\x80\xF4\x90\x80\x80"s,
+          "\xE2\0\x82" "abcdefghijkl"s, "abcdefgh\xC3"s, "abcdefghijklmnop\xE2\x82"s, "ab\xF0"s, "abcdefgh\xF0\x9F\x98"s})
+    {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(readBack(bytes),
+                  codePoints(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(bytes.data()), bytes.size())));
+    }
+}
+
 // A text argument decodes into a string kept from call to call: each text must come out as the
 // library's own decoding gives it, whatever longer or shorter text the kept string held before,
 // and arguments held at once (more than the thread keeps) never share a string.
