@@ -358,23 +358,6 @@ std::vector<int> lightSnapshot(ChunkTestMap& map)
     return light;
 }
 
-// The sections a block marks, as SectionDirtyMarks::marksOf names them.
-void addMarks(std::set<QUADRON::SectionCoord>& marked, int x, int y, int z)
-{
-    const QUADRON::SectionCoord own{x >> 4, y >> 4, z >> 4};
-    const unsigned marks = QUADRON::SectionDirtyMarks::marksOf({x, y, z}, own.y);
-    const QUADRON::SectionCoord around[7] = {own,
-                                             {own.x - 1, own.y, own.z},
-                                             {own.x + 1, own.y, own.z},
-                                             {own.x, own.y + 1, own.z},
-                                             {own.x, own.y - 1, own.z},
-                                             {own.x, own.y, own.z - 1},
-                                             {own.x, own.y, own.z + 1}};
-    for (int bit = 0; bit < 7; ++bit)
-        if ((marks >> bit & 1) != 0)
-            marked.insert(around[bit]);
-}
-
 // Each edit marks the sections its light work passed through: those of its block and of every
 // cell whose light it changed, and those of cells darkened and lit again on the way (the third
 // edit's {0, 5, 0}), however the work gathers the marks. The light stays the fixpoint.
@@ -421,15 +404,17 @@ TEST_F(LightFixture, AnEditMarksTheSectionsOfTheCellsWhoseLightChanged)
         place(edit.x, edit.y, edit.z, edit.id);
         const std::set<QUADRON::SectionCoord> marked = map.marks.take();
         const std::vector<int> after = lightSnapshot(map);
-        std::set<QUADRON::SectionCoord> changed;
-        addMarks(changed, edit.x, edit.y, edit.z);
+        // The block and each cell whose light changed, marked one at a time.
+        QUADRON::SectionDirtyRecorder byCell;
+        byCell.markBlockDirty({edit.x, edit.y, edit.z});
         std::size_t i = 0;
         for (int type = 0; type < ChunkClient::kLightTypes; ++type)
             for (int x = -16; x < 64; ++x)
                 for (int z = -16; z < 64; ++z)
                     for (int y = 40; y < 112; ++y, ++i)
                         if (before[i] != after[i])
-                            addMarks(changed, x, y, z);
+                            byCell.markBlockDirty({x, y, z});
+        const std::set<QUADRON::SectionCoord> changed = byCell.take();
         EXPECT_TRUE(std::includes(marked.begin(), marked.end(), changed.begin(), changed.end()));
         EXPECT_EQ(marked, edit.marked);
         for (const int type : {Sky, R})
