@@ -83,10 +83,20 @@ public:
     // (old); block is its world position.
     void replaceLight(int type, int section, int cell, const BlockPos& block, int old, int value)
     {
-        if (!m_lightSlots[type][section].replaceValue(cell, old, value))
-            return;
-        if (m_pDirtyMarks != nullptr)
+        if (replaceLightUnmarked(type, section, cell, old, value) && m_pDirtyMarks != nullptr)
             m_pDirtyMarks->markBlockDirty(block);
+    }
+    // The same without the mark, for a writer that gathers the marks of many cells and passes
+    // them on with markLightCells; true when the value changed.
+    bool replaceLightUnmarked(int type, int section, int cell, int old, int value)
+    {
+        return m_lightSlots[type][section].replaceValue(cell, old, value);
+    }
+    // Cells of a section whose light changed, their marks joined (SectionDirtyMarks::marksOfCell).
+    void markLightCells(int section, unsigned marks) const
+    {
+        if (m_pDirtyMarks != nullptr)
+            m_pDirtyMarks->markSectionCellsDirty({getPosition().x, section, getPosition().z}, marks);
     }
 
     void fillSkyLight(int value) { fillLight(SkyLight, value); }

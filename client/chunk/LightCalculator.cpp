@@ -128,10 +128,15 @@ void LightPriorityQueue::clear()
 {
     for (Level& level : m_levels)
     {
-        level.entries.clear();
+        level.used = 0;
         level.next = 0;
     }
     m_nTop = 0;
+}
+
+void LightPriorityQueue::grow(Level& level)
+{
+    level.entries.resize(std::max<std::size_t>(64, level.entries.size() * 2));
 }
 
 void LightPriorityQueue::refuse(const LitCell& value)
@@ -147,6 +152,24 @@ LightCalculator::LightCalculator(ChunkClientMap& map)
     , m_nMinSkyOpacity(map.getMinSkyOpacity())
     , m_nMinBlockOpacity(map.getMinBlockOpacity())
 {
+}
+
+LightCalculator::~LightCalculator()
+{
+    for (std::size_t slot = 0; slot < std::size(m_changed); ++slot)
+        passOnMarks(m_changed[slot], slot);
+}
+
+void LightCalculator::passOnMarks(const ChangedSection& changed, std::size_t slot)
+{
+    if (changed.chunk != nullptr && changed.marks != 0)
+        changed.chunk->markLightCells(static_cast<int>(slot & 15), changed.marks);
+}
+
+void LightCalculator::takeChangedSlot(ChangedSection& changed, const LightCell& cell)
+{
+    passOnMarks(changed, changedSlot(cell));
+    changed = {cell.chunk, 0};
 }
 
 ChunkClient* LightCalculator::lookUpChunk(const ChunkPos& pos)
@@ -242,7 +265,7 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
                                             m_lights.get(next.chunk->getBlockId(next.section, next.cell)).opacity[type]);
             if (value <= stored)
                 continue;
-            next.chunk->replaceLight(type, next.section, next.cell, next.pos, stored, value);
+            replaceLight(type, next, stored, value);
             if (value > 1)
                 queue.push({next, value});
         }
@@ -275,7 +298,7 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
         const int lowered = std::max(0, light - amount);
         const int value = lowered > source ? lowered : source;
         if (cell.chunk != nullptr)
-            cell.chunk->replaceLight(type, cell.section, cell.cell, cell.pos, light, value);
+            replaceLight(type, cell, light, value);
         return value;
     };
     const LightCell first = cellAt(start);
@@ -542,8 +565,12 @@ LightCalculator::LightReset LightCalculator::resetChunkToSources(int type, Chunk
             if (stored == source)
                 continue;
             reset.lowered = reset.lowered || stored > source;
-            chunk.replaceLight(type, s, i, {baseX + (i & 15), s * 16 + (i >> 8), baseZ + (i >> 4 & 15)}, stored,
-                               source);
+            replaceLight(type,
+                         {{baseX + (i & 15), s * 16 + (i >> 8), baseZ + (i >> 4 & 15)},
+                          static_cast<std::uint16_t>(i),
+                          static_cast<std::uint8_t>(s),
+                          &chunk},
+                         stored, source);
         }
     }
     return reset;
@@ -570,7 +597,7 @@ void LightCalculator::spreadIntoChunk(int type, ChunkClient& chunk)
             light - std::max<int>(minimumOpacity(type), m_lights.get(chunk.getBlockId(inside.section, inside.cell)).opacity[type]);
         if (value <= stored)
             return;
-        chunk.replaceLight(type, inside.section, inside.cell, inside.pos, stored, value);
+        replaceLight(type, inside, stored, value);
         if (value > 1)
             spreadLight(type, inside.pos, value);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/chunk/ChunkClient.h"
 #include "logic/mapstorage/BlockPos.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 namespace QUADRON
 {
 class BlockLightTable;
-class ChunkClient;
 class ChunkClientMap;
 
 // A cell of a client chunk, found once for its reads and writes: its chunk (null outside the
@@ -38,14 +38,17 @@ public:
 
     void clear();
     // A light above 15 is logged and dropped.
-    void push(const LitCell& value)
+    [[gnu::always_inline]] void push(const LitCell& value)
     {
-        if (value.light > 15 || value.light < 0)
+        if (value.light > 15 || value.light < 0) [[unlikely]]
         {
             refuse(value);
             return;
         }
-        m_levels[value.light].entries.push_back(value);
+        Level& level = m_levels[value.light];
+        if (level.used == level.entries.size()) [[unlikely]]
+            grow(level);
+        level.entries[level.used++] = value;
         m_nTop = std::max(m_nTop, value.light);
     }
     bool hasEntries() const { return m_nTop != 0; }
@@ -54,9 +57,9 @@ public:
     {
         Level& level = m_levels[m_nTop];
         const LitCell entry = level.entries[level.next++];
-        while (m_nTop > 0 && m_levels[m_nTop].next == m_levels[m_nTop].entries.size())
+        while (m_nTop > 0 && m_levels[m_nTop].next == m_levels[m_nTop].used)
         {
-            m_levels[m_nTop].entries.clear();
+            m_levels[m_nTop].used = 0;
             m_levels[m_nTop].next = 0;
             --m_nTop;
         }
@@ -66,11 +69,15 @@ public:
 private:
     static void refuse(const LitCell& value);
 
+    // Entries [next, used) are queued; the storage beyond is kept for the next jobs.
     struct Level
     {
         std::vector<LitCell> entries;
+        std::size_t used = 0;
         std::size_t next = 0;
     };
+    // Out of line, so that every push inlines only the check.
+    [[gnu::noinline]] static void grow(Level& level);
     Level m_levels[16];
     std::int32_t m_nTop = 0;
 };
@@ -84,6 +91,10 @@ class LightCalculator
 {
 public:
     explicit LightCalculator(ChunkClientMap& map);
+    // Passes on the marks of the cells it changed.
+    ~LightCalculator();
+    LightCalculator(const LightCalculator&) = delete;
+    LightCalculator& operator=(const LightCalculator&) = delete;
 
     void spreadLight(int type, const BlockPos& start, int light);
     void respreadFrom(int type, const BlockPos& pos);
@@ -142,6 +153,18 @@ private:
     // The light a cell of a chunk holds by itself, its block id read already.
     int sourceLight(int type, const LightCell& cell, std::uint32_t id) const;
     int attenuation(int type, const BlockPos& pos);
+    // A cell of a chunk whose stored value the caller read (old) takes value; its section's
+    // dirty marks are gathered and passed on once, when the job ends, rather than a cell at a
+    // time.
+    [[gnu::always_inline]] void replaceLight(int type, const LightCell& cell, int old, int value)
+    {
+        if (!cell.chunk->replaceLightUnmarked(type, cell.section, cell.cell, old, value))
+            return;
+        ChangedSection& changed = m_changed[changedSlot(cell)];
+        if (changed.chunk != cell.chunk) [[unlikely]]
+            takeChangedSlot(changed, cell);
+        changed.marks |= SectionDirtyMarks::marksOfCell(cell.cell, cell.section);
+    }
     int minimumOpacity(int type) const { return type == 0 ? m_nMinSkyOpacity : m_nMinBlockOpacity; }
 
     ChunkClientMap& m_map;
@@ -157,5 +180,20 @@ private:
     CachedChunk m_chunks[16];
     ChunkPos m_lastChunkPos;
     ChunkClient* m_pLastChunk = nullptr;
+    // Sections whose light changed, by the low two bits of their chunk's coordinates and their
+    // height, with the marks of their changed cells.
+    struct ChangedSection
+    {
+        ChunkClient* chunk = nullptr;
+        unsigned marks = 0;
+    };
+    static std::size_t changedSlot(const LightCell& cell)
+    {
+        return static_cast<std::size_t>((cell.pos.x >> 4 & 3) << 6 | (cell.pos.z >> 4 & 3) << 4 | cell.section);
+    }
+    static void passOnMarks(const ChangedSection& changed, std::size_t slot);
+    // The slot's former section passed on, the slot given to the cell's.
+    [[gnu::noinline]] static void takeChangedSlot(ChangedSection& changed, const LightCell& cell);
+    ChangedSection m_changed[256];
 };
 }

@@ -2,12 +2,11 @@
 
 namespace QUADRON
 {
-void SectionDirtyMarks::passOn(const BlockPos& pos, const SectionCoord& section)
+void SectionDirtyMarks::passOn(const SectionCoord& section, unsigned marks)
 {
     MarkedSection& known = m_marked[slotOf(section)];
     if (known.section != section)
         known = {section, 0};
-    const unsigned marks = marksOf(pos, section.y);
     const unsigned fresh = marks & ~known.marks;
     known.marks |= marks;
     if (fresh != 0)

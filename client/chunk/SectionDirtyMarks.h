@@ -47,8 +47,11 @@ public:
         if (known.section == section && (known.marks & 1) != 0 &&
             (!onSectionBorder(pos) || (known.marks & marksOf(pos, section.y)) == marksOf(pos, section.y)))
             return;
-        passOn(pos, section);
+        passOn(section, marksOf(pos, section.y));
     }
+    // Blocks of one section changed at once, their marks (marksOfCell) joined: as markBlockDirty
+    // for each of them.
+    void markSectionCellsDirty(const SectionCoord& section, unsigned marks) { passOn(section, marks); }
     virtual void markSectionDirty(const SectionCoord& section) = 0;
     // The section and its six neighbours, whose border blocks read its light.
     virtual void markSectionAndNeighboursDirty(const SectionCoord& section) = 0;
@@ -60,9 +63,15 @@ public:
     // 5 z - 1, 6 z + 1; none below section 0 or above section 15.
     static unsigned marksOf(const BlockPos& pos, int sectionY)
     {
-        const int x = pos.x & 15;
-        const int y = pos.y & 15;
-        const int z = pos.z & 15;
+        return marksOfLocal(pos.x & 15, pos.y & 15, pos.z & 15, sectionY);
+    }
+    // The same for a cell of a section's arrays, (y * 16 + z) * 16 + x.
+    static unsigned marksOfCell(int cell, int sectionY)
+    {
+        return marksOfLocal(cell & 15, cell >> 8 & 15, cell >> 4 & 15, sectionY);
+    }
+    static unsigned marksOfLocal(int x, int y, int z, int sectionY)
+    {
         return 1u | unsigned(x == 0) << 1 | unsigned(x == 15) << 2 | unsigned(y == 15 && sectionY < 15) << 3 |
                unsigned(y == 0 && sectionY > 0) << 4 | unsigned(z == 0) << 5 | unsigned(z == 15) << 6;
     }
@@ -84,8 +93,8 @@ private:
     {
         return static_cast<std::size_t>((section.x & 3) << 6 | (section.z & 3) << 4 | (section.y & 15));
     }
-    // The marks of the block not passed on yet go on, and are remembered.
-    void passOn(const BlockPos& pos, const SectionCoord& section);
+    // The marks not passed on yet go on, and are remembered.
+    void passOn(const SectionCoord& section, unsigned marks);
 
     // Sections by the low two bits of their chunk coordinates and their height, so that those
     // of 4 x 4 whole chunk columns never take each other's place, with the marks passed on for

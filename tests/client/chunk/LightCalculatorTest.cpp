@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace ChunkClientTest
@@ -339,6 +341,82 @@ TEST_F(LightFixture, BatchedUpdatesReachTheRelaxedFixpoint)
         for (const int x : {0, 16, 32})
             for (const int z : {0, 16, 32})
                 apply(x, z);
+        for (const int type : {Sky, R})
+            ASSERT_EQ(oracle.firstDifference(type, oracle.solve(type)), "");
+    }
+}
+
+// The light of every type in the cells edits may reach, to see which cells an edit changed.
+std::vector<int> lightSnapshot(ChunkTestMap& map)
+{
+    std::vector<int> light;
+    for (int type = 0; type < ChunkClient::kLightTypes; ++type)
+        for (int x = -16; x < 64; ++x)
+            for (int z = -16; z < 64; ++z)
+                for (int y = 40; y < 112; ++y)
+                    light.push_back(lightAt(map, type, x, y, z));
+    return light;
+}
+
+// Each edit marks the sections its light work passed through: those of its block and of every
+// cell whose light it changed, and those of cells darkened and lit again on the way (the third
+// edit's {0, 5, 0}), however the work gathers the marks. The light stays the fixpoint.
+TEST_F(LightFixture, AnEditMarksTheSectionsOfTheCellsWhoseLightChanged)
+{
+    storeHills(map);
+    LightOracle oracle(map);
+    struct Edit
+    {
+        int x, y, z;
+        std::uint32_t id;
+        std::set<QUADRON::SectionCoord> marked;
+    };
+    const std::set<QUADRON::SectionCoord> aroundCorner = {{0, 4, 0}, {0, 4, 1}, {0, 5, 0}, {0, 5, 1},
+                                                          {1, 4, 0}, {1, 4, 1}, {1, 5, 0}, {1, 5, 1}};
+    const std::set<QUADRON::SectionCoord> aroundEast = {{1, 3, 0}, {1, 4, -1}, {1, 4, 0},
+                                                        {2, 3, 0}, {2, 4, -1}, {2, 4, 0}};
+    const std::set<QUADRON::SectionCoord> roof = {{1, 4, 2}, {1, 4, 3}, {1, 5, 2}, {1, 5, 3}, {1, 6, 2}};
+    const Edit edits[] = {
+        // A lamp at a chunk corner on a section border, another overlapping it across both.
+        {16, 80, 16, Lamp, aroundCorner},
+        {15, 79, 17, Lamp2, {{0, 4, 1}, {0, 5, 1}, {1, 4, 1}}},
+        // Shade above the first, then its darkening across the borders, the second flowing back.
+        {16, 81, 16, Stone,
+         {{0, 3, 0}, {0, 3, 1}, {0, 4, 1}, {0, 5, 0}, {0, 5, 1}, {1, 3, 0}, {1, 3, 1}, {1, 4, 0}, {1, 4, 1},
+          {1, 5, 0}, {1, 5, 1}}},
+        {16, 80, 16, Air, aroundCorner},
+        {15, 79, 17, Stone, aroundCorner},
+        // On an east chunk border in a section's bottom row, dimmed across the border, then
+        // below it across the section border.
+        {31, 64, 8, Lamp, aroundEast},
+        {32, 64, 8, Leaves, {{1, 4, 0}, {2, 3, 0}, {2, 4, 0}}},
+        {31, 63, 8, Glass, {{1, 3, 0}, {1, 4, 0}, {2, 3, 0}}},
+        {31, 64, 8, Air, aroundEast},
+        // A roof piece over open ground, and gone again.
+        {20, 95, 47, Stone, roof},
+        {20, 95, 47, Air, roof},
+    };
+    for (const Edit& edit : edits)
+    {
+        SCOPED_TRACE(testing::Message() << edit.id << " at " << edit.x << "," << edit.y << "," << edit.z);
+        const std::vector<int> before = lightSnapshot(map);
+        map.marks.take();
+        place(edit.x, edit.y, edit.z, edit.id);
+        const std::set<QUADRON::SectionCoord> marked = map.marks.take();
+        const std::vector<int> after = lightSnapshot(map);
+        // The block and each cell whose light changed, marked one at a time.
+        QUADRON::SectionDirtyRecorder byCell;
+        byCell.markBlockDirty({edit.x, edit.y, edit.z});
+        std::size_t i = 0;
+        for (int type = 0; type < ChunkClient::kLightTypes; ++type)
+            for (int x = -16; x < 64; ++x)
+                for (int z = -16; z < 64; ++z)
+                    for (int y = 40; y < 112; ++y, ++i)
+                        if (before[i] != after[i])
+                            byCell.markBlockDirty({x, y, z});
+        const std::set<QUADRON::SectionCoord> changed = byCell.take();
+        EXPECT_TRUE(std::includes(marked.begin(), marked.end(), changed.begin(), changed.end()));
+        EXPECT_EQ(marked, edit.marked);
         for (const int type : {Sky, R})
             ASSERT_EQ(oracle.firstDifference(type, oracle.solve(type)), "");
     }
