@@ -280,7 +280,7 @@ void EffectLayerLighting::regenerate()
     }
 }
 
-void EffectLayerLighting::innerShape(float u, float start, float middle, float end, float& halfWidth,
+inline void EffectLayerLighting::innerShape(float u, float start, float middle, float end, float& halfWidth,
                                      float& alpha) const
 {
     if (u >= 0.5f)
