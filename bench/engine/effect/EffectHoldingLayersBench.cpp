@@ -70,13 +70,10 @@ struct HoldingEffect
         ZEPH::Singleton<ZEPH::MeshManager>::create();
         ZEPH::Singleton<ZEPH::SkeletonManager>::create();
         ZEPH::Singleton<ZEPH::AnimManager>::create();
-        // Played as the manager hands effects out: a copy of the template read from the file.
-        ZEPH::EffectSystem effectTemplate(name, false, false);
+        effect = std::make_unique<ZEPH::EffectSystem>(name, false, false);
         std::string bytes = Bench::effectFile(type, layers, shape);
         ZEPH::MemoryDataStream stream(bytes.data(), bytes.size());
-        effectTemplate.importData(stream);
-        effect = std::make_unique<ZEPH::EffectSystem>(name, false, false);
-        effect->copyFrom(effectTemplate);
+        effect->importData(stream);
         effect->setParentSceneNode(&node);
         effect->prepare(true);
         effect->start();
