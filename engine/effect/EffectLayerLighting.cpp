@@ -280,7 +280,7 @@ void EffectLayerLighting::regenerate()
     }
 }
 
-void EffectLayerLighting::innerShape(float u, float start, float middle, float end, float& halfWidth,
+inline void EffectLayerLighting::innerShape(float u, float start, float middle, float end, float& halfWidth,
                                      float& alpha) const
 {
     if (u >= 0.5f)
@@ -308,13 +308,20 @@ Matrix4 EffectLayerLighting::straightPlacement(const Matrix4& world) const
     return m_bExtenal ? placement : placement * world;
 }
 
+EffectLayerLighting::StripPaint EffectLayerLighting::stripPaint(float scale) const
+{
+    return {m_colour, m_pMaterial->getCurrentRect(), m_pMaterial->isUVSwap(), static_cast<float>(m_nPointCount - 1),
+            scale};
+}
+
 inline void EffectLayerLighting::writePoint(EffectVertexFmt* vertices, std::uint32_t i, const StripPoint& point,
-                                            float scale) const
+                                            const StripPaint& paint)
 {
     EffectVertexFmt* pair = vertices + 2 * i;
-    writeStripPair(pair, point.centre, point.side * (point.halfWidth * scale), stripColour(m_colour, point.alpha));
-    const float t = static_cast<float>(i) / static_cast<float>(m_nPointCount - 1);
-    writeStripTexture(pair, m_pMaterial->getCurrentRect(), m_pMaterial->isUVSwap(), t, 0.0f);
+    writeStripPair(pair, point.centre, point.side * (point.halfWidth * paint.scale),
+                   stripColour(paint.colour, point.alpha));
+    const float t = static_cast<float>(i) / paint.lastPoint;
+    writeStripTexture(pair, paint.rect, paint.swap, t, 0.0f);
 }
 
 void EffectLayerLighting::drawStraight(const Matrix4& placement, EffectVertexFmt* vertices, float start, float middle,
@@ -329,6 +336,12 @@ void EffectLayerLighting::drawStraight(const Matrix4& placement, EffectVertexFmt
     const float length = direction.normalise();
     const Vector3 perpendicular = stripPerpendicular(direction);
     const std::uint32_t segments = m_nPreparedSegments;
+    const StripPaint paint = stripPaint(scale);
+    const float* angles = m_angles.data();
+    const float* fractions = m_fractions.data();
+    const float* amplitudes = m_amplitudes.data();
+    const float startAlpha = m_fStartAlpha;
+    const float endAlpha = m_fEndAlpha;
     std::size_t m = 0;
     // Point i is point l of bolt i / segments, counted along rather than divided out.
     std::uint32_t l = 0;
@@ -338,19 +351,19 @@ void EffectLayerLighting::drawStraight(const Matrix4& placement, EffectVertexFmt
         StripPoint point{};
         if (l == 0)
         {
-            point = backwards ? StripPoint{finish, {}, end, m_fEndAlpha} : StripPoint{begin, {}, start, m_fStartAlpha};
+            point = backwards ? StripPoint{finish, {}, end, endAlpha} : StripPoint{begin, {}, start, startAlpha};
         }
         else
         {
-            const Vector3 side = turnAbout(direction, m_angles[m]).rotate(perpendicular);
-            point.centre = begin + direction * length * m_fractions[m] + side * offsetLength * m_amplitudes[m];
+            const Vector3 side = turnAbout(direction, angles[m]).rotate(perpendicular);
+            point.centre = begin + direction * length * fractions[m] + side * offsetLength * amplitudes[m];
             const std::uint32_t k = backwards ? segments - l : l;
             innerShape(static_cast<float>(k) / static_cast<float>(segments), start, middle, end, point.halfWidth,
                        point.alpha);
             ++m;
         }
         point.side = direction.cross(point.centre - camera).normalisedCopy();
-        writePoint(vertices, i, point, scale);
+        writePoint(vertices, i, point, paint);
         if (++l == segments)
         {
             l = 0;
@@ -366,6 +379,7 @@ void EffectLayerLighting::drawCurved(const Matrix4& world, EffectVertexFmt* vert
     const Vector3 normal = m_pEffect->getParentSceneNode()->getWorldOrientation().rotate(m_vNormal);
     const auto viewOf = [&](const Vector3& centre) { return m_bUseNormal ? normal : centre - camera; };
     const std::uint32_t last = m_nPointCount - 1;
+    const StripPaint paint = stripPaint(scale);
     Vector3 previous;
     Vector3 previousSide;
     for (std::uint32_t i = 0; i <= last; ++i)
@@ -399,7 +413,7 @@ void EffectLayerLighting::drawCurved(const Matrix4& world, EffectVertexFmt* vert
         }
         previous = point.centre;
         previousSide = point.side;
-        writePoint(vertices, i, point, scale);
+        writePoint(vertices, i, point, paint);
     }
 }
 

@@ -87,6 +87,17 @@ private:
         float halfWidth;
         float alpha;
     };
+    // What every point of one draw reads, copied out of the layer and its material first: the
+    // vertex stores could otherwise alias them and reload them at every point.
+    struct StripPaint
+    {
+        Color colour;
+        EffectMaterial::UVRect rect;
+        bool swap;
+        float lastPoint;
+        float scale;
+    };
+    StripPaint stripPaint(float scale) const;
     // Half width and alpha factor of a point at u along its bolt.
     void innerShape(float u, float start, float middle, float end, float& halfWidth, float& alpha) const;
     void regenerate();
@@ -99,7 +110,8 @@ private:
                       float scale) const;
     void drawCurved(const Matrix4& world, EffectVertexFmt* vertices, float start, float middle, float end,
                     float scale) const;
-    void writePoint(EffectVertexFmt* vertices, std::uint32_t i, const StripPoint& point, float scale) const;
+    static void writePoint(EffectVertexFmt* vertices, std::uint32_t i, const StripPoint& point,
+                           const StripPaint& paint);
 
     std::int32_t m_nFlyElapsed = 0;
     std::int32_t m_nTimer = 0;

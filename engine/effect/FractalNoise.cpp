@@ -1,33 +1,60 @@
 #include "engine/effect/FractalNoise.h"
 
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace ZEPH
 {
-bool FractalNoise::init(std::int32_t tableSize, float amplitude, std::int32_t baseWavelength, float persistence,
-                        std::int32_t octaves, std::uint32_t seed)
+std::shared_ptr<const FractalNoise::Ring> FractalNoise::sharedRing(std::int32_t tableSize, std::uint32_t seed)
 {
-    m_ring.clear();
-    m_nOctaves = 0;
-    m_nState = seed;
-    // A wavelength of 0 would divide every lookup by zero.
-    if (tableSize <= 0 || baseWavelength < 1)
-        return false;
+    // Layers prepare on loading threads too. Weak entries: a ring goes with its last noise, and
+    // a dead entry is dropped when another ring is made, so outside seeds cannot pile up.
+    static std::mutex lock;
+    static std::map<std::pair<std::int32_t, std::uint32_t>, std::weak_ptr<const Ring>> rings;
+    const std::lock_guard<std::mutex> held(lock);
+    std::weak_ptr<const Ring>& entry = rings[{tableSize, seed}];
+    if (std::shared_ptr<const Ring> ring = entry.lock())
+        return ring;
+    for (auto it = rings.begin(); it != rings.end();)
+        it = it->second.expired() && &it->second != &entry ? rings.erase(it) : std::next(it);
+    auto ring = std::make_shared<Ring>();
     const auto size = static_cast<std::size_t>(tableSize);
-    m_ring.assign(3 * size, 0.0f);
-    m_nMask = (size & (size - 1)) == 0 ? static_cast<std::int64_t>(size) - 1 : 0;
+    ring->values.assign(3 * size, 0.0f);
+    std::uint32_t state = seed;
     std::vector<float> drawn(size);
     for (std::size_t component = 0; component < 3; ++component)
     {
         for (float& r : drawn)
-            r = static_cast<float>(static_cast<std::int32_t>(nextState() % 2001u) - 1000) * 0.001f;
+        {
+            state = stepState(state);
+            r = static_cast<float>(static_cast<std::int32_t>(state % 2001u) - 1000) * 0.001f;
+        }
         for (std::size_t i = 0; i < size; ++i)
         {
             const float before = drawn[(i + size - 1) % size];
             const float after = drawn[(i + 1) % size];
-            m_ring[3 * i + component] = 0.25f * (before + after) + 0.5f * drawn[i];
+            ring->values[3 * i + component] = 0.25f * (before + after) + 0.5f * drawn[i];
         }
     }
+    ring->stateAfter = state;
+    entry = ring;
+    return ring;
+}
+
+bool FractalNoise::init(std::int32_t tableSize, float amplitude, std::int32_t baseWavelength, float persistence,
+                        std::int32_t octaves, std::uint32_t seed)
+{
+    m_ring.reset();
+    m_nOctaves = 0;
+    // A wavelength of 0 would divide every lookup by zero.
+    if (tableSize <= 0 || baseWavelength < 1)
+        return false;
+    m_ring = sharedRing(tableSize, seed);
+    m_nState = m_ring->stateAfter;
+    const auto size = static_cast<std::int64_t>(tableSize);
+    m_nMask = (size & (size - 1)) == 0 ? size - 1 : 0;
     if (octaves > kMaxOctaves)
         return false;
     m_fAmplitude = std::fabs(amplitude);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ZEPH
@@ -27,17 +28,36 @@ public:
     std::int32_t getOctaveOffset(std::int32_t octave) const { return m_offsets[octave]; }
     float getOctaveWeight(std::int32_t octave) const { return m_weights[octave]; }
     // Entry index of the ring, component 0..2.
-    float getEntry(std::int32_t index, std::int32_t component) const { return m_ring[3 * index + component]; }
-    std::int32_t getTableSize() const { return static_cast<std::int32_t>(m_ring.size() / 3); }
+    float getEntry(std::int32_t index, std::int32_t component) const
+    {
+        return m_ring->values[3 * index + component];
+    }
+    std::int32_t getTableSize() const
+    {
+        return m_ring != nullptr ? static_cast<std::int32_t>(m_ring->values.size() / 3) : 0;
+    }
 
     bool m_bAbsolute = true;
 
 private:
+    // The ring of one table size and seed, never changed once made, and the generator's state
+    // after drawing it, from which the octave offsets are drawn.
+    struct Ring
+    {
+        std::vector<float> values;
+        std::uint32_t stateAfter = 0;
+    };
+
+    // Every noise of one table size and seed shares one ring: a hundred lightning layers
+    // then read one table that stays in cache rather than a hundred copies of it.
+    static std::shared_ptr<const Ring> sharedRing(std::int32_t tableSize, std::uint32_t seed);
+    static std::uint32_t stepState(std::uint32_t state) { return (state * 16807u) % 2147483647u; }
+
     // The step is a 32-bit unsigned product that wraps before the modulo, as the
     // tables of existing effects were made with.
     std::uint32_t nextState()
     {
-        m_nState = (m_nState * 16807u) % 2147483647u;
+        m_nState = stepState(m_nState);
         return m_nState;
     }
 
@@ -49,8 +69,8 @@ private:
     std::int32_t m_offsets[kMaxOctaves] = {};
     std::int32_t m_wavelengths[kMaxOctaves] = {};
     float m_weights[kMaxOctaves] = {};
-    // Three floats an entry.
-    std::vector<float> m_ring;
+    // Three floats an entry; null before init and after a refused size.
+    std::shared_ptr<const Ring> m_ring;
     // Table size - 1 when the size is a power of two, else 0.
     std::int64_t m_nMask = 0;
 };
@@ -60,9 +80,10 @@ inline void FractalNoise::getValue(float x, float* out, std::int32_t count) cons
 {
     count = count < 0 ? 0 : (count > 3 ? 3 : count);
     float sum[3] = {0.0f, 0.0f, 0.0f};
-    if (!m_ring.empty() && std::isfinite(x))
+    if (m_ring != nullptr && std::isfinite(x))
     {
-        const auto size = static_cast<std::int64_t>(m_ring.size() / 3);
+        const float* ring = m_ring->values.data();
+        const auto size = static_cast<std::int64_t>(m_ring->values.size() / 3);
         for (std::int32_t octave = 0; octave < m_nOctaves; ++octave)
         {
             // Finite: x is, and the wavelength is at least 1.
@@ -76,8 +97,8 @@ inline void FractalNoise::getValue(float x, float* out, std::int32_t count) cons
             std::int64_t k = m_nMask != 0 ? c & m_nMask : c % size;
             if (k < 0)
                 k += size;
-            const float* first = m_ring.data() + 3 * k;
-            const float* second = k + 1 == size ? m_ring.data() : first + 3;
+            const float* first = ring + 3 * k;
+            const float* second = k + 1 == size ? ring : first + 3;
             const float weight = m_weights[octave];
             for (std::int32_t j = 0; j < count; ++j)
             {

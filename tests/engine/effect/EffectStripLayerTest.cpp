@@ -21,6 +21,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace ZEPH;
 
@@ -145,6 +147,103 @@ TEST(FractalNoise, RefusesEmptyTablesAndTooManyOctavesAndFarPoints)
         noise.getValue(x, value, 2);
         EXPECT_TRUE(std::isfinite(value[0]) && std::isfinite(value[1])) << x;
     }
+}
+
+namespace
+{
+// The ring and first octave offset of a table size and seed drawn step by step, as a noise of
+// its own table would: what every noise sharing that table must read.
+struct NoiseByHand
+{
+    std::vector<float> ring;
+    std::int32_t firstOffset = 0;
+};
+
+NoiseByHand noiseByHand(std::int32_t size, std::uint32_t seed)
+{
+    NoiseByHand made;
+    made.ring.assign(3 * static_cast<std::size_t>(size), 0.0f);
+    std::uint32_t state = seed;
+    const auto next = [&state] { return state = (state * 16807u) % 2147483647u; };
+    std::vector<float> drawn(static_cast<std::size_t>(size));
+    for (int component = 0; component < 3; ++component)
+    {
+        for (float& r : drawn)
+            r = static_cast<float>(static_cast<std::int32_t>(next() % 2001u) - 1000) * 0.001f;
+        for (std::int32_t i = 0; i < size; ++i)
+            made.ring[3 * i + component] =
+                0.25f * (drawn[(i + size - 1) % size] + drawn[(i + 1) % size]) + 0.5f * drawn[i];
+    }
+    made.firstOffset = static_cast<std::int32_t>(next() % 1023u);
+    return made;
+}
+
+void expectNoiseByHand(const FractalNoise& noise, const NoiseByHand& expected)
+{
+    const auto size = static_cast<std::int32_t>(expected.ring.size() / 3);
+    ASSERT_EQ(noise.getTableSize(), size);
+    for (std::int32_t i = 0; i < size; ++i)
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(noise.getEntry(i, c), expected.ring[3 * i + c]) << "entry " << i << " component " << c;
+    EXPECT_EQ(noise.getOctaveOffset(0), expected.firstOffset);
+}
+}
+
+TEST(FractalNoise, NoisesOfOneSizeAndSeedReadTheTableTheirOwnWouldHold)
+{
+    struct Case
+    {
+        std::int32_t size;
+        std::uint32_t seed;
+    };
+    // Equal and different seeds and sizes, a size not a power of two, a ring of one entry, and
+    // seed 0 (the generator stays at 0).
+    const Case cases[] = {{256, 2343}, {256, 2343}, {256, 7}, {100, 2343}, {1, 5}, {16, 0}, {256, 7}};
+    std::vector<std::unique_ptr<FractalNoise>> kept;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " seed " << c.seed);
+        auto noise = std::make_unique<FractalNoise>();
+        ASSERT_TRUE(noise->init(c.size, 2.0f, 4, 0.5f, 3, c.seed));
+        expectNoiseByHand(*noise, noiseByHand(c.size, c.seed));
+        // A noise of other persistence and octaves over the same table reads the same ring.
+        FractalNoise other;
+        ASSERT_TRUE(other.init(c.size, 1.0f, 8, 0.25f, 2, c.seed));
+        expectNoiseByHand(other, noiseByHand(c.size, c.seed));
+        kept.push_back(std::move(noise));
+    }
+    // Tables made, dropped and made again since leave the first noises as they were, and one
+    // remade once every noise of its table has gone is the same table.
+    kept.erase(kept.begin() + 2);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+    {
+        const Case& c = cases[i < 2 ? i : i + 1];
+        SCOPED_TRACE(testing::Message() << "kept size " << c.size << " seed " << c.seed);
+        expectNoiseByHand(*kept[i], noiseByHand(c.size, c.seed));
+    }
+    kept.clear();
+    FractalNoise again;
+    ASSERT_TRUE(again.init(256, 2.0f, 1, 0.25f, 5, 2343));
+    expectNoiseByHand(again, noiseByHand(256, 2343));
+
+    // Layers prepare on several threads at once: each reads the table of its own seed.
+    std::vector<std::thread> threads;
+    std::vector<int> faults(6, 0);
+    for (std::size_t t = 0; t < faults.size(); ++t)
+        threads.emplace_back([t, &faults] {
+            const NoiseByHand expected = noiseByHand(64, 11 + static_cast<std::uint32_t>(t % 2));
+            for (int round = 0; round < 50; ++round)
+            {
+                FractalNoise noise;
+                noise.init(64, 1.0f, 2, 0.5f, 2, 11 + static_cast<std::uint32_t>(t % 2));
+                for (std::int32_t i = 0; i < 64; ++i)
+                    faults[t] += noise.getEntry(i, 1) != expected.ring[3 * i + 1] ? 1 : 0;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int fault : faults)
+        EXPECT_EQ(fault, 0);
 }
 
 TEST(EffectLayerTrail, SamplingAndAgeing)
