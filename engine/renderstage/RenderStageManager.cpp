@@ -141,8 +141,11 @@ void RenderStageManager::render()
                 GPUTimer::Begin(TimerLabelSet::gpu().keep(label));
         }
         stage->render();
-        GPUTimer::End();
-        CPUTimer::End();
+        // Each End does nothing while its timer is off.
+        if (GPUTimer::IsActive())
+            GPUTimer::End();
+        if (CPUTimer::IsActive())
+            CPUTimer::End();
     }
     if (intoWindow)
     {
