@@ -150,7 +150,8 @@ TEST_F(CollisionDispatcherTest, CompoundPairsStepToTheSameTransforms)
     btRigidBody* dropped = body(1, btVector3(8, 3, 3), box(btVector3(0.5f, 0.5f, 0.5f)));
     TestPart* a = make<TestPart>();
     TestPart* b = make<TestPart>();
-    btRigidBody* tumbling = body(2, btVector3(6, 2.5f, 6), joinedParts({{a, btVector3(0, 0, 0)}, {b, btVector3(1, 0.5f, 0)}}));
+    btRigidBody* tumbling =
+        body(2, btVector3(6, 2.5f, 6), joinedParts({{a, btVector3(0, 0, 0)}, {b, btVector3(1, 0.5f, 0)}}));
     tumbling->setAngularVelocity(btVector3(0, 2, 1));
     for (int tick = 0; tick < 40; ++tick)
         physics().tick();
@@ -162,10 +163,22 @@ TEST_F(CollisionDispatcherTest, CompoundPairsStepToTheSameTransforms)
         int state;
     };
     const Expected expected[] = {
-        {restingBox, {0x1.000004p+1, 0x1.ffffb2p-1, 0x1.00000ep+1, 0x1.53321ep-19, 0x1.12bc4ap-20, 0x1.8bdc5ap-22, 0x1p+0}, ISLAND_SLEEPING},
-        {sliding, {0x1.8bbbe2p+2, 0x1.fffffcp-1, 0x1p+3, -0x1.d14ef8p-24, 0x1.7d27aap-25, -0x1.41a5cap-24, 0x1p+0}, ACTIVE_TAG},
-        {dropped, {0x1.ffffcep+2, 0x1.fff726p-1, 0x1.80000ep+1, 0x1.73e994p-19, -0x1.4c530ap-19, -0x1.a0858ap-17, 0x1p+0}, ISLAND_SLEEPING},
-        {tumbling, {0x1.8e6482p+2, 0x1.0000e4p+0, 0x1.7f58bep+2, 0x1.e604fep-17, 0x1.c4816ap-1, 0x1.f60136p-17, 0x1.df181p-2}, ACTIVE_TAG},
+        {restingBox,
+         {0x1.000004p+1, 0x1.ffffb2p-1, 0x1.00000ep+1,
+          0x1.53321ep-19, 0x1.12bc4ap-20, 0x1.8bdc5ap-22, 0x1p+0},
+         ISLAND_SLEEPING},
+        {sliding,
+         {0x1.8bbbe2p+2, 0x1.fffffcp-1, 0x1p+3,
+          -0x1.d14ef8p-24, 0x1.7d27aap-25, -0x1.41a5cap-24, 0x1p+0},
+         ACTIVE_TAG},
+        {dropped,
+         {0x1.ffffcep+2, 0x1.fff726p-1, 0x1.80000ep+1,
+          0x1.73e994p-19, -0x1.4c530ap-19, -0x1.a0858ap-17, 0x1p+0},
+         ISLAND_SLEEPING},
+        {tumbling,
+         {0x1.8e6482p+2, 0x1.0000e4p+0, 0x1.7f58bep+2,
+          0x1.e604fep-17, 0x1.c4816ap-1, 0x1.f60136p-17, 0x1.df181p-2},
+         ACTIVE_TAG},
     };
     for (const Expected& each : expected)
     {
