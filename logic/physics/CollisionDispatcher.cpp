@@ -77,13 +77,25 @@ const btManifoldArray& CollisionDispatcher::manifoldsOf(btCollisionAlgorithm* al
     return m_scratchManifolds;
 }
 
-const btManifoldArray& CollisionDispatcher::refreshManifolds(btCollisionAlgorithm* algorithm, bool compound)
+void CollisionDispatcher::releaseManifold(btPersistentManifold* manifold)
+{
+    ++m_manifoldChanges;
+    btCollisionDispatcher::releaseManifold(manifold);
+}
+
+const btManifoldArray& CollisionDispatcher::refreshManifolds(btCollisionAlgorithm* algorithm, bool compound,
+                                                             std::uint64_t changesBefore)
 {
     if (!compound)
         return manifoldsOf(algorithm, false);
-    btManifoldArray& kept = m_compoundManifolds[algorithm];
-    kept.resize(0);
-    algorithm->getAllContactManifolds(kept);
+    const auto [place, added] = m_compoundManifolds.try_emplace(algorithm);
+    btManifoldArray& kept = place->second;
+    // A narrowphase that made or freed no manifold left the list as it was.
+    if (added || m_manifoldChanges != changesBefore)
+    {
+        kept.resize(0);
+        algorithm->getAllContactManifolds(kept);
+    }
     return kept;
 }
 
@@ -105,6 +117,7 @@ btPersistentManifold* CollisionDispatcher::getNewManifold(const btCollisionObjec
             return nullptr;
         memory = btAlignedAlloc(sizeof(ContactManifold), 16);
     }
+    ++m_manifoldChanges;
     auto* manifold = new (memory) ContactManifold(body0, body1, breakingThreshold, processingThreshold);
     manifold->m_index1a = m_manifoldsPtr.size();
     m_manifoldsPtr.push_back(manifold);
@@ -130,6 +143,7 @@ void CollisionDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispat
     const bool compound = object0->getCollisionShape()->isCompound() || object1->getCollisionShape()->isCompound();
     if (self.m_nSubstepNumber % 3 != 0 && !cachedContactsBroke(self.manifoldsOf(pair.m_algorithm, compound)))
         return;
+    const std::uint64_t changesBefore = self.m_manifoldChanges;
     btManifoldResult result(&wrapper0, &wrapper1);
     if (info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE)
     {
@@ -141,6 +155,6 @@ void CollisionDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispat
         if (info.m_timeOfImpact > timeOfImpact)
             info.m_timeOfImpact = timeOfImpact;
     }
-    nameShapes(self.refreshManifolds(pair.m_algorithm, compound));
+    nameShapes(self.refreshManifolds(pair.m_algorithm, compound, changesBefore));
 }
 }

@@ -3,6 +3,7 @@
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 
+#include <cstdint>
 #include <unordered_map>
 
 namespace QUADRON
@@ -18,6 +19,7 @@ public:
     ~CollisionDispatcher() override;
 
     btPersistentManifold* getNewManifold(const btCollisionObject* body0, const btCollisionObject* body1) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
     void freeCollisionAlgorithm(void* algorithm) override;
 
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
@@ -28,12 +30,15 @@ public:
 
 private:
     // The manifolds of a pair's algorithm. A compound's algorithm walks a slot for every child
-    // to list them; its list changes only in its narrowphase, so it is kept from there until
-    // the next one or until the algorithm is freed.
+    // to list them; its list changes only when its narrowphase makes or frees a manifold, so it
+    // is kept, listed again only after such a narrowphase, until the algorithm is freed.
     const btManifoldArray& manifoldsOf(btCollisionAlgorithm* algorithm, bool compound);
-    const btManifoldArray& refreshManifolds(btCollisionAlgorithm* algorithm, bool compound);
+    const btManifoldArray& refreshManifolds(btCollisionAlgorithm* algorithm, bool compound,
+                                            std::uint64_t changesBefore);
 
     int m_nSubstepNumber = 0;
+    // Manifolds made and freed so far.
+    std::uint64_t m_manifoldChanges = 0;
     btManifoldArray m_scratchManifolds;
     std::unordered_map<const void*, btManifoldArray> m_compoundManifolds;
 };
