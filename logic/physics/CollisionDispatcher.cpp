@@ -16,18 +16,8 @@ namespace
 {
 // Re-evaluates the cached points at the bodies' current transforms; true when one of them no
 // longer holds (separated or slid beyond the breaking threshold) or there is none to trust.
-// Main thread only: one scratch array for every pair, so the check allocates nothing.
-btManifoldArray& manifoldsOf(btCollisionAlgorithm* algorithm)
+bool cachedContactsBroke(const btManifoldArray& manifolds)
 {
-    static btManifoldArray s_manifolds;
-    s_manifolds.resize(0);
-    algorithm->getAllContactManifolds(s_manifolds);
-    return s_manifolds;
-}
-
-bool cachedContactsBroke(btCollisionAlgorithm* algorithm)
-{
-    btManifoldArray& manifolds = manifoldsOf(algorithm);
     if (manifolds.size() == 0)
         return true;
     for (int m = 0; m < manifolds.size(); ++m)
@@ -54,9 +44,8 @@ bool cachedContactsBroke(btCollisionAlgorithm* algorithm)
     return false;
 }
 
-void nameShapes(btCollisionAlgorithm* algorithm)
+void nameShapes(const btManifoldArray& manifolds)
 {
-    btManifoldArray& manifolds = manifoldsOf(algorithm);
     for (int m = 0; m < manifolds.size(); ++m)
         ContactManifold::from(manifolds[m])->nameShapesFromPoints();
 }
@@ -67,6 +56,48 @@ CollisionDispatcher::CollisionDispatcher(btCollisionConfiguration* configuration
 }
 
 CollisionDispatcher::~CollisionDispatcher() = default;
+
+void CollisionDispatcher::freeCollisionAlgorithm(void* algorithm)
+{
+    if (!m_compoundManifolds.empty())
+        m_compoundManifolds.erase(algorithm);
+    btCollisionDispatcher::freeCollisionAlgorithm(algorithm);
+}
+
+const btManifoldArray& CollisionDispatcher::manifoldsOf(btCollisionAlgorithm* algorithm, bool compound)
+{
+    if (compound)
+    {
+        const auto kept = m_compoundManifolds.find(algorithm);
+        if (kept != m_compoundManifolds.end())
+            return kept->second;
+    }
+    m_scratchManifolds.resize(0);
+    algorithm->getAllContactManifolds(m_scratchManifolds);
+    return m_scratchManifolds;
+}
+
+void CollisionDispatcher::releaseManifold(btPersistentManifold* manifold)
+{
+    ++m_manifoldChanges;
+    btCollisionDispatcher::releaseManifold(manifold);
+}
+
+const btManifoldArray& CollisionDispatcher::refreshManifolds(btCollisionAlgorithm* algorithm, bool compound,
+                                                             std::uint64_t changesBefore)
+{
+    if (!compound)
+        return manifoldsOf(algorithm, false);
+    const auto [place, added] = m_compoundManifolds.try_emplace(algorithm);
+    btManifoldArray& kept = place->second;
+    // A narrowphase that made or freed no manifold left the list as it was.
+    if (added || m_manifoldChanges != changesBefore)
+    {
+        kept.resize(0);
+        algorithm->getAllContactManifolds(kept);
+    }
+    return kept;
+}
 
 btPersistentManifold* CollisionDispatcher::getNewManifold(const btCollisionObject* body0, const btCollisionObject* body1)
 {
@@ -86,6 +117,7 @@ btPersistentManifold* CollisionDispatcher::getNewManifold(const btCollisionObjec
             return nullptr;
         memory = btAlignedAlloc(sizeof(ContactManifold), 16);
     }
+    ++m_manifoldChanges;
     auto* manifold = new (memory) ContactManifold(body0, body1, breakingThreshold, processingThreshold);
     manifold->m_index1a = m_manifoldsPtr.size();
     m_manifoldsPtr.push_back(manifold);
@@ -107,9 +139,11 @@ void CollisionDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispat
         pair.m_algorithm = dispatcher.findAlgorithm(&wrapper0, &wrapper1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
     if (pair.m_algorithm == nullptr)
         return;
-    const int substep = static_cast<CollisionDispatcher&>(dispatcher).m_nSubstepNumber;
-    if (substep % 3 != 0 && !cachedContactsBroke(pair.m_algorithm))
+    auto& self = static_cast<CollisionDispatcher&>(dispatcher);
+    const bool compound = object0->getCollisionShape()->isCompound() || object1->getCollisionShape()->isCompound();
+    if (self.m_nSubstepNumber % 3 != 0 && !cachedContactsBroke(self.manifoldsOf(pair.m_algorithm, compound)))
         return;
+    const std::uint64_t changesBefore = self.m_manifoldChanges;
     btManifoldResult result(&wrapper0, &wrapper1);
     if (info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE)
     {
@@ -121,6 +155,6 @@ void CollisionDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispat
         if (info.m_timeOfImpact > timeOfImpact)
             info.m_timeOfImpact = timeOfImpact;
     }
-    nameShapes(pair.m_algorithm);
+    nameShapes(self.refreshManifolds(pair.m_algorithm, compound, changesBefore));
 }
 }

@@ -130,3 +130,64 @@ TEST_F(CollisionDispatcherTest, ManifoldMadeWithoutNarrowphaseNamesOnlyInstanceB
     EXPECT_EQ(manifold->getInstance(1), nullptr);
     physics().getDispatcher()->releaseManifold(made);
 }
+
+// Bodies resting, sliding, falling asleep and tumbling on a static compound of 144 boxes:
+// their transforms after two seconds, bit for bit as the narrowphase gave them before the
+// manifolds of compound pairs were kept between substeps.
+TEST_F(CollisionDispatcherTest, CompoundPairsStepToTheSameTransforms)
+{
+    auto grid = std::make_shared<btCompoundShape>();
+    shapes.push_back(grid);
+    auto unit = box(btVector3(0.5f, 0.5f, 0.5f));
+    for (int x = 0; x < 12; ++x)
+        for (int z = 0; z < 12; ++z)
+            grid->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(btScalar(x), 0, btScalar(z))),
+                                unit.get());
+    floor = body(0, btVector3(0, 0, 0), grid);
+    btRigidBody* restingBox = body(1, btVector3(2, 1.0f, 2), box(btVector3(0.5f, 0.5f, 0.5f)));
+    btRigidBody* sliding = body(1, btVector3(3, 1.0f, 8), box(btVector3(0.5f, 0.5f, 0.5f)));
+    sliding->setLinearVelocity(btVector3(4, 0, 0));
+    btRigidBody* dropped = body(1, btVector3(8, 3, 3), box(btVector3(0.5f, 0.5f, 0.5f)));
+    TestPart* a = make<TestPart>();
+    TestPart* b = make<TestPart>();
+    btRigidBody* tumbling =
+        body(2, btVector3(6, 2.5f, 6), joinedParts({{a, btVector3(0, 0, 0)}, {b, btVector3(1, 0.5f, 0)}}));
+    tumbling->setAngularVelocity(btVector3(0, 2, 1));
+    for (int tick = 0; tick < 40; ++tick)
+        physics().tick();
+    // Origin, rotation and activation state: two asleep, the slider and the tumbler still moving.
+    struct Expected
+    {
+        btRigidBody* body;
+        btScalar values[7];
+        int state;
+    };
+    const Expected expected[] = {
+        {restingBox,
+         {0x1.000004p+1, 0x1.ffffb2p-1, 0x1.00000ep+1,
+          0x1.53321ep-19, 0x1.12bc4ap-20, 0x1.8bdc5ap-22, 0x1p+0},
+         ISLAND_SLEEPING},
+        {sliding,
+         {0x1.8bbbe2p+2, 0x1.fffffcp-1, 0x1p+3,
+          -0x1.d14ef8p-24, 0x1.7d27aap-25, -0x1.41a5cap-24, 0x1p+0},
+         ACTIVE_TAG},
+        {dropped,
+         {0x1.ffffcep+2, 0x1.fff726p-1, 0x1.80000ep+1,
+          0x1.73e994p-19, -0x1.4c530ap-19, -0x1.a0858ap-17, 0x1p+0},
+         ISLAND_SLEEPING},
+        {tumbling,
+         {0x1.8e6482p+2, 0x1.0000e4p+0, 0x1.7f58bep+2,
+          0x1.e604fep-17, 0x1.c4816ap-1, 0x1.f60136p-17, 0x1.df181p-2},
+         ACTIVE_TAG},
+    };
+    for (const Expected& each : expected)
+    {
+        const btTransform& transform = each.body->getWorldTransform();
+        const btQuaternion rotation = transform.getRotation();
+        const btScalar actual[7] = {transform.getOrigin().x(), transform.getOrigin().y(), transform.getOrigin().z(),
+                                    rotation.x(), rotation.y(), rotation.z(), rotation.w()};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(actual[i], each.values[i]) << "body at " << each.values[0] << ", value " << i;
+        EXPECT_EQ(each.body->getActivationState(), each.state);
+    }
+}
