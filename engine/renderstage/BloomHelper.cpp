@@ -39,7 +39,9 @@ Texture* bloomColourOf(RenderTargetManager& targets, std::uint32_t id)
 RenderQueue* bloomQueue()
 {
     SceneManager* scene = SceneManager::Instance();
-    return scene != nullptr ? scene->getRenderQueue("Bloom") : nullptr;
+    // Asked every frame, remembered while the queue list stays as it was (main thread only).
+    static RenderQueueIndex::Remembered s_bloom;
+    return scene != nullptr ? scene->getRenderQueue("Bloom", s_bloom) : nullptr;
 }
 }
 

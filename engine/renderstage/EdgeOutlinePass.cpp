@@ -17,7 +17,9 @@ namespace
 RenderQueue* edgeQueue()
 {
     SceneManager* scene = SceneManager::Instance();
-    return scene != nullptr ? scene->getRenderQueue("Edge") : nullptr;
+    // Asked every frame, remembered while the queue list stays as it was (main thread only).
+    static RenderQueueIndex::Remembered s_edge;
+    return scene != nullptr ? scene->getRenderQueue("Edge", s_edge) : nullptr;
 }
 
 BlendState::BlendDesc byAlpha()

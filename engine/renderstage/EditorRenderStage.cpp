@@ -24,7 +24,9 @@ bool EditorRenderStage::initialize()
 void EditorRenderStage::render()
 {
     SceneManager* scene = SceneManager::Instance();
-    RenderQueue* queue = scene != nullptr ? scene->getRenderQueue(QueueName) : nullptr;
+    // Asked every frame, remembered while the queue list stays as it was (main thread only).
+    static RenderQueueIndex::Remembered s_queue;
+    RenderQueue* queue = scene != nullptr ? scene->getRenderQueue(QueueName, s_queue) : nullptr;
     RenderTargetManager* targets = RenderTargetManager::current();
     Renderer* renderer = Renderer::current();
     if (queue == nullptr || targets == nullptr || renderer == nullptr || renderer->getDefaultViewport() == nullptr)

@@ -139,7 +139,9 @@ void PostProcessRenderStage::renderComposition()
     Root& root = *Root::Instance();
     if (SceneManager* scene = SceneManager::Instance())
     {
-        if (RenderQueue* bloom = scene->getRenderQueue("Bloom"))
+        // Asked every frame, remembered while the queue list stays as it was (main thread only).
+        static RenderQueueIndex::Remembered s_bloom;
+        if (RenderQueue* bloom = scene->getRenderQueue("Bloom", s_bloom))
             bloom->clearRenderables();
     }
     m_fGlitchTimer += static_cast<float>(root.getFrameStatistics().getLastFrameTime()) * 0.001f;

@@ -57,9 +57,10 @@ constexpr std::int32_t kForwardStageId = LDRSceneColorRenderStage::ID;
 constexpr std::int32_t kDeferredStageId = DeferredSceneColorRenderStage::ID;
 constexpr std::int32_t kBloomBlurDualKawase = 1;
 
-bool queued(const SceneManager* scene, const char* name)
+// Asked every frame, remembered while the queue list stays as it was (main thread only).
+bool queued(const SceneManager* scene, const char* name, RenderQueueIndex::Remembered& remembered)
 {
-    const RenderQueue* queue = scene != nullptr ? scene->getRenderQueue(name) : nullptr;
+    const RenderQueue* queue = scene != nullptr ? scene->getRenderQueue(name, remembered) : nullptr;
     return queue != nullptr && !queue->getRenderables().empty();
 }
 }
@@ -140,8 +141,11 @@ void RenderStageManager::render()
                 GPUTimer::Begin(TimerLabelSet::gpu().keep(label));
         }
         stage->render();
-        GPUTimer::End();
-        CPUTimer::End();
+        // Each End does nothing while its timer is off.
+        if (GPUTimer::IsActive())
+            GPUTimer::End();
+        if (CPUTimer::IsActive())
+            CPUTimer::End();
     }
     if (intoWindow)
     {
@@ -161,9 +165,12 @@ SceneColourReads RenderStageManager::frameReads(const Root& root) const
     reads.screenShot = root.getScreenShotInfoSize() > 0;
     reads.distortionEffects =
         root.getEnableDistortion() && m_hooks.hasDistortionEffect && m_hooks.hasDistortionEffect();
-    reads.water = queued(scene, "Ocean_high");
-    reads.firstPerson = queued(scene, "FPV");
-    reads.edges = root.getRenderSettings().switches().enableRenderEdge && queued(scene, "Edge");
+    static RenderQueueIndex::Remembered s_water;
+    static RenderQueueIndex::Remembered s_firstPerson;
+    static RenderQueueIndex::Remembered s_edges;
+    reads.water = queued(scene, "Ocean_high", s_water);
+    reads.firstPerson = queued(scene, "FPV", s_firstPerson);
+    reads.edges = root.getRenderSettings().switches().enableRenderEdge && queued(scene, "Edge", s_edges);
     const auto* blockBloom = static_cast<const BloomBlockRenderStage*>(getRenderStageByID(BloomBlockRenderStage::ID));
     reads.blockBloom = blockBloom != nullptr && blockBloom->isEnabled() && blockBloom->isPending();
     auto* post = static_cast<PostProcessRenderStage*>(getRenderStageByID(PostProcessRenderStage::ID));

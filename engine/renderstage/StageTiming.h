@@ -24,11 +24,14 @@ public:
         if (m_bGpu && GPUTimer::IsActive())
             GPUTimer::Begin(label);
     }
+    // The timers' End does nothing while off: asked here first, a frame without timing makes no
+    // calls for its scopes.
     ~StageTiming()
     {
-        if (m_bGpu)
+        if (m_bGpu && GPUTimer::IsActive())
             GPUTimer::End();
-        CPUTimer::End();
+        if (CPUTimer::IsActive())
+            CPUTimer::End();
     }
     StageTiming(const StageTiming&) = delete;
     StageTiming& operator=(const StageTiming&) = delete;

@@ -97,7 +97,9 @@ void UIRenderStage::destroy()
 void UIRenderStage::render()
 {
     SceneManager* scene = SceneManager::Instance();
-    RenderQueue* queue = scene != nullptr ? scene->getRenderQueue("UI") : nullptr;
+    // Asked every frame, remembered while the queue list stays as it was (main thread only).
+    static RenderQueueIndex::Remembered s_queue;
+    RenderQueue* queue = scene != nullptr ? scene->getRenderQueue("UI", s_queue) : nullptr;
     RenderTargetManager* targets = RenderTargetManager::current();
     const Root* root = Root::Instance();
     if (queue == nullptr || targets == nullptr)

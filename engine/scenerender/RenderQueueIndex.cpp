@@ -49,31 +49,42 @@ const RenderQueueIndex::Slot* RenderQueueIndex::slotOf(std::string_view name) co
     }
 }
 
-std::size_t RenderQueueIndex::find(const std::vector<RenderQueue*>& queues, std::string_view name)
+bool RenderQueueIndex::matches(const std::vector<RenderQueue*>& queues) const
 {
-    if (m_pIndexedData != queues.data() || m_nIndexedSize != queues.size())
-        rebuild(queues);
-    const Slot* slot = slotOf(name);
-    // A queue's name never changes, so the same queue at the same place still bears it.
-    if (slot != nullptr && slot->position < queues.size() && queues[slot->position] == slot->queue)
-        return slot->position;
-    // A name the list does not hold, or a list changed in place: the walk answers, and the index
-    // is read again when it was wrong.
+    if (m_nReading == 0 || m_nMadeWhenRead != RenderQueue::madeCount() || m_indexed.size() != queues.size())
+        return false;
+    // A few dozen entries: a plain loop, where memcmp would cost a call.
     for (std::size_t i = 0; i < queues.size(); ++i)
     {
-        if (queues[i] != nullptr && nameOf(*queues[i]) == name)
-        {
-            rebuild(queues);
-            return i;
-        }
+        if (m_indexed[i] != queues[i])
+            return false;
     }
-    if (slot != nullptr)
+    return true;
+}
+
+std::size_t RenderQueueIndex::find(const std::vector<RenderQueue*>& queues, std::string_view name)
+{
+    if (!matches(queues))
         rebuild(queues);
-    return npos;
+    const Slot* slot = slotOf(name);
+    return slot != nullptr ? slot->position : npos;
+}
+
+std::size_t RenderQueueIndex::find(const std::vector<RenderQueue*>& queues, std::string_view name,
+                                   Remembered& remembered)
+{
+    if (!matches(queues))
+        rebuild(queues);
+    if (remembered.reading != m_nReading)
+        remembered = Remembered{m_nReading, find(queues, name)};
+    return remembered.position;
 }
 
 void RenderQueueIndex::rebuild(const std::vector<RenderQueue*>& queues)
 {
+    static std::uint64_t s_nReadings = 0;
+    // Read before the entries: a queue made meanwhile only makes the next question read again.
+    m_nMadeWhenRead = RenderQueue::madeCount();
     std::size_t size = 8;
     while (size < queues.size() * 2)
         size *= 2;
@@ -89,7 +100,7 @@ void RenderQueueIndex::rebuild(const std::vector<RenderQueue*>& queues)
             at = (at + 1) & mask;
         m_slots[at] = Slot{queues[i], static_cast<std::uint32_t>(i), hash};
     }
-    m_pIndexedData = queues.data();
-    m_nIndexedSize = queues.size();
+    m_indexed.assign(queues.begin(), queues.end());
+    m_nReading = ++s_nReadings;
 }
 }

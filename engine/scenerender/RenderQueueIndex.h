@@ -10,17 +10,28 @@ namespace ZEPH
 class RenderQueue;
 
 // The positions of a queue list's names, so that a name the list holds costs a few loads and one
-// comparison, and no walk of the list. It follows the list it is asked about: a list that has
-// grown, shrunk or moved since the last question is read again, a hit is checked against the
-// list's entry, and a name not indexed is looked for by a walk (an unknown name costs what it
-// cost before). The first queue of a name wins, as a walk from the front finds it. Main thread only.
+// comparison, and no walk of the list. It follows the list it is asked about: it keeps a copy of
+// the list's entries and the count of queues made when it read them, and reads the list again
+// when an entry moved, went or came, or a queue was made since (a new queue may stand at a freed
+// one's address). An index that matches its list answers exactly, an absent name included. The
+// first queue of a name wins, as a walk from the front finds it. Main thread only.
 class RenderQueueIndex
 {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+    // One caller's answer for one name, kept with the reading of the list it came from: asked
+    // again of a list that has not changed, it is given without a search.
+    struct Remembered
+    {
+        std::uint64_t reading = 0;
+        std::size_t position = npos;
+    };
+
     // The position of the first non-null queue of that name, or npos.
     std::size_t find(const std::vector<RenderQueue*>& queues, std::string_view name);
+    // The same, remembered for a name that is always the same at that caller.
+    std::size_t find(const std::vector<RenderQueue*>& queues, std::string_view name, Remembered& remembered);
 
 private:
     // An open-addressed table of a power of two slots, at most half of them used; its keys are
@@ -33,10 +44,13 @@ private:
     };
     static std::uint32_t hashOf(std::string_view name);
     const Slot* slotOf(std::string_view name) const;
+    bool matches(const std::vector<RenderQueue*>& queues) const;
     void rebuild(const std::vector<RenderQueue*>& queues);
 
     std::vector<Slot> m_slots;
-    const RenderQueue* const* m_pIndexedData = nullptr;
-    std::size_t m_nIndexedSize = 0;
+    std::vector<const RenderQueue*> m_indexed;
+    std::uint64_t m_nMadeWhenRead = 0;
+    // Unique over every index, so that a remembered answer never passes for another list's.
+    std::uint64_t m_nReading = 0;
 };
 }

@@ -135,6 +135,9 @@ public:
     void initRenderQueueGroup();
     // By a name index: a name asked every frame builds no string and walks no list.
     RenderQueue* getRenderQueue(std::string_view name) const;
+    // The same for a caller that asks one name every frame: its answer is kept in `remembered`
+    // while the list stays as it was.
+    RenderQueue* getRenderQueue(std::string_view name, RenderQueueIndex::Remembered& remembered) const;
     // 0 for an absent name, the same as the first queue.
     std::uint8_t getRenderQueueIndex(std::string_view name) const;
     std::vector<RenderQueue*>& getRenderQueues() { return m_renderQueues; }

@@ -53,6 +53,9 @@ struct PassQueueIndices
     }
 };
 
+// The first-person queue, asked by both scene paths every frame (main thread only).
+RenderQueueIndex::Remembered firstPersonQueue;
+
 // The frame's switches of the root; all off without one.
 struct PassSwitches
 {
@@ -202,7 +205,7 @@ void SceneManager::renderSceneQueues()
         if (i != indices.effect || effectDrawn)
             renderAndClearTimed(queue);
     });
-    if (RenderQueue* fpv = getRenderQueue("FPV"))
+    if (RenderQueue* fpv = getRenderQueue("FPV", firstPersonQueue))
         firstPerson.render(*fpv);
     ZEPH_PROFILE_SCOPE(SwitchableProfiler::Scope, "(rs)Render3");
     PassTiming timing("(rs)Render3");
@@ -257,7 +260,7 @@ void SceneManager::renderSceneAfterViewportLOD()
         if (i != indices.effect || effectDrawn)
             renderAndClearTimed(queue);
     });
-    if (RenderQueue* fpv = getRenderQueue("FPV"))
+    if (RenderQueue* fpv = getRenderQueue("FPV", firstPersonQueue))
         firstPerson.render(*fpv);
     PassTiming render3("(rs)Render3");
     finishScenePasses();
@@ -277,7 +280,8 @@ void SceneManager::finishScenePasses()
 void SceneManager::renderQueueActorTransparentNearestSlice(bool keepDestinationAlpha)
 {
     ZEPH_PROFILE_SCOPE(SwitchableProfiler::Function, "ZEPH::SceneManager::renderQueueActorTransparentNearestSlice");
-    RenderQueue* queue = getRenderQueue("ActorTransparentNearestSlice");
+    static RenderQueueIndex::Remembered s_queue;
+    RenderQueue* queue = getRenderQueue("ActorTransparentNearestSlice", s_queue);
     if (queue == nullptr || queue->getRenderables().empty())
         return;
     BlendState::BlendDesc blend;

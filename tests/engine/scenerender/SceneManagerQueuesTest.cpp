@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -299,6 +300,61 @@ TEST_F(SceneManagerQueues, EveryNameFindsItsFirstQueueAsTheListChanges)
     expectEveryNameFound();
     m_pScene->shutdown();
     EXPECT_EQ(m_pScene->getRenderQueue("Back"), nullptr);
+}
+
+// An answer a caller keeps for its name is given again only while the list holds the same
+// queues at the same places: after each change the kept answers are what a walk finds.
+TEST_F(SceneManagerQueues, AKeptAnswerFollowsEveryChangeOfTheList)
+{
+    load(renderQueueDefine({"Background", "Scene", "UI", "Edge"}));
+    std::vector<RenderQueue*>& queues = m_pScene->getRenderQueues();
+    // Made before the first answers, so that putting it in counts no new queue.
+    RenderQueue* spare = new RenderQueue("Spare");
+    const char* const names[] = {"Background", "Scene", "UI", "Edge", "Spare", "Front", "Other", "Absent"};
+    RenderQueueIndex::Remembered kept[std::size(names)];
+    const auto expectKeptAnswersRight = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (int round = 0; round < 2; ++round)
+        {
+            for (std::size_t n = 0; n < std::size(names); ++n)
+            {
+                SCOPED_TRACE(names[n]);
+                const auto first = std::find_if(queues.begin(), queues.end(), [&](const RenderQueue* queue) {
+                    return queue != nullptr && queue->getName() == names[n];
+                });
+                EXPECT_EQ(m_pScene->getRenderQueue(names[n], kept[n]), first != queues.end() ? *first : nullptr);
+            }
+        }
+    };
+    const auto replaceInPlace = [&](std::size_t at, RenderQueue* queue) {
+        delete queues[at];
+        queues[at] = queue;
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"unchanged", [] {}},
+        {"a queue placed in front", [&] { queues.insert(queues.begin(), new RenderQueue("Front")); }},
+        // Deleted first, its address is likely the new queue's.
+        {"one replaced in place by a new queue of another name",
+         [&] { replaceInPlace(2, new RenderQueue("Other")); }},
+        {"two swapped in place", [&] { std::swap(queues[0], queues[3]); }},
+        {"one replaced in place by an older queue", [&] { replaceInPlace(1, spare); }},
+        {"a null entry in place", [&] {
+             delete queues[0];
+             queues[0] = nullptr;
+         }},
+        {"one taken out", [&] {
+             delete queues.back();
+             queues.pop_back();
+         }},
+        {"a second of a name behind the first", [&] { queues.push_back(new RenderQueue("UI")); }},
+    };
+    for (const auto& [step, change] : steps)
+    {
+        change();
+        expectKeptAnswersRight(step);
+    }
+    m_pScene->shutdown();
+    expectKeptAnswersRight("after shutdown");
 }
 
 // The engine's own definition, read as the engine reads it.
