@@ -62,21 +62,23 @@ bool RenderQueueIndex::matches(const std::vector<RenderQueue*>& queues) const
     return true;
 }
 
-std::size_t RenderQueueIndex::find(const std::vector<RenderQueue*>& queues, std::string_view name)
+std::size_t RenderQueueIndex::positionOf(std::string_view name) const
 {
-    if (!matches(queues))
-        rebuild(queues);
     const Slot* slot = slotOf(name);
     return slot != nullptr ? slot->position : npos;
+}
+
+std::size_t RenderQueueIndex::find(const std::vector<RenderQueue*>& queues, std::string_view name)
+{
+    reading(queues);
+    return positionOf(name);
 }
 
 std::size_t RenderQueueIndex::find(const std::vector<RenderQueue*>& queues, std::string_view name,
                                    Remembered& remembered)
 {
-    if (!matches(queues))
-        rebuild(queues);
-    if (remembered.reading != m_nReading)
-        remembered = Remembered{m_nReading, find(queues, name)};
+    if (remembered.reading != reading(queues))
+        remembered = Remembered{m_nReading, positionOf(name)};
     return remembered.position;
 }
 

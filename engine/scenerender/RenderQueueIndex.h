@@ -32,6 +32,15 @@ public:
     std::size_t find(const std::vector<RenderQueue*>& queues, std::string_view name);
     // The same, remembered for a name that is always the same at that caller.
     std::size_t find(const std::vector<RenderQueue*>& queues, std::string_view name, Remembered& remembered);
+    // The number of the index's reading of that list, read again first if the list changed: two
+    // answers are equal only while the list holds the same queues at the same places. Inline, so
+    // that a caller's check of an unchanged list costs one call.
+    std::uint64_t reading(const std::vector<RenderQueue*>& queues)
+    {
+        if (!matches(queues))
+            rebuild(queues);
+        return m_nReading;
+    }
 
 private:
     // An open-addressed table of a power of two slots, at most half of them used; its keys are
@@ -44,6 +53,7 @@ private:
     };
     static std::uint32_t hashOf(std::string_view name);
     const Slot* slotOf(std::string_view name) const;
+    std::size_t positionOf(std::string_view name) const;
     bool matches(const std::vector<RenderQueue*>& queues) const;
     void rebuild(const std::vector<RenderQueue*>& queues);
 

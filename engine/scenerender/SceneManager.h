@@ -140,6 +140,9 @@ public:
     RenderQueue* getRenderQueue(std::string_view name, RenderQueueIndex::Remembered& remembered) const;
     // 0 for an absent name, the same as the first queue.
     std::uint8_t getRenderQueueIndex(std::string_view name) const;
+    // Unchanged while the queue list holds the same queues at the same places, and never the same
+    // for two lists: a caller keeping positions of the list reads them again when it changes.
+    std::uint64_t getRenderQueueReading() const { return m_queueIndex.reading(m_renderQueues); }
     std::vector<RenderQueue*>& getRenderQueues() { return m_renderQueues; }
     // Releases what initialize built, while the renderer still lives.
     void shutdown();

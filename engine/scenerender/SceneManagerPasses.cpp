@@ -22,8 +22,9 @@ namespace
 {
 constexpr float kViewportLodFarDepth = -64.0f;
 
-// The positions of the queues that delimit the ranges; a missing name counts as 0. Resolved
-// once per pass and again only when the queue list itself changes.
+// The positions of the queues that delimit the ranges (a missing name counts as 0) and the
+// first-person queue. Resolved once per pass and again only when the queue list changes: a queue
+// put in, taken out, swapped or replaced in place. One check of the list serves the whole pass.
 struct PassQueueIndices
 {
     std::uint8_t background = 0;
@@ -32,29 +33,24 @@ struct PassQueueIndices
     std::uint8_t ocean = 0;
     std::uint8_t effect = 0;
     std::uint8_t fpv = 0;
-    const SceneManager* owner = nullptr;
-    const RenderQueue* const* list = nullptr;
-    std::size_t count = 0;
+    RenderQueue* firstPerson = nullptr;
+    std::uint64_t reading = 0;
 
-    void resolve(SceneManager& scene)
+    void resolve(const SceneManager& scene)
     {
-        const std::vector<RenderQueue*>& queues = scene.getRenderQueues();
-        if (owner == &scene && list == queues.data() && count == queues.size())
+        const std::uint64_t now = scene.getRenderQueueReading();
+        if (now == reading)
             return;
-        owner = &scene;
-        list = queues.data();
-        count = queues.size();
+        reading = now;
         background = scene.getRenderQueueIndex("Background");
         this->scene = scene.getRenderQueueIndex("Scene");
         partModelAlphaTest = scene.getRenderQueueIndex("PartModel_AlphaTest");
         ocean = scene.getRenderQueueIndex("Ocean");
         effect = scene.getRenderQueueIndex("Effect");
         fpv = scene.getRenderQueueIndex("FPV");
+        firstPerson = scene.getRenderQueue("FPV");
     }
 };
-
-// The first-person queue, asked by both scene paths every frame (main thread only).
-RenderQueueIndex::Remembered firstPersonQueue;
 
 // The frame's switches of the root; all off without one.
 struct PassSwitches
@@ -205,8 +201,8 @@ void SceneManager::renderSceneQueues()
         if (i != indices.effect || effectDrawn)
             renderAndClearTimed(queue);
     });
-    if (RenderQueue* fpv = getRenderQueue("FPV", firstPersonQueue))
-        firstPerson.render(*fpv);
+    if (indices.firstPerson != nullptr)
+        firstPerson.render(*indices.firstPerson);
     ZEPH_PROFILE_SCOPE(SwitchableProfiler::Scope, "(rs)Render3");
     PassTiming timing("(rs)Render3");
     finishScenePasses();
@@ -260,8 +256,8 @@ void SceneManager::renderSceneAfterViewportLOD()
         if (i != indices.effect || effectDrawn)
             renderAndClearTimed(queue);
     });
-    if (RenderQueue* fpv = getRenderQueue("FPV", firstPersonQueue))
-        firstPerson.render(*fpv);
+    if (indices.firstPerson != nullptr)
+        firstPerson.render(*indices.firstPerson);
     PassTiming render3("(rs)Render3");
     finishScenePasses();
 }

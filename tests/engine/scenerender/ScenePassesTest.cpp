@@ -229,6 +229,46 @@ TEST_F(ScenePasses, TheTessellationStepsFallBetweenTheRanges)
     recorders.clear();
 }
 
+// The ranges' ends are kept between frames; the list is the caller's to change in place, and
+// a change at the same length and storage draws what the list now holds.
+TEST_F(ScenePasses, RangesFollowQueuesSwappedOrReplacedInPlace)
+{
+    useQueues({"X", "Background", "Scene", "PartModel_AlphaTest", "Ocean", "Y", "Effect", "FPV", "Z"});
+    m_pRoot->getRenderSettings().switches().enableEffectRender = false;
+    std::vector<RenderQueue*>& queues = m_pScene->getRenderQueues();
+    const auto drawn = [&] {
+        Steps steps;
+        std::vector<std::unique_ptr<RecordingRenderable>> recorders;
+        for (RenderQueue* queue : queues)
+        {
+            recorders.push_back(std::make_unique<RecordingRenderable>(queue, steps));
+            recorders.back()->addToRenderQueue();
+        }
+        m_pScene->renderSceneQueues();
+        for (RenderQueue* queue : queues)
+            queue->clearRenderables();
+        return steps;
+    };
+    const Steps firstFrame = {"Background", "Scene", "PartModel_AlphaTest", "Ocean", "Y", "FPV"};
+    EXPECT_EQ(drawn(), firstFrame);
+
+    // "Effect" before "Y": the switched-off queue is the one at the range's start.
+    std::swap(queues[5], queues[6]);
+    const Steps swapped = {"Background", "Scene", "PartModel_AlphaTest", "Ocean", "Y", "FPV"};
+    EXPECT_EQ(drawn(), swapped);
+    std::swap(queues[1], queues[2]);
+    const Steps backgroundAfterScene = {"Background", "PartModel_AlphaTest", "Ocean", "Y", "FPV"};
+    EXPECT_EQ(drawn(), backgroundAfterScene);
+
+    // A new front queue of the range's first name; deleted first, the old one's address is likely
+    // the new one's.
+    delete queues[0];
+    queues[0] = new RenderQueue("Background");
+    const Steps newFront = {"Background", "Scene", "Background", "PartModel_AlphaTest", "Ocean", "Y", "FPV"};
+    EXPECT_EQ(drawn(), newFront);
+    EXPECT_EQ(drawn(), newFront) << "a second frame of the same list";
+}
+
 TEST_F(ScenePasses, ViewportLodKeyCountsOnlyWithTheSwitch)
 {
     EXPECT_EQ(SceneManager::getViewportLodKey(-64.5f), 0);
