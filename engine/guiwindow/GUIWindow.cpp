@@ -75,23 +75,13 @@ GUIWindow::~GUIWindow()
 
 void GUIWindow::OnMoved() { InvalidateRectsBelow(); }
 
-namespace
-{
-constexpr std::size_t PrefetchAhead = 4;
-}
-
 void GUIWindow::OnSized()
 {
     InvalidateRects();
     // Each child's subtree is invalidated just before the child lays itself out, so that a large
     // tree is walked while its windows are still in cache.
-    // The first line of a child a few ahead (its event list, read by every size change) is
-    // fetched meanwhile: the windows of a large tree lie far apart.
-    for (std::size_t i = 0; i < m_children.size(); ++i)
+    for (GUIWindow* each : m_children)
     {
-        GUIWindow* each = m_children[i];
-        if (i + PrefetchAhead < m_children.size())
-            __builtin_prefetch(m_children[i + PrefetchAhead]);
         each->InvalidateRectsBelow();
         if (each->m_bBaseHooks)
             each->GUIWindow::OnParentSized();
