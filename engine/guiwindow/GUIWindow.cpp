@@ -83,17 +83,37 @@ void GUIWindow::OnSized()
     for (GUIWindow* each : m_children)
     {
         each->InvalidateRectsBelow();
-        each->OnParentSized();
+        if (each->m_bBaseHooks)
+            each->GUIWindow::OnParentSized();
+        else
+            each->OnParentSized();
     }
 }
 
 void GUIWindow::OnParentSized()
 {
     SetAreaInternal(m_area.min, m_area.getSize(), false);
+    // A leaf of this class: its hooks would only invalidate the rectangle again.
+    if (m_bBaseHooks && m_children.empty())
+    {
+        if (m_parent != nullptr)
+            ComputeUnclippedOuterRect();
+        return;
+    }
     if (m_area.min.x.scale != 0.0f || m_area.min.y.scale != 0.0f || m_horzAlign != HA_LEFT || m_vertAlign != VA_TOP)
-        OnMoved();
+    {
+        if (m_bBaseHooks)
+            GUIWindow::OnMoved();
+        else
+            OnMoved();
+    }
     if (m_area.max.x.scale != 0.0f || m_area.max.y.scale != 0.0f)
-        OnSized();
+    {
+        if (m_bBaseHooks)
+            GUIWindow::OnSized();
+        else
+            OnSized();
+    }
     // A leaf's rectangle is found now, while the window is in cache, rather than by a later
     // pass over a large tree that reads each window again; a branch's is found by its children.
     if (m_children.empty() && m_parent != nullptr)
@@ -164,6 +184,7 @@ void GUIWindow::AddChild(GUIWindow* child, std::int32_t index)
     }
     // The parent is set before the draw-list insertion, which takes only this window's children.
     child->m_parent = this;
+    child->m_bBaseHooks = typeid(*child) == typeid(GUIWindow);
     InsertIntoDrawList(child, false);
     if (index < 0 || static_cast<std::size_t>(index) > m_children.size())
         m_children.push_back(child);

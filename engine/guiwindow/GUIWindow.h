@@ -520,6 +520,10 @@ private:
     // Set while this window and every window below it have both rectangles invalid. Computing a
     // rectangle computes the parent's first, so it clears the mark up the whole chain.
     mutable bool m_bRectsInvalidBelow : 1 = false;
+    // Whether the window is of this class itself, found when it joins a parent: a resize then
+    // calls its hooks directly, and a leaf's, which only invalidate what its layout recomputes,
+    // not at all.
+    bool m_bBaseHooks : 1 = false;
     // Whether the type scrolls its children, found once.
     bool m_bScrollType = false;
     // Read by every size change (AutoFitFont).

@@ -203,6 +203,73 @@ TEST_F(GUIWindowArea, ATreeResizedReadsAsOneBuiltAtItsFinalSize)
     }
 }
 
+// Windows of the base class are laid out without their hooks' table; a widget class among them
+// keeps its hooks, and a plain window below such a widget follows it, resize after resize.
+TEST_F(GUIWindowArea, WidgetHooksRunAmongPlainWindowsThroughRepeatedResizes)
+{
+    GUIWindow* root = make("root");
+    root->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 400), UDim(0, 300));
+    GUIWindow* branch = make("branch");
+    root->AddChildWindow(branch, "", -1);
+    branch->SetArea(UDim(0, 0), UDim(0, 0), UDim(1, 0), UDim(1, 0));
+    const URect quarter(UDim(0.5f, 0), UDim(0, 0), UDim(0.75f, 0), UDim(1, 0));
+    GUIWindow* plain = make("plain");
+    branch->AddChildWindow(plain, "", -1);
+    plain->SetArea2(quarter);
+    auto* widget = new Counting(GUIWindowTypes::DefaultWindow, "widget");
+    branch->AddChildWindow(widget, "", -1);
+    widget->SetArea2(quarter);
+    auto* holder = new Counting(GUIWindowTypes::DefaultWindow, "holder");
+    branch->AddChildWindow(holder, "", -1);
+    holder->SetArea(UDim(0, 0), UDim(0, 0), UDim(0.5f, 0), UDim(1, 0));
+    GUIWindow* inner = make("inner");
+    holder->AddChildWindow(inner, "", -1);
+    inner->SetArea(UDim(0, 1), UDim(0, 1), UDim(1, -2), UDim(1, -2));
+
+    struct Step
+    {
+        float width;
+        int notices;
+        Rect quarter;
+        Rect holder;
+        Rect inner;
+    };
+    // The same width again tells no one; an odd width rounds the half away from zero.
+    const Step steps[] = {
+        {200, 1, Rect(100, 0, 150, 300), Rect(0, 0, 100, 300), Rect(1, 1, 99, 299)},
+        {200, 0, Rect(100, 0, 150, 300), Rect(0, 0, 100, 300), Rect(1, 1, 99, 299)},
+        {333, 1, Rect(167, 0, 250, 300), Rect(0, 0, 167, 300), Rect(1, 1, 166, 299)},
+        {400, 1, Rect(200, 0, 300, 300), Rect(0, 0, 200, 300), Rect(1, 1, 199, 299)},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.width);
+        const int widgetSized = widget->sized;
+        const int widgetMoved = widget->moved;
+        const int holderSized = holder->sized;
+        root->SetWidth(UDim(0, step.width));
+        EXPECT_EQ(widget->sized - widgetSized, step.notices);
+        EXPECT_EQ(widget->moved - widgetMoved, step.notices);
+        EXPECT_EQ(holder->sized - holderSized, step.notices);
+        expectRect(plain->GetUnclippedOuterRect(), step.quarter);
+        expectRect(widget->GetUnclippedOuterRect(), step.quarter);
+        expectRect(holder->GetUnclippedOuterRect(), step.holder);
+        expectRect(inner->GetUnclippedOuterRect(), step.inner);
+    }
+    // A plain window that gains a child lays the child out as a branch does.
+    GUIWindow* below = make("below");
+    plain->AddChildWindow(below, "", -1);
+    below->SetArea(UDim(0, 2), UDim(0, 0), UDim(1, -4), UDim(0, 10));
+    root->SetWidth(UDim(0, 200));
+    expectRect(plain->GetUnclippedOuterRect(), Rect(100, 0, 150, 300));
+    expectRect(below->GetUnclippedOuterRect(), Rect(102, 0, 148, 10));
+    holder->RemoveChildWindow1(inner);
+    branch->RemoveChildWindow1(holder);
+    branch->RemoveChildWindow1(widget);
+    delete holder;
+    delete widget;
+}
+
 TEST_F(GUIWindowArea, AResizeReachesTheRectanglesBelowAWidgetThatIgnoresItsParentsSize)
 {
     struct Ignoring : GUIWindow
