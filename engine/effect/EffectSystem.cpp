@@ -372,8 +372,14 @@ std::int32_t EffectSystem::updateLayers(std::int32_t delta)
     m_nElapsed += delta;
     const bool stopping = m_nState == ES_STOPPING;
     std::int32_t alive = 0;
-    for (EffectLayer* layer : m_layers)
+    const std::size_t count = m_layers.size();
+    for (std::size_t i = 0; i < count; ++i)
     {
+        if (i + 2 < count)
+            m_layers[i + 2]->prefetchTimelineLines();
+        if (i + 1 < count)
+            m_layers[i + 1]->prefetchUpdateData();
+        EffectLayer* layer = m_layers[i];
         if (!stopping || runsWhileStopping(layer))
             alive += layer->update(delta);
     }
