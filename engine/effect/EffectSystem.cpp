@@ -386,6 +386,13 @@ std::int32_t EffectSystem::updateLayers(std::int32_t delta)
     return alive;
 }
 
+void EffectSystem::prefetchFirstLayers() const
+{
+    const std::size_t count = std::min<std::size_t>(m_layers.size(), 2);
+    for (std::size_t i = 0; i < count; ++i)
+        m_layers[i]->prefetchTimelineLines();
+}
+
 void EffectSystem::advanceTime(std::int32_t milliseconds)
 {
     if (m_nState != ES_PLAYING)
