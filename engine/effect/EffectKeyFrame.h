@@ -74,6 +74,13 @@ public:
     // Advances by delta ms; answers the time left over past the duration, 0 while it runs.
     std::int32_t update(std::int32_t delta);
 
+    // What update reads of the key frame itself.
+    void prefetchUpdateLines() const
+    {
+        __builtin_prefetch(&m_nDuration);
+        __builtin_prefetch(&m_controllers);
+    }
+
     void setLayer(EffectLayer* layer) { m_pLayer = layer; }
     EffectLayer* getLayer() const { return m_pLayer; }
     const ControllerList& getControllers() const { return m_controllers; }

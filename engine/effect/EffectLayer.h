@@ -144,7 +144,32 @@ public:
         }
     }
 
+    // The same for the effect's update loop: a layer two ahead for the lines its timeline reads
+    // (record, state, key-frame list), then the one ahead for its current key frame, its
+    // material's scroll fields and what its kind's update reaches through its pointers.
+    void prefetchTimelineLines() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+        __builtin_prefetch(&m_bActive);
+        __builtin_prefetch(&m_nElapsed);
+        __builtin_prefetch(&m_bFinished);
+        __builtin_prefetch(&m_keyFrames);
+    }
+    void prefetchUpdateData() const
+    {
+        if (m_nCurrentKeyFrame < m_keyFrames.size())
+            m_keyFrames[m_nCurrentKeyFrame]->prefetchUpdateLines();
+        if (m_pMaterial != nullptr)
+            m_pMaterial->prefetchScroll();
+        prefetchKindUpdateData();
+    }
+
 protected:
+    // What a kind's update reads beyond the layer, asked for one layer ahead; its pointers'
+    // lines have come by then.
+    virtual void prefetchKindUpdateData() const {}
+
     // The kind's per-queueing data (two cache lines from it), as a place in the layer.
     void setRenderData(const void* data)
     {

@@ -146,9 +146,10 @@ void EffectLayerChild::_updateRenderQueue()
 
 std::int32_t EffectLayerChild::update(std::int32_t delta)
 {
-    // The nested effect lies elsewhere: asked for now, it arrives while the layer's own key
-    // frames play.
-    __builtin_prefetch(m_pChildEffect);
+    // The nested effect and its layers lie elsewhere: asked for now, they arrive while the
+    // layer's own key frames play. The effect's loop asked for the effect one layer ahead.
+    if (m_pChildEffect != nullptr)
+        m_pChildEffect->prefetchFirstLayers();
     const std::int32_t result = EffectLayer::update(delta);
     if (m_pChildEffect == nullptr || !m_bActive)
         return result;

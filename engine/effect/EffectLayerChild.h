@@ -54,6 +54,11 @@ public:
 private:
     friend class EffectLayerChildEvent;
 
+    void prefetchKindUpdateData() const override
+    {
+        __builtin_prefetch(m_pChildEffect);
+        __builtin_prefetch(&m_placement);
+    }
     // Queues a wait for the file on the running stream thread; none without one.
     void waitForFile();
     // The node at the record: uniform scale, position, orientation turned by the self-rotation.

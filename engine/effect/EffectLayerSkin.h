@@ -55,6 +55,14 @@ public:
     ModelEntity* getAttachEntity() const { return m_pAttachEntity; }
     Mesh* getAttachMesh() const { return m_pAttachMesh; }
 
+protected:
+    void prefetchKindUpdateData() const override
+    {
+        __builtin_prefetch(&m_placement);
+        __builtin_prefetch(m_pAnimState);
+        __builtin_prefetch(m_pAnimBlender);
+    }
+
 private:
     // What every frame reads, side by side and first, right after the base's own: layers lie
     // over a kilobyte apart, so each line of them a frame reads is a miss.

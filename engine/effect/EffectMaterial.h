@@ -60,6 +60,12 @@ public:
     bool prepare();
     void unprepare();
     void advanceScroll(std::int32_t delta);
+    // The lines advanceScroll reads.
+    void prefetchScroll() const
+    {
+        __builtin_prefetch(&m_fUSpeed);
+        __builtin_prefetch(&m_nScrollTime);
+    }
     void setAlphaColor(float alpha, const Vector4& colour);
     // The names of the textures that are loaded.
     void collectResources(StringVector& names) const;

@@ -34,6 +34,23 @@ CalcThread* runningCalcThread()
     CalcThread* calc = root != nullptr ? root->getCalcThread() : nullptr;
     return calc != nullptr && calc->IsRunning() ? calc : nullptr;
 }
+
+// A loop over thousands of layers: each of them passed to visit, with the memory of the next
+// ones asked for first, far of the layer two ahead, then near (what far's lines point to) of
+// the one ahead.
+template <typename Far, typename Near, typename Visit>
+void visitLayersAhead(const EffectSystem::LayerList& layers, Far far, Near near, Visit visit)
+{
+    const std::size_t count = layers.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (i + 2 < count)
+            far(*layers[i + 2]);
+        if (i + 1 < count)
+            near(*layers[i + 1]);
+        visit(layers[i]);
+    }
+}
 }
 
 EffectSystem::EffectSystem(const String& name, bool isUI, bool isSpecial)
@@ -372,12 +389,21 @@ std::int32_t EffectSystem::updateLayers(std::int32_t delta)
     m_nElapsed += delta;
     const bool stopping = m_nState == ES_STOPPING;
     std::int32_t alive = 0;
-    for (EffectLayer* layer : m_layers)
-    {
-        if (!stopping || runsWhileStopping(layer))
-            alive += layer->update(delta);
-    }
+    visitLayersAhead(
+        m_layers, [](const EffectLayer& ahead) { ahead.prefetchTimelineLines(); },
+        [](const EffectLayer& ahead) { ahead.prefetchUpdateData(); },
+        [&](EffectLayer* layer) {
+            if (!stopping || runsWhileStopping(layer))
+                alive += layer->update(delta);
+        });
     return alive;
+}
+
+void EffectSystem::prefetchFirstLayers() const
+{
+    const std::size_t count = std::min<std::size_t>(m_layers.size(), 2);
+    for (std::size_t i = 0; i < count; ++i)
+        m_layers[i]->prefetchTimelineLines();
 }
 
 void EffectSystem::advanceTime(std::int32_t milliseconds)
@@ -429,17 +455,13 @@ void EffectSystem::updateRenderQueue()
     m_qLocalCameraOrientation = nodeInverse * camera->getOrientation();
     m_fCameraDistance = (nodePosition - camera->getPosition()).length();
     const bool stopping = m_nState == ES_STOPPING;
-    const std::size_t count = m_layers.size();
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        if (i + 2 < count)
-            m_layers[i + 2]->prefetchOwnLines();
-        if (i + 1 < count)
-            m_layers[i + 1]->prefetchRenderData();
-        EffectLayer* layer = m_layers[i];
-        if (!stopping || runsWhileStopping(layer))
-            layer->_updateRenderQueue();
-    }
+    visitLayersAhead(
+        m_layers, [](const EffectLayer& ahead) { ahead.prefetchOwnLines(); },
+        [](const EffectLayer& ahead) { ahead.prefetchRenderData(); },
+        [&](EffectLayer* layer) {
+            if (!stopping || runsWhileStopping(layer))
+                layer->_updateRenderQueue();
+        });
 }
 
 float EffectSystem::getEffectTimeLength() const

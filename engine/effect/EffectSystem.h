@@ -77,6 +77,9 @@ public:
     virtual void advanceTime(std::int32_t milliseconds);
     // The sum of the layers' answers: 0 once every layer has finished.
     virtual std::int32_t updateLayers(std::int32_t delta);
+    // Asks for the lines the first layers' timelines read: an effect nested in a layer is
+    // updated from inside that layer's update, where the loop above cannot reach it.
+    void prefetchFirstLayers() const;
     virtual void updateRenderQueue();
     virtual void stepAndPause(std::int32_t delta);
 

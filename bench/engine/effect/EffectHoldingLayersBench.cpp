@@ -95,7 +95,7 @@ struct HoldingEffect
     }
 };
 
-// Ours updates every layer of the effect; the reference does the held work of each.
+// Ours updates the effect, as each frame does; the reference does the held work of each.
 template <typename Kind, typename Built, typename Reference>
 void timeHoldingLayers(benchmark::State& state, HoldingEffect& holding, Built built, Reference reference)
 {
@@ -115,12 +115,7 @@ void timeHoldingLayers(benchmark::State& state, HoldingEffect& holding, Built bu
     }
     Bench::timeSideBySide(
         state, 1,
-        [&](int) {
-            int alive = 0;
-            for (ZEPH::EffectLayer* layer : layers)
-                alive += layer->update(FRAME_MS);
-            benchmark::DoNotOptimize(alive);
-        },
+        [&](int) { holding.effect->update(FRAME_MS); },
         [&](int) {
             for (ZEPH::EffectLayer* layer : layers)
                 reference(*static_cast<Kind*>(layer));

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace ZEPH;
 
@@ -183,6 +184,40 @@ TEST_F(EffectSystemStates, StoppingLetsOnlyParaboloidsAndEmittersRun)
     effect.update(20);
     EXPECT_TRUE(billboard->deltas.empty());
     EXPECT_EQ(emitter->deltas, (std::vector<std::int32_t>{20}));
+}
+
+// The update loop asks for layers ahead of the one it updates: at every count, around the ends
+// of the list and with layers of different lengths, each layer still takes each step once, and
+// the effect stops only when the last of them has finished.
+TEST_F(EffectSystemStates, EveryLayerTakesEachStepOnceWhateverTheirNumber)
+{
+    for (int count = 1; count <= 5; ++count)
+    {
+        SCOPED_TRACE(count);
+        EffectSystem effect("steps", false, false);
+        std::vector<TimedLayer*> layers;
+        for (int i = 0; i < count; ++i)
+            layers.push_back(addTimed(effect, 30 * (i + 1)));
+        effect.prepare(true);
+        effect.start();
+        std::vector<std::vector<std::int32_t>> before;
+        for (const TimedLayer* layer : layers)
+            before.push_back(layer->deltas);
+        // Short of the longest layer's end.
+        const int steps = 3 * count - 1;
+        for (int step = 0; step < steps; ++step)
+            effect.update(10);
+        for (int i = 0; i < count; ++i)
+        {
+            SCOPED_TRACE(i);
+            std::vector<std::int32_t> expected = before[std::size_t(i)];
+            expected.insert(expected.end(), steps, 10);
+            EXPECT_EQ(layers[std::size_t(i)]->deltas, expected);
+        }
+        EXPECT_EQ(effect.getState(), EffectSystem::ES_PLAYING);
+        effect.update(60);
+        EXPECT_NE(effect.getState(), EffectSystem::ES_PLAYING);
+    }
 }
 
 TEST_F(EffectSystemStates, LinksTieChildToParentAndPairsOutsideTheListAreDropped)
