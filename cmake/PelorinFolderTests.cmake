@@ -96,10 +96,15 @@ function(pelorin_plain_single_source_test target out)
 endfunction()
 
 # Whether TARGET, an executable of one source, compiles as every executable of its kind does:
-# with the folder's settings and ADDED_OPTIONS (what its declaring function adds) alone.
+# with the folder's settings and ADDED_OPTIONS (what its declaring function adds) alone; with
+# ALLOW_DEFINITIONS after OUT, definitions of its own too (the caller defines them).
 function(pelorin_plain_single_source_target target added_options out)
   set(${out} FALSE PARENT_SCOPE)
-  foreach(property PELORIN_OWN_EXECUTABLE COMPILE_DEFINITIONS COMPILE_FLAGS DISABLE_PRECOMPILE_HEADERS
+  set(own COMPILE_DEFINITIONS)
+  if(ARGV3 STREQUAL "ALLOW_DEFINITIONS")
+    set(own)
+  endif()
+  foreach(property PELORIN_OWN_EXECUTABLE ${own} COMPILE_FLAGS DISABLE_PRECOMPILE_HEADERS
                    RUNTIME_OUTPUT_DIRECTORY OUTPUT_NAME)
     get_target_property(value ${target} ${property})
     if(value)
@@ -292,20 +297,36 @@ function(pelorin_merge_gathered_tests)
       set_property(SOURCE ${source} PROPERTY COMPILE_DEFINITIONS "${definitions}")
     endif()
   endforeach()
+  pelorin_top_executable_names("" _folders_tests "${groups}")
+  foreach(group IN LISTS groups)
+    set(merged ${merged_${group}})
+    if(NOT merged)
+      continue()
+    endif()
+    pelorin_folder_executable(${merged} "${members_${group}}" "${sources_${group}}" "${filters_${group}}"
+      ${CMAKE_BINARY_DIR}/tests/${top_${group}})
+    set_target_properties(${merged} PROPERTIES PELORIN_TESTS_OF_FOLDERS ON)
+  endforeach()
+endfunction()
+
+# The name of the executable of each of GROUPS with two members or more (the caller's
+# members_<group>) that gathers them from the folders below one top folder (the caller's
+# top_<group>), set as merged_<group> in the caller: PREFIX, the top folder, then SUFFIX,
+# numbered from the second of that top folder.
+function(pelorin_top_executable_names prefix suffix groups)
   foreach(group IN LISTS groups)
     list(LENGTH members_${group} count)
+    set(merged_${group} "" PARENT_SCOPE)
     if(count LESS 2)
       continue()
     endif()
     set(top ${top_${group}})
     math(EXPR number_${top} "${number_${top}} + 1")
-    set(merged ${top}_folders_tests)
+    set(merged ${prefix}${top}${suffix})
     if(number_${top} GREATER 1)
-      set(merged ${top}_folders_tests_${number_${top}})
+      set(merged ${prefix}${top}${suffix}_${number_${top}})
     endif()
-    pelorin_folder_executable(${merged} "${members_${group}}" "${sources_${group}}" "${filters_${group}}"
-      ${CMAKE_BINARY_DIR}/tests/${top})
-    set_target_properties(${merged} PROPERTIES PELORIN_TESTS_OF_FOLDERS ON)
+    set(merged_${group} ${merged} PARENT_SCOPE)
   endforeach()
 endfunction()
 
