@@ -1,7 +1,7 @@
 #include "client/bindings/ClientScriptEntries.h"
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
-#include "client/bindings/ActorEditableScriptClass.h"
+#include "client/actoredit/bindings/ActorEditableScriptClass.h"
 #include "client/bindings/CEGUIClientWidgetScriptClasses.h"
 #include "client/bindings/CEGUIContextScriptClasses.h"
 #include "client/bindings/CEGUIControlScriptClasses.h"

@@ -5,7 +5,7 @@
 
 #include "client/actoredit/ActorEditable.h"
 #include "client/actoredit/FontCNRender.h"
-#include "client/bindings/ActorEditableScriptClass.h"
+#include "client/actoredit/bindings/ActorEditableScriptClass.h"
 #include "client/input/InputSystem.h"
 #include "engine/actor/ActorTemplateDataManager.h"
 #include "engine/gizmo/GizmoTransformBase2.h"

@@ -4,7 +4,7 @@
 
 #include "client/actoredit/ActorEditable.h"
 #include "client/actoredit/FontCNRender.h"
-#include "client/bindings/ActorEditableScriptClass.h"
+#include "client/actoredit/bindings/ActorEditableScriptClass.h"
 #include "client/input/InputSystem.h"
 #include "client/inputhandlers/GizmoInput.h"
 #include "engine/actor/ActorTemplateDataManager.h"

@@ -1,7 +1,7 @@
 #include "BindingNames.h"
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
-#include "client/bindings/ActorEditableScriptClass.h"
+#include "client/actoredit/bindings/ActorEditableScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/CameraScriptClasses.h"
 #include "client/bindings/EngineObjectScriptClasses.h"

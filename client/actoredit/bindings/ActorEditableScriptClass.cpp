@@ -1,4 +1,4 @@
-#include "client/bindings/ActorEditableScriptClass.h"
+#include "client/actoredit/bindings/ActorEditableScriptClass.h"
 
 #include "client/actoredit/ActorEditable.h"
 #include "engine/script/LuaClassName.h"
