@@ -281,7 +281,7 @@ void EffectLayerLighting::regenerate()
 }
 
 inline void EffectLayerLighting::innerShape(float u, float start, float middle, float end, float& halfWidth,
-                                     float& alpha) const
+                                            float& alpha) const
 {
     if (u >= 0.5f)
     {

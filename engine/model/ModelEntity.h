@@ -443,9 +443,9 @@ protected:
 
     // What every frame reads and writes, together in the leading six lines of a line-aligned
     // entity (vtable pointer, node, renderables and flags in two; the entity to prefetch; the
-    // view-projection copy; the first draw values): updateFrame and addToRenderQueue touch those lines of each entity, not
-    // one for every member. The flags are single bits so that the first block ends within its
-    // two lines; flags read only behind another stay with the rest.
+    // view-projection copy; the first draw values): updateFrame and addToRenderQueue touch those
+    // lines of each entity, not one for every member. The flags are single bits so that the first
+    // block ends within its two lines; flags read only behind another stay with the rest.
     SceneNode* m_pSceneNode = nullptr;
     Mesh* m_pMesh = nullptr;
     RenderableList m_renderables;

@@ -141,10 +141,10 @@ void RenderStageManager::render()
                 GPUTimer::Begin(TimerLabelSet::gpu().keep(label));
         }
         stage->render();
-        // Each End does nothing while its timer is off.
-        if (GPUTimer::IsActive())
+        // Only the timers this stage began: a frame without timing makes no calls.
+        if (gpu)
             GPUTimer::End();
-        if (CPUTimer::IsActive())
+        if (cpu)
             CPUTimer::End();
     }
     if (intoWindow)

@@ -17,26 +17,26 @@ public:
     };
 
     explicit StageTiming(const char* label, Timers timers = CpuAndGpu)
-        : m_bGpu(timers == CpuAndGpu)
+        : m_bCpu(CPUTimer::IsActive()), m_bGpu(timers == CpuAndGpu && GPUTimer::IsActive())
     {
-        if (CPUTimer::IsActive())
+        if (m_bCpu)
             CPUTimer::Begin(label);
-        if (m_bGpu && GPUTimer::IsActive())
+        if (m_bGpu)
             GPUTimer::Begin(label);
     }
-    // The timers' End does nothing while off: asked here first, a frame without timing makes no
-    // calls for its scopes.
+    // Ends what the scope began, so a frame without timing makes no calls for its scopes.
     ~StageTiming()
     {
-        if (m_bGpu && GPUTimer::IsActive())
+        if (m_bGpu)
             GPUTimer::End();
-        if (CPUTimer::IsActive())
+        if (m_bCpu)
             CPUTimer::End();
     }
     StageTiming(const StageTiming&) = delete;
     StageTiming& operator=(const StageTiming&) = delete;
 
 private:
+    bool m_bCpu;
     bool m_bGpu;
 };
 }
