@@ -1,6 +1,7 @@
 // Script values read by the conversions of the GUI texts and geometry. The input's first byte
 // chooses: 't' reads the rest as the bytes of one Lua string through the four text forms and
-// pushes each back; anything else runs the rest as a Lua expression (a state without
+// pushes each back, and the GUI library's text must hold the code points the library's own
+// decoder gives; anything else runs the rest as a Lua expression (a state without
 // libraries, with an instruction budget) and reads its value with every geometry and list
 // reader under a protected call, as a call wrapper does. Any value gives a value or a Lua error,
 // never a crash.
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -52,6 +54,15 @@ const lua_CFunction ValueReaders[] = {
     &readAndPushBack<CEGUI::Rectf>, &readAndPushBack<CEGUI::Sizef>,
 };
 
+// The scripts' fast text decoder against the library's: any difference is a fault.
+void checkTextDecoding(lua_State* L, const std::string& bytes)
+{
+    CEGUI::String ours;
+    LuaValue<CEGUI::String>::readInto(L, -1, ours);
+    if (ours != CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(bytes.data()), bytes.size()))
+        std::abort();
+}
+
 template <std::size_t N>
 void readWithEach(lua_State* L, const lua_CFunction (&readers)[N])
 {
@@ -76,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (data[0] == 't')
     {
         lua_pushlstring(L, rest.data(), rest.size());
+        checkTextDecoding(L, rest);
         readWithEach(L, TextReaders);
     }
     else
