@@ -101,4 +101,13 @@ int runBenchmarks(int argc, char** argv, RatioReporter& reporter)
     benchmark::Shutdown();
     return 0;
 }
+
+int runInterleavedBenchmarks(int argc, char** argv, RatioReporter& reporter)
+{
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave);
+    arguments.push_back(nullptr);
+    return runBenchmarks(static_cast<int>(arguments.size()) - 1, arguments.data(), reporter);
+}
 }

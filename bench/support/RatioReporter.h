@@ -49,4 +49,8 @@ private:
 
 // The usual benchmark main, reporting through the given reporter.
 int runBenchmarks(int argc, char** argv, RatioReporter& reporter);
+// The same, with the repetitions of every benchmark shuffled among the others' by default, so that
+// a stretch of a loaded machine falls on both sides of a ratio rather than on one (a flag given
+// on the command line still decides).
+int runInterleavedBenchmarks(int argc, char** argv, RatioReporter& reporter);
 }

@@ -88,19 +88,21 @@ private:
     void followBody();
     static void sendCollisionEventsToRoot();
 
+    // What every tick's follow reads and a move's sync writes comes first, side by side: ticking
+    // thousands of moved objects, each costs the fewest lines that can miss.
     std::shared_ptr<InstanceCollider> m_pCollider;
-    ScriptCollisionFilter m_filter{LegacyEngineMaskBits, true};
-    bool m_bCanBlockCamera = true;
-    bool m_bIsStatic = false;
     bool m_bPhysicsActive;
-    ZEPH::Matrix4 m_lastWorldMatrix;
     // The rotation and scale read from the basis of the last sync: a node that only moves keeps
     // its basis, and reading them again each tick is most of the sync.
     bool m_bBasisSynced = false;
+    ZEPH::Matrix4 m_lastWorldMatrix;
     ZEPH::Matrix3 m_syncedBasis;
+    ZEPH::Vector3 m_syncedScale;
     // The rotation as the collider's basis: a moved collider takes it as it stands.
     btMatrix3x3 m_syncedRotation;
-    ZEPH::Vector3 m_syncedScale;
+    ScriptCollisionFilter m_filter{LegacyEngineMaskBits, true};
+    bool m_bCanBlockCamera = true;
+    bool m_bIsStatic = false;
     CollisionEventMaps m_events;
 
     static inline CollideObjNode* s_pRootCollideObject = nullptr;

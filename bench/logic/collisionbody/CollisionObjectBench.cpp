@@ -21,6 +21,10 @@ namespace
 {
 constexpr int kCount = 1000;
 constexpr int kSide = 32;
+// Both sides replay the same ticks, back and forth a whole number of times, whatever the run's
+// length.
+constexpr int kTicks = 1000;
+constexpr int kRepetitions = 5;
 
 btVector3 gridPoint(int index, float shift)
 {
@@ -101,12 +105,20 @@ void stock(benchmark::State& state)
 }
 }
 
-BENCHMARK(stock)->Name("MoveCollisionObjects1000/stock")->Unit(benchmark::kMicrosecond);
-BENCHMARK(ours)->Name("MoveCollisionObjects1000/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(stock)
+    ->Name("MoveCollisionObjects1000/stock")
+    ->Iterations(kTicks)
+    ->Repetitions(kRepetitions)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(ours)
+    ->Name("MoveCollisionObjects1000/ours")
+    ->Iterations(kTicks)
+    ->Repetitions(kRepetitions)
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
     Bench::RatioReporter reporter("1,000 collision objects moved a tick / stock Bullet (target: at most 1.2x)", "ours",
                                   "stock");
-    return Bench::runBenchmarks(argc, argv, reporter);
+    return Bench::runInterleavedBenchmarks(argc, argv, reporter);
 }

@@ -32,6 +32,10 @@
 namespace
 {
 constexpr int kObjects = 10000;
+// Both sides replay the same ticks, a whole number of out-and-back rounds: their broadphase trees
+// go through the same updates and re-file the same objects, whatever the run's length.
+constexpr int kMoveTicks = 100;
+constexpr int kMoveRepetitions = 5;
 
 class MovingObject : public QUADRON::Object
 {
@@ -290,8 +294,16 @@ void walkPlain(benchmark::State& state)
 
 BENCHMARK(walkPlain)->Name("MoveUntilCollide1000/plain")->Unit(benchmark::kMicrosecond);
 BENCHMARK(walkOurs)->Name("MoveUntilCollide1000/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(plain)->Name("MoveObjects10000/plain")->Unit(benchmark::kMicrosecond);
-BENCHMARK(ours)->Name("MoveObjects10000/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(plain)
+    ->Name("MoveObjects10000/plain")
+    ->Iterations(kMoveTicks)
+    ->Repetitions(kMoveRepetitions)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(ours)
+    ->Name("MoveObjects10000/ours")
+    ->Iterations(kMoveTicks)
+    ->Repetitions(kMoveRepetitions)
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -300,5 +312,5 @@ int main(int argc, char** argv)
                                   "ours", "plain");
     // Every timed step runs on this thread: CPU time leaves out what other work takes of the core.
     reporter.compareCpuTime();
-    return Bench::runBenchmarks(argc, argv, reporter);
+    return Bench::runInterleavedBenchmarks(argc, argv, reporter);
 }
