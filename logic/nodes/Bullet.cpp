@@ -39,7 +39,7 @@ Bullet::Bullet() = default;
 
 Bullet::~Bullet()
 {
-    BulletRayCasts::drop(m_nPendingRecord);
+    BulletRayCasts::drop(*this, m_nPendingRecord);
     leaveList();
     for (auto& curve : m_curves)
         curve.reset();

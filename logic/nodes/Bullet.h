@@ -61,8 +61,6 @@ public:
     bool isInitialised() const { return m_bInitialised; }
     std::int32_t getListIndex() const { return m_listSlot.index; }
     List::Slot& renderSlot() { return m_listSlot; }
-    // Its pending ray-test record was discarded.
-    void forgetPendingRayCast() { m_nPendingRecord = -1; }
 
 private:
     void handleNotification(std::int32_t code);
@@ -106,7 +104,7 @@ private:
     float m_fSpiralScale = -1.0f;
     float m_fSpiralStep = -1.0f;
     float m_fSpiralAngle = -1.0f;
-    // The bullet's place among the pending ray-test records; -1 without one.
+    // Where the bullet's last ray-test record was; it counts only while that record names the bullet.
     std::int32_t m_nPendingRecord = -1;
     // The turn from +Z onto the launch direction, made again when that direction changes.
     ZEPH::Vector3 m_launchDirection;

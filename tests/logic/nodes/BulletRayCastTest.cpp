@@ -146,6 +146,30 @@ TEST_F(BulletRayCastTest, ABulletDestroyedBeforeTheFrameIsLeftOut)
     EXPECT_EQ(eval("#events[1].args[1]"), "1");
     EXPECT_EQ(eval("events[1].args[1][1].Bullet == kept"), "true");
 }
+
+TEST_F(BulletRayCastTest, ASlotFromAnEarlierFrameNeitherTakesNorDropsAnotherBulletsRecord)
+{
+    Bullet* a = fastBullet(V3(0.5f, 3, 0.5f));
+    Bullet* b = fastBullet(V3(0.6f, 3, 0.5f));
+    Bullet* c = fastBullet(V3(0.7f, 3, 0.5f));
+    a->moveTo(V3(0.5f, 1, 0.5f));
+    c->moveTo(V3(0.7f, 1, 0.5f));
+    Bullet::RayCastNotify();
+    // b takes a's old slot, a moves on into c's old one, then c goes.
+    b->moveTo(V3(0.6f, 1, 0.5f));
+    a->moveTo(V3(0.5f, 2, 0.5f));
+    c->destroy();
+    sceneManager.processRemoveList();
+    ASSERT_EQ(pending().size(), 2u);
+    EXPECT_EQ(pending()[0].bullet, b);
+    EXPECT_EQ(pending()[0].curPosition, V3(0.6f, 3, 0.5f));
+    EXPECT_EQ(pending()[1].bullet, a);
+    EXPECT_EQ(pending()[1].curPosition, V3(0.5f, 1, 0.5f));
+    // A later move of b stays in its own record.
+    b->moveTo(V3(0.6f, 0.5f, 0.5f));
+    ASSERT_EQ(pending().size(), 2u);
+    EXPECT_EQ(pending()[0].curPosition, V3(0.6f, 1, 0.5f));
+}
 }
 }
 
