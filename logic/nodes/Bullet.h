@@ -64,7 +64,10 @@ public:
 
 private:
     void handleNotification(std::int32_t code);
-    void leaveList();
+    // Out of line and cold: every move's notifications pass through handleNotification, and the
+    // list's code inlined there made each of them save and restore six registers.
+    [[gnu::noinline, gnu::cold]] void joinList();
+    [[gnu::noinline, gnu::cold]] void leaveList();
     // The curve of the slot at the bullet's curve clock; 0 when the slot has none.
     bool curveValue(ZEPH::BulletCfg::CurveSlot slot, float& value) const
     {
