@@ -56,37 +56,38 @@ void Instance::propagateReady()
 
 void Instance::handleNotification(std::int32_t code)
 {
-    // Timed only where there is work: every move of every node passes here twice.
+    // Timed only where there is work: every move of every node passes here twice. The work
+    // stays out of line, so that those passes save no registers for it.
     if (code == 1)
-    {
-        ZEPH_PROFILE_NAMED("QUADRON::Instance::handleNotification");
-        if (!m_bInScene)
-            return;
-        // Groups joined outside a scene are registered now; the entry keeps its null record.
-        NameList pending;
-        for (const auto& [name, entry] : m_groups)
-        {
-            if (entry.sceneGroup == nullptr)
-                pending.push_back(name);
-        }
-        for (const ZEPH::String& name : pending)
-            m_pScene->addToGroup(name, this);
-    }
+        [this]() __attribute__((noinline, cold)) {
+            ZEPH_PROFILE_NAMED("QUADRON::Instance::handleNotification");
+            if (!m_bInScene)
+                return;
+            // Groups joined outside a scene are registered now; the entry keeps its null record.
+            NameList pending;
+            for (const auto& [name, entry] : m_groups)
+            {
+                if (entry.sceneGroup == nullptr)
+                    pending.push_back(name);
+            }
+            for (const ZEPH::String& name : pending)
+                m_pScene->addToGroup(name, this);
+        }();
     else if (code == 2)
-    {
-        ZEPH_PROFILE_NAMED("QUADRON::Instance::handleNotification");
-        // A node listed in a scene it left would be notified after its deletion.
-        disableAllTicks();
-        if (m_bInScene)
-        {
-            for (const auto& entry : m_groups)
-                m_pScene->removeFromGroup(entry.first, this);
-        }
-        // Persistent groups are dropped too: membership never outlives the scene.
-        m_groups.clear();
-        if (m_pScene != nullptr)
-            m_pScene->onInstanceLeave(this);
-    }
+        [this]() __attribute__((noinline, cold)) {
+            ZEPH_PROFILE_NAMED("QUADRON::Instance::handleNotification");
+            // A node listed in a scene it left would be notified after its deletion.
+            disableAllTicks();
+            if (m_bInScene)
+            {
+                for (const auto& entry : m_groups)
+                    m_pScene->removeFromGroup(entry.first, this);
+            }
+            // Persistent groups are dropped too: membership never outlives the scene.
+            m_groups.clear();
+            if (m_pScene != nullptr)
+                m_pScene->onInstanceLeave(this);
+        }();
 }
 
 void Instance::addToGroup(const ZEPH::String& name, bool persistent)

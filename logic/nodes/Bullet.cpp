@@ -39,7 +39,7 @@ Bullet::Bullet() = default;
 
 Bullet::~Bullet()
 {
-    BulletRayCasts::drop(m_nPendingRecord);
+    BulletRayCasts::drop(*this, m_nPendingRecord);
     leaveList();
     for (auto& curve : m_curves)
         curve.reset();
@@ -59,10 +59,12 @@ void Bullet::notification(std::int32_t code, bool reversed)
 void Bullet::handleNotification(std::int32_t code)
 {
     if (code == 1)
-        List::add(this);
+        joinList();
     else if (code == 2)
         leaveList();
 }
+
+void Bullet::joinList() { List::add(this); }
 
 void Bullet::leaveList()
 {

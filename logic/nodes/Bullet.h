@@ -61,12 +61,13 @@ public:
     bool isInitialised() const { return m_bInitialised; }
     std::int32_t getListIndex() const { return m_listSlot.index; }
     List::Slot& renderSlot() { return m_listSlot; }
-    // Its pending ray-test record was discarded.
-    void forgetPendingRayCast() { m_nPendingRecord = -1; }
 
 private:
     void handleNotification(std::int32_t code);
-    void leaveList();
+    // Out of line and cold: every move's notifications pass through handleNotification, and the
+    // list's code inlined there made each of them save and restore six registers.
+    [[gnu::noinline, gnu::cold]] void joinList();
+    [[gnu::noinline, gnu::cold]] void leaveList();
     // The curve of the slot at the bullet's curve clock; 0 when the slot has none.
     bool curveValue(ZEPH::BulletCfg::CurveSlot slot, float& value) const
     {
@@ -106,7 +107,7 @@ private:
     float m_fSpiralScale = -1.0f;
     float m_fSpiralStep = -1.0f;
     float m_fSpiralAngle = -1.0f;
-    // The bullet's place among the pending ray-test records; -1 without one.
+    // Where the bullet's last ray-test record was; it counts only while that record names the bullet.
     std::int32_t m_nPendingRecord = -1;
     // The turn from +Z onto the launch direction, made again when that direction changes.
     ZEPH::Vector3 m_launchDirection;

@@ -41,14 +41,18 @@ void pushRecord(lua_State* L, PendingRayCast& record)
     lua_setfield(L, -2, "sort");
 }
 
+// The bullets keep their slots: a slot counts only while its record still names the bullet, so
+// the discard need not touch every bullet of the frame again.
 void discardAll(std::span<PendingRayCast> live)
 {
     for (PendingRayCast& record : live)
-    {
-        if (record.bullet != nullptr)
-            record.bullet->forgetPendingRayCast();
         record.bullet = nullptr;
-    }
+}
+
+bool holds(std::span<const PendingRayCast> live, std::int32_t slot, const Bullet& bullet)
+{
+    return slot >= 0 && static_cast<std::size_t>(slot) < live.size() &&
+           live[static_cast<std::size_t>(slot)].bullet == &bullet;
 }
 }
 
@@ -69,7 +73,7 @@ std::int32_t BulletRayCasts::test(PhysicsWorld& world, Bullet& bullet, std::int3
 {
     std::vector<PendingRayCast>& list = records();
     std::size_t& live = liveCount();
-    if (slot < 0 || static_cast<std::size_t>(slot) >= live)
+    if (!holds({list.data(), live}, slot, bullet))
     {
         slot = static_cast<std::int32_t>(live);
         if (live == list.size())
@@ -91,10 +95,10 @@ std::int32_t BulletRayCasts::test(PhysicsWorld& world, Bullet& bullet, std::int3
     return slot;
 }
 
-void BulletRayCasts::drop(std::int32_t slot)
+void BulletRayCasts::drop(const Bullet& bullet, std::int32_t slot)
 {
     std::vector<PendingRayCast>& list = records();
-    if (slot >= 0 && static_cast<std::size_t>(slot) < liveCount())
+    if (holds({list.data(), liveCount()}, slot, bullet))
         list[static_cast<std::size_t>(slot)].bullet = nullptr;
 }
 

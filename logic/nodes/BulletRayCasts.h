@@ -32,11 +32,12 @@ class BulletRayCasts
 {
 public:
     // Tests the ray from `from` along `direction` for `length` with filter group -1 and `mask`,
-    // into the bullet's record `slot` (-1: a new one). Returns the record's slot.
+    // into the bullet's record `slot` (a new one unless that record still names the bullet).
+    // Returns the record's slot.
     static std::int32_t test(PhysicsWorld& world, Bullet& bullet, std::int32_t slot, const ZEPH::Vector3& from,
                              const ZEPH::Vector3& direction, float length, std::int32_t mask);
-    // The bullet of the record at slot is gone; -1 does nothing.
-    static void drop(std::int32_t slot);
+    // The bullet is gone: its record at slot, while it still names the bullet, no longer does.
+    static void drop(const Bullet& bullet, std::int32_t slot);
     // "bullet_raycast" on the root collide object while it exists, then every record is
     // discarded.
     static void notify();

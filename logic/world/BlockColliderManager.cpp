@@ -12,6 +12,7 @@
 #include <LinearMath/btIDebugDraw.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace QUADRON
 {
@@ -97,12 +98,9 @@ BlockCollider* BlockColliderManager::makeCollider(const BlockPos& pos, const Blo
     {
         uniqueId = m_nNextUniqueId++;
     }
-    auto* collider = new BlockCollider(this, pos, config.id, uniqueId);
-    m_colliders.emplace(pos, std::unique_ptr<BlockCollider>(collider));
+    BlockCollider* collider = listNewCollider(pos, config.id, uniqueId);
     collider->setActivationState(ISLAND_SLEEPING);
     collider->lock();
-    if (config.id >= 0 && config.id < BlockIdCount)
-        m_collidersByBlockId[static_cast<std::size_t>(config.id)].insert(collider);
     collider->setShape(config.collider);
     if (m_colliders.size() >= LeakWarningCount && !g_bTooManyCollidersReported)
     {
@@ -112,13 +110,56 @@ BlockCollider* BlockColliderManager::makeCollider(const BlockPos& pos, const Blo
     return collider;
 }
 
+BlockCollider* BlockColliderManager::listNewCollider(const BlockPos& pos, int blockId, int uniqueId)
+{
+    BlockCollider* collider = nullptr;
+    if (m_spareColliders.empty())
+    {
+        collider = new BlockCollider(this, pos, blockId, uniqueId);
+        m_colliders.emplace(pos, std::unique_ptr<BlockCollider>(collider));
+    }
+    else
+    {
+        ColliderMap::node_type node = std::move(m_spareColliders.back());
+        m_spareColliders.pop_back();
+        collider = node.mapped().get();
+        // Made again where it stands: every field as a new collider has it.
+        std::destroy_at(collider);
+        std::construct_at(collider, this, pos, blockId, uniqueId);
+        node.key() = pos;
+        m_colliders.insert(std::move(node));
+    }
+    if (blockId < 0 || blockId >= BlockIdCount)
+        return collider;
+    ColliderSet& ofId = m_collidersByBlockId[static_cast<std::size_t>(blockId)];
+    if (m_spareIdNodes.empty())
+    {
+        ofId.insert(collider);
+        return collider;
+    }
+    ColliderSet::node_type node = std::move(m_spareIdNodes.back());
+    m_spareIdNodes.pop_back();
+    node.value() = collider;
+    ofId.insert(std::move(node));
+    return collider;
+}
+
 void BlockColliderManager::release(BlockCollider* collider)
 {
     m_freeUniqueIds.push_back(collider->getProxy()->m_uniqueId);
     const int blockId = collider->getBlockId();
     if (blockId >= 0 && blockId < BlockIdCount)
-        m_collidersByBlockId[static_cast<std::size_t>(blockId)].erase(collider);
-    m_colliders.erase(collider->getBlockPos());
+    {
+        ColliderSet::node_type node = m_collidersByBlockId[static_cast<std::size_t>(blockId)].extract(collider);
+        if (!node.empty() && m_spareIdNodes.size() < SpareColliderCount)
+            m_spareIdNodes.push_back(std::move(node));
+    }
+    ColliderMap::node_type node = m_colliders.extract(collider->getBlockPos());
+    if (node.empty() || m_spareColliders.size() >= SpareColliderCount)
+        return;
+    // Its shape goes now, as it would with the collider.
+    node.mapped()->setSharedShape(nullptr);
+    m_spareColliders.push_back(std::move(node));
 }
 
 std::vector<BlockCollider*> BlockColliderManager::lockCollidersInRange(const BlockPos& min, const BlockPos& max)

@@ -33,6 +33,10 @@ public:
     // A box of more blocks is not searched (logged once per map): a huge box would otherwise
     // load chunks and make colliders for as long as it takes. 64 x 64 columns 64 blocks high.
     static constexpr std::int64_t MaxBoxBlocks = std::int64_t(64) * 64 * 64;
+    // At most this many released colliders wait, without a shape, to be made again in place with
+    // the nodes that listed them: the ray tests of a frame's moves make and release colliders by
+    // the thousand.
+    static constexpr std::size_t SpareColliderCount = 256;
 
     explicit BlockColliderManager(MapInstance* map);
     ~BlockColliderManager() override;
@@ -76,13 +80,20 @@ private:
     std::int32_t currentTick() const;
     // revisitEmptySpan for a box over more than one chunk.
     bool revisitEmptySpanChunks(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high, unsigned chunks);
-    // The last unlock of a collider: its id goes back to the free list and it is destroyed.
+    using ColliderMap = std::unordered_map<BlockPos, std::unique_ptr<BlockCollider>, BlockPosHash>;
+
+    // The last unlock of a collider: its id goes back to the free list and it is destroyed, or
+    // kept shapeless among the spares.
     void release(BlockCollider* collider) override;
+    // A collider listed at pos and under its block id, taken from the spares where there are any.
+    BlockCollider* listNewCollider(const BlockPos& pos, int blockId, int uniqueId);
 
     int m_nNextUniqueId = FirstUniqueId;
     std::vector<int> m_freeUniqueIds;
-    std::unordered_map<BlockPos, std::unique_ptr<BlockCollider>, BlockPosHash> m_colliders;
+    ColliderMap m_colliders;
     std::array<ColliderSet, BlockIdCount> m_collidersByBlockId;
+    std::vector<ColliderMap::node_type> m_spareColliders;
+    std::vector<ColliderSet::node_type> m_spareIdNodes;
     MapInstance* m_pMap;
     bool m_bBoxLimitReported = false;
 };

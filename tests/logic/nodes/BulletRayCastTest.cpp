@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace BulletTest
 {
 namespace
@@ -145,6 +148,90 @@ TEST_F(BulletRayCastTest, ABulletDestroyedBeforeTheFrameIsLeftOut)
     ASSERT_EQ(eval("#events"), "1");
     EXPECT_EQ(eval("#events[1].args[1]"), "1");
     EXPECT_EQ(eval("events[1].args[1][1].Bullet == kept"), "true");
+}
+
+// Two frames of bullets falling slantwise over blocks, a gap and a part: each record holds the
+// move its bullet made and every hit a plain ray test of that segment finds, in its order.
+TEST_F(BulletRayCastTest, EachRecordHoldsItsMoveAndWhatAPlainRayTestOfItFinds)
+{
+    for (int x = 0; x < 4; ++x)
+        for (int z = 0; z < 3; ++z)
+            if (x != 2 || z != 1)
+                setBlock({x, 0, z}, 1);
+    addPart<PartTest::BoxPart>(V3(3.5f, 1.5f, 3.5f));
+    constexpr std::size_t count = 16;
+    std::vector<Bullet*> bullets;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        ZEPH::BulletCfg cfg;
+        cfg.isHighSpeedBullet = true;
+        cfg.velocityValue = 6.0f;
+        cfg.initVelocity = V3(0.2f, -1, 0.3f);
+        cfg.bulletInitPos = V3(0.3f + 0.25f * static_cast<float>(i), 2.2f, 0.4f + 0.2f * static_cast<float>(i));
+        Bullet* b = bullet();
+        b->initBattleBullet(cfg);
+        bullets.push_back(b);
+    }
+    std::size_t hits = 0;
+    std::size_t misses = 0;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        std::vector<V3> before;
+        for (Bullet* b : bullets)
+            before.push_back(b->getLocalPosition());
+        Bullet::RenderTick(0.2f);
+        ASSERT_EQ(pending().size(), count);
+        for (const QUADRON::PendingRayCast& record : pending())
+        {
+            const auto at = std::find(bullets.begin(), bullets.end(), record.bullet);
+            ASSERT_NE(at, bullets.end());
+            const std::size_t i = static_cast<std::size_t>(at - bullets.begin());
+            const V3 move = bullets[i]->getLocalPosition() - before[i];
+            EXPECT_EQ(record.curPosition, before[i]) << i;
+            EXPECT_THAT(record.direction, MovableTest::NearVector(move)) << i;
+            EXPECT_FLOAT_EQ(record.len, move.length() + 0.1f) << i;
+            QUADRON::AllHitsCollisionTest<QUADRON::RayTestCallback> plain;
+            plain.m_collisionFilterGroup = -1;
+            plain.m_collisionFilterMask = -1;
+            scene->getPhysicsWorld()->rayTest(ZEPH::Ray(record.curPosition, record.direction), record.len, plain);
+            ASSERT_EQ(record.hits.results.size(), plain.results.size()) << i;
+            for (std::size_t h = 0; h < plain.results.size(); ++h)
+            {
+                EXPECT_TRUE(record.hits.results[h].target == plain.results[h].target) << i;
+                EXPECT_EQ(record.hits.results[h].normal, plain.results[h].normal) << i;
+                EXPECT_EQ(record.hits.results[h].position, plain.results[h].position) << i;
+                EXPECT_EQ(record.hits.results[h].hitFraction, plain.results[h].hitFraction) << i;
+            }
+            (plain.results.empty() ? misses : hits) += 1;
+        }
+        Bullet::RayCastNotify();
+    }
+    EXPECT_GT(hits, 0u);
+    EXPECT_GT(misses, 0u);
+}
+
+TEST_F(BulletRayCastTest, ASlotFromAnEarlierFrameNeitherTakesNorDropsAnotherBulletsRecord)
+{
+    Bullet* a = fastBullet(V3(0.5f, 3, 0.5f));
+    Bullet* b = fastBullet(V3(0.6f, 3, 0.5f));
+    Bullet* c = fastBullet(V3(0.7f, 3, 0.5f));
+    a->moveTo(V3(0.5f, 1, 0.5f));
+    c->moveTo(V3(0.7f, 1, 0.5f));
+    Bullet::RayCastNotify();
+    // b takes a's old slot, a moves on into c's old one, then c goes.
+    b->moveTo(V3(0.6f, 1, 0.5f));
+    a->moveTo(V3(0.5f, 2, 0.5f));
+    c->destroy();
+    sceneManager.processRemoveList();
+    ASSERT_EQ(pending().size(), 2u);
+    EXPECT_EQ(pending()[0].bullet, b);
+    EXPECT_EQ(pending()[0].curPosition, V3(0.6f, 3, 0.5f));
+    EXPECT_EQ(pending()[1].bullet, a);
+    EXPECT_EQ(pending()[1].curPosition, V3(0.5f, 1, 0.5f));
+    // A later move of b stays in its own record.
+    b->moveTo(V3(0.6f, 0.5f, 0.5f));
+    ASSERT_EQ(pending().size(), 2u);
+    EXPECT_EQ(pending()[0].curPosition, V3(0.6f, 1, 0.5f));
 }
 }
 }

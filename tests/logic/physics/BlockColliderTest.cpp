@@ -192,6 +192,46 @@ TEST_F(BlockColliderTest, UniqueIdsComeBackLastInFirstOut)
     EXPECT_EQ(blocks().getColliderCount(), 0u);
 }
 
+TEST_F(BlockColliderTest, AColliderMadeAgainAfterItsReleaseIsLikeANewOne)
+{
+    auto slab = QUADRON::ColliderShapes::makeBox(btVector3(0.5f, 0.25f, 0.5f));
+    defineBlock(3).collider = QUADRON::ColliderConfig(slab, btTransform(btQuaternion::getIdentity(), btVector3(0.5f, 0.25f, 0.5f)));
+    setBlock({0, 0, 0}, 3);
+    setBlock({4, 2, 1}, 1);
+    BlockCollider* gone = blocks().getAndLockCollider({0, 0, 0});
+    ASSERT_NE(gone, nullptr);
+    gone->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    gone->setActivationState(ACTIVE_TAG);
+    gone->lock();
+    gone->unlock();
+    gone->unlock();
+    // The released collider holds its shape no longer.
+    EXPECT_EQ(slab.use_count(), 2);
+    EXPECT_TRUE(blocks().collidersOfBlockId(3).empty());
+
+    BlockCollider* made = blocks().getAndLockCollider({4, 2, 1});
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getBlockPos(), (BlockPos{4, 2, 1}));
+    EXPECT_EQ(made->getBlockId(), 1);
+    EXPECT_EQ(made->getLockCount(), 1);
+    EXPECT_EQ(made->getCollisionFlags(), btCollisionObject::CF_STATIC_OBJECT);
+    EXPECT_EQ(made->getActivationState(), ISLAND_SLEEPING);
+    EXPECT_EQ(made->getUserPointer(), &made->getBlockPos());
+    EXPECT_EQ(made->getProxy()->m_uniqueId, BlockColliderManager::FirstUniqueId);
+    EXPECT_EQ(made->getProxy()->m_clientObject, made);
+    EXPECT_EQ(BlockCollider::fromProxy(made->getProxy()), made);
+    EXPECT_EQ(made->getWorldTransform().getOrigin(), btVector3(4.5f, 2.5f, 1.5f));
+    EXPECT_EQ(made->getProxy()->m_aabbMin, btVector3(4, 2, 1));
+    EXPECT_EQ(made->getProxy()->m_aabbMax, btVector3(5, 3, 2));
+    EXPECT_EQ(blocks().findCollider({4, 2, 1}), made);
+    EXPECT_EQ(blocks().findCollider({0, 0, 0}), nullptr);
+    EXPECT_EQ(blocks().collidersOfBlockId(1), (QUADRON::BlockColliderSource::ColliderSet{made}));
+    EXPECT_EQ(blocks().getColliderCount(), 1u);
+    made->unlock();
+    EXPECT_EQ(blocks().getColliderCount(), 0u);
+    EXPECT_TRUE(blocks().collidersOfBlockId(1).empty());
+}
+
 TEST_F(BlockColliderTest, NoColliderForAirOrABlockWithoutShape)
 {
     setBlock({0, 0, 0}, 1);
