@@ -51,6 +51,7 @@ void RenderTargetManager::destroyAll()
     for (auto& entry : m_targets)
         delete entry.second;
     m_targets.clear();
+    m_targetsBySmallId.fill(nullptr);
     releasePendingRenderTargets();
     for (ScreenQuad* quad : {&m_blitQuad, &m_filterQuad})
     {
@@ -161,6 +162,13 @@ void RenderTargetManager::registerRenderTarget(RenderTarget* target)
     if (live != m_targets.end() && live->second != target)
         destroyRenderTarget(id);
     m_targets[id] = target;
+    placeTarget(id, target);
+}
+
+void RenderTargetManager::placeTarget(std::uint32_t id, RenderTarget* target)
+{
+    if (id < m_targetsBySmallId.size())
+        m_targetsBySmallId[id] = target;
 }
 
 RenderTarget* RenderTargetManager::createRenderTarget(std::uint32_t id, std::uint32_t creationFlags,
@@ -180,6 +188,8 @@ RenderTarget* RenderTargetManager::createRenderTarget(std::uint32_t id, std::uin
 
 RenderTarget* RenderTargetManager::findRenderTarget(std::uint32_t id) const
 {
+    if (id < m_targetsBySmallId.size())
+        return m_targetsBySmallId[id];
     const auto found = m_targets.find(id);
     return found != m_targets.end() ? found->second : nullptr;
 }
@@ -205,6 +215,7 @@ void RenderTargetManager::destroyRenderTarget(std::uint32_t id)
         delete retired;
     retired = found->second;
     m_targets.erase(found);
+    placeTarget(id, nullptr);
 }
 
 bool RenderTargetManager::restoreDefaultRenderTarget()

@@ -5,6 +5,7 @@
 #include "engine/render/RenderInput.h"
 #include "engine/rendercore/ScreenQuad.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -148,6 +149,8 @@ private:
     bool drawQuad(ScreenQuad& quad, Material* material, std::uint32_t destination,
                   const RenderTarget* plainSource = nullptr);
     void destroyAll();
+    // Keeps the direct table of the engine's small ids in step with the map.
+    void placeTarget(std::uint32_t id, RenderTarget* target);
 
     static inline RenderTargetManager* s_pCurrent = nullptr;
 
@@ -168,6 +171,9 @@ private:
     Texture* m_pFilterTexture = nullptr;
     String m_strFilterTextureName;
     std::map<std::uint32_t, RenderTarget*> m_targets;
+    // The live targets of the ids below its size, found without the map's search: the stages
+    // look targets up on every begin, end and copy.
+    std::array<RenderTarget*, 32> m_targetsBySmallId{};
     std::map<std::uint32_t, RenderTarget*> m_retiredTargets;
     RenderInput::VertexElements m_quadVertexElements;
 };

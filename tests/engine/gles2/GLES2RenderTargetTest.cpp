@@ -197,6 +197,35 @@ TEST_F(GLES2RenderTargetTest, TargetUnderALiveIdRetiresTheOlderOne)
     EXPECT_EQ(targets().getRetiredCount(), 0u);
 }
 
+// Ids at both edges of the small ids' direct table and beyond it: a target made, replaced,
+// taken away and made again between frames is found as the map holds it.
+TEST_F(GLES2RenderTargetTest, TargetsMadeReplacedAndTakenAwayBetweenFramesAreFoundAsTheyStand)
+{
+    for (const std::uint32_t id : {1u, 31u, 32u, 33u, 1000u})
+    {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(target(id), nullptr);
+        GLES2RenderTarget* first = makeTarget(id, 4, 4);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(target(id), first);
+        m_pRenderer->renderScene();
+        GLES2RenderTarget* second = makeTarget(id, 8, 8);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(target(id), second);
+        m_pRenderer->renderScene();
+        targets().destroyRenderTarget(id);
+        EXPECT_EQ(target(id), nullptr);
+        EXPECT_NE(target(RTI_DefaultBackBuffer), nullptr);
+        m_pRenderer->renderScene();
+        EXPECT_EQ(target(id), nullptr);
+        GLES2RenderTarget* third = makeTarget(id, 4, 4);
+        ASSERT_NE(third, nullptr);
+        EXPECT_EQ(target(id), third);
+        targets().destroyRenderTarget(id);
+        m_pRenderer->renderScene();
+    }
+}
+
 TEST_F(GLES2RenderTargetTest, BeginClearsWithAlphaZeroAndLeavesTheDefaultDepthStencilState)
 {
     GLES2RenderTarget* t = makeTarget(40, 8, 8);
