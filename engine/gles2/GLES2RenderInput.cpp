@@ -54,6 +54,10 @@ struct AttributeBindingCache
 // The locations leftEnabled can note; an input reaching past them disables at unbind.
 constexpr std::uint32_t kNotedLocations = 32;
 
+// Counts the programs relinked or deleted, so that an input's own looked-up locations are
+// never taken for a relinked program's or a new program's at a deleted one's address.
+std::uint64_t g_programsForgotten = 0;
+
 AttributeBindingCache& attributeBindingCache()
 {
     static AttributeBindingCache cache;
@@ -154,6 +158,7 @@ GLES2RenderInput::~GLES2RenderInput() = default;
 
 void GLES2RenderInput::forgetProgram(const ShaderProgram* program)
 {
+    ++g_programsForgotten;
     AttributeBindingCache& cache = attributeBindingCache();
     if (cache.program == program)
         resetAttribCache();
@@ -186,14 +191,9 @@ void GLES2RenderInput::bind(bool useSecondaryIndex)
         disableCachedAttributes(cache);
         cache.layout = m_pLayout;
         cache.program = referenceShaderProgram;
-        cache.locations.resize(declarations.size());
-        for (std::size_t i = 0; i < declarations.size(); ++i)
-        {
-            const std::int32_t location = referenceShaderProgram->getAttribLocation(declarations[i].attributeName);
-            cache.locations[i] = location;
-            if (location >= 0 && static_cast<std::uint32_t>(location) > m_nHighestLocation)
-                m_nHighestLocation = static_cast<std::uint32_t>(location);
-        }
+        if (m_pLookedUpProgram != referenceShaderProgram || m_nLookedUpProgramsForgotten != g_programsForgotten)
+            lookUpLocations();
+        cache.locations.assign(m_lookedUpLocations.begin(), m_lookedUpLocations.end());
     }
     std::uint32_t used = 0;
     for (std::size_t i = 0; i < declarations.size(); ++i)
@@ -223,6 +223,16 @@ void GLES2RenderInput::bind(bool useSecondaryIndex)
     if (indices == nullptr)
         return;
     GL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLES2GPUBuffer*>(indices)->getGLHandle());
+}
+
+void GLES2RenderInput::lookUpLocations()
+{
+    const auto& declarations = m_pLayout->declarations;
+    m_lookedUpLocations.resize(declarations.size());
+    for (std::size_t i = 0; i < declarations.size(); ++i)
+        m_lookedUpLocations[i] = referenceShaderProgram->getAttribLocation(declarations[i].attributeName);
+    m_pLookedUpProgram = referenceShaderProgram;
+    m_nLookedUpProgramsForgotten = g_programsForgotten;
 }
 
 void GLES2RenderInput::unbind()

@@ -65,7 +65,15 @@ public:
     void setId(std::uint32_t id) { m_nId = id; }
 
 private:
+    // The locations of the layout's attributes in a program, looked up again only for another
+    // program or once a program was relinked or deleted since: the shared cache is reset at the
+    // end of each frame.
+    void lookUpLocations();
+
     const VertexElementListInfo* m_pLayout = nullptr;
+    const ShaderProgram* m_pLookedUpProgram = nullptr;
+    std::uint64_t m_nLookedUpProgramsForgotten = 0;
+    std::vector<std::int32_t, SA<std::int32_t>> m_lookedUpLocations;
     std::uint32_t m_nHighestLocation = 0;
     std::uint32_t m_nId = 0;
 };

@@ -172,6 +172,39 @@ TEST_F(GLES2RenderInputTest, AttributesTheProgramLacksStayDisabled)
     EXPECT_EQ(input->getHighestEnabledLocation(), 0u);
 }
 
+// The locations an input looked up are its program's: after each end-of-frame reset, an input
+// bound for another program and then for the first again enables what that program has.
+TEST_F(GLES2RenderInputTest, LocationsFollowTheProgramAcrossResets)
+{
+    GLES2ShaderProgram* textured = makeProgram("Uniforms", "uniforms.vs", "uniforms.ps");
+    GLES2ShaderProgram* solid = makeProgram("Solid", "solid.vs", "solid.ps");
+    ASSERT_NE(textured, nullptr);
+    ASSERT_NE(solid, nullptr);
+    textured->prepare();
+    solid->prepare();
+    auto input = makeInput(elementsOf({kPosition, kTexCoord}), textured);
+    auto vertices = makeBuffer(GPUBuffer::Vertex, 20 * 3);
+    input->setVertexBuffer(vertices.get(), 20);
+    for (GLES2ShaderProgram* program : {textured, textured, solid, solid, textured})
+    {
+        SCOPED_TRACE(program->getName().c_str());
+        input->referenceShaderProgram = program;
+        GLCallCounter counter;
+        input->bind(false);
+        int expected = 0;
+        for (const char* name : {"inPosition", "inTexCoord"})
+        {
+            const std::int32_t location = program->getAttribLocation(name);
+            if (location < 0)
+                continue;
+            ++expected;
+            EXPECT_TRUE(attributeEnabled(location)) << name;
+        }
+        EXPECT_EQ(counter.count("VertexAttribPointer"), expected);
+        input->unbind();
+    }
+}
+
 TEST_F(GLES2RenderInputTest, SecondaryIndexBufferIsBoundOnRequest)
 {
     GLES2ShaderProgram* program = makeProgram("Solid", "solid.vs", "solid.ps");
