@@ -35,15 +35,14 @@ void drawPassTimed(const char* label, const PostProcessPassSteps::Pass& pass)
 void drawSwitchedPasses(const RenderSettings& settings, const PostProcessPassSteps& passes,
                         PostProcessSwitch::Place place)
 {
-    for (const PostProcessSwitch& entry : kPostProcessSwitches)
-    {
+    forEachPostProcessSwitch([&](const PostProcessSwitch& entry) {
         if (entry.place != place || !entry.on(settings))
-            continue;
+            return;
         if (place == PostProcessSwitch::Composition)
             runPassStep((passes.*entry.pass).draw);
         else
             drawPassTimed(entry.label, passes.*entry.pass);
-    }
+    });
 }
 
 template <typename PassObject>

@@ -3,6 +3,10 @@
 #include "engine/renderstage/PostProcessPassSteps.h"
 #include "engine/root/RenderSettings.h"
 
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
 namespace ZEPH
 {
 // The switched passes of the post-processing stage, in drawing order: the stage draws each one
@@ -50,4 +54,14 @@ inline constexpr PostProcessSwitch kPostProcessSwitches[] = {
     {PostProcessSwitch::Composition, nullptr, &PostProcessPassSteps::cover,
      [](const RenderSettings& s) { return s.switches().topBottomCoverHeight > 0.0f; }, true},
 };
+
+// Calls visit with each switch in drawing order, unrolled, so that each setting is read inline:
+// a loop over the table calls each setting's function through its pointer, several times a frame.
+template <typename Visit>
+void forEachPostProcessSwitch(Visit&& visit)
+{
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (visit(kPostProcessSwitches[I]), ...);
+    }(std::make_index_sequence<std::size(kPostProcessSwitches)>{});
+}
 }

@@ -9,8 +9,8 @@ bool readsSceneColour(const RenderSettings& settings, const SceneColourReads& fr
 {
     const RenderSwitches& on = settings.switches();
     bool passes = on.enableBloom;
-    for (const PostProcessSwitch& entry : kPostProcessSwitches)
-        passes = passes || (entry.readsSceneColour && entry.on(settings));
+    forEachPostProcessSwitch(
+        [&](const PostProcessSwitch& entry) { passes = passes || (entry.readsSceneColour && entry.on(settings)); });
     const bool copies = on.enableFilterAdditional || on.enableUIRenderStageBlend;
     return passes || copies || frame.deferred || frame.screenShot || frame.distortionEffects || frame.water ||
            frame.firstPerson || frame.edges || frame.blockBloom || frame.scriptMaterials;
