@@ -76,6 +76,9 @@ RenderStageManager::RenderStageManager()
         stage->setName(entry.name);
         m_stages.push_back(stage);
     }
+    m_pDeferredStage = getRenderStageByID(kDeferredStageId);
+    m_pBlockBloomStage = static_cast<const BloomBlockRenderStage*>(getRenderStageByID(BloomBlockRenderStage::ID));
+    m_pPostProcessStage = static_cast<PostProcessRenderStage*>(getRenderStageByID(PostProcessRenderStage::ID));
 }
 
 RenderStageManager::~RenderStageManager()
@@ -160,8 +163,7 @@ SceneColourReads RenderStageManager::frameReads(const Root& root) const
     const SceneManager* scene = SceneManager::Instance();
     SceneColourReads reads;
     // The deferred stage attaches the G-buffer's depth to the scene colour.
-    const RenderStage* deferred = getRenderStageByID(kDeferredStageId);
-    reads.deferred = deferred != nullptr && deferred->isEnabled();
+    reads.deferred = m_pDeferredStage != nullptr && m_pDeferredStage->isEnabled();
     reads.screenShot = root.getScreenShotInfoSize() > 0;
     reads.distortionEffects =
         root.getEnableDistortion() && m_hooks.hasDistortionEffect && m_hooks.hasDistortionEffect();
@@ -171,9 +173,9 @@ SceneColourReads RenderStageManager::frameReads(const Root& root) const
     reads.water = queued(scene, "Ocean_high", s_water);
     reads.firstPerson = queued(scene, "FPV", s_firstPerson);
     reads.edges = root.getRenderSettings().switches().enableRenderEdge && queued(scene, "Edge", s_edges);
-    const auto* blockBloom = static_cast<const BloomBlockRenderStage*>(getRenderStageByID(BloomBlockRenderStage::ID));
-    reads.blockBloom = blockBloom != nullptr && blockBloom->isEnabled() && blockBloom->isPending();
-    auto* post = static_cast<PostProcessRenderStage*>(getRenderStageByID(PostProcessRenderStage::ID));
+    reads.blockBloom =
+        m_pBlockBloomStage != nullptr && m_pBlockBloomStage->isEnabled() && m_pBlockBloomStage->isPending();
+    PostProcessRenderStage* post = m_pPostProcessStage;
     reads.scriptMaterials = post != nullptr && post->isEnabled() && post->passes().hasActiveScriptMaterials &&
                             post->passes().hasActiveScriptMaterials();
     return reads;

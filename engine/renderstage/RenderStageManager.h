@@ -10,7 +10,9 @@
 
 namespace ZEPH
 {
+class BloomBlockRenderStage;
 class BloomHelper;
+class PostProcessRenderStage;
 class RenderStage;
 class Root;
 
@@ -51,6 +53,11 @@ private:
     void enableStage(std::int32_t id, bool enable);
 
     Stages m_stages;
+    // The stages each frame's scene-colour check asks, found once: the list and the ids are
+    // fixed when the manager is built.
+    const RenderStage* m_pDeferredStage = nullptr;
+    const BloomBlockRenderStage* m_pBlockBloomStage = nullptr;
+    PostProcessRenderStage* m_pPostProcessStage = nullptr;
     BloomHelper* m_pBloomHelper = nullptr;
     RenderStageHooks m_hooks;
 };
