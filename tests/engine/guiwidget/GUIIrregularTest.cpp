@@ -86,6 +86,55 @@ TEST_F(GUIIrregularTest, CustomPointsTurnAboutTheScreenOriginAndTheCustomCentreA
     EXPECT_EQ(shape->GetCenter().y, 125.0f);
 }
 
+// A resize skips its size event when nothing would hear it; the rectangle the draw centres on
+// must follow the window all the same, whoever listens.
+TEST_F(GUIIrregularTest, TheDrawnCentreFollowsEveryResizeWhateverListensToTheWindow)
+{
+    enum Listener { Nobody, EventWithoutSubscriber, SubscriberGone, Subscriber, GlobalHookOnly };
+    for (Listener listener : {Nobody, EventWithoutSubscriber, SubscriberGone, Subscriber, GlobalHookOnly})
+    {
+        SCOPED_TRACE(int(listener));
+        const EventSet::GlobalEventFunction hook = EventSet::GlobalEventCallback;
+        if (listener != GlobalHookOnly)
+            EventSet::GlobalEventCallback = nullptr;
+        GUIIrregular* shape = window(("shape" + std::to_string(int(listener))).c_str());
+        int heard = 0;
+        GUIEvent::Connection connection;
+        if (listener == EventWithoutSubscriber)
+            shape->getEventObject("SizeChanged", true);
+        if (listener == SubscriberGone || listener == Subscriber)
+            connection = shape->subscribeEvent("SizeChanged", [&heard](EventArgs&) { return ++heard > 0; });
+        if (listener == SubscriberGone)
+            connection->disconnect();
+
+        shape->DrawSelf();
+        EXPECT_EQ(shape->GetCenter().x, 250.0f);
+        shape->SetArea(UDim(0, 20), UDim(0, 30), UDim(0, 60), UDim(0, 40));
+        shape->DrawSelf();
+        EXPECT_EQ(shape->GetCenter().x, 50.0f);
+        EXPECT_EQ(shape->GetCenter().y, 50.0f);
+        shape->SetArea(UDim(0, 20), UDim(0, 30), UDim(0, 100), UDim(0, 10));
+        shape->DrawSelf();
+        EXPECT_EQ(shape->GetCenter().x, 70.0f);
+        EXPECT_EQ(shape->GetCenter().y, 35.0f);
+
+        // Relative to a parent: the parent's resize lays the shape out again.
+        GUIWindow* parent = make(("parent" + std::to_string(int(listener))).c_str());
+        parent->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 200), UDim(0, 100));
+        parent->AddChildWindow(shape, "", -1);
+        shape->SetArea(UDim(0.25f, 0), UDim(0.5f, 0), UDim(0.5f, 0), UDim(0.5f, 0));
+        shape->DrawSelf();
+        EXPECT_EQ(shape->GetCenter().x, 100.0f);
+        EXPECT_EQ(shape->GetCenter().y, 75.0f);
+        parent->SetArea(UDim(0, 40), UDim(0, 0), UDim(0, 400), UDim(0, 40));
+        shape->DrawSelf();
+        EXPECT_EQ(shape->GetCenter().x, 240.0f);
+        EXPECT_EQ(shape->GetCenter().y, 30.0f);
+        EXPECT_EQ(heard, listener == Subscriber ? 4 : 0);
+        EventSet::GlobalEventCallback = hook;
+    }
+}
+
 TEST_F(GUIIrregularTest, FansOutsideThreeToThirtyPointsAndThosePastTheFramesRoomDrawNothing)
 {
     GUIIrregular* shape = window();
