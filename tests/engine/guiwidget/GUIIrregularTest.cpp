@@ -107,29 +107,34 @@ TEST_F(GUIIrregularTest, TheDrawnCentreFollowsEveryResizeWhateverListensToTheWin
         if (listener == SubscriberGone)
             connection->disconnect();
 
-        shape->DrawSelf();
-        EXPECT_EQ(shape->GetCenter().x, 250.0f);
-        shape->SetArea(UDim(0, 20), UDim(0, 30), UDim(0, 60), UDim(0, 40));
-        shape->DrawSelf();
-        EXPECT_EQ(shape->GetCenter().x, 50.0f);
-        EXPECT_EQ(shape->GetCenter().y, 50.0f);
-        shape->SetArea(UDim(0, 20), UDim(0, 30), UDim(0, 100), UDim(0, 10));
-        shape->DrawSelf();
-        EXPECT_EQ(shape->GetCenter().x, 70.0f);
-        EXPECT_EQ(shape->GetCenter().y, 35.0f);
-
-        // Relative to a parent: the parent's resize lays the shape out again.
+        const auto drawnCentre = [shape] {
+            shape->DrawSelf();
+            return std::to_string(int(shape->GetCenter().x)) + "," + std::to_string(int(shape->GetCenter().y));
+        };
+        EXPECT_EQ(drawnCentre(), "250,125");
+        // Its own resizes, then relative to a parent whose resize lays the shape out again.
         GUIWindow* parent = make(("parent" + std::to_string(int(listener))).c_str());
         parent->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 200), UDim(0, 100));
-        parent->AddChildWindow(shape, "", -1);
-        shape->SetArea(UDim(0.25f, 0), UDim(0.5f, 0), UDim(0.5f, 0), UDim(0.5f, 0));
-        shape->DrawSelf();
-        EXPECT_EQ(shape->GetCenter().x, 100.0f);
-        EXPECT_EQ(shape->GetCenter().y, 75.0f);
-        parent->SetArea(UDim(0, 40), UDim(0, 0), UDim(0, 400), UDim(0, 40));
-        shape->DrawSelf();
-        EXPECT_EQ(shape->GetCenter().x, 240.0f);
-        EXPECT_EQ(shape->GetCenter().y, 30.0f);
+        const struct
+        {
+            // Whether the shape first joins the parent, and whether the parent is the one resized.
+            bool joins;
+            bool parentResized;
+            URect area;
+            const char* centre;
+        } steps[] = {
+            {false, false, URect(UDim(0, 20), UDim(0, 30), UDim(0, 80), UDim(0, 70)), "50,50"},
+            {false, false, URect(UDim(0, 20), UDim(0, 30), UDim(0, 120), UDim(0, 40)), "70,35"},
+            {true, false, URect(UDim(0.25f, 0), UDim(0.5f, 0), UDim(0.75f, 0), UDim(1, 0)), "100,75"},
+            {false, true, URect(UDim(0, 40), UDim(0, 0), UDim(0, 440), UDim(0, 40)), "240,30"},
+        };
+        for (const auto& step : steps)
+        {
+            if (step.joins)
+                parent->AddChildWindow(shape, "", -1);
+            (step.parentResized ? parent : shape)->SetArea2(step.area);
+            EXPECT_EQ(drawnCentre(), step.centre);
+        }
         EXPECT_EQ(heard, listener == Subscriber ? 4 : 0);
         EventSet::GlobalEventCallback = hook;
     }
