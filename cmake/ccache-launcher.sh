@@ -5,8 +5,11 @@
 # A precompiled header is built with "-include X -o X.gch". ccache takes an X.gch that is
 # already there for a header in use and hashes it into the key, so a rebuilt header would be
 # keyed on its stale predecessor and no other checkout would find it; the stale file goes
-# first. ccache caches compiles that use a precompiled header only with these sloppiness
-# flags.
+# first. ccache caches compiles that use a precompiled header only with the two sloppiness
+# flags below. It keeps its check of headers changed since the compile began: without it, a
+# header edited while a compile that reads it runs (a merge or an editor during a build) files
+# the object of the old header under the new header's hash, and every checkout that shares
+# the cache then links that stale object.
 #
 # Every compile hashes the files it includes, among them a precompiled header of 70 to 130 MB:
 # reading that was most of a cache hit's time (0.2 s instead of 0.02 s). The inode cache keeps
@@ -20,7 +23,7 @@ for argument in "$@"; do
   fi
   previous=$argument
 done
-CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+CCACHE_SLOPPINESS=pch_defines,time_macros
 export CCACHE_SLOPPINESS
 CCACHE_INODECACHE=true
 export CCACHE_INODECACHE
