@@ -17,6 +17,15 @@ namespace ZEPH
 {
 namespace
 {
+// An answer meets its actor after the answers of many others, its record out of the caches; the
+// answer walks much of it, so the lines are asked for together rather than missed one by one.
+void prefetchActor(const ActorObject* actor)
+{
+    const char* first = reinterpret_cast<const char*>(actor);
+    for (std::size_t offset = 0; offset < sizeof(ActorObject); offset += 64)
+        __builtin_prefetch(first + offset);
+}
+
 // A template may ask for any level; the thread has three and would drop an event outside them.
 std::int32_t answerLevelOf(const ActorObject* actor)
 {
@@ -81,6 +90,7 @@ bool ActorPrepareEvent::RespondEvent()
     ActorObject* actor = GetActor();
     if (actor == nullptr)
         __ZephThrowException("ActorPrepareEvent::RespondEvent: the request Actor Point is NULL!", __FILE__, __LINE__);
+    prefetchActor(actor);
     if (!actor->InitAfterIOprepared(m_nStep))
         return false;
     leaveActor();
@@ -105,6 +115,7 @@ bool ActorDestoryEvent::RespondEvent()
     ActorObject* actor = GetActor();
     if (actor == nullptr)
         __ZephThrowException("ActorDestoryEvent::RespondEvent: the request Actor point is NULL!", __FILE__, __LINE__);
+    prefetchActor(actor);
     SetActor(nullptr);
     ActorManager::deleteActorNow(actor);
     return true;
