@@ -842,7 +842,7 @@ void* MallocBinned::carvePoolPages(std::uint64_t size)
         return Platform::PageMemory::allocate(size);
     if (m_nPoolRegionLeft < size)
     {
-        auto* region = static_cast<char*>(Platform::PageMemory::allocateAligned(PoolRegionSize, PoolRegionSize));
+        auto* region = static_cast<char*>(Platform::PageMemory::allocateAligned(PoolRegionSize, LargePageSize));
         if (region == nullptr)
             return nullptr;
         // The uncarved end of the last region, smaller than a pool, goes back rather than lie idle.

@@ -38,11 +38,13 @@ public:
     static constexpr std::uint32_t PooledSizeLimit = 32768;
     static constexpr std::uint32_t LargeBlockIndex = PooledSizeLimit + 2;
     static constexpr std::uint32_t PoolSize = 65536;
-    // New pools are carved one after another from regions of this size and alignment, which
-    // the system is asked to back with large pages: entities and nodes spread over thousands of
-    // pools are then walked with few TLB misses. A region is reserved whole but its pages are
-    // only committed as pools touch them.
-    static constexpr std::uint64_t PoolRegionSize = 2u << 20;
+    // New pools are carved one after another from regions of PoolRegionSize, aligned to the
+    // system's large page (LargePageSize), which it is asked to back with large pages: entities
+    // and nodes spread over thousands of pools are then walked with few TLB misses. A region is
+    // reserved whole but its pages are only committed as pools touch them. Regions span many
+    // large pages because the uncarved end of one, given back, splits the large page it lies in.
+    static constexpr std::uint64_t LargePageSize = 2u << 20;
+    static constexpr std::uint64_t PoolRegionSize = 16 * LargePageSize;
     static constexpr std::uint32_t DefaultAlignment = 16;
     static constexpr std::uint32_t CacheCapacity = 1024;
     static constexpr std::uint64_t CacheResidentByteLimit = 4u << 20;
