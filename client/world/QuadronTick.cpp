@@ -119,7 +119,10 @@ void Quadron::runPendingSteps()
     // Whole milliseconds in 64 bits: float milliseconds lose whole steps after a few days.
     const std::int64_t now = clock->getElapsedMsSinceStart();
     const std::int64_t stepMs = m_nStepMs;
-    const std::int64_t pending = (now - tickCount * stepMs) / stepMs;
+    const std::int64_t behind = now - tickCount * stepMs;
+    // Most frames are less than two steps behind: a comparison answers them without a division.
+    const std::int64_t pending =
+        behind >= 0 && behind < 2 * stepMs ? static_cast<std::int64_t>(behind >= stepMs) : behind / stepMs;
     std::int64_t run = 0;
     if (pending > 1)
     {

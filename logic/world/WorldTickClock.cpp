@@ -12,6 +12,7 @@ WorldTickClock::WorldTickClock()
 WorldTickClock::WorldTickClock(Counter counter, std::int64_t frequency)
     : m_counter(std::move(counter))
     , m_nFrequency(frequency > 0 ? frequency : NsPerSecond)
+    , m_nNsPerCount(NsPerSecond % m_nFrequency == 0 ? NsPerSecond / m_nFrequency : 0)
 {
 }
 
@@ -22,7 +23,8 @@ std::int64_t WorldTickClock::toNanoseconds(std::int64_t count, std::int64_t freq
 
 std::int64_t WorldTickClock::nowNs() const
 {
-    return toNanoseconds(m_counter(), m_nFrequency);
+    const std::int64_t count = m_counter();
+    return m_nNsPerCount != 0 ? count * m_nNsPerCount : toNanoseconds(count, m_nFrequency);
 }
 
 void WorldTickClock::start()

@@ -48,6 +48,9 @@ private:
     std::int64_t m_nStartTimeNs = 0;
     Counter m_counter;
     std::int64_t m_nFrequency;
+    // Nanoseconds a count when the frequency divides a second evenly (the usual clocks), else 0:
+    // then a reading is one product, with the same value as the two divisions give.
+    std::int64_t m_nNsPerCount;
 };
 
 // The world's synchronised tick clock, as the network code names it.

@@ -1,8 +1,9 @@
 // 200 small GETs through ClientHttpRequest::asyncGet, answered through the main-thread queue,
-// against the same transfers made at once through libcurl's multi interface on the calling
-// thread (what a program making many requests at a time picks), each body kept in a string,
-// both against one local server. The paired runs time both in every iteration; "ratio" is our
-// time over the multi interface's (target: at most 1.2).
+// against the same transfers made through libcurl's multi interface on one worker thread, each
+// body handed back to the calling thread through a locked queue it drains (what a program that
+// must not block its main thread on many requests picks), both against one local server. The
+// paired runs time both in every iteration; "ratio" is our time over the multi interface's
+// (target: at most 1.2).
 
 #include "client/http/ClientHttpRequest.h"
 #include "client/start/StartParameter.h"
@@ -16,7 +17,11 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -29,9 +34,36 @@ size_t keepBenchBody(char* data, size_t size, size_t count, void* body)
     return size * count;
 }
 
-// The reference: the headers asyncGet sends, every transfer added to one multi handle and run
-// to its end.
-void multiGets(const std::string& url)
+// Bodies the worker has finished, taken by the calling thread.
+class BenchAnswerQueue
+{
+public:
+    void post(std::string body)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_answers.push_back(std::move(body));
+        }
+        m_ready.notify_one();
+    }
+    std::string take()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_ready.wait(guard, [this] { return !m_answers.empty(); });
+        std::string body = std::move(m_answers.front());
+        m_answers.pop_front();
+        return body;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_ready;
+    std::deque<std::string> m_answers;
+};
+
+// The reference's transfers: the headers asyncGet sends, every transfer added to one multi
+// handle and run to its end, each body posted as its transfer completes.
+void multiGets(const std::string& url, BenchAnswerQueue& answers)
 {
     curl_slist* headers = nullptr;
     headers = curl_slist_append(headers, "userId: 1");
@@ -40,7 +72,6 @@ void multiGets(const std::string& url)
     headers = curl_slist_append(headers, "Content-Type: application/json; charset=UTF-8");
     headers = curl_slist_append(headers, "Accept: application/json; charset=UTF-8");
     CURLM* multi = curl_multi_init();
-    std::vector<CURL*> easies;
     std::vector<std::string> bodies(Requests);
     for (int i = 0; i < Requests; ++i)
     {
@@ -51,25 +82,79 @@ void multiGets(const std::string& url)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 6000L);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &keepBenchBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[std::size_t(i)]);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &bodies[std::size_t(i)]);
         curl_multi_add_handle(multi, easy);
-        easies.push_back(easy);
     }
     int running = 0;
     do
     {
         curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            CURL* easy = message->easy_handle;
+            std::string* body = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_PRIVATE, &body);
+            answers.post(std::move(*body));
+            curl_multi_remove_handle(multi, easy);
+            curl_easy_cleanup(easy);
+        }
         if (running > 0)
             curl_multi_poll(multi, nullptr, 0, 100, nullptr);
     } while (running > 0);
-    for (CURL* easy : easies)
-    {
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
-    }
     curl_multi_cleanup(multi);
     curl_slist_free_all(headers);
-    benchmark::DoNotOptimize(bodies.data());
 }
+
+// One thread that runs each batch it is given, as a program keeps one for its transfers.
+class BenchTransferThread
+{
+public:
+    explicit BenchTransferThread(std::string url) : m_url(std::move(url)), m_thread([this] { serve(); }) {}
+    ~BenchTransferThread()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_bStop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    void startBatch()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            ++m_nBatches;
+        }
+        m_wake.notify_one();
+    }
+    BenchAnswerQueue answers;
+
+private:
+    void serve()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        for (;;)
+        {
+            m_wake.wait(guard, [this] { return m_bStop || m_nBatches > 0; });
+            if (m_bStop)
+                return;
+            --m_nBatches;
+            guard.unlock();
+            multiGets(m_url, answers);
+            guard.lock();
+        }
+    }
+
+    std::string m_url;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    int m_nBatches = 0;
+    bool m_bStop = false;
+    std::thread m_thread;
+};
 
 void BM_SmallGets(benchmark::State& state)
 {
@@ -88,10 +173,15 @@ void BM_SmallGets(benchmark::State& state)
     QUADRON::ClientHttpRequest::install(start, answers);
     ZEPH::PendingHttpFutures futures;
     const ZEPH::String url(server.url("/small").c_str());
+    BenchTransferThread transfers(server.url("/small"));
     ScriptBench::timePairedRuns(state, Requests, "multi", [&](bool runOurs) {
         if (!runOurs)
         {
-            multiGets(server.url("/small"));
+            transfers.startBatch();
+            std::size_t received = 0;
+            for (int i = 0; i < Requests; ++i)
+                received += transfers.answers.take().size();
+            benchmark::DoNotOptimize(received);
             return;
         }
         answered = 0;

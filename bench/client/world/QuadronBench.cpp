@@ -2,7 +2,8 @@
 // against a plain sort.
 //
 // BM_FrameWithOneLogicStep: 1,000 frames whose world clock has moved one step each, so every
-// tick runs exactly one logic step (empty script hooks), against calling runTick 1,000 times.
+// tick runs exactly one logic step (empty script hooks), against 1,000 steps driven by hand: the
+// world clock moved on by a step and runTick called.
 // The paired runs time both in every iteration; "ratio" is ours over runTick's (target at most
 // 1.1).
 //
@@ -81,7 +82,13 @@ void BM_FrameWithOneLogicStep(benchmark::State& state)
                 quadron.tick(0.05f);
             }
             else
+            {
+                // The step driven by hand moves the world clock on as the frame does.
+                bench.nowMs = (quadron.tickCount + 1) * 50;
+                ++quadron.tickCount;
+                quadron.world->getTickClock()->setTickFromMs(quadron.tickCount * 50);
                 quadron.runTick();
+            }
         }
     });
 }

@@ -82,4 +82,29 @@ TEST(WorldTickClock, CountsNearTheLimitConvertExactly)
     now += frequency; // one second later
     EXPECT_EQ(clock.getElapsedMs(), 1050);
 }
+
+// Frequencies that divide a second evenly read through one product; the others through the
+// split division. Both give what the conversion gives, for small, negative and very large counts.
+TEST(WorldTickClock, ReadingsMatchTheConversionAtEveryFrequency)
+{
+    const std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    for (const std::int64_t frequency : {std::int64_t{1000}, std::int64_t{10000000}, WorldTickClock::NsPerSecond,
+                                         std::int64_t{3}, std::int64_t{24000000}, std::int64_t{3000000000}})
+    {
+        // The largest whole seconds of counts whose nanoseconds fit.
+        const std::int64_t largest =
+            frequency >= WorldTickClock::NsPerSecond ? max : max / WorldTickClock::NsPerSecond * frequency;
+        for (const std::int64_t count : {std::int64_t{0}, std::int64_t{1}, std::int64_t{-12345}, frequency + 3,
+                                         largest - frequency, largest})
+        {
+            SCOPED_TRACE(testing::Message() << frequency << " Hz, count " << count);
+            WorldTickClock clock([count] { return count; }, frequency);
+            EXPECT_EQ(clock.nowNs(), WorldTickClock::toNanoseconds(count, frequency));
+        }
+    }
+    WorldTickClock milliseconds([] { return std::int64_t{-7}; }, 1000);
+    EXPECT_EQ(milliseconds.nowNs(), -7000000);
+    WorldTickClock thirds([] { return std::int64_t{4}; }, 3);
+    EXPECT_EQ(thirds.nowNs(), 1333333333);
+}
 }
