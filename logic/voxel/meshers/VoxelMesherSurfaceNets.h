@@ -42,13 +42,21 @@ private:
     {
         std::int32_t a, b, c;
     };
+    // A kept triangle with the face normal its surface gives its unsmoothed corners.
+    struct FacedTriangle
+    {
+        Triangle t;
+        ZEPH::Vector3 face;
+    };
 
     void readVoxels(const VoxelBuffer& voxels, std::uint32_t channel);
     void buildVertices();
     void addCellVertex(std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t mask);
     void buildQuads();
     void addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip);
-    void postProcess();
+    void addTrianglePair(const Triangle (&pair)[2]);
+    void keepTriangle(const Triangle& t, const ZEPH::Vector3& face, const ZEPH::Vector3& unitFace, bool water,
+                      bool partnerWater);
     void emitTerrain(std::vector<VoxelMeshSurface>& output);
     void emitWater(std::vector<VoxelMeshSurface>& output);
     void appendSurface(std::vector<VoxelMeshSurface>& output);
@@ -80,6 +88,10 @@ private:
     std::vector<std::uint8_t> m_distances;
     std::vector<std::uint8_t> m_materialClasses;
     std::vector<std::uint8_t> m_distanceClasses;
+    // Nonzero where a cell's corners differ in material class (a vertex), and where a voxel's
+    // distance class differs from a neighbour's above it on some axis (a quad).
+    std::vector<std::uint8_t> m_cellFlags;
+    std::vector<std::uint8_t> m_edgeFlags;
     // Voxel index of each cell corner less the cell's own.
     std::array<std::size_t, 8> m_cornerOffsets{};
 
@@ -89,10 +101,8 @@ private:
     std::vector<std::uint8_t> m_netInterior;
     std::vector<std::int32_t> m_netCells;
     std::vector<ZEPH::Vector3> m_vertexNormals;
-    std::vector<Triangle> m_rawTriangles;
-    std::vector<std::uint8_t> m_rawWater;
-    std::vector<Triangle> m_terrainTriangles;
-    std::vector<Triangle> m_waterTriangles;
+    std::vector<FacedTriangle> m_terrainTriangles;
+    std::vector<FacedTriangle> m_waterTriangles;
     // Vertex of each cell by voxel index, -1 where the cell has none; only the cells of the
     // last build are reset.
     std::vector<std::int32_t> m_cellVertex;
