@@ -276,6 +276,9 @@ VoxelMesherSurfaceNets::VoxelMesherSurfaceNets()
     m_terrainTriangles.reserve(NetReserve);
     m_waterTriangles.reserve(NetReserve);
     m_remap.reserve(NetReserve);
+    m_rawTriangles.reserve(NetReserve);
+    m_rawFaces.reserve(NetReserve);
+    m_rawWater.reserve(NetReserve);
 }
 
 ZEPH::Ref<VoxelMesher> VoxelMesherSurfaceNets::clone_mesher() const
@@ -323,7 +326,10 @@ void VoxelMesherSurfaceNets::build_internal_with_water(std::vector<VoxelMeshSurf
     clearNet();
     readVoxels(voxels, channel);
     buildVertices();
+    m_vertexNormals.assign(m_netPositions.size(), ZEPH::Vector3(0.0f));
     buildQuads();
+    if (!m_rawTriangles.empty())
+        postProcess();
     if (m_netPositions.size() >= 3 && !(m_terrainTriangles.empty() && m_waterTriangles.empty()))
     {
         m_remap.assign(m_netPositions.size(), -1);
@@ -483,7 +489,6 @@ void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::
     m_cellVertex[cellIndex] = static_cast<std::int32_t>(m_netPositions.size());
     m_netCells.push_back(static_cast<std::int32_t>(cellIndex));
     m_netPositions.push_back(v);
-    m_vertexNormals.push_back(ZEPH::Vector3(0.0f));
     m_netKinds.push_back(kind);
     m_netInterior.push_back(inside(x, m_nSizeX) && inside(y, m_nSizeY) && inside(z, m_nSizeZ) ? 1 : 0);
 }
@@ -507,8 +512,6 @@ void VoxelMesherSurfaceNets::buildQuads()
                        if (c != cZ)
                            addQuad(i - strideX, i - strideX - 1, i - 1, i, c > cZ);
                    });
-    for (ZEPH::Vector3& n : m_vertexNormals)
-        n.normalise();
 }
 
 void VoxelMesherSurfaceNets::addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip)
@@ -536,32 +539,42 @@ void VoxelMesherSurfaceNets::addQuad(std::size_t q0, std::size_t q1, std::size_t
         addTrianglePair({{r1, r0, r2}, {r2, r0, r3}});
 }
 
-// Each triangle's unit face normal goes to its corners' normals as it is made; a triangle with
-// a water corner is water, and the dry half of a quad whose other half is water is kept in both
-// windings so the shore shows from either side.
 void VoxelMesherSurfaceNets::addTrianglePair(const Triangle (&pair)[2])
 {
-    ZEPH::Vector3 faces[2];
-    ZEPH::Vector3 unitFaces[2];
-    bool water[2] = {false, false};
-    for (int j = 0; j < 2; ++j)
-    {
-        const Triangle& t = pair[j];
-        faces[j] = faceNormal(t);
-        unitFaces[j] = normalisedIfLong(faces[j]);
-        for (std::int32_t v : {t.a, t.b, t.c})
-        {
-            m_vertexNormals[static_cast<std::size_t>(v)] += unitFaces[j];
-            water[j] |= m_netKinds[static_cast<std::size_t>(v)] == KIND_WATER;
-        }
-    }
-    for (int j = 0; j < 2; ++j)
-        keepTriangle(pair[j], faces[j], unitFaces[j], water[j], water[j ^ 1]);
+    m_rawTriangles.push_back(pair[0]);
+    m_rawTriangles.push_back(pair[1]);
 }
 
-void VoxelMesherSurfaceNets::keepTriangle(const Triangle& t, const ZEPH::Vector3& face, const ZEPH::Vector3& unitFace,
-                                          bool water, bool partnerWater)
+// Each triangle's unit face normal goes to its corners' normals; a triangle with a water corner
+// is water, and the dry half of a quad whose other half is water is kept in both windings so the
+// shore shows from either side. The two halves of a quad lie at 2q and 2q + 1.
+void VoxelMesherSurfaceNets::postProcess()
 {
+    const std::size_t count = m_rawTriangles.size();
+    m_rawFaces.resize(count);
+    m_rawWater.resize(count);
+    for (std::size_t j = 0; j < count; ++j)
+    {
+        const Triangle& t = m_rawTriangles[j];
+        const ZEPH::Vector3 n = normalisedIfLong(faceNormal(t));
+        m_rawFaces[j] = n;
+        bool water = false;
+        for (std::int32_t v : {t.a, t.b, t.c})
+        {
+            m_vertexNormals[static_cast<std::size_t>(v)] += n;
+            water |= m_netKinds[static_cast<std::size_t>(v)] == KIND_WATER;
+        }
+        m_rawWater[j] = water ? 1 : 0;
+    }
+    for (ZEPH::Vector3& n : m_vertexNormals)
+        n.normalise();
+    for (std::size_t j = 0; j < count; ++j)
+        keepTriangle(j);
+}
+
+void VoxelMesherSurfaceNets::keepTriangle(std::size_t j)
+{
+    const Triangle& t = m_rawTriangles[j];
     const std::size_t a = static_cast<std::size_t>(t.a);
     const std::size_t b = static_cast<std::size_t>(t.b);
     const std::size_t c = static_cast<std::size_t>(t.c);
@@ -575,17 +588,15 @@ void VoxelMesherSurfaceNets::keepTriangle(const Triangle& t, const ZEPH::Vector3
             inFirstLayer(m_netPositions[c][axis]))
             return;
     }
-    if (water)
+    const std::int32_t raw = static_cast<std::int32_t>(j);
+    if (m_rawWater[j])
     {
-        m_waterTriangles.push_back({t, face});
+        m_waterTriangles.push_back(raw);
         return;
     }
-    m_terrainTriangles.push_back({t, unitFace});
-    if (partnerWater)
-    {
-        const Triangle reversed{t.a, t.c, t.b};
-        m_terrainTriangles.push_back({reversed, normalisedIfLong(faceNormal(reversed))});
-    }
+    m_terrainTriangles.push_back(2 * raw);
+    if (m_rawWater[j ^ 1])
+        m_terrainTriangles.push_back(2 * raw + 1);
 }
 
 ZEPH::Vector3 VoxelMesherSurfaceNets::faceNormal(const Triangle& t) const
@@ -598,8 +609,13 @@ void VoxelMesherSurfaceNets::emitTerrain(std::vector<VoxelMeshSurface>& output)
 {
     if (m_terrainTriangles.empty())
         return;
-    for (const auto& [t, face] : m_terrainTriangles)
+    for (std::int32_t kept : m_terrainTriangles)
     {
+        const std::size_t j = static_cast<std::size_t>(kept >> 1);
+        const Triangle& raw = m_rawTriangles[j];
+        const bool reversed = (kept & 1) != 0;
+        const Triangle t = reversed ? Triangle{raw.a, raw.c, raw.b} : raw;
+        const ZEPH::Vector3 face = reversed ? normalisedIfLong(faceNormal(t)) : m_rawFaces[j];
         for (std::int32_t v : {t.a, t.c, t.b})
         {
             const std::size_t vertex = static_cast<std::size_t>(v);
@@ -630,8 +646,10 @@ void VoxelMesherSurfaceNets::emitWater(std::vector<VoxelMeshSurface>& output)
 {
     if (m_waterTriangles.empty())
         return;
-    for (const auto& [t, face] : m_waterTriangles)
+    for (std::int32_t kept : m_waterTriangles)
     {
+        const Triangle& t = m_rawTriangles[static_cast<std::size_t>(kept)];
+        const ZEPH::Vector3 face = faceNormal(t);
         for (std::int32_t v : {t.a, t.c, t.b})
         {
             const std::size_t vertex = static_cast<std::size_t>(v);
@@ -679,6 +697,7 @@ void VoxelMesherSurfaceNets::clearNet()
     m_netKinds.clear();
     m_netInterior.clear();
     m_vertexNormals.clear();
+    m_rawTriangles.clear();
     m_terrainTriangles.clear();
     m_waterTriangles.clear();
 }

@@ -42,12 +42,6 @@ private:
     {
         std::int32_t a, b, c;
     };
-    // A kept triangle with the face normal its surface gives its unsmoothed corners.
-    struct FacedTriangle
-    {
-        Triangle t;
-        ZEPH::Vector3 face;
-    };
 
     void readVoxels(const VoxelBuffer& voxels, std::uint32_t channel);
     void buildVertices();
@@ -55,8 +49,8 @@ private:
     void buildQuads();
     void addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip);
     void addTrianglePair(const Triangle (&pair)[2]);
-    void keepTriangle(const Triangle& t, const ZEPH::Vector3& face, const ZEPH::Vector3& unitFace, bool water,
-                      bool partnerWater);
+    void postProcess();
+    void keepTriangle(std::size_t j);
     void emitTerrain(std::vector<VoxelMeshSurface>& output);
     void emitWater(std::vector<VoxelMeshSurface>& output);
     void appendSurface(std::vector<VoxelMeshSurface>& output);
@@ -101,8 +95,14 @@ private:
     std::vector<std::uint8_t> m_netInterior;
     std::vector<std::int32_t> m_netCells;
     std::vector<ZEPH::Vector3> m_vertexNormals;
-    std::vector<FacedTriangle> m_terrainTriangles;
-    std::vector<FacedTriangle> m_waterTriangles;
+    // The quads' triangles as made, with their unit face normals and whether each is water.
+    std::vector<Triangle> m_rawTriangles;
+    std::vector<ZEPH::Vector3> m_rawFaces;
+    std::vector<std::uint8_t> m_rawWater;
+    // Kept water triangles by raw index; kept terrain triangles as 2 × raw index, plus 1 for the
+    // raw triangle in the other winding.
+    std::vector<std::int32_t> m_terrainTriangles;
+    std::vector<std::int32_t> m_waterTriangles;
     // Vertex of each cell by voxel index, -1 where the cell has none; only the cells of the
     // last build are reset.
     std::vector<std::int32_t> m_cellVertex;
