@@ -20,6 +20,13 @@ constexpr std::uint8_t ClassEmpty = 0;
 constexpr std::uint8_t ClassWater = 1;
 constexpr std::uint8_t ClassSolid = 2;
 
+// What a triangle's keeping asks of each vertex, a bit each: the cell is off the block's outer
+// ring, the vertex is water, and its coordinate on an axis lies in [1, 2), the layer that
+// belongs to the neighbouring block.
+constexpr std::uint8_t PlaceInterior = 1;
+constexpr std::uint8_t PlaceWater = 2;
+constexpr std::uint8_t PlaceFirstLayerX = 4;
+
 
 // Each cell edge as its start corner and its direction, for the crossings A + (B - A) f.
 struct CellEdgeVectors
@@ -270,7 +277,7 @@ VoxelMesherSurfaceNets::VoxelMesherSurfaceNets()
     surface_nets_edge_masks();
     m_netPositions.reserve(NetReserve);
     m_netKinds.reserve(NetReserve);
-    m_netInterior.reserve(NetReserve);
+    m_netPlaces.reserve(NetReserve);
     m_netCells.reserve(NetReserve);
     m_vertexNormals.reserve(NetReserve);
     m_terrainTriangles.reserve(NetReserve);
@@ -490,7 +497,11 @@ void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::
     m_netCells.push_back(static_cast<std::int32_t>(cellIndex));
     m_netPositions.push_back(v);
     m_netKinds.push_back(kind);
-    m_netInterior.push_back(inside(x, m_nSizeX) && inside(y, m_nSizeY) && inside(z, m_nSizeZ) ? 1 : 0);
+    std::uint32_t place = inside(x, m_nSizeX) && inside(y, m_nSizeY) && inside(z, m_nSizeZ) ? PlaceInterior : 0;
+    place |= kind == KIND_WATER ? PlaceWater : 0;
+    for (int axis = 0; axis < 3; ++axis)
+        place |= (v[axis] >= 1.0f && v[axis] < 2.0f ? PlaceFirstLayerX : 0u) << axis;
+    m_netPlaces.push_back(static_cast<std::uint8_t>(place));
 }
 
 void VoxelMesherSurfaceNets::buildQuads()
@@ -558,13 +569,13 @@ void VoxelMesherSurfaceNets::postProcess()
         const Triangle& t = m_rawTriangles[j];
         const ZEPH::Vector3 n = normalisedIfLong(faceNormal(t));
         m_rawFaces[j] = n;
-        bool water = false;
+        std::uint32_t any = 0;
         for (std::int32_t v : {t.a, t.b, t.c})
         {
             m_vertexNormals[static_cast<std::size_t>(v)] += n;
-            water |= m_netKinds[static_cast<std::size_t>(v)] == KIND_WATER;
+            any |= m_netPlaces[static_cast<std::size_t>(v)];
         }
-        m_rawWater[j] = water ? 1 : 0;
+        m_rawWater[j] = (any & PlaceWater) != 0 ? 1 : 0;
     }
     for (ZEPH::Vector3& n : m_vertexNormals)
         n.normalise();
@@ -575,19 +586,11 @@ void VoxelMesherSurfaceNets::postProcess()
 void VoxelMesherSurfaceNets::keepTriangle(std::size_t j)
 {
     const Triangle& t = m_rawTriangles[j];
-    const std::size_t a = static_cast<std::size_t>(t.a);
-    const std::size_t b = static_cast<std::size_t>(t.b);
-    const std::size_t c = static_cast<std::size_t>(t.c);
-    if (!m_netInterior[a] || !m_netInterior[b] || !m_netInterior[c])
+    const std::uint32_t all = m_netPlaces[static_cast<std::size_t>(t.a)] & m_netPlaces[static_cast<std::size_t>(t.b)] &
+                              m_netPlaces[static_cast<std::size_t>(t.c)];
+    // Kept when all three cells are off the ring and no axis has all three in the first layer.
+    if ((all & (PlaceInterior | 7 * PlaceFirstLayerX)) != PlaceInterior)
         return;
-    // The layer of positions that floor to 1 belongs to the neighbouring block.
-    const auto inFirstLayer = [](float coordinate) { return coordinate >= 1.0f && coordinate < 2.0f; };
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        if (inFirstLayer(m_netPositions[a][axis]) && inFirstLayer(m_netPositions[b][axis]) &&
-            inFirstLayer(m_netPositions[c][axis]))
-            return;
-    }
     const std::int32_t raw = static_cast<std::int32_t>(j);
     if (m_rawWater[j])
     {
@@ -695,7 +698,7 @@ void VoxelMesherSurfaceNets::clearNet()
 {
     m_netPositions.clear();
     m_netKinds.clear();
-    m_netInterior.clear();
+    m_netPlaces.clear();
     m_vertexNormals.clear();
     m_rawTriangles.clear();
     m_terrainTriangles.clear();

@@ -92,7 +92,7 @@ private:
     // The net.
     std::vector<ZEPH::Vector3> m_netPositions;
     std::vector<std::uint8_t> m_netKinds;
-    std::vector<std::uint8_t> m_netInterior;
+    std::vector<std::uint8_t> m_netPlaces;
     std::vector<std::int32_t> m_netCells;
     std::vector<ZEPH::Vector3> m_vertexNormals;
     // The quads' triangles as made, with their unit face normals and whether each is water.
