@@ -20,6 +20,13 @@ constexpr std::uint8_t ClassEmpty = 0;
 constexpr std::uint8_t ClassWater = 1;
 constexpr std::uint8_t ClassSolid = 2;
 
+// What a triangle's keeping asks of each vertex, a bit each: the cell is off the block's outer
+// ring, the vertex is water, and its coordinate on an axis lies in [1, 2), the layer that
+// belongs to the neighbouring block.
+constexpr std::uint8_t PlaceInterior = 1;
+constexpr std::uint8_t PlaceWater = 2;
+constexpr std::uint8_t PlaceFirstLayerX = 4;
+
 
 // Each cell edge as its start corner and its direction, for the crossings A + (B - A) f.
 struct CellEdgeVectors
@@ -156,20 +163,26 @@ float snapped(float p, float parameter)
     return g >= p ? std::min(p + 1.0f, g) : p;
 }
 
+using Bytes = std::uint8_t __attribute__((vector_size(16)));
+
+Bytes loadBytes(const std::uint8_t* p)
+{
+    Bytes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 // A distance r above 127 is outside; inside, the material decides water or solid. Sixteen
 // voxels a step as one vector: a comparison gives 255 where it holds, and 2 + 255 is water's 1.
 void classifyVoxels(const std::uint8_t* materials, const std::uint8_t* distances, std::uint8_t* materialClasses,
                     std::uint8_t* distanceClasses, std::size_t count)
 {
-    using Bytes = std::uint8_t __attribute__((vector_size(16)));
     static_assert(ClassEmpty == 0 && ClassWater == 1 && ClassSolid == 2);
     std::size_t i = 0;
     for (; i + sizeof(Bytes) <= count; i += sizeof(Bytes))
     {
-        Bytes material;
-        Bytes distance;
-        std::memcpy(&material, materials + i, sizeof material);
-        std::memcpy(&distance, distances + i, sizeof distance);
+        const Bytes material = loadBytes(materials + i);
+        const Bytes distance = loadBytes(distances + i);
         const Bytes solidOrWater = ClassSolid + reinterpret_cast<Bytes>(material == MaterialWater);
         const Bytes materialClass = solidOrWater & ~reinterpret_cast<Bytes>(material == 0);
         const Bytes distanceClass = solidOrWater & ~reinterpret_cast<Bytes>(distance > 127);
@@ -182,6 +195,66 @@ void classifyVoxels(const std::uint8_t* materials, const std::uint8_t* distances
         const std::uint8_t solidOrWater = material == MaterialWater ? ClassWater : ClassSolid;
         materialClasses[i] = material == 0 ? ClassEmpty : solidOrWater;
         distanceClasses[i] = distances[i] > 127 ? ClassEmpty : solidOrWater;
+    }
+}
+
+// flags[i] = nonzero where classes[i] differs from classes[i + o] for some offset o, for every
+// i that leaves i + o inside count; sixteen voxels a step.
+template <std::size_t N>
+void flagDifferences(const std::uint8_t* classes, const std::size_t (&offsets)[N], std::uint8_t* flags, std::size_t count)
+{
+    std::size_t reach = 0;
+    for (std::size_t o : offsets)
+        reach = std::max(reach, o);
+    if (count <= reach)
+        return;
+    const std::size_t end = count - reach;
+    std::size_t i = 0;
+    for (; i + sizeof(Bytes) <= end; i += sizeof(Bytes))
+    {
+        const Bytes c = loadBytes(classes + i);
+        Bytes differs{};
+        for (std::size_t o : offsets)
+            differs |= reinterpret_cast<Bytes>(c != loadBytes(classes + i + o));
+        std::memcpy(flags + i, &differs, sizeof differs);
+    }
+    for (; i < end; ++i)
+    {
+        std::uint8_t differs = 0;
+        for (std::size_t o : offsets)
+            differs |= classes[i] != classes[i + o] ? 1 : 0;
+        flags[i] = differs;
+    }
+}
+
+// Calls visit(x, y, z, i) for each flagged voxel i of the box [low, high) in the order y, z,
+// x, x fastest. Each row's flags are gathered into bits first, so the scan itself does not
+// branch on them.
+template <class Visit>
+void forEachFlagged(const std::uint8_t* flags, std::int32_t sizeX, std::int32_t sizeY, std::int32_t low,
+                    const std::int32_t (&high)[3], Visit&& visit)
+{
+    const std::size_t strideX = static_cast<std::size_t>(sizeY);
+    const std::size_t strideZ = strideX * static_cast<std::size_t>(sizeX);
+    for (std::int32_t y = low; y < high[1]; ++y)
+    {
+        for (std::int32_t z = low; z < high[2]; ++z)
+        {
+            const std::size_t row = static_cast<std::size_t>(y) + strideZ * static_cast<std::size_t>(z);
+            for (std::int32_t x0 = low; x0 < high[0]; x0 += 64)
+            {
+                const std::int32_t x1 = std::min(high[0], x0 + 64);
+                const std::uint8_t* f = flags + row + strideX * static_cast<std::size_t>(x0);
+                std::uint64_t bits = 0;
+                for (std::int32_t x = 0; x < x1 - x0; ++x, f += strideX)
+                    bits |= static_cast<std::uint64_t>(*f != 0) << x;
+                for (; bits != 0; bits &= bits - 1)
+                {
+                    const std::int32_t x = x0 + std::countr_zero(bits);
+                    visit(x, y, z, row + strideX * static_cast<std::size_t>(x));
+                }
+            }
+        }
     }
 }
 
@@ -204,14 +277,15 @@ VoxelMesherSurfaceNets::VoxelMesherSurfaceNets()
     surface_nets_edge_masks();
     m_netPositions.reserve(NetReserve);
     m_netKinds.reserve(NetReserve);
-    m_netInterior.reserve(NetReserve);
+    m_netPlaces.reserve(NetReserve);
     m_netCells.reserve(NetReserve);
     m_vertexNormals.reserve(NetReserve);
-    m_rawTriangles.reserve(NetReserve);
-    m_rawWater.reserve(NetReserve);
     m_terrainTriangles.reserve(NetReserve);
     m_waterTriangles.reserve(NetReserve);
     m_remap.reserve(NetReserve);
+    m_rawTriangles.reserve(NetReserve);
+    m_rawFaces.reserve(NetReserve);
+    m_rawWater.reserve(NetReserve);
 }
 
 ZEPH::Ref<VoxelMesher> VoxelMesherSurfaceNets::clone_mesher() const
@@ -259,6 +333,7 @@ void VoxelMesherSurfaceNets::build_internal_with_water(std::vector<VoxelMeshSurf
     clearNet();
     readVoxels(voxels, channel);
     buildVertices();
+    m_vertexNormals.assign(m_netPositions.size(), ZEPH::Vector3(0.0f));
     buildQuads();
     if (!m_rawTriangles.empty())
         postProcess();
@@ -321,6 +396,13 @@ void VoxelMesherSurfaceNets::readVoxels(const VoxelBuffer& voxels, std::uint32_t
     }
 
     classifyVoxels(m_pMaterials, m_pDistances, m_materialClasses.data(), m_distanceClasses.data(), count);
+    m_cellFlags.resize(count);
+    m_edgeFlags.resize(count);
+    const std::size_t cornerOffsets[7] = {m_cornerOffsets[1], m_cornerOffsets[2], m_cornerOffsets[3], m_cornerOffsets[4],
+                                          m_cornerOffsets[5], m_cornerOffsets[6], m_cornerOffsets[7]};
+    flagDifferences(m_materialClasses.data(), cornerOffsets, m_cellFlags.data(), count);
+    const std::size_t neighbourOffsets[3] = {voxelIndex(1, 0, 0), voxelIndex(0, 1, 0), voxelIndex(0, 0, 1)};
+    flagDifferences(m_distanceClasses.data(), neighbourOffsets, m_edgeFlags.data(), count);
 }
 
 void VoxelMesherSurfaceNets::buildVertices()
@@ -333,34 +415,28 @@ void VoxelMesherSurfaceNets::buildVertices()
         return static_cast<std::uint32_t>(classes[i] + 3 * classes[i + strideZ] + 9 * classes[i + 1] +
                                           27 * classes[i + strideZ + 1]);
     };
-    for (std::int32_t y = 0; y < m_nSizeY - 1; ++y)
-    {
-        for (std::int32_t z = 0; z < m_nSizeZ - 1; ++z)
-        {
-            std::size_t i = voxelIndex(0, y, z);
-            std::uint32_t lower = faceCode(i);
-            for (std::int32_t x = 0; x < m_nSizeX - 1; ++x)
-            {
-                i += strideX;
-                const std::uint32_t upper = faceCode(i);
-                const std::uint16_t mask = masks[upper * SurfaceNetsFaceCodes + lower];
-                if (mask != 0)
-                    addCellVertex(x, y, z, mask);
-                lower = upper;
-            }
-        }
-    }
+    const std::int32_t cells[3] = {m_nSizeX - 1, m_nSizeY - 1, m_nSizeZ - 1};
+    forEachFlagged(m_cellFlags.data(), m_nSizeX, m_nSizeY, 0, cells,
+                   [&](std::int32_t x, std::int32_t y, std::int32_t z, std::size_t i) {
+                       addCellVertex(x, y, z, masks[faceCode(i + strideX) * SurfaceNetsFaceCodes + faceCode(i)]);
+                   });
 }
 
 void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t mask)
 {
     const std::size_t cellIndex = voxelIndex(x, y, z);
-    std::size_t corner[8];
     std::uint8_t materials[8];
+    std::uint8_t classes[8];
+    // Each corner's crossing fraction as the edge's start (its inside weight) and as its end.
+    float fractions[16];
     for (int c = 0; c < 8; ++c)
     {
-        corner[c] = cellIndex + m_cornerOffsets[static_cast<std::size_t>(c)];
-        materials[c] = m_pMaterials[corner[c]];
+        const std::size_t corner = cellIndex + m_cornerOffsets[static_cast<std::size_t>(c)];
+        materials[c] = m_pMaterials[corner];
+        classes[c] = m_distanceClasses[corner];
+        const float weight = Weights.weights[m_pDistances[corner]];
+        fractions[2 * c] = 1.0f - weight;
+        fractions[2 * c + 1] = weight;
     }
 
     ZEPH::Vector3 p(0.0f);
@@ -368,10 +444,11 @@ void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::
     for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
     {
         const int k = std::countr_zero(bits);
-        const std::size_t a = corner[SurfaceNetsCellEdges[k][0]];
-        const std::size_t b = corner[SurfaceNetsCellEdges[k][1]];
-        const float f = m_distanceClasses[a] > m_distanceClasses[b] ? Weights.weights[m_pDistances[a]]
-                                                                     : 1.0f - Weights.weights[m_pDistances[b]];
+        const std::uint32_t a = SurfaceNetsCellEdges[k][0];
+        const std::uint32_t b = SurfaceNetsCellEdges[k][1];
+        // Chosen by a mask, not by a branch: which end is inside is a coin toss across a surface.
+        const std::uint32_t fromStart = 0u - static_cast<std::uint32_t>(classes[a] > classes[b]);
+        const float f = fractions[((2 * a + 1) & fromStart) | (2 * b & ~fromStart)];
         p += EdgeStarts[k] + EdgeDirections[k] * f;
         ++crossings;
     }
@@ -420,7 +497,11 @@ void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::
     m_netCells.push_back(static_cast<std::int32_t>(cellIndex));
     m_netPositions.push_back(v);
     m_netKinds.push_back(kind);
-    m_netInterior.push_back(inside(x, m_nSizeX) && inside(y, m_nSizeY) && inside(z, m_nSizeZ) ? 1 : 0);
+    std::uint32_t place = inside(x, m_nSizeX) && inside(y, m_nSizeY) && inside(z, m_nSizeZ) ? PlaceInterior : 0;
+    place |= kind == KIND_WATER ? PlaceWater : 0;
+    for (int axis = 0; axis < 3; ++axis)
+        place |= (v[axis] >= 1.0f && v[axis] < 2.0f ? PlaceFirstLayerX : 0u) << axis;
+    m_netPlaces.push_back(static_cast<std::uint8_t>(place));
 }
 
 void VoxelMesherSurfaceNets::buildQuads()
@@ -428,26 +509,20 @@ void VoxelMesherSurfaceNets::buildQuads()
     const std::size_t strideX = static_cast<std::size_t>(m_nSizeY);
     const std::size_t strideZ = strideX * static_cast<std::size_t>(m_nSizeX);
     const std::uint8_t* classes = m_distanceClasses.data();
-    for (std::int32_t y = 1; y < m_nSizeY - 1; ++y)
-    {
-        for (std::int32_t z = 1; z < m_nSizeZ - 1; ++z)
-        {
-            std::size_t i = voxelIndex(1, y, z);
-            for (std::int32_t x = 1; x < m_nSizeX - 1; ++x, i += strideX)
-            {
-                const std::uint8_t c = classes[i];
-                const std::uint8_t cX = classes[i + strideX];
-                const std::uint8_t cY = classes[i + 1];
-                const std::uint8_t cZ = classes[i + strideZ];
-                if (c != cX)
-                    addQuad(i - 1, i - 1 - strideZ, i - strideZ, i, c > cX);
-                if (c != cY)
-                    addQuad(i - strideX, i - strideX - strideZ, i - strideZ, i, c < cY);
-                if (c != cZ)
-                    addQuad(i - strideX, i - strideX - 1, i - 1, i, c > cZ);
-            }
-        }
-    }
+    const std::int32_t inner[3] = {m_nSizeX - 1, m_nSizeY - 1, m_nSizeZ - 1};
+    forEachFlagged(m_edgeFlags.data(), m_nSizeX, m_nSizeY, 1, inner,
+                   [&](std::int32_t, std::int32_t, std::int32_t, std::size_t i) {
+                       const std::uint8_t c = classes[i];
+                       const std::uint8_t cX = classes[i + strideX];
+                       const std::uint8_t cY = classes[i + 1];
+                       const std::uint8_t cZ = classes[i + strideZ];
+                       if (c != cX)
+                           addQuad(i - 1, i - 1 - strideZ, i - strideZ, i, c > cX);
+                       if (c != cY)
+                           addQuad(i - strideX, i - strideX - strideZ, i - strideZ, i, c < cY);
+                       if (c != cZ)
+                           addQuad(i - strideX, i - strideX - 1, i - 1, i, c > cZ);
+                   });
 }
 
 void VoxelMesherSurfaceNets::addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip)
@@ -465,26 +540,66 @@ void VoxelMesherSurfaceNets::addQuad(std::size_t q0, std::size_t q1, std::size_t
     if (diagonal13)
     {
         if (flip)
-        {
-            m_rawTriangles.push_back({r0, r1, r3});
-            m_rawTriangles.push_back({r3, r1, r2});
-        }
+            addTrianglePair({{r0, r1, r3}, {r3, r1, r2}});
         else
-        {
-            m_rawTriangles.push_back({r0, r3, r1});
-            m_rawTriangles.push_back({r1, r3, r2});
-        }
+            addTrianglePair({{r0, r3, r1}, {r1, r3, r2}});
     }
     else if (flip)
-    {
-        m_rawTriangles.push_back({r1, r2, r0});
-        m_rawTriangles.push_back({r0, r2, r3});
-    }
+        addTrianglePair({{r1, r2, r0}, {r0, r2, r3}});
     else
+        addTrianglePair({{r1, r0, r2}, {r2, r0, r3}});
+}
+
+void VoxelMesherSurfaceNets::addTrianglePair(const Triangle (&pair)[2])
+{
+    m_rawTriangles.push_back(pair[0]);
+    m_rawTriangles.push_back(pair[1]);
+}
+
+// Each triangle's unit face normal goes to its corners' normals; a triangle with a water corner
+// is water, and the dry half of a quad whose other half is water is kept in both windings so the
+// shore shows from either side. The two halves of a quad lie at 2q and 2q + 1.
+void VoxelMesherSurfaceNets::postProcess()
+{
+    const std::size_t count = m_rawTriangles.size();
+    m_rawFaces.resize(count);
+    m_rawWater.resize(count);
+    for (std::size_t j = 0; j < count; ++j)
     {
-        m_rawTriangles.push_back({r1, r0, r2});
-        m_rawTriangles.push_back({r2, r0, r3});
+        const Triangle& t = m_rawTriangles[j];
+        const ZEPH::Vector3 n = normalisedIfLong(faceNormal(t));
+        m_rawFaces[j] = n;
+        std::uint32_t any = 0;
+        for (std::int32_t v : {t.a, t.b, t.c})
+        {
+            m_vertexNormals[static_cast<std::size_t>(v)] += n;
+            any |= m_netPlaces[static_cast<std::size_t>(v)];
+        }
+        m_rawWater[j] = (any & PlaceWater) != 0 ? 1 : 0;
     }
+    for (ZEPH::Vector3& n : m_vertexNormals)
+        n.normalise();
+    for (std::size_t j = 0; j < count; ++j)
+        keepTriangle(j);
+}
+
+void VoxelMesherSurfaceNets::keepTriangle(std::size_t j)
+{
+    const Triangle& t = m_rawTriangles[j];
+    const std::uint32_t all = m_netPlaces[static_cast<std::size_t>(t.a)] & m_netPlaces[static_cast<std::size_t>(t.b)] &
+                              m_netPlaces[static_cast<std::size_t>(t.c)];
+    // Kept when all three cells are off the ring and no axis has all three in the first layer.
+    if ((all & (PlaceInterior | 7 * PlaceFirstLayerX)) != PlaceInterior)
+        return;
+    const std::int32_t raw = static_cast<std::int32_t>(j);
+    if (m_rawWater[j])
+    {
+        m_waterTriangles.push_back(raw);
+        return;
+    }
+    m_terrainTriangles.push_back(2 * raw);
+    if (m_rawWater[j ^ 1])
+        m_terrainTriangles.push_back(2 * raw + 1);
 }
 
 ZEPH::Vector3 VoxelMesherSurfaceNets::faceNormal(const Triangle& t) const
@@ -493,61 +608,17 @@ ZEPH::Vector3 VoxelMesherSurfaceNets::faceNormal(const Triangle& t) const
     return (m_netPositions[static_cast<std::size_t>(t.b)] - a).cross(m_netPositions[static_cast<std::size_t>(t.c)] - a);
 }
 
-void VoxelMesherSurfaceNets::postProcess()
-{
-    m_vertexNormals.assign(m_netPositions.size(), ZEPH::Vector3(0.0f));
-    m_rawWater.resize(m_rawTriangles.size());
-    for (std::size_t j = 0; j < m_rawTriangles.size(); ++j)
-    {
-        const Triangle& t = m_rawTriangles[j];
-        const ZEPH::Vector3 n = normalisedIfLong(faceNormal(t));
-        bool water = false;
-        for (std::int32_t v : {t.a, t.b, t.c})
-        {
-            m_vertexNormals[static_cast<std::size_t>(v)] += n;
-            water = water || m_netKinds[static_cast<std::size_t>(v)] == KIND_WATER;
-        }
-        m_rawWater[j] = water ? 1 : 0;
-    }
-    for (ZEPH::Vector3& n : m_vertexNormals)
-        n.normalise();
-
-    for (std::size_t j = 0; j < m_rawTriangles.size(); ++j)
-    {
-        const Triangle& t = m_rawTriangles[j];
-        const std::size_t a = static_cast<std::size_t>(t.a);
-        const std::size_t b = static_cast<std::size_t>(t.b);
-        const std::size_t c = static_cast<std::size_t>(t.c);
-        if (!m_netInterior[a] || !m_netInterior[b] || !m_netInterior[c])
-            continue;
-        // The layer of positions that floor to 1 belongs to the neighbouring block.
-        const auto inFirstLayer = [](float coordinate) { return coordinate >= 1.0f && coordinate < 2.0f; };
-        bool neighbourLayer = false;
-        for (int axis = 0; axis < 3 && !neighbourLayer; ++axis)
-        {
-            neighbourLayer = inFirstLayer(m_netPositions[a][axis]) && inFirstLayer(m_netPositions[b][axis]) &&
-                             inFirstLayer(m_netPositions[c][axis]);
-        }
-        if (neighbourLayer)
-            continue;
-        if (m_rawWater[j])
-            m_waterTriangles.push_back(t);
-        else
-        {
-            m_terrainTriangles.push_back(t);
-            if (m_rawWater[j ^ 1])
-                m_terrainTriangles.push_back({t.a, t.c, t.b});
-        }
-    }
-}
-
 void VoxelMesherSurfaceNets::emitTerrain(std::vector<VoxelMeshSurface>& output)
 {
     if (m_terrainTriangles.empty())
         return;
-    for (const Triangle& t : m_terrainTriangles)
+    for (std::int32_t kept : m_terrainTriangles)
     {
-        const ZEPH::Vector3 face = normalisedIfLong(faceNormal(t));
+        const std::size_t j = static_cast<std::size_t>(kept >> 1);
+        const Triangle& raw = m_rawTriangles[j];
+        const bool reversed = (kept & 1) != 0;
+        const Triangle t = reversed ? Triangle{raw.a, raw.c, raw.b} : raw;
+        const ZEPH::Vector3 face = reversed ? normalisedIfLong(faceNormal(t)) : m_rawFaces[j];
         for (std::int32_t v : {t.a, t.c, t.b})
         {
             const std::size_t vertex = static_cast<std::size_t>(v);
@@ -578,8 +649,9 @@ void VoxelMesherSurfaceNets::emitWater(std::vector<VoxelMeshSurface>& output)
 {
     if (m_waterTriangles.empty())
         return;
-    for (const Triangle& t : m_waterTriangles)
+    for (std::int32_t kept : m_waterTriangles)
     {
+        const Triangle& t = m_rawTriangles[static_cast<std::size_t>(kept)];
         const ZEPH::Vector3 face = faceNormal(t);
         for (std::int32_t v : {t.a, t.c, t.b})
         {
@@ -626,10 +698,9 @@ void VoxelMesherSurfaceNets::clearNet()
 {
     m_netPositions.clear();
     m_netKinds.clear();
-    m_netInterior.clear();
+    m_netPlaces.clear();
     m_vertexNormals.clear();
     m_rawTriangles.clear();
-    m_rawWater.clear();
     m_terrainTriangles.clear();
     m_waterTriangles.clear();
 }

@@ -48,7 +48,9 @@ private:
     void addCellVertex(std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t mask);
     void buildQuads();
     void addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip);
+    void addTrianglePair(const Triangle (&pair)[2]);
     void postProcess();
+    void keepTriangle(std::size_t j);
     void emitTerrain(std::vector<VoxelMeshSurface>& output);
     void emitWater(std::vector<VoxelMeshSurface>& output);
     void appendSurface(std::vector<VoxelMeshSurface>& output);
@@ -80,19 +82,27 @@ private:
     std::vector<std::uint8_t> m_distances;
     std::vector<std::uint8_t> m_materialClasses;
     std::vector<std::uint8_t> m_distanceClasses;
+    // Nonzero where a cell's corners differ in material class (a vertex), and where a voxel's
+    // distance class differs from a neighbour's above it on some axis (a quad).
+    std::vector<std::uint8_t> m_cellFlags;
+    std::vector<std::uint8_t> m_edgeFlags;
     // Voxel index of each cell corner less the cell's own.
     std::array<std::size_t, 8> m_cornerOffsets{};
 
     // The net.
     std::vector<ZEPH::Vector3> m_netPositions;
     std::vector<std::uint8_t> m_netKinds;
-    std::vector<std::uint8_t> m_netInterior;
+    std::vector<std::uint8_t> m_netPlaces;
     std::vector<std::int32_t> m_netCells;
     std::vector<ZEPH::Vector3> m_vertexNormals;
+    // The quads' triangles as made, with their unit face normals and whether each is water.
     std::vector<Triangle> m_rawTriangles;
+    std::vector<ZEPH::Vector3> m_rawFaces;
     std::vector<std::uint8_t> m_rawWater;
-    std::vector<Triangle> m_terrainTriangles;
-    std::vector<Triangle> m_waterTriangles;
+    // Kept water triangles by raw index; kept terrain triangles as 2 × raw index, plus 1 for the
+    // raw triangle in the other winding.
+    std::vector<std::int32_t> m_terrainTriangles;
+    std::vector<std::int32_t> m_waterTriangles;
     // Vertex of each cell by voxel index, -1 where the cell has none; only the cells of the
     // last build are reset.
     std::vector<std::int32_t> m_cellVertex;

@@ -265,6 +265,82 @@ TEST_F(VoxelMesherSurfaceNetsTest, BuildsOfOneBufferAreIdentical)
     EXPECT_TRUE(sameSurfaces(first, fresh));
 }
 
+// FNV-1a over every byte a surface hands on, so a faster build can be held to the same mesh.
+std::uint64_t meshDigest(const std::vector<VoxelMeshSurface>& output)
+{
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    const auto mix = [&h](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            h = (h ^ bytes[i]) * 0x100000001B3ull;
+    };
+    for (const VoxelMeshSurface& s : output)
+    {
+        mix(&s.kind, sizeof s.kind);
+        mix(s.positions.data(), s.positions.size() * sizeof(Vector3));
+        mix(s.normals.data(), s.normals.size() * sizeof(Vector3));
+        mix(s.indices.data(), s.indices.size() * sizeof(std::int32_t));
+    }
+    return h;
+}
+
+// A small integer hash for the noisy block, independent of the mesher's own.
+std::uint32_t noise(int x, int y, int z)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663 ^ z * 83492791);
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    return h ^ (h >> 15);
+}
+
+// The meshes of these blocks as the mesher made them when its digests were taken: vertex and
+// triangle counts of each surface, then the digest of all their bytes.
+TEST_F(VoxelMesherSurfaceNetsTest, MeshesStayByteForByteAsTheyWere)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<FieldVoxel(int, int, int)> field;
+        std::vector<std::pair<std::size_t, std::size_t>> counts;
+        std::uint64_t digest;
+    };
+    const Case cases[] = {
+        {"flat", [](int, int y, int) { return y <= 9 ? FieldVoxel{1, -0.5f} : FieldVoxel{0, 1.0f}; }, {{289, 512}}, 0x3B6EB561C359B31Aull},
+        {"noisy",
+         [](int x, int y, int z) {
+             const std::uint32_t n = noise(x, y, z);
+             const std::uint8_t materials[8] = {1, 3, 6, 9, 11, 14, 20, 2};
+             const float d = static_cast<float>(n % 255) / 127.0f - 1.0f + 0.08f * static_cast<float>(y - 10);
+             return d <= 0.0f ? FieldVoxel{materials[(n >> 8) % 8], d} : FieldVoxel{0, std::min(d, 1.0f)};
+         },
+         {{7954, 4256}, {7708, 8654}}, 0xC0C189A7B75BC08Aull},
+        {"all solid", [](int, int, int) { return FieldVoxel{1, -1.0f}; }, {}, 0xCBF29CE484222325ull},
+        {"all empty", [](int, int, int) { return FieldVoxel{0, 1.0f}; }, {}, 0xCBF29CE484222325ull},
+        {"material borders",
+         [](int x, int y, int z) {
+             const std::uint8_t materials[6] = {1, 6, 9, 11, 3, 20};
+             const int ground = 8 + (x / 7) + (z / 5);
+             return y <= ground ? FieldVoxel{materials[(x / 4 + 2 * (z / 4)) % 6], y == ground ? -0.4f : -1.0f}
+                                : FieldVoxel{0, std::min(0.3f * static_cast<float>(y - ground), 1.0f)};
+         },
+         {{1159, 466}, {752, 1056}}, 0x81E1267A582250F1ull},
+        {"hills", [](int x, int y, int z) { return hillsVoxel(x, y, z); }, {{1379, 666}, {473, 660}}, 0xB2FC44848A0E0260ull},
+        {"hills moved", [](int x, int y, int z) { return hillsVoxel(x, y, z, 37.0f); }, {{1233, 666}, {463, 617}}, 0x42C9648982E28B46ull},
+    };
+    VoxelMesherSurfaceNets mesher;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        std::vector<VoxelMeshSurface> output;
+        mesher.build(output, {*makeField(test.field), 0});
+        std::vector<std::pair<std::size_t, std::size_t>> counts;
+        for (const VoxelMeshSurface& s : output)
+            counts.emplace_back(s.positions.size(), triangleCount(s));
+        EXPECT_EQ(counts, test.counts);
+        EXPECT_EQ(meshDigest(output), test.digest);
+    }
+}
+
 // The geometry oracle: planes across each axis, solid on either side.
 TEST_F(VoxelMesherSurfaceNetsTest, PlanesLieAtTheStoredDistanceWithThePlanesNormal)
 {
