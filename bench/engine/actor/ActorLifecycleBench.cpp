@@ -11,8 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +23,8 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 constexpr int kActors = 1000;
+// A wait whose count has not moved for this long never ends: it is reported, not sat through.
+constexpr auto kStallLimit = std::chrono::seconds(60);
 
 const char* const kTemplate = R"(<Actor name="figure" Skeleton="figure.skel">
   <BodyParts><BodyPart MasterName="body" SlaveName="coat" DefaultUse="true"/></BodyParts>
@@ -33,8 +38,10 @@ void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
                                                 static_cast<std::streamsize>(bytes.size()));
 }
 
-// Creates, prepares and destroys the actors; answers the main thread's time.
-Clock::duration lifecycle(ZEPH::ActorTemplateData* data, ZEPH::StreamThread& stream, bool synchronous)
+// Creates, prepares and destroys the actors; answers the main thread's time, or nothing after
+// writing what stalled into the error.
+std::optional<Clock::duration> lifecycle(ZEPH::ActorTemplateData* data, ZEPH::StreamThread& stream,
+                                         bool synchronous, std::string& error)
 {
     ZEPH::ActorManager* manager = ZEPH::ActorManager::Instance();
     Clock::duration spent{};
@@ -46,12 +53,33 @@ Clock::duration lifecycle(ZEPH::ActorTemplateData* data, ZEPH::StreamThread& str
         work();
         spent += Clock::now() - start;
     };
-    const auto answerUntil = [&](auto&& done) {
-        while (!done())
+    // Answers until the count reaches every actor; false once it stalls.
+    const auto answerUntil = [&](const char* what, auto&& count) {
+        int last = count();
+        auto moved = Clock::now();
+        while (last < kActors)
         {
             timed([&] { stream.RespondEvents(); });
             std::this_thread::sleep_for(std::chrono::microseconds(100));
+            const int now = count();
+            if (now != last)
+            {
+                last = now;
+                moved = Clock::now();
+            }
+            else if (Clock::now() - moved > kStallLimit)
+            {
+                error = std::string(what) + " stalled at " + std::to_string(last) + " of " +
+                        std::to_string(kActors) + " with " + std::to_string(stream.GetRequestCount()) +
+                        " requests queued and " + std::to_string(stream.GetRespondCount()) + " answers waiting";
+                return false;
+            }
         }
+        return true;
+    };
+    const auto preparedCount = [&actors] {
+        return static_cast<int>(std::count_if(actors.begin(), actors.end(),
+                                              [](const ZEPH::ActorObject* actor) { return actor->IsActorPrepared(); }));
     };
 
     timed([&] {
@@ -64,14 +92,18 @@ Clock::duration lifecycle(ZEPH::ActorTemplateData* data, ZEPH::StreamThread& str
             actors.push_back(actor);
         }
     });
-    answerUntil([&] { return actors.back()->IsActorPrepared() && actors.front()->IsActorPrepared(); });
+    // Every actor, not only the first and the last: the threaded side must not destroy actors
+    // still preparing, which the synchronous side never does.
+    if (!answerUntil("prepare", preparedCount))
+        return std::nullopt;
     timed([&] {
         for (ZEPH::ActorObject* actor : actors)
             manager->DestroyActor(actor);
         manager->preUpdateActors();
         manager->DestroyDelayActors(false);
     });
-    answerUntil([&] { return destroyed == kActors; });
+    if (!answerUntil("destroy", [&destroyed] { return destroyed; }))
+        return std::nullopt;
     return spent;
 }
 
@@ -88,12 +120,21 @@ void ThreadedActorLifecycleVersusSynchronous(benchmark::State& state)
     stream.Startup();
 
     Clock::duration threaded{}, synchronous{};
+    std::string error;
     for (auto _ : state)
     {
-        threaded += lifecycle(data, stream, false);
-        synchronous += lifecycle(data, stream, true);
+        const std::optional<Clock::duration> ours = lifecycle(data, stream, false, error);
+        const std::optional<Clock::duration> reference = ours ? lifecycle(data, stream, true, error) : std::nullopt;
+        if (!reference)
+        {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        threaded += *ours;
+        synchronous += *reference;
     }
-    Bench::setSideBySideCounters(state, threaded, synchronous, kActors);
+    if (error.empty())
+        Bench::setSideBySideCounters(state, threaded, synchronous, kActors);
     stream.Shutdown();
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -504,6 +505,85 @@ TEST_F(StreamThread, EveryRequestIsProcessedWhetherTheWorkerWaitedOrWasBusy)
     ASSERT_TRUE(waitUntil([&] { return m_thread.GetRespondCount() == queued + 1; }));
     while (m_thread.GetRespondCount() > 0)
         m_thread.RespondEvents();
+}
+
+// Rounds of requests from two threads at once and from answers on the main thread, each round
+// waited for whole. Every round ends with the worker going to sleep on an empty queue, and each
+// producer queues after a random spin, so that over the rounds requests land all across the
+// worker's look-then-wait: one lost wake-up leaves its round stalled, caught by the stall limit.
+TEST_F(StreamThread, RoundsOfRequestsFromSeveralThreadsAndFromAnswersAreAllAnswered)
+{
+    class ChainEvent : public ThreadEvent
+    {
+    public:
+        ChainEvent(ZEPH::StreamThread& thread, std::atomic<int>& answered, bool followUp, std::int32_t level)
+            : m_thread(thread)
+            , m_answered(answered)
+            , m_bFollowUp(followUp)
+            , m_nLevel(level)
+        {
+        }
+        bool IsAutoDestroy() override { return true; }
+        std::int32_t GetLevel() override { return m_nLevel; }
+        bool ProcessEvent() override { return true; }
+        // Queued from inside the answer, as an actor's answers queue its next step.
+        bool RespondEvent() override
+        {
+            if (m_bFollowUp)
+                m_thread.AddRequest(new ChainEvent(m_thread, m_answered, false, 2 - m_nLevel), m_nLevel == 0);
+            ++m_answered;
+            return true;
+        }
+
+    private:
+        ZEPH::StreamThread& m_thread;
+        std::atomic<int>& m_answered;
+        bool m_bFollowUp;
+        std::int32_t m_nLevel;
+    };
+    constexpr int producerCount = 2;
+    constexpr int rounds = 5000;
+    constexpr int answersPerRound = producerCount * 2;
+    const auto stallLimit = std::chrono::seconds(5);
+    std::atomic<int> round{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> producers;
+    for (int p = 0; p < producerCount; ++p)
+        producers.emplace_back([&, p] {
+            std::minstd_rand random(static_cast<std::uint32_t>(p + 1));
+            for (int r = 1; r <= rounds; ++r)
+            {
+                while (round.load() < r && !stop.load())
+                    std::this_thread::yield();
+                if (stop.load())
+                    return;
+                for (volatile std::uint32_t spin = random() % 1000; spin > 0; spin = spin - 1)
+                {
+                }
+                m_thread.AddRequest(new ChainEvent(m_thread, answered, true, static_cast<std::int32_t>(r % 3)),
+                                    r % 4 == 0);
+            }
+        });
+    int stalledRound = 0;
+    for (int r = 1; r <= rounds && stalledRound == 0; ++r)
+    {
+        round.store(r);
+        const auto end = std::chrono::steady_clock::now() + stallLimit;
+        while (answered.load() < r * answersPerRound && stalledRound == 0)
+        {
+            m_thread.RespondEvents();
+            std::this_thread::yield();
+            if (std::chrono::steady_clock::now() > end)
+                stalledRound = r;
+        }
+    }
+    stop.store(true);
+    for (std::thread& producer : producers)
+        producer.join();
+    EXPECT_EQ(stalledRound, 0) << m_thread.GetRequestCount() << " requests queued and " << answered.load()
+                               << " answers given when the round stalled";
+    EXPECT_EQ(answered.load(), rounds * answersPerRound);
 }
 
 TEST_F(StreamThread, RequestsQueuedBeforeStartupAreProcessedOnceItRuns)
