@@ -92,6 +92,12 @@ public:
     {
         return m_lightSlots[type][section].replaceValue(cell, old, value);
     }
+    // The same for the 16 cells of a row of one section along x, from first, from old to value,
+    // one of them at least changed.
+    void replaceLightRowUnmarked(int type, int section, int first, const std::uint8_t* old, const std::uint8_t* value)
+    {
+        m_lightSlots[type][section].replaceRow(first, old, value);
+    }
     // Cells of a section whose light changed, their marks joined (SectionDirtyMarks::marksOfCell).
     void markLightCells(int section, unsigned marks) const
     {

@@ -153,6 +153,26 @@ public:
         return true;
     }
 
+    // The same for the 16 cells of a row from first (even), whose values a writer read (old)
+    // and now gives (value), one at least changed: the array made the writer's own once.
+    void replaceRow(int first, const std::uint8_t* old, const std::uint8_t* value)
+        requires kLight
+    {
+        int change = 0;
+        for (int i = 0; i < 16; ++i)
+            change += int(value[i] != m_nDefault) - int(old[i] != m_nDefault);
+        SectionLightData& data = makeUnique();
+        data.count += change;
+        if (data.count == 0)
+        {
+            releaseData();
+            return;
+        }
+        for (int i = 0; i < 16; i += 2)
+            lightByte(data, first + i)
+                .store(static_cast<std::uint8_t>(value[i] << 4 | value[i + 1]), std::memory_order_relaxed);
+    }
+
     // False when nothing changed: the default on a slot without an array.
     bool fill(int value)
         requires kLight

@@ -117,14 +117,14 @@ TEST_F(LightFixture, TooBrightALightIsLoggedAndDropped)
     const char* line = "LightPriorityQueue push error!!!!! value.light is too big, value.light = 16, value.pos {x = "
                        "1, y = 2, z = 3}";
     const std::size_t before = LogCapture::countContaining(line);
-    queue.push({{{1, 2, 3}}, 16});
+    queue.push({{1, 2, 3}, 0, 16});
     EXPECT_FALSE(queue.hasEntries());
     EXPECT_EQ(LogCapture::countContaining(line), before + 1);
-    queue.push({{{0, 0, 0}}, 3});
-    queue.push({{{1, 0, 0}}, 9});
-    queue.push({{{2, 0, 0}}, 9});
-    EXPECT_EQ(queue.take().cell.pos.x, 1);
-    EXPECT_EQ(queue.take().cell.pos.x, 2);
+    queue.push({{0, 0, 0}, 0, 3});
+    queue.push({{1, 0, 0}, 1, 9});
+    queue.push({{2, 0, 0}, 2, 9});
+    EXPECT_EQ(queue.take().pos.x, 1);
+    EXPECT_EQ(queue.take().index, 2u);
     EXPECT_EQ(queue.take().light, 3);
     EXPECT_FALSE(queue.hasEntries());
 }
