@@ -72,6 +72,11 @@ public:
     {
         return m_lightSlots[type][section].getValueAsWriter(cell);
     }
+    // The same for the 16 cells of a row along x from first, into values.
+    void getStoredLightRowAsWriter(int type, int section, int first, std::uint8_t* values) const
+    {
+        m_lightSlots[type][section].getRowAsWriter(first, values);
+    }
     std::uint32_t getBlockId(int section, int cell) const
     {
         return static_cast<std::uint32_t>(this->section(static_cast<std::uint32_t>(section)).getBlockId(cell));

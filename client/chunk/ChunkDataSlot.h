@@ -94,6 +94,23 @@ public:
         return m_pOwn != nullptr ? valueIn(*m_pOwn, cell) : m_nDefault;
     }
 
+    // The 16 cells of a row from first (even), as getValueAsWriter answers them, into values.
+    void getRowAsWriter(int first, std::uint8_t* values) const
+        requires kLight
+    {
+        if (m_pOwn == nullptr)
+        {
+            std::memset(values, m_nDefault, 16);
+            return;
+        }
+        for (int i = 0; i < 16; i += 2)
+        {
+            const std::uint8_t byte = lightByte(*m_pOwn, first + i).load(std::memory_order_relaxed);
+            values[i] = static_cast<std::uint8_t>(byte >> 4);
+            values[i + 1] = static_cast<std::uint8_t>(byte & 15);
+        }
+    }
+
     // The values of one array, as getValue answers them, for many reads under one reference.
     class Values
     {

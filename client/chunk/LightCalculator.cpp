@@ -238,8 +238,7 @@ void LightCalculator::readRowIntoWindow(int type, LightWindow& window, std::uint
     }
     row.section = static_cast<std::uint8_t>(pos.y >> 4);
     row.firstCell = static_cast<std::uint16_t>((pos.y & 15) * 256 + (pos.z & 15) * 16);
-    for (int i = 0; i < 16; ++i)
-        light[i] = static_cast<std::uint8_t>(row.chunk->getStoredLightAsWriter(type, row.section, row.firstCell + i));
+    row.chunk->getStoredLightRowAsWriter(type, row.section, row.firstCell, light);
     std::memcpy(window.stored(first), light, 16);
 }
 
