@@ -7,7 +7,6 @@
 #include "client/bindings/CEGUIWindowScriptClass.h"
 #include "client/gui/ImageManagerClient.h"
 #include "client/gui/NineGridImage.h"
-#include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/ProxyPush.h"
 
@@ -44,7 +43,7 @@ void addContextClasses()
                       &openCEGUIDefaultResourceProviderScriptClass, &openCEGUIEventScriptClass,
                       &openCEGUIMouseEventArgsScriptClass, &openCEGUIElementEventArgsScriptClass,
                       &openCEGUIActivationEventArgsScriptClass, &openCEGUITooltipScriptClass})
-        LUA_REGISTER::AutoRunner::addOnce(open);
+        ScriptTest::addSuiteClass(open);
 }
 
 TEST(CEGUIContextScriptClasses, TheClassTablesHoldExactlyTheirNames)

@@ -38,7 +38,7 @@ protected:
         LUA_REGISTER::setLuaClassName(typeid(CEGUI::BasicImage), "CEGUIBasicImage");
         LUA_REGISTER::setLuaClassName(typeid(CEGUI::Image), "CEGUIImage");
         for (auto open : {&GameClient::openCEGUIImageScriptClass, &GameClient::openCEGUIBasicImageScriptClass})
-            LUA_REGISTER::AutoRunner::addOnce(open);
+            ScriptTest::addSuiteClass(open);
 
         bar = static_cast<CEGUI::ProgressBar*>(make("CEGUI/ProgressBar", "bar", root));
         for (const CEGUI::String* event : {&CEGUI::ProgressBar::EventProgressChanged, &CEGUI::ProgressBar::EventProgressDone})

@@ -3,7 +3,6 @@
 
 #include "client/bindings/CEGUICoreScriptClasses.h"
 #include "client/bindings/CEGUIWindowScriptClass.h"
-#include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/ProxyPush.h"
 #include "engine/script/class_def.h"
@@ -31,7 +30,7 @@ void addCoreClasses()
                       &openCEGUIEventArgsScriptClass, &openCEGUIWindowEventArgsScriptClass,
                       &openCEGUINamedElementEventArgsScriptClass, &openCEGUIDisplayEventArgsScriptClass,
                       &openCEGUIFontScriptClass})
-        LUA_REGISTER::AutoRunner::addOnce(open);
+        ScriptTest::addSuiteClass(open);
 }
 
 TEST(CEGUICoreScriptClasses, TheClassTablesHoldExactlyTheirNames)

@@ -9,7 +9,6 @@
 #include "client/bindings/CEGUIRendererScriptClasses.h"
 #include "client/bindings/CEGUIWidgetScriptClasses.h"
 #include "client/bindings/CEGUIWindowScriptClass.h"
-#include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 
 #include <CEGUI/WindowFactoryManager.h>
@@ -100,7 +99,7 @@ protected:
               &openCEGUIEditboxWindowRendererScriptClass, &openCEGUIFalagardScrollablePaneScriptClass,
               &openCEGUIFalagardEditboxScriptClass, &openCEGUICustomSliderWindowRendererScriptClass,
               &openCEGUIFalagardCustomSliderScriptClass})
-            LUA_REGISTER::AutoRunner::addOnce(open);
+            ScriptTest::addSuiteClass(open);
     }
     // The windows go while their renderers' factories are there to release the renderers.
     ~CEGUIWidgetScriptFixture() override

@@ -3,7 +3,6 @@
 
 #include "client/bindings/CEGUICoreScriptClasses.h"
 #include "client/bindings/CEGUIWindowScriptClass.h"
-#include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
 
@@ -48,7 +47,7 @@ const char* const ColourLook = R"(<?xml version="1.0" ?>
 
 TEST(CEGUIWindowScriptClass, TheClassTableHoldsExactlyItsNames)
 {
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCEGUIWindowScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openCEGUIWindowScriptClass);
     EXPECT_THAT(ScriptTest::BindingNames::checkFile(CEGUI_WINDOW_NAMES_FILE), IsEmpty());
 }
 
@@ -64,7 +63,7 @@ protected:
         for (auto open : {&GameClient::openCEGUIEventSetScriptClass, &GameClient::openCEGUIPropertySetScriptClass,
                           &GameClient::openCEGUIElementScriptClass, &GameClient::openCEGUINamedElementScriptClass,
                           &GameClient::openCEGUIWindowScriptClass})
-            LUA_REGISTER::AutoRunner::addOnce(open);
+            ScriptTest::addSuiteClass(open);
         a = make("DefaultWindow", "a", root);
         b = make("DefaultWindow", "b", a);
         button = make("CEGUI/PushButton", "button", root);

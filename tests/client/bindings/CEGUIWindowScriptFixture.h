@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SuiteScriptRegistrations.h"
+
 #include "client/bindings/CEGUIWindowObjects.h"
 #include "engine/script/LuaEngine.h"
 #include "tests/support/LuaEval.h"

@@ -1,4 +1,5 @@
 #include "BindingNames.h"
+#include "SuiteScriptRegistrations.h"
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/actoredit/bindings/ActorEditableScriptClass.h"
@@ -33,7 +34,6 @@
 #include "client/worldimage/bindings/WorldImageScriptClasses.h"
 #include "engine/actor/bindings/ActorManagerScriptClass.h"
 #include "engine/actor/bindings/PartMaterialManagerScriptClass.h"
-#include "engine/script/AutoRunner.h"
 #include "engine/sound/bindings/SoundSystemScriptClass.h"
 #include "logic/messagequeue/bindings/MessageQueueScriptClass.h"
 #include "logic/movable/SceneUI.h"
@@ -51,63 +51,63 @@ using ::testing::IsEmpty;
 
 TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
 {
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openTdAudioEngineScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openTdAudioEngineScriptClass);
     GameClient::registerCGameScriptClass();
     QUADRON::registerQuadronScriptClass();
     QUADRON::registerWorldClientScriptClass();
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openShellInterfaceScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSceneManagerClientScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSceneClientScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openCSGShapeClientScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCameraScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCameraManagerScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCameraMainScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCinemachineBrainScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openVirtualCameraScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openRenderExperimentSwitchScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openShellInterfaceScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openSceneManagerClientScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openSceneClientScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openCSGShapeClientScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openCameraScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openCameraManagerScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openCameraMainScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openCinemachineBrainScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openVirtualCameraScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openRenderExperimentSwitchScriptClass);
     QUADRON::SceneUI::registerClass();
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSceneUIClientScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openSceneWindowScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openSceneUIClientScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openSceneWindowScriptClass);
     QUADRON::registerGameSettingsScriptClass();
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openVoxelRenderManagerScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openVoxelRenderManagerScriptClass);
     // The model, effect, sound and world renderer classes.
     ZEPH::registerSoundSystemScriptClass();
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openEffectSystemScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openWorldImageScriptClasses);
+    ScriptTest::addSuiteClass(&GameClient::openEffectSystemScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openWorldImageScriptClasses);
     QUADRON::registerEntityRenderScriptClass();
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSimpleEffectScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSkinSettingScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openObjectPictureScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openSimpleEffectScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openSkinSettingScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openObjectPictureScriptClass);
     ZEPH::registerActorManagerScriptClass();
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openWallTextRendererScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openInputSystemScriptClasses);
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openTouchInputScriptClasses);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openTouchManagerScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openWallTextRendererScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openInputSystemScriptClasses);
+    ScriptTest::addSuiteClass(&QUADRON::openTouchInputScriptClasses);
+    ScriptTest::addSuiteClass(&GameClient::openTouchManagerScriptClass);
     QUADRON::registerControlScriptClasses();
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoScriptClasses);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformMoveScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformScaleScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformRotateScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoTransformAlignScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGizmoLightScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openGizmoScriptClasses);
+    ScriptTest::addSuiteClass(&GameClient::openGizmoTransformMoveScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openGizmoTransformScaleScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openGizmoTransformRotateScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openGizmoTransformAlignScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openGizmoLightScriptClass);
     // The cameras' indicator, the grid renderer and the client's utilities.
     QUADRON::registerCameraIndicatorScriptClass();
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGridRenderScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openGridRenderScriptClass);
     QUADRON::registerTextureAtlasRegisterScriptClass();
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openWorldEffectManagerScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&ZEPH::openPartMaterialManagerScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openWorldEffectManagerScriptClass);
+    ScriptTest::addSuiteClass(&ZEPH::openPartMaterialManagerScriptClass);
     QUADRON::registerMessageQueueScriptClass();
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openImageComparerScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openImageBufferScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openSceneNodeScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openImageComparerScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openImageBufferScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openSceneNodeScriptClass);
     // The debug drawing and profiling classes.
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openSwitchableProfilerScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openDebugDrawScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openCPUTimerScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openSimpleGeometryRendererScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&QUADRON::openDrawRenderScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openPerformanceStatisticsScriptClass);
-    LUA_REGISTER::AutoRunner::addOnce(&Editor::openActorEditableScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openSwitchableProfilerScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openDebugDrawScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openCPUTimerScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openSimpleGeometryRendererScriptClass);
+    ScriptTest::addSuiteClass(&QUADRON::openDrawRenderScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openPerformanceStatisticsScriptClass);
+    ScriptTest::addSuiteClass(&Editor::openActorEditableScriptClass);
     const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)

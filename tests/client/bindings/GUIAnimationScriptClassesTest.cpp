@@ -8,7 +8,6 @@
 #include "engine/guiwidget/GUIAnimateWindow.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIAction.h"
-#include "engine/script/AutoRunner.h"
 #include "engine/script/ProxyPush.h"
 
 #include <gmock/gmock.h>
@@ -27,7 +26,7 @@ void addAnimationScriptClasses()
     for (void (*open)(lua_State*) :
          {&GameClient::openGUIActionScriptClass, &GameClient::openGUIActionKeyFrameScriptClass,
           &GameClient::openGUIFlyAnimateControllerScriptClass, &GameClient::openGUIAnimateWindowScriptClass})
-        LUA_REGISTER::AutoRunner::addOnce(open);
+        ScriptTest::addSuiteClass(open);
 }
 
 TEST(GUIAnimationScriptClasses, TheClassTablesHoldExactlyTheirNames)

@@ -9,7 +9,6 @@
 #include "engine/guiwidget/GUIActorWindowActors.h"
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
-#include "engine/script/AutoRunner.h"
 
 #include <SDL2/SDL.h>
 #include <gmock/gmock.h>
@@ -29,7 +28,7 @@ void addEditBoxClasses()
 {
     GameClient::registerGUIScriptClasses();
     for (void (*open)(lua_State*) : {&GameClient::openGUIEditBoxScriptClass, &GameClient::openGUIEditBoxImplScriptClass})
-        LUA_REGISTER::AutoRunner::addOnce(open);
+        ScriptTest::addSuiteClass(open);
     registerWidgetTypes();
 }
 

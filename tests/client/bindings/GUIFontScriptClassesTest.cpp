@@ -13,7 +13,6 @@
 #include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
-#include "engine/script/AutoRunner.h"
 #include "engine/script/ValProxy.h"
 #include "tests/engine/guifont/HostPageTexture.h"
 
@@ -42,7 +41,7 @@ void addFontScriptClasses()
           &GameClient::openGUIFontGlyphScriptClass, &GameClient::openGUIFontManagerScriptClass,
           &GameClient::openGUIImagesetManagerScriptClass, &GameClient::openGUIHyperlinkManagerScriptClass,
           &GameClient::openGUIWindowFactoryScriptClass, &GameClient::openGUIImageScriptClass})
-        LUA_REGISTER::AutoRunner::addOnce(open);
+        ScriptTest::addSuiteClass(open);
 }
 
 TEST(GUIFontScriptClasses, TheClassTablesHoldExactlyTheirNames)

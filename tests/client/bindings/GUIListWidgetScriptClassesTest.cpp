@@ -12,7 +12,6 @@
 #include "engine/guiwidget/GUIScrollCard.h"
 #include "engine/guiwidget/GUIWidgetEvents.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
-#include "engine/script/AutoRunner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,7 +32,7 @@ void addListWidgetClasses()
          {&GameClient::openWindowEventArgsScriptClass, &GameClient::openGUIGridViewScriptClass, &GameClient::openGUIScrollCardScriptClass,
           &GameClient::openGUIInputBoxScriptClass, &GameClient::openGUISceneMapScriptClass,
           &GameClient::openGUIMutualNonoverlappingGroupScriptClass})
-        LUA_REGISTER::AutoRunner::addOnce(open);
+        ScriptTest::addSuiteClass(open);
     registerWidgetTypes();
 }
 

@@ -3,8 +3,8 @@
 // 1280 x 720 on a screen of 1920 x 1080.
 
 #include "BindingNames.h"
+#include "SuiteScriptRegistrations.h"
 
-#include "client/bindings/ClientScriptEntries.h"
 #include "client/gui/ActorWindow.h"
 #include "client/gui/EffectWindow.h"
 #include "client/gui/ScrollableView.h"
@@ -47,7 +47,7 @@ class GUIManagerScript : public GUIEventsTest
 protected:
     void SetUp() override
     {
-        GameClient::addClientScriptEntries();
+        ScriptTest::addClientClasses();
         GUIEventsTest::SetUp();
         ASSERT_NE(m_pRenderer, nullptr) << "no surfaceless Mesa context";
         m_pManager->onSize(1920, 1080);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SuiteScriptRegistrations.h"
+
 #include "client/bindings/GUIScriptClasses.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/resource/FileResourceManager.h"

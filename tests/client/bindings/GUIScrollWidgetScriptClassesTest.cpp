@@ -14,7 +14,6 @@
 #include "engine/guiwidget/GUIScrollablePane.h"
 #include "engine/guiwidget/GUITableView.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
-#include "engine/script/AutoRunner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,7 +35,7 @@ void addScrollWidgetClasses()
           &GameClient::openGUITableViewScriptClass, &GameClient::openGUIImageScriptClass,
           &GameClient::openGUIMultiLineEditScriptClass, &GameClient::openEditBoxImplWinScriptClass,
           &GameClient::openInputBoxScriptClass})
-        LUA_REGISTER::AutoRunner::addOnce(open);
+        ScriptTest::addSuiteClass(open);
     registerWidgetTypes();
 }
 

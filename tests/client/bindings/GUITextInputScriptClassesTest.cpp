@@ -8,7 +8,6 @@
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindowManager.h"
-#include "engine/script/AutoRunner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,7 +31,7 @@ protected:
               &GameClient::openInputBoxScriptClass, &GameClient::openInputBoxParamScriptClass,
               &GameClient::openGUIEditBoxScriptClass, &GameClient::openGUIMultiLineEditScriptClass,
               &GameClient::openCreateSystemEditBoxGlobal, &GameClient::openDestroySystemEditBoxGlobal})
-            LUA_REGISTER::AutoRunner::addOnce(open);
+            ScriptTest::addSuiteClass(open);
         registerWidgetTypes();
     }
     GUITextInputScript()

@@ -6,7 +6,6 @@
 #include "engine/gui/EventArgs.h"
 #include "engine/guiimage/ImageBuffer.h"
 #include "engine/guiwidget/CWin32InputBox.h"
-#include "engine/script/AutoRunner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,7 +27,7 @@ void addValueClasses()
           &GameClient::openMouseEventArgsScriptClass, &GameClient::openTouchEventArgsScriptClass,
           &GameClient::openEditInputArgsScriptClass, &GameClient::openWindowEventArgsScriptClass,
           &GameClient::openFontBufferScriptClass, &GameClient::openInputBoxParamScriptClass})
-        LUA_REGISTER::AutoRunner::addOnce(open);
+        ScriptTest::addSuiteClass(open);
 }
 
 TEST(GUIValueScriptClasses, TheClassTablesHoldExactlyTheirNames)

@@ -10,7 +10,6 @@
 #include "engine/guiwidget/GUIRadioButton.h"
 #include "engine/guiwidget/GUIStaticText.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
-#include "engine/script/AutoRunner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,7 +32,7 @@ void addWidgetClasses()
           &GameClient::openGUIStaticImageScriptClass, &GameClient::openGUIProgressBarScriptClass,
           &GameClient::openGUISliderScriptClass, &GameClient::openGUILayoutScriptClass,
           &GameClient::openGUICellScriptClass, &GameClient::openGUIMutualNonoverlappingGroupScriptClass})
-        LUA_REGISTER::AutoRunner::addOnce(open);
+        ScriptTest::addSuiteClass(open);
     registerWidgetTypes();
 }
 

@@ -3,7 +3,6 @@
 
 #include "client/bindings/GUIWindowFactoryScriptClass.h"
 #include "engine/guiwindow/GUIWindowFactory.h"
-#include "engine/script/AutoRunner.h"
 #include "engine/script/LuaDebug.h"
 #include "engine/script/ProxyPush.h"
 
@@ -23,7 +22,7 @@ using ::testing::HasSubstr;
 class GUIWindowFactoryScript : public GUIScriptFixture
 {
 protected:
-    static void SetUpTestSuite() { LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGUIWindowFactoryScriptClass); }
+    static void SetUpTestSuite() { ScriptTest::addSuiteClass(&GameClient::openGUIWindowFactoryScriptClass); }
 
     GUIWindowFactoryScript()
     {

@@ -1,4 +1,5 @@
 #include "BindingNames.h"
+#include "SuiteScriptRegistrations.h"
 
 #include "client/bindings/GUIScriptClasses.h"
 #include "client/bindings/GUIWindowScriptClass.h"
@@ -6,7 +7,6 @@
 #include "engine/gui/Touch.h"
 #include "engine/guiwidget/GUIStaticText.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
-#include "engine/script/AutoRunner.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/class_def.h"
@@ -27,7 +27,7 @@ using ::testing::IsEmpty;
 
 TEST(GUIWindowScriptClass, TheClassTableHoldsExactlyItsNames)
 {
-    LUA_REGISTER::AutoRunner::addOnce(&GameClient::openGUIWindowScriptClass);
+    ScriptTest::addSuiteClass(&GameClient::openGUIWindowScriptClass);
     EXPECT_THAT(ScriptTest::BindingNames::checkFile(GUI_WINDOW_NAMES_FILE), IsEmpty());
 }
 

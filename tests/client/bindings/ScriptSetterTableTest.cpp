@@ -59,7 +59,12 @@ protected:
         LUA_REGISTER::ObjectConversion<GizmoTransformBase>::push(L, &gizmo);
         lua_setglobal(L, "gizmo");
     }
-    ~ScriptSetterTable() override { Singleton<GUISystem>::destroy(); }
+    // The switch board lives as long as the process: the next test meets it as this one found it.
+    ~ScriptSetterTable() override
+    {
+        *RenderExperimentSwitch::Instance() = m_switches;
+        Singleton<GUISystem>::destroy();
+    }
 
     void run(const std::string& code)
     {
@@ -67,6 +72,7 @@ protected:
         ASSERT_EQ(luaL_dostring(L, code.c_str()), LUA_OK) << lua_tostring(L, -1);
     }
 
+    const RenderExperimentSwitch m_switches = *RenderExperimentSwitch::Instance();
     GUISystem* system = nullptr;
     GUIWindow* window = nullptr;
     GUIListBox* list = nullptr;
