@@ -12,8 +12,9 @@
 # `cmake --build <build> --target test_x` and running test_x by hand do what they did.
 #
 # A test stays in an executable of its own where a source of it sets GoogleTest's flags, defines
-# main(), a test environment or a C function (a sanitizer's hook acts on the whole process), or
-# declares its cases in a form not read here; a test opts out with
+# main(), a test environment or a C function (a sanitizer's hook acts on the whole process), sets
+# an environment variable or registers a script class as the process starts, or declares its
+# cases in a form not read here; a test opts out with
 #     set_target_properties(<target> PROPERTIES PELORIN_OWN_EXECUTABLE ON)
 
 # Which tests each folder's executable holds, written at every configure.
@@ -39,6 +40,12 @@ function(pelorin_source_test_filter source out ok)
   set(${ok} FALSE PARENT_SCOPE)
   file(READ ${source} text)
   if(text MATCHES "GTEST_FLAG_SET|GTEST_FLAG\\(|int main\\(|AddGlobalTestEnvironment|#define[^\n]*TEST|extern \"C\"")
+    return()
+  endif()
+  # What a source does as the process starts (at file scope) holds for every test there: an
+  # environment variable it sets, a script class it registers.
+  if(text MATCHES "(^|\n)[A-Za-z][^\n]*[^A-Za-z0-9_](setenv|putenv)\\("
+     OR text MATCHES "(^|\n)[A-Za-z][^\n(]*AutoRunner[ \t]+[A-Za-z_]")
     return()
   endif()
   string(REGEX MATCHALL "(^|\n)[ \t]*[A-Z_]*TEST[A-Z_]*[ \t]*\\([ \t\n]*[A-Za-z0-9_]*" calls "${text}")
