@@ -1,17 +1,20 @@
-# Single-source tests of one folder compiled into one executable.
+# The tests of one folder compiled into one executable.
 #
-# Most test executables are one source each, and each then parses the engine's headers alone and
-# links alone. At the end of a folder's CMakeLists, pelorin_merge_folder_tests() gathers the
-# folder's single-source tests declared with pelorin_test that can share a translation unit
-# (no compile settings of their own, suite names of their own) into one executable,
-# <folder>_tests (client_shell_tests for tests/client/shell), whose sources are compiled in unity batches. Each test keeps its target and its
-# CTest entry: the target becomes a launcher that runs the folder's executable on that test's
-# suites (--gtest_filter), passing its own arguments on, so `ctest -R '^test_x$'`,
+# Most test executables are a few sources each, and each then parses the engine's headers alone
+# and links alone. At the end of a folder's CMakeLists, pelorin_merge_folder_tests() gathers the
+# folder's tests declared with pelorin_test that can share translation units (no compile settings
+# of their own, suite names of their own) into one executable, <folder>_tests
+# (client_shell_tests for tests/client/shell), whose sources are compiled in unity batches of
+# PELORIN_TEST_UNITY_BATCH_SIZE. A test's support source, one without cases, comes along; one
+# that several of the tests share is compiled once. Each test keeps its target and its CTest
+# entry: the target becomes a launcher that runs the folder's executable on the suites of its
+# sources (--gtest_filter), passing its own arguments on, so `ctest -R '^test_x$'`,
 # `cmake --build <build> --target test_x` and running test_x by hand do what they did.
 #
-# A source stays in an executable of its own where it sets GoogleTest's flags, defines main(), a
-# test environment or a C function (a sanitizer's hook acts on the whole process), or declares
-# its cases in a form not read here; a test opts out with
+# A test stays in an executable of its own where a source of it sets GoogleTest's flags, defines
+# main(), a test environment or a C function (a sanitizer's hook acts on the whole process), sets
+# an environment variable or registers a script class as the process starts, or declares its
+# cases in a form not read here; a test opts out with
 #     set_target_properties(<target> PROPERTIES PELORIN_OWN_EXECUTABLE ON)
 
 # Which tests each folder's executable holds, written at every configure.
@@ -30,11 +33,19 @@ function(pelorin_folder_candidate target property merge)
   set_property(DIRECTORY APPEND PROPERTY ${property} ${target})
 endfunction()
 
-# The --gtest_filter of the suites SOURCE declares, or "" where it is not to be merged.
-function(pelorin_source_test_filter source out)
+# The --gtest_filter of the suites SOURCE declares ("" where it declares none, as a test's support
+# source does) in OUT, and in OK whether it can share an executable with other tests.
+function(pelorin_source_test_filter source out ok)
   set(${out} "" PARENT_SCOPE)
+  set(${ok} FALSE PARENT_SCOPE)
   file(READ ${source} text)
   if(text MATCHES "GTEST_FLAG_SET|GTEST_FLAG\\(|int main\\(|AddGlobalTestEnvironment|#define[^\n]*TEST|extern \"C\"")
+    return()
+  endif()
+  # What a source does as the process starts (at file scope) holds for every test there: an
+  # environment variable it sets, a script class it registers.
+  if(text MATCHES "(^|\n)[A-Za-z][^\n]*[^A-Za-z0-9_](setenv|putenv)\\("
+     OR text MATCHES "(^|\n)[A-Za-z][^\n(]*AutoRunner[ \t]+[A-Za-z_]")
     return()
   endif()
   string(REGEX MATCHALL "(^|\n)[ \t]*[A-Z_]*TEST[A-Z_]*[ \t]*\\([ \t\n]*[A-Za-z0-9_]*" calls "${text}")
@@ -87,10 +98,43 @@ function(pelorin_source_test_filter source out)
   list(REMOVE_DUPLICATES filters)
   list(JOIN filters ":" filter)
   set(${out} "${filter}" PARENT_SCOPE)
+  set(${ok} TRUE PARENT_SCOPE)
 endfunction()
 
-# Whether TARGET, declared by pelorin_test with one source, compiles as every test does.
-function(pelorin_plain_single_source_test target out)
+# The --gtest_filter of the suites that the sources of TARGET, a test of this folder, declare,
+# or "" where it is not to be merged: a source it cannot share, or no suite at all. Its sources,
+# absolute, in SOURCES.
+function(pelorin_test_filter target out sources_out)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(sources ${target} SOURCES)
+  set(absolute)
+  set(filters)
+  foreach(source IN LISTS sources)
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    pelorin_source_compiles_alone(${source} ${target} alone)
+    get_source_file_property(own_header ${source} SKIP_PRECOMPILE_HEADERS)
+    if(alone OR own_header OR NOT source MATCHES "\\.cpp$")
+      return()
+    endif()
+    pelorin_source_test_filter(${source} filter ok)
+    if(NOT ok)
+      return()
+    endif()
+    list(APPEND absolute ${source})
+    if(filter)
+      list(APPEND filters ${filter})
+    endif()
+  endforeach()
+  # Several sources of one test may declare cases of one suite.
+  string(REPLACE ":" ";" filters "${filters}")
+  list(REMOVE_DUPLICATES filters)
+  list(JOIN filters ":" filter)
+  set(${out} "${filter}" PARENT_SCOPE)
+  set(${sources_out} "${absolute}" PARENT_SCOPE)
+endfunction()
+
+# Whether TARGET, declared by pelorin_test, compiles as every test does.
+function(pelorin_plain_test target out)
   pelorin_plain_single_source_target(${target} "${PELORIN_GTEST_COMPILE_OPTIONS}" plain)
   set(${out} ${plain} PARENT_SCOPE)
 endfunction()
@@ -178,18 +222,18 @@ function(pelorin_take_suites filter taken shared)
   set(${taken} ${${taken}} ${suites} PARENT_SCOPE)
 endfunction()
 
-# Adds TARGET, its SOURCE and its FILTER to the caller's GROUP (groups, members_<group>,
+# Adds TARGET, its SOURCES and its FILTER to the caller's GROUP (groups, members_<group>,
 # sources_<group>, filters_<group>).
-macro(pelorin_group_member group target source filter)
+macro(pelorin_group_member group target sources filter)
   if(NOT ${group} IN_LIST groups)
     list(APPEND groups ${group})
   endif()
   list(APPEND members_${group} ${target})
-  list(APPEND sources_${group} ${source})
+  list(APPEND sources_${group} ${sources})
   list(APPEND filters_${group} "${filter}")
 endmacro()
 
-# Registered by pelorin_test for the folder it declares a single-source test in. The tests whose
+# Registered by pelorin_test for the folder it declares a test in. The tests whose
 # libraries give their sources the same definitions and options share an executable, which links
 # all their libraries; the others would see definitions (and lose the precompiled header) that
 # they were not compiled with.
@@ -198,33 +242,22 @@ function(pelorin_merge_folder_tests)
   set(groups)
   set(suites_taken)
   foreach(target IN LISTS candidates)
-    pelorin_plain_single_source_test(${target} plain)
+    pelorin_plain_test(${target} plain)
     if(NOT plain)
       continue()
     endif()
-    get_target_property(source ${target} SOURCES)
-    list(LENGTH source source_count)
-    if(NOT source_count EQUAL 1)
-      continue()
-    endif()
-    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    pelorin_source_compiles_alone(${source} ${target} alone)
-    get_source_file_property(own_header ${source} SKIP_PRECOMPILE_HEADERS)
-    if(alone OR own_header OR NOT source MATCHES "\\.cpp$")
-      continue()
-    endif()
-    pelorin_source_test_filter(${source} filter)
+    pelorin_test_filter(${target} filter sources)
     if(NOT filter)
       continue()
     endif()
-    # A suite of two sources would run under both entries.
+    # A suite of two tests would run under both entries.
     pelorin_take_suites("${filter}" suites_taken shared)
     if(shared)
       continue()
     endif()
     pelorin_compile_requirements(${target} requirements)
     string(SHA1 group "${requirements}")
-    pelorin_group_member(${group} ${target} ${source} "${filter}")
+    pelorin_group_member(${group} ${target} "${sources}" "${filter}")
   endforeach()
 
   pelorin_folder_executable_names(tests _tests "${groups}")
@@ -235,7 +268,7 @@ function(pelorin_merge_folder_tests)
     elseif(same_as_top)
       # The folder's only test of its kind: gathered with those of the other folders.
       set_property(GLOBAL APPEND PROPERTY PELORIN_GATHERED_TESTS ${members_${group}})
-      set_property(TARGET ${members_${group}} PROPERTY PELORIN_GATHERED_SOURCE ${sources_${group}})
+      set_property(TARGET ${members_${group}} PROPERTY PELORIN_GATHERED_SOURCES ${sources_${group}})
       set_property(TARGET ${members_${group}} PROPERTY PELORIN_GATHERED_FILTER "${filters_${group}}")
     endif()
   endforeach()
@@ -266,7 +299,7 @@ function(pelorin_links_resolve_here target out)
   endforeach()
 endfunction()
 
-# Called in the top CMakeLists once every test folder is declared: the single-source tests left
+# Called in the top CMakeLists once every test folder is declared: the tests left
 # alone in their folders (the only one of their kind there) are compiled into executables of
 # their top folder, tests/<top>/<top>_folders_tests, grouped as a folder's are.
 function(pelorin_merge_gathered_tests)
@@ -278,7 +311,7 @@ function(pelorin_merge_gathered_tests)
       continue()
     endif()
     get_target_property(source_dir ${target} SOURCE_DIR)
-    get_target_property(source ${target} PELORIN_GATHERED_SOURCE)
+    get_target_property(sources ${target} PELORIN_GATHERED_SOURCES)
     get_target_property(filter ${target} PELORIN_GATHERED_FILTER)
     file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${source_dir})
     string(REGEX REPLACE "/.*" "" top "${folder}")
@@ -290,12 +323,14 @@ function(pelorin_merge_gathered_tests)
       continue()
     endif()
     set(top_${group} ${top})
-    pelorin_group_member(${group} ${target} ${source} "${filter}")
+    pelorin_group_member(${group} ${target} "${sources}" "${filter}")
     # A source's own definitions were set in its folder; the executable reads those of this one.
-    get_source_file_property(definitions ${source} TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
-    if(definitions)
-      set_property(SOURCE ${source} PROPERTY COMPILE_DEFINITIONS "${definitions}")
-    endif()
+    foreach(source IN LISTS sources)
+      get_source_file_property(definitions ${source} TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
+      if(definitions)
+        set_property(SOURCE ${source} PROPERTY COMPILE_DEFINITIONS "${definitions}")
+      endif()
+    endforeach()
   endforeach()
   pelorin_top_executable_names("" _folders_tests "${groups}")
   foreach(group IN LISTS groups)
@@ -383,7 +418,10 @@ endfunction()
 # MERGED, the executable of the tests MEMBERS (their SOURCES, their FILTERS), and their launchers;
 # it is written into the folder given after FILTERS, else beside them.
 function(pelorin_folder_executable merged members sources filters)
+  # A support source that several members share is compiled once.
+  list(REMOVE_DUPLICATES sources)
   add_executable(${merged} ${sources})
+  set_target_properties(${merged} PROPERTIES UNITY_BUILD_BATCH_SIZE ${PELORIN_TEST_UNITY_BATCH_SIZE})
   if(ARGC GREATER 4)
     set_target_properties(${merged} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ARGV4})
   endif()

@@ -171,7 +171,7 @@ function(pelorin_gtest_entry target)
 endfunction()
 
 # pelorin_test(<target> SOURCES ... DEPS ... [COST <seconds>]): one GoogleTest executable per
-# module. A test of one source may be compiled into its folder's executable
+# module. A test may be compiled into its folder's executable
 # (cmake/PelorinFolderTests.cmake), keeping its target and its entry.
 function(pelorin_test target)
   cmake_parse_arguments(T "" "COST" "SOURCES;DEPS" ${ARGN})
@@ -180,10 +180,7 @@ function(pelorin_test target)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
   elseif(PELORIN_TEST_SCOPE STREQUAL "all")
     pelorin_gtest_entry(${target} COST "${T_COST}")
-    list(LENGTH T_SOURCES count)
-    if(count EQUAL 1)
-      pelorin_folder_candidate(${target} PELORIN_FOLDER_TEST_CANDIDATES pelorin_merge_folder_tests)
-    endif()
+    pelorin_folder_candidate(${target} PELORIN_FOLDER_TEST_CANDIDATES pelorin_merge_folder_tests)
   endif()
 endfunction()
 
@@ -200,10 +197,7 @@ function(pelorin_thread_test target)
   elseif(PELORIN_TEST_SCOPE STREQUAL "all")
     pelorin_gtest_entry(${target} COST "${T_COST}")
     # Outside the ThreadSanitizer build it is a test like any other.
-    list(LENGTH T_SOURCES count)
-    if(count EQUAL 1)
-      pelorin_folder_candidate(${target} PELORIN_FOLDER_TEST_CANDIDATES pelorin_merge_folder_tests)
-    endif()
+    pelorin_folder_candidate(${target} PELORIN_FOLDER_TEST_CANDIDATES pelorin_merge_folder_tests)
   endif()
 endfunction()
 

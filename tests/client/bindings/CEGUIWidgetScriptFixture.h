@@ -66,7 +66,7 @@ protected:
             {&typeid(VerticalLayoutContainer), "CEGUIVerticalLayoutContainer"},
             {&typeid(ProgressBar), "CEGUIProgressBar"},
             {&typeid(ScrolledContainer), "CEGUIScrolledContainer"},
-            {&typeid(FrameWindow), "CEGUIFrameWindow"},
+            {&typeid(CEGUI::FrameWindow), "CEGUIFrameWindow"},
             {&typeid(Listbox), "CEGUIListbox"},
             {&typeid(DragContainer), "DragContainer"},
             {&typeid(FalagardStatic), "CEGUIFalagardStatic"},

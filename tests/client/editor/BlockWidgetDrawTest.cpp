@@ -32,7 +32,7 @@
 namespace
 {
 constexpr std::int32_t kSide = 256;
-constexpr std::int32_t kStone = 1;
+constexpr std::int32_t kGreyStone = 1;
 constexpr std::int32_t kGrass = 2;
 const ZEPH::Vector3 kEye{4.5f, 103.5f, 5.0f};
 const ZEPH::Vector3 kTarget{1.0f, 100.5f, 0.5f};
@@ -85,7 +85,7 @@ protected:
         QUADRON::BlockConfigClient& air = blockConfigs().getClientConfig(0, false);
         air.renderable = false;
         air.isOpaqueFullCube = false;
-        defineBlock(kStone, 0x808080FF);
+        defineBlock(kGreyStone, 0x808080FF);
         defineBlock(kGrass, 0x4CA03CFF);
         QUADRON::SectionTextureAccess::textureOf = [](const QUADRON::BlockConfigClient& config) -> ZEPH::Texture* {
             const auto found = blockTextures().find(config.id);
@@ -178,7 +178,7 @@ TEST_F(BlockWidgetDrawTest, TwoByTwoBlocksAtTheirPlace)
     lua_State* L = world->getLuaState();
     // x outermost, z innermost: stone and grass side by side along x, two high.
     QUADRON::EditChunkBuffer* buffer = QUADRON::EditChunkBuffer::push(L, true, 2, 2, 1);
-    const std::int32_t ids[4] = {kStone, kGrass, kGrass, kStone};
+    const std::int32_t ids[4] = {kGreyStone, kGrass, kGrass, kGreyStone};
     for (int n = 0; n < 4; ++n)
         buffer->ids()[n] = ids[n];
     std::int32_t id = 0;

@@ -13,7 +13,7 @@
 #include "logic/mapstorage/MapStorage.h"
 #include "logic/world/MapManager.h"
 #include "tests/engine/system/LogCapture.h"
-#include "tests/logic/scriptlib/misc/TempFolder.h"
+#include "tests/logic/scriptlib/misc/TempGameFolder.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/RunPython.h"
 
@@ -79,7 +79,7 @@ protected:
     }
 
     static inline QUADRON::MapInstance* s_map = nullptr;
-    TempFolder folder{"editor_module"};
+    TempGameFolder folder{"editor_module"};
     std::unique_ptr<QUADRON::WorldClient> world;
     std::shared_ptr<QUADRON::MapInstance> map;
     lua_State* L = nullptr;

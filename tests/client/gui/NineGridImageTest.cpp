@@ -27,7 +27,7 @@ namespace GUI
 {
 namespace
 {
-const std::string kModel = std::string("/usr/bin/python3 ") + PELORIN_NINE_GRID_MODEL;
+const std::string kNineGridModel = std::string("/usr/bin/python3 ") + PELORIN_NINE_GRID_MODEL;
 
 // Keeps what images append.
 class RecordingBuffer : public CEGUI::GeometryBuffer
@@ -108,7 +108,7 @@ std::vector<Piece> piecesOf(const RecordingBuffer& buffer)
 
 std::vector<Piece> modelPieces(const std::string& arguments)
 {
-    std::istringstream lines(GUITest::commandOutput(kModel + " grid " + arguments));
+    std::istringstream lines(GUITest::commandOutput(kNineGridModel + " grid " + arguments));
     std::vector<Piece> pieces;
     Piece p{};
     while (lines >> p.x0 >> p.y0 >> p.x1 >> p.y1 >> p.u0 >> p.v0 >> p.u1 >> p.v1)
@@ -376,7 +376,7 @@ TEST_F(NineGridImageTest, APolygonThroughTheGridCoversItsPartInside)
         std::string points;
         for (const CEGUI::Vector2f& p : test.polygon)
             points += " " + joined({p.d_x + 3, p.d_y + 2});
-        const std::string expected = GUITest::commandOutput(kModel + " area 3 2 203 102 --polygon" + points);
+        const std::string expected = GUITest::commandOutput(kNineGridModel + " area 3 2 203 102 --polygon" + points);
         ASSERT_FALSE(expected.empty());
         EXPECT_NEAR(drawnArea, std::stof(expected), 0.05f);
     }

@@ -5,7 +5,7 @@
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
 #include "tests/engine/system/LogCapture.h"
-#include "tests/logic/scriptlib/misc/TempFolder.h"
+#include "tests/logic/scriptlib/misc/TempGameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,5 +49,5 @@ protected:
         return result;
     }
 
-    TempFolder m_folder{"client_script"};
+    TempGameFolder m_folder{"client_script"};
 };

@@ -16,10 +16,10 @@ namespace
 using Records = ActorTemplateData;
 
 // An actor that records its attack callbacks: (skill name, total, index).
-class RecordingActor : public ActorObject
+class EventRecordingActor : public ActorObject
 {
 public:
-    RecordingActor() : ActorObject(false, true, 0, false, false) {}
+    EventRecordingActor() : ActorObject(false, true, 0, false, false) {}
 
     struct Call
     {
@@ -39,7 +39,7 @@ struct EventFixture
 {
     ActorWorld world;
     ActorTemplateData data;
-    RecordingActor actor;
+    EventRecordingActor actor;
     SkillSystem& system = actor.GetSkillSystem();
 
     EventFixture() { system.Init(&data, &actor); }

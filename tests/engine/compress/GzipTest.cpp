@@ -15,7 +15,7 @@ namespace ZEPH
 {
 namespace
 {
-std::string randomBytes(std::size_t size, unsigned seed)
+std::string randomBody(std::size_t size, unsigned seed)
 {
     std::mt19937 random(seed);
     std::string bytes(size, '\0');
@@ -63,7 +63,7 @@ std::string freshlyDeflated(const std::string& body)
 TEST(Gzip, EveryBodyComesOutAsAFreshDeflaterWritesIt)
 {
     // Bodies one after another on one thread, one of them refused for want of room between.
-    const std::string bodies[] = {randomBytes(300000, 5), std::string(70000, 'q'), "short", randomBytes(5000, 9)};
+    const std::string bodies[] = {randomBody(300000, 5), std::string(70000, 'q'), "short", randomBody(5000, 9)};
     for (const std::string& body : bodies)
     {
         SCOPED_TRACE(body.size());
@@ -76,7 +76,7 @@ TEST(Gzip, EveryBodyComesOutAsAFreshDeflaterWritesIt)
 
 TEST(Gzip, RoundTripsBodies)
 {
-    const std::string bodies[] = {"x", "hello gzip body", std::string(100000, 'a'), randomBytes(300000, 3)};
+    const std::string bodies[] = {"x", "hello gzip body", std::string(100000, 'a'), randomBody(300000, 3)};
     for (const std::string& body : bodies)
     {
         SCOPED_TRACE(body.size());
@@ -101,14 +101,14 @@ TEST(Gzip, CompressRefusesAnEmptySource)
 TEST(Gzip, CompressIntoTooSmallADestinationFails)
 {
     // Input left when the destination fills: the count of unconsumed bytes.
-    const std::string big = randomBytes(200000, 5);
+    const std::string big = randomBody(200000, 5);
     std::string destination(64, '\0');
     std::uint32_t length = 64;
     EXPECT_GT(gzipCompress(big.data(), static_cast<std::uint32_t>(big.size()), destination.data(), length), 0);
     EXPECT_EQ(length, 64u);
 
     // All input taken, but the finished stream does not fit: a zlib status, never success.
-    const std::string small = randomBytes(100, 6);
+    const std::string small = randomBody(100, 6);
     length = 40;
     EXPECT_EQ(gzipCompress(small.data(), 100, destination.data(), length), Z_BUF_ERROR);
     EXPECT_EQ(length, 40u);
@@ -116,7 +116,7 @@ TEST(Gzip, CompressIntoTooSmallADestinationFails)
 
 TEST(Gzip, ExpansionThatRunsOutOfRoomFails)
 {
-    const std::string body = randomBytes(5000, 7);
+    const std::string body = randomBody(5000, 7);
     const std::string packed = compressed(body);
     for (std::size_t capacity : {std::size_t(0), std::size_t(1), std::size_t(4999)})
     {
@@ -166,7 +166,7 @@ TEST(Gzip, ExpansionRefusesDataThatIsNotWholeGzip)
 TEST(Gzip, ReadsWhatTheSystemGzipWroteAndTheOtherWayRound)
 {
     StreamTempFolder folder;
-    const std::string body = randomBytes(2000, 9) + std::string(50000, 'z');
+    const std::string body = randomBody(2000, 9) + std::string(50000, 'z');
     folder.write("body.bin", body);
     const std::string quoted = "'" + folder.path().string() + "'";
     ASSERT_EQ(std::system(("gzip -c " + quoted + "/body.bin > " + quoted + "/system.gz").c_str()), 0);

@@ -18,7 +18,7 @@ namespace ZEPH
 {
 namespace
 {
-constexpr std::uint32_t kNewest = 0x1000A;
+constexpr std::uint32_t kStripDrawVersion = 0x1000A;
 
 // The kind's own block: the last bytes of what a layer set up by the properties writes.
 template <typename Kind>
@@ -29,7 +29,7 @@ std::string kindBlock(const std::vector<std::pair<const char*, const char*>>& pr
         EXPECT_TRUE(layer.setPropertyValue(key, value)) << key;
     std::string bytes(4096, '\0');
     MemoryDataStream stream(bytes.data(), bytes.size());
-    layer.exportData(stream, kNewest);
+    layer.exportData(stream, kStripDrawVersion);
     return bytes.substr(stream.tell() - size, size);
 }
 

@@ -28,7 +28,7 @@ using namespace ZEPH;
 
 namespace
 {
-constexpr std::uint32_t kNewest = 0x1000A;
+constexpr std::uint32_t kStripLayerVersion = 0x1000A;
 
 // A key frame at the origin that never ends, begun and played once.
 template <typename Kind> void start(Kind& layer)
@@ -314,7 +314,7 @@ TEST(EffectLayerTrail, SmoothingPairIsGatedAndItsDensityClamped)
     source.setPropertyValue("layer_tr_usebezier", "true");
     source.setPropertyValue("layer_tr_bezierstep", "7");
     source.setPropertyValue("layer_tr_durationtime", "250");
-    const std::string newest = exported(source, kNewest);
+    const std::string newest = exported(source, kStripLayerVersion);
     const std::string before = exported(source, 0x10002);
     EXPECT_EQ(exported(source, 0x10003).size(), before.size() + 5);
     // The block as written: offsets, life, follow flag, smoothing flag, density.
@@ -338,7 +338,7 @@ TEST(EffectLayerTrail, SmoothingPairIsGatedAndItsDensityClamped)
         std::string bytes = newest;
         patchFloat(bytes, 4, c.written);
         EffectLayerTrail read;
-        ASSERT_TRUE(imported(bytes, kNewest, read));
+        ASSERT_TRUE(imported(bytes, kStripLayerVersion, read));
         EXPECT_FLOAT_EQ(read.getBezierStep(), c.read);
     }
     // The setter holds the same range, so a negative value cannot size the smoothing.
@@ -407,7 +407,7 @@ TEST(EffectLayerLighting, FileCountsBeyondSixteenBitsLeaveTheLayerEmpty)
 {
     LogCapture::install();
     const EffectLayerLighting source;
-    const std::string bytes = exported(source, kNewest);
+    const std::string bytes = exported(source, kStripLayerVersion);
     // Segments lie 70 bytes before the end of the 94-byte block, the bolt count 66.
     struct Case
     {
@@ -425,7 +425,7 @@ TEST(EffectLayerLighting, FileCountsBeyondSixteenBitsLeaveTheLayerEmpty)
         patchUInt(patched, 70, c.segments);
         patchUInt(patched, 66, c.bolts);
         EffectLayerLighting lightning;
-        ASSERT_TRUE(imported(patched, kNewest, lightning));
+        ASSERT_TRUE(imported(patched, kStripLayerVersion, lightning));
         EXPECT_EQ(static_cast<std::uint32_t>(lightning.m_nSegment), c.segments);
         const std::size_t warnings = LogCapture::countContaining("EffectLayerLighting: ");
         start(lightning);
@@ -588,7 +588,7 @@ TEST(EffectLayerRope, BlockOrderAndSegmentLimits)
     source.setPropertyValue("layer_rp_curvedlen", "3");
     source.setPropertyValue("layer_rp_flytime", "250");
     source.setPropertyValue("layer_ln_extenal", "true");
-    const std::string bytes = exported(source, kNewest);
+    const std::string bytes = exported(source, kStripLayerVersion);
     const std::string block = EffectBytes()
                                   .floats({0, 2, 0, 0, 0, 0})
                                   .u32(10)
@@ -601,7 +601,7 @@ TEST(EffectLayerRope, BlockOrderAndSegmentLimits)
     ASSERT_EQ(block.size(), 74u);
     EXPECT_EQ(bytes.substr(bytes.size() - block.size()), block);
     EffectLayerRope read;
-    ASSERT_TRUE(imported(bytes, kNewest, read));
+    ASSERT_TRUE(imported(bytes, kStripLayerVersion, read));
     EXPECT_FLOAT_EQ(read.m_fUVScale, 0.5f);
     EXPECT_FLOAT_EQ(read.m_fCurvedLen, 3.0f);
     EXPECT_TRUE(read.m_bExtenal);
@@ -619,7 +619,7 @@ TEST(EffectLayerRope, BlockOrderAndSegmentLimits)
         std::string patched = bytes;
         patchUInt(patched, 50, segments);
         EffectLayerRope rope;
-        ASSERT_TRUE(imported(patched, kNewest, rope));
+        ASSERT_TRUE(imported(patched, kStripLayerVersion, rope));
         const std::size_t warnings = LogCapture::countContaining("EffectLayerRope: ");
         start(rope);
         const bool fits = segments < 20000u;
@@ -670,7 +670,7 @@ TEST(EffectStripLayers, TheFactoryMakesThemAndCopiesTheirProperties)
         String text;
         ASSERT_TRUE(copy->getPropertyValue(c.key, text));
         EXPECT_EQ(std::stof(std::string(text.c_str())), std::stof(c.value));
-        EXPECT_EQ(exported(*copy, kNewest), exported(*layer, kNewest));
+        EXPECT_EQ(exported(*copy, kStripLayerVersion), exported(*layer, kStripLayerVersion));
         EXPECT_FALSE(layer->setPropertyValue("layer_xx_unknown", "1"));
     }
 }

@@ -12,10 +12,10 @@ using namespace ZEPH;
 
 namespace
 {
-const Color kRed(1, 0, 0, 1);
-const Color kGreen(0, 1, 0, 1);
-const Color kBlue(0, 0, 1, 1);
-const Color kWhite(1, 1, 1, 1);
+const Color kFillRed(1, 0, 0, 1);
+const Color kFillGreen(0, 1, 0, 1);
+const Color kFillBlue(0, 0, 1, 1);
+const Color kFillWhite(1, 1, 1, 1);
 
 // The texture's RGBA8 pixels as 32-bit values, red in the lowest byte, row 0 first.
 std::vector<std::uint32_t> pixelsOf(Texture& texture)
@@ -59,11 +59,11 @@ TEST_F(FillColorTextureTest, ANewTextureIsTransparentBlackAndOnlyANewSizeRemakes
     EXPECT_EQ(sampler.minLOD, -1000);
     EXPECT_EQ(pixelsOf(*fill.getTexture()), std::vector<std::uint32_t>(12, 0u));
 
-    fill.updateColor(0, 4, 0, 3, kRed);
+    fill.updateColor(0, 4, 0, 3, kFillRed);
     Texture* before = fill.getTexture();
     fill.onSize(4, 3);
     EXPECT_EQ(fill.getTexture(), before);
-    EXPECT_EQ(pixelsOf(*fill.getTexture()), std::vector<std::uint32_t>(12, FillColorTexture::packColor(kRed)));
+    EXPECT_EQ(pixelsOf(*fill.getTexture()), std::vector<std::uint32_t>(12, FillColorTexture::packColor(kFillRed)));
 
     fill.onSize(2, 5);
     EXPECT_EQ(fill.getTexture()->getWidth(), 2u);
@@ -75,14 +75,15 @@ TEST_F(FillColorTextureTest, AFillPaintsExactlyItsRectanglesAndUploadsOnEndFill)
 {
     FillColorTexture fill("fill", 4, 4);
     fill.beginFill();
-    fill.fillAll(kBlue);
-    fill.updateColor(0, 2, 0, 1, kRed);
+    fill.fillAll(kFillBlue);
+    fill.updateColor(0, 2, 0, 1, kFillRed);
     // Nothing reaches the texture before endFill.
     EXPECT_EQ(pixelsOf(*fill.getTexture()), std::vector<std::uint32_t>(16, 0u));
     fill.endFill();
     EXPECT_FALSE(fill.isFilling());
     EXPECT_EQ(pixelsOf(*fill.getTexture()),
-              expectedPixels(4, 4, FillColorTexture::packColor(kBlue), 0, 2, 0, 1, FillColorTexture::packColor(kRed)));
+              expectedPixels(4, 4, FillColorTexture::packColor(kFillBlue), 0, 2, 0, 1,
+                             FillColorTexture::packColor(kFillRed)));
 }
 
 TEST_F(FillColorTextureTest, RectanglesAreClippedToTheTexture)
@@ -104,31 +105,32 @@ TEST_F(FillColorTextureTest, RectanglesAreClippedToTheTexture)
             FillColorTexture fill("clip", 4, 4);
             if (filling)
                 fill.beginFill();
-            fill.updateColor(test.x0, test.x1, test.y0, test.y1, kGreen);
+            fill.updateColor(test.x0, test.x1, test.y0, test.y1, kFillGreen);
             if (filling)
                 fill.endFill();
-            EXPECT_EQ(pixelsOf(*fill.getTexture()), expectedPixels(4, 4, 0u, test.left, test.right, test.top,
-                                                                   test.bottom, FillColorTexture::packColor(kGreen)));
+            EXPECT_EQ(pixelsOf(*fill.getTexture()),
+                      expectedPixels(4, 4, 0u, test.left, test.right, test.top, test.bottom,
+                                     FillColorTexture::packColor(kFillGreen)));
         }
 }
 
 TEST_F(FillColorTextureTest, PaintingWithoutATextureOrOutsideAFillDoesNothing)
 {
     FillColorTexture fill("gone", 4, 4);
-    fill.fillAll(kRed);
+    fill.fillAll(kFillRed);
     fill.endFill();
     EXPECT_EQ(pixelsOf(*fill.getTexture()), std::vector<std::uint32_t>(16, 0u));
     fill.release();
     EXPECT_EQ(fill.getTexture(), nullptr);
     EXPECT_EQ(manager().getByName("gone"), nullptr);
-    fill.updateColor(0, 4, 0, 4, kRed);
-    fill.fillAll(kRed);
+    fill.updateColor(0, 4, 0, 4, kFillRed);
+    fill.fillAll(kFillRed);
     fill.endFill();
     EXPECT_EQ(fill.getTexture(), nullptr);
 
     FillColorTexture empty("empty", 0, 4);
     EXPECT_EQ(empty.getTexture(), nullptr);
-    empty.updateColor(0, 4, 0, 4, kRed);
+    empty.updateColor(0, 4, 0, 4, kFillRed);
 }
 
 TEST_F(FillColorTextureTest, ToPngDrawsTheLastGridRowAtTheTop)
@@ -138,7 +140,7 @@ TEST_F(FillColorTextureTest, ToPngDrawsTheLastGridRowAtTheTop)
     EXPECT_FALSE(fill.toPng({}, String(path.c_str())));
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    const ColorGrid grid = {{kRed, kGreen}, {kBlue, kWhite}};
+    const ColorGrid grid = {{kFillRed, kFillGreen}, {kFillBlue, kFillWhite}};
     ASSERT_TRUE(fill.toPng(grid, String(path.c_str())));
     const std::string raw = m_tree.path() + "/grid.rgba";
     ASSERT_TRUE(convert(path + " -depth 8 rgba:" + raw));

@@ -103,7 +103,7 @@ public: // the cases of the table reach these through the fixture
     Scene::Selection all;
 };
 
-struct Case
+struct SelectionCase
 {
     const char* name;
     std::function<std::string(SceneSelection&)> run;
@@ -116,7 +116,7 @@ const Vector3 X(1, 0, 0);
 
 TEST_F(SceneSelection, EdgeCases)
 {
-    const Case cases[] = {
+    const SelectionCase cases[] = {
         {"a zero offset moves nothing and tells nobody",
          [](SceneSelection& t) {
              t.at("a", Vector3(0, 0, 0));
@@ -261,7 +261,7 @@ TEST_F(SceneSelection, EdgeCases)
          },
          "(2 0 0)(0.5 0.5 2.5)(0 0 -1) (2 0 0)(2.5 0.5 0.5)(1 0 0)"},
     };
-    for (const Case& c : cases)
+    for (const SelectionCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         all.clear();

@@ -23,10 +23,10 @@ namespace QUADRON
 namespace
 {
 // An object whose bounds are what the test gives.
-class BoundedObject : public Object
+class WorldlessObject : public Object
 {
 public:
-    BoundedObject(std::int32_t id, const ZEPH::Box& box) : Object(nullptr, nullptr, id), m_box(box) {}
+    WorldlessObject(std::int32_t id, const ZEPH::Box& box) : Object(nullptr, nullptr, id), m_box(box) {}
     ZEPH::Box getBoundingBox() override { return m_box; }
 
 private:
@@ -90,7 +90,7 @@ TEST_F(LuaDebugDrawRenderDraw, WithoutTheGridFunctionEveryFrameLogsAndTheOutline
     auto world = std::make_unique<World>();
     auto map = std::make_unique<MapInstance>(1, world.get());
     // Across the view in front of the camera, which looks down -z from the origin.
-    BoundedObject object(11, ZEPH::Box(ZEPH::Vector3(-1.0f, -1.0f, -6.0f), ZEPH::Vector3(1.0f, 1.0f, -4.0f)));
+    WorldlessObject object(11, ZEPH::Box(ZEPH::Vector3(-1.0f, -1.0f, -6.0f), ZEPH::Vector3(1.0f, 1.0f, -4.0f)));
     object.setMap(map.get());
     object.setIsRenderBox(true);
     object.setRenderBoxColor(ZEPH::Color(0.0f, 1.0f, 0.0f, 1.0f));

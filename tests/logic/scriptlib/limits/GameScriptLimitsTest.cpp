@@ -5,7 +5,7 @@
 #include "logic/scriptlib/misc/MiscLuaLib.h"
 #include "logic/scriptlib/profiler/LsProfilerLib.h"
 #include "tests/engine/system/LogCapture.h"
-#include "tests/logic/scriptlib/misc/TempFolder.h"
+#include "tests/logic/scriptlib/misc/TempGameFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ protected:
         return result;
     }
 
-    TempFolder m_inside{"limits"};
+    TempGameFolder m_inside{"limits"};
     std::filesystem::path m_outside =
         std::filesystem::temp_directory_path() / ("pelorin_limits_outside_" + std::to_string(::getpid()));
     LUA_REGISTER::LuaEngine m_engine;

@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "TempGameFolder.h"
 
 #include "logic/scriptlib/misc/GenerateAtlas.h"
 
@@ -12,7 +12,7 @@
 TEST(GenerateAtlas, CollectsTheImagesOfEachLayout)
 {
     LogCapture::install();
-    TempFolder folder("atlas");
+    TempGameFolder folder("atlas");
     const std::string root = folder.path();
     folder.write("ui/main.layout", R"(<?xml version="1.0"?>
 <GUILayout>
@@ -64,7 +64,7 @@ TEST(GenerateAtlas, CollectsTheImagesOfEachLayout)
 TEST(GenerateAtlas, RefusesImagesOutsideTheGameFolder)
 {
     LogCapture::install();
-    TempFolder folder("atlas_outside");
+    TempGameFolder folder("atlas_outside");
     const std::string root = folder.path();
     std::filesystem::create_symlink("/tmp", folder.file("away"));
     folder.write("ui/main.layout", R"(<GUILayout><Window>

@@ -1,5 +1,5 @@
 #include "MiscLuaState.h"
-#include "TempFolder.h"
+#include "TempGameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST(MiscSystem, StartsProgramsAndWaitsForThem)
 
 TEST(MiscSystem, ParametersAreArgumentsNotShellText)
 {
-    TempFolder folder("exec");
+    TempGameFolder folder("exec");
     MiscLuaState state;
     EXPECT_TRUE(state.check("local h = misc.win_exec('touch', '\"a b\" c', '" + folder.path() + R"(', 5, true)
         local ended = misc.win_waitobject(h, 30000) misc.win_closehandle(h) return ended)"));
@@ -132,7 +132,7 @@ TEST(MiscSystem, SharedMemoryRefusals)
 
 TEST(MiscSystem, WatchedFileFiresOnce)
 {
-    TempFolder folder("watch");
+    TempGameFolder folder("watch");
     folder.write("sub/file.txt", "old");
     MiscLuaState state;
     ASSERT_EQ(state.run("watch = misc.win_filewatch_start('" + folder.path() + "')"), "");

@@ -1,5 +1,5 @@
 #include "MiscLuaState.h"
-#include "TempFolder.h"
+#include "TempGameFolder.h"
 
 #include "engine/util/PathUtil.h"
 #include "logic/scriptlib/misc/Base64.h"
@@ -47,7 +47,7 @@ TEST(MiscText, ReadTextSniffsTheByteOrderMark)
 
 TEST(MiscText, WritesUtf8AndUtf16Files)
 {
-    TempFolder folder("write");
+    TempGameFolder folder("write");
     MiscLuaState state;
     const std::string dir = folder.path();
     EXPECT_TRUE(state.check("return misc.write_utf8('" + dir + "a.txt', 'x\\0y')"));
@@ -71,7 +71,7 @@ TEST(MiscText, WritesUtf8AndUtf16Files)
 // holds the old file open still reads its bytes, and no temporary is left behind.
 TEST(MiscText, RewritesReplaceTheFileWhole)
 {
-    TempFolder folder("replace");
+    TempGameFolder folder("replace");
     MiscLuaState state;
     const std::string dir = folder.path();
     for (const char* function : {"write_utf8", "write_utf16"})
@@ -88,7 +88,7 @@ TEST(MiscText, RewritesReplaceTheFileWhole)
 
 TEST(MiscText, RefusesPathsOutsideTheResourceFolders)
 {
-    TempFolder folder("refuse");
+    TempGameFolder folder("refuse");
     MiscLuaState state;
     for (const std::string& path : {std::string("/tmp/pelorin_misc_outside.txt"), std::string("../outside.txt"),
                                     folder.path() + "../outside.txt"})
@@ -112,7 +112,7 @@ TEST(MiscText, RefusesPathsThatTheSystemCodePageWouldLeadOut)
         {
             setenv("LC_ALL", "C", 1); // read at the first conversion, which comes after this
             ZEPH::PathUtil::utf8Locale = false;
-            TempFolder folder("codepage");
+            TempGameFolder folder("codepage");
             std::filesystem::create_directories(folder.file("\x81"));
             const std::string outside = folder.path() + "../pelorin_misc_codepage_outside.txt";
             std::filesystem::remove(outside);
@@ -186,7 +186,7 @@ TEST(MiscText, CsvFunctionsFromScripts)
 
 TEST(MiscText, ReadsTabTableFiles)
 {
-    TempFolder folder("csv");
+    TempGameFolder folder("csv");
     const std::string table = "id\tname\n1\tx\n2\ty\n";
     folder.write("t.csv", table);
     folder.write("bom.csv", "\xEF\xBB\xBF" + table);

@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 // A fresh folder that serves as the game folder (and root folder) while the test runs.
-class TempFolder : public ZEPH::ResourceRootPaths
+class TempGameFolder : public ZEPH::ResourceRootPaths
 {
 public:
-    explicit TempFolder(const std::string& tag)
+    explicit TempGameFolder(const std::string& tag)
         : m_path(std::filesystem::temp_directory_path() / ("pelorin_misc_" + tag + "_" + std::to_string(::getpid())))
     {
         std::filesystem::remove_all(m_path);
@@ -20,7 +20,7 @@ public:
         TestSupport::registerTempFolder(m_path);
         ZEPH::ResourceRootPaths::setCurrent(this);
     }
-    ~TempFolder() override
+    ~TempGameFolder() override
     {
         ZEPH::ResourceRootPaths::setCurrent(nullptr);
         TestSupport::removeTempFolder(m_path);
