@@ -23,15 +23,19 @@ ZEPH::Vector3 rotated(const ZEPH::Quaternion& q, const ZEPH::Vector3& v)
 // A frame's moves walk thousands of bullets scattered over the heap, and each move's ray test
 // evicts the lines of the bullets after it: each bullet is asked for whole this many moves ahead.
 constexpr std::size_t MovePrefetchDistance = 2;
+// Quiet moves run this many at a time before their ray tests: the node work and the ray tests
+// each keep their code and data in cache over a batch instead of evicting each other per bullet.
+constexpr std::size_t HeldRayTestBatch = 16;
 constexpr std::size_t CacheLine = 64;
 
-void prefetchBullet(const Bullet* bullet)
+// From the object's start to the end of the fields its move touches, the last line too when
+// the object does not start on one.
+void prefetchMove(const char* begin, const char* end)
 {
-    const char* bytes = reinterpret_cast<const char*>(bullet);
-    for (std::size_t offset = 0; offset < sizeof(Bullet); offset += CacheLine)
-        __builtin_prefetch(bytes + offset, 1);
-    // The last line, when the object does not start on one.
-    __builtin_prefetch(bytes + sizeof(Bullet) - 1, 1);
+    const auto size = static_cast<std::size_t>(end - begin);
+    for (std::size_t offset = 0; offset < size; offset += CacheLine)
+        __builtin_prefetch(begin + offset, 1);
+    __builtin_prefetch(end - 1, 1);
 }
 }
 
@@ -205,8 +209,19 @@ void Bullet::moveFrom(const ZEPH::Vector3& from, const ZEPH::Vector3& target)
         return;
     setLocalPosition(target);
     // Setting the position may have run scripts that changed the bullet.
-    if (m_bHighSpeed)
+    if (!m_bHighSpeed)
+        return;
+    if (s_pHeldRayTests != nullptr)
+        s_pHeldRayTests->push_back({this, from, d, len + 0.1f, m_nCollisionMask});
+    else
         rayTest(from, d, len + 0.1f, m_nCollisionMask);
+}
+
+void Bullet::runHeldRayTests(std::vector<HeldRayTest>& held)
+{
+    for (const HeldRayTest& test : held)
+        test.bullet->rayTest(test.from, test.direction, test.length, test.mask);
+    held.clear();
 }
 
 void Bullet::rayTest(const ZEPH::Vector3& from, const ZEPH::Vector3& direction, float length, std::int32_t mask)
@@ -272,12 +287,17 @@ void Bullet::RenderTick(float dt)
     for (Bullet* bullet : List::getNodes())
         walk.push_back({bullet, bullet->getRuntimeID()});
     const std::uint64_t departures = s_nDepartures;
+    std::vector<HeldRayTest> held;
+    held.reserve(HeldRayTestBatch);
     for (std::size_t i = 0; i < walk.size(); ++i)
     {
         const Entry& entry = walk[i];
         // Only while every entry is known alive: after a departure a later one may be gone.
         if (i + MovePrefetchDistance < walk.size() && s_nDepartures == departures)
-            prefetchBullet(walk[i + MovePrefetchDistance].bullet);
+        {
+            const Bullet* next = walk[i + MovePrefetchDistance].bullet;
+            prefetchMove(reinterpret_cast<const char*>(next), reinterpret_cast<const char*>(&next->m_launchRotation + 1));
+        }
         Bullet* bullet = entry.bullet;
         if (s_nDepartures != departures)
         {
@@ -287,10 +307,20 @@ void Bullet::RenderTick(float dt)
         }
         if (!bullet->m_bInitialised)
             continue;
+        // A move that may run scripts or move bodies sees, and leaves for the ray tests after
+        // it, the world in list order: the held ray tests run first, its own at once.
+        const bool quiet = bullet->movesQuietly();
+        if (!quiet)
+            runHeldRayTests(held);
+        s_pHeldRayTests = quiet ? &held : nullptr;
         bullet->updateMove(dt);
         bullet->updateBulletSize();
         bullet->updateBulletRotation();
+        s_pHeldRayTests = nullptr;
+        if (held.size() >= HeldRayTestBatch)
+            runHeldRayTests(held);
     }
+    runHeldRayTests(held);
 }
 
 void Bullet::RayCastNotify() { BulletRayCasts::notify(); }

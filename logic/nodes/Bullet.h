@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace QUADRON
 {
@@ -52,7 +53,8 @@ public:
     void updateBulletSize();
     void updateBulletRotation();
 
-    // Moves, sizes and turns every initialised bullet of the list, in list order.
+    // Moves, sizes and turns every initialised bullet of the list, in list order. Each ray test
+    // sees the world as the moves before it left it and none after it.
     static void RenderTick(float dt);
     // Raises "bullet_raycast" with the frame's pending ray-test records while the root collide
     // object exists, then discards them.
@@ -80,40 +82,61 @@ private:
     // moveTo from the bullet's local position as the caller read it.
     void moveFrom(const ZEPH::Vector3& from, const ZEPH::Vector3& target);
     void rayTest(const ZEPH::Vector3& from, const ZEPH::Vector3& direction, float length, std::int32_t mask);
+    // A move that can neither move a child nor hand its changes to the scene reaches no physics
+    // world and no script: the ray tests of earlier moves see the world it leaves alone.
+    bool movesQuietly() const { return getChildrenCount() == 0 && !forwardsPropertyChanges(); }
 
-    List::Slot m_listSlot;
+    // A ray test the frame's walk holds back until a batch of quiet moves is done.
+    struct HeldRayTest
+    {
+        Bullet* bullet;
+        ZEPH::Vector3 from;
+        ZEPH::Vector3 direction;
+        float length;
+        std::int32_t mask;
+    };
+    static void runHeldRayTests(std::vector<HeldRayTest>& held);
+
+    // What each frame's move reads and writes comes first and together, right after the node's
+    // own fields: a frame walks thousands of bullets whose lines its ray tests evict, and every
+    // line a move touches is one more fetch.
     std::array<std::unique_ptr<ZEPH::curve_speed_helper>, ZEPH::BulletCfg::CurveSlotCount> m_curves;
     bool m_bInitialised = false;
     bool m_bHighSpeed = false;
+    bool m_bRotateSelf = false;
+    bool m_bDoFollowTarget = false;
     ZEPH::Vector3 m_velocity;
     ZEPH::Vector3 m_initVelocity;
     float m_fVelocityValue = 0.0f;
     float m_fVelocityAngle = 0.0f;
+    ZEPH::Vector3 m_trackMoveDis;
+    float m_fVelocityFactor = 1.0f;
+    std::int32_t m_nCollisionMask = -1;
+    // Where the bullet's last ray-test record was; it counts only while that record names the bullet.
+    std::int32_t m_nPendingRecord = -1;
+    // The turn from +Z onto the launch direction, made again when that direction changes.
+    ZEPH::Vector3 m_launchDirection;
+    // Last of the move's fields: the frame's walk prefetches each bullet up to its end.
+    ZEPH::Quaternion m_launchRotation = ZEPH::Quaternion::fromToRotation({0.0f, 0.0f, 1.0f}, ZEPH::Vector3::ZERO);
+
+    List::Slot m_listSlot;
     ZEPH::Vector3 m_oriVector;
     float m_fOriY = 0.0f;
     float m_fOriR = 0.0f;
     ZEPH::Vector3 m_calcPos;
     float m_fLifeTime = -1.0f;
     std::int32_t m_nCollisionGroup = -1;
-    std::int32_t m_nCollisionMask = -1;
     float m_fBulletScaleFactor = 1.0f;
-    bool m_bRotateSelf = false;
-    bool m_bDoFollowTarget = false;
     ZEPH::Vector3 m_attractTargetPos;
-    ZEPH::Vector3 m_trackMoveDis;
     float m_fLifeTimeCounter = 0.0f;
-    float m_fVelocityFactor = 1.0f;
     ZEPH::Vector3 m_accSum;
     float m_fSpiralScale = -1.0f;
     float m_fSpiralStep = -1.0f;
     float m_fSpiralAngle = -1.0f;
-    // Where the bullet's last ray-test record was; it counts only while that record names the bullet.
-    std::int32_t m_nPendingRecord = -1;
-    // The turn from +Z onto the launch direction, made again when that direction changes.
-    ZEPH::Vector3 m_launchDirection;
-    ZEPH::Quaternion m_launchRotation = ZEPH::Quaternion::fromToRotation({0.0f, 0.0f, 1.0f}, ZEPH::Vector3::ZERO);
 
     // Bullets that left the list, counted so that the frame's walk knows when to look again.
     static inline std::uint64_t s_nDepartures = 0;
+    // Where a quiet move of the frame's walk leaves its ray test; null outside the walk.
+    static inline std::vector<HeldRayTest>* s_pHeldRayTests = nullptr;
 };
 }

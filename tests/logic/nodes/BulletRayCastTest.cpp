@@ -210,6 +210,37 @@ TEST_F(BulletRayCastTest, EachRecordHoldsItsMoveAndWhatAPlainRayTestOfItFinds)
     EXPECT_GT(misses, 0u);
 }
 
+// The frame's ray tests see the world in list order: a bullet carrying a part moves it into the
+// path of the bullets before and after it, and only the later one finds it.
+TEST_F(BulletRayCastTest, AMoveThatCarriesABodyIsSeenOnlyByTheRayTestsAfterIt)
+{
+    const V3 path(5.5f, 3, 5.5f);
+    Bullet* before = fastBullet(path);
+    ZEPH::BulletCfg cfg;
+    cfg.velocityValue = 90.0f;
+    cfg.initVelocity = V3(0, -1, 0);
+    cfg.bulletInitPos = V3(5.5f, 10.5f, 5.5f);
+    Bullet* carrier = bullet();
+    carrier->initBattleBullet(cfg);
+    auto* part = addPart<PartTest::BoxPart>(cfg.bulletInitPos);
+    part->setParent(carrier);
+    Bullet* after = fastBullet(path);
+    for (Bullet* fast : {before, after})
+    {
+        ZEPH::paramEveryFrame frame;
+        frame.TrackMoveDis = V3(0, -2, 0);
+        fast->setEveryFrame(frame);
+    }
+    Bullet::RenderTick(0.1f);
+    EXPECT_THAT(part->getPosition(), MovableTest::NearVector(V3(5.5f, 1.5f, 5.5f)));
+    ASSERT_EQ(pending().size(), 2u);
+    EXPECT_EQ(pending()[0].bullet, before);
+    EXPECT_TRUE(pending()[0].hits.results.empty());
+    EXPECT_EQ(pending()[1].bullet, after);
+    ASSERT_EQ(pending()[1].hits.results.size(), 1u);
+    EXPECT_FLOAT_EQ(pending()[1].hits.results[0].position.y, 2.0f);
+}
+
 TEST_F(BulletRayCastTest, ASlotFromAnEarlierFrameNeitherTakesNorDropsAnotherBulletsRecord)
 {
     Bullet* a = fastBullet(V3(0.5f, 3, 0.5f));
