@@ -126,11 +126,13 @@ public:
     std::int32_t getIndex() const { return m_nIndex; }
 
     // A loop over thousands of layers asks for the next ones' memory while one queues its
-    // frame: a layer two ahead for its own lines, then, once those have come, the one ahead for
-    // its material and the data its kind reads at each queueing.
+    // frame: a layer four ahead for its own lines, then, once those have come, the one two ahead
+    // for its material and the data its kind reads at each queueing.
     void prefetchOwnLines() const
     {
         __builtin_prefetch(this);
+        // The record's scale and direction begin its second line.
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
         __builtin_prefetch(&m_nRenderGroup);
     }
     void prefetchRenderData() const
@@ -144,8 +146,8 @@ public:
         }
     }
 
-    // The same for the effect's update loop: a layer two ahead for the lines its timeline reads
-    // (record, state, key-frame list), then the one ahead for its current key frame, its
+    // The same for the effect's update loop: a layer four ahead for the lines its timeline reads
+    // (record, state, key-frame list), then the one two ahead for its current key frame, its
     // material's scroll fields and what its kind's update reaches through its pointers.
     void prefetchTimelineLines() const
     {

@@ -34,7 +34,7 @@ const EffectField<EffectLayer2DBillBoard> EffectLayer2DBillBoard::kFields[6] = {
     boolField("layer_bb_perpendicular", &EffectLayer2DBillBoard::m_bPerpendicular),
 };
 
-EffectLayer2DBillBoard::EffectLayer2DBillBoard() : EffectFieldLayer(kType) {}
+EffectLayer2DBillBoard::EffectLayer2DBillBoard() : EffectFieldLayer(kType) { setRenderData(&m_fWidth); }
 
 EffectLayer2DBillBoard::EffectLayer2DBillBoard(CopyOf from) : EffectFieldLayer(from)
 {

@@ -22,6 +22,8 @@ public:
     void _updateRenderQueue() override;
     void mergeBoundingBox(Box& box) override;
 
+    // The size and placement fields are what each queueing reads beyond the record: the layer's
+    // render data, asked for ahead.
     float m_fWidth = 1.0f;
     float m_fHeight = 1.0f;
     // Fractions of the quad left of and below the particle.

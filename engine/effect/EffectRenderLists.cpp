@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace ZEPH
 {
@@ -72,13 +73,31 @@ EffectRenderable* EffectSystemManager::getRenderableImpl(Texture* texture, std::
                                                          bool localScale)
 {
     const MaterialKey key = makeMaterialKey(texture, renderGroup, blendMode, material, localScale);
+    // The common case, kept small: the renderable of the last request of this key and size
+    // still has room. Every layer of a frame asks.
+    const RoomCursor& cursor = m_roomCursor;
+    const bool resume = !small && cursor.valid && cursor.key == key && cursor.vertexNum == vertexNum &&
+                        cursor.indexNum == indexNum && cursor.generation == EffectRenderable::roomGeneration();
+    if (resume && hasRoomFor(*cursor.position->second, vertexNum, indexNum))
+    {
+        cursor.position->second->setSortDistance(kHandOutSortDistance);
+        return cursor.position->second.get();
+    }
+    return findOrHandOutRenderable(key, resume, texture, renderGroup, blendMode, material, vertexNum, indexNum,
+                                   small, localScale);
+}
+
+EffectRenderable* EffectSystemManager::findOrHandOutRenderable(const MaterialKey& key, bool resume,
+                                                               Texture* texture, std::int32_t renderGroup,
+                                                               std::int32_t blendMode, EffectMaterial* material,
+                                                               std::uint32_t vertexNum, std::uint32_t indexNum,
+                                                               bool small, bool localScale)
+{
     if (!small)
     {
-        const RoomCursor& cursor = m_roomCursor;
-        const bool resume = cursor.valid && cursor.key == key && cursor.vertexNum == vertexNum &&
-                            cursor.indexNum == indexNum && cursor.generation == EffectRenderable::roomGeneration();
-        for (auto it = resume ? cursor.position : m_mainMap.lower_bound(key); it != m_mainMap.end() && it->first == key;
-             ++it)
+        // A resumed search starts past the cursor's renderable, which was found full.
+        for (auto it = resume ? std::next(m_roomCursor.position) : m_mainMap.lower_bound(key);
+             it != m_mainMap.end() && it->first == key; ++it)
         {
             if (hasRoomFor(*it->second, vertexNum, indexNum))
             {
@@ -102,17 +121,20 @@ EffectRenderable* EffectSystemManager::getRenderableImpl(Texture* texture, std::
     }
     RenderablePtr renderable = std::move(list.front());
     list.pop_front();
+    EffectRenderable* handedOut = renderable.get();
+    handedOut->setRenderParams(material, texture, static_cast<std::uint32_t>(renderGroup),
+                               static_cast<std::uint32_t>(blendMode));
+    handedOut->resetCounts();
+    handedOut->setSortDistance(kHandOutSortDistance);
+    // One shared count taken, for the frame map; the other map takes the list's: each count is
+    // an atomic operation, for every small quad of a frame.
     m_frameMap.add(key, renderable);
-    renderable->setRenderParams(material, texture, static_cast<std::uint32_t>(renderGroup),
-                                static_cast<std::uint32_t>(blendMode));
-    renderable->resetCounts();
     if (small)
-        m_smallMap.add(key, renderable);
+        m_smallMap.add(key, std::move(renderable));
     else
         m_roomCursor = {true, key, vertexNum, indexNum, EffectRenderable::roomGeneration(),
-                        m_mainMap.emplace(key, renderable)};
-    renderable->setSortDistance(kHandOutSortDistance);
-    return renderable.get();
+                        m_mainMap.emplace(key, std::move(renderable))};
+    return handedOut;
 }
 
 void EffectSystemManager::prepareRenderLists()

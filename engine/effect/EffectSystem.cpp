@@ -36,18 +36,18 @@ CalcThread* runningCalcThread()
 }
 
 // A loop over thousands of layers: each of them passed to visit, with the memory of the next
-// ones asked for first, far of the layer two ahead, then near (what far's lines point to) of
-// the one ahead.
+// ones asked for first, far of the layer four ahead, then near (what far's lines point to) of
+// the one two ahead: a layer's queueing is shorter than a trip to memory.
 template <typename Far, typename Near, typename Visit>
 void visitLayersAhead(const EffectSystem::LayerList& layers, Far far, Near near, Visit visit)
 {
     const std::size_t count = layers.size();
     for (std::size_t i = 0; i < count; ++i)
     {
+        if (i + 4 < count)
+            far(*layers[i + 4]);
         if (i + 2 < count)
-            far(*layers[i + 2]);
-        if (i + 1 < count)
-            near(*layers[i + 1]);
+            near(*layers[i + 2]);
         visit(layers[i]);
     }
 }

@@ -181,6 +181,13 @@ private:
     // Names in the 260-byte message buffer of the box, cut at 259 characters.
     static void reportError(const char* format, const String& name);
 
+    // getRenderableImpl past its common case: the main map searched on from the cursor when it
+    // resumes, else from the key's start; failing that, the front of the free list.
+    EffectRenderable* findOrHandOutRenderable(const MaterialKey& key, bool resume, Texture* texture,
+                                              std::int32_t renderGroup, std::int32_t blendMode,
+                                              EffectMaterial* material, std::uint32_t vertexNum,
+                                              std::uint32_t indexNum, bool small, bool localScale);
+
     // The small renderables merged into runs of one key, far to near; only the nearest runs.
     void appendMergedSmallRenderables(std::vector<RenderablePtr, SA<RenderablePtr>>& drawList);
     void drawRenderable(EffectRenderable& renderable, bool ui, const Matrix4& viewProjection);

@@ -1,6 +1,7 @@
 // One frame of billboard layers: updateRenderQueue of effects holding 1,000 2D and 10,000 3D
-// billboards (drawing excluded, the lists recycled), against a plain loop that computes the same
-// corners and writes the same vertices into one array. Target: at most 1.5.
+// billboards (drawing excluded, the lists recycled), against a plain loop over one record a
+// billboard that computes the same corners and writes the same vertices, indices and sort keys
+// into flat arrays. Target: at most 1.5.
 #include "bench/engine/effect/EffectBenchWorld.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/effect/EffectKeyFrame.h"
@@ -9,6 +10,7 @@
 #include "engine/effect/EffectRenderable.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
+#include "engine/math/Color.h"
 #include "engine/math/Matrix4.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
@@ -16,7 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,11 +71,56 @@ bool everyLayerQueues(BillBoardWorld& world)
     return all;
 }
 
-// The same quads by hand: the camera-facing ones, then the oriented ones with their depth.
+// The same quads by hand, from the records a user would keep of each billboard (what the
+// layers read of theirs: place, turn, orientation, scale, colour, size and texture rectangle):
+// the camera-facing ones with their indices and sort distance, then the oriented ones with their
+// depth.
+struct PlainBillBoard
+{
+    Vector3 position;
+    Quaternion orientation;
+    float turnDegrees = 0.0f;
+    float scale = 1.0f;
+    Color colour{1.0f, 1.0f, 1.0f, 1.0f};
+    float width = 1.0f;
+    float height = 1.0f;
+    float centreWidth = 0.5f;
+    float centreHeight = 0.5f;
+    // Left u, top v, right u, bottom v.
+    float rect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+};
+
 struct PlainQuads
 {
+    std::vector<PlainBillBoard> facing;
+    std::vector<PlainBillBoard> oriented;
     std::vector<EffectVertexFmt> vertices;
+    std::vector<std::uint16_t> indices;
     std::vector<float> depths;
+
+    PlainQuads()
+    {
+        for (auto [list, count] : {std::pair{&facing, k2DEffects}, std::pair{&oriented, k3DEffects}})
+            for (int e = 0; e < count; ++e)
+                for (int i = 0; i < kLayersPerEffect; ++i)
+                {
+                    PlainBillBoard& b = list->emplace_back();
+                    b.position = Bench::effectLayerPlace(i);
+                    b.turnDegrees = Bench::effectLayerTurn(i);
+                }
+        const std::size_t quads = facing.size() + oriented.size();
+        vertices.resize(quads * 4);
+        indices.resize(facing.size() * 6);
+        depths.resize(quads);
+    }
+
+    static void writeCorners(const PlainBillBoard& b, const Vector3 (&placed)[4], EffectVertexFmt* out)
+    {
+        const std::uint32_t colour = b.colour.getAsABGR();
+        const float uvs[4][2] = {{b.rect[0], b.rect[3]}, {b.rect[0], b.rect[1]}, {b.rect[2], b.rect[3]}, {b.rect[2], b.rect[1]}};
+        for (int c = 0; c < 4; ++c)
+            out[c] = {placed[c].x, placed[c].y, placed[c].z, colour, uvs[c][0], uvs[c][1]};
+    }
 
     void frame(BillBoardWorld& world)
     {
@@ -81,62 +130,67 @@ struct PlainQuads
         const Vector3 up = q.rotate(Vector3::UNIT_Y);
         const Vector3 eye = world.camera->getPosition();
         const Vector3 forward = world.camera->getDirection().normalisedCopy();
+        // The effects keep their file's order: each camera-facing quad sorts at its node's distance.
+        const float nodeDistance = world.node.getWorldPosition().distance(eye);
         std::size_t v = 0;
         std::size_t d = 0;
-        for (int e = 0; e < k2DEffects; ++e)
+        for (std::size_t n = 0; n < facing.size(); ++n)
         {
-            for (int i = 0; i < kLayersPerEffect; ++i)
+            const PlainBillBoard& b = facing[n];
+            const Vector3& p = b.position;
+            Vector3 r = right;
+            Vector3 u = up;
+            if (std::fabs(b.turnDegrees) > 1.0f)
             {
-                const Vector3 p = Bench::effectLayerPlace(i);
-                Vector3 r = right;
-                Vector3 u = up;
-                const float degrees = Bench::effectLayerTurn(i);
-                if (std::fabs(degrees) > 1.0f)
-                {
-                    Vector3 view = p - eye;
-                    view.normalise();
-                    const float half = degrees * 0.01745329f * 0.5f;
-                    const Quaternion turn(std::cos(half), -std::sin(half) * view.x, -std::sin(half) * view.y,
-                                          -std::sin(half) * view.z);
-                    r = turn.rotate(r);
-                    u = turn.rotate(u);
-                }
-                const Vector3 corners[4] = {p - r * 0.5f - u * 0.5f, p - r * 0.5f + u * 0.5f, p + r * 0.5f - u * 0.5f,
-                                            p + r * 0.5f + u * 0.5f};
-                const float uvs[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-                for (int c = 0; c < 4; ++c)
-                {
-                    const Vector3 placed = w.transformAffine(corners[c]);
-                    vertices[v++] = {placed.x, placed.y, placed.z, 0xFFFFFFFFu, uvs[c][0], uvs[c][1]};
-                }
+                Vector3 view = p - eye;
+                view.normalise();
+                const float half = b.turnDegrees * 0.01745329f * 0.5f;
+                const Quaternion turn(std::cos(half), -std::sin(half) * view.x, -std::sin(half) * view.y,
+                                      -std::sin(half) * view.z);
+                r = turn.rotate(r);
+                u = turn.rotate(u);
             }
+            const float width = b.width * b.scale;
+            const float height = b.height * b.scale;
+            const Vector3 left = r * (-b.centreWidth * width);
+            const Vector3 toRight = r * ((1.0f - b.centreWidth) * width);
+            const Vector3 down = u * (-b.centreHeight * height);
+            const Vector3 toUp = u * ((1.0f - b.centreHeight) * height);
+            const Vector3 corners[4] = {p + left + down, p + left + toUp, p + toRight + down, p + toRight + toUp};
+            Vector3 placed[4];
+            for (int c = 0; c < 4; ++c)
+                placed[c] = w.transformAffine(corners[c]);
+            writeCorners(b, placed, &vertices[v]);
+            const auto first = static_cast<std::uint16_t>((n * 4) & 0xFFFF);
+            const std::uint16_t quad[6] = {first, std::uint16_t(first + 1), std::uint16_t(first + 2),
+                                           std::uint16_t(first + 2), std::uint16_t(first + 1), std::uint16_t(first + 3)};
+            std::copy(std::begin(quad), std::end(quad), &indices[n * 6]);
+            v += 4;
+            depths[d++] = nodeDistance;
         }
-        for (int e = 0; e < k3DEffects; ++e)
+        for (const PlainBillBoard& b : oriented)
         {
-            for (int i = 0; i < kLayersPerEffect; ++i)
+            const float half = std::fabs(b.turnDegrees) > 1.0f ? b.turnDegrees * 0.01745329f * 0.5f : 0.0f;
+            Matrix4 m;
+            m.fromQuaternion(Quaternion(std::cos(half), 0.0f, 0.0f, std::sin(half)) * b.orientation);
+            m.setTranslation(b.position);
+            m = m * w;
+            const float left = -b.width * b.centreWidth * b.scale;
+            const float right = (1.0f - b.centreWidth) * b.width * b.scale;
+            const float bottom = -b.height * b.centreHeight * b.scale;
+            const float top = (1.0f - b.centreHeight) * b.height * b.scale;
+            const Vector3 corners[4] = {{left, bottom, 0}, {left, top, 0}, {right, bottom, 0}, {right, top, 0}};
+            Vector3 placed[4];
+            Vector3 centre(0.0f);
+            for (int c = 0; c < 4; ++c)
             {
-                const float degrees = Bench::effectLayerTurn(i);
-                const float half = std::fabs(degrees) > 1.0f ? degrees * 0.01745329f * 0.5f : 0.0f;
-                Matrix4 m;
-                m.fromQuaternion(Quaternion(std::cos(half), 0.0f, 0.0f, std::sin(half)));
-                m.setTranslation(Bench::effectLayerPlace(i));
-                m = m * w;
-                const Vector3 corners[4] = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}};
-                const float uvs[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-                Vector3 centre(0.0f);
-                for (int c = 0; c < 4; ++c)
-                {
-                    const Vector3 placed = m.transformAffine(corners[c]);
-                    centre += placed;
-                    vertices[v++] = {placed.x, placed.y, placed.z, 0xFFFFFFFFu, uvs[c][0], uvs[c][1]};
-                }
-                Vector3 toQuad = centre * 0.25f - eye;
-                float depth = toQuad.length();
-                toQuad.normalise();
-                if (!(toQuad.dot(forward) > 0.0f))
-                    depth = 1000.0f;
-                depths[d++] = depth;
+                placed[c] = m.transformAffine(corners[c]);
+                centre += placed[c];
             }
+            writeCorners(b, placed, &vertices[v]);
+            v += 4;
+            const Vector3 toQuad = centre * 0.25f - eye;
+            depths[d++] = toQuad.dot(forward) > 0.0f ? toQuad.length() : 1000.0f;
         }
     }
 };
@@ -155,9 +209,6 @@ void BillBoardFrameVersusPlainLoop(benchmark::State& state)
         return;
     }
     PlainQuads plain;
-    const std::size_t quads = std::size_t(k2DEffects + k3DEffects) * kLayersPerEffect;
-    plain.vertices.resize(quads * 4);
-    plain.depths.resize(quads);
     effectFrame(*world);
     plain.frame(*world);
     Bench::timeSideBySide(
@@ -165,6 +216,7 @@ void BillBoardFrameVersusPlainLoop(benchmark::State& state)
         [&](int) {
             plain.frame(*world);
             benchmark::DoNotOptimize(plain.vertices.data());
+            benchmark::DoNotOptimize(plain.indices.data());
             benchmark::DoNotOptimize(plain.depths.data());
         },
         [] {});

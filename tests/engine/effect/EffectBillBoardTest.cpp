@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -271,5 +272,127 @@ TEST_F(EffectLayer3DBillBoardTest, LayersSharingARenderableAreWrittenFarToNear)
     ASSERT_EQ(written.size(), 8u);
     EXPECT_FLOAT_EQ(written[0].z, -10.0f) << "the far quad first";
     EXPECT_FLOAT_EQ(written[4].z, 0.0f);
+}
+}
+
+namespace ZEPH
+{
+namespace
+{
+// Every bit of a quad's vertices and its sort key, floats in hexadecimal, so that a change to
+// how the corners are computed cannot move one rounding unnoticed.
+std::string quadBits(const EffectVertexFmt* vertices, float key)
+{
+    std::string bits;
+    char word[160];
+    for (int i = 0; i < 4; ++i)
+    {
+        const EffectVertexFmt& v = vertices[i];
+        std::snprintf(word, sizeof(word), "%a %a %a %08x %a %a|", double(v.x), double(v.y), double(v.z), v.colour,
+                      double(v.u), double(v.v));
+        bits += word;
+    }
+    std::snprintf(word, sizeof(word), "%a", double(key));
+    return bits + word;
+}
+
+struct ExactQuadCase
+{
+    const char* label;
+    std::uint32_t type;
+    float selfRotation;
+    float scale;
+    Color colour;
+    bool uvSwap;
+    // 2D: perpendicular with a viewport offset; 3D: turned about X.
+    bool variant;
+    const char* bits;
+};
+
+using EffectBillBoardBitsTest = EffectQuadFixture;
+}
+
+TEST_F(EffectBillBoardBitsTest, QuadsKeepTheirExactBits)
+{
+    FAIL_WITHOUT_DISPLAY();
+    const ExactQuadCase cases[] = {
+        {"2D turned and scaled", 1, 30.0f, 2.0f, Color(0.2f, 0.4f, 0.6f, 0.8f), false, false,
+         "0x1.47c2d8p-1 -0x1.d8ee04p+0 -0x1.be1ba8p+0 cc996633 0x1p-2 0x1.cp-1|"
+         "-0x1.4bd62p-2 -0x1.05c1ep-2 -0x1.f89a94p+0 cc996633 0x1p-2 0x1p-3|"
+         "0x1.e9d41ap+1 -0x1.cc04p-6 -0x1.420a48p+1 cc996633 0x1.8p-1 0x1.cp-1|"
+         "0x1.6e68a2p+1 0x1.904d78p+0 -0x1.5f49bep+1 cc996633 0x1.8p-1 0x1p-3|"
+         "0x1.d2d14p+3"},
+        {"2D barely turned, uv swapped", 1, 0.5f, 0.75f, Color(1.0f, 0.0f, 0.5f, 1.0f), true, false,
+         "0x1.0887b4p-1 -0x1.b3d884p-1 -0x1.f4c4b4p+0 ff8000ff 0x1.8p-1 0x1.cp-1|"
+         "0x1.0189d8p-1 -0x1.4b14p-3 -0x1.0bdcfcp+1 ff8000ff 0x1p-2 0x1.cp-1|"
+         "0x1.ea7a7cp+0 -0x1.b3d884p-1 -0x1.0c4b7cp+1 ff8000ff 0x1.8p-1 0x1p-3|"
+         "0x1.e6fb8cp+0 -0x1.4b14p-3 -0x1.1dc61cp+1 ff8000ff 0x1p-2 0x1p-3|"
+         "0x1.d174bp+3"},
+        {"2D perpendicular, pulled to the view", 1, -45.0f, 1.5f, Color(0.1f, 0.9f, 0.3f, 0.5f), true, true,
+         "-0x1.8135p-7 -0x1.cc9ecp-3 -0x1.29f5d8p+1 804de61a 0x1.8p-1 0x1.cp-1|"
+         "0x1.a6392cp-1 0x1.097858p-1 -0x1.79e636p+0 804de61a 0x1p-2 0x1.cp-1|"
+         "0x1.9430e4p+0 -0x1.409742p+1 -0x1.e66768p+0 804de61a 0x1.8p-1 0x1p-3|"
+         "0x1.3527f2p+1 -0x1.c2de84p+0 -0x1.0c61fp+0 804de61a 0x1p-2 0x1p-3|"
+         "0x1.c8fd8ep+3"},
+        {"3D turned and scaled", 2, 30.0f, 2.0f, Color(0.2f, 0.4f, 0.6f, 0.8f), false, false,
+         "0x1.3d73eap-1 -0x1.e16a54p+0 -0x1.ffd4bp+0 cc996633 0x1p-2 0x1.cp-1|"
+         "-0x1.1a37a4p-2 -0x1.06e478p-2 -0x1.b8e7ecp+0 cc996633 0x1p-2 0x1p-3|"
+         "0x1.dc7d36p+1 -0x1.6a56p-8 -0x1.7ac2c8p+1 cc996633 0x1.8p-1 0x1.cp-1|"
+         "0x1.69d946p+1 0x1.9e46ep+0 -0x1.574c66p+1 cc996633 0x1.8p-1 0x1p-3|"
+         "0x1.d5cbccp+3"},
+        {"3D lying down, uv swapped", 2, -45.0f, 0.75f, Color(1.0f, 0.0f, 0.5f, 1.0f), true, true,
+         "0x1.4478p-1 -0x1.30218ap-2 -0x1.978cb8p+0 ff8000ff 0x1.8p-1 0x1.cp-1|"
+         "0x1.396edap-1 -0x1.de9828p-4 -0x1.22ba04p+1 ff8000ff 0x1p-2 0x1.cp-1|"
+         "0x1.956c6p+0 -0x1.4a9758p+0 -0x1.e2c6ep+0 ff8000ff 0x1.8p-1 0x1p-3|"
+         "0x1.8fe7dp+0 -0x1.1c7878p+0 -0x1.485718p+1 ff8000ff 0x1p-2 0x1p-3|"
+         "0x1.d2bd6cp+3"},
+        {"3D barely turned", 2, 0.5f, 1.0f, Color(0.1f, 0.9f, 0.3f, 0.5f), false, false,
+         "0x1.a45274p-2 -0x1p+0 -0x1.ef3c76p+0 804de61a 0x1p-2 0x1.cp-1|"
+         "0x1.a45274p-2 -0x1.000008p-4 -0x1.ef3c76p+0 804de61a 0x1p-2 0x1p-3|"
+         "0x1.19d22ep+1 -0x1p+0 -0x1.3e8afep+1 804de61a 0x1.8p-1 0x1.cp-1|"
+         "0x1.19d22ep+1 -0x1.000008p-4 -0x1.3e8afep+1 804de61a 0x1.8p-1 0x1p-3|"
+         "0x1.d51feap+3"},
+    };
+    look(false, {2.0f, 3.0f, 12.0f}, {-0.1f, -0.2f, -1.0f}, {0.0f, 1.0f, 0.0f});
+    m_node.setLocalPosition({1.0f, -2.0f, 0.5f});
+    m_node.setLocalOrientation(Quaternion::fromAxisAngle(Vector3::UNIT_Y, 0.3f));
+    m_node.setLocalScaling(Vector3(1.25f));
+    m_node.update(true);
+    for (const ExactQuadCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        LayerSpec spec{c.type, billBoardBlock(1.5f, 0.75f, 0.25f, 0.6f)};
+        if (c.type == 1)
+            spec.kindBlock += EffectBytes().f32(c.variant ? 0.3f : 0.0f).u8(c.variant ? 1 : 0).str();
+        spec.rect = {0.25f, 0.125f, 0.75f, 0.875f};
+        spec.uvSwap = c.uvSwap;
+        EffectSystem& effect = play(effectFile({spec}, true));
+        effect.update(1);
+        EffectLayer* layer = effect.getLayers().at(0);
+        layer->m_vPosition = Vector3(0.5f, 1.25f, -2.0f);
+        layer->m_fSelfRotation = c.selfRotation;
+        layer->m_fScale = c.scale;
+        layer->m_vDirection = Vector3(0.0f, 0.8f, 0.6f);
+        layer->m_colour = c.colour;
+        if (c.type == 2 && c.variant)
+            layer->m_qOrientation = Quaternion::fromAxisAngle(Vector3::UNIT_X, -1.2f);
+        effect.updateRenderQueue();
+        if (c.type == 1)
+        {
+            ASSERT_EQ(m_pManager->getSmallMap().size(), 1u);
+            const EffectRenderable& renderable = *m_pManager->getSmallMap().begin()->second;
+            ASSERT_EQ(renderable.m_VertexNum, 4u);
+            EXPECT_EQ(quadBits(verticesOf(renderable).data(), renderable.getSortDistance()), c.bits);
+        }
+        else
+        {
+            const EffectRenderable& renderable = onlyRenderable();
+            ASSERT_EQ(renderable.getSortedQuads().size(), 1u);
+            const auto& [key, place] = renderable.getSortedQuads().front();
+            EXPECT_EQ(quadBits(renderable.getQueuedQuad(place).vertices, key), c.bits);
+        }
+        m_pManager->prepareRenderLists();
+        m_effects.clear();
+    }
 }
 }
