@@ -380,7 +380,7 @@ MallocBinned::PoolRecord* MallocBinned::CreatePool(SizeClass& sizeClass, std::ui
     // 64 KiB or larger and the cache keeps nothing larger than 64 KiB. The cache of larger
     // blocks serves large blocks alone.
     std::uint64_t osBytes = 0;
-    auto* start = static_cast<char*>(OSAlloc(pages, osBytes));
+    auto* start = static_cast<char*>(OSAlloc(pages, osBytes, nullptr, true));
     if (start == nullptr)
     {
         OutOfMemory(pages, 0);
@@ -813,7 +813,7 @@ void MallocBinned::forgetCached(std::uint32_t index)
     m_cache[index] = m_cache[--m_nCachedBlocks];
 }
 
-void* MallocBinned::OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool* fromCache)
+void* MallocBinned::OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool* fromCache, bool forPool)
 {
     const std::uint32_t index = findCached(size);
     if (index < m_nCachedBlocks)
@@ -826,13 +826,35 @@ void* MallocBinned::OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool*
         return cached.pointer;
     }
     actualSize = size;
-    if (void* pages = Platform::PageMemory::allocate(size))
+    const auto fresh = [&] { return forPool ? carvePoolPages(size) : Platform::PageMemory::allocate(size); };
+    if (void* pages = fresh())
         return pages;
     releaseCache();
-    if (void* pages = Platform::PageMemory::allocate(size))
+    if (void* pages = fresh())
         return pages;
     std::fprintf(stderr, "[OSAlloc] BinnedAllocFromOS return null ! NewSize=%zu\n", static_cast<std::size_t>(size));
     return nullptr;
+}
+
+void* MallocBinned::carvePoolPages(std::uint64_t size)
+{
+    if (size > PoolRegionSize)
+        return Platform::PageMemory::allocate(size);
+    if (m_nPoolRegionLeft < size)
+    {
+        auto* region = static_cast<char*>(Platform::PageMemory::allocateAligned(PoolRegionSize, LargePageSize));
+        if (region == nullptr)
+            return nullptr;
+        // The uncarved end of the last region, smaller than a pool, goes back rather than lie idle.
+        Platform::PageMemory::release(m_pPoolRegionNext, m_nPoolRegionLeft);
+        Platform::PageMemory::preferLargePages(region, PoolRegionSize);
+        m_pPoolRegionNext = region;
+        m_nPoolRegionLeft = PoolRegionSize;
+    }
+    void* pages = m_pPoolRegionNext;
+    m_pPoolRegionNext += size;
+    m_nPoolRegionLeft -= size;
+    return pages;
 }
 
 // Blocks aligned above the page size bypass the cache, whose blocks are only page-aligned.

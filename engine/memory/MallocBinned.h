@@ -38,6 +38,13 @@ public:
     static constexpr std::uint32_t PooledSizeLimit = 32768;
     static constexpr std::uint32_t LargeBlockIndex = PooledSizeLimit + 2;
     static constexpr std::uint32_t PoolSize = 65536;
+    // New pools are carved one after another from regions of PoolRegionSize, aligned to the
+    // system's large page (LargePageSize), which it is asked to back with large pages: entities
+    // and nodes spread over thousands of pools are then walked with few TLB misses. A region is
+    // reserved whole but its pages are only committed as pools touch them. Regions span many
+    // large pages because the uncarved end of one, given back, splits the large page it lies in.
+    static constexpr std::uint64_t LargePageSize = 2u << 20;
+    static constexpr std::uint64_t PoolRegionSize = 16 * LargePageSize;
     static constexpr std::uint32_t DefaultAlignment = 16;
     static constexpr std::uint32_t CacheCapacity = 1024;
     static constexpr std::uint64_t CacheResidentByteLimit = 4u << 20;
@@ -181,10 +188,13 @@ private:
     PoolRecord* GetPoolRecord(std::uintptr_t address);
     bool FillBucket(AddressBucket& bucket, std::uint64_t key);
     // fromCache, when given, tells whether the block came from the cache of freed blocks.
-    void* OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool* fromCache = nullptr);
+    // Fresh pages of a pool are carved from the pool regions.
+    void* OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool* fromCache = nullptr, bool forPool = false);
     std::uint32_t findCached(std::uint64_t size) const;
     void forgetCached(std::uint32_t index);
     void* OSAllocAligned(std::uint64_t size, std::uint32_t alignment);
+    // Fresh pages for a pool: the next ones of the current pool region, or of a new one.
+    void* carvePoolPages(std::uint64_t size);
     void OSRelease(void* pointer, std::uint64_t size);
     void releaseCache();
     void OutOfMemory(std::uint64_t size, std::uint32_t alignment);
@@ -217,6 +227,9 @@ private:
     std::uint64_t m_nResidentCachedBytes = 0;
     LargeBlockCache m_largeBlocks;
     ThreadBlockCache* m_pThreadCaches = nullptr;
+    // The part of the current pool region not yet carved, under the lock.
+    char* m_pPoolRegionNext = nullptr;
+    std::uint64_t m_nPoolRegionLeft = 0;
     // The last large block handed out that was made of fresh system pages, under the lock.
     void* m_pFreshLargeBlock = nullptr;
     // Set while the out-of-memory report runs on the thread that holds the lock.

@@ -56,4 +56,10 @@ void PageMemory::markReclaimable(void* pages, std::uint64_t size)
     if (madvise(pages, size, MADV_FREE) != 0)
         madvise(pages, size, MADV_DONTNEED);
 }
+
+void PageMemory::preferLargePages(void* pages, std::uint64_t size)
+{
+    if (pages != nullptr && size != 0)
+        madvise(pages, size, MADV_HUGEPAGE);
+}
 }

@@ -27,5 +27,9 @@ public:
     // took reads as zeros, so the bytes of every page are undefined until written. Reusing
     // pages the system did not take costs no page fault.
     static void markReclaimable(void* pages, std::uint64_t size);
+
+    // Asks the system to back such a range with large pages where it can (fewer TLB misses
+    // for memory walked often); a hint only, ignored where the system has none.
+    static void preferLargePages(void* pages, std::uint64_t size);
 };
 }

@@ -1,8 +1,9 @@
 // 5,000 model entities through their per-frame update and into a render queue, against a glm
-// loop computing the same world x view-projection products and appending the same renderables, in
-// one run; main prints the time ratio (ours / glm, below 1 means ours is faster). The camera
-// moves every frame, between two places further apart than the matrix comparison's tolerance
-// at any run length, so every entity multiplies its matrices each frame.
+// scene graph's loop computing the same world x view-projection products from each entity's
+// node and appending the same renderables, in one run; main prints the time ratio (ours / glm,
+// below 1 means ours is faster). The camera moves every frame, between two places further apart
+// than the matrix comparison's tolerance at any run length, so every entity multiplies its
+// matrices each frame.
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelEntity.h"
 #include "engine/rendercore/RenderQueue.h"
@@ -72,32 +73,61 @@ void ModelEntityFrame_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * ENTITY_COUNT);
 }
 
-// The same renderables queued from a packed list, as a caller keeping its matrices in arrays
-// would hold them.
+// The frame as a user's own scene graph would make it with glm: entities and their nodes are
+// objects of their own, allocated one after another as the engine's are; each entity takes its
+// node's world matrix (rebuilt from the parent's when marked, as the engine's node does), keeps
+// its own world x view-projection product and appends its renderable to a queue.
+struct GlmNode
+{
+    glm::mat4 local{1.0f};
+    glm::mat4 world{1.0f};
+    const GlmNode* parent = nullptr;
+    bool dirty = true;
+
+    const glm::mat4& worldMatrix()
+    {
+        if (dirty)
+        {
+            world = parent != nullptr ? parent->world * local : local;
+            dirty = false;
+        }
+        return world;
+    }
+};
+
+struct GlmEntity
+{
+    GlmNode* node;
+    glm::mat4 product{1.0f};
+    ZEPH::Renderable* renderable;
+};
+
 void ModelEntityFrame_Glm(benchmark::State& state)
 {
     Scene scene;
-    std::vector<glm::mat4> worlds;
-    std::vector<glm::mat4> products(ENTITY_COUNT);
-    std::vector<ZEPH::Renderable*> renderables;
-    std::vector<ZEPH::Renderable*> queue;
+    std::vector<std::unique_ptr<GlmNode>> nodes;
+    std::vector<std::unique_ptr<GlmEntity>> entities;
     for (int i = 0; i < ENTITY_COUNT; ++i)
     {
-        worlds.push_back(glm::translate(glm::mat4(1.0f), glm::vec3(float(i % 100), 0.0f, float(i / 100))));
-        renderables.push_back(scene.entities[std::size_t(i)]->getRenderables().front());
+        nodes.push_back(std::make_unique<GlmNode>());
+        nodes.back()->local = glm::translate(glm::mat4(1.0f), glm::vec3(float(i % 100), 0.0f, float(i / 100)));
+        nodes.back()->worldMatrix();
+        entities.push_back(std::make_unique<GlmEntity>(
+            GlmEntity{nodes.back().get(), glm::mat4(1.0f), scene.entities[std::size_t(i)]->getRenderables().front()}));
     }
+    std::vector<ZEPH::Renderable*> queue;
     glm::mat4 viewProj(1.0f);
     for (auto _ : state)
     {
         viewProj[3][0] = viewProj[3][0] == 0.0f ? 0.5f : 0.0f;
         queue.clear();
-        for (int i = 0; i < ENTITY_COUNT; ++i)
+        for (const auto& entity : entities)
         {
-            products[std::size_t(i)] = viewProj * worlds[std::size_t(i)];
-            queue.push_back(renderables[std::size_t(i)]);
+            entity->product = viewProj * entity->node->worldMatrix();
+            queue.push_back(entity->renderable);
         }
         benchmark::DoNotOptimize(queue.data());
-        benchmark::DoNotOptimize(products.data());
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * ENTITY_COUNT);
 }

@@ -152,6 +152,60 @@ TEST_F(MallocBinned, BlocksOfOneClassNeverOverlap)
     }
 }
 
+// Fresh pools are carved side by side from 2 MiB-aligned regions: thirty-two pools of 16 pages
+// fill the first region exactly, so large pages can cover them.
+TEST_F(MallocBinned, FreshPoolsLieSideBySideInOneAlignedRegion)
+{
+    // 21824-byte blocks come three to a pool of 16 pages.
+    std::vector<void*> blocks;
+    std::vector<std::uintptr_t> regions;
+    for (int i = 0; i < 32 * 3; ++i)
+    {
+        blocks.push_back(m_allocator->Malloc(20000, 0));
+        ASSERT_NE(nullptr, blocks.back());
+        regions.push_back(address(blocks.back()) >> 21);
+    }
+    EXPECT_EQ(96, std::count(regions.begin(), regions.end(), regions.front()));
+    for (void* block : blocks)
+        m_allocator->Free(block);
+}
+
+// Pools of many sizes, some smaller than 64 KiB, run past the ends of several regions: no two
+// blocks share a byte, each answers its own size, and all of them go back.
+TEST_F(MallocBinned, PoolsOfMixedSizesAcrossRegionEndsStayApart)
+{
+    struct Held
+    {
+        unsigned char* block;
+        std::uint64_t size;
+        unsigned char fill;
+    };
+    std::vector<Held> held;
+    const std::uint64_t sizes[] = {5000, 9000, 12000, 16500, 20000, 24000, 30000};
+    for (int round = 0; round < 40; ++round)
+        for (const std::uint64_t size : sizes)
+        {
+            auto* block = static_cast<unsigned char*>(m_allocator->Malloc(size, 0));
+            ASSERT_NE(nullptr, block);
+            const auto fill = static_cast<unsigned char>(held.size() * 7 + 1);
+            std::memset(block, fill, size);
+            held.push_back({block, size, fill});
+        }
+    for (const Held& h : held)
+    {
+        std::uint64_t blockSize = 0;
+        ASSERT_TRUE(m_allocator->BlockSizeOf(h.block + h.size - 1, blockSize));
+        EXPECT_GE(blockSize, h.size);
+        EXPECT_EQ(h.fill, h.block[0]);
+        EXPECT_EQ(h.fill, h.block[h.size - 1]);
+    }
+    for (const Held& h : held)
+        m_allocator->Free(h.block);
+    m_allocator->flushThreadCache();
+    EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
+    EXPECT_TRUE(m_allocator->CheckHeap());
+}
+
 TEST_F(MallocBinned, FreedBlockIsHandedOutAgain)
 {
     void* keep = m_allocator->Malloc(100, 0);

@@ -63,6 +63,25 @@ TEST(PageMemory, ReclaimablePagesStayMappedAndKeepWhatIsWrittenAfter)
     PageMemory::release(pages, size);
 }
 
+// A range asked for large pages reads zero and keeps its bytes, carved parts of it given back
+// alone; the hint on nothing at all is ignored.
+TEST(PageMemory, RangeAskedForLargePagesStaysPlainMemory)
+{
+    const std::uint64_t region = std::uint64_t(2) << 20;
+    auto* pages = static_cast<unsigned char*>(PageMemory::allocateAligned(region, region));
+    ASSERT_NE(nullptr, pages);
+    PageMemory::preferLargePages(pages, region);
+    PageMemory::preferLargePages(nullptr, region);
+    EXPECT_EQ(0, pages[0]);
+    EXPECT_EQ(0, pages[region - 1]);
+    std::memset(pages, 0x6B, region);
+    const std::uint64_t tail = 16 * PageMemory::pageSize();
+    PageMemory::release(pages + region - tail, tail);
+    EXPECT_EQ(0x6B, pages[0]);
+    EXPECT_EQ(0x6B, pages[region - tail - 1]);
+    PageMemory::release(pages, region - tail);
+}
+
 TEST(PageMemory, RefusalAnswersNull)
 {
     EXPECT_EQ(nullptr, PageMemory::allocate(0));
