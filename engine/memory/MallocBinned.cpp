@@ -855,7 +855,7 @@ void* MallocBinned::OSAllocAligned(std::uint64_t size, std::uint32_t alignment)
 
 void MallocBinned::OSRelease(void* pointer, std::uint64_t size)
 {
-    // Pages leave the allocator addressable: the system, or the next pool, may reuse them.
+    // Pages leave the allocator addressable: the system, or the next large block, may reuse them.
     SanitizerPoisoning::unpoison(pointer, size);
     if (size > CacheBlockLimit)
     {

@@ -12,13 +12,12 @@ namespace ZEPH
 {
 // A pooled allocator. Requests that round below 32768 bytes are served from 64 KiB pools of
 // fixed-size blocks in 42 size classes; larger ones get whole pages from the system. Emptied
-// pools are kept for the next pools (see PoolRegionSize). Freed large blocks of up to 64 KiB
-// are kept for reuse, up to
-// CacheCapacity of them: the first CacheResidentByteLimit bytes as they are, the rest with
-// their memory left for the system to take back when it needs it (still mapped, so reusing them
-// costs no system call, and no page fault while the system has not taken them). Actors and
-// effects that come and go by the thousand thus neither unmap nor fault in their pools every
-// time. Larger blocks of up to 4 MiB have a cache of their own (LargeBlockCache). The owner of
+// pools are kept for the next pools (see PoolRegionSize), so actors and effects that come and
+// go by the thousand neither unmap nor fault in their pools every time. Freed large blocks of
+// up to 64 KiB are kept for reuse, up to CacheCapacity of them: the first
+// CacheResidentByteLimit bytes as they are, the rest with their memory left for the system to
+// take back when it needs it (still mapped, so reusing them costs no system call, and no page
+// fault while the system has not taken them). Larger blocks of up to 4 MiB have a cache of their own (LargeBlockCache). The owner of
 // any pointer is found through a two-level hash of page addresses, so blocks carry no header.
 // A class of blocks above 4 KiB that has given an emptied pool back once keeps one emptied pool
 // from then on (one pool for each of those twelve classes at most), so a lone block made and freed again does
