@@ -376,11 +376,7 @@ MallocBinned::PoolRecord* MallocBinned::CreatePool(SizeClass& sizeClass, std::ui
     const std::uint32_t blocks = poolSize / sizeClass.blockSize;
     const std::uint64_t bytes = std::uint64_t(blocks) * sizeClass.blockSize;
     const std::uint64_t pages = roundToPages(bytes);
-    // The cache only ever answers a pool request with a block of exactly its size: pools are
-    // 64 KiB or larger and the cache keeps nothing larger than 64 KiB. The cache of larger
-    // blocks serves large blocks alone.
-    std::uint64_t osBytes = 0;
-    auto* start = static_cast<char*>(OSAlloc(pages, osBytes, nullptr, true));
+    auto* start = static_cast<char*>(takePoolPages(pages));
     if (start == nullptr)
     {
         OutOfMemory(pages, 0);
@@ -401,7 +397,7 @@ MallocBinned::PoolRecord* MallocBinned::CreatePool(SizeClass& sizeClass, std::ui
     }
     if (pool == nullptr)
     {
-        OSRelease(start, osBytes);
+        givePoolPages(start, pages);
         return nullptr;
     }
     linkAtHead(sizeClass.firstFree, *pool);
@@ -412,7 +408,7 @@ MallocBinned::PoolRecord* MallocBinned::CreatePool(SizeClass& sizeClass, std::ui
                        static_cast<std::uint8_t>(CachedClassByGranule[(recordedIndex + 15u) >> 4] + 1));
     pool->usedBlocks = 0;
     pool->firstRun = reinterpret_cast<FreeRun*>(start);
-    SanitizerPoisoning::poison(start, osBytes);
+    SanitizerPoisoning::poison(start, pages);
     writeRun(pool->firstRun, nullptr, blocks);
     return pool;
 }
@@ -575,7 +571,7 @@ void MallocBinned::releasePooled(PoolRecord& record, std::uintptr_t base, void* 
         return;
     }
     sizeClass.gaveBackPool = true;
-    OSRelease(reinterpret_cast<void*>(base), retirePool(record, base));
+    givePoolPages(reinterpret_cast<void*>(base), retirePool(record, base));
 }
 
 std::uint64_t MallocBinned::retirePool(PoolRecord& record, std::uintptr_t base)
@@ -589,7 +585,7 @@ std::uint64_t MallocBinned::retirePool(PoolRecord& record, std::uintptr_t base)
     return pages;
 }
 
-// Straight to the system: they are given back because memory ran short, or for good.
+// They are given back because memory ran short, or for good.
 void MallocBinned::releaseKeptEmptyPools()
 {
     auto release = [this](SizeClass& sizeClass)
@@ -597,9 +593,7 @@ void MallocBinned::releaseKeptEmptyPools()
         if (sizeClass.keptEmptyPool == nullptr)
             return;
         const std::uint64_t pages = retirePool(*sizeClass.keptEmptyPool, sizeClass.keptEmptyBase);
-        auto* start = reinterpret_cast<void*>(sizeClass.keptEmptyBase);
-        SanitizerPoisoning::unpoison(start, pages);
-        Platform::PageMemory::release(start, pages);
+        givePoolPages(reinterpret_cast<void*>(sizeClass.keptEmptyBase), pages);
         sizeClass.keptEmptyPool = nullptr;
     };
     for (SizeClass& sizeClass : m_sizeClasses)
@@ -674,7 +668,7 @@ bool MallocBinned::BlockSizeOf(void* pointer, std::uint64_t& size)
 bool MallocBinned::CheckHeap()
 {
     std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
-    return true;
+    return checkFreePools();
 }
 
 std::uint32_t MallocBinned::cachedBlockCount()
@@ -699,6 +693,18 @@ std::uint64_t MallocBinned::cachedLargeByteCount()
 {
     std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
     return m_largeBlocks.byteCount();
+}
+
+std::uint64_t MallocBinned::freePoolByteCount()
+{
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    return m_nFreePoolBytes;
+}
+
+std::uint64_t MallocBinned::residentFreePoolByteCount()
+{
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    return m_nResidentFreePoolBytes;
 }
 
 std::uint64_t MallocBinned::pooledBlocksInUse()
@@ -813,7 +819,7 @@ void MallocBinned::forgetCached(std::uint32_t index)
     m_cache[index] = m_cache[--m_nCachedBlocks];
 }
 
-void* MallocBinned::OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool* fromCache, bool forPool)
+void* MallocBinned::OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool* fromCache)
 {
     const std::uint32_t index = findCached(size);
     if (index < m_nCachedBlocks)
@@ -826,35 +832,13 @@ void* MallocBinned::OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool*
         return cached.pointer;
     }
     actualSize = size;
-    const auto fresh = [&] { return forPool ? carvePoolPages(size) : Platform::PageMemory::allocate(size); };
-    if (void* pages = fresh())
+    if (void* pages = Platform::PageMemory::allocate(size))
         return pages;
     releaseCache();
-    if (void* pages = fresh())
+    if (void* pages = Platform::PageMemory::allocate(size))
         return pages;
     std::fprintf(stderr, "[OSAlloc] BinnedAllocFromOS return null ! NewSize=%zu\n", static_cast<std::size_t>(size));
     return nullptr;
-}
-
-void* MallocBinned::carvePoolPages(std::uint64_t size)
-{
-    if (size > PoolRegionSize)
-        return Platform::PageMemory::allocate(size);
-    if (m_nPoolRegionLeft < size)
-    {
-        auto* region = static_cast<char*>(Platform::PageMemory::allocateAligned(PoolRegionSize, LargePageSize));
-        if (region == nullptr)
-            return nullptr;
-        // The uncarved end of the last region, smaller than a pool, goes back rather than lie idle.
-        Platform::PageMemory::release(m_pPoolRegionNext, m_nPoolRegionLeft);
-        Platform::PageMemory::preferLargePages(region, PoolRegionSize);
-        m_pPoolRegionNext = region;
-        m_nPoolRegionLeft = PoolRegionSize;
-    }
-    void* pages = m_pPoolRegionNext;
-    m_pPoolRegionNext += size;
-    m_nPoolRegionLeft -= size;
-    return pages;
 }
 
 // Blocks aligned above the page size bypass the cache, whose blocks are only page-aligned.
@@ -871,7 +855,7 @@ void* MallocBinned::OSAllocAligned(std::uint64_t size, std::uint32_t alignment)
 
 void MallocBinned::OSRelease(void* pointer, std::uint64_t size)
 {
-    // Pages leave the allocator addressable: the system, or the next pool, may reuse them.
+    // Pages leave the allocator addressable: the system, or the next large block, may reuse them.
     SanitizerPoisoning::unpoison(pointer, size);
     if (size > CacheBlockLimit)
     {

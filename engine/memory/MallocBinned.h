@@ -11,13 +11,13 @@
 namespace ZEPH
 {
 // A pooled allocator. Requests that round below 32768 bytes are served from 64 KiB pools of
-// fixed-size blocks in 42 size classes; larger ones get whole pages from the system. Freed
-// system blocks of up to 64 KiB (emptied pools among them) are kept for reuse, up to
-// CacheCapacity of them: the first CacheResidentByteLimit bytes as they are, the rest with
-// their memory left for the system to take back when it needs it (still mapped, so reusing them
-// costs no system call, and no page fault while the system has not taken them). Actors and
-// effects that come and go by the thousand thus neither unmap nor fault in their pools every
-// time. Larger blocks of up to 4 MiB have a cache of their own (LargeBlockCache). The owner of
+// fixed-size blocks in 42 size classes; larger ones get whole pages from the system. Emptied
+// pools are kept for the next pools (see PoolRegionSize), so actors and effects that come and
+// go by the thousand neither unmap nor fault in their pools every time. Freed large blocks of
+// up to 64 KiB are kept for reuse, up to CacheCapacity of them: the first
+// CacheResidentByteLimit bytes as they are, the rest with their memory left for the system to
+// take back when it needs it (still mapped, so reusing them costs no system call, and no page
+// fault while the system has not taken them). Larger blocks of up to 4 MiB have a cache of their own (LargeBlockCache). The owner of
 // any pointer is found through a two-level hash of page addresses, so blocks carry no header.
 // A class of blocks above 4 KiB that has given an emptied pool back once keeps one emptied pool
 // from then on (one pool for each of those twelve classes at most), so a lone block made and freed again does
@@ -43,8 +43,14 @@ public:
     // and nodes spread over thousands of pools are then walked with few TLB misses. A region is
     // reserved whole but its pages are only committed as pools touch them. Regions span many
     // large pages because the uncarved end of one, given back, splits the large page it lies in.
+    // Regions stay mapped. An emptied pool is kept for the next pool of its size; memory goes
+    // back to the system only a whole large page at a time, once no pool in it is used, since
+    // giving back a single pool splits its large page and leaves the pools around it on small
+    // pages. The cost is bounded: free pools in large pages that still hold used pools stay
+    // resident up to FreePoolResidentByteLimit bytes in all; beyond that each goes back alone.
     static constexpr std::uint64_t LargePageSize = 2u << 20;
     static constexpr std::uint64_t PoolRegionSize = 16 * LargePageSize;
+    static constexpr std::uint64_t FreePoolResidentByteLimit = 32u << 20;
     static constexpr std::uint32_t DefaultAlignment = 16;
     static constexpr std::uint32_t CacheCapacity = 1024;
     static constexpr std::uint64_t CacheResidentByteLimit = 4u << 20;
@@ -57,8 +63,8 @@ public:
 
     // pageSize must be the system's page size (a power of two); addressLimit sizes the hash.
     MallocBinned(std::uint32_t pageSize, std::uint64_t addressLimit);
-    // Pools and hash are not given back: the allocator lives as long as the process. The
-    // caches of freed blocks are. Threads that still hold caches for it forget them. No thread
+    // Pools in use and the hash are not given back: the allocator lives as long as the
+    // process. The caches of freed blocks and the free pools are. Threads that still hold caches for it forget them. No thread
     // may be using it meanwhile.
     ~MallocBinned() override;
     MallocBinned(const MallocBinned&) = delete;
@@ -92,6 +98,9 @@ public:
     std::uint64_t cachedByteCount();
     std::uint32_t cachedLargeBlockCount();
     std::uint64_t cachedLargeByteCount();
+    // Emptied pools kept for the next pools: all of them, and those kept resident.
+    std::uint64_t freePoolByteCount();
+    std::uint64_t residentFreePoolByteCount();
     // Blocks of all pools that are out of the pools, those in the threads' caches included.
     std::uint64_t pooledBlocksInUse();
     // Hands the calling thread's cached blocks back to the pools (for a thread that goes idle,
@@ -116,6 +125,10 @@ private:
         // Page of a pool of a class the threads' caches keep, lying wholly within the pool's
         // blocks: that class's number plus one, so a free needs no other record. Otherwise 0.
         std::uint8_t threadClass;
+        // First page of a free pool kept resident: its page count. Otherwise 0.
+        std::uint8_t residentFreePages;
+        // First page of a large page of the pool regions: how many of its pages pools hold.
+        std::uint16_t largePageUsedPages;
         // Pool: blocks × block size. Large block: its rounded request size. 64 bits so that
         // blocks of 4 GiB and more stay distinct from the trailing-page mark 0.
         std::uint64_t byteCount;
@@ -158,6 +171,12 @@ private:
         bool reclaimable;
     };
 
+    struct FreePool
+    {
+        void* pages;
+        std::uint64_t size;
+    };
+
     // Its destructor, run at the end of every thread that used a cache, hands the caches back.
     struct ThreadEnd;
 
@@ -188,13 +207,25 @@ private:
     PoolRecord* GetPoolRecord(std::uintptr_t address);
     bool FillBucket(AddressBucket& bucket, std::uint64_t key);
     // fromCache, when given, tells whether the block came from the cache of freed blocks.
-    // Fresh pages of a pool are carved from the pool regions.
-    void* OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool* fromCache = nullptr, bool forPool = false);
+    void* OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool* fromCache = nullptr);
     std::uint32_t findCached(std::uint64_t size) const;
     void forgetCached(std::uint32_t index);
     void* OSAllocAligned(std::uint64_t size, std::uint32_t alignment);
-    // Fresh pages for a pool: the next ones of the current pool region, or of a new one.
+    // Pages for a pool: a free pool of that size, else the next ones of the current pool
+    // region, or of a new one. Null when the system has none.
+    void* takePoolPages(std::uint64_t size);
     void* carvePoolPages(std::uint64_t size);
+    // An emptied pool's pages, kept for the next pool of its size.
+    void givePoolPages(void* pages, std::uint64_t size);
+    bool keepFreePool(void* pages, std::uint64_t size);
+    // Adds delta to the used pages of every large page the range touches; collects in
+    // emptied (at most two) the large pages that no pool uses any more. False when a record is
+    // missing.
+    bool countLargePageUse(std::uintptr_t start, std::uint64_t size, int delta, std::uintptr_t* emptied = nullptr);
+    void giveBackLargePage(std::uintptr_t start);
+    bool checkFreePools() const;
+    // For good: the free pools and their stack go back to the system.
+    void releaseFreePools();
     void OSRelease(void* pointer, std::uint64_t size);
     void releaseCache();
     void OutOfMemory(std::uint64_t size, std::uint32_t alignment);
@@ -230,6 +261,12 @@ private:
     // The part of the current pool region not yet carved, under the lock.
     char* m_pPoolRegionNext = nullptr;
     std::uint64_t m_nPoolRegionLeft = 0;
+    // The emptied pools kept, a stack in pages of its own, under the lock.
+    FreePool* m_pFreePools = nullptr;
+    std::uint64_t m_nFreePools = 0;
+    std::uint64_t m_nFreePoolCapacity = 0;
+    std::uint64_t m_nFreePoolBytes = 0;
+    std::uint64_t m_nResidentFreePoolBytes = 0;
     // The last large block handed out that was made of fresh system pages, under the lock.
     void* m_pFreshLargeBlock = nullptr;
     // Set while the out-of-memory report runs on the thread that holds the lock.

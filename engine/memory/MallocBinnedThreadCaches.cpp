@@ -46,6 +46,7 @@ MallocBinned::~MallocBinned()
         cache = next;
     }
     releaseCache();
+    releaseFreePools();
 }
 
 void MallocBinned::flushThreadCache()

@@ -206,13 +206,109 @@ TEST_F(MallocBinned, PoolsOfMixedSizesAcrossRegionEndsStayApart)
     EXPECT_TRUE(m_allocator->CheckHeap());
 }
 
+namespace
+{
+// 4096-byte blocks, sixteen to a pool, fill pools side by side over the given number of large
+// pages; answered in the order handed out.
+std::vector<void*> fillPoolLargePages(Binned& allocator, std::uint32_t largePages)
+{
+    const std::uint32_t pools = largePages * std::uint32_t(Binned::LargePageSize / 65536);
+    std::vector<void*> blocks;
+    for (std::uint32_t i = 0; i < pools * 16; ++i)
+        blocks.push_back(allocator.Malloc(4096, 0));
+    return blocks;
+}
+
+void freeBlocksAndFlush(Binned& allocator, const std::vector<void*>& blocks)
+{
+    for (void* block : blocks)
+        allocator.Free(block);
+    allocator.flushThreadCache();
+}
+}
+
+// Emptied pools are kept; their memory goes back only a whole large page at a time, once no
+// pool in it is used: a large page with one pool in use keeps its free pools resident.
+TEST_F(MallocBinned, FreePoolsGoBackOneWholeLargePageAtATime)
+{
+    // A large page and a half of pools: the second large page is carved only in part.
+    std::vector<void*> blocks = fillPoolLargePages(*m_allocator, 1);
+    for (int i = 0; i < 16 * 16; ++i)
+        blocks.push_back(m_allocator->Malloc(4096, 0));
+    const auto [low, high] = std::minmax_element(blocks.begin(), blocks.end());
+    ASSERT_EQ((address(*low) >> 21) + 1, address(*high) >> 21) << "the pools span two large pages";
+    void* const keep = *high;
+    std::vector<void*> rest = blocks;
+    rest.erase(std::find(rest.begin(), rest.end(), keep));
+
+    freeBlocksAndFlush(*m_allocator, rest);
+    EXPECT_EQ(47u * 65536, m_allocator->freePoolByteCount());
+    EXPECT_EQ(15u * 65536, m_allocator->residentFreePoolByteCount()) << "only the partly used large page stays";
+    EXPECT_TRUE(m_allocator->CheckHeap());
+    freeBlocksAndFlush(*m_allocator, {keep});
+    EXPECT_EQ(48u * 65536, m_allocator->freePoolByteCount());
+    EXPECT_EQ(0u, m_allocator->residentFreePoolByteCount());
+    EXPECT_TRUE(m_allocator->CheckHeap());
+
+    // The same pools are made again over both large pages, every byte of them usable.
+    std::vector<void*> again;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+    {
+        again.push_back(m_allocator->Malloc(4096, 0));
+        std::memset(again.back(), 0x3C, 4096);
+    }
+    EXPECT_EQ(0u, m_allocator->freePoolByteCount());
+    auto poolsOf = [](std::vector<void*> held)
+    {
+        for (void*& block : held)
+            block = reinterpret_cast<void*>(address(block) & ~std::uintptr_t(65535));
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        return held;
+    };
+    EXPECT_EQ(poolsOf(blocks), poolsOf(again));
+    EXPECT_TRUE(std::all_of(again.begin(), again.end(), [](void* b) { return static_cast<unsigned char*>(b)[4095] == 0x3C; }));
+    freeBlocksAndFlush(*m_allocator, again);
+    EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
+    EXPECT_TRUE(m_allocator->CheckHeap());
+}
+
+// Free pools kept resident in large pages still in use are bounded: beyond the bound each goes
+// back alone.
+TEST_F(MallocBinned, ResidentFreePoolsStayWithinTheirBound)
+{
+    constexpr std::uint32_t LargePages = Binned::FreePoolResidentByteLimit / Binned::LargePageSize + 4;
+    std::vector<void*> blocks = fillPoolLargePages(*m_allocator, LargePages);
+    // One block in use in every large page.
+    std::vector<void*> kept;
+    std::vector<void*> rest;
+    std::vector<std::uintptr_t> seen;
+    for (void* block : blocks)
+    {
+        const std::uintptr_t largePage = address(block) >> 21;
+        const bool first = std::find(seen.begin(), seen.end(), largePage) == seen.end();
+        if (first)
+            seen.push_back(largePage);
+        (first ? kept : rest).push_back(block);
+    }
+    ASSERT_EQ(LargePages, kept.size());
+    freeBlocksAndFlush(*m_allocator, rest);
+    EXPECT_EQ(Binned::FreePoolResidentByteLimit, m_allocator->residentFreePoolByteCount());
+    EXPECT_EQ((LargePages * 32u - LargePages) * 65536u, m_allocator->freePoolByteCount());
+    EXPECT_TRUE(m_allocator->CheckHeap());
+    freeBlocksAndFlush(*m_allocator, kept);
+    EXPECT_EQ(0u, m_allocator->residentFreePoolByteCount());
+    EXPECT_EQ(LargePages * 32u * 65536u, m_allocator->freePoolByteCount());
+    EXPECT_TRUE(m_allocator->CheckHeap());
+}
+
 TEST_F(MallocBinned, FreedBlockIsHandedOutAgain)
 {
     void* keep = m_allocator->Malloc(100, 0);
     void* first = m_allocator->Malloc(100, 0);
     m_allocator->Free(first);
     EXPECT_EQ(first, m_allocator->Malloc(100, 0));
-    EXPECT_EQ(0u, m_allocator->cachedBlockCount()) << "a pool with a block in use stays";
+    EXPECT_EQ(0u, m_allocator->freePoolByteCount()) << "a pool with a block in use stays";
     m_allocator->Free(first);
     m_allocator->Free(keep);
 }
@@ -242,19 +338,18 @@ TEST_F(MallocBinned, FreedOverAlignedBlockIsHandedOutAgain)
     }
 }
 
-TEST_F(MallocBinned, EmptiedPoolGoesToTheCacheAndIsReused)
+TEST_F(MallocBinned, EmptiedPoolIsKeptAndReused)
 {
     void* first = m_allocator->Malloc(2000, 0);
     m_allocator->Free(first);
     m_allocator->flushThreadCache();
-    EXPECT_EQ(1u, m_allocator->cachedBlockCount());
-    EXPECT_EQ(65536u, m_allocator->cachedByteCount());
+    EXPECT_EQ(65536u, m_allocator->freePoolByteCount());
+    EXPECT_EQ(0u, m_allocator->cachedBlockCount()) << "pools are not large blocks";
 
-    // The class's next pool is the cached pages: the same first block, and the cache is empty.
+    // The class's next pool is the kept pages: the same first block, and none is kept.
     void* again = m_allocator->Malloc(2000, 0);
     EXPECT_EQ(first, again);
-    EXPECT_EQ(0u, m_allocator->cachedBlockCount());
-    EXPECT_EQ(0u, m_allocator->cachedByteCount());
+    EXPECT_EQ(0u, m_allocator->freePoolByteCount());
     m_allocator->Free(again);
 }
 
@@ -562,8 +657,8 @@ TEST_F(MallocBinned, ReallocOfNullAllocatesAndToZeroFrees)
 
     EXPECT_EQ(nullptr, m_allocator->Realloc(block, 0, 0));
     m_allocator->flushThreadCache();
-    // The pool's only block is gone, so the pool went to the cache.
-    EXPECT_EQ(1u, m_allocator->cachedBlockCount());
+    // The pool's only block is gone, so the pool is kept free.
+    EXPECT_EQ(65536u, m_allocator->freePoolByteCount());
 }
 
 TEST_F(MallocBinned, IgnoresNullAndForeignPointers)
@@ -584,7 +679,7 @@ TEST_F(MallocBinned, IgnoresNullAndForeignPointers)
     // Its own block is untouched and still its own.
     EXPECT_TRUE(m_allocator->BlockSizeOf(own, blockSize));
     EXPECT_EQ(64u, blockSize);
-    EXPECT_EQ(0u, m_allocator->cachedBlockCount());
+    EXPECT_EQ(0u, m_allocator->freePoolByteCount());
     m_allocator->Free(own);
     std::free(fromCHeap);
 }
@@ -605,14 +700,14 @@ TEST_F(MallocBinned, PointerPastAPoolIsNotItsOwn)
 
 TEST_F(MallocBinned, AnEmptiedPoolOwnsNoneOfItsPagesAnyMore)
 {
-    // The pool of 16 pages (see above) goes to the cache when its only block comes back; a
-    // pointer into its first or a trailing page is then nobody's, and freeing it again is ignored.
+    // The pool of 16 pages (see above) is kept free when its only block comes back; a pointer
+    // into its first or a trailing page is then nobody's, and freeing it again is ignored.
     auto* block = static_cast<char*>(m_allocator->Malloc(20000, 0));
     ASSERT_NE(nullptr, block);
     auto* poolStart = block - 2 * 21824;
     m_allocator->Free(block);
     m_allocator->flushThreadCache();
-    ASSERT_EQ(1u, m_allocator->cachedBlockCount());
+    ASSERT_EQ(65536u, m_allocator->freePoolByteCount());
     std::uint64_t blockSize = 0;
     EXPECT_FALSE(m_allocator->BlockSizeOf(poolStart, blockSize));
     EXPECT_FALSE(m_allocator->BlockSizeOf(block, blockSize));
@@ -621,7 +716,7 @@ TEST_F(MallocBinned, AnEmptiedPoolOwnsNoneOfItsPagesAnyMore)
     m_allocator->flushThreadCache();
     EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
 
-    // The cached pages make the class's next pool, whole again.
+    // The kept pages make the class's next pool, whole again.
     EXPECT_EQ(block, m_allocator->Malloc(20000, 0));
     EXPECT_TRUE(m_allocator->BlockSizeOf(block + 100, blockSize));
     EXPECT_EQ(21824u, blockSize);
@@ -637,14 +732,14 @@ TEST_F(MallocBinned, AClassThatGaveAPoolBackKeepsOneEmptiedPool)
     void* first = m_allocator->Malloc(8000, 0);
     ASSERT_NE(nullptr, first);
     m_allocator->Free(first);
-    EXPECT_EQ(1u, m_allocator->cachedBlockCount()) << "the first emptied pool goes back";
+    EXPECT_EQ(1u, m_allocator->freePoolByteCount() / 65536) << "the first emptied pool goes back";
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE(round);
         EXPECT_EQ(first, m_allocator->Malloc(8000, 0));
-        EXPECT_EQ(0u, m_allocator->cachedBlockCount());
+        EXPECT_EQ(0u, m_allocator->freePoolByteCount() / 65536);
         m_allocator->Free(first);
-        EXPECT_EQ(0u, m_allocator->cachedBlockCount()) << "the emptied pool is kept";
+        EXPECT_EQ(0u, m_allocator->freePoolByteCount() / 65536) << "the emptied pool is kept";
         EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
     }
     // Freeing the last block twice leaves the kept pool whole: it hands each block out once.
@@ -664,37 +759,45 @@ TEST_F(MallocBinned, AClassThatGaveAPoolBackKeepsOneEmptiedPool)
         std::vector<void*> blocks;
         for (int i = 0; i < 16; ++i)
             blocks.push_back(m_allocator->Malloc(8000, 0));
-        EXPECT_EQ(0u, m_allocator->cachedBlockCount());
+        EXPECT_EQ(0u, m_allocator->freePoolByteCount() / 65536);
         EXPECT_NE(std::find(blocks.begin(), blocks.end(), first), blocks.end()) << "the kept pool serves";
         for (void* block : blocks)
             m_allocator->Free(block);
-        EXPECT_EQ(1u, m_allocator->cachedBlockCount()) << "one emptied pool is kept, the other goes back";
-        EXPECT_EQ(65536u, m_allocator->cachedByteCount());
+        EXPECT_EQ(1u, m_allocator->freePoolByteCount() / 65536) << "one emptied pool is kept, the other goes back";
+        EXPECT_EQ(65536u, m_allocator->freePoolByteCount());
         EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
     }
 }
 
 TEST_F(MallocBinned, PagesOfAnEmptiedPoolTakeNoFreeForItsClassAnyMore)
 {
-    // A pool of 2048-byte blocks, a class the threads keep, goes to the cache when its only
-    // block comes back, and its 16 pages make the next large block of 64 KiB. A pointer into a
-    // trailing page of it was never handed out: freeing it is ignored, and it is never handed
-    // out as a block of the pool's old class.
+    // A pool of 2048-byte blocks, a class the threads keep, is kept free when its only block
+    // comes back (the first handed out is its last). A pointer into a trailing page of it was
+    // never handed out: freeing it is ignored, and once the pages make the next pool of another
+    // class, none of them is handed out as a block of the old one.
     auto* block = static_cast<char*>(m_allocator->Malloc(2000, 0));
     ASSERT_NE(nullptr, block);
+    auto* poolStart = block - 31 * 2048;
     m_allocator->Free(block);
     m_allocator->flushThreadCache();
-    ASSERT_EQ(1u, m_allocator->cachedBlockCount());
-    auto* large = static_cast<char*>(m_allocator->Malloc(65536, 0));
-    ASSERT_TRUE(block >= large && block < large + 65536) << "the large block is made of the pool's pages";
+    ASSERT_EQ(65536u, m_allocator->freePoolByteCount());
+    m_allocator->Free(poolStart + 2 * Page);
 
-    m_allocator->Free(large + 2 * Page);
-    auto* next = static_cast<char*>(m_allocator->Malloc(2000, 0));
-    EXPECT_TRUE(next < large || next >= large + 65536);
-    m_allocator->Free(next);
-    m_allocator->Free(large);
+    auto* other = static_cast<char*>(m_allocator->Malloc(8000, 0));
+    ASSERT_TRUE(other >= poolStart && other < poolStart + 65536) << "the kept pages make the next pool";
+    std::vector<void*> small;
+    for (int i = 0; i < 32; ++i)
+    {
+        auto* next = static_cast<char*>(m_allocator->Malloc(2000, 0));
+        EXPECT_TRUE(next < poolStart || next >= poolStart + 65536);
+        small.push_back(next);
+    }
+    for (void* next : small)
+        m_allocator->Free(next);
+    m_allocator->Free(other);
     m_allocator->flushThreadCache();
     EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
+    EXPECT_TRUE(m_allocator->CheckHeap());
 }
 
 TEST_F(MallocBinned, FreeingALargeBlockTwiceReleasesItOnce)
@@ -734,11 +837,11 @@ TEST_F(MallocBinned, SanitizerSeesOverrunsAndUseAfterFree)
     EXPECT_DEATH(passed[8] = 1, "use-after-poison");
     m_allocator->Free(const_cast<char*>(kept));
     // A block of an emptied pool its class keeps stays poisoned.
-    const std::uint32_t cachedBefore = m_allocator->cachedBlockCount();
+    const std::uint64_t freeBefore = m_allocator->freePoolByteCount();
     m_allocator->Free(m_allocator->Malloc(8000, 0));
     auto* inKeptPool = static_cast<volatile char*>(m_allocator->Malloc(8000, 0));
     m_allocator->Free(const_cast<char*>(inKeptPool));
-    ASSERT_EQ(cachedBefore, m_allocator->cachedBlockCount()) << "the pool is kept";
+    ASSERT_EQ(freeBefore, m_allocator->freePoolByteCount()) << "the pool is kept by its class";
     EXPECT_DEATH(inKeptPool[8] = 1, "use-after-poison");
 }
 #endif
@@ -885,13 +988,13 @@ TEST_F(MallocBinned, ThreadThatEndsHandsItsCacheBack)
             m_allocator->Free(block);
             // The freed block and the rest of its batch wait in this thread's cache.
             inUseWhileRunning = m_allocator->pooledBlocksInUse();
-            EXPECT_EQ(0u, m_allocator->cachedBlockCount());
+            EXPECT_EQ(0u, m_allocator->freePoolByteCount());
         })
         .join();
     EXPECT_GT(inUseWhileRunning, 1u);
     EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
-    // The pool emptied, so its pages went to the cache.
-    EXPECT_EQ(1u, m_allocator->cachedBlockCount());
+    // The pool emptied, so its pages are kept free.
+    EXPECT_EQ(65536u, m_allocator->freePoolByteCount());
 }
 
 TEST_F(MallocBinned, FlushedThreadCacheLeavesNothingInUse)
