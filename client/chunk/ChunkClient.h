@@ -72,6 +72,11 @@ public:
     {
         return m_lightSlots[type][section].getValueAsWriter(cell);
     }
+    // The same for the 16 cells of a row along x from first, into values.
+    void getStoredLightRowAsWriter(int type, int section, int first, std::uint8_t* values) const
+    {
+        m_lightSlots[type][section].getRowAsWriter(first, values);
+    }
     std::uint32_t getBlockId(int section, int cell) const
     {
         return static_cast<std::uint32_t>(this->section(static_cast<std::uint32_t>(section)).getBlockId(cell));
@@ -91,6 +96,12 @@ public:
     bool replaceLightUnmarked(int type, int section, int cell, int old, int value)
     {
         return m_lightSlots[type][section].replaceValue(cell, old, value);
+    }
+    // The same for the 16 cells of a row of one section along x, from first, from old to value,
+    // one of them at least changed.
+    void replaceLightRowUnmarked(int type, int section, int first, const std::uint8_t* old, const std::uint8_t* value)
+    {
+        m_lightSlots[type][section].replaceRow(first, old, value);
     }
     // Cells of a section whose light changed, their marks joined (SectionDirtyMarks::marksOfCell).
     void markLightCells(int section, unsigned marks) const

@@ -94,6 +94,23 @@ public:
         return m_pOwn != nullptr ? valueIn(*m_pOwn, cell) : m_nDefault;
     }
 
+    // The 16 cells of a row from first (even), as getValueAsWriter answers them, into values.
+    void getRowAsWriter(int first, std::uint8_t* values) const
+        requires kLight
+    {
+        if (m_pOwn == nullptr)
+        {
+            std::memset(values, m_nDefault, 16);
+            return;
+        }
+        for (int i = 0; i < 16; i += 2)
+        {
+            const std::uint8_t byte = lightByte(*m_pOwn, first + i).load(std::memory_order_relaxed);
+            values[i] = static_cast<std::uint8_t>(byte >> 4);
+            values[i + 1] = static_cast<std::uint8_t>(byte & 15);
+        }
+    }
+
     // The values of one array, as getValue answers them, for many reads under one reference.
     class Values
     {
@@ -151,6 +168,26 @@ public:
                                    : static_cast<std::uint8_t>((was & 0xF0) | value),
                    std::memory_order_relaxed);
         return true;
+    }
+
+    // The same for the 16 cells of a row from first (even), whose values a writer read (old)
+    // and now gives (value), one at least changed: the array made the writer's own once.
+    void replaceRow(int first, const std::uint8_t* old, const std::uint8_t* value)
+        requires kLight
+    {
+        int change = 0;
+        for (int i = 0; i < 16; ++i)
+            change += int(value[i] != m_nDefault) - int(old[i] != m_nDefault);
+        SectionLightData& data = makeUnique();
+        data.count += change;
+        if (data.count == 0)
+        {
+            releaseData();
+            return;
+        }
+        for (int i = 0; i < 16; i += 2)
+            lightByte(data, first + i)
+                .store(static_cast<std::uint8_t>(value[i] << 4 | value[i + 1]), std::memory_order_relaxed);
     }
 
     // False when nothing changed: the default on a slot without an array.

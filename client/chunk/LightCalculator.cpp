@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstring>
 #include <memory>
 
 namespace QUADRON
@@ -15,17 +16,6 @@ namespace
 {
 // DOWN, UP, NORTH, SOUTH, WEST, EAST.
 constexpr int kLightNeighbours[6][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}};
-
-// The same steps in a section's cell index, and the shift of the axis each moves along.
-constexpr int kCellSteps[6] = {-256, 256, -16, 16, -1, 1};
-constexpr int kCellAxisShifts[6] = {8, 8, 4, 4, 0, 0};
-
-// The step leaves the cell's section when it moves down from 0 or up from 15 on its axis.
-constexpr bool stepStaysInSection(int cell, int n)
-{
-    const int along = cell >> kCellAxisShifts[n] & 15;
-    return (n & 1) == 0 ? along != 0 : along != 15;
-}
 
 constexpr bool insideWorldHeight(const BlockPos& pos) { return pos.y >= 0 && pos.y < 256; }
 
@@ -62,10 +52,12 @@ struct DarkeningArea
         used = 0;
         visited.reset();
     }
-    // A cell of the region: its light when found, and what it is lowered to.
+    // A cell of the region, with its index in the job's LightWindow: its light when found,
+    // and what it is lowered to.
     struct Entry
     {
-        LightCell cell;
+        BlockPos pos;
+        std::uint32_t index = 0;
         int light = 0;
         int lowered = 0;
     };
@@ -74,7 +66,7 @@ struct DarkeningArea
         if (used == kEntries)
             return false;
         entries[used++] = entry;
-        visited.set(bitOf(entry.cell.pos));
+        visited.set(bitOf(entry.pos));
         return true;
     }
 
@@ -143,7 +135,7 @@ void LightPriorityQueue::refuse(const LitCell& value)
 {
     ZEPH_LOG_ERROR("LightPriorityQueue push error!!!!! value.light is too big, value.light = %d, value.pos {x = "
                    "%d, y = %d, z = %d} ",
-                   value.light, value.cell.pos.x, value.cell.pos.y, value.cell.pos.z);
+                   value.light, value.pos.x, value.pos.y, value.pos.z);
 }
 
 LightCalculator::LightCalculator(ChunkClientMap& map)
@@ -198,14 +190,6 @@ LightCell LightCalculator::cellAt(const BlockPos& pos)
     return found;
 }
 
-inline LightCell LightCalculator::neighbourOf(const LightCell& from, int n)
-{
-    const BlockPos next = stepped(from.pos, kLightNeighbours[n]);
-    if (from.chunk != nullptr && stepStaysInSection(from.cell, n))
-        return {next, static_cast<std::uint16_t>(from.cell + kCellSteps[n]), from.section, from.chunk};
-    return cellAt(next);
-}
-
 int LightCalculator::sourceLight(int type, const LightCell& cell, std::uint32_t id) const
 {
     if (type == ChunkClient::SkyLight)
@@ -240,36 +224,88 @@ int LightCalculator::getSourceLight(int type, const BlockPos& pos)
     return sourceLight(type, cell, cell.chunk->getBlockId(cell.section, cell.cell));
 }
 
+void LightCalculator::readRowIntoWindow(int type, LightWindow& window, std::uint32_t first)
+{
+    window.noteRead(first);
+    const BlockPos pos = window.posOf(first);
+    LightWindow::Row& row = window.rowOf(first);
+    row.chunk = insideWorldHeight(pos) ? chunkAt(pos) : nullptr;
+    std::uint8_t* light = window.lights(first);
+    if (row.chunk == nullptr)
+    {
+        std::memset(light, LightWindow::kOutside, 16);
+        return;
+    }
+    row.section = static_cast<std::uint8_t>(pos.y >> 4);
+    row.firstCell = static_cast<std::uint16_t>((pos.y & 15) * 256 + (pos.z & 15) * 16);
+    row.chunk->getStoredLightRowAsWriter(type, row.section, row.firstCell, light);
+    std::memcpy(window.stored(first), light, 16);
+}
+
+void LightCalculator::readBlockIntoWindow(int type, LightWindow& window, std::uint32_t index)
+{
+    const LightWindow::Row& row = window.rowOf(index);
+    const BlockLightProperties& block = m_lights.get(row.chunk->getBlockId(row.section, row.firstCell + (index & 15)));
+    window.step(index) = static_cast<std::uint8_t>(std::max<int>(minimumOpacity(type), block.opacity[type]));
+    if (type != ChunkClient::SkyLight)
+        window.source(index) = static_cast<std::uint8_t>(block.emitted[type]);
+}
+
+void LightCalculator::writeBackWindow(int type, LightWindow& window)
+{
+    for (const std::uint32_t first : window.readRows())
+    {
+        const LightWindow::Row& row = window.rowOf(first);
+        if (row.chunk == nullptr)
+            continue;
+        const std::uint8_t* light = window.lights(first);
+        const std::uint8_t* stored = window.stored(first);
+        unsigned changed = 0;
+        for (int i = 0; i < 16; ++i)
+            changed |= unsigned(light[i] != stored[i]) << i;
+        if (changed == 0)
+            continue;
+        // A row's cells share all marks but those of the chunk's west and east borders.
+        const unsigned marks = SectionDirtyMarks::marksOfCell(row.firstCell + 1, row.section) |
+                               ((changed & 1u) != 0 ? SectionDirtyMarks::marksOfCell(row.firstCell, row.section) : 0u) |
+                               ((changed >> 15) != 0 ? SectionDirtyMarks::marksOfCell(row.firstCell + 15, row.section) : 0u);
+        row.chunk->replaceLightRowUnmarked(type, row.section, row.firstCell, stored, light);
+        noteChanged({window.posOf(first), row.firstCell, row.section, row.chunk}, marks);
+    }
+    window.clear();
+}
+
 void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
 {
     LightPriorityQueue& queue = LightPriorityQueue::instance();
     queue.clear();
     if (!insideWorldHeight(start))
         return;
-    queue.push({cellAt(start), light});
+    LightWindow& window = LightWindow::instance();
+    window.begin(start);
+    const int least = minimumOpacity(type);
+    queue.push({start, window.startIndex(), light});
     while (queue.hasEntries())
     {
         const LitCell entry = queue.take();
         #pragma GCC unroll 6
         for (int n = 0; n < 6; ++n)
         {
-            const LightCell next = neighbourOf(entry.cell, n);
-            if (next.chunk == nullptr)
+            const std::uint32_t index = entry.index + LightWindow::kSteps[n];
+            std::uint8_t& next = windowLight(type, window, index);
+            // A cell as bright as the least step leaves is passed over before its step is
+            // looked at; so is one outside the world.
+            if (entry.light - least <= next)
                 continue;
-            // A cell as bright as the least step leaves is passed over before its block is read.
-            const int stored = next.chunk->getStoredLightAsWriter(type, next.section, next.cell);
-            if (entry.light - minimumOpacity(type) <= stored)
+            const int value = entry.light - windowStep(type, window, index);
+            if (value <= next)
                 continue;
-            const int value =
-                entry.light - std::max<int>(minimumOpacity(type),
-                                            m_lights.get(next.chunk->getBlockId(next.section, next.cell)).opacity[type]);
-            if (value <= stored)
-                continue;
-            replaceLight(type, next, stored, value);
+            next = static_cast<std::uint8_t>(value);
             if (value > 1)
-                queue.push({next, value});
+                queue.push({stepped(entry.pos, kLightNeighbours[n]), index, value});
         }
     }
+    writeBackWindow(type, window);
 }
 
 void LightCalculator::respreadFrom(int type, const BlockPos& pos)
@@ -293,51 +329,49 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
     // goes on through it.
     RegionEdge& edge = RegionEdge::instance();
     edge.clear();
+    LightWindow& window = LightWindow::instance();
+    window.begin(start);
+    const int least = minimumOpacity(type);
     // Each cell is lowered as it joins the region: the search reads only cells outside it.
-    const auto lower = [&](const LightCell& cell, int light, int source) {
+    const auto lower = [&](std::uint32_t index, int light) {
         const int lowered = std::max(0, light - amount);
+        const int source = windowSource(type, window, index);
         const int value = lowered > source ? lowered : source;
-        if (cell.chunk != nullptr)
-            replaceLight(type, cell, light, value);
+        window.light(index) = static_cast<std::uint8_t>(value);
         return value;
     };
-    const LightCell first = cellAt(start);
-    const int startLight = getLight(type, start);
-    area.append({first, startLight, lower(first, startLight, getSourceLight(type, start))});
+    const int firstLight = windowLight(type, window, window.startIndex());
+    if (firstLight == LightWindow::kOutside)
+        area.append({start, window.startIndex(), ChunkClient::defaultLight(type), ChunkClient::defaultLight(type)});
+    else
+        area.append({start, window.startIndex(), firstLight, lower(window.startIndex(), firstLight)});
     std::size_t examined = 0;
     for (; examined < area.used; ++examined)
     {
         const DarkeningArea::Entry entry = area.entries[examined];
-        const std::uint32_t bit = DarkeningArea::bitOf(entry.cell.pos);
+        const std::uint32_t bit = DarkeningArea::bitOf(entry.pos);
         bool full = false;
         #pragma GCC unroll 6
         for (int n = 0; n < 6; ++n)
         {
-            const BlockPos next = stepped(entry.cell.pos, kLightNeighbours[n]);
+            const BlockPos next = stepped(entry.pos, kLightNeighbours[n]);
             if (!insideWorldHeight(next) || area.visited[DarkeningArea::steppedBit(bit, n)])
                 continue;
-            const LightCell cell = neighbourOf(entry.cell, n);
-            if (cell.chunk == nullptr)
+            const std::uint32_t index = entry.index + LightWindow::kSteps[n];
+            const int current = windowLight(type, window, index);
+            if (current == LightWindow::kOutside)
             {
                 if (ChunkClient::defaultLight(type) > 1)
                     edge.add(next);
                 continue;
             }
-            const int current = cell.chunk->getStoredLightAsWriter(type, cell.section, cell.cell);
             // A dark cell has nothing to lose nor to shine back, and where the light agrees with
             // the blocks none of its neighbours shines into it: it stays out of the region.
             if (current == 0)
                 continue;
             // Every step lowers light by at least the least opacity: a brighter cell did not get
-            // its light from this one, and its block need not be read.
-            if (entry.light - minimumOpacity(type) < current)
-            {
-                if (current > 1)
-                    edge.add(next);
-                continue;
-            }
-            const std::uint32_t id = cell.chunk->getBlockId(cell.section, cell.cell);
-            if (entry.light - std::max<int>(minimumOpacity(type), m_lights.get(id).opacity[type]) != current)
+            // its light from this one, and its step need not be looked at.
+            if (entry.light - least < current || entry.light - windowStep(type, window, index) != current)
             {
                 if (current > 1)
                     edge.add(next);
@@ -350,21 +384,23 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
                 full = true;
                 break;
             }
-            area.append({cell, current, lower(cell, current, sourceLight(type, cell, id))});
+            area.append({next, index, current, lower(index, current)});
         }
         if (full)
             break;
     }
+    // The respreads below read and write the chunks.
+    writeBackWindow(type, window);
     // The cells whose neighbours were not looked at: every neighbour may shine back.
     for (std::size_t i = examined; i < area.used; ++i)
         for (const auto& offset : kLightNeighbours)
-            if (const BlockPos next = stepped(area.entries[i].cell.pos, offset); insideWorldHeight(next))
+            if (const BlockPos next = stepped(area.entries[i].pos, offset); insideWorldHeight(next))
                 edge.add(next);
     // A darkened cell left at 1 or less has nothing to spread: should a respread before raise
     // it, that spread went on through it.
     for (std::size_t i = 0; i < area.used; ++i)
         if (area.entries[i].lowered > 1)
-            respreadFrom(type, area.entries[i].cell.pos);
+            respreadFrom(type, area.entries[i].pos);
     for (const BlockPos& pos : edge.cells)
         if (!area.visited[DarkeningArea::bitOf(pos)])
             respreadFrom(type, pos);

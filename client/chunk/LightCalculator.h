@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/chunk/ChunkClient.h"
+#include "client/chunk/LightWindow.h"
 #include "logic/mapstorage/BlockPos.h"
 
 #include <algorithm>
@@ -22,9 +23,11 @@ struct LightCell
     ChunkClient* chunk = nullptr;
 };
 
+// A cell with its index in the job's LightWindow, and its light.
 struct LitCell
 {
-    LightCell cell;
+    BlockPos pos;
+    std::uint32_t index = 0;
     std::int32_t light = 0;
 };
 
@@ -147,23 +150,55 @@ private:
     }
     ChunkClient* lookUpChunk(const ChunkPos& pos);
     LightCell cellAt(const BlockPos& pos);
-    // The neighbour in direction n of kLightNeighbours: a step within the section keeps the
-    // chunk, so only a step across a section border looks one up.
-    LightCell neighbourOf(const LightCell& from, int n);
     // The light a cell of a chunk holds by itself, its block id read already.
     int sourceLight(int type, const LightCell& cell, std::uint32_t id) const;
+    // The light of a cell of the job's window, its row copied from its chunk when first read.
+    [[gnu::always_inline]] std::uint8_t& windowLight(int type, LightWindow& window, std::uint32_t index)
+    {
+        std::uint8_t& light = window.light(index);
+        if (light == LightWindow::kUnread) [[unlikely]]
+            readRowIntoWindow(type, window, index & ~15u);
+        return light;
+    }
+    [[gnu::noinline]] void readRowIntoWindow(int type, LightWindow& window, std::uint32_t first);
+    // What a step into a read cell takes: its block read once.
+    int windowStep(int type, LightWindow& window, std::uint32_t index)
+    {
+        if (window.step(index) == LightWindow::kUnread) [[unlikely]]
+            readBlockIntoWindow(type, window, index);
+        return window.step(index);
+    }
+    [[gnu::noinline]] void readBlockIntoWindow(int type, LightWindow& window, std::uint32_t index);
+    // The sky's source needs the column's height: read only for the cells a darkening takes.
+    int windowSource(int type, LightWindow& window, std::uint32_t index)
+    {
+        if (window.source(index) == LightWindow::kUnread)
+        {
+            if (type == ChunkClient::SkyLight)
+                window.source(index) = static_cast<std::uint8_t>(getSourceLight(type, window.posOf(index)));
+            else
+                readBlockIntoWindow(type, window, index);
+        }
+        return window.source(index);
+    }
+    // The cells whose light the job changed, written to their chunks; the window emptied.
+    void writeBackWindow(int type, LightWindow& window);
     int attenuation(int type, const BlockPos& pos);
     // A cell of a chunk whose stored value the caller read (old) takes value; its section's
     // dirty marks are gathered and passed on once, when the job ends, rather than a cell at a
     // time.
     [[gnu::always_inline]] void replaceLight(int type, const LightCell& cell, int old, int value)
     {
-        if (!cell.chunk->replaceLightUnmarked(type, cell.section, cell.cell, old, value))
-            return;
+        if (cell.chunk->replaceLightUnmarked(type, cell.section, cell.cell, old, value))
+            noteChanged(cell, SectionDirtyMarks::marksOfCell(cell.cell, cell.section));
+    }
+    // Marks of changed cells of the section of cell, gathered for the job's end.
+    [[gnu::always_inline]] void noteChanged(const LightCell& cell, unsigned marks)
+    {
         ChangedSection& changed = m_changed[changedSlot(cell)];
         if (changed.chunk != cell.chunk) [[unlikely]]
             takeChangedSlot(changed, cell);
-        changed.marks |= SectionDirtyMarks::marksOfCell(cell.cell, cell.section);
+        changed.marks |= marks;
     }
     int minimumOpacity(int type) const { return type == 0 ? m_nMinSkyOpacity : m_nMinBlockOpacity; }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <deque>
 #include <random>
@@ -54,6 +55,24 @@ TEST_F(LightFixture, AnEmitterLightsItsSurroundingsOneLessAStep)
     EXPECT_EQ(lightAt(map, R, 8 - 5, 100 - 4, 8 + 4), 1);
     EXPECT_EQ(lightAt(map, R, 8 - 5, 100 - 5, 8 + 4), 0);
     EXPECT_EQ(lightAt(map, QUADRON::ChunkClient::LightG, 8, 100, 8), 0);
+}
+
+// The light is written back a row of a section at a time: an array made for the light of a
+// lamp goes again when the lamp's light is taken back, in every chunk it reached.
+TEST_F(LightFixture, TakingAnEmitterAwayLeavesNoLightArraysBehind)
+{
+    for (const auto& [x, y, z] : {std::array{15, 96, 0}, std::array{0, 0, 15}, std::array{8, 255, 8}})
+    {
+        SCOPED_TRACE(testing::Message() << x << "," << y << "," << z);
+        place(x, y, z, Lamp);
+        EXPECT_EQ(lightAt(map, R, x, y, z), 14);
+        EXPECT_NE(map.chunk(x >> 4, z >> 4).getLightArray(R, y >> 4), nullptr);
+        place(x, y, z, Air);
+        for (int cx = -1; cx <= 1; ++cx)
+            for (int cz = -1; cz <= 1; ++cz)
+                for (int s = 0; s < 16; ++s)
+                    EXPECT_EQ(map.chunk(cx, cz).getLightArray(R, s), nullptr) << cx << "," << cz << "," << s;
+    }
 }
 
 TEST_F(LightFixture, AHigherMinimumOpacityShortensTheReach)
@@ -117,14 +136,14 @@ TEST_F(LightFixture, TooBrightALightIsLoggedAndDropped)
     const char* line = "LightPriorityQueue push error!!!!! value.light is too big, value.light = 16, value.pos {x = "
                        "1, y = 2, z = 3}";
     const std::size_t before = LogCapture::countContaining(line);
-    queue.push({{{1, 2, 3}}, 16});
+    queue.push({{1, 2, 3}, 0, 16});
     EXPECT_FALSE(queue.hasEntries());
     EXPECT_EQ(LogCapture::countContaining(line), before + 1);
-    queue.push({{{0, 0, 0}}, 3});
-    queue.push({{{1, 0, 0}}, 9});
-    queue.push({{{2, 0, 0}}, 9});
-    EXPECT_EQ(queue.take().cell.pos.x, 1);
-    EXPECT_EQ(queue.take().cell.pos.x, 2);
+    queue.push({{0, 0, 0}, 0, 3});
+    queue.push({{1, 0, 0}, 1, 9});
+    queue.push({{2, 0, 0}, 2, 9});
+    EXPECT_EQ(queue.take().pos.x, 1);
+    EXPECT_EQ(queue.take().index, 2u);
     EXPECT_EQ(queue.take().light, 3);
     EXPECT_FALSE(queue.hasEntries());
 }
