@@ -242,13 +242,29 @@ void LightCalculator::readRowIntoWindow(int type, LightWindow& window, std::uint
     std::memcpy(window.stored(first), light, 16);
 }
 
-void LightCalculator::readBlockIntoWindow(int type, LightWindow& window, std::uint32_t index)
+void LightCalculator::readBlocksIntoWindow(int type, LightWindow& window, std::uint32_t first)
 {
-    const LightWindow::Row& row = window.rowOf(index);
-    const BlockLightProperties& block = m_lights.get(row.chunk->getBlockId(row.section, row.firstCell + (index & 15)));
-    window.step(index) = static_cast<std::uint8_t>(std::max<int>(minimumOpacity(type), block.opacity[type]));
-    if (type != ChunkClient::SkyLight)
-        window.source(index) = static_cast<std::uint8_t>(block.emitted[type]);
+    const LightWindow::Row& row = window.rowOf(first);
+    std::int32_t ids[16];
+    row.chunk->getBlockIdRow(row.section, row.firstCell, ids);
+    const int least = minimumOpacity(type);
+    const auto fill = [&](int from, int count, std::int32_t id) {
+        const BlockLightProperties& block = m_lights.get(static_cast<std::uint32_t>(id));
+        std::memset(&window.step(first + from), std::max<int>(least, block.opacity[type]), count);
+        if (type != ChunkClient::SkyLight)
+            std::memset(&window.source(first + from), block.emitted[type], count);
+    };
+    // Most rows are one block throughout (air, stone): their properties are looked up once.
+    int same = 0;
+    for (int i = 1; i < 16; ++i)
+        same += int(ids[i] == ids[0]);
+    if (same == 15)
+    {
+        fill(0, 16, ids[0]);
+        return;
+    }
+    for (int i = 0; i < 16; ++i)
+        fill(i, 1, ids[i]);
 }
 
 void LightCalculator::writeBackWindow(int type, LightWindow& window)
@@ -260,15 +276,12 @@ void LightCalculator::writeBackWindow(int type, LightWindow& window)
             continue;
         const std::uint8_t* light = window.lights(first);
         const std::uint8_t* stored = window.stored(first);
-        unsigned changed = 0;
-        for (int i = 0; i < 16; ++i)
-            changed |= unsigned(light[i] != stored[i]) << i;
-        if (changed == 0)
+        if (std::memcmp(light, stored, 16) == 0)
             continue;
         // A row's cells share all marks but those of the chunk's west and east borders.
         const unsigned marks = SectionDirtyMarks::marksOfCell(row.firstCell + 1, row.section) |
-                               ((changed & 1u) != 0 ? SectionDirtyMarks::marksOfCell(row.firstCell, row.section) : 0u) |
-                               ((changed >> 15) != 0 ? SectionDirtyMarks::marksOfCell(row.firstCell + 15, row.section) : 0u);
+                               (light[0] != stored[0] ? SectionDirtyMarks::marksOfCell(row.firstCell, row.section) : 0u) |
+                               (light[15] != stored[15] ? SectionDirtyMarks::marksOfCell(row.firstCell + 15, row.section) : 0u);
         row.chunk->replaceLightRowUnmarked(type, row.section, row.firstCell, stored, light);
         noteChanged({window.posOf(first), row.firstCell, row.section, row.chunk}, marks);
     }
