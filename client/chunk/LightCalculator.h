@@ -51,7 +51,14 @@ public:
         Level& level = m_levels[value.light];
         if (level.used == level.entries.size()) [[unlikely]]
             grow(level);
-        level.entries[level.used++] = value;
+        // Field by field: a whole-struct copy of a value just built would read it back from
+        // the stack before its stores land, and stall.
+        LitCell& slot = level.entries[level.used++];
+        slot.pos.x = value.pos.x;
+        slot.pos.y = value.pos.y;
+        slot.pos.z = value.pos.z;
+        slot.index = value.index;
+        slot.light = value.light;
         m_nTop = std::max(m_nTop, value.light);
     }
     bool hasEntries() const { return m_nTop != 0; }
