@@ -81,6 +81,11 @@ public:
     {
         return static_cast<std::uint32_t>(this->section(static_cast<std::uint32_t>(section)).getBlockId(cell));
     }
+    // The same for the 16 cells of a row along x from first, into ids.
+    void getBlockIdRow(int section, int first, std::int32_t* ids) const
+    {
+        this->section(static_cast<std::uint32_t>(section)).getBlockIdRow(first, ids);
+    }
     using Chunk::getBlockId;
     // Ignored out of range or for a type outside 0..3; a change marks the block.
     void setLight(int type, PackedBlockPos pos, int value);

@@ -25,33 +25,17 @@ constexpr BlockPos stepped(const BlockPos& pos, const int (&offset)[3])
 }
 
 // The region a darkening removes: light falls by at least 1 a step, so it stays within 15
-// steps of its start. A cell's bit is y * 1024 + z * 32 + x modulo 32768: two cells less than
-// 32 apart on every axis never share one, so the region and its neighbours never meet, and a
-// step moves the bit by a constant.
+// steps of its start. Its cells are marked in the job's LightWindow (LightWindow::kDarkened).
 struct DarkeningArea
 {
     static constexpr std::size_t kEntries = 32768;
-    // Along kLightNeighbours.
-    static constexpr std::uint32_t kBitSteps[6] = {0u - 1024u, 1024u, 0u - 32u, 32u, 0u - 1u, 1u};
 
     static DarkeningArea& instance()
     {
         static const std::unique_ptr<DarkeningArea> s_area = std::make_unique<DarkeningArea>();
         return *s_area;
     }
-    static std::uint32_t bitOf(const BlockPos& pos)
-    {
-        return (static_cast<std::uint32_t>(pos.y) * 1024u + static_cast<std::uint32_t>(pos.z) * 32u +
-                static_cast<std::uint32_t>(pos.x)) &
-               (kEntries - 1);
-    }
-    static std::uint32_t steppedBit(std::uint32_t bit, int n) { return (bit + kBitSteps[n]) & (kEntries - 1); }
 
-    void reset()
-    {
-        used = 0;
-        visited.reset();
-    }
     // A cell of the region, with its index in the job's LightWindow: its light when found,
     // and what it is lowered to.
     struct Entry
@@ -61,18 +45,17 @@ struct DarkeningArea
         int light = 0;
         int lowered = 0;
     };
-    bool append(const Entry& entry)
+    void append(const Entry& entry)
     {
-        if (used == kEntries)
-            return false;
-        entries[used++] = entry;
-        visited.set(bitOf(entry.pos));
-        return true;
+        Entry& slot = entries[used++];
+        slot.pos = entry.pos;
+        slot.index = entry.index;
+        slot.light = entry.light;
+        slot.lowered = entry.lowered;
     }
 
     Entry entries[kEntries];
     std::size_t used = 0;
-    std::bitset<kEntries> visited;
 };
 
 // The cells beside a darkened region that keep light of their own, within 16 steps of its
@@ -96,6 +79,17 @@ struct RegionEdge
             return;
         listed.set(bit);
         cells.push_back(pos);
+    }
+    // The cells listed that the test takes off the list.
+    template <class Test>
+    void dropIf(Test&& test)
+    {
+        std::erase_if(cells, [&](const BlockPos& pos) {
+            if (!test(pos))
+                return false;
+            listed.reset(bitOf(pos));
+            return true;
+        });
     }
     // Only the bits set, so that a small darkening clears little.
     void clear()
@@ -242,13 +236,29 @@ void LightCalculator::readRowIntoWindow(int type, LightWindow& window, std::uint
     std::memcpy(window.stored(first), light, 16);
 }
 
-void LightCalculator::readBlockIntoWindow(int type, LightWindow& window, std::uint32_t index)
+void LightCalculator::readBlocksIntoWindow(int type, LightWindow& window, std::uint32_t first)
 {
-    const LightWindow::Row& row = window.rowOf(index);
-    const BlockLightProperties& block = m_lights.get(row.chunk->getBlockId(row.section, row.firstCell + (index & 15)));
-    window.step(index) = static_cast<std::uint8_t>(std::max<int>(minimumOpacity(type), block.opacity[type]));
-    if (type != ChunkClient::SkyLight)
-        window.source(index) = static_cast<std::uint8_t>(block.emitted[type]);
+    const LightWindow::Row& row = window.rowOf(first);
+    std::int32_t ids[16];
+    row.chunk->getBlockIdRow(row.section, row.firstCell, ids);
+    const int least = minimumOpacity(type);
+    const auto fill = [&](int from, int count, std::int32_t id) {
+        const BlockLightProperties& block = m_lights.get(static_cast<std::uint32_t>(id));
+        std::memset(&window.step(first + from), std::max<int>(least, block.opacity[type]), count);
+        if (type != ChunkClient::SkyLight)
+            std::memset(&window.source(first + from), block.emitted[type], count);
+    };
+    // Most rows are one block throughout (air, stone): their properties are looked up once.
+    int same = 0;
+    for (int i = 1; i < 16; ++i)
+        same += int(ids[i] == ids[0]);
+    if (same == 15)
+    {
+        fill(0, 16, ids[0]);
+        return;
+    }
+    for (int i = 0; i < 16; ++i)
+        fill(i, 1, ids[i]);
 }
 
 void LightCalculator::writeBackWindow(int type, LightWindow& window)
@@ -260,15 +270,12 @@ void LightCalculator::writeBackWindow(int type, LightWindow& window)
             continue;
         const std::uint8_t* light = window.lights(first);
         const std::uint8_t* stored = window.stored(first);
-        unsigned changed = 0;
-        for (int i = 0; i < 16; ++i)
-            changed |= unsigned(light[i] != stored[i]) << i;
-        if (changed == 0)
+        if (std::memcmp(light, stored, 16) == 0)
             continue;
         // A row's cells share all marks but those of the chunk's west and east borders.
         const unsigned marks = SectionDirtyMarks::marksOfCell(row.firstCell + 1, row.section) |
-                               ((changed & 1u) != 0 ? SectionDirtyMarks::marksOfCell(row.firstCell, row.section) : 0u) |
-                               ((changed >> 15) != 0 ? SectionDirtyMarks::marksOfCell(row.firstCell + 15, row.section) : 0u);
+                               (light[0] != stored[0] ? SectionDirtyMarks::marksOfCell(row.firstCell, row.section) : 0u) |
+                               (light[15] != stored[15] ? SectionDirtyMarks::marksOfCell(row.firstCell + 15, row.section) : 0u);
         row.chunk->replaceLightRowUnmarked(type, row.section, row.firstCell, stored, light);
         noteChanged({window.posOf(first), row.firstCell, row.section, row.chunk}, marks);
     }
@@ -323,7 +330,7 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
     if (!insideWorldHeight(start))
         return;
     DarkeningArea& area = DarkeningArea::instance();
-    area.reset();
+    area.used = 0;
     // The neighbours of the region that hold more than 1 when it is found: only they can shine
     // back into it. One dimmer gives nothing, unless a respread raises it, and that spread
     // goes on through it.
@@ -337,31 +344,35 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
         const int lowered = std::max(0, light - amount);
         const int source = windowSource(type, window, index);
         const int value = lowered > source ? lowered : source;
-        window.light(index) = static_cast<std::uint8_t>(value);
+        window.light(index) = static_cast<std::uint8_t>(value | LightWindow::kDarkened);
         return value;
     };
     const int firstLight = windowLight(type, window, window.startIndex());
     if (firstLight == LightWindow::kOutside)
+    {
+        // Marked, so that its neighbours do not take it for a cell beside the region.
+        window.light(window.startIndex()) = LightWindow::kDarkened;
         area.append({start, window.startIndex(), ChunkClient::defaultLight(type), ChunkClient::defaultLight(type)});
+    }
     else
         area.append({start, window.startIndex(), firstLight, lower(window.startIndex(), firstLight)});
     std::size_t examined = 0;
     for (; examined < area.used; ++examined)
     {
         const DarkeningArea::Entry entry = area.entries[examined];
-        const std::uint32_t bit = DarkeningArea::bitOf(entry.pos);
         bool full = false;
         #pragma GCC unroll 6
         for (int n = 0; n < 6; ++n)
         {
             const BlockPos next = stepped(entry.pos, kLightNeighbours[n]);
-            if (!insideWorldHeight(next) || area.visited[DarkeningArea::steppedBit(bit, n)])
+            if (!insideWorldHeight(next))
                 continue;
             const std::uint32_t index = entry.index + LightWindow::kSteps[n];
             const int current = windowLight(type, window, index);
-            if (current == LightWindow::kOutside)
+            // Outside, or taken already.
+            if (current >= LightWindow::kDarkened)
             {
-                if (ChunkClient::defaultLight(type) > 1)
+                if (current == LightWindow::kOutside && ChunkClient::defaultLight(type) > 1)
                     edge.add(next);
                 continue;
             }
@@ -389,21 +400,24 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
         if (full)
             break;
     }
-    // The respreads below read and write the chunks.
-    writeBackWindow(type, window);
     // The cells whose neighbours were not looked at: every neighbour may shine back.
     for (std::size_t i = examined; i < area.used; ++i)
         for (const auto& offset : kLightNeighbours)
             if (const BlockPos next = stepped(area.entries[i].pos, offset); insideWorldHeight(next))
                 edge.add(next);
+    // A cell listed beside the region and taken into it later has no light of its own to give.
+    edge.dropIf([&](const BlockPos& pos) { return window.darkened(window.indexOf(pos)); });
+    for (std::size_t i = 0; i < area.used; ++i)
+        window.light(area.entries[i].index) &= static_cast<std::uint8_t>(~LightWindow::kDarkened);
+    // The respreads below read and write the chunks.
+    writeBackWindow(type, window);
     // A darkened cell left at 1 or less has nothing to spread: should a respread before raise
     // it, that spread went on through it.
     for (std::size_t i = 0; i < area.used; ++i)
         if (area.entries[i].lowered > 1)
             respreadFrom(type, area.entries[i].pos);
     for (const BlockPos& pos : edge.cells)
-        if (!area.visited[DarkeningArea::bitOf(pos)])
-            respreadFrom(type, pos);
+        respreadFrom(type, pos);
 }
 
 void LightCalculator::updateEmission(int type, const BlockPos& pos, int oldEmission, int newEmission)

@@ -51,7 +51,14 @@ public:
         Level& level = m_levels[value.light];
         if (level.used == level.entries.size()) [[unlikely]]
             grow(level);
-        level.entries[level.used++] = value;
+        // Field by field: a whole-struct copy of a value just built would read it back from
+        // the stack before its stores land, and stall.
+        LitCell& slot = level.entries[level.used++];
+        slot.pos.x = value.pos.x;
+        slot.pos.y = value.pos.y;
+        slot.pos.z = value.pos.z;
+        slot.index = value.index;
+        slot.light = value.light;
         m_nTop = std::max(m_nTop, value.light);
     }
     bool hasEntries() const { return m_nTop != 0; }
@@ -161,14 +168,15 @@ private:
         return light;
     }
     [[gnu::noinline]] void readRowIntoWindow(int type, LightWindow& window, std::uint32_t first);
-    // What a step into a read cell takes: its block read once.
+    // What a step into a read cell takes: the blocks of its row read once, when a step first
+    // needs one of them.
     int windowStep(int type, LightWindow& window, std::uint32_t index)
     {
         if (window.step(index) == LightWindow::kUnread) [[unlikely]]
-            readBlockIntoWindow(type, window, index);
+            readBlocksIntoWindow(type, window, index & ~15u);
         return window.step(index);
     }
-    [[gnu::noinline]] void readBlockIntoWindow(int type, LightWindow& window, std::uint32_t index);
+    [[gnu::noinline]] void readBlocksIntoWindow(int type, LightWindow& window, std::uint32_t first);
     // The sky's source needs the column's height: read only for the cells a darkening takes.
     int windowSource(int type, LightWindow& window, std::uint32_t index)
     {
@@ -177,7 +185,7 @@ private:
             if (type == ChunkClient::SkyLight)
                 window.source(index) = static_cast<std::uint8_t>(getSourceLight(type, window.posOf(index)));
             else
-                readBlockIntoWindow(type, window, index);
+                readBlocksIntoWindow(type, window, index & ~15u);
         }
         return window.source(index);
     }

@@ -24,6 +24,9 @@ public:
     // Outside the world height or where no chunk is: brighter than any light, so a spread
     // passes it over without a check of its own.
     static constexpr std::uint8_t kOutside = 0xFE;
+    // Laid over the light of the cells a darkening takes, so that one read tells a cell taken
+    // from one outside (kOutside) or to look at; gone before the light is written back.
+    static constexpr std::uint8_t kDarkened = 0x40;
     // Along DOWN, UP, NORTH, SOUTH, WEST, EAST.
     static constexpr std::uint32_t kSteps[6] = {0u - 4096u, 4096u, 0u - 64u, 64u, 0u - 1u, 1u};
 
@@ -54,6 +57,12 @@ public:
         return {m_origin.x + static_cast<int>(index & 63), m_origin.y + static_cast<int>(index >> 12 & 63),
                 m_origin.z + static_cast<int>(index >> 6 & 63)};
     }
+    // Of a cell within 32 of the start on every axis.
+    std::uint32_t indexOf(const BlockPos& pos) const
+    {
+        return static_cast<std::uint32_t>((pos.y - m_origin.y) << 12 | (pos.z - m_origin.z) << 6 | (pos.x - m_origin.x));
+    }
+    bool darkened(std::uint32_t index) const { return (m_light[index] & 0xF0) == kDarkened; }
     // Its light; what its chunk holds, written back only where light differs; what a step into
     // it takes (the type's least opacity at least) and the light it holds by itself, both
     // kUnread until asked for.

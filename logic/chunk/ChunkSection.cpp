@@ -1,5 +1,6 @@
 #include "logic/chunk/ChunkSection.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace QUADRON
@@ -23,6 +24,27 @@ std::int32_t ChunkSection::overlaidBlockId(int index) const
     else if (const auto found = m_overlay->find(key); found != m_overlay->end())
         return found->second;
     return m_data ? m_data->getId(index) : 0;
+}
+
+void ChunkSection::getBlockIdRow(int first, std::int32_t* values) const
+{
+    if (m_data)
+        m_data->getIdRow(first, values);
+    else
+        std::fill_n(values, 16, 0);
+    if (!m_overlay || m_overlay->empty())
+        return;
+    // A few edits are laid over the row; many are looked up a cell at a time.
+    if (m_overlay->size() <= 16)
+    {
+        for (const auto& [cell, id] : *m_overlay)
+            if (cell >= first && cell < first + 16)
+                values[cell - first] = id;
+    }
+    else
+        for (int i = 0; i < 16; ++i)
+            if (const auto found = m_overlay->find(static_cast<std::uint16_t>(first + i)); found != m_overlay->end())
+                values[i] = found->second;
 }
 
 void ChunkSection::setBlockId(int x, int y, int z, std::int32_t id)

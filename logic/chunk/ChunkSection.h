@@ -23,6 +23,8 @@ public:
             return overlaidBlockId(index);
         return m_data ? m_data->getId(index) : 0;
     }
+    // The 16 ids of a row along x from first (a multiple of 16), as getBlockId answers them.
+    void getBlockIdRow(int first, std::int32_t* values) const;
     void setBlockId(int x, int y, int z, std::int32_t id);
     // Inline: every moved collider's block search asks it of the sections in its range.
     bool hasData() const { return (m_overlay && !m_overlay->empty()) || m_data; }

@@ -35,6 +35,16 @@ struct SectionData
             return ids[p] << 4 | ids[p + 1] >> 4;
         return (ids[p + 1] & 0x0F) << 8 | ids[p + 2];
     }
+    // The 16 ids of a row along x from first (a multiple of 16), as getId answers them.
+    void getIdRow(int first, std::int32_t* values) const
+    {
+        const std::uint8_t* pair = &ids[(first >> 1) * 3];
+        for (int i = 0; i < 16; i += 2, pair += 3)
+        {
+            values[i] = pair[0] << 4 | pair[1] >> 4;
+            values[i + 1] = (pair[1] & 0x0F) << 8 | pair[2];
+        }
+    }
 
     // Stores the low 12 bits of id.
     void setId(int index, int id)

@@ -66,6 +66,37 @@ TEST(SectionData, PacksBothEndsAroundTheSharedMiddleByte)
     EXPECT_EQ(data.getId(4094), 0);
 }
 
+// A row read at once answers what its cells read one at a time: without ids, from committed
+// ids, and under a few edits and under many (in the row, beside it, and a row away).
+TEST_F(ChunkSectionTest, ARowReadsAsItsCellsDo)
+{
+    const auto expectRowsMatch = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        for (const int first : {0, SectionData::blockIndex(0, 7, 9), 4080})
+        {
+            std::int32_t row[16];
+            section.getBlockIdRow(first, row);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(row[i], section.getBlockId(first + i)) << first << " + " << i;
+        }
+    };
+    expectRowsMatch("no ids");
+    for (int x = 0; x < 16; ++x)
+        section.setBlockId(x, 7, 9, 100 + x * 37);
+    section.setBlockId(15, 15, 15, 0xFFF);
+    section.apply();
+    expectRowsMatch("committed");
+    section.setBlockId(0, 7, 9, 4097);
+    section.setBlockId(15, 7, 9, 0);
+    section.setBlockId(3, 7, 10, 9);
+    expectRowsMatch("a few edits");
+    for (int x = 0; x < 16; ++x)
+        section.setBlockId(x, 0, 0, 200 + x);
+    section.setBlockId(4, 7, 9, 55);
+    section.setBlockId(14, 15, 15, 3);
+    expectRowsMatch("many edits");
+}
+
 TEST_F(ChunkSectionTest, IdAbove4095StaysWholeUntilApplyCutsIt)
 {
     section.setBlockId(1, 2, 3, 4097);
