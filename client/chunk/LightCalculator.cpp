@@ -135,8 +135,10 @@ void LightPriorityQueue::refuse(const LitCell& value)
 LightCalculator::LightCalculator(ChunkClientMap& map)
     : m_map(map)
     , m_lights(map.getBlockLights())
-    , m_nMinSkyOpacity(map.getMinSkyOpacity())
-    , m_nMinBlockOpacity(map.getMinBlockOpacity())
+    // Light falls by at least one a step: a job's window is sized for that, so a map
+    // answering 0 must not make a job reach past it.
+    , m_nMinSkyOpacity(std::clamp(map.getMinSkyOpacity(), 1, 15))
+    , m_nMinBlockOpacity(std::clamp(map.getMinBlockOpacity(), 1, 15))
 {
 }
 

@@ -87,6 +87,21 @@ TEST_F(LightFixture, AHigherMinimumOpacityShortensTheReach)
         EXPECT_EQ(lightAt(map, R, 8 + step, 100, 8), expected[step]) << step;
 }
 
+// A map may answer a minimum opacity of 0; light still falls by one a step, so neither a spread
+// nor a darkening reaches past what a job can hold.
+TEST_F(LightFixture, AMinimumOpacityOfZeroCountsAsOne)
+{
+    map.minBlockOpacity = 0;
+    map.minSkyOpacity = 0;
+    place(8, 100, 8, Lamp);
+    EXPECT_EQ(lightAt(map, R, 8, 100, 8), 14);
+    EXPECT_EQ(lightAt(map, R, 21, 100, 8), 1);
+    EXPECT_EQ(lightAt(map, R, 22, 100, 8), 0);
+    place(8, 100, 8, Air);
+    EXPECT_EQ(lightAt(map, R, 8, 100, 8), 0);
+    EXPECT_EQ(lightAt(map, R, 21, 100, 8), 0);
+}
+
 TEST_F(LightFixture, RemovingAnEmitterDarkensItsRegionAndLetsAnotherFlowBack)
 {
     place(8, 100, 8, Lamp);
