@@ -100,7 +100,13 @@ TEST_F(WorldEffectDownload, AWaitingEffectPlaysOnceItsFileHasCome)
 
 TEST_F(WorldEffectDownload, AnEffectThatStillCannotBeMadeKeepsWaiting)
 {
+    // The log outlives a test: counts are taken from here.
+    const std::size_t refused = LogCapture::countContaining("can't create effect after download");
+    const std::size_t refusedLate = LogCapture::countContaining("can't create effect after download: late.effect");
     start(true);
+    // Held until both records wait and the squatter has the name: a file that came sooner would
+    // start the second record at once.
+    server.hold();
     SimpleEffect* one = add(Vector3(1, 0, 0), -1, "w");
     SimpleEffect* two = add(Vector3(2, 0, 0), -1, "s");
     ASSERT_TRUE(one && two);
@@ -111,8 +117,11 @@ TEST_F(WorldEffectDownload, AnEffectThatStillCannotBeMadeKeepsWaiting)
     writeEffect("other.effect");
     ZEPH::EffectSystem* squatter = manager->createEffectSystem(waiting->mEffectName, "other.effect", false);
     ASSERT_NE(squatter, nullptr);
-    ASSERT_TRUE(tickUntil([&] { return finished() && LogCapture::countContaining("can't create effect") > 0; }));
-    EXPECT_EQ(LogCapture::countContaining("can't create effect after download: late.effect"), 1u);
+    ASSERT_TRUE(server.waitForOpenRequests(1));
+    server.release();
+    const auto refusals = [&] { return LogCapture::countContaining("can't create effect after download") - refused; };
+    ASSERT_TRUE(tickUntil([&] { return finished() && refusals() > 0; }));
+    EXPECT_EQ(LogCapture::countContaining("can't create effect after download: late.effect") - refusedLate, 1u);
     ASSERT_NE(started->mEffect, nullptr);
     EXPECT_EQ(waiting->mEffect, nullptr);
     EXPECT_EQ(effects->getWaitingEffects().at("late.effect").count(waiting), 1u);
@@ -123,7 +132,7 @@ TEST_F(WorldEffectDownload, AnEffectThatStillCannotBeMadeKeepsWaiting)
     effects->onDownloaded(true);
     ASSERT_NE(waiting->mEffect, nullptr);
     EXPECT_EQ(started->mEffect, startedSystem);
-    EXPECT_EQ(LogCapture::countContaining("can't create effect after download"), 1u);
+    EXPECT_EQ(refusals(), 1u);
     EXPECT_TRUE(effects->getWaitingEffects().empty());
 }
 

@@ -150,6 +150,23 @@ protected:
     {
         return waitFor([count](const auto& all) { return all.size() >= count + 1; }, timeout);
     }
+    // As above for a long stream, whose pace is the machine's: false only once nothing more has
+    // come for stall.
+    bool waitForStream(std::size_t count, Clock::duration stall)
+    {
+        std::size_t seen = 0;
+        while (true)
+        {
+            const bool moved = waitFor([&](const auto& all) { return all.size() >= count + 1 || all.size() != seen; },
+                                       stall);
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (arrivals.size() >= count + 1)
+                return true;
+            if (!moved)
+                return false;
+            seen = arrivals.size();
+        }
+    }
 
     // Connected, with the server knowing the client; answers the session's GUID.
     std::uint64_t connect()
@@ -407,6 +424,9 @@ TEST_F(RaknetTransport, BatchesAreReadUpToTheirPadding)
 
 TEST_F(RaknetTransport, TenThousandPacketsArriveOnceEachAndInOrderUnderLoss)
 {
+    // Time-outs at their own length: at a fiftieth the server drops a client whose
+    // acknowledgements lapse for 200 ms, as a loaded machine's may, and the stream stops there.
+    RakNet::PeerTestHooks::setTimeScale(1.0);
     const std::uint64_t session = connect();
     const std::uint64_t client = clientGuid();
     RakNet::PeerTestHooks::setLossRate(0.1);
@@ -418,7 +438,8 @@ TEST_F(RaknetTransport, TenThousandPacketsArriveOnceEachAndInOrderUnderLoss)
             batch.push_back(loginResult(i, (i & 1) != 0));
         server.sendPackets(client, batch);
     }
-    ASSERT_TRUE(waitForPackets(count, 60s));
+    ASSERT_TRUE(waitForStream(count, 20s)) << packets().size() << " of " << count << " came, "
+                                           << events().size() << " connection events";
     RakNet::PeerTestHooks::setLossRate(0.0);
     std::this_thread::sleep_for(50ms);
     const std::vector<std::shared_ptr<QUADRON::DataPacket>> all = packets();
