@@ -573,10 +573,10 @@ void GLES2Renderer::clear(const ClearColor& color, bool clearColor, bool clearDe
         cache->setClearColor(color.color.r, color.color.g, color.color.b, color.color.a);
         mask |= GL_COLOR_BUFFER_BIT;
     }
+    // The defaults just applied write depth, so the clear reaches the depth buffer and the
+    // remembered description stays the one GL holds.
     if (clearDepth && m_pLastDepthStencilDesc && cache != nullptr)
     {
-        if (!m_pLastDepthStencilDesc->writeDepth)
-            m_pLastDepthStencilDesc->depthFunc = RenderState::CF_GREATER;
         // The far value: whatever is drawn next with CF_LESS passes.
         cache->setClearDepth(1.0f);
         mask |= GL_DEPTH_BUFFER_BIT;

@@ -95,6 +95,7 @@ bool ClassInfo::setClassName(const char* name)
     if (!fitsClassName(name))
         return false;
     std::memcpy(m_szClassName, name, std::strlen(name) + 1);
+    claimLuaClassName(*m_pType, name);
     return true;
 }
 

@@ -2,10 +2,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include "engine/log/Log.h"
+
+#include <algorithm>
 #include <cxxabi.h>
 #include <memory>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace LUA_REGISTER
 {
@@ -16,6 +21,28 @@ std::unordered_map<std::type_index, ZEPH::String>& registry()
 {
     static std::unordered_map<std::type_index, ZEPH::String> names;
     return names;
+}
+
+// The types that wear each Lua class name: those bound to it and those whose class tables carry
+// it. Several types may share one table.
+std::unordered_map<std::string, std::vector<std::type_index>>& owners()
+{
+    static std::unordered_map<std::string, std::vector<std::type_index>> names;
+    return names;
+}
+
+void addOwner(const std::type_info& type, const char* luaClassName)
+{
+    std::vector<std::type_index>& types = owners()[luaClassName];
+    if (std::find(types.begin(), types.end(), std::type_index(type)) == types.end())
+        types.emplace_back(type);
+}
+
+bool ownedByAnotherType(const std::type_info& type, const ZEPH::String& luaClassName)
+{
+    const auto found = owners().find(std::string(luaClassName.data(), luaClassName.size()));
+    return found != owners().end() &&
+           std::find(found->second.begin(), found->second.end(), std::type_index(type)) == found->second.end();
 }
 
 // A binding never changes once made and its text never moves, so each thread remembers its
@@ -54,6 +81,15 @@ const char* bindingOf(const std::type_info& type)
     const ZEPH::String printed = printedTypeName(type);
     const std::size_t colon = printed.rfind(':');
     ZEPH::String name = colon == ZEPH::String::npos ? printed : printed.substr(colon + 1);
+    if (ownedByAnotherType(type, name))
+    {
+        // Wearing another type's table, the object would be read as that type by its methods.
+        // A qualified name holds "::", which no Lua class name does.
+        ZEPH::String qualified = printed.find("::") == ZEPH::String::npos ? "::" + printed : printed;
+        ZEPH_LOG_WARNING("Lua class name \"%s\" belongs to another type; %s is named \"%s\"", name.c_str(),
+                         printed.c_str(), qualified.c_str());
+        name = std::move(qualified);
+    }
     return names.emplace(type, std::move(name)).first->second.c_str();
 }
 }
@@ -68,6 +104,9 @@ const char* getLuaClassName(const std::type_info& type)
 
 void setLuaClassName(const std::type_info& type, const char* luaClassName)
 {
-    registry().emplace(type, ZEPH::String(luaClassName));
+    if (registry().emplace(type, ZEPH::String(luaClassName)).second)
+        addOwner(type, luaClassName);
 }
+
+void claimLuaClassName(const std::type_info& type, const char* luaClassName) { addOwner(type, luaClassName); }
 }

@@ -158,6 +158,25 @@ TEST_F(GLES2RendererTest, AStateSetAgainAfterAClearReachesGL)
     m_pRenderer->setDepthStencilState(depth.get());
     EXPECT_TRUE(glEnabled(GL_BLEND));
     EXPECT_FALSE(glEnabled(GL_DEPTH_TEST));
+
+    // A depth clear made while writes are off leaves the state it sets again whole.
+    DepthStencilState::DepthStencilDesc readOnly;
+    readOnly.writeDepth = false;
+    readOnly.depthFunc = RenderState::CF_GREATER;
+    std::unique_ptr<DepthStencilState> reading(m_pRenderer->createDepthStencilState(readOnly));
+    m_pRenderer->setDepthStencilState(reading.get());
+    m_pRenderer->clear({Color(0, 0, 0, 1), true}, false, true, false);
+    GLint mask = GL_FALSE;
+    GLint func = 0;
+    glGetIntegerv(GL_DEPTH_WRITEMASK, &mask);
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    EXPECT_EQ(mask, GL_TRUE);
+    EXPECT_EQ(func, GL_LESS);
+    m_pRenderer->setDepthStencilState(reading.get());
+    glGetIntegerv(GL_DEPTH_WRITEMASK, &mask);
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    EXPECT_EQ(mask, GL_FALSE);
+    EXPECT_EQ(func, GL_GREATER);
 }
 
 TEST_F(GLES2RendererTest, LineWidthGoesOutFromTheSecondApplicationOnly)

@@ -1,3 +1,4 @@
+#include "engine/script/ClassInfo.h"
 #include "engine/script/LuaClassName.h"
 
 #include "entries/RegisteredEntries.h"
@@ -9,6 +10,9 @@
 #include <typeinfo>
 
 struct GlobalScopeType
+{
+};
+struct GlobalClash
 {
 };
 
@@ -28,6 +32,35 @@ struct BoundTwice
 {
 };
 struct LookedUpFirst
+{
+};
+}
+
+// Short names that other types' bindings or class tables already carry.
+namespace clashbound
+{
+struct Widget
+{
+};
+struct Args
+{
+};
+struct Shared
+{
+};
+struct GlobalClash
+{
+};
+}
+namespace clashfree
+{
+struct Widget
+{
+};
+struct Args
+{
+};
+struct Shared
 {
 };
 }
@@ -82,15 +115,47 @@ TEST(LuaClassName, FirstBindingWins)
     EXPECT_STREQ(getLuaClassName(typeid(names::LookedUpFirst)), "LookedUpFirst");
 }
 
+TEST(LuaClassName, FallbackNeverTakesAnotherTypesClassName)
+{
+    setLuaClassName(typeid(clashbound::Widget), "ClashWidget");
+    setLuaClassName(typeid(clashbound::GlobalClash), "GlobalClash");
+    LUA_REGISTER::ClassInfo::of<clashbound::Args>().setClassName("Args");
+    // Two types may carry one class table: each keeps the name.
+    LUA_REGISTER::ClassInfo::of<clashbound::Shared>().setClassName("Shared");
+    LUA_REGISTER::ClassInfo::of<clashfree::Shared>().setClassName("Shared");
+    setLuaClassName(typeid(clashbound::Widget), "Widget");
+
+    ScriptTest::LogCapture::install();
+    struct Case
+    {
+        const std::type_info& type;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {typeid(clashfree::Widget), "Widget"},
+        {typeid(clashbound::Args), "Args"},
+        {typeid(clashfree::Args), "clashfree::Args"},
+        {typeid(GlobalClash), "::GlobalClash"},
+        {typeid(clashbound::Shared), "Shared"},
+        {typeid(clashfree::Shared), "Shared"},
+        {typeid(clashbound::Widget), "ClashWidget"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(LUA_REGISTER::printedTypeName(c.type));
+        EXPECT_STREQ(getLuaClassName(c.type), c.expected);
+    }
+}
+
 TEST(LuaClassName, SameLastComponentDiffersOnlyThroughTypeNameEntries)
 {
-    EXPECT_STREQ(getLuaClassName(typeid(othergame::SceneManager)), "SceneManager");
-    EXPECT_STREQ(getLuaClassName(typeid(otherengine::SceneManager)), "SceneManager");
-
     ScriptTest::LogCapture::install();
     LUA_REGISTER::LuaEngine engine;
     engine.init();
     EXPECT_STREQ(getLuaClassName(typeid(testgame::SceneManager)), "SceneManager");
     EXPECT_STREQ(getLuaClassName(typeid(testengine::SceneManager)), "EngineSceneManager");
+    // The entries took "SceneManager": the unbound namesakes stay off its table.
+    EXPECT_STREQ(getLuaClassName(typeid(othergame::SceneManager)), "othergame::SceneManager");
+    EXPECT_STREQ(getLuaClassName(typeid(otherengine::SceneManager)), "otherengine::SceneManager");
 }
 }
