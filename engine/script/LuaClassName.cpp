@@ -1,10 +1,10 @@
 #include "engine/script/LuaClassName.h"
 
-#include <cstdint>
-#include <cstdlib>
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
 #include <string>
