@@ -5,11 +5,14 @@
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 // Packing and unpacking typical terrain blocks (all uniform; a distance array; type and
-// distance arrays) against calling LZ4 directly on the same serialized bytes.
+// distance arrays) against calling LZ4 directly: on the serialized bytes to pack, and to unpack
+// LZ4 followed by the plain reading of the records into the same block.
 namespace
 {
 using QUADRON::VoxelBuffer;
@@ -81,17 +84,60 @@ void unpackBlock(benchmark::State& state)
         benchmark::DoNotOptimize(reader.unpack_block(packed, *target));
 }
 
+// What a user unpacking the same bytes into the same usable block does besides LZ4: each
+// channel record read into the block (a uniform value, big-endian in the channel's depth, or
+// the array copied in) and the trailer checked, as a plain loop over the public buffer calls.
+bool readChannels(const std::uint8_t* in, const std::uint8_t* end, VoxelBuffer& block)
+{
+    for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
+    {
+        if (in == end)
+            return false;
+        const std::uint8_t compression = *in++;
+        if (compression == 1)
+        {
+            const std::uint32_t width = VoxelBuffer::depth_bits(block.channel_depth(c)) / 8;
+            if (static_cast<std::size_t>(end - in) < width)
+                return false;
+            std::uint64_t value = 0;
+            for (std::uint32_t i = 0; i < width; ++i)
+                value = value << 8 | *in++;
+            block.reset_channel(c, value);
+            continue;
+        }
+        if (compression != 0)
+            return false;
+        block.expand_channel(c);
+        std::span<std::uint8_t> array;
+        if (!block.channel_data(c, array) || static_cast<std::size_t>(end - in) < array.size())
+            return false;
+        std::memcpy(array.data(), in, array.size());
+        in += array.size();
+    }
+    return end - in == 4 && in[0] == 0x90 && in[1] == 0x0D && in[2] == 0xF0 && in[3] == 0x0D;
+}
+
+// The reference: LZ4_decompress_safe into a kept buffer of the stated size, then the records
+// read into the same block as ours fills.
 void lz4DecompressDirectly(benchmark::State& state)
 {
     PoolScope pool;
     QUADRON::VoxelBlockSerializerInternal writer;
     const std::span<const std::uint8_t> packedSpan = writer.pack_block(*typicalBlock(state.range(0)));
     const std::vector<std::uint8_t> packed(packedSpan.begin(), packedSpan.end());
-    const std::size_t plainSize = writer.serialize(*typicalBlock(state.range(0))).size();
-    std::vector<char> out(plainSize);
+    ZEPH::Ref<VoxelBuffer> target = typicalBlock(AllUniform);
+    std::vector<std::uint8_t> plain;
     for (auto _ : state)
-        benchmark::DoNotOptimize(LZ4_decompress_safe(reinterpret_cast<const char*>(packed.data() + 4), out.data(),
-                                                     static_cast<int>(packed.size() - 4), static_cast<int>(out.size())));
+    {
+        const std::size_t stated = std::size_t{packed[0]} << 24 | std::size_t{packed[1]} << 16 |
+                                   std::size_t{packed[2]} << 8 | packed[3];
+        plain.resize(stated);
+        const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(packed.data() + 4),
+                                                reinterpret_cast<char*>(plain.data()),
+                                                static_cast<int>(packed.size() - 4), static_cast<int>(stated));
+        benchmark::DoNotOptimize(decoded == static_cast<int>(stated) &&
+                                 readChannels(plain.data(), plain.data() + stated, *target));
+    }
 }
 
 BENCHMARK(packBlock)->DenseRange(AllUniform, TypeAndDistanceArrays);
