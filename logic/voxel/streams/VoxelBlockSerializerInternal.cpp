@@ -63,19 +63,6 @@ std::uint64_t readBigEndianValue(const std::uint8_t* in, std::uint32_t bytes)
     return value;
 }
 
-// A value of 1 to 8 bytes lying before end: where 8 bytes can be read, one load and a shift, as
-// the byte loop's trip count changes with each channel's depth.
-std::uint64_t readBigEndianValueWithin(const std::uint8_t* in, std::uint32_t bytes, const std::uint8_t* end)
-{
-    if (end - in < 8)
-        return readBigEndianValue(in, bytes);
-    std::uint64_t word;
-    std::memcpy(&word, in, sizeof(word));
-    if constexpr (std::endian::native == std::endian::little)
-        word = __builtin_bswap64(word);
-    return word >> (64 - 8 * bytes);
-}
-
 std::uint32_t readSizePrefix(const std::uint8_t* in)
 {
     std::uint32_t word;
@@ -159,7 +146,7 @@ bool VoxelBlockSerializerInternal::deserialize(std::span<const std::uint8_t> byt
             const std::uint32_t width = valueBytes(buffer.channel_depth(c));
             if (static_cast<std::size_t>(end - in) < width)
                 return false;
-            buffer.reset_channel(c, readBigEndianValueWithin(in, width, end));
+            buffer.reset_channel(c, readBigEndianValue(in, width));
             in += width;
             continue;
         }
