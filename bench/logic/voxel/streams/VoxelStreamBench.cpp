@@ -72,6 +72,17 @@ void lz4CompressDirectly(benchmark::State& state)
                                                       static_cast<int>(plain.size()), static_cast<int>(out.size())));
 }
 
+// Both unpacking sides end with the block that was packed, or the row is refused.
+void checkUnpacked(benchmark::State& state, const VoxelBuffer& unpacked)
+{
+    QUADRON::VoxelBlockSerializerInternal serializer;
+    const std::span<const std::uint8_t> got = serializer.serialize(unpacked);
+    const std::vector<std::uint8_t> gotBytes(got.begin(), got.end());
+    const std::span<const std::uint8_t> want = serializer.serialize(*typicalBlock(state.range(0)));
+    if (!std::equal(gotBytes.begin(), gotBytes.end(), want.begin(), want.end()))
+        state.SkipWithError("the unpacked block differs from the packed one");
+}
+
 void unpackBlock(benchmark::State& state)
 {
     PoolScope pool;
@@ -82,6 +93,7 @@ void unpackBlock(benchmark::State& state)
     QUADRON::VoxelBlockSerializerInternal reader;
     for (auto _ : state)
         benchmark::DoNotOptimize(reader.unpack_block(packed, *target));
+    checkUnpacked(state, *target);
 }
 
 // What a user unpacking the same bytes into the same usable block does besides LZ4: each
@@ -138,6 +150,7 @@ void lz4DecompressDirectly(benchmark::State& state)
         benchmark::DoNotOptimize(decoded == static_cast<int>(stated) &&
                                  readChannels(plain.data(), plain.data() + stated, *target));
     }
+    checkUnpacked(state, *target);
 }
 
 BENCHMARK(packBlock)->DenseRange(AllUniform, TypeAndDistanceArrays);
