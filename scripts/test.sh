@@ -100,8 +100,16 @@ run_suite() {
   fi
 }
 
+# On a machine of few cores the optimised build's modules go in the sanitizer builds' large
+# batches too: its engine modules compile in 0.90 of the processor time at 32 sources a batch,
+# and two cores lose no parallelism by it (its benchmarks gain nothing, so keep 8). Many cores
+# keep small batches, which build sooner in parallel and rebuild less after an edit.
+module_batch=8
+if [ "$jobs" -le 4 ]; then
+  module_batch=32
+fi
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_BENCHMARKS=ON \
-  -DPELORIN_OPTIMISED_TESTS_ONLY=$optimised_tests_only
+  -DPELORIN_OPTIMISED_TESTS_ONLY=$optimised_tests_only -DPELORIN_MODULE_UNITY_BATCH_SIZE=$module_batch
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DPELORIN_BENCHMARKS=OFF
 # clang builds the ThreadSanitizer suite, so that the tree (nearly every module is linked by a
 # thread test) keeps compiling with the compiler of the fuzz campaigns, which GCC alone did not
