@@ -159,7 +159,9 @@ private:
     bool m_bReady = false;
 };
 
-void BM_SceneTouchMovesIntoPlayerEvent(benchmark::State& state)
+// Times the chain against a reference that makes move i's results by hand, move by move.
+template <typename Reference>
+void timeChainAgainst(benchmark::State& state, const char* referenceName, Reference reference)
 {
     const PressedSceneFinger game;
     if (!game.ready())
@@ -167,57 +169,46 @@ void BM_SceneTouchMovesIntoPlayerEvent(benchmark::State& state)
         state.SkipWithError("the world, its player or its scripts could not be set up");
         return;
     }
-    lua_State* L = game.state();
-    QUADRON::Entity* player = game.player();
-    ScriptBench::timePairedRuns(state, Moves, "direct", [&](bool ours) {
+    ScriptBench::timePairedRuns(state, Moves, referenceName, [&](bool ours) {
         if (ours)
         {
             PressedSceneFinger::moveThroughChain();
             return;
         }
         for (int i = 0; i < Moves; ++i)
-            callBothDirectly(L, player, positionOf(i), positionOf(i + 1));
+            reference(game, i);
     });
     game.countEvents(state);
+}
+
+void BM_SceneTouchMovesIntoPlayerEvent(benchmark::State& state)
+{
+    timeChainAgainst(state, "direct", [](const PressedSceneFinger& game, int i) {
+        callBothDirectly(game.state(), game.player(), positionOf(i), positionOf(i + 1));
+    });
 }
 BENCHMARK(BM_SceneTouchMovesIntoPlayerEvent)->Unit(benchmark::kMillisecond);
 
 void BM_SceneTouchMovesAgainstOneHandler(benchmark::State& state)
 {
-    const PressedSceneFinger game;
-    if (!game.ready())
-    {
-        state.SkipWithError("the world, its player or its scripts could not be set up");
-        return;
-    }
-    lua_State* L = game.state();
-    QUADRON::Entity* player = game.player();
-    QUADRON::GameSettings& settings = game.settings();
-    ZEPH::Touch& touch = *ZEPH::TouchManager::Instance()->getTouch(1);
-    ScriptBench::timePairedRuns(state, Moves, "one_handler", [&](bool ours) {
-        if (ours)
-        {
-            PressedSceneFinger::moveThroughChain();
+    timeChainAgainst(state, "one_handler", [](const PressedSceneFinger& game, int i) {
+        const ZEPH::Vector2 at = positionOf(i);
+        // The finger's record is found by its id, as every handler of the chain finds it.
+        ZEPH::Touch* touch = ZEPH::TouchManager::Instance()->getTouch(1);
+        // No move of the run lies in the dead zone (player_events shows it), so this skip never
+        // drops the client event that the chain sends for such a move too.
+        if (touch == nullptr || QUADRON::insideDeadZone(*touch, at))
             return;
-        }
-        for (int i = 0; i < Moves; ++i)
-        {
-            const ZEPH::Vector2 at = positionOf(i);
-            // No move of the run lies in the dead zone (player_events shows it), so this skip never
-            // drops the client event that the chain sends for such a move too.
-            if (QUADRON::insideDeadZone(touch, at))
-                continue;
-            touch.setTimeStamp(QUADRON::touchClockMilliseconds());
-            touch.setRawPoint(at);
-            touch.setTouchPoint(at, MoveThreshold);
-            settings.setMousePos(at.x, at.y, false);
-            callBothDirectly(L, player, at, touch.getPrevPoint());
-            // The cursor's sample replaces the window's: it follows a free cursor.
-            settings.setMousePos(at.x, at.y, true);
-            settings.setLastMousePos(at.x, at.y);
-        }
+        touch->setTimeStamp(QUADRON::touchClockMilliseconds());
+        touch->setRawPoint(at);
+        touch->setTouchPoint(at, MoveThreshold);
+        QUADRON::GameSettings& settings = game.settings();
+        settings.setMousePos(at.x, at.y, false);
+        callBothDirectly(game.state(), game.player(), at, touch->getPrevPoint());
+        // The cursor's sample replaces the window's: it follows a free cursor.
+        settings.setMousePos(at.x, at.y, true);
+        settings.setLastMousePos(at.x, at.y);
     });
-    game.countEvents(state);
 }
 BENCHMARK(BM_SceneTouchMovesAgainstOneHandler)->Unit(benchmark::kMillisecond);
 }
