@@ -164,6 +164,8 @@ TEST(ActorObject, AnAnimationWithoutANameIsDroppedAtPreparationAndAfterARefresh)
     ASSERT_TRUE(actor.RefreshTemplateData(world.templateOf("unnamed.actor")));
     ASSERT_TRUE(actor.IsPrepared());
     EXPECT_EQ(names(actor), std::vector<std::string>{"walk.anim"}) << "taken in again by the refresh";
+    // Dropped before the loads, not lost as a file that is missing.
+    EXPECT_EQ(LogCapture::countContaining("Animation file isn't exist. []"), 0u);
 }
 
 TEST(ActorObject, SkillLengthsAsTheTemplateGivesThem)
