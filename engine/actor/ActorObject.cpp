@@ -117,9 +117,7 @@ void ActorObject::prepare(ActorTemplateData* data, bool mainActor, bool noShadow
         releaseSkeleton();
         return;
     }
-    if (AnimManager* animations = AnimManager::Instance())
-        for (const String& name : data->Anims)
-            m_animations.insert(static_cast<Animation*>(animations->createOrRetrieve(name, Resource::Automatic)));
+    retrieveAnimations(*data);
 
     if (data->IsShowShadow && !m_bUIActor && !noShadow)
         createShadowEffect();
@@ -309,8 +307,26 @@ void ActorObject::releaseAnimations()
     m_animations.clear();
 }
 
+void ActorObject::retrieveAnimations(const ActorTemplateData& data)
+{
+    AnimManager* animations = AnimManager::Instance();
+    if (animations == nullptr)
+        return;
+    for (const String& name : data.Anims)
+    {
+        auto* animation = static_cast<Animation*>(animations->createOrRetrieve(name, Resource::Automatic));
+        if (animation == nullptr)
+            continue;
+        m_bUnnamedAnimationHeld = m_bUnnamedAnimationHeld || animation->getName().empty();
+        m_animations.insert(animation);
+    }
+}
+
 void ActorObject::dropUnnamedAnimations()
 {
+    if (!m_bUnnamedAnimationHeld)
+        return;
+    m_bUnnamedAnimationHeld = false;
     AnimManager* animations = AnimManager::Instance();
     for (auto it = m_animations.begin(); it != m_animations.end();)
     {

@@ -436,6 +436,9 @@ public:
     // Resources.
     Skeleton* m_pSkeleton = nullptr;
     std::set<Animation*> m_animations;
+    // Whether an animation without a name may be in m_animations: the drop that every preparation
+    // step asks for walks the set (cold once the answers of other actors came between) only then.
+    bool m_bUnnamedAnimationHeld = false;
     AnimBlender* m_pAnimBlender = nullptr;
     std::vector<SceneNode*> m_boneNodes;
     bool m_bBoneNodesAllocated = false;
@@ -716,6 +719,8 @@ private:
     void releaseSkeleton();
     void giveBoneName(const String& name, void (Skeleton::*setter)(const String&), String& given, String& pending);
     void releaseAnimations();
+    // The template's animations, taken from the animation manager into m_animations.
+    void retrieveAnimations(const ActorTemplateData& data);
     void dropUnnamedAnimations();
     void createShadowEffect();
     void startShadowEffect();

@@ -7,8 +7,6 @@
 #include "engine/actor/MergedBodySkin.h"
 #include "engine/actor/SkillAttackManager.h"
 #include "engine/animation/AnimBlender.h"
-#include "engine/animation/AnimManager.h"
-#include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonManager.h"
 #include "engine/model/Mesh.h"
@@ -60,9 +58,7 @@ bool ActorObject::RefreshTemplateData(ActorTemplateData* data)
     releaseBoneNodes();
 
     releaseAnimations();
-    if (AnimManager* animations = AnimManager::Instance())
-        for (const String& name : data->Anims)
-            m_animations.insert(static_cast<Animation*>(animations->createOrRetrieve(name, Resource::Automatic)));
+    retrieveAnimations(*data);
     delete m_pAnimBlender;
     m_pAnimBlender = nullptr;
     ActorTemplateData* old = m_pTemplateData;

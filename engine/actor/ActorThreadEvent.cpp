@@ -200,6 +200,7 @@ bool ActorAttachMeshEvent::RespondEvent()
         }
         return false;
     }
+    prefetchActor(actor);
     if (!ActorManager::HoldsLiveActor(*actor))
         return finish(*actor);
     if (!actor->IsPrepared())

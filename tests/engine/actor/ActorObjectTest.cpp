@@ -142,6 +142,32 @@ TEST(ActorObject, AMissingAnimationIsDroppedWithItsLine)
     EXPECT_EQ(LogCapture::countContaining("Animation: Animation file isn't exist. [gone.anim]"), 1u);
 }
 
+// The drop runs only while an unnamed animation may be held: both ways of taking the template's
+// animations in must tell it.
+TEST(ActorObject, AnAnimationWithoutANameIsDroppedAtPreparationAndAfterARefresh)
+{
+    ActorWorld world;
+    world.write("unnamed.actor", R"(<Actor Skeleton="figure.skel"><Anims><Anim Name=""/><Anim Name="walk.anim"/>
+        </Anims></Actor>)");
+    const auto names = [](const ActorObject& actor) {
+        std::vector<std::string> list;
+        for (const Animation* animation : actor.m_animations)
+            list.push_back(animation->getName().c_str());
+        return list;
+    };
+    ActorObject actor(false, true, 0, false, false);
+    actor.prepare(world.templateOf("unnamed.actor"), false, false, false, false, true);
+    ASSERT_TRUE(actor.IsPrepared());
+    EXPECT_EQ(names(actor), std::vector<std::string>{"walk.anim"});
+    ASSERT_TRUE(actor.RefreshTemplateData(world.templateOf("figure.actor")));
+    EXPECT_EQ(names(actor), std::vector<std::string>{"walk.anim"});
+    ASSERT_TRUE(actor.RefreshTemplateData(world.templateOf("unnamed.actor")));
+    ASSERT_TRUE(actor.IsPrepared());
+    EXPECT_EQ(names(actor), std::vector<std::string>{"walk.anim"}) << "taken in again by the refresh";
+    // Dropped before the loads, not lost as a file that is missing.
+    EXPECT_EQ(LogCapture::countContaining("Animation file isn't exist. []"), 0u);
+}
+
 TEST(ActorObject, SkillLengthsAsTheTemplateGivesThem)
 {
     ActorWorld world;

@@ -2,6 +2,7 @@
 
 #include "engine/actor/ActorDelayedProcess.h"
 #include "engine/actor/ActorThreadEvent.h"
+#include "engine/animation/Animation.h"
 #include "engine/thread/ThreadRespondLimits.h"
 #include "tests/engine/thread/GateEvent.h"
 
@@ -155,6 +156,25 @@ TEST(ActorObjectThreads, PreparationTakesOneAnswerAStep)
     ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
     EXPECT_TRUE(actor->m_threadEvents.empty());
     EXPECT_EQ(wornBodyParts(*actor), (std::vector<std::string>{"body.coat", "head.cap"}));
+    ThreadRespondLimits::setMaxEventCount(ThreadRespondLimits::DefaultMaxEventCount);
+}
+
+TEST(ActorObjectThreads, AnAnimationWithoutANameIsDroppedByTheFirstPrepareAnswer)
+{
+    ActorWorld world;
+    world.write("unnamed.actor", R"(<Actor Skeleton="figure.skel"><Anims><Anim Name=""/><Anim Name="walk.anim"/>
+        </Anims></Actor>)");
+    RunningStreamThread stream;
+    ThreadRespondLimits::setMaxEventCount(1);
+    ActorObject* actor = ActorWorld::makeActor(false);
+    actor->prepare(world.templateOf("unnamed.actor"), false, false, false, false, true);
+    ASSERT_NE(prepareEventOf(actor), nullptr);
+    EXPECT_EQ(actor->m_animations.size(), 2u) << "held until the first answer";
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->GetAnimBlender() != nullptr; }));
+    ASSERT_EQ(actor->m_animations.size(), 1u);
+    EXPECT_EQ((*actor->m_animations.begin())->getName(), "walk.anim");
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
+    EXPECT_EQ(actor->m_animations.size(), 1u);
     ThreadRespondLimits::setMaxEventCount(ThreadRespondLimits::DefaultMaxEventCount);
 }
 
