@@ -187,11 +187,8 @@ void SceneManager::shutdown()
     m_pShadowMap = nullptr;
     delete m_pRootSceneNode;
     m_pRootSceneNode = nullptr;
-    for (RenderQueue*& queue : m_renderQueues)
-    {
+    for (RenderQueue* queue : m_renderQueues)
         delete queue;
-        queue = nullptr;
-    }
     m_renderQueues.clear();
     if (TextureManager* textures = TextureManager::Instance())
     {
