@@ -58,7 +58,7 @@ constexpr std::int32_t kDeferredStageId = DeferredSceneColorRenderStage::ID;
 constexpr std::int32_t kBloomBlurDualKawase = 1;
 
 // Asked every frame, remembered while the queue list stays as it was (main thread only).
-bool queued(const SceneManager* scene, const char* name, RenderQueueIndex::Remembered& remembered)
+bool queued(const SceneManager* scene, std::string_view name, RenderQueueIndex::Remembered& remembered)
 {
     const RenderQueue* queue = scene != nullptr ? scene->getRenderQueue(name, remembered) : nullptr;
     return queue != nullptr && !queue->getRenderables().empty();

@@ -61,12 +61,9 @@ std::size_t RenderQueueIndex::find(const RenderQueueList& queues, std::string_vi
     return positionOf(name);
 }
 
-std::size_t RenderQueueIndex::find(const RenderQueueList& queues, std::string_view name,
-                                   Remembered& remembered)
+void RenderQueueIndex::remember(std::string_view name, Remembered& remembered) const
 {
-    if (remembered.reading != reading(queues))
-        remembered = Remembered{m_nReading, positionOf(name)};
-    return remembered.position;
+    remembered = Remembered{m_nReading, positionOf(name)};
 }
 
 void RenderQueueIndex::rebuild(const RenderQueueList& queues)

@@ -28,8 +28,14 @@ public:
 
     // The position of the first non-null queue of that name, or npos.
     std::size_t find(const RenderQueueList& queues, std::string_view name);
-    // The same, remembered for a name that is always the same at that caller.
-    std::size_t find(const RenderQueueList& queues, std::string_view name, Remembered& remembered);
+    // The same, remembered for a name that is always the same at that caller. Inline, so that an
+    // answer given again costs two loads and a comparison.
+    std::size_t find(const RenderQueueList& queues, std::string_view name, Remembered& remembered)
+    {
+        if (remembered.reading != reading(queues))
+            remember(name, remembered);
+        return remembered.position;
+    }
     // The number of the index's reading of that list, read again first if the list changed: two
     // answers are equal only while the list is unchanged. Inline, so that a caller's check of an
     // unchanged list costs one comparison.
@@ -52,6 +58,7 @@ private:
     static std::uint32_t hashOf(std::string_view name);
     const Slot* slotOf(std::string_view name) const;
     std::size_t positionOf(std::string_view name) const;
+    void remember(std::string_view name, Remembered& remembered) const;
     void rebuild(const RenderQueueList& queues);
 
     std::vector<Slot> m_slots;

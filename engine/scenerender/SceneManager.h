@@ -137,7 +137,11 @@ public:
     RenderQueue* getRenderQueue(std::string_view name) const;
     // The same for a caller that asks one name every frame: its answer is kept in `remembered`
     // while the list stays as it was.
-    RenderQueue* getRenderQueue(std::string_view name, RenderQueueIndex::Remembered& remembered) const;
+    RenderQueue* getRenderQueue(std::string_view name, RenderQueueIndex::Remembered& remembered) const
+    {
+        const std::size_t at = m_queueIndex.find(m_renderQueues, name, remembered);
+        return at == RenderQueueIndex::npos ? nullptr : m_renderQueues[at];
+    }
     // 0 for an absent name, the same as the first queue.
     std::uint8_t getRenderQueueIndex(std::string_view name) const;
     // Unchanged while the queue list is, and never the same for two lists: a caller keeping
