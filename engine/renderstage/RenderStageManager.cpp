@@ -158,7 +158,8 @@ void RenderStageManager::render()
     }
 }
 
-SceneColourReads RenderStageManager::frameReads(const Root& root) const
+// Flattened: its queue checks and settings are read in place, every frame.
+[[gnu::flatten]] SceneColourReads RenderStageManager::frameReads(const Root& root) const
 {
     const SceneManager* scene = SceneManager::Instance();
     SceneColourReads reads;
