@@ -59,7 +59,7 @@ void drawEffectQueues(ZEPH::EffectSystem& effect)
     ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
     if (scene == nullptr)
         return;
-    std::vector<ZEPH::RenderQueue*>& queues = scene->getRenderQueues();
+    const std::vector<ZEPH::RenderQueue*>& queues = scene->getRenderQueues();
     const std::size_t first = scene->getRenderQueueIndex("EffectSpecial");
     const std::size_t last = scene->getRenderQueueIndex("Effect");
     for (std::size_t i = first; i <= last && i < queues.size(); ++i)

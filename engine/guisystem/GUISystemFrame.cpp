@@ -105,7 +105,7 @@ void GUISystem::RenderGUI()
     // The queues from "Background" up to the interface's are drawn by now: emptied for the next frame.
     if (SceneManager* scene = SceneManager::Instance())
     {
-        std::vector<RenderQueue*>& queues = scene->getRenderQueues();
+        const std::vector<RenderQueue*>& queues = scene->getRenderQueues();
         for (std::size_t i = m_firstUIQueue; i < m_endUIQueue && i < queues.size(); ++i)
         {
             if (queues[i] != nullptr)

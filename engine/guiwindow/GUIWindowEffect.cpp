@@ -57,7 +57,7 @@ void drawWindowEffect(EffectSystem& effect)
     SceneManager* scene = SceneManager::Instance();
     if (scene == nullptr)
         return;
-    std::vector<RenderQueue*>& queues = scene->getRenderQueues();
+    const std::vector<RenderQueue*>& queues = scene->getRenderQueues();
     const std::size_t first = scene->getRenderQueueIndex("EffectSpecial");
     const std::size_t last = scene->getRenderQueueIndex("Effect");
     for (std::size_t i = first; i <= last && i < queues.size(); ++i)

@@ -31,8 +31,9 @@ void drawPassTimed(const char* label, const PostProcessPassSteps::Pass& pass)
     runPassStep(pass.draw);
 }
 
-// The composition's passes are timed together by its caller.
-void drawSwitchedPasses(const RenderSettings& settings, const PostProcessPassSteps& passes,
+// The composition's passes are timed together by its caller. Flattened, so that each setting is
+// read inline rather than through a call of the table's function.
+[[gnu::flatten]] void drawSwitchedPasses(const RenderSettings& settings, const PostProcessPassSteps& passes,
                         PostProcessSwitch::Place place)
 {
     forEachPostProcessSwitch([&](const PostProcessSwitch& entry) {

@@ -58,7 +58,7 @@ constexpr std::int32_t kDeferredStageId = DeferredSceneColorRenderStage::ID;
 constexpr std::int32_t kBloomBlurDualKawase = 1;
 
 // Asked every frame, remembered while the queue list stays as it was (main thread only).
-bool queued(const SceneManager* scene, const char* name, RenderQueueIndex::Remembered& remembered)
+bool queued(const SceneManager* scene, std::string_view name, RenderQueueIndex::Remembered& remembered)
 {
     const RenderQueue* queue = scene != nullptr ? scene->getRenderQueue(name, remembered) : nullptr;
     return queue != nullptr && !queue->getRenderables().empty();
@@ -158,7 +158,8 @@ void RenderStageManager::render()
     }
 }
 
-SceneColourReads RenderStageManager::frameReads(const Root& root) const
+// Flattened: its queue checks and settings are read in place, every frame.
+[[gnu::flatten]] SceneColourReads RenderStageManager::frameReads(const Root& root) const
 {
     const SceneManager* scene = SceneManager::Instance();
     SceneColourReads reads;

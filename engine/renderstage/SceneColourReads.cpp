@@ -5,7 +5,8 @@
 
 namespace ZEPH
 {
-bool readsSceneColour(const RenderSettings& settings, const SceneColourReads& frame)
+// Flattened, so that each setting is read inline rather than through a call of the table's function.
+[[gnu::flatten]] bool readsSceneColour(const RenderSettings& settings, const SceneColourReads& frame)
 {
     const RenderSwitches& on = settings.switches();
     bool passes = on.enableBloom;

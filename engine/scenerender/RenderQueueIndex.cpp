@@ -49,44 +49,27 @@ const RenderQueueIndex::Slot* RenderQueueIndex::slotOf(std::string_view name) co
     }
 }
 
-bool RenderQueueIndex::matches(const std::vector<RenderQueue*>& queues) const
-{
-    if (m_nReading == 0 || m_nMadeWhenRead != RenderQueue::madeCount() || m_indexed.size() != queues.size())
-        return false;
-    // A few dozen entries: a plain loop, where memcmp would cost a call.
-    for (std::size_t i = 0; i < queues.size(); ++i)
-    {
-        if (m_indexed[i] != queues[i])
-            return false;
-    }
-    return true;
-}
-
 std::size_t RenderQueueIndex::positionOf(std::string_view name) const
 {
     const Slot* slot = slotOf(name);
     return slot != nullptr ? slot->position : npos;
 }
 
-std::size_t RenderQueueIndex::find(const std::vector<RenderQueue*>& queues, std::string_view name)
+std::size_t RenderQueueIndex::find(const RenderQueueList& queues, std::string_view name)
 {
     reading(queues);
     return positionOf(name);
 }
 
-std::size_t RenderQueueIndex::find(const std::vector<RenderQueue*>& queues, std::string_view name,
-                                   Remembered& remembered)
+void RenderQueueIndex::remember(std::string_view name, Remembered& remembered) const
 {
-    if (remembered.reading != reading(queues))
-        remembered = Remembered{m_nReading, positionOf(name)};
-    return remembered.position;
+    remembered = Remembered{m_nReading, positionOf(name)};
 }
 
-void RenderQueueIndex::rebuild(const std::vector<RenderQueue*>& queues)
+void RenderQueueIndex::rebuild(const RenderQueueList& queues)
 {
     static std::uint64_t s_nReadings = 0;
-    // Read before the entries: a queue made meanwhile only makes the next question read again.
-    m_nMadeWhenRead = RenderQueue::madeCount();
+    m_nStampRead = queues.stamp();
     std::size_t size = 8;
     while (size < queues.size() * 2)
         size *= 2;
@@ -102,7 +85,6 @@ void RenderQueueIndex::rebuild(const std::vector<RenderQueue*>& queues)
             at = (at + 1) & mask;
         m_slots[at] = Slot{queues[i], static_cast<std::uint32_t>(i), hash};
     }
-    m_indexed.assign(queues.begin(), queues.end());
     m_nReading = ++s_nReadings;
 }
 }

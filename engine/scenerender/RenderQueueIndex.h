@@ -1,20 +1,18 @@
 #pragma once
 
+#include "engine/scenerender/RenderQueueList.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 namespace ZEPH
 {
-class RenderQueue;
-
 // The positions of a queue list's names, so that a name the list holds costs a few loads and one
-// comparison, and no walk of the list. It follows the list it is asked about: it keeps a copy of
-// the list's entries and the count of queues made when it read them, and reads the list again
-// when an entry moved, went or came, or a queue was made since (a new queue may stand at a freed
-// one's address). An index that matches its list answers exactly, an absent name included. The
-// first queue of a name wins, as a walk from the front finds it. Main thread only.
+// comparison, and no walk of the list. It follows the list it is asked about: it keeps the list's
+// stamp when it read it, and reads the list again when the stamp is another (the list counts
+// every change of its own). An index that matches its list answers exactly, an absent name
+// included. The first queue of a name wins, as a walk from the front finds it. Main thread only.
 class RenderQueueIndex
 {
 public:
@@ -29,15 +27,21 @@ public:
     };
 
     // The position of the first non-null queue of that name, or npos.
-    std::size_t find(const std::vector<RenderQueue*>& queues, std::string_view name);
-    // The same, remembered for a name that is always the same at that caller.
-    std::size_t find(const std::vector<RenderQueue*>& queues, std::string_view name, Remembered& remembered);
-    // The number of the index's reading of that list, read again first if the list changed: two
-    // answers are equal only while the list holds the same queues at the same places. Inline, so
-    // that a caller's check of an unchanged list costs one call.
-    std::uint64_t reading(const std::vector<RenderQueue*>& queues)
+    std::size_t find(const RenderQueueList& queues, std::string_view name);
+    // The same, remembered for a name that is always the same at that caller. Inline, so that an
+    // answer given again costs two loads and a comparison.
+    std::size_t find(const RenderQueueList& queues, std::string_view name, Remembered& remembered)
     {
-        if (!matches(queues))
+        if (remembered.reading != reading(queues))
+            remember(name, remembered);
+        return remembered.position;
+    }
+    // The number of the index's reading of that list, read again first if the list changed: two
+    // answers are equal only while the list is unchanged. Inline, so that a caller's check of an
+    // unchanged list costs one comparison.
+    std::uint64_t reading(const RenderQueueList& queues)
+    {
+        if (m_nReading == 0 || m_nStampRead != queues.stamp())
             rebuild(queues);
         return m_nReading;
     }
@@ -54,12 +58,11 @@ private:
     static std::uint32_t hashOf(std::string_view name);
     const Slot* slotOf(std::string_view name) const;
     std::size_t positionOf(std::string_view name) const;
-    bool matches(const std::vector<RenderQueue*>& queues) const;
-    void rebuild(const std::vector<RenderQueue*>& queues);
+    void remember(std::string_view name, Remembered& remembered) const;
+    void rebuild(const RenderQueueList& queues);
 
     std::vector<Slot> m_slots;
-    std::vector<const RenderQueue*> m_indexed;
-    std::uint64_t m_nMadeWhenRead = 0;
+    std::uint64_t m_nStampRead = 0;
     // Unique over every index, so that a remembered answer never passes for another list's.
     std::uint64_t m_nReading = 0;
 };

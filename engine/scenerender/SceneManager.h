@@ -137,13 +137,19 @@ public:
     RenderQueue* getRenderQueue(std::string_view name) const;
     // The same for a caller that asks one name every frame: its answer is kept in `remembered`
     // while the list stays as it was.
-    RenderQueue* getRenderQueue(std::string_view name, RenderQueueIndex::Remembered& remembered) const;
+    RenderQueue* getRenderQueue(std::string_view name, RenderQueueIndex::Remembered& remembered) const
+    {
+        const std::size_t at = m_queueIndex.find(m_renderQueues, name, remembered);
+        return at == RenderQueueIndex::npos ? nullptr : m_renderQueues[at];
+    }
     // 0 for an absent name, the same as the first queue.
     std::uint8_t getRenderQueueIndex(std::string_view name) const;
-    // Unchanged while the queue list holds the same queues at the same places, and never the same
-    // for two lists: a caller keeping positions of the list reads them again when it changes.
+    // Unchanged while the queue list is, and never the same for two lists: a caller keeping
+    // positions of the list reads them again when it changes.
     std::uint64_t getRenderQueueReading() const { return m_queueIndex.reading(m_renderQueues); }
-    std::vector<RenderQueue*>& getRenderQueues() { return m_renderQueues; }
+    // Changed only through the list's own calls, which every remembered answer sees at once.
+    RenderQueueList& getRenderQueues() { return m_renderQueues; }
+    const RenderQueueList& getRenderQueues() const { return m_renderQueues; }
     // Releases what initialize built, while the renderer still lives.
     void shutdown();
 
@@ -405,7 +411,7 @@ private:
     SceneSettings m_sceneSettings;
     float m_shadowImageSizes[ShadowTexSizeLevelCount] = {0.0f, 0.0f, 0.0f, 0.0f};
     String m_strBakeFilename;
-    std::vector<RenderQueue*> m_renderQueues;
+    RenderQueueList m_renderQueues;
     mutable RenderQueueIndex m_queueIndex;
     std::list<SkyInfo> m_skies;
     Vector3 m_skyRotateAngles{0.0f, 0.0f, 0.0f};

@@ -136,7 +136,7 @@ void renderAndClearByKey(RenderQueue& queue, std::int32_t key)
 
 // Queues [first, end) in order; null entries skipped.
 template <typename Draw>
-void renderRange(std::vector<RenderQueue*>& queues, std::size_t first, std::size_t end, Draw draw)
+void renderRange(const RenderQueueList& queues, std::size_t first, std::size_t end, Draw draw)
 {
     for (std::size_t i = first; i < end && i < queues.size(); ++i)
     {

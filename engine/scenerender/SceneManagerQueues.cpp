@@ -78,12 +78,6 @@ RenderQueue* SceneManager::getRenderQueue(std::string_view name) const
     return at == RenderQueueIndex::npos ? nullptr : m_renderQueues[at];
 }
 
-RenderQueue* SceneManager::getRenderQueue(std::string_view name, RenderQueueIndex::Remembered& remembered) const
-{
-    const std::size_t at = m_queueIndex.find(m_renderQueues, name, remembered);
-    return at == RenderQueueIndex::npos ? nullptr : m_renderQueues[at];
-}
-
 std::uint8_t SceneManager::getRenderQueueIndex(std::string_view name) const
 {
     const std::size_t at = m_queueIndex.find(m_renderQueues, name);
@@ -187,11 +181,8 @@ void SceneManager::shutdown()
     m_pShadowMap = nullptr;
     delete m_pRootSceneNode;
     m_pRootSceneNode = nullptr;
-    for (RenderQueue*& queue : m_renderQueues)
-    {
+    for (RenderQueue* queue : m_renderQueues)
         delete queue;
-        queue = nullptr;
-    }
     m_renderQueues.clear();
     if (TextureManager* textures = TextureManager::Instance())
     {

@@ -1,11 +1,11 @@
 // One frame through the render stage list (empty queues, forward scene colour, straight UI)
 // against a hand-written sequence of the same work: the scene colour begun with its clears, the
-// scene's empty pass, the post-processing chain's frame size and bloom queue, the depth clear and
-// the empty UI queue, the copy to the back buffer. The dispatch's GL calls are switched off, so
-// that the engine's side is measured; before timing, both frames are run once with them on and
-// must copy the scene colour over the whole back buffer. Target: at most 1.15. The second
-// benchmark counts the heap allocations (operator new) of a frame with CPU timing on, after a
-// first frame that stores the labels: target 0.
+// scene's empty pass, the post-processing chain's frame size and bloom queue, the empty UI queue
+// (no depth clear: none of its draws tests depth), the copy to the back buffer. The dispatch's
+// GL calls are switched off, so that the engine's side is measured; before timing, both frames
+// are run once with them on and must copy the scene colour over the whole back buffer. Target:
+// at most 1.15. The second benchmark counts the heap allocations (operator new) of a frame with
+// CPU timing on, after a first frame that stores the labels: target 0.
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/MediaResources.h"
 #include "bench/support/SideBySideTiming.h"
@@ -102,7 +102,9 @@ struct StageBench
         benchmark::DoNotOptimize(targets.findRenderTarget(RTI_LDRSceneColorMap)->getWidth());
         if (RenderQueue* bloom = scene->getRenderQueue("Bloom"))
             bloom->clearRenderables();
-        targets.beginRenderTarget(RTI_LDRSceneColorMap, false, Color(), true, 1.0f, false, 0);
+        // Nothing queued for the UI tests depth (nothing is queued): the stages clear no depth
+        // for it either.
+        targets.beginRenderTarget(RTI_LDRSceneColorMap, false, Color(), false, 1.0f, false, 0);
         RenderQueue* ui = scene->getRenderQueue("UI");
         ui->renderQueue(false);
         ui->clearRenderables();

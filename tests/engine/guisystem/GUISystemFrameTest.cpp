@@ -146,7 +146,7 @@ TEST_F(GUISystemFrameTest, TheUIQueuesTurnDeletesTheDeadWindowsAndEmptiesTheQueu
 
     Renderable early(nullptr);
     Renderable late(nullptr);
-    std::vector<RenderQueue*>& queues = SceneManager::Instance()->getRenderQueues();
+    const std::vector<RenderQueue*>& queues = SceneManager::Instance()->getRenderQueues();
     for (std::size_t i = m_pSystem->GetFirstUIQueue(); i < m_pSystem->GetEndUIQueue(); ++i)
         queues[i]->addRenderable(&early);
     queue("UI")->addRenderable(&late);

@@ -134,7 +134,7 @@ TEST_F(PlaneObjectDrawTest, AMovedPlaneRewritesOnlyItsVerticesInTheSameBuffer)
     scene->clearRenderables();
 
     // Another queue placed before "Scene": the next frame still queues into "Scene".
-    std::vector<RenderQueue*>& queues = m_pScene->getRenderQueues();
+    RenderQueueList& queues = m_pScene->getRenderQueues();
     queues.insert(queues.begin(), new RenderQueue("Background"));
     m_manager->render();
     EXPECT_TRUE(m_pScene->getRenderQueue("Background")->getRenderables().empty());

@@ -3,6 +3,8 @@
 #include "engine/rendercore/RenderTarget.h"
 #include "engine/renderstage/BloomHelper.h"
 
+#include <memory>
+
 namespace ZEPH
 {
 namespace
@@ -49,6 +51,36 @@ TEST_F(UIStageTest, TheUIQueueIsClearedOfDepthOnlyWhereOneOfItsDrawsTestsIt)
         stages.render();
         EXPECT_TRUE(backBufferIs("ui_straight"));
     }
+}
+
+// A change of the queue list within a frame, made through a reference to the list kept from
+// before it, is seen by the stages after it in that frame: a "UI" queue put in front, which
+// moves every queue one place on, is the one the UI stage draws and empties, not the queue at
+// the place it found "UI" the frame before.
+TEST_F(UIStageTest, AQueuePutInMidFrameThroughAKeptListIsTheOneTheUIStageDraws)
+{
+    RenderStageManager& stages = makeStages();
+    RenderQueueList& queues = m_pScene->getRenderQueues();
+    stages.render();
+    RenderQueue* before = m_pScene->getRenderQueue("UI");
+    ASSERT_NE(before, nullptr);
+    auto front = std::make_unique<RenderQueue>("UI");
+    m_pRoot->setNewUI(false);
+    switches().enableRenderEntityGUI = true;
+    stages.hooks().renderEntityGUI = [&] {
+        queues.insert(queues.begin(), front.get());
+        for (Renderable* renderable : before->getRenderables())
+            front->addRenderable(renderable);
+    };
+    fullScreen("Scene", Color(0.0f, 0.0f, 1.0f, 1.0f));
+    quad("UI", colourMaterial(Color(1.0f, 1.0f, 0.0f, 1.0f)), -0.5f, -0.5f, 0.5f, 0.5f, 0.5f)->addToRenderQueue();
+    stages.render();
+    stages.hooks().renderEntityGUI = nullptr;
+    EXPECT_TRUE(front->getRenderables().empty()) << "the queue put in front is drawn and emptied";
+    EXPECT_EQ(before->getRenderables().size(), 1u) << "the queue behind it is left alone";
+    EXPECT_TRUE(backBufferIs("ui_straight"));
+    before->clearRenderables();
+    queues.erase(queues.begin());
 }
 
 TEST_F(UIStageTest, BlendedTheUIIsDrawnAt1280By720AndLaidOverTheSceneCopy)

@@ -248,7 +248,7 @@ TEST_F(SceneManagerQueues, ShutdownReleasesWhatInitializeBuilt)
 TEST_F(SceneManagerQueues, EveryNameFindsItsFirstQueueAsTheListChanges)
 {
     load(renderQueueDefine({"Background", "Scene", "ActorTransparentNearestSlice", "UI"}));
-    std::vector<RenderQueue*>& queues = m_pScene->getRenderQueues();
+    RenderQueueList& queues = m_pScene->getRenderQueues();
     const auto expectEveryNameFound = [&] {
         for (std::size_t i = 0; i < queues.size(); ++i)
         {
@@ -307,7 +307,7 @@ TEST_F(SceneManagerQueues, EveryNameFindsItsFirstQueueAsTheListChanges)
 TEST_F(SceneManagerQueues, AKeptAnswerFollowsEveryChangeOfTheList)
 {
     load(renderQueueDefine({"Background", "Scene", "UI", "Edge"}));
-    std::vector<RenderQueue*>& queues = m_pScene->getRenderQueues();
+    RenderQueueList& queues = m_pScene->getRenderQueues();
     // Made before the first answers, so that putting it in counts no new queue.
     RenderQueue* spare = new RenderQueue("Spare");
     const char* const names[] = {"Background", "Scene", "UI", "Edge", "Spare", "Front", "Other", "Absent"};
@@ -328,7 +328,7 @@ TEST_F(SceneManagerQueues, AKeptAnswerFollowsEveryChangeOfTheList)
     };
     const auto replaceInPlace = [&](std::size_t at, RenderQueue* queue) {
         delete queues[at];
-        queues[at] = queue;
+        queues.replace(at, queue);
     };
     const std::pair<const char*, std::function<void()>> steps[] = {
         {"unchanged", [] {}},
@@ -336,11 +336,11 @@ TEST_F(SceneManagerQueues, AKeptAnswerFollowsEveryChangeOfTheList)
         // Deleted first, its address is likely the new queue's.
         {"one replaced in place by a new queue of another name",
          [&] { replaceInPlace(2, new RenderQueue("Other")); }},
-        {"two swapped in place", [&] { std::swap(queues[0], queues[3]); }},
+        {"two swapped in place", [&] { queues.swapAt(0, 3); }},
         {"one replaced in place by an older queue", [&] { replaceInPlace(1, spare); }},
         {"a null entry in place", [&] {
              delete queues[0];
-             queues[0] = nullptr;
+             queues.replace(0, nullptr);
          }},
         {"one taken out", [&] {
              delete queues.back();

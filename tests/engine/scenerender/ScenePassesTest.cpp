@@ -235,7 +235,7 @@ TEST_F(ScenePasses, RangesFollowQueuesSwappedOrReplacedInPlace)
 {
     useQueues({"X", "Background", "Scene", "PartModel_AlphaTest", "Ocean", "Y", "Effect", "FPV", "Z"});
     m_pRoot->getRenderSettings().switches().enableEffectRender = false;
-    std::vector<RenderQueue*>& queues = m_pScene->getRenderQueues();
+    RenderQueueList& queues = m_pScene->getRenderQueues();
     const auto drawn = [&] {
         Steps steps;
         std::vector<std::unique_ptr<RecordingRenderable>> recorders;
@@ -253,17 +253,17 @@ TEST_F(ScenePasses, RangesFollowQueuesSwappedOrReplacedInPlace)
     EXPECT_EQ(drawn(), firstFrame);
 
     // "Effect" before "Y": the switched-off queue is the one at the range's start.
-    std::swap(queues[5], queues[6]);
+    queues.swapAt(5, 6);
     const Steps swapped = {"Background", "Scene", "PartModel_AlphaTest", "Ocean", "Y", "FPV"};
     EXPECT_EQ(drawn(), swapped);
-    std::swap(queues[1], queues[2]);
+    queues.swapAt(1, 2);
     const Steps backgroundAfterScene = {"Background", "PartModel_AlphaTest", "Ocean", "Y", "FPV"};
     EXPECT_EQ(drawn(), backgroundAfterScene);
 
     // A new front queue of the range's first name; deleted first, the old one's address is likely
     // the new one's.
     delete queues[0];
-    queues[0] = new RenderQueue("Background");
+    queues.replace(0, new RenderQueue("Background"));
     const Steps newFront = {"Background", "Scene", "Background", "PartModel_AlphaTest", "Ocean", "Y", "FPV"};
     EXPECT_EQ(drawn(), newFront);
     EXPECT_EQ(drawn(), newFront) << "a second frame of the same list";
