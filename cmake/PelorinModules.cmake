@@ -61,10 +61,10 @@ endfunction()
 # per kind before the targets of that kind are declared; without it a kind compiles
 # without a precompiled header.
 function(pelorin_precompiled_headers kind)
-  # clang is handed its precompiled header behind -Xclang with an absolute path, which ccache
-  # does not make relative: every other checkout would miss the cache. clang parses these
-  # standard headers in about a second a unit.
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # clang's precompiled header is made afresh in each build folder, never taken from the
+  # compile cache (cmake/fresh-pch.sh). Only the ThreadSanitizer build has been measured with
+  # it; other clang builds parse these standard headers in each unit (about a second).
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT PELORIN_TSAN)
     return()
   endif()
   cmake_parse_arguments(P "" "" "HEADERS;DEPS" ${ARGN})
@@ -83,6 +83,10 @@ function(pelorin_precompiled_headers kind)
   # Headers of the tree are named by their path below the source root.
   target_include_directories(${holder} PRIVATE ${CMAKE_SOURCE_DIR})
   target_precompile_headers(${holder} PRIVATE ${P_HEADERS})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # The header's times stay out of it, so that it is the same bytes whenever it is remade.
+    target_compile_options(${holder} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   set_property(GLOBAL PROPERTY PELORIN_PCH_${kind} ${holder})
   if("<cmake/CheckoutPaths.h>" IN_LIST P_HEADERS)
     set_property(GLOBAL PROPERTY PELORIN_PCH_DECLARES_CHECKOUT_PATHS_${holder} TRUE)

@@ -2,8 +2,8 @@
 
 #include "client/actoredit/FontCNRender.h"
 #include "client/actoredit/PhysicsWorld.h"
+#include "client/gizmo/GizmoInput.h"
 #include "client/input/InputSystem.h"
-#include "client/inputhandlers/GizmoInput.h"
 #include "engine/actor/ActorBodyPart.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorTemplateDataManager.h"

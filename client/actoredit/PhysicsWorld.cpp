@@ -2,12 +2,11 @@
 
 #include "client/debug/BulletDebugDraw.h"
 #include "client/debug/DebugDraw.h"
-#include "client/world/Quadron.h"
+#include "client/scene/SceneClient.h"
 #include "engine/log/Log.h"
 #include "engine/math/Color.h"
 #include "engine/math/Ray.h"
 #include "engine/scene/Camera.h"
-#include "logic/world/GameSettings.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -39,15 +38,6 @@ public:
         return DBG_DrawWireframe | (QUADRON::BulletDebugDraw::getDebugMode() & ~DBG_DrawWireframe);
     }
 };
-
-// The point the ray goes through: the pointer's recent average, the top left corner without
-// game settings.
-Vector2 pointerPoint()
-{
-    const QUADRON::Quadron* game = QUADRON::Quadron::Instance();
-    return game != nullptr && game->gameSettings != nullptr ? game->gameSettings->getMouseMoveDelta()
-                                                            : Vector2(0.0f, 0.0f);
-}
 }
 
 PhysicsWorld::PhysicsWorld() = default;
@@ -104,8 +94,10 @@ void PhysicsWorld::Update(unsigned deltaMs)
 
     if (Camera* camera = Camera::getActiveCamera())
     {
+        // Through the pointer's recent average, where the scene places parts; the top left
+        // corner before the game installs the pointer's source.
         Ray ray;
-        camera->getCameraRay(ray, pointerPoint());
+        camera->getCameraRay(ray, QUADRON::SceneClient::mousePosition());
         Vector3 direction = ray.direction;
         const float length = direction.length();
         if (length > 1e-8f)

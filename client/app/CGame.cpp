@@ -11,7 +11,7 @@
 #include "client/util/LanguageManager.h"
 #include "client/world/GuideLineTable.h"
 #include "client/world/Quadron.h"
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/gui/GUISystem.h"

@@ -12,7 +12,7 @@
 #include "client/world/GuideLineTable.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/gles2/GLES2Renderer.h"

@@ -114,6 +114,8 @@ public:
     // such node is the node itself or when there is none; the node's descendants are passed over.
     void setPartPositionBySegment(MovableNode* node, const ZEPH::Vector3& start, const ZEPH::Vector3& end);
     static void setMousePositionSource(MousePositionSource source);
+    // The installed source's position; (0, 0) while none is installed.
+    static ZEPH::Vector2 mousePosition();
 
     // Owned physical blocks that moved are queued for the next upload, repeats included.
     void onPartTransformChanged(Instance* part) override;

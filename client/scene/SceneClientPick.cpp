@@ -66,6 +66,12 @@ float heightOf(const ZEPH::Box& box) { return box.isValid ? box.vMax.y - box.vMi
 
 void SceneClient::setMousePositionSource(MousePositionSource source) { mousePositionSource() = std::move(source); }
 
+ZEPH::Vector2 SceneClient::mousePosition()
+{
+    const MousePositionSource& source = mousePositionSource();
+    return source ? source() : ZEPH::Vector2(0.0f, 0.0f);
+}
+
 Scene::Selection SceneClient::getRenderablesInScreenArea(float x0, float y0, float x1, float y1, bool useSAT,
                                                          bool keepNested)
 {

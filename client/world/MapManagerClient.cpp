@@ -1,10 +1,7 @@
 #include "client/world/MapManagerClient.h"
 
-#include "client/mapstorage/MemoryMapStorage.h"
-#include "client/mapstorage/RegionMapStorage.h"
-#include "client/mapstorage/RocksDBMapStorage.h"
+#include "client/mapstorage/MapStorageKinds.h"
 #include "client/world/MapInstanceClient.h"
-#include "logic/chunk/MapError.h"
 #include "logic/mapfile/ChunkBufferBytes.h"
 
 #include <string>
@@ -15,17 +12,7 @@ namespace QUADRON
 std::unique_ptr<MapStorage> MapManagerClient::newMapStorage(std::int32_t kind, const ZEPH::String& normalisedPath,
                                                             bool readOnly)
 {
-    switch (kind)
-    {
-    case MapStorage::kRegionFiles:
-        return std::make_unique<MapStorageClientImpl<0>>(normalisedPath, readOnly);
-    case MapStorage::kKeyValueStore:
-        return std::make_unique<MapStorageClientImpl<1>>(normalisedPath, readOnly);
-    case MapStorage::kMemory:
-        return std::make_unique<MapStorageClientImpl<2>>(normalisedPath, readOnly);
-    default:
-        throw MapError("Unsupported map type " + ZEPH::String(std::to_string(kind).c_str()) + ": " + normalisedPath);
-    }
+    return newMapStorageClient(kind, normalisedPath, readOnly);
 }
 
 std::unique_ptr<MapInstance> MapManagerClient::newMapInstance(std::int32_t mapId, World* world,

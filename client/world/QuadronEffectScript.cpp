@@ -6,7 +6,7 @@
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/scene/CameraMain.h"
 

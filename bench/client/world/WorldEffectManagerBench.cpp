@@ -5,7 +5,7 @@
 // doing the same distance tests, node placements, effect calls and countdowns. The paired runs
 // time both in every iteration; "ratio" is ours over the reference's (target at most 1.2).
 
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/root/RenderSwitches.h"
 #include "engine/scene/SceneNode.h"

@@ -1,6 +1,6 @@
 #include "client/render/global/CloudGeometry.h"
 
-#include "client/render/global/CloudSerializer.h"
+#include "client/render/cloud/CloudSerializer.h"
 #include "engine/math/Color.h"
 
 namespace QUADRON

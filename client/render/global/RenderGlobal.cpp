@@ -1,5 +1,5 @@
 #include "client/render/global/RenderGlobal.h"
-#include "client/render/global/CloudSerializer.h"
+#include "client/render/cloud/CloudSerializer.h"
 #include "client/render/global/SkyGeometry.h"
 
 #include "client/world/MainCamera.h"

@@ -1,4 +1,4 @@
-#include "client/render/global/CloudSerializer.h"
+#include "client/render/cloud/CloudSerializer.h"
 #include "client/render/global/RenderGlobal.h"
 
 #include "client/world/MainCamera.h"

@@ -1,6 +1,6 @@
 #include "client/world/bindings/SimpleEffectScriptClass.h"
 
-#include "client/world/SimpleEffect.h"
+#include "client/worldeffect/SimpleEffect.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/log/Log.h"

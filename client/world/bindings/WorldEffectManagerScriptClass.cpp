@@ -1,6 +1,6 @@
 #include "client/world/bindings/WorldEffectManagerScriptClass.h"
 
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
 

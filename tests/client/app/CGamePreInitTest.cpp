@@ -4,7 +4,7 @@
 #include "client/cinemachine/Brain.h"
 #include "client/util/LanguageManager.h"
 #include "client/world/GuideLineTable.h"
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/root/Root.h"

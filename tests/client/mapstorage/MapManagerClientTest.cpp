@@ -2,6 +2,7 @@
 
 #include "logic/chunk/MapError.h"
 #include "tests/client/mapstorage/MapStorageTestSupport.h"
+#include "tests/client/mapstorage/TestMapManager.h"
 #include "tests/engine/log/MessageRecorder.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "client/world/MapManagerClient.h"
 #include "client/mapstorage/MapStorageClient.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "logic/chunk/ChunkSerializer.h"
-#include "logic/world/MapInstance.h"
 #include "logic/mapstorage/MapStorage.h"
 #include "tests/logic/mapfile/MapFileTestSupport.h"
 
@@ -83,20 +81,6 @@ public:
 
 private:
     ZEPH::String m_strGame;
-};
-
-// The client manager with the base map instance, so storage tests need no client world.
-class TestMapManager : public MapManagerClient
-{
-public:
-    using MapManagerClient::newMapStorage;
-
-protected:
-    std::unique_ptr<MapInstance> newMapInstance(std::int32_t mapId, World* world, std::shared_ptr<MapStorage> storage,
-                                                bool exclusive) override
-    {
-        return std::make_unique<MapInstance>(mapId, world, std::move(storage), exclusive, kCacheWindowSide);
-    }
 };
 
 inline MapStorageClient& asClient(MapStorage& storage)

@@ -1,4 +1,4 @@
-#include "client/mapstorage/MapStorageClient.h"
+#include "client/mapstorage/MapStorageKinds.h"
 
 #include "tests/client/mapstorage/MapStorageTestSupport.h"
 
@@ -23,11 +23,10 @@ protected:
             createEmptyDatabase(path);
         if (GetParam() == MapStorage::kMemory)
             path += "#MEMORY#";
-        storage = manager.newMapStorage(GetParam(), path.c_str(), false);
+        storage = newMapStorageClient(GetParam(), path.c_str(), false);
     }
 
     TemporaryMapFolder folder{"mapstorage-threads"};
-    TestMapManager manager;
     std::unique_ptr<MapStorage> storage;
 };
 

@@ -234,6 +234,15 @@ TEST_F(PickTest, PlacingAlongASegmentStopsAtTheNodeItselfAndPassesOverItsChildre
     EXPECT_EQ(moved->getPosition(), ZEPH::Vector3(0, 0, -11.5f));
 }
 
+TEST(SceneClientMouse, ThePositionIsTheInstalledSourcesOrTheTopLeftCorner)
+{
+    EXPECT_EQ(QUADRON::SceneClient::mousePosition(), ZEPH::Vector2(0, 0));
+    QUADRON::SceneClient::setMousePositionSource([] { return ZEPH::Vector2(12.5f, 40); });
+    EXPECT_EQ(QUADRON::SceneClient::mousePosition(), ZEPH::Vector2(12.5f, 40));
+    QUADRON::SceneClient::setMousePositionSource(nullptr);
+    EXPECT_EQ(QUADRON::SceneClient::mousePosition(), ZEPH::Vector2(0, 0));
+}
+
 TEST_F(PickTest, PlacingAtAPositionOnlySetsIt)
 {
     PickNode* node = addNode(ZEPH::Vector3(0, 0, -5));

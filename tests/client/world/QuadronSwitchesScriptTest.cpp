@@ -1,7 +1,7 @@
 #include "client/debug/DebugDraw.h"
 #include "client/world/GuideLineTable.h"
 #include "client/world/MapInstanceClient.h"
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"

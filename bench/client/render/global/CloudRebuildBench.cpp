@@ -1,7 +1,7 @@
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/RatioReporter.h"
+#include "client/render/cloud/CloudSerializer.h"
 #include "client/render/global/CloudGeometry.h"
-#include "client/render/global/CloudSerializer.h"
 #include "engine/image/Image.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/resource/FileResourceManager.h"

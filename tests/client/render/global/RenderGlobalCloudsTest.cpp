@@ -1,4 +1,4 @@
-#include "client/render/global/CloudSerializer.h"
+#include "client/render/cloud/CloudSerializer.h"
 #include "client/render/global/RenderGlobal.h"
 
 #include "engine/scene/CameraMain.h"
@@ -9,7 +9,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessObjectCloud.h"
 #include "engine/tess/TessObjectVolumetricCloud.h"
-#include "tests/client/render/global/CloudImageFolder.h"
+#include "tests/client/render/cloud/CloudImageFolder.h"
 #include "tests/client/render/global/RenderGlobalSceneFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The script class of world effects, on effects that the world-effect manager made.
 #include "client/bindings/EngineObjectScriptClasses.h"
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 #include "client/world/bindings/SimpleEffectScriptClass.h"
 #include "client/world/bindings/WorldEffectManagerScriptClass.h"
 #include "engine/scene/SceneNode.h"
@@ -8,7 +8,7 @@
 #include "engine/math/Matrix4.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ProxyPush.h"
-#include "tests/client/world/WorldEffectTestSupport.h"
+#include "tests/client/worldeffect/WorldEffectTestSupport.h"
 #include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>

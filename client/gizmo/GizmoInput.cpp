@@ -1,4 +1,4 @@
-#include "client/inputhandlers/GizmoInput.h"
+#include "client/gizmo/GizmoInput.h"
 
 #include "client/input/MouseAsTouch.h"
 #include "engine/gizmo/GizmoTransformBase2.h"

@@ -1,4 +1,4 @@
-#include "client/world/SimpleEffect.h"
+#include "client/worldeffect/SimpleEffect.h"
 
 #include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectSystem.h"

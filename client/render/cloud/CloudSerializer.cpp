@@ -1,4 +1,4 @@
-#include "client/render/global/CloudSerializer.h"
+#include "client/render/cloud/CloudSerializer.h"
 
 #include "engine/image/Image.h"
 #include "engine/log/Log.h"

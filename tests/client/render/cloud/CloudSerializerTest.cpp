@@ -1,6 +1,6 @@
-#include "client/render/global/CloudSerializer.h"
+#include "client/render/cloud/CloudSerializer.h"
 
-#include "tests/client/render/global/CloudImageFolder.h"
+#include "tests/client/render/cloud/CloudImageFolder.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "client/gizmo/GizmoInput.h"
 #include "client/input/InputSystem.h"
-#include "client/inputhandlers/GizmoInput.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 #include "tests/engine/gizmo/GizmoTestCamera.h"

@@ -1,4 +1,4 @@
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 
 #include "engine/debug/CPUTimerScope.h"
 #include "engine/effect/EffectSystem.h"

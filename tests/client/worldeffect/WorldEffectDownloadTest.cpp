@@ -1,11 +1,11 @@
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 #include "engine/checksum/MD5.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceDownloadManager.h"
 #include "engine/scene/SceneNode.h"
-#include "tests/client/world/WorldEffectTestSupport.h"
+#include "tests/client/worldeffect/WorldEffectTestSupport.h"
 #include "tests/engine/download/LocalStoreServer.h"
 #include "tests/engine/download/TickDownloads.h"
 

@@ -1,8 +1,8 @@
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/scene/SceneNode.h"
-#include "tests/client/world/WorldEffectTestSupport.h"
+#include "tests/client/worldeffect/WorldEffectTestSupport.h"
 #include "tests/engine/effect/EffectSystemTestKinds.h"
 
 #include <gtest/gtest.h>

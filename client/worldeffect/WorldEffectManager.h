@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/world/SimpleEffect.h"
+#include "client/worldeffect/SimpleEffect.h"
 #include "engine/math/DenseIdTable.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"

@@ -1,8 +1,8 @@
-#include "client/render/global/CloudSerializer.h"
+#include "client/render/cloud/CloudSerializer.h"
 
 #include "engine/checksum/MD5.h"
 #include "engine/resource/ResourceDownloadManager.h"
-#include "tests/client/render/global/CloudImageFolder.h"
+#include "tests/client/render/cloud/CloudImageFolder.h"
 #include "tests/engine/download/LocalStoreServer.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/math/Box.h"

@@ -1,4 +1,4 @@
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 #include "engine/effect/EffectSystem.h"
 #include "tests/engine/effect/EffectThreadsFixture.h"
 

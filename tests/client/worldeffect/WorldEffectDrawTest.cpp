@@ -2,7 +2,7 @@
 // placed by addSimpleEffect, seen from above by the active camera, one world unit a pixel.
 #include "tests/engine/effect/EffectQuadFixture.h"
 
-#include "client/world/WorldEffectManager.h"
+#include "client/worldeffect/WorldEffectManager.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/scene/CameraMain.h"
