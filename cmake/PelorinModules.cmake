@@ -157,15 +157,6 @@ function(pelorin_test_cost name cost)
   endif()
 endfunction()
 
-# An entry that draws on Mesa's software rasteriser has it draw in the calling thread: CTest runs
-# entries side by side on every core, where the rasteriser's own threads only take turns with
-# the other entries' (its pictures are the same with any thread count).
-function(pelorin_test_inline_rasteriser name)
-  if(TEST ${name})
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT LP_NUM_THREADS=0)
-  endif()
-endfunction()
-
 # One CTest entry a test executable: the binary runs whole in one process (a process per case
 # would start the engine thousands of times), which also shows a case that depends on what
 # ran before it. scripts/rerun-cases.py reruns a failing binary case by case. Only failures
