@@ -36,6 +36,9 @@ frames=120
 # tenth of the way each logic tick, so the frame settles only after about 60 ticks (480 frames
 # of the counted run's 1/60 s are 8 seconds of game time, 160 ticks).
 golden_frames=480
+# Where no golden is compared (a build whose frames are not reproducible), the judged frames need
+# not settle: those runs stop at the plain count, by which the sections are built and drawn.
+[ "${PELORIN_SAMPLE_GOLDEN:-1}" = 1 ] || golden_frames=$frames
 # Channel difference allowed between two pictures of the same frame (software GL rounding).
 fuzz=2%
 # Pixels in a thousand that may differ from a golden beyond the fuzz: a counted run's frame is

@@ -229,8 +229,9 @@ public:
             for (int z = kZ0 - 1; z <= kZ1; ++z)
             {
                 ChunkClient& chunk = m_map.chunk(x >> 4, z >> 4);
+                // (Only the sky's sources stand on the column's height.)
                 int height = 0;
-                for (int y = 255; y >= 0 && height == 0; --y)
+                for (int y = 255; type == Sky && y >= 0 && height == 0; --y)
                     if (m_map.blocks.get(chunk.getBlockId(packBlockPos(x, y, z))).opacity[Sky] > 0)
                         height = y + 1;
                 for (int y = kY0 - 1; y <= kY1; ++y)

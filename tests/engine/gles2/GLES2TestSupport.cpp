@@ -83,7 +83,9 @@ std::vector<std::string> GLCallCounter::called() const
 // differed between two checkouts, so another checkout's compile cache could not serve it.
 const char* gles2TestShaderFolder() { return PELORIN_GLES2_TEST_SHADERS; }
 
-bool canMakeSurfacelessDisplay()
+namespace
+{
+bool probeSurfacelessDisplay()
 {
     keepMesaDriverLoaded();
     const auto getPlatformDisplay =
@@ -99,6 +101,15 @@ bool canMakeSurfacelessDisplay()
     if (initialised)
         eglTerminate(display);
     return initialised;
+}
+}
+
+// Asked before every GL case; the answer holds for the process, and each probe made and tore
+// down a display of the driver's.
+bool canMakeSurfacelessDisplay()
+{
+    static const bool available = probeSurfacelessDisplay();
+    return available;
 }
 
 void GLES2RendererTest::SetUp()

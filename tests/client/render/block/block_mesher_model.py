@@ -16,8 +16,19 @@ SKY_SCALE = 0.75  # the map keeps light data
 NO_LIGHT_DATA = False
 
 
+_FLOAT = struct.Struct('<f')
+# The model rounds a few thousand distinct values millions of times: each is rounded once. Zeros
+# are left out, as +0.0 and -0.0 would share a key.
+_ROUNDED = {}
+
+
 def f32(x):
-    return struct.unpack('<f', struct.pack('<f', x))[0]
+    rounded = _ROUNDED.get(x)
+    if rounded is None:
+        rounded = _FLOAT.unpack(_FLOAT.pack(x))[0]
+        if x:
+            _ROUNDED[x] = rounded
+    return rounded
 
 
 def add(a, b):
