@@ -152,7 +152,7 @@ public:
     void prefetchTimelineLines() const
     {
         __builtin_prefetch(this);
-        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+        prefetchLines();
         __builtin_prefetch(&m_bActive);
         __builtin_prefetch(&m_nElapsed);
         __builtin_prefetch(&m_bFinished);
