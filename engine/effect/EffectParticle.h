@@ -51,14 +51,11 @@ public:
     }
     void saveColourAndScale();
     // Asks for every line of the record: a layer walks its live records through their addresses.
-    // From the line the record starts in to the one it ends in: a record that does not start a
-    // line reaches into one line more than its size rounds up to.
     void prefetchLines() const
     {
-        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(this) & ~std::uintptr_t(63);
-        const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(this) + sizeof(EffectParticle) - 1;
-        for (std::uintptr_t line = first; line <= last; line += 64)
-            __builtin_prefetch(reinterpret_cast<const void*>(line));
+        const char* bytes = reinterpret_cast<const char*>(this);
+        for (std::size_t line = 0; line < sizeof(EffectParticle); line += 64)
+            __builtin_prefetch(bytes + line);
     }
 
     Vector3 m_vPosition;
