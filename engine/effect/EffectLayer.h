@@ -153,6 +153,9 @@ public:
     {
         __builtin_prefetch(this);
         __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+        // The end of the saved copies, which restoring the record reads: a third line whatever
+        // the layer's alignment.
+        __builtin_prefetch(&m_fSavedScale);
         __builtin_prefetch(&m_bActive);
         __builtin_prefetch(&m_nElapsed);
         __builtin_prefetch(&m_bFinished);

@@ -12,7 +12,6 @@
 #include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
 
-#include <atomic>
 #include <cstdio>
 
 namespace ZEPH
@@ -102,25 +101,6 @@ Vector4 effectEntityBrightness(bool high, const float* sceneColour)
     if (!high || sceneColour == nullptr)
         return Vector4(0.6f, 0.6f, 0.6f, 1.0f);
     return Vector4(sceneColour[0], sceneColour[1], sceneColour[2], sceneColour[3]);
-}
-
-bool EffectRecordPlacement::changed(const EffectParticle& record)
-{
-    if (m_bPlaced && m_position == record.m_vPosition && m_orientation == record.m_qOrientation &&
-        m_axis == record.m_vSavedDirection && m_fSelfRotation == record.m_fSelfRotation &&
-        m_fScale == record.m_fScale)
-        return false;
-    // The key frame has just written the record field by field; without the fence the compiler
-    // reads pairs of them at once before the comparison, across two of those writes, and every
-    // frame waits for the writes to land in the cache first.
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    m_position = record.m_vPosition;
-    m_orientation = record.m_qOrientation;
-    m_axis = record.m_vSavedDirection;
-    m_fSelfRotation = record.m_fSelfRotation;
-    m_fScale = record.m_fScale;
-    m_bPlaced = true;
-    return true;
 }
 
 void placeNodeAtRecord(SceneNode& node, const EffectParticle& record)

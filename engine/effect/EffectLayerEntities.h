@@ -1,18 +1,19 @@
 #pragma once
 
+#include "engine/effect/EffectParticle.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/Ref.h"
 #include "engine/rendercore/Material.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace ZEPH
 {
 class Box;
 class EffectLayer;
-class EffectParticle;
 class FileResourceManager;
 class Mesh;
 class ModelEntity;
@@ -68,7 +69,25 @@ class EffectRecordPlacement
 {
 public:
     // True, remembering the record, when it differs from the last one (or there was none).
-    bool changed(const EffectParticle& record);
+    // Inline: every holding layer asks it every frame.
+    bool changed(const EffectParticle& record)
+    {
+        if (m_bPlaced && m_position == record.m_vPosition && m_orientation == record.m_qOrientation &&
+            m_axis == record.m_vSavedDirection && m_fSelfRotation == record.m_fSelfRotation &&
+            m_fScale == record.m_fScale)
+            return false;
+        // The key frame has just written the record field by field; without the fence the
+        // compiler reads pairs of them at once before the comparison, across two of those writes,
+        // and every frame waits for the writes to land in the cache first.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        m_position = record.m_vPosition;
+        m_orientation = record.m_qOrientation;
+        m_axis = record.m_vSavedDirection;
+        m_fSelfRotation = record.m_fSelfRotation;
+        m_fScale = record.m_fScale;
+        m_bPlaced = true;
+        return true;
+    }
     // The node is new: the next record places it.
     void reset() { m_bPlaced = false; }
 

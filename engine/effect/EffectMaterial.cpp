@@ -18,7 +18,6 @@
 #include "engine/effect/EffectDataReader.h"
 #include "engine/effect/EffectDataWriter.h"
 #include "engine/effect/EffectSystemManager.h"
-#include "engine/effect/EffectTime.h"
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
@@ -341,11 +340,10 @@ void EffectMaterial::unprepare()
     releaseTextures();
 }
 
-void EffectMaterial::advanceScroll(std::int32_t delta)
+void EffectMaterial::scrollRect()
 {
     // Each step starts again from the unflipped rectangle: a flipped axis that scrolls is
     // drawn unflipped from its first step on.
-    m_nScrollTime = addEffectTime(m_nScrollTime, delta);
     const float seconds = static_cast<float>(m_nScrollTime) * 0.001f;
     if (m_fUSpeed != 0.0f)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/effect/EffectTime.h"
 #include "engine/effect/IElement.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
@@ -59,7 +60,14 @@ public:
     // Main thread: GPU textures, the effect sampler state and this frame's rectangle.
     bool prepare();
     void unprepare();
-    void advanceScroll(std::int32_t delta);
+    // Inline: every layer's every step advances the time; only a scrolling material moves its
+    // rectangle.
+    void advanceScroll(std::int32_t delta)
+    {
+        m_nScrollTime = addEffectTime(m_nScrollTime, delta);
+        if (m_fUSpeed != 0.0f || m_fVSpeed != 0.0f)
+            scrollRect();
+    }
     // The lines advanceScroll reads.
     void prefetchScroll() const
     {
@@ -100,6 +108,8 @@ public:
     const Vector4& getColour() const { return m_vColour; }
 
 private:
+    // This step's rectangle, scrolled by the speeds for the scroll time.
+    void scrollRect();
     void releaseTextures();
     void copyDistortionTo(EffectMaterial* target) const;
     // The member behind a property name of that kind, or null.

@@ -2,8 +2,9 @@
 // against a plain sort.
 //
 // BM_FrameWithOneLogicStep: 1,000 frames whose world clock has moved one step each, so every
-// tick runs exactly one logic step (empty script hooks), against 1,000 steps driven by hand: the
-// world clock moved on by a step and runTick called.
+// tick runs exactly one logic step (empty script hooks), against a hand-written fixed-step loop
+// doing the same 1,000 frames: it reads the same world clock, runs the steps due (moving the
+// clock's tick on and calling runTick) and keeps the fraction of a step left for interpolation.
 // The paired runs time both in every iteration; "ratio" is ours over runTick's (target at most
 // 1.1).
 //
@@ -28,6 +29,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,7 @@ namespace
 {
 constexpr int FramesPerRun = 1000;
 constexpr int RankedPlayers = 10000;
+constexpr std::int64_t StepMs = QUADRON::WorldTickClock::TickMs;
 
 // A client world object with a world whose clock the benchmark moves.
 struct QuadronBenchWorld
@@ -73,24 +76,32 @@ void BM_FrameWithOneLogicStep(benchmark::State& state)
 {
     QuadronBenchWorld bench;
     QUADRON::Quadron& quadron = *bench.quadron;
+    const std::int64_t firstStep = quadron.tickCount;
+    std::int64_t frames = 0;
     ScriptBench::timePairedRuns(state, FramesPerRun, "runTick", [&](bool ours) {
+        frames += FramesPerRun;
         for (int i = 0; i < FramesPerRun; ++i)
         {
+            bench.nowMs = (quadron.tickCount + 1) * StepMs;
             if (ours)
-            {
-                bench.nowMs = (quadron.tickCount + 1) * 50;
                 quadron.tick(0.05f);
-            }
             else
             {
-                // The step driven by hand moves the world clock on as the frame does.
-                bench.nowMs = (quadron.tickCount + 1) * 50;
-                ++quadron.tickCount;
-                quadron.world->getTickClock()->setTickFromMs(quadron.tickCount * 50);
-                quadron.runTick();
+                QUADRON::WorldTickClock& clock = *quadron.world->getTickClock();
+                const std::int64_t now = clock.getElapsedMsSinceStart();
+                while (now - quadron.tickCount * StepMs >= StepMs)
+                {
+                    ++quadron.tickCount;
+                    clock.setTickFromMs(quadron.tickCount * StepMs);
+                    quadron.runTick();
+                }
+                const float left = static_cast<float>(now - quadron.tickCount * StepMs) * 0.001f;
+                benchmark::DoNotOptimize(left / quadron.tickLength);
             }
         }
     });
+    if (quadron.tickCount != firstStep + frames)
+        state.SkipWithError("a frame ran other than one logic step");
 }
 BENCHMARK(BM_FrameWithOneLogicStep);
 

@@ -1,6 +1,7 @@
 // The layers that hold other things, updated through their effect layers, against the work they
 // hold done directly: child layers against their nested one-billboard effects, skin layers
-// against advancing the same blenders and placing the same nodes.
+// against a plain key-frame timeline a layer (its clock, its current key frame's values), which
+// places the same nodes and advances the same blenders.
 #include "bench/engine/effect/EffectBenchWorld.h"
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/SideBySideTiming.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -95,7 +97,8 @@ struct HoldingEffect
     }
 };
 
-// Ours updates the effect, as each frame does; the reference does the held work of each.
+// Ours updates the effect, as each frame does; the reference does the held work of each, given
+// the layer and its place in the effect.
 template <typename Kind, typename Built, typename Reference>
 void timeHoldingLayers(benchmark::State& state, HoldingEffect& holding, Built built, Reference reference)
 {
@@ -117,8 +120,8 @@ void timeHoldingLayers(benchmark::State& state, HoldingEffect& holding, Built bu
         state, 1,
         [&](int) { holding.effect->update(FRAME_MS); },
         [&](int) {
-            for (ZEPH::EffectLayer* layer : layers)
-                reference(*static_cast<Kind*>(layer));
+            for (std::size_t i = 0; i < layers.size(); ++i)
+                reference(*static_cast<Kind*>(layers[i]), i);
         },
         [] { benchmark::ClobberMemory(); });
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(layers.size()));
@@ -145,7 +148,7 @@ void UpdateOfChildLayers(benchmark::State& state)
             return layer.getChildEffect() != nullptr &&
                    layer.getChildEffect()->getState() == ZEPH::EffectSystem::ES_PLAYING;
         },
-        [](ZEPH::EffectLayerChild& layer) {
+        [](ZEPH::EffectLayerChild& layer, std::size_t) {
             // A nested effect's node placed at the record, as whoever nests an effect by hand
             // keeps it where the effect's timeline says.
             layer.getChildEffect()->update(FRAME_MS);
@@ -156,6 +159,52 @@ void UpdateOfChildLayers(benchmark::State& state)
                                         layer.m_qOrientation);
             placed->update(false);
         });
+}
+
+// What a hand-written effect keeps a layer instead of its effect layer: its key frames' begin,
+// length (up to 0: to the end) and values, its clock and its current key frame.
+struct PlainKeyFrame
+{
+    std::int32_t begin = 0;
+    std::int32_t duration = 0;
+    ZEPH::Vector3 position;
+    ZEPH::Quaternion orientation;
+    float scale = 1.0f;
+};
+
+struct PlainTimeline
+{
+    std::vector<PlainKeyFrame> keys;
+    std::size_t current = 0;
+    std::int32_t elapsed = 0;
+
+    // The clock moved on by delta; the key frame it is then in.
+    const PlainKeyFrame& advance(std::int32_t delta)
+    {
+        elapsed += delta;
+        while (current + 1 < keys.size() && keys[current].duration > 0 &&
+               elapsed - keys[current].begin > keys[current].duration)
+            ++current;
+        return keys[current];
+    }
+};
+
+// Each skin layer's timeline from its key frames, with the values they gave the layer, and the
+// place its clock has reached in its first key frame, so that both sides blend the same frames.
+std::vector<PlainTimeline> plainTimelines(const HoldingEffect& holding)
+{
+    std::vector<PlainTimeline> timelines;
+    for (const ZEPH::EffectLayer* layer : holding.effect->getLayers())
+    {
+        const auto& skin = *static_cast<const ZEPH::EffectLayerSkin*>(layer);
+        PlainTimeline& timeline = timelines.emplace_back();
+        for (const ZEPH::EffectKeyFrame* key : skin.getKeyFrames())
+            timeline.keys.push_back({key->m_nBeginTime, key->m_nDuration, skin.m_vPosition, skin.m_qOrientation,
+                                     skin.m_fScale});
+        if (!timeline.keys.empty())
+            timeline.elapsed = skin.getAnimTime() + timeline.keys.front().begin;
+    }
+    return timelines;
 }
 
 void UpdateOfSkinLayers(benchmark::State& state)
@@ -179,19 +228,33 @@ void UpdateOfSkinLayers(benchmark::State& state)
             skin->m_strSkeleton = "arm.skel";
             skin->m_strAnimation = "arm.anim";
         });
+    std::vector<PlainTimeline> timelines = plainTimelines(holding);
     timeHoldingLayers<ZEPH::EffectLayerSkin>(
         state, holding,
         [](const ZEPH::EffectLayerSkin& layer) { return layer.getAnimBlender() != nullptr; },
-        [](ZEPH::EffectLayerSkin& layer) {
+        [&timelines](ZEPH::EffectLayerSkin& layer, std::size_t i) {
+            PlainTimeline& timeline = timelines[i];
+            const PlainKeyFrame& key = timeline.advance(FRAME_MS);
             ZEPH::SceneNode* placed = layer.getNode();
-            placed->setLocalScaling(ZEPH::Vector3(layer.m_fScale, layer.m_fScale, layer.m_fScale));
-            placed->setLocalPosition(layer.m_vPosition);
-            placed->setLocalOrientation(layer.m_qOrientation);
+            placed->setLocalScaling(ZEPH::Vector3(key.scale, key.scale, key.scale));
+            placed->setLocalPosition(key.position);
+            placed->setLocalOrientation(key.orientation);
             placed->update(false);
-            // The pose ours reached, so both sides blend the same frames.
-            layer.getAnimState()->setTimePosition(static_cast<std::uint32_t>(layer.getAnimTime()));
+            layer.getAnimState()->setTimePosition(static_cast<std::uint32_t>(timeline.elapsed - key.begin));
             layer.getAnimBlender()->frameMove(0);
         });
+    // Both sides ran as often: a clock that drifted from ours would blend other frames.
+    const auto& layers = holding.effect->getLayers();
+    for (std::size_t i = 0; i < layers.size(); ++i)
+    {
+        const PlainTimeline& timeline = timelines[i];
+        if (timeline.elapsed - timeline.keys[timeline.current].begin !=
+            static_cast<const ZEPH::EffectLayerSkin*>(layers[i])->getAnimTime())
+        {
+            state.SkipWithError("the plain timeline left ours");
+            return;
+        }
+    }
 }
 }
 

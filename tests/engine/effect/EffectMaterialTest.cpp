@@ -165,6 +165,36 @@ TEST_F(EffectMaterialTextures, TheDistortionTextureDecidesLoadingOnlyWhenItHasAN
     }
 }
 
+// The scroll time counts at every step, scrolling or not: a speed set later moves the rectangle
+// by the whole time; either speed alone moves its own axis.
+TEST(EffectMaterial, TheScrollTimeCountsStandingStillAndEachSpeedMovesItsAxis)
+{
+    struct Case
+    {
+        const char* uSpeed;
+        const char* vSpeed;
+        EffectMaterial::UVRect afterHalfASecond;
+        EffectMaterial::UVRect afterVSpeedTwoAndHalfASecondMore;
+    };
+    const Case cases[] = {
+        {"0", "0", rectOf(0, 1, 0, 1), rectOf(0, 1, 2, 3)},
+        {"1", "0", rectOf(0.5f, 1.5f, 0, 1), rectOf(1, 2, 2, 3)},
+        {"0", "2", rectOf(0, 1, 1, 2), rectOf(0, 1, 2, 3)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.uSpeed) + " " + c.vSpeed);
+        EffectMaterial material;
+        material.setPropertyValue("e_material_uspeed", c.uSpeed);
+        material.setPropertyValue("e_material_vspeed", c.vSpeed);
+        material.advanceScroll(500);
+        EXPECT_TRUE(sameRect(material.getCurrentRect(), c.afterHalfASecond));
+        material.setPropertyValue("e_material_vspeed", "2");
+        material.advanceScroll(500);
+        EXPECT_TRUE(sameRect(material.getCurrentRect(), c.afterVSpeedTwoAndHalfASecondMore));
+    }
+}
+
 TEST(EffectMaterial, ParaboloidsOfOldFilesDoNotScroll)
 {
     struct Case
