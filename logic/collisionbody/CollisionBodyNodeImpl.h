@@ -19,14 +19,19 @@ namespace QUADRON
 template <typename Derived, typename Body>
 void CollisionBodyNode<Derived, Body>::notification(std::int32_t code, bool reversed)
 {
+    // Every body runs the tick each tick; the bases have nothing to do for it, so it skips
+    // their two passes.
+    if (code == CollisionBodyCodes::Tick)
+    {
+        derived().followBody();
+        return;
+    }
     if (!reversed)
         MovableNode::notification(code, reversed);
     if (code == CollisionBodyCodes::EnteredScene)
         derived().addToPhysicsWorld();
     else if (code == CollisionBodyCodes::LeavingScene)
         leaveWorld();
-    else if (code == CollisionBodyCodes::Tick)
-        derived().followBody();
     if (reversed)
         MovableNode::notification(code, reversed);
 }

@@ -12,11 +12,27 @@
 
 #include <utility>
 
+#include <xmmintrin.h>
+
 namespace QUADRON
 {
 namespace
 {
 using namespace CollisionBodyCodes;
+
+// The transform's matrix, each row stored whole: the comparison reads it a row at a time
+// straight after, which a store of each element apart would make wait for every store.
+ZEPH::Matrix4 rowStoredMatrix(const ZEPH::Transform& transform)
+{
+    const auto& b = transform.basis.m;
+    const ZEPH::Vector3& o = transform.origin;
+    ZEPH::Matrix4 matrix;
+    _mm_storeu_ps(matrix.m, _mm_setr_ps(b[0][0], b[1][0], b[2][0], 0.0f));
+    _mm_storeu_ps(matrix.m + 4, _mm_setr_ps(b[0][1], b[1][1], b[2][1], 0.0f));
+    _mm_storeu_ps(matrix.m + 8, _mm_setr_ps(b[0][2], b[1][2], b[2][2], 0.0f));
+    _mm_storeu_ps(matrix.m + 12, _mm_setr_ps(o.x, o.y, o.z, 1.0f));
+    return matrix;
+}
 
 bool initiallyActive()
 {
@@ -43,7 +59,7 @@ inline void CollisionObject::followBody()
 {
     if (m_pCollider == nullptr || getScene() == nullptr)
         return;
-    const ZEPH::Matrix4 worldMatrix = getWorldTransform().toMatrix4();
+    const ZEPH::Matrix4 worldMatrix = rowStoredMatrix(getWorldTransform());
     if (!m_lastWorldMatrix.equals(worldMatrix))
     {
         syncColliderTransform(worldMatrix);

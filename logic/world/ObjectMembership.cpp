@@ -210,8 +210,8 @@ void Object::move(const ZEPH::Vector3& displacement)
     prefetchWorldTransform();
     __builtin_prefetch(&getAllChild());
     __builtin_prefetch(&m_pWorld, 1);
-    m_lastMoveDir = displacement;
-    m_lastMoveDir.normalise();
+    // Worked out before it is stored: normalising in place reads back the stores just made.
+    m_lastMoveDir = displacement.normalisedCopy();
     markAabbDirty();
     if (body != nullptr)
     {

@@ -168,6 +168,53 @@ TEST_F(CollisionObjectTest, AMoveWithinTheMatrixToleranceLeavesTheCollider)
     EXPECT_EQ(colliderOrigin(object).x, 10002.0f);
 }
 
+TEST_F(CollisionObjectTest, TheToleranceCountsFromTheLastFollowAndCoversTurns)
+{
+    CollisionObject* object = collisionObject("co", Vector3(10000, 0, 0));
+    run(setShape("co"));
+    tick();
+    // Steps each within the tolerance add up: the collider follows once they leave the last
+    // position it took, not the last tick's.
+    for (const float x : {10000.5f, 10000.9f})
+    {
+        object->setPosition(Vector3(x, 0, 0));
+        tick();
+        EXPECT_EQ(colliderOrigin(object).x, 10000.0f) << x;
+    }
+    object->setPosition(Vector3(10001.25f, 0, 0));
+    tick();
+    EXPECT_EQ(colliderOrigin(object).x, 10001.25f);
+
+    // A turn changes only the basis: a hair of a degree stays within the tolerance, a quarter
+    // turn does not, and then the collider takes the position too.
+    const auto firstColumnZ = [object] { return object->getCollider()->getWorldTransform().getBasis().getColumn(0).z(); };
+    const int revision = object->getCollider()->getUpdateRevisionInternal();
+    object->setRotation(Vector3(0, 0.001f, 0));
+    tick();
+    EXPECT_EQ(object->getCollider()->getUpdateRevisionInternal(), revision);
+    EXPECT_EQ(firstColumnZ(), 0.0f);
+    object->setRotation(Vector3(0, 90, 0));
+    tick();
+    EXPECT_NEAR(firstColumnZ(), -1.0f, 1e-5f);
+    EXPECT_EQ(colliderOrigin(object).x, 10001.25f);
+    // Standing still while turned, the node matches the last follow exactly.
+    const int turned = object->getCollider()->getUpdateRevisionInternal();
+    tick();
+    EXPECT_EQ(object->getCollider()->getUpdateRevisionInternal(), turned);
+    // Back to the first basis, exactly as it was.
+    object->setRotation(Vector3(0, 0, 0));
+    tick();
+    EXPECT_EQ(firstColumnZ(), 0.0f);
+
+    // A collider made for a turned node matches it from the start.
+    CollisionObject* made = collisionObject("made", Vector3(3, 4, 5));
+    made->setRotation(Vector3(30, 60, 0));
+    run(setShape("made"));
+    const int fresh = made->getCollider()->getUpdateRevisionInternal();
+    tick();
+    EXPECT_EQ(made->getCollider()->getUpdateRevisionInternal(), fresh);
+}
+
 TEST_F(CollisionObjectTest, ASecondRootCollideObjectReplacesTheFirst)
 {
     EXPECT_EQ(eval("CollisionObject.getRootCollideObject() == nil"), "true");

@@ -333,6 +333,12 @@ TEST_F(Objects, MoveBelowTheNodeThresholdMovesOnlyTheCollider)
     object->move(Vector3(std::numeric_limits<float>::infinity(), 0, 0));
     EXPECT_EQ(LogCapture::countContaining("move with invalid displacement: inf,0.000000,0.000000"), 1u);
     EXPECT_FLOAT_EQ(colliderOrigin(*object).x, 5e-5f);
+    // The direction of an oblique move is of unit length; one too short to scale stays as given.
+    object->move(Vector3(3e-5f, 0, 4e-5f));
+    EXPECT_FLOAT_EQ(object->getLastMoveDir().x, 0.6f);
+    EXPECT_FLOAT_EQ(object->getLastMoveDir().z, 0.8f);
+    object->move(Vector3(0, 1e-9f, 0));
+    EXPECT_EQ(object->getLastMoveDir(), Vector3(0, 1e-9f, 0));
 }
 
 TEST_F(Objects, UpdateAabbMovesTheBroadphaseBoxWithTheCachedOne)
