@@ -443,12 +443,11 @@ protected:
     // Deletes the renderables and inputs of the three lists (each object once).
     void deleteBuiltRenderables();
 
-    // What every frame reads and writes, packed without gaps into the leading five lines of a
-    // line-aligned entity (vtable pointer, node, renderables and flags in two; then the entity to
-    // prefetch, the view-projection copy and the first draw values): updateFrame and
-    // addToRenderQueue touch those lines of each entity, not one for every member. The flags are
-    // single bits so that the first block ends within its two lines; flags read only behind
-    // another stay with the rest.
+    // What every frame reads and writes, together in the leading six lines of a line-aligned
+    // entity (vtable pointer, node, renderables and flags in two; the entity to prefetch; the
+    // view-projection copy; the first draw values): updateFrame and addToRenderQueue touch those
+    // lines of each entity, not one for every member. The flags are single bits so that the first
+    // block ends within its two lines; flags read only behind another stay with the rest.
     SceneNode* m_pSceneNode = nullptr;
     Mesh* m_pMesh = nullptr;
     RenderableList m_renderables;
@@ -474,7 +473,7 @@ protected:
     // this one and those between work.
     const ModelEntity* m_pAheadFramed = nullptr;
     const SceneNode* m_pAheadFramedNode = nullptr;
-    Matrix4 m_viewProjMatrix = Matrix4::ZERO;
+    alignas(64) Matrix4 m_viewProjMatrix = Matrix4::ZERO;
     DrawValues m_drawValues;
     // Read by the frame only while its node's matrix changes.
     Matrix4 m_worldMatrix = Matrix4::ZERO;

@@ -224,16 +224,17 @@ void ModelEntity::updateUvParam(bool flag)
 // Entities, nodes and renderables are separate allocations visited one entity after another,
 // mostly in the same order each frame: the lines of an entity a few ahead and its node, and this
 // one's node lines and renderable list, are asked for at once, not each after the one before
-// arrived. Inlined into the frame, its only caller.
-[[gnu::always_inline]] inline void ModelEntity::noteFramed()
+// arrived. A call of its own, made first: inlined, its prefetches were issued later and the
+// frame was slower.
+void ModelEntity::noteFramed()
 {
     const auto prefetchLines = [](const void* address, auto... lines) {
         if (address != nullptr)
             (__builtin_prefetch(static_cast<const char*>(address) + lines * 64), ...);
     };
-    prefetchLines(m_pAheadFramed, 0, 1, 2, 3, 4);
-    prefetchLines(m_pAheadFramedNode, 0, 1);
-    prefetchLines(m_pSceneNode, 1);
+    prefetchLines(m_pAheadFramed, 0, 1, 2, 3, 4, 5);
+    prefetchLines(m_pAheadFramedNode, 0, 1, 2);
+    prefetchLines(m_pSceneNode, 1, 2);
     if (!m_renderables.empty())
         __builtin_prefetch(m_renderables.data());
     ModelEntity*& oldest = s_recentlyFramed[s_nOldestFramed];

@@ -129,17 +129,16 @@ private:
     bool m_bNeedUpdate = true;
     bool m_bMatrixDirty = true;
     bool m_bIsCSGShape = false;
-    // In the first line with the flags: every drawable reads it each frame.
-    std::uint64_t m_nWorldMatrixVersion = 0;
     SceneNode* m_pParent = nullptr;
-    // With the flags and the parent, the bytes a move that changes nothing compares.
+    // With the flags and the parent, the bytes a move that changes nothing reads.
     Vector3 m_localPosition{0.0f, 0.0f, 0.0f};
-    Quaternion m_localOrientation;
-    // The second line whole: a drawable reads the flags and this, two lines of the node.
-    alignas(64) Matrix4 m_worldMatrix;
     // The orientation last given to a top node's move, whose unit form the local orientation
     // holds, so that a node given the same turn again is not normalised again; NaN otherwise.
     Quaternion m_givenOrientation = NotGiven;
+    Quaternion m_localOrientation;
+    // Beside the flags: every drawable reads them each frame.
+    std::uint64_t m_nWorldMatrixVersion = 0;
+    Matrix4 m_worldMatrix;
     std::set<SceneNode*> m_children;
     Vector3 m_localScale{1.0f, 1.0f, 1.0f};
     Vector3 m_worldPosition{0.0f, 0.0f, 0.0f};
