@@ -410,6 +410,8 @@ protected:
         std::int32_t key = 0;
     };
     SortPlace findSortPlace() const;
+    // findSortPlace's work, inlined into the queueing.
+    SortPlace sortPlace() const;
     static void placeForSorting(Renderable& renderable, const SortPlace& place)
     {
         renderable.depth = place.depth;

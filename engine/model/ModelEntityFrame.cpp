@@ -75,13 +75,17 @@ bool sameBits(const Matrix4& a, const Matrix4& b)
     return _mm_movemask_epi8(_mm_cmpeq_epi8(differences, _mm_setzero_si128())) == 0xFFFF;
 }
 
-// A new stamp whenever the matrix no longer equals (Matrix4::equals) the one last stamped at
-// its address.
-std::uint64_t viewProjectionStamp(const Matrix4& vp)
+// The kept entry of the view-projection handed last: the entities of a frame are handed the
+// same address one after another, so the table is searched only when it changes.
+KeptViewProjection* s_lastKept = &s_keptViewProjections[0];
+
+// The stamp of a matrix at an address not handed last, or whose bits changed since.
+[[gnu::noinline]] std::uint64_t restampViewProjection(const Matrix4& vp)
 {
     for (KeptViewProjection& kept : s_keptViewProjections)
         if (kept.address == &vp)
         {
+            s_lastKept = &kept;
             if (sameBits(vp, kept.lastSeen))
                 return kept.stamp;
             kept.lastSeen = vp;
@@ -95,7 +99,18 @@ std::uint64_t viewProjectionStamp(const Matrix4& vp)
     KeptViewProjection& replaced = s_keptViewProjections[s_nextReplaced];
     s_nextReplaced = (s_nextReplaced + 1) % KeptViewProjectionCount;
     replaced = {&vp, vp, vp, ++s_lastStamp};
+    s_lastKept = &replaced;
     return replaced.stamp;
+}
+
+// A new stamp whenever the matrix no longer equals (Matrix4::equals) the one last stamped at
+// its address.
+[[gnu::always_inline]] inline std::uint64_t viewProjectionStamp(const Matrix4& vp)
+{
+    const KeptViewProjection& last = *s_lastKept;
+    if (last.address == &vp && sameBits(vp, last.lastSeen))
+        return last.stamp;
+    return restampViewProjection(vp);
 }
 
 // Every input of the lists whose change asks it: marked for the batch renderer's next rebuild.
@@ -209,7 +224,8 @@ void ModelEntity::updateUvParam(bool flag)
 // Entities, nodes and renderables are separate allocations visited one entity after another,
 // mostly in the same order each frame: the lines of an entity a few ahead and its node, and this
 // one's node lines and renderable list, are asked for at once, not each after the one before
-// arrived.
+// arrived. A call of its own, made first: inlined, its prefetches were issued later and the
+// frame was slower.
 void ModelEntity::noteFramed()
 {
     const auto prefetchLines = [](const void* address, auto... lines) {

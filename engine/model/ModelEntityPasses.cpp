@@ -73,7 +73,8 @@ void ModelEntity::appendToNamedQueue(const char* name, const RenderableList& lis
         appendAll(*queue, list);
 }
 
-ModelEntity::SortPlace ModelEntity::findSortPlace() const
+// Inlined into the queueing, which every entity makes every frame; the other callers call it.
+[[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlace() const
 {
     const SceneManager* scene = SceneManager::Instance();
     const CameraMain* camera = scene != nullptr ? scene->getMainCamera() : nullptr;
@@ -81,6 +82,11 @@ ModelEntity::SortPlace ModelEntity::findSortPlace() const
     place.depth = camera != nullptr ? getViewDepth(camera->getViewMatrix()) : 0.0f;
     place.key = SceneManager::getViewportLodKey(place.depth);
     return place;
+}
+
+ModelEntity::SortPlace ModelEntity::findSortPlace() const
+{
+    return sortPlace();
 }
 
 void ModelEntity::addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool plain, bool prepare)
@@ -102,7 +108,7 @@ void ModelEntity::addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool 
         if (skipPlain && dynamic_cast<DecalRenderable*>(renderable) == nullptr)
             continue;
         if (!place)
-            place = findSortPlace();
+            place = sortPlace();
         placeForSorting(*renderable, *place);
         renderable->flag = value;
         queue->addRenderable(renderable);

@@ -215,6 +215,33 @@ TEST_F(ModelEntityTest, EachCameraIsKeptApartAndAMovedOneMultipliesAgain)
     EXPECT_EQ(e.getWvpMatrix(), Matrix4::multiply(m_pNode->getWorldMatrix(), moving));
 }
 
+TEST_F(ModelEntityTest, ACameraHandedAgainAfterAnotherMultipliesOnlyIfItMovedMeanwhile)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    TestModelEntity& e = entity(mesh());
+    TestModelEntity& other = entity(mesh());
+    m_pNode->setLocalPosition({1.0f, 0.0f, 0.0f});
+    Matrix4 first = Matrix4::IDENTITY;
+    first.m[0] = 2.0f;
+    Matrix4 second = Matrix4::IDENTITY;
+    second.m[0] = 3.0f;
+
+    e.updateFrame(&first, false, false);
+    other.updateFrame(&second, false, false);
+    e.drawValues().worldViewProjection = Matrix4::ZERO;
+    e.updateFrame(&first, false, false);
+    EXPECT_EQ(e.getWvpMatrix(), Matrix4::ZERO) << "the same camera after another: nothing multiplied";
+
+    // Moved in place while the other camera was the one handed last.
+    other.updateFrame(&second, false, false);
+    first.m[0] = 5.0f;
+    e.updateFrame(&first, false, false);
+    EXPECT_EQ(e.getWvpMatrix().m[12], 5.0f);
+    other.updateFrame(&first, false, false);
+    EXPECT_EQ(other.getWvpMatrix().m[12], 5.0f) << "the other entity takes the moved camera too";
+}
+
 // Each entity tells one framed a few before it that it came after; entities destroyed between
 // frames, the last framed among them, and a new one that may take a freed one's place, leave the
 // others' products those of their own nodes, framed in any order.
