@@ -143,7 +143,6 @@ RenderQueue::Kind RenderQueue::kindOf(const String& name)
 RenderQueue::RenderQueue(const String& name) : m_strName(name), m_kind(kindOf(name))
 {
     m_renderables.reserve(100);
-    s_nMade.fetch_add(1, std::memory_order_relaxed);
 }
 
 const char* RenderQueue::currentName() { return s_pCurrent != nullptr ? s_pCurrent->m_strName.c_str() : "N/A"; }

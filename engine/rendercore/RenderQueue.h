@@ -5,7 +5,6 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/rendercore/Renderable.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -62,9 +61,6 @@ public:
     static const char* currentName();
 
     const String& getName() const { return m_strName; }
-    // How many queues have been made so far: a list whose entries all stand where they stood
-    // holds the same queues when none was made since (a new one may reuse a freed address).
-    static std::uint64_t madeCount() { return s_nMade.load(std::memory_order_relaxed); }
     // The queues whose names choose a batching or drawing of their own, told apart once at
     // construction so that a frame compares no names.
     enum class Kind : std::uint8_t
@@ -112,7 +108,6 @@ private:
 
 
     static inline RenderQueue* s_pCurrent = nullptr;
-    static inline std::atomic<std::uint64_t> s_nMade{0};
 
     std::vector<Renderable*> m_renderables;
     struct SortEntry
