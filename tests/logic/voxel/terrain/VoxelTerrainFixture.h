@@ -48,6 +48,9 @@ class TerrainFixture : public PhysicsTest::PhysicsFixture
 protected:
     void SetUp() override
     {
+        // Before the world, whose own voxel server starts pools that read the clock: a clock
+        // installed while they run would be read half made, and read after it is gone.
+        clock = std::make_unique<SteppingClock>();
         PhysicsFixture::SetUp();
         std::random_device random;
         root = std::filesystem::temp_directory_path() / ("pelorin-voxel-terrain-" + std::to_string(random()));
@@ -56,7 +59,6 @@ protected:
         TestSupport::registerTempFolder(root);
         roots = std::make_unique<QUADRON::VoxelStreamRoots>((root / "game/").string(), (root / "package/").string(),
                                                             (root / "cache/").string());
-        clock = std::make_unique<SteppingClock>();
         server = std::make_unique<QUADRON::VoxelServer>(true);
         world->setVoxelServer(server.get());
         QUADRON::VoxelTerrain::registerClass();
@@ -75,9 +77,9 @@ protected:
         otherMaps.clear();
         world->setVoxelServer(nullptr);
         server.reset();
-        clock.reset();
         roots.reset();
         PhysicsFixture::TearDown();
+        clock.reset();
         TestSupport::removeTempFolder(root);
     }
 
