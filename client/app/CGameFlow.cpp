@@ -156,11 +156,10 @@ void CGame::handleTouchClick(float x, float y)
     }
     touch.touches.push_back(single);
     // Every handler of one dispatch sees the same record, as for a window event.
-    const auto dispatch = [&touch](QUADRON::InputHandler& handler) { return handler.handleTouch(touch); };
-    input->handleInput(dispatch);
+    input->handleEvent(touch);
     touch.subtype = QUADRON::TouchScreenInput::End;
     touch.touches.assign(1, single);
-    input->handleInput(dispatch);
+    input->handleEvent(touch);
 }
 
 void CGame::releaseAllKeys()

@@ -7,25 +7,14 @@ namespace GameClient
 // Offers one record to the input chain, every handler of the dispatch seeing the same record;
 // nothing without an input system. The dispatch holds only the record's address, so building it
 // allocates nothing.
-template <typename Record, bool (QUADRON::InputHandler::*Method)(Record&)>
+template <typename Record>
 bool dispatchToInputChain(Record& record)
 {
     QUADRON::InputSystem* input = QUADRON::InputSystem::Instance();
-    if (input == nullptr)
-        return false;
-    return input->handleInput([&record](QUADRON::InputHandler& handler) { return (handler.*Method)(record); });
+    return input != nullptr && input->handleEvent(record);
 }
 
-inline bool dispatchKeyboard(QUADRON::KeyboardInput& record)
-{
-    return dispatchToInputChain<QUADRON::KeyboardInput, &QUADRON::InputHandler::handleKeyboard>(record);
-}
-inline bool dispatchMouse(QUADRON::MouseInput& record)
-{
-    return dispatchToInputChain<QUADRON::MouseInput, &QUADRON::InputHandler::handleMouse>(record);
-}
-inline bool dispatchTouch(QUADRON::TouchScreenInput& record)
-{
-    return dispatchToInputChain<QUADRON::TouchScreenInput, &QUADRON::InputHandler::handleTouch>(record);
-}
+inline bool dispatchKeyboard(QUADRON::KeyboardInput& record) { return dispatchToInputChain(record); }
+inline bool dispatchMouse(QUADRON::MouseInput& record) { return dispatchToInputChain(record); }
+inline bool dispatchTouch(QUADRON::TouchScreenInput& record) { return dispatchToInputChain(record); }
 }

@@ -19,6 +19,8 @@ public:
     public:
         virtual ~Replacement() = default;
         virtual bool offer(InputHandler& handler) const = 0;
+        // Of the event it owns, which no handler changes: each is offered a copy.
+        virtual InputKinds kinds() const = 0;
     };
 
     DispatchCallable() = default;
@@ -43,6 +45,8 @@ public:
 
     bool empty() const { return m_pInvoke == nullptr && m_pReplacement == nullptr; }
     bool ownsEvent() const { return m_pReplacement != nullptr; }
+    // Only of an owned event.
+    InputKinds kinds() const { return m_pReplacement->kinds(); }
 
     bool operator()(InputHandler& handler) const
     {

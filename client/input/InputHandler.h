@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/input/InputKinds.h"
 #include "client/input/InputRecords.h"
 
 namespace QUADRON
@@ -10,8 +11,17 @@ class InputHandler
 {
 public:
     virtual ~InputHandler() = default;
+    // The kinds of event the chain offers it, read once when it joins the chain: a handler
+    // offered any other would leave it as it is and answer false. Every kind unless a class says
+    // otherwise, so that nothing is lost to a handler that does not say.
+    virtual InputKinds handledKinds() const;
     virtual bool handleTouch(TouchScreenInput& input);
     virtual bool handleKeyboard(KeyboardInput& input);
     virtual bool handleMouse(MouseInput& input);
 };
+
+// The handler's operation for the record's type.
+inline bool offerRecord(InputHandler& handler, TouchScreenInput& input) { return handler.handleTouch(input); }
+inline bool offerRecord(InputHandler& handler, KeyboardInput& input) { return handler.handleKeyboard(input); }
+inline bool offerRecord(InputHandler& handler, MouseInput& input) { return handler.handleMouse(input); }
 }

@@ -31,6 +31,13 @@ InputStateRecorder::GameSettingsSource& gameSettingsSource()
 
 void InputStateRecorder::setGameSettingsSource(GameSettingsSource source) { gameSettingsSource() = std::move(source); }
 
+InputKinds InputStateRecorder::handledKinds() const
+{
+    return InputKind::touch({TouchScreenInput::Begin}) | InputKind::allOf(InputType::Keyboard) |
+           InputKind::mouse({MouseInput::LeftDown, MouseInput::LeftUp, MouseInput::RightDown, MouseInput::RightUp,
+                             MouseInput::Leave});
+}
+
 bool InputStateRecorder::handleTouch(TouchScreenInput& input)
 {
     if (input.subtype == TouchScreenInput::Begin && !input.touches.empty())

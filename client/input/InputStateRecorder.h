@@ -11,7 +11,7 @@ class GameSettings;
 // The first handler of the chain: it sees every event, hands mouse buttons and keys on to the
 // key event dispatcher and the game's key bindings, remembers where the last press happened, and
 // consumes nothing.
-class InputStateRecorder : public InputHandler
+class InputStateRecorder final : public InputHandler
 {
 public:
     // The game settings whose key map translates the keys, or null while there are none;
@@ -23,6 +23,7 @@ public:
     bool handleTouch(TouchScreenInput& input) override;
     bool handleKeyboard(KeyboardInput& input) override;
     bool handleMouse(MouseInput& input) override;
+    InputKinds handledKinds() const override;
 
     float getLastPressedX() const { return m_fLastPressedX; }
     float getLastPressedY() const { return m_fLastPressedY; }

@@ -12,7 +12,7 @@ namespace
 {
 // An event set by changeInput: each handler is offered a copy of its own, so what one handler
 // takes out of it is still there for the next.
-template <typename Record, bool (InputHandler::*Method)(Record&)>
+template <typename Record>
 class ReplacedEvent final : public DispatchCallable::Replacement
 {
 public:
@@ -21,8 +21,10 @@ public:
     bool offer(InputHandler& handler) const override
     {
         Record copy = m_record;
-        return (handler.*Method)(copy);
+        return offerRecord(handler, copy);
     }
+
+    InputKinds kinds() const override { return InputKind::of(m_record); }
 
 private:
     Record m_record;
@@ -32,6 +34,7 @@ private:
 bool InputHandler::handleTouch(TouchScreenInput&) { return false; }
 bool InputHandler::handleKeyboard(KeyboardInput&) { return false; }
 bool InputHandler::handleMouse(MouseInput&) { return false; }
+InputKinds InputHandler::handledKinds() const { return AllInputKinds; }
 
 void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priority)
 {
@@ -40,9 +43,15 @@ void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priori
         ZEPH_LOG_ERROR("Cannot add input handler when InputSystem is handling an input");
         return;
     }
+    if (handler == nullptr)
+    {
+        ZEPH_LOG_ERROR("Cannot add a null input handler");
+        return;
+    }
     const auto after = std::upper_bound(m_handlers.begin(), m_handlers.end(), priority,
                                         [](float value, const Entry& entry) { return value < entry.priority; });
-    m_handlers.insert(after, Entry{priority, std::move(handler)});
+    const InputKinds kinds = handler->handledKinds();
+    m_handlers.insert(after, Entry{priority, kinds, std::move(handler)});
 }
 
 InputSystem::DispatchScope::DispatchScope(InputSystem& system, const DispatchCallable& dispatch)
@@ -77,17 +86,17 @@ void InputSystem::replaceDispatch(std::shared_ptr<const DispatchCallable::Replac
 
 void InputSystem::changeInput(const TouchScreenInput& input)
 {
-    replaceDispatch(std::make_shared<ReplacedEvent<TouchScreenInput, &InputHandler::handleTouch>>(input));
+    replaceDispatch(std::make_shared<ReplacedEvent<TouchScreenInput>>(input));
 }
 
 void InputSystem::changeInput(const KeyboardInput& input)
 {
-    replaceDispatch(std::make_shared<ReplacedEvent<KeyboardInput, &InputHandler::handleKeyboard>>(input));
+    replaceDispatch(std::make_shared<ReplacedEvent<KeyboardInput>>(input));
 }
 
 void InputSystem::changeInput(const MouseInput& input)
 {
-    replaceDispatch(std::make_shared<ReplacedEvent<MouseInput, &InputHandler::handleMouse>>(input));
+    replaceDispatch(std::make_shared<ReplacedEvent<MouseInput>>(input));
 }
 
 void InputSystem::removeScriptHandlers(const LUA_REGISTER::LuaFunctionRef& table)

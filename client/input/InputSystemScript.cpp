@@ -8,15 +8,6 @@
 
 namespace QUADRON
 {
-namespace
-{
-template <typename Record, bool (InputHandler::*Method)(Record&)>
-bool dispatchRecord(InputSystem& system, Record& record)
-{
-    return system.handleInput([&record](InputHandler& handler) { return (handler.*Method)(record); });
-}
-}
-
 bool InputSystem::luaHandleInput(lua_State* L, int idx)
 {
     // The event lives here for the whole dispatch; every handler shares it until one changes it.
@@ -25,17 +16,17 @@ bool InputSystem::luaHandleInput(lua_State* L, int idx)
     case static_cast<std::int32_t>(InputType::Mouse):
     {
         MouseInput input = InputScriptTables::readMouse(L, idx);
-        return dispatchRecord<MouseInput, &InputHandler::handleMouse>(*this, input);
+        return handleEvent(input);
     }
     case static_cast<std::int32_t>(InputType::Keyboard):
     {
         KeyboardInput input = InputScriptTables::readKeyboard(L, idx);
-        return dispatchRecord<KeyboardInput, &InputHandler::handleKeyboard>(*this, input);
+        return handleEvent(input);
     }
     case static_cast<std::int32_t>(InputType::TouchScreen):
     {
         TouchScreenInput input = InputScriptTables::readTouchScreen(L, idx);
-        return dispatchRecord<TouchScreenInput, &InputHandler::handleTouch>(*this, input);
+        return handleEvent(input);
     }
     default:
         return false;

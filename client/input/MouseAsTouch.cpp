@@ -36,6 +36,15 @@ Row rowOf(std::int32_t mouseSubtype)
 }
 }
 
+InputKinds mouseKindsOf(MouseTouchRows rows)
+{
+    InputKinds kinds = 0;
+    for (std::int32_t subtype = 1; subtype <= static_cast<std::int32_t>(rows); ++subtype)
+        if (rowOf(subtype).fingerCount != 0)
+            kinds |= InputKind::of(InputType::Mouse, subtype);
+    return kinds;
+}
+
 bool mouseToTouch(const MouseInput& mouse, MouseTouchRows rows, TouchScreenInput& touch)
 {
     if (mouse.subtype > static_cast<std::int32_t>(rows))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/input/InputKinds.h"
 #include "client/input/InputRecords.h"
 
 namespace QUADRON
@@ -14,6 +15,10 @@ enum class MouseTouchRows : std::int32_t
     UpToLeave = MouseInput::Leave,
     All = MouseInput::Zoom,
 };
+
+// The mouse sub-types that the rows turn into touches: what a handler that answers the mouse
+// through them takes of it.
+InputKinds mouseKindsOf(MouseTouchRows rows);
 
 // The local touch event of a mouse event, false when its sub-type is not in the rows.
 bool mouseToTouch(const MouseInput& mouse, MouseTouchRows rows, TouchScreenInput& touch);

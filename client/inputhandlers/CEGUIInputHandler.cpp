@@ -18,6 +18,8 @@ namespace QUADRON
 {
 namespace
 {
+// The mouse rows it answers, as touches.
+constexpr MouseTouchRows CEGUIMouseRows = MouseTouchRows::UpToLeave;
 using Finger = TouchScreenInput::SingleTouch;
 
 // The manager while it runs the library; every routine does nothing otherwise.
@@ -111,16 +113,23 @@ void finishLibraryFingers(TouchScreenInput& input, const char* routine, Finish&&
 }
 }
 
-bool CEGUIInputHandler::handleTouch(TouchScreenInput& input)
+const TouchRoutines<CEGUIInputHandler>& CEGUIInputHandler::routines()
 {
-    static constexpr TouchRoutines<CEGUIInputHandler> routines{&CEGUIInputHandler::began, &CEGUIInputHandler::ended,
+    static constexpr TouchRoutines<CEGUIInputHandler> table{&CEGUIInputHandler::began, &CEGUIInputHandler::ended,
                                                                &CEGUIInputHandler::moved, &CEGUIInputHandler::cancelled};
-    return routines.run(*this, input);
+    return table;
+}
+
+bool CEGUIInputHandler::handleTouch(TouchScreenInput& input) { return routines().run(*this, input); }
+
+InputKinds CEGUIInputHandler::handledKinds() const
+{
+    return routines().kinds() | mouseKindsOf(CEGUIMouseRows);
 }
 
 bool CEGUIInputHandler::handleMouse(MouseInput& input)
 {
-    return handleMouseAsTouch(input, MouseTouchRows::UpToLeave, [this](TouchScreenInput& touch) { handleTouch(touch); });
+    return handleMouseAsTouch(input, CEGUIMouseRows, [this](TouchScreenInput& touch) { handleTouch(touch); });
 }
 
 void CEGUIInputHandler::began(TouchScreenInput& input)

@@ -12,6 +12,9 @@ namespace
 {
 using LUA_REGISTER::LuaKeptString;
 
+// The mouse rows it answers, as touches.
+constexpr MouseTouchRows SenderMouseRows = MouseTouchRows::UpToMove;
+
 // Kept in the world's state: every finger of every event pushes them.
 const LuaKeptString ClientEvent("client_event");
 const LuaKeptString EmitEvent("emit_event");
@@ -58,9 +61,15 @@ bool ClientEventSender::handleTouch(TouchScreenInput& input)
     return false;
 }
 
+InputKinds ClientEventSender::handledKinds() const
+{
+    return InputKind::touch({TouchScreenInput::Begin, TouchScreenInput::End, TouchScreenInput::Move}) |
+           mouseKindsOf(SenderMouseRows);
+}
+
 bool ClientEventSender::handleMouse(MouseInput& input)
 {
-    handleMouseAsTouch(input, MouseTouchRows::UpToMove, [this](TouchScreenInput& touch) { handleTouch(touch); });
+    handleMouseAsTouch(input, SenderMouseRows, [this](TouchScreenInput& touch) { handleTouch(touch); });
     return false;
 }
 

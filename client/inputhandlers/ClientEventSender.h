@@ -9,8 +9,10 @@ namespace QUADRON
 class ClientEventSender : public InputHandler
 {
 public:
-    bool handleTouch(TouchScreenInput& input) override;
-    bool handleMouse(MouseInput& input) override;
+    // Final, so that what it takes stays what the hooks below are called for.
+    bool handleTouch(TouchScreenInput& input) final;
+    bool handleMouse(MouseInput& input) final;
+    InputKinds handledKinds() const final;
 
     virtual void onTouchBegin(const TouchScreenInput& input);
     // Only the fingers that have a touch record.

@@ -8,6 +8,9 @@ namespace QUADRON
 {
 namespace
 {
+// The mouse rows it answers, as touches.
+constexpr MouseTouchRows DefaultMouseRows = MouseTouchRows::All;
+
 ZEPH::Touch* recordOf(const TouchScreenInput::SingleTouch& finger)
 {
     ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
@@ -81,8 +84,15 @@ bool DefaultInputHandler::handleTouch(TouchScreenInput& input)
     return input.removeConsumedTouches();
 }
 
+InputKinds DefaultInputHandler::handledKinds() const
+{
+    return InputKind::touch({TouchScreenInput::Begin, TouchScreenInput::End, TouchScreenInput::Move,
+                             TouchScreenInput::Cancel, TouchScreenInput::Zoom}) |
+           mouseKindsOf(DefaultMouseRows);
+}
+
 bool DefaultInputHandler::handleMouse(MouseInput& input)
 {
-    return handleMouseAsTouch(input, MouseTouchRows::All, [this](TouchScreenInput& touch) { handleTouch(touch); });
+    return handleMouseAsTouch(input, DefaultMouseRows, [this](TouchScreenInput& touch) { handleTouch(touch); });
 }
 }

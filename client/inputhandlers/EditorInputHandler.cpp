@@ -86,6 +86,12 @@ bool EditorInputHandler::release(float x, float y)
     return toDraggedWidget([x, y](auto& widget) { widget.touchEnd(x, y); });
 }
 
+InputKinds EditorInputHandler::handledKinds() const
+{
+    return InputKind::touch({TouchScreenInput::Begin, TouchScreenInput::End, TouchScreenInput::Move}) |
+           InputKind::mouse({MouseInput::LeftDown, MouseInput::LeftUp, MouseInput::RightUp, MouseInput::Move});
+}
+
 bool EditorInputHandler::handleMouse(MouseInput& input)
 {
     if (!inEditorWorld())

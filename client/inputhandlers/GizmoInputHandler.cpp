@@ -10,6 +10,9 @@ namespace QUADRON
 {
 namespace
 {
+// The mouse rows it answers, as touches.
+constexpr MouseTouchRows GizmoMouseRows = MouseTouchRows::UpToLeave;
+
 ZEPH::GizmoTransformBase* currentGizmo()
 {
     const Quadron* game = Quadron::Instance();
@@ -46,6 +49,13 @@ void GizmoInputHandler::forward(TouchScreenInput& input)
     }
 }
 
+InputKinds GizmoInputHandler::handledKinds() const
+{
+    return InputKind::touch({TouchScreenInput::Begin, TouchScreenInput::End, TouchScreenInput::Move,
+                             TouchScreenInput::Cancel}) |
+           mouseKindsOf(GizmoMouseRows);
+}
+
 bool GizmoInputHandler::handleTouch(TouchScreenInput& input)
 {
     if (input.touches.empty() || input.touches.front().id == 1 || input.touches.front().id == 2)
@@ -58,6 +68,6 @@ bool GizmoInputHandler::handleTouch(TouchScreenInput& input)
 
 bool GizmoInputHandler::handleMouse(MouseInput& input)
 {
-    return handleMouseAsTouch(input, MouseTouchRows::UpToLeave, &GizmoInputHandler::forward);
+    return handleMouseAsTouch(input, GizmoMouseRows, &GizmoInputHandler::forward);
 }
 }

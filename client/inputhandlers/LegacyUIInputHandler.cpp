@@ -17,6 +17,8 @@ namespace QUADRON
 {
 namespace
 {
+// The mouse rows it answers, as touches.
+constexpr MouseTouchRows LegacyUIMouseRows = MouseTouchRows::UpToLeave;
 using Finger = TouchScreenInput::SingleTouch;
 
 void moveTouch(ZEPH::Touch& touch, const ZEPH::Vector2& point) { touch.setTouchPoint(point, GUITouchMovedDistance); }
@@ -66,18 +68,25 @@ void finishFingers(TouchScreenInput& input, const char* routine, Finish&& finish
 }
 }
 
-bool LegacyUIInputHandler::handleTouch(TouchScreenInput& input)
+const TouchRoutines<LegacyUIInputHandler>& LegacyUIInputHandler::routines()
 {
     // No zoom routine: a zoom passes on to the scene's handler.
-    static constexpr TouchRoutines<LegacyUIInputHandler> routines{
+    static constexpr TouchRoutines<LegacyUIInputHandler> table{
         &LegacyUIInputHandler::began, &LegacyUIInputHandler::ended, &LegacyUIInputHandler::moved,
         &LegacyUIInputHandler::cancelled};
-    return routines.run(*this, input);
+    return table;
+}
+
+bool LegacyUIInputHandler::handleTouch(TouchScreenInput& input) { return routines().run(*this, input); }
+
+InputKinds LegacyUIInputHandler::handledKinds() const
+{
+    return routines().kinds() | mouseKindsOf(LegacyUIMouseRows);
 }
 
 bool LegacyUIInputHandler::handleMouse(MouseInput& input)
 {
-    return handleMouseAsTouch(input, MouseTouchRows::UpToLeave, [this](TouchScreenInput& touch) { handleTouch(touch); });
+    return handleMouseAsTouch(input, LegacyUIMouseRows, [this](TouchScreenInput& touch) { handleTouch(touch); });
 }
 
 void LegacyUIInputHandler::began(TouchScreenInput& input)

@@ -20,6 +20,8 @@ namespace QUADRON
 {
 namespace
 {
+// The mouse rows it answers, as touches.
+constexpr MouseTouchRows SceneMouseRows = MouseTouchRows::All;
 using Finger = TouchScreenInput::SingleTouch;
 
 constexpr std::int32_t UserActionClick = 1;
@@ -89,17 +91,24 @@ bool SceneInputHandler::isMouseLookLocked() const
            m_application.getMouseState() == SceneInputApplication::MouseLocked;
 }
 
-bool SceneInputHandler::handleTouch(TouchScreenInput& input)
+const TouchRoutines<SceneInputHandler>& SceneInputHandler::routines()
 {
-    static constexpr TouchRoutines<SceneInputHandler> routines{&SceneInputHandler::began, &SceneInputHandler::ended,
+    static constexpr TouchRoutines<SceneInputHandler> table{&SceneInputHandler::began, &SceneInputHandler::ended,
                                                                &SceneInputHandler::moved, &SceneInputHandler::cancelled,
                                                                &SceneInputHandler::zoom};
-    return routines.run(*this, input);
+    return table;
+}
+
+bool SceneInputHandler::handleTouch(TouchScreenInput& input) { return routines().run(*this, input); }
+
+InputKinds SceneInputHandler::handledKinds() const
+{
+    return routines().kinds() | mouseKindsOf(SceneMouseRows);
 }
 
 bool SceneInputHandler::handleMouse(MouseInput& input)
 {
-    return handleMouseAsTouch(input, MouseTouchRows::All, [this](TouchScreenInput& touch) { handleTouch(touch); });
+    return handleMouseAsTouch(input, SceneMouseRows, [this](TouchScreenInput& touch) { handleTouch(touch); });
 }
 
 void SceneInputHandler::began(TouchScreenInput& input)

@@ -12,6 +12,9 @@ struct Touch;
 
 namespace QUADRON
 {
+template <typename Handler>
+struct TouchRoutines;
+
 // Owns the fingers that reach the 3-D scene, one at a time (touches of type 2, in client
 // pixels), and tells the game's scripts of them as "scene_touch_begin", "scene_touch_move",
 // "scene_touch_end" and "scene_touch_cancel" through "map_event" in editor worlds and
@@ -19,13 +22,14 @@ namespace QUADRON
 // Feeds the settings' mouse-move samples the camera reads, keeps the cursor in the window's
 // middle while it is locked for mouse look, and zooms the camera while debugging. It picks
 // nothing itself: what lies under the finger is for the scripts to find out.
-class SceneInputHandler : public InputHandler
+class SceneInputHandler final : public InputHandler
 {
 public:
     explicit SceneInputHandler(SceneInputApplication application = {});
 
     bool handleTouch(TouchScreenInput& input) override;
     bool handleMouse(MouseInput& input) override;
+    InputKinds handledKinds() const override;
 
     struct Offset
     {
@@ -36,6 +40,7 @@ public:
     static Offset lockedCursorOffset();
 
 private:
+    static const TouchRoutines<SceneInputHandler>& routines();
     void began(TouchScreenInput& input);
     void moved(TouchScreenInput& input);
     void ended(TouchScreenInput& input);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/input/InputKinds.h"
 #include "client/input/InputRecords.h"
 #include "engine/log/Log.h"
 #include "engine/math/Vector2.h"
@@ -58,19 +59,39 @@ struct TouchRoutines
     Routine cancelled = nullptr;
     Routine zoom = nullptr;
 
+    // The routine of a sub-type; null for one without.
+    constexpr Routine routineOf(std::int32_t subtype) const
+    {
+        switch (subtype)
+        {
+        case TouchScreenInput::Begin:
+            return began;
+        case TouchScreenInput::End:
+            return ended;
+        case TouchScreenInput::Move:
+            return moved;
+        case TouchScreenInput::Cancel:
+            return cancelled;
+        case TouchScreenInput::Zoom:
+            return zoom;
+        default:
+            return nullptr;
+        }
+    }
+
+    // The touch sub-types that have a routine.
+    constexpr InputKinds kinds() const
+    {
+        InputKinds taken = 0;
+        for (std::int32_t subtype = TouchScreenInput::Begin; subtype <= TouchScreenInput::Zoom; ++subtype)
+            if (routineOf(subtype) != nullptr)
+                taken |= InputKind::of(InputType::TouchScreen, subtype);
+        return taken;
+    }
+
     bool run(Handler& handler, TouchScreenInput& input) const
     {
-        static_assert(TouchScreenInput::End == TouchScreenInput::Begin + 1 &&
-                      TouchScreenInput::Move == TouchScreenInput::Begin + 2 &&
-                      TouchScreenInput::Cancel == TouchScreenInput::Begin + 3 &&
-                      TouchScreenInput::Zoom == TouchScreenInput::Begin + 4);
-        if (input.subtype < TouchScreenInput::Begin || input.subtype > TouchScreenInput::Zoom)
-            return false;
-        // Which field serves each sub-type, from Begin on: read in place, nothing copied.
-        static constexpr Routine TouchRoutines::* BySubtype[] = {&TouchRoutines::began, &TouchRoutines::ended,
-                                                                 &TouchRoutines::moved, &TouchRoutines::cancelled,
-                                                                 &TouchRoutines::zoom};
-        const Routine routine = this->*BySubtype[input.subtype - TouchScreenInput::Begin];
+        const Routine routine = routineOf(input.subtype);
         if (routine == nullptr)
             return false;
         (handler.*routine)(input);

@@ -4,6 +4,8 @@
 
 namespace QUADRON
 {
+InputKinds CaIndicatorInputHandler::handledKinds() const { return InputKind::touch({TouchScreenInput::Move}); }
+
 bool CaIndicatorInputHandler::handleTouch(TouchScreenInput& input)
 {
     CameraIndicator* indicator = CameraIndicator::Instance();

@@ -6,9 +6,10 @@ namespace QUADRON
 {
 // The camera indicator's link of the input chain: moving touches tell the indicator where the
 // pointer is. It never consumes an event.
-class CaIndicatorInputHandler : public InputHandler
+class CaIndicatorInputHandler final : public InputHandler
 {
 public:
     bool handleTouch(TouchScreenInput& input) override;
+    InputKinds handledKinds() const override;
 };
 }

@@ -80,7 +80,7 @@ public:
 private:
     bool send(QUADRON::TouchScreenInput& input)
     {
-        return m_chain.handleInput([&input](QUADRON::InputHandler& handler) { return handler.handleTouch(input); });
+        return m_chain.handleEvent(input);
     }
 
     Bench::GUIManagerEngine m_engine{PELORIN_MEDIA_ROOT, "cegui-input-handler", 1280, 720};

@@ -92,12 +92,12 @@ protected:
             MouseInput input;
             input.subtype = event.subtype;
             input.position = event.at;
-            return m_system->handleInput([&input](QUADRON::InputHandler& h) { return h.handleMouse(input); });
+            return m_system->handleEvent(input);
         }
         TouchScreenInput input;
         input.subtype = event.subtype;
         input.touches.push_back({0, event.at});
-        return m_system->handleInput([&input](QUADRON::InputHandler& h) { return h.handleTouch(input); });
+        return m_system->handleEvent(input);
     }
 
     std::unique_ptr<ZEPH::Camera> m_camera;

@@ -12,7 +12,8 @@
 
 namespace
 {
-// Records what it is offered as "name:kind:detail"; runs its action inside the call.
+// Records what it is offered as "name:kind:detail"; runs its action inside the call. It takes the
+// kinds of event it is built with, read when it joins the chain.
 class RecordingHandler : public QUADRON::InputHandler
 {
 public:
@@ -49,11 +50,13 @@ public:
         runAction();
         return consumes;
     }
+    QUADRON::InputKinds handledKinds() const override { return kinds; }
 
     std::string name;
     std::vector<std::string>& log;
     bool consumes;
     bool consumeFirstFinger = false;
+    QUADRON::InputKinds kinds = QUADRON::AllInputKinds;
     const QUADRON::TouchScreenInput* lastTouch = nullptr;
     std::function<void()> action;
 
@@ -92,11 +95,20 @@ class InputSystemTest : public ::testing::Test
 protected:
     void SetUp() override { LogCapture::install(); }
 
-    std::shared_ptr<RecordingHandler> add(const std::string& name, float priority, bool consumes = false)
+    std::shared_ptr<RecordingHandler> add(const std::string& name, float priority, bool consumes = false,
+                                          QUADRON::InputKinds kinds = QUADRON::AllInputKinds)
     {
         auto handler = std::make_shared<RecordingHandler>(name, log, consumes);
+        handler->kinds = kinds;
         system.addHandler(handler, priority);
         return handler;
+    }
+    std::string joinedLog() const
+    {
+        std::string joined;
+        for (const std::string& entry : log)
+            joined += (joined.empty() ? "" : " ") + entry;
+        return joined;
     }
 
     std::vector<std::string> log;
@@ -255,4 +267,85 @@ TEST_F(InputSystemTest, AReplacementKeepsItsEventWhileItsHandlerReplacesItAgain)
     QUADRON::TouchScreenInput touch = touchOf({6});
     dispatchTouch(system, touch);
     EXPECT_EQ(log, (std::vector<std::string>{"changer:touch:6", "again:touch:1", "last:mouse:7"}));
+}
+
+TEST_F(InputSystemTest, ARecordReachesOnlyTheHandlersThatTakeItsKind)
+{
+    using QUADRON::InputType;
+    namespace Kind = QUADRON::InputKind;
+    const std::size_t refusals = LogCapture::countContaining("Cannot add a null input handler");
+    system.addHandler(nullptr, 0.0f);
+    EXPECT_EQ(LogCapture::countContaining("Cannot add a null input handler"), refusals + 1);
+    EXPECT_EQ(system.handlerCount(), 0u);
+
+    // Two handlers that say nothing, around two that take a few kinds; the key handler consumes.
+    add("all", 1.0f);
+    add("moves", 2.0f, false, Kind::touch({QUADRON::TouchScreenInput::Move}) | Kind::mouse({QUADRON::MouseInput::Move}));
+    add("keys", 3.0f, true, Kind::allOf(InputType::Keyboard));
+    add("last", 4.0f);
+
+    struct Case
+    {
+        InputType type;
+        std::int32_t subtype;
+        const char* offeredTo;
+        bool consumed;
+    };
+    const Case cases[] = {
+        {InputType::TouchScreen, QUADRON::TouchScreenInput::Move, "all:touch: moves:touch: last:touch:", false},
+        {InputType::TouchScreen, QUADRON::TouchScreenInput::Begin, "all:touch: last:touch:", false},
+        {InputType::TouchScreen, 0, "all:touch: last:touch:", false},
+        {InputType::Mouse, QUADRON::MouseInput::Move, "all:mouse:7 moves:mouse:7 last:mouse:7", false},
+        {InputType::Mouse, 99, "all:mouse:99 last:mouse:99", false},
+        {InputType::Keyboard, QUADRON::KeyboardInput::KeyDown, "all:key:0 keys:key:0", true},
+        {InputType::Keyboard, -4, "all:key:0 keys:key:0", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + ":" + std::to_string(c.subtype));
+        log.clear();
+        bool consumed = false;
+        if (c.type == InputType::TouchScreen)
+        {
+            QUADRON::TouchScreenInput record;
+            record.subtype = c.subtype;
+            consumed = system.handleEvent(record);
+        }
+        else if (c.type == InputType::Mouse)
+        {
+            QUADRON::MouseInput record;
+            record.subtype = c.subtype;
+            consumed = system.handleEvent(record);
+        }
+        else
+        {
+            QUADRON::KeyboardInput record;
+            record.subtype = c.subtype;
+            consumed = system.handleEvent(record);
+        }
+        EXPECT_EQ(joinedLog(), c.offeredTo);
+        EXPECT_EQ(consumed, c.consumed);
+    }
+}
+
+TEST_F(InputSystemTest, AnEventChangedByAHandlerGoesOnByItsNewKind)
+{
+    namespace Kind = QUADRON::InputKind;
+    auto changer = add("changer", 1.0f);
+    add("moves", 2.0f, false, Kind::touch({QUADRON::TouchScreenInput::Move}));
+    add("begins", 3.0f, false, Kind::touch({QUADRON::TouchScreenInput::Begin}));
+
+    // In place: the record the caller shares with every handler.
+    QUADRON::TouchScreenInput touch = touchOf({4});
+    changer->action = [&touch] { touch.subtype = QUADRON::TouchScreenInput::Move; };
+    EXPECT_FALSE(system.handleEvent(touch));
+    EXPECT_EQ(joinedLog(), "changer:touch:4 moves:touch:4");
+
+    // Replaced: the replacement's kind, whatever the caller's record is.
+    log.clear();
+    changer->action = [&] { system.changeInput(touchOf({2})); };
+    QUADRON::TouchScreenInput move = touchOf({6});
+    move.subtype = QUADRON::TouchScreenInput::Move;
+    EXPECT_FALSE(system.handleEvent(move));
+    EXPECT_EQ(joinedLog(), "changer:touch:6 begins:touch:2");
 }

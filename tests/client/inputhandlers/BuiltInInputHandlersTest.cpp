@@ -1,11 +1,16 @@
 #include "client/editor/GizmoRenderer.h"
 #include "client/editor/ScalerRenderer.h"
+#include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
+#include "client/inputhandlers/CEGUIInputHandler.h"
 #include "client/inputhandlers/ClientEventSender.h"
 #include "client/inputhandlers/DefaultInputHandler.h"
 #include "client/inputhandlers/EditorInputHandler.h"
 #include "client/inputhandlers/GizmoInputHandler.h"
+#include "client/inputhandlers/LegacyUIInputHandler.h"
+#include "client/inputhandlers/SceneInputHandler.h"
 #include "client/scene/SceneManagerClient.h"
+#include "client/world/CaIndicatorInputHandler.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/gizmo/GizmoTransformBase.h"
@@ -45,6 +50,34 @@ public:
         return false;
     }
     std::vector<std::string> seen;
+};
+
+// Stands in the chain for a built-in handler: takes the kinds of event that handler takes and
+// notes its name whenever the chain offers it one, without running it.
+class KindsWitness final : public QUADRON::InputHandler
+{
+public:
+    KindsWitness(std::string name, const QUADRON::InputHandler& real, std::string& offered)
+        : m_name(std::move(name))
+        , m_kinds(real.handledKinds())
+        , m_offered(offered)
+    {
+    }
+    QUADRON::InputKinds handledKinds() const override { return m_kinds; }
+    bool handleTouch(TouchScreenInput&) override { return note(); }
+    bool handleKeyboard(QUADRON::KeyboardInput&) override { return note(); }
+    bool handleMouse(MouseInput&) override { return note(); }
+
+private:
+    bool note()
+    {
+        m_offered += (m_offered.empty() ? "" : " ") + m_name;
+        return false;
+    }
+
+    std::string m_name;
+    QUADRON::InputKinds m_kinds;
+    std::string& m_offered;
 };
 
 // A gizmo that records its touches and takes the begins it is told to.
@@ -127,14 +160,14 @@ protected:
         input.subtype = subtype;
         for (std::int32_t id : ids)
             input.touches.push_back({id, {x, y}});
-        return system->handleInput([&input](QUADRON::InputHandler& handler) { return handler.handleTouch(input); });
+        return system->handleEvent(input);
     }
     bool mouse(std::int32_t subtype, float x = 5.0f, float y = 6.0f)
     {
         MouseInput input;
         input.subtype = subtype;
         input.position = ZEPH::Vector2(x, y);
-        return system->handleInput([&input](QUADRON::InputHandler& handler) { return handler.handleMouse(input); });
+        return system->handleEvent(input);
     }
 
     ZEPH::TouchManager* touches = nullptr;
@@ -310,4 +343,78 @@ TEST_F(BuiltInInputHandlersTest, TheEventSenderTellsScriptsOfEveryFingerAndConsu
                                                       "emit_event EVENT_SCREEN_TOUCH_MOVE 7.0 8.0 integer 1",
                                                       "emit_event EVENT_SCREEN_TOUCH_END 1.0 2.0 integer 1"}));
     EXPECT_EQ(witness->seen.size(), 6u);
+}
+
+// Each handler is offered the sub-types it acts on, and only those: what it would leave alone, as
+// its code reads, it is not asked about. The order is the chain's.
+TEST_F(BuiltInInputHandlersTest, TheChainOffersEachKindOfEventToTheBuiltInHandlersThatActOnIt)
+{
+    using QUADRON::InputSystem;
+    using QUADRON::InputType;
+    using QUADRON::KeyboardInput;
+    std::string offered;
+    const auto join = [&](const char* name, const QUADRON::InputHandler& real, float priority) {
+        system->addHandler(std::make_shared<KindsWitness>(name, real, offered), priority);
+    };
+    join("recorder", QUADRON::InputStateRecorder(), InputSystem::RecorderPriority);
+    join("sender", QUADRON::ClientEventSender(), InputSystem::ClientEventSenderPriority);
+    join("indicator", QUADRON::CaIndicatorInputHandler(), InputSystem::CaIndicatorPriority);
+    join("editor", QUADRON::EditorInputHandler(), InputSystem::EditorPriority);
+    join("cegui", QUADRON::CEGUIInputHandler(), InputSystem::CEGUIPriority);
+    join("gizmo", QUADRON::GizmoInputHandler(), InputSystem::GizmoPriority);
+    join("legacy", QUADRON::LegacyUIInputHandler(), InputSystem::LegacyUIPriority);
+    join("scene", QUADRON::SceneInputHandler(), InputSystem::ScenePriority);
+    join("default", QUADRON::DefaultInputHandler(), InputSystem::DefaultPriority);
+
+    struct Case
+    {
+        InputType type;
+        std::int32_t subtype;
+        const char* offeredTo;
+    };
+    const Case cases[] = {
+        {InputType::TouchScreen, TouchScreenInput::Begin, "recorder sender editor cegui gizmo legacy scene default"},
+        {InputType::TouchScreen, TouchScreenInput::End, "sender editor cegui gizmo legacy scene default"},
+        {InputType::TouchScreen, TouchScreenInput::Move, "sender indicator editor cegui gizmo legacy scene default"},
+        {InputType::TouchScreen, TouchScreenInput::Cancel, "cegui gizmo legacy scene default"},
+        {InputType::TouchScreen, TouchScreenInput::Zoom, "scene default"},
+        {InputType::TouchScreen, 0, ""},
+        {InputType::TouchScreen, 6, ""},
+        {InputType::Mouse, MouseInput::LeftDown, "recorder sender editor cegui gizmo legacy scene default"},
+        {InputType::Mouse, MouseInput::LeftUp, "recorder sender editor cegui gizmo legacy scene default"},
+        {InputType::Mouse, MouseInput::RightDown, "recorder sender cegui gizmo legacy scene default"},
+        {InputType::Mouse, MouseInput::RightUp, "recorder sender editor cegui gizmo legacy scene default"},
+        {InputType::Mouse, 5, ""},
+        {InputType::Mouse, MouseInput::Move, "sender editor cegui gizmo legacy scene default"},
+        {InputType::Mouse, MouseInput::Leave, "recorder cegui gizmo legacy scene default"},
+        {InputType::Mouse, MouseInput::Zoom, "scene default"},
+        {InputType::Keyboard, KeyboardInput::KeyDown, "recorder"},
+        {InputType::Keyboard, KeyboardInput::KeyUp, "recorder"},
+        {InputType::Keyboard, 0, "recorder"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + ":" + std::to_string(c.subtype));
+        offered.clear();
+        if (c.type == InputType::TouchScreen)
+        {
+            TouchScreenInput record;
+            record.subtype = c.subtype;
+            record.touches.push_back({3, {5.0f, 6.0f}});
+            system->handleEvent(record);
+        }
+        else if (c.type == InputType::Mouse)
+        {
+            MouseInput record;
+            record.subtype = c.subtype;
+            system->handleEvent(record);
+        }
+        else
+        {
+            KeyboardInput record;
+            record.subtype = c.subtype;
+            system->handleEvent(record);
+        }
+        EXPECT_EQ(offered, c.offeredTo);
+    }
 }

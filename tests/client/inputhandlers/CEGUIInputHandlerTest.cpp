@@ -77,7 +77,7 @@ protected:
         input.subtype = subtype;
         input.touches.assign(fingers.begin(), fingers.end());
         m_rest->seen.clear();
-        return m_chain.handleInput([&input](QUADRON::InputHandler& handler) { return handler.handleTouch(input); });
+        return m_chain.handleEvent(input);
     }
 
     // The scripts' calls as "window:event".
