@@ -1,9 +1,11 @@
 // 200 small GETs through ClientHttpRequest::asyncGet, answered through the main-thread queue,
 // against the same transfers made through libcurl's multi interface on one worker thread, each
-// body handed back to the calling thread through a locked queue it drains (what a program that
-// must not block its main thread on many requests picks), both against one local server. The
-// paired runs time both in every iteration; "ratio" is our time over the multi interface's
-// (target: at most 1.2).
+// answer handed back to the calling thread through a locked queue it drains (what a program that
+// must not block its main thread on many requests picks), both against one local server. Both
+// sides answer as asyncGet does: the body on status 200, else {"status_code":N}, and the calling
+// thread keeps each answer; after the timed runs both sides' answers must be the same. The paired
+// runs time both in every iteration; "ratio" is our time over the multi interface's (target: at
+// most 1.2).
 
 #include "client/http/ClientHttpRequest.h"
 #include "client/start/StartParameter.h"
@@ -17,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -62,7 +65,7 @@ private:
 };
 
 // The reference's transfers: the headers asyncGet sends, every transfer added to one multi
-// handle and run to its end, each body posted as its transfer completes.
+// handle and run to its end, each answer posted as its transfer completes.
 void multiGets(const std::string& url, BenchAnswerQueue& answers)
 {
     curl_slist* headers = nullptr;
@@ -97,7 +100,11 @@ void multiGets(const std::string& url, BenchAnswerQueue& answers)
             CURL* easy = message->easy_handle;
             std::string* body = nullptr;
             curl_easy_getinfo(easy, CURLINFO_PRIVATE, &body);
-            answers.post(std::move(*body));
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            if (message->data.result != CURLE_OK)
+                status = 0;
+            answers.post(status == 200 ? std::move(*body) : "{\"status_code\":" + std::to_string(status) + "}");
             curl_multi_remove_handle(multi, easy);
             curl_easy_cleanup(easy);
         }
@@ -163,8 +170,12 @@ void BM_SmallGets(benchmark::State& state)
     HttpTest::RawHttpResponder server("HTTP/1.1 200 OK\r\nContent-Length: 11\r\nConnection: close\r\n\r\n{\"code\":0}\n");
     QUADRON::UAsyncCall queue;
     int answered = 0;
+    std::vector<std::string> oursAnswers(Requests), multiAnswers(Requests);
     auto answers = std::make_shared<QUADRON::ClientHttpAnswers>(
-        queue, [&answered](std::int32_t, const ZEPH::String&) { ++answered; });
+        queue, [&answered, &oursAnswers](std::int32_t id, const ZEPH::String& answer) {
+            oursAnswers[std::size_t(id - 1)].assign(answer.data(), answer.size());
+            ++answered;
+        });
     GameClient::StartParameter start;
     start.baseUrl = server.url("").c_str();
     start.userId = 1;
@@ -178,10 +189,8 @@ void BM_SmallGets(benchmark::State& state)
         if (!runOurs)
         {
             transfers.startBatch();
-            std::size_t received = 0;
-            for (int i = 0; i < Requests; ++i)
-                received += transfers.answers.take().size();
-            benchmark::DoNotOptimize(received);
+            for (std::string& answer : multiAnswers)
+                answer = transfers.answers.take();
             return;
         }
         answered = 0;
@@ -195,6 +204,12 @@ void BM_SmallGets(benchmark::State& state)
         futures.removeFinished();
     });
     QUADRON::ClientHttpRequest::shutdown();
+    // The multi interface answers in the order transfers end, asyncGet by id: sorted, the two
+    // sets must be the same.
+    std::sort(oursAnswers.begin(), oursAnswers.end());
+    std::sort(multiAnswers.begin(), multiAnswers.end());
+    if (oursAnswers != multiAnswers)
+        state.SkipWithError("asyncGet and the multi interface answered differently");
 }
 BENCHMARK(BM_SmallGets)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
