@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -64,9 +65,9 @@ private:
     std::deque<std::string> m_answers;
 };
 
-// The reference's transfers: the headers asyncGet sends, every transfer added to one multi
-// handle and run to its end, each answer posted as its transfer completes.
-void multiGets(const std::string& url, BenchAnswerQueue& answers)
+// The reference's transfers: the headers asyncGet sends, every transfer added to the thread's
+// multi handle and run to its end, each answer posted as its transfer completes.
+void multiGets(CURLM* multi, const std::string& url, BenchAnswerQueue& answers)
 {
     curl_slist* headers = nullptr;
     headers = curl_slist_append(headers, "userId: 1");
@@ -74,7 +75,6 @@ void multiGets(const std::string& url, BenchAnswerQueue& answers)
     headers = curl_slist_append(headers, "Access-Token: token");
     headers = curl_slist_append(headers, "Content-Type: application/json; charset=UTF-8");
     headers = curl_slist_append(headers, "Accept: application/json; charset=UTF-8");
-    CURLM* multi = curl_multi_init();
     std::vector<std::string> bodies(Requests);
     for (int i = 0; i < Requests; ++i)
     {
@@ -111,11 +111,11 @@ void multiGets(const std::string& url, BenchAnswerQueue& answers)
         if (running > 0)
             curl_multi_poll(multi, nullptr, 0, 100, nullptr);
     } while (running > 0);
-    curl_multi_cleanup(multi);
     curl_slist_free_all(headers);
 }
 
-// One thread that runs each batch it is given, as a program keeps one for its transfers.
+// One thread that runs each batch it is given on one multi handle it keeps, as a program keeps
+// one for its transfers (and the handle's caches, as asyncGet's pool threads keep theirs).
 class BenchTransferThread
 {
 public:
@@ -142,6 +142,7 @@ public:
 private:
     void serve()
     {
+        const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
         std::unique_lock<std::mutex> guard(m_lock);
         for (;;)
         {
@@ -150,7 +151,7 @@ private:
                 return;
             --m_nBatches;
             guard.unlock();
-            multiGets(m_url, answers);
+            multiGets(multi.get(), m_url, answers);
             guard.lock();
         }
     }
