@@ -1,8 +1,11 @@
 // Registering 4,096 block tables of twelve keys each on the client (textures not loaded), against
-// a hand-written Lua C reader that reads the same twelve keys with lua_getfield into a plain
-// record. Registration looks up every logic and client key, present or not, and resets each
+// a hand-written Lua C reader of the same twelve keys, what a game that needs only those keys
+// would write: each table read with lua_getfield into a fresh default record, each value turned
+// into what the block needs (the old render pass number into its pass, the minimap text into a
+// colour). Registration looks up every logic and client key, present or not, and resets each
 // record; the reader touches only the keys given. "ratio" is ours over the hand-written; this
-// row, against the twelve-key reader, is the one that judges registration. The logic table
+// row, against the twelve-key reader, is the one that judges registration. After the timed runs
+// the registered records and the hand-written ones must agree on every key. The logic table
 // alone is timed the same way, to show what the client's keys add.
 //
 // Two more rows bound what a reader of these tables can reach. A reader that accepts every key
@@ -19,7 +22,10 @@
 #include <lua.hpp>
 
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -39,7 +45,7 @@ return tables
 struct HandBlockRecord
 {
     std::string fullName;
-    std::int32_t renderPass = 0;
+    std::int32_t renderPass = QUADRON::SOLID;
     bool renderable = true;
     bool isOpaqueFullCube = true;
     std::array<float, 4> color{1, 1, 1, 1};
@@ -47,7 +53,7 @@ struct HandBlockRecord
     std::int32_t lightOpacity = 15;
     std::int32_t lightEmitted = 0;
     bool hasStud = false;
-    std::string colorInMinimap;
+    std::array<float, 3> colorInMinimap{};
     float colorScale = 1.0f;
     bool cullIfAdjacentOpaque = true;
 };
@@ -57,12 +63,25 @@ bool flagAt(lua_State* L, int index)
     return lua_isboolean(L, index) ? lua_toboolean(L, index) != 0 : lua_tonumberx(L, index, nullptr) != 0;
 }
 
+// "RRGGBB" into 0..1 components; anything else leaves them.
+void readHexColor(const char* text, std::array<float, 3>& color)
+{
+    const std::size_t length = std::strlen(text);
+    std::uint32_t value = 0;
+    const std::from_chars_result parsed = std::from_chars(text, text + length, value, 16);
+    if (length != 6 || parsed.ec != std::errc() || parsed.ptr != text + length)
+        return;
+    for (int shift = 16, i = 0; i < 3; shift -= 8, ++i)
+        color[std::size_t(i)] = float((value >> shift) & 255) / 255.0f;
+}
+
 void readHandBlockRecord(lua_State* L, int table, HandBlockRecord& record)
 {
+    record = HandBlockRecord{};
     if (lua_getfield(L, table, "fullName") == LUA_TSTRING)
         record.fullName = lua_tostring(L, -1);
     if (lua_getfield(L, table, "renderPass") != LUA_TNIL)
-        record.renderPass = std::int32_t(lua_tointegerx(L, -1, nullptr));
+        QUADRON::renderPassFromOldNumber(std::int32_t(lua_tointegerx(L, -1, nullptr)), record.renderPass);
     if (lua_getfield(L, table, "renderable") != LUA_TNIL)
         record.renderable = flagAt(L, -1);
     if (lua_getfield(L, table, "isOpaqueFullCube") != LUA_TNIL)
@@ -89,7 +108,7 @@ void readHandBlockRecord(lua_State* L, int table, HandBlockRecord& record)
     if (lua_getfield(L, table, "hasStud") != LUA_TNIL)
         record.hasStud = flagAt(L, -1);
     if (lua_getfield(L, table, "colorInMinimap") == LUA_TSTRING)
-        record.colorInMinimap = lua_tostring(L, -1);
+        readHexColor(lua_tostring(L, -1), record.colorInMinimap);
     if (lua_getfield(L, table, "colorScale") != LUA_TNIL)
         record.colorScale = float(lua_tonumberx(L, -1, nullptr));
     if (lua_getfield(L, table, "cullIfAdjacentOpaque") != LUA_TNIL)
@@ -167,6 +186,29 @@ void walkReadingValues(lua_State* L, int table, HandBlockRecord& record)
     }
 }
 
+// Whether the registered record holds what the hand-written reader read: the logic record its
+// name, the client's every one of the twelve keys.
+bool sameAsRead(const QUADRON::BlockConfig& config, const HandBlockRecord& record)
+{
+    return config.fullName == record.fullName.c_str();
+}
+
+bool sameAsRead(const QUADRON::BlockConfigClient& config, const HandBlockRecord& record)
+{
+    for (std::size_t face = 0; face < record.texture.size(); ++face)
+        if (config.faceTextures[face] != record.texture[face].c_str())
+            return false;
+    const ZEPH::Color& minimap = config.colorInMinimap;
+    return sameAsRead(static_cast<const QUADRON::BlockConfig&>(config), record) &&
+           config.renderPass == record.renderPass && config.renderable == record.renderable &&
+           config.isOpaqueFullCube == record.isOpaqueFullCube &&
+           config.color == ZEPH::Color(record.color[0], record.color[1], record.color[2], record.color[3]) &&
+           config.lightOpacityS == record.lightOpacity && config.lightEmitted == record.lightEmitted &&
+           config.hasStud == record.hasStud &&
+           std::array<float, 3>{minimap.r, minimap.g, minimap.b} == record.colorInMinimap &&
+           config.colorScale == record.colorScale && config.cullIfAdjacentOpaque == record.cullIfAdjacentOpaque;
+}
+
 enum class Reader
 {
     Registration,
@@ -206,6 +248,19 @@ void timeBlockRegistration(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     });
+    if constexpr (Ours == Reader::Registration && !EveryKeyReference)
+        for (int id = 1; id <= BlockTableCount; ++id)
+        {
+            using Record = std::conditional_t<std::is_same_v<Manager, QUADRON::BlockConfigManager>,
+                                              QUADRON::BlockConfig, QUADRON::BlockConfigClient>;
+            const auto config = blocks.getConfig(id, false);
+            if (!sameAsRead(static_cast<const Record&>(*config), records[std::size_t(id - 1)]))
+            {
+                state.SkipWithError(("registration and the hand-written reader differ at block " +
+                                     std::to_string(id)).c_str());
+                break;
+            }
+        }
     lua_close(L);
 }
 

@@ -1,9 +1,11 @@
 // 200 small GETs through ClientHttpRequest::asyncGet, answered through the main-thread queue,
 // against the same transfers made through libcurl's multi interface on one worker thread, each
-// body handed back to the calling thread through a locked queue it drains (what a program that
-// must not block its main thread on many requests picks), both against one local server. The
-// paired runs time both in every iteration; "ratio" is our time over the multi interface's
-// (target: at most 1.2).
+// answer handed back to the calling thread through a locked queue it drains (what a program that
+// must not block its main thread on many requests picks), both against one local server. Both
+// sides answer as asyncGet does: the body on status 200, else {"status_code":N}, and the calling
+// thread keeps each answer; after the timed runs both sides' answers must be the same. The paired
+// runs time both in every iteration; "ratio" is our time over the multi interface's (target: at
+// most 1.2).
 
 #include "client/http/ClientHttpRequest.h"
 #include "client/start/StartParameter.h"
@@ -17,8 +19,10 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -61,9 +65,9 @@ private:
     std::deque<std::string> m_answers;
 };
 
-// The reference's transfers: the headers asyncGet sends, every transfer added to one multi
-// handle and run to its end, each body posted as its transfer completes.
-void multiGets(const std::string& url, BenchAnswerQueue& answers)
+// The reference's transfers: the headers asyncGet sends, every transfer added to the thread's
+// multi handle and run to its end, each answer posted as its transfer completes.
+void multiGets(CURLM* multi, const std::string& url, BenchAnswerQueue& answers)
 {
     curl_slist* headers = nullptr;
     headers = curl_slist_append(headers, "userId: 1");
@@ -71,7 +75,6 @@ void multiGets(const std::string& url, BenchAnswerQueue& answers)
     headers = curl_slist_append(headers, "Access-Token: token");
     headers = curl_slist_append(headers, "Content-Type: application/json; charset=UTF-8");
     headers = curl_slist_append(headers, "Accept: application/json; charset=UTF-8");
-    CURLM* multi = curl_multi_init();
     std::vector<std::string> bodies(Requests);
     for (int i = 0; i < Requests; ++i)
     {
@@ -97,18 +100,22 @@ void multiGets(const std::string& url, BenchAnswerQueue& answers)
             CURL* easy = message->easy_handle;
             std::string* body = nullptr;
             curl_easy_getinfo(easy, CURLINFO_PRIVATE, &body);
-            answers.post(std::move(*body));
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            if (message->data.result != CURLE_OK)
+                status = 0;
+            answers.post(status == 200 ? std::move(*body) : "{\"status_code\":" + std::to_string(status) + "}");
             curl_multi_remove_handle(multi, easy);
             curl_easy_cleanup(easy);
         }
         if (running > 0)
             curl_multi_poll(multi, nullptr, 0, 100, nullptr);
     } while (running > 0);
-    curl_multi_cleanup(multi);
     curl_slist_free_all(headers);
 }
 
-// One thread that runs each batch it is given, as a program keeps one for its transfers.
+// One thread that runs each batch it is given on one multi handle it keeps, as a program keeps
+// one for its transfers (and the handle's caches, as asyncGet's pool threads keep theirs).
 class BenchTransferThread
 {
 public:
@@ -135,6 +142,7 @@ public:
 private:
     void serve()
     {
+        const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
         std::unique_lock<std::mutex> guard(m_lock);
         for (;;)
         {
@@ -143,7 +151,7 @@ private:
                 return;
             --m_nBatches;
             guard.unlock();
-            multiGets(m_url, answers);
+            multiGets(multi.get(), m_url, answers);
             guard.lock();
         }
     }
@@ -163,8 +171,12 @@ void BM_SmallGets(benchmark::State& state)
     HttpTest::RawHttpResponder server("HTTP/1.1 200 OK\r\nContent-Length: 11\r\nConnection: close\r\n\r\n{\"code\":0}\n");
     QUADRON::UAsyncCall queue;
     int answered = 0;
+    std::vector<std::string> oursAnswers(Requests), multiAnswers(Requests);
     auto answers = std::make_shared<QUADRON::ClientHttpAnswers>(
-        queue, [&answered](std::int32_t, const ZEPH::String&) { ++answered; });
+        queue, [&answered, &oursAnswers](std::int32_t id, const ZEPH::String& answer) {
+            oursAnswers[std::size_t(id - 1)].assign(answer.data(), answer.size());
+            ++answered;
+        });
     GameClient::StartParameter start;
     start.baseUrl = server.url("").c_str();
     start.userId = 1;
@@ -178,10 +190,8 @@ void BM_SmallGets(benchmark::State& state)
         if (!runOurs)
         {
             transfers.startBatch();
-            std::size_t received = 0;
-            for (int i = 0; i < Requests; ++i)
-                received += transfers.answers.take().size();
-            benchmark::DoNotOptimize(received);
+            for (std::string& answer : multiAnswers)
+                answer = transfers.answers.take();
             return;
         }
         answered = 0;
@@ -195,6 +205,12 @@ void BM_SmallGets(benchmark::State& state)
         futures.removeFinished();
     });
     QUADRON::ClientHttpRequest::shutdown();
+    // The multi interface answers in the order transfers end, asyncGet by id: sorted, the two
+    // sets must be the same.
+    std::sort(oursAnswers.begin(), oursAnswers.end());
+    std::sort(multiAnswers.begin(), multiAnswers.end());
+    if (oursAnswers != multiAnswers)
+        state.SkipWithError("asyncGet and the multi interface answered differently");
 }
 BENCHMARK(BM_SmallGets)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
