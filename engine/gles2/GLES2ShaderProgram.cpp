@@ -131,6 +131,41 @@ void copyUniformBytes(std::uint8_t* to, const void* from, std::size_t bytes)
         break;
     }
 }
+
+// The GL call of a uniform's type. Inline in the parameters' loop: a call for each of a
+// material's uniforms cost a tenth of the full upload's own time.
+[[gnu::always_inline]] inline void sendUniformValue(std::uint32_t type, GLint location, GLsizei count,
+                                                    const std::uint8_t* value)
+{
+    const auto* floats = reinterpret_cast<const GLfloat*>(value);
+    const auto* ints = reinterpret_cast<const GLint*>(value);
+    switch (type)
+    {
+    case SPT_INT:
+        GL::Uniform1iv(location, count, ints);
+        break;
+    case SPT_FLOAT:
+        GL::Uniform1fv(location, count, floats);
+        break;
+    case SPT_VEC2:
+        GL::Uniform2fv(location, count, floats);
+        break;
+    case SPT_VEC3:
+        GL::Uniform3fv(location, count, floats);
+        break;
+    case SPT_VEC4:
+        GL::Uniform4fv(location, count, floats);
+        break;
+    case SPT_MAT4:
+        GL::UniformMatrix4fv(location, count, GL_FALSE, floats);
+        break;
+    case SPT_TEXTURE:
+        GL::Uniform1i(location, ints[0]);
+        break;
+    default:
+        break;
+    }
+}
 }
 
 GLES2ShaderProgram::GLES2ShaderProgram(std::int32_t id, const String& name) : ShaderProgram(id, name)
@@ -474,34 +509,7 @@ void GLES2ShaderProgram::removeMacro(const String& name)
 
 void GLES2ShaderProgram::sendUniform(const Uniform& uniform)
 {
-    const auto* floats = reinterpret_cast<const GLfloat*>(uniform.value);
-    const auto* ints = reinterpret_cast<const GLint*>(uniform.value);
-    switch (uniform.m_type)
-    {
-    case SPT_INT:
-        GL::Uniform1iv(uniform.location, uniform.m_count, ints);
-        break;
-    case SPT_FLOAT:
-        GL::Uniform1fv(uniform.location, uniform.m_count, floats);
-        break;
-    case SPT_VEC2:
-        GL::Uniform2fv(uniform.location, uniform.m_count, floats);
-        break;
-    case SPT_VEC3:
-        GL::Uniform3fv(uniform.location, uniform.m_count, floats);
-        break;
-    case SPT_VEC4:
-        GL::Uniform4fv(uniform.location, uniform.m_count, floats);
-        break;
-    case SPT_MAT4:
-        GL::UniformMatrix4fv(uniform.location, uniform.m_count, GL_FALSE, floats);
-        break;
-    case SPT_TEXTURE:
-        GL::Uniform1i(uniform.location, ints[0]);
-        break;
-    default:
-        break;
-    }
+    sendUniformValue(uniform.m_type, uniform.location, uniform.m_count, uniform.value);
 }
 
 void GLES2ShaderProgram::bindUniforms() { uploadRecords(false); }
@@ -609,7 +617,7 @@ template <bool WholeCache> std::size_t GLES2ShaderProgram::sendParams(const Shad
                 ++sent;
             uniform->uploadPass = pass;
         }
-        sendUniform(*uniform);
+        sendUniformValue(uniform->m_type, uniform->location, uniform->m_count, cached);
     }
     return sent;
 }

@@ -183,8 +183,9 @@ Instance* Instance::getByInstanceId(std::int64_t id)
 
 Instance* Instance::getByRuntimeId(std::int64_t id)
 {
-    const auto found = instancesByRuntimeId().find(id);
-    return found == instancesByRuntimeId().end() ? nullptr : found->second;
+    const RuntimeIdMap& instances = instancesByRuntimeId();
+    const auto found = instances.find(id);
+    return found == instances.end() ? nullptr : found->second;
 }
 
 Instance* Instance::getChildAt(std::size_t index) const

@@ -1,8 +1,9 @@
 // A material's 77 parameters through the program's uniform cache (bindUniformsFromParams),
 // against the loop a renderer without a cache runs: the same 77 uniforms sent with glUniform*
-// at every draw. Both in one iteration on a Mesa surfaceless context, so the ratio holds on a
-// busy machine. Targets: unchanged values at most 0.3, one value changed each draw at most
-// 0.35, each draw right after the program became current (the whole cache uploaded) at most 1.2.
+// at every draw, after glUseProgram where ours makes the program current first. Both in one
+// iteration on a Mesa surfaceless context, so the ratio holds on a busy machine. Targets:
+// unchanged values at most 0.3, one value changed each draw at most 0.35, each draw right after
+// the program became current (the whole cache uploaded) at most 1.2.
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gles2/GLES2ShaderProgram.h"
 #include "engine/render/ShaderProgramManager.h"
@@ -64,6 +65,7 @@ struct CacheBench
     };
 
     ShaderProgram* program = nullptr;
+    GLuint glProgram = 0;
     std::vector<float> values;
     ShaderProgram::ShaderParams params;
     std::vector<RawUniform> raw;
@@ -82,7 +84,7 @@ struct CacheBench
         values.assign(Vec4Count * 4 + Mat4Count * 16 + FloatCount, 0.0f);
         for (std::size_t i = 0; i < values.size(); ++i)
             values[i] = static_cast<float>(i) * 0.001f;
-        const GLuint glProgram = static_cast<GLES2ShaderProgram*>(program)->getGLHandle();
+        glProgram = static_cast<GLES2ShaderProgram*>(program)->getGLHandle();
         std::size_t at = 0;
         for (const UniformKind& kind : kKinds)
         {
@@ -112,9 +114,10 @@ struct CacheBench
     }
 };
 
-// perDraw runs before each draw of our side: what changes between draws.
+// perDraw runs before each draw of our side: what changes between draws; with useProgram the
+// raw side makes its program current before each draw as well.
 template <typename PerDraw>
-void runAgainstRaw(benchmark::State& state, CacheBench& bench, PerDraw perDraw)
+void runAgainstRaw(benchmark::State& state, CacheBench& bench, PerDraw perDraw, bool useProgram = false)
 {
     Bench::timeSideBySide(
         state, DrawsPerBatch,
@@ -122,7 +125,12 @@ void runAgainstRaw(benchmark::State& state, CacheBench& bench, PerDraw perDraw)
             perDraw(draw);
             bench.program->bindUniformsFromParams(bench.params);
         },
-        [&](int) { bench.sendRaw(); }, [] { glFinish(); });
+        [&](int) {
+            if (useProgram)
+                glUseProgram(bench.glProgram);
+            bench.sendRaw();
+        },
+        [] { glFinish(); });
 }
 
 void UnchangedParamsVersusRawGL(benchmark::State& state)
@@ -148,7 +156,7 @@ void ParamsAfterActivationVersusRawGL(benchmark::State& state)
     if (!bench.make())
         return state.SkipWithError("no EGL display (Mesa's surfaceless platform)");
     ShaderProgram* program = bench.program;
-    runAgainstRaw(state, bench, [program](int) { program->active(); });
+    runAgainstRaw(state, bench, [program](int) { program->active(); }, true);
 }
 
 BENCHMARK(UnchangedParamsVersusRawGL);

@@ -1,7 +1,8 @@
 // Instance references against hand-written Lua C code doing the same work. pushInstance with a
 // caching writer against a hand-written protected call of the same writer with the same three
 // arguments under the same handler; checkInstance of a script object against a hand-written raw
-// read of the id field and a lookup in the runtime-id map. "ratio" is ours over the hand-written.
+// read of the id field and a lookup in the runtime-id map, with the checks that make such a read
+// safe (a table, an integer id). "ratio" is ours over the hand-written.
 
 #include "bench/engine/script/PairedRuns.h"
 #include "bench/logic/bindings/CachingInstanceWriter.h"
@@ -85,10 +86,16 @@ public:
     {
         for (int i = 0; i < ReferencesPerRun; ++i)
         {
+            // A raw read of anything but a table is undefined.
+            if (lua_type(L, m_nObject) != LUA_TTABLE)
+                luaL_argerror(L, m_nObject, "table expected");
             lua_rawgeti(L, LUA_REGISTRYINDEX, m_nIdKeyRef);
             lua_rawget(L, m_nObject);
-            const lua_Integer id = lua_tointegerx(L, -1, nullptr);
+            int isInteger = 0;
+            const lua_Integer id = lua_tointegerx(L, -1, &isInteger);
             lua_pop(L, 1);
+            if (!isInteger)
+                luaL_error(L, "integer id expected");
             benchmark::DoNotOptimize(QUADRON::Instance::getByRuntimeId(id));
         }
     }
