@@ -15,6 +15,10 @@
 //                   the pixel on each axis (screenSize texels), which is one whole tile.
 #include "headers/screen_quad.glsl"
 [PS]
+// GLSL ES makes samplers lowp and ints mediump unless told: Mesa runs both at 16 bits, and a
+// 16-bit depth near 1 steps by more view depth than the kernel's radius.
+precision highp int;
+precision highp sampler2D;
 uniform vec2 screenSize;
 #ifdef SSAO_OCCLUSION
 #define SSAO_KERNEL_SIZE 64
