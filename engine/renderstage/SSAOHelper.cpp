@@ -1,6 +1,5 @@
 #include "engine/renderstage/SSAOHelper.h"
 
-#include "engine/rendercore/GlobalClearColor.h"
 #include "engine/rendercore/RenderTarget.h"
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
@@ -112,7 +111,8 @@ void SSAOHelper::render()
     if (!m_bTargetsReady)
         return;
 
-    targets->beginRenderTarget(RTI_SSAO, true, GlobalClearColor::get(), false, 1.0f, false, 0);
+    // Both passes write every texel of their target with blending off: neither is cleared.
+    targets->beginRenderTarget(RTI_SSAO, false, Color(), false, 1.0f, false, 0);
     m_screenSize = ssaoSizeOf(*targets, RTI_GBuffer);
     const Camera* camera = Camera::getActiveCamera();
     m_projection = camera != nullptr ? camera->getProjectionMatrix() : Matrix4::IDENTITY;
@@ -127,7 +127,7 @@ void SSAOHelper::render()
     ssao.setTexture(1, ssaoColourOf(*targets, RTI_GBuffer));
     m_ssao.draw();
 
-    targets->beginRenderTarget(RTI_SSAOBlur, true, GlobalClearColor::get(), false, 1.0f, false, 0);
+    targets->beginRenderTarget(RTI_SSAOBlur, false, Color(), false, 1.0f, false, 0);
     m_screenSize = ssaoSizeOf(*targets, RTI_SSAO);
     Material& blur = *m_blur.material;
     blur.clearTexture(0);

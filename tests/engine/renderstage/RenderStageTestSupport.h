@@ -102,8 +102,9 @@ protected:
     }
 
     // A colour material whose program writes the two G-buffer attachments as given (GLSL vec4
-    // expressions) at the depth of its geometry.
-    Material* gBufferFill(const char* name, const std::string& normalRough, const std::string& albedoMetal)
+    // expressions) at the depth of its geometry, or at the depth expression when one is given.
+    Material* gBufferFill(const char* name, const std::string& normalRough, const std::string& albedoMetal,
+                          const std::string& depth = "")
     {
         static const char* vertex = "#version 300 es\nin vec3 inPosition;\n"
                                     "void main() { gl_Position = vec4(inPosition, 1.0); }\n";
@@ -111,7 +112,8 @@ protected:
                                   "layout(location = 0) out vec4 normalRough;\n"
                                   "layout(location = 1) out vec4 albedoMetal;\n"
                                   "void main() {\n  normalRough = " + normalRough + ";\n  albedoMetal = " +
-                                  albedoMetal + ";\n}\n";
+                                  albedoMetal + ";\n" + (depth.empty() ? "" : "  gl_FragDepth = " + depth + ";\n") +
+                                  "}\n";
         ShaderProgram* program = programs().createShaderProgramFromSource(name, vertex, pixel.c_str());
         if (program == nullptr)
             return nullptr;

@@ -55,26 +55,29 @@ bool sameMatrix(const void* value, const Matrix4& expected)
     return value != nullptr && std::memcmp(value, expected.m, sizeof(expected.m)) == 0;
 }
 
-// The eye of the golden frame: the projection diag(1, 1, -1, 1) (view depth grows towards the
-// eye) and the identity view, current while it lives.
-class GoldenCamera : public Camera
+// The eye of a test frame: the given projection and the identity view, current while it lives.
+class FrameCamera : public Camera
 {
 public:
-    GoldenCamera() : Camera(Camera::Perspective, false), m_pPrevious(Camera::getActiveCamera())
+    explicit FrameCamera(const Matrix4& projection)
+        : Camera(Camera::Perspective, false), m_pPrevious(Camera::getActiveCamera())
     {
         setActive();
         update();
-        m_projectionMatrix = Matrix4(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f,
-                                     0.0f, 0.0f, 1.0f);
+        m_projectionMatrix = projection;
         m_viewMatrix = Matrix4::IDENTITY;
     }
-    ~GoldenCamera() override { m_pPrevious->setActive(); }
-    GoldenCamera(const GoldenCamera&) = delete;
-    GoldenCamera& operator=(const GoldenCamera&) = delete;
+    ~FrameCamera() override { m_pPrevious->setActive(); }
+    FrameCamera(const FrameCamera&) = delete;
+    FrameCamera& operator=(const FrameCamera&) = delete;
 
 private:
     Camera* m_pPrevious;
 };
+
+// The golden frame's projection diag(1, 1, -1, 1): view depth grows towards the eye.
+const Matrix4 kGoldenProjection(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, 1.0f);
 
 class SSAOHelperTest : public StageProgramsTest
 {
@@ -85,6 +88,38 @@ protected:
         if (m_pRenderer == nullptr)
             return;
         loadEnginePrograms({"SSAO", "SSAOBlur"});
+    }
+
+    // The blurred occlusion of the "Scene" queue drawn into the G-buffer, shown in the scene
+    // colour: its red bytes, rows from the bottom; empty when a step fails.
+    std::vector<std::uint8_t> occlusionOfTheScene(ScreenQuad& screen)
+    {
+        SSAOHelper helper;
+        helper.initialize(screen.vertices.get(), screen.indices.get());
+        RenderQueue& scene = *m_pScene->getRenderQueue("Scene");
+        targets().beginRenderTarget(RTI_GBuffer, true, Color(0.0f, 0.0f, 0.0f, 1.0f), true, 1.0f, false, 0);
+        scene.renderQueue(false);
+        scene.clearRenderables();
+        targets().endRenderTarget(RTI_GBuffer);
+        helper.render();
+
+        FullScreenPass show;
+        show.build(Material::create("SSAOShow"), "FetchBloomBlock", 1, screen.vertices.get(), screen.indices.get());
+        const std::int32_t unit = 0;
+        show.material->addShaderParam("texSampler", SPT_TEXTURE, &unit, 1, 0);
+        show.material->setTexture(0, targets().findRenderTarget(RTI_SSAOBlur)->getColourTexture(0));
+        targets().beginRenderTarget(RTI_LDRSceneColorMap, true, Color(0.0f, 0.0f, 0.0f, 1.0f), false, 1.0f, false, 0);
+        const bool shown = show.draw();
+        targets().endRenderTarget(RTI_LDRSceneColorMap);
+        show.release();
+        EXPECT_TRUE(shown);
+        const std::unique_ptr<Image> image(targets().findRenderTarget(RTI_LDRSceneColorMap)->readToImage());
+        if (!shown || image == nullptr)
+            return {};
+        std::vector<std::uint8_t> red(std::size_t(Width) * Height);
+        for (std::size_t i = 0; i < red.size(); ++i)
+            red[i] = image->getData()[i * image->getBytesPerPixel()];
+        return red;
     }
 };
 
@@ -238,53 +273,94 @@ TEST_F(SSAOHelperTest, ACameraChangeChangesTheThreeMatricesTogether)
 }
 TEST_F(SSAOHelperTest, ABoxBeforeABackdropDarkensItsSurroundingsAsTheModelSays)
 {
-    const GoldenCamera camera;
+    const FrameCamera camera(kGoldenProjection);
     ASSERT_TRUE(targets().initDeferredRenderRT());
     ScreenQuad screen;
     ASSERT_TRUE(screen.buildBuffers());
-    SSAOHelper helper;
-    helper.initialize(screen.vertices.get(), screen.indices.get());
 
     // Both faces look at the eye: the normal (0, 0, 1) in bytes.
     Material* fill = gBufferFill("SSAOGBufferFill", "vec4(128.0 / 255.0, 128.0 / 255.0, 1.0, 0.5)", "vec4(1.0)");
     ASSERT_NE(fill, nullptr);
     quad("Scene", fill, -1.0f, -1.0f, 1.0f, 1.0f, 0.5f)->addToRenderQueue();
     quad("Scene", fill, -0.25f, -0.25f, 0.25f, 0.25f, 0.0f)->addToRenderQueue();
-    RenderQueue& scene = *m_pScene->getRenderQueue("Scene");
-    targets().beginRenderTarget(RTI_GBuffer, true, Color(0.0f, 0.0f, 0.0f, 1.0f), true, 1.0f, false, 0);
-    scene.renderQueue(false);
-    scene.clearRenderables();
-    targets().endRenderTarget(RTI_GBuffer);
-    helper.render();
-
-    FullScreenPass show;
-    show.build(Material::create("SSAOShow"), "FetchBloomBlock", 1, screen.vertices.get(), screen.indices.get());
-    const std::int32_t unit = 0;
-    show.material->addShaderParam("texSampler", SPT_TEXTURE, &unit, 1, 0);
-    show.material->setTexture(0, targets().findRenderTarget(RTI_SSAOBlur)->getColourTexture(0));
-    targets().beginRenderTarget(RTI_LDRSceneColorMap, true, Color(0.0f, 0.0f, 0.0f, 1.0f), false, 1.0f, false, 0);
-    ASSERT_TRUE(show.draw());
-    targets().endRenderTarget(RTI_LDRSceneColorMap);
-    show.release();
-    const std::unique_ptr<Image> image(targets().findRenderTarget(RTI_LDRSceneColorMap)->readToImage());
-    ASSERT_NE(image, nullptr);
+    const std::vector<std::uint8_t> actual = occlusionOfTheScene(screen);
 
     const std::vector<std::uint8_t> expected = modelImage("ssao", PELORIN_SSAO_MODEL_CASES);
     ASSERT_EQ(expected.size(), std::size_t(Width) * Height);
+    ASSERT_EQ(actual.size(), expected.size());
     // A sample that lands on the box's edge may fall either way between the model's filter and
     // the GPU's: one sample of a tile is 4 levels after the blur, and few pixels may differ at all.
-    const std::uint32_t bytes = image->getBytesPerPixel();
     std::size_t differing = 0;
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
-        const int actual = image->getData()[i * bytes];
-        EXPECT_LE(std::abs(actual - int(expected[i])), 4)
-            << "pixel (" << i % Width << ", " << i / Width << ") is " << actual << ", the model says " << int(expected[i]);
-        differing += actual != int(expected[i]) ? 1 : 0;
+        EXPECT_LE(std::abs(int(actual[i]) - int(expected[i])), 4)
+            << "pixel (" << i % Width << ", " << i / Width << ") is " << int(actual[i]) << ", the model says "
+            << int(expected[i]);
+        differing += actual[i] != expected[i] ? 1 : 0;
     }
     EXPECT_LE(differing, expected.size() / 50);
-    EXPECT_LT(image->getData()[(20 * Width + 22) * bytes], 215) << "no occlusion beside the box";
-    EXPECT_EQ(image->getData()[(5 * Width + 5) * bytes], 255) << "occlusion far from the box";
+    EXPECT_LT(actual[20 * Width + 22], 215) << "no occlusion beside the box";
+    EXPECT_EQ(actual[5 * Width + 5], 255) << "occlusion far from the box";
+}
+
+TEST_F(SSAOHelperTest, AFarValleyDarkensOnlyAlongItsFloor)
+{
+    // A 90-degree lens from 0.1 to 1000 and a valley 10 units ahead: the planes n . p = -10 of
+    // n = (1, 0, 1) left of the eye and (-1, 0, 1) right of it meet in a vertical floor line.
+    // Their stored depths lie near 0.99, where a 16-bit float steps about half a unit of view
+    // depth, as wide as the kernel: only the floor may darken, never the flat slopes.
+    constexpr float nearClip = 0.1f;
+    constexpr float farClip = 1000.0f;
+    constexpr float aspect = float(Width) / float(Height);
+    constexpr float depthScale = (farClip + nearClip) / (nearClip - farClip);
+    constexpr float depthOffset = 2.0f * farClip * nearClip / (nearClip - farClip);
+    const FrameCamera camera(Matrix4(1.0f / aspect, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, depthScale,
+                                     -1.0f, 0.0f, 0.0f, depthOffset, 0.0f));
+    ASSERT_TRUE(targets().initDeferredRenderRT());
+    ScreenQuad screen;
+    ASSERT_TRUE(screen.buildBuffers());
+
+    // The eye ray through a pixel meets a plane at the view depth z = 10 / (n . ray), whose
+    // window depth is 0.5 - 0.5 (depthScale + depthOffset / z); the nearer plane is seen.
+    std::ostringstream ray;
+    ray.precision(9);
+    ray << "vec3((gl_FragCoord.x / " << Width << ".0 * 2.0 - 1.0) * " << aspect << ", gl_FragCoord.y / " << Height
+        << ".0 * 2.0 - 1.0, -1.0)";
+    const auto windowDepth = [&](const char* normal) {
+        std::ostringstream depth;
+        depth.precision(9);
+        depth << "(0.5 - 0.5 * (" << depthScale << " + " << depthOffset << " * dot(" << normal << ", " << ray.str()
+              << ") / 10.0))";
+        return depth.str();
+    };
+    const std::string left = windowDepth("vec3(1.0, 0.0, 1.0)");
+    const std::string right = windowDepth("vec3(-1.0, 0.0, 1.0)");
+    const std::string normal = "normalize(vec3(" + left + " < " + right + " ? 1.0 : -1.0, 0.0, 1.0))";
+    Material* fill = gBufferFill("SSAOValleyFill", "vec4(" + normal + " * 0.5 + 0.5, 0.5)", "vec4(1.0)",
+                                 "min(" + left + ", " + right + ")");
+    ASSERT_NE(fill, nullptr);
+    quad("Scene", fill, -1.0f, -1.0f, 1.0f, 1.0f, 0.0f)->addToRenderQueue();
+    const std::vector<std::uint8_t> actual = occlusionOfTheScene(screen);
+    ASSERT_EQ(actual.size(), std::size_t(Width) * Height);
+
+    // Samples off the frame read its clamped edge, and a slope's samples reach about two
+    // pixels and the blur two more: the floor's band is that wide on either side of it.
+    constexpr int margin = 6;
+    std::size_t darkSlopePixels = 0;
+    int darkestFloorPixel = 255;
+    for (int y = margin; y < Height - margin; ++y)
+    {
+        for (int x = margin; x < Width - margin; ++x)
+        {
+            const int value = actual[std::size_t(y) * Width + x];
+            if (std::abs(2 * x + 1 - Width) <= 2 * margin)
+                darkestFloorPixel = std::min(darkestFloorPixel, value);
+            else
+                darkSlopePixels += value != 255 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(darkestFloorPixel, 255) << "the floor is not occluded";
+    EXPECT_EQ(darkSlopePixels, 0u) << "slope pixels occlude themselves";
 }
 }
 }

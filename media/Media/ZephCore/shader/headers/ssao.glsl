@@ -15,6 +15,10 @@
 //                   the pixel on each axis (screenSize texels), which is one whole tile.
 #include "headers/screen_quad.glsl"
 [PS]
+// GLSL ES makes samplers lowp and ints mediump unless told: Mesa runs both at 16 bits, and a
+// 16-bit depth near 1 steps by more view depth than the kernel's radius.
+precision highp int;
+precision highp sampler2D;
 uniform vec2 screenSize;
 #ifdef SSAO_OCCLUSION
 #define SSAO_KERNEL_SIZE 64
@@ -36,7 +40,9 @@ vec4 unprojected(vec2 uv, float depth)
 
 void main()
 {
-    float depth = texture(gDepthTexture, vUV).r;
+    // The pixel's own depth and normal lie on its texel's centre: fetched, not filtered.
+    ivec2 texel = ivec2(vUV * screenSize);
+    float depth = texelFetch(gDepthTexture, texel, 0).r;
     if (depth >= 1.0)
     {
         fragColor = vec4(1.0, 0.0, 0.0, 1.0);
@@ -44,8 +50,8 @@ void main()
     }
     vec4 unprojectedPosition = unprojected(vUV, depth);
     vec3 position = unprojectedPosition.xyz / unprojectedPosition.w;
-    vec3 normal = normalize(mat3(view) * (texture(gNormal, vUV).xyz * 2.0 - 1.0));
-    ivec2 tile = ivec2(vUV * screenSize) % 4;
+    vec3 normal = normalize(mat3(view) * (texelFetch(gNormal, texel, 0).xyz * 2.0 - 1.0));
+    ivec2 tile = texel % 4;
     int slot = tile.y * 4 + tile.x;
     vec3 random = noiseDirection[slot];
     vec3 tangent = normalize(random - normal * dot(random, normal));
@@ -78,12 +84,13 @@ layout(binding = 0) uniform sampler2D ssaoInput;
 
 void main()
 {
-    // Four gathers of 2 x 2 texels: texels -2 to 1 about the pixel on each axis.
-    vec2 texel = 1.0 / screenSize;
-    vec4 sum = textureGather(ssaoInput, vUV + vec2(-1.5, -1.5) * texel) +
-               textureGather(ssaoInput, vUV + vec2(0.5, -1.5) * texel) +
-               textureGather(ssaoInput, vUV + vec2(-1.5, 0.5) * texel) +
-               textureGather(ssaoInput, vUV + vec2(0.5, 0.5) * texel);
+    // Four gathers of 2 x 2 texels: texels -2 to 1 about the pixel on each axis. They share the
+    // corner half a texel before the pixel's centre, where no footprint can round to a neighbour.
+    vec2 corner = vUV - 0.5 / screenSize;
+    vec4 sum = textureGatherOffset(ssaoInput, corner, ivec2(-1, -1)) +
+               textureGatherOffset(ssaoInput, corner, ivec2(1, -1)) +
+               textureGatherOffset(ssaoInput, corner, ivec2(-1, 1)) +
+               textureGatherOffset(ssaoInput, corner, ivec2(1, 1));
     fragColor = vec4(dot(sum, vec4(1.0)) / 16.0, 0.0, 0.0, 1.0);
 }
 #endif
