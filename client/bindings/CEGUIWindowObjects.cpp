@@ -58,6 +58,8 @@ public:
     bool ownsObject() const override { return true; }
 
 private:
+    DeclaredPointer declared() const override { return declaredAs(m_pWindow); }
+
     CEGUI::Window* m_pWindow;
 };
 

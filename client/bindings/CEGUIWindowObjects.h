@@ -62,6 +62,10 @@ class LentWindowProxy final : public LentWindowProxyBase
 {
 public:
     explicit LentWindowProxy(T* window) : LentWindowProxyBase(window) {}
+
+private:
+    // The base keeps the window as the library's base class; it was pushed as a T.
+    DeclaredPointer declared() const override { return declaredAs(static_cast<const T*>(window())); }
 };
 
 // The key of the cache of lent proxies of windows pushed as T.
@@ -91,8 +95,8 @@ void pushLentWindow(lua_State* L, T* window)
         // The address names a newer window: its old proxy stays the destroyed window's.
         lua_pop(L, 1);
     }
-    auto* proxy = LUA_REGISTER::ProxyImpl::create<LentWindowProxy<T>>(L, window);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, proxy->dynamicClassName(),
+    LUA_REGISTER::ProxyImpl::create<LentWindowProxy<T>>(L, window);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ProxyImpl::dynamicClassName(window),
                                               LUA_REGISTER::ClassInfo::of<T>().className());
     if (found)
         LUA_REGISTER::HandleProxyCache::keepAfresh(L, cacheKey, address);
@@ -133,6 +137,8 @@ public:
     bool reachesLiveElement() const;
 
 private:
+    DeclaredPointer declared() const override { return declaredAs(&m_rect); }
+
     CEGUI::Element::CachedRectf m_rect;
     const CEGUI::Window* m_pWindow;
     std::uint64_t m_nWindowSerial;

@@ -165,6 +165,8 @@ public:
     }
 
 private:
+    // Never the glyph's pointer: a glyph is found again through its handles at every use.
+    DeclaredPointer declared() const override { return declaredAs<GUIFontGlyph>(nullptr); }
     static std::uint32_t handleOf(GUIImage* image)
     {
         return image != nullptr ? image->ScriptHandle() : LUA_REGISTER::ScriptHandleTable::InvalidHandle;

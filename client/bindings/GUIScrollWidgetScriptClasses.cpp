@@ -113,8 +113,9 @@ int paneContainer(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    auto* proxy = LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::RestrictedHandleProxy<GUIWindow>>(L, container);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, proxy->dynamicClassName(), "GUIScrolledContainer");
+    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::RestrictedHandleProxy<GUIWindow>>(L, container);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ProxyImpl::dynamicClassName(container),
+                                              "GUIScrolledContainer");
     return 1;
 }
 }

@@ -99,6 +99,8 @@ public:
     const ZEPH::GUIEvent::Connection& connection() const { return m_connection; }
 
 private:
+    DeclaredPointer declared() const override { return declaredAs(m_connection.get()); }
+
     ZEPH::GUIEvent::Connection m_connection;
 };
 

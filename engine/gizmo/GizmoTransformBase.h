@@ -268,8 +268,9 @@ struct LUA_REGISTER::ObjectConversion<T, void>
             lua_pushnil(L);
             return;
         }
-        auto* proxy = ProxyImpl::create<RestrictedHandleProxy<ZEPH::GizmoTransformBase>>(L, gizmo);
-        ProxyImpl::attachClassTable(L, proxy->dynamicClassName(), ClassInfo::of<T>().className());
+        ProxyImpl::create<RestrictedHandleProxy<ZEPH::GizmoTransformBase>>(L, gizmo);
+        ProxyImpl::attachClassTable(L, ProxyImpl::dynamicClassName<ZEPH::GizmoTransformBase>(gizmo),
+                                    ClassInfo::of<T>().className());
     }
 
 private:

@@ -24,6 +24,8 @@ public:
     T* object() const { return m_pCounted; }
 
 private:
+    DeclaredPointer declared() const override { return declaredAs(m_pCounted); }
+
     T* m_pCounted;
 };
 }

@@ -56,16 +56,17 @@ void* ProxyImpl::castToOtherClass(const ClassInfo& target) const
         return nullptr;
     if (void* object = m_pClass->castTo(target, m_pObject))
         return object;
-    if (m_pDeclaredClass != m_pClass)
-        return m_pDeclaredClass->castTo(target, m_pDeclaredObject);
+    const DeclaredPointer pushedAs = declared();
+    if (pushedAs.pClass != m_pClass)
+        return pushedAs.pClass->castTo(target, pushedAs.pObject);
     return nullptr;
 }
 
-const char* ProxyImpl::dynamicClassName() const
+const char* ProxyImpl::luaClassNameOf(const ClassInfo& declaredClass, const std::type_info& dynamicType)
 {
-    if (m_pClass->type() == *m_pDynamicType)
-        return m_pClass->luaClassName();
-    return getLuaClassName(*m_pDynamicType);
+    if (dynamicType == declaredClass.type())
+        return declaredClass.luaClassName();
+    return getLuaClassName(dynamicType);
 }
 
 void ProxyImpl::attachClassTable(lua_State* L, const char* luaClassName, const char* fallbackName)

@@ -12,12 +12,21 @@
 namespace LUA_REGISTER
 {
 // Base of every proxy, the native side of an object handed to scripts in a full userdata whose
-// metatable is the object's class table. A proxy records the object twice: as the most-derived
-// object with its type's record (when that type is bound), and as the pointer it was pushed as
-// with the declared type's record; conversions try the first, then the second.
+// metatable is the object's class table. A proxy knows the object twice: as the most-derived
+// object with its type's record (when that type is bound), kept here, and as the pointer it was
+// pushed as with the declared type's record, which each proxy kind answers from the pointer it
+// keeps anyway; conversions try the first, then the second. Only the first is stored because a
+// script makes these blocks by the thousand and Lua's collector paces itself by their bytes.
 class ProxyImpl
 {
 public:
+    // The pointer an object was pushed as, with the record of the type it was pushed as.
+    struct DeclaredPointer
+    {
+        const ClassInfo* pClass;
+        void* pObject;
+    };
+
     virtual ~ProxyImpl() = default;
     // True for the proxies that own (or share) their object: values and shared pointers.
     virtual bool ownsObject() const = 0;
@@ -50,10 +59,19 @@ public:
         return castToOtherClass(target);
     }
 
-    // The pointer the object was pushed as: what a raw object parameter receives.
-    void* declaredObject() const { return m_pDeclaredObject; }
-    // The Lua class name of the object's dynamic type.
-    const char* dynamicClassName() const;
+    // The pointer the object was pushed as: what a raw object parameter receives. Null for the
+    // proxies that reach their object some other way (a handle).
+    void* declaredObject() const { return declared().pObject; }
+
+    // The Lua class name of the dynamic type of an object about to be pushed as a T.
+    template <typename T>
+    static const char* dynamicClassName(const T* object)
+    {
+        if constexpr (std::is_polymorphic_v<T>)
+            return luaClassNameOf(ClassInfo::of<T>(), typeid(*object));
+        else
+            return ClassInfo::of<T>().luaClassName();
+    }
 
     // Makes the proxy P in a new userdata on the stack top, without metatable yet. P derives
     // from ProxyImpl alone, so the base sits at the start of the block.
@@ -76,29 +94,40 @@ protected:
     // keepObject false: the proxy reaches its object some other way (a handle) and must not
     // hand out the pointer; only the object's type is recorded.
     template <typename T>
-    explicit ProxyImpl(T* object, bool keepObject = true)
-        : m_pClass(&ClassInfo::of<T>()), m_pDeclaredClass(m_pClass), m_pDynamicType(&typeid(T))
+    explicit ProxyImpl(T* object, bool keepObject = true) : m_pClass(&ClassInfo::of<T>())
     {
-        void* pointer = const_cast<void*>(static_cast<const volatile void*>(object));
         if constexpr (std::is_polymorphic_v<T>)
         {
-            m_pDynamicType = &typeid(*object);
-            if (ClassInfo* dynamic = ClassInfo::find(*m_pDynamicType))
+            if (ClassInfo* dynamic = ClassInfo::find(typeid(*object)))
             {
                 m_pClass = dynamic;
                 if (keepObject)
                     m_pObject = const_cast<void*>(dynamic_cast<const volatile void*>(object));
             }
         }
-        if (keepObject)
-        {
-            m_pDeclaredObject = pointer;
-            if (m_pObject == nullptr)
-                m_pObject = pointer;
-        }
+        if (keepObject && m_pObject == nullptr)
+            m_pObject = erased(object);
+    }
+
+    // What declared() answers for the pointer a proxy kind keeps (null for a handle's proxy).
+    template <typename T>
+    static DeclaredPointer declaredAs(T* object)
+    {
+        return {&ClassInfo::of<T>(), erased(object)};
     }
 
 private:
+    // The pointer the object was pushed as: each proxy kind keeps it in its own form.
+    virtual DeclaredPointer declared() const = 0;
+
+    static const char* luaClassNameOf(const ClassInfo& declaredClass, const std::type_info& dynamicType);
+
+    template <typename T>
+    static void* erased(T* object)
+    {
+        return const_cast<void*>(static_cast<const volatile void*>(object));
+    }
+
     void* castToOtherClass(const ClassInfo& target) const;
     // Sets the value on the top (popped) as the metatable of the userdata below it, or the
     // collector-only metatable when that value is no table.
@@ -108,8 +137,5 @@ private:
 
     const ClassInfo* m_pClass;
     void* m_pObject = nullptr;
-    const ClassInfo* m_pDeclaredClass;
-    void* m_pDeclaredObject = nullptr;
-    const std::type_info* m_pDynamicType;
 };
 }

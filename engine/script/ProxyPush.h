@@ -25,8 +25,8 @@ void pushPtrProxy(lua_State* L, T* object)
         lua_pushnil(L);
         return;
     }
-    auto* proxy = ProxyImpl::create<PtrProxy<T>>(L, object);
-    ProxyImpl::attachClassTable(L, proxy->dynamicClassName(), ClassInfo::of<T>().className());
+    ProxyImpl::create<PtrProxy<T>>(L, object);
+    ProxyImpl::attachClassTable(L, ProxyImpl::dynamicClassName(object), ClassInfo::of<T>().className());
 }
 
 // A proxy owning a heap copy of the value, with the class table of T itself.
@@ -48,8 +48,8 @@ void pushAutoRefProxy(lua_State* L, T* object)
         lua_pushnil(L);
         return;
     }
-    auto* proxy = ProxyImpl::create<AutoRefProxy<T>>(L, object);
-    ProxyImpl::attachClassTable(L, proxy->dynamicClassName(), ClassInfo::of<T>().className());
+    ProxyImpl::create<AutoRefProxy<T>>(L, object);
+    ProxyImpl::attachClassTable(L, ProxyImpl::dynamicClassName(object), ClassInfo::of<T>().className());
 }
 
 // Nil for an empty pointer; else a proxy sharing the object, with the class table of T.

@@ -10,7 +10,12 @@ template <typename T>
 class PtrProxy final : public ProxyImpl
 {
 public:
-    explicit PtrProxy(T* object) : ProxyImpl(object) {}
+    explicit PtrProxy(T* object) : ProxyImpl(object), m_pDeclared(object) {}
     bool ownsObject() const override { return false; }
+
+private:
+    DeclaredPointer declared() const override { return declaredAs(m_pDeclared); }
+
+    T* m_pDeclared;
 };
 }

@@ -67,6 +67,9 @@ public:
     }
 
 private:
+    // Never the object's pointer: only its handle finds it.
+    DeclaredPointer declared() const override { return declaredAs<T>(nullptr); }
+
     static constexpr char Key = 0;
     std::uint32_t m_nHandle;
 };
@@ -132,8 +135,8 @@ void pushRestrictedHandle(lua_State* L, T* object)
     const bool cached = handle != InvalidScriptHandle;
     if (cached && HandleProxyCache::find(L, Proxy::classKey(), handle))
         return;
-    auto* proxy = ProxyImpl::create<Proxy>(L, object);
-    ProxyImpl::attachClassTable(L, proxy->dynamicClassName(), ClassInfo::of<T>().className());
+    ProxyImpl::create<Proxy>(L, object);
+    ProxyImpl::attachClassTable(L, ProxyImpl::dynamicClassName<Handled>(object), ClassInfo::of<T>().className());
     if (cached)
         HandleProxyCache::keep(L, handle);
 }

@@ -17,6 +17,8 @@ public:
     const std::shared_ptr<T>& pointer() const { return m_pointer; }
 
 private:
+    DeclaredPointer declared() const override { return declaredAs(m_pointer.get()); }
+
     std::shared_ptr<T> m_pointer;
 };
 }

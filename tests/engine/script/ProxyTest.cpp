@@ -38,6 +38,10 @@ struct LateBoundWidget : Widget
 {
     int m_nExtra = 7;
 };
+// A subclass bound without linking any base: only the class it is pushed as knows the bases.
+struct UnlinkedWidget : Widget
+{
+};
 // A class whose base is linked only after one of its objects was refused as that base.
 struct LateLinkedShape : Named, Shape
 {
@@ -219,6 +223,30 @@ TEST_F(ProxyTest, SubclassBoundAfterItsObjectsWerePushedIsUsedFromTheNextPush)
     EXPECT_EQ(eval("after.nameLength"), "5");
     // The proxy pushed before keeps the class it was given.
     EXPECT_EQ(eval("getmetatable(before).__name"), "Widget");
+}
+
+TEST_F(ProxyTest, ClassPushedAsReachesTheBasesTheObjectsOwnClassDoesNot)
+{
+    class_def<UnlinkedWidget>("UnlinkedWidget", L);
+    UnlinkedWidget pointed;
+    pushPtrProxy<Widget>(L, &pointed);
+    lua_setglobal(L, "pointed");
+    pushPtrProxy<Named>(L, &pointed);
+    lua_setglobal(L, "named");
+    const auto shared = std::make_shared<UnlinkedWidget>();
+    pushSharedPtrProxy<Widget>(L, shared);
+    lua_setglobal(L, "shared");
+
+    EXPECT_EQ(eval("getmetatable(pointed).__name"), "UnlinkedWidget");
+    EXPECT_EQ(pointerOf("asNamed(pointed)"), static_cast<Named*>(&pointed));
+    EXPECT_EQ(pointerOf("asShape(pointed)"), static_cast<Shape*>(&pointed));
+    EXPECT_EQ(pointerOf("asWidget(shared)"), static_cast<Widget*>(shared.get()));
+    EXPECT_EQ(pointerOf("asNamed(shared)"), static_cast<Named*>(shared.get()));
+    // A raw object is the pointer as pushed, with its adjustment.
+    EXPECT_EQ(pointerOf("rawSecond(nil, named)"), static_cast<Named*>(&pointed));
+    // Neither class reaches a sibling base of the class pushed as, nor a class below it.
+    EXPECT_THAT(run("asShape(named)"), HasSubstr("type does not match. stack index 1"));
+    EXPECT_THAT(run("asWidget(named)"), HasSubstr("type does not match. stack index 1"));
 }
 
 TEST_F(ProxyTest, BaseLinkedAfterARefusedConversionIsReachedFromThenOn)
