@@ -4,11 +4,8 @@
 
 #include "client/gui/GUIPolygonClipper.h"
 
+#include "bench/support/BoostPolygonIntersection.h"
 #include "tests/client/gui/PolygonArea.h"
-
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +19,6 @@
 
 namespace
 {
-namespace bg = boost::geometry;
-using BoostPoint = bg::model::d2::point_xy<float>;
-using BoostPolygon = bg::model::polygon<BoostPoint>;
 using Polygon = std::vector<CEGUI::Vector2f>;
 
 constexpr int PairCount = 100000;
@@ -45,20 +39,12 @@ Polygon convexPolygon(std::mt19937& random)
     return polygon;
 }
 
-BoostPolygon toBoost(const Polygon& points)
-{
-    BoostPolygon polygon;
-    for (const CEGUI::Vector2f& p : points)
-        bg::append(polygon.outer(), BoostPoint(p.d_x, p.d_y));
-    bg::append(polygon.outer(), BoostPoint(points[0].d_x, points[0].d_y));
-    bg::correct(polygon);
-    return polygon;
-}
-
 struct Pairs
 {
     std::vector<Polygon> subjects, clips;
-    std::vector<BoostPolygon> boostSubjects, boostClips;
+    // The same pairs as Boost.Geometry keeps them: the indices of each pair's two polygons.
+    BoostPolygonIntersection boostPolygons;
+    std::vector<std::size_t> boostSubjects, boostClips;
 
     Pairs()
     {
@@ -67,18 +53,16 @@ struct Pairs
         {
             subjects.push_back(convexPolygon(random));
             clips.push_back(convexPolygon(random));
-            boostSubjects.push_back(toBoost(subjects.back()));
-            boostClips.push_back(toBoost(clips.back()));
+            boostSubjects.push_back(boostPolygons.add(subjects.back()));
+            boostClips.push_back(boostPolygons.add(clips.back()));
         }
         // Both sides must cut the same shapes, or the comparison means nothing.
         Polygon ours;
-        std::vector<BoostPolygon> theirs;
         for (int i = 0; i < PairCount; i += 97)
         {
             GUI::clipPolygonByPolygon(subjects[i], clips[i], ours);
-            theirs.clear();
-            bg::intersection(boostSubjects[i], boostClips[i], theirs);
-            const double theirArea = theirs.empty() ? 0.0 : bg::area(theirs[0]);
+            boostPolygons.intersect(boostSubjects[i], boostClips[i]);
+            const double theirArea = boostPolygons.firstPieceArea();
             const double ourArea = ours.size() < 3 ? 0.0 : GUI::polygonArea(ours);
             if (std::fabs(ourArea - theirArea) > 1e-3 * std::max(1.0, theirArea))
             {
@@ -89,9 +73,9 @@ struct Pairs
     }
 };
 
-const Pairs& pairs()
+Pairs& pairs()
 {
-    static const Pairs all;
+    static Pairs all;
     return all;
 }
 
@@ -113,16 +97,11 @@ BENCHMARK(BM_ClientClipper)->Unit(benchmark::kMillisecond);
 
 void BM_BoostIntersection(benchmark::State& state)
 {
-    const Pairs& all = pairs();
-    std::vector<BoostPolygon> result;
+    Pairs& all = pairs();
     for (auto _ : state)
     {
         for (int i = 0; i < PairCount; ++i)
-        {
-            result.clear();
-            bg::intersection(all.boostSubjects[i], all.boostClips[i], result);
-            benchmark::DoNotOptimize(result.data());
-        }
+            benchmark::DoNotOptimize(all.boostPolygons.intersect(all.boostSubjects[i], all.boostClips[i]));
     }
     state.SetItemsProcessed(state.iterations() * PairCount);
 }

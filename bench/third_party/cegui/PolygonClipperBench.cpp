@@ -2,11 +2,9 @@
 // turned 30 degrees about an off-centre point, an eight-sided result) with the GUI library's
 // clipper, against Boost.Geometry's intersection of the same pair, each reusing its output.
 
-#include <CEGUI/PolygonClipper.h>
+#include "bench/support/BoostPolygonIntersection.h"
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
+#include <CEGUI/PolygonClipper.h>
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +15,6 @@
 
 namespace
 {
-namespace bg = boost::geometry;
-using BoostPoint = bg::model::d2::point_xy<float>;
-// Clockwise in y-up terms, closed: the winding of a window's quad on a y-down screen.
-using BoostPolygon = bg::model::polygon<BoostPoint>;
-
 std::vector<CEGUI::Vector2f> square()
 {
     return {{0, 0}, {0, 100}, {100, 100}, {100, 0}};
@@ -37,16 +30,6 @@ std::vector<CEGUI::Vector2f> turnedSquare()
         points.push_back(CEGUI::Vector2f(55 + x * c - y * s, 45 + x * s + y * c));
     }
     return points;
-}
-
-BoostPolygon toBoost(const std::vector<CEGUI::Vector2f>& points)
-{
-    BoostPolygon polygon;
-    for (const CEGUI::Vector2f& p : points)
-        bg::append(polygon.outer(), BoostPoint(p.d_x, p.d_y));
-    bg::append(polygon.outer(), BoostPoint(points[0].d_x, points[0].d_y));
-    bg::correct(polygon);
-    return polygon;
 }
 
 double area(const std::vector<CEGUI::Vector2f>& points)
@@ -66,9 +49,9 @@ void checkSameResult()
 {
     std::vector<CEGUI::Vector2f> ours;
     CEGUI::clipPolygonByPolygon(square(), turnedSquare(), ours);
-    std::vector<BoostPolygon> theirs;
-    bg::intersection(toBoost(square()), toBoost(turnedSquare()), theirs);
-    const double theirArea = theirs.size() == 1 ? bg::area(theirs[0]) : -1;
+    BoostPolygonIntersection theirs;
+    const std::size_t subject = theirs.add(square()), clip = theirs.add(turnedSquare());
+    const double theirArea = theirs.intersect(subject, clip) == 1 ? theirs.firstPieceArea() : -1;
     if (ours.size() != 8 || std::fabs(area(ours) - theirArea) > 1e-2)
     {
         std::fprintf(stderr, "the clippers disagree: %zu points, area %f against %f\n", ours.size(),
@@ -93,14 +76,10 @@ BENCHMARK(BM_GuiLibraryClipper);
 void BM_BoostGeometryIntersection(benchmark::State& state)
 {
     checkSameResult();
-    const BoostPolygon subject = toBoost(square()), clip = toBoost(turnedSquare());
-    std::vector<BoostPolygon> result;
+    BoostPolygonIntersection theirs;
+    const std::size_t subject = theirs.add(square()), clip = theirs.add(turnedSquare());
     for (auto _ : state)
-    {
-        result.clear();
-        bg::intersection(subject, clip, result);
-        benchmark::DoNotOptimize(result.data());
-    }
+        benchmark::DoNotOptimize(theirs.intersect(subject, clip));
 }
 BENCHMARK(BM_BoostGeometryIntersection);
 } // namespace

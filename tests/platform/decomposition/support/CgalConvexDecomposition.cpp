@@ -3,7 +3,7 @@
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Nef_polyhedron_3.h>
 #include <CGAL/Polyhedron_3.h>
-#include <CGAL/Surface_mesh.h>
+#include <CGAL/Polyhedron_incremental_builder_3.h>
 #include <CGAL/convex_decomposition_3.h>
 
 #include <cmath>
@@ -15,30 +15,47 @@ namespace DecompositionFixtures
 namespace
 {
 using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
-using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
 using Nef = CGAL::Nef_polyhedron_3<Kernel>;
 using Polyhedron = CGAL::Polyhedron_3<Kernel>;
 
-SurfaceMesh weldedSurface(const Solid& solid)
+// The solid's triangles over its distinct corners, built straight into the polyhedron that
+// the Nef polyhedron is made from: the reference needs no other mesh type compiled.
+class WeldedSurface : public CGAL::Modifier_base<Polyhedron::HalfedgeDS>
 {
-    SurfaceMesh surface;
-    std::map<std::tuple<float, float, float>, SurfaceMesh::Vertex_index> corners;
-    std::vector<SurfaceMesh::Vertex_index> vertices;
-    for (std::size_t i = 0; i + 2 < solid.points.size(); i += 3)
+public:
+    explicit WeldedSurface(const Solid& solid) : m_solid(solid) {}
+
+    void operator()(Polyhedron::HalfedgeDS& surface) override
     {
-        const auto key = std::make_tuple(solid.points[i], solid.points[i + 1], solid.points[i + 2]);
-        auto found = corners.find(key);
-        if (found == corners.end())
-            found = corners.emplace(key, surface.add_vertex(Kernel::Point_3(solid.points[i], solid.points[i + 1],
-                                                                            solid.points[i + 2])))
-                        .first;
-        vertices.push_back(found->second);
+        std::map<std::tuple<float, float, float>, std::size_t> corners;
+        std::vector<Kernel::Point_3> points;
+        std::vector<std::size_t> cornerOfPoint;
+        for (std::size_t i = 0; i + 2 < m_solid.points.size(); i += 3)
+        {
+            const float x = m_solid.points[i], y = m_solid.points[i + 1], z = m_solid.points[i + 2];
+            const auto [found, added] = corners.emplace(std::make_tuple(x, y, z), points.size());
+            if (added)
+                points.emplace_back(x, y, z);
+            cornerOfPoint.push_back(found->second);
+        }
+        CGAL::Polyhedron_incremental_builder_3<Polyhedron::HalfedgeDS> builder(surface);
+        builder.begin_surface(points.size(), m_solid.triangles.size() / 3);
+        for (const Kernel::Point_3& point : points)
+            builder.add_vertex(point);
+        for (std::size_t t = 0; t + 2 < m_solid.triangles.size(); t += 3)
+        {
+            builder.begin_facet();
+            for (std::size_t k = 0; k < 3; ++k)
+                builder.add_vertex_to_facet(cornerOfPoint[m_solid.triangles[t + k]]);
+            builder.end_facet();
+        }
+        // A facet that would make the surface non-manifold leaves it empty.
+        builder.end_surface();
     }
-    for (std::size_t t = 0; t + 2 < solid.triangles.size(); t += 3)
-        surface.add_face(vertices[solid.triangles[t]], vertices[solid.triangles[t + 1]],
-                         vertices[solid.triangles[t + 2]]);
-    return surface;
-}
+
+private:
+    const Solid& m_solid;
+};
 
 // Divergence-theorem volume over the piece's polygons, fanned.
 double pieceVolume(const Polyhedron& piece)
@@ -68,8 +85,10 @@ double pieceVolume(const Polyhedron& piece)
 ReferenceDecomposition cgalConvexDecomposition(const Solid& solid)
 {
     ReferenceDecomposition result;
-    const SurfaceMesh surface = weldedSurface(solid);
-    if (!CGAL::is_closed(surface))
+    Polyhedron surface;
+    WeldedSurface welded(solid);
+    surface.delegate(welded);
+    if (surface.empty() || !surface.is_closed())
         return result;
     Nef nef(surface);
     CGAL::convex_decomposition_3(nef);
