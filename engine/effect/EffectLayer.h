@@ -62,7 +62,8 @@ public:
     virtual void _updateRenderQueue() = 0;
     // Effect time in ms; answers 1 while the layer plays or waits, 0 once it is finished.
     virtual std::int32_t update(std::int32_t delta);
-    virtual std::int32_t updateKeyFrame(std::int32_t delta);
+    // Not virtual: no kind changes it, and every layer runs it every frame.
+    std::int32_t updateKeyFrame(std::int32_t delta);
     virtual void mergeBoundingBox(Box& box) = 0;
     // Common block, material and key frames; a kind reads its own block after calling this.
     // Throws EffectDataEnd on cut-short data; what was read stays owned by the layer.

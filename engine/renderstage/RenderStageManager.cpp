@@ -124,9 +124,12 @@ void RenderStageManager::render()
     const bool intoWindow = targets != nullptr && root != nullptr &&
                             !readsSceneColour(root->getRenderSettings(), frameReads(*root)) &&
                             targets->drawSceneIntoBackBuffer(true);
-    for (std::size_t i = 0; i < m_stages.size(); ++i)
+    // The list is fixed once made: read once, not again after each stage's virtual call.
+    RenderStage* const* const stages = m_stages.data();
+    const std::size_t count = m_stages.size();
+    for (std::size_t i = 0; i < count; ++i)
     {
-        RenderStage* stage = m_stages[i];
+        RenderStage* stage = stages[i];
         if (!stage->isEnabled())
             continue;
         const bool cpu = CPUTimer::IsActive();
