@@ -33,20 +33,40 @@ function(pelorin_folder_candidate target property merge)
   set_property(DIRECTORY APPEND PROPERTY ${property} ${target})
 endfunction()
 
+# Whether TEXT holds any of the words after OUT. CMake tries a pattern of alternatives at every
+# character of a source, a thousand sources a configure; a search for the words that it needs
+# first skips it where none is there.
+function(pelorin_text_mentions text out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(word IN LISTS ARGN)
+    string(FIND "${text}" "${word}" at)
+    if(NOT at EQUAL -1)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # The --gtest_filter of the suites SOURCE declares ("" where it declares none, as a test's support
 # source does) in OUT, and in OK whether it can share an executable with other tests.
 function(pelorin_source_test_filter source out ok)
   set(${out} "" PARENT_SCOPE)
   set(${ok} FALSE PARENT_SCOPE)
   file(READ ${source} text)
-  if(text MATCHES "GTEST_FLAG_SET|GTEST_FLAG\\(|int main\\(|AddGlobalTestEnvironment|#define[^\n]*TEST|extern \"C\"")
-    return()
+  pelorin_text_mentions("${text}" mentions GTEST_FLAG "int main(" AddGlobalTestEnvironment "#define" "extern \"C\"")
+  if(mentions)
+    if(text MATCHES "GTEST_FLAG_SET|GTEST_FLAG\\(|int main\\(|AddGlobalTestEnvironment|#define[^\n]*TEST|extern \"C\"")
+      return()
+    endif()
   endif()
   # What a source does as the process starts (at file scope) holds for every test there: an
   # environment variable it sets, a script class it registers.
-  if(text MATCHES "(^|\n)[A-Za-z][^\n]*[^A-Za-z0-9_](setenv|putenv)\\("
-     OR text MATCHES "(^|\n)[A-Za-z][^\n(]*AutoRunner[ \t]+[A-Za-z_]")
-    return()
+  pelorin_text_mentions("${text}" mentions "setenv(" "putenv(" AutoRunner)
+  if(mentions)
+    if(text MATCHES "(^|\n)[A-Za-z][^\n]*[^A-Za-z0-9_](setenv|putenv)\\("
+       OR text MATCHES "(^|\n)[A-Za-z][^\n(]*AutoRunner[ \t]+[A-Za-z_]")
+      return()
+    endif()
   endif()
   string(REGEX MATCHALL "(^|\n)[ \t]*[A-Z_]*TEST[A-Z_]*[ \t]*\\([ \t\n]*[A-Za-z0-9_]*" calls "${text}")
   set(filters)
@@ -190,7 +210,12 @@ function(pelorin_compile_requirements target out)
   while(level)
     set(next_level)
     foreach(library IN LISTS level)
-      if(DEFINED pelorin_seen_${library} OR library MATCHES "^\\$<LINK_ONLY:" OR NOT TARGET ${library})
+      # Two steps: if() works out every MATCHES and TARGET of a condition before its OR, and
+      # most links met are of a library seen already.
+      if(DEFINED pelorin_seen_${library})
+        continue()
+      endif()
+      if(library MATCHES "^\\$<LINK_ONLY:" OR NOT TARGET ${library})
         continue()
       endif()
       set(pelorin_seen_${library} TRUE)
