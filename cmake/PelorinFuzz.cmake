@@ -55,7 +55,9 @@ endfunction()
 function(pelorin_fuzz target)
   cmake_parse_arguments(F "" "" "SOURCES;DEPS" ${ARGN})
   pelorin_fuzz_env_file(${target} env_file)
-  file(WRITE ${env_file} "UBSAN_OPTIONS=${PELORIN_UBSAN_OPTIONS}\n")
+  # Written only where it changes: on ext4 a file truncated and written again is flushed as it
+  # closes, a few milliseconds for each of the targets at every configure.
+  file(CONFIGURE OUTPUT ${env_file} CONTENT "UBSAN_OPTIONS=${PELORIN_UBSAN_OPTIONS}\n" @ONLY)
   if(PELORIN_FUZZ)
     add_executable(${target} ${F_SOURCES})
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer)

@@ -1,7 +1,10 @@
 # pelorin_effect_files(<target> OUTPUT_DIR <dir> DESCRIPTIONS <json>...): a target that writes
 # one ".effect" file per JSON description into OUTPUT_DIR with our effect writer; effect
 # binaries are made at build time, never committed.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The top CMakeLists finds Python for the tests once.
+if(NOT TARGET Python3::Interpreter)
+  message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE} needs Python3::Interpreter (find_package(Python3 COMPONENTS Interpreter))")
+endif()
 set(PELORIN_EFFECT_WRITER ${CMAKE_CURRENT_LIST_DIR}/effect_writer.py)
 
 function(pelorin_effect_files target)

@@ -4,7 +4,10 @@
 # "name.anim.json" "name.anim", any other "name.json" or "name.obj" gives "name.mesh". An
 # animation reads the skeleton and skin descriptions beside it, so every file of one call depends
 # on all of its descriptions. Binaries are made at build time, never committed.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The top CMakeLists finds Python for the tests once.
+if(NOT TARGET Python3::Interpreter)
+  message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE} needs Python3::Interpreter (find_package(Python3 COMPONENTS Interpreter))")
+endif()
 set(PELORIN_MESH_WRITER ${CMAKE_CURRENT_LIST_DIR}/mesh_writer.py)
 set(PELORIN_MESH_WRITER_MODULES ${CMAKE_CURRENT_LIST_DIR}/anim_files.py ${CMAKE_CURRENT_LIST_DIR}/skinned_boxes.py
   ${CMAKE_CURRENT_LIST_DIR}/writer_bytes.py)
