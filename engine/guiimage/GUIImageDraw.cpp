@@ -122,12 +122,16 @@ void GUIImage::drawTurnedOrAtOnce(std::int32_t codePoint, Rect placed, Rect area
 
 namespace
 {
-// Calls sink(corners, uv) for each patch in order, with null corners for one clipped away.
+// Calls sink(placed, turned, uv) for each patch in order: placed is the patch's offset rectangle
+// (null for one clipped away), turned its corners when the image is turned (null when not, the
+// corners being the rectangle's own), so that an unturned patch is built where it is stored
+// rather than in corners copied after it.
 template <typename Sink>
 void forEachPatch(const StretchLines& columns, const StretchLines& rows, const Rect& destination, const Vector2& offset,
                   const Vector3& rotation, const Rect* clip, Sink&& sink)
 {
     const Vector3 pivot = centreOf(destination);
+    const bool turned = !(rotation == Vector3::ZERO);
     for (int row = 0; row < rows.count; ++row)
     {
         for (int column = 0; column < columns.count; ++column)
@@ -136,12 +140,18 @@ void forEachPatch(const StretchLines& columns, const StretchLines& rows, const R
             Rect uv(columns.texture[column], rows.texture[row], columns.texture[column + 1], rows.texture[row + 1]);
             if (clip != nullptr && !GUIImageGeometry::clip(area, uv, *clip, area, uv))
             {
-                sink(nullptr, uv);
+                sink(nullptr, nullptr, uv);
+                continue;
+            }
+            const Rect placed = offsetBy(area, offset.x, offset.y);
+            if (!turned)
+            {
+                sink(&placed, nullptr, uv);
                 continue;
             }
             QuadCorners corners;
-            GUIImageGeometry::rotate(offsetBy(area, offset.x, offset.y), pivot, rotation, corners);
-            sink(&corners, uv);
+            GUIImageGeometry::rotate(placed, pivot, rotation, corners);
+            sink(&placed, &corners, uv);
         }
     }
 }
@@ -170,10 +180,16 @@ void GUIImage::drawStretch(StretchKind kind, ImageBufferList& quads, const Rect&
 {
     const ColourRect colours = ColourRect::fromPacked(colour);
     const ColourRect brightnesses = ColourRect::fromPacked(brightness);
-    stretch(kind, destination, angleZ, angleY, angleX, clip, insets, [&](const QuadCorners* corners, const Rect& uv) {
-        if (corners != nullptr)
-            quads.push_back(ImageBuffer{*corners, uv, colours, m_pImageset, brightnesses, mirrorType});
-    });
+    stretch(kind, destination, angleZ, angleY, angleX, clip, insets,
+            [&](const Rect* placed, const QuadCorners* turned, const Rect& uv) {
+                if (placed == nullptr)
+                    return;
+                if (turned == nullptr)
+                    quads.emplace_back(
+                        GUIImageGeometry::UnturnedQuad{*placed, uv, colours, m_pImageset, brightnesses, mirrorType});
+                else
+                    quads.push_back(ImageBuffer{*turned, uv, colours, m_pImageset, brightnesses, mirrorType});
+            });
 }
 
 void GUIImage::updateStretch(StretchKind kind, GUIVertexDeclaration* vertices, const Rect& destination,
@@ -182,13 +198,17 @@ void GUIImage::updateStretch(StretchKind kind, GUIVertexDeclaration* vertices, c
 {
     const ColourRect colours = ColourRect::fromPacked(colour);
     const ColourRect brightnesses = ColourRect::fromPacked(brightness);
-    stretch(kind, destination, angleZ, angleY, angleX, clip, insets, [&](const QuadCorners* corners, const Rect& uv) {
-        if (corners != nullptr)
-            GUIVertexDeclaration::writeQuad(vertices, corners->data(), uv, colours, brightnesses);
-        else
-            std::fill(vertices, vertices + 4, GUIVertexDeclaration());
-        vertices += 4;
-    });
+    stretch(kind, destination, angleZ, angleY, angleX, clip, insets,
+            [&](const Rect* placed, const QuadCorners* turned, const Rect& uv) {
+                if (placed == nullptr)
+                    std::fill(vertices, vertices + 4, GUIVertexDeclaration());
+                else
+                {
+                    const QuadCorners corners = turned != nullptr ? *turned : GUIImageGeometry::cornersOf(*placed);
+                    GUIVertexDeclaration::writeQuad(vertices, corners.data(), uv, colours, brightnesses);
+                }
+                vertices += 4;
+            });
 }
 
 void GUIImage::DrawStretchImage(ImageBufferList& quads, const Rect& destination, std::uint32_t colour, float angleZ,

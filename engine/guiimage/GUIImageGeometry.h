@@ -87,6 +87,18 @@ struct UnturnedGlyph
 
     operator FontBuffer() const { return FontBuffer{cornersOf(area), uv, colours, codePoint, imageset}; }
 };
+// The same for an unturned image quad.
+struct UnturnedQuad
+{
+    Rect area;
+    Rect uv;
+    const ColourRect& colours;
+    GUIImageset* imageset;
+    const ColourRect& brightness;
+    std::int32_t mirrorType;
+
+    operator ImageBuffer() const { return ImageBuffer{cornersOf(area), uv, colours, imageset, brightness, mirrorType}; }
+};
 // The corners of rect turned by rotation (degrees about x, y and z, applied as the quaternion
 // product x y z) about pivot; all zero angles leave them exactly in place.
 void rotate(const Rect& rect, const Vector3& pivot, const Vector3& rotation, QuadCorners& corners);

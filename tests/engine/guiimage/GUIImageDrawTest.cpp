@@ -1,11 +1,13 @@
 #include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageGeometry.h"
 #include "engine/guiimage/GUIImageset.h"
+#include "engine/guirender/GUIVertexDeclaration.h"
 #include "tests/engine/guiimage/RectExpect.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -209,6 +211,38 @@ TEST_F(GUIImageDraw, StretchPatchesThatInvertAreKeptOnlyWithoutAClip)
     ASSERT_EQ(quads.size(), 3u);
     expectRect(rectOf(quads[2].corners), Rect(0, 51, 100, 53));
     expectRect(quads[2].uv, Rect(0.1f, 0.58f, 0.5f, 0.6f));
+}
+
+// Turned, every patch is its unturned quad turned about the destination's centre, in the quad
+// list and in the vertex form alike.
+TEST_F(GUIImageDraw, ATurnedNinePatchTurnsEachPatchAboutTheDestinationsCentre)
+{
+    const Rect destination(10, 20, 110, 70);
+    const StretchOffset insets{4, 6, 8, 2};
+    const Vector3 rotation(15, 0, 30);
+    button->DrawStretchImage(quads, destination, 0xFF0000FFu, 0, 0, 0, nullptr, insets, 0x80000000u, MWT_NONE);
+    const ImageBufferList unturned = quads;
+    quads.clear();
+    button->DrawStretchImage(quads, destination, 0xFF0000FFu, rotation.z, rotation.y, rotation.x, nullptr, insets,
+                             0x80000000u, MWT_NONE);
+    std::array<GUIVertexDeclaration, 36> vertices{};
+    button->UpdateStretchImageData(vertices, destination, 0xFF0000FFu, rotation.z, rotation.y, rotation.x, nullptr,
+                                   insets, 0x80000000u);
+    ASSERT_EQ(unturned.size(), 9u);
+    ASSERT_EQ(quads.size(), 9u);
+    const Vector3 centre(60, 45, 0);
+    for (std::size_t i = 0; i < 9; ++i)
+    {
+        SCOPED_TRACE(i);
+        QuadCorners expected;
+        GUIImageGeometry::rotate(rectOf(unturned[i].corners), centre, rotation, expected);
+        EXPECT_FALSE(expected == unturned[i].corners);
+        EXPECT_TRUE(quads[i].corners == expected);
+        expectRect(quads[i].uv, unturned[i].uv);
+        GUIVertexDeclaration written[4];
+        GUIVertexDeclaration::writeQuad(written, expected.data(), quads[i].uv, quads[i].colours, quads[i].brightness);
+        EXPECT_EQ(std::memcmp(written, &vertices[i * 4], sizeof written), 0);
+    }
 }
 
 TEST_F(GUIImageDraw, AHexagonIsATopFaceAndTwoShadedSidesInTheSquare)
