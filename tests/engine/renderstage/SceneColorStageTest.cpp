@@ -14,17 +14,19 @@ namespace
 {
 using SceneColorStageTest = RenderStageFrameTest;
 
-// The view the deferred model lights with: the eye at the origin looking down -z and an identity
-// view-projection, current while it lives, whatever cameras earlier tests of the process left.
+// The view the deferred model lights with: the eye at the origin looking down -z through the given
+// projection (so the view-projection is the projection), current while it lives, whatever cameras
+// earlier tests of the process left.
 class ModelViewCamera : public Camera
 {
 public:
-    ModelViewCamera() : Camera(Camera::Perspective, false), m_pPrevious(Camera::getActiveCamera())
+    explicit ModelViewCamera(const Matrix4& projection = Matrix4::IDENTITY)
+        : Camera(Camera::Perspective, false), m_pPrevious(Camera::getActiveCamera())
     {
         setDirection(Vector3(0.0f, 0.0f, -1.0f));
         setUp(Vector3(0.0f, 1.0f, 0.0f));
         setActive();
-        m_projectionMatrix = Matrix4::IDENTITY;
+        m_projectionMatrix = projection;
         setPosition(Vector3(0.0f, 0.0f, 0.0f));
         update();
     }
@@ -35,6 +37,20 @@ public:
 private:
     Camera* m_pPrevious;
 };
+
+// The ambient and directional light of the deferred model.
+void setModelLights(SceneManager& scene)
+{
+    const float equator[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    const float sky[4] = {0.4f, 0.4f, 0.6f, 1.0f};
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    scene.setAmbientEquatorColor(equator);
+    scene.setAmbientSkyColor(sky);
+    scene.setAmbientLightIntensity(1.0f);
+    scene.setDirLightDir(0.0f, -1.0f, 0.0f);
+    scene.setDirLightColor(white);
+    scene.setDirLightIntensity(0.8f);
+}
 
 TEST_F(SceneColorStageTest, AForwardFrameOfTwoQuadsReachesTheBackBufferUnchanged)
 {
@@ -116,15 +132,7 @@ TEST_F(SceneColorStageTest, TheDeferredStageLightsTheGBufferAsTheModelDoes)
     const ModelViewCamera camera;
     RenderStageManager& stages = makeStages();
     SceneManager::LightBlock& lights = m_pScene->lights();
-    const float equator[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-    const float sky[4] = {0.4f, 0.4f, 0.6f, 1.0f};
-    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    m_pScene->setAmbientEquatorColor(equator);
-    m_pScene->setAmbientSkyColor(sky);
-    m_pScene->setAmbientLightIntensity(1.0f);
-    m_pScene->setDirLightDir(0.0f, -1.0f, 0.0f);
-    m_pScene->setDirLightColor(white);
-    m_pScene->setDirLightIntensity(0.8f);
+    setModelLights(*m_pScene);
     Material* fill = gBufferFill("GBufferFill", "vec4(128.0 / 255.0, 1.0, 128.0 / 255.0, 128.0 / 255.0)",
                                  "vec4(204.0 / 255.0, 153.0 / 255.0, 102.0 / 255.0, 0.0)");
     ASSERT_NE(fill, nullptr);
@@ -138,6 +146,36 @@ TEST_F(SceneColorStageTest, TheDeferredStageLightsTheGBufferAsTheModelDoes)
     for (const SceneManager::PointLight& light : lights.activePointLights)
         EXPECT_EQ(light.color[0] + light.color[1] + light.color[2], 0.0f) << "the model has no point light";
     EXPECT_TRUE(backBufferIs("deferred", 3));
+}
+
+// A wall far down a perspective view, where its stored depth lies near 1, lit by a point light one
+// unit in front of its centre: the light falls off with the square of its distance, so the wall
+// must be rebuilt from its depth at its true place for the lit spot to match the model.
+TEST_F(SceneColorStageTest, TheDeferredStageLightsAFarWallWhereItsDepthPutsIt)
+{
+    const float nearClip = 0.1f;
+    const float farClip = 1000.0f;
+    const float wall = 60.0f;
+    const float depthScale = -(farClip + nearClip) / (farClip - nearClip);
+    const float depthOffset = -2.0f * farClip * nearClip / (farClip - nearClip);
+    // Row vectors: clip = view position times the matrix, w = -z.
+    const ModelViewCamera camera(Matrix4(15.0f, 0.0f, 0.0f, 0.0f, 0.0f, 20.0f, 0.0f, 0.0f, 0.0f, 0.0f, depthScale,
+                                         -1.0f, 0.0f, 0.0f, depthOffset, 0.0f));
+    RenderStageManager& stages = makeStages();
+    setModelLights(*m_pScene);
+    // The model has no fog, which would start 10 units out.
+    m_pScene->setFogParam(10.0f, 128.0f, 0.0f, 0.0f);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_pScene->setVirtualPointLight(1, Vector3(0.0f, 0.0f, 1.0f - wall), nullptr, white, nullptr, 0.0f, 0.0f, 1.0f);
+    m_pScene->setOpenVirtualPointLightIds({1});
+    Material* fill = gBufferFill("GBufferFillFar", "vec4(128.0 / 255.0, 128.0 / 255.0, 1.0, 128.0 / 255.0)",
+                                 "vec4(204.0 / 255.0, 153.0 / 255.0, 102.0 / 255.0, 0.0)");
+    ASSERT_NE(fill, nullptr);
+    quad("Scene", fill, -1.0f, -1.0f, 1.0f, 1.0f, (depthScale * -wall + depthOffset) / wall)->addToRenderQueue();
+
+    stages.setDeferredRendering(true);
+    stages.render();
+    EXPECT_TRUE(backBufferIs("deferred_far", 3));
 }
 
 // A G-buffer that cannot be made (here: every GL call switched off, so its frame buffer is not

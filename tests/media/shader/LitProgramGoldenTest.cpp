@@ -43,6 +43,8 @@ struct CaseTexture
     GLsizei height = 0;
     // 0 for a 2-D texture, -1 for a cube map (six faces, +X first).
     GLsizei layers = 0;
+    // One float a texel (R32F, 2-D) rather than RGBA8.
+    bool floats = false;
     std::vector<std::uint8_t> bytes;
 };
 
@@ -137,6 +139,14 @@ std::vector<LitCase> readLitCases()
         {
             CaseTexture texture;
             fields >> texture.unit >> texture.width >> texture.height >> texture.layers >> text;
+            texture.bytes = TestSupport::bytesOfHex(text);
+            c.textures.push_back(texture);
+        }
+        else if (key == "floats")
+        {
+            CaseTexture texture;
+            texture.floats = true;
+            fields >> texture.unit >> texture.width >> texture.height >> text;
             texture.bytes = TestSupport::bytesOfHex(text);
             c.textures.push_back(texture);
         }
@@ -253,7 +263,9 @@ GLuint uploadTexture(const CaseTexture& texture)
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texture.unit));
     glBindTexture(target, name);
     const std::size_t faceBytes = std::size_t(texture.width) * std::size_t(texture.height) * 4;
-    if (texture.layers == 0)
+    if (texture.floats)
+        glTexImage2D(target, 0, GL_R32F, texture.width, texture.height, 0, GL_RED, GL_FLOAT, texture.bytes.data());
+    else if (texture.layers == 0)
         glTexImage2D(target, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture.bytes.data());
     else if (texture.layers == -1)

@@ -5,6 +5,7 @@
 #include "tests/support/ModelCases.h"
 #include "tests/engine/gles2/GLES2ProgramDrawSupport.h"
 
+#include "engine/image/PixelFormat.h"
 #include "engine/math/Matrix4.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/rendercore/RenderTarget.h"
@@ -32,7 +33,7 @@ struct GoldenTexture
 {
     std::int32_t unit = 0;
     std::string sampler;
-    bool alphaOnly = false;
+    PixelFormat format = PF_RGBA8_UNORM;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     bool linear = false;
@@ -79,7 +80,7 @@ std::vector<GoldenCase> readCases()
             std::string kind;
             std::string filter;
             fields >> texture.unit >> texture.sampler >> kind >> texture.width >> texture.height >> filter >> hex;
-            texture.alphaOnly = kind == "a8";
+            texture.format = kind == "a8" ? PF_A8_UNORM : kind == "r32f" ? PF_R32_FLOAT : PF_RGBA8_UNORM;
             texture.linear = filter == "linear";
             texture.bytes = TestSupport::bytesOfHex(hex);
             c.textures.push_back(texture);
@@ -161,15 +162,14 @@ protected:
     {
         Buffer data(static_cast<std::uint32_t>(texture.bytes.size()));
         std::memcpy(data.getData(), texture.bytes.data(), texture.bytes.size());
-        if (!texture.alphaOnly)
+        if (texture.format == PF_RGBA8_UNORM)
         {
             // The device takes the bytes of an RGBA8 texture blue first, as the image decoder
             // gives them.
             for (std::size_t i = 0; i + 3 < texture.bytes.size(); i += 4)
                 std::swap(data.getData()[i], data.getData()[i + 2]);
         }
-        return m_pRenderer->createTexture2D(texture.alphaOnly ? PF_A8_UNORM : PF_RGBA8_UNORM, 6, texture.width,
-                                            texture.height, 1, data);
+        return m_pRenderer->createTexture2D(texture.format, 6, texture.width, texture.height, 1, data);
     }
 
     // Draws the case into the target and reads it back, bottom row first.

@@ -12,6 +12,7 @@ Case file, one record a line, hex bytes without separators, matrices column by c
   instances <count> <bytes>
   texture <unit> <w> <h> <layers, 0 for 2-D, -1 for a cube map> <RGBA bytes, bottom row first, layer after
                                                 layer; a cube map's faces +X, -X, +Y, -Y, +Z, -Z>
+  floats <unit> <w> <h> <little-endian floats>  a 2-D R32F texture, bottom row first
   param <name> <int|float|vec2|vec3|vec4|mat4> <values>
   clear <rgba>
   expect <bytes of attachment i, bottom row first>   once per attachment
@@ -146,6 +147,16 @@ LAYERS = bytes(b for layer in range(2) for y in range(4) for x in range(4)
 STRIP = bytes(b for y in range(16) for x in range(4) for b in ((y // 4) * 80, x * 60, (y % 4) * 60, 255))
 # The shadow map: depth in red, 0 (a caster in front) in a checker, else the far plane.
 SHADOW_MAP = bytes(b for y in range(4) for x in range(4) for b in ((0 if (x + y) % 2 == 0 else 255), 0, 0, 255))
+SHADOW_DEPTHS = [SHADOW_MAP[i * 4] / 255.0 for i in range(SIZE * SIZE)]
+# A far shadow map in R32F, where a 16-bit read holds steps of 2^-11: the face lies 0.3 of a step
+# past a step (less the one-texel bias), and the map's texels off the checker's casters lie 0.1
+# of a step beyond the face. Read in full they leave the face lit; read at 16 bits they fall onto
+# the step, in front of it.
+FAR_STEP = 2.0 ** -11
+FAR_LIGHT_DEPTH = 0.5 + 0.3 * FAR_STEP + 1.0 / SIZE
+FAR_SHADOW_DEPTHS = [struct.unpack("<f", struct.pack("<f", 0.0 if (x + y) % 2 == 0 else 0.5 + 0.4 * FAR_STEP))[0]
+                     for y in range(SIZE) for x in range(SIZE)]
+FAR_LIGHT_WVP = BLOCK_WVP[:3] + [(-33, -65, FAR_LIGHT_DEPTH * 2.0 - 1.0, 1)]
 FRAME_COLOUR = (0.5, 1.0, 0.25, 0.75)
 
 
@@ -178,18 +189,21 @@ def fog_amount(distance, new_fog):
     return clamp(min(amount, 1.0 - visibility), 0.0, 1.0)
 
 
-def shadow_tap(u, v, depth):
+def shadow_tap(u, v, depth, depths):
     x, y = math.floor(u * SIZE) % SIZE, math.floor(v * SIZE) % SIZE
-    return 1.0 if SHADOW_MAP[(y * SIZE + x) * 4] / 255.0 < depth else 0.0
+    return 1.0 if depths[y * SIZE + x] < depth else 0.0
 
 
-def shadow_of(world, pcf):
-    # The light sees the face as the camera does, at depth 0.5.
+def shadow_of(world, shadow):
+    # The light sees the face as the camera does, at depth 0.5 (the far map's: FAR_LIGHT_DEPTH).
+    far = shadow == "far"
+    depths = FAR_SHADOW_DEPTHS if far else SHADOW_DEPTHS
     u, v = 2 * (world[0] - 16) - 1, 2 * (world[2] - 32) - 1
-    u, v, depth = u * 0.5 + 0.5, v * 0.5 + 0.5, 0.5 - 1.0 / SIZE
-    if not pcf:
-        return shadow_tap(u, v, depth)
-    return sum(shadow_tap(u + dx / SIZE, v + dy / SIZE, depth) for dy in (-1, 0, 1) for dx in (-1, 0, 1)) / 9.0
+    u, v, depth = u * 0.5 + 0.5, v * 0.5 + 0.5, (FAR_LIGHT_DEPTH if far else 0.5) - 1.0 / SIZE
+    if shadow != "pcf":
+        return shadow_tap(u, v, depth, depths)
+    return sum(shadow_tap(u + dx / SIZE, v + dy / SIZE, depth, depths)
+               for dy in (-1, 0, 1) for dx in (-1, 0, 1)) / 9.0
 
 
 def block_shade(kind, level, gles, texture, uv_rect, new_fog, shadow, uv_time, vertex_light, fog_scale):
@@ -208,7 +222,7 @@ def block_shade(kind, level, gles, texture, uv_rect, new_fog, shadow, uv_time, v
             colour = vmul(colour, FRAME_COLOUR)
         if level >= 1:
             facing = max(dot((0, 1, 0), smul(LIGHT_DIR, -1)), 0.0)
-            lit = 1.0 - (shadow_of(world, shadow == "pcf") if shadow else 0.0)
+            lit = 1.0 - (shadow_of(world, shadow) if shadow else 0.0)
             darkening = 1.0 - 0.5 * (1.0 - lit)
             if level == 2:
                 rgb = tuple(c * (0.75 + 0.25 * facing * lc) * darkening for c, lc in zip(colour[:3], LIGHT_COLOUR))
@@ -256,8 +270,11 @@ def block_case(lines, label, program, level, gles, kind="solid", new_fog=False, 
     if level >= 1:
         body.append(param("lightDir", "vec3", *LIGHT_DIR))
         body.append(param("useShadow", "float", 1.0 if shadow else 0.0))
-        body.append(matrix_line("lightSpaceMatrix", BLOCK_WVP))
-        if shadow:
+        body.append(matrix_line("lightSpaceMatrix", FAR_LIGHT_WVP if shadow == "far" else BLOCK_WVP))
+        if shadow == "far":
+            depths = struct.pack("<%df" % len(FAR_SHADOW_DEPTHS), *FAR_SHADOW_DEPTHS)
+            body.append(f"floats 1 {SIZE} {SIZE} {depths.hex()}")
+        elif shadow:
             body.append(Texture(1, 4, 4, 0, SHADOW_MAP).line())
     if level == 2:
         body.append(param("lightColor", "vec4", *LIGHT_COLOUR))
@@ -277,6 +294,7 @@ def block_cases(lines):
     block_case(lines, "block-new-fog", "Tess_Solid_low", 0, 3, new_fog=True)
     block_case(lines, "block-shadow", "Tess_Solid_middle", 1, 3, shadow="one")
     block_case(lines, "block-shadow-pcf", "Tess_Solid_middle", 1, 3, shadow="pcf")
+    block_case(lines, "block-shadow-far", "Tess_Solid_middle", 1, 3, shadow="far")
     # The strip's frame 5 wraps to frame 1.
     block_case(lines, "block-uv-anim", "Tess_UV_Anim_low", 0, 3, kind="uv", uv_time=(0.0, 0.25, 0.0, 5.0))
     block_case(lines, "block-uv-anim-atlas", "Tess_UV_Anim_high", 2, 2, kind="uv", uv_time=(0.0, 0.25, 0.0, 2.0))

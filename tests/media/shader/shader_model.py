@@ -6,7 +6,8 @@ the pixels it must read back from a 4 x 4 RGBA8 target.
 Case file, one record a line, hex bytes without separators:
   case <label> <program> <layout> <tolerance>   layout: quad, gui, irregular, standard
   clear <rgba>                                   the target's colour before the draw
-  texture <unit> <sampler> <rgba8|a8> <w> <h> <point|linear> <bytes, bottom row first>
+  texture <unit> <sampler> <rgba8|a8|r32f> <w> <h> <point|linear> <bytes, bottom row first>
+                                                 (r32f: one little-endian float a texel)
   corners <rgba TL><rgba TR><rgba BL><rgba BR>   vertex colours
   brightness <same>                              brightness colours (gui)
   vec4 <name> <a> <b> <c> <d> / float <name> <v> uniforms
@@ -14,6 +15,7 @@ Case file, one record a line, hex bytes without separators:
   end
 """
 import math
+import struct
 import sys
 
 SIZE = 4
@@ -56,6 +58,19 @@ CURRENT_DEPTH = bytes(b for i in range(16) for b in ((i * 97 + 40) % 256 if i !=
 LOW = bytes([200, 40, 40, 255,  40, 200, 40, 255,  40, 40, 200, 255,  200, 200, 40, 255])
 FULL_DEPTH = bytes(b for y in range(4) for x in range(4) for b in ((25 if x < 2 else 230), 0, 0, 255))
 FAR_CLIP = 100.0
+# Far depths in R32F textures, where 16 bits hold one step of 2^-11. Texel i of the copy lies in
+# step STEP_BASE + i, a quarter step in: its source and current depths differ by less than a step,
+# nearer in turn, so that a 16-bit read of both sees one depth.
+STEP = 2.0 ** -11
+STEP_BASE = 1024
+FAR_SOURCE = [(STEP_BASE + i) * STEP + STEP / 4 + (i % 2) * STEP / 8 for i in range(16)]
+FAR_CURRENT = [(STEP_BASE + i) * STEP + STEP / 4 + ((i + 1) % 2) * STEP / 8 for i in range(16)]
+# Up-sampling over one far surface that slopes by less than a step across the 4 x 4 depth.
+FAR_SURFACE = [1843 * STEP + STEP / 8 + (x * 0.1 + y * 0.05) * STEP for y in range(4) for x in range(4)]
+
+
+def floats(values):
+    return struct.pack("<%df" % len(values), *values)
 
 
 def unorm(data):
@@ -72,6 +87,8 @@ class Texture:
         y = min(max(y, 0), self.h - 1)
         if self.kind == "a8":
             return (0.0, 0.0, 0.0, self.data[y * self.w + x] / 255.0)
+        if self.kind == "r32f":
+            return (struct.unpack_from("<f", self.data, (y * self.w + x) * 4)[0], 0.0, 0.0, 1.0)
         return tuple(unorm(self.data[(y * self.w + x) * 4:(y * self.w + x) * 4 + 4]))
 
     def sample(self, u, v):
@@ -225,6 +242,14 @@ def main():
           rgba(2, "currDepthSampler", CURRENT_DEPTH)])
     case(lines, "upsample", "UpdateRenderTargetWithUpSample", "quad", 2,
          [Texture(0, "texSampler", "rgba8", 2, 2, "linear", LOW), rgba(1, "depthSampler", FULL_DEPTH, "linear")],
+         uniforms=["vec4 texelSize 0.5 0.5 2 2", f"float farClip {FAR_CLIP}"])
+    r32f = lambda unit, sampler, values, filtering="point": Texture(unit, sampler, "r32f", 4, 4, filtering,
+                                                                    floats(values))
+    case(lines, "depth-far", "UpdateRenderTargetWithDepth", "quad", 0,
+         [rgba(0, "texSampler", TEXTURE), r32f(1, "depthSampler", FAR_SOURCE),
+          r32f(2, "currDepthSampler", FAR_CURRENT)])
+    case(lines, "upsample-far", "UpdateRenderTargetWithUpSample", "quad", 2,
+         [Texture(0, "texSampler", "rgba8", 2, 2, "linear", LOW), r32f(1, "depthSampler", FAR_SURFACE, "linear")],
          uniforms=["vec4 texelSize 0.5 0.5 2 2", f"float farClip {FAR_CLIP}"])
     case(lines, "blend-ui", "Blend_UI", "quad", 0,
          [rgba(0, "texSampler0", SCENE), rgba(1, "texSampler1", UI, "linear")])

@@ -38,7 +38,8 @@ struct BakeMaterial
     float roughness;
     float metalness;
 };
-layout(binding = 1) uniform sampler2D depthTexture;
+// highp: a 16-bit read of the map would cost the bias its margin.
+layout(binding = 1) uniform highp sampler2D depthTexture;
 uniform float depthTextureSize;
 uniform vec3 lightDir;
 uniform mat4 lightSpaceMatrix;

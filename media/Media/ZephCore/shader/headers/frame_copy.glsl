@@ -20,11 +20,12 @@ layout(binding = 0) uniform sampler2D texSampler;
 layout(binding = 0) uniform sampler2D sceneColorSampler;
 layout(binding = 1) uniform sampler2D FilterAdditionalSampler;
 #endif
+// Depths are read at highp: at 16 bits two far surfaces a step apart compare as one.
 #if defined(COPY_DEPTH) || defined(COPY_UPSAMPLE)
-layout(binding = 1) uniform sampler2D depthSampler;
+layout(binding = 1) uniform highp sampler2D depthSampler;
 #endif
 #ifdef COPY_DEPTH
-layout(binding = 2) uniform sampler2D currDepthSampler;
+layout(binding = 2) uniform highp sampler2D currDepthSampler;
 #endif
 #ifdef COPY_UPSAMPLE
 uniform vec4 texelSize;

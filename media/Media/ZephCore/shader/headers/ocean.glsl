@@ -52,7 +52,8 @@ layout(binding = 0) uniform sampler2D waterNormalTex;
 layout(binding = 1) uniform sampler2D foamMap;
 layout(binding = 2) uniform samplerCube cubeMap;
 #ifdef OCEAN_HIGH
-layout(binding = 3) uniform sampler2D DepthTex;
+// highp: from a 16-bit read of a far depth the water behind the surface would be units off.
+layout(binding = 3) uniform highp sampler2D DepthTex;
 layout(binding = 4) uniform sampler2D SceneTex;
 uniform vec2 u_nearfarclip;
 #endif

@@ -15,7 +15,8 @@ precision highp float;
 precision highp sampler2DArray;
 layout(binding = SHADOW_MAP_UNIT) uniform sampler2DArray texSamplerMapArray;
 #else
-layout(binding = SHADOW_MAP_UNIT) uniform sampler2D texSampler_depthmap;
+// highp, as the array above: a 16-bit read of the map would cost the one-texel bias its margin.
+layout(binding = SHADOW_MAP_UNIT) uniform highp sampler2D texSampler_depthmap;
 #endif
 uniform mat4 lightSpaceMatrix[4];
 uniform float useShadow;

@@ -64,7 +64,8 @@ flat in vec3 vDirections;
 flat in vec3 vNoise;
 #ifdef VOXEL_SHADOW
 in vec4 vLightSpace;
-layout(binding = 1) uniform sampler2D uDepthMap;
+// highp: a 16-bit read of the map would cost the one-texel bias its margin.
+layout(binding = 1) uniform highp sampler2D uDepthMap;
 uniform vec2 uInvDepthMapSize;
 #endif
 uniform float useShadow;
