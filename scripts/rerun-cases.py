@@ -25,9 +25,17 @@ def failed_entries(build_dir):
     if not failed_log.is_file():
         return []
     names = [line.split(":", 1)[1].strip() for line in failed_log.read_text().splitlines() if ":" in line]
-    listing = json.loads(subprocess.run(
-        ["ctest", "--test-dir", str(build_dir), "--show-only=json-v1"],
-        check=True, capture_output=True, text=True).stdout)
+    # Listing the entries is a ctest run of its own, which rewrites LastTest.log: put back the
+    # suite's, from which scripts/test.sh repeats each failed test's output.
+    suite_log = build_dir / "Testing" / "Temporary" / "LastTest.log"
+    suite_output = suite_log.read_bytes() if suite_log.is_file() else None
+    try:
+        listing = json.loads(subprocess.run(
+            ["ctest", "--test-dir", str(build_dir), "--show-only=json-v1"],
+            check=True, capture_output=True, text=True).stdout)
+    finally:
+        if suite_output is not None:
+            suite_log.write_bytes(suite_output)
     entries = {test["name"]: test for test in listing.get("tests", [])}
     return [entries[name] for name in names if name in entries]
 

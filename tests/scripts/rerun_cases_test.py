@@ -38,8 +38,13 @@ def rerun(failing_case):
             f'set_tests_properties(stand_in PROPERTIES LABELS gtest '
             f'ENVIRONMENT "MARK=set;FAILING_CASE={failing_case}")\n')
         subprocess.run([CTEST, "--test-dir", str(build)], capture_output=True)
-        return subprocess.run([sys.executable, str(SOURCE_DIR / "scripts" / "rerun-cases.py"), str(build), "2"],
-                              capture_output=True, text=True)
+        suite_log = build / "Testing" / "Temporary" / "LastTest.log"
+        suite_output = suite_log.read_text()
+        run = subprocess.run([sys.executable, str(SOURCE_DIR / "scripts" / "rerun-cases.py"), str(build), "2"],
+                             capture_output=True, text=True)
+        # scripts/test.sh repeats each failed test's output from the suite's log after this.
+        run.suite_log_kept = suite_log.read_text() == suite_output and " Test: stand_in" in suite_output
+        return run
 
 
 class RerunCases(unittest.TestCase):
@@ -49,6 +54,7 @@ class RerunCases(unittest.TestCase):
         self.assertIn("==== stand_in: 4 cases, each alone", run.stdout)
         self.assertIn("Stand.cpp:1: Failure", run.stdout)
         self.assertIn("==== stand_in: failing alone: Suite.FailsAlone\n", run.stdout)
+        self.assertTrue(run.suite_log_kept)
 
     def test_says_when_every_case_passes_alone(self):
         run = rerun("None.Such")

@@ -47,6 +47,9 @@ protected:
         }
         return network->state == state;
     }
+    // The client's answer to the server's time sync.
+    static constexpr unsigned short TimeSyncReplyId = 9;
+
     std::vector<unsigned short> serverPacketIds()
     {
         std::vector<unsigned short> ids;
@@ -105,8 +108,14 @@ TEST_F(ClientNetworkServer, ConnectingTakesTheServersGuidAndSendsTheTimeSyncBefo
     ASSERT_TRUE(tickUntilState(ClientNetwork::emStateConnected));
     EXPECT_EQ(network->getSessionId(), server.guid());
     EXPECT_EQ(trace, Trace{"success"});
-    ASSERT_TRUE(serverReceives(2));
-    EXPECT_EQ(serverPacketIds(), (std::vector<unsigned short>{8, 3}));
+    // The answer to the server's time sync goes whenever the sync came: it may follow the login.
+    const auto idsButTheTimeSyncReply = [this] {
+        std::vector<unsigned short> ids = serverPacketIds();
+        std::erase(ids, TimeSyncReplyId);
+        return ids;
+    };
+    ASSERT_TRUE(server.waitUntil([&] { return idsButTheTimeSyncReply().size() >= 2; }, 5s));
+    EXPECT_EQ(idsButTheTimeSyncReply(), (std::vector<unsigned short>{8, 3}));
 }
 
 TEST_F(ClientNetworkServer, TheServersCloseGivesOneDisconnect)
@@ -130,11 +139,10 @@ TEST_F(ClientNetworkServer, ALogoutFollowedAtOnceByTheDestructionReachesTheServe
     ZEPH::Singleton<ClientNetwork>::destroy();
     network = nullptr;
     const unsigned short logoutId = 4;
-    const unsigned short timeSyncReplyId = 9;
     ASSERT_TRUE(server.waitUntil([&] { return std::ranges::count(serverPacketIds(), logoutId) > 0; }, 5s));
     // The answer to the server's time sync goes whenever the sync came, before or after the logout.
     std::vector<unsigned short> ids = serverPacketIds();
-    std::erase(ids, timeSyncReplyId);
+    std::erase(ids, TimeSyncReplyId);
     EXPECT_EQ(ids, (std::vector<unsigned short>{8, 3, logoutId}));
 }
 
