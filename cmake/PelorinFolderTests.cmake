@@ -451,7 +451,8 @@ function(pelorin_folder_executable merged members sources filters)
   # A support source that several members share is compiled once.
   list(REMOVE_DUPLICATES sources)
   add_executable(${merged} ${sources})
-  set_target_properties(${merged} PROPERTIES UNITY_BUILD_BATCH_SIZE ${PELORIN_TEST_UNITY_BATCH_SIZE})
+  set_target_properties(${merged} PROPERTIES UNITY_BUILD_BATCH_SIZE ${PELORIN_TEST_UNITY_BATCH_SIZE}
+    PELORIN_TEST_CODE ON)
   if(ARGC GREATER 4)
     set_target_properties(${merged} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ARGV4})
   endif()

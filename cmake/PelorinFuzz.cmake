@@ -140,7 +140,7 @@ function(pelorin_fuzz_top_executable merged top members checkout)
   pelorin_program_batches(${merged} "${members}" ${dir} "#include \"fuzz/support/FuzzTargets.h\"" ${checkout} units)
   add_executable(${merged} ${units})
   # The units above are its batches.
-  set_target_properties(${merged} PROPERTIES UNITY_BUILD OFF RUNTIME_OUTPUT_DIRECTORY ${dir})
+  set_target_properties(${merged} PROPERTIES UNITY_BUILD OFF RUNTIME_OUTPUT_DIRECTORY ${dir} PELORIN_TEST_CODE ON)
   target_include_directories(${merged} PRIVATE ${CMAKE_SOURCE_DIR})
   pelorin_link_as_members(${merged} "${members}")
   if(checkout)

@@ -21,9 +21,9 @@
 
 # Adds every direct or nested folder under DIR that holds a CMakeLists.txt, so a new
 # module needs no edit of a shared list. With EXCLUDE_FROM_ALL their targets are built only
-# where something else needs them or by name.
+# where something else needs them or by name; with TEST_CODE they are test code (PELORIN_TEST_CODE).
 function(pelorin_add_subdirectories dir)
-  cmake_parse_arguments(D "EXCLUDE_FROM_ALL" "" "" ${ARGN})
+  cmake_parse_arguments(D "EXCLUDE_FROM_ALL;TEST_CODE" "" "" ${ARGN})
   set(exclude)
   if(D_EXCLUDE_FROM_ALL)
     set(exclude EXCLUDE_FROM_ALL)
@@ -38,6 +38,10 @@ function(pelorin_add_subdirectories dir)
     endif()
     get_filename_component(folder ${list_file} DIRECTORY)
     add_subdirectory(${CMAKE_SOURCE_DIR}/${folder} ${CMAKE_BINARY_DIR}/${folder} ${exclude})
+    if(D_TEST_CODE)
+      # Read when the build is generated, so the targets just declared have it too.
+      set_property(DIRECTORY ${CMAKE_SOURCE_DIR}/${folder} PROPERTY PELORIN_TEST_CODE ON)
+    endif()
   endforeach()
 endfunction()
 
@@ -76,6 +80,9 @@ function(pelorin_precompiled_headers kind)
   else()
     file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
     add_executable(${holder} ${source})
+    if(kind STREQUAL "test")
+      set_target_properties(${holder} PROPERTIES PELORIN_TEST_CODE ON)
+    endif()
   endif()
   # Its users depend on it, so it is built where one is.
   set_target_properties(${holder} PROPERTIES EXCLUDE_FROM_ALL ON)
