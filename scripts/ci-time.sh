@@ -35,10 +35,15 @@ timed_run() {
   git clone --quiet --no-local "$repository" "$clone"
   git -C "$clone" checkout --quiet --detach "$commit"
   load_before[$name]=$(load)
+  local started=$SECONDS
   if ! { times=$( { time taskset -c "$cpus" "$clone/scripts/test.sh" \
                       >"$clone/$name.log" 2>&1; } 2>&1 ); }; then
+    # The scratch folder goes with the exit: keep the whole log, and say how far the run got.
+    local kept=${TMPDIR:-/tmp}/pelorin-ci-time-$name.log
+    cp "$clone/$name.log" "$kept"
     tail -n 40 "$clone/$name.log" >&2
-    echo "ci-time: the $name run failed" >&2
+    cat "$clone/build-times.txt" >&2 2>/dev/null || true
+    echo "ci-time: the $name run failed after $(minutes $((SECONDS - started))); its log is $kept" >&2
     exit 1
   fi
   read -r real user system <<<"$times"
