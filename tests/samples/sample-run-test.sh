@@ -235,15 +235,19 @@ case "$mode" in
          timeout 120 "$0" --frames 600 --screenshot shot.png >run.out 2>&1 &
          client=$!
          while kill -0 "$client" 2>/dev/null && [ ! -s shot.png ]; do
-           if xwininfo -name "Quadron GO" >/dev/null 2>&1 &&
-              xwd -silent -name "Quadron GO" -out next.xwd 2>/dev/null && [ -s next.xwd ]; then
+           if xwininfo -name "Quadron GO" >/dev/null 2>capture.err &&
+              xwd -silent -name "Quadron GO" -out next.xwd 2>capture.err && [ -s next.xwd ]; then
              mv next.xwd window.xwd
            fi
            sleep 0.1
          done
          wait "$client"' "$pelorin") || fail "exit code $? ($(tail -5 "$run/run.out"))"
     check_logs || fail "log check"
-    [ -s "$run/window.xwd" ] || fail "no xwd of the window"
+    if [ ! -s "$run/window.xwd" ]; then
+      # A client whose display would not open draws offscreen: no window, yet a clean run.
+      fallback=$(grep -m 1 "SDL video start failed" "$run/run.out" || true)
+      fail "no xwd of the window (${fallback:-last capture: $(tail -n 1 "$run/capture.err" 2>/dev/null)})"
+    fi
     convert "xwd:$run/window.xwd" "$run/window.png"
     [ "$(identify -format %wx%h "$run/window.png")" = "1280x720" ] || fail "window size $(identify -format %wx%h "$run/window.png")"
     # The screenshot is a later frame than the capture: the camera may stand a little apart and

@@ -68,11 +68,20 @@ public:
         // One request a connection: a hundred checks at once would otherwise hold the server's
         // few threads on idle connections.
         m_server.set_keep_alive_max_count(1);
+        // cpp-httplib listens with a backlog of five: the hundred checks the transfer service
+        // starts at once overflow it, and every connection the kernel drops from the queue then
+        // waits out its retransmission, a second and more (two minutes a run beside a busy
+        // neighbour). Listening again on the socket deepens its queue.
+        m_server.set_socket_options([this](socket_t socket) {
+            httplib::default_socket_options(socket);
+            m_listener = socket;
+        });
         m_port = m_server.bind_to_any_port("127.0.0.1");
+        ::listen(m_listener, kAcceptBacklog);
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        m_putListener = TestSupport::listenOnLoopback(128, m_putPort);
+        m_putListener = TestSupport::listenOnLoopback(kAcceptBacklog, m_putPort);
         m_putThread = std::thread([this] { servePuts(); });
     }
     ~ArtStorage()
@@ -202,7 +211,11 @@ private:
         response.set_content(answer + "]", "application/json");
     }
 
+    // Room for every connection the transfer service has open at once.
+    static constexpr int kAcceptBacklog = ResourceDownloadMCurlHelper::TransferLimit;
+
     httplib::Server m_server;
+    socket_t m_listener = -1;
     int m_port = 0;
     std::thread m_thread;
     int m_putListener = -1;
