@@ -620,8 +620,9 @@ public:
     float m_nameOffset = 0.0f;
     // The render-mode rank reads and writes these for every entity of the map, then sets the
     // mode of the ranked ones again: declared last, beside the player flag (the class's last
-    // field), they share one cache line of the entity.
-    float renderDistanceSq = 0.0f;
+    // field), they share one cache line of the entity. The 16-byte alignment keeps the three in
+    // one block, which no line boundary splits; the allocator aligns entities so already.
+    alignas(16) float renderDistanceSq = 0.0f;
     std::int32_t m_renderMode = 0;
 
 protected:
