@@ -445,15 +445,17 @@ public:
     // Players are ranked for their render mode.
     bool isPlayer() const
     {
+        // The flag first: the rank asks every entity, and a flagged one needs no virtual call.
+        if (m_bPlayerFlag)
+            return true;
         const std::int32_t kind = getTypeCode();
-        return kind == LocalPlayerKind || kind == OtherPlayerKind || m_bPlayerFlag;
+        return kind == LocalPlayerKind || kind == OtherPlayerKind;
     }
     // The "isPlayer" property.
     void setPlayerFlag(bool player) { m_bPlayerFlag = player; }
     // On another actor line than the game settings' current one: not ticked, not drawn.
     bool isOnOtherActorLine() const;
 
-    float renderDistanceSq = 0.0f;
     float eyeHeight = 1.62f;
     // The body's yaw and pitch as drawn, in degrees.
     float renderYaw = 0.0f;
@@ -554,7 +556,6 @@ public:
     ZEPH::String m_firstPersonHandItemBoneName;
     ZEPH::Vector3 m_actorPosOffset{0.0f, 0.0f, 0.0f};
     bool m_positionSetByServer = true;
-    std::int32_t m_renderMode = 0;
     float m_renderModeDistance = 0.0f;
     ZEPH::Color m_naturalColor{1.0f, 1.0f, 1.0f, 1.0f};
     std::map<std::int64_t, ZEPH::Quaternion> m_attachedParts;
@@ -617,6 +618,12 @@ public:
     // The head text's height offset; the tick lays the text out again while its text and font
     // (m_nameText, m_nameFont) are pending.
     float m_nameOffset = 0.0f;
+    // The render-mode rank reads and writes these for every entity of the map, then sets the
+    // mode of the ranked ones again: declared last, beside the player flag (the class's last
+    // field), they share one cache line of the entity. The 16-byte alignment keeps the three in
+    // one block, which no line boundary splits; the allocator aligns entities so already.
+    alignas(16) float renderDistanceSq = 0.0f;
+    std::int32_t m_renderMode = 0;
 
 protected:
     // Adds the entity's renderable to the client scene, updates or removes it.
@@ -720,6 +727,7 @@ private:
     // The eye height, 0.2 less while sneaking.
     float currentEyeHeight() const;
 
+    // Last, beside the rank's fields above.
     bool m_bPlayerFlag = false;
 };
 

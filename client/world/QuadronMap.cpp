@@ -170,8 +170,13 @@ void Quadron::updateEntityRenderMode()
             camera = main->getPosition();
     m_rankedPlayers.clear();
     const std::vector<Object*>& objects = curMap->getObjects();
+    // The objects lie far apart in memory and each one's type is read first: asked for some
+    // objects ahead, those reads overlap rather than wait one after another.
+    constexpr std::size_t PrefetchAhead = 8;
     for (std::size_t i = 1; i < objects.size(); ++i)
     {
+        if (i + PrefetchAhead < objects.size())
+            __builtin_prefetch(objects[i + PrefetchAhead]);
         EntityClient* entity = EntityClient::fromObject(objects[i]);
         if (entity == nullptr)
             continue;

@@ -3,7 +3,10 @@
 // - a 1,000-point curve rebuilt every frame (version -1) against a plain loop that packs the
 //   same 3,996 52-byte vertices and uploads them in one buffer. Target: at most 1.3 (the node
 //   also transforms the points and uploads its index buffer).
-// - a still line's frame against one render-queue insertion. Target: at most 2.
+// - a still line's frame against the least any still line's frame does: the curve's version
+//   asked through its interface (only the curve knows whether its points changed, so no frame
+//   can skip the call), the active camera's near plane copied for the shader (which reads it by
+//   address, and the camera may have moved), and one render-queue insertion. Target: at most 2.
 // - the same frame against a plain still-line frame doing the same steps as a user would write
 //   them: the curve's version asked through its interface, the 12 matrix elements compared one
 //   by one with the last ones, the material set, the screen size divided out and the camera's
@@ -137,7 +140,7 @@ void RebuildAThousandPointCurveVersusPackingItsVertices(benchmark::State& state)
     Bench::timeSideBySide(state, 10, ours, reference, [] { glFinish(); });
 }
 
-void AStillLinesFrameVersusOneQueueInsertion(benchmark::State& state)
+void AStillLinesFrameVersusItsLeastWork(benchmark::State& state)
 {
     ZEPH::RenderQueue* queue = sceneQueue();
     if (queue == nullptr)
@@ -145,15 +148,26 @@ void AStillLinesFrameVersusOneQueueInsertion(benchmark::State& state)
         state.SkipWithError("no EGL display");
         return;
     }
-    BenchLine line(std::make_shared<FixedCurve>(7));
+    auto fixedCurve = std::make_shared<FixedCurve>(7);
+    BenchLine line(fixedCurve);
     line.node.updateRender();
     queue->clearRenderables();
     ZEPH::Renderable* renderable = &line.node.getLineObject()->getRenderable();
+    ICurveGenerator* curve = fixedCurve.get();
+    const std::int64_t lastVersion = curve->getVersion();
+    ZEPH::Camera* const* activeCamera = ZEPH::Camera::getActiveCameraSlot();
+    ZEPH::Vector4 nearPlane;
     const auto ours = [&](int) {
         line.node.updateRender();
         queue->clearRenderables();
     };
     const auto reference = [&](int) {
+        benchmark::DoNotOptimize(curve);
+        if (curve->getVersion() != lastVersion)
+            std::abort(); // a still line: never rebuilt
+        const ZEPH::Plane& plane = (*activeCamera)->getFrustumPlanes()[ZEPH::Camera::NearPlane];
+        nearPlane = ZEPH::Vector4(plane.normal.x, plane.normal.y, plane.normal.z, plane.d);
+        benchmark::DoNotOptimize(nearPlane);
         queue->addRenderable(renderable);
         queue->clearRenderables();
     };
@@ -236,6 +250,6 @@ void AStillLinesFrameVersusAPlainStillFrame(benchmark::State& state)
 }
 
 BENCHMARK(RebuildAThousandPointCurveVersusPackingItsVertices)->Unit(benchmark::kMicrosecond);
-BENCHMARK(AStillLinesFrameVersusOneQueueInsertion)->Unit(benchmark::kNanosecond);
+BENCHMARK(AStillLinesFrameVersusItsLeastWork)->Unit(benchmark::kNanosecond);
 BENCHMARK(AStillLinesFrameVersusAPlainStillFrame)->Unit(benchmark::kNanosecond);
 }
