@@ -114,6 +114,11 @@ private:
     QuadFrame quadFrame() const;
     void buildQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top, float width,
                    float height, const EffectParticle& particle, const QuadFrame& frame) const;
+    // buildQuad's 3-D billboard that is not perpendicular, given its scaled edges: the local quad
+    // turned by the particle's orientation and spin, and placed. Apart, so that the camera-facing
+    // quads inline into the drawing loop with their node transform.
+    void buildOrientedQuad(Vector3 (&corners)[4], float xs0, float xs1, float e0, float e1,
+                           const EffectParticle& particle, const QuadFrame& frame) const;
     void resetEmitter();
     void deleteRecords();
     void emit();

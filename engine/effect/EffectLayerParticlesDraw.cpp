@@ -58,64 +58,10 @@ EffectLayerParticles::QuadFrame EffectLayerParticles::quadFrame() const
     return frame;
 }
 
-void EffectLayerParticles::buildParticleQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top,
-                                             float width, float height, const EffectParticle& particle) const
+void EffectLayerParticles::buildOrientedQuad(Vector3 (&corners)[4], float xs0, float xs1, float e0, float e1,
+                                             const EffectParticle& particle, const QuadFrame& frame) const
 {
-    buildQuad(corners, left, right, bottom, top, width, height, particle, quadFrame());
-}
-
-void EffectLayerParticles::buildQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top,
-                                     float width, float height, const EffectParticle& particle,
-                                     const QuadFrame& frame) const
-{
-    const float xs = m_fScale * width * (m_bNoScaleWidth ? 1.0f : particle.m_fScale);
-    const float ys = m_fScale * height * (m_bNoScaleHeight ? 1.0f : particle.m_fScale);
-    const Vector3& position = particle.m_vPosition;
     const float turn = particle.m_fSelfRotation;
-    if (!m_b3DBillboard || m_bPrependicular)
-    {
-        Vector3 xAxis = frame.xAxis;
-        Vector3 yAxis = frame.yAxis;
-        if (m_b3DBillboard)
-        {
-            Vector3 toQuad = frame.view;
-            if (!frame.orthographic)
-            {
-                toQuad = position - frame.view;
-                toQuad.normalise();
-            }
-            xAxis = toQuad.cross(Vector3::UNIT_X);
-            xAxis.normalise();
-            yAxis = particle.m_vDirection;
-        }
-        const Vector3 lowY = yAxis * (bottom * ys);
-        const Vector3 highY = yAxis * (top * ys);
-        const Vector3 leftX = xAxis * (left * xs);
-        const Vector3 rightX = xAxis * (right * xs);
-        corners[0] = lowY + leftX;
-        corners[1] = lowY + rightX;
-        corners[2] = highY + leftX;
-        corners[3] = highY + rightX;
-        if (isTurned(turn))
-        {
-            Vector3 normal = (corners[3] - corners[0]).cross(corners[2] - corners[1]);
-            normal.normalise();
-            const Quaternion spin = quadTurn(normal, turn);
-            for (Vector3& corner : corners)
-                corner = spin.rotate(corner);
-        }
-        for (Vector3& corner : corners)
-        {
-            corner += position;
-            if (frame.world != nullptr)
-                corner = frame.world->transformAffine(corner);
-        }
-        return;
-    }
-    const float xs0 = left * xs;
-    const float xs1 = right * xs;
-    const float e0 = bottom * ys;
-    const float e1 = top * ys;
     const Vector3 local[4] = {
         m_b3DTrans ? Vector3(xs0, 0.0f, e0) : Vector3(xs0, e0, 0.0f),
         m_b3DTrans ? Vector3(xs1, 0.0f, e0) : Vector3(xs1, e0, 0.0f),
@@ -125,14 +71,88 @@ void EffectLayerParticles::buildQuad(Vector3 (&corners)[4], float left, float ri
     const Quaternion spin = isTurned(turn) ? quadTurn(particle.m_vDirection, turn) : Quaternion::IDENTITY;
     Matrix4 placement;
     placement.fromQuaternion(spin * particle.m_qOrientation);
-    placement.setTranslation(position);
+    placement.setTranslation(particle.m_vPosition);
     if (frame.world != nullptr)
         placement = placement * *frame.world;
     for (int i = 0; i < 4; ++i)
         corners[i] = placement.transformAffine(local[i]);
 }
 
-void EffectLayerParticles::textureRect(const EffectParticle& particle, float (&uv)[4]) const
+// Inline, as is textureRect: called, their corners and texture corners went through memory and
+// were read back before their piecewise stores had landed, on every quad.
+[[gnu::always_inline]] inline void EffectLayerParticles::buildQuad(Vector3 (&corners)[4], float left, float right,
+                                                                   float bottom, float top, float width, float height,
+                                                                   const EffectParticle& particle,
+                                                                   const QuadFrame& frame) const
+{
+    const float xs = m_fScale * width * (m_bNoScaleWidth ? 1.0f : particle.m_fScale);
+    const float ys = m_fScale * height * (m_bNoScaleHeight ? 1.0f : particle.m_fScale);
+    const Vector3& position = particle.m_vPosition;
+    const float turn = particle.m_fSelfRotation;
+    if (m_b3DBillboard && !m_bPrependicular)
+    {
+        buildOrientedQuad(corners, left * xs, right * xs, bottom * ys, top * ys, particle, frame);
+        return;
+    }
+    Vector3 xAxis = frame.xAxis;
+    Vector3 yAxis = frame.yAxis;
+    if (m_b3DBillboard)
+    {
+        Vector3 toQuad = frame.view;
+        if (!frame.orthographic)
+        {
+            toQuad = position - frame.view;
+            toQuad.normalise();
+        }
+        xAxis = toQuad.cross(Vector3::UNIT_X);
+        xAxis.normalise();
+        yAxis = particle.m_vDirection;
+    }
+    const Vector3 lowY = yAxis * (bottom * ys);
+    const Vector3 highY = yAxis * (top * ys);
+    const Vector3 leftX = xAxis * (left * xs);
+    const Vector3 rightX = xAxis * (right * xs);
+    // Held as values until placed: corners built in the array and read back in a loop were
+    // read before their stores had landed.
+    Vector3 c0 = lowY + leftX;
+    Vector3 c1 = lowY + rightX;
+    Vector3 c2 = highY + leftX;
+    Vector3 c3 = highY + rightX;
+    if (isTurned(turn))
+    {
+        Vector3 normal = (c3 - c0).cross(c2 - c1);
+        normal.normalise();
+        const Quaternion spin = quadTurn(normal, turn);
+        c0 = spin.rotate(c0);
+        c1 = spin.rotate(c1);
+        c2 = spin.rotate(c2);
+        c3 = spin.rotate(c3);
+    }
+    c0 += position;
+    c1 += position;
+    c2 += position;
+    c3 += position;
+    if (frame.world != nullptr)
+    {
+        c0 = frame.world->transformAffine(c0);
+        c1 = frame.world->transformAffine(c1);
+        c2 = frame.world->transformAffine(c2);
+        c3 = frame.world->transformAffine(c3);
+    }
+    corners[0] = c0;
+    corners[1] = c1;
+    corners[2] = c2;
+    corners[3] = c3;
+}
+
+void EffectLayerParticles::buildParticleQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top,
+                                             float width, float height, const EffectParticle& particle) const
+{
+    buildQuad(corners, left, right, bottom, top, width, height, particle, quadFrame());
+}
+
+[[gnu::always_inline]] inline void EffectLayerParticles::textureRect(const EffectParticle& particle,
+                                                                     float (&uv)[4]) const
 {
     const EffectMaterial::UVRect& rect = m_pMaterial->getCurrentRect();
     const float du = rect.rightU - rect.leftU;

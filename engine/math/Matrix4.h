@@ -114,8 +114,9 @@ struct Matrix4
         return {v.x * m[0] + v.y * m[4] + v.z * m[8], v.x * m[1] + v.y * m[5] + v.z * m[9],
                 v.x * m[2] + v.y * m[6] + v.z * m[10]};
     }
-    // (v, 1)·M for an affine matrix: the fourth column is not used.
-    constexpr Vector3 transformAffine(const Vector3& v) const
+    // (v, 1)·M for an affine matrix: the fourth column is not used. Always inline: per-vertex
+    // loops call it, and a large unity source reaches its inlining limit and leaves it a call.
+    [[gnu::always_inline]] constexpr Vector3 transformAffine(const Vector3& v) const
     {
         return {v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12], v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13],
                 v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14]};
