@@ -112,8 +112,9 @@ private:
         const Matrix4* world = nullptr;
     };
     QuadFrame quadFrame() const;
-    void buildQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top, float width,
-                   float height, const EffectParticle& particle, const QuadFrame& frame) const;
+    // Inline in the drawing source, as is textureRect, the only one to call them.
+    inline void buildQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top, float width,
+                          float height, const EffectParticle& particle, const QuadFrame& frame) const;
     // buildQuad's 3-D billboard that is not perpendicular, given its scaled edges: the local quad
     // turned by the particle's orientation and spin, and placed. Apart, so that the camera-facing
     // quads inline into the drawing loop with their node transform.
@@ -136,7 +137,7 @@ private:
     void writeQuads(std::uint32_t live);
     void writeRendererMeshes(const EffectRendererController& renderer, std::uint32_t live);
     // The material's rectangle narrowed by the particle's fraction: u0, v0, u1, v1.
-    void textureRect(const EffectParticle& particle, float (&uv)[4]) const;
+    inline void textureRect(const EffectParticle& particle, float (&uv)[4]) const;
 
     // The records lie where their pool put them: a walk over the live ones asks for the record
     // this many ahead (one from memory takes about as long to come as this many to be worked).
