@@ -140,11 +140,11 @@ private:
     inline void textureRect(const EffectParticle& particle, float (&uv)[4]) const;
 
     // The records lie where their pool put them: a walk over the live ones asks for the record
-    // this many ahead (one from memory takes about as long to come as this many to be worked).
-    static constexpr std::size_t kPrefetchAhead = 8;
-    // The live records are controlled in runs of this many, one call a controller for each run:
-    // the prefetch distance, so a run's records have come when the controllers reach them
-    // (longer runs wait on records asked for too late and were slower).
+    // this many ahead. Asked for 8 ahead, the step still waited on them from memory; it gained up
+    // to 32 and lost again at 64, and the quad walk stayed level.
+    static constexpr std::size_t kPrefetchAhead = 32;
+    // The live records are controlled in runs of this many, one call a controller for each run
+    // (runs of 16 and 32 gained nothing).
     static constexpr std::size_t kControlRun = 8;
     ParticleList m_activeList;
     FreeList m_freeList;
