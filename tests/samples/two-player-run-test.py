@@ -263,8 +263,16 @@ class Test:
                                    "--max-seconds", "120"], stdout=subprocess.PIPE, text=True,
                                   preexec_fn=die_with_the_test)
         self.processes.append(server)
-        reader = threading.Thread(target=lambda: [server_out.add(l.rstrip("\n")) for l in server.stdout],
-                                  daemon=True)
+        # Kept in the work folder with the wall-clock time of each line, beside the clients' logs.
+        server_log = open(os.path.join(self.work, "server.out"), "w", buffering=1)
+
+        def read_server():
+            for line in server.stdout:
+                now = time.time()
+                server_log.write(time.strftime("%H:%M:%S", time.localtime(now)) + ".%03d " % (now % 1 * 1000) + line)
+                server_out.add(line.rstrip("\n"))
+
+        reader = threading.Thread(target=read_server, daemon=True)
         reader.start()
         _, found, _ = server_out.wait(re.compile(r"^port (\d+)$"), "the server's port", alive=server)
         port = int(found.group(1))
