@@ -92,7 +92,7 @@ void RaknetInstance::shutdown()
     if (m_bThreadRunning || m_bConnectCalled)
         m_pThread->stop();
     m_bThreadRunning = false;
-    m_pPeer->Shutdown(0, 0, RakNet::LOW_PRIORITY);
+    m_pPeer->Shutdown(ShutdownDeliveryMilliseconds, 0, RakNet::LOW_PRIORITY);
     m_bStopped.store(true, std::memory_order_release);
 }
 

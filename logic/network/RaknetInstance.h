@@ -46,6 +46,11 @@ public:
     static constexpr unsigned int MessagesPerPass = 100;
     static constexpr unsigned int PacketsPerPass = 100;
     static constexpr unsigned int IdleWaitMilliseconds = 5;
+    // How long a shutdown waits for the server to acknowledge what was sent last (a quitting
+    // player's final moves, block changes and logout), sending lost datagrams again: without
+    // it one lost datagram leaves the others seeing the player where it was until the server's
+    // time-out. A server that answers ends the wait at once; one that is gone costs this much.
+    static constexpr unsigned int ShutdownDeliveryMilliseconds = 3000;
 
     struct ConnEvent
     {

@@ -64,7 +64,9 @@ public:
                                  unsigned char orderingChannel, PacketPriority priority) = 0;
     // The last round trip to the target in milliseconds; -1 without a connection.
     virtual int GetLastPing(const AddressOrGUID& target) const = 0;
-    // Sends what is queued once, without waiting for acknowledgements, and closes the socket.
+    // Closes the socket. With no block time it sends what is queued once, without waiting for
+    // acknowledgements; with one it first closes each connection with notice and waits up to that
+    // long for what was queued on it to be acknowledged, sending lost datagrams again.
     virtual void Shutdown(unsigned int blockMilliseconds, unsigned char orderingChannel,
                           PacketPriority priority) = 0;
 

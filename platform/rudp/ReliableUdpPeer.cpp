@@ -19,7 +19,9 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <type_traits>
+#include <utility>
 
 #define RUDP_LOG_ERROR(format, ...)                                                                    \
     ::Platform::AsyncLogger::capture(__FILE__, __LINE__, __func__, ::Platform::LogLevels::Error, format \
@@ -369,7 +371,7 @@ int ReliableUdpPeer::GetLastPing(const AddressOrGUID& target) const
     return peer == nullptr ? -1 : static_cast<int>(peer->roundTripTime);
 }
 
-void ReliableUdpPeer::Shutdown(unsigned int, unsigned char, PacketPriority)
+void ReliableUdpPeer::Shutdown(unsigned int blockMilliseconds, unsigned char, PacketPriority)
 {
     const std::lock_guard<std::mutex> lifecycle(m_lifecycleMutex);
     {
@@ -388,7 +390,11 @@ void ReliableUdpPeer::Shutdown(unsigned int, unsigned char, PacketPriority)
         m_waitersGone.wait_for(lock, std::chrono::milliseconds(1));
     }
     if (!m_bSilent.load())
+    {
+        if (blockMilliseconds > 0)
+            closeAndDeliver(std::chrono::milliseconds(blockMilliseconds));
         enet_host_flush(m_pHost);
+    }
     for (auto& [peer, connection] : m_connections)
         freePackets(connection.early);
     m_connections.clear();
@@ -399,6 +405,36 @@ void ReliableUdpPeer::Shutdown(unsigned int, unsigned char, PacketPriority)
         DeallocatePacket(packet);
     m_incoming.clear();
     m_bHandedOutAll = false;
+}
+
+void ReliableUdpPeer::closeAndDeliver(std::chrono::milliseconds block)
+{
+    // No new connection is taken while the old ones finish.
+    const unsigned short incoming = std::exchange(m_nMaxIncoming, 0);
+    std::vector<ENetPeer*> attempts;
+    for (auto& [peer, connection] : m_connections)
+    {
+        if (!connection.greeted)
+            attempts.push_back(peer);
+        else if (!connection.closing)
+        {
+            connection.closing = true;
+            enet_peer_disconnect_later(peer, NoticeWord);
+        }
+    }
+    // Nothing of the caller's was queued on an attempt: it ends at once.
+    for (ENetPeer* peer : attempts)
+        dropConnection(peer);
+    const auto until = std::chrono::steady_clock::now() + block;
+    // Each closing connection ends once the other side has acknowledged all it was sent and its
+    // notice, or ENet gives it up; lost datagrams are sent again meanwhile.
+    while (!m_connections.empty() && std::chrono::steady_clock::now() < until)
+    {
+        serviceLocked();
+        if (!m_connections.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_nMaxIncoming = incoming;
 }
 
 RakNetGUID ReliableUdpPeer::GetMyGUID() const

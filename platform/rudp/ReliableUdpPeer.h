@@ -108,6 +108,9 @@ private:
     // are all delivered gives its slot up. False when there is none.
     bool freeSlotFor(const _ENetAddress& address);
     void failOverdueAttempts();
+    // Closes every open connection with notice and services the host until each has delivered
+    // what was queued on it and ended, or the time is up; the lock is held.
+    void closeAndDeliver(std::chrono::milliseconds block);
     // Ends the connection now without a word to the other side and forgets it.
     void dropConnection(_ENetPeer* peer);
     void applyTimeouts(_ENetPeer* peer, const Connection& connection);

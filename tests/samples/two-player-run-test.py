@@ -4,8 +4,9 @@ counted runs in run folders of their own, all on 127.0.0.1.
 
   1. B joins and reports what its world holds; A joins, walks forward for 60 ticks, digs the
      block in front of it and, once the test says so, quits. B must hold A's entity at A's final
-     position (within 0.1 block), reached by way of drawn positions between (no jump to the end),
-     find the dug block air, and drop A's entity within a second of A leaving.
+     position (within 0.1 block) over a tick or as the entity leaves, reached by way of drawn
+     positions between (no jump to the end), find the dug block air, and drop A's entity within a
+     second of A leaving.
   2. A third client logs in while A and B play: it is refused, says why and ends cleanly.
   3. A second A joins through a local relay that drops 10 % of the datagrams and holds some back
      behind the next one, walks the other way and digs: B still ends with its final position
@@ -40,7 +41,7 @@ HOLD_BACK = 0.10
 PREFIX = "[Debug] pelsample: "
 PLAYING = re.compile(re.escape(PREFIX) + r"playing entity (\d+)")
 APPEARED = re.compile(re.escape(PREFIX) + r"player (\S+) appeared as entity (\d+)")
-LEFT = re.compile(re.escape(PREFIX) + r"entity (\d+) left")
+LEFT = re.compile(re.escape(PREFIX) + r"entity (\d+) left at (\S+) (\S+) (\S+)")
 TICK = re.compile(re.escape(PREFIX) + r"tick \d+ entity (\d+) at (\S+) (\S+) (\S+)")
 DRAWN = re.compile(re.escape(PREFIX) + r"frame \d+ entity (\d+) drawn at (\S+) (\S+) (\S+)")
 WALKED = re.compile(re.escape(PREFIX) + r"walked to (\S+) (\S+) (\S+)")
@@ -263,8 +264,16 @@ class Test:
                                    "--max-seconds", "120"], stdout=subprocess.PIPE, text=True,
                                   preexec_fn=die_with_the_test)
         self.processes.append(server)
-        reader = threading.Thread(target=lambda: [server_out.add(l.rstrip("\n")) for l in server.stdout],
-                                  daemon=True)
+        # Kept in the work folder with the wall-clock time of each line, beside the clients' logs.
+        server_log = open(os.path.join(self.work, "server.out"), "w", buffering=1)
+
+        def read_server():
+            for line in server.stdout:
+                now = time.time()
+                server_log.write(time.strftime("%H:%M:%S", time.localtime(now)) + ".%03d " % (now % 1 * 1000) + line)
+                server_out.add(line.rstrip("\n"))
+
+        reader = threading.Thread(target=read_server, daemon=True)
         reader.start()
         _, found, _ = server_out.wait(re.compile(r"^port (\d+)$"), "the server's port", alive=server)
         port = int(found.group(1))
@@ -346,10 +355,11 @@ class Test:
 
 
 def position_of(entity, final):
-    """Matches B's tick line that holds the entity within CLOSE of the position."""
+    """Matches B's tick line that holds the entity within CLOSE of the position, or B's line of the
+    entity leaving there: a player who quits right after its last move may leave within B's tick."""
     class Near:
         def search(self, line):
-            found = TICK.search(line)
+            found = TICK.search(line) or LEFT.search(line)
             if found and found.group(1) == entity and \
                     max(abs(float(found.group(i + 2)) - final[i]) for i in range(3)) <= CLOSE:
                 return found

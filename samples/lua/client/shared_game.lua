@@ -86,8 +86,11 @@ function handlers.entity_remove(list)
     local entity = others[entityId] or world:getEntity(entityId)
     others[entityId] = nil
     if entity ~= nil then
+        -- Where it was last: a player who quits right after moving leaves before another tick shows it.
+        local last = entity:getPosition()
         world:removeObject(entity)
-        print(string.format("[Debug] pelsample: entity %d left", entityId))
+        print(string.format("[Debug] pelsample: entity %d left at %.4f %.4f %.4f", entityId, last.x, last.y,
+            last.z))
     end
     return true
 end

@@ -487,4 +487,40 @@ TEST_F(RaknetTransport, ALogoutRightBeforeTheShutdownReachesTheServer)
         },
         5s));
 }
+
+// The server loses all that reaches it for a while: the logout goes again until it is through,
+// and the server sees the client close rather than be lost at its time-out.
+TEST_F(RaknetTransport, ALogoutWhoseFirstSendingIsLostStillReachesTheServerBeforeTheClose)
+{
+    const std::uint64_t session = connect();
+    const std::uint64_t client = clientGuid();
+    server.setLossRate(1.0);
+    transport->sendPacket(std::make_shared<QUADRON::C2SPacketLogout>(), session);
+    std::thread lift(
+        [this]
+        {
+            std::this_thread::sleep_for(100ms);
+            server.setLossRate(0.0);
+        });
+    transport.reset();
+    lift.join();
+    EXPECT_TRUE(server.waitUntil(
+        [&]
+        {
+            for (const auto& packet : server.packets())
+                if (packet.packet->getPacketId() == QUADRON::C2SPacketLogout().getPacketId())
+                    return true;
+            return false;
+        },
+        5s));
+    EXPECT_TRUE(server.waitUntil(
+        [&]
+        {
+            for (const auto& event : server.connectionEvents())
+                if (event.guid == client && event.identifier == RakNet::ID_DISCONNECTION_NOTIFICATION)
+                    return true;
+            return false;
+        },
+        5s)) << "closed, not lost";
+}
 }

@@ -458,6 +458,59 @@ TEST_F(ReliableUdpPeerTest, ShutdownLetsAWaiterGo)
     waiter.join();
     EXPECT_LT(Clock::now() - start, 5s);
 }
+
+// A shutdown with a block time: what the client sent last reaches the server though its first
+// sending was lost, then the notice of closing; the shutdown ends once that is acknowledged. A
+// server that has gone holds the shutdown for the block time and no longer.
+TEST_F(ReliableUdpPeerTest, AShutdownWithABlockTimeDeliversWhatWasSentLast)
+{
+    using Hold = TestSupport::CloseDroppingRelay::Hold;
+    const std::vector<unsigned char> lastWord{0x87, 0x05};
+    for (const bool serverGone : {false, true})
+    {
+        SCOPED_TRACE(serverGone ? "the server has gone" : "the first sending is lost");
+        auto server = startServer();
+        TestSupport::CloseDroppingRelay relay(server->GetMyBoundAddress().port);
+        ASSERT_NE(relay.port(), 0);
+        auto client = startClient();
+        RakNetGUID serverSeen, clientSeen;
+        connectPair(*client, *server, serverSeen, clientSeen, relay.port());
+        // Well past the client's scaled time-out, so that the block time is what ends a wait.
+        client->SetTimeoutTime(static_cast<std::uint32_t>(60000 / TimeScale), UNASSIGNED_SYSTEM_ADDRESS);
+        if (serverGone)
+            server->SetSilentForTesting(true);
+        relay.hold(Hold::ClientMessages);
+        ASSERT_NE(sendBits(*client, serverSeen, lastWord, 16), 0u);
+        const auto start = Clock::now();
+        Clock::duration took{};
+        std::thread shutdown(
+            [&]
+            {
+                client->Shutdown(3000, 0, LOW_PRIORITY);
+                took = Clock::now() - start;
+            });
+        const bool held = waitFor([&] { return relay.dropped() > 0; });
+        relay.hold(Hold::Nothing);
+        if (!serverGone)
+        {
+            EXPECT_EQ(receive(*server).bytes, lastWord) << "sent again after the loss";
+            const Message closed = receive(*server);
+            EXPECT_EQ(closed.identifier, ID_DISCONNECTION_NOTIFICATION);
+            EXPECT_EQ(closed.guid.g, client->GetMyGUID().g);
+        }
+        shutdown.join();
+        EXPECT_TRUE(held) << "the first sending was lost";
+        if (serverGone)
+        {
+            EXPECT_GE(took, 3000ms - 20ms);
+            EXPECT_LT(took, 3000ms + 1000ms) << "and no longer";
+        }
+        else
+        {
+            EXPECT_LT(took, 3000ms) << "ended by the acknowledgement";
+        }
+    }
+}
 // The same client connects again at once while its old connection is still closing: the server
 // forgot it but its acknowledgement of the close was lost, so the client still holds it until
 // its time-out; or the notice itself is still on its way, so the server still holds it; or a
