@@ -86,6 +86,8 @@ function handlers.entity_remove(list)
     local entity = others[entityId] or world:getEntity(entityId)
     others[entityId] = nil
     if entity ~= nil then
+        -- The map lets it go first (its lists, physics and scene), then the world.
+        entity:setMapID(0)
         world:removeObject(entity)
         print(string.format("[Debug] pelsample: entity %d left", entityId))
     end
