@@ -1,9 +1,11 @@
 // The sample game's entry script, run as the client runs it (the client world object's world
 // initialisation on the client's script engine), checked for what the block renderer reads: the
-// block records with their textures in the texture arrays, and the current map's terrain.
+// block records with their textures in the texture arrays, and the current map's terrain; and for
+// what a game server's texts do to the world.
 #include "client/block/BlockConfigManagerClient.h"
 #include "client/classes/InstanceClasses.h"
 #include "client/entity/EntityClient.h"
+#include "client/network/ClientNetwork.h"
 #include "client/script/ClientLuaEngine.h"
 #include "client/textureatlas/TextureArrayRegister.h"
 #include "client/world/MapInstanceClient.h"
@@ -11,6 +13,8 @@
 #include "client/world/WorldClient.h"
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "engine/script/LuaEngine.h"
+#include "logic/network/PacketCatalogue.h"
+#include "logic/network/S2CPacketDispatch.h"
 #include "tests/client/textureatlas/AtlasFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -89,6 +94,7 @@ protected:
     }
     void TearDown() override
     {
+        QUADRON::ClientNetwork::setGameHooks({});
         ZEPH::Singleton<QUADRON::Quadron>::destroy();
         ZEPH::Singleton<TextureArrayRegister>::destroy();
         AtlasFixture::TearDown();
@@ -121,7 +127,25 @@ protected:
         return texts;
     }
 
+    // A server's text, through the handlers the client registers, to this world's scripts.
+    void deliverServerText(const char* text)
+    {
+        if (!m_pDispatch)
+        {
+            QUADRON::ClientNetworkGameHooks hooks;
+            hooks.world = [this] { return quadron->world; };
+            QUADRON::ClientNetwork::setGameHooks(std::move(hooks));
+            m_pDispatch = std::make_unique<QUADRON::S2CPacketDispatch>();
+            QUADRON::ClientNetwork::registerPacketHandlers(*m_pDispatch);
+        }
+        auto script = std::make_shared<QUADRON::S2CPacketScriptPacket>();
+        script->data = text;
+        std::shared_ptr<QUADRON::DataPacket> packet = std::move(script);
+        m_pDispatch->handlePacket(packet);
+    }
+
     QUADRON::Quadron* quadron = nullptr;
+    std::unique_ptr<QUADRON::S2CPacketDispatch> m_pDispatch;
     TextureArrayRegister* m_pArrays = nullptr;
     std::size_t m_nFirstSampleMessage = 0;
 };
@@ -136,6 +160,28 @@ TEST_F(SampleMainScript, RunsToTheEndWithoutErrors)
     EXPECT_EQ(quadron->player->getEntityName(), "pelsample_player");
     EXPECT_EQ(quadron->player->getMap(), quadron->curMap);
     EXPECT_EQ(quadron->player->getPosition(), ZEPH::Vector3(0, 64, 0));
+}
+
+TEST_F(SampleMainScript, AnotherPlayersEntityLeavesTheMapBeforeTheWorld)
+{
+    QUADRON::MapInstanceClient* map = quadron->curMap;
+    ASSERT_NE(map, nullptr);
+    deliverServerText("entity_add 1002 0 64 6 0 alice");
+    QUADRON::Entity* entity = quadron->world->getEntity(1002);
+    ASSERT_NE(entity, nullptr);
+    ASSERT_EQ(entity->getMap(), map);
+    const auto& held = map->getObjects();
+    ASSERT_NE(std::find(held.begin(), held.end(), entity), held.end());
+    const std::size_t count = map->getObjectCount();
+
+    // The world deletes the removed entity only in its next tick: the pointer still reads here.
+    deliverServerText("entity_remove 1002");
+    EXPECT_TRUE(entity->isRemoved());
+    EXPECT_EQ(quadron->world->getEntity(1002), nullptr);
+    EXPECT_EQ(entity->getMap(), nullptr);
+    EXPECT_EQ(std::find(held.begin(), held.end(), entity), held.end());
+    EXPECT_EQ(map->getObjectCount(), count - 1);
+    EXPECT_EQ(sampleMessagesAt(Platform::LogLevels::Error), std::vector<std::string>{});
 }
 
 TEST_F(SampleMainScript, TheLoadingPageTableIsCalledForItsPagesAndToCloseAPopUp)

@@ -88,6 +88,8 @@ function handlers.entity_remove(list)
     if entity ~= nil then
         -- Where it was last: a player who quits right after moving leaves before another tick shows it.
         local last = entity:getPosition()
+        -- The map lets it go first (its lists, physics and scene), then the world.
+        entity:setMapID(0)
         world:removeObject(entity)
         print(string.format("[Debug] pelsample: entity %d left at %.4f %.4f %.4f", entityId, last.x, last.y,
             last.z))
