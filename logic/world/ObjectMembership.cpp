@@ -33,12 +33,14 @@ bool hasUnsetComponent(const ZEPH::Vector3& v)
 }
 
 // The floor as int32; a value outside the int32 range (or NaN) gives its smallest value.
+// Truncated and corrected in float: every object's late tick takes three, and the floor through
+// double costs more than the rest of a still object's tick.
 std::int32_t floorToCell(float value)
 {
-    const double floored = std::floor(static_cast<double>(value));
-    if (!(floored >= -2147483648.0 && floored <= 2147483647.0))
+    if (!(value >= -2147483648.0f && value < 2147483648.0f))
         return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(floored);
+    const auto truncated = static_cast<std::int32_t>(value);
+    return value < static_cast<float>(truncated) ? truncated - 1 : truncated;
 }
 }
 

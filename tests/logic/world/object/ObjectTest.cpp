@@ -392,6 +392,40 @@ TEST_F(Objects, LateTickFilesCellsAndMapChangesUnfileThem)
     EXPECT_FALSE(object->isInPhysicsWorld());
 }
 
+// The cell is the floor of each coordinate, exact up to the int32 range's ends, and its smallest
+// value past them.
+TEST_F(Objects, LateTickFilesEachCoordinateUnderItsFloor)
+{
+    createMap(1);
+    TestObject* object = spawn(1);
+    constexpr std::int32_t outside = std::numeric_limits<std::int32_t>::min();
+    const struct
+    {
+        float coordinate;
+        std::int32_t cell;
+    } cases[] = {
+        {-0.0f, 0},
+        {0.99999994f, 0},
+        {-0.001f, -1},
+        {-1.0f, -1},
+        {-1.5f, -2},
+        {8388607.5f, 8388607},
+        {-8388607.5f, -8388608},
+        {2e9f, 2000000000},
+        {2147483648.0f, outside},
+        {-2147483648.0f, -2147483647 - 1},
+        {-2147483904.0f, outside},
+        {-1e10f, outside},
+    };
+    for (const auto& c : cases)
+    {
+        object->setPosition(Vector3(c.coordinate, 0.5f, 0.5f));
+        object->lateTick();
+        EXPECT_EQ(object->getBlockCell()[0], c.cell) << c.coordinate;
+    }
+    remove(object);
+}
+
 TEST_F(Objects, FlatBoxAndConcaveShapesLeaveTheObjectWithoutCollider)
 {
     createMap(1);
