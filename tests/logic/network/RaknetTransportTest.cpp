@@ -119,6 +119,19 @@ protected:
                 found.push_back(static_cast<const RaknetInstance::ConnEventPacket&>(*packet).event);
         return found;
     }
+    // Whether the test server holds a logout within five seconds.
+    bool serverReceivesALogout()
+    {
+        return server.waitUntil(
+            [&]
+            {
+                for (const auto& packet : server.packets())
+                    if (packet.packet->getPacketId() == QUADRON::C2SPacketLogout().getPacketId())
+                        return true;
+                return false;
+            },
+            5s);
+    }
     std::vector<std::shared_ptr<QUADRON::DataPacket>> packets()
     {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -477,15 +490,7 @@ TEST_F(RaknetTransport, ALogoutRightBeforeTheShutdownReachesTheServer)
     const std::uint64_t session = connect();
     transport->sendPacket(std::make_shared<QUADRON::C2SPacketLogout>(), session);
     transport.reset();
-    EXPECT_TRUE(server.waitUntil(
-        [&]
-        {
-            for (const auto& packet : server.packets())
-                if (packet.packet->getPacketId() == QUADRON::C2SPacketLogout().getPacketId())
-                    return true;
-            return false;
-        },
-        5s));
+    EXPECT_TRUE(serverReceivesALogout());
 }
 
 // The server loses all that reaches it for a while: the logout goes again until it is through,
@@ -504,15 +509,7 @@ TEST_F(RaknetTransport, ALogoutWhoseFirstSendingIsLostStillReachesTheServerBefor
         });
     transport.reset();
     lift.join();
-    EXPECT_TRUE(server.waitUntil(
-        [&]
-        {
-            for (const auto& packet : server.packets())
-                if (packet.packet->getPacketId() == QUADRON::C2SPacketLogout().getPacketId())
-                    return true;
-            return false;
-        },
-        5s));
+    EXPECT_TRUE(serverReceivesALogout());
     EXPECT_TRUE(server.waitUntil(
         [&]
         {
