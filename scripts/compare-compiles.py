@@ -35,11 +35,15 @@ def compile_commands(build_dir):
     return {OUTPUT.search(entry["command"]).group(1): entry for entry in entries}
 
 
-def log_seconds(build_dir):
-    """Each output's last build time from ninja's log, or {} without one."""
+def log_seconds(build_dir_or_log):
+    """Each output's last build time from ninja's log (a build folder's, or a log file given
+    itself), or {} without one."""
     seconds = {}
+    path = build_dir_or_log
+    if os.path.isdir(path):
+        path = os.path.join(path, ".ninja_log")
     try:
-        with open(os.path.join(build_dir, ".ninja_log"), encoding="utf-8", errors="replace") as log:
+        with open(path, encoding="utf-8", errors="replace") as log:
             for line in log:
                 fields = line.rstrip("\n").split("\t")
                 if len(fields) == 5 and fields[0].isdigit():
@@ -107,7 +111,7 @@ def main():
     commands = [compile_commands(build) for build in builds]
     shared = [output for output in commands[0] if output in commands[1] and args.match in output
               and "/pelorin_pch_" not in output]
-    logged = log_seconds(os.path.dirname(os.path.abspath(args.rank)) if args.rank else builds[0])
+    logged = log_seconds(args.rank if args.rank else builds[0])
     if any(output in logged for output in shared):
         weight = lambda output: logged.get(output, 0.0)
     else:

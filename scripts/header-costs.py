@@ -85,7 +85,7 @@ def main():
     build = os.path.abspath(args.build_dir)
     source_root = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
     commands = compare.compile_commands(build)
-    logged = compare.log_seconds(os.path.dirname(args.rank) if args.rank else build)
+    logged = compare.log_seconds(args.rank if args.rank else build)
     candidates = [o for o in commands if "/pelorin_pch_" not in o]
     if any(o in logged for o in candidates):
         weight = lambda o: logged.get(o, 0.0)
