@@ -44,24 +44,30 @@ public:
     // error logged, while an event is being handled.
     void addHandler(std::shared_ptr<InputHandler> handler, float priority);
 
-    // Offers one event to the chain: dispatch is any callable bool(InputHandler&) that offers the
-    // event to one handler; it is borrowed for the call. True when a handler consumed the event.
-    // Re-entrant: a handler may dispatch an event of its own, which runs the whole chain before
-    // the outer event goes on. Its kind unknown, the event is offered to every handler.
-    template <typename Callable>
-    bool handleInput(const Callable& dispatch)
-    {
-        return offerToChain([] { return AllInputKinds; }, dispatch);
-    }
-
-    // The same for a record, through the operation of its type, offered only to the handlers that
-    // take its kind. The kind is read again before each handler: one may change the sub-type of
-    // the record it is given.
+    // Offers one event record to the chain, through the operation of its type, and only to the
+    // handlers that take its kind. True when a handler consumed it. The kind is read again before
+    // each handler: one may change the sub-type of the record it is given. Re-entrant: a handler
+    // may dispatch an event of its own, which runs the whole chain before the outer event goes on.
     template <typename Record>
     bool handleEvent(Record& record)
     {
-        return offerToChain([&record] { return InputKind::of(record); },
-                            [&record](InputHandler& handler) { return offerRecord(handler, record); });
+        const auto dispatch = [&record](InputHandler& handler) { return offerRecord(handler, record); };
+        const DispatchScope scope(*this, DispatchCallable::borrow(dispatch));
+        // Adding and removing are refused until the dispatch ends, so the list stays as it is.
+        const std::size_t count = m_handlers.size();
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const Entry& entry = m_handlers[i];
+            // Until a handler replaces it, the current dispatch is this one: called directly.
+            if (m_current.ownsEvent())
+            {
+                if ((entry.kinds & m_current.kinds()) != 0 && offerReplacement(*entry.handler))
+                    return true;
+            }
+            else if ((entry.kinds & InputKind::of(record)) != 0 && dispatch(*entry.handler))
+                return true;
+        }
+        return false;
     }
 
     // Replaces the event being dispatched: every later handler of this dispatch gets its own copy
@@ -99,27 +105,6 @@ private:
         InputKinds kinds;
         std::shared_ptr<InputHandler> handler;
     };
-
-    template <typename KindOf, typename Callable>
-    bool offerToChain(const KindOf& kindOf, const Callable& dispatch)
-    {
-        const DispatchScope scope(*this, DispatchCallable::borrow(dispatch));
-        // Adding and removing are refused until the dispatch ends, so the list stays as it is.
-        const std::size_t count = m_handlers.size();
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const Entry& entry = m_handlers[i];
-            // Until a handler replaces it, the current dispatch is this one: called directly.
-            if (m_current.ownsEvent())
-            {
-                if ((entry.kinds & m_current.kinds()) != 0 && offerReplacement(*entry.handler))
-                    return true;
-            }
-            else if ((entry.kinds & kindOf()) != 0 && dispatch(*entry.handler))
-                return true;
-        }
-        return false;
-    }
 
     // Makes a dispatch the current one for its lifetime and puts the outer one back after it, also
     // when a handler throws; the outermost end erases the handlers whose script state closed

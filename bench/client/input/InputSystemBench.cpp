@@ -75,8 +75,7 @@ void BM_TouchThroughNativeAndScriptHandlers(benchmark::State& state)
         if (ours)
         {
             for (int i = 0; i < EventsPerRun; ++i)
-                benchmark::DoNotOptimize(
-                    input->handleInput([&event](QUADRON::InputHandler& handler) { return handler.handleTouch(event); }));
+                benchmark::DoNotOptimize(input->handleEvent(event));
             return;
         }
         for (int i = 0; i < EventsPerRun; ++i)

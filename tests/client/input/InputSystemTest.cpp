@@ -73,12 +73,12 @@ bool dispatchKey(QUADRON::InputSystem& system, std::int32_t code)
 {
     QUADRON::KeyboardInput record;
     record.code = code;
-    return system.handleInput([&record](QUADRON::InputHandler& handler) { return handler.handleKeyboard(record); });
+    return system.handleEvent(record);
 }
 
 bool dispatchTouch(QUADRON::InputSystem& system, QUADRON::TouchScreenInput& record)
 {
-    return system.handleInput([&record](QUADRON::InputHandler& handler) { return handler.handleTouch(record); });
+    return system.handleEvent(record);
 }
 
 QUADRON::TouchScreenInput touchOf(std::initializer_list<std::int32_t> ids)

@@ -97,7 +97,7 @@ protected:
     {
         QUADRON::KeyboardInput record;
         record.code = code;
-        return system->handleInput([&record](QUADRON::InputHandler& handler) { return handler.handleKeyboard(record); });
+        return system->handleEvent(record);
     }
 
     std::shared_ptr<KeyRecorder> addRecorder(float priority)
