@@ -16,6 +16,7 @@
 #include "engine/render/SamplerState.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/rendercore/MtlParams.h"
+#include "engine/rendercore/RenderQueueName.h"
 #include "engine/resource/ResourceDownload.h"
 
 #include <cstdint>
@@ -239,7 +240,7 @@ private:
 
 public:
     // Values owners set and read.
-    String renderQueue = "auto";
+    RenderQueueName renderQueue = "auto";
     // Owners that set up a shared material once skip the set-up when it is set, while the
     // root's quality level is still the one it ran at.
     bool paramsInitialised = false;

@@ -176,6 +176,24 @@ TEST_F(MaterialTest, ACopyHasStatesOfItsOwnAndTheSourcesParameters)
     EXPECT_EQ(copy.getShaderParams()[1].size, 0);
 }
 
+TEST_F(MaterialTest, TheQueueNamesStampIsNewAtEveryAssignmentAndNoOtherNamesStamp)
+{
+    Material first(Material::StatelessTag, "First");
+    Material second(Material::StatelessTag, "Second");
+    const std::uint64_t before = first.renderQueue.stamp();
+    EXPECT_NE(before, second.renderQueue.stamp());
+    first.renderQueue = "Effect";
+    EXPECT_EQ(first.renderQueue, "Effect");
+    const std::uint64_t named = first.renderQueue.stamp();
+    EXPECT_NE(named, before);
+    second.renderQueue = first.renderQueue;
+    EXPECT_EQ(second.renderQueue, "Effect");
+    EXPECT_NE(second.renderQueue.stamp(), named);
+    const Material copy(first);
+    EXPECT_NE(copy.renderQueue.stamp(), named);
+    EXPECT_EQ(first.renderQueue.stamp(), named) << "being read or copied changes nothing";
+}
+
 TEST_F(MaterialTest, TheStatelessFormMakesNoStateObjects)
 {
     Material material(Material::StatelessTag, "FromFile");
