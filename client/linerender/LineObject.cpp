@@ -1,7 +1,6 @@
 #include "client/linerender/LineObject.h"
 
 #include "engine/image/PixelFormat.h"
-#include "engine/memory/ShortTextEquality.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/RenderInput.h"
 #include "engine/render/Renderer.h"
@@ -39,20 +38,14 @@ void bindSharedValue(ZEPH::Material& material, const char* name, std::uint32_t t
         material.addShaderParamGetIndex(name, type, value, 1, 0);
 }
 
-// Equal texts: a queue name is checked every frame.
-[[gnu::always_inline]] inline bool sameText(const ZEPH::String& a, const ZEPH::String& b)
-{
-    return a.size() == b.size() && ZEPH::sameShortText(a.data(), b.data(), a.size());
-}
-
 // 900 units high, as wide as the renderer's aspect makes it.
 void updateScreenSize(ZEPH::Vector2& screenSize)
 {
     const ZEPH::Renderer* renderer = ZEPH::Renderer::current();
     if (renderer == nullptr)
         return;
-    // Every line writes it every frame: the division only when the renderer's size changed, the
-    // two sides compared at once. A height of 0 is never taken, so the first size seen is 0 × 0.
+    // The division only when the renderer's size changed, the two sides compared at once. A
+    // height of 0 is never taken, so the first size seen is 0 × 0.
     static std::uint64_t s_size = 0;
     const std::uint32_t width = renderer->getScreenWidth();
     const std::uint32_t height = renderer->getScreenHeight();
@@ -63,6 +56,7 @@ void updateScreenSize(ZEPH::Vector2& screenSize)
     screenSize = ZEPH::Vector2(900.0f * static_cast<float>(width) / static_cast<float>(height), 900.0f);
 }
 
+// Every frame: the camera may have moved, and the shader reads the plane by address.
 void updateNearPlaneInfo(ZEPH::Vector4& nearPlaneInfo)
 {
     // The active camera read through its slot, which is never empty once taken: no call a frame.
@@ -110,6 +104,7 @@ void LineObject::setMaterial(ZEPH::Material* material)
             m_pAssignedMaterial->release();
         m_pAssignedMaterial = material;
     }
+    m_renderable.setMaterial(m_pAssignedMaterial);
     if (m_pAssignedMaterial == nullptr)
         return;
     bindSharedValue(*m_pAssignedMaterial, "screenSize", ZEPH::SPT_VEC2, &screenSize());
@@ -278,63 +273,18 @@ void LineObject::prepareRenderInput()
     m_renderable.renderInput = m_pRenderInput.get();
 }
 
-// Inlined into addToRenderQueue: a still line's frame is mostly this test.
-[[gnu::always_inline]] inline ZEPH::RenderQueue* LineObject::queueFor(const ZEPH::String& queueName)
+// The first queue of the name in the scene's list, kept for the frames while both stamps stay.
+ZEPH::RenderQueue* LineObject::findQueue(ZEPH::SceneManager& scene, const ZEPH::RenderQueueName& queueName)
 {
-    ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
-    if (scene == nullptr)
-        return nullptr;
-    const std::vector<ZEPH::RenderQueue*>& queues = scene->getRenderQueues();
-    // The queue found last, while it lives, the scene still holds it there and the material still
-    // names it (a queue made later at the same address is another queue: its lifetime is new).
-    // No queue found leaves no lifetime, so a live one means there is a queue.
-    if (!m_queueLifetime.expired() && m_nQueueIndex < queues.size() &&
-        queues[m_nQueueIndex] == m_pQueue && sameText(m_strQueueFor, queueName))
-        return m_pQueue;
-    return findQueue(queueName);
-}
-
-ZEPH::RenderQueue* LineObject::findQueue(const ZEPH::String& queueName)
-{
-    const std::vector<ZEPH::RenderQueue*>& queues = ZEPH::SceneManager::Instance()->getRenderQueues();
-    static const ZEPH::String s_scene("Scene");
-    const ZEPH::String& wanted = queueName == "auto" ? s_scene : queueName;
-    m_pQueue = nullptr;
-    m_queueLifetime.reset();
-    for (std::size_t i = 0; i < queues.size(); ++i)
-    {
-        if (queues[i] != nullptr && queues[i]->getName() == wanted)
-        {
-            m_pQueue = queues[i];
-            m_queueLifetime = m_pQueue->getLifetimeHandle();
-            m_nQueueIndex = i;
-            m_strQueueFor = queueName;
-            break;
-        }
-    }
+    m_pQueue = scene.getRenderQueue(queueName == "auto" ? std::string_view("Scene") : std::string_view(queueName.str()));
+    m_nQueueListStamp = scene.getRenderQueues().stamp();
+    m_nQueueNameStamp = queueName.stamp();
     return m_pQueue;
 }
 
-// Inlined into both callers: a still line's frame is mostly this.
-[[gnu::always_inline]] inline void LineObject::queueRenderable()
+void LineObject::refreshSharedValues()
 {
-    if (!m_bHasGeometry | (m_pAssignedMaterial == nullptr))
-        return;
-    if (ZEPH::RenderQueue* queue = queueFor(m_pAssignedMaterial->renderQueue))
-        queue->addRenderable(&m_renderable);
-}
-
-void LineObject::addToRenderQueue()
-{
-    queueRenderable();
-}
-
-void LineObject::queueForFrame()
-{
-    if (m_renderable.getMaterial() != m_pAssignedMaterial)
-        m_renderable.setMaterial(m_pAssignedMaterial);
     updateScreenSize(s_screenSize);
     updateNearPlaneInfo(s_nearPlaneInfo);
-    queueRenderable();
 }
 }

@@ -7,6 +7,7 @@
 #include "engine/math/Vector4.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/rendercore/RenderQueueName.h"
 #include "engine/rendercore/Renderable.h"
 
 #include <array>
@@ -21,6 +22,7 @@ class GPUBuffer;
 class Material;
 class RenderInput;
 class RenderQueue;
+class SceneManager;
 }
 
 namespace QUADRON
@@ -40,7 +42,8 @@ public:
     LineObject(const LineObject&) = delete;
     LineObject& operator=(const LineObject&) = delete;
 
-    // Binds the shared screen size and near-plane info to the material by address.
+    // The renderable's material from now on; binds the shared screen size and near-plane info
+    // to it by address.
     void setMaterial(ZEPH::Material* material);
     ZEPH::Material* getAssignedMaterial() const { return m_pAssignedMaterial; }
 
@@ -49,12 +52,14 @@ public:
     void addPoint(const ZEPH::Vector3& point, const ZEPH::Color& color, float width);
     // Closes the line with its last end pair and uploads vertices and indices.
     void finish();
-    // Queues the renderable in the queue the material names ("auto": "Scene"); nothing without
-    // geometry or such a queue.
-    void addToRenderQueue();
-    // A frame's drawing of the line as it stands: the renderable takes the assigned material,
-    // the shared screen size and near-plane info are refreshed, and it is queued.
+    // A frame's drawing of the line as it stands: the renderable is queued in the queue the
+    // material names ("auto": "Scene"); nothing without geometry or such a queue. The shared
+    // values are the frame's, refreshed once for all lines. Inline (LineObjectQueueing.h): a
+    // still line's frame is mostly this.
     void queueForFrame();
+    // Writes the shared screen size and near-plane info from the renderer and the active camera,
+    // once a frame before the lines are queued.
+    static void refreshSharedValues();
 
     void setRepeatLength(float length) { m_fRepeatLength = length; }
     float getSegmentLength() const { return m_fSegmentLength; }
@@ -63,7 +68,7 @@ public:
     ZEPH::Renderable& getRenderable() { return m_renderable; }
     ZEPH::RenderInput* getRenderInput() const { return m_pRenderInput.get(); }
 
-    // The values the line material reads by address, written by every line's frame update.
+    // The values the line material reads by address, written by refreshSharedValues.
     static ZEPH::Vector2& screenSize() { return s_screenSize; }
     static ZEPH::Vector4& nearPlaneInfo() { return s_nearPlaneInfo; }
     // Channel c: 255 at 1 or more, 0 at 0 or less (and NaN), else c·255 + 0.5 truncated.
@@ -77,12 +82,10 @@ private:
     };
     void pushVertexPair(const ZEPH::Vector3& far, const ZEPH::Vector3& at, const ZEPH::Vector3& other, PairKind kind);
     void prepareRenderInput();
-    void queueRenderable();
     void setCurrentColor(const ZEPH::Color& color);
-    // The first scene queue of the name ("auto": "Scene"), or null.
-    ZEPH::RenderQueue* queueFor(const ZEPH::String& queueName);
-    // The search behind it, remembered for the next frames.
-    ZEPH::RenderQueue* findQueue(const ZEPH::String& queueName);
+    // The first queue of the name ("auto": "Scene") in the scene's list, or null, kept with the
+    // stamps of the list and of the name it was found for.
+    ZEPH::RenderQueue* findQueue(ZEPH::SceneManager& scene, const ZEPH::RenderQueueName& queueName);
     // Empties the array logically; its storage stays for the next rebuild.
     void clearVertices();
 
@@ -109,11 +112,12 @@ private:
     float m_fSegmentLength = 0.0f;
     // Quad indices of the longest line so far, a prefix of which serves any shorter one.
     std::vector<std::uint16_t> m_indices;
-    // The queue of the last lookup, where it stood in the scene's list and the name it was for.
+    // The queue of the last look-up (null for none), and the stamps of the scene's queue list and
+    // of the material's queue name it was made for: both are unique and new after any change, so
+    // equal stamps mean the same list and the same name, and the same answer.
     ZEPH::RenderQueue* m_pQueue = nullptr;
-    std::weak_ptr<const ZEPH::RenderQueue> m_queueLifetime;
-    std::size_t m_nQueueIndex = 0;
-    ZEPH::String m_strQueueFor;
+    std::uint64_t m_nQueueListStamp = 0;
+    std::uint64_t m_nQueueNameStamp = 0;
 
     static inline ZEPH::Vector2 s_screenSize;
     static inline ZEPH::Vector4 s_nearPlaneInfo;

@@ -1,5 +1,7 @@
 #include "client/linerender/LineRenderer.h"
 
+#include "client/linerender/LineObjectQueueing.h"
+
 #include "engine/log/Log.h"
 #include "engine/rendercore/Material.h"
 #include "logic/world/World.h"
@@ -104,10 +106,17 @@ void LineRenderer::setSegmentLength(float length)
 
 void LineRenderer::RenderTick(float)
 {
-    List::forEach([](LineRenderer* node) { node->updateRender(); });
+    LineObject::refreshSharedValues();
+    List::forEach([](LineRenderer* node) { node->frameUpdate(); });
 }
 
 void LineRenderer::updateRender()
+{
+    frameUpdate();
+}
+
+// Inlined into the frame tick's loop: a frame of still lines is mostly this.
+[[gnu::always_inline]] inline void LineRenderer::frameUpdate()
 {
     // The still line's frame is the common one: its tests are joined so that it takes one branch.
     if ((m_pCurve == nullptr) | (m_pMaterial == nullptr) | (m_pLineObject == nullptr))

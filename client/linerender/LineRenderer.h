@@ -37,8 +37,10 @@ public:
 
     void notification(std::int32_t code, bool reversed) override;
 
-    // Every listed node's frame update, in list order; the time is not used.
+    // The frame's shared line values, then every listed node's frame update in list order; the
+    // time is not used.
     static void RenderTick(float elapsedSeconds);
+    // The node's own part of a frame: the shared values are RenderTick's.
     void updateRender();
 
     void setCurve(std::shared_ptr<ICurveGenerator> curve) { m_pCurve = std::move(curve); }
@@ -58,6 +60,7 @@ public:
 
 private:
     void handleNotification(std::int32_t code);
+    void frameUpdate();
     void rebuild(const ZEPH::Transform& world);
 
     std::unique_ptr<LineObject> m_pLineObject;

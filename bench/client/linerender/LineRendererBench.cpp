@@ -3,15 +3,17 @@
 // - a 1,000-point curve rebuilt every frame (version -1) against a plain loop that packs the
 //   same 3,996 52-byte vertices and uploads them in one buffer. Target: at most 1.3 (the node
 //   also transforms the points and uploads its index buffer).
-// - a still line's frame against the least any still line's frame does: the curve's version
-//   asked through its interface (only the curve knows whether its points changed, so no frame
-//   can skip the call), the active camera's near plane copied for the shader (which reads it by
-//   address, and the camera may have moved), and one render-queue insertion. Target: at most 2.
-// - the same frame against a plain still-line frame doing the same steps as a user would write
-//   them: the curve's version asked through its interface, the 12 matrix elements compared one
-//   by one with the last ones, the material set, the screen size divided out and the camera's
-//   near plane copied for the shader, and the queue found by its name in the scene's list
-//   before the insertion. Target: at most 1.3.
+// - a frame of 16 still lines sharing their material (the line renderers' frame tick over the
+//   list holding them) against the least any such frame does: each curve's version asked
+//   through its interface (only the curve knows whether its points changed, so no frame can
+//   skip the call) and one render-queue insertion a line, and the active camera's near plane
+//   copied once for the shader (which reads it by address, and the camera may have moved).
+//   Target: at most 2.
+// - a frame of one still line (the same tick) against a plain still-line frame doing the same
+//   steps as a user would write them: the curve's version asked through its interface, the 12
+//   matrix elements compared one by one with the last ones, the material set, the screen size
+//   divided out and the camera's near plane copied for the shader, and the queue found by its
+//   name in the scene's list before the insertion. Target: at most 1.3.
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
 #include "client/linerender/LineRenderer.h"
@@ -71,14 +73,16 @@ ZEPH::RenderQueue* sceneQueue()
 // A node drawn with a material of no program, outside any scene (its constructor's line object).
 struct BenchLine
 {
-    explicit BenchLine(std::shared_ptr<FixedCurve> curve)
+    explicit BenchLine(std::shared_ptr<FixedCurve> curve,
+                       ZEPH::Ref<ZEPH::Material> drawnWith = ZEPH::Ref<ZEPH::Material>(new ZEPH::Material("LineBench")))
+        : material(std::move(drawnWith))
     {
         node.setMaterial(material.get());
         node.setCurve(std::move(curve));
     }
     ~BenchLine() { node.markRemoved(); }
 
-    ZEPH::Ref<ZEPH::Material> material{new ZEPH::Material("LineBench")};
+    ZEPH::Ref<ZEPH::Material> material;
     LineRenderer node;
 };
 
@@ -148,30 +152,44 @@ void AStillLinesFrameVersusItsLeastWork(benchmark::State& state)
         state.SkipWithError("no EGL display");
         return;
     }
-    auto fixedCurve = std::make_shared<FixedCurve>(7);
-    BenchLine line(fixedCurve);
-    line.node.updateRender();
+    constexpr int kLines = 16;
+    const ZEPH::Ref<ZEPH::Material> material(new ZEPH::Material("LineBench"));
+    std::vector<std::shared_ptr<FixedCurve>> fixedCurves;
+    std::vector<std::unique_ptr<BenchLine>> lines;
+    std::vector<ICurveGenerator*> curves;
+    std::vector<ZEPH::Renderable*> renderables;
+    for (int i = 0; i < kLines; ++i)
+    {
+        fixedCurves.push_back(std::make_shared<FixedCurve>(7));
+        lines.push_back(std::make_unique<BenchLine>(fixedCurves.back(), material));
+        LineRenderer::List::add(&lines.back()->node);
+        curves.push_back(fixedCurves.back().get());
+    }
+    LineRenderer::RenderTick(0.0f);
     queue->clearRenderables();
-    ZEPH::Renderable* renderable = &line.node.getLineObject()->getRenderable();
-    ICurveGenerator* curve = fixedCurve.get();
-    const std::int64_t lastVersion = curve->getVersion();
+    for (const auto& line : lines)
+        renderables.push_back(&line->node.getLineObject()->getRenderable());
+    const std::int64_t lastVersion = curves.front()->getVersion();
     ZEPH::Camera* const* activeCamera = ZEPH::Camera::getActiveCameraSlot();
     ZEPH::Vector4 nearPlane;
     const auto ours = [&](int) {
-        line.node.updateRender();
+        LineRenderer::RenderTick(0.0f);
         queue->clearRenderables();
     };
     const auto reference = [&](int) {
-        benchmark::DoNotOptimize(curve);
-        if (curve->getVersion() != lastVersion)
-            std::abort(); // a still line: never rebuilt
+        benchmark::DoNotOptimize(curves.data());
         const ZEPH::Plane& plane = (*activeCamera)->getFrustumPlanes()[ZEPH::Camera::NearPlane];
         nearPlane = ZEPH::Vector4(plane.normal.x, plane.normal.y, plane.normal.z, plane.d);
         benchmark::DoNotOptimize(nearPlane);
-        queue->addRenderable(renderable);
+        for (int i = 0; i < kLines; ++i)
+        {
+            if (curves[i]->getVersion() != lastVersion)
+                std::abort(); // still lines: never rebuilt
+            queue->addRenderable(renderables[i]);
+        }
         queue->clearRenderables();
     };
-    Bench::timeSideBySide(state, 100, ours, reference, [] {});
+    Bench::timeSideBySide(state, 10, ours, reference, [] {});
 }
 
 // What a still line's frame keeps between frames when written plainly.
@@ -227,7 +245,8 @@ void AStillLinesFrameVersusAPlainStillFrame(benchmark::State& state)
     }
     auto curve = std::make_shared<FixedCurve>(7);
     BenchLine line(curve);
-    line.node.updateRender();
+    LineRenderer::List::add(&line.node);
+    LineRenderer::RenderTick(0.0f);
     queue->clearRenderables();
     PlainStillLine plain;
     plain.curve = curve.get();
@@ -237,7 +256,7 @@ void AStillLinesFrameVersusAPlainStillFrame(benchmark::State& state)
     plain.lastWorld = plain.world;
     plain.lastVersion = curve->getVersion();
     const auto ours = [&](int) {
-        line.node.updateRender();
+        LineRenderer::RenderTick(0.0f);
         queue->clearRenderables();
     };
     const auto reference = [&](int) {

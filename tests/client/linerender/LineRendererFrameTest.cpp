@@ -1,5 +1,7 @@
 #include "tests/client/linerender/LineRendererTestSupport.h"
 
+#include "engine/scene/Camera.h"
+
 namespace QUADRON
 {
 namespace
@@ -90,15 +92,33 @@ TEST_F(LineRendererTest, LeavingAndEnteringTheSceneRebuildsOnceWithTheSameCurve)
     EXPECT_TRUE(node->getLineObject()->hasGeometry());
 }
 
-TEST_F(LineRendererTest, TheScreenSizeIsNineHundredHighAtTheRenderersAspect)
+TEST_F(LineRendererTest, EachFrameTickTakesTheScreenSizeAndTheActiveCamerasNearPlaneAsTheyStand)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    m_pRenderer->setScreenSize(1920, 1080);
     LineRenderer* node = line(threePointCurve());
-    node->updateRender();
+    ZEPH::Camera* camera = ZEPH::Camera::getActiveCamera();
+    const auto nearPlane = [camera] {
+        const ZEPH::Plane& plane = camera->getFrustumPlanes()[ZEPH::Camera::NearPlane];
+        return ZEPH::Vector4(plane.normal.x, plane.normal.y, plane.normal.z, plane.d);
+    };
+    m_pRenderer->setScreenSize(1920, 1080);
+    LineRenderer::RenderTick(0.0f);
     EXPECT_FLOAT_EQ(LineObject::screenSize().x, 1600.0f);
     EXPECT_FLOAT_EQ(LineObject::screenSize().y, 900.0f);
+    EXPECT_EQ(LineObject::nearPlaneInfo(), nearPlane());
+
+    // Resized and moved between two frames: the next frame shows both.
+    const ZEPH::Vector4 before = nearPlane();
+    m_pRenderer->setScreenSize(800, 1200);
+    camera->setPosition(camera->getPosition() + camera->getDirection() * 40.0f);
+    camera->update();
+    ASSERT_NE(nearPlane(), before);
+    LineRenderer::RenderTick(0.0f);
+    EXPECT_FLOAT_EQ(LineObject::screenSize().x, 600.0f);
+    EXPECT_FLOAT_EQ(LineObject::screenSize().y, 900.0f);
+    EXPECT_EQ(LineObject::nearPlaneInfo(), nearPlane());
+
     // The material reads both shared values by address.
     ZEPH::Material* material = node->getMaterial();
     EXPECT_EQ(material->findShaderParamValue("screenSize"), &LineObject::screenSize());
@@ -149,6 +169,50 @@ TEST_F(LineRendererTest, ANewQueueNameOfTheMaterialMovesTheLineThereAtTheNextFra
     EXPECT_TRUE(scene->getRenderables().empty());
     EXPECT_EQ(transparent->getRenderables(), std::vector<ZEPH::Renderable*>{renderable});
     transparent->clearRenderables();
+}
+
+TEST_F(LineRendererTest, AChangedQueueListOrAnotherMaterialMovesTheLineAtTheNextFrame)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    LineRenderer* node = line(threePointCurve());
+    ZEPH::Renderable* renderable = &node->getLineObject()->getRenderable();
+    ZEPH::RenderQueue* scene = m_pScene->getRenderQueue("Scene");
+    ZEPH::RenderQueue* transparent = m_pScene->getRenderQueue("PartModel_Transparent");
+    const std::vector<ZEPH::Renderable*> just{renderable};
+    node->updateRender();
+    EXPECT_EQ(scene->getRenderables(), just);
+    scene->clearRenderables();
+
+    // A queue of the same name put first is the first of the name from the next frame on; gone
+    // again, the old one is.
+    ZEPH::RenderQueueList& queues = m_pScene->getRenderQueues();
+    auto earlier = std::make_unique<ZEPH::RenderQueue>("Scene");
+    queues.insert(queues.begin(), earlier.get());
+    node->updateRender();
+    EXPECT_EQ(earlier->getRenderables(), just);
+    EXPECT_TRUE(scene->getRenderables().empty());
+    earlier->clearRenderables();
+    queues.erase(queues.begin());
+    node->updateRender();
+    EXPECT_EQ(scene->getRenderables(), just);
+    scene->clearRenderables();
+
+    // Another material naming another queue, then the first material again.
+    ZEPH::Material* first = node->getMaterial();
+    ZEPH::Material* other = colourMaterial(ZEPH::Color(1, 0, 0, 1), false);
+    other->renderQueue = "PartModel_Transparent";
+    node->setMaterial(other);
+    node->updateRender();
+    EXPECT_EQ(renderable->getMaterial(), other);
+    EXPECT_EQ(transparent->getRenderables(), just);
+    EXPECT_TRUE(scene->getRenderables().empty());
+    transparent->clearRenderables();
+    node->setMaterial(first);
+    node->updateRender();
+    EXPECT_EQ(renderable->getMaterial(), first);
+    EXPECT_EQ(scene->getRenderables(), just);
+    scene->clearRenderables();
 }
 
 TEST_F(LineRendererTest, NoCurveOrNoMaterialDrawsNothingAndOutsideTheClientWorldNothingIsListed)
