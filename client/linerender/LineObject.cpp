@@ -7,7 +7,6 @@
 #include "engine/render/ShaderProgram.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
-#include "engine/scene/Camera.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 
@@ -36,33 +35,6 @@ void bindSharedValue(ZEPH::Material& material, const char* name, std::uint32_t t
         material.modifyShaderParam(name, type, value, 1, 0);
     else
         material.addShaderParamGetIndex(name, type, value, 1, 0);
-}
-
-// 900 units high, as wide as the renderer's aspect makes it.
-void updateScreenSize(ZEPH::Vector2& screenSize)
-{
-    const ZEPH::Renderer* renderer = ZEPH::Renderer::current();
-    if (renderer == nullptr)
-        return;
-    // The division only when the renderer's size changed, the two sides compared at once. A
-    // height of 0 is never taken, so the first size seen is 0 × 0.
-    static std::uint64_t s_size = 0;
-    const std::uint32_t width = renderer->getScreenWidth();
-    const std::uint32_t height = renderer->getScreenHeight();
-    const std::uint64_t size = std::uint64_t(width) << 32 | height;
-    if (size == s_size || height == 0)
-        return;
-    s_size = size;
-    screenSize = ZEPH::Vector2(900.0f * static_cast<float>(width) / static_cast<float>(height), 900.0f);
-}
-
-// Every frame: the camera may have moved, and the shader reads the plane by address.
-void updateNearPlaneInfo(ZEPH::Vector4& nearPlaneInfo)
-{
-    // The active camera read through its slot, which is never empty once taken: no call a frame.
-    static ZEPH::Camera* const* const s_activeCamera = ZEPH::Camera::getActiveCameraSlot();
-    const ZEPH::Plane& plane = (*s_activeCamera)->getFrustumPlanes()[ZEPH::Camera::NearPlane];
-    nearPlaneInfo = ZEPH::Vector4(plane.normal.x, plane.normal.y, plane.normal.z, plane.d);
 }
 
 void copy3(float* to, const ZEPH::Vector3& from)
@@ -280,11 +252,5 @@ ZEPH::RenderQueue* LineObject::findQueue(ZEPH::SceneManager& scene, const ZEPH::
     m_nQueueListStamp = scene.getRenderQueues().stamp();
     m_nQueueNameStamp = queueName.stamp();
     return m_pQueue;
-}
-
-void LineObject::refreshSharedValues()
-{
-    updateScreenSize(s_screenSize);
-    updateNearPlaneInfo(s_nearPlaneInfo);
 }
 }

@@ -54,11 +54,10 @@ public:
     void finish();
     // A frame's drawing of the line as it stands: the renderable is queued in the queue the
     // material names ("auto": "Scene"); nothing without geometry or such a queue. The shared
-    // values are the frame's, refreshed once for all lines. Inline (LineObjectQueueing.h): a
-    // still line's frame is mostly this.
+    // values are the frame's, refreshed once for all lines. Inline (LineObjectFrame.h).
     void queueForFrame();
     // Writes the shared screen size and near-plane info from the renderer and the active camera,
-    // once a frame before the lines are queued.
+    // once a frame before the lines are queued. Inline (LineObjectFrame.h).
     static void refreshSharedValues();
 
     void setRepeatLength(float length) { m_fRepeatLength = length; }

@@ -1,6 +1,6 @@
 #include "client/linerender/LineRenderer.h"
 
-#include "client/linerender/LineObjectQueueing.h"
+#include "client/linerender/LineObjectFrame.h"
 
 #include "engine/log/Log.h"
 #include "engine/rendercore/Material.h"
