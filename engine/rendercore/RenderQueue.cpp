@@ -83,8 +83,16 @@ bool inputWithoutVertices(const RenderInput* input)
 void renderAll(const std::vector<Renderable*>& list, Renderer& renderer)
 {
     const Material* active = nullptr;
-    for (Renderable* renderable : list)
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i)
     {
+        Renderable* renderable = list[i];
+        // The driver's work between two draws evicts the next renderables: each one's leading line
+        // is asked for two draws ahead and its input's one ahead, so both arrive during a draw.
+        if (i + 2 < count)
+            __builtin_prefetch(list[i + 2]);
+        if (i + 1 < count)
+            __builtin_prefetch(list[i + 1]->renderInput);
         if (!renderable->drawsPlainly())
         {
             active = nullptr;
@@ -161,8 +169,15 @@ void RenderQueue::removeRenderable(Renderable* renderable)
 
 void RenderQueue::clearRenderables()
 {
-    for (Renderable* renderable : m_renderables)
-        markBuffersQueued(renderable->renderInput, false);
+    // A loop this short waits on each renderable's line: the lines are asked for a few ahead.
+    constexpr std::size_t ahead = 8;
+    const std::size_t count = m_renderables.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (i + ahead < count)
+            __builtin_prefetch(m_renderables[i + ahead]);
+        markBuffersQueued(m_renderables[i]->renderInput, false);
+    }
     m_renderables.clear();
 }
 
