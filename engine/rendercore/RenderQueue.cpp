@@ -88,11 +88,9 @@ void renderAll(const std::vector<Renderable*>& list, Renderer& renderer)
     {
         Renderable* renderable = list[i];
         // The driver's work between two draws evicts the next renderables: each one's leading line
-        // is asked for two draws ahead and its input's one ahead, so both arrive during a draw.
+        // is asked for two draws ahead, so that it arrives during a draw.
         if (i + 2 < count)
             __builtin_prefetch(list[i + 2]);
-        if (i + 1 < count)
-            __builtin_prefetch(list[i + 1]->renderInput);
         if (!renderable->drawsPlainly())
         {
             active = nullptr;
@@ -169,15 +167,8 @@ void RenderQueue::removeRenderable(Renderable* renderable)
 
 void RenderQueue::clearRenderables()
 {
-    // A loop this short waits on each renderable's line: the lines are asked for a few ahead.
-    constexpr std::size_t ahead = 8;
-    const std::size_t count = m_renderables.size();
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        if (i + ahead < count)
-            __builtin_prefetch(m_renderables[i + ahead]);
-        markBuffersQueued(m_renderables[i]->renderInput, false);
-    }
+    for (Renderable* renderable : m_renderables)
+        markBuffersQueued(renderable->renderInput, false);
     m_renderables.clear();
 }
 
