@@ -40,8 +40,16 @@ SkillAnimSystem::~SkillAnimSystem()
     // A wait for a name the manager did not know is not the base's own download.
     if (ResourceDownloadManager* downloads = ResourceDownloadManager::instance(); downloads != nullptr && m_pPending)
         downloads->removeWaiting(this);
-    for (AnimState* state : m_states)
-        delete state;
+    freeStates();
+}
+
+void SkillAnimSystem::freeStates()
+{
+    // The first is the embedded one.
+    for (std::size_t i = 1; i < m_states.size(); ++i)
+        delete m_states[i];
+    m_states.clear();
+    m_firstState.reset();
 }
 
 void SkillAnimSystem::Init(Skeleton* skeleton, AnimBlender* blender)
@@ -57,7 +65,7 @@ AnimState* SkillAnimSystem::stateOf(Animation* animation, const String& animName
     });
     if (found != m_states.end())
         return *found;
-    m_states.push_back(new AnimState(animation));
+    m_states.push_back(m_firstState ? new AnimState(animation) : &m_firstState.emplace(animation));
     return m_states.back();
 }
 
@@ -284,9 +292,7 @@ void SkillAnimSystem::Reset()
     // The blender's upper channel may hold one of the states freed below.
     StopUpperAnimation();
     m_pBlender = nullptr;
-    for (AnimState* state : m_states)
-        delete state;
-    m_states.clear();
+    freeStates();
     m_pSkeleton = nullptr;
 }
 

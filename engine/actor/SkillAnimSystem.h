@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ZEPH
@@ -28,22 +29,16 @@ struct ActorScaleChange;
 // the states: they stay disabled, so its frame move never advances them a second time. An
 // animation whose file is still missing is downloaded and started once it arrives, as far into
 // it as the time waited. Main thread only.
-class SkillAnimSystem : public ResourceDownload
+class alignas(64) SkillAnimSystem : public ResourceDownload
 {
 public:
     using ScaleRange = ActorTemplateRecords::ActorScaleChange;
 
-    // The animation playing on the main channel. What every update reads comes first, in 32
-    // bytes on a 32-byte boundary, so that a frame over many actors touches one cache line of
-    // each, never two.
-    struct alignas(32) PlayRecord
+    // The animation playing on the main channel. What every update reads comes last, in 32
+    // bytes on a 32-byte boundary: the system places it at the start of a cache line with the
+    // first state right after it, so that a frame over many actors touches one line of each.
+    struct PlayRecord
     {
-        bool finished = true;
-        std::uint32_t time = 0;
-        std::uint32_t length = 0;
-        float speed = 1.0f;
-        AnimState* state = nullptr;
-        SkillAnimActor* actor = nullptr;
         // -1 plays for ever.
         std::int32_t loopsLeft = -1;
         std::int32_t fadeTime = 0;
@@ -52,6 +47,12 @@ public:
         const ScaleRange* scaleRange = nullptr;
         String animName;
         String skillName;
+        alignas(32) bool finished = true;
+        std::uint32_t time = 0;
+        std::uint32_t length = 0;
+        float speed = 1.0f;
+        AnimState* state = nullptr;
+        SkillAnimActor* actor = nullptr;
     };
 
     // An animation waiting for its download.
@@ -109,6 +110,7 @@ public:
 
 private:
     AnimState* stateOf(Animation* animation, const String& animName);
+    void freeStates();
     void reportMissing(const String& animName, const String& skillName) const;
     // elapsed x speed as a float, truncated to whole milliseconds; a step that is not a number
     // counts as none and one beyond the int range is held at its ends instead of converting out
@@ -133,13 +135,16 @@ private:
     // A counted loop ended.
     void notifyLoop() const;
 
-    // First, right after the base's few fields.
-    PlayRecord m_current;
     Skeleton* m_pSkeleton = nullptr;
     AnimBlender* m_pBlender = nullptr;
     // Made only while an animation waits: most actors never wait, and a frame walks them all.
     std::unique_ptr<PendingRequest> m_pPending;
-    // Owned; one per animation name used so far.
+    // One per animation name used so far; all but the first are owned here by pointer.
     std::vector<AnimState*> m_states;
+    // The members above bring the record's hot end to the start of a cache line (the system is
+    // line-aligned), and the first state, what most actors ever play, follows it there: its table
+    // pointer, animation and time share that line, so an update touches one line of the system.
+    PlayRecord m_current;
+    std::optional<AnimState> m_firstState;
 };
 }

@@ -83,8 +83,14 @@ bool inputWithoutVertices(const RenderInput* input)
 void renderAll(const std::vector<Renderable*>& list, Renderer& renderer)
 {
     const Material* active = nullptr;
-    for (Renderable* renderable : list)
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i)
     {
+        Renderable* renderable = list[i];
+        // The driver's work between two draws evicts the next renderables: each one's leading line
+        // is asked for two draws ahead, so that it arrives during a draw.
+        if (i + 2 < count)
+            __builtin_prefetch(list[i + 2]);
         if (!renderable->drawsPlainly())
         {
             active = nullptr;

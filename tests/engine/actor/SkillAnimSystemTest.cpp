@@ -166,6 +166,15 @@ TEST_F(SkillAnimSystemTest, StopRewindsAndKeepsTheStatesResetFreesThem)
     system.AddAnimation("a.anim", -1, 0, 1.0f, "", nullptr, nullptr, 0);
     EXPECT_EQ(blender.played.size(), plays) << "without a blender nothing plays";
     EXPECT_EQ(system.GetMainAnimState(), nullptr);
+
+    // The states start afresh: the first one made now is b's, at its start time.
+    system.Init(&skeleton, &blender);
+    system.AddAnimation("b.anim", -1, 0, 1.0f, "", nullptr, nullptr, 250);
+    system.AddAnimation("a.anim", -1, 0, 1.0f, "", nullptr, nullptr, 0);
+    ASSERT_EQ(system.GetAnimStates().size(), 2u);
+    EXPECT_EQ(system.GetAnimStates()[0]->getAnimation()->getName(), "b.anim");
+    EXPECT_EQ(system.GetAnimStates()[0]->getTimePosition(), 250u);
+    EXPECT_EQ(system.GetMainAnimState(), system.GetAnimStates()[1]);
 }
 
 TEST_F(SkillAnimSystemTest, UpperAnimationsReachTheBlenderAndAMissingOneIsOnlyLogged)
