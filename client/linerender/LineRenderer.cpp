@@ -106,6 +106,9 @@ void LineRenderer::setSegmentLength(float length)
 
 void LineRenderer::RenderTick(float)
 {
+    // No line, no shared values to refresh (nor a default camera to make for them).
+    if (List::getNodes().empty())
+        return;
     LineObject::refreshSharedValues();
     List::forEach([](LineRenderer* node) { node->frameUpdate(); });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/memory/String.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -10,7 +11,7 @@ namespace ZEPH
 // The name of the queue a material draws in, stamped anew at every assignment: whoever keeps the
 // queue found for it knows by one comparison of stamps whether the name is still the one it was
 // found for. Stamps are unique over every name, so a kept stamp never passes for another
-// material's name either. Main thread only.
+// material's name either. The counter is atomic: a material may be made on any thread.
 class RenderQueueName
 {
 public:
@@ -38,8 +39,8 @@ public:
 private:
     static std::uint64_t nextStamp()
     {
-        static std::uint64_t s_nStamps = 0;
-        return ++s_nStamps;
+        static std::atomic<std::uint64_t> s_nStamps{0};
+        return s_nStamps.fetch_add(1, std::memory_order_relaxed) + 1;
     }
 
     String m_strName;
