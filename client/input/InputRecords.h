@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/math/Vector2.h"
+#include "engine/memory/InlineSlotAllocator.h"
 #include "engine/memory/StlAllocator.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace QUADRON
@@ -69,7 +71,17 @@ struct TouchScreenInput
         ZEPH::Vector2 position; // client pixels
     };
 
-    using Touches = std::vector<SingleTouch, ZEPH::SA<SingleTouch>>;
+    // A record keeps this many fingers in itself, so building one for an event of up to that
+    // many fingers (nearly every event) allocates nothing.
+    static constexpr std::size_t InlineTouches = 4;
+    using Touches = std::vector<SingleTouch, ZEPH::InlineSlotAllocator<SingleTouch, InlineTouches>>;
+
+    TouchScreenInput() : touches(Touches::allocator_type(&m_touchSlots)) { touches.reserve(InlineTouches); }
+    // A copy or a moved-to record keeps the fingers in its own slots, never in the other's.
+    TouchScreenInput(const TouchScreenInput& other) : TouchScreenInput() { *this = other; }
+    TouchScreenInput(TouchScreenInput&& other) : TouchScreenInput() { *this = std::move(other); }
+    TouchScreenInput& operator=(const TouchScreenInput& other) = default;
+    TouchScreenInput& operator=(TouchScreenInput&& other) = default;
 
     // Takes the finger out of the event for the handlers after the current one.
     void consumeTouch(const SingleTouch& touch);
@@ -89,6 +101,19 @@ struct TouchScreenInput
 
     InputType type = InputType::TouchScreen;
     std::int32_t subtype = 0;
+
+private:
+    // Declared before the fingers, which live in it while they fit. Copying or assigning a record
+    // leaves it as it is: each record's fingers keep to its own slots.
+    struct TouchSlots : ZEPH::InlineSlots<SingleTouch, InlineTouches>
+    {
+        TouchSlots() = default;
+        TouchSlots(const TouchSlots&) {}
+        TouchSlots& operator=(const TouchSlots&) { return *this; }
+    };
+    TouchSlots m_touchSlots;
+
+public:
     // In the order the platform reported them.
     Touches touches;
 

@@ -87,8 +87,9 @@ float SceneInputHandler::endThreshold() const
 
 bool SceneInputHandler::isMouseLookLocked() const
 {
-    return m_application.getMode() == 1 && !worldIsEdited() &&
-           m_application.getMouseState() == SceneInputApplication::MouseLocked;
+    // The world's editor flag, a walk through the game, is read last: the cursor is mostly free.
+    return m_application.getMode() == 1 && m_application.getMouseState() == SceneInputApplication::MouseLocked &&
+           !worldIsEdited();
 }
 
 const TouchRoutines<SceneInputHandler>& SceneInputHandler::routines()
@@ -208,7 +209,7 @@ bool SceneInputHandler::moveRecorded(TouchScreenInput& input, const Finger& fing
 void SceneInputHandler::followCursor(const ZEPH::Vector2& position)
 {
     GameSettings* settings = currentGameSettings();
-    if (worldIsEdited() || m_application.getMouseState() != SceneInputApplication::MouseLocked)
+    if (m_application.getMouseState() != SceneInputApplication::MouseLocked || worldIsEdited())
     {
         if (settings != nullptr)
         {

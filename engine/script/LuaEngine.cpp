@@ -295,10 +295,7 @@ int LuaEngine::pushCallee(const LuaKeptString& name)
     lua_State* L = m_pState;
     const int top = lua_gettop(L);
     pushTraceback(L);
-    // Read as lua_getglobal reads, metamethods of the globals included.
-    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    name.push(L);
-    lua_gettable(L, -2);
+    lua_getglobal(L, name.c_str());
     return top;
 }
 

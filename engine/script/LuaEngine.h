@@ -98,8 +98,8 @@ public:
         return pcallFunction(m_pState, 0, name, args...);
     }
 
-    // The same for a global whose name the state keeps: called on every event, it reads the
-    // global without measuring or hashing its name.
+    // The same for a global named by a kept string: lua_getglobal finds the literal in Lua's
+    // string cache by its address, which costs less than reading globals and name from the registry.
     template <typename... Args>
     bool callFunction(const LuaKeptString& name, const Args&... args)
     {
@@ -177,7 +177,7 @@ public:
 
 private:
     // Pushes the traceback handler and the kept global's callee; answers the stack top before
-    // them. The globals table stays under the callee.
+    // them.
     int pushCallee(const LuaKeptString& name);
     // Runs and drops the close callbacks, then closes the state.
     void closeState();

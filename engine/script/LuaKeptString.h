@@ -9,11 +9,11 @@ struct lua_State;
 
 namespace LUA_REGISTER
 {
-// A literal that the program pushes on every event (a global's name, an event name): its Lua
-// string is kept in the registry of the state that last pushed it, so later pushes neither
-// measure, hash nor intern it again. Keeps one state at a time: a push into another state (or
-// into a new state at a closed one's address) makes the string there and lets the old one go.
-// Main thread only, like the states it serves.
+// A literal that the program pushes on every event (an event name; a called global's name is only
+// read, see LuaEngine::callFunction): its Lua string is kept in the registry of the state that last
+// pushed it, so later pushes neither measure, hash nor intern it again. Keeps one state at a time:
+// a push into another state (or a new state at a closed one's address) makes the string there and
+// lets the old one go. Main thread only, like the states it serves.
 class LuaKeptString
 {
 public:

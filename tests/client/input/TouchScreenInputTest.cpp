@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -69,6 +71,44 @@ TEST(TouchScreenInput, TheConsumedSetIsClearedForTheNextHandler)
     input.touches.push_back({5, {}});
     EXPECT_FALSE(input.removeConsumedTouches());
     EXPECT_EQ(idsOf(input), (std::vector<std::int32_t>{6, 5}));
+}
+
+// A record keeps its first fingers in itself: a copy, a move or an assignment must leave each
+// record with fingers of its own, still there after the other record is gone (the sanitizer
+// build shows a finger read from a dead record), whether they fit in the record or not.
+TEST(TouchScreenInput, CopiedMovedAndAssignedRecordsKeepFingersOfTheirOwn)
+{
+    const std::vector<std::vector<std::int32_t>> fingerSets = {{}, {4}, {1, 2, 3, 4}, {1, 2, 3, 4, 5, 6, 7}};
+    const auto recordOf = [](const std::vector<std::int32_t>& ids) {
+        auto record = std::make_unique<QUADRON::TouchScreenInput>();
+        record->subtype = QUADRON::TouchScreenInput::Move;
+        for (std::int32_t id : ids)
+            record->touches.push_back({id, ZEPH::Vector2(static_cast<float>(id), 0.0f)});
+        return record;
+    };
+    for (const auto& ids : fingerSets)
+    {
+        SCOPED_TRACE(std::to_string(ids.size()) + " fingers");
+        auto source = recordOf(ids);
+        QUADRON::TouchScreenInput copied(*source);
+        QUADRON::TouchScreenInput assigned;
+        assigned.touches = {{9, {}}, {8, {}}, {7, {}}, {6, {}}, {5, {}}};
+        assigned = *source;
+        QUADRON::TouchScreenInput moved(std::move(*recordOf(ids)));
+        QUADRON::TouchScreenInput moveAssigned;
+        moveAssigned = std::move(*recordOf(ids));
+        source.reset();
+        for (const QUADRON::TouchScreenInput* record : {&copied, &assigned, &moved, &moveAssigned})
+        {
+            EXPECT_EQ(record->subtype, QUADRON::TouchScreenInput::Move);
+            EXPECT_EQ(idsOf(*record), ids);
+            for (const auto& finger : record->touches)
+                EXPECT_EQ(finger.position.x, static_cast<float>(finger.id));
+        }
+        // Growing a copy past what it holds in itself leaves the others as they were.
+        copied.touches.assign(10, {3, {}});
+        EXPECT_EQ(idsOf(assigned), ids);
+    }
 }
 
 TEST(MouseAsTouch, EachSubTypeGivesItsFingersAndOnlyTheHandlersRowsRun)
