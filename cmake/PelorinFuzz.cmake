@@ -28,10 +28,13 @@ endif()
 
 # clang reports arithmetic on a null pointer, which Debian's rapidjson does inside its own stack
 # on every parse. That one check is made recoverable so fuzz/support/ubsan.supp can silence it
-# there (UBSAN_OPTIONS keeps halting on it everywhere else).
+# there; these options keep halting on it everywhere else, in every executable of the build
+# (compiled in as the runtime's defaults) and in a campaign (scripts/fuzz.sh).
 set(PELORIN_UBSAN_OPTIONS "halt_on_error=1:print_stacktrace=1:suppressions=${CMAKE_SOURCE_DIR}/fuzz/support/ubsan.supp")
 if(SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options(-fsanitize-recover=pointer-overflow)
+  target_compile_definitions(pelorin_asan_default_options PRIVATE
+    "PELORIN_UBSAN_DEFAULT_OPTIONS=\"${PELORIN_UBSAN_OPTIONS}\"")
 endif()
 
 # The environment a target runs under, the replay test's and a campaign's alike: one

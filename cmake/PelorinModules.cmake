@@ -66,9 +66,9 @@ endfunction()
 # without a precompiled header.
 function(pelorin_precompiled_headers kind)
   # clang's precompiled header is made afresh in each build folder, never taken from the
-  # compile cache (cmake/fresh-pch.sh). Only the ThreadSanitizer build has been measured with
-  # it; other clang builds parse these standard headers in each unit (about a second).
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT PELORIN_TSAN)
+  # compile cache (cmake/fresh-pch.sh). Only the sanitizer builds have been measured with it;
+  # other clang builds parse these standard headers in each unit (about a second).
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT PELORIN_TSAN AND NOT SANITIZE)
     return()
   endif()
   cmake_parse_arguments(P "" "" "HEADERS;DEPS" ${ARGN})

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, then builds and runs the test suite as CI does: every test once, in
-# the AddressSanitizer/UndefinedBehaviorSanitizer build, with the fuzz targets replaying their
-# saved inputs there; the normal (optimised) build compiles the product and the benchmarks
-# (not run) and runs only the tests that judge the optimised product (the sample's golden
-# frames). Last, the thread tests run again under ThreadSanitizer, in a clang build of only
-# them and what they link.
+# the AddressSanitizer/UndefinedBehaviorSanitizer build (clang), with the fuzz targets replaying
+# their saved inputs there; the normal (optimised) build (GCC) compiles the product and the
+# benchmarks (not run) and runs only the tests that judge the optimised product (the sample's
+# golden frames). Last, the thread tests run again under ThreadSanitizer, in a clang build of
+# only them and what they link.
 #
 #   scripts/test.sh [--both]    --both: the whole suite in the normal build too
 set -euo pipefail
@@ -110,13 +110,17 @@ if [ "$jobs" -le 4 ]; then
 fi
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_BENCHMARKS=ON \
   -DPELORIN_OPTIMISED_TESTS_ONLY=$optimised_tests_only -DPELORIN_MODULE_UNITY_BATCH_SIZE=$module_batch
-run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DPELORIN_BENCHMARKS=OFF
-# clang builds the ThreadSanitizer suite, so that the tree (nearly every module is linked by a
-# thread test) keeps compiling with the compiler of the fuzz campaigns, which GCC alone did not
-# show. A folder configured with another compiler is configured afresh: CMake would drop the
-# options below with the cache it deletes.
-if [ -f build-tsan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*=.*clang++$' build-tsan/CMakeCache.txt; then
-  rm -rf build-tsan/CMakeCache.txt build-tsan/CMakeFiles
-fi
-run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_TSAN=ON -DPELORIN_BENCHMARKS=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+# clang builds both sanitizer suites. The AddressSanitizer one compiles in about 0.75 of GCC's
+# processor time (most of it the tests' own code at -O0) and runs as fast; the tree keeps
+# compiling with the fuzz campaigns' compiler, and the optimised build keeps GCC's view of the
+# product. A folder configured with another compiler is configured afresh: CMake would drop
+# the options given with the cache it deletes.
+run_clang_suite() {
+  local dir=$1; shift
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*=.*clang++$' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+  run_suite "$dir" "$@" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+}
+run_clang_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DPELORIN_BENCHMARKS=OFF
+run_clang_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_TSAN=ON -DPELORIN_BENCHMARKS=OFF

@@ -29,6 +29,8 @@
 #include <CEGUI/WindowFactoryManager.h>
 #include <CEGUI/WindowManager.h>
 
+#include <gmock/gmock.h>
+
 #include <GLES3/gl3.h>
 
 #include <cmath>
@@ -248,7 +250,9 @@ TEST_F(GUIManagerTest, TheLifeCycleRaisesOnMisuseAndRedrawsOnce)
     {
         EXPECT_EQ(error.getMessage(), "CEGUI::System object is already initialised.");
         EXPECT_EQ(error.getLine(), 163);
-        EXPECT_EQ(error.getFunctionName(), "void GUI::GUIManager::initialize(int, int, int)");
+        // GCC names the last parameter "int", clang "const int", as the definition declares it.
+        EXPECT_THAT(std::string(error.getFunctionName().c_str()),
+                    testing::MatchesRegex(R"(void GUI::GUIManager::initialize\(int, int, (const )?int\))"));
     }
     EXPECT_EQ(CEGUI::System::getSingletonPtr(), first);
     EXPECT_NE(manager->getRootWindow(), nullptr);

@@ -60,7 +60,7 @@ protected:
         manager->setCurScene(scene);
         for (int x = -4; x < 4; ++x)
             for (int z = -4; z < 4; ++z)
-                setBlock(QUADRON::BlockPos(x, 0, z), SolidBlock);
+                setBlock(QUADRON::BlockPos{x, 0, z}, SolidBlock);
         camera->setActive();
         // Blocks are picked for a player; it stands far above the floor.
         addPlayer();
@@ -191,7 +191,7 @@ TEST_F(MovePartsTest, AStepPutsTheBoxOnTheSurfaceAndSnapsOnlyDuringAMove)
         EXPECT_NEAR(centreOf(moved).y, FloorTop + 0.5f, 1e-4f);
     }
     // The same snapped point over a higher surface: only y follows.
-    setBlock(QUADRON::BlockPos(0, 1, 2), SolidBlock);
+    setBlock(QUADRON::BlockPos{0, 1, 2}, SolidBlock);
     stepAbove(moved, 0.4f, 2.5f);
     EXPECT_NEAR(centreOf(moved).x, 0.0f, 1e-4f);
     EXPECT_NEAR(centreOf(moved).z, 2.0f, 1e-4f);

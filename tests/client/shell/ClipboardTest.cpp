@@ -1,11 +1,12 @@
 #include "client/shell/ShellInterfaceWin32.h"
+#include "engine/memory/SanitizerPoisoning.h"
 #include "platform/window/Desktop.h"
 #include "platform/window/GameWindow.h"
 #include "tests/client/shell/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZEPH_ADDRESS_SANITIZER)
 // SDL's X11 driver starts D-Bus, whose library keeps a buffer to the end of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 #endif

@@ -251,9 +251,10 @@ TEST_F(RenderStageManagerTest, AFrameThatReadsNothingBackDrawsIntoTheWindowWithT
     const auto [drawn, sceneOfDrawn] = frame(false);
     EXPECT_EQ(sceneOfDrawn, (std::vector<std::uint8_t>{255, 255, 255})) << "the own storage untouched";
     EXPECT_EQ(drawn, copied);
-    const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+    // Bound by name: clang 14 cannot capture a structured binding.
+    const auto pixel = [&picture = drawn](std::uint32_t x, std::uint32_t y) {
         const std::size_t at = (std::size_t(y) * Width + x) * 4;
-        return std::vector<std::uint8_t>(drawn.begin() + at, drawn.begin() + at + 3);
+        return std::vector<std::uint8_t>(picture.begin() + at, picture.begin() + at + 3);
     };
     EXPECT_EQ(pixel(0, 0), (std::vector<std::uint8_t>{0, 255, 0})) << "the near block over the far one";
     EXPECT_EQ(pixel(Width - 1, 0), (std::vector<std::uint8_t>{255, 0, 0}));

@@ -109,7 +109,8 @@ TEST_F(LuaFunctionRefTest, CloseCallbacksRunInOrderBeforeTheStateClosesAndAThrow
         lua_newtable(engine.getState());
         const LuaFunctionRef held(engine.getState(), -1);
         lua_pop(engine.getState(), 1);
-        engine.addCloseCallback([&](lua_State* state) {
+        // held by copy: the callbacks run as the engine is destroyed, after held (declared later).
+        engine.addCloseCallback([&, held](lua_State* state) {
             calls.push_back(state == engine.getState() && held.isStateOpen() ? "first, open" : "first, closed");
         });
         engine.addCloseCallback([](lua_State*) { throw std::runtime_error("callback failed"); });

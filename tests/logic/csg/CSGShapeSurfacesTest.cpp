@@ -135,7 +135,14 @@ TEST_F(CSGShapeSurfacesTest, TheGridGivesTheNormalsOfAllPairsBitForBit)
     const std::vector<V3> ours = CSGShape::computeSmoothNormals(positions);
     const std::vector<V3> reference = CsgJudge::smoothNormalsByAllPairs(positions);
     ASSERT_EQ(ours.size(), reference.size());
-    EXPECT_EQ(std::memcmp(ours.data(), reference.data(), ours.size() * sizeof(V3)), 0);
+    // Bit for bit, but for a NaN's sign and payload, which follow the instructions the compiler picks.
+    const auto same = [](float a, float b) {
+        return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        EXPECT_TRUE(same(ours[i].x, reference[i].x) && same(ours[i].y, reference[i].y) && same(ours[i].z, reference[i].z))
+            << i << ": " << ours[i].x << " " << ours[i].y << " " << ours[i].z << " against " << reference[i].x << " "
+            << reference[i].y << " " << reference[i].z;
 }
 
 // Copies of one corner a hair apart on every side of grid lines (at whole 1/1024ths, and far
