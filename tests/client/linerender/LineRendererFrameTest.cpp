@@ -12,6 +12,25 @@ std::shared_ptr<CountingCurve> threePointCurve()
     curve->points = {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}};
     return curve;
 }
+
+// A line and the two queues the tests move it between, after a first frame that drew it in "Scene".
+struct LineInScene
+{
+    LineRenderer* node;
+    ZEPH::Renderable* renderable;
+    ZEPH::RenderQueue* scene;
+    ZEPH::RenderQueue* transparent;
+};
+
+LineInScene drawnOnceInScene(LineRenderer* node, ZEPH::SceneManager& manager)
+{
+    LineInScene line{node, &node->getLineObject()->getRenderable(), manager.getRenderQueue("Scene"),
+                     manager.getRenderQueue("PartModel_Transparent")};
+    node->updateRender();
+    EXPECT_EQ(line.scene->getRenderables(), std::vector<ZEPH::Renderable*>{line.renderable});
+    line.scene->clearRenderables();
+    return line;
+}
 }
 
 TEST_F(LineRendererTest, AStillLineIsRebuiltOnlyForANewVersionAMoveAColourOrAWidth)
@@ -157,13 +176,7 @@ TEST_F(LineRendererTest, ANewQueueNameOfTheMaterialMovesTheLineThereAtTheNextFra
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    LineRenderer* node = line(threePointCurve());
-    ZEPH::Renderable* renderable = &node->getLineObject()->getRenderable();
-    ZEPH::RenderQueue* scene = m_pScene->getRenderQueue("Scene");
-    ZEPH::RenderQueue* transparent = m_pScene->getRenderQueue("PartModel_Transparent");
-    node->updateRender();
-    EXPECT_EQ(scene->getRenderables(), std::vector<ZEPH::Renderable*>{renderable});
-    scene->clearRenderables();
+    const auto [node, renderable, scene, transparent] = drawnOnceInScene(line(threePointCurve()), *m_pScene);
     node->getMaterial()->renderQueue = "PartModel_Transparent";
     node->updateRender();
     EXPECT_TRUE(scene->getRenderables().empty());
@@ -175,14 +188,8 @@ TEST_F(LineRendererTest, AChangedQueueListOrAnotherMaterialMovesTheLineAtTheNext
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    LineRenderer* node = line(threePointCurve());
-    ZEPH::Renderable* renderable = &node->getLineObject()->getRenderable();
-    ZEPH::RenderQueue* scene = m_pScene->getRenderQueue("Scene");
-    ZEPH::RenderQueue* transparent = m_pScene->getRenderQueue("PartModel_Transparent");
+    const auto [node, renderable, scene, transparent] = drawnOnceInScene(line(threePointCurve()), *m_pScene);
     const std::vector<ZEPH::Renderable*> just{renderable};
-    node->updateRender();
-    EXPECT_EQ(scene->getRenderables(), just);
-    scene->clearRenderables();
 
     // A queue of the same name put first is the first of the name from the next frame on; gone
     // again, the old one is.
