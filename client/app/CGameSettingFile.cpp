@@ -43,8 +43,10 @@ bool readDeviceMemory(const ZEPH::String& clientInfo, std::int32_t& megabytes)
     document.Parse<rapidjson::kParseIterativeFlag>(clientInfo.data(), clientInfo.size());
     if (document.HasParseError() || !document.IsObject())
         return false;
-    const auto member = document.FindMember("ram_memory");
-    if (member == document.MemberEnd() || !member->value.IsString())
+    // Const: C++20 finds rapidjson's mixed const/non-const iterator comparison ambiguous.
+    const rapidjson::Value& root = document;
+    const auto member = root.FindMember("ram_memory");
+    if (member == root.MemberEnd() || !member->value.IsString())
         return false;
     // As "%d MB" scans it: blanks, a signed decimal number, and whatever follows ignored; but a
     // number outside 32 bits is refused rather than wrapped.

@@ -19,7 +19,7 @@ struct lua_State;
 namespace ZEPH
 {
 class Box;
-class Color;
+struct Color;
 class SceneNode;
 }
 

@@ -17,7 +17,7 @@ class Texture;
 
 namespace QUADRON
 {
-class BlockConfig;
+struct BlockConfig;
 class BlockConfigClient;
 class BlockConfigManager;
 class MapInstance;

@@ -36,6 +36,16 @@ Word wordAt(const char* bytes)
     return word;
 }
 
+// The first and the last word of n >= sizeof(Word) bytes; `&`, not `&&`: both are read anyway
+// and a branch between them would cost more than the second read.
+template <typename Word>
+bool sameEnds(const char* a, const char* b, std::size_t n)
+{
+    const bool head = wordAt<Word>(a) == wordAt<Word>(b);
+    const bool tail = wordAt<Word>(a + n - sizeof(Word)) == wordAt<Word>(b + n - sizeof(Word));
+    return head & tail;
+}
+
 // Action names are a few letters long: compared in place by their length and, without a loop,
 // by two words that overlap to cover them.
 [[gnu::always_inline]] inline bool sameName(const ZEPH::String& action, std::string_view name)
@@ -48,11 +58,9 @@ Word wordAt(const char* bytes)
     if (n > 16)
         return std::memcmp(a, b, n) == 0;
     if (n >= 8)
-        return (wordAt<std::uint64_t>(a) == wordAt<std::uint64_t>(b)) &
-               (wordAt<std::uint64_t>(a + n - 8) == wordAt<std::uint64_t>(b + n - 8));
+        return sameEnds<std::uint64_t>(a, b, n);
     if (n >= 4)
-        return (wordAt<std::uint32_t>(a) == wordAt<std::uint32_t>(b)) &
-               (wordAt<std::uint32_t>(a + n - 4) == wordAt<std::uint32_t>(b + n - 4));
+        return sameEnds<std::uint32_t>(a, b, n);
     return n == 0 || ((a[0] == b[0]) & (a[n / 2] == b[n / 2]) & (a[n - 1] == b[n - 1]));
 }
 

@@ -385,7 +385,7 @@ const FontGlyph* FullFreeTypeFont::getGlyphData(utf32 codepoint, float border_wi
         return slot.get();
 
     slot = std::make_unique<FontGlyph>();
-    if (rasterise(codepoint, *slot, border_width, bold_weight))
+    if (rasteriseGlyph(codepoint, *slot, border_width, bold_weight))
     {
         // FreeType's slot still holds the glyph just loaded.
         const FT_GlyphSlot loaded = d_face->glyph;
@@ -397,7 +397,7 @@ const FontGlyph* FullFreeTypeFont::getGlyphData(utf32 codepoint, float border_wi
     return slot.get();
 }
 
-bool FullFreeTypeFont::rasterise(utf32 codepoint, FontGlyph& glyph, float border_width, int bold_weight) const
+bool FullFreeTypeFont::rasteriseGlyph(utf32 codepoint, FontGlyph& glyph, float border_width, int bold_weight) const
 {
     if (d_currentTexture == nullptr)
         openGlyphTexture();

@@ -93,7 +93,7 @@ private:
     void freeGlyphData();
     void openGlyphTexture() const;
     // False when FreeType's slot does not hold the glyph afterwards.
-    bool rasterise(utf32 codepoint, FontGlyph& glyph, float border_width, int bold_weight) const;
+    bool rasteriseGlyph(utf32 codepoint, FontGlyph& glyph, float border_width, int bold_weight) const;
     // An image of no area on the current texture, for a glyph that has no picture.
     BasicImage* emptyImage(utf32 codepoint) const;
     // Where the next cell of that size goes; opens a new texture when the current one is full.

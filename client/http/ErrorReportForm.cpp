@@ -16,7 +16,9 @@ bool ErrorReportForm::build(std::string_view fields, std::string_view data, std:
     if (document.HasParseError() || !document.IsObject())
         return false;
     std::vector<Platform::HttpFormPart> built;
-    for (const auto& member : document.GetObject())
+    // Const: C++20 finds rapidjson's mixed const/non-const iterator comparison ambiguous.
+    const rapidjson::Value& root = document;
+    for (const auto& member : root.GetObject())
     {
         Platform::HttpFormPart part;
         part.kind = Platform::HttpFormPart::Kind::Text;

@@ -55,8 +55,10 @@ inline void updateNearPlaneInfo(ZEPH::Vector4& nearPlaneInfo)
     // Equal stamps of the list and of the name mean the answer of the last look-up still holds.
     const ZEPH::RenderQueueName& queueName = m_pAssignedMaterial->renderQueue;
     ZEPH::RenderQueue* queue = m_pQueue;
-    if ((scene->getRenderQueues().stamp() != m_nQueueListStamp) | (queueName.stamp() != m_nQueueNameStamp))
-        [[unlikely]] queue = findQueue(*scene, queueName);
+    const bool listChanged = scene->getRenderQueues().stamp() != m_nQueueListStamp;
+    const bool nameChanged = queueName.stamp() != m_nQueueNameStamp;
+    if (listChanged | nameChanged) [[unlikely]]
+        queue = findQueue(*scene, queueName);
     if (queue != nullptr)
         queue->addRenderable(&m_renderable);
 }

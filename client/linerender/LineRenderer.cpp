@@ -122,7 +122,9 @@ void LineRenderer::updateRender()
 [[gnu::always_inline]] inline void LineRenderer::frameUpdate()
 {
     // The still line's frame is the common one: its tests are joined so that it takes one branch.
-    if ((m_pCurve == nullptr) | (m_pMaterial == nullptr) | (m_pLineObject == nullptr))
+    const bool noCurve = m_pCurve == nullptr;
+    const bool noObject = m_pLineObject == nullptr;
+    if (noCurve | (m_pMaterial == nullptr) | noObject)
         return;
     const std::int64_t version = m_pCurve->getVersion();
     const ZEPH::Transform& world = getWorldTransform();

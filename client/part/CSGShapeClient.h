@@ -60,7 +60,7 @@ public:
     CSGShapeClient& operator=(const CSGShapeClient&) = delete;
 
     // Each kind's answer to a change of the render quality; nothing here.
-    virtual void onQualityChanged() {}
+    void onQualityChanged() override {}
 
     // The placeholder mesh and a part model of that kind; false, with nothing held, when there
     // is no mesh manager or no model can be made.

@@ -171,8 +171,10 @@ bool readBakeFileText(ZEPH::String& text, std::vector<BakeRecord>& records)
         return false;
     if (!document.IsObject())
         return true;
-    const auto bake = document.FindMember("bake");
-    if (bake == document.MemberEnd() || !bake->value.IsArray())
+    // Const: C++20 finds rapidjson's mixed const/non-const iterator comparison ambiguous.
+    const rapidjson::Value& root = document;
+    const auto bake = root.FindMember("bake");
+    if (bake == root.MemberEnd() || !bake->value.IsArray())
         return true;
     records.reserve(records.size() + bake->value.Size());
     for (const rapidjson::Value& element : bake->value.GetArray())

@@ -44,10 +44,11 @@ bool readFrame(std::string_view body, Frame& frame, bool& notJson)
     notJson = frame.document.HasParseError();
     if (notJson || !frame.document.IsObject())
         return false;
-    const auto code = frame.document.FindMember("code");
-    const auto data = frame.document.FindMember("data");
-    if (code == frame.document.MemberEnd() || data == frame.document.MemberEnd() ||
-        !frame.document.HasMember("message"))
+    // Const: C++20 finds rapidjson's mixed const/non-const iterator comparison ambiguous.
+    const rapidjson::Value& root = frame.document;
+    const auto code = root.FindMember("code");
+    const auto data = root.FindMember("data");
+    if (code == root.MemberEnd() || data == root.MemberEnd() || !root.HasMember("message"))
         return false;
     frame.codeIsInt = code->value.IsInt();
     frame.code = frame.codeIsInt ? code->value.GetInt() : 0;

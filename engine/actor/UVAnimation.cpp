@@ -60,14 +60,16 @@ bool UVAnimation::importFromJson(const String& fileName)
         return false;
     }
 
-    const auto interval = document.FindMember("interval_anim");
-    if (interval == document.MemberEnd() || !interval->value.IsInt())
+    // Const: C++20 finds rapidjson's mixed const/non-const iterator comparison ambiguous.
+    const rapidjson::Value& root = document;
+    const auto interval = root.FindMember("interval_anim");
+    if (interval == root.MemberEnd() || !interval->value.IsInt())
         ZEPH_LOG_ERROR("%s parse uvanim error can't find interval_anim !", fileName.c_str());
     else
         m_nInterval = interval->value.GetInt();
 
-    const auto frames = document.FindMember("frames");
-    if (frames == document.MemberEnd() || !frames->value.IsArray())
+    const auto frames = root.FindMember("frames");
+    if (frames == root.MemberEnd() || !frames->value.IsArray())
     {
         ZEPH_LOG_ERROR("%s parse uvanim error can't find textures !", fileName.c_str());
         return true;

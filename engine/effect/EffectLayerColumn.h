@@ -6,7 +6,7 @@
 
 namespace ZEPH
 {
-class Matrix4;
+struct Matrix4;
 
 // An open column about the particle's local Y axis: a ring of quads between a bottom and a top
 // ring of their own radii, so one kind gives cylinders, cones and funnels. The ring is built at

@@ -7,7 +7,7 @@
 
 namespace ZEPH
 {
-class Matrix4;
+struct Matrix4;
 class SimpleSpline;
 struct EffectVertexFmt;
 

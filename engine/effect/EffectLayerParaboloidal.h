@@ -7,7 +7,7 @@
 
 namespace ZEPH
 {
-class Matrix4;
+struct Matrix4;
 
 // A bowl: the paraboloid z = r * r / p opening along the particle's +Z from an apex at the
 // particle, as 9 rings of 17 points built at prepare. Each frame places the points and adds the

@@ -8,7 +8,7 @@
 
 namespace ZEPH
 {
-class Matrix4;
+struct Matrix4;
 
 // A ribbon left behind by the layer's particle: whenever the particle has moved
 // far enough, two points fixed to it are sampled and kept for a set life; the

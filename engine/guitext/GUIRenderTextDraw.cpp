@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
@@ -151,10 +150,11 @@ QuadCorners plusZero(const QuadCorners& corners)
 {
     static_assert(sizeof(QuadCorners) == 12 * sizeof(float));
     const float* coordinates = reinterpret_cast<const float*>(corners.data());
-    const std::array<__m128, 3> lanes{_mm_add_ps(_mm_loadu_ps(coordinates), _mm_setzero_ps()),
-                                      _mm_add_ps(_mm_loadu_ps(coordinates + 4), _mm_setzero_ps()),
-                                      _mm_add_ps(_mm_loadu_ps(coordinates + 8), _mm_setzero_ps())};
-    return std::bit_cast<QuadCorners>(lanes);
+    QuadCorners sums;
+    float* out = reinterpret_cast<float*>(sums.data());
+    for (int lane = 0; lane < 12; lane += 4)
+        _mm_storeu_ps(out + lane, _mm_add_ps(_mm_loadu_ps(coordinates + lane), _mm_setzero_ps()));
+    return sums;
 }
 
 // Hands on the quads through the matrix, each on the page findPage answers (null: left out).

@@ -266,8 +266,8 @@ bool MeshBatchRenderer::placeSubTex(DynamicSubTex& request)
             const SubTexPageGeometry::Point origin = geometry.rectangleOrigin(regionIndex, cellIndex, cell);
             const bool inserted =
                 owner.subTexTable
-                    ->emplace(request.name, SubTex{0, 0, request.width, request.height, request.width, request.height,
-                                                   origin.x, origin.y, geometry.pageSize, geometry.pageSize})
+                    ->emplace(request.name, SubTex{{0, 0}, {request.width, request.height, request.width, request.height,
+                                                    origin.x, origin.y, geometry.pageSize, geometry.pageSize}})
                     .second;
             if (inserted && (known.firstTablePage < 0 || std::int32_t(page) < known.firstTablePage))
                 known.firstTablePage = std::int32_t(page);

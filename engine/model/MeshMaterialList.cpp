@@ -83,7 +83,9 @@ bool Mesh::parseMtlText(const char* text, std::size_t size, const String& fileNa
         return false;
     }
     m_mtlName = document["MtlName"].GetString();
-    for (const auto& param : document["Params"].GetObject())
+    // Const: C++20 finds rapidjson's mixed const/non-const iterator comparison ambiguous.
+    const rapidjson::Value& params = document["Params"];
+    for (const auto& param : params.GetObject())
     {
         MtlParam& entry = m_mtlParams[String(param.name.GetString(), param.name.GetStringLength())];
         const auto& value = param.value["value"];

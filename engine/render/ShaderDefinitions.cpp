@@ -56,8 +56,10 @@ bool ShaderDefinitions::parse(const char* text, std::size_t length, ShaderDefini
     const rapidjson::Value* group = nullptr;
     if (document.IsObject())
     {
-        const auto found = document.FindMember(kDefinitionGroup);
-        if (found != document.MemberEnd() && found->value.IsObject())
+        // Const: C++20 finds rapidjson's mixed const/non-const iterator comparison ambiguous.
+        const rapidjson::Value& root = document;
+        const auto found = root.FindMember(kDefinitionGroup);
+        if (found != root.MemberEnd() && found->value.IsObject())
             group = &found->value;
     }
     if (group == nullptr)

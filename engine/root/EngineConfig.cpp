@@ -38,7 +38,9 @@ bool EngineConfig::parse(const String& text, EngineConfig& config)
         return true;
 
     EngineConfig parsed;
-    for (const auto& member : document.GetObject())
+    // Const: C++20 finds rapidjson's mixed const/non-const iterator comparison ambiguous.
+    const rapidjson::Value& root = document;
+    for (const auto& member : root.GetObject())
     {
         const bool isTrue = member.value.IsTrue();
         const std::string_view name(member.name.GetString(), member.name.GetStringLength());

@@ -267,7 +267,9 @@ void Root::readResConfig(const String& name, ResourceList& list) const
     document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError() || !document.IsObject())
         return;
-    for (const auto& member : document.GetObject())
+    // Const: C++20 finds rapidjson's mixed const/non-const iterator comparison ambiguous.
+    const rapidjson::Value& root = document;
+    for (const auto& member : root.GetObject())
     {
         if (!member.value.IsArray())
             continue;

@@ -66,7 +66,7 @@ struct WidgetRenderable;
 // clock and the values the world renderer hands the queues. When the renderer starts it builds
 // one render queue a material, and its four passes draw them at fixed points of the scene's
 // frame. Main thread only.
-class TessManager : public Singleton<TessManager>, public TessSectionQueueOwner
+class TessManager final : public Singleton<TessManager>, public TessSectionQueueOwner
 {
 public:
     static constexpr std::int32_t QualityLevels = 3;

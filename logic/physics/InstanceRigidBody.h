@@ -41,6 +41,9 @@ public:
     }
 
 private:
+    // Bullet's raw-pointer form would leave the shared owner behind; kept out of reach.
+    using btRigidBody::setCollisionShape;
+
     std::shared_ptr<btCollisionShape> m_pShape;
 };
 }

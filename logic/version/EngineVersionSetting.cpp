@@ -39,11 +39,13 @@ bool EngineVersionSetting::loadSettingText(const ZEPH::String& text)
         ZEPH_LOG_ERROR("Invalid engine version file, engine version stays %d", getEngineVersion());
         return false;
     }
-    const auto useCmd = document.FindMember("useCmd");
-    if (useCmd != document.MemberEnd() && useCmd->value.IsString())
+    // Const: C++20 finds rapidjson's mixed const/non-const iterator comparison ambiguous.
+    const rapidjson::Value& root = document;
+    const auto useCmd = root.FindMember("useCmd");
+    if (useCmd != root.MemberEnd() && useCmd->value.IsString())
         setUseCmd(std::string_view(useCmd->value.GetString(), useCmd->value.GetStringLength()) == "true");
-    const auto member = document.FindMember("engineVersion");
-    if (member == document.MemberEnd() || !member->value.IsInt())
+    const auto member = root.FindMember("engineVersion");
+    if (member == root.MemberEnd() || !member->value.IsInt())
         return false;
     setEngineVersion(member->value.GetInt());
     return true;

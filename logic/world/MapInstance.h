@@ -37,7 +37,7 @@ class Terrain;
 
 namespace QUADRON
 {
-class BlockConfig;
+struct BlockConfig;
 class Entity;
 class Instance;
 class MapInstanceProxy;

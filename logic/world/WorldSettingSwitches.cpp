@@ -17,10 +17,12 @@ bool WorldSettingSwitches::parse(const ZEPH::String& text, WorldSettingSwitches&
     WorldSettingSwitches parsed;
     if (document.IsObject())
     {
-        const auto voxel = document.FindMember("useVoxelTerrain");
-        parsed.useVoxelTerrain = voxel != document.MemberEnd() && voxel->value.IsTrue();
-        const auto colliders = document.FindMember("enableBlockColiders");
-        parsed.hasBlockColliderKey = colliders != document.MemberEnd();
+        // Const: C++20 finds rapidjson's mixed const/non-const iterator comparison ambiguous.
+        const rapidjson::Value& root = document;
+        const auto voxel = root.FindMember("useVoxelTerrain");
+        parsed.useVoxelTerrain = voxel != root.MemberEnd() && voxel->value.IsTrue();
+        const auto colliders = root.FindMember("enableBlockColiders");
+        parsed.hasBlockColliderKey = colliders != root.MemberEnd();
         parsed.enableBlockColliders = parsed.hasBlockColliderKey && colliders->value.IsTrue();
     }
     out = parsed;

@@ -47,7 +47,7 @@ struct Record
     std::int32_t vertAlign = 0;
     float width = 0;
     float height = 0;
-    Rect rect;
+    Rect rect{};
 };
 
 float clamped(float pixels, std::int32_t minimum, std::int32_t maximum)

@@ -27,7 +27,7 @@ class BlockConfigClient;
 //   24 uint32     colour, 0 here: the batch writes it into its copy
 //   28 float x 2  u, v
 //   36 float      the item's index in its batch, likewise
-class ItemBlockModel : public ObjectModel
+class ItemBlockModel final : public ObjectModel
 {
 public:
     // The block tessellator and the stud renderer live above this module; the client start-up

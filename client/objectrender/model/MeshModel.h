@@ -52,7 +52,7 @@ namespace QUADRON
 // An item drawn from a mesh file: two model entities of one mesh on one scene node, one for the
 // world (queue "Scene") and one for the first-person hand (queue "FPV"). The mesh loads at once
 // when it can, otherwise on the stream thread. Every holder gets a copy of its own. Main thread.
-class MeshModel : public ObjectModel
+class MeshModel final : public ObjectModel
 {
 public:
     static constexpr const char* TransparentMark = "_byMatTrans.";

@@ -46,7 +46,7 @@ private:
 // thick, its sides closing every edge between opaque and transparent cells, drawn as an item mesh
 // with or without the moving glint. One model per picture name, shared by every holder. Main
 // thread.
-class PictureModel : public ObjectModel
+class PictureModel final : public ObjectModel
 {
 public:
     static constexpr const char* GlintTextureName = "enchanted_item_glint.png";

@@ -6,7 +6,7 @@
 
 namespace ZEPH
 {
-class Color;
+struct Color;
 }
 
 namespace QUADRON

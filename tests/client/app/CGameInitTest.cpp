@@ -150,7 +150,9 @@ TEST_F(CGameFixture, TheInputChainHasItsNineHandlersInPriorityOrderWithTheRecord
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_EQ(typeid(*input->handlerAt(i)), *expected[i].first);
+        const QUADRON::InputHandler* handler = input->handlerAt(i);
+        ASSERT_NE(handler, nullptr);
+        EXPECT_EQ(typeid(*handler), *expected[i].first);
         EXPECT_EQ(input->priorityAt(i), expected[i].second);
     }
     EXPECT_EQ(input->handlerAt(0), game->getInputStateRecorder().get());

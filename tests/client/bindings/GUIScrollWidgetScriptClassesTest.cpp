@@ -121,6 +121,7 @@ TEST_F(GUIScrollWidgetScript, AHorizontalBackgroundIsTheItemWidthOrTheItemsOwn)
     GUIWindow* fixed = loose("fixed", 20, 10);
     GUIWindow* own = loose("own", 20, 10);
     run("row:SetItemWidth(50) row:SetItemNormalImage('set/normal') row:AddItem(fixed, true) row:AddItem(own, false)");
+    EXPECT_EQ(row->GetItemWidth(), 50.0f);
     ASSERT_NE(fixed->GetParent(), nullptr);
     ASSERT_NE(own->GetParent(), nullptr);
     EXPECT_EQ(fixed->GetParent()->GetPixelSize().x, 50.0f);

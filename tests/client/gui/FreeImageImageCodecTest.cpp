@@ -96,7 +96,7 @@ TEST_F(FreeImageImageCodecTest, PngArrivesAsRgbaTopRowFirst)
 // middle row, and no pixel is converted twice or left as FreeImage holds it.
 TEST_F(FreeImageImageCodecTest, EveryRowArrivesOnceConvertedWhateverTheHeight)
 {
-    for (const auto [width, height] : {std::pair{3u, 1u}, std::pair{1u, 2u}, std::pair{3u, 3u}, std::pair{2u, 5u}})
+    for (const auto& [width, height] : {std::pair{3u, 1u}, std::pair{1u, 2u}, std::pair{3u, 3u}, std::pair{2u, 5u}})
     {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         std::vector<unsigned char> rgba;

@@ -34,7 +34,7 @@ using ZEPH::Touch;
 using ZEPH::Vector2;
 
 // Hears the brain's zoom of the live camera.
-class ZoomRecorder : public Cinemachine::MutatorBase
+class ZoomRecorder final : public Cinemachine::MutatorBase
 {
 public:
     bool canMutate() override { return true; }

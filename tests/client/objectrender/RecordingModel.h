@@ -17,6 +17,8 @@ public:
         : renderType(type), name(std::move(source)), ownerId(owner)
     {
     }
+    // Virtual from here down: tests extend it, and the model base's destructor is not.
+    virtual ~RecordingModel() = default;
 
     bool render(std::uint32_t, const ZEPH::Matrix4&, ZEPH::Camera*, bool, bool, bool) override { return true; }
     bool addToRenderQueue(std::uint32_t, bool, bool, bool) override { return true; }

@@ -83,7 +83,9 @@ TEST_F(ShellInterfaceTest, ErrorReportBody)
                                  "package_name", "time"};
     ASSERT_EQ(report.MemberCount(), std::size(names));
     std::size_t index = 0;
-    for (const auto& member : report.GetObject())
+    // Const: C++20 finds rapidjson's mixed const/non-const iterator comparison ambiguous.
+    const rapidjson::Value& fields = report;
+    for (const auto& member : fields.GetObject())
     {
         EXPECT_STREQ(member.name.GetString(), names[index++]);
         EXPECT_TRUE(member.value.IsString());

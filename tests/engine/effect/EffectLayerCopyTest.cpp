@@ -31,6 +31,10 @@ std::string exported(const EffectLayer& layer)
 
 // A layer of the code as a file gives it: settings, a material and three key frames (two in the
 // layer's own room, one on its own), half-way through its second play.
+// The dynamic class; a reference parameter, since typeid of a dereferencing call reads as an
+// expression evaluated by accident.
+const std::type_info& classOf(const EffectLayer& layer) { return typeid(layer); }
+
 LayerPtr readLayer(std::uint32_t code)
 {
     LayerPtr written(EffectSystemManager::createLayer(code));
@@ -65,7 +69,7 @@ TEST(EffectLayerCopy, EachCopiedKindEqualsItsMakerAndCopyAttributes)
         LayerPtr made(EffectSystemManager::createLayer(code));
         source->copyAttributesTo(made.get());
         ASSERT_NE(copy, nullptr);
-        ASSERT_EQ(typeid(*copy), typeid(*made));
+        ASSERT_EQ(classOf(*copy), classOf(*made));
         EXPECT_EQ(exported(*copy), exported(*made));
         EXPECT_EQ(exported(*copy), exported(*source));
         EXPECT_NE(copy->getMaterial(), source->getMaterial()) << "a material of its own";
@@ -91,7 +95,7 @@ TEST(EffectLayerCopy, ALayerOfAnotherClassIsCopiedAsItsCodesKind)
     addKeyFrame(source, EffectKeyFrame::IM_SLERP, 0, 100);
     LayerPtr copy(EffectSystemManager::cloneLayer(&source));
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(typeid(*copy), typeid(EffectLayer2DBillBoard));
+    EXPECT_EQ(classOf(*copy), typeid(EffectLayer2DBillBoard));
     ASSERT_EQ(copy->getKeyFrames().size(), 1u);
     EXPECT_EQ(copy->getKeyFrames()[0]->m_nDuration, 100);
 }
@@ -113,7 +117,7 @@ TEST(EffectLayerCopy, AClaimedCodesCopierMakesItsCopiesUntilTheCodeIsWithdrawn)
     LayerPtr copy(EffectSystemManager::cloneLayer(&source));
     EffectSystemManager::setLayerMaker(40, nullptr);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(typeid(*copy), typeid(CopiedLayer));
+    EXPECT_EQ(classOf(*copy), typeid(CopiedLayer));
     EXPECT_EQ(copy->getType(), 40);
     EXPECT_EQ(exported(*copy), exported(source));
     EXPECT_EQ(EffectSystemManager::cloneLayer(&source), nullptr) << "no kind answers the code any more";

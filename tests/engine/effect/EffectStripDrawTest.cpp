@@ -163,7 +163,7 @@ TEST_F(EffectStripDrawTest, VerticesMatchTheModel)
     };
     std::vector<Vector3> six = kWalk;
     six.insert(six.end(), {{5, 0, 0}, {6, -1, 0.5f}});
-    const auto walkTrail = [this](EffectLayer& layer, const std::vector<Vector3>& walk) -> EffectLayer& {
+    const auto walkTrail = [](EffectLayer& layer, const std::vector<Vector3>& walk) -> EffectLayer& {
         layer.update(16);
         for (const Vector3& position : walk)
             stepTo(layer, position);

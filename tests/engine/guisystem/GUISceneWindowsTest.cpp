@@ -255,7 +255,7 @@ TEST_F(ScenePickingTest, TheOutPointFollowsTheHitAndTheTargetMustBeTouchableAndE
     EXPECT_LT(point.y, 128.0f);
 
     const Vector2 carried = m_pSystem->ScreenToSceneWindowPosition(child, screen);
-    EXPECT_EQ(m_pSystem->ScreenToSceneWindowPosition(child, screen), point) << "carried as picked";
+    EXPECT_EQ(carried, point) << "carried as picked";
 
     child->SetTouchable(false);
     EXPECT_EQ(m_pSystem->GetTargetSceneWindow(screen, point), nullptr);

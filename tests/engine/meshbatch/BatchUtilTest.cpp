@@ -85,10 +85,10 @@ TEST(BatchUtil, XmlSpritesAreKeyedByBaseNameWithTrimOffsets)
         SubTex record;
     };
     const Case cases[] = {
-        {"stone.png", {0, 0, 30, 20, 32, 24, 4, 8, 512, 256}},
-        {"grass.png", {0, 0, 16, 16, 16, 16, 40, 0, 512, 256}},
+        {"stone.png", {{0, 0}, {30, 20, 32, 24, 4, 8, 512, 256}}},
+        {"grass.png", {{0, 0}, {16, 16, 16, 16, 40, 0, 512, 256}}},
         // w after oW: the later one sets the untrimmed width.
-        {"late.png", {0, 0, 31, 5, 31, 5, 0, 0, 512, 256}},
+        {"late.png", {{0, 0}, {31, 5, 31, 5, 0, 0, 512, 256}}},
     };
     ASSERT_EQ(table.size(), 3u);
     for (const Case& test : cases)
@@ -113,7 +113,7 @@ TEST(BatchUtil, PlistFramesKeepTheirDirectory)
     SubTexTable table;
     ASSERT_TRUE(readPlist(plist(frame("tex/stone.png", "{30,20}", "{{4,8},{30,20}}")), table));
     ASSERT_EQ(table.count("tex/stone.png"), 1u);
-    EXPECT_EQ(table["tex/stone.png"], (SubTex{1, 2, 30, 20, 40, 40, 4, 8, 512, 256}));
+    EXPECT_EQ(table["tex/stone.png"], (SubTex{{1, 2}, {30, 20, 40, 40, 4, 8, 512, 256}}));
 }
 
 TEST(BatchUtil, PlistFailuresKeepWhatWasRead)
@@ -153,7 +153,7 @@ TEST(BatchUtil, PlistFieldsMissingInAFrameKeepThePreviousFrames)
     ASSERT_TRUE(readPlist(plist(frame("a.png", "{30,20}", "{{5,6},{30,20}}") +
                                 "<key>b.png</key><dict><key>textureRect</key><string>{{9,9},{30,20}}</string></dict>"),
                           table));
-    EXPECT_EQ(table["b.png"], (SubTex{1, 2, 30, 20, 40, 40, 9, 9, 512, 256}));
+    EXPECT_EQ(table["b.png"], (SubTex{{1, 2}, {30, 20, 40, 40, 9, 9, 512, 256}}));
 }
 }
 }

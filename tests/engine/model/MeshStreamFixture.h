@@ -55,7 +55,7 @@ struct MeshRecord
     bool normal = true;
     bool color = false;
     bool uv2 = false;
-    std::vector<std::uint32_t> palette;
+    std::vector<std::uint32_t> palette{};
     std::uint32_t vertexCount = 3;
     std::vector<std::uint16_t> indices{0, 1, 2};
     std::array<float, 6> box{0.0f, 0.0f, -2.0f, 2.0f, 2.5f, 0.0f};

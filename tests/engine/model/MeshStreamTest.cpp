@@ -352,7 +352,7 @@ TEST(MeshStream, DroppedNormalsLeaveTheRestOfEachVertex)
     EXPECT_EQ(semantics(subMesh), (std::vector<std::uint16_t>{0, 2, 4, 5}));
     ASSERT_EQ(subMesh.getVertexStride(), 32u);
     MeshBytes expected;
-    writeMeshVertex(expected, 2, MeshRecord{"", "", {}, false, true, true}, false);
+    writeMeshVertex(expected, 2, MeshRecord{.name = "", .texture = "", .normal = false, .color = true, .uv2 = true}, false);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(subMesh.vertexData()) + 64, 32), expected.str());
 }
 

@@ -47,7 +47,9 @@ TEST_F(TableVisitorTest, AssignmentReleasesTheReferenceItLastHeld)
     a = b;
     EXPECT_FALSE(slotHoldsValue(aRef));
     EXPECT_EQ(a.getRef(), b.getRef());
-    a = a;
+    // Self-assignment on purpose: it must keep the reference, not release it first.
+    TableVisitor& self = a;
+    a = self;
     EXPECT_TRUE(slotHoldsValue(b.getRef()));
 }
 

@@ -389,8 +389,10 @@ TEST(PacketFactory, CreatesEachDirectionsClassesByIdAndNothingElse)
     const std::unique_ptr<DataPacket> clientFive(C2SDataPacketFactory::instance().create(5));
     ASSERT_NE(serverFive, nullptr);
     ASSERT_NE(clientFive, nullptr);
-    EXPECT_EQ(typeid(*serverFive), typeid(S2CPacket<5>));
-    EXPECT_EQ(typeid(*clientFive), typeid(C2SPacket<5>));
+    const DataPacket& server = *serverFive;
+    const DataPacket& client = *clientFive;
+    EXPECT_EQ(typeid(server), typeid(S2CPacket<5>));
+    EXPECT_EQ(typeid(client), typeid(C2SPacket<5>));
 
     const struct
     {

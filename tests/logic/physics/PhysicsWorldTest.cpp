@@ -346,7 +346,7 @@ TEST_F(PhysicsWorldTest, PointJointsAreOwnedAndLeaveWithTheirBodies)
 
 TEST_F(PhysicsWorldTest, ABodyLeavesWithEveryConstraintThatUsesIt)
 {
-    const auto inAWalk = [this](const std::function<void()>& remove) {
+    const auto inAWalk = [](const std::function<void()>& remove) {
         QUADRON::IteratorInvalidationChecker::Scope walking;
         remove();
     };

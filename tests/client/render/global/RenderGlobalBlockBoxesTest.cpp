@@ -321,7 +321,7 @@ TEST_F(RenderGlobalBlockBoxesTest, BreakEffectSpawnsTheBlockOnceAfterItsRecord)
 }
 
 // A held model with the texture its pieces show.
-class TexturedModel : public RecordingModel
+class TexturedModel final : public RecordingModel
 {
 public:
     TexturedModel() : RecordingModel(1, "apple") {}
