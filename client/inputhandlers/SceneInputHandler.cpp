@@ -31,10 +31,10 @@ constexpr std::int32_t UserActionTouchEnd = 3;
 constexpr float CancelMovedDistance = 10.0f;
 constexpr float ZoomFactor = -0.002f;
 
-const LUA_REGISTER::LuaKeptString SceneTouchBegin("scene_touch_begin");
-const LUA_REGISTER::LuaKeptString SceneTouchMove("scene_touch_move");
-const LUA_REGISTER::LuaKeptString SceneTouchEnd("scene_touch_end");
-const LUA_REGISTER::LuaKeptString SceneTouchCancel("scene_touch_cancel");
+constexpr const char* SceneTouchBegin = "scene_touch_begin";
+constexpr const char* SceneTouchMove = "scene_touch_move";
+constexpr const char* SceneTouchEnd = "scene_touch_end";
+constexpr const char* SceneTouchCancel = "scene_touch_cancel";
 
 SceneInputHandler::Offset& offsetStore()
 {

@@ -14,11 +14,11 @@ namespace
 // The world's editor type with this bit edits a map.
 constexpr std::int32_t MapEditorMask = 1;
 
-const LUA_REGISTER::LuaKeptString MapEvent("map_event");
-const LUA_REGISTER::LuaKeptString PlayerEvent("player_event");
+constexpr const char* MapEvent = "map_event";
+constexpr const char* PlayerEvent = "player_event";
 }
 
-void sendSceneEvent(const LUA_REGISTER::LuaKeptString& name, const ZEPH::Vector2& point, const ZEPH::Vector2& second, std::int64_t number)
+void sendSceneEvent(const char* name, const ZEPH::Vector2& point, const ZEPH::Vector2& second, std::int64_t number)
 {
     const Quadron* game = Quadron::Instance();
     WorldClient* world = game != nullptr ? game->world : nullptr;
