@@ -355,10 +355,10 @@ TEST_F(LuaEngineTest, CallFunctionReadsTheGlobalThroughTheGlobalsMetatable)
     ASSERT_EQ(run("setmetatable(_G, {__index = function(_, key) if key == 'record' then\n"
                   "  return function(tag, n) seen = tag .. n end end end})"),
               "");
-    EXPECT_TRUE(engine.callFunction("record", "tag", 4));
+    EXPECT_TRUE(engine.callFunction("record", static_cast<const char*>("tag"), 4));
     EXPECT_EQ(eval("seen"), "tag4");
     ASSERT_EQ(run("setmetatable(_G, nil)"), "");
-    EXPECT_FALSE(engine.callFunction("record", "tag", 5));
+    EXPECT_FALSE(engine.callFunction("record", static_cast<const char*>("tag"), 5));
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
