@@ -4,7 +4,6 @@
 #include "client/skin/SkinSetting.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/script/LuaEngine.h"
-#include "engine/script/LuaKeptString.h"
 #include "engine/util/StringUtil.h"
 #include "logic/world/World.h"
 
@@ -12,11 +11,8 @@ namespace QUADRON
 {
 namespace
 {
-using LUA_REGISTER::LuaKeptString;
-
-// Raised for every application, so kept in the state rather than pushed anew each tick.
-const LuaKeptString ClientEvent("client_event");
-const LuaKeptString SkinChanged("onSkinChanged");
+constexpr const char* ClientEvent = "client_event";
+constexpr const char* SkinChanged = "onSkinChanged";
 
 const ZEPH::String MergeFacePrefix = "merge_face";
 const ZEPH::String CustomSuits = "custom_suits";

@@ -8,7 +8,6 @@
 #include "engine/gui/TouchManager.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
-#include "engine/script/LuaKeptString.h"
 
 #include <CEGUI/Element.h>
 #include <CEGUI/GlobalEventSet.h>
@@ -25,10 +24,10 @@ namespace GUI
 {
 namespace
 {
-const LUA_REGISTER::LuaKeptString WindowEvent("window_event");
-const LUA_REGISTER::LuaKeptString UiGlobalEvent("ui_global_event");
-const LUA_REGISTER::LuaKeptString WindowDestroy("WindowDestroy");
-const LUA_REGISTER::LuaKeptString ReloadLayout("ReloadLayout");
+constexpr const char* WindowEvent = "window_event";
+constexpr const char* UiGlobalEvent = "ui_global_event";
+constexpr const char* WindowDestroy = "WindowDestroy";
+constexpr const char* ReloadLayout = "ReloadLayout";
 
 // The slot of a script's subscription on one window.
 struct WindowEventSlot

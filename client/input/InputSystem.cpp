@@ -54,20 +54,6 @@ void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priori
     m_handlers.insert(after, Entry{priority, kinds, std::move(handler)});
 }
 
-InputSystem::DispatchScope::DispatchScope(InputSystem& system, const DispatchCallable& dispatch)
-    : m_system(system)
-    , m_saved(std::move(system.m_current))
-{
-    system.m_current = dispatch;
-}
-
-InputSystem::DispatchScope::~DispatchScope()
-{
-    m_system.m_current = std::move(m_saved);
-    if (m_system.m_current.empty() && m_system.m_bHasDeadHandlers)
-        m_system.eraseDeadHandlers();
-}
-
 bool InputSystem::offerReplacement(InputHandler& handler) const
 {
     const DispatchCallable current = m_current;

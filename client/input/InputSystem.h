@@ -5,6 +5,7 @@
 #include "engine/util/Singleton.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct lua_State;
@@ -108,12 +109,21 @@ private:
 
     // Makes a dispatch the current one for its lifetime and puts the outer one back after it, also
     // when a handler throws; the outermost end erases the handlers whose script state closed
-    // meanwhile.
+    // meanwhile. Inline: every event opens one.
     class DispatchScope
     {
     public:
-        DispatchScope(InputSystem& system, const DispatchCallable& dispatch);
-        ~DispatchScope();
+        DispatchScope(InputSystem& system, const DispatchCallable& dispatch)
+            : m_system(system)
+            , m_saved(std::exchange(system.m_current, dispatch))
+        {
+        }
+        ~DispatchScope()
+        {
+            m_system.m_current = std::move(m_saved);
+            if (m_system.m_bHasDeadHandlers && m_system.m_current.empty())
+                m_system.eraseDeadHandlers();
+        }
         DispatchScope(const DispatchScope&) = delete;
         DispatchScope& operator=(const DispatchScope&) = delete;
 

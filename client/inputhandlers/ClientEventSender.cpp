@@ -10,19 +10,16 @@ namespace QUADRON
 {
 namespace
 {
-using LUA_REGISTER::LuaKeptString;
-
 // The mouse rows it answers, as touches.
 constexpr MouseTouchRows SenderMouseRows = MouseTouchRows::UpToMove;
 
-// Kept in the world's state: every finger of every event pushes them.
-const LuaKeptString ClientEvent("client_event");
-const LuaKeptString EmitEvent("emit_event");
-const LuaKeptString ScreenTouchBegin("EVENT_SCREEN_TOUCH_BEGIN");
-const LuaKeptString ScreenTouchMove("EVENT_SCREEN_TOUCH_MOVE");
-const LuaKeptString ScreenTouchEnd("EVENT_SCREEN_TOUCH_END");
+constexpr const char* ClientEvent = "client_event";
+constexpr const char* EmitEvent = "emit_event";
+constexpr const char* ScreenTouchBegin = "EVENT_SCREEN_TOUCH_BEGIN";
+constexpr const char* ScreenTouchMove = "EVENT_SCREEN_TOUCH_MOVE";
+constexpr const char* ScreenTouchEnd = "EVENT_SCREEN_TOUCH_END";
 
-void emit(const LuaKeptString& event, const TouchScreenInput::SingleTouch& finger)
+void emit(const char* event, const TouchScreenInput::SingleTouch& finger)
 {
     const Quadron* game = Quadron::Instance();
     LUA_REGISTER::LuaEngine* scripts =

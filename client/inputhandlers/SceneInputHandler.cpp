@@ -31,10 +31,10 @@ constexpr std::int32_t UserActionTouchEnd = 3;
 constexpr float CancelMovedDistance = 10.0f;
 constexpr float ZoomFactor = -0.002f;
 
-const LUA_REGISTER::LuaKeptString SceneTouchBegin("scene_touch_begin");
-const LUA_REGISTER::LuaKeptString SceneTouchMove("scene_touch_move");
-const LUA_REGISTER::LuaKeptString SceneTouchEnd("scene_touch_end");
-const LUA_REGISTER::LuaKeptString SceneTouchCancel("scene_touch_cancel");
+constexpr const char* SceneTouchBegin = "scene_touch_begin";
+constexpr const char* SceneTouchMove = "scene_touch_move";
+constexpr const char* SceneTouchEnd = "scene_touch_end";
+constexpr const char* SceneTouchCancel = "scene_touch_cancel";
 
 SceneInputHandler::Offset& offsetStore()
 {
@@ -42,12 +42,9 @@ SceneInputHandler::Offset& offsetStore()
     return offset;
 }
 
-bool gameExists() { return Quadron::Instance() != nullptr; }
-
-bool worldIsEdited()
+bool worldIsEdited(const Quadron* game)
 {
-    const WorldClient* world = currentWorld();
-    return world != nullptr && world->checkEditor(-1);
+    return game != nullptr && game->world != nullptr && game->world->checkEditor(-1);
 }
 
 ZEPH::Vector2 engineLogicPoint(const ZEPH::Vector2& screen)
@@ -85,11 +82,11 @@ float SceneInputHandler::endThreshold() const
     return threshold;
 }
 
-bool SceneInputHandler::isMouseLookLocked() const
+bool SceneInputHandler::isMouseLookLocked(const Quadron& game) const
 {
     // The world's editor flag, a walk through the game, is read last: the cursor is mostly free.
     return m_application.getMode() == 1 && m_application.getMouseState() == SceneInputApplication::MouseLocked &&
-           !worldIsEdited();
+           !worldIsEdited(&game);
 }
 
 const TouchRoutines<SceneInputHandler>& SceneInputHandler::routines()
@@ -133,16 +130,17 @@ void SceneInputHandler::began(TouchScreenInput& input)
             input.consumeTouch(finger);
             touch->setTouchPoint(finger.position, beginThreshold());
             touch->setRawPoint(finger.position);
-            if (!gameExists())
+            const Quadron* game = Quadron::Instance();
+            if (game == nullptr)
                 return;
-            if (GameSettings* settings = currentGameSettings())
+            if (GameSettings* settings = game->gameSettings)
             {
-                if (!isMouseLookLocked())
+                if (!isMouseLookLocked(*game))
                     settings->beginMouseMove(finger.position.x, finger.position.y);
                 else
                     settings->endMouseMove();
             }
-            sendSceneEvent(SceneTouchBegin, GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f), 0);
+            sendSceneEvent(*game, SceneTouchBegin, GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f), 0);
         });
     }
 }
@@ -196,20 +194,24 @@ bool SceneInputHandler::moveRecorded(TouchScreenInput& input, const Finger& fing
     touch.setTimeStamp(touchClockMilliseconds());
     touch.setRawPoint(finger.position);
     touch.setTouchPoint(finger.position, moveThreshold());
-    if (!gameExists())
+    // Read once, after the releases above (their scripts may change the game); the cursor reads
+    // it again after the event's own script.
+    const Quadron* game = Quadron::Instance();
+    if (game == nullptr)
         return true;
-    if (!isMouseLookLocked())
-        if (GameSettings* settings = currentGameSettings())
+    if (!isMouseLookLocked(*game))
+        if (GameSettings* settings = game->gameSettings)
             settings->setMousePos(finger.position.x, finger.position.y, false);
-    sendSceneEvent(SceneTouchMove, GUI::GUIManager::adaptPos(finger.position), engineLogicPoint(touch.getPrevPoint()),
+    sendSceneEvent(*game, SceneTouchMove, GUI::GUIManager::adaptPos(finger.position), engineLogicPoint(touch.getPrevPoint()),
                    0);
     return true;
 }
 
 void SceneInputHandler::followCursor(const ZEPH::Vector2& position)
 {
-    GameSettings* settings = currentGameSettings();
-    if (m_application.getMouseState() != SceneInputApplication::MouseLocked || worldIsEdited())
+    const Quadron* game = Quadron::Instance();
+    GameSettings* settings = game != nullptr ? game->gameSettings : nullptr;
+    if (m_application.getMouseState() != SceneInputApplication::MouseLocked || worldIsEdited(game))
     {
         if (settings != nullptr)
         {
@@ -218,7 +220,7 @@ void SceneInputHandler::followCursor(const ZEPH::Vector2& position)
         }
         return;
     }
-    if (!gameExists())
+    if (game == nullptr)
         return;
     const ZEPH::Vector2 size = m_application.getWindowSize();
     const auto dx = static_cast<std::int32_t>(position.x - size.x / 2.0f);
@@ -254,11 +256,12 @@ void SceneInputHandler::ended(TouchScreenInput& input)
         touch->setTouchPoint(finger.position, endThreshold());
         moved = !touch->isClick();
         guardFingerStep("SceneInputHandler", "ended", [&] {
-            if (!gameExists())
+            const Quadron* game = Quadron::Instance();
+            if (game == nullptr)
                 return;
-            if (GameSettings* settings = currentGameSettings())
+            if (GameSettings* settings = game->gameSettings)
                 settings->endMouseMove();
-            sendSceneEvent(SceneTouchEnd, GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f),
+            sendSceneEvent(*game, SceneTouchEnd, GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f),
                            finger.id);
         });
     }
@@ -296,11 +299,12 @@ void SceneInputHandler::cancelled(TouchScreenInput& input)
         touch->setRawPoint(finger.position);
         touch->setTouchPoint(finger.position, CancelMovedDistance);
         guardFingerStep("SceneInputHandler", "cancelled", [&] {
-            if (!gameExists())
+            const Quadron* game = Quadron::Instance();
+            if (game == nullptr)
                 return;
-            if (GameSettings* settings = currentGameSettings())
+            if (GameSettings* settings = game->gameSettings)
                 settings->endMouseMove();
-            sendSceneEvent(SceneTouchCancel, GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f),
+            sendSceneEvent(*game, SceneTouchCancel, GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f),
                            0);
         });
     }
@@ -313,7 +317,7 @@ void SceneInputHandler::cancelled(TouchScreenInput& input)
 void SceneInputHandler::zoom(TouchScreenInput& input)
 {
     Quadron* game = Quadron::Instance();
-    const WorldClient* world = currentWorld();
+    const WorldClient* world = game != nullptr ? game->world : nullptr;
     if (game == nullptr || world == nullptr || world->getSceneManager() == nullptr || input.touches.empty() ||
         !m_application.isDebugging())
         return;

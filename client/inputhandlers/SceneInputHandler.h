@@ -12,6 +12,7 @@ struct Touch;
 
 namespace QUADRON
 {
+class Quadron;
 template <typename Handler>
 struct TouchRoutines;
 
@@ -51,7 +52,7 @@ private:
     bool moveRecorded(TouchScreenInput& input, const TouchScreenInput::SingleTouch& finger, ZEPH::Touch& touch);
     void followCursor(const ZEPH::Vector2& position);
     // Mouse look: the application's cursor is locked and the world is not edited.
-    bool isMouseLookLocked() const;
+    bool isMouseLookLocked(const Quadron& game) const;
 
     float beginThreshold() const;
     float moveThreshold() const;

@@ -14,14 +14,14 @@ namespace
 // The world's editor type with this bit edits a map.
 constexpr std::int32_t MapEditorMask = 1;
 
-const LUA_REGISTER::LuaKeptString MapEvent("map_event");
-const LUA_REGISTER::LuaKeptString PlayerEvent("player_event");
+constexpr const char* MapEvent = "map_event";
+constexpr const char* PlayerEvent = "player_event";
 }
 
-void sendSceneEvent(const LUA_REGISTER::LuaKeptString& name, const ZEPH::Vector2& point, const ZEPH::Vector2& second, std::int64_t number)
+void sendSceneEvent(const Quadron& game, const char* name, const ZEPH::Vector2& point, const ZEPH::Vector2& second,
+                    std::int64_t number)
 {
-    const Quadron* game = Quadron::Instance();
-    WorldClient* world = game != nullptr ? game->world : nullptr;
+    WorldClient* world = game.world;
     LUA_REGISTER::LuaEngine* scripts = world != nullptr ? world->getScriptEngine() : nullptr;
     if (scripts == nullptr)
         return;
@@ -31,11 +31,11 @@ void sendSceneEvent(const LUA_REGISTER::LuaKeptString& name, const ZEPH::Vector2
     const auto secondY = static_cast<double>(second.y);
     if (world->checkEditor(MapEditorMask))
     {
-        if (game->curMap != nullptr)
-            scripts->callFunction(MapEvent, static_cast<std::int64_t>(game->curMap->getMapId()), name, x, y, secondX,
+        if (game.curMap != nullptr)
+            scripts->callFunction(MapEvent, static_cast<std::int64_t>(game.curMap->getMapId()), name, x, y, secondX,
                                   secondY, number);
     }
-    else if (game->player != nullptr)
-        scripts->callFunction(PlayerEvent, static_cast<Entity*>(game->player), name, x, y, secondX, secondY, number);
+    else if (game.player != nullptr)
+        scripts->callFunction(PlayerEvent, static_cast<Entity*>(game.player), name, x, y, secondX, secondY, number);
 }
 }

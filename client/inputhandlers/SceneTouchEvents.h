@@ -1,15 +1,15 @@
 #pragma once
 
 #include "engine/math/Vector2.h"
-#include "engine/script/LuaKeptString.h"
 
 #include <cstdint>
 
 namespace QUADRON
 {
+class Quadron;
+
 // A scene touch event to the game's scripts, in the client world's script engine: "map_event"
 // (the current map's id first) in a world edited as a map, else "player_event" (the main player
 // first); nothing without a world, or without that map or player. A script's failure is logged.
-// The event names are kept in the world's state, one constant each.
-void sendSceneEvent(const LUA_REGISTER::LuaKeptString& name, const ZEPH::Vector2& point, const ZEPH::Vector2& second, std::int64_t number);
+void sendSceneEvent(const Quadron& game, const char* name, const ZEPH::Vector2& point, const ZEPH::Vector2& second, std::int64_t number);
 }

@@ -290,15 +290,6 @@ bool callPushedFunction(lua_State* L, int top, int argumentCount)
     return status == LUA_OK;
 }
 
-int LuaEngine::pushCallee(const LuaKeptString& name)
-{
-    lua_State* L = m_pState;
-    const int top = lua_gettop(L);
-    pushTraceback(L);
-    lua_getglobal(L, name.c_str());
-    return top;
-}
-
 void LuaEngine::limitLoaders(PathFilter filter)
 {
     m_bTextChunksOnly = true;

@@ -2,7 +2,6 @@
 
 #include "engine/memory/String.h"
 #include "engine/script/LuaDebug.h"
-#include "engine/script/LuaKeptString.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ScriptCallScope.h"
 
@@ -98,18 +97,6 @@ public:
         return pcallFunction(m_pState, 0, name, args...);
     }
 
-    // The same for a global named by a kept string: lua_getglobal finds the literal in Lua's
-    // string cache by its address, which costs less than reading globals and name from the registry.
-    template <typename... Args>
-    bool callFunction(const LuaKeptString& name, const Args&... args)
-    {
-        static ScriptCallScope::TagSlot s_luaTag = nullptr;
-        ScriptCallScope scope(name.c_str(), s_luaTag);
-        const int top = pushCallee(name);
-        (LuaValue<Args>::push(m_pState, args), ...);
-        return callPushedFunction(m_pState, top, static_cast<int>(sizeof...(Args)));
-    }
-
     // The same for the function in the field of a global table ("loadingUiPage"."loading_page");
     // a missing table is a failed call like a missing function.
     template <typename... Args>
@@ -176,9 +163,6 @@ public:
     static void pushTraceback(lua_State* L) { lua_pushcfunction(L, &LuaEngine::l_traceback); }
 
 private:
-    // Pushes the traceback handler and the kept global's callee; answers the stack top before
-    // them.
-    int pushCallee(const LuaKeptString& name);
     // Runs and drops the close callbacks, then closes the state.
     void closeState();
     // Whether the loaders of L's engine may read the disk file.

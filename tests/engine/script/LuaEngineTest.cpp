@@ -16,7 +16,6 @@
 namespace
 {
 using LUA_REGISTER::LuaEngine;
-using LUA_REGISTER::LuaKeptString;
 using ScriptTest::LogCapture;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -349,45 +348,17 @@ TEST_F(LuaEngineTest, CallTableFunctionCallsTheFieldOfAGlobalTable)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-// Kept names serve whichever state pushes them: another engine, a coroutine of the first, and a
-// state opened again after its engine started over.
-TEST_F(LuaEngineTest, KeptNamesCallGlobalsInEveryStateThatUsesThem)
+// The called global is read as lua_getglobal reads it: through a metatable of the globals, and a
+// missing one fails.
+TEST_F(LuaEngineTest, CallFunctionReadsTheGlobalThroughTheGlobalsMetatable)
 {
-    static const LuaKeptString Record("record");
-    static const LuaKeptString Tag("tag");
-    const char* recorder = "function record(tag, n) seen = (seen or '') .. tag .. n .. ';' end";
-    LuaEngine other;
-    other.init();
-    ASSERT_EQ(run(recorder), "");
-    ASSERT_EQ(luaL_dostring(other.getState(), recorder), LUA_OK);
-
-    EXPECT_TRUE(engine.callFunction(Record, Tag, 1));
-    EXPECT_TRUE(other.callFunction(Record, Tag, 2));
-    EXPECT_TRUE(engine.callFunction(Record, Tag, 3));
-    EXPECT_EQ(eval("seen"), "tag1;tag3;");
-    lua_getglobal(other.getState(), "seen");
-    EXPECT_STREQ(lua_tostring(other.getState(), -1), "tag2;");
-
-    // Read as lua_getglobal reads: through a metatable of the globals, and a missing one fails.
-    ASSERT_EQ(run("record = nil\n"
-                  "setmetatable(_G, {__index = function(_, key) if key == 'record' then\n"
+    ASSERT_EQ(run("setmetatable(_G, {__index = function(_, key) if key == 'record' then\n"
                   "  return function(tag, n) seen = tag .. n end end end})"),
               "");
-    EXPECT_TRUE(engine.callFunction(Record, Tag, 4));
+    EXPECT_TRUE(engine.callFunction("record", static_cast<const char*>("tag"), 4));
     EXPECT_EQ(eval("seen"), "tag4");
     ASSERT_EQ(run("setmetatable(_G, nil)"), "");
-    EXPECT_FALSE(engine.callFunction(Record, Tag, 5));
-
-    lua_State* thread = lua_newthread(L);
-    Tag.push(thread);
-    EXPECT_STREQ(lua_tostring(thread, -1), "tag");
-    lua_settop(L, 0);
-
-    engine.init();
-    L = engine.getState();
-    ASSERT_EQ(run(recorder), "");
-    EXPECT_TRUE(engine.callFunction(Record, Tag, 6));
-    EXPECT_EQ(eval("seen"), "tag6;");
+    EXPECT_FALSE(engine.callFunction("record", static_cast<const char*>("tag"), 5));
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
