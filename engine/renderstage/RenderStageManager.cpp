@@ -53,6 +53,8 @@ const StageEntry kStageList[] = {
     {&makeStage<CopyToBackBufferRenderStage>, "CopyToBackBufferRenderStage", true},
 };
 
+static_assert(std::size(kStageList) == RenderStageManager::StageCount);
+
 constexpr std::int32_t kForwardStageId = LDRSceneColorRenderStage::ID;
 constexpr std::int32_t kDeferredStageId = DeferredSceneColorRenderStage::ID;
 constexpr std::int32_t kBloomBlurDualKawase = 1;
@@ -79,6 +81,7 @@ RenderStageManager::RenderStageManager()
     m_pDeferredStage = getRenderStageByID(kDeferredStageId);
     m_pBlockBloomStage = static_cast<const BloomBlockRenderStage*>(getRenderStageByID(BloomBlockRenderStage::ID));
     m_pPostProcessStage = static_cast<PostProcessRenderStage*>(getRenderStageByID(PostProcessRenderStage::ID));
+    gatherEnabledStages(0);
 }
 
 RenderStageManager::~RenderStageManager()
@@ -124,21 +127,19 @@ void RenderStageManager::render()
     const bool intoWindow = targets != nullptr && root != nullptr &&
                             !readsSceneColour(root->getRenderSettings(), frameReads(*root)) &&
                             targets->drawSceneIntoBackBuffer(true);
-    // The list is fixed once made: read once, not again after each stage's virtual call.
-    RenderStage* const* const stages = m_stages.data();
-    const std::size_t count = m_stages.size();
-    for (std::size_t i = 0; i < count; ++i)
+    if (m_nSeenEnableChanges != RenderStage::enableChanges())
+        gatherEnabledStages(0);
+    for (std::size_t next = 0; next < m_nEnabledCount;)
     {
-        RenderStage* stage = stages[i];
-        if (!stage->isEnabled())
-            continue;
+        const std::uint32_t position = m_enabledPositions[next++];
+        RenderStage* stage = m_stages[position];
         const bool cpu = CPUTimer::IsActive();
         const bool gpu = GPUTimer::IsActive();
         if (cpu || gpu)
         {
             // Formatted on the stack: the label sets allocate only for a label not seen before.
             char text[128];
-            const int length = std::snprintf(text, sizeof(text), "(RT-Stages %d)%s", static_cast<int>(i),
+            const int length = std::snprintf(text, sizeof(text), "(RT-Stages %d)%s", static_cast<int>(position),
                                              stage->getName().c_str());
             const std::string_view label(text, length > 0 ? std::min<std::size_t>(length, sizeof(text) - 1) : 0);
             if (cpu)
@@ -152,6 +153,10 @@ void RenderStageManager::render()
             GPUTimer::End();
         if (cpu)
             CPUTimer::End();
+        // A stage or one of its hooks switched a stage: the frame goes on with those enabled
+        // now after this one, as a walk over the whole list would.
+        if (m_nSeenEnableChanges != RenderStage::enableChanges())
+            next = gatherEnabledStages(position + 1);
     }
     if (intoWindow)
     {
@@ -159,6 +164,22 @@ void RenderStageManager::render()
         // Where the copy leaves the frame: the window bound and current.
         targets->restoreDefaultRenderTarget();
     }
+}
+
+std::size_t RenderStageManager::gatherEnabledStages(std::uint32_t after)
+{
+    m_nSeenEnableChanges = RenderStage::enableChanges();
+    m_nEnabledCount = 0;
+    std::size_t before = 0;
+    for (std::uint32_t position = 0; position < m_stages.size(); ++position)
+    {
+        if (!m_stages[position]->isEnabled())
+            continue;
+        if (position < after)
+            ++before;
+        m_enabledPositions[m_nEnabledCount++] = static_cast<std::uint8_t>(position);
+    }
+    return before;
 }
 
 // Flattened: its queue checks and settings are read in place, every frame.

@@ -5,6 +5,7 @@
 #include "engine/renderstage/SceneColourReads.h"
 #include "engine/util/Singleton.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,8 @@ class RenderStageManager : public Singleton<RenderStageManager>
 {
 public:
     using Stages = std::vector<RenderStage*, SA<RenderStage*>>;
+    // The list's length, which the manager's table of stages fixes.
+    static constexpr std::size_t StageCount = 9;
 
     // Builds the nine stages; those enabled from the start are initialised now.
     RenderStageManager();
@@ -46,6 +49,8 @@ public:
     RenderStageHooks& hooks() { return m_hooks; }
 
 private:
+    // Gathers the enabled stages' positions again; answers where those after the position start.
+    std::size_t gatherEnabledStages(std::uint32_t after);
     void renderDirectScene();
     // What of the frame's queued work needs the scene colour's own storage.
     SceneColourReads frameReads(const Root& root) const;
@@ -53,6 +58,12 @@ private:
     void enableStage(std::int32_t id, bool enable);
 
     Stages m_stages;
+    // The positions of the stages the frame runs, gathered again only after a stage's enabled
+    // flag flipped: most frames switch nothing, and a flag read per stage was a load and a branch
+    // per disabled stage too.
+    std::array<std::uint8_t, StageCount> m_enabledPositions{};
+    std::uint8_t m_nEnabledCount = 0;
+    std::uint32_t m_nSeenEnableChanges = 0;
     // The stages each frame's scene-colour check asks, found once: the list and the ids are
     // fixed when the manager is built.
     const RenderStage* m_pDeferredStage = nullptr;

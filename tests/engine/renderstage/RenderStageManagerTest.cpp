@@ -4,10 +4,14 @@
 #include "engine/debug/TimeStamp.h"
 #include "engine/debug/TimerLabelSet.h"
 #include "engine/image/Image.h"
+#include "engine/renderstage/BloomBlockRenderStage.h"
 #include "engine/renderstage/BloomHelper.h"
+#include "engine/renderstage/EditorRenderStage.h"
+#include "engine/renderstage/LDRSceneColorRenderStage.h"
 #include "engine/scene/AbstractScene.h"
 #include "engine/scene/Camera.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -106,6 +110,48 @@ TEST_F(RenderStageManagerTest, AFrameRunsTheEnabledStagesInListOrderUnderTheirPo
     std::vector<std::string> deferred = forward;
     deferred[0] = "(RT-Stages 2)DeferredSceneColorRenderStage";
     EXPECT_EQ(timing.measure([&] { stages.render(); }), deferred);
+}
+
+// The frame runs a remembered list of the enabled stages: a switch between frames, and one made by
+// a stage's hook during the frame for the stages after it, must count as a walk of the list would.
+TEST_F(RenderStageManagerTest, AStageSwitchedBeforeOrDuringTheFrameCountsForTheStagesAfterIt)
+{
+    RenderStageManager& stages = makeStages();
+    StageFrameTiming timing;
+    const auto stage = [&](std::int32_t id) { return stages.getRenderStageByID(id); };
+    const std::string bloom = "(RT-Stages 4)BloomBlockRenderStage";
+    const std::string editor = "(RT-Stages 7)EditorRenderStage";
+    const auto ran = [&](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    stage(BloomBlockRenderStage::ID)->setEnable(false);
+    std::vector<std::string> names = timing.measure([&] { stages.render(); });
+    EXPECT_FALSE(ran(names, bloom)) << "switched off between frames";
+    EXPECT_EQ(names.size(), 6u);
+
+    // The scene GUI stage (position 3) switches the block bloom after it on and the editor off.
+    switches().enableRenderEntityGUI = true;
+    stages.hooks().renderEntityGUI = [&] {
+        stage(BloomBlockRenderStage::ID)->setEnable(true);
+        stage(EditorRenderStage::ID)->setEnable(false);
+    };
+    names = timing.measure([&] { stages.render(); });
+    EXPECT_TRUE(ran(names, bloom));
+    EXPECT_FALSE(ran(names, editor));
+    EXPECT_EQ(names.back(), "(RT-Stages 8)CopyToBackBufferRenderStage");
+
+    // Switching a stage already run this frame neither runs it again nor skips the rest.
+    stages.hooks().renderEntityGUI = [&] { stage(EditorRenderStage::ID)->setEnable(true); };
+    const std::vector<std::string> all = {
+        "(RT-Stages 1)LDRSceneColorRenderStage", "(RT-Stages 3)SceneUIRenderStage", bloom,
+        "(RT-Stages 5)PostProcessRenderStage",   "(RT-Stages 6)UIRenderStage",       editor,
+        "(RT-Stages 8)CopyToBackBufferRenderStage"};
+    EXPECT_EQ(timing.measure([&] { stages.render(); }), all);
+    stages.hooks().renderEntityGUI = [&] { stage(LDRSceneColorRenderStage::ID)->setEnable(false); };
+    EXPECT_EQ(timing.measure([&] { stages.render(); }), all) << "the forward stage ran before the switch";
+    const std::vector<std::string> withoutForward(all.begin() + 1, all.end());
+    stages.hooks().renderEntityGUI = nullptr;
+    EXPECT_EQ(timing.measure([&] { stages.render(); }), withoutForward);
 }
 
 TEST_F(RenderStageManagerTest, SwitchingOnInitialisesFirstAndAFailureIsLoggedAndTriedAgain)
