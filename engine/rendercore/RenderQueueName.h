@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "engine/util/ChangeStamp.h"
 
-#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -11,7 +11,7 @@ namespace ZEPH
 // The name of the queue a material draws in, stamped anew at every assignment: whoever keeps the
 // queue found for it knows by one comparison of stamps whether the name is still the one it was
 // found for. Stamps are unique over every name, so a kept stamp never passes for another
-// material's name either. The counter is atomic: a material may be made on any thread.
+// material's name either.
 class RenderQueueName
 {
 public:
@@ -24,7 +24,7 @@ public:
     RenderQueueName& operator=(const String& name)
     {
         m_strName = name;
-        m_nStamp = nextStamp();
+        m_nStamp = nextChangeStamp();
         return *this;
     }
     RenderQueueName& operator=(const char* name) { return *this = String(name); }
@@ -37,13 +37,7 @@ public:
     friend bool operator==(const RenderQueueName& name, std::string_view text) { return name.m_strName == text; }
 
 private:
-    static std::uint64_t nextStamp()
-    {
-        static std::atomic<std::uint64_t> s_nStamps{0};
-        return s_nStamps.fetch_add(1, std::memory_order_relaxed) + 1;
-    }
-
     String m_strName;
-    std::uint64_t m_nStamp = nextStamp();
+    std::uint64_t m_nStamp = nextChangeStamp();
 };
 }

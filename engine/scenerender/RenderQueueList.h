@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/util/ChangeStamp.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -79,14 +81,9 @@ public:
     std::uint64_t stamp() const { return m_nStamp; }
 
 private:
-    static std::uint64_t nextStamp()
-    {
-        static std::uint64_t s_nStamps = 0;
-        return ++s_nStamps;
-    }
-    void changed() { m_nStamp = nextStamp(); }
+    void changed() { m_nStamp = nextChangeStamp(); }
 
     Queues m_queues;
-    std::uint64_t m_nStamp = nextStamp();
+    std::uint64_t m_nStamp = nextChangeStamp();
 };
 }
