@@ -167,8 +167,6 @@ bool GLES2RenderTarget::doCreate()
         GL::DrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
     if (m_pDepthStencilView != nullptr)
         m_pDepthStencilView->onAttached();
-    if (m_bDepthTexture && m_pDepthStencilView != nullptr && m_pDepthStencilView->getTexture() != nullptr)
-        m_pDepthStencilView->getTexture()->addRef();
     const bool complete =
         !GLES2Dispatch::isGLOff() && GL::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!complete)

@@ -83,8 +83,9 @@ GLES2DepthStencilView::GLES2DepthStencilView(std::uint16_t format, bool asTextur
 
 GLES2DepthStencilView::~GLES2DepthStencilView()
 {
-    // The renderer made the texture for this view alone.
-    delete m_pTexture;
+    // A material that samples the depth holds a reference of its own: the last holder frees it.
+    if (m_pTexture != nullptr && m_pTexture->release())
+        delete m_pTexture;
     if (m_nRenderbuffer != 0)
         GL::DeleteRenderbuffers(1, &m_nRenderbuffer);
 }

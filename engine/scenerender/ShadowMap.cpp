@@ -43,9 +43,11 @@ ShadowMap::~ShadowMap()
 {
     releaseThroughManager(m_pDepthMapArray);
     releaseThroughManager(m_pBakeShadowTexture);
+    // A material that sampled a map holds a reference of its own: the last holder frees it.
     for (Texture*& texture : m_depthTextures)
     {
-        delete texture;
+        if (texture != nullptr && texture->release())
+            delete texture;
         texture = nullptr;
     }
     for (Ref<Material>& material : m_shadowMaterials)

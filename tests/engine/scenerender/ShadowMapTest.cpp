@@ -178,6 +178,25 @@ TEST_F(ShadowMapTest, TheLevelChoosesTheMapSizeAndALevelChangeRebuildsOnce)
     held->release();
 }
 
+TEST_F(ShadowMapTest, AMapTextureHeldPastTheMapLivesUntilItsHolderGivesItBack)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    Material holder("holder");
+    GLuint name = 0;
+    {
+        ShadowMap map;
+        map.init(m_pScene->getMainCamera());
+        ASSERT_NE(map.getDepthTexture(), nullptr);
+        name = map.getDepthTexture()->getDeviceName();
+        holder.setTexture(0, map.getDepthTexture());
+    }
+    ASSERT_NE(holder.getTexture(0), nullptr);
+    EXPECT_TRUE(glIsTexture(name));
+    EXPECT_EQ(holder.getTexture(0)->getDeviceName(), name);
+    holder.clearTexture(0);
+}
+
 TEST_F(ShadowMapTest, TheCascadesSplitTheViewBetweenLogarithmicAndEvenSteps)
 {
     if (m_pRenderer == nullptr)
