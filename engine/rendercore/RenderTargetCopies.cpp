@@ -1,5 +1,6 @@
 #include "engine/log/Log.h"
 #include "engine/render/GPUBuffer.h"
+#include "engine/render/RenderView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/rendercore/Material.h"
@@ -175,12 +176,20 @@ bool RenderTargetManager::createScreenAlignedQuad_ext()
 }
 
 bool RenderTargetManager::drawQuad(ScreenQuad& quad, Material* material, std::uint32_t destination,
-                                   const RenderTarget* plainSource)
+                                   const RenderTarget* plainSource, DepthStencilView* sampledDepth)
 {
     quad.input->referenceShaderProgram = material->getShaderProgram();
     const bool drawn = material->active();
     if (drawn && (plainSource == nullptr || !doCopyColourUnscaled(*plainSource, destination)))
+    {
+        // GL leaves a draw undefined that samples a texture attached to the frame buffer it draws
+        // into, whether or not it writes there: the depth is detached for the draw alone.
+        if (sampledDepth != nullptr)
+            sampledDepth->onDetached();
         Renderer::current()->render(quad.input.get(), true, false);
+        if (sampledDepth != nullptr)
+            sampledDepth->onAttached();
+    }
     endRenderTarget(destination);
     return drawn;
 }
@@ -227,6 +236,7 @@ bool RenderTargetManager::updateRenderTargetWithDepth(std::uint32_t source, std:
     if (from == nullptr)
         return false;
     Texture* sourceDepth = from->getDepthTexture();
+    DepthStencilView* destinationView = findRenderTarget(destination)->getDepthStencilView();
     Texture* destinationDepth = findRenderTarget(destination)->getDepthTexture();
     const std::shared_ptr<SamplerState> sampler = m_pDepthMaterial->getSamplerState(0);
     if (sourceDepth == nullptr || destinationDepth == nullptr || !sampler)
@@ -243,7 +253,7 @@ bool RenderTargetManager::updateRenderTargetWithDepth(std::uint32_t source, std:
     destinationDepth->setSamplerState(sampler, static_cast<std::int32_t>(count + 1));
     m_pDepthMaterial->setTexture(static_cast<std::int32_t>(count), sourceDepth);
     m_pDepthMaterial->setTexture(static_cast<std::int32_t>(count + 1), destinationDepth);
-    return drawQuad(m_blitQuad, m_pDepthMaterial, destination);
+    return drawQuad(m_blitQuad, m_pDepthMaterial, destination, nullptr, destinationView);
 }
 
 bool RenderTargetManager::updateRenderTargetWithFilter(std::uint32_t source, std::uint32_t destination,

@@ -13,6 +13,7 @@
 
 namespace ZEPH
 {
+class DepthStencilView;
 class GPUBuffer;
 class Material;
 class Renderable;
@@ -146,8 +147,9 @@ private:
     void loadFilterTexture();
     // Draws the quad, or for a plain copy of plainSource lets the device copy where it can; the
     // copy has checked its renderer, quad and program (canDrawCopy) before beginning destination.
+    // sampledDepth: the destination's depth view when the quad's program samples its texture.
     bool drawQuad(ScreenQuad& quad, Material* material, std::uint32_t destination,
-                  const RenderTarget* plainSource = nullptr);
+                  const RenderTarget* plainSource = nullptr, DepthStencilView* sampledDepth = nullptr);
     void destroyAll();
     // Keeps the direct table of the engine's small ids in step with the map.
     void placeTarget(std::uint32_t id, RenderTarget* target);

@@ -3,6 +3,7 @@
 #include "engine/debug/RenderExperimentSwitch.h"
 #include "engine/gles2/GLES2FrameBufferNames.h"
 #include "engine/gles2/GLES2RenderTargetView.h"
+#include "engine/gles2/GLES2StateCache.h"
 #include "engine/image/Image.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/RenderView.h"
@@ -55,6 +56,26 @@ void fillRect(GLint x, GLint y, GLsizei width, GLsizei height, float r, float g,
     glDisable(GL_SCISSOR_TEST);
     // The state cache believes its own clear colour: put it back.
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// Clears a rectangle of the bound frame buffer's depth, through the state cache that tracks it.
+void fillDepth(GLint x, GLint y, GLsizei width, GLsizei height, float depth)
+{
+    GLES2StateCache& cache = *GLES2StateCache::Instance();
+    cache.setClearDepth(depth);
+    cache.setDepthMask(true);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+GLint boundDepthAttachment()
+{
+    GLint name = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &name);
+    return name;
 }
 
 std::vector<std::uint8_t> imageBytes(const Image& image)
@@ -164,6 +185,31 @@ TEST_F(GLES2RenderTargetTest, ResizeFollowsTheCreationFlag)
     EXPECT_EQ(colour->getWidth(), 100u);
     EXPECT_NE(colour->getDeviceName(), 0u);
     holder.clearTexture(0);
+}
+
+// A resize makes a target a new depth texture; a material that sampled the old one still holds
+// a live texture until it gives it back.
+TEST_F(GLES2RenderTargetTest, ADepthTextureHeldThroughAResizeLivesUntilItsHolderGivesItBack)
+{
+    Material holder("holder");
+    Texture* depth = target(RTI_LDRSceneColorMap)->getDepthTexture();
+    ASSERT_NE(depth, nullptr);
+    const std::uint32_t oldWidth = depth->getWidth();
+    const GLuint oldName = depth->getDeviceName();
+    holder.setTexture(0, depth);
+
+    m_pRenderer->setScreenSize(100, 80);
+    targets().onResize(100, 80);
+    Texture* renewed = target(RTI_LDRSceneColorMap)->getDepthTexture();
+    ASSERT_NE(renewed, nullptr);
+    EXPECT_EQ(renewed->getWidth(), target(RTI_LDRSceneColorMap)->getWidth());
+    EXPECT_TRUE(glIsTexture(oldName));
+    EXPECT_EQ(holder.getTexture(0)->getWidth(), oldWidth) << "the held texture is the old one, still alive";
+
+    holder.setTexture(0, renewed);
+    EXPECT_EQ(holder.getTexture(0), renewed);
+    holder.clearTexture(0);
+    EXPECT_NE(renewed->getDeviceName(), 0u) << "the target still owns its own";
 }
 
 TEST_F(GLES2RenderTargetTest, SecondDestructionInAFrameIsLoggedAndTheFirstLivesUntilTheNextFrame)
@@ -370,6 +416,65 @@ TEST_F(GLES2RenderTargetTest, CopyIsExactAtEqualSize)
     EXPECT_FALSE(targets().updateRenderTarget(77, 41, true, false, false));
     EXPECT_FALSE(targets().updateRenderTarget(40, 77, true, false, false));
     EXPECT_FALSE(targets().updateRenderTarget(40, RTI_None, true, false, false));
+}
+
+// The depth copy draws the source only where its depth is nearer than the destination's, reading
+// the destination's depth with it detached, and leaves the depth attached again afterwards.
+TEST_F(GLES2RenderTargetTest, DepthCopyDrawsWhereTheSourceIsNearerAndKeepsTheDestinationsDepth)
+{
+    // The engine's depth copy, its samplers on the units the manager gives them.
+    writeGameFile("depthcopy.ps", "#version 300 es\n"
+                                  "precision highp float;\n"
+                                  "uniform sampler2D texSampler;\n"
+                                  "uniform sampler2D depthSampler;\n"
+                                  "uniform sampler2D currDepthSampler;\n"
+                                  "in vec2 uv;\n"
+                                  "out vec4 fragColor;\n"
+                                  "void main()\n"
+                                  "{\n"
+                                  "    if (texture(depthSampler, uv).r >= texture(currDepthSampler, uv).r)\n"
+                                  "        discard;\n"
+                                  "    fragColor = texture(texSampler, uv);\n"
+                                  "}\n");
+    ASSERT_NE(makeProgram("UpdateRenderTargetWithDepth", "copy.vs", "depthcopy.ps"), nullptr);
+    GLES2RenderTargetManager manager;
+    manager.switches().depthCopy = true;
+    manager.switches().readBackAlpha = true;
+    ASSERT_TRUE(manager.initialize());
+    auto make = [&](std::uint32_t id) {
+        return static_cast<GLES2RenderTarget*>(manager.createRenderTarget(id, RTCF_Fixed, 8.0f, 8.0f, 1,
+                                                                          PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN,
+                                                                          PF_UNKNOWN, true, false, false, true,
+                                                                          false));
+    };
+    GLES2RenderTarget* source = make(41);
+    GLES2RenderTarget* destination = make(42);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(destination, nullptr);
+    ASSERT_NE(destination->getDepthTexture(), nullptr);
+
+    // The source is red, nearer than the destination on its left half and farther on its right.
+    manager.beginRenderTarget(41, false, Color(), true, 0.25f, false, 0);
+    fillRect(0, 0, 8, 8, 1.0f, 0.0f, 0.0f, 1.0f);
+    fillDepth(4, 0, 4, 8, 0.75f);
+    manager.endRenderTarget(41);
+    manager.beginRenderTarget(42, false, Color(), true, 0.5f, false, 0);
+    fillRect(0, 0, 8, 8, 0.0f, 0.0f, 1.0f, 1.0f);
+    manager.endRenderTarget(42);
+
+    ASSERT_TRUE(manager.updateRenderTargetWithDepth(41, 42, false, false, false));
+
+    std::unique_ptr<Image> image(destination->readToImage());
+    ASSERT_NE(image, nullptr);
+    auto pixel = [&](std::uint32_t x) {
+        const std::uint8_t* p = image->getData() + 4 * x;
+        return std::vector<std::uint8_t>(p, p + 3);
+    };
+    EXPECT_EQ(pixel(1), (std::vector<std::uint8_t>{255, 0, 0})) << "the source is nearer";
+    EXPECT_EQ(pixel(6), (std::vector<std::uint8_t>{0, 0, 255})) << "the destination is nearer";
+    glBindFramebuffer(GL_FRAMEBUFFER, destination->getFrameBufferName());
+    EXPECT_EQ(boundDepthAttachment(), static_cast<GLint>(destination->getDepthTexture()->getDeviceName()));
+    manager.restoreDefaultRenderTarget();
 }
 
 // A depth copy that cannot draw answers false before the destination begins: what was bound
