@@ -78,6 +78,14 @@ GLint boundDepthAttachment()
     return name;
 }
 
+// A fixed 8 x 8 RGBA8 target with depth, sampleable when depthTexture is set.
+GLES2RenderTarget* makeDeepTarget(RenderTargetManager& manager, std::uint32_t id, bool depthTexture)
+{
+    return static_cast<GLES2RenderTarget*>(manager.createRenderTarget(id, RTCF_Fixed, 8.0f, 8.0f, 1, PF_RGBA8_UNORM,
+                                                                      PF_UNKNOWN, PF_UNKNOWN, PF_UNKNOWN, true, false,
+                                                                      false, depthTexture, false));
+}
+
 std::vector<std::uint8_t> imageBytes(const Image& image)
 {
     return std::vector<std::uint8_t>(image.getData(), image.getData() + image.getSize());
@@ -441,14 +449,8 @@ TEST_F(GLES2RenderTargetTest, DepthCopyDrawsWhereTheSourceIsNearerAndKeepsTheDes
     manager.switches().depthCopy = true;
     manager.switches().readBackAlpha = true;
     ASSERT_TRUE(manager.initialize());
-    auto make = [&](std::uint32_t id) {
-        return static_cast<GLES2RenderTarget*>(manager.createRenderTarget(id, RTCF_Fixed, 8.0f, 8.0f, 1,
-                                                                          PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN,
-                                                                          PF_UNKNOWN, true, false, false, true,
-                                                                          false));
-    };
-    GLES2RenderTarget* source = make(41);
-    GLES2RenderTarget* destination = make(42);
+    GLES2RenderTarget* source = makeDeepTarget(manager, 41, true);
+    GLES2RenderTarget* destination = makeDeepTarget(manager, 42, true);
     ASSERT_NE(source, nullptr);
     ASSERT_NE(destination, nullptr);
     ASSERT_NE(destination->getDepthTexture(), nullptr);
@@ -485,15 +487,9 @@ TEST_F(GLES2RenderTargetTest, DepthCopyWithoutADepthTextureLeavesTheBoundTargetA
     manager.switches().depthCopy = true;
     manager.switches().readBackAlpha = true;
     ASSERT_TRUE(manager.initialize());
-    auto make = [&](std::uint32_t id, bool depthTexture) {
-        return static_cast<GLES2RenderTarget*>(manager.createRenderTarget(id, RTCF_Fixed, 8.0f, 8.0f, 1,
-                                                                          PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN,
-                                                                          PF_UNKNOWN, true, false, false,
-                                                                          depthTexture, false));
-    };
-    GLES2RenderTarget* previous = make(40, false);
-    GLES2RenderTarget* plain = make(41, false);
-    GLES2RenderTarget* deep = make(42, true);
+    GLES2RenderTarget* previous = makeDeepTarget(manager, 40, false);
+    GLES2RenderTarget* plain = makeDeepTarget(manager, 41, false);
+    GLES2RenderTarget* deep = makeDeepTarget(manager, 42, true);
     ASSERT_NE(previous, nullptr);
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(deep, nullptr);
@@ -547,15 +543,9 @@ TEST_F(GLES2RenderTargetWithoutCopyProgramsTest, CopyWithoutItsProgramLeavesTheB
     manager.switches().filterAdditional = true;
     manager.switches().readBackAlpha = true;
     ASSERT_TRUE(manager.initialize());
-    auto make = [&](std::uint32_t id) {
-        return static_cast<GLES2RenderTarget*>(manager.createRenderTarget(id, RTCF_Fixed, 8.0f, 8.0f, 1,
-                                                                          PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN,
-                                                                          PF_UNKNOWN, true, false, false, true,
-                                                                          false));
-    };
-    GLES2RenderTarget* previous = make(40);
-    GLES2RenderTarget* source = make(41);
-    GLES2RenderTarget* destination = make(42);
+    GLES2RenderTarget* previous = makeDeepTarget(manager, 40, true);
+    GLES2RenderTarget* source = makeDeepTarget(manager, 41, true);
+    GLES2RenderTarget* destination = makeDeepTarget(manager, 42, true);
     ASSERT_NE(previous, nullptr);
     ASSERT_NE(source, nullptr);
     ASSERT_NE(destination, nullptr);
