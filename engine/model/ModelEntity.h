@@ -418,6 +418,12 @@ protected:
         renderable.key = place.key;
     }
     void appendToNamedQueue(const char* name, const RenderableList& list);
+    // addToRenderQueue's steps: one chosen renderable placed, flagged and queued; only the decals
+    // of the list (the entity's plain renderables are skipped); the ghosts of a pass that is on.
+    void queueChosen(RenderQueue& queue, Renderable& renderable, const SortPlace& place, std::uint8_t value,
+                     bool plain);
+    void queueDecals(RenderQueue& queue, const RenderableList& chosen, std::uint8_t value, bool plain);
+    void queueGhosts(RenderQueue& queue);
     // A renderable of a pass: a clone of the template, an input over the sub-mesh's buffers.
     Renderable* makePassRenderable(Material* passTemplate, const char* prefix, std::size_t subMesh,
                                    bool outlineBuffer);
@@ -443,17 +449,17 @@ protected:
     // Deletes the renderables and inputs of the three lists (each object once).
     void deleteBuiltRenderables();
 
-    // What every frame reads and writes, together in the leading six lines of a line-aligned
-    // entity (vtable pointer, node, renderables and flags in two; the entity to prefetch; the
-    // view-projection copy; the first draw values): updateFrame and addToRenderQueue touch those
-    // lines of each entity, not one for every member. The flags are single bits so that the first
-    // block ends within its two lines; flags read only behind another stay with the rest.
+    // What every frame reads and writes, together in the leading five lines of a line-aligned
+    // entity (vtable pointer, node, renderables, flags and the entity to prefetch in two; the
+    // view-projection copy; the first draw values in two): updateFrame and addToRenderQueue touch
+    // those lines of each entity, not one for every member. The flags are single bits so that the
+    // first block ends within its two lines; what is read only behind a flag (the ghosts behind
+    // m_bGhostOn) stays with the rest.
     SceneNode* m_pSceneNode = nullptr;
     Mesh* m_pMesh = nullptr;
     RenderableList m_renderables;
     std::int32_t m_nLodLevel = 0;
     std::int32_t m_nBatchIndex = -1;
-    std::vector<ModelGhost, SA<ModelGhost>> m_ghosts;
     // The node's matrix version m_worldMatrix was last compared with or copied at (0: none),
     // whether it is that matrix bit for bit, and whether the two compared equal.
     std::uint64_t m_nKeptWorldVersion = 0;
@@ -477,6 +483,9 @@ protected:
     DrawValues m_drawValues;
     // Read by the frame only while its node's matrix changes.
     Matrix4 m_worldMatrix = Matrix4::ZERO;
+    // Empty while m_bGhostOn is off: every change of the ghost values goes through restartGhost,
+    // and its callers destroy the old ghosts before building new ones for a pass that is on.
+    std::vector<ModelGhost, SA<ModelGhost>> m_ghosts;
     std::int32_t m_nGhostCount = 0;
     std::int32_t m_nGhostInterval = 0;
     std::int64_t m_nBakeIndex = -1;

@@ -232,7 +232,7 @@ void ModelEntity::noteFramed()
         if (address != nullptr)
             (__builtin_prefetch(static_cast<const char*>(address) + lines * 64), ...);
     };
-    prefetchLines(m_pAheadFramed, 0, 1, 2, 3, 4, 5);
+    prefetchLines(m_pAheadFramed, 0, 1, 2, 3, 4);
     prefetchLines(m_pAheadFramedNode, 0, 1, 2);
     prefetchLines(m_pSceneNode, 1, 2);
     if (!m_renderables.empty())
