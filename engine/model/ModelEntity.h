@@ -31,6 +31,7 @@ class Frustum;
 class GPUBuffer;
 class Mesh;
 class RenderQueue;
+class SceneManager;
 class SceneNode;
 class Texture;
 class TextureLoadEvent;
@@ -178,7 +179,7 @@ public:
     // The shadow depth texture on unit 1 of the sub-mesh's material, for receivers of real shadows.
     virtual void bindShadowTexture(std::int32_t subMesh);
     // Sets the bake-light values; the argument is not used.
-    virtual void updateBakeLight(std::int32_t subMesh);
+    virtual void updateBakeLight(std::int32_t subMesh) final;
     virtual void addTextureLoadEvent(TextureLoadEvent* event) { m_pendingTextureLoads.push_back(event); }
     virtual void removeTextureLoadEvent(TextureLoadEvent* event);
     // Textures: loaded now, or read on the stream thread and applied in the answers. The
@@ -575,6 +576,10 @@ private:
     static inline std::size_t s_nOldestFramed = 0;
     void noteFramed();
     void refreshWorldBox() const;
+    // updateBakeLight's work, inlined into the frame (which does not dispatch it), and its part in
+    // a scene with light maps on.
+    void refreshBakeLight();
+    [[gnu::noinline]] void applyBakeLight(const SceneManager& scene);
     // The kinds a sub-mesh's textures are visited for, the ambient occlusion apart.
     std::vector<std::int32_t> textureKinds() const;
     void postTextureLoad(std::int32_t subMesh, std::int32_t kind, std::int32_t batchType, bool urgent);
