@@ -171,8 +171,10 @@ bool ModelEntity::keptWorldMatches(const Matrix4& world, std::uint64_t version)
         m_bKeptWorldExact = true;
         m_bKeptWorldMatches = true;
     }
-    m_viewProjMatrix = vp;
-    m_drawValues.worldViewProjection = Matrix4::multiply(world, vp);
+    // Read once for the copy and the product, which the copy's store would otherwise read again.
+    const Matrix4 viewProjection = vp;
+    m_viewProjMatrix = viewProjection;
+    m_drawValues.worldViewProjection = Matrix4::multiply(world, viewProjection);
     if (m_nBatchIndex != -1)
         updateBatchTransform(world);
 }
