@@ -31,6 +31,7 @@ class Frustum;
 class GPUBuffer;
 class Mesh;
 class RenderQueue;
+class SceneManager;
 class SceneNode;
 class Texture;
 class TextureLoadEvent;
@@ -178,7 +179,7 @@ public:
     // The shadow depth texture on unit 1 of the sub-mesh's material, for receivers of real shadows.
     virtual void bindShadowTexture(std::int32_t subMesh);
     // Sets the bake-light values; the argument is not used.
-    virtual void updateBakeLight(std::int32_t subMesh);
+    virtual void updateBakeLight(std::int32_t subMesh) final;
     virtual void addTextureLoadEvent(TextureLoadEvent* event) { m_pendingTextureLoads.push_back(event); }
     virtual void removeTextureLoadEvent(TextureLoadEvent* event);
     // Textures: loaded now, or read on the stream thread and applied in the answers. The
@@ -418,6 +419,12 @@ protected:
         renderable.key = place.key;
     }
     void appendToNamedQueue(const char* name, const RenderableList& list);
+    // addToRenderQueue's steps: one chosen renderable placed, flagged and queued; only the decals
+    // of the list (the entity's plain renderables are skipped); the ghosts of a pass that is on.
+    void queueChosen(RenderQueue& queue, Renderable& renderable, const SortPlace& place, std::uint8_t value,
+                     bool plain);
+    void queueDecals(RenderQueue& queue, const RenderableList& chosen, std::uint8_t value, bool plain);
+    void queueGhosts(RenderQueue& queue);
     // A renderable of a pass: a clone of the template, an input over the sub-mesh's buffers.
     Renderable* makePassRenderable(Material* passTemplate, const char* prefix, std::size_t subMesh,
                                    bool outlineBuffer);
@@ -443,17 +450,17 @@ protected:
     // Deletes the renderables and inputs of the three lists (each object once).
     void deleteBuiltRenderables();
 
-    // What every frame reads and writes, together in the leading six lines of a line-aligned
-    // entity (vtable pointer, node, renderables and flags in two; the entity to prefetch; the
-    // view-projection copy; the first draw values): updateFrame and addToRenderQueue touch those
-    // lines of each entity, not one for every member. The flags are single bits so that the first
-    // block ends within its two lines; flags read only behind another stay with the rest.
+    // What every frame reads and writes, together in the leading five lines of a line-aligned
+    // entity (vtable pointer, node, renderables, flags and the entity to prefetch in two; the
+    // view-projection copy; the first draw values in two): updateFrame and addToRenderQueue touch
+    // those lines of each entity, not one for every member. The flags are single bits so that the
+    // first block ends within its two lines; what is read only behind a flag (the ghosts behind
+    // m_bGhostOn) stays with the rest.
     SceneNode* m_pSceneNode = nullptr;
     Mesh* m_pMesh = nullptr;
     RenderableList m_renderables;
     std::int32_t m_nLodLevel = 0;
     std::int32_t m_nBatchIndex = -1;
-    std::vector<ModelGhost, SA<ModelGhost>> m_ghosts;
     // The node's matrix version m_worldMatrix was last compared with or copied at (0: none),
     // whether it is that matrix bit for bit, and whether the two compared equal.
     std::uint64_t m_nKeptWorldVersion = 0;
@@ -477,6 +484,9 @@ protected:
     DrawValues m_drawValues;
     // Read by the frame only while its node's matrix changes.
     Matrix4 m_worldMatrix = Matrix4::ZERO;
+    // Empty while m_bGhostOn is off: every change of the ghost values goes through restartGhost,
+    // and its callers destroy the old ghosts before building new ones for a pass that is on.
+    std::vector<ModelGhost, SA<ModelGhost>> m_ghosts;
     std::int32_t m_nGhostCount = 0;
     std::int32_t m_nGhostInterval = 0;
     std::int64_t m_nBakeIndex = -1;
@@ -566,6 +576,10 @@ private:
     static inline std::size_t s_nOldestFramed = 0;
     void noteFramed();
     void refreshWorldBox() const;
+    // updateBakeLight's work, inlined into the frame (which does not dispatch it), and its part in
+    // a scene with light maps on.
+    void refreshBakeLight();
+    [[gnu::noinline]] void applyBakeLight(const SceneManager& scene);
     // The kinds a sub-mesh's textures are visited for, the ambient occlusion apart.
     std::vector<std::int32_t> textureKinds() const;
     void postTextureLoad(std::int32_t subMesh, std::int32_t kind, std::int32_t batchType, bool urgent);

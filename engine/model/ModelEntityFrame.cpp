@@ -171,8 +171,10 @@ bool ModelEntity::keptWorldMatches(const Matrix4& world, std::uint64_t version)
         m_bKeptWorldExact = true;
         m_bKeptWorldMatches = true;
     }
-    m_viewProjMatrix = vp;
-    m_drawValues.worldViewProjection = Matrix4::multiply(world, vp);
+    // Read once for the copy and the product, which the copy's store would otherwise read again.
+    const Matrix4 viewProjection = vp;
+    m_viewProjMatrix = viewProjection;
+    m_drawValues.worldViewProjection = Matrix4::multiply(world, viewProjection);
     if (m_nBatchIndex != -1)
         updateBatchTransform(world);
 }
@@ -221,6 +223,58 @@ void ModelEntity::updateUvParam(bool flag)
     m_uvParam.w = std::acos(d.y) * (-1.0f / 3.14159265f) * 4.0f;
 }
 
+void ModelEntity::updateBakeLight(std::int32_t)
+{
+    refreshBakeLight();
+}
+
+// Inlined into the frame: without a lit scene it is two stores.
+[[gnu::always_inline]] inline void ModelEntity::refreshBakeLight()
+{
+    const SceneManager* scene = SceneManager::Instance();
+    if (scene == nullptr || !scene->sceneSettings().enableLightMap)
+    {
+        m_drawValues.useBakePointLight = 0.0f;
+        m_drawValues.bakeShadowIntensity = 0.0f;
+        return;
+    }
+    applyBakeLight(*scene);
+}
+
+void ModelEntity::applyBakeLight(const SceneManager& scene)
+{
+    m_drawValues.useBakePointLight = 0.0f;
+    const SceneManager::SceneSettings& settings = scene.sceneSettings();
+    if (m_nBakeIndex != -1 && settings.enableBakeLight)
+    {
+        if (m_bForceBakePointLight)
+            m_drawValues.useBakePointLight = 1.0f;
+        else if (settings.enableLightMapSearch)
+        {
+            // The search distance is compared with squared distances as it stands.
+            float best = settings.searchLightMapDistance;
+            std::int32_t id = -1;
+            refreshWorldBox();
+            const Vector3 centre = m_worldBox.getCenter();
+            for (const auto& [key, light] : scene.getVirtualPointLightList())
+            {
+                const float dx = light.position[0] - centre.x;
+                const float dy = light.position[1] - centre.y;
+                const float dz = light.position[2] - centre.z;
+                const float d = dx * dx + dy * dy + dz * dz;
+                if (d < best)
+                {
+                    id = key;
+                    best = d;
+                }
+            }
+            if (scene.containsVirtualLightOpenIds(id))
+                m_drawValues.useBakePointLight = 1.0f;
+        }
+    }
+    m_drawValues.bakeShadowIntensity = settings.enableBakeDirLightShadow ? settings.bakeShadowIntensity : 0.0f;
+}
+
 // Entities, nodes and renderables are separate allocations visited one entity after another,
 // mostly in the same order each frame: the lines of an entity a few ahead and its node, and this
 // one's node lines and renderable list, are asked for at once, not each after the one before
@@ -232,7 +286,7 @@ void ModelEntity::noteFramed()
         if (address != nullptr)
             (__builtin_prefetch(static_cast<const char*>(address) + lines * 64), ...);
     };
-    prefetchLines(m_pAheadFramed, 0, 1, 2, 3, 4, 5);
+    prefetchLines(m_pAheadFramed, 0, 1, 2, 3, 4);
     prefetchLines(m_pAheadFramedNode, 0, 1, 2);
     prefetchLines(m_pSceneNode, 1, 2);
     if (!m_renderables.empty())
@@ -279,48 +333,10 @@ void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transform
             bindShadowTexture(i);
     // The same values for every sub-mesh: found once.
     if (subMeshCount > 0)
-        updateBakeLight(0);
+        refreshBakeLight();
     if (m_nBatchIndex != -1)
         markBatchInputs({&m_inputs, &m_lodInputs1, &m_lodInputs2},
                         [&](RenderInput& input) { return input.setVertexFloat(m_drawValues.useBakePointLight); });
-}
-
-void ModelEntity::updateBakeLight(std::int32_t)
-{
-    m_drawValues.useBakePointLight = 0.0f;
-    m_drawValues.bakeShadowIntensity = 0.0f;
-    const SceneManager* scene = SceneManager::Instance();
-    if (scene == nullptr || !scene->sceneSettings().enableLightMap)
-        return;
-    const SceneManager::SceneSettings& settings = scene->sceneSettings();
-    if (m_nBakeIndex != -1 && settings.enableBakeLight)
-    {
-        if (m_bForceBakePointLight)
-            m_drawValues.useBakePointLight = 1.0f;
-        else if (settings.enableLightMapSearch)
-        {
-            // The search distance is compared with squared distances as it stands.
-            float best = settings.searchLightMapDistance;
-            std::int32_t id = -1;
-            refreshWorldBox();
-            const Vector3 centre = m_worldBox.getCenter();
-            for (const auto& [key, light] : scene->getVirtualPointLightList())
-            {
-                const float dx = light.position[0] - centre.x;
-                const float dy = light.position[1] - centre.y;
-                const float dz = light.position[2] - centre.z;
-                const float d = dx * dx + dy * dy + dz * dz;
-                if (d < best)
-                {
-                    id = key;
-                    best = d;
-                }
-            }
-            if (scene->containsVirtualLightOpenIds(id))
-                m_drawValues.useBakePointLight = 1.0f;
-        }
-    }
-    m_drawValues.bakeShadowIntensity = settings.enableBakeDirLightShadow ? settings.bakeShadowIntensity : 0.0f;
 }
 
 void ModelEntity::applyLightBakeIds(std::uint64_t key)

@@ -89,6 +89,16 @@ ModelEntity::SortPlace ModelEntity::findSortPlace() const
     return sortPlace();
 }
 
+[[gnu::always_inline]] inline void ModelEntity::queueChosen(RenderQueue& queue, Renderable& renderable,
+                                                           const SortPlace& place, std::uint8_t value, bool plain)
+{
+    placeForSorting(renderable, place);
+    renderable.flag = value;
+    queue.addRenderable(&renderable);
+    if (!plain && renderable.getMaterial() != nullptr)
+        renderable.getMaterial()->checkTextureSamplerState();
+}
+
 void ModelEntity::addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool plain, bool prepare)
 {
     // Every entity every frame: the calls are made only when they have work.
@@ -102,29 +112,43 @@ void ModelEntity::addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool 
     const RenderableList& chosen = m_nLodLevel == 0 ? m_renderables : chooseLodRenderables();
     const bool skipPlain = (m_pSceneNode != nullptr && m_pSceneNode->isCSGShape()) ||
                            (m_nRenderType != 0 && std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f);
-    std::optional<SortPlace> place;
-    for (Renderable* renderable : chosen)
+    if (skipPlain)
+        queueDecals(*queue, chosen, value, plain);
+    else if (!chosen.empty())
     {
-        if (skipPlain && dynamic_cast<DecalRenderable*>(renderable) == nullptr)
-            continue;
-        if (!place)
-            place = sortPlace();
-        placeForSorting(*renderable, *place);
-        renderable->flag = value;
-        queue->addRenderable(renderable);
-        if (!plain && renderable->getMaterial() != nullptr)
-            renderable->getMaterial()->checkTextureSamplerState();
+        const SortPlace place = sortPlace();
+        for (Renderable* renderable : chosen)
+            queueChosen(*queue, *renderable, place, value, plain);
     }
     if (m_bEdgeOn && !m_bEdgeDepthOn)
         appendToNamedQueue("Edge", m_edgeRenderables);
-    if (!m_bGhostOn || m_nGhostCount == 0)
+    // Off, the pass has no ghosts (see m_ghosts).
+    if (m_bGhostOn)
+        queueGhosts(*queue);
+}
+
+void ModelEntity::queueDecals(RenderQueue& queue, const RenderableList& chosen, std::uint8_t value, bool plain)
+{
+    std::optional<SortPlace> place;
+    for (Renderable* renderable : chosen)
     {
-        if (!m_ghosts.empty())
-            destroyGhosts();
+        if (dynamic_cast<DecalRenderable*>(renderable) == nullptr)
+            continue;
+        if (!place)
+            place = sortPlace();
+        queueChosen(queue, *renderable, *place, value, plain);
+    }
+}
+
+void ModelEntity::queueGhosts(RenderQueue& queue)
+{
+    if (m_nGhostCount == 0)
+    {
+        destroyGhosts();
         return;
     }
     for (const ModelGhost& ghost : m_ghosts)
-        appendAll(*queue, ghost.renderables);
+        appendAll(queue, ghost.renderables);
 }
 
 void ModelEntity::render()

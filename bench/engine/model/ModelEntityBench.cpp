@@ -1,9 +1,9 @@
 // 5,000 model entities through their per-frame update and into a render queue, against a glm
 // scene graph's loop computing the same world x view-projection products from each entity's
-// node and appending the same renderables, in one run; main prints the time ratio (ours / glm,
-// below 1 means ours is faster). The camera moves every frame, between two places further apart
-// than the matrix comparison's tolerance at any run length, so every entity multiplies its
-// matrices each frame.
+// node and appending the same renderables with their sort data, in one run; main prints the
+// time ratio (ours / glm, below 1 means ours is faster). The camera moves every frame, between
+// two places further apart than the matrix comparison's tolerance at any run length, so every
+// entity multiplies its matrices each frame.
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelEntity.h"
 #include "engine/rendercore/RenderQueue.h"
@@ -16,6 +16,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -76,7 +78,11 @@ void ModelEntityFrame_Ours(benchmark::State& state)
 // The frame as a user's own scene graph would make it with glm: entities and their nodes are
 // objects of their own, allocated one after another as the engine's are; each entity takes its
 // node's world matrix (rebuilt from the parent's when marked, as the engine's node does), keeps
-// its own world x view-projection product and appends its renderable to a queue.
+// its own world x view-projection product and appends its level of detail's renderable to a
+// queue with the sort data ours hands every renderable: the depth in the camera's view and the
+// viewport-LOD key it gives. Ours writes those into the renderable, a line of its own; the queue
+// entry here carries them instead, as a user's queue would. (Ours takes the depth from the scene's
+// main camera, which the benchmark has none of, so its depth is 0 without the product here.)
 struct GlmNode
 {
     glm::mat4 local{1.0f};
@@ -99,8 +105,19 @@ struct GlmEntity
 {
     GlmNode* node;
     glm::mat4 product{1.0f};
-    ZEPH::Renderable* renderable;
+    std::array<ZEPH::Renderable*, 3> lodRenderables{};
+    int lodLevel = 0;
 };
+
+struct GlmQueueEntry
+{
+    ZEPH::Renderable* renderable;
+    float depth;
+    std::int32_t key;
+};
+
+// The depth beyond which the engine's viewport-LOD key is 1.
+constexpr float ViewportLodFarDepth = -64.0f;
 
 void ModelEntityFrame_Glm(benchmark::State& state)
 {
@@ -112,19 +129,26 @@ void ModelEntityFrame_Glm(benchmark::State& state)
         nodes.push_back(std::make_unique<GlmNode>());
         nodes.back()->local = glm::translate(glm::mat4(1.0f), glm::vec3(float(i % 100), 0.0f, float(i / 100)));
         nodes.back()->worldMatrix();
-        entities.push_back(std::make_unique<GlmEntity>(
-            GlmEntity{nodes.back().get(), glm::mat4(1.0f), scene.entities[std::size_t(i)]->getRenderables().front()}));
+        entities.push_back(std::make_unique<GlmEntity>());
+        entities.back()->node = nodes.back().get();
+        entities.back()->lodRenderables[0] = scene.entities[std::size_t(i)]->getRenderables().front();
     }
-    std::vector<ZEPH::Renderable*> queue;
+    std::vector<GlmQueueEntry> queue;
     glm::mat4 viewProj(1.0f);
+    glm::mat4 view(1.0f);
     for (auto _ : state)
     {
         viewProj[3][0] = viewProj[3][0] == 0.0f ? 0.5f : 0.0f;
+        view[3][0] = viewProj[3][0];
         queue.clear();
         for (const auto& entity : entities)
         {
-            entity->product = viewProj * entity->node->worldMatrix();
-            queue.push_back(entity->renderable);
+            const glm::mat4& world = entity->node->worldMatrix();
+            entity->product = viewProj * world;
+            const float depth =
+                view[0][2] * world[3][0] + view[1][2] * world[3][1] + view[2][2] * world[3][2] + view[3][2];
+            queue.push_back({entity->lodRenderables[std::size_t(entity->lodLevel)], depth,
+                             depth < ViewportLodFarDepth ? 1 : 0});
         }
         benchmark::DoNotOptimize(queue.data());
         benchmark::ClobberMemory();

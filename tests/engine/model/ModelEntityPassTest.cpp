@@ -159,6 +159,49 @@ TEST_F(ModelEntityPassTest, GhostsRefreshInTurnOncePerCycle)
     e.updateFrame(&vp, false, false);
 }
 
+// What the queueing reads of the passes and the level of detail is read afresh every frame: a
+// switch between two frames changes the next queueing, with the camera standing and the node
+// unmoved.
+TEST_F(ModelEntityPassTest, APassOrLevelSwitchedBetweenFramesChangesTheNextQueueing)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    TestModelEntity& e = built(mesh());
+    e.fillCounting(e.lodList(1), 1);
+    const Matrix4 vp = Matrix4::IDENTITY;
+    const Vector4 white(1.0f, 1.0f, 1.0f, 0.6f);
+    const auto frame = [&] {
+        queue("Scene").clearRenderables();
+        queue("Edge").clearRenderables();
+        e.updateFrame(&vp, false, false);
+        e.addToRenderQueue(&queue("Scene"), 0, false, false);
+    };
+    const std::vector<Renderable*> main(e.getRenderables().begin(), e.getRenderables().end());
+
+    e.setGhost(true, white, 1, 2);
+    frame();
+    EXPECT_EQ(queued("Scene"), 3u) << "the main renderable and both ghosts";
+    e.setGhost(false, white, 1, 2);
+    EXPECT_TRUE(e.getGhosts().empty());
+    frame();
+    EXPECT_EQ(queue("Scene").getRenderables(), main) << "ghosts off";
+
+    e.setEdge(true, white);
+    frame();
+    EXPECT_EQ(queued("Edge"), 1u);
+    e.setEdge(false, white);
+    frame();
+    EXPECT_EQ(queued("Edge"), 0u);
+
+    e.setLodLevel(1);
+    frame();
+    ASSERT_EQ(queued("Scene"), 1u);
+    EXPECT_EQ(queue("Scene").getRenderables()[0], e.getLodRenderables(1)[0]);
+    e.setLodLevel(0);
+    frame();
+    EXPECT_EQ(queue("Scene").getRenderables(), main);
+}
+
 TEST_F(ModelEntityPassTest, BloomCopiesAreRebuiltAfterAMaterialChangeAndDrawAtLessOrEqualDepth)
 {
     if (m_pRenderer == nullptr)
