@@ -154,8 +154,9 @@ bool isClientHost(const ClientHttpContext& context, const std::string& url)
 }
 
 // Common steps of every kind: refuse unsafe headers, keep the token with the client host, start
-// the transfer and park its future. finish turns the response into the answer on the task pool:
-// it may write to the disk, which on the transfer thread would hold back every other transfer.
+// the transfer and park its future. finish turns a status 200 response into the answer on the
+// task pool: it may write to the disk, which on the transfer thread would hold back every other
+// transfer.
 using ClientHttpFinish = std::function<ZEPH::String(const Platform::HttpResponse& response)>;
 
 void startClientHttp(ClientHttpKind kind, std::int32_t id, const ZEPH::String& url, Platform::HttpRequest request,
@@ -175,7 +176,7 @@ void startClientHttp(ClientHttpKind kind, std::int32_t id, const ZEPH::String& u
     Platform::TaskFuture future = currentClientHttpTransfers().start(
         std::move(request),
         [kind, id, url, answers = std::move(answers), finish = std::move(finish)](Platform::HttpResponse&& response) {
-            if (finish)
+            if (finish && response.status == 200)
             {
                 ZEPH::PendingHttpFutures::addToCurrent(Platform::TaskPool::shared().start(
                     [id, answers, finish, response = std::move(response)] { answerClientHttp(answers, id, finish(response)); }));
@@ -336,12 +337,7 @@ void ClientHttpRequest::asyncDownload(std::int32_t id, const ZEPH::String& url, 
         return;
     startClientHttp(ClientHttpKind::Download, id, url,
                     makeClientHttpRequest(Platform::HttpMethod::Get, url, params, JsonContentType, RequestTimeoutMs),
-                    *context, [url, systemPath](const Platform::HttpResponse& response) {
-                        if (response.status != 200)
-                        {
-                            logClientHttpFailure(ClientHttpKind::Download, url, response);
-                            return statusCodeAnswer(response.status);
-                        }
+                    *context, [systemPath](const Platform::HttpResponse& response) {
                         return downloadCodeAnswer(writeDownloadedFile(systemPath, response.body) ? 1 : 0);
                     });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/http/CurlGlobal.h"
 #include "platform/http/HttpTransfer.h"
+#include "platform/taskpool/TaskPool.h"
 #include "platform/thread/Thread.h"
 
 #include <curl/curl.h>
@@ -371,6 +372,9 @@ HttpTransferThread::~HttpTransferThread()
 
 HttpTransferThread& HttpTransferThread::shared()
 {
+    // Made first, the shared pool goes after this thread at exit: completions may hand work to
+    // it until the thread has stopped.
+    TaskPool::shared();
     static HttpTransferThread thread;
     return thread;
 }
