@@ -7,7 +7,8 @@
 #include "engine/log/Log.h"
 #include "logic/scriptlib/misc/ScriptFilePath.h"
 #include "platform/fs/DurableFile.h"
-#include "platform/http/HttpClient.h"
+#include "platform/http/HttpTransferThread.h"
+#include "platform/taskpool/TaskPool.h"
 
 #include <atomic>
 #include <cinttypes>
@@ -42,7 +43,7 @@ enum class ClientHttpKind
 
 std::mutex g_clientHttpLock;
 std::shared_ptr<const ClientHttpContext> g_clientHttpContext = std::make_shared<ClientHttpContext>();
-Platform::TaskPool* g_clientHttpPool = nullptr;
+Platform::HttpTransferThread* g_clientHttpTransfers = nullptr;
 std::atomic<std::uint64_t> g_clientHttpDownloadCounter{0};
 
 constexpr const char* kAccessTokenHeader = "Access-Token";
@@ -53,10 +54,10 @@ std::shared_ptr<const ClientHttpContext> currentClientHttpContext()
     return g_clientHttpContext;
 }
 
-Platform::TaskPool& currentClientHttpPool()
+Platform::HttpTransferThread& currentClientHttpTransfers()
 {
     std::lock_guard<std::mutex> guard(g_clientHttpLock);
-    return g_clientHttpPool != nullptr ? *g_clientHttpPool : Platform::TaskPool::shared();
+    return g_clientHttpTransfers != nullptr ? *g_clientHttpTransfers : Platform::HttpTransferThread::shared();
 }
 
 std::string toStdText(const ZEPH::String& text)
@@ -153,7 +154,9 @@ bool isClientHost(const ClientHttpContext& context, const std::string& url)
 }
 
 // Common steps of every kind: refuse unsafe headers, keep the token with the client host, start
-// the transfer and park its future. finish turns the response into the answer.
+// the transfer and park its future. finish turns a status 200 response into the answer on the
+// task pool: it may write to the disk, which on the transfer thread would hold back every other
+// transfer.
 using ClientHttpFinish = std::function<ZEPH::String(const Platform::HttpResponse& response)>;
 
 void startClientHttp(ClientHttpKind kind, std::int32_t id, const ZEPH::String& url, Platform::HttpRequest request,
@@ -170,12 +173,13 @@ void startClientHttp(ClientHttpKind kind, std::int32_t id, const ZEPH::String& u
     if (!isClientHost(context, request.url))
         request.headers.remove(kAccessTokenHeader);
     request.originBoundHeaders.push_back(kAccessTokenHeader);
-    Platform::TaskFuture future = Platform::HttpClient::performAsync(
+    Platform::TaskFuture future = currentClientHttpTransfers().start(
         std::move(request),
         [kind, id, url, answers = std::move(answers), finish = std::move(finish)](Platform::HttpResponse&& response) {
-            if (finish)
+            if (finish && response.status == 200)
             {
-                answerClientHttp(answers, id, finish(response));
+                ZEPH::PendingHttpFutures::addToCurrent(Platform::TaskPool::shared().start(
+                    [id, answers, finish, response = std::move(response)] { answerClientHttp(answers, id, finish(response)); }));
                 return;
             }
             if (response.status == 200)
@@ -185,8 +189,7 @@ void startClientHttp(ClientHttpKind kind, std::int32_t id, const ZEPH::String& u
             }
             logClientHttpFailure(kind, url, response);
             answerClientHttp(answers, id, statusCodeAnswer(response.status));
-        },
-        currentClientHttpPool());
+        });
     ZEPH::PendingHttpFutures::addToCurrent(std::move(future));
 }
 
@@ -242,15 +245,15 @@ void ClientHttpRequest::shutdown()
         previous->answers->close();
 }
 
-void ClientHttpRequest::setTaskPool(Platform::TaskPool* pool)
+void ClientHttpRequest::setTransferThread(Platform::HttpTransferThread* transfers)
 {
     std::lock_guard<std::mutex> guard(g_clientHttpLock);
-    g_clientHttpPool = pool;
+    g_clientHttpTransfers = transfers;
 }
 
-Platform::TaskPool& ClientHttpRequest::taskPool()
+Platform::HttpTransferThread& ClientHttpRequest::transferThread()
 {
-    return currentClientHttpPool();
+    return currentClientHttpTransfers();
 }
 
 std::shared_ptr<ClientHttpAnswers> ClientHttpRequest::installedAnswers()
@@ -334,12 +337,7 @@ void ClientHttpRequest::asyncDownload(std::int32_t id, const ZEPH::String& url, 
         return;
     startClientHttp(ClientHttpKind::Download, id, url,
                     makeClientHttpRequest(Platform::HttpMethod::Get, url, params, JsonContentType, RequestTimeoutMs),
-                    *context, [url, systemPath](const Platform::HttpResponse& response) {
-                        if (response.status != 200)
-                        {
-                            logClientHttpFailure(ClientHttpKind::Download, url, response);
-                            return statusCodeAnswer(response.status);
-                        }
+                    *context, [systemPath](const Platform::HttpResponse& response) {
                         return downloadCodeAnswer(writeDownloadedFile(systemPath, response.body) ? 1 : 0);
                     });
 }

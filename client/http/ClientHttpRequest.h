@@ -15,15 +15,17 @@ struct StartParameter;
 
 namespace Platform
 {
-class TaskPool;
+class HttpTransferThread;
 }
 
 namespace QUADRON
 {
 // The scripts' and the error report's asynchronous requests to the platform's web services.
-// Each request is built on the caller's thread, runs on the task pool, and its answer (the body
-// on status 200, else {"status_code":N}) goes back through the installed answers to the main
-// thread; an id of 0 or below asks for no answer. The futures join the engine's pending list.
+// Each request is built on the caller's thread and runs on the transfer thread beside every
+// other request (none waits for another to end); its answer (the body on status 200, else
+// {"status_code":N}) goes back through the installed answers to the main thread, and an id of
+// 0 or below asks for no answer. A download writes its file on the task pool. The futures join
+// the engine's pending list.
 //
 // The user's token ("Access-Token") goes only to the client HTTP host's scheme, host and port,
 // and is dropped when a redirect leaves them. Paths that scripts give are confined to the game,
@@ -43,9 +45,9 @@ public:
     static void install(const GameClient::StartParameter& start, std::shared_ptr<ClientHttpAnswers> answers);
     // Main thread: closes the answers; answers of requests still running are dropped.
     static void shutdown();
-    // The pool of the requests (the process's shared pool unless set).
-    static void setTaskPool(Platform::TaskPool* pool);
-    static Platform::TaskPool& taskPool();
+    // The thread of the requests (the process's shared one unless set; null sets it back).
+    static void setTransferThread(Platform::HttpTransferThread* transfers);
+    static Platform::HttpTransferThread& transferThread();
     // The answers of the last install, null when none or after shutdown.
     static std::shared_ptr<ClientHttpAnswers> installedAnswers();
 

@@ -38,6 +38,6 @@ void GameAnalyticsRequest::post(std::int32_t id, const ZEPH::String& url, const 
             reply(id, std::move(answer));
     };
     ZEPH::PendingHttpFutures::addToCurrent(
-        ZEPH::AnalyticsRequest::send(std::move(callback), url, body, gzip, forwardedFor, ClientHttpRequest::taskPool()));
+        ZEPH::AnalyticsRequest::send(std::move(callback), url, body, gzip, forwardedFor, ClientHttpRequest::transferThread()));
 }
 }

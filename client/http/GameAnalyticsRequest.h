@@ -14,7 +14,7 @@ namespace QUADRON
 class GameAnalyticsRequest
 {
 public:
-    // Runs on the request's worker with the id and the answer: the body on status 200, else
+    // Runs on the transfer thread with the id and the answer: the body on status 200, else
     // {"status_code":N}.
     using Reply = std::function<void(std::int32_t id, ZEPH::String answer)>;
 

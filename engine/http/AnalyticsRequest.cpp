@@ -3,7 +3,7 @@
 #include "engine/compress/Gzip.h"
 #include "engine/log/Log.h"
 #include "engine/util/Base64.h"
-#include "platform/http/HttpClient.h"
+#include "platform/http/HttpTransferThread.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -85,14 +85,13 @@ Platform::HttpRequest AnalyticsRequest::build(const String& url, const String& b
 }
 
 Platform::TaskFuture AnalyticsRequest::send(Callback callback, const String& url, const String& body, bool gzip,
-                                            const String& forwardedFor, Platform::TaskPool& pool)
+                                            const String& forwardedFor, Platform::HttpTransferThread& transfers)
 {
-    return Platform::HttpClient::performAsync(
+    return transfers.start(
         build(url, body, gzip, forwardedFor),
         [callback = std::move(callback)](Platform::HttpResponse&& response) {
             if (callback)
                 callback(static_cast<int>(response.status), response.body);
-        },
-        pool);
+        });
 }
 }

@@ -2,7 +2,7 @@
 
 #include "engine/memory/String.h"
 #include "platform/http/HttpRequest.h"
-#include "platform/taskpool/TaskPool.h"
+#include "platform/http/HttpTransferThread.h"
 
 #include <functional>
 #include <string>
@@ -15,7 +15,7 @@ namespace ZEPH
 class AnalyticsRequest
 {
 public:
-    // Runs on the pool thread after the transfer: the status (0 when no answer came), the body.
+    // Runs on the transfer thread after the transfer: the status (0 when no answer came), the body.
     using Callback = std::function<void(int status, const std::string& body)>;
 
     static constexpr int TimeoutMs = 6000;
@@ -27,7 +27,8 @@ public:
 
     // Main thread: builds the request with the current key and starts it at once.
     static Platform::TaskFuture send(Callback callback, const String& url, const String& body, bool gzip,
-                                     const String& forwardedFor, Platform::TaskPool& pool = Platform::TaskPool::shared());
+                                     const String& forwardedFor,
+                                     Platform::HttpTransferThread& transfers = Platform::HttpTransferThread::shared());
 
     // The request as send starts it.
     static Platform::HttpRequest build(const String& url, const String& body, bool gzip, const String& forwardedFor);

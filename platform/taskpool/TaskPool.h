@@ -25,8 +25,23 @@ public:
 
 private:
     friend class TaskPool;
+    friend class TaskDone;
     explicit TaskFuture(std::shared_ptr<std::atomic<bool>> done) : m_pDone(std::move(done)) {}
 
+    std::shared_ptr<std::atomic<bool>> m_pDone;
+};
+
+// The finishing side of a TaskFuture whose work runs outside a pool (a transfer on the HTTP
+// layer's own thread): the future turns ready when finish is called.
+class TaskDone
+{
+public:
+    TaskDone() : m_pDone(std::make_shared<std::atomic<bool>>(false)) {}
+
+    TaskFuture future() const { return TaskFuture(m_pDone); }
+    void finish() { m_pDone->store(true, std::memory_order_release); }
+
+private:
     std::shared_ptr<std::atomic<bool>> m_pDone;
 };
 

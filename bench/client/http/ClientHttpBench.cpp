@@ -11,7 +11,6 @@
 #include "client/start/StartParameter.h"
 #include "engine/http/PendingHttpFutures.h"
 #include "logic/asynccall/UAsyncCall.h"
-#include "platform/taskpool/TaskPool.h"
 
 #include "bench/engine/script/PairedRuns.h"
 #include "tests/platform/http/LocalHttpServers.h"
@@ -115,7 +114,7 @@ void multiGets(CURLM* multi, const std::string& url, BenchAnswerQueue& answers)
 }
 
 // One thread that runs each batch it is given on one multi handle it keeps, as a program keeps
-// one for its transfers (and the handle's caches, as asyncGet's pool threads keep theirs).
+// one for its transfers (and the handle's caches, as asyncGet's transfer thread keeps its own).
 class BenchTransferThread
 {
 public:

@@ -5,7 +5,7 @@
 #include "client/start/StartParameter.h"
 #include "engine/http/PendingHttpFutures.h"
 #include "logic/asynccall/UAsyncCall.h"
-#include "platform/taskpool/TaskPool.h"
+#include "platform/http/HttpTransferThread.h"
 #include "tests/platform/http/LocalHttpServers.h"
 
 #include <chrono>
@@ -60,14 +60,14 @@ private:
                                __builtin_trap();
                            ++m_answers;
                        }));
-        QUADRON::ClientHttpRequest::setTaskPool(&m_pool);
+        QUADRON::ClientHttpRequest::setTransferThread(&m_transfers);
     }
 
     std::string m_downloadPath;
     QUADRON::UAsyncCall m_queue;
     int m_answers = 0;
     ZEPH::PendingHttpFutures m_futures;
-    Platform::TaskPool m_pool{4};
+    Platform::HttpTransferThread m_transfers;
 };
 }
 

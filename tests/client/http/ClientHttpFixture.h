@@ -5,7 +5,7 @@
 #include "client/start/StartParameter.h"
 #include "engine/http/PendingHttpFutures.h"
 #include "logic/asynccall/UAsyncCall.h"
-#include "platform/taskpool/TaskPool.h"
+#include "platform/http/HttpTransferThread.h"
 #include "tests/client/start/ScratchFolder.h"
 #include "tests/engine/log/MessageRecorder.h"
 #include "tests/platform/http/LocalHttpServers.h"
@@ -21,7 +21,7 @@
 namespace QUADRON
 {
 // A client identity aimed at a local server, a queue and receiver of the test's own, the engine's
-// pending list and a pool; requests' answers are drained by the test.
+// pending list and a transfer thread; requests' answers are drained by the test.
 class ClientHttpFixture : public ::testing::Test
 {
 protected:
@@ -29,13 +29,13 @@ protected:
 
     ClientHttpFixture()
     {
-        ClientHttpRequest::setTaskPool(&pool);
+        ClientHttpRequest::setTransferThread(&transfers);
         installFor(server.url(""));
     }
     ~ClientHttpFixture() override
     {
         ClientHttpRequest::shutdown();
-        ClientHttpRequest::setTaskPool(nullptr);
+        ClientHttpRequest::setTransferThread(nullptr);
     }
 
     // Answers go to the receiver, or into received when none is given.
@@ -90,7 +90,7 @@ protected:
     std::shared_ptr<ClientHttpAnswers> answersChannel;
     std::vector<Answer> received;
     ZEPH::PendingHttpFutures futures;
-    Platform::TaskPool pool{16};
+    Platform::HttpTransferThread transfers;
 };
 
 inline ZEPH::String zs(const std::string& text)

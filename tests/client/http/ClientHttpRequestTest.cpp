@@ -333,16 +333,29 @@ TEST_F(ClientHttpRequestTest, AnswersAfterShutdownAreDropped)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     HttpTest::RawHttpResponder silent("");
     {
-        Platform::TaskPool stopping(2);
-        ClientHttpRequest::setTaskPool(&stopping);
+        Platform::HttpTransferThread stopping;
+        ClientHttpRequest::setTransferThread(&stopping);
         ClientHttpRequest::asyncGet(28, zs(silent.url("/slow")), {});
         ASSERT_TRUE(silent.waitForRequests(1));
         ClientHttpRequest::shutdown();
-        ClientHttpRequest::setTaskPool(&pool);
-    } // the stopping pool aborts the transfer; its answer finds the answers closed
+        ClientHttpRequest::setTransferThread(&transfers);
+    } // the stopping thread aborts the transfer; its answer finds the answers closed
     settle();
     EXPECT_TRUE(received.empty());
     EXPECT_FALSE(answersChannel->isOpen());
+}
+
+TEST_F(ClientHttpRequestTest, ASlowRequestDoesNotHoldBackOneMadeAfterIt)
+{
+    HttpTest::RawHttpResponder silent("");
+    ClientHttpRequest::asyncGet(29, zs(silent.url("/slow")), {});
+    ASSERT_TRUE(silent.waitForRequests(1));
+    ClientHttpRequest::asyncGet(30, zs(server.url("/fast")), {});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(ClientHttpRequest::RequestTimeoutMs / 2000);
+    while (received.empty() && std::chrono::steady_clock::now() < end)
+        if (!queue.realCall())
+            queue.waitForCall(std::chrono::milliseconds(1));
+    EXPECT_EQ(received, (std::vector<Answer>{{30, "ok"}}));
 }
 
 TEST_F(ClientHttpRequestTest, AnalyticsAnswersEveryIdAndLogsFailures)

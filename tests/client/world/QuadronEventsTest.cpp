@@ -2,7 +2,7 @@
 #include "client/http/ClientHttpRequest.h"
 #include "engine/http/AnalyticsRequest.h"
 #include "logic/asynccall/UAsyncCall.h"
-#include "platform/taskpool/TaskPool.h"
+#include "platform/http/HttpTransferThread.h"
 #include "tests/client/world/QuadronTestSupport.h"
 #include "tests/platform/http/LocalHttpServers.h"
 
@@ -23,7 +23,7 @@ constexpr const char* RecordClientEvents =
     "got = {} function client_event(kind, a, b) got[#got + 1] = kind .. '|' .. tostring(a) .. '|' .. tostring(b) end";
 }
 
-// A client world object whose requests run on a pool of the test's, answers coming back through
+// A client world object whose requests run on a transfer thread of the test's, answers coming back through
 // the test's main-thread queue.
 class QuadronEvents : public QuadronFixture
 {
@@ -31,14 +31,14 @@ protected:
     void SetUp() override
     {
         QuadronFixture::SetUp();
-        QUADRON::ClientHttpRequest::setTaskPool(&pool);
+        QUADRON::ClientHttpRequest::setTransferThread(&transfers);
         GameClient::MainThreadCalls::install(&queue);
         ZEPH::AnalyticsRequest::setSecretKey("");
     }
     void TearDown() override
     {
         GameClient::MainThreadCalls::install(nullptr);
-        QUADRON::ClientHttpRequest::setTaskPool(nullptr);
+        QUADRON::ClientHttpRequest::setTransferThread(nullptr);
         queue.clear();
         QuadronFixture::TearDown();
     }
@@ -52,7 +52,7 @@ protected:
         }
     }
 
-    Platform::TaskPool pool{2};
+    Platform::HttpTransferThread transfers;
     QUADRON::UAsyncCall queue;
 };
 

@@ -92,14 +92,14 @@ protected:
         std::promise<std::pair<int, std::string>> done;
         AnalyticsRequest::send([&done](int status, const std::string& text) { done.set_value({status, text}); },
                                String(url.c_str()), String(body.data(), body.size()), gzip,
-                               String(forwardedFor.c_str()), pool);
+                               String(forwardedFor.c_str()), transfers);
         auto answer = done.get_future();
         EXPECT_EQ(answer.wait_for(10s), std::future_status::ready);
         return answer.get();
     }
 
-    Platform::TaskPool pool{4};
     HttpTest::RawHttpResponder responder;
+    Platform::HttpTransferThread transfers;
 };
 
 std::string eventJson(std::size_t events)

@@ -2,12 +2,14 @@
 
 // Servers on 127.0.0.1 with a port the system picks, started and stopped by the test: a
 // cpp-httplib server that records what it received, and a socket responder that answers every
-// connection with the same bytes (or none) and keeps each request's raw bytes.
+// connection with the same bytes (or none), one connection at a time, and keeps each request's
+// raw bytes.
 
 #include <httplib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,6 +61,9 @@ public:
         m_server.Post(".*", record);
         m_server.Put(".*", record);
         m_server.Delete(".*", record);
+        // Each answer closes its connection: a connection the client keeps would hold the
+        // server's stop for its keep-alive time-out.
+        m_server.set_keep_alive_max_count(1);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running())
@@ -189,8 +194,12 @@ private:
                 sent += static_cast<std::size_t>(n);
             }
             ::shutdown(connection, SHUT_WR);
+            // Read what the client still sends until it closes, so the close sends no reset; a
+            // client that keeps its connection for later requests gets a moment, as a server's
+            // idle time-out gives it.
             char drain[256];
-            while (::recv(connection, drain, sizeof(drain), 0) > 0)
+            pollfd readable{connection, POLLIN, 0};
+            while (::poll(&readable, 1, 20) > 0 && ::recv(connection, drain, sizeof(drain), 0) > 0)
             {
             }
             ::close(connection);

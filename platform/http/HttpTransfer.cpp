@@ -1,0 +1,263 @@
+#include "platform/http/HttpTransfer.h"
+
+#include "platform/taskpool/TaskPool.h"
+
+#include <cstdio>
+#include <string_view>
+#include <utility>
+
+namespace Platform
+{
+namespace
+{
+size_t appendHttpBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* state = static_cast<HttpTransfer::HopState*>(user);
+    state->body->append(data, size * count);
+    return size * count;
+}
+
+// A status line starts the headers of a new answer; header lines without a colon are ignored.
+size_t collectHttpHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* state = static_cast<HttpTransfer::HopState*>(user);
+    const std::string_view line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0)
+    {
+        *state->headers = HttpHeaders();
+        return size * count;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return size * count;
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    state->headers->set(line.substr(0, colon), value);
+    return size * count;
+}
+
+int reportHttpProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+                       curl_off_t uploaded)
+{
+    auto* state = static_cast<HttpTransfer::HopState*>(user);
+    if (state->pool != nullptr && state->pool->isStopping())
+        return 1;
+    if (state->progress != nullptr && *state->progress)
+        return (*state->progress)(downloadTotal, downloaded, uploadTotal, uploaded);
+    return 0;
+}
+
+// libcurl's header syntax: "Name: value", and "Name;" for an empty value ("Name:" alone would
+// only suppress a header of libcurl's own).
+std::unique_ptr<curl_slist, CurlListDeleter> makeHttpHeaderList(const HttpRequest& request, bool atOrigin)
+{
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : request.headers)
+    {
+        bool bound = false;
+        const HttpHeaderNameLess less;
+        for (const std::string& boundName : request.originBoundHeaders)
+            bound = bound || (!less(boundName, name) && !less(name, boundName));
+        if (bound && !atOrigin)
+            continue;
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        curl_slist* grown = curl_slist_append(list, line.c_str());
+        if (grown == nullptr)
+            break;
+        list = grown;
+    }
+    return std::unique_ptr<curl_slist, CurlListDeleter>(list);
+}
+
+std::unique_ptr<curl_mime, CurlMimeDeleter> makeHttpForm(CURL* handle, const std::vector<HttpFormPart>& parts)
+{
+    std::unique_ptr<curl_mime, CurlMimeDeleter> mime(curl_mime_init(handle));
+    for (const HttpFormPart& part : parts)
+    {
+        curl_mimepart* field = curl_mime_addpart(mime.get());
+        curl_mime_name(field, part.name.c_str());
+        switch (part.kind)
+        {
+        case HttpFormPart::Kind::Text:
+            curl_mime_data(field, part.content.data(), part.content.size());
+            break;
+        case HttpFormPart::Kind::File:
+            curl_mime_filedata(field, part.content.c_str());
+            break;
+        case HttpFormPart::Kind::Memory:
+            curl_mime_data(field, part.content.data(), part.content.size());
+            curl_mime_filename(field, part.fileName.c_str());
+            break;
+        }
+        if (!part.contentType.empty())
+            curl_mime_type(field, part.contentType.c_str());
+    }
+    return mime;
+}
+
+bool isHttpRedirect(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+}
+
+HttpTransfer::HttpTransfer(const HttpRequest& request, const TaskPool* pool, bool keepConnection)
+    : m_request(request), m_bKeepConnection(keepConnection), m_method(request.method)
+{
+    m_state = HopState{&m_response.body, &m_response.headers, &request.progress, pool};
+    if (request.headers.firstUnsafe() != nullptr)
+    {
+        refuse(CURLE_BAD_FUNCTION_ARGUMENT, "a header has a line break or an invalid name");
+        return;
+    }
+    m_strUrl = HttpUrl::withQuery(request.url, request.parameters);
+    m_bFirstHasOrigin = HttpUrl::originOf(m_strUrl, m_firstOrigin);
+    m_deadline = std::chrono::steady_clock::now() + request.timeout;
+}
+
+void HttpTransfer::refuse(CURLcode code, const char* message)
+{
+    m_bRefused = true;
+    m_response.curlCode = code;
+    m_response.curlMessage = message;
+}
+
+bool HttpTransfer::startHop(CURL* easy)
+{
+    if (m_bRefused)
+        return false;
+    if (easy == nullptr)
+    {
+        refuse(CURLE_FAILED_INIT, "no libcurl handle");
+        return false;
+    }
+    HttpUrl::Origin origin;
+    if (!HttpUrl::originOf(m_strUrl, origin))
+    {
+        // Also what an empty or schemeless address gives: libcurl would guess http.
+        refuse(CURLE_UNSUPPORTED_PROTOCOL, "only http and https addresses are allowed");
+        return false;
+    }
+    m_pEasy = easy;
+    curl_easy_reset(easy);
+    m_errorText[0] = '\0';
+    m_response.body.clear();
+    m_response.headers = HttpHeaders();
+    for (const HttpEasyOption& option : m_request.easyOptions)
+    {
+        if (option)
+            option(easy);
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, m_strUrl.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A thread's reused handle would otherwise keep its connection open until the thread ends.
+    if (!m_bKeepConnection)
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendHttpBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &m_state);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &collectHttpHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &m_state);
+    // Only what watches the transfer asks libcurl for its progress calls.
+    if (m_state.pool != nullptr || m_request.progress)
+    {
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &reportHttpProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &m_state);
+    }
+    if (m_request.timeout.count() > 0)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+        {
+            refuse(CURLE_OPERATION_TIMEDOUT, "time-out while following redirects");
+            m_response.status = 0;
+            return false;
+        }
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    }
+    if (m_request.connectTimeout.count() > 0)
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_request.connectTimeout.count()));
+
+    const bool atOrigin = m_bFirstHasOrigin && origin == m_firstOrigin;
+    m_headerList = makeHttpHeaderList(m_request, atOrigin);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headerList.get());
+
+    m_form.reset();
+    switch (m_method)
+    {
+    case HttpMethod::Get:
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        break;
+    case HttpMethod::Delete:
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE");
+        break;
+    case HttpMethod::Post:
+        if ((m_request.multipartForm || !m_request.form.empty()) && !m_bDropBody)
+        {
+            m_form = makeHttpForm(easy, m_request.form);
+            curl_easy_setopt(easy, CURLOPT_MIMEPOST, m_form.get());
+        }
+        else
+        {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_request.body.data());
+        }
+        break;
+    case HttpMethod::Put:
+        if (m_request.uploadFile != nullptr)
+        {
+            std::rewind(m_request.uploadFile);
+            curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(easy, CURLOPT_READDATA, m_request.uploadFile);
+            curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_request.uploadFileSize));
+        }
+        else
+        {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_request.body.data());
+        }
+        break;
+    }
+    return true;
+}
+
+bool HttpTransfer::finishHop(CURLcode code)
+{
+    m_response.curlCode = code;
+    m_response.curlMessage = code == CURLE_OK ? std::string() : m_errorText[0] ? m_errorText : curl_easy_strerror(code);
+    m_response.status = 0;
+    curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &m_response.status);
+    m_response.finalUrl = m_strUrl;
+    if (code != CURLE_OK)
+    {
+        // A transfer cut short is no answer; what its status line said is kept apart, for
+        // callers that resume what arrived.
+        m_response.brokenOffStatus = m_response.status;
+        m_response.status = 0;
+        return false;
+    }
+    char* location = nullptr;
+    if (!isHttpRedirect(m_response.status) || m_nHop >= m_request.maxRedirects ||
+        curl_easy_getinfo(m_pEasy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || location == nullptr)
+        return false;
+    const bool becomesGet = m_response.status == 303 || (m_method == HttpMethod::Post && m_response.status != 307 &&
+                                                         m_response.status != 308);
+    if (becomesGet && m_method != HttpMethod::Get)
+    {
+        m_method = HttpMethod::Get;
+        m_bDropBody = true;
+    }
+    m_strUrl = location;
+    ++m_nHop;
+    return true;
+}
+}

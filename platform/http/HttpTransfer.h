@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/http/HttpRequest.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace Platform
+{
+class TaskPool;
+
+struct CurlEasyDeleter
+{
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct CurlListDeleter
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct CurlMimeDeleter
+{
+    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
+
+// One request's way through its hops on a libcurl handle, whoever runs the hops (a blocking
+// perform or a multi handle): startHop sets the handle up for the next hop, finishHop reads what
+// the hop gave and says whether a redirect follows. The request must outlive the transfer, and
+// the transfer stays where it is while a hop runs: libcurl holds pointers into it.
+class HttpTransfer
+{
+public:
+    // pool: a stopping pool aborts the hop; none when null. keepConnection: the hop's connection
+    // may serve later transfers of the same multi handle; otherwise it closes with the hop.
+    HttpTransfer(const HttpRequest& request, const TaskPool* pool, bool keepConnection);
+    HttpTransfer(const HttpTransfer&) = delete;
+    HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+    // False when the request ends without this hop (refused, or out of time): the response says why.
+    bool startHop(CURL* easy);
+    // The hop ended with code: true when another hop follows.
+    bool finishHop(CURLcode code);
+
+    const HttpRequest& request() const { return m_request; }
+    HttpResponse& response() { return m_response; }
+
+    // What one hop's callbacks write to.
+    struct HopState
+    {
+        std::string* body = nullptr;
+        HttpHeaders* headers = nullptr;
+        const HttpProgress* progress = nullptr;
+        const TaskPool* pool = nullptr;
+    };
+
+private:
+    void refuse(CURLcode code, const char* message);
+
+    const HttpRequest& m_request;
+    HopState m_state;
+    bool m_bKeepConnection;
+    HttpResponse m_response;
+    bool m_bRefused = false;
+    std::string m_strUrl;
+    HttpUrl::Origin m_firstOrigin;
+    bool m_bFirstHasOrigin = false;
+    std::chrono::steady_clock::time_point m_deadline;
+    HttpMethod m_method;
+    bool m_bDropBody = false;
+    int m_nHop = 0;
+    CURL* m_pEasy = nullptr;
+    std::unique_ptr<curl_slist, CurlListDeleter> m_headerList;
+    std::unique_ptr<curl_mime, CurlMimeDeleter> m_form;
+    char m_errorText[CURL_ERROR_SIZE] = {};
+};
+}
