@@ -124,13 +124,35 @@ private:
     void deleteRecords();
     void emit();
     // Ages a live record and restores it for the controllers; false when it died.
-    bool age(EffectParticle& particle, std::int32_t delta);
-    // Moves a record the controllers ran on. flip: the node's scale when world-space motion is
-    // flipped for a window.
-    void move(EffectParticle& particle, const Vector3* flip);
-    void placeFollowing(EffectParticle& particle);
+    inline bool age(EffectParticle& particle, std::int32_t delta);
+    // What moving the records of a run shares, read from the layer after the run's controllers:
+    // held as values, as stores through a record may alias the layer's own fields and would
+    // have them read again for every record.
+    struct MotionFrame
+    {
+        // The node's scale when world-space motion is flipped for a window; null otherwise.
+        const Vector3* flip = nullptr;
+        float halfAddSpeed = 0.0f;
+        float scale = 1.0f;
+        Color colour;
+        Quaternion orientation;
+        Vector3 position;
+        bool followParent = false;
+        bool transScale = false;
+        bool perpendicular = false;
+    };
+    MotionFrame motionFrame(const Vector3* flip) const;
+    // Moves a record the controllers ran on.
+    inline void move(EffectParticle& particle, const MotionFrame& frame);
+    inline void placeFollowing(EffectParticle& particle, const MotionFrame& frame);
     void placeInWorld(EffectParticle& particle);
-    void followMotion(EffectParticle& particle) const;
+    void followMotion(EffectParticle& particle);
+    // Where a pool record was at the frame before, for the kinds that turn to their motion: kept
+    // beside the pool, as only those kinds read it.
+    Vector3& previousPosition(const EffectParticle& record)
+    {
+        return m_previousPositions[static_cast<std::size_t>(&record - m_records.data())];
+    }
     // The renderable for the frame with its counts locked; null when nothing can be drawn.
     EffectRenderable* lockFrame(std::uint32_t vertexNum, std::uint32_t indexNum, std::uint16_t& first,
                                 EffectVertexFmt*& vertices, std::uint16_t*& indices);
@@ -150,6 +172,7 @@ private:
     FreeList m_freeList;
     // Every record of the pool, created by prepare; the lists point into it.
     std::vector<EffectParticle, SA<EffectParticle>> m_records;
+    std::vector<Vector3, SA<Vector3>> m_previousPositions;
     EffectParticleControllerSet* m_pControllerSet = nullptr;
     std::int32_t m_nEmitInterval = 100;
     std::int32_t m_nEmitAccum = 0;
