@@ -112,7 +112,7 @@ private:
         const Matrix4* world = nullptr;
     };
     QuadFrame quadFrame() const;
-    // Inline in the drawing source, as is textureRect, the only one to call them.
+    // Inline in the drawing source, the only one to call it.
     inline void buildQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top, float width,
                           float height, const EffectParticle& particle, const QuadFrame& frame) const;
     // buildQuad's 3-D billboard that is not perpendicular, given its scaled edges: the local quad
@@ -158,8 +158,6 @@ private:
                                 EffectVertexFmt*& vertices, std::uint16_t*& indices);
     void writeQuads(std::uint32_t live);
     void writeRendererMeshes(const EffectRendererController& renderer, std::uint32_t live);
-    // The material's rectangle narrowed by the particle's fraction: u0, v0, u1, v1.
-    inline void textureRect(const EffectParticle& particle, float (&uv)[4]) const;
 
     // The records lie where their pool put them: a walk over the live ones asks for the record
     // this many ahead. Asked for 8 ahead, the step still waited on them from memory; it gained up

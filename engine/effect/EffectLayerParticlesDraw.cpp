@@ -22,6 +22,20 @@ namespace
 constexpr std::uint64_t kMaxLockCount = 0xFFFF;
 
 bool isTurned(float degrees) { return std::fabs(degrees) > 1.0f; }
+
+// The material's rectangle of the frame narrowed by the particle's fraction: u0, v0, u1, v1. The
+// rectangle is the walk's own copy: read through the material, it was loaded again for every
+// particle, as the vertex stores might have changed it.
+[[gnu::always_inline]] inline void narrowedRect(const EffectMaterial::UVRect& rect, const EffectParticle& particle,
+                                                float (&uv)[4])
+{
+    const float du = rect.rightU - rect.leftU;
+    const float dv = rect.bottomV - rect.topV;
+    uv[0] = rect.leftU + du * particle.m_fUVFraction[0];
+    uv[1] = rect.topV + dv * particle.m_fUVFraction[1];
+    uv[2] = rect.leftU + du * particle.m_fUVFraction[2];
+    uv[3] = rect.topV + dv * particle.m_fUVFraction[3];
+}
 }
 
 void EffectLayerParticles::applyRenderableParams(EffectRenderable& renderable) const
@@ -78,7 +92,7 @@ void EffectLayerParticles::buildOrientedQuad(Vector3 (&corners)[4], float xs0, f
         corners[i] = placement.transformAffine(local[i]);
 }
 
-// Inline, as is textureRect: called, their corners and texture corners went through memory and
+// Inline, as is narrowedRect: called, their corners and texture corners went through memory and
 // were read back before their piecewise stores had landed, on every quad.
 [[gnu::always_inline]] inline void EffectLayerParticles::buildQuad(Vector3 (&corners)[4], float left, float right,
                                                                    float bottom, float top, float width, float height,
@@ -91,7 +105,11 @@ void EffectLayerParticles::buildOrientedQuad(Vector3 (&corners)[4], float xs0, f
     const float turn = particle.m_fSelfRotation;
     if (m_b3DBillboard && !m_bPrependicular)
     {
-        buildOrientedQuad(corners, left * xs, right * xs, bottom * ys, top * ys, particle, frame);
+        // Its own array: handed to the call, the caller's corners would live in memory on the
+        // camera-facing path too.
+        Vector3 oriented[4];
+        buildOrientedQuad(oriented, left * xs, right * xs, bottom * ys, top * ys, particle, frame);
+        std::copy(oriented, oriented + 4, corners);
         return;
     }
     Vector3 xAxis = frame.xAxis;
@@ -151,18 +169,6 @@ void EffectLayerParticles::buildParticleQuad(Vector3 (&corners)[4], float left, 
     buildQuad(corners, left, right, bottom, top, width, height, particle, quadFrame());
 }
 
-[[gnu::always_inline]] inline void EffectLayerParticles::textureRect(const EffectParticle& particle,
-                                                                     float (&uv)[4]) const
-{
-    const EffectMaterial::UVRect& rect = m_pMaterial->getCurrentRect();
-    const float du = rect.rightU - rect.leftU;
-    const float dv = rect.bottomV - rect.topV;
-    uv[0] = rect.leftU + du * particle.m_fUVFraction[0];
-    uv[1] = rect.topV + dv * particle.m_fUVFraction[1];
-    uv[2] = rect.leftU + du * particle.m_fUVFraction[2];
-    uv[3] = rect.topV + dv * particle.m_fUVFraction[3];
-}
-
 EffectRenderable* EffectLayerParticles::lockFrame(std::uint32_t vertexNum, std::uint32_t indexNum,
                                                   std::uint16_t& first, EffectVertexFmt*& vertices,
                                                   std::uint16_t*& indices)
@@ -217,6 +223,7 @@ void EffectLayerParticles::writeQuads(std::uint32_t live)
     const float bottom = -m_fCenterHeight;
     const float top = 1.0f - m_fCenterHeight;
     const QuadFrame quadBasis = quadFrame();
+    const EffectMaterial::UVRect rect = m_pMaterial->getCurrentRect();
     std::uint32_t drawn = 0;
     for (std::size_t i = 0; i < live; ++i)
     {
@@ -228,14 +235,19 @@ void EffectLayerParticles::writeQuads(std::uint32_t live)
         Vector3 corners[4];
         buildQuad(corners, left, right, bottom, top, m_fWidth, m_fHeight, *particle, quadBasis);
         float uv[4];
-        textureRect(*particle, uv);
-        const float plain[4][2] = {{uv[0], uv[3]}, {uv[2], uv[3]}, {uv[0], uv[1]}, {uv[2], uv[1]}};
-        const float swapped[4][2] = {{uv[2], uv[3]}, {uv[2], uv[1]}, {uv[0], uv[3]}, {uv[0], uv[1]}};
-        const float(&texture)[4][2] = swap ? swapped : plain;
+        narrowedRect(rect, *particle, uv);
+        // The texture corners chosen as values: picked from tables, each pair was read as one
+        // word before its two stores had landed, on every vertex.
+        const float u0 = swap ? uv[2] : uv[0];
+        const float v1 = swap ? uv[1] : uv[3];
+        const float v2 = swap ? uv[3] : uv[1];
+        const float u3 = swap ? uv[0] : uv[2];
         const std::uint32_t colour = particle->m_colour.getAsABGR();
         EffectVertexFmt* quad = vertices + 4 * drawn;
-        for (int i = 0; i < 4; ++i)
-            quad[i] = {corners[i].x, corners[i].y, corners[i].z, colour, texture[i][0], texture[i][1]};
+        quad[0] = {corners[0].x, corners[0].y, corners[0].z, colour, u0, uv[3]};
+        quad[1] = {corners[1].x, corners[1].y, corners[1].z, colour, uv[2], v1};
+        quad[2] = {corners[2].x, corners[2].y, corners[2].z, colour, uv[0], v2};
+        quad[3] = {corners[3].x, corners[3].y, corners[3].z, colour, u3, uv[1]};
         const auto base = static_cast<std::uint16_t>(first + 4 * drawn);
         std::uint16_t* triangles = indices + 6 * drawn;
         triangles[0] = base;
@@ -268,13 +280,14 @@ void EffectLayerParticles::writeRendererMeshes(const EffectRendererController& r
         return;
     const bool swap = m_pMaterial->isUVSwap();
     const QuadFrame quadBasis = quadFrame();
+    const EffectMaterial::UVRect rect = m_pMaterial->getCurrentRect();
     std::uint32_t drawn = 0;
     for (const EffectParticle* particle : m_activeList)
     {
         if (particle->m_nDrawDelay >= 1)
             continue;
         float uv[4];
-        textureRect(*particle, uv);
+        narrowedRect(rect, *particle, uv);
         EffectVertexFmt* mesh = vertices + g * drawn;
         renderer.fillVertices(uv, swap, mesh);
         Vector3 corners[4];
