@@ -8,6 +8,7 @@
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/log/Log.h"
 #include "engine/math/Box.h"
+#include "engine/math/Vector3Lanes.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 
@@ -28,13 +29,6 @@ constexpr std::uint64_t kMaxLockCount = 0xFFFF;
 bool isTurned(float degrees) { return std::fabs(degrees) > 1.0f; }
 
 #if defined(__SSE2__)
-// A point in four lanes, the fourth 0; only its three floats are read.
-[[gnu::always_inline]] inline __m128 pointLanes(const Vector3& point)
-{
-    const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&point.x)));
-    return _mm_movelh_ps(xy, _mm_load_ss(&point.z));
-}
-
 struct AffineRows
 {
     __m128 row[4];
@@ -272,8 +266,8 @@ void EffectLayerParticles::writeQuads(std::uint32_t live)
     // buildQuad's camera-facing quad that is not turned, in lanes: the same operations in the
     // same order on each coordinate, a third of the instructions. The other quads take buildQuad.
     const bool facing = !m_b3DBillboard;
-    const __m128 xAxis = pointLanes(quadBasis.xAxis);
-    const __m128 yAxis = pointLanes(quadBasis.yAxis);
+    const __m128 xAxis = vector3Lanes(quadBasis.xAxis);
+    const __m128 yAxis = vector3Lanes(quadBasis.yAxis);
     const AffineRows world = quadBasis.world != nullptr ? affineRows(*quadBasis.world) : AffineRows{};
 #endif
     std::uint32_t drawn = 0;
@@ -294,7 +288,7 @@ void EffectLayerParticles::writeQuads(std::uint32_t live)
             const __m128 highY = _mm_mul_ps(yAxis, _mm_set1_ps(top * ys));
             const __m128 leftX = _mm_mul_ps(xAxis, _mm_set1_ps(left * xs));
             const __m128 rightX = _mm_mul_ps(xAxis, _mm_set1_ps(right * xs));
-            const __m128 position = pointLanes(particle->m_vPosition);
+            const __m128 position = vector3Lanes(particle->m_vPosition);
             corners[0] = _mm_add_ps(_mm_add_ps(lowY, leftX), position);
             corners[1] = _mm_add_ps(_mm_add_ps(lowY, rightX), position);
             corners[2] = _mm_add_ps(_mm_add_ps(highY, leftX), position);
@@ -310,7 +304,7 @@ void EffectLayerParticles::writeQuads(std::uint32_t live)
             Vector3 built[4];
             buildQuad(built, left, right, bottom, top, m_fWidth, m_fHeight, *particle, quadBasis);
             for (int k = 0; k < 4; ++k)
-                corners[k] = pointLanes(built[k]);
+                corners[k] = vector3Lanes(built[k]);
         }
 #else
         Vector3 corners[4];
