@@ -170,7 +170,6 @@ bool EffectLayerParticles::prepare()
     }
     deleteRecords();
     m_records.resize(static_cast<std::size_t>(size));
-    m_previousPositions.resize(m_records.size());
     m_activeList.reserve(m_records.size());
     for (EffectParticle& record : m_records)
         m_freeList.push_back(&record);
@@ -188,7 +187,6 @@ void EffectLayerParticles::deleteRecords()
     m_activeList.clear();
     m_freeList.clear();
     m_records.clear();
-    m_previousPositions.clear();
 }
 
 void EffectLayerParticles::restart()
@@ -260,7 +258,7 @@ void EffectLayerParticles::initParticle(EffectParticle& particle)
 
 [[gnu::always_inline]] inline bool EffectLayerParticles::age(EffectParticle& particle, std::int32_t delta)
 {
-    if (particle.m_nDrawDelay > std::numeric_limits<std::int8_t>::min())
+    if (particle.m_nDrawDelay > std::numeric_limits<std::int32_t>::min())
         --particle.m_nDrawDelay;
     particle.m_nAge = addEffectTime(particle.m_nAge, delta);
     if (particle.m_nAge > particle.m_nLife)
@@ -400,7 +398,7 @@ void EffectLayerParticles::emit()
         if (m_nRemainQuota >= 0)
             --m_nRemainQuota;
         if (m_bFollowParent)
-            previousPosition(particle) = particle.m_vPosition;
+            particle.m_vPreviousPosition = particle.m_vPosition;
         else
             placeInWorld(particle);
     }
@@ -422,13 +420,12 @@ void EffectLayerParticles::placeInWorld(EffectParticle& particle)
     if (!m_bNoTransScale)
         particle.m_vPosition *= m_fScale;
     particle.m_vPosition += particle.m_vEmitOrigin;
-    previousPosition(particle) = particle.m_vPosition;
+    particle.m_vPreviousPosition = particle.m_vPosition;
 }
 
-void EffectLayerParticles::followMotion(EffectParticle& particle)
+void EffectLayerParticles::followMotion(EffectParticle& particle) const
 {
-    Vector3& previous = previousPosition(particle);
-    Vector3 motion = particle.m_vPosition - previous;
+    Vector3 motion = particle.m_vPosition - particle.m_vPreviousPosition;
     if (motion.squaredLength() > 1e-6f)
     {
         motion.normalise();
@@ -436,6 +433,6 @@ void EffectLayerParticles::followMotion(EffectParticle& particle)
     }
     else
         particle.m_vDirection = particle.m_vSavedDirection;
-    previous = particle.m_vPosition;
+    particle.m_vPreviousPosition = particle.m_vPosition;
 }
 }

@@ -146,13 +146,7 @@ private:
     inline void move(EffectParticle& particle, const MotionFrame& frame);
     inline void placeFollowing(EffectParticle& particle, const MotionFrame& frame);
     void placeInWorld(EffectParticle& particle);
-    void followMotion(EffectParticle& particle);
-    // Where a pool record was at the frame before, for the kinds that turn to their motion: kept
-    // beside the pool, as only those kinds read it.
-    Vector3& previousPosition(const EffectParticle& record)
-    {
-        return m_previousPositions[static_cast<std::size_t>(&record - m_records.data())];
-    }
+    void followMotion(EffectParticle& particle) const;
     // The renderable for the frame with its counts locked; null when nothing can be drawn.
     EffectRenderable* lockFrame(std::uint32_t vertexNum, std::uint32_t indexNum, std::uint16_t& first,
                                 EffectVertexFmt*& vertices, std::uint16_t*& indices);
@@ -170,7 +164,6 @@ private:
     FreeList m_freeList;
     // Every record of the pool, created by prepare; the lists point into it.
     std::vector<EffectParticle, SA<EffectParticle>> m_records;
-    std::vector<Vector3, SA<Vector3>> m_previousPositions;
     EffectParticleControllerSet* m_pControllerSet = nullptr;
     std::int32_t m_nEmitInterval = 100;
     std::int32_t m_nEmitAccum = 0;

@@ -10,9 +10,8 @@
 namespace ZEPH
 {
 // One animated record: every layer is one, and particle layers pool them. Controllers first put
-// the record back to its saved values and then write the value for the current time. Three whole
-// lines: a pool's walk over its live records reads no line that holds another record's fields.
-class alignas(64) EffectParticle
+// the record back to its saved values and then write the value for the current time.
+class EffectParticle
 {
 public:
     EffectParticle() = default;
@@ -20,7 +19,7 @@ public:
     EffectParticle& operator=(const EffectParticle&) = default;
     virtual ~EffectParticle() = default;
 
-    // Copies the transform: the current values, their saved copies, speed and directions.
+    // Copies the transform block, position through move direction.
     virtual void copyAttributesTo(EffectParticle* target) const;
 
     // A record holding source's transform block, the rest as a new record has it.
@@ -29,13 +28,13 @@ public:
         const EffectParticle& source;
     };
     explicit EffectParticle(TransformOf from)
-        : m_vPosition(from.source.m_vPosition), m_colour(from.source.m_colour), m_fScale(from.source.m_fScale),
-          m_fSelfRotation(from.source.m_fSelfRotation), m_qOrientation(from.source.m_qOrientation),
+        : m_vPosition(from.source.m_vPosition), m_qOrientation(from.source.m_qOrientation),
+          m_fSelfRotation(from.source.m_fSelfRotation), m_colour(from.source.m_colour), m_fScale(from.source.m_fScale),
           m_vDirection(from.source.m_vDirection), m_vSavedPosition(from.source.m_vSavedPosition),
           m_qSavedOrientation(from.source.m_qSavedOrientation), m_fSavedSelfRotation(from.source.m_fSavedSelfRotation),
           m_savedColour(from.source.m_savedColour), m_fSavedScale(from.source.m_fSavedScale),
-          m_fSpeed(from.source.m_fSpeed), m_vMoveDirection(from.source.m_vMoveDirection),
-          m_vSavedDirection(from.source.m_vSavedDirection)
+          m_fSpeed(from.source.m_fSpeed), m_vSavedDirection(from.source.m_vSavedDirection),
+          m_vMoveDirection(from.source.m_vMoveDirection)
     {
     }
 
@@ -59,19 +58,12 @@ public:
             __builtin_prefetch(bytes + line);
     }
 
-    // The drawing walk reads the first line only: what a camera-facing quad takes.
     Vector3 m_vPosition;
-    Color m_colour{1.0f, 1.0f, 1.0f, 1.0f};
-    float m_fScale = 1.0f;
+    Quaternion m_qOrientation = Quaternion::IDENTITY;
     // Degrees for the drawing kinds, radians in a layer's getTransform.
     float m_fSelfRotation = 0.0f;
-    // Part of the material rectangle in use: left, top, right, bottom.
-    float m_fUVFraction[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    // Drawn only while below 1; counts down each frame to its floor, so one byte holds it.
-    std::int8_t m_nDrawDelay = 2;
-    bool m_bControllersStarted = false;
-    // The update reads on up to the emission origin.
-    Quaternion m_qOrientation = Quaternion::IDENTITY;
+    Color m_colour{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_fScale = 1.0f;
     Vector3 m_vDirection = Vector3::UNIT_Z;
     Vector3 m_vSavedPosition;
     Quaternion m_qSavedOrientation = Quaternion::IDENTITY;
@@ -79,13 +71,17 @@ public:
     Color m_savedColour{1.0f, 1.0f, 1.0f, 1.0f};
     float m_fSavedScale = 1.0f;
     float m_fSpeed = 0.0f;
+    // The direction in the key frame's own frame.
+    Vector3 m_vSavedDirection = Vector3::UNIT_Z;
     Vector3 m_vMoveDirection;
     std::int32_t m_nAge = 0;
     std::int32_t m_nLife = 0;
     Vector3 m_vEmitOrigin;
-    // Read only by the kinds that follow their effect or turn to their motion.
-    // The direction in the key frame's own frame.
-    Vector3 m_vSavedDirection = Vector3::UNIT_Z;
+    Vector3 m_vPreviousPosition;
+    // Drawn only while below 1.
+    std::int32_t m_nDrawDelay = 2;
+    bool m_bControllersStarted = false;
+    // Part of the material rectangle in use: left, top, right, bottom.
+    float m_fUVFraction[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 };
-static_assert(sizeof(EffectParticle) == 3 * 64, "a record past three lines costs its pool's walk a fourth");
 }
