@@ -3,6 +3,7 @@
 #include "engine/effect/EffectParticle.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/math/Vector3Lanes.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/Ref.h"
 #include "engine/rendercore/Material.h"
@@ -72,9 +73,7 @@ public:
     // Inline: every holding layer asks it every frame.
     bool changed(const EffectParticle& record)
     {
-        if (m_bPlaced && m_position == record.m_vPosition && m_orientation == record.m_qOrientation &&
-            m_axis == record.m_vSavedDirection && m_fSelfRotation == record.m_fSelfRotation &&
-            m_fScale == record.m_fScale)
+        if (m_bPlaced && same(record))
             return false;
         // The key frame has just written the record field by field; without the fence the
         // compiler reads pairs of them at once before the comparison, across two of those writes,
@@ -92,6 +91,31 @@ public:
     void reset() { m_bPlaced = false; }
 
 private:
+#if defined(__SSE2__)
+    // The twelve values compared as floats four at a time, with one branch: compared one by
+    // one, each took a load and two branches. Each load of the record spans exactly what the
+    // key frame's restore stored there, so that it is forwarded from the store.
+    bool same(const EffectParticle& record) const
+    {
+        const __m128 position = _mm_cmpeq_ps(vector3Lanes(m_position), vector3Lanes(record.m_vPosition));
+        const __m128 axis = _mm_cmpeq_ps(vector3Lanes(m_axis), vector3Lanes(record.m_vSavedDirection));
+        const __m128 orientation =
+            _mm_cmpeq_ps(_mm_loadu_ps(&m_orientation.w), _mm_loadu_ps(&record.m_qOrientation.w));
+        const __m128 spinAndScale = _mm_cmpeq_ps(_mm_unpacklo_ps(_mm_set_ss(m_fSelfRotation), _mm_set_ss(m_fScale)),
+                                                 _mm_unpacklo_ps(_mm_load_ss(&record.m_fSelfRotation),
+                                                                 _mm_load_ss(&record.m_fScale)));
+        // The lanes past the values hold 0 on both sides, and so compare equal.
+        return (_mm_movemask_ps(_mm_and_ps(_mm_and_ps(position, axis), _mm_and_ps(orientation, spinAndScale)))) == 0xF;
+    }
+#else
+    bool same(const EffectParticle& record) const
+    {
+        return m_position == record.m_vPosition && m_orientation == record.m_qOrientation &&
+               m_axis == record.m_vSavedDirection && m_fSelfRotation == record.m_fSelfRotation &&
+               m_fScale == record.m_fScale;
+    }
+#endif
+
     Vector3 m_position;
     Quaternion m_orientation;
     Vector3 m_axis;

@@ -256,6 +256,75 @@ void EffectLayerParticles::initParticle(EffectParticle& particle)
     particle.m_fSelfRotation = particle.m_fSavedSelfRotation;
 }
 
+[[gnu::always_inline]] inline bool EffectLayerParticles::age(EffectParticle& particle, std::int32_t delta)
+{
+    if (particle.m_nDrawDelay > std::numeric_limits<std::int32_t>::min())
+        --particle.m_nDrawDelay;
+    particle.m_nAge = addEffectTime(particle.m_nAge, delta);
+    if (particle.m_nAge > particle.m_nLife)
+        return false;
+    particle.restore();
+    return true;
+}
+
+EffectLayerParticles::MotionFrame EffectLayerParticles::motionFrame(const Vector3* flip) const
+{
+    MotionFrame frame;
+    frame.flip = flip;
+    frame.halfAddSpeed = m_fAddSpeed * 0.5f;
+    frame.scale = m_fScale;
+    frame.colour = m_colour;
+    frame.orientation = m_qOrientation;
+    frame.position = m_vPosition;
+    frame.followParent = m_bFollowParent;
+    frame.transScale = !m_bNoTransScale;
+    frame.perpendicular = m_bPrependicular;
+    return frame;
+}
+
+[[gnu::always_inline]] inline void EffectLayerParticles::move(EffectParticle& particle, const MotionFrame& frame)
+{
+    if (particle.m_fSpeed != 0.0f)
+    {
+        const float t = static_cast<float>(particle.m_nAge) * 0.001f;
+        const float s = (frame.halfAddSpeed * t + particle.m_fSpeed) * t;
+        particle.m_vPosition += particle.m_vMoveDirection * s;
+    }
+    if (frame.followParent)
+        placeFollowing(particle, frame);
+    else
+    {
+        if (frame.flip != nullptr)
+        {
+            const Vector3 offset = particle.m_vPosition - particle.m_vSavedPosition;
+            particle.m_vPosition = Vector3(offset.x, -offset.y, -offset.z) * *frame.flip + particle.m_vSavedPosition;
+        }
+        if (frame.transScale)
+            particle.m_vPosition *= frame.scale;
+        particle.m_vPosition += particle.m_vEmitOrigin;
+        if (frame.perpendicular)
+            followMotion(particle);
+    }
+    particle.m_colour.r *= frame.colour.r;
+    particle.m_colour.g *= frame.colour.g;
+    particle.m_colour.b *= frame.colour.b;
+    particle.m_colour.a *= frame.colour.a;
+}
+
+[[gnu::always_inline]] inline void EffectLayerParticles::placeFollowing(EffectParticle& particle,
+                                                                        const MotionFrame& frame)
+{
+    if (frame.perpendicular)
+        followMotion(particle);
+    particle.m_vPosition = frame.orientation.rotate(particle.m_vPosition);
+    particle.m_qOrientation = frame.orientation * particle.m_qOrientation;
+    particle.m_vDirection = frame.perpendicular ? frame.orientation.rotate(particle.m_vDirection)
+                                                : particle.m_qOrientation.rotate(particle.m_vSavedDirection);
+    if (frame.transScale)
+        particle.m_vPosition *= frame.scale;
+    particle.m_vPosition += frame.position;
+}
+
 std::int32_t EffectLayerParticles::update(std::int32_t delta)
 {
     if (EffectLayer::update(delta) == 0)
@@ -289,8 +358,9 @@ std::int32_t EffectLayerParticles::update(std::int32_t delta)
                     m_freeList.push_back(particle);
             }
             m_pControllerSet->controlParticles(run, live, this, m_pEffect);
+            const MotionFrame frame = motionFrame(flip);
             for (std::size_t i = 0; i < live; ++i)
-                move(*run[i], flip);
+                move(*run[i], frame);
         }
         m_activeList.resize(kept);
     }
@@ -351,59 +421,6 @@ void EffectLayerParticles::placeInWorld(EffectParticle& particle)
         particle.m_vPosition *= m_fScale;
     particle.m_vPosition += particle.m_vEmitOrigin;
     particle.m_vPreviousPosition = particle.m_vPosition;
-}
-
-bool EffectLayerParticles::age(EffectParticle& particle, std::int32_t delta)
-{
-    if (particle.m_nDrawDelay > std::numeric_limits<std::int32_t>::min())
-        --particle.m_nDrawDelay;
-    particle.m_nAge = addEffectTime(particle.m_nAge, delta);
-    if (particle.m_nAge > particle.m_nLife)
-        return false;
-    particle.restore();
-    return true;
-}
-
-void EffectLayerParticles::move(EffectParticle& particle, const Vector3* flip)
-{
-    if (particle.m_fSpeed != 0.0f)
-    {
-        const float t = static_cast<float>(particle.m_nAge) * 0.001f;
-        const float s = (m_fAddSpeed * 0.5f * t + particle.m_fSpeed) * t;
-        particle.m_vPosition += particle.m_vMoveDirection * s;
-    }
-    if (m_bFollowParent)
-        placeFollowing(particle);
-    else
-    {
-        if (flip != nullptr)
-        {
-            const Vector3 offset = particle.m_vPosition - particle.m_vSavedPosition;
-            particle.m_vPosition = Vector3(offset.x, -offset.y, -offset.z) * *flip + particle.m_vSavedPosition;
-        }
-        if (!m_bNoTransScale)
-            particle.m_vPosition *= m_fScale;
-        particle.m_vPosition += particle.m_vEmitOrigin;
-        if (m_bPrependicular)
-            followMotion(particle);
-    }
-    particle.m_colour.r *= m_colour.r;
-    particle.m_colour.g *= m_colour.g;
-    particle.m_colour.b *= m_colour.b;
-    particle.m_colour.a *= m_colour.a;
-}
-
-void EffectLayerParticles::placeFollowing(EffectParticle& particle)
-{
-    if (m_bPrependicular)
-        followMotion(particle);
-    particle.m_vPosition = m_qOrientation.rotate(particle.m_vPosition);
-    particle.m_qOrientation = m_qOrientation * particle.m_qOrientation;
-    particle.m_vDirection = m_bPrependicular ? m_qOrientation.rotate(particle.m_vDirection)
-                                             : particle.m_qOrientation.rotate(particle.m_vSavedDirection);
-    if (!m_bNoTransScale)
-        particle.m_vPosition *= m_fScale;
-    particle.m_vPosition += m_vPosition;
 }
 
 void EffectLayerParticles::followMotion(EffectParticle& particle) const

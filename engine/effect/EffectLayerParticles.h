@@ -112,7 +112,7 @@ private:
         const Matrix4* world = nullptr;
     };
     QuadFrame quadFrame() const;
-    // Inline in the drawing source, as is textureRect, the only one to call them.
+    // Inline in the drawing source, the only one to call it.
     inline void buildQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top, float width,
                           float height, const EffectParticle& particle, const QuadFrame& frame) const;
     // buildQuad's 3-D billboard that is not perpendicular, given its scaled edges: the local quad
@@ -124,11 +124,27 @@ private:
     void deleteRecords();
     void emit();
     // Ages a live record and restores it for the controllers; false when it died.
-    bool age(EffectParticle& particle, std::int32_t delta);
-    // Moves a record the controllers ran on. flip: the node's scale when world-space motion is
-    // flipped for a window.
-    void move(EffectParticle& particle, const Vector3* flip);
-    void placeFollowing(EffectParticle& particle);
+    inline bool age(EffectParticle& particle, std::int32_t delta);
+    // What moving the records of a run shares, read from the layer after the run's controllers:
+    // held as values, as stores through a record may alias the layer's own fields and would
+    // have them read again for every record.
+    struct MotionFrame
+    {
+        // The node's scale when world-space motion is flipped for a window; null otherwise.
+        const Vector3* flip = nullptr;
+        float halfAddSpeed = 0.0f;
+        float scale = 1.0f;
+        Color colour;
+        Quaternion orientation;
+        Vector3 position;
+        bool followParent = false;
+        bool transScale = false;
+        bool perpendicular = false;
+    };
+    MotionFrame motionFrame(const Vector3* flip) const;
+    // Moves a record the controllers ran on.
+    inline void move(EffectParticle& particle, const MotionFrame& frame);
+    inline void placeFollowing(EffectParticle& particle, const MotionFrame& frame);
     void placeInWorld(EffectParticle& particle);
     void followMotion(EffectParticle& particle) const;
     // The renderable for the frame with its counts locked; null when nothing can be drawn.
@@ -136,8 +152,6 @@ private:
                                 EffectVertexFmt*& vertices, std::uint16_t*& indices);
     void writeQuads(std::uint32_t live);
     void writeRendererMeshes(const EffectRendererController& renderer, std::uint32_t live);
-    // The material's rectangle narrowed by the particle's fraction: u0, v0, u1, v1.
-    inline void textureRect(const EffectParticle& particle, float (&uv)[4]) const;
 
     // The records lie where their pool put them: a walk over the live ones asks for the record
     // this many ahead. Asked for 8 ahead, the step still waited on them from memory; it gained up

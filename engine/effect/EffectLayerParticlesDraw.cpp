@@ -8,11 +8,16 @@
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/log/Log.h"
 #include "engine/math/Box.h"
+#include "engine/math/Vector3Lanes.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 
 #include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ZEPH
 {
@@ -22,6 +27,53 @@ namespace
 constexpr std::uint64_t kMaxLockCount = 0xFFFF;
 
 bool isTurned(float degrees) { return std::fabs(degrees) > 1.0f; }
+
+#if defined(__SSE2__)
+struct AffineRows
+{
+    __m128 row[4];
+};
+
+AffineRows affineRows(const Matrix4& matrix)
+{
+    return {{_mm_loadu_ps(&matrix.m[0]), _mm_loadu_ps(&matrix.m[4]), _mm_loadu_ps(&matrix.m[8]),
+             _mm_loadu_ps(&matrix.m[12])}};
+}
+
+// Matrix4::transformAffine a lane a coordinate, each lane in its order of operations: the same
+// bits in the first three lanes.
+[[gnu::always_inline]] inline __m128 transformAffine(const AffineRows& matrix, __m128 point)
+{
+    __m128 out = _mm_mul_ps(_mm_shuffle_ps(point, point, 0x00), matrix.row[0]);
+    out = _mm_add_ps(out, _mm_mul_ps(_mm_shuffle_ps(point, point, 0x55), matrix.row[1]));
+    out = _mm_add_ps(out, _mm_mul_ps(_mm_shuffle_ps(point, point, 0xAA), matrix.row[2]));
+    return _mm_add_ps(out, matrix.row[3]);
+}
+
+// The point's first three lanes, then the colour over the fourth, and the texture corner.
+[[gnu::always_inline]] inline void writeVertex(EffectVertexFmt& vertex, __m128 point, std::uint32_t colour, float u,
+                                               float v)
+{
+    _mm_storeu_ps(&vertex.x, point);
+    vertex.colour = colour;
+    vertex.u = u;
+    vertex.v = v;
+}
+#endif
+
+// The material's rectangle of the frame narrowed by the particle's fraction: u0, v0, u1, v1. The
+// rectangle is the walk's own copy: read through the material, it was loaded again for every
+// particle, as the vertex stores might have changed it.
+[[gnu::always_inline]] inline void narrowedRect(const EffectMaterial::UVRect& rect, const EffectParticle& particle,
+                                                float (&uv)[4])
+{
+    const float du = rect.rightU - rect.leftU;
+    const float dv = rect.bottomV - rect.topV;
+    uv[0] = rect.leftU + du * particle.m_fUVFraction[0];
+    uv[1] = rect.topV + dv * particle.m_fUVFraction[1];
+    uv[2] = rect.leftU + du * particle.m_fUVFraction[2];
+    uv[3] = rect.topV + dv * particle.m_fUVFraction[3];
+}
 }
 
 void EffectLayerParticles::applyRenderableParams(EffectRenderable& renderable) const
@@ -78,7 +130,7 @@ void EffectLayerParticles::buildOrientedQuad(Vector3 (&corners)[4], float xs0, f
         corners[i] = placement.transformAffine(local[i]);
 }
 
-// Inline, as is textureRect: called, their corners and texture corners went through memory and
+// Inline, as is narrowedRect: called, their corners and texture corners went through memory and
 // were read back before their piecewise stores had landed, on every quad.
 [[gnu::always_inline]] inline void EffectLayerParticles::buildQuad(Vector3 (&corners)[4], float left, float right,
                                                                    float bottom, float top, float width, float height,
@@ -91,7 +143,11 @@ void EffectLayerParticles::buildOrientedQuad(Vector3 (&corners)[4], float xs0, f
     const float turn = particle.m_fSelfRotation;
     if (m_b3DBillboard && !m_bPrependicular)
     {
-        buildOrientedQuad(corners, left * xs, right * xs, bottom * ys, top * ys, particle, frame);
+        // Its own array: handed to the call, the caller's corners would live in memory on the
+        // camera-facing path too.
+        Vector3 oriented[4];
+        buildOrientedQuad(oriented, left * xs, right * xs, bottom * ys, top * ys, particle, frame);
+        std::copy(oriented, oriented + 4, corners);
         return;
     }
     Vector3 xAxis = frame.xAxis;
@@ -151,18 +207,6 @@ void EffectLayerParticles::buildParticleQuad(Vector3 (&corners)[4], float left, 
     buildQuad(corners, left, right, bottom, top, width, height, particle, quadFrame());
 }
 
-[[gnu::always_inline]] inline void EffectLayerParticles::textureRect(const EffectParticle& particle,
-                                                                     float (&uv)[4]) const
-{
-    const EffectMaterial::UVRect& rect = m_pMaterial->getCurrentRect();
-    const float du = rect.rightU - rect.leftU;
-    const float dv = rect.bottomV - rect.topV;
-    uv[0] = rect.leftU + du * particle.m_fUVFraction[0];
-    uv[1] = rect.topV + dv * particle.m_fUVFraction[1];
-    uv[2] = rect.leftU + du * particle.m_fUVFraction[2];
-    uv[3] = rect.topV + dv * particle.m_fUVFraction[3];
-}
-
 EffectRenderable* EffectLayerParticles::lockFrame(std::uint32_t vertexNum, std::uint32_t indexNum,
                                                   std::uint16_t& first, EffectVertexFmt*& vertices,
                                                   std::uint16_t*& indices)
@@ -217,6 +261,15 @@ void EffectLayerParticles::writeQuads(std::uint32_t live)
     const float bottom = -m_fCenterHeight;
     const float top = 1.0f - m_fCenterHeight;
     const QuadFrame quadBasis = quadFrame();
+    const EffectMaterial::UVRect rect = m_pMaterial->getCurrentRect();
+#if defined(__SSE2__)
+    // buildQuad's camera-facing quad that is not turned, in lanes: the same operations in the
+    // same order on each coordinate, a third of the instructions. The other quads take buildQuad.
+    const bool facing = !m_b3DBillboard;
+    const __m128 xAxis = vector3Lanes(quadBasis.xAxis);
+    const __m128 yAxis = vector3Lanes(quadBasis.yAxis);
+    const AffineRows world = quadBasis.world != nullptr ? affineRows(*quadBasis.world) : AffineRows{};
+#endif
     std::uint32_t drawn = 0;
     for (std::size_t i = 0; i < live; ++i)
     {
@@ -225,17 +278,59 @@ void EffectLayerParticles::writeQuads(std::uint32_t live)
             m_activeList[i + kPrefetchAhead]->prefetchLines();
         if (particle->m_nDrawDelay >= 1)
             continue;
+#if defined(__SSE2__)
+        __m128 corners[4];
+        if (facing && !isTurned(particle->m_fSelfRotation))
+        {
+            const float xs = m_fScale * m_fWidth * (m_bNoScaleWidth ? 1.0f : particle->m_fScale);
+            const float ys = m_fScale * m_fHeight * (m_bNoScaleHeight ? 1.0f : particle->m_fScale);
+            const __m128 lowY = _mm_mul_ps(yAxis, _mm_set1_ps(bottom * ys));
+            const __m128 highY = _mm_mul_ps(yAxis, _mm_set1_ps(top * ys));
+            const __m128 leftX = _mm_mul_ps(xAxis, _mm_set1_ps(left * xs));
+            const __m128 rightX = _mm_mul_ps(xAxis, _mm_set1_ps(right * xs));
+            const __m128 position = vector3Lanes(particle->m_vPosition);
+            corners[0] = _mm_add_ps(_mm_add_ps(lowY, leftX), position);
+            corners[1] = _mm_add_ps(_mm_add_ps(lowY, rightX), position);
+            corners[2] = _mm_add_ps(_mm_add_ps(highY, leftX), position);
+            corners[3] = _mm_add_ps(_mm_add_ps(highY, rightX), position);
+            if (quadBasis.world != nullptr)
+            {
+                for (__m128& corner : corners)
+                    corner = transformAffine(world, corner);
+            }
+        }
+        else
+        {
+            Vector3 built[4];
+            buildQuad(built, left, right, bottom, top, m_fWidth, m_fHeight, *particle, quadBasis);
+            for (int k = 0; k < 4; ++k)
+                corners[k] = vector3Lanes(built[k]);
+        }
+#else
         Vector3 corners[4];
         buildQuad(corners, left, right, bottom, top, m_fWidth, m_fHeight, *particle, quadBasis);
+#endif
         float uv[4];
-        textureRect(*particle, uv);
-        const float plain[4][2] = {{uv[0], uv[3]}, {uv[2], uv[3]}, {uv[0], uv[1]}, {uv[2], uv[1]}};
-        const float swapped[4][2] = {{uv[2], uv[3]}, {uv[2], uv[1]}, {uv[0], uv[3]}, {uv[0], uv[1]}};
-        const float(&texture)[4][2] = swap ? swapped : plain;
+        narrowedRect(rect, *particle, uv);
+        // The texture corners chosen as values: picked from tables, each pair was read as one
+        // word before its two stores had landed, on every vertex.
+        const float u0 = swap ? uv[2] : uv[0];
+        const float v1 = swap ? uv[1] : uv[3];
+        const float v2 = swap ? uv[3] : uv[1];
+        const float u3 = swap ? uv[0] : uv[2];
         const std::uint32_t colour = particle->m_colour.getAsABGR();
         EffectVertexFmt* quad = vertices + 4 * drawn;
-        for (int i = 0; i < 4; ++i)
-            quad[i] = {corners[i].x, corners[i].y, corners[i].z, colour, texture[i][0], texture[i][1]};
+#if defined(__SSE2__)
+        writeVertex(quad[0], corners[0], colour, u0, uv[3]);
+        writeVertex(quad[1], corners[1], colour, uv[2], v1);
+        writeVertex(quad[2], corners[2], colour, uv[0], v2);
+        writeVertex(quad[3], corners[3], colour, u3, uv[1]);
+#else
+        quad[0] = {corners[0].x, corners[0].y, corners[0].z, colour, u0, uv[3]};
+        quad[1] = {corners[1].x, corners[1].y, corners[1].z, colour, uv[2], v1};
+        quad[2] = {corners[2].x, corners[2].y, corners[2].z, colour, uv[0], v2};
+        quad[3] = {corners[3].x, corners[3].y, corners[3].z, colour, u3, uv[1]};
+#endif
         const auto base = static_cast<std::uint16_t>(first + 4 * drawn);
         std::uint16_t* triangles = indices + 6 * drawn;
         triangles[0] = base;
@@ -268,13 +363,14 @@ void EffectLayerParticles::writeRendererMeshes(const EffectRendererController& r
         return;
     const bool swap = m_pMaterial->isUVSwap();
     const QuadFrame quadBasis = quadFrame();
+    const EffectMaterial::UVRect rect = m_pMaterial->getCurrentRect();
     std::uint32_t drawn = 0;
     for (const EffectParticle* particle : m_activeList)
     {
         if (particle->m_nDrawDelay >= 1)
             continue;
         float uv[4];
-        textureRect(*particle, uv);
+        narrowedRect(rect, *particle, uv);
         EffectVertexFmt* mesh = vertices + g * drawn;
         renderer.fillVertices(uv, swap, mesh);
         Vector3 corners[4];

@@ -174,6 +174,57 @@ TEST_F(EffectParticleDrawTest, QuadCornersFaceTheCameraAlignWithTheDirectionOrFo
     EXPECT_NEAR(corners[0].x + corners[3].x, 2 * (p.x + 10), 1e-5f);
 }
 
+// The quad writer builds the common quads its own way: its vertices must hold buildParticleQuad's
+// corners bit for bit, on a turned, scaled and moved node seen from an oblique camera.
+TEST_F(EffectParticleDrawTest, WrittenQuadsHoldTheCornersOfBuildParticleQuadExactly)
+{
+    FAIL_WITHOUT_DISPLAY();
+    struct Case
+    {
+        const char* label;
+        std::vector<std::pair<const char*, const char*>> properties;
+        float turn;
+    };
+    const Case cases[] = {
+        {"camera-facing, following the node", {}, 0},
+        {"camera-facing, in world space", {{"layer_pt_fallowparent", "false"}}, 0},
+        {"camera-facing, width unscaled", {{"layer_pt_noscalewidth", "true"}}, 0},
+        {"turned", {}, 37},
+        {"oriented", {{"layer_pt_3dbillboard", "true"}}, 0},
+    };
+    look(false, Vector3(3, 5, 30), Vector3(0.3f, -0.2f, -1), Vector3::UNIT_Y);
+    m_node.setLocalPosition(Vector3(10, -4, 2.5f));
+    m_node.setLocalOrientation(Quaternion(0.8f, 0.2f, -0.4f, 0.4f));
+    m_node.setLocalScaling(Vector3(1.7f, 1.7f, 1.7f));
+    m_node.update(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EffectLayerParticles& layer = emitter(c.properties);
+        ASSERT_TRUE(layer.setPropertyValue("layer_pt_width", "2.3"));
+        frame(1);
+        frame(1);
+        EffectParticle& particle = live(layer);
+        particle.m_vPosition = Vector3(1.3f, -2.7f, 0.45f);
+        particle.m_fScale = 0.37f;
+        particle.m_fSelfRotation = c.turn;
+        m_pManager->prepareRenderLists();
+        m_effects.back()->updateRenderQueue();
+        const std::vector<EffectVertexFmt> vertices = verticesOf(onlyRenderable());
+        ASSERT_EQ(vertices.size(), 4u);
+        Vector3 corners[4];
+        layer.buildParticleQuad(corners, -layer.m_fCenterWidth, 1 - layer.m_fCenterWidth, -layer.m_fCenterHeight,
+                                1 - layer.m_fCenterHeight, layer.m_fWidth, layer.m_fHeight, particle);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(vertices[i].x, corners[i].x) << i;
+            EXPECT_EQ(vertices[i].y, corners[i].y) << i;
+            EXPECT_EQ(vertices[i].z, corners[i].z) << i;
+        }
+        m_effects.clear();
+    }
+}
+
 TEST_F(EffectParticleDrawTest, TextureFractionsNarrowTheRectangleAndUVSwapTurnsIt)
 {
     FAIL_WITHOUT_DISPLAY();
