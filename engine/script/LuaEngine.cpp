@@ -258,9 +258,8 @@ bool LuaEngine::doFile(const char* name, FileError* error)
     return status == LUA_OK;
 }
 
-int pushFunction(lua_State* L, int tableIndex, const char* name)
+void pushFunction(lua_State* L, int tableIndex, const char* name)
 {
-    const int top = lua_gettop(L);
     if (tableIndex != 0)
         tableIndex = lua_absindex(L, tableIndex);
     LuaEngine::pushTraceback(L);
@@ -274,20 +273,25 @@ int pushFunction(lua_State* L, int tableIndex, const char* name)
     }
     else
         lua_pushnil(L);
-    return top;
 }
 
-bool callPushedFunction(lua_State* L, int top, int argumentCount)
+bool callPushedFunction(lua_State* L, int argumentCount)
 {
-    const int status = lua_pcall(L, argumentCount, 0, top + 1);
-    if (status != LUA_OK)
+    // Counted from the top, as the callee and its arguments lie above the handler: no look at
+    // the stack's height on the way in or out.
+    const int status = lua_pcall(L, argumentCount, 0, -(argumentCount + 2));
+    if (status == LUA_OK)
     {
-        const char* error = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER ? lua_tostring(L, -1)
-                                                                                          : luaL_typename(L, -1);
-        LuaDebug::scriptException(L, "%s", error);
+        lua_pop(L, 1);
+        return true;
     }
+    // Below the error and the handler; the report may call scripts of its own.
+    const int top = lua_gettop(L) - 2;
+    const char* error =
+        lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER ? lua_tostring(L, -1) : luaL_typename(L, -1);
+    LuaDebug::scriptException(L, "%s", error);
     lua_settop(L, top);
-    return status == LUA_OK;
+    return false;
 }
 
 void LuaEngine::limitLoaders(PathFilter filter)

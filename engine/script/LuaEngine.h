@@ -16,20 +16,20 @@ class ScriptArchive;
 
 // Pushes the traceback handler, then the callee: the global of that name when tableIndex is 0,
 // else the field of the table at tableIndex (a negative index counts from the top before the
-// pushes; nil when the value there is no table). Answers that top.
-int pushFunction(lua_State* L, int tableIndex, const char* name);
+// pushes; nil when the value there is no table).
+void pushFunction(lua_State* L, int tableIndex, const char* name);
 // Calls what pushFunction pushed with the argumentCount values above it, dropping the results;
 // a failure goes to the script exception report (an error value without text is named by its
-// type) and answers false. The stack is set back to top.
-bool callPushedFunction(lua_State* L, int top, int argumentCount);
+// type) and answers false. The handler goes too, leaving the stack as it was before pushFunction.
+bool callPushedFunction(lua_State* L, int argumentCount);
 
 // callFunction's call without its timing and profiler scope, for callers that keep their own.
 template <typename... Args>
 bool pcallFunction(lua_State* L, int tableIndex, const char* name, const Args&... args)
 {
-    const int top = pushFunction(L, tableIndex, name);
+    pushFunction(L, tableIndex, name);
     (LuaValue<Args>::push(L, args), ...);
-    return callPushedFunction(L, top, static_cast<int>(sizeof...(Args)));
+    return callPushedFunction(L, static_cast<int>(sizeof...(Args)));
 }
 
 // Owns one Lua state and gives it the engine's globals: the print hook, perror, the script
