@@ -258,14 +258,11 @@ bool LuaEngine::doFile(const char* name, FileError* error)
     return status == LUA_OK;
 }
 
-void pushFunction(lua_State* L, int tableIndex, const char* name)
+void pushTableFunction(lua_State* L, int tableIndex, const char* name)
 {
-    if (tableIndex != 0)
-        tableIndex = lua_absindex(L, tableIndex);
+    tableIndex = lua_absindex(L, tableIndex);
     LuaEngine::pushTraceback(L);
-    if (tableIndex == 0)
-        lua_getglobal(L, name);
-    else if (lua_istable(L, tableIndex))
+    if (lua_istable(L, tableIndex))
     {
         // A raw read: a script's __index must not raise where no protected call catches it.
         lua_pushstring(L, name);
@@ -275,16 +272,8 @@ void pushFunction(lua_State* L, int tableIndex, const char* name)
         lua_pushnil(L);
 }
 
-bool callPushedFunction(lua_State* L, int argumentCount)
+bool reportFailedCall(lua_State* L)
 {
-    // Counted from the top, as the callee and its arguments lie above the handler: no look at
-    // the stack's height on the way in or out.
-    const int status = lua_pcall(L, argumentCount, 0, -(argumentCount + 2));
-    if (status == LUA_OK)
-    {
-        lua_pop(L, 1);
-        return true;
-    }
     // Below the error and the handler; the report may call scripts of its own.
     const int top = lua_gettop(L) - 2;
     const char* error =
