@@ -4,6 +4,7 @@
 #include "engine/memory/InlineSlotAllocator.h"
 #include "engine/memory/StlAllocator.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -83,8 +84,19 @@ struct TouchScreenInput
     TouchScreenInput& operator=(const TouchScreenInput& other) = default;
     TouchScreenInput& operator=(TouchScreenInput&& other) = default;
 
-    // Takes the finger out of the event for the handlers after the current one.
-    void consumeTouch(const SingleTouch& touch);
+    // Takes the finger out of the event for the handlers after the current one. Inline while the
+    // taken ids fit in the record, as for nearly every event.
+    void consumeTouch(const SingleTouch& touch)
+    {
+        if (m_nConsumed < InlineConsumedIds)
+        {
+            const auto end = m_inlineConsumedIds.begin() + m_nConsumed;
+            if (std::find(m_inlineConsumedIds.begin(), end, touch.id) == end)
+                m_inlineConsumedIds[m_nConsumed++] = touch.id;
+        }
+        else
+            consumeBeyondInline(touch.id);
+    }
     // Ends a handler's work on the event: true when every finger was taken (the event then
     // keeps them all) or none is left; otherwise the taken fingers are dropped. Every handler of
     // every event ends with it: the two common outcomes need no call.
@@ -121,6 +133,7 @@ private:
     static constexpr std::size_t InlineConsumedIds = 4;
 
     bool isConsumed(std::int32_t id) const;
+    void consumeBeyondInline(std::int32_t id);
     bool dropConsumedTouches();
 
     // The ids taken during the current handler call, without repeats; a handful at most, so the

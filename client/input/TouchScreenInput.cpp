@@ -11,14 +11,11 @@ bool TouchScreenInput::isConsumed(std::int32_t id) const
            std::find(m_moreConsumedIds.begin(), m_moreConsumedIds.end(), id) != m_moreConsumedIds.end();
 }
 
-void TouchScreenInput::consumeTouch(const SingleTouch& touch)
+void TouchScreenInput::consumeBeyondInline(std::int32_t id)
 {
-    if (isConsumed(touch.id))
+    if (isConsumed(id))
         return;
-    if (m_nConsumed < InlineConsumedIds)
-        m_inlineConsumedIds[m_nConsumed] = touch.id;
-    else
-        m_moreConsumedIds.push_back(touch.id);
+    m_moreConsumedIds.push_back(id);
     ++m_nConsumed;
 }
 

@@ -61,11 +61,7 @@ std::int64_t CPUTimer::Begin(const char* name)
     return now;
 }
 
-void CPUTimer::End()
-{
-    if (s_bActive)
-        records().push_back({nullptr, TimeStamp::now()});
-}
+void CPUTimer::recordEnd() { records().push_back({nullptr, TimeStamp::now()}); }
 
 std::int32_t CPUTimer::StartNewFrame(std::int64_t frameStart)
 {

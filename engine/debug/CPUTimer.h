@@ -22,7 +22,12 @@ public:
 
     // Records the start of a section and answers the stamp taken; does not test IsActive().
     static std::int64_t Begin(const char* name);
-    static void End();
+    // Inline: every script call and timed scope ends one, mostly while the timer is off.
+    static void End()
+    {
+        if (s_bActive)
+            recordEnd();
+    }
 
     // Closes the frame that ran since the last call; frameStart is the stamp at which the frame
     // statistics closed it. Answers how many records the frame had (0 when it was not measured).
@@ -43,6 +48,8 @@ public:
     static const char* GetRecordName(std::size_t index);
 
 private:
+    static void recordEnd();
+
     static inline bool s_bRequested = false;
     static inline bool s_bActive = false;
 };

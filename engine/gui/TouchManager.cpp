@@ -69,6 +69,7 @@ Touch* TouchManager::createTouch(std::int64_t id, std::int32_t type, std::int32_
     touch->setIndex(slot);
     touch->setTouchId(id);
     m_slots[static_cast<std::size_t>(slot)] = std::move(touch);
+    m_slotIds[static_cast<std::size_t>(slot)] = id;
     m_slotMap.emplace(id, slot);
     return m_slots[static_cast<std::size_t>(slot)].get();
 }
@@ -80,17 +81,13 @@ void TouchManager::destroyTouch(std::int64_t id)
         return;
     const std::int32_t slot = found->second;
     m_slotMap.erase(found);
+    // Out of its slot before the listeners hear it, so that they no longer find it by its id; the
+    // slot stays taken until they are done.
+    const std::unique_ptr<Touch> touch = std::move(m_slots[static_cast<std::size_t>(slot)]);
     // A copy: a listener may remove itself.
     for (const auto& [owner, listener] : std::vector(m_destroyListeners))
-        listener(m_slots[static_cast<std::size_t>(slot)].get());
-    m_slots[static_cast<std::size_t>(slot)].reset();
+        listener(touch.get());
     m_usedSlots &= ~(1u << slot);
-}
-
-Touch* TouchManager::getTouch(std::int64_t id) const
-{
-    const auto found = m_slotMap.find(id);
-    return found != m_slotMap.end() ? m_slots[static_cast<std::size_t>(found->second)].get() : nullptr;
 }
 
 std::int32_t TouchManager::getSceneTouchCount() const

@@ -5,6 +5,7 @@
 #include "engine/util/Singleton.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,7 +39,19 @@ public:
     using DestroyListener = std::function<void(Touch*)>;
     void addDestroyListener(const void* owner, DestroyListener listener);
     void removeDestroyListener(const void* owner);
-    Touch* getTouch(std::int64_t id) const;
+    // Every handler of every touch event asks, often several times an event: inline, over the
+    // few taken slots' ids.
+    Touch* getTouch(std::int64_t id) const
+    {
+        for (std::uint32_t used = m_usedSlots; used != 0; used &= used - 1)
+        {
+            const auto slot = static_cast<std::size_t>(std::countr_zero(used));
+            // A slot whose record is being destroyed holds none.
+            if (m_slotIds[slot] == id && m_slots[slot] != nullptr)
+                return m_slots[slot].get();
+        }
+        return nullptr;
+    }
 
     // The touches of the scene (type 2), in ascending id order.
     std::int32_t getSceneTouchCount() const;
@@ -63,6 +76,8 @@ private:
 
     std::map<std::int64_t, std::int32_t, std::less<>, SA<std::pair<const std::int64_t, std::int32_t>>> m_slotMap;
     std::uint32_t m_usedSlots = 0;
+    // The id of each taken slot's record.
+    std::array<std::int64_t, MaxTouches> m_slotIds{};
     std::int64_t m_activeTouchId = 0;
     std::array<std::unique_ptr<Touch>, MaxTouches> m_slots;
     std::vector<std::pair<const void*, DestroyListener>> m_destroyListeners;

@@ -258,15 +258,11 @@ bool LuaEngine::doFile(const char* name, FileError* error)
     return status == LUA_OK;
 }
 
-int pushFunction(lua_State* L, int tableIndex, const char* name)
+void pushTableFunction(lua_State* L, int tableIndex, const char* name)
 {
-    const int top = lua_gettop(L);
-    if (tableIndex != 0)
-        tableIndex = lua_absindex(L, tableIndex);
+    tableIndex = lua_absindex(L, tableIndex);
     LuaEngine::pushTraceback(L);
-    if (tableIndex == 0)
-        lua_getglobal(L, name);
-    else if (lua_istable(L, tableIndex))
+    if (lua_istable(L, tableIndex))
     {
         // A raw read: a script's __index must not raise where no protected call catches it.
         lua_pushstring(L, name);
@@ -274,20 +270,17 @@ int pushFunction(lua_State* L, int tableIndex, const char* name)
     }
     else
         lua_pushnil(L);
-    return top;
 }
 
-bool callPushedFunction(lua_State* L, int top, int argumentCount)
+bool reportFailedCall(lua_State* L)
 {
-    const int status = lua_pcall(L, argumentCount, 0, top + 1);
-    if (status != LUA_OK)
-    {
-        const char* error = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER ? lua_tostring(L, -1)
-                                                                                          : luaL_typename(L, -1);
-        LuaDebug::scriptException(L, "%s", error);
-    }
+    // Below the error and the handler; the report may call scripts of its own.
+    const int top = lua_gettop(L) - 2;
+    const char* error =
+        lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER ? lua_tostring(L, -1) : luaL_typename(L, -1);
+    LuaDebug::scriptException(L, "%s", error);
     lua_settop(L, top);
-    return status == LUA_OK;
+    return false;
 }
 
 void LuaEngine::limitLoaders(PathFilter filter)

@@ -16,20 +16,34 @@ class ScriptArchive;
 
 // Pushes the traceback handler, then the callee: the global of that name when tableIndex is 0,
 // else the field of the table at tableIndex (a negative index counts from the top before the
-// pushes; nil when the value there is no table). Answers that top.
-int pushFunction(lua_State* L, int tableIndex, const char* name);
+// pushes; nil when the value there is no table). Inline, below: every call into scripts makes
+// it.
+inline void pushFunction(lua_State* L, int tableIndex, const char* name);
+// pushFunction's field of a table.
+void pushTableFunction(lua_State* L, int tableIndex, const char* name);
+// The report of a failed call, with its error above the handler; false.
+bool reportFailedCall(lua_State* L);
+
 // Calls what pushFunction pushed with the argumentCount values above it, dropping the results;
 // a failure goes to the script exception report (an error value without text is named by its
-// type) and answers false. The stack is set back to top.
-bool callPushedFunction(lua_State* L, int top, int argumentCount);
+// type) and answers false. The handler goes too, leaving the stack as it was before pushFunction.
+// Counted from the top, as the callee and its arguments lie above the handler: no read of the
+// stack's height on the way in or out.
+inline bool callPushedFunction(lua_State* L, int argumentCount)
+{
+    if (lua_pcall(L, argumentCount, 0, -(argumentCount + 2)) != LUA_OK)
+        return reportFailedCall(L);
+    lua_pop(L, 1);
+    return true;
+}
 
 // callFunction's call without its timing and profiler scope, for callers that keep their own.
 template <typename... Args>
 bool pcallFunction(lua_State* L, int tableIndex, const char* name, const Args&... args)
 {
-    const int top = pushFunction(L, tableIndex, name);
+    pushFunction(L, tableIndex, name);
     (LuaValue<Args>::push(L, args), ...);
-    return callPushedFunction(L, top, static_cast<int>(sizeof...(Args)));
+    return callPushedFunction(L, static_cast<int>(sizeof...(Args)));
 }
 
 // Owns one Lua state and gives it the engine's globals: the print hook, perror, the script
@@ -175,4 +189,15 @@ private:
     PathFilter m_pPathFilter = nullptr;
     std::vector<CloseCallback> m_closeCallbacks;
 };
+
+inline void pushFunction(lua_State* L, int tableIndex, const char* name)
+{
+    if (tableIndex != 0)
+    {
+        pushTableFunction(L, tableIndex, name);
+        return;
+    }
+    LuaEngine::pushTraceback(L);
+    lua_getglobal(L, name);
+}
 }

@@ -199,3 +199,26 @@ TEST_F(TouchManagerTest, DestroyListenersHearEachRecordBeforeItGoes)
     other.destroyTouch(4);
     EXPECT_EQ(heard.size(), 3u);
 }
+
+TEST_F(TouchManagerTest, ADestroyListenerFindsTheGoingRecordNoMoreAndMayMakeItsIdAgain)
+{
+    Touch* foundMeanwhile = nullptr;
+    Touch* remade = nullptr;
+    Touch* remadeFound = nullptr;
+    const int owner = 0;
+    touches.addDestroyListener(&owner, [&](Touch*) {
+        foundMeanwhile = touches.getTouch(7);
+        remade = touches.createTouch(7, Touch::TypeScene, 0);
+        remadeFound = touches.getTouch(7);
+    });
+    touches.createTouch(7, Touch::TypeGUI, 0);
+    touches.destroyTouch(7);
+    EXPECT_EQ(foundMeanwhile, nullptr);
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(remadeFound, remade) << "found past the going record's slot";
+    EXPECT_EQ(remade->getIndex(), 1) << "the going record's slot was still taken";
+    EXPECT_EQ(touches.getTouch(7), remade);
+    touches.removeDestroyListener(&owner);
+    touches.destroyTouch(7);
+    EXPECT_EQ(touches.getTouch(7), nullptr);
+}
