@@ -143,8 +143,7 @@ void RenderStageManager::render()
     }
     // Where nothing of the frame reads the scene colour back, the stages draw it into the window
     // itself: on a software device the last copy costs a full-screen pass and a finished frame.
-    const bool intoWindow = targets != nullptr && root != nullptr &&
-                            !readsSceneColour(root->getRenderSettings(), frameReads(*root)) &&
+    const bool intoWindow = targets != nullptr && root != nullptr && !frameReadsSceneColour(*root) &&
                             targets->drawSceneIntoBackBuffer(true);
     // The timers switch only between frames.
     if (CPUTimer::IsActive() || GPUTimer::IsActive())
@@ -221,16 +220,23 @@ std::size_t RenderStageManager::gatherEnabledStages(std::uint32_t after)
     return before;
 }
 
-// Flattened: its queue checks and settings are read in place, every frame.
-[[gnu::flatten]] SceneColourReads RenderStageManager::frameReads(const Root& root) const
+// Flattened: the frame's reads are gathered and judged in place, without a call between them.
+[[gnu::flatten]] bool RenderStageManager::frameReadsSceneColour(const Root& root) const
+{
+    return readsSceneColour(root.getRenderSettings(), frameReads(root));
+}
+
+// Inline: not open to interposition, so that the check above takes it in.
+inline SceneColourReads RenderStageManager::frameReads(const Root& root) const
 {
     const SceneManager* scene = SceneManager::Instance();
     SceneColourReads reads;
     // The deferred stage attaches the G-buffer's depth to the scene colour.
     reads.deferred = m_pDeferredStage != nullptr && m_pDeferredStage->isEnabled();
     reads.screenShot = root.getScreenShotInfoSize() > 0;
+    // The installed hook first: the root's switch is a call into its subsystems.
     reads.distortionEffects =
-        root.getEnableDistortion() && m_hooks.hasDistortionEffect && m_hooks.hasDistortionEffect();
+        m_hooks.hasDistortionEffect && root.getEnableDistortion() && m_hooks.hasDistortionEffect();
     static RenderQueueIndex::Remembered s_water;
     static RenderQueueIndex::Remembered s_firstPerson;
     static RenderQueueIndex::Remembered s_edges;

@@ -65,6 +65,8 @@ private:
     void renderDirectScene();
     // What of the frame's queued work needs the scene colour's own storage.
     SceneColourReads frameReads(const Root& root) const;
+    // Whether a stage of the frame reads the scene colour back (see readsSceneColour).
+    bool frameReadsSceneColour(const Root& root) const;
     // Switches the stage of the id, when there is one.
     void enableStage(std::int32_t id, bool enable);
 
