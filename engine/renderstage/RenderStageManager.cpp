@@ -251,9 +251,10 @@ inline SceneColourReads RenderStageManager::frameReads(const Root& root) const
     return reads;
 }
 
-// Flattened: each stage's own first check is read in place.
-[[gnu::flatten]] std::uint32_t RenderStageManager::idleStages(const Root* root,
-                                                             const RenderTargetManager* targets) const
+// Flattened: each stage's own first check is read in place. Inline (not open to interposition),
+// so that the frame takes it in.
+[[gnu::flatten]] inline std::uint32_t RenderStageManager::idleStages(const Root* root,
+                                                                    const RenderTargetManager* targets) const
 {
     std::uint32_t idle = 0;
     const RenderSwitches* switches = root != nullptr ? &root->getRenderSettings().switches() : nullptr;
