@@ -1,7 +1,6 @@
 #include "engine/renderstage/CopyToBackBufferRenderStage.h"
 
 #include "engine/rendercore/RenderTargetIds.h"
-#include "engine/rendercore/RenderTargetManager.h"
 #include "engine/root/Root.h"
 
 namespace ZEPH
@@ -11,8 +10,7 @@ void CopyToBackBufferRenderStage::render() { copySceneColour(false); }
 void CopyToBackBufferRenderStage::copySceneColour(bool clearFirst)
 {
     RenderTargetManager* targets = RenderTargetManager::current();
-    // Nothing to copy where the stages drew the scene colour into the window itself.
-    if (targets == nullptr || targets->isSceneInBackBuffer())
+    if (!copies(targets))
         return;
     const Root* root = Root::Instance();
     if (root != nullptr && root->getRenderSettings().switches().enableFilterAdditional)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/rendercore/RenderTargetManager.h"
 #include "engine/renderstage/RenderStage.h"
 
 namespace ZEPH
@@ -17,5 +18,10 @@ public:
     // The copy both the stage and the direct-scene frame end with; the plain copy clears the
     // back buffer first when asked.
     static void copySceneColour(bool clearFirst);
+    // Nothing to copy where the stages drew the scene colour into the window itself.
+    static bool copies(const RenderTargetManager* targets)
+    {
+        return targets != nullptr && !targets->isSceneInBackBuffer();
+    }
 };
 }

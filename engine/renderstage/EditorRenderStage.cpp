@@ -1,11 +1,9 @@
 #include "engine/renderstage/EditorRenderStage.h"
 
 #include "engine/render/Renderer.h"
-#include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/renderstage/StageTiming.h"
-#include "engine/scenerender/SceneManager.h"
 
 #include <algorithm>
 
@@ -23,17 +21,12 @@ bool EditorRenderStage::initialize()
 
 void EditorRenderStage::render()
 {
-    SceneManager* scene = SceneManager::Instance();
-    // Asked every frame, remembered while the queue list stays as it was (main thread only).
-    static RenderQueueIndex::Remembered s_queue;
-    RenderQueue* queue = scene != nullptr ? scene->getRenderQueue(QueueName, s_queue) : nullptr;
+    RenderQueue* queue = queueOf(SceneManager::Instance());
     RenderTargetManager* targets = RenderTargetManager::current();
     Renderer* renderer = Renderer::current();
     if (queue == nullptr || targets == nullptr || renderer == nullptr || renderer->getDefaultViewport() == nullptr)
         return;
-    // An empty queue draws nothing over the scene colour: its depth clear, a whole screen's
-    // pixels on a software rasteriser, would be for nothing.
-    if (queue->getRenderables().empty() && queue->beginListener == nullptr && queue->endListener == nullptr)
+    if (!drawsAny(queue))
         return;
     StageTiming timing("(RT)EditorRenderStage", StageTiming::CpuOnly);
     targets->beginRenderTarget(RTI_LDRSceneColorMap, false, Color(), true, 1.0f, false, 0);

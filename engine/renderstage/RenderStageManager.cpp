@@ -20,6 +20,7 @@
 #include "engine/scene/AbstractScene.h"
 #include "engine/scenerender/SceneManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -41,7 +42,7 @@ RenderStage* makeStage()
 }
 
 // The frame's order; ids are not positions (see the classes).
-const StageEntry kStageList[] = {
+constexpr StageEntry kStageList[] = {
     {&makeStage<BakeRenderStage>, "BakeRenderStage", false},
     {&makeStage<LDRSceneColorRenderStage>, "LDRSceneColorRenderStage", true},
     {&makeStage<DeferredSceneColorRenderStage>, "DeferredSceneColorRenderStage", false},
@@ -54,6 +55,24 @@ const StageEntry kStageList[] = {
 };
 
 static_assert(std::size(kStageList) == RenderStageManager::StageCount);
+
+constexpr std::uint32_t positionOf(std::string_view name)
+{
+    std::uint32_t position = 0;
+    while (position < std::size(kStageList) && kStageList[position].name != name)
+        ++position;
+    return position;
+}
+
+// The stages a frame can find with nothing to draw.
+constexpr std::uint32_t kSceneUIPosition = positionOf("SceneUIRenderStage");
+constexpr std::uint32_t kBlockBloomPosition = positionOf("BloomBlockRenderStage");
+constexpr std::uint32_t kEditorPosition = positionOf("EditorRenderStage");
+constexpr std::uint32_t kCopyPosition = positionOf("CopyToBackBufferRenderStage");
+static_assert(std::max({kSceneUIPosition, kBlockBloomPosition, kEditorPosition, kCopyPosition}) <
+              RenderStageManager::StageCount);
+
+constexpr std::uint32_t bitOf(std::uint32_t position) { return 1u << position; }
 
 constexpr std::int32_t kForwardStageId = LDRSceneColorRenderStage::ID;
 constexpr std::int32_t kDeferredStageId = DeferredSceneColorRenderStage::ID;
@@ -124,39 +143,20 @@ void RenderStageManager::render()
     }
     // Where nothing of the frame reads the scene colour back, the stages draw it into the window
     // itself: on a software device the last copy costs a full-screen pass and a finished frame.
-    const bool intoWindow = targets != nullptr && root != nullptr &&
-                            !readsSceneColour(root->getRenderSettings(), frameReads(*root)) &&
+    const bool intoWindow = targets != nullptr && root != nullptr && !frameReadsSceneColour(*root) &&
                             targets->drawSceneIntoBackBuffer(true);
-    if (m_nSeenEnableChanges != RenderStage::enableChanges())
-        gatherEnabledStages(0);
-    for (std::size_t next = 0; next < m_nEnabledCount;)
+    // The timers switch only between frames.
+    if (CPUTimer::IsActive() || GPUTimer::IsActive())
     {
-        const std::uint32_t position = m_enabledPositions[next++];
-        RenderStage* stage = m_stages[position];
-        const bool cpu = CPUTimer::IsActive();
-        const bool gpu = GPUTimer::IsActive();
-        if (cpu || gpu)
-        {
-            // Formatted on the stack: the label sets allocate only for a label not seen before.
-            char text[128];
-            const int length = std::snprintf(text, sizeof(text), "(RT-Stages %d)%s", static_cast<int>(position),
-                                             stage->getName().c_str());
-            const std::string_view label(text, length > 0 ? std::min<std::size_t>(length, sizeof(text) - 1) : 0);
-            if (cpu)
-                CPUTimer::Begin(TimerLabelSet::cpu().keep(label));
-            if (gpu)
-                GPUTimer::Begin(TimerLabelSet::gpu().keep(label));
-        }
-        stage->render();
-        // Only the timers this stage began: a frame without timing makes no calls.
-        if (gpu)
-            GPUTimer::End();
-        if (cpu)
-            CPUTimer::End();
-        // A stage or one of its hooks switched a stage: the frame goes on with those enabled
-        // now after this one, as a walk over the whole list would.
-        if (m_nSeenEnableChanges != RenderStage::enableChanges())
-            next = gatherEnabledStages(position + 1);
+        renderStagesTimed();
+    }
+    else
+    {
+        const std::uint32_t idle = idleStages(root, targets);
+        walkEnabledStages([idle](std::uint32_t position, RenderStage& stage) {
+            if ((idle & bitOf(position)) == 0)
+                stage.render();
+        });
     }
     if (intoWindow)
     {
@@ -164,6 +164,44 @@ void RenderStageManager::render()
         // Where the copy leaves the frame: the window bound and current.
         targets->restoreDefaultRenderTarget();
     }
+}
+
+template <typename Run>
+void RenderStageManager::walkEnabledStages(Run&& run)
+{
+    if (m_nSeenEnableChanges != RenderStage::enableChanges())
+        gatherEnabledStages(0);
+    for (std::size_t next = 0; next < m_nEnabledCount;)
+    {
+        const std::uint32_t position = m_enabledPositions[next++];
+        run(position, *m_stages[position]);
+        // A stage or one of its hooks switched a stage: the frame goes on with those enabled
+        // now after this one, as a walk over the whole list would.
+        if (m_nSeenEnableChanges != RenderStage::enableChanges())
+            next = gatherEnabledStages(position + 1);
+    }
+}
+
+void RenderStageManager::renderStagesTimed()
+{
+    const bool cpu = CPUTimer::IsActive();
+    const bool gpu = GPUTimer::IsActive();
+    walkEnabledStages([cpu, gpu](std::uint32_t position, RenderStage& stage) {
+        // Formatted on the stack: the label sets allocate only for a label not seen before.
+        char text[128];
+        const int length = std::snprintf(text, sizeof(text), "(RT-Stages %d)%s", static_cast<int>(position),
+                                         stage.getName().c_str());
+        const std::string_view label(text, length > 0 ? std::min<std::size_t>(length, sizeof(text) - 1) : 0);
+        if (cpu)
+            CPUTimer::Begin(TimerLabelSet::cpu().keep(label));
+        if (gpu)
+            GPUTimer::Begin(TimerLabelSet::gpu().keep(label));
+        stage.render();
+        if (gpu)
+            GPUTimer::End();
+        if (cpu)
+            CPUTimer::End();
+    });
 }
 
 std::size_t RenderStageManager::gatherEnabledStages(std::uint32_t after)
@@ -182,16 +220,23 @@ std::size_t RenderStageManager::gatherEnabledStages(std::uint32_t after)
     return before;
 }
 
-// Flattened: its queue checks and settings are read in place, every frame.
-[[gnu::flatten]] SceneColourReads RenderStageManager::frameReads(const Root& root) const
+// Flattened: the frame's reads are gathered and judged in place, without a call between them.
+[[gnu::flatten]] bool RenderStageManager::frameReadsSceneColour(const Root& root) const
+{
+    return readsSceneColour(root.getRenderSettings(), frameReads(root));
+}
+
+// Inline: not open to interposition, so that the check above takes it in.
+inline SceneColourReads RenderStageManager::frameReads(const Root& root) const
 {
     const SceneManager* scene = SceneManager::Instance();
     SceneColourReads reads;
     // The deferred stage attaches the G-buffer's depth to the scene colour.
     reads.deferred = m_pDeferredStage != nullptr && m_pDeferredStage->isEnabled();
     reads.screenShot = root.getScreenShotInfoSize() > 0;
+    // The installed hook first: the root's switch is a call into its subsystems.
     reads.distortionEffects =
-        root.getEnableDistortion() && m_hooks.hasDistortionEffect && m_hooks.hasDistortionEffect();
+        m_hooks.hasDistortionEffect && root.getEnableDistortion() && m_hooks.hasDistortionEffect();
     static RenderQueueIndex::Remembered s_water;
     static RenderQueueIndex::Remembered s_firstPerson;
     static RenderQueueIndex::Remembered s_edges;
@@ -204,6 +249,26 @@ std::size_t RenderStageManager::gatherEnabledStages(std::uint32_t after)
     reads.scriptMaterials = post != nullptr && post->isEnabled() && post->passes().hasActiveScriptMaterials &&
                             post->passes().hasActiveScriptMaterials();
     return reads;
+}
+
+// Flattened: each stage's own first check is read in place. Inline (not open to interposition),
+// so that the frame takes it in.
+[[gnu::flatten]] inline std::uint32_t RenderStageManager::idleStages(const Root* root,
+                                                                    const RenderTargetManager* targets) const
+{
+    std::uint32_t idle = 0;
+    const RenderSwitches* switches = root != nullptr ? &root->getRenderSettings().switches() : nullptr;
+    if (switches == nullptr || root->isNewUI() ||
+        (!SceneUIRenderStage::drawsEntityGUI(*switches, m_hooks) &&
+         !SceneUIRenderStage::drawsSceneGUI(*switches, m_hooks)))
+        idle |= bitOf(kSceneUIPosition);
+    if (m_pBlockBloomStage == nullptr || !m_pBlockBloomStage->isPending())
+        idle |= bitOf(kBlockBloomPosition);
+    if (!EditorRenderStage::drawsAny(EditorRenderStage::queueOf(SceneManager::Instance())))
+        idle |= bitOf(kEditorPosition);
+    if (!CopyToBackBufferRenderStage::copies(targets))
+        idle |= bitOf(kCopyPosition);
+    return idle;
 }
 
 void RenderStageManager::renderDirectScene()

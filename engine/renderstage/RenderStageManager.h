@@ -15,6 +15,7 @@ class BloomBlockRenderStage;
 class BloomHelper;
 class PostProcessRenderStage;
 class RenderStage;
+class RenderTargetManager;
 class Root;
 
 // The frame as an ordered list of render stages, all working on the scene colour target: light
@@ -50,10 +51,22 @@ public:
 
 private:
     // Gathers the enabled stages' positions again; answers where those after the position start.
-    std::size_t gatherEnabledStages(std::uint32_t after);
+    [[gnu::cold]] std::size_t gatherEnabledStages(std::uint32_t after);
+    // Calls run(position, stage) for each enabled stage in list order.
+    template <typename Run>
+    void walkEnabledStages(Run&& run);
+    // A frame with the CPU or GPU timing on: every enabled stage, idle or not, under its label.
+    [[gnu::cold]] void renderStagesTimed();
+    // The stages with nothing to draw this frame, one bit a position, each asked what its own
+    // render asks first, so that the frame makes no call into them. Read before the frame: the
+    // GUI switches and hooks, the pending block bloom, the editor queue and where the scene is
+    // drawn are set before the stages run (a stage that draws changes none of them for a later one).
+    std::uint32_t idleStages(const Root* root, const RenderTargetManager* targets) const;
     void renderDirectScene();
     // What of the frame's queued work needs the scene colour's own storage.
     SceneColourReads frameReads(const Root& root) const;
+    // Whether a stage of the frame reads the scene colour back (see readsSceneColour).
+    bool frameReadsSceneColour(const Root& root) const;
     // Switches the stage of the id, when there is one.
     void enableStage(std::int32_t id, bool enable);
 

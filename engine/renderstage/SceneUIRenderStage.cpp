@@ -14,12 +14,12 @@ void SceneUIRenderStage::render()
         return;
     const RenderSwitches& switches = root->getRenderSettings().switches();
     const RenderStageHooks& hooks = stages->hooks();
-    if (switches.enableRenderEntityGUI && hooks.renderEntityGUI)
+    if (drawsEntityGUI(switches, hooks))
     {
         StageTiming timing("(RT)RenderEntityGUI", StageTiming::CpuOnly);
         hooks.renderEntityGUI();
     }
-    if (switches.enableRenderSceneGUI && hooks.renderSceneGUI)
+    if (drawsSceneGUI(switches, hooks))
     {
         StageTiming timing("(RT)RenderSceneGUI", StageTiming::CpuOnly);
         hooks.renderSceneGUI();

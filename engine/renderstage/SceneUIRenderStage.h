@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/renderstage/RenderStage.h"
+#include "engine/renderstage/RenderStageHooks.h"
+#include "engine/root/RenderSwitches.h"
 
 namespace ZEPH
 {
@@ -13,5 +15,15 @@ public:
 
     SceneUIRenderStage() : StatelessRenderStage(ID) {}
     void render() override;
+
+    // Whether the entity GUI or the scene GUI draws: its switch on and its hook installed.
+    static bool drawsEntityGUI(const RenderSwitches& switches, const RenderStageHooks& hooks)
+    {
+        return switches.enableRenderEntityGUI && hooks.renderEntityGUI;
+    }
+    static bool drawsSceneGUI(const RenderSwitches& switches, const RenderStageHooks& hooks)
+    {
+        return switches.enableRenderSceneGUI && hooks.renderSceneGUI;
+    }
 };
 }
