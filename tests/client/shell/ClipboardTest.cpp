@@ -2,7 +2,7 @@
 #include "engine/memory/SanitizerPoisoning.h"
 #include "platform/window/Desktop.h"
 #include "platform/window/GameWindow.h"
-#include "tests/client/shell/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ namespace GameClient
 {
 TEST(ShellInterfaceWin32Clipboard, CopyToClipboardPutsSecondColonFirst)
 {
-    if (!hasXvfb())
+    if (!TestSupport::hasXvfb())
         GTEST_FAIL() << "Xvfb is not installed";
-    XvfbServer server;
+    TestSupport::XvfbServer server;
     ASSERT_TRUE(server.start());
     setenv("DISPLAY", server.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);

@@ -9,7 +9,7 @@
 #include "client/world/WorldClient.h"
 #include "engine/memory/SanitizerPoisoning.h"
 #include "platform/window/GameWindow.h"
-#include "tests/client/shell/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
@@ -51,9 +51,9 @@ void moveMouse(QUADRON::SceneInputHandler& handler, float x, float y)
 
 TEST(MouseLookX11, ALockedCursorGoesBackToTheWindowCentreExceptInAnEditorWorld)
 {
-    ASSERT_TRUE(hasXvfb());
+    ASSERT_TRUE(TestSupport::hasXvfb());
     ASSERT_EQ(std::system("command -v xdotool >/dev/null 2>&1"), 0) << "xdotool (scripts/install-deps.sh)";
-    XvfbServer server;
+    TestSupport::XvfbServer server;
     ASSERT_TRUE(server.start());
     setenv("DISPLAY", server.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);

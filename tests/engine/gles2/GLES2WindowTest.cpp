@@ -5,6 +5,7 @@
 #include "engine/render/RendererConfig.h"
 #include "engine/render/Viewport.h"
 #include "engine/stream/Buffer.h"
+#include "tests/support/XvfbServer.h"
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
@@ -12,72 +13,17 @@
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace ZEPH
 {
-namespace
-{
-// An Xvfb server of the test's own on a free display number; none when Xvfb is not installed.
-class XvfbServer
-{
-public:
-    XvfbServer()
-    {
-        for (int display = 57; display < 90 && m_pid == 0; ++display)
-        {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)))
-                continue;
-            const std::string name = ":" + std::to_string(display);
-            char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>(name.c_str()),
-                            const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("320x240x24"),
-                            const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
-            pid_t pid = 0;
-            if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv, environ) != 0)
-                return;
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-            for (int wait = 0; wait < 100 && !std::filesystem::exists(socket); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (!std::filesystem::exists(socket))
-            {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-                continue;
-            }
-            m_pid = pid;
-            m_name = name;
-        }
-    }
-    ~XvfbServer()
-    {
-        if (m_pid == 0)
-            return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
-    bool running() const { return m_pid != 0; }
-    const std::string& name() const { return m_name; }
-
-private:
-    pid_t m_pid = 0;
-    std::string m_name;
-};
-}
-
 TEST(GLES2WindowTest, DrawsIntoAnX11WindowAndPresents)
 {
     keepMesaDriverLoaded();
-    XvfbServer server;
-    if (!server.running())
+    if (!TestSupport::hasXvfb())
         GTEST_FAIL() << "Xvfb (package xvfb) is not installed: no X server for the window test";
+    TestSupport::XvfbServer server;
+    ASSERT_TRUE(server.start());
     setenv("DISPLAY", server.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace GameClient
+namespace TestSupport
 {
 // An X server of our own, stopped at the end. The server picks a free display itself and
 // reports it (-displayfd): tests that start servers at the same time never share one.
