@@ -175,7 +175,7 @@ bool GUIWindow::TouchDown(const Vector2& position, std::uint64_t touchId)
         m_clickState = ClickIdle;
         break;
     }
-    const TouchEventWatch watch(*this);
+    const TouchEventWatch watch(this);
     fireMouseEvent(*this, WindowTouchDownEvent, position, touchId);
     if (watch.windowStands() && m_parent != nullptr && m_bParentTouch)
         m_parent->TouchDown(position, touchId);
@@ -189,7 +189,7 @@ bool GUIWindow::TouchUp(const Vector2& position, std::uint64_t touchId)
             sounds->playEffectByType(m_soundId);
     const std::uint32_t now = clickClock();
     // A click handler may destroy the window: what follows its events needs it still there.
-    const TouchEventWatch watch(*this);
+    const TouchEventWatch watch(this);
     switch (m_clickState)
     {
     case ClickPressed:
@@ -230,7 +230,7 @@ bool GUIWindow::TouchUp(const Vector2& position, std::uint64_t touchId)
 
 bool GUIWindow::TouchMove(const Vector2& position, std::uint64_t touchId)
 {
-    const TouchEventWatch watch(*this);
+    const TouchEventWatch watch(this);
     fireMouseEvent(*this, WindowTouchMoveEvent, position, touchId);
     if (watch.windowStands() && m_parent != nullptr && m_bParentTouch)
         m_parent->TouchMove(position, touchId);
@@ -240,7 +240,7 @@ bool GUIWindow::TouchMove(const Vector2& position, std::uint64_t touchId)
 bool GUIWindow::MotionRelease(std::uint64_t touchId)
 {
     WindowEventArgs args(this, touchId);
-    const TouchEventWatch watch(*this);
+    const TouchEventWatch watch(this);
     fireEvent(MotionReleaseEvent, args);
     if (watch.windowStands() && m_parent != nullptr)
         m_parent->MotionRelease(touchId);
@@ -249,7 +249,7 @@ bool GUIWindow::MotionRelease(std::uint64_t touchId)
 
 bool GUIWindow::onDragging(Touch* touch)
 {
-    const TouchEventWatch watch(*this, touch);
+    const TouchEventWatch watch(this, touch);
     if (!m_bDragging)
     {
         m_bDragging = true;
@@ -265,7 +265,7 @@ bool GUIWindow::onDragging(Touch* touch)
 
 bool GUIWindow::onDragEnd(Touch* touch)
 {
-    const TouchEventWatch watch(*this, touch);
+    const TouchEventWatch watch(this, touch);
     fireTouchEvent(*this, WindowDragEndEvent, touch);
     if (!watch.windowStands())
         return true;
@@ -278,7 +278,7 @@ bool GUIWindow::onDragEnd(Touch* touch)
 bool GUIWindow::onLongTouchStart(Touch* touch)
 {
     m_bLongTouching = true;
-    const TouchEventWatch watch(*this, touch);
+    const TouchEventWatch watch(this, touch);
     fireTouchEvent(*this, WindowLongTouchStartEvent, touch);
     if (watch.bothStand() && m_parent != nullptr)
         m_parent->onLongTouchStart(touch);
@@ -288,7 +288,7 @@ bool GUIWindow::onLongTouchStart(Touch* touch)
 bool GUIWindow::onLongTouchEnd(Touch* touch)
 {
     m_bLongTouching = false;
-    const TouchEventWatch watch(*this, touch);
+    const TouchEventWatch watch(this, touch);
     fireTouchEvent(*this, WindowLongTouchEndEvent, touch);
     if (watch.bothStand() && m_parent != nullptr)
         m_parent->onLongTouchEnd(touch);

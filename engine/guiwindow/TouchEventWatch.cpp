@@ -15,8 +15,8 @@ std::uint64_t deletions()
 }
 }
 
-TouchEventWatch::TouchEventWatch(const GUIWindow& window, const Touch* touch)
-    : m_pWindow(&window)
+TouchEventWatch::TouchEventWatch(const GUIWindow* window, const Touch* touch)
+    : m_pWindow(window)
     , m_nDeletions(deletions())
 {
     const TouchManager* touches = TouchManager::Instance();
@@ -27,14 +27,18 @@ TouchEventWatch::TouchEventWatch(const GUIWindow& window, const Touch* touch)
     }
 }
 
-bool TouchEventWatch::windowStands() const
+bool TouchEventWatch::windowKept() const
 {
+    if (m_pWindow == nullptr)
+        return false;
     // Only a cleaning of the dead pool frees windows; until then a destroyed one is still readable.
     if (deletions() == m_nDeletions)
-        return !m_pWindow->IsDestroy();
+        return true;
     const GUIWindowManager* manager = GUIWindowManager::Instance();
     return manager != nullptr && manager->IsLive(m_pWindow);
 }
+
+bool TouchEventWatch::windowStands() const { return windowKept() && !m_pWindow->IsDestroy(); }
 
 bool TouchEventWatch::touchStands() const
 {

@@ -14,11 +14,17 @@ struct Touch;
 class TouchEventWatch
 {
 public:
-    explicit TouchEventWatch(const GUIWindow& window, const Touch* touch = nullptr);
+    // No window: one that is never kept.
+    explicit TouchEventWatch(const GUIWindow* window, const Touch* touch = nullptr);
 
+    // Not freed: still readable, though perhaps destroyed.
+    bool windowKept() const;
+    // Kept and not destroyed.
     bool windowStands() const;
     bool touchStands() const;
     bool bothStand() const { return windowStands() && touchStands(); }
+    // What a caller that may go on with a destroyed window needs.
+    bool windowAndTouchKept() const { return windowKept() && touchStands(); }
 
 private:
     const GUIWindow* m_pWindow;

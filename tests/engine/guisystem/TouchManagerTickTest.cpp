@@ -199,7 +199,8 @@ TEST_F(TouchManagerTick, ALongTouchHandlerMayEndTouchesOrDestroyWindows)
         std::string left;
         for (const std::int64_t id : {1, 2})
             if (const Touch* touch = touches.getTouch(id))
-                left += (left.empty() ? "" : " ") + std::to_string(id) + (touch->getLongTouchFlag() ? ":long" : ":held");
+                left += (left.empty() ? "" : " ") + std::to_string(id) +
+                        (touch->getLongTouchFlag() ? ":long" : ":held");
         EXPECT_EQ(left, each.left);
 
         touches.destroyTouch(1);
