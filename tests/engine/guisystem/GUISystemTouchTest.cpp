@@ -336,4 +336,35 @@ TEST_F(GUISystemTouch, TheRoutingStopsWhereAHandlerEndsTheTouchOrFreesTheWindow)
     }
     Singleton<TouchManager>::destroy();
 }
+
+// What a handler finds routed after it ended the touch, here inside a route that a script started
+// from another's handler: no touch, and none handed back to the outer route either.
+TEST_F(GUISystemTouch, AnEndedTouchIsRoutedNoMore)
+{
+    TouchManager& touches = *Singleton<TouchManager>::create();
+    GUIWindow* w = makeChild(root, "w", 0, 0, 100, 100);
+    Touch* outer = touches.createTouch(7, Touch::TypeGUI, 0);
+    outer->setWindow(w);
+    outer->setTouchPoint(Vector2(50, 50), 10.0f);
+    Touch inner(0, 8, Vector2(50, 50), w);
+    const Touch* routedAfterEnd = outer;
+    const Touch* routedAfterInner = outer;
+    bool nested = false;
+    w->subscribeEvent("MotionRelease", [&](EventArgs&) {
+        if (!nested)
+        {
+            nested = true;
+            m_pSystem->handleTouchCancel(&inner, GUISystem::TouchPhaseCancel);
+            routedAfterInner = m_pSystem->GetCurrentTouch().touch;
+            return true;
+        }
+        touches.destroyTouch(7);
+        routedAfterEnd = m_pSystem->GetCurrentTouch().touch;
+        return true;
+    });
+    m_pSystem->handleTouchCancel(outer, GUISystem::TouchPhaseCancel);
+    EXPECT_EQ(routedAfterEnd, &inner);
+    EXPECT_EQ(routedAfterInner, nullptr);
+    Singleton<TouchManager>::destroy();
+}
 }
