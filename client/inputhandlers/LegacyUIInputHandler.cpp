@@ -191,8 +191,12 @@ void LegacyUIInputHandler::cancelled(TouchScreenInput& input)
         }
         else
         {
+            const std::int64_t id = touch.getTouchId();
             gui.handleTouchCancel(&touch, ZEPH::GUISystem::TouchPhaseCancel);
-            moveTouch(touch, point);
+            // A script of the cancel may have ended the touch.
+            const ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
+            if (touches != nullptr && touches->getTouch(id) == &touch)
+                moveTouch(touch, point);
         }
     });
 }

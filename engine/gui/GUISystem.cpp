@@ -110,6 +110,15 @@ void GUISystem::LogicRectToScreenRect(const Rect& logic, Rect& screen) const
     screen = Rect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
 }
 
+void GUISystem::ForgetRoutedTouch(const Touch* touch)
+{
+    if (m_currentTouch.touch == touch)
+        m_currentTouch.touch = nullptr;
+    for (RoutedTouchScope* scope = m_pRoutedScope; scope != nullptr; scope = scope->m_pOuterScope)
+        if (scope->m_outer.touch == touch)
+            scope->m_outer.touch = nullptr;
+}
+
 void GUISystem::NotifyWindowDestroy(const GUIWindow* window)
 {
     if (window == nullptr)

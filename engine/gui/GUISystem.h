@@ -188,17 +188,29 @@ public:
         RoutedTouchScope(GUISystem& system, Touch* touch, std::int32_t phase)
             : m_system(system)
             , m_outer(system.m_currentTouch)
+            , m_pOuterScope(system.m_pRoutedScope)
         {
             m_system.m_currentTouch = CurrentTouch{touch, phase};
+            m_system.m_pRoutedScope = this;
         }
-        ~RoutedTouchScope() { m_system.m_currentTouch = m_outer; }
+        ~RoutedTouchScope()
+        {
+            m_system.m_currentTouch = m_outer;
+            m_system.m_pRoutedScope = m_pOuterScope;
+        }
         RoutedTouchScope(const RoutedTouchScope&) = delete;
         RoutedTouchScope& operator=(const RoutedTouchScope&) = delete;
 
     private:
+        friend class GUISystem;
+
         GUISystem& m_system;
         CurrentTouch m_outer;
+        RoutedTouchScope* m_pOuterScope;
     };
+    // From the touch manager as a record goes, which a handler may end mid-route: neither the
+    // routed touch nor one that an enclosing route hands back is left pointing at it.
+    void ForgetRoutedTouch(const Touch* touch);
     // False while another window holds the capture.
     bool SetDragCapture(GUIWindow* window)
     {
@@ -305,6 +317,7 @@ private:
     StepObserver m_stepObserver;
     // Touch routing.
     CurrentTouch m_currentTouch;
+    RoutedTouchScope* m_pRoutedScope = nullptr;
     GUIWindow* m_dragCapture = nullptr;
     // The root's search, flat, while the tree stays as it is (GetTargetGUIWindow).
     mutable GUIHitList m_hitList;

@@ -1,5 +1,6 @@
 #include "engine/gui/TouchManager.h"
 
+#include "engine/gui/GUISystem.h"
 #include "engine/log/Log.h"
 
 #include <cinttypes>
@@ -87,6 +88,8 @@ void TouchManager::destroyTouch(std::int64_t id)
     // A copy: a listener may remove itself.
     for (const auto& [owner, listener] : std::vector(m_destroyListeners))
         listener(touch.get());
+    if (GUISystem* gui = GUISystem::Instance())
+        gui->ForgetRoutedTouch(touch.get());
     m_usedSlots &= ~(1u << slot);
 }
 

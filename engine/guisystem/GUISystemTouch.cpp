@@ -4,6 +4,7 @@
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowType.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 
 #include <cstring>
 
@@ -19,7 +20,9 @@ bool isSlider(const GUIWindow& window) { return std::strcmp(window.GetType().nam
 
 // Runs handle(window, point, id) with the touch routed for the run: the window the touch is routed
 // to, and what the window operations take of the touch, its current logic point and its id.
-// Nothing runs for no touch or a touch whose window is gone.
+// Nothing runs for no touch or a touch whose window is gone. The window's events may run scripts
+// that end the touch or destroy and free windows: a handler goes on after one only with what it
+// left (TouchEventWatch), a destroyed window included, as it is still readable.
 template <typename Handle>
 void routeTouch(GUISystem& system, Touch* touch, std::int32_t phase, Handle handle)
 {
@@ -65,7 +68,12 @@ void GUISystem::handleTouchDown(Touch* touch, std::int32_t phase)
             SetActiveEditBox(nullptr);
         }
         if (GUIWindow* scroll = window->GetInScroll(); scroll != nullptr && scroll->IsScrollClick())
+        {
+            const TouchEventWatch watch(window);
             scroll->TouchDown(point, id);
+            if (!watch.windowKept())
+                return;
+        }
         window->TouchDown(point, id);
     });
 }
@@ -81,17 +89,30 @@ void GUISystem::handleTouchMove(Touch* touch, std::int32_t phase)
         GUIWindow* under = GetTargetGUIWindow(point);
         if (!isSlider(*window) && under != window && touch->getType() != Touch::TypeSceneWindow)
         {
+            const TouchEventWatch watch(window, touch);
+            const TouchEventWatch underWatch(under);
             // The finger left its window.
             if (window->isEnableLongTouch() && touch->getLongTouchFlag())
+            {
                 window->MotionRelease(id);
+                if (!watch.windowAndTouchKept())
+                    return;
+                if (!underWatch.windowKept())
+                    under = nullptr;
+            }
             GUIWindow* scroll = window->GetInScroll();
+            const TouchEventWatch scrollWatch(scroll);
             if (!(under != nullptr && scroll != nullptr && under->GetInScroll() == scroll))
+            {
                 window->MotionRelease(id);
-            if (!slipsOutOfBounds(scroll))
+                if (!watch.windowAndTouchKept())
+                    return;
+            }
+            if (!(scrollWatch.windowKept() && slipsOutOfBounds(scroll)))
             {
                 // A release handler may have destroyed the window under the finger: the touch
                 // manager has already forgotten it, so the touch must not take it up again.
-                if (under != nullptr && under->IsDestroy())
+                if (!underWatch.windowStands())
                     under = nullptr;
                 touch->setWindow(under);
                 if (under == nullptr)
@@ -106,8 +127,11 @@ void GUISystem::handleTouchMove(Touch* touch, std::int32_t phase)
         }
         if (GUIWindow* scroll = window->GetInScroll())
         {
+            const TouchEventWatch watch(window);
+            const TouchEventWatch scrollWatch(scroll);
             scroll->TouchMove(point, id);
-            if (slipsOutOfBounds(window) || slipsOutOfBounds(scroll))
+            if (watch.windowKept() && scrollWatch.windowKept() &&
+                (slipsOutOfBounds(window) || slipsOutOfBounds(scroll)))
                 window->TouchMove(point, id);
         }
         else
@@ -120,9 +144,13 @@ void GUISystem::handleTouchUp(Touch* touch, std::int32_t phase)
     routeTouch(*this, touch, phase, [&](GUIWindow* window, Vector2 point, std::uint64_t id) {
         if (GUIHyperlinkManager* links = GUIHyperlinkManager::Instance())
             links->SetClickLink(false);
+        const TouchEventWatch watch(window, touch);
         if (GUIWindow* scroll = window->GetInScroll())
         {
+            const TouchEventWatch scrollWatch(scroll);
             scroll->TouchUp(point, id);
+            if (!watch.windowAndTouchKept() || !scrollWatch.windowKept())
+                return;
             if (slipsOutOfBounds(scroll))
             {
                 window->TouchUp(point, id);
@@ -133,7 +161,11 @@ void GUISystem::handleTouchUp(Touch* touch, std::int32_t phase)
             if (dx * dx + dy * dy > ClickSlopSquared)
             {
                 if (window->isEnableDrag())
+                {
                     window->onDragEnd(touch);
+                    if (!watch.windowKept())
+                        return;
+                }
                 window->MotionRelease(id);
                 return;
             }
@@ -141,8 +173,11 @@ void GUISystem::handleTouchUp(Touch* touch, std::int32_t phase)
         GUIWindow* under = GetTargetGUIWindow(point);
         if (under != window && touch->getType() != Touch::TypeSceneWindow)
         {
+            const TouchEventWatch underWatch(under);
             window->MotionRelease(id);
-            if (under != nullptr)
+            if (!watch.windowAndTouchKept())
+                return;
+            if (underWatch.windowKept())
                 under->TouchUp(point, id);
         }
         else
@@ -150,13 +185,18 @@ void GUISystem::handleTouchUp(Touch* touch, std::int32_t phase)
             if (touch->getLongTouchFlag())
             {
                 window->MotionRelease(id);
+                if (!watch.windowAndTouchKept())
+                    return;
                 window->onLongTouchEnd(touch);
+                if (!watch.windowAndTouchKept())
+                    return;
             }
             window->TouchUp(point, id);
         }
+        // Addresses only: either window may be freed by now.
         if (m_dragCapture != under && m_dragCapture != window)
             m_dragCapture = nullptr;
-        if (window->isEnableDrag())
+        if (watch.windowAndTouchKept() && window->isEnableDrag())
             window->onDragEnd(touch);
     });
 }
@@ -168,10 +208,15 @@ void GUISystem::handleTouchCancel(Touch* touch, std::int32_t phase)
     routeTouch(*this, touch, phase, [&](GUIWindow* window, Vector2 point, std::uint64_t id) {
         if (GUIHyperlinkManager* links = GUIHyperlinkManager::Instance())
             links->SetClickLink(false);
+        const TouchEventWatch watch(window, touch);
         if (GUIWindow* scroll = window->GetInScroll())
+        {
             scroll->TouchUp(point, id);
+            if (!watch.windowAndTouchKept())
+                return;
+        }
         window->MotionRelease(id);
-        if (window->isEnableDrag())
+        if (watch.windowAndTouchKept() && window->isEnableDrag())
             window->onDragEnd(touch);
     });
 }

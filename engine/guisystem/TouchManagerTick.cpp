@@ -5,6 +5,9 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/root/Root.h"
 
+#include <array>
+#include <span>
+
 namespace ZEPH
 {
 namespace
@@ -31,9 +34,17 @@ void TouchManager::tick()
     const std::int32_t uiLongTouchTime = intProperty("UILongTouchTime");
     const std::int32_t longTouchTime = intProperty("LongTouchTime");
     const GUISystem* gui = GUISystem::Instance();
+    // The ids as they stand: a long-touch handler may end or make touches, so each is found again,
+    // and one gone meanwhile is passed over.
+    std::array<std::int64_t, MaxTouches> ids{};
+    std::size_t count = 0;
     for (const auto& [id, slot] : m_slotMap)
+        ids[count++] = id;
+    for (const std::int64_t id : std::span(ids.data(), count))
     {
-        Touch* touch = m_slots[static_cast<std::size_t>(slot)].get();
+        Touch* touch = getTouch(id);
+        if (touch == nullptr)
+            continue;
         const std::int32_t held = now - touch->getTimeStamp();
         if (touch->getType() != Touch::TypeGUI)
         {
@@ -49,7 +60,8 @@ void TouchManager::tick()
             !window->isEnableLongTouch())
             continue;
         window->onLongTouchStart(touch);
-        touch->setLongTouchFlag(true);
+        if (getTouch(id) == touch)
+            touch->setLongTouchFlag(true);
     }
 }
 }

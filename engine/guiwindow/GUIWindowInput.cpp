@@ -2,6 +2,7 @@
 #include "engine/gui/EventArgs.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 #include "engine/sound/SoundSystem.h"
 
 #include <algorithm>
@@ -174,8 +175,9 @@ bool GUIWindow::TouchDown(const Vector2& position, std::uint64_t touchId)
         m_clickState = ClickIdle;
         break;
     }
+    const TouchEventWatch watch(this);
     fireMouseEvent(*this, WindowTouchDownEvent, position, touchId);
-    if (m_parent != nullptr && m_bParentTouch)
+    if (watch.windowStands() && m_parent != nullptr && m_bParentTouch)
         m_parent->TouchDown(position, touchId);
     return true;
 }
@@ -186,12 +188,16 @@ bool GUIWindow::TouchUp(const Vector2& position, std::uint64_t touchId)
         if (SoundSystem* sounds = SoundSystem::Instance())
             sounds->playEffectByType(m_soundId);
     const std::uint32_t now = clickClock();
+    // A click handler may destroy the window: what follows its events needs it still there.
+    const TouchEventWatch watch(this);
     switch (m_clickState)
     {
     case ClickPressed:
         if (now - m_lastPressTime < ClickMilliseconds)
         {
             fireMouseEvent(*this, WindowClickEvent, position, touchId);
+            if (!watch.windowStands())
+                return true;
             m_clickState = ClickClicked;
             m_lastPressTime = now;
         }
@@ -205,7 +211,11 @@ bool GUIWindow::TouchUp(const Vector2& position, std::uint64_t touchId)
         if (now - m_lastPressTime < ClickMilliseconds)
         {
             fireMouseEvent(*this, WindowClickEvent, position, touchId);
+            if (!watch.windowStands())
+                return true;
             fireMouseEvent(*this, WindowDoubleClickEvent, position, touchId);
+            if (!watch.windowStands())
+                return true;
         }
         m_clickState = ClickIdle;
         break;
@@ -213,15 +223,16 @@ bool GUIWindow::TouchUp(const Vector2& position, std::uint64_t touchId)
         break;
     }
     fireMouseEvent(*this, WindowTouchUpEvent, position, touchId);
-    if (m_parent != nullptr && m_bParentTouch)
+    if (watch.windowStands() && m_parent != nullptr && m_bParentTouch)
         m_parent->TouchUp(position, touchId);
     return true;
 }
 
 bool GUIWindow::TouchMove(const Vector2& position, std::uint64_t touchId)
 {
+    const TouchEventWatch watch(this);
     fireMouseEvent(*this, WindowTouchMoveEvent, position, touchId);
-    if (m_parent != nullptr && m_bParentTouch)
+    if (watch.windowStands() && m_parent != nullptr && m_bParentTouch)
         m_parent->TouchMove(position, touchId);
     return true;
 }
@@ -229,30 +240,37 @@ bool GUIWindow::TouchMove(const Vector2& position, std::uint64_t touchId)
 bool GUIWindow::MotionRelease(std::uint64_t touchId)
 {
     WindowEventArgs args(this, touchId);
+    const TouchEventWatch watch(this);
     fireEvent(MotionReleaseEvent, args);
-    if (m_parent != nullptr)
+    if (watch.windowStands() && m_parent != nullptr)
         m_parent->MotionRelease(touchId);
     return true;
 }
 
 bool GUIWindow::onDragging(Touch* touch)
 {
+    const TouchEventWatch watch(this, touch);
     if (!m_bDragging)
     {
         m_bDragging = true;
         fireTouchEvent(*this, WindowDragStartEvent, touch);
+        if (!watch.bothStand())
+            return true;
     }
     fireTouchEvent(*this, WindowDraggingEvent, touch);
-    if (m_parent != nullptr && m_bParentTouch)
+    if (watch.bothStand() && m_parent != nullptr && m_bParentTouch)
         m_parent->onDragging(touch);
     return true;
 }
 
 bool GUIWindow::onDragEnd(Touch* touch)
 {
+    const TouchEventWatch watch(this, touch);
     fireTouchEvent(*this, WindowDragEndEvent, touch);
+    if (!watch.windowStands())
+        return true;
     m_bDragging = false;
-    if (m_parent != nullptr && m_bParentTouch)
+    if (watch.touchStands() && m_parent != nullptr && m_bParentTouch)
         m_parent->onDragEnd(touch);
     return true;
 }
@@ -260,8 +278,9 @@ bool GUIWindow::onDragEnd(Touch* touch)
 bool GUIWindow::onLongTouchStart(Touch* touch)
 {
     m_bLongTouching = true;
+    const TouchEventWatch watch(this, touch);
     fireTouchEvent(*this, WindowLongTouchStartEvent, touch);
-    if (m_parent != nullptr)
+    if (watch.bothStand() && m_parent != nullptr)
         m_parent->onLongTouchStart(touch);
     return true;
 }
@@ -269,8 +288,9 @@ bool GUIWindow::onLongTouchStart(Touch* touch)
 bool GUIWindow::onLongTouchEnd(Touch* touch)
 {
     m_bLongTouching = false;
+    const TouchEventWatch watch(this, touch);
     fireTouchEvent(*this, WindowLongTouchEndEvent, touch);
-    if (m_parent != nullptr)
+    if (watch.bothStand() && m_parent != nullptr)
         m_parent->onLongTouchEnd(touch);
     return true;
 }

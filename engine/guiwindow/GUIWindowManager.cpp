@@ -72,6 +72,7 @@ void GUIWindowManager::CleanDeadPool()
     {
         GUIWindow* last = m_deadPool.back();
         m_deadPool.pop_back();
+        ++m_nDeletions;
         delete last;
     }
 }

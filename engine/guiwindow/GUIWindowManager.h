@@ -59,6 +59,9 @@ public:
     bool IsLive(const GUIWindow* window) const { return m_windows.count(const_cast<GUIWindow*>(window)) != 0; }
     std::size_t GetLiveWindowCount() const { return m_windows.size(); }
     const std::vector<GUIWindow*, SA<GUIWindow*>>& GetDeadPool() const { return m_deadPool; }
+    // The windows deleted so far: a caller that finds it unchanged since it took a window knows
+    // that window is not freed, without reading it (engine/guiwindow/TouchEventWatch.h).
+    std::uint64_t GetDeletionCount() const { return m_nDeletions; }
     // Set while a layout is read: widgets defer their text-changed handling until it is done.
     bool IsLoadingLayout() const { return m_bLoadingLayout; }
     // Marks the manager loading a layout for its lifetime; nested reads keep the outer mark.
@@ -84,6 +87,7 @@ private:
     std::map<GUIString, GUIString> m_defaults;
     std::set<GUIWindow*, std::less<GUIWindow*>, SA<GUIWindow*>> m_windows;
     std::vector<GUIWindow*, SA<GUIWindow*>> m_deadPool;
+    std::uint64_t m_nDeletions = 0;
     bool m_bLoadingLayout = false;
 };
 }

@@ -182,6 +182,19 @@ TEST_F(LegacyUIInputHandlerTest, APressOnASceneWindowsGUIIsInThatWindowsSpace)
     EXPECT_EQ(touches->getTouch(1), nullptr);
 }
 
+// A scene window's touch moves after its cancel, whose handlers (a script's) may end it.
+TEST_F(LegacyUIInputHandlerTest, ASceneWindowTouchEndedByItsCancelIsNotMovedAfterwards)
+{
+    GUIWindow* child = sceneWindow();
+    ASSERT_TRUE(send(TouchScreenInput::Begin, {{1, {480, 320}}}));
+    child->subscribeEvent("MotionRelease", [this](ZEPH::EventArgs&) {
+        touches->destroyTouch(1);
+        return true;
+    });
+    EXPECT_TRUE(send(TouchScreenInput::Cancel, {{1, {490, 320}}}));
+    EXPECT_EQ(touches->getTouch(1), nullptr);
+}
+
 TEST_F(LegacyUIInputHandlerTest, ADraggedTouchWhoseWindowWentPressesTheWindowItReaches)
 {
     GUIWindow* first = makeChild(root, "first", 0, 0, 100, 100);

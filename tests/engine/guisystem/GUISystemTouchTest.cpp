@@ -1,6 +1,8 @@
 #include "engine/debug/GameClock.h"
 #include "engine/gui/GUISystem.h"
+#include "engine/gui/EventArgs.h"
 #include "engine/gui/Touch.h"
+#include "engine/gui/TouchManager.h"
 #include "engine/guifont/GUIHyperlinkManager.h"
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
@@ -11,6 +13,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -252,5 +255,116 @@ TEST_F(GUISystemTouch, AWindowDestroyedByAReleaseIsNotTakenUpByTheTouch)
     Touch touch = press(50, 50);
     moveTo(touch, 250, 50);
     EXPECT_EQ(touch.getWindow(), nullptr);
+}
+
+// A handler (as a script's would) of an event of the routing ends the touch, or destroys its window
+// and frees it at once as a script can: the routing stops there, and no handler reads a freed touch.
+TEST_F(GUISystemTouch, TheRoutingStopsWhereAHandlerEndsTheTouchOrFreesTheWindow)
+{
+    enum class Phase { Up, Move, Cancel };
+    enum class Act { EndTouch, FreeWindow };
+    struct Case
+    {
+        const char* name;
+        Phase phase;
+        bool drag;
+        bool longTouch;
+        const char* actorEvent;
+        Act act;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"up, a release ends the long touch", Phase::Up, true, true, "MotionRelease", Act::EndTouch,
+         "w:MotionRelease root:MotionRelease"},
+        {"up, the long touch's end frees the window", Phase::Up, true, true, "WindowLongTouchEnd", Act::FreeWindow,
+         "w:MotionRelease root:MotionRelease w:WindowDestroy ?:WindowLongTouchEnd"},
+        {"up, the up frees the window", Phase::Up, true, false, "WindowTouchUp", Act::FreeWindow,
+         "w:WindowDestroy ?:WindowTouchUp"},
+        {"move, a release ends the touch", Phase::Move, false, false, "MotionRelease", Act::EndTouch,
+         "w:MotionRelease root:MotionRelease"},
+        {"cancel, a release frees the window", Phase::Cancel, true, false, "MotionRelease", Act::FreeWindow,
+         "w:WindowDestroy ?:MotionRelease"},
+    };
+    TouchManager& touches = *Singleton<TouchManager>::create();
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        GUIWindow* w = makeChild(root, "w", 0, 0, 100, 100);
+        GUIWindow* b = makeChild(root, "b", 200, 0, 100, 100);
+        w->setEnableDrag(each.drag);
+        std::vector<GUIEvent::Connection> heeding;
+        heeding.push_back(w->subscribeEvent(each.actorEvent, [&, w](EventArgs&) {
+            if (each.act == Act::EndTouch)
+                touches.destroyTouch(7);
+            else
+            {
+                m_pManager->DestroyGUIWindow(w);
+                m_pManager->CleanDeadPool();
+            }
+            return true;
+        }));
+        // Whoever hears the touch reads it.
+        for (GUIWindow* window : {w, root})
+            for (const char* name : {"WindowLongTouchEnd", "WindowDragEnd", "WindowDragging"})
+                heeding.push_back(window->subscribeEvent(name, [](EventArgs& args) {
+                    return static_cast<TouchEventArgs&>(args).touch->getTouchId() == 7;
+                }));
+        Touch* touch = touches.createTouch(7, Touch::TypeGUI, 0);
+        touch->setWindow(w);
+        touch->setTouchPoint(Vector2(50, 50), 10.0f);
+        touch->setLongTouchFlag(each.longTouch);
+        events();
+        switch (each.phase)
+        {
+        case Phase::Up: m_pSystem->handleTouchUp(touch, GUISystem::TouchPhaseUp); break;
+        case Phase::Move:
+            touch->moveTo(Vector2(250, 50));
+            m_pSystem->handleTouchMove(touch, GUISystem::TouchPhaseMove);
+            break;
+        case Phase::Cancel: m_pSystem->handleTouchCancel(touch, GUISystem::TouchPhaseCancel); break;
+        }
+        EXPECT_EQ(events(), each.heard);
+
+        for (const GUIEvent::Connection& connection : heeding)
+            connection->disconnect();
+        touches.destroyTouch(7);
+        for (GUIWindow* window : {w, b})
+            if (m_pManager->IsLive(window))
+                m_pManager->DestroyGUIWindow(window);
+        m_pManager->CleanDeadPool();
+        events();
+    }
+    Singleton<TouchManager>::destroy();
+}
+
+// What a handler finds routed after it ended the touch, here inside a route that a script started
+// from another's handler: no touch, and none handed back to the outer route either.
+TEST_F(GUISystemTouch, AnEndedTouchIsRoutedNoMore)
+{
+    TouchManager& touches = *Singleton<TouchManager>::create();
+    GUIWindow* w = makeChild(root, "w", 0, 0, 100, 100);
+    Touch* outer = touches.createTouch(7, Touch::TypeGUI, 0);
+    outer->setWindow(w);
+    outer->setTouchPoint(Vector2(50, 50), 10.0f);
+    Touch inner(0, 8, Vector2(50, 50), w);
+    const Touch* routedAfterEnd = outer;
+    const Touch* routedAfterInner = outer;
+    bool nested = false;
+    w->subscribeEvent("MotionRelease", [&](EventArgs&) {
+        if (!nested)
+        {
+            nested = true;
+            m_pSystem->handleTouchCancel(&inner, GUISystem::TouchPhaseCancel);
+            routedAfterInner = m_pSystem->GetCurrentTouch().touch;
+            return true;
+        }
+        touches.destroyTouch(7);
+        routedAfterEnd = m_pSystem->GetCurrentTouch().touch;
+        return true;
+    });
+    m_pSystem->handleTouchCancel(outer, GUISystem::TouchPhaseCancel);
+    EXPECT_EQ(routedAfterEnd, &inner);
+    EXPECT_EQ(routedAfterInner, nullptr);
+    Singleton<TouchManager>::destroy();
 }
 }

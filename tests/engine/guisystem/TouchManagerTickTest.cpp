@@ -1,4 +1,5 @@
 #include "engine/config/GlobalProperty.h"
+#include "engine/gui/EventArgs.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/TouchManager.h"
 #include "engine/root/Root.h"
@@ -8,6 +9,7 @@
 #include "tests/engine/system/LogCapture.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -136,4 +138,77 @@ TEST_F(TouchManagerTick, TheWindowOfATouchIsGoneOnceDestroyed)
     loose.setWindow(other);
     m_pManager->DestroyGUIWindow(other);
     EXPECT_EQ(loose.getWindow(), nullptr);
+}
+
+// A long-touch handler (as a script's would) ends touches or destroys windows, its own or others,
+// and frees a destroyed window at once as a script can: the tick and the walk up the parents go
+// on with what is left, and every handler still reads a live touch.
+TEST_F(TouchManagerTick, ALongTouchHandlerMayEndTouchesOrDestroyWindows)
+{
+    enum class Act { Nothing, EndOwnTouch, EndLaterTouch, DestroyOwnWindow, DestroyParent };
+    struct Case
+    {
+        const char* name;
+        Act act;
+        const char* actor;
+        const char* heard;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"nothing", Act::Nothing, "inner", "inner:1 panel:1 root:1 other:2 root:2", "1:long 2:long"},
+        {"its own touch", Act::EndOwnTouch, "inner", "inner:1 other:2 root:2", "2:long"},
+        {"a later touch", Act::EndLaterTouch, "inner", "inner:1 panel:1 root:1", "1:long"},
+        {"its own window", Act::DestroyOwnWindow, "inner", "inner:1 other:2 root:2", "1:long 2:long"},
+        {"a parent window", Act::DestroyParent, "panel", "inner:1 panel:1 other:2 root:2", "1:long 2:long"},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        GUIWindow* panel = makeChild(root, "panel", 200, 200, 200, 200);
+        GUIWindow* inner = makeChild(panel, "inner", 10, 10, 50, 50);
+        inner->setEnableLongTouch(true);
+        std::string heard;
+        std::vector<GUIEvent::Connection> heeding;
+        for (GUIWindow* window : {inner, panel, root, other})
+        {
+            const std::string name = window->GetName().c_str();
+            heeding.push_back(window->subscribeEvent("WindowLongTouchStart", [&, window, name](EventArgs& args) {
+                heard += (heard.empty() ? "" : " ") + name + ":" +
+                         std::to_string(static_cast<TouchEventArgs&>(args).touch->getTouchId());
+                if (name != each.actor)
+                    return true;
+                switch (each.act)
+                {
+                case Act::Nothing: break;
+                case Act::EndOwnTouch: touches.destroyTouch(1); break;
+                case Act::EndLaterTouch: touches.destroyTouch(2); break;
+                case Act::DestroyOwnWindow:
+                case Act::DestroyParent:
+                    m_pManager->DestroyGUIWindow(window);
+                    m_pManager->CleanDeadPool();
+                    break;
+                }
+                return true;
+            }));
+        }
+        press(1, inner, Vector2(220, 220));
+        press(2, other, Vector2(120, 20));
+        m_now += 2000;
+        touches.tick();
+        EXPECT_EQ(heard, each.heard);
+        std::string left;
+        for (const std::int64_t id : {1, 2})
+            if (const Touch* touch = touches.getTouch(id))
+                left += (left.empty() ? "" : " ") + std::to_string(id) +
+                        (touch->getLongTouchFlag() ? ":long" : ":held");
+        EXPECT_EQ(left, each.left);
+
+        touches.destroyTouch(1);
+        touches.destroyTouch(2);
+        if (m_pManager->IsLive(panel))
+            m_pManager->DestroyGUIWindow(panel);
+        m_pManager->CleanDeadPool();
+        for (const GUIEvent::Connection& connection : heeding)
+            connection->disconnect();
+    }
 }
