@@ -6,6 +6,7 @@
 #include "engine/guiwidget/GUIWidgetProperty.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,9 +276,11 @@ float GUIGridView::GetMinScrollOffset() const { return std::min(0.0f, vertLimit(
 template <typename Step>
 void GUIGridView::ForEachEnabledDirection(Step step)
 {
+    // A step that fires an event may leave the view freed.
+    const TouchEventWatch watch(this);
     if (m_bVertScroll)
         step(m_fVertOffset, m_vertScroller, vertLimit());
-    if (m_bHoriScroll)
+    if (watch.windowStands() && m_bHoriScroll)
         step(m_fHoriOffset, m_horiScroller, horiLimit());
 }
 
@@ -328,7 +331,10 @@ void GUIGridView::SetOffset(float horizontal, float vertical)
 bool GUIGridView::TouchDown(const Vector2& position, std::uint64_t touchId)
 {
     MouseEventArgs args(this, touchId, position.x, position.y);
+    const TouchEventWatch watch(this);
     fireEvent(WidgetEvent::WindowTouchDown, args);
+    if (!watch.windowStands())
+        return true;
     if (m_bDragEnabled)
         ForEachEnabledDirection(
             [&position](float&, GUIDragScroller& scroller, float) { scroller.OnTouchDown(position); });
@@ -341,7 +347,11 @@ bool GUIGridView::TouchDown(const Vector2& position, std::uint64_t touchId)
 bool GUIGridView::TouchMove(const Vector2& position, std::uint64_t touchId)
 {
     MouseEventArgs args(this, touchId, position.x, position.y);
+    // The moves' handlers, the scrollers' and the parent's may free the view.
+    const TouchEventWatch watch(this);
     fireEvent(WidgetEvent::WindowTouchMove, args);
+    if (!watch.windowStands())
+        return true;
     if (!m_bDragEnabled)
         return false;
     if (m_bMoveByParent)
@@ -351,12 +361,18 @@ bool GUIGridView::TouchMove(const Vector2& position, std::uint64_t touchId)
     }
     else
     {
-        ForEachEnabledDirection([&position](float& offset, GUIDragScroller& scroller, float limit) {
-            offset = scroller.OnTouchMove(position, limit);
+        ForEachEnabledDirection([&position, &watch](float& offset, GUIDragScroller& scroller, float limit) {
+            const float moved = scroller.OnTouchMove(position, limit);
+            if (watch.windowStands())
+                offset = moved;
         });
+        if (!watch.windowStands())
+            return true;
         MouseEventArgs moved(this, touchId, position.x, position.y);
         fireEvent(WidgetEvent::WindowTouchMove, moved);
     }
+    if (!watch.windowStands())
+        return true;
     Layout();
     return true;
 }
@@ -364,7 +380,10 @@ bool GUIGridView::TouchMove(const Vector2& position, std::uint64_t touchId)
 bool GUIGridView::TouchUp(const Vector2& position, std::uint64_t touchId)
 {
     MouseEventArgs args(this, touchId, position.x, position.y);
+    const TouchEventWatch watch(this);
     fireEvent(WidgetEvent::WindowTouchUp, args);
+    if (!watch.windowStands())
+        return true;
     if (m_bMoveByParent)
     {
         if (GUIWindow* parent = GetParent())

@@ -6,6 +6,7 @@
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
 #include "engine/guiwindow/GUIWindowPropertyText.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 
 #include <algorithm>
 
@@ -200,7 +201,12 @@ bool GUIItemList::TouchMove(const Vector2& position, std::uint64_t /*touchId*/)
         return false;
     if (GUIWindow* container = getContainerWindow())
     {
-        PlaceContainer(*container, m_scroller.OnTouchMove(position, ScrollLimit(*container)));
+        const TouchEventWatch watch(this);
+        const float offset = m_scroller.OnTouchMove(position, ScrollLimit(*container));
+        // The scroll's handlers may free the list, or the container alone.
+        if (!watch.windowStands() || (container = getContainerWindow()) == nullptr)
+            return true;
+        PlaceContainer(*container, offset);
         UnSelectAll();
         OnFingerMoved();
     }

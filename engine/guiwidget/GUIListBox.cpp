@@ -1,6 +1,7 @@
 #include "engine/guiwidget/GUIListBox.h"
 
 #include "engine/guiwidget/GUIScrollHelpers.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 
 namespace ZEPH
 {
@@ -43,9 +44,11 @@ void GUIListBox::ResetPos()
 bool GUIListBox::TouchDown(const Vector2& position, std::uint64_t touchId)
 {
     m_bTouchBegan = true;
+    // The parent's handlers may free the list with it.
+    const TouchEventWatch watch(this);
     if (m_bTouchByParent && GetParent() != nullptr)
         GetParent()->TouchDown(position, touchId);
-    if (getContainerWindow() == nullptr)
+    if (!watch.windowStands() || getContainerWindow() == nullptr)
         return true;
     if (!IsMoveAble())
         return false;
@@ -57,8 +60,11 @@ bool GUIListBox::TouchDown(const Vector2& position, std::uint64_t touchId)
 
 bool GUIListBox::TouchUp(const Vector2& position, std::uint64_t touchId)
 {
+    const TouchEventWatch watch(this);
     if (m_bTouchByParent && !m_bMoved && m_bTouchBegan && GetParent() != nullptr)
         GetParent()->TouchUp(position, touchId);
+    if (!watch.windowStands())
+        return true;
     m_bMoved = false;
     m_bTouchBegan = false;
     EndTouch();

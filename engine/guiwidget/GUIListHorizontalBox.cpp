@@ -5,6 +5,7 @@
 #include "engine/guiwidget/GUIStaticImage.h"
 #include "engine/guiwidget/GUIWidgetEvents.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 #include "engine/log/Log.h"
 
 #include <cstdio>
@@ -144,8 +145,9 @@ void GUIListHorizontalBox::ResetPos()
 bool GUIListHorizontalBox::TouchDown(const Vector2& position, std::uint64_t touchId)
 {
     MouseEventArgs args(this, touchId, position.x, position.y);
+    const TouchEventWatch watch(this);
     fireEvent(WidgetEvent::WindowTouchDown, args);
-    if (getContainerWindow() == nullptr)
+    if (!watch.windowStands() || getContainerWindow() == nullptr)
         return true;
     if (IsAllowScroll())
         m_scroller.OnTouchDown(position);

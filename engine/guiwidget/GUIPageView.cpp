@@ -6,6 +6,7 @@
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
 #include "engine/guiwindow/GUIWindowPropertyText.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -362,7 +363,10 @@ bool GUIPageView::TouchMove(const Vector2& position, std::uint64_t touchId)
         break;
     case ModeTurning:
     {
+        const TouchEventWatch watch(this);
         const float x = m_turningScroller.OnTouchMove(position, GetPixelSize().x - box->GetPixelSize().x);
+        if (!watch.windowStands())
+            return true;
         SetContainerX(x);
         Rearrange(position.x);
         m_bMoved = true;
@@ -371,7 +375,14 @@ bool GUIPageView::TouchMove(const Vector2& position, std::uint64_t touchId)
     case ModeInnerSlide:
         if (GUIWindow* page = m_currentPage.get())
         {
+            // The page is held by its handle: a handler may free it and leave the view.
+            const TouchEventWatch watch(this);
             const float y = m_innerScroller.OnTouchMove(position, GetPixelSize().y - page->GetPixelSize().y);
+            if (!watch.windowStands())
+                return true;
+            page = m_currentPage.get();
+            if (page == nullptr)
+                return true;
             page->SetYPosition(UDim(0, y));
             m_bMoved = true;
         }

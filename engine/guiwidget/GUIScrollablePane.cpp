@@ -5,6 +5,7 @@
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
 #include "engine/guiwindow/GUIWindowPropertyText.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 
 #include <algorithm>
 
@@ -89,8 +90,9 @@ void GUIScrollablePane::SetVertScrollOffset(float offset)
 
 bool GUIScrollablePane::TouchDown(const Vector2& position, std::uint64_t touchId)
 {
+    const TouchEventWatch watch(this);
     GUIWindow::TouchDown(position, touchId);
-    if (GetContainer() == nullptr)
+    if (!watch.windowStands() || GetContainer() == nullptr)
         return true;
     if (m_bHoriScrollEnable)
         m_horizontal.OnTouchDown(position);
@@ -104,9 +106,17 @@ bool GUIScrollablePane::TouchMove(const Vector2& position, std::uint64_t /*touch
     GUIWindow* container = GetContainer();
     if (container == nullptr)
         return true;
+    const TouchEventWatch watch(this);
     for (const Axis& axis : Axes())
-        if (axis.enabled)
-            placeAlong(*container, axis.horizontal, axis.scroller.OnTouchMove(position, Limit(*container, axis.horizontal)));
+    {
+        if (!axis.enabled)
+            continue;
+        const float offset = axis.scroller.OnTouchMove(position, Limit(*container, axis.horizontal));
+        // The scroll's handlers may free the pane, or the container alone.
+        if (!watch.windowStands() || (container = GetContainer()) == nullptr)
+            return true;
+        placeAlong(*container, axis.horizontal, offset);
+    }
     return true;
 }
 

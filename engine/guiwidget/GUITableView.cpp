@@ -4,6 +4,7 @@
 #include "engine/guiwidget/GUIScrollHelpers.h"
 #include "engine/guiwidget/GUIWidgetEvents.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -152,7 +153,11 @@ bool GUITableView::TouchDown(const Vector2& position, std::uint64_t /*touchId*/)
 
 bool GUITableView::TouchMove(const Vector2& position, std::uint64_t /*touchId*/)
 {
-    m_scrollOffset = m_scroller.OnTouchMove(position, ScrollLimit());
+    const TouchEventWatch watch(this);
+    const float offset = m_scroller.OnTouchMove(position, ScrollLimit());
+    if (!watch.windowStands())
+        return true;
+    m_scrollOffset = offset;
     LayoutSections();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/Touch.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,8 +76,11 @@ float GUIDragScroller::OnTouchMove(const Vector2& point, float limit)
     m_velocity = d;
     const float lower = std::min(limit, 0.0f);
     m_position += (m_position > 0.0f || m_position < lower) ? d * RubberBandFactor : d;
+    // The move's handlers may free the owner, and this scroller with it.
+    const float position = m_position;
+    const TouchEventWatch owner(m_owner);
     FireMoveChange();
-    return m_position;
+    return owner.windowKept() ? m_position : position;
 }
 
 void GUIDragScroller::OnTouchUp()

@@ -26,6 +26,8 @@ public:
     }
 
     void OnTouchDown(const Vector2& point);
+    // Fires the move on the owner, whose handlers may free it: the owner reads itself afterwards
+    // only where it still stands (TouchEventWatch).
     float OnTouchMove(const Vector2& point, float limit);
     void OnTouchUp();
     void OnMotionRelease();

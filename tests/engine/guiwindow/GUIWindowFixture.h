@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 // A GUI screen of 960 × 640 and a window manager; no renderer, fonts or imagesets.
 class GUIWindowFixture : public ::testing::Test
 {
@@ -43,6 +45,19 @@ protected:
         parent->AddChildWindow(window, "", -1);
         window->SetArea(ZEPH::UDim(0, x), ZEPH::UDim(0, y), ZEPH::UDim(0, w), ZEPH::UDim(0, h));
         return window;
+    }
+    // A handler of the window's event that destroys freed, once, and frees it at once, as a
+    // script can by cleaning the dead pool.
+    void freeOn(ZEPH::GUIWindow& window, const char* event, ZEPH::GUIWindow& freed)
+    {
+        window.subscribeEvent(event, [this, &freed, done = false](ZEPH::EventArgs&) mutable {
+            if (!std::exchange(done, true))
+            {
+                m_pManager->DestroyGUIWindow(&freed);
+                m_pManager->CleanDeadPool();
+            }
+            return true;
+        });
     }
 
     ZEPH::GUIWindowManager* m_pManager = nullptr;
