@@ -7,6 +7,7 @@
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
 #include "engine/guiwindow/GUIWindowPropertyText.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 
 namespace ZEPH
 {
@@ -238,7 +239,11 @@ bool GUIButton::TouchUp(const Vector2& /*position*/, std::uint64_t touchId)
     m_bPressed = false;
     PlayTouchSound();
     WindowEventArgs args(this, touchId);
+    // A click handler may close what holds the button.
+    const TouchEventWatch watch(this);
     fireEvent(WidgetEvent::ButtonClick, args);
+    if (!watch.windowStands())
+        return true;
     m_pressState = PressReleasing;
     m_pressTime = 0;
     return true;

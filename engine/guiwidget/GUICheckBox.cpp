@@ -2,6 +2,7 @@
 
 #include "engine/gui/EventArgs.h"
 #include "engine/guiwidget/GUIWidgetEvents.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 
 namespace ZEPH
 {
@@ -12,9 +13,14 @@ bool GUICheckBox::TouchDown(const Vector2& position, std::uint64_t touchId)
 
 bool GUICheckBox::TouchUp(const Vector2& position, std::uint64_t touchId)
 {
+    const TouchEventWatch watch(this);
     GUIWindow::TouchUp(position, touchId);
+    if (!watch.windowStands())
+        return true;
     SetCheckedNoEvent(!m_bChecked);
     FireCheckStateChanged();
+    if (!watch.windowStands())
+        return true;
     Invalidate();
     PlayTouchSound();
     return true;

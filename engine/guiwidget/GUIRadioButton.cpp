@@ -5,8 +5,11 @@
 #include "engine/guiwidget/GUIWidgetProperty.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
 #include "engine/guiwindow/GUIWindowPropertyText.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace ZEPH
 {
@@ -50,10 +53,15 @@ bool GUIRadioButton::TouchDown(const Vector2& /*position*/, std::uint64_t /*touc
 
 bool GUIRadioButton::TouchUp(const Vector2& /*position*/, std::uint64_t touchId)
 {
+    // The group's handlers and the touch's may free the button.
+    const TouchEventWatch watch(this);
     SetSelected(true);
+    if (!watch.windowStands())
+        return true;
     WindowEventArgs args(this, touchId);
     fireEvent(WidgetEvent::WindowTouchUp, args);
-    PlayTouchSound();
+    if (watch.windowStands())
+        PlayTouchSound();
     return true;
 }
 
@@ -75,8 +83,11 @@ void GUIRadioButton::SetSelected(bool selected)
     m_bSelected = selected;
     SetPressed(selected);
     Invalidate();
+    const TouchEventWatch watch(this);
     if (selected)
         DeselectOthers();
+    if (!watch.windowStands())
+        return;
     WindowEventArgs args(this);
     fireEvent(WidgetEvent::RadioStateChanged, args);
 }
@@ -86,15 +97,24 @@ void GUIRadioButton::DeselectOthers()
     GUIWindow* parent = GetParent();
     if (parent == nullptr)
         return;
-    // A copy: a subscriber of the event may change the parent's children.
-    const WindowList siblings = parent->GetChildren();
-    for (GUIWindow* sibling : siblings)
+    // Found before any is deselected: a subscriber of the event may change the parent's children,
+    // or free the members and this button.
+    std::vector<std::pair<GUIRadioButton*, TouchEventWatch>> members;
+    for (GUIWindow* sibling : parent->GetChildren())
     {
         if (sibling == this || std::strcmp(sibling->GetType().name, GetType().name) != 0)
             continue;
         // A window of the type made without this class's creator is no member.
         auto* radio = dynamic_cast<GUIRadioButton*>(sibling);
-        if (radio != nullptr && radio->m_bSelected && radio->m_groupId == m_groupId)
+        if (radio != nullptr)
+            members.emplace_back(radio, TouchEventWatch(radio));
+    }
+    const TouchEventWatch watch(this);
+    for (const auto& [radio, member] : members)
+    {
+        if (!watch.windowStands())
+            return;
+        if (member.windowKept() && radio->m_bSelected && radio->m_groupId == m_groupId)
             radio->SetSelected(false);
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/guiwidget/GUIButton.h"
 #include "engine/guiwidget/GUICheckBox.h"
+#include "engine/guiwidget/GUIRadioButton.h"
 #include "tests/engine/guiwidget/GUIWidgetFixture.h"
 
 namespace
@@ -112,5 +113,60 @@ TEST_F(GUIButtonTest, TheCheckBoxTogglesOnEveryTouchUpAndShowsItsPushedImageWhil
     EXPECT_FALSE(box->IsPressed());
     EXPECT_TRUE(box->MotionRelease(1));
     EXPECT_EQ(events(), "");
+}
+
+// A handler of an event of a button's tap frees the button, or the group it is in: the button
+// goes on no further, and nothing reads what was freed.
+TEST_F(GUIButtonTest, AHandlerOfATapMayFreeTheButtonOrItsGroup)
+{
+    struct Case
+    {
+        const char* name;
+        const char* type;
+        // Whose event: the tapped button's, or the selected mate's in a radio group.
+        bool mateHears;
+        const char* event;
+        bool freesGroup;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"button, its click", "Button", false, "ButtonClick", false, "pressed:WindowDestroy ?:ButtonClick"},
+        {"check box, its click", "CheckBox", false, "WindowClick", false, "pressed:WindowDestroy ?:WindowClick"},
+        {"check box, its touch up", "CheckBox", false, "WindowTouchUp", false,
+         "pressed:WindowClick pressed:WindowDestroy ?:WindowTouchUp"},
+        {"check box, its change", "CheckBox", false, "CheckStateChanged", false,
+         "pressed:WindowClick pressed:WindowTouchUp pressed:WindowDestroy ?:CheckStateChanged"},
+        {"radio, its selection", "RadioButton", false, "RadioStateChanged", false,
+         "mate:RadioStateChanged pressed:WindowDestroy ?:RadioStateChanged"},
+        {"radio, the mate's deselection frees the group", "RadioButton", true, "RadioStateChanged", true,
+         "group:WindowDestroy pressed:WindowDestroy mate:WindowDestroy ?:RadioStateChanged"},
+        {"radio, its touch up", "RadioButton", false, "WindowTouchUp", false,
+         "mate:RadioStateChanged pressed:RadioStateChanged pressed:WindowDestroy ?:WindowTouchUp"},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        GUIWindow* group = make("group");
+        GUIWindow* pressed = makeWidget<GUIWindow>("pressed", each.type);
+        GUIWindow* mate = makeWidget<GUIWindow>("mate", each.type);
+        for (GUIWindow* button : {pressed, mate})
+        {
+            group->AddChildWindow(button, "", -1);
+            button->SetParentTouch(false);
+        }
+        if (auto* radio = dynamic_cast<GUIRadioButton*>(mate))
+            radio->SetSelected(true);
+        freeOn(each.mateHears ? *mate : *pressed, each.event, each.freesGroup ? *group : *pressed);
+        events();
+        pressed->TouchDown(Vector2(1, 1), 1);
+        events();
+        pressed->TouchUp(Vector2(1, 1), 1);
+        EXPECT_EQ(events(), each.heard);
+
+        if (m_pManager->IsLive(group))
+            m_pManager->DestroyGUIWindow(group);
+        m_pManager->CleanDeadPool();
+        events();
+    }
 }
 }
