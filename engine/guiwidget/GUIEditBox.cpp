@@ -10,6 +10,7 @@
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
 #include "engine/guiwindow/GUIWindowPropertyText.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 
 namespace ZEPH
 {
@@ -65,7 +66,10 @@ void GUIEditBox::OnDestroy()
 void GUIEditBox::OnInputText(const GUIString& text, std::int32_t kind)
 {
     const GUIString kept = m_maxTextLength > 0 ? TextWeight::cut(text, m_maxTextLength) : text;
+    const TouchEventWatch watch(this);
     GUIWindow::SetPropertyById(P::Text, kept);
+    if (!watch.windowStands())
+        return;
     EditInputArgs args(this, kind);
     fireEvent(WidgetEvent::EditTextInput, args);
 }
@@ -123,8 +127,9 @@ void GUIEditBox::OnTextChanged()
         return;
     }
     WindowEventArgs args(this);
+    const TouchEventWatch watch(this);
     fireEvent(WidgetEvent::WindowTextChanged, args);
-    if (GetFont() == nullptr)
+    if (!watch.windowStands() || GetFont() == nullptr)
         return;
     AutoFitFont(1.0f, m_bSingleLine);
     layoutText();
@@ -251,9 +256,13 @@ bool GUIEditBox::TouchDown(const Vector2& position, std::uint64_t touchId)
         system->SetActiveEditBox(this);
     }
     MouseEventArgs args(this, touchId, position.x, position.y);
+    const TouchEventWatch watch(this);
     fireEvent(WidgetEvent::WindowTouchDown, args);
+    if (!watch.windowStands())
+        return true;
     m_impl->setText(GetText().c_str(), 1);
-    m_impl->openKeyboard();
+    if (watch.windowStands())
+        m_impl->openKeyboard();
     return true;
 }
 

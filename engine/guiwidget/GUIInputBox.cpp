@@ -3,6 +3,7 @@
 #include "engine/guifont/GUIFont.h"
 #include "engine/guiwidget/GUIWidgetProperty.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +138,10 @@ void GUIInputBox::DrawSelf()
 
 bool GUIInputBox::TouchDown(const Vector2& position, std::uint64_t touchId)
 {
+    const TouchEventWatch watch(this);
     const bool handled = GUIWindow::TouchDown(position, touchId);
+    if (!watch.windowStands())
+        return handled;
     m_lastFingerY = position.y;
     m_bBouncing = false;
     return handled;

@@ -9,6 +9,7 @@
 #include "engine/guiwindow/GUIAction.h"
 #include "engine/guiwindow/GUIWindowEffectEvent.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/guiwindow/TouchEventWatch.h"
 #include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
 
@@ -132,8 +133,11 @@ void GUIWindow::SetText(const GUIString& text)
     if (text == m_text)
         return;
     m_text = text;
+    // The change's handlers may free the window.
+    const TouchEventWatch watch(this);
     OnTextChanged();
-    m_bDirty = true;
+    if (watch.windowKept())
+        m_bDirty = true;
 }
 
 void GUIWindow::CleanupChildren()

@@ -254,4 +254,44 @@ TEST_F(GUIEditBoxTypingTest, TouchingAnotherBoxClosesTheFirstOnesKeyboard)
     EXPECT_EQ(second->GetText(), GUIString("z"));
     EXPECT_EQ(first->GetText(), GUIString(""));
 }
+
+// A handler of an event of a text box's touch or typing frees the box as a script can: the box
+// goes on no further, its keyboard is not opened, and nothing reads it.
+TEST_F(GUIEditBoxTypingTest, AHandlerOfATouchOrOfTypingMayFreeTheBox)
+{
+    struct Case
+    {
+        const char* name;
+        const char* type;
+        // Typed text, else a touch down.
+        const char* typed;
+        const char* event;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"edit, its touch down", "Edit", nullptr, "WindowTouchDown", "box:WindowDestroy ?:WindowTouchDown"},
+        {"edit, the touch's text input", "Edit", nullptr, "EditTextInput",
+         "box:WindowTouchDown box:WindowDestroy ?:EditTextInput"},
+        {"edit, the typed text's change", "Edit", "typed", "WindowTextChanged",
+         "box:WindowDestroy ?:WindowTextChanged"},
+        {"input box, its touch down", "InputBox", nullptr, "WindowTouchDown", "box:WindowDestroy ?:WindowTouchDown"},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        GUIWindow* box = make("box", each.type);
+        ASSERT_NE(box, nullptr);
+        box->SetArea(UDim(0, 10), UDim(0, 10), UDim(0, 120), UDim(0, 30));
+        box->SetParentTouch(false);
+        freeOn(*box, each.event, *box);
+        events();
+        if (each.typed != nullptr)
+            dynamic_cast<GUIEditBox&>(*box).OnInputText(each.typed, 0);
+        else
+            box->TouchDown(Vector2(20, 20), 1);
+        EXPECT_EQ(events(), each.heard);
+        EXPECT_FALSE(m_pManager->IsLive(box));
+        EXPECT_FALSE(Platform::routeToTextInput(SDL_Event{SDL_TEXTINPUT})) << "no keyboard opened";
+    }
+}
 }
