@@ -34,6 +34,17 @@ ZEPH::Matrix4 rowStoredMatrix(const ZEPH::Transform& transform)
     return matrix;
 }
 
+// The bases of two matrices laid out as rowStoredMatrix lays them, compared exactly.
+bool sameBasis(const ZEPH::Matrix4& a, const ZEPH::Matrix4& b)
+{
+    for (int i = 0; i < 12; i += 4)
+    {
+        if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(a.m + i), _mm_loadu_ps(b.m + i))) != 0xF)
+            return false;
+    }
+    return true;
+}
+
 bool initiallyActive()
 {
     const ZEPH::Root* root = ZEPH::Root::Instance();
@@ -97,6 +108,7 @@ void CollisionObject::makeBody(std::shared_ptr<btCollisionShape> shape)
 {
     m_pCollider = makeAlignedShared<InstanceCollider>(this, std::move(shape));
     m_pCollider->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    m_bBasisSynced = false;
     syncColliderTransform();
 }
 
@@ -116,16 +128,18 @@ void CollisionObject::syncColliderTransform(const ZEPH::Matrix4& worldMatrix)
     if (m_pCollider == nullptr)
         return;
     const ZEPH::Transform& world = getWorldTransform();
+    const bool basisKept = m_bBasisSynced && sameBasis(m_lastWorldMatrix, worldMatrix);
     m_lastWorldMatrix = worldMatrix;
-    if (!m_bBasisSynced || !(world.basis == m_syncedBasis))
+    if (!basisKept)
     {
-        m_syncedBasis = world.basis;
-        m_syncedRotation = btMatrix3x3(toBullet(world.basis.getRotationQuaternion()));
         m_syncedScale = world.getScale();
         m_bBasisSynced = true;
     }
-    // Bullet counts the new transform as a change of the object.
-    m_pCollider->setWorldTransform(btTransform(m_syncedRotation, toBullet(world.origin)));
+    // A node that only moved keeps the rotation its collider took; nothing else places the
+    // collider. Bullet counts the new transform as a change of the object.
+    const btMatrix3x3 rotation = basisKept ? m_pCollider->getWorldTransform().getBasis()
+                                           : btMatrix3x3(toBullet(world.basis.getRotationQuaternion()));
+    m_pCollider->setWorldTransform(btTransform(rotation, toBullet(world.origin)));
     // The world basis's scale, without the node's Euler angles; a shape recomputes its extents
     // on every new scaling, so an unchanged one is not given again.
     const btVector3 scale = toBullet(m_syncedScale);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/math/Matrix3.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -8,8 +7,6 @@
 #include "logic/collisionbody/CollisionEventMaps.h"
 #include "logic/collisionbody/ScriptCollisionFilter.h"
 #include "logic/instance/InstanceType.h"
-
-#include <LinearMath/btMatrix3x3.h>
 
 #include <memory>
 
@@ -89,17 +86,15 @@ private:
     static void sendCollisionEventsToRoot();
 
     // What every tick's follow reads and a move's sync writes comes first, side by side: ticking
-    // thousands of moved objects, each costs the fewest lines that can miss.
+    // thousands of moved objects, each costs the fewest lines that can miss (two).
     std::shared_ptr<InstanceCollider> m_pCollider;
     bool m_bPhysicsActive;
-    // The rotation and scale read from the basis of the last sync: a node that only moves keeps
-    // its basis, and reading them again each tick is most of the sync.
+    // The collider's rotation and m_syncedScale were read from the basis of the last sync: a node
+    // that only moves keeps its basis, and reading them again each tick is most of the sync. The
+    // last synced basis is the one in m_lastWorldMatrix; a new collider has none.
     bool m_bBasisSynced = false;
     ZEPH::Matrix4 m_lastWorldMatrix;
-    ZEPH::Matrix3 m_syncedBasis;
     ZEPH::Vector3 m_syncedScale;
-    // The rotation as the collider's basis: a moved collider takes it as it stands.
-    btMatrix3x3 m_syncedRotation;
     ScriptCollisionFilter m_filter{LegacyEngineMaskBits, true};
     bool m_bCanBlockCamera = true;
     bool m_bIsStatic = false;

@@ -33,12 +33,24 @@
 #include <algorithm>
 #include <utility>
 
+#include <xmmintrin.h>
+
 #define PHYSICS_SCOPE(name) ZEPH::SwitchableProfiler profilerScope(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Scope, name)
 
 namespace QUADRON
 {
 namespace
 {
+// A corner of a shape's box moved by the offset on x, y and z, stored whole: Bullet's setAabb
+// reads each corner in one load, which would wait for piecewise stores to reach the cache first.
+btVector3 widenedCorner(const btVector3& corner, btScalar offset)
+{
+    btVector3 widened;
+    _mm_storeu_ps(widened.m_floats, _mm_add_ps(_mm_setr_ps(corner.x(), corner.y(), corner.z(), 0.0f),
+                                               _mm_setr_ps(offset, offset, offset, 0.0f)));
+    return widened;
+}
+
 // Copied from the engine configuration by every construction.
 int g_nFallbackRate = 120;
 int g_nFallbackSubstepLimit = 6;
@@ -475,16 +487,16 @@ void PhysicsWorld::updateSingleAabb(btCollisionObject* object)
     updateSingleAabb(object, minimum, maximum);
 }
 
-void PhysicsWorld::updateSingleAabb(btCollisionObject* object, btVector3 minimum, btVector3 maximum)
+void PhysicsWorld::updateSingleAabb(btCollisionObject* object, const btVector3& shapeMinimum,
+                                    const btVector3& shapeMaximum)
 {
     PHYSICS_SCOPE("QUADRON::PhysicsWorld::updateSingleAabb");
     IteratorInvalidationChecker::Scope iterating;
     btBroadphaseProxy* proxy = object->getBroadphaseHandle();
     if (proxy == nullptr || object->getCollisionShape() == nullptr)
         return;
-    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    minimum -= margin;
-    maximum += margin;
+    const btVector3 minimum = widenedCorner(shapeMinimum, -gContactBreakingThreshold);
+    const btVector3 maximum = widenedCorner(shapeMaximum, gContactBreakingThreshold);
     if (minimum == proxy->m_aabbMin && maximum == proxy->m_aabbMax)
         return;
     ZEPH::SwitchableProfiler setAabbScope(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Scope, "updateSingleAabb:setAabb");

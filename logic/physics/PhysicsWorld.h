@@ -105,8 +105,10 @@ public:
     void cleanProxyFromPairs(btCollisionObject* object);
     // Moves the object's broadphase proxy only when its widened box changed.
     void updateSingleAabb(btCollisionObject* object);
-    // The same with the shape's world box already found by the caller.
-    void updateSingleAabb(btCollisionObject* object, btVector3 minimum, btVector3 maximum);
+    // The same with the shape's world box already found by the caller. By reference: the box is
+    // read a float at a time as the shape stored it, where whole register halves made of two
+    // stores would wait for both.
+    void updateSingleAabb(btCollisionObject* object, const btVector3& shapeMinimum, const btVector3& shapeMaximum);
     void updateObjectsTransform();
 
     // A block's id changed: its collider takes the new block's shape, or goes without one.

@@ -17,6 +17,11 @@
 // are the reference's new transforms. Ours stand in an empty (all-air) map that makes and keeps
 // its chunks, as a game's map does: the block search each move makes finds air, where the
 // stock world has no blocks to search at all.
+// Every object has a box shape of its own on both sides: a CollisionObject gives its shape the
+// node's world scale at each sync, and a script's setShape makes a new shape per object, so one
+// shape shared by many objects would take the scale of whichever synced last. The reference is
+// what a user with 1,000 independently scalable parts writes. Both broadphases are Bullet's
+// dynamic AABB trees with its default settings; the boxes stay apart, so neither forms a pair.
 namespace
 {
 constexpr int kCount = 1000;
@@ -74,12 +79,13 @@ void stock(benchmark::State& state)
     btCollisionDispatcher dispatcher(&configuration);
     btDbvtBroadphase broadphase;
     btCollisionWorld world(&dispatcher, &broadphase, &configuration);
-    btBoxShape shape(btVector3(0.5f, 0.5f, 0.5f));
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     for (int i = 0; i < kCount; ++i)
     {
         auto object = std::make_unique<btCollisionObject>();
-        object->setCollisionShape(&shape);
+        shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
+        object->setCollisionShape(shapes.back().get());
         object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
         object->setWorldTransform(btTransform(btQuaternion::getIdentity(), gridPoint(i, 0.0f)));
         world.addCollisionObject(object.get(), 1, -1);

@@ -215,6 +215,23 @@ TEST_F(CollisionObjectTest, TheToleranceCountsFromTheLastFollowAndCoversTurns)
     EXPECT_EQ(made->getCollider()->getUpdateRevisionInternal(), fresh);
 }
 
+TEST_F(CollisionObjectTest, AColliderMadeAgainForATurnedNodeIsTurnedAndStaysTurnedAsItMoves)
+{
+    CollisionObject* object = collisionObject("co", Vector3(0, 0, 0));
+    object->setRotation(Vector3(0, 90, 0));
+    run(setShape("co"));
+    tick();
+    // The node's basis is the one the last collider took: the new collider still needs it.
+    run(setShape("co", "{}"));
+    run(setShape("co"));
+    const auto firstColumnZ = [object] { return object->getCollider()->getWorldTransform().getBasis().getColumn(0).z(); };
+    EXPECT_NEAR(firstColumnZ(), -1.0f, 1e-5f);
+    object->setPosition(Vector3(2, 0, 0));
+    tick();
+    EXPECT_EQ(colliderOrigin(object), Vector3(2, 0, 0));
+    EXPECT_NEAR(firstColumnZ(), -1.0f, 1e-5f);
+}
+
 TEST_F(CollisionObjectTest, ASecondRootCollideObjectReplacesTheFirst)
 {
     EXPECT_EQ(eval("CollisionObject.getRootCollideObject() == nil"), "true");
