@@ -110,6 +110,19 @@ void GUISystem::LogicRectToScreenRect(const Rect& logic, Rect& screen) const
     screen = Rect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
 }
 
+GUISystem::RoutedTouchScope::RoutedTouchScope(GUISystem& system, Touch* touch, std::int32_t phase)
+    : m_system(system), m_outer(system.m_currentTouch), m_pOuterScope(system.m_pRoutedScope)
+{
+    m_system.m_currentTouch = CurrentTouch{touch, phase};
+    m_system.m_pRoutedScope = this;
+}
+
+GUISystem::RoutedTouchScope::~RoutedTouchScope()
+{
+    m_system.m_currentTouch = m_outer;
+    m_system.m_pRoutedScope = m_pOuterScope;
+}
+
 void GUISystem::ForgetRoutedTouch(const Touch* touch)
 {
     if (m_currentTouch.touch == touch)

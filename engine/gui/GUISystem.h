@@ -185,19 +185,10 @@ public:
     class RoutedTouchScope
     {
     public:
-        RoutedTouchScope(GUISystem& system, Touch* touch, std::int32_t phase)
-            : m_system(system)
-            , m_outer(system.m_currentTouch)
-            , m_pOuterScope(system.m_pRoutedScope)
-        {
-            m_system.m_currentTouch = CurrentTouch{touch, phase};
-            m_system.m_pRoutedScope = this;
-        }
-        ~RoutedTouchScope()
-        {
-            m_system.m_currentTouch = m_outer;
-            m_system.m_pRoutedScope = m_pOuterScope;
-        }
+        // Out of line: inlined, GCC takes the system keeping the scope's address for a pointer
+        // left dangling, not seeing that the destructor puts the outer scope back.
+        RoutedTouchScope(GUISystem& system, Touch* touch, std::int32_t phase);
+        ~RoutedTouchScope();
         RoutedTouchScope(const RoutedTouchScope&) = delete;
         RoutedTouchScope& operator=(const RoutedTouchScope&) = delete;
 
