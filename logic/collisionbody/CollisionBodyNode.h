@@ -28,8 +28,8 @@ public:
     // It never moves by itself: a movement test runs the whole way.
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
 
-    // Null removes the object from the world and deletes it; the same shape object again changes
-    // nothing.
+    // A new shape takes the node's world scale at once. Null removes the object from the world
+    // and deletes it; the same shape object again changes nothing.
     void setCollisionShape(std::shared_ptr<btCollisionShape> shape);
     void removeFromPhysicsWorld() { leaveWorld(); }
 

@@ -120,13 +120,13 @@ void CollisionBodyNode<Derived, Body>::setCollisionShape(std::shared_ptr<btColli
         body.reset();
         return;
     }
+    // The node's world scale, before the world sees the shape's box and a rigid body its
+    // inertia: a kind's own sync may be a tick away.
+    shape->setLocalScaling(toBullet(getScale()));
     if (body == nullptr)
         derived().makeBody(std::move(shape));
     else
-    {
-        shape->setLocalScaling(toBullet(getScale()));
         derived().reshapeBody(std::move(shape));
-    }
     derived().addToPhysicsWorld();
 }
 }

@@ -79,6 +79,18 @@ TEST_F(RigidbodyTest, LocalInertiaIsTheCustomOneOrTheBodysReciprocals)
     EXPECT_NEAR(number("rb:getLocalInertia().z"), 3.0, 1e-5);
 }
 
+TEST_F(RigidbodyTest, AScaledNodesBodyHasTheScaledShapesInertiaFromItsFirstShape)
+{
+    // A unit box at scale 2 is a box of side 2: of mass 1, its inverse inertia is 12 / 8.
+    Rigidbody* body = rigidbody("rb", Vector3(0, 5, 0));
+    body->setScale(Vector3(2, 2, 2));
+    run(std::string("rb:setMass(1); rb:setGravityEnable(false); rb") + WithUnitBox);
+    EXPECT_NEAR(number("rb:getLocalInertia().x"), 1.5, 1e-5);
+    tick();
+    run("rb:setCollisionGroup(2)");
+    EXPECT_NEAR(number("rb:getLocalInertia().x"), 1.5, 1e-5);
+}
+
 TEST_F(RigidbodyTest, TheNodeFollowsTheBodyAndOnlyTheBodyMovesIt)
 {
     Rigidbody* body = floating("rb", Vector3(0, 5, 0));
