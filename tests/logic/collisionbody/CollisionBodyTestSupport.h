@@ -9,6 +9,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <string>
 
 namespace CollisionBodyTest
@@ -21,6 +22,12 @@ inline void expectNear(const btVector3& actual, const btVector3& expected, btSca
     EXPECT_LT((actual - expected).length(), tolerance)
         << "actual (" << actual.x() << ", " << actual.y() << ", " << actual.z() << "), expected ("
         << expected.x() << ", " << expected.y() << ", " << expected.z() << ")";
+}
+
+// The same turn: q and -q are one rotation.
+inline void expectSameRotation(const btQuaternion& actual, const btQuaternion& expected)
+{
+    EXPECT_GT(std::fabs(actual.dot(expected)), 1 - 1e-6f);
 }
 
 // A map with its scene and physics in which scripts make collision bodies. Each body made is
