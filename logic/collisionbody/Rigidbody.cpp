@@ -85,12 +85,19 @@ void Rigidbody::makeBody(std::shared_ptr<btCollisionShape> shape)
 {
     m_pBody = InstanceRigidBody::create(this, m_fMass, std::move(shape));
     m_pBody->setCollisionFlags(0);
+    placeAtNode();
 }
 
 void Rigidbody::reshapeBody(std::shared_ptr<btCollisionShape> shape)
 {
     m_pBody->setCollisionShape(std::move(shape));
     applyMassProps(m_fMass);
+    placeAtNode();
+}
+
+void Rigidbody::placeAtNode()
+{
+    m_pBody->setWorldTransform(btTransform(toBullet(getWorldQuaternion()), toBullet(getPosition())));
 }
 
 void Rigidbody::syncWithBody()
@@ -101,7 +108,7 @@ void Rigidbody::syncWithBody()
     btCollisionShape* shape = m_pBody->getCollisionShape();
     if (m_bPendingSync)
     {
-        m_pBody->setWorldTransform(btTransform(toBullet(getWorldQuaternion()), toBullet(getPosition())));
+        placeAtNode();
         shape->setLocalScaling(toBullet(getScale()));
         m_pBody->activate(true);
         world->updateSingleAabb(m_pBody.get());

@@ -18,7 +18,8 @@ class PhysicsWorld;
 // A node moved by Bullet: it owns one dynamic body made from a collider table, gives it mass,
 // inertia, friction, velocities and gravity, and follows the body every tick. Scripts move it
 // through the body; a change of the node's own transform is overwritten at the next tick,
-// except the one pushed into the body right after each addition.
+// except the one pushed into the body right after each addition. A body made or given a new
+// shape stands where the node stands at once, as queries and constraints see it before a tick.
 class Rigidbody : public CollisionBodyNode<Rigidbody, InstanceRigidBody>
 {
 public:
@@ -86,9 +87,11 @@ private:
     friend class CollisionBodyNode<Rigidbody, InstanceRigidBody>;
 
     std::shared_ptr<InstanceRigidBody>& heldBody() { return m_pBody; }
-    // A dynamic body of the stored mass.
+    // A dynamic body of the stored mass where the node stands.
     void makeBody(std::shared_ptr<btCollisionShape> shape);
     void reshapeBody(std::shared_ptr<btCollisionShape> shape);
+    // The node's world position and rotation as the body's pose; its scale is the shape's.
+    void placeAtNode();
     static void removeBody(PhysicsWorld& world, const std::shared_ptr<InstanceRigidBody>& body);
     void followBody() { syncWithBody(); }
     // Every body operation but placing wakes the body first, without forcing.

@@ -15,12 +15,6 @@ using ZEPH::Vector3;
 const btCollisionObject* objectOf(CollisionObject* node) { return node->getCollider(); }
 const btCollisionObject* objectOf(Rigidbody* node) { return node->getBody(); }
 
-void expectNear(const btVector3& actual, const btVector3& expected)
-{
-    EXPECT_LT((actual - expected).length(), 1e-5f)
-        << "actual (" << actual.x() << ", " << actual.y() << ", " << actual.z() << ")";
-}
-
 class CollisionBodyNodeTest : public CollisionBodyFixture
 {
 protected:

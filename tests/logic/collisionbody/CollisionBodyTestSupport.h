@@ -9,12 +9,26 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <string>
 
 namespace CollisionBodyTest
 {
 // Appended to a global's name: gives it a unit box.
 inline constexpr const char* WithUnitBox = ":setShape({type = 'Box', extent = {x = 1, y = 1, z = 1}})";
+
+inline void expectNear(const btVector3& actual, const btVector3& expected, btScalar tolerance = 1e-5f)
+{
+    EXPECT_LT((actual - expected).length(), tolerance)
+        << "actual (" << actual.x() << ", " << actual.y() << ", " << actual.z() << "), expected ("
+        << expected.x() << ", " << expected.y() << ", " << expected.z() << ")";
+}
+
+// The same turn: q and -q are one rotation.
+inline void expectSameRotation(const btQuaternion& actual, const btQuaternion& expected)
+{
+    EXPECT_GT(std::fabs(actual.dot(expected)), 1 - 1e-6f);
+}
 
 // A map with its scene and physics in which scripts make collision bodies. Each body made is
 // published to the scripts under a global name; "scene_event" keeps every call in "events" as

@@ -2,20 +2,31 @@
 
 #include "logic/physics/InstanceRigidBody.h"
 
+#include <BulletDynamics/ConstraintSolver/btHinge2Constraint.h>
+
+#include <memory>
+
 namespace CollisionBodyTest
 {
 namespace
 {
 using QUADRON::Rigidbody;
+using QUADRON::toBullet;
 using ZEPH::Vector3;
+
+btTransform worldPoseOf(Rigidbody& node)
+{
+    return btTransform(toBullet(node.getWorldQuaternion()), toBullet(node.getPosition()));
+}
 
 class RigidbodyTest : public CollisionBodyFixture
 {
 protected:
-    // A body of mass 1 without gravity, in the scene.
-    Rigidbody* floating(const char* global, const Vector3& position)
+    // A body of mass 1 without gravity, in the scene, turned by degrees before it has its shape.
+    Rigidbody* floating(const char* global, const Vector3& position, const Vector3& degrees = Vector3(0, 0, 0))
     {
         Rigidbody* body = rigidbody(global, position);
+        body->setRotation(degrees);
         run(std::string(global) + ":setMass(1); " + global + ":setGravityEnable(false); " + global + WithUnitBox);
         return body;
     }
@@ -27,7 +38,85 @@ protected:
         lua_settop(L, 0);
         return value;
     }
+
+    // The body, and the box the world's queries see, where the node stands.
+    static void expectBodyAtNode(Rigidbody& node)
+    {
+        const QUADRON::InstanceRigidBody* body = node.getBody();
+        ASSERT_NE(body, nullptr);
+        const btTransform pose = worldPoseOf(node);
+        expectNear(body->getWorldTransform().getOrigin(), pose.getOrigin());
+        expectSameRotation(body->getWorldTransform().getRotation(), pose.getRotation());
+        const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+        ASSERT_NE(proxy, nullptr);
+        btVector3 minimum;
+        btVector3 maximum;
+        body->getCollisionShape()->getAabb(pose, minimum, maximum);
+        // A box the world refreshed is wider by the contact threshold each way.
+        expectNear(proxy->m_aabbMin, minimum, 2 * gContactBreakingThreshold);
+        expectNear(proxy->m_aabbMax, maximum, 2 * gContactBreakingThreshold);
+    }
 };
+
+TEST_F(RigidbodyTest, ANewShapesBodyStandsWhereItsNodeStandsBeforeAnyTick)
+{
+    struct Case
+    {
+        const char* global;
+        bool underParent;
+    };
+    for (const Case& c : {Case{"rb", false}, Case{"child", true}})
+    {
+        SCOPED_TRACE(c.underParent ? "under a parent scaled by 2 and turned" : "in the scene");
+        Rigidbody* node = rigidbody(c.global, Vector3(0, 0, 0));
+        if (c.underParent)
+        {
+            QUADRON::CollisionObject* parent = collisionObject("parent", Vector3(1, 2, 3));
+            node->setParent(parent);
+            parent->setScale(Vector3(2, 2, 2));
+            parent->setRotation(Vector3(0, 90, 0));
+        }
+        node->setLocalPosition(Vector3(4, 0, 0));
+        node->setLocalRotation(Vector3(0, 0, 30));
+        run(std::string(c.global) + ":setMass(1); " + c.global + ":setGravityEnable(false); " + c.global + WithUnitBox);
+        {
+            SCOPED_TRACE("first shape");
+            expectBodyAtNode(*node);
+        }
+        // Moved again before a tick: the replacing shape's body takes the new pose.
+        node->setLocalPosition(Vector3(0, 3, 0));
+        node->setLocalRotation(Vector3(45, 0, 0));
+        run(std::string(c.global) + WithUnitBox);
+        {
+            SCOPED_TRACE("replacing shape");
+            expectBodyAtNode(*node);
+        }
+    }
+}
+
+// Bullet takes a constraint's frames from its bodies' poses when it is made: made before the
+// first tick, a hinge must find the bodies where their nodes stand.
+TEST_F(RigidbodyTest, AHingeMadeBeforeTheFirstTickHasItsPivotWhereTheNodesAre)
+{
+    Rigidbody* left = floating("left", Vector3(4, 0, 0), Vector3(0, 0, 30));
+    Rigidbody* right = floating("right", Vector3(6, 0, 0));
+    btVector3 anchor(5, 0, 0);
+    btVector3 axis(0, 0, 1);
+    btVector3 across(1, 0, 0);
+    auto hinge = std::make_unique<btHinge2Constraint>(*left->getBody(), *right->getBody(), anchor, axis, across);
+    hinge->setLinearLowerLimit(btVector3(0, 0, 0));
+    hinge->setLinearUpperLimit(btVector3(0, 0, 0));
+    expectNear(worldPoseOf(*left) * hinge->getFrameOffsetA().getOrigin(), anchor);
+    expectNear(worldPoseOf(*right) * hinge->getFrameOffsetB().getOrigin(), anchor);
+
+    // Nothing pulls at bodies that the hinge holds as they stand.
+    physics().addConstraint(hinge.get(), true);
+    for (int i = 0; i < 10; ++i)
+        tick();
+    physics().delConstraint(hinge.get());
+    expectNear(toBullet(left->getPosition()), btVector3(4, 0, 0), 1e-3f);
+    expectNear(toBullet(right->getPosition()), btVector3(6, 0, 0), 1e-3f);
+}
 
 TEST_F(RigidbodyTest, MassIsStoredUntilTheBodyAndAMasslessBodyIgnoresImpulses)
 {
