@@ -17,9 +17,9 @@ class PhysicsWorld;
 // (CollisionObject a collider, Rigidbody a rigid body). The object joins the world when the node
 // enters a scene, leaves it when the node leaves, and leaves and joins again for a new shape.
 // Derived says what is its own: heldBody() (the member holding the object, so the kinds keep
-// their field layout), makeBody and reshapeBody (a first shape, a later one), addToPhysicsWorld,
-// removeBody (out of the world) and followBody (its tick). Both kinds are instantiated in their
-// own sources.
+// their field layout), makeBody and reshapeBody (a first shape, a later one), placeAtNode (the
+// object at the node's world pose), addToPhysicsWorld, removeBody (out of the world) and
+// followBody (its tick). Both kinds are instantiated in their own sources.
 template <typename Derived, typename Body>
 class CollisionBodyNode : public MovableNode
 {
@@ -45,6 +45,9 @@ protected:
     // The node of Derived whose object this is (by the instance mark), or null.
     static Derived* ownerOf(const btCollisionObject* collider);
     PhysicsWorld* physicsWorld() const;
+    // Into the world at the node's pose, as the node enters a scene; other additions (a new
+    // filter) keep the pose the object has.
+    void enterWorld();
     // Out of tick group 0 and the world.
     void leaveWorld();
     // From Derived's destructor, while its members still live: the object leaves the world and

@@ -29,7 +29,7 @@ void CollisionBodyNode<Derived, Body>::notification(std::int32_t code, bool reve
     if (!reversed)
         MovableNode::notification(code, reversed);
     if (code == CollisionBodyCodes::EnteredScene)
-        derived().addToPhysicsWorld();
+        enterWorld();
     else if (code == CollisionBodyCodes::LeavingScene)
         leaveWorld();
     if (reversed)
@@ -79,6 +79,16 @@ template <typename Derived, typename Body>
 PhysicsWorld* CollisionBodyNode<Derived, Body>::physicsWorld() const
 {
     return getScene() != nullptr ? getScene()->getPhysicsWorld() : nullptr;
+}
+
+template <typename Derived, typename Body>
+void CollisionBodyNode<Derived, Body>::enterWorld()
+{
+    // Moved while outside a scene, the object still stands where it was made: the world's queries
+    // and constraints would meet it there until its first tick.
+    if (derived().heldBody() != nullptr)
+        derived().placeAtNode();
+    derived().addToPhysicsWorld();
 }
 
 template <typename Derived, typename Body>

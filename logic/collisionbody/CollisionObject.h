@@ -80,6 +80,7 @@ private:
     // A kinematic collider where the node stands.
     void makeBody(std::shared_ptr<btCollisionShape> shape);
     void reshapeBody(std::shared_ptr<btCollisionShape> shape);
+    void placeAtNode() { syncColliderTransform(); }
     static void removeBody(PhysicsWorld& world, const std::shared_ptr<InstanceCollider>& collider);
     // Unless static, the collider follows a node that moved.
     void followBody();

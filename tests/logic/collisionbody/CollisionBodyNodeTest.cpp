@@ -47,7 +47,42 @@ protected:
             expectNear(proxy->m_aabbMax - proxy->m_aabbMin, btVector3(2, 2, 2));
         }
     }
+
+public:
+    // Public for the table of kinds that points at it. Made outside the scene with its shape, then moved and turned: put into the scene, its
+    // object must join the world where the node now stands, before any tick.
+    template <typename Body>
+    void expectPlacedOnEnteringTheScene(const char* global, const char* beforeShape)
+    {
+        Body* node = made<Body>(global, Vector3(0, 0, 0), false);
+        run(std::string(beforeShape) + global + WithUnitBox);
+        node->setPosition(Vector3(4, 0, 0));
+        node->setRotation(Vector3(0, 0, 30));
+        node->setParent(scene->getRoot());
+        expectPlacedAtNode(objectOf(node), *node);
+    }
 };
+
+TEST_F(CollisionBodyNodeTest, AnObjectMadeOutsideTheSceneJoinsTheWorldWhereItsNodeStands)
+{
+    struct Case
+    {
+        const char* kind;
+        const char* global;
+        void (CollisionBodyNodeTest::*check)(const char*, const char*);
+        const char* beforeShape;
+    };
+    const Case cases[] = {
+        {"CollisionObject", "co", &CollisionBodyNodeTest::expectPlacedOnEnteringTheScene<CollisionObject>, ""},
+        {"Rigidbody", "rb", &CollisionBodyNodeTest::expectPlacedOnEnteringTheScene<Rigidbody>,
+         "rb:setMass(1); rb:setGravityEnable(false); "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        (this->*c.check)(c.global, c.beforeShape);
+    }
+}
 
 TEST_F(CollisionBodyNodeTest, ANewShapeTakesTheWorldScaleOfANodeUnderAScaledParent)
 {

@@ -30,6 +30,29 @@ inline void expectSameRotation(const btQuaternion& actual, const btQuaternion& e
     EXPECT_GT(std::fabs(actual.dot(expected)), 1 - 1e-6f);
 }
 
+// The node's world position and rotation as Bullet writes a pose; its scale is the shape's.
+inline btTransform worldPoseOf(QUADRON::MovableNode& node)
+{
+    return btTransform(QUADRON::toBullet(node.getWorldQuaternion()), QUADRON::toBullet(node.getPosition()));
+}
+
+// The object, and the box the world's queries see, at the node's pose.
+inline void expectPlacedAtNode(const btCollisionObject* object, QUADRON::MovableNode& node)
+{
+    ASSERT_NE(object, nullptr);
+    const btTransform pose = worldPoseOf(node);
+    expectNear(object->getWorldTransform().getOrigin(), pose.getOrigin());
+    expectSameRotation(object->getWorldTransform().getRotation(), pose.getRotation());
+    const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    ASSERT_NE(proxy, nullptr);
+    btVector3 minimum;
+    btVector3 maximum;
+    object->getCollisionShape()->getAabb(pose, minimum, maximum);
+    // A box the world refreshed is wider by the contact threshold each way.
+    expectNear(proxy->m_aabbMin, minimum, 2 * gContactBreakingThreshold);
+    expectNear(proxy->m_aabbMax, maximum, 2 * gContactBreakingThreshold);
+}
+
 // A map with its scene and physics in which scripts make collision bodies. Each body made is
 // published to the scripts under a global name; "scene_event" keeps every call in "events" as
 // {object, name, args}, and a handler may ask to destroy an instance with destroy(object).

@@ -14,11 +14,6 @@ using QUADRON::Rigidbody;
 using QUADRON::toBullet;
 using ZEPH::Vector3;
 
-btTransform worldPoseOf(Rigidbody& node)
-{
-    return btTransform(toBullet(node.getWorldQuaternion()), toBullet(node.getPosition()));
-}
-
 class RigidbodyTest : public CollisionBodyFixture
 {
 protected:
@@ -37,24 +32,6 @@ protected:
         const double value = lua_tonumber(L, -1);
         lua_settop(L, 0);
         return value;
-    }
-
-    // The body, and the box the world's queries see, where the node stands.
-    static void expectBodyAtNode(Rigidbody& node)
-    {
-        const QUADRON::InstanceRigidBody* body = node.getBody();
-        ASSERT_NE(body, nullptr);
-        const btTransform pose = worldPoseOf(node);
-        expectNear(body->getWorldTransform().getOrigin(), pose.getOrigin());
-        expectSameRotation(body->getWorldTransform().getRotation(), pose.getRotation());
-        const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
-        ASSERT_NE(proxy, nullptr);
-        btVector3 minimum;
-        btVector3 maximum;
-        body->getCollisionShape()->getAabb(pose, minimum, maximum);
-        // A box the world refreshed is wider by the contact threshold each way.
-        expectNear(proxy->m_aabbMin, minimum, 2 * gContactBreakingThreshold);
-        expectNear(proxy->m_aabbMax, maximum, 2 * gContactBreakingThreshold);
     }
 };
 
@@ -81,7 +58,7 @@ TEST_F(RigidbodyTest, ANewShapesBodyStandsWhereItsNodeStandsBeforeAnyTick)
         run(std::string(c.global) + ":setMass(1); " + c.global + ":setGravityEnable(false); " + c.global + WithUnitBox);
         {
             SCOPED_TRACE("first shape");
-            expectBodyAtNode(*node);
+            expectPlacedAtNode(node->getBody(), *node);
         }
         // Moved again before a tick: the replacing shape's body takes the new pose.
         node->setLocalPosition(Vector3(0, 3, 0));
@@ -89,7 +66,7 @@ TEST_F(RigidbodyTest, ANewShapesBodyStandsWhereItsNodeStandsBeforeAnyTick)
         run(std::string(c.global) + WithUnitBox);
         {
             SCOPED_TRACE("replacing shape");
-            expectBodyAtNode(*node);
+            expectPlacedAtNode(node->getBody(), *node);
         }
     }
 }
