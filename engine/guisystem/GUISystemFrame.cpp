@@ -85,6 +85,8 @@ void GUISystem::setClipCustomRenderTaskByWindowSize(bool clip)
 void GUISystem::UpdateGUI()
 {
     notifyStep("UpdateGUI");
+    // A script among the update's handlers may clean the dead pool: not while the walk is on.
+    const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
     const std::uint32_t elapsed = m_rootLink != nullptr ? m_rootLink->getFrameTime() : 0;
     if (m_rootWindow != nullptr)
         m_rootWindow->Update(elapsed);

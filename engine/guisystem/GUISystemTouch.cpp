@@ -3,6 +3,7 @@
 #include "engine/guifont/GUIHyperlinkManager.h"
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/guiwindow/GUIWindowType.h"
 #include "engine/guiwindow/TouchEventWatch.h"
 
@@ -22,10 +23,12 @@ bool isSlider(const GUIWindow& window) { return std::strcmp(window.GetType().nam
 // to, and what the window operations take of the touch, its current logic point and its id.
 // Nothing runs for no touch or a touch whose window is gone. The window's events may run scripts
 // that end the touch or destroy and free windows: a handler goes on after one only with what it
-// left (TouchEventWatch), a destroyed window included, as it is still readable.
+// left (TouchEventWatch), a destroyed window included, as it is still readable; and no window is
+// freed before the outermost route ends.
 template <typename Handle>
 void routeTouch(GUISystem& system, Touch* touch, std::int32_t phase, Handle handle)
 {
+    const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
     const GUISystem::RoutedTouchScope routed(system, touch, phase);
     GUIWindow* window = touch != nullptr ? touch->getWindow() : nullptr;
     if (window != nullptr)

@@ -2,6 +2,7 @@
 #include "engine/gui/GUISystem.h"
 #include "engine/guiwindow/GUIScreenSize.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/guiwindow/UDimMath.h"
 
 #include <algorithm>
@@ -60,6 +61,9 @@ Rect GUIWindow::GetRootExtent() const
 
 void GUIWindow::SetAreaInternal(const UVector2& position, const UVector2& size, bool notify)
 {
+    // A layout walks the children it resizes, firing their events, whose scripts may clean the
+    // dead pool: no window is freed before the outermost resize is done.
+    const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
     InvalidateRects();
     const Vector2 oldPixelSize = m_pixelSize;
     const Rect extent = GetParentExtent();

@@ -67,6 +67,12 @@ void GUIWindowManager::DestroyAllGUIWindows()
 
 void GUIWindowManager::CleanDeadPool()
 {
+    if (m_nWalkDepth > 0)
+    {
+        m_bCleanDeferred = true;
+        return;
+    }
+    m_bCleanDeferred = false;
     // A window's destructor may not make or destroy windows, so the pool is stable here.
     while (!m_deadPool.empty())
     {
@@ -75,5 +81,17 @@ void GUIWindowManager::CleanDeadPool()
         ++m_nDeletions;
         delete last;
     }
+}
+
+GUIWindowManager::WalkScope::WalkScope(GUIWindowManager* manager) : m_pManager(manager)
+{
+    if (manager != nullptr)
+        ++manager->m_nWalkDepth;
+}
+
+GUIWindowManager::WalkScope::~WalkScope()
+{
+    if (m_pManager != nullptr && --m_pManager->m_nWalkDepth == 0 && m_pManager->m_bCleanDeferred)
+        m_pManager->CleanDeadPool();
 }
 }

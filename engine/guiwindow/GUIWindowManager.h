@@ -17,7 +17,9 @@ class GUIWindow;
 
 // The one place windows are made and destroyed. A destroyed window is detached at once but
 // deleted only by the next CleanDeadPool (the start of the next GUI render), so a window that
-// goes during an update or a touch stays a valid, inert object until then. Main thread only.
+// goes during an update or a touch stays a valid, inert object until then. A script may clean
+// the pool itself from inside such a walk: the walk holds a WalkScope, and the pool waits for
+// the outermost to end. Main thread only.
 class GUIWindowManager : public Singleton<GUIWindowManager>
 {
 public:
@@ -34,8 +36,22 @@ public:
     // Children first reach the dead pool, then the window; a window not live is left alone.
     void DestroyGUIWindow(GUIWindow* window);
     void DestroyAllGUIWindows();
-    // Deletes the dead pool, the last destroyed first.
+    // Deletes the dead pool, the last destroyed first; inside a walk, once the outermost ends.
     void CleanDeadPool();
+    // Marks the GUI walking its windows (a frame's update, an input event's routing, a layout)
+    // for its lifetime, once a walk rather than once an event it fires.
+    class WalkScope
+    {
+    public:
+        // No manager, no walk to mark.
+        explicit WalkScope(GUIWindowManager* manager);
+        ~WalkScope();
+        WalkScope(const WalkScope&) = delete;
+        WalkScope& operator=(const WalkScope&) = delete;
+
+    private:
+        GUIWindowManager* m_pManager;
+    };
 
     // Layouts, read from the resource locations. A missing, malformed, cut-short or too deeply
     // nested file gives null, and the windows made for it are destroyed.
@@ -88,6 +104,8 @@ private:
     std::set<GUIWindow*, std::less<GUIWindow*>, SA<GUIWindow*>> m_windows;
     std::vector<GUIWindow*, SA<GUIWindow*>> m_deadPool;
     std::uint64_t m_nDeletions = 0;
+    std::uint32_t m_nWalkDepth = 0;
+    bool m_bCleanDeferred = false;
     bool m_bLoadingLayout = false;
 };
 }

@@ -258,8 +258,10 @@ TEST_F(GUISystemTouch, AWindowDestroyedByAReleaseIsNotTakenUpByTheTouch)
 }
 
 // A handler (as a script's would) of an event of the routing ends the touch, or destroys its window
-// and frees it at once as a script can: the routing stops there, and no handler reads a freed touch.
-TEST_F(GUISystemTouch, TheRoutingStopsWhereAHandlerEndsTheTouchOrFreesTheWindow)
+// and cleans the dead pool as a script can: the routing stops where the touch ends, and no handler
+// reads a freed touch; the window is freed only once the route is done, which goes on with it
+// destroyed as with any destroyed window.
+TEST_F(GUISystemTouch, TheRoutingStopsWhereAHandlerEndsTheTouchAndFreesNoWindowBeforeItEnds)
 {
     enum class Phase { Up, Move, Cancel };
     enum class Act { EndTouch, FreeWindow };
@@ -277,13 +279,13 @@ TEST_F(GUISystemTouch, TheRoutingStopsWhereAHandlerEndsTheTouchOrFreesTheWindow)
         {"up, a release ends the long touch", Phase::Up, true, true, "MotionRelease", Act::EndTouch,
          "w:MotionRelease root:MotionRelease"},
         {"up, the long touch's end frees the window", Phase::Up, true, true, "WindowLongTouchEnd", Act::FreeWindow,
-         "w:MotionRelease root:MotionRelease w:WindowDestroy ?:WindowLongTouchEnd"},
+         "w:MotionRelease root:MotionRelease w:WindowDestroy w:WindowLongTouchEnd w:WindowTouchUp w:WindowDragEnd"},
         {"up, the up frees the window", Phase::Up, true, false, "WindowTouchUp", Act::FreeWindow,
-         "w:WindowDestroy ?:WindowTouchUp"},
+         "w:WindowDestroy w:WindowTouchUp w:WindowDragEnd"},
         {"move, a release ends the touch", Phase::Move, false, false, "MotionRelease", Act::EndTouch,
          "w:MotionRelease root:MotionRelease"},
         {"cancel, a release frees the window", Phase::Cancel, true, false, "MotionRelease", Act::FreeWindow,
-         "w:WindowDestroy ?:MotionRelease"},
+         "w:WindowDestroy w:MotionRelease w:WindowDragEnd"},
     };
     TouchManager& touches = *Singleton<TouchManager>::create();
     for (const Case& each : cases)
@@ -324,6 +326,7 @@ TEST_F(GUISystemTouch, TheRoutingStopsWhereAHandlerEndsTheTouchOrFreesTheWindow)
         case Phase::Cancel: m_pSystem->handleTouchCancel(touch, GUISystem::TouchPhaseCancel); break;
         }
         EXPECT_EQ(events(), each.heard);
+        EXPECT_TRUE(m_pManager->GetDeadPool().empty());
 
         for (const GUIEvent::Connection& connection : heeding)
             connection->disconnect();

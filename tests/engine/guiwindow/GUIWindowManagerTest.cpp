@@ -79,3 +79,30 @@ TEST_F(GUIWindowDestruction, DestroyAllEmptiesTheLiveSet)
     EXPECT_EQ(m_pManager->GetDeadPool().size(), 3u);
     EXPECT_FALSE(m_pManager->IsLive(root));
 }
+
+// A script that hears a child's resize, which its parent's resize walks down to, destroys the
+// parent and cleans the dead pool: the pool waits for the outermost resize, and is cleaned then.
+// Outside any walk it is cleaned at once.
+TEST_F(GUIWindowDestruction, APoolCleanedInsideAResizeIsCleanedWhenTheResizeEnds)
+{
+    GUIWindow* outer = make("outer");
+    outer->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 400), UDim(0, 400));
+    GUIWindow* parent = makeChild(outer, "parent", 0, 0, 200, 200);
+    GUIWindow* child = make("child");
+    parent->AddChildWindow(child, "", -1);
+    child->SetArea(UDim(0, 0), UDim(0, 0), UDim(0.5f, 0), UDim(0.5f, 0));
+    std::size_t keptInTheResize = 0;
+    child->subscribeEvent("SizeChanged", [&](EventArgs&) {
+        m_pManager->DestroyGUIWindow(parent);
+        m_pManager->CleanDeadPool();
+        keptInTheResize = m_pManager->GetDeadPool().size();
+        return true;
+    });
+    parent->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 300), UDim(0, 300));
+    EXPECT_EQ(keptInTheResize, 2u);
+    EXPECT_TRUE(m_pManager->GetDeadPool().empty());
+
+    m_pManager->DestroyGUIWindow(outer);
+    m_pManager->CleanDeadPool();
+    EXPECT_TRUE(m_pManager->GetDeadPool().empty());
+}

@@ -1,0 +1,102 @@
+#include "engine/gui/EventArgs.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/Touch.h"
+#include "engine/guiwidget/GUIListBox.h"
+#include "engine/guiwidget/GUIWidgetTypes.h"
+
+#include "tests/engine/guiwindow/GUIWindowFontFixture.h"
+
+#include <utility>
+
+namespace
+{
+using namespace ZEPH;
+
+// A GUI system with a 960 × 640 root, and fonts, without which no window is updated.
+class GUISystemWalk : public GUIWindowFontFixture
+{
+protected:
+    GUISystemWalk()
+    {
+        registerWidgetTypes();
+        m_pSystem = Singleton<GUISystem>::create();
+        root = make("root");
+        root->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 960), UDim(0, 640));
+        m_pSystem->SetRootWindow(root);
+    }
+    ~GUISystemWalk() override
+    {
+        m_pSystem->SetRootWindow(nullptr);
+        Singleton<GUISystem>::destroy();
+    }
+
+    // A list of five 80-pixel items in a 100 × 200 holder.
+    void makeList()
+    {
+        holder = makeChild(root, "holder", 0, 0, 100, 200);
+        list = dynamic_cast<GUIListBox*>(makeChild(holder, "list", 0, 0, 100, 200, "List"));
+        for (const char* name : {"a", "b", "c", "d", "e"})
+        {
+            GUIWindow* item = make(name);
+            item->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 100), UDim(0, 80));
+            list->AddItem(item);
+        }
+    }
+
+    // A finger flicks the list up and lifts: its scroller coasts on in the next updates.
+    void flick()
+    {
+        Touch touch(0, 1, Vector2(50, 150), list);
+        for (const std::pair<std::int32_t, float> step :
+             {std::pair{GUISystem::TouchPhaseDown, 150.0f}, {GUISystem::TouchPhaseMove, 130.0f},
+              {GUISystem::TouchPhaseMove, 110.0f}, {GUISystem::TouchPhaseUp, 110.0f}})
+        {
+            touch.moveTo(Vector2(50, step.second));
+            const GUISystem::RoutedTouchScope routed(*m_pSystem, &touch, step.first);
+            switch (step.first)
+            {
+            case GUISystem::TouchPhaseDown: list->TouchDown(touch.getTouchPoint(), 1); break;
+            case GUISystem::TouchPhaseMove: list->TouchMove(touch.getTouchPoint(), 1); break;
+            default: list->TouchUp(touch.getTouchPoint(), 1); break;
+            }
+        }
+    }
+
+    GUISystem* m_pSystem = nullptr;
+    GUIWindow* root = nullptr;
+    GUIWindow* holder = nullptr;
+    GUIListBox* list = nullptr;
+};
+
+// A script that hears the list's coasting scroll in the frame's update destroys the list, or the
+// holder it is in, and cleans the dead pool: the window stays readable until the update is done,
+// and is deleted then.
+TEST_F(GUISystemWalk, AWindowFreedInTheUpdateGoesWhenTheUpdateEnds)
+{
+    for (const bool freeHolder : {false, true})
+    {
+        SCOPED_TRACE(freeHolder ? "the holder" : "the list");
+        makeList();
+        GUIWindow* freed = freeHolder ? static_cast<GUIWindow*>(holder) : list;
+        flick();
+        bool keptInTheUpdate = false;
+        list->subscribeEvent("ScrollMoveChange", [&, done = false](EventArgs&) mutable {
+            if (!std::exchange(done, true))
+            {
+                m_pManager->DestroyGUIWindow(freed);
+                m_pManager->CleanDeadPool();
+                keptInTheUpdate = !m_pManager->GetDeadPool().empty();
+            }
+            return true;
+        });
+        m_pSystem->UpdateGUI();
+        EXPECT_FALSE(m_pManager->IsLive(freed));
+        EXPECT_TRUE(keptInTheUpdate);
+        EXPECT_TRUE(m_pManager->GetDeadPool().empty());
+
+        if (m_pManager->IsLive(holder))
+            m_pManager->DestroyGUIWindow(holder);
+        m_pManager->CleanDeadPool();
+    }
+}
+}
