@@ -47,7 +47,7 @@ protected:
     void flick()
     {
         Touch touch(0, 1, Vector2(50, 150), list);
-        for (const std::pair<std::int32_t, float> step :
+        for (const std::pair<std::int32_t, float>& step :
              {std::pair{GUISystem::TouchPhaseDown, 150.0f}, {GUISystem::TouchPhaseMove, 130.0f},
               {GUISystem::TouchPhaseMove, 110.0f}, {GUISystem::TouchPhaseUp, 110.0f}})
         {
