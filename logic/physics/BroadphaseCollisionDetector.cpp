@@ -414,7 +414,7 @@ void BroadphaseCollisionDetector::plainRayTest(const btVector3& rayFrom, const b
         if (below && reach.falling() && !visit(x, y - 1, z))
             return;
         if (!lastCell)
-            walk.advance();
+            walk.stepAlong(next);
     }
 }
 

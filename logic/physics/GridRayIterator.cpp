@@ -66,8 +66,6 @@ int GridRayIterator::nextAxis() const
 
 void GridRayIterator::advance()
 {
-    const int axis = nextAxis();
-    cell[axis] += step[axis];
-    tMax[axis] += tDelta[axis];
+    stepAlong(nextAxis());
 }
 }

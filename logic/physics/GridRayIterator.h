@@ -23,5 +23,11 @@ struct GridRayIterator
     int nextAxis() const;
     // Moves to the next cell along nextAxis().
     void advance();
+    // Moves to the next cell along axis, for a walker that has already asked nextAxis().
+    void stepAlong(int axis)
+    {
+        cell[axis] += step[axis];
+        tMax[axis] += tDelta[axis];
+    }
 };
 }
