@@ -195,7 +195,12 @@ public:
     void renderShadowMap();
     void renderQueueActorTransparentNearestSlice(bool keepDestinationAlpha);
     // 1 for a renderable more than 64 units in front of the camera while viewport LOD is on.
-    static std::int32_t getViewportLodKey(float viewDepth);
+    // Asked for every queued entity every frame: the depth, in hand, is tested before the switch.
+    static std::int32_t getViewportLodKey(float viewDepth)
+    {
+        return viewDepth < ViewportLodFarDepth && isViewportLodOn() ? 1 : 0;
+    }
+    static constexpr float ViewportLodFarDepth = -64.0f;
 
     // Scene, actor and UI-actor light sets. Directions are normalised when longer than 1e-8;
     // the sub light mirrors the main light about the vertical axis.
@@ -378,6 +383,8 @@ public:
     float* shadowImageSizes() override { return m_shadowImageSizes; }
 
 private:
+    // The root's viewport-LOD switch; off without a root.
+    static bool isViewportLodOn();
     // "(rs)Render3": the third tess pass, the nearest transparent slice, the actors' rendering
     // flag and the scene's reset for the next frame.
     void finishScenePasses();

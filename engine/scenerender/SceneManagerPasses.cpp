@@ -20,8 +20,6 @@ namespace ZEPH
 {
 namespace
 {
-constexpr float kViewportLodFarDepth = -64.0f;
-
 // The positions of the queues that delimit the ranges (a missing name counts as 0) and the
 // first-person queue. Resolved once per pass and again only when the queue list changes: a queue
 // put in, taken out, swapped or replaced in place. One check of the list serves the whole pass.
@@ -146,10 +144,10 @@ void renderRange(const RenderQueueList& queues, std::size_t first, std::size_t e
 }
 }
 
-std::int32_t SceneManager::getViewportLodKey(float viewDepth)
+bool SceneManager::isViewportLodOn()
 {
     const Root* root = Root::Instance();
-    return root != nullptr && root->isViewportLod() && viewDepth < kViewportLodFarDepth ? 1 : 0;
+    return root != nullptr && root->isViewportLod();
 }
 
 void SceneManager::renderShadowMap()
