@@ -576,9 +576,9 @@ private:
     static inline std::size_t s_nOldestFramed = 0;
     void noteFramed();
     void refreshWorldBox() const;
-    // updateBakeLight's work, inlined into the frame (which does not dispatch it), and its part in
-    // a scene with light maps on.
-    void refreshBakeLight();
+    // updateBakeLight's work for the scene manager (null: none), inlined into the frame (which does
+    // not dispatch it and has the scene manager already), and its part in a scene with light maps on.
+    void refreshBakeLight(const SceneManager* scene);
     [[gnu::noinline]] void applyBakeLight(const SceneManager& scene);
     // The kinds a sub-mesh's textures are visited for, the ambient occlusion apart.
     std::vector<std::int32_t> textureKinds() const;

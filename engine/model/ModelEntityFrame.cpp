@@ -225,13 +225,12 @@ void ModelEntity::updateUvParam(bool flag)
 
 void ModelEntity::updateBakeLight(std::int32_t)
 {
-    refreshBakeLight();
+    refreshBakeLight(SceneManager::Instance());
 }
 
 // Inlined into the frame: without a lit scene it is two stores.
-[[gnu::always_inline]] inline void ModelEntity::refreshBakeLight()
+[[gnu::always_inline]] inline void ModelEntity::refreshBakeLight(const SceneManager* scene)
 {
-    const SceneManager* scene = SceneManager::Instance();
     if (scene == nullptr || !scene->sceneSettings().enableLightMap)
     {
         m_drawValues.useBakePointLight = 0.0f;
@@ -333,7 +332,7 @@ void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transform
             bindShadowTexture(i);
     // The same values for every sub-mesh: found once.
     if (subMeshCount > 0)
-        refreshBakeLight();
+        refreshBakeLight(scene);
     if (m_nBatchIndex != -1)
         markBatchInputs({&m_inputs, &m_lodInputs1, &m_lodInputs2},
                         [&](RenderInput& input) { return input.setVertexFloat(m_drawValues.useBakePointLight); });

@@ -1,6 +1,8 @@
 #include "tests/engine/model/ModelEntityTestSupport.h"
 
+#include "engine/rendercore/RenderQueue.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/CameraMain.h"
 
 #include <array>
 #include <cmath>
@@ -456,5 +458,83 @@ TEST_F(ModelEntityTest, TheBakeLightFollowsItsFourConditions)
     e.updateBakeLight(0);
     EXPECT_EQ(e.getUseBakePointLight(), 0.0f) << "no bake index";
     EXPECT_EQ(e.getBakeShadowIntensity(), 0.0f);
+}
+
+// Several entities framed and queued as the scene's walk does, over two frames with the camera
+// moved between them: the queue holds their renderables in the order queued, each with the
+// depth in the main camera's view, the viewport-LOD key of that depth (either side of the
+// boundary) and the queueing's flag; each entity's product is its world x the frame's
+// view-projection, and the bake-light values come from the scene's settings.
+TEST_F(ModelEntityTest, AFramesQueueHoldsEachEntitysSortDataAndProduct)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    writeGameFile("RenderQueueDefine.json", renderQueueDefine({"Pinned"}));
+    ASSERT_TRUE(m_pScene->initialize());
+    m_pRoot->setViewportLod(true);
+    SceneManager::SceneSettings& settings = m_pScene->sceneSettings();
+    settings.enableLightMap = true;
+    settings.enableBakeLight = true;
+    settings.enableBakeDirLightShadow = true;
+    settings.bakeShadowIntensity = 0.25f;
+    CameraMain* camera = m_pScene->getMainCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->setPosition({0.0f, 0.0f, 0.0f});
+    camera->setDirection({0.0f, 0.0f, -1.0f});
+    camera->update();
+
+    struct Case
+    {
+        float z;
+        std::int32_t key;
+    };
+    const Case cases[] = {{-100.0f, 1}, {-64.0f, 0}, {-63.5f, 0}, {-64.5f, 1}, {5.0f, 0}};
+    Mesh* quads = mesh();
+    std::vector<std::unique_ptr<SceneNode>> nodes;
+    std::vector<TestModelEntity*> entities;
+    for (const Case& c : cases)
+    {
+        nodes.push_back(std::make_unique<SceneNode>());
+        nodes.back()->setLocalPosition({1.0f, 2.0f, c.z});
+        TestModelEntity& e = built(quads);
+        e.setSceneNode(nodes.back().get());
+        e.setBakeIndex(1);
+        e.setForceBakePointLight(c.key == 1);
+        entities.push_back(&e);
+    }
+    RenderQueue& queue = *m_pScene->getRenderQueue("Pinned");
+    Matrix4 vp = Matrix4::IDENTITY;
+    vp.m[5] = 2.0f;
+    for (const float shift : {0.0f, 0.5f})
+    {
+        SCOPED_TRACE(shift);
+        vp.m[12] = shift;
+        queue.clearRenderables();
+        for (TestModelEntity* e : entities)
+        {
+            e->updateFrame(&vp, false, false);
+            e->addToRenderQueue(&queue, 2, false, false);
+        }
+        ASSERT_EQ(queue.getRenderables().size(), std::size(cases));
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+        {
+            SCOPED_TRACE(cases[i].z);
+            const TestModelEntity& e = *entities[i];
+            ASSERT_EQ(e.getRenderables().size(), 1u);
+            const Renderable& queued = *queue.getRenderables()[i];
+            EXPECT_EQ(&queued, e.getRenderables()[0]);
+            EXPECT_NEAR(queued.depth, cases[i].z, 1e-4f);
+            EXPECT_EQ(queued.key, cases[i].key);
+            EXPECT_EQ(queued.flag, 2);
+            EXPECT_EQ(e.getWvpMatrix(), Matrix4::multiply(nodes[i]->getWorldMatrix(), vp));
+            EXPECT_EQ(e.getViewProjMatrix(), vp);
+            EXPECT_EQ(e.getUseBakePointLight(), cases[i].key == 1 ? 1.0f : 0.0f);
+            EXPECT_EQ(e.getBakeShadowIntensity(), 0.25f);
+        }
+    }
+    queue.clearRenderables();
+    // The nodes go before the fixture's entities.
+    for (TestModelEntity* e : entities)
+        e->setSceneNode(m_pNode.get());
 }
 }
