@@ -166,14 +166,6 @@ bool ModelEntity::isFullyInside(const Frustum& frustum) const
     return frustum.classifyBox(m_worldBox) == Frustum::BOX_INSIDE;
 }
 
-float ModelEntity::getViewDepth(const Matrix4& view) const
-{
-    // The world matrix brings the node's derived position up to date first.
-    const Matrix4& world = m_pSceneNode->getWorldMatrix();
-    const float x = world.m[12], y = world.m[13], z = world.m[14];
-    return x * view.m[2] + y * view.m[6] + z * view.m[10] + view.m[14];
-}
-
 std::int32_t ModelEntity::getSubMeshCount() const
 {
     // Without a main mesh an entity has no sub-meshes.

@@ -73,6 +73,15 @@ void ModelEntity::appendToNamedQueue(const char* name, const RenderableList& lis
         appendAll(*queue, list);
 }
 
+// Beside the queueing, which every entity makes every frame with a main camera: inlined there.
+float ModelEntity::getViewDepth(const Matrix4& view) const
+{
+    // The world matrix brings the node's derived position up to date first.
+    const Matrix4& world = m_pSceneNode->getWorldMatrix();
+    const float x = world.m[12], y = world.m[13], z = world.m[14];
+    return x * view.m[2] + y * view.m[6] + z * view.m[10] + view.m[14];
+}
+
 // Inlined into the queueing, which every entity makes every frame; the other callers call it.
 [[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlace() const
 {
