@@ -9,6 +9,7 @@
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include "bench/support/RatioReporter.h"
 
@@ -116,9 +117,6 @@ struct GlmQueueEntry
     std::int32_t key;
 };
 
-// The depth beyond which the engine's viewport-LOD key is 1.
-constexpr float ViewportLodFarDepth = -64.0f;
-
 void ModelEntityFrame_Glm(benchmark::State& state)
 {
     Scene scene;
@@ -148,7 +146,7 @@ void ModelEntityFrame_Glm(benchmark::State& state)
             const float depth =
                 view[0][2] * world[3][0] + view[1][2] * world[3][1] + view[2][2] * world[3][2] + view[3][2];
             queue.push_back({entity->lodRenderables[std::size_t(entity->lodLevel)], depth,
-                             depth < ViewportLodFarDepth ? 1 : 0});
+                             depth < ZEPH::SceneManager::ViewportLodFarDepth ? 1 : 0});
         }
         benchmark::DoNotOptimize(queue.data());
         benchmark::ClobberMemory();
