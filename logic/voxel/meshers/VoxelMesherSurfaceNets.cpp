@@ -80,6 +80,13 @@ ZEPH::Vector3 normalisedIfLong(ZEPH::Vector3 v)
     return v;
 }
 
+template <class Triangle>
+inline ZEPH::Vector3 faceNormal(const ZEPH::Vector3* positions, const Triangle& t)
+{
+    const ZEPH::Vector3& a = positions[static_cast<std::size_t>(t.a)];
+    return (positions[static_cast<std::size_t>(t.b)] - a).cross(positions[static_cast<std::size_t>(t.c)] - a);
+}
+
 // What a corner's material asks of its cell's kind, a bit each; empty asks nothing.
 enum MaterialAsk : std::uint8_t
 {
@@ -313,8 +320,6 @@ void VoxelMesherSurfaceNets::build(std::vector<VoxelMeshSurface>& output, const 
         ZEPH_LOG_ERROR("VoxelMesherSurfaceNets::build input.lod (= %d) not support", input.lod);
         return;
     }
-    clearSurfaceArrays();
-    m_kind = 0;
     if (input.voxels.channel_depth(VoxelBuffer::DISTANCE_CHANNEL) != VoxelBuffer::DEPTH_8)
         return;
     build_internal_with_water(output, input.voxels, VoxelBuffer::DISTANCE_CHANNEL, input.lod);
@@ -341,7 +346,6 @@ void VoxelMesherSurfaceNets::build_internal_with_water(std::vector<VoxelMeshSurf
     {
         m_remap.assign(m_netPositions.size(), -1);
         emitTerrain(output);
-        clearSurfaceArrays();
         std::fill(m_remap.begin(), m_remap.end(), -1);
         emitWater(output);
     }
@@ -527,67 +531,65 @@ void VoxelMesherSurfaceNets::buildQuads()
 
 void VoxelMesherSurfaceNets::addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip)
 {
-    const std::int32_t r0 = m_cellVertex[q0];
-    const std::int32_t r1 = m_cellVertex[q1];
-    const std::int32_t r2 = m_cellVertex[q2];
-    const std::int32_t r3 = m_cellVertex[q3];
+    const std::int32_t r[4] = {m_cellVertex[q0], m_cellVertex[q1], m_cellVertex[q2], m_cellVertex[q3]};
     // Where the material classes and the distance signs disagree a ring cell may have no
     // vertex; such a quad is left out rather than joined to a vertex of another cell.
-    if (r0 < 0 || r1 < 0 || r2 < 0 || r3 < 0)
+    if ((r[0] | r[1] | r[2] | r[3]) < 0)
         return;
-    const auto kind = [this](std::int32_t r) { return m_netKinds[static_cast<std::size_t>(r)]; };
-    const bool diagonal13 = kind(r1) == kind(r3) && (kind(r2) == kind(r1) || kind(r0) == kind(r1));
-    if (diagonal13)
-    {
-        if (flip)
-            addTrianglePair({{r0, r1, r3}, {r3, r1, r2}});
-        else
-            addTrianglePair({{r0, r3, r1}, {r1, r3, r2}});
-    }
-    else if (flip)
-        addTrianglePair({{r1, r2, r0}, {r0, r2, r3}});
-    else
-        addTrianglePair({{r1, r0, r2}, {r2, r0, r3}});
-}
-
-void VoxelMesherSurfaceNets::addTrianglePair(const Triangle (&pair)[2])
-{
-    m_rawTriangles.push_back(pair[0]);
-    m_rawTriangles.push_back(pair[1]);
+    const auto kind = [this](std::int32_t v) { return m_netKinds[static_cast<std::size_t>(v)]; };
+    const bool diagonal13 = kind(r[1]) == kind(r[3]) && (kind(r[2]) == kind(r[1]) || kind(r[0]) == kind(r[1]));
+    // The corners of the two triangles by split diagonal and winding, read from a table: both
+    // are a coin toss from quad to quad.
+    static constexpr std::uint8_t Orders[4][6] = {
+        {1, 0, 2, 2, 0, 3},
+        {1, 2, 0, 0, 2, 3},
+        {0, 3, 1, 1, 3, 2},
+        {0, 1, 3, 3, 1, 2},
+    };
+    const std::uint8_t* o = Orders[2 * static_cast<std::size_t>(diagonal13) + static_cast<std::size_t>(flip)];
+    m_rawTriangles.push_back({r[o[0]], r[o[1]], r[o[2]]});
+    m_rawTriangles.push_back({r[o[3]], r[o[4]], r[o[5]]});
 }
 
 // Each triangle's unit face normal goes to its corners' normals; a triangle with a water corner
 // is water, and the dry half of a quad whose other half is water is kept in both windings so the
-// shore shows from either side. The two halves of a quad lie at 2q and 2q + 1.
+// shore shows from either side. The two halves of a quad lie at 2q and 2q + 1, so a quad is
+// kept once both halves know whether they are water.
 void VoxelMesherSurfaceNets::postProcess()
 {
     const std::size_t count = m_rawTriangles.size();
     m_rawFaces.resize(count);
     m_rawWater.resize(count);
-    for (std::size_t j = 0; j < count; ++j)
+    const ZEPH::Vector3* positions = m_netPositions.data();
+    const std::uint8_t* places = m_netPlaces.data();
+    ZEPH::Vector3* normals = m_vertexNormals.data();
+    for (std::size_t quad = 0; quad < count; quad += 2)
     {
-        const Triangle& t = m_rawTriangles[j];
-        const ZEPH::Vector3 n = normalisedIfLong(faceNormal(t));
-        m_rawFaces[j] = n;
-        std::uint32_t any = 0;
-        for (std::int32_t v : {t.a, t.b, t.c})
+        std::uint32_t all[2];
+        for (std::size_t half = 0; half < 2; ++half)
         {
-            m_vertexNormals[static_cast<std::size_t>(v)] += n;
-            any |= m_netPlaces[static_cast<std::size_t>(v)];
+            const std::size_t j = quad + half;
+            const Triangle& t = m_rawTriangles[j];
+            const ZEPH::Vector3 n = normalisedIfLong(faceNormal(positions, t));
+            m_rawFaces[j] = n;
+            const std::size_t a = static_cast<std::size_t>(t.a);
+            const std::size_t b = static_cast<std::size_t>(t.b);
+            const std::size_t c = static_cast<std::size_t>(t.c);
+            normals[a] += n;
+            normals[b] += n;
+            normals[c] += n;
+            m_rawWater[j] = ((places[a] | places[b] | places[c]) & PlaceWater) != 0 ? 1 : 0;
+            all[half] = places[a] & places[b] & places[c];
         }
-        m_rawWater[j] = (any & PlaceWater) != 0 ? 1 : 0;
+        keepTriangle(quad, all[0]);
+        keepTriangle(quad + 1, all[1]);
     }
     for (ZEPH::Vector3& n : m_vertexNormals)
         n.normalise();
-    for (std::size_t j = 0; j < count; ++j)
-        keepTriangle(j);
 }
 
-void VoxelMesherSurfaceNets::keepTriangle(std::size_t j)
+void VoxelMesherSurfaceNets::keepTriangle(std::size_t j, std::uint32_t all)
 {
-    const Triangle& t = m_rawTriangles[j];
-    const std::uint32_t all = m_netPlaces[static_cast<std::size_t>(t.a)] & m_netPlaces[static_cast<std::size_t>(t.b)] &
-                              m_netPlaces[static_cast<std::size_t>(t.c)];
     // Kept when all three cells are off the ring and no axis has all three in the first layer.
     if ((all & (PlaceInterior | 7 * PlaceFirstLayerX)) != PlaceInterior)
         return;
@@ -602,96 +604,109 @@ void VoxelMesherSurfaceNets::keepTriangle(std::size_t j)
         m_terrainTriangles.push_back(2 * raw + 1);
 }
 
-ZEPH::Vector3 VoxelMesherSurfaceNets::faceNormal(const Triangle& t) const
+void VoxelMesherSurfaceNets::reserveSurfaceArrays(std::size_t vertices, std::size_t indices)
 {
-    const ZEPH::Vector3& a = m_netPositions[static_cast<std::size_t>(t.a)];
-    return (m_netPositions[static_cast<std::size_t>(t.b)] - a).cross(m_netPositions[static_cast<std::size_t>(t.c)] - a);
+    // Grown, never shrunk: every slot up to the bound may be written before it is known whether
+    // it is kept, so that no vertex asks a branch whether to write.
+    if (m_positions.size() < vertices)
+    {
+        m_positions.resize(vertices);
+        m_normals.resize(vertices);
+    }
+    if (m_indices.size() < indices)
+        m_indices.resize(indices);
 }
 
 void VoxelMesherSurfaceNets::emitTerrain(std::vector<VoxelMeshSurface>& output)
 {
     if (m_terrainTriangles.empty())
         return;
+    const std::size_t references = 3 * m_terrainTriangles.size();
+    reserveSurfaceArrays(references, references);
+    ZEPH::Vector3* positions = m_positions.data();
+    ZEPH::Vector3* normals = m_normals.data();
+    std::int32_t* indices = m_indices.data();
+    std::int32_t* remap = m_remap.data();
+    std::size_t emitted = 0;
     for (std::int32_t kept : m_terrainTriangles)
     {
         const std::size_t j = static_cast<std::size_t>(kept >> 1);
         const Triangle& raw = m_rawTriangles[j];
         const bool reversed = (kept & 1) != 0;
         const Triangle t = reversed ? Triangle{raw.a, raw.c, raw.b} : raw;
-        const ZEPH::Vector3 face = reversed ? normalisedIfLong(faceNormal(t)) : m_rawFaces[j];
+        const ZEPH::Vector3 face = reversed ? normalisedIfLong(faceNormal(m_netPositions.data(), t)) : m_rawFaces[j];
         for (std::int32_t v : {t.a, t.c, t.b})
         {
+            // A smooth vertex is written once and shared; any other is written again for each
+            // triangle with the triangle's face normal. A vertex is always written to the next
+            // slot, which only a new one keeps.
             const std::size_t vertex = static_cast<std::size_t>(v);
+            const std::int32_t earlier = remap[vertex];
             const bool smooth = isSmooth(m_netKinds[vertex]);
-            if (m_remap[vertex] >= 0 && smooth)
-            {
-                m_indices.push_back(m_remap[vertex]);
-                continue;
-            }
-            const std::int32_t index = static_cast<std::int32_t>(m_positions.size());
-            if (m_remap[vertex] < 0)
-            {
-                const ZEPH::Vector3& n = m_vertexNormals[vertex];
-                m_normals.push_back(n == ZEPH::Vector3(0.0f) || !smooth ? face : n);
-                m_remap[vertex] = index;
-            }
-            else
-                m_normals.push_back(face);
-            m_positions.push_back(m_netPositions[vertex]);
-            m_indices.push_back(index);
+            const bool first = earlier < 0;
+            const bool shared = !first && smooth;
+            const ZEPH::Vector3& n = m_vertexNormals[vertex];
+            const std::int32_t slot = static_cast<std::int32_t>(emitted);
+            positions[emitted] = m_netPositions[vertex];
+            normals[emitted] = *(first && smooth && n != ZEPH::Vector3(0.0f) ? &n : &face);
+            *indices++ = shared ? earlier : slot;
+            remap[vertex] = first ? slot : earlier;
+            emitted += shared ? 0 : 1;
         }
     }
-    m_kind = VoxelMeshSurface::KIND_TERRAIN;
-    appendSurface(output);
+    appendSurface(output, VoxelMeshSurface::KIND_TERRAIN, emitted, references);
 }
 
 void VoxelMesherSurfaceNets::emitWater(std::vector<VoxelMeshSurface>& output)
 {
     if (m_waterTriangles.empty())
         return;
+    const std::size_t references = 3 * m_waterTriangles.size();
+    reserveSurfaceArrays(2 * references, references);
+    ZEPH::Vector3* positions = m_positions.data();
+    ZEPH::Vector3* normals = m_normals.data();
+    std::int32_t* indices = m_indices.data();
+    std::int32_t* remap = m_remap.data();
+    std::size_t emitted = 0;
     for (std::int32_t kept : m_waterTriangles)
     {
         const Triangle& t = m_rawTriangles[static_cast<std::size_t>(kept)];
-        const ZEPH::Vector3 face = faceNormal(t);
+        const ZEPH::Vector3 face = faceNormal(m_netPositions.data(), t);
         for (std::int32_t v : {t.a, t.c, t.b})
         {
+            // Branches here rather than slot tricks: nearly every water vertex is smooth.
             const std::size_t vertex = static_cast<std::size_t>(v);
-            if (m_remap[vertex] < 0)
+            const ZEPH::Vector3& position = m_netPositions[vertex];
+            if (remap[vertex] < 0)
             {
-                m_remap[vertex] = static_cast<std::int32_t>(m_positions.size());
-                m_positions.push_back(m_netPositions[vertex]);
-                m_normals.push_back(m_vertexNormals[vertex]);
+                remap[vertex] = static_cast<std::int32_t>(emitted);
+                positions[emitted] = position;
+                normals[emitted++] = m_vertexNormals[vertex];
             }
-            const std::size_t kept = static_cast<std::size_t>(m_remap[vertex]);
-            if (m_normals[kept] != ZEPH::Vector3(0.0f) && isSmooth(m_netKinds[vertex]))
-                m_indices.push_back(m_remap[vertex]);
+            const std::int32_t own = remap[vertex];
+            if (normals[own] != ZEPH::Vector3(0.0f) && isSmooth(m_netKinds[vertex]))
+                *indices++ = own;
             else
             {
-                m_indices.push_back(static_cast<std::int32_t>(m_positions.size()));
-                m_positions.push_back(m_netPositions[vertex]);
-                m_normals.push_back(face);
+                *indices++ = static_cast<std::int32_t>(emitted);
+                positions[emitted] = position;
+                normals[emitted++] = face;
             }
         }
     }
-    m_kind = VoxelMeshSurface::KIND_WATER;
-    appendSurface(output);
+    appendSurface(output, VoxelMeshSurface::KIND_WATER, emitted, references);
 }
 
-void VoxelMesherSurfaceNets::appendSurface(std::vector<VoxelMeshSurface>& output)
+void VoxelMesherSurfaceNets::appendSurface(std::vector<VoxelMeshSurface>& output, std::uint8_t kind, std::size_t vertices,
+                                           std::size_t indices)
 {
-    // Copied rather than moved, so the scratch arrays keep their capacity for the next build.
+    // Copied rather than moved, so the scratch arrays keep their size for the next build.
     VoxelMeshSurface& surface = output.emplace_back();
-    surface.positions.assign(m_positions.begin(), m_positions.end());
-    surface.normals.assign(m_normals.begin(), m_normals.end());
-    surface.indices.assign(m_indices.begin(), m_indices.end());
-    surface.kind = m_kind;
-}
-
-void VoxelMesherSurfaceNets::clearSurfaceArrays()
-{
-    m_positions.clear();
-    m_normals.clear();
-    m_indices.clear();
+    const auto count = static_cast<std::ptrdiff_t>(vertices);
+    surface.positions.assign(m_positions.begin(), m_positions.begin() + count);
+    surface.normals.assign(m_normals.begin(), m_normals.begin() + count);
+    surface.indices.assign(m_indices.begin(), m_indices.begin() + static_cast<std::ptrdiff_t>(indices));
+    surface.kind = kind;
 }
 
 void VoxelMesherSurfaceNets::clearNet()

@@ -48,16 +48,14 @@ private:
     void addCellVertex(std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t mask);
     void buildQuads();
     void addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip);
-    void addTrianglePair(const Triangle (&pair)[2]);
     void postProcess();
-    void keepTriangle(std::size_t j);
+    void keepTriangle(std::size_t j, std::uint32_t all);
     void emitTerrain(std::vector<VoxelMeshSurface>& output);
     void emitWater(std::vector<VoxelMeshSurface>& output);
-    void appendSurface(std::vector<VoxelMeshSurface>& output);
-    void clearSurfaceArrays();
+    void reserveSurfaceArrays(std::size_t vertices, std::size_t indices);
+    void appendSurface(std::vector<VoxelMeshSurface>& output, std::uint8_t kind, std::size_t vertices, std::size_t indices);
     void clearNet();
 
-    ZEPH::Vector3 faceNormal(const Triangle& t) const;
     std::size_t voxelIndex(std::int32_t x, std::int32_t y, std::int32_t z) const
     {
         return static_cast<std::size_t>(y) +
@@ -65,11 +63,10 @@ private:
                                                       static_cast<std::size_t>(m_nSizeX) * static_cast<std::size_t>(z));
     }
 
-    // The surface being built.
+    // The surface being built, at its start: as long as the longest surface yet.
     std::vector<ZEPH::Vector3> m_positions;
     std::vector<ZEPH::Vector3> m_normals;
     std::vector<std::int32_t> m_indices;
-    std::uint8_t m_kind = 0;
 
     // The input, one byte a voxel in the buffer's own order (y fastest, then x, then z): the
     // buffer's own 8-bit arrays during a build, or copies in the scratch beside them.
