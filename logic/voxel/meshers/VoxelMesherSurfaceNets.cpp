@@ -135,15 +135,10 @@ constexpr MaterialAsks buildMaterialAsks()
 
 constexpr MaterialAsks Asks = buildMaterialAsks();
 
-// Kind and shaping parameter of a cell from its corner materials: water wins, then fixed; any
-// other material makes a jittered or snapped cell plain; jittered wins over snapped. The order
-// of the corners does not matter.
-std::uint8_t cellKind(const std::uint8_t (&materials)[8], float& parameter)
+// Kind of a cell from the OR of what its corner materials ask: water wins, then fixed; any
+// other material makes a jittered or snapped cell plain; jittered wins over snapped.
+constexpr std::uint8_t kindOfAsks(std::uint32_t asks)
 {
-    std::uint32_t asks = 0;
-    for (std::uint8_t material : materials)
-        asks |= Asks.asks[material];
-    parameter = 1.0f;
     if ((asks & AskWater) != 0)
         return VoxelMesherSurfaceNets::KIND_WATER;
     if ((asks & AskFixed) != 0)
@@ -151,17 +146,30 @@ std::uint8_t cellKind(const std::uint8_t (&materials)[8], float& parameter)
     if ((asks & AskPlain) != 0)
         return VoxelMesherSurfaceNets::KIND_PLAIN;
     if ((asks & AskJittered) != 0)
-    {
-        parameter = 0.2f;
         return VoxelMesherSurfaceNets::KIND_JITTERED;
-    }
     if ((asks & AskSnapped) != 0)
-    {
-        parameter = 0.5f;
         return VoxelMesherSurfaceNets::KIND_SNAPPED;
-    }
     return VoxelMesherSurfaceNets::KIND_PLAIN;
 }
+
+// The kinds as a table, so that a cell's kind costs no branch a rule.
+struct AskKinds
+{
+    std::uint8_t kinds[32];
+};
+
+constexpr AskKinds buildAskKinds()
+{
+    AskKinds table{};
+    for (std::uint32_t asks = 0; asks < 32; ++asks)
+        table.kinds[asks] = kindOfAsks(asks);
+    return table;
+}
+
+constexpr AskKinds Kinds = buildAskKinds();
+
+constexpr float SnapStep = 0.5f;
+constexpr float JitterReach = 0.2f;
 
 float snapped(float p, float parameter)
 {
@@ -426,17 +434,14 @@ void VoxelMesherSurfaceNets::buildVertices()
                    });
 }
 
-void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t mask)
+ZEPH::Vector3 VoxelMesherSurfaceNets::crossingMean(std::size_t cellIndex, std::uint16_t mask) const
 {
-    const std::size_t cellIndex = voxelIndex(x, y, z);
-    std::uint8_t materials[8];
     std::uint8_t classes[8];
     // Each corner's crossing fraction as the edge's start (its inside weight) and as its end.
     float fractions[16];
-    for (int c = 0; c < 8; ++c)
+    for (std::size_t c = 0; c < 8; ++c)
     {
-        const std::size_t corner = cellIndex + m_cornerOffsets[static_cast<std::size_t>(c)];
-        materials[c] = m_pMaterials[corner];
+        const std::size_t corner = cellIndex + m_cornerOffsets[c];
         classes[c] = m_distanceClasses[corner];
         const float weight = Weights.weights[m_pDistances[corner]];
         fractions[2 * c] = 1.0f - weight;
@@ -456,35 +461,44 @@ void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::
         p += EdgeStarts[k] + EdgeDirections[k] * f;
         ++crossings;
     }
-    p /= static_cast<float>(crossings);
+    return p / static_cast<float>(crossings);
+}
 
-    float parameter = 1.0f;
-    const std::uint8_t kind = cellKind(materials, parameter);
-    switch (kind)
+void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t mask)
+{
+    const std::size_t cellIndex = voxelIndex(x, y, z);
+    std::uint32_t asks = 0;
+    for (std::size_t offset : m_cornerOffsets)
+        asks |= Asks.asks[m_pMaterials[cellIndex + offset]];
+    const std::uint8_t kind = Kinds.kinds[asks];
+    // A fixed cell's vertex does not depend on its crossings.
+    ZEPH::Vector3 p(0.8f);
+    if (kind != KIND_FIXED)
     {
-    case KIND_SNAPPED:
-        for (int axis = 0; axis < 3; ++axis)
-            p[axis] = snapped(p[axis], parameter);
-        break;
-    case KIND_JITTERED:
-    {
-        const std::uint64_t h = cell_hash(x, y, z);
-        for (int axis = 0; axis < 3; ++axis)
+        p = crossingMean(cellIndex, mask);
+        switch (kind)
         {
-            const float b = static_cast<float>((h >> (8 * axis)) & 0xFF);
-            p[axis] = std::clamp(p[axis] + (b * 0.007843138f - 1.0f) * parameter, 0.0f, 1.0f);
+        case KIND_SNAPPED:
+            for (int axis = 0; axis < 3; ++axis)
+                p[axis] = snapped(p[axis], SnapStep);
+            break;
+        case KIND_JITTERED:
+        {
+            const std::uint64_t h = cell_hash(x, y, z);
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const float b = static_cast<float>((h >> (8 * axis)) & 0xFF);
+                p[axis] = std::clamp(p[axis] + (b * 0.007843138f - 1.0f) * JitterReach, 0.0f, 1.0f);
+            }
+            break;
         }
-        break;
-    }
-    case KIND_FIXED:
-        p = ZEPH::Vector3(0.8f, 0.8f, 0.8f);
-        break;
-    case KIND_WATER:
-        if (p.y < 0.5f)
-            p.y += 0.5f;
-        break;
-    default:
-        break;
+        case KIND_WATER:
+            if (p.y < 0.5f)
+                p.y += 0.5f;
+            break;
+        default:
+            break;
+        }
     }
 
     const std::int32_t cell[3] = {x, y, z};

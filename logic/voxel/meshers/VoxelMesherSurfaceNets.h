@@ -45,6 +45,8 @@ private:
 
     void readVoxels(const VoxelBuffer& voxels, std::uint32_t channel);
     void buildVertices();
+    // Mean of the crossings on the cell's edges in the mask, relative to the cell.
+    ZEPH::Vector3 crossingMean(std::size_t cellIndex, std::uint16_t mask) const;
     void addCellVertex(std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t mask);
     void buildQuads();
     void addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip);
