@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <utility>
 
 namespace QUADRON
 {
@@ -294,6 +295,9 @@ VoxelMesherSurfaceNets::VoxelMesherSurfaceNets()
     m_netKinds.reserve(NetReserve);
     m_netPlaces.reserve(NetReserve);
     m_netCells.reserve(NetReserve);
+    m_netMasks.reserve(NetReserve);
+    m_netCoordinates.reserve(NetReserve);
+    m_placeOrder.reserve(NetReserve);
     m_vertexNormals.reserve(NetReserve);
     m_terrainTriangles.reserve(NetReserve);
     m_waterTriangles.reserve(NetReserve);
@@ -430,8 +434,9 @@ void VoxelMesherSurfaceNets::buildVertices()
     const std::int32_t cells[3] = {m_nSizeX - 1, m_nSizeY - 1, m_nSizeZ - 1};
     forEachFlagged(m_cellFlags.data(), m_nSizeX, m_nSizeY, 0, cells,
                    [&](std::int32_t x, std::int32_t y, std::int32_t z, std::size_t i) {
-                       addCellVertex(x, y, z, masks[faceCode(i + strideX) * SurfaceNetsFaceCodes + faceCode(i)]);
+                       noteCell(x, y, z, i, masks[faceCode(i + strideX) * SurfaceNetsFaceCodes + faceCode(i)]);
                    });
+    placeVertices();
 }
 
 ZEPH::Vector3 VoxelMesherSurfaceNets::crossingMean(std::size_t cellIndex, std::uint16_t mask) const
@@ -464,18 +469,60 @@ ZEPH::Vector3 VoxelMesherSurfaceNets::crossingMean(std::size_t cellIndex, std::u
     return p / static_cast<float>(crossings);
 }
 
-void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t mask)
+void VoxelMesherSurfaceNets::noteCell(std::int32_t x, std::int32_t y, std::int32_t z, std::size_t cellIndex,
+                                      std::uint16_t mask)
 {
-    const std::size_t cellIndex = voxelIndex(x, y, z);
     std::uint32_t asks = 0;
     for (std::size_t offset : m_cornerOffsets)
         asks |= Asks.asks[m_pMaterials[cellIndex + offset]];
-    const std::uint8_t kind = Kinds.kinds[asks];
+    m_cellVertex[cellIndex] = static_cast<std::int32_t>(m_netCells.size());
+    m_netCells.push_back(static_cast<std::int32_t>(cellIndex));
+    m_netKinds.push_back(Kinds.kinds[asks]);
+    m_netMasks.push_back(mask);
+    m_netCoordinates.push_back({x, y, z});
+}
+
+// The vertices are placed sorted by kind and by how many crossings they sum, so that the
+// branches on both follow long runs instead of a coin toss a cell; each still lands at its own
+// index. A fixed vertex sums none.
+void VoxelMesherSurfaceNets::placeVertices()
+{
+    constexpr std::size_t Runs = 13;
+    const std::size_t count = m_netCells.size();
+    const auto run = [this](std::size_t vertex) {
+        const std::uint8_t kind = m_netKinds[vertex];
+        const std::uint32_t mask = m_netMasks[vertex];
+        // Bits counted by nibbles: std::popcount is a library call on the baseline instruction set.
+        constexpr std::uint8_t NibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        const std::size_t crossings =
+            kind == KIND_FIXED ? 0 : NibbleBits[mask & 15] + NibbleBits[(mask >> 4) & 15] + NibbleBits[mask >> 8];
+        return Runs * kind + crossings;
+    };
+    std::array<std::uint32_t, Runs * (KIND_WATER + 1)> starts{};
+    for (std::size_t vertex = 0; vertex < count; ++vertex)
+        ++starts[run(vertex)];
+    std::uint32_t start = 0;
+    for (std::uint32_t& s : starts)
+        start += std::exchange(s, start);
+    m_placeOrder.resize(count);
+    for (std::size_t vertex = 0; vertex < count; ++vertex)
+        m_placeOrder[starts[run(vertex)]++] = static_cast<std::int32_t>(vertex);
+
+    m_netPositions.resize(count);
+    m_netPlaces.resize(count);
+    for (std::int32_t vertex : m_placeOrder)
+        placeVertex(static_cast<std::size_t>(vertex));
+}
+
+void VoxelMesherSurfaceNets::placeVertex(std::size_t vertex)
+{
+    const Coordinates& cell = m_netCoordinates[vertex];
+    const std::uint8_t kind = m_netKinds[vertex];
     // A fixed cell's vertex does not depend on its crossings.
     ZEPH::Vector3 p(0.8f);
     if (kind != KIND_FIXED)
     {
-        p = crossingMean(cellIndex, mask);
+        p = crossingMean(static_cast<std::size_t>(m_netCells[vertex]), m_netMasks[vertex]);
         switch (kind)
         {
         case KIND_SNAPPED:
@@ -484,7 +531,7 @@ void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::
             break;
         case KIND_JITTERED:
         {
-            const std::uint64_t h = cell_hash(x, y, z);
+            const std::uint64_t h = cell_hash(cell[0], cell[1], cell[2]);
             for (int axis = 0; axis < 3; ++axis)
             {
                 const float b = static_cast<float>((h >> (8 * axis)) & 0xFF);
@@ -501,25 +548,22 @@ void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::
         }
     }
 
-    const std::int32_t cell[3] = {x, y, z};
-    ZEPH::Vector3 v(static_cast<float>(x) + p.x, static_cast<float>(y) + p.y, static_cast<float>(z) + p.z);
+    ZEPH::Vector3 v(static_cast<float>(cell[0]) + p.x, static_cast<float>(cell[1]) + p.y, static_cast<float>(cell[2]) + p.z);
     for (int axis = 0; axis < 3; ++axis)
     {
         const float lower = static_cast<float>(cell[axis]);
         if (v[axis] < lower || v[axis] >= lower + 1.0f)
             v[axis] -= 0.0001f;
     }
+    m_netPositions[vertex] = v;
 
     const auto inside = [](std::int32_t c, std::int32_t axisSize) { return c != 0 && c != axisSize - 2; };
-    m_cellVertex[cellIndex] = static_cast<std::int32_t>(m_netPositions.size());
-    m_netCells.push_back(static_cast<std::int32_t>(cellIndex));
-    m_netPositions.push_back(v);
-    m_netKinds.push_back(kind);
-    std::uint32_t place = inside(x, m_nSizeX) && inside(y, m_nSizeY) && inside(z, m_nSizeZ) ? PlaceInterior : 0;
+    std::uint32_t place =
+        inside(cell[0], m_nSizeX) && inside(cell[1], m_nSizeY) && inside(cell[2], m_nSizeZ) ? PlaceInterior : 0;
     place |= kind == KIND_WATER ? PlaceWater : 0;
     for (int axis = 0; axis < 3; ++axis)
         place |= (v[axis] >= 1.0f && v[axis] < 2.0f ? PlaceFirstLayerX : 0u) << axis;
-    m_netPlaces.push_back(static_cast<std::uint8_t>(place));
+    m_netPlaces[vertex] = static_cast<std::uint8_t>(place);
 }
 
 void VoxelMesherSurfaceNets::buildQuads()
@@ -728,6 +772,8 @@ void VoxelMesherSurfaceNets::clearNet()
     m_netPositions.clear();
     m_netKinds.clear();
     m_netPlaces.clear();
+    m_netMasks.clear();
+    m_netCoordinates.clear();
     m_vertexNormals.clear();
     m_rawTriangles.clear();
     m_terrainTriangles.clear();

@@ -42,12 +42,15 @@ private:
     {
         std::int32_t a, b, c;
     };
+    using Coordinates = std::array<std::int32_t, 3>;
 
     void readVoxels(const VoxelBuffer& voxels, std::uint32_t channel);
     void buildVertices();
     // Mean of the crossings on the cell's edges in the mask, relative to the cell.
     ZEPH::Vector3 crossingMean(std::size_t cellIndex, std::uint16_t mask) const;
-    void addCellVertex(std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t mask);
+    void noteCell(std::int32_t x, std::int32_t y, std::int32_t z, std::size_t cellIndex, std::uint16_t mask);
+    void placeVertices();
+    void placeVertex(std::size_t vertex);
     void buildQuads();
     void addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip);
     void postProcess();
@@ -93,6 +96,10 @@ private:
     std::vector<std::uint8_t> m_netKinds;
     std::vector<std::uint8_t> m_netPlaces;
     std::vector<std::int32_t> m_netCells;
+    // Each vertex's cell: its edge mask and its coordinates; and the order vertices are placed in.
+    std::vector<std::uint16_t> m_netMasks;
+    std::vector<Coordinates> m_netCoordinates;
+    std::vector<std::int32_t> m_placeOrder;
     std::vector<ZEPH::Vector3> m_vertexNormals;
     // The quads' triangles as made, with their unit face normals and whether each is water.
     std::vector<Triangle> m_rawTriangles;
