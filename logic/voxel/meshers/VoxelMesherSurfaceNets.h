@@ -44,17 +44,21 @@ private:
     };
     using Coordinates = std::array<std::int32_t, 3>;
 
+    // The steps a cell, a quad or a triangle at a time are inlined into their loops: a call
+    // apiece costs more than most of them do. Each is defined and called in the .cpp alone.
     void readVoxels(const VoxelBuffer& voxels, std::uint32_t channel);
     void buildVertices();
     // Mean of the crossings on the cell's edges in the mask, relative to the cell.
-    ZEPH::Vector3 crossingMean(std::size_t cellIndex, std::uint16_t mask) const;
-    void noteCell(std::int32_t x, std::int32_t y, std::int32_t z, std::size_t cellIndex, std::uint16_t mask);
+    [[gnu::always_inline]] inline ZEPH::Vector3 crossingMean(std::size_t cellIndex, std::uint16_t mask) const;
+    [[gnu::always_inline]] inline void noteCell(std::int32_t x, std::int32_t y, std::int32_t z, std::size_t cellIndex,
+                                                std::uint16_t mask);
     void placeVertices();
-    void placeVertex(std::size_t vertex);
+    [[gnu::always_inline]] inline void placeVertex(std::size_t vertex);
     void buildQuads();
-    void addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip);
+    [[gnu::always_inline]] inline void addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3,
+                                               bool flip);
     void postProcess();
-    void keepTriangle(std::size_t j, std::uint32_t all);
+    [[gnu::always_inline]] inline void keepTriangle(std::size_t j, std::uint32_t all);
     void emitTerrain(std::vector<VoxelMeshSurface>& output);
     void emitWater(std::vector<VoxelMeshSurface>& output);
     void reserveSurfaceArrays(std::size_t vertices, std::size_t indices);
