@@ -29,11 +29,14 @@ constexpr std::uint8_t PlaceWater = 2;
 constexpr std::uint8_t PlaceFirstLayerX = 4;
 
 
+// x, y and z in the first three lanes of one vector: a lane does what the component would.
+using Lanes = float __attribute__((vector_size(16)));
+
 // Each cell edge as its start corner and its direction, for the crossings A + (B - A) f.
 struct CellEdgeVectors
 {
-    ZEPH::Vector3 starts[12];
-    ZEPH::Vector3 directions[12];
+    Lanes starts[12];
+    Lanes directions[12];
 };
 
 constexpr CellEdgeVectors buildCellEdgeVectors()
@@ -43,16 +46,14 @@ constexpr CellEdgeVectors buildCellEdgeVectors()
     {
         const auto& a = SurfaceNetsCellCorners[SurfaceNetsCellEdges[k][0]];
         const auto& b = SurfaceNetsCellCorners[SurfaceNetsCellEdges[k][1]];
-        vectors.starts[k] = ZEPH::Vector3(static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]));
-        vectors.directions[k] =
-            ZEPH::Vector3(static_cast<float>(b[0] - a[0]), static_cast<float>(b[1] - a[1]), static_cast<float>(b[2] - a[2]));
+        vectors.starts[k] = Lanes{static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]), 0.0f};
+        vectors.directions[k] = Lanes{static_cast<float>(b[0] - a[0]), static_cast<float>(b[1] - a[1]),
+                                      static_cast<float>(b[2] - a[2]), 0.0f};
     }
     return vectors;
 }
 
 constexpr CellEdgeVectors EdgeVectors = buildCellEdgeVectors();
-constexpr const ZEPH::Vector3* EdgeStarts = EdgeVectors.starts;
-constexpr const ZEPH::Vector3* EdgeDirections = EdgeVectors.directions;
 
 // The inside weight -d of each 8-bit distance r, d = (r - 127) × 0.007874016 (0 outside).
 struct DistanceWeights
@@ -453,7 +454,7 @@ ZEPH::Vector3 VoxelMesherSurfaceNets::crossingMean(std::size_t cellIndex, std::u
         fractions[2 * c + 1] = weight;
     }
 
-    ZEPH::Vector3 p(0.0f);
+    Lanes p{};
     std::uint32_t crossings = 0;
     for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
     {
@@ -463,10 +464,11 @@ ZEPH::Vector3 VoxelMesherSurfaceNets::crossingMean(std::size_t cellIndex, std::u
         // Chosen by a mask, not by a branch: which end is inside is a coin toss across a surface.
         const std::uint32_t fromStart = 0u - static_cast<std::uint32_t>(classes[a] > classes[b]);
         const float f = fractions[((2 * a + 1) & fromStart) | (2 * b & ~fromStart)];
-        p += EdgeStarts[k] + EdgeDirections[k] * f;
+        p += EdgeVectors.starts[k] + EdgeVectors.directions[k] * f;
         ++crossings;
     }
-    return p / static_cast<float>(crossings);
+    p /= static_cast<float>(crossings);
+    return {p[0], p[1], p[2]};
 }
 
 void VoxelMesherSurfaceNets::noteCell(std::int32_t x, std::int32_t y, std::int32_t z, std::size_t cellIndex,
