@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <utility>
 
 namespace QUADRON
 {
@@ -28,11 +29,14 @@ constexpr std::uint8_t PlaceWater = 2;
 constexpr std::uint8_t PlaceFirstLayerX = 4;
 
 
+// x, y and z in the first three lanes of one vector: a lane does what the component would.
+using Lanes = float __attribute__((vector_size(16)));
+
 // Each cell edge as its start corner and its direction, for the crossings A + (B - A) f.
 struct CellEdgeVectors
 {
-    ZEPH::Vector3 starts[12];
-    ZEPH::Vector3 directions[12];
+    Lanes starts[12];
+    Lanes directions[12];
 };
 
 constexpr CellEdgeVectors buildCellEdgeVectors()
@@ -42,16 +46,14 @@ constexpr CellEdgeVectors buildCellEdgeVectors()
     {
         const auto& a = SurfaceNetsCellCorners[SurfaceNetsCellEdges[k][0]];
         const auto& b = SurfaceNetsCellCorners[SurfaceNetsCellEdges[k][1]];
-        vectors.starts[k] = ZEPH::Vector3(static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]));
-        vectors.directions[k] =
-            ZEPH::Vector3(static_cast<float>(b[0] - a[0]), static_cast<float>(b[1] - a[1]), static_cast<float>(b[2] - a[2]));
+        vectors.starts[k] = Lanes{static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]), 0.0f};
+        vectors.directions[k] = Lanes{static_cast<float>(b[0] - a[0]), static_cast<float>(b[1] - a[1]),
+                                      static_cast<float>(b[2] - a[2]), 0.0f};
     }
     return vectors;
 }
 
 constexpr CellEdgeVectors EdgeVectors = buildCellEdgeVectors();
-constexpr const ZEPH::Vector3* EdgeStarts = EdgeVectors.starts;
-constexpr const ZEPH::Vector3* EdgeDirections = EdgeVectors.directions;
 
 // The inside weight -d of each 8-bit distance r, d = (r - 127) × 0.007874016 (0 outside).
 struct DistanceWeights
@@ -78,6 +80,13 @@ ZEPH::Vector3 normalisedIfLong(ZEPH::Vector3 v)
 {
     v.normalise();
     return v;
+}
+
+template <class Triangle>
+inline ZEPH::Vector3 faceNormal(const ZEPH::Vector3* positions, const Triangle& t)
+{
+    const ZEPH::Vector3& a = positions[static_cast<std::size_t>(t.a)];
+    return (positions[static_cast<std::size_t>(t.b)] - a).cross(positions[static_cast<std::size_t>(t.c)] - a);
 }
 
 // What a corner's material asks of its cell's kind, a bit each; empty asks nothing.
@@ -128,15 +137,10 @@ constexpr MaterialAsks buildMaterialAsks()
 
 constexpr MaterialAsks Asks = buildMaterialAsks();
 
-// Kind and shaping parameter of a cell from its corner materials: water wins, then fixed; any
-// other material makes a jittered or snapped cell plain; jittered wins over snapped. The order
-// of the corners does not matter.
-std::uint8_t cellKind(const std::uint8_t (&materials)[8], float& parameter)
+// Kind of a cell from the OR of what its corner materials ask: water wins, then fixed; any
+// other material makes a jittered or snapped cell plain; jittered wins over snapped.
+constexpr std::uint8_t kindOfAsks(std::uint32_t asks)
 {
-    std::uint32_t asks = 0;
-    for (std::uint8_t material : materials)
-        asks |= Asks.asks[material];
-    parameter = 1.0f;
     if ((asks & AskWater) != 0)
         return VoxelMesherSurfaceNets::KIND_WATER;
     if ((asks & AskFixed) != 0)
@@ -144,17 +148,30 @@ std::uint8_t cellKind(const std::uint8_t (&materials)[8], float& parameter)
     if ((asks & AskPlain) != 0)
         return VoxelMesherSurfaceNets::KIND_PLAIN;
     if ((asks & AskJittered) != 0)
-    {
-        parameter = 0.2f;
         return VoxelMesherSurfaceNets::KIND_JITTERED;
-    }
     if ((asks & AskSnapped) != 0)
-    {
-        parameter = 0.5f;
         return VoxelMesherSurfaceNets::KIND_SNAPPED;
-    }
     return VoxelMesherSurfaceNets::KIND_PLAIN;
 }
+
+// The kinds as a table, so that a cell's kind costs no branch a rule.
+struct AskKinds
+{
+    std::uint8_t kinds[32];
+};
+
+constexpr AskKinds buildAskKinds()
+{
+    AskKinds table{};
+    for (std::uint32_t asks = 0; asks < 32; ++asks)
+        table.kinds[asks] = kindOfAsks(asks);
+    return table;
+}
+
+constexpr AskKinds Kinds = buildAskKinds();
+
+constexpr float SnapStep = 0.5f;
+constexpr float JitterReach = 0.2f;
 
 float snapped(float p, float parameter)
 {
@@ -279,6 +296,9 @@ VoxelMesherSurfaceNets::VoxelMesherSurfaceNets()
     m_netKinds.reserve(NetReserve);
     m_netPlaces.reserve(NetReserve);
     m_netCells.reserve(NetReserve);
+    m_netMasks.reserve(NetReserve);
+    m_netCoordinates.reserve(NetReserve);
+    m_placeOrder.reserve(NetReserve);
     m_vertexNormals.reserve(NetReserve);
     m_terrainTriangles.reserve(NetReserve);
     m_waterTriangles.reserve(NetReserve);
@@ -313,8 +333,6 @@ void VoxelMesherSurfaceNets::build(std::vector<VoxelMeshSurface>& output, const 
         ZEPH_LOG_ERROR("VoxelMesherSurfaceNets::build input.lod (= %d) not support", input.lod);
         return;
     }
-    clearSurfaceArrays();
-    m_kind = 0;
     if (input.voxels.channel_depth(VoxelBuffer::DISTANCE_CHANNEL) != VoxelBuffer::DEPTH_8)
         return;
     build_internal_with_water(output, input.voxels, VoxelBuffer::DISTANCE_CHANNEL, input.lod);
@@ -341,7 +359,6 @@ void VoxelMesherSurfaceNets::build_internal_with_water(std::vector<VoxelMeshSurf
     {
         m_remap.assign(m_netPositions.size(), -1);
         emitTerrain(output);
-        clearSurfaceArrays();
         std::fill(m_remap.begin(), m_remap.end(), -1);
         emitWater(output);
     }
@@ -418,28 +435,26 @@ void VoxelMesherSurfaceNets::buildVertices()
     const std::int32_t cells[3] = {m_nSizeX - 1, m_nSizeY - 1, m_nSizeZ - 1};
     forEachFlagged(m_cellFlags.data(), m_nSizeX, m_nSizeY, 0, cells,
                    [&](std::int32_t x, std::int32_t y, std::int32_t z, std::size_t i) {
-                       addCellVertex(x, y, z, masks[faceCode(i + strideX) * SurfaceNetsFaceCodes + faceCode(i)]);
+                       noteCell(x, y, z, i, masks[faceCode(i + strideX) * SurfaceNetsFaceCodes + faceCode(i)]);
                    });
+    placeVertices();
 }
 
-void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t mask)
+ZEPH::Vector3 VoxelMesherSurfaceNets::crossingMean(std::size_t cellIndex, std::uint16_t mask) const
 {
-    const std::size_t cellIndex = voxelIndex(x, y, z);
-    std::uint8_t materials[8];
     std::uint8_t classes[8];
     // Each corner's crossing fraction as the edge's start (its inside weight) and as its end.
     float fractions[16];
-    for (int c = 0; c < 8; ++c)
+    for (std::size_t c = 0; c < 8; ++c)
     {
-        const std::size_t corner = cellIndex + m_cornerOffsets[static_cast<std::size_t>(c)];
-        materials[c] = m_pMaterials[corner];
+        const std::size_t corner = cellIndex + m_cornerOffsets[c];
         classes[c] = m_distanceClasses[corner];
         const float weight = Weights.weights[m_pDistances[corner]];
         fractions[2 * c] = 1.0f - weight;
         fractions[2 * c + 1] = weight;
     }
 
-    ZEPH::Vector3 p(0.0f);
+    Lanes p{};
     std::uint32_t crossings = 0;
     for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
     {
@@ -449,59 +464,108 @@ void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::
         // Chosen by a mask, not by a branch: which end is inside is a coin toss across a surface.
         const std::uint32_t fromStart = 0u - static_cast<std::uint32_t>(classes[a] > classes[b]);
         const float f = fractions[((2 * a + 1) & fromStart) | (2 * b & ~fromStart)];
-        p += EdgeStarts[k] + EdgeDirections[k] * f;
+        p += EdgeVectors.starts[k] + EdgeVectors.directions[k] * f;
         ++crossings;
     }
     p /= static_cast<float>(crossings);
+    return {p[0], p[1], p[2]};
+}
 
-    float parameter = 1.0f;
-    const std::uint8_t kind = cellKind(materials, parameter);
-    switch (kind)
+void VoxelMesherSurfaceNets::noteCell(std::int32_t x, std::int32_t y, std::int32_t z, std::size_t cellIndex,
+                                      std::uint16_t mask)
+{
+    std::uint32_t asks = 0;
+    for (std::size_t offset : m_cornerOffsets)
+        asks |= Asks.asks[m_pMaterials[cellIndex + offset]];
+    m_cellVertex[cellIndex] = static_cast<std::int32_t>(m_netCells.size());
+    m_netCells.push_back(static_cast<std::int32_t>(cellIndex));
+    m_netKinds.push_back(Kinds.kinds[asks]);
+    m_netMasks.push_back(mask);
+    m_netCoordinates.push_back({x, y, z});
+}
+
+// The vertices are placed sorted by kind and by how many crossings they sum, so that the
+// branches on both follow long runs instead of a coin toss a cell; each still lands at its own
+// index. A fixed vertex sums none.
+void VoxelMesherSurfaceNets::placeVertices()
+{
+    constexpr std::size_t Runs = 13;
+    const std::size_t count = m_netCells.size();
+    const auto run = [this](std::size_t vertex) {
+        const std::uint8_t kind = m_netKinds[vertex];
+        const std::uint32_t mask = m_netMasks[vertex];
+        // Bits counted by nibbles: std::popcount is a library call on the baseline instruction set.
+        constexpr std::uint8_t NibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        const std::size_t crossings =
+            kind == KIND_FIXED ? 0 : NibbleBits[mask & 15] + NibbleBits[(mask >> 4) & 15] + NibbleBits[mask >> 8];
+        return Runs * kind + crossings;
+    };
+    std::array<std::uint32_t, Runs * (KIND_WATER + 1)> starts{};
+    for (std::size_t vertex = 0; vertex < count; ++vertex)
+        ++starts[run(vertex)];
+    std::uint32_t start = 0;
+    for (std::uint32_t& s : starts)
+        start += std::exchange(s, start);
+    m_placeOrder.resize(count);
+    for (std::size_t vertex = 0; vertex < count; ++vertex)
+        m_placeOrder[starts[run(vertex)]++] = static_cast<std::int32_t>(vertex);
+
+    m_netPositions.resize(count);
+    m_netPlaces.resize(count);
+    for (std::int32_t vertex : m_placeOrder)
+        placeVertex(static_cast<std::size_t>(vertex));
+}
+
+void VoxelMesherSurfaceNets::placeVertex(std::size_t vertex)
+{
+    const Coordinates& cell = m_netCoordinates[vertex];
+    const std::uint8_t kind = m_netKinds[vertex];
+    // A fixed cell's vertex does not depend on its crossings.
+    ZEPH::Vector3 p(0.8f);
+    if (kind != KIND_FIXED)
     {
-    case KIND_SNAPPED:
-        for (int axis = 0; axis < 3; ++axis)
-            p[axis] = snapped(p[axis], parameter);
-        break;
-    case KIND_JITTERED:
-    {
-        const std::uint64_t h = cell_hash(x, y, z);
-        for (int axis = 0; axis < 3; ++axis)
+        p = crossingMean(static_cast<std::size_t>(m_netCells[vertex]), m_netMasks[vertex]);
+        switch (kind)
         {
-            const float b = static_cast<float>((h >> (8 * axis)) & 0xFF);
-            p[axis] = std::clamp(p[axis] + (b * 0.007843138f - 1.0f) * parameter, 0.0f, 1.0f);
+        case KIND_SNAPPED:
+            for (int axis = 0; axis < 3; ++axis)
+                p[axis] = snapped(p[axis], SnapStep);
+            break;
+        case KIND_JITTERED:
+        {
+            const std::uint64_t h = cell_hash(cell[0], cell[1], cell[2]);
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const float b = static_cast<float>((h >> (8 * axis)) & 0xFF);
+                p[axis] = std::clamp(p[axis] + (b * 0.007843138f - 1.0f) * JitterReach, 0.0f, 1.0f);
+            }
+            break;
         }
-        break;
-    }
-    case KIND_FIXED:
-        p = ZEPH::Vector3(0.8f, 0.8f, 0.8f);
-        break;
-    case KIND_WATER:
-        if (p.y < 0.5f)
-            p.y += 0.5f;
-        break;
-    default:
-        break;
+        case KIND_WATER:
+            if (p.y < 0.5f)
+                p.y += 0.5f;
+            break;
+        default:
+            break;
+        }
     }
 
-    const std::int32_t cell[3] = {x, y, z};
-    ZEPH::Vector3 v(static_cast<float>(x) + p.x, static_cast<float>(y) + p.y, static_cast<float>(z) + p.z);
+    ZEPH::Vector3 v(static_cast<float>(cell[0]) + p.x, static_cast<float>(cell[1]) + p.y, static_cast<float>(cell[2]) + p.z);
     for (int axis = 0; axis < 3; ++axis)
     {
         const float lower = static_cast<float>(cell[axis]);
         if (v[axis] < lower || v[axis] >= lower + 1.0f)
             v[axis] -= 0.0001f;
     }
+    m_netPositions[vertex] = v;
 
     const auto inside = [](std::int32_t c, std::int32_t axisSize) { return c != 0 && c != axisSize - 2; };
-    m_cellVertex[cellIndex] = static_cast<std::int32_t>(m_netPositions.size());
-    m_netCells.push_back(static_cast<std::int32_t>(cellIndex));
-    m_netPositions.push_back(v);
-    m_netKinds.push_back(kind);
-    std::uint32_t place = inside(x, m_nSizeX) && inside(y, m_nSizeY) && inside(z, m_nSizeZ) ? PlaceInterior : 0;
+    std::uint32_t place =
+        inside(cell[0], m_nSizeX) && inside(cell[1], m_nSizeY) && inside(cell[2], m_nSizeZ) ? PlaceInterior : 0;
     place |= kind == KIND_WATER ? PlaceWater : 0;
     for (int axis = 0; axis < 3; ++axis)
         place |= (v[axis] >= 1.0f && v[axis] < 2.0f ? PlaceFirstLayerX : 0u) << axis;
-    m_netPlaces.push_back(static_cast<std::uint8_t>(place));
+    m_netPlaces[vertex] = static_cast<std::uint8_t>(place);
 }
 
 void VoxelMesherSurfaceNets::buildQuads()
@@ -527,67 +591,65 @@ void VoxelMesherSurfaceNets::buildQuads()
 
 void VoxelMesherSurfaceNets::addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip)
 {
-    const std::int32_t r0 = m_cellVertex[q0];
-    const std::int32_t r1 = m_cellVertex[q1];
-    const std::int32_t r2 = m_cellVertex[q2];
-    const std::int32_t r3 = m_cellVertex[q3];
+    const std::int32_t r[4] = {m_cellVertex[q0], m_cellVertex[q1], m_cellVertex[q2], m_cellVertex[q3]};
     // Where the material classes and the distance signs disagree a ring cell may have no
     // vertex; such a quad is left out rather than joined to a vertex of another cell.
-    if (r0 < 0 || r1 < 0 || r2 < 0 || r3 < 0)
+    if ((r[0] | r[1] | r[2] | r[3]) < 0)
         return;
-    const auto kind = [this](std::int32_t r) { return m_netKinds[static_cast<std::size_t>(r)]; };
-    const bool diagonal13 = kind(r1) == kind(r3) && (kind(r2) == kind(r1) || kind(r0) == kind(r1));
-    if (diagonal13)
-    {
-        if (flip)
-            addTrianglePair({{r0, r1, r3}, {r3, r1, r2}});
-        else
-            addTrianglePair({{r0, r3, r1}, {r1, r3, r2}});
-    }
-    else if (flip)
-        addTrianglePair({{r1, r2, r0}, {r0, r2, r3}});
-    else
-        addTrianglePair({{r1, r0, r2}, {r2, r0, r3}});
-}
-
-void VoxelMesherSurfaceNets::addTrianglePair(const Triangle (&pair)[2])
-{
-    m_rawTriangles.push_back(pair[0]);
-    m_rawTriangles.push_back(pair[1]);
+    const auto kind = [this](std::int32_t v) { return m_netKinds[static_cast<std::size_t>(v)]; };
+    const bool diagonal13 = kind(r[1]) == kind(r[3]) && (kind(r[2]) == kind(r[1]) || kind(r[0]) == kind(r[1]));
+    // The corners of the two triangles by split diagonal and winding, read from a table: both
+    // are a coin toss from quad to quad.
+    static constexpr std::uint8_t Orders[4][6] = {
+        {1, 0, 2, 2, 0, 3},
+        {1, 2, 0, 0, 2, 3},
+        {0, 3, 1, 1, 3, 2},
+        {0, 1, 3, 3, 1, 2},
+    };
+    const std::uint8_t* o = Orders[2 * static_cast<std::size_t>(diagonal13) + static_cast<std::size_t>(flip)];
+    m_rawTriangles.push_back({r[o[0]], r[o[1]], r[o[2]]});
+    m_rawTriangles.push_back({r[o[3]], r[o[4]], r[o[5]]});
 }
 
 // Each triangle's unit face normal goes to its corners' normals; a triangle with a water corner
 // is water, and the dry half of a quad whose other half is water is kept in both windings so the
-// shore shows from either side. The two halves of a quad lie at 2q and 2q + 1.
+// shore shows from either side. The two halves of a quad lie at 2q and 2q + 1, so a quad is
+// kept once both halves know whether they are water.
 void VoxelMesherSurfaceNets::postProcess()
 {
     const std::size_t count = m_rawTriangles.size();
     m_rawFaces.resize(count);
     m_rawWater.resize(count);
-    for (std::size_t j = 0; j < count; ++j)
+    const ZEPH::Vector3* positions = m_netPositions.data();
+    const std::uint8_t* places = m_netPlaces.data();
+    ZEPH::Vector3* normals = m_vertexNormals.data();
+    for (std::size_t quad = 0; quad < count; quad += 2)
     {
-        const Triangle& t = m_rawTriangles[j];
-        const ZEPH::Vector3 n = normalisedIfLong(faceNormal(t));
-        m_rawFaces[j] = n;
-        std::uint32_t any = 0;
-        for (std::int32_t v : {t.a, t.b, t.c})
+        std::uint32_t all[2];
+        for (std::size_t half = 0; half < 2; ++half)
         {
-            m_vertexNormals[static_cast<std::size_t>(v)] += n;
-            any |= m_netPlaces[static_cast<std::size_t>(v)];
+            const std::size_t j = quad + half;
+            const Triangle& t = m_rawTriangles[j];
+            const ZEPH::Vector3 n = normalisedIfLong(faceNormal(positions, t));
+            m_rawFaces[j] = n;
+            const std::size_t a = static_cast<std::size_t>(t.a);
+            const std::size_t b = static_cast<std::size_t>(t.b);
+            const std::size_t c = static_cast<std::size_t>(t.c);
+            normals[a] += n;
+            normals[b] += n;
+            normals[c] += n;
+            m_rawWater[j] = ((places[a] | places[b] | places[c]) & PlaceWater) != 0 ? 1 : 0;
+            all[half] = places[a] & places[b] & places[c];
         }
-        m_rawWater[j] = (any & PlaceWater) != 0 ? 1 : 0;
+        keepTriangle(quad, all[0]);
+        keepTriangle(quad + 1, all[1]);
     }
     for (ZEPH::Vector3& n : m_vertexNormals)
         n.normalise();
-    for (std::size_t j = 0; j < count; ++j)
-        keepTriangle(j);
 }
 
-void VoxelMesherSurfaceNets::keepTriangle(std::size_t j)
+void VoxelMesherSurfaceNets::keepTriangle(std::size_t j, std::uint32_t all)
 {
-    const Triangle& t = m_rawTriangles[j];
-    const std::uint32_t all = m_netPlaces[static_cast<std::size_t>(t.a)] & m_netPlaces[static_cast<std::size_t>(t.b)] &
-                              m_netPlaces[static_cast<std::size_t>(t.c)];
     // Kept when all three cells are off the ring and no axis has all three in the first layer.
     if ((all & (PlaceInterior | 7 * PlaceFirstLayerX)) != PlaceInterior)
         return;
@@ -602,96 +664,109 @@ void VoxelMesherSurfaceNets::keepTriangle(std::size_t j)
         m_terrainTriangles.push_back(2 * raw + 1);
 }
 
-ZEPH::Vector3 VoxelMesherSurfaceNets::faceNormal(const Triangle& t) const
+void VoxelMesherSurfaceNets::reserveSurfaceArrays(std::size_t vertices, std::size_t indices)
 {
-    const ZEPH::Vector3& a = m_netPositions[static_cast<std::size_t>(t.a)];
-    return (m_netPositions[static_cast<std::size_t>(t.b)] - a).cross(m_netPositions[static_cast<std::size_t>(t.c)] - a);
+    // Grown, never shrunk: every slot up to the bound may be written before it is known whether
+    // it is kept, so that no vertex asks a branch whether to write.
+    if (m_positions.size() < vertices)
+    {
+        m_positions.resize(vertices);
+        m_normals.resize(vertices);
+    }
+    if (m_indices.size() < indices)
+        m_indices.resize(indices);
 }
 
 void VoxelMesherSurfaceNets::emitTerrain(std::vector<VoxelMeshSurface>& output)
 {
     if (m_terrainTriangles.empty())
         return;
+    const std::size_t references = 3 * m_terrainTriangles.size();
+    reserveSurfaceArrays(references, references);
+    ZEPH::Vector3* positions = m_positions.data();
+    ZEPH::Vector3* normals = m_normals.data();
+    std::int32_t* indices = m_indices.data();
+    std::int32_t* remap = m_remap.data();
+    std::size_t emitted = 0;
     for (std::int32_t kept : m_terrainTriangles)
     {
         const std::size_t j = static_cast<std::size_t>(kept >> 1);
         const Triangle& raw = m_rawTriangles[j];
         const bool reversed = (kept & 1) != 0;
         const Triangle t = reversed ? Triangle{raw.a, raw.c, raw.b} : raw;
-        const ZEPH::Vector3 face = reversed ? normalisedIfLong(faceNormal(t)) : m_rawFaces[j];
+        const ZEPH::Vector3 face = reversed ? normalisedIfLong(faceNormal(m_netPositions.data(), t)) : m_rawFaces[j];
         for (std::int32_t v : {t.a, t.c, t.b})
         {
+            // A smooth vertex is written once and shared; any other is written again for each
+            // triangle with the triangle's face normal. A vertex is always written to the next
+            // slot, which only a new one keeps.
             const std::size_t vertex = static_cast<std::size_t>(v);
+            const std::int32_t earlier = remap[vertex];
             const bool smooth = isSmooth(m_netKinds[vertex]);
-            if (m_remap[vertex] >= 0 && smooth)
-            {
-                m_indices.push_back(m_remap[vertex]);
-                continue;
-            }
-            const std::int32_t index = static_cast<std::int32_t>(m_positions.size());
-            if (m_remap[vertex] < 0)
-            {
-                const ZEPH::Vector3& n = m_vertexNormals[vertex];
-                m_normals.push_back(n == ZEPH::Vector3(0.0f) || !smooth ? face : n);
-                m_remap[vertex] = index;
-            }
-            else
-                m_normals.push_back(face);
-            m_positions.push_back(m_netPositions[vertex]);
-            m_indices.push_back(index);
+            const bool first = earlier < 0;
+            const bool shared = !first && smooth;
+            const ZEPH::Vector3& n = m_vertexNormals[vertex];
+            const std::int32_t slot = static_cast<std::int32_t>(emitted);
+            positions[emitted] = m_netPositions[vertex];
+            normals[emitted] = *(first && smooth && n != ZEPH::Vector3(0.0f) ? &n : &face);
+            *indices++ = shared ? earlier : slot;
+            remap[vertex] = first ? slot : earlier;
+            emitted += shared ? 0 : 1;
         }
     }
-    m_kind = VoxelMeshSurface::KIND_TERRAIN;
-    appendSurface(output);
+    appendSurface(output, VoxelMeshSurface::KIND_TERRAIN, emitted, references);
 }
 
 void VoxelMesherSurfaceNets::emitWater(std::vector<VoxelMeshSurface>& output)
 {
     if (m_waterTriangles.empty())
         return;
+    const std::size_t references = 3 * m_waterTriangles.size();
+    reserveSurfaceArrays(2 * references, references);
+    ZEPH::Vector3* positions = m_positions.data();
+    ZEPH::Vector3* normals = m_normals.data();
+    std::int32_t* indices = m_indices.data();
+    std::int32_t* remap = m_remap.data();
+    std::size_t emitted = 0;
     for (std::int32_t kept : m_waterTriangles)
     {
         const Triangle& t = m_rawTriangles[static_cast<std::size_t>(kept)];
-        const ZEPH::Vector3 face = faceNormal(t);
+        const ZEPH::Vector3 face = faceNormal(m_netPositions.data(), t);
         for (std::int32_t v : {t.a, t.c, t.b})
         {
+            // Branches here rather than slot tricks: nearly every water vertex is smooth.
             const std::size_t vertex = static_cast<std::size_t>(v);
-            if (m_remap[vertex] < 0)
+            const ZEPH::Vector3& position = m_netPositions[vertex];
+            if (remap[vertex] < 0)
             {
-                m_remap[vertex] = static_cast<std::int32_t>(m_positions.size());
-                m_positions.push_back(m_netPositions[vertex]);
-                m_normals.push_back(m_vertexNormals[vertex]);
+                remap[vertex] = static_cast<std::int32_t>(emitted);
+                positions[emitted] = position;
+                normals[emitted++] = m_vertexNormals[vertex];
             }
-            const std::size_t kept = static_cast<std::size_t>(m_remap[vertex]);
-            if (m_normals[kept] != ZEPH::Vector3(0.0f) && isSmooth(m_netKinds[vertex]))
-                m_indices.push_back(m_remap[vertex]);
+            const std::int32_t own = remap[vertex];
+            if (normals[own] != ZEPH::Vector3(0.0f) && isSmooth(m_netKinds[vertex]))
+                *indices++ = own;
             else
             {
-                m_indices.push_back(static_cast<std::int32_t>(m_positions.size()));
-                m_positions.push_back(m_netPositions[vertex]);
-                m_normals.push_back(face);
+                *indices++ = static_cast<std::int32_t>(emitted);
+                positions[emitted] = position;
+                normals[emitted++] = face;
             }
         }
     }
-    m_kind = VoxelMeshSurface::KIND_WATER;
-    appendSurface(output);
+    appendSurface(output, VoxelMeshSurface::KIND_WATER, emitted, references);
 }
 
-void VoxelMesherSurfaceNets::appendSurface(std::vector<VoxelMeshSurface>& output)
+void VoxelMesherSurfaceNets::appendSurface(std::vector<VoxelMeshSurface>& output, std::uint8_t kind, std::size_t vertices,
+                                           std::size_t indices)
 {
-    // Copied rather than moved, so the scratch arrays keep their capacity for the next build.
+    // Copied rather than moved, so the scratch arrays keep their size for the next build.
     VoxelMeshSurface& surface = output.emplace_back();
-    surface.positions.assign(m_positions.begin(), m_positions.end());
-    surface.normals.assign(m_normals.begin(), m_normals.end());
-    surface.indices.assign(m_indices.begin(), m_indices.end());
-    surface.kind = m_kind;
-}
-
-void VoxelMesherSurfaceNets::clearSurfaceArrays()
-{
-    m_positions.clear();
-    m_normals.clear();
-    m_indices.clear();
+    const auto count = static_cast<std::ptrdiff_t>(vertices);
+    surface.positions.assign(m_positions.begin(), m_positions.begin() + count);
+    surface.normals.assign(m_normals.begin(), m_normals.begin() + count);
+    surface.indices.assign(m_indices.begin(), m_indices.begin() + static_cast<std::ptrdiff_t>(indices));
+    surface.kind = kind;
 }
 
 void VoxelMesherSurfaceNets::clearNet()
@@ -699,6 +774,8 @@ void VoxelMesherSurfaceNets::clearNet()
     m_netPositions.clear();
     m_netKinds.clear();
     m_netPlaces.clear();
+    m_netMasks.clear();
+    m_netCoordinates.clear();
     m_vertexNormals.clear();
     m_rawTriangles.clear();
     m_terrainTriangles.clear();

@@ -42,22 +42,29 @@ private:
     {
         std::int32_t a, b, c;
     };
+    using Coordinates = std::array<std::int32_t, 3>;
 
+    // The steps a cell, a quad or a triangle at a time are inlined into their loops: a call
+    // apiece costs more than most of them do. Each is defined and called in the .cpp alone.
     void readVoxels(const VoxelBuffer& voxels, std::uint32_t channel);
     void buildVertices();
-    void addCellVertex(std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t mask);
+    // Mean of the crossings on the cell's edges in the mask, relative to the cell.
+    [[gnu::always_inline]] inline ZEPH::Vector3 crossingMean(std::size_t cellIndex, std::uint16_t mask) const;
+    [[gnu::always_inline]] inline void noteCell(std::int32_t x, std::int32_t y, std::int32_t z, std::size_t cellIndex,
+                                                std::uint16_t mask);
+    void placeVertices();
+    [[gnu::always_inline]] inline void placeVertex(std::size_t vertex);
     void buildQuads();
-    void addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip);
-    void addTrianglePair(const Triangle (&pair)[2]);
+    [[gnu::always_inline]] inline void addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3,
+                                               bool flip);
     void postProcess();
-    void keepTriangle(std::size_t j);
+    [[gnu::always_inline]] inline void keepTriangle(std::size_t j, std::uint32_t all);
     void emitTerrain(std::vector<VoxelMeshSurface>& output);
     void emitWater(std::vector<VoxelMeshSurface>& output);
-    void appendSurface(std::vector<VoxelMeshSurface>& output);
-    void clearSurfaceArrays();
+    void reserveSurfaceArrays(std::size_t vertices, std::size_t indices);
+    void appendSurface(std::vector<VoxelMeshSurface>& output, std::uint8_t kind, std::size_t vertices, std::size_t indices);
     void clearNet();
 
-    ZEPH::Vector3 faceNormal(const Triangle& t) const;
     std::size_t voxelIndex(std::int32_t x, std::int32_t y, std::int32_t z) const
     {
         return static_cast<std::size_t>(y) +
@@ -65,11 +72,10 @@ private:
                                                       static_cast<std::size_t>(m_nSizeX) * static_cast<std::size_t>(z));
     }
 
-    // The surface being built.
+    // The surface being built, at its start: as long as the longest surface yet.
     std::vector<ZEPH::Vector3> m_positions;
     std::vector<ZEPH::Vector3> m_normals;
     std::vector<std::int32_t> m_indices;
-    std::uint8_t m_kind = 0;
 
     // The input, one byte a voxel in the buffer's own order (y fastest, then x, then z): the
     // buffer's own 8-bit arrays during a build, or copies in the scratch beside them.
@@ -94,6 +100,10 @@ private:
     std::vector<std::uint8_t> m_netKinds;
     std::vector<std::uint8_t> m_netPlaces;
     std::vector<std::int32_t> m_netCells;
+    // Each vertex's cell: its edge mask and its coordinates; and the order vertices are placed in.
+    std::vector<std::uint16_t> m_netMasks;
+    std::vector<Coordinates> m_netCoordinates;
+    std::vector<std::int32_t> m_placeOrder;
     std::vector<ZEPH::Vector3> m_vertexNormals;
     // The quads' triangles as made, with their unit face normals and whether each is water.
     std::vector<Triangle> m_rawTriangles;
