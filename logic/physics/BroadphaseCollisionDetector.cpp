@@ -245,25 +245,42 @@ void BroadphaseCollisionDetector::pairWithOverlappingLeaves(const btDbvt& tree, 
     if (tree.m_root == nullptr)
         return;
     const btDbvtNode* leaf = proxy->leaf;
-    const btDbvtVolume& volume = leaf->volume;
+    const Lanes low = lanesOf(leaf->volume.Mins());
+    const Lanes high = lanesOf(leaf->volume.Maxs());
+    // Bullet's Intersect of two volumes in its plain form, all axes at once and with one
+    // branch: a NaN meets nothing.
+    const auto overlaps = [&low, &high](const btDbvtVolume& volume) {
+        return (lanesAtLeast(high, lanesOf(volume.Mins())) & lanesAtLeast(lanesOf(volume.Maxs()), low)) == 7;
+    };
+    // The stack in locals: the pair cache's call in between would make a member's size be
+    // stored and loaded again at every step.
     std::vector<const btDbvtNode*>& walk = m_overlapWalk;
-    walk.clear();
-    walk.push_back(tree.m_root);
+    if (walk.size() < 64)
+        walk.resize(64);
+    const btDbvtNode** stack = walk.data();
+    std::size_t capacity = walk.size();
+    std::size_t depth = 0;
+    stack[depth++] = tree.m_root;
     do
     {
-        const btDbvtNode* node = walk.back();
-        walk.pop_back();
-        if (node == leaf || !Intersect(node->volume, volume))
+        const btDbvtNode* node = stack[--depth];
+        if (node == leaf || !overlaps(node->volume))
             continue;
         if (node->isinternal())
         {
-            walk.push_back(node->childs[0]);
-            walk.push_back(node->childs[1]);
+            if (depth + 2 > capacity)
+            {
+                walk.resize(capacity * 2);
+                stack = walk.data();
+                capacity = walk.size();
+            }
+            stack[depth++] = node->childs[0];
+            stack[depth++] = node->childs[1];
             continue;
         }
         m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), proxy);
         ++m_newpairs;
-    } while (!walk.empty());
+    } while (depth != 0);
 }
 
 void BroadphaseCollisionDetector::noteMovedProxy(const btBroadphaseProxy* proxy)
