@@ -188,10 +188,99 @@ void BroadphaseCollisionDetector::setAabb(btBroadphaseProxy* proxy, const btVect
         PhysicsCpuTiming timing("btDbvtBroadphase::setAabb");
         if (ZEPH::TraceLogToggle::s_bSetAabb)
             noteMovedProxy(proxy);
-        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        moveTreeProxy(static_cast<btDbvtProxy*>(proxy), aabbMin, aabbMax);
     }
     PhysicsCpuTiming timing("addNearbyBlockProxy");
     addNearbyBlockProxy(proxy, aabbMin, aabbMax, dispatcher);
+}
+
+void BroadphaseCollisionDetector::moveTreeProxy(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax)
+{
+    ATTRIBUTE_ALIGNED16(btDbvtVolume) volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    bool collides = true;
+    if (proxy->stage == STAGECOUNT)
+    {
+        m_sets[FIXED_SET].remove(proxy->leaf);
+        proxy->leaf = m_sets[DYNAMIC_SET].insert(volume, proxy);
+    }
+    else
+    {
+        ++m_updates_call;
+        if (Intersect(proxy->leaf->volume, volume))
+        {
+            // A move within reach: the leaf grows by the margin and, along the move, by the
+            // predicted travel, and stays put while the box keeps inside it.
+            const btVector3 delta = aabbMin - proxy->m_aabbMin;
+            btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                if (delta[axis] < 0)
+                    velocity[axis] = -velocity[axis];
+            }
+            collides = m_sets[DYNAMIC_SET].update(proxy->leaf, volume, velocity, gDbvtMargin);
+        }
+        else
+        {
+            m_sets[DYNAMIC_SET].update(proxy->leaf, volume);
+        }
+        if (collides)
+            ++m_updates_done;
+    }
+    unlinkProxy(proxy, m_stageRoots[proxy->stage]);
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    proxy->stage = m_stageCurrent;
+    linkProxyFirst(proxy, m_stageRoots[m_stageCurrent]);
+    if (!collides)
+        return;
+    m_needcleanup = true;
+    if (m_deferedcollide)
+        return;
+    pairWithOverlappingLeaves(m_sets[FIXED_SET], proxy);
+    pairWithOverlappingLeaves(m_sets[DYNAMIC_SET], proxy);
+}
+
+void BroadphaseCollisionDetector::pairWithOverlappingLeaves(const btDbvt& tree, btDbvtProxy* proxy)
+{
+    if (tree.m_root == nullptr)
+        return;
+    const btDbvtNode* leaf = proxy->leaf;
+    const Lanes low = lanesOf(leaf->volume.Mins());
+    const Lanes high = lanesOf(leaf->volume.Maxs());
+    // Bullet's Intersect of two volumes in its plain form, all axes at once and with one
+    // branch: a NaN meets nothing.
+    const auto overlaps = [&low, &high](const btDbvtVolume& volume) {
+        return (lanesAtLeast(high, lanesOf(volume.Mins())) & lanesAtLeast(lanesOf(volume.Maxs()), low)) == 7;
+    };
+    // The stack in locals: the pair cache's call in between would make a member's size be
+    // stored and loaded again at every step.
+    std::vector<const btDbvtNode*>& walk = m_overlapWalk;
+    if (walk.size() < 64)
+        walk.resize(64);
+    const btDbvtNode** stack = walk.data();
+    std::size_t capacity = walk.size();
+    std::size_t depth = 0;
+    stack[depth++] = tree.m_root;
+    do
+    {
+        const btDbvtNode* node = stack[--depth];
+        if (node == leaf || !overlaps(node->volume))
+            continue;
+        if (node->isinternal())
+        {
+            if (depth + 2 > capacity)
+            {
+                walk.resize(capacity * 2);
+                stack = walk.data();
+                capacity = walk.size();
+            }
+            stack[depth++] = node->childs[0];
+            stack[depth++] = node->childs[1];
+            continue;
+        }
+        m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), proxy);
+        ++m_newpairs;
+    } while (depth != 0);
 }
 
 void BroadphaseCollisionDetector::noteMovedProxy(const btBroadphaseProxy* proxy)

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <unordered_set>
+#include <vector>
 
 namespace QUADRON
 {
@@ -100,6 +101,12 @@ private:
     void plainRayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback);
     void sweptBoxRayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
                          const btVector3& aabbMin, const btVector3& aabbMax);
+    // Bullet's setAabb of a tree proxy, to the same trees, stages and pairs.
+    void moveTreeProxy(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
+    // Pairs the proxy with the leaves of the tree its leaf overlaps, in the order Bullet's
+    // tree-against-tree walk finds them; walking nodes against the one volume, it stacks no
+    // node pairs and tests nothing of the leaf but its volume.
+    void pairWithOverlappingLeaves(const btDbvt& tree, btDbvtProxy* proxy);
     void cleanPairsShare(btDispatcher* dispatcher);
     void noteMovedProxy(const btBroadphaseProxy* proxy);
 
@@ -109,6 +116,8 @@ private:
     bool m_bRayLimitReported = false;
     bool m_bSkipsBlocks = false;
     std::unordered_set<const btBroadphaseProxy*> m_movedProxies;
+    // The node stack of pairWithOverlappingLeaves, kept for its capacity.
+    std::vector<const btDbvtNode*> m_overlapWalk;
     std::array<KnownEmptySpan, EmptySpanSlots> m_emptySpans{};
     KnownEmptySpan* m_pLastEmptySpan = m_emptySpans.data();
     MovedProxyCounts m_movedProxyCounts;

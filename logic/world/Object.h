@@ -172,7 +172,8 @@ public:
     std::int32_t getOwnerId() const { return ownerId; }
     void setOwnerId(std::int32_t owner) { ownerId = owner; }
 
-    // The map keeps these: joinObject and leaveObject set the map and the cell flag.
+    // The map keeps these: joinObject and leaveObject set the map and the cell flag. A new map
+    // takes the collider out of the old map's physics world.
     void setMap(MapInstance* map);
     // The object's index among the map's objects, where the map keeps its box; 0 for none.
     void setMapIndex(std::size_t index);

@@ -46,6 +46,10 @@ std::int32_t floorToCell(float value)
 
 void Object::setMap(MapInstance* map)
 {
+    // The collider leaves the old map's physics world with the map: nothing could take it out
+    // once the object forgot the map, and the world would keep it after the object deleted it.
+    if (map != m_pMapInstance)
+        leavePhysicsWorld();
     m_pMapInstance = map;
     m_mapId = map != nullptr ? map->getMapId() : 0;
 }

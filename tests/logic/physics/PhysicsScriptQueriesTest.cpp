@@ -1,7 +1,9 @@
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
 #include "logic/instance/InstanceReference.h"
+#include "logic/physics/BlockColliderSource.h"
 #include "logic/physics/CollisionTestResults.h"
+#include "logic/physics/IteratorInvalidationChecker.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 #include <map>

@@ -185,6 +185,41 @@ TEST_F(MapInstanceTest, JoinTwiceKeepsOneEntryAndDuplicateIdEvictsTheOlder)
     EXPECT_EQ(map.getPendingObjectCount(), 0u);
 }
 
+// However the map lets an object go, its collider leaves the map's physics world: the object
+// can no longer take it out, and deleting the object would leave the world a dangling collider.
+TEST_F(MapInstanceTest, AnObjectLetGoTakesItsColliderOutOfThePhysicsWorld)
+{
+    struct Case
+    {
+        const char* name;
+        void (*letGo)(TestMap& map, QUADRON::Object& object);
+    };
+    const Case cases[] = {
+        {"left", [](TestMap& map, QUADRON::Object& object) { map.leaveObject(&object); }},
+        {"evicted by its id", [](TestMap& map, QUADRON::Object& object) {
+             CountingObject other(map.getWorld(), object.getObjID());
+             map.joinObject(&other);
+             map.leaveObject(&other);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestMap map(1, world.get());
+        CountingObject object(world.get(), 5);
+        map.joinObject(&object);
+        object.setScene(map.obtainScene());
+        btCollisionObject* collider = object.getCollisionObject();
+        ASSERT_NE(collider, nullptr);
+        const btCollisionObjectArray& inWorld = map.getPhysicsWorld().getDynamicsWorld()->getCollisionObjectArray();
+        ASSERT_LT(inWorld.findLinearSearch(collider), inWorld.size());
+        c.letGo(map, object);
+        EXPECT_EQ(inWorld.findLinearSearch(collider), inWorld.size());
+        EXPECT_FALSE(object.isInPhysicsWorld());
+        object.setScene(nullptr);
+    }
+}
+
 TEST_F(MapInstanceTest, LeavingFromTheMiddleMovesTheLastObject)
 {
     CountingObject a(world.get(), 1), b(world.get(), 2), c(world.get(), 3); // outlive the map
