@@ -124,12 +124,10 @@ public:
     }
 
     // Once started: the textures the game's meshes name load from the folder without a device
-    // (the frames draw nothing), and each actor draws its own parts rather than one merged body.
-    void loadTexturesWithoutDevice()
-    {
-        m_textures.emplace();
-        ZEPH::Root::Instance()->getRenderSettings().world().actorMergeRender = false;
-    }
+    // (the frames draw nothing).
+    void loadTexturesWithoutDevice() { m_textures.emplace(); }
+    // Once started: each actor draws its own parts rather than one merged body.
+    static void drawActorsApart() { ZEPH::Root::Instance()->getRenderSettings().world().actorMergeRender = false; }
 
 private:
     std::filesystem::path m_folder;

@@ -68,6 +68,7 @@ void GetBoundingBoxOfDressedActorsVersusAPlainMerge(benchmark::State& state)
 
     ZEPH::ActorManager& manager = world.start();
     world.loadTexturesWithoutDevice();
+    Bench::ActorBenchWorld::drawActorsApart();
     ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("dressed.actor", true);
     std::vector<ZEPH::ActorObject*> actors;
     std::vector<std::vector<ZEPH::ModelEntity*>> entities;

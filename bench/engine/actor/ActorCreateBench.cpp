@@ -1,7 +1,8 @@
 // 200 actors of the sample player, its template cached, created synchronously through the actor
 // manager, against making the same skinned entities directly: the skin from the mesh manager, the
-// skeleton from the skeleton manager, one entity and node each. Only the creation is timed; both
-// sides are torn down untimed. Target: at most 1.5x.
+// skeleton from the skeleton manager, one entity and node each. The skin's texture loads as the
+// sample ships it, and the skin and skeleton stay loaded throughout. Only the creation is timed;
+// both sides are torn down untimed. Target: at most 1.5x.
 #include "bench/engine/actor/ActorBenchWorld.h"
 #include "bench/support/SideBySideTiming.h"
 
@@ -63,13 +64,20 @@ void SyncActorsVersusDirectSkins(benchmark::State& state)
     for (const char* file : {"player.skel", "player.skin", "player_idle.anim", "player_walk.anim"})
         std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_DIR) / file, world.folder() / file,
                                    std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_SOURCES) / "player.actor",
-                               world.folder() / "player.actor", std::filesystem::copy_options::overwrite_existing);
+    // The figure and its skin's texture, as the sample ships them.
+    for (const char* file : {"player.actor", "player.png"})
+        std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_SOURCES) / file, world.folder() / file,
+                                   std::filesystem::copy_options::overwrite_existing);
 
     ZEPH::ActorManager& manager = world.start();
+    world.loadTexturesWithoutDevice();
     // As the root's start-up does: under a UTF-8 locale paths reach the system unconverted.
     ZEPH::PathUtil::utf8Locale = Platform::Locale::setUtf8();
     manager.getTemplateManager()->GetActorTemplateData("player.actor", true);
+
+    // The skin and skeleton stay loaded between iterations, as in a game whose actors come and go:
+    // otherwise the side that runs first would read the files again each time.
+    DirectSkin held = makeDirectSkin();
 
     Clock::duration ours{}, reference{};
     std::vector<ZEPH::ActorObject*> actors;
@@ -97,6 +105,7 @@ void SyncActorsVersusDirectSkins(benchmark::State& state)
             releaseDirectSkin(skin);
         skins.clear();
     }
+    releaseDirectSkin(held);
     Bench::setSideBySideCounters(state, ours, reference, kActors);
 }
 

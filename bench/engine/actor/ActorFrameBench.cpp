@@ -82,6 +82,7 @@ public:
         writeFigure(m_world.folder());
         ZEPH::ActorManager& manager = m_world.start();
         m_world.loadTexturesWithoutDevice();
+        Bench::ActorBenchWorld::drawActorsApart();
         ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("walker.actor", true);
         Bench::aimAtCrowd(m_camera);
         for (int i = 0; i < kActors; ++i)
