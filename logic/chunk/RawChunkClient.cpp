@@ -54,9 +54,13 @@ void RawChunkClientWeak::remember(const RawChunkClient& record)
 
 void RawChunkClientWeak::share(RawChunkClient& record)
 {
-    // The twins' counts are mostly cold by the time a chunk is read again. Reading them all
-    // first lets their cache misses overlap; each count update below is a locked instruction,
-    // which would otherwise wait out the next miss before it alone.
+    // The twins and their counts are mostly cold by the time a chunk is read again. Asking for
+    // all of the twins' lines at once and reading every count before updating any lets the
+    // misses overlap; each count update below is a locked instruction, which would otherwise
+    // wait out the next miss before it alone.
+    const char* bytes = reinterpret_cast<const char*>(&m_twins);
+    for (std::size_t offset = 0; offset < sizeof m_twins; offset += 64)
+        __builtin_prefetch(bytes + offset);
     bool alive[kSlots];
     int slot = 0;
     forEachSlot(m_twins, record, [&](const auto& twin, const auto&) { alive[slot++] = !twin.expired(); });
