@@ -29,12 +29,12 @@ std::size_t MapStorageClient::ChunkPosHash::operator()(const ChunkPos& pos) cons
 }
 
 MapStorageClient::MapStorageClient(const ZEPH::String& path, std::int32_t kind, bool readOnly)
-    : MapStorage(path, kind, readOnly), m_weakRecords(kWeakRecordsInitialBuckets)
+    : MapStorage(path, kind, readOnly), m_twinIndex(kWeakRecordsInitialBuckets)
 {
-    m_weakRecords.set_empty_key(kEmptyKey);
-    m_weakRecords.set_deleted_key(kDeletedKey);
-    m_weakRecords.max_load_factor(0.5f);
-    m_weakRecords.min_load_factor(0.2f);
+    m_twinIndex.set_empty_key(kEmptyKey);
+    m_twinIndex.set_deleted_key(kDeletedKey);
+    m_twinIndex.max_load_factor(0.5f);
+    m_twinIndex.min_load_factor(0.2f);
 }
 
 bool MapStorageClient::isReservedKey(const ChunkPos& pos)
@@ -44,7 +44,10 @@ bool MapStorageClient::isReservedKey(const ChunkPos& pos)
 
 RawChunkClientWeak& MapStorageClient::twinOf(const ChunkPos& pos)
 {
-    return m_weakRecords[pos];
+    const auto [entry, added] = m_twinIndex.insert({pos, static_cast<std::uint32_t>(m_twins.size())});
+    if (added)
+        m_twins.emplace_back();
+    return m_twins[entry->second];
 }
 
 void MapStorageClient::readChunk(const ChunkPos& pos, RawChunkClient& record)

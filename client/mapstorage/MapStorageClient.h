@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <mutex>
 
@@ -88,7 +89,10 @@ private:
     static bool isReservedKey(const ChunkPos& pos);
     RawChunkClientWeak& twinOf(const ChunkPos& pos);
 
-    google::dense_hash_map<ChunkPos, RawChunkClientWeak, ChunkPosHash> m_weakRecords;
+    // Positions index the twins, which live apart: the index stays small enough to be found in
+    // the cache, and a twin's lines can all be asked for at once. A position is never dropped.
+    google::dense_hash_map<ChunkPos, std::uint32_t, ChunkPosHash> m_twinIndex;
+    std::deque<RawChunkClientWeak> m_twins;
     bool m_bLightDataValue = false;
     bool m_bLightDataCached = false;
     // Counts the writes of stored chunks; changed only under the lock.

@@ -12,19 +12,19 @@ bool allNull(const std::shared_ptr<T> (&pointers)[16])
     return std::all_of(std::begin(pointers), std::end(pointers), [](const auto& p) { return !p; });
 }
 
-template <typename T>
-void rememberOne(std::weak_ptr<T>& twin, const std::shared_ptr<T>& pointer)
+// Every twin beside the record's slot it stands for.
+template <typename Twins, typename Record, typename Visit>
+void forEachSlot(Twins& twins, Record& record, Visit&& visit)
 {
-    twin = pointer;
-}
-
-template <typename T>
-void shareOne(std::weak_ptr<T>& twin, std::shared_ptr<T>& pointer)
-{
-    if (std::shared_ptr<T> alive = twin.lock())
-        pointer = std::move(alive);
-    else
-        twin = pointer;
+    for (int i = 0; i < 16; ++i)
+    {
+        visit(twins.sections[i], record.sections[i]);
+        visit(twins.skyLight[i], record.skyLight[i]);
+        visit(twins.blockLight1[i], record.blockLight1[i]);
+        visit(twins.blockLight2[i], record.blockLight2[i]);
+        visit(twins.blockLight3[i], record.blockLight3[i]);
+    }
+    visit(twins.clientData, record.clientData);
 }
 }
 
@@ -49,27 +49,30 @@ bool RawChunkClient::isEmpty() const
 
 void RawChunkClientWeak::remember(const RawChunkClient& record)
 {
-    for (int i = 0; i < 16; ++i)
-    {
-        rememberOne(m_sections[i], record.sections[i]);
-        rememberOne(m_skyLight[i], record.skyLight[i]);
-        rememberOne(m_blockLight1[i], record.blockLight1[i]);
-        rememberOne(m_blockLight2[i], record.blockLight2[i]);
-        rememberOne(m_blockLight3[i], record.blockLight3[i]);
-    }
-    rememberOne(m_clientData, record.clientData);
+    forEachSlot(m_twins, record, [](auto& twin, const auto& pointer) { twin = pointer; });
 }
 
 void RawChunkClientWeak::share(RawChunkClient& record)
 {
-    for (int i = 0; i < 16; ++i)
-    {
-        shareOne(m_sections[i], record.sections[i]);
-        shareOne(m_skyLight[i], record.skyLight[i]);
-        shareOne(m_blockLight1[i], record.blockLight1[i]);
-        shareOne(m_blockLight2[i], record.blockLight2[i]);
-        shareOne(m_blockLight3[i], record.blockLight3[i]);
-    }
-    shareOne(m_clientData, record.clientData);
+    // The twins and their counts are mostly cold by the time a chunk is read again. Asking for
+    // all of the twins' lines at once and reading every count before updating any lets the
+    // misses overlap; each count update below is a locked instruction, which would otherwise
+    // wait out the next miss before it alone.
+    const char* bytes = reinterpret_cast<const char*>(&m_twins);
+    for (std::size_t offset = 0; offset < sizeof m_twins; offset += 64)
+        __builtin_prefetch(bytes + offset);
+    bool alive[kSlots];
+    int slot = 0;
+    forEachSlot(m_twins, record, [&](const auto& twin, const auto&) { alive[slot++] = !twin.expired(); });
+    slot = 0;
+    forEachSlot(m_twins, record, [&](auto& twin, auto& pointer) {
+        if (alive[slot++])
+            if (auto held = twin.lock())
+            {
+                pointer = std::move(held);
+                return;
+            }
+        twin = pointer;
+    });
 }
 }

@@ -75,11 +75,18 @@ public:
     void share(RawChunkClient& record);
 
 private:
-    std::weak_ptr<SectionData> m_sections[16];
-    std::weak_ptr<SectionLightData> m_skyLight[16];
-    std::weak_ptr<SectionLightData> m_blockLight1[16];
-    std::weak_ptr<SectionLightData> m_blockLight2[16];
-    std::weak_ptr<SectionLightData> m_blockLight3[16];
-    std::weak_ptr<ChunkClientData> m_clientData;
+    static constexpr int kSlots = 16 * 5 + 1;
+
+    // Laid out as the record is, so that one walk pairs every twin with its slot.
+    struct Twins
+    {
+        std::weak_ptr<SectionData> sections[16];
+        std::weak_ptr<SectionLightData> skyLight[16];
+        std::weak_ptr<SectionLightData> blockLight1[16];
+        std::weak_ptr<SectionLightData> blockLight2[16];
+        std::weak_ptr<SectionLightData> blockLight3[16];
+        std::weak_ptr<ChunkClientData> clientData;
+    };
+    Twins m_twins;
 };
 }

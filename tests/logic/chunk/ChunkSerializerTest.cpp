@@ -354,6 +354,74 @@ TEST(RawChunkClient, EmptyTestAndWeakSharing)
     EXPECT_EQ(third.sections[0], fresh); // nothing alive: the twin remembers the new one
 }
 
+// A record with a fresh part in every one of its 81 slots.
+RawChunkClient fullRecord()
+{
+    RawChunkClient record;
+    for (int i = 0; i < 16; ++i)
+    {
+        record.sections[i] = std::make_shared<SectionData>();
+        record.skyLight[i] = std::make_shared<SectionLightData>();
+        record.blockLight1[i] = std::make_shared<SectionLightData>();
+        record.blockLight2[i] = std::make_shared<SectionLightData>();
+        record.blockLight3[i] = std::make_shared<SectionLightData>();
+    }
+    record.clientData = std::make_shared<ChunkClientData>();
+    return record;
+}
+
+// Every part slot of the record, in an order of the test's own.
+template <typename Record, typename Visit>
+void forEachPart(Record& record, Visit visit)
+{
+    for (int i = 0; i < 16; ++i)
+        for (auto* group : {&record.skyLight, &record.blockLight1, &record.blockLight2, &record.blockLight3})
+            visit((*group)[i]);
+    for (auto& section : record.sections)
+        visit(section);
+    visit(record.clientData);
+}
+
+std::vector<const void*> partsOf(const RawChunkClient& record)
+{
+    std::vector<const void*> parts;
+    forEachPart(record, [&parts](const auto& part) { parts.push_back(part.get()); });
+    return parts;
+}
+
+// Each slot keeps its own twin: with every other part still held elsewhere, a share takes
+// exactly those, and remembers the new parts in the other slots for the next reader.
+TEST(RawChunkClient, SharingPairsEverySlotWithItsOwnTwin)
+{
+    RawChunkClientWeak twin;
+    std::vector<const void*> first;
+    std::vector<std::shared_ptr<const void>> holders;
+    {
+        RawChunkClient written = fullRecord();
+        twin.remember(written);
+        first = partsOf(written);
+        std::size_t slot = 0;
+        forEachPart(written, [&holders, &slot](const auto& part) {
+            if (slot++ % 2 == 0)
+                holders.push_back(part);
+        });
+    }
+    RawChunkClient second = fullRecord();
+    const std::vector<const void*> fresh = partsOf(second);
+    twin.share(second);
+    const std::vector<const void*> shared = partsOf(second);
+    RawChunkClient third = fullRecord();
+    twin.share(third);
+    const std::vector<const void*> sharedAgain = partsOf(third);
+    ASSERT_EQ(shared.size(), 81u);
+    for (std::size_t slot = 0; slot < shared.size(); ++slot)
+    {
+        const void* expected = slot % 2 == 0 ? first[slot] : fresh[slot];
+        EXPECT_EQ(shared[slot], expected) << "slot " << slot;
+        EXPECT_EQ(sharedAgain[slot], expected) << "slot " << slot;
+    }
+}
+
 TEST(ChunkOutputBuffer, GrowsByHalfUntilTheBytesFit)
 {
     ChunkOutputBuffer buffer(4);
