@@ -143,8 +143,9 @@ void RenderStageManager::render()
     }
     // Where nothing of the frame reads the scene colour back, the stages draw it into the window
     // itself: on a software device the last copy costs a full-screen pass and a finished frame.
-    const bool intoWindow = targets != nullptr && root != nullptr && !frameReadsSceneColour(*root) &&
-                            targets->drawSceneIntoBackBuffer(true);
+    // The window's answer first: where it cannot take the scene, the frame's reads are not asked.
+    const bool intoWindow = targets != nullptr && root != nullptr && targets->canDrawSceneIntoBackBuffer() &&
+                            !frameReadsSceneColour(*root) && targets->drawSceneIntoBackBuffer(true);
     // The timers switch only between frames.
     if (CPUTimer::IsActive() || GPUTimer::IsActive())
     {
