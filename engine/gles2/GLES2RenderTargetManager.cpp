@@ -99,13 +99,21 @@ bool GLES2RenderTargetManager::doLendBackBuffer(RenderTarget& target, bool lend)
         borrower.returnFrameBuffer();
         return true;
     }
-    const auto* window = static_cast<const GLES2RenderTarget*>(findRenderTarget(RTI_DefaultBackBuffer));
-    if (GLES2Dispatch::isGLOff() || window == nullptr || window->getFrameBufferName() == GLES2RenderTarget::NoName)
+    if (!doCanLendBackBuffer())
         return false;
+    const auto* window = static_cast<const GLES2RenderTarget*>(findRenderTarget(RTI_DefaultBackBuffer));
     // The window's frame buffer reads and draws bottom row first like a texture's: the
     // picture and its read-back are the copy's.
     borrower.borrowFrameBuffer(window->getFrameBufferName());
     return true;
+}
+
+bool GLES2RenderTargetManager::doCanLendBackBuffer() const
+{
+    if (GLES2Dispatch::isGLOff())
+        return false;
+    const auto* window = static_cast<const GLES2RenderTarget*>(findRenderTarget(RTI_DefaultBackBuffer));
+    return window != nullptr && window->getFrameBufferName() != GLES2RenderTarget::NoName;
 }
 
 bool GLES2RenderTargetManager::doRestoreDefaultRenderTarget()

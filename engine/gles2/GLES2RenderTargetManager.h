@@ -24,6 +24,8 @@ protected:
     // A blit into the window's frame buffer on OpenGL ES 3, where the copy fills the viewport
     // at the source's own size: the same pixels without running a fragment a pixel.
     bool doLendBackBuffer(RenderTarget& target, bool lend) override;
+    // Not while the GL calls are off, nor before the window has a frame buffer.
+    bool doCanLendBackBuffer() const override;
     bool doCopyColourUnscaled(const RenderTarget& source, std::uint32_t destination) override;
 };
 }

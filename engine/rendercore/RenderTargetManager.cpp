@@ -262,13 +262,24 @@ bool RenderTargetManager::drawSceneIntoBackBuffer(bool on)
     }
     if (m_bSceneInBackBuffer)
         return true;
-    // A scaled or viewport-reduced scene is stretched over the window by the copy.
-    const RenderTarget* window = findRenderTarget(RTI_DefaultBackBuffer);
-    if (scene == nullptr || window == nullptr || m_bMultiResolution || m_switches.viewportLod ||
-        scene->getWidth() != window->getWidth() || scene->getHeight() != window->getHeight())
+    if (!canDrawSceneIntoBackBuffer())
         return false;
     m_bSceneInBackBuffer = doLendBackBuffer(*scene, true);
     return m_bSceneInBackBuffer;
+}
+
+bool RenderTargetManager::canDrawSceneIntoBackBuffer() const
+{
+    if (m_bSceneInBackBuffer)
+        return true;
+    // A scaled or viewport-reduced scene is stretched over the window by the copy. The flags and
+    // the device first: they refuse without looking the targets up.
+    if (m_bMultiResolution || m_switches.viewportLod || !doCanLendBackBuffer())
+        return false;
+    const RenderTarget* scene = findRenderTarget(RTI_LDRSceneColorMap);
+    const RenderTarget* window = findRenderTarget(RTI_DefaultBackBuffer);
+    return scene != nullptr && window != nullptr && scene->getWidth() == window->getWidth() &&
+           scene->getHeight() == window->getHeight();
 }
 
 void RenderTargetManager::onResize(std::uint32_t width, std::uint32_t height)

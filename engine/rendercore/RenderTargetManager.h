@@ -99,6 +99,9 @@ public:
     // own storage then. Off gives the target its own frame buffer back.
     bool drawSceneIntoBackBuffer(bool on);
     bool isSceneInBackBuffer() const { return m_bSceneInBackBuffer; }
+    // Whether drawSceneIntoBackBuffer(true) would draw into the window now, changing nothing: a
+    // frame asks it before it gathers what it reads back, which the window's refusal makes moot.
+    bool canDrawSceneIntoBackBuffer() const;
 
     // The window size (or the root's override); every live target follows by its creation flag.
     void onResize(std::uint32_t width, std::uint32_t height);
@@ -133,6 +136,8 @@ protected:
     // Makes the target draw into the back buffer's frame buffer, or into its own again; false
     // where the device has no back buffer to lend.
     virtual bool doLendBackBuffer(RenderTarget& /*target*/, bool /*lend*/) { return false; }
+    // Whether the device has a back buffer to lend now; doLendBackBuffer lends where it says so.
+    virtual bool doCanLendBackBuffer() const { return false; }
 
     // Registers the target under its id, retiring a live one of that id.
     void registerRenderTarget(RenderTarget* target);

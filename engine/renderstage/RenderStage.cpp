@@ -11,13 +11,11 @@ void RenderStage::setEnable(bool enable)
     if (!enable)
     {
         m_bEnabled = false;
-        ++s_nEnableChanges;
         return;
     }
     if (initialize())
     {
         m_bEnabled = true;
-        ++s_nEnableChanges;
         return;
     }
     ZEPH_LOG_ERROR("CHECK_ERROR('%s') at line %d in %s\n", "initialize()", 40, "ZEPH::RenderStage::setEnable");

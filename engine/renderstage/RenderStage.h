@@ -24,9 +24,6 @@ public:
     // On runs initialize first and stays off, logged, when it fails; a later call tries again.
     void setEnable(bool enable);
     bool isEnabled() const { return m_bEnabled; }
-    // Counts the flips of any stage's enabled flag, so that a list of the enabled stages knows
-    // when to look again. Main thread, as the stages.
-    static std::uint32_t enableChanges() { return s_nEnableChanges; }
     std::int32_t getID() const { return m_nID; }
     const String& getName() const { return m_strName; }
     void setName(const String& name) { m_strName = name; }
@@ -37,8 +34,6 @@ protected:
     bool m_bInitialised = false;
 
 private:
-    static inline std::uint32_t s_nEnableChanges = 0;
-
     bool m_bEnabled = false;
     std::int32_t m_nID;
     String m_strName = "null";

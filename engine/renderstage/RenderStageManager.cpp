@@ -23,37 +23,37 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace ZEPH
 {
 namespace
 {
+// The frame's order; ids are not positions (see the classes).
+using StageTypes = std::tuple<BakeRenderStage, LDRSceneColorRenderStage, DeferredSceneColorRenderStage,
+                              SceneUIRenderStage, BloomBlockRenderStage, PostProcessRenderStage, UIRenderStage,
+                              EditorRenderStage, CopyToBackBufferRenderStage>;
+
 struct StageEntry
 {
-    RenderStage* (*make)();
     const char* name;
     bool enabled;
 };
 
-template <typename Stage>
-RenderStage* makeStage()
-{
-    return new Stage();
-}
-
-// The frame's order; ids are not positions (see the classes).
 constexpr StageEntry kStageList[] = {
-    {&makeStage<BakeRenderStage>, "BakeRenderStage", false},
-    {&makeStage<LDRSceneColorRenderStage>, "LDRSceneColorRenderStage", true},
-    {&makeStage<DeferredSceneColorRenderStage>, "DeferredSceneColorRenderStage", false},
-    {&makeStage<SceneUIRenderStage>, "SceneUIRenderStage", true},
-    {&makeStage<BloomBlockRenderStage>, "BloomBlockRenderStage", true},
-    {&makeStage<PostProcessRenderStage>, "PostProcessRenderStage", true},
-    {&makeStage<UIRenderStage>, "UIRenderStage", true},
-    {&makeStage<EditorRenderStage>, "EditorRenderStage", true},
-    {&makeStage<CopyToBackBufferRenderStage>, "CopyToBackBufferRenderStage", true},
+    {"BakeRenderStage", false},
+    {"LDRSceneColorRenderStage", true},
+    {"DeferredSceneColorRenderStage", false},
+    {"SceneUIRenderStage", true},
+    {"BloomBlockRenderStage", true},
+    {"PostProcessRenderStage", true},
+    {"UIRenderStage", true},
+    {"EditorRenderStage", true},
+    {"CopyToBackBufferRenderStage", true},
 };
 
+static_assert(std::size(kStageList) == std::tuple_size_v<StageTypes>);
 static_assert(std::size(kStageList) == RenderStageManager::StageCount);
 
 constexpr std::uint32_t positionOf(std::string_view name)
@@ -84,23 +84,42 @@ bool queued(const SceneManager* scene, std::string_view name, RenderQueueIndex::
     const RenderQueue* queue = scene != nullptr ? scene->getRenderQueue(name, remembered) : nullptr;
     return queue != nullptr && !queue->getRenderables().empty();
 }
+
+// The stage at the position, when it is enabled and not idle, called as its own class: the list
+// is built from the types above, so that each stage has a direct call of its own where one
+// virtual call for all of them mispredicted from stage to stage. Its flag is read as the walk
+// reaches it: a stage switched by one before it counts this frame, one already run does not.
+template <std::size_t Position>
+void renderStageUntimed(RenderStage& stage, std::uint32_t idle)
+{
+    using Stage = std::tuple_element_t<Position, StageTypes>;
+    if ((idle & bitOf(Position)) == 0 && stage.isEnabled())
+        static_cast<Stage&>(stage).Stage::render();
+}
+
+void renderStagesUntimed(const RenderStageManager::Stages& stages, std::uint32_t idle)
+{
+    [&]<std::size_t... P>(std::index_sequence<P...>) {
+        (renderStageUntimed<P>(*stages[P], idle), ...);
+    }(std::make_index_sequence<RenderStageManager::StageCount>{});
+}
 }
 
 RenderStageManager::RenderStageManager()
 {
     m_stages.reserve(std::size(kStageList));
-    for (const StageEntry& entry : kStageList)
+    [this]<std::size_t... P>(std::index_sequence<P...>) {
+        (m_stages.push_back(new std::tuple_element_t<P, StageTypes>()), ...);
+    }(std::make_index_sequence<StageCount>{});
+    for (std::size_t position = 0; position < StageCount; ++position)
     {
-        RenderStage* stage = entry.make();
-        if (entry.enabled)
-            stage->setEnable(true);
-        stage->setName(entry.name);
-        m_stages.push_back(stage);
+        if (kStageList[position].enabled)
+            m_stages[position]->setEnable(true);
+        m_stages[position]->setName(kStageList[position].name);
     }
     m_pDeferredStage = getRenderStageByID(kDeferredStageId);
     m_pBlockBloomStage = static_cast<const BloomBlockRenderStage*>(getRenderStageByID(BloomBlockRenderStage::ID));
     m_pPostProcessStage = static_cast<PostProcessRenderStage*>(getRenderStageByID(PostProcessRenderStage::ID));
-    gatherEnabledStages(0);
 }
 
 RenderStageManager::~RenderStageManager()
@@ -143,8 +162,9 @@ void RenderStageManager::render()
     }
     // Where nothing of the frame reads the scene colour back, the stages draw it into the window
     // itself: on a software device the last copy costs a full-screen pass and a finished frame.
-    const bool intoWindow = targets != nullptr && root != nullptr && !frameReadsSceneColour(*root) &&
-                            targets->drawSceneIntoBackBuffer(true);
+    // The window's answer first: where it cannot take the scene, the frame's reads are not asked.
+    const bool intoWindow = targets != nullptr && root != nullptr && targets->canDrawSceneIntoBackBuffer() &&
+                            !frameReadsSceneColour(*root) && targets->drawSceneIntoBackBuffer(true);
     // The timers switch only between frames.
     if (CPUTimer::IsActive() || GPUTimer::IsActive())
     {
@@ -152,11 +172,7 @@ void RenderStageManager::render()
     }
     else
     {
-        const std::uint32_t idle = idleStages(root, targets);
-        walkEnabledStages([idle](std::uint32_t position, RenderStage& stage) {
-            if ((idle & bitOf(position)) == 0)
-                stage.render();
-        });
+        renderStagesUntimed(m_stages, idleStages(root, targets));
     }
     if (intoWindow)
     {
@@ -166,27 +182,16 @@ void RenderStageManager::render()
     }
 }
 
-template <typename Run>
-void RenderStageManager::walkEnabledStages(Run&& run)
-{
-    if (m_nSeenEnableChanges != RenderStage::enableChanges())
-        gatherEnabledStages(0);
-    for (std::size_t next = 0; next < m_nEnabledCount;)
-    {
-        const std::uint32_t position = m_enabledPositions[next++];
-        run(position, *m_stages[position]);
-        // A stage or one of its hooks switched a stage: the frame goes on with those enabled
-        // now after this one, as a walk over the whole list would.
-        if (m_nSeenEnableChanges != RenderStage::enableChanges())
-            next = gatherEnabledStages(position + 1);
-    }
-}
-
 void RenderStageManager::renderStagesTimed()
 {
     const bool cpu = CPUTimer::IsActive();
     const bool gpu = GPUTimer::IsActive();
-    walkEnabledStages([cpu, gpu](std::uint32_t position, RenderStage& stage) {
+    // A stage switched by one before it counts this frame, one already run does not.
+    for (std::uint32_t position = 0; position < m_stages.size(); ++position)
+    {
+        RenderStage& stage = *m_stages[position];
+        if (!stage.isEnabled())
+            continue;
         // Formatted on the stack: the label sets allocate only for a label not seen before.
         char text[128];
         const int length = std::snprintf(text, sizeof(text), "(RT-Stages %d)%s", static_cast<int>(position),
@@ -201,23 +206,7 @@ void RenderStageManager::renderStagesTimed()
             GPUTimer::End();
         if (cpu)
             CPUTimer::End();
-    });
-}
-
-std::size_t RenderStageManager::gatherEnabledStages(std::uint32_t after)
-{
-    m_nSeenEnableChanges = RenderStage::enableChanges();
-    m_nEnabledCount = 0;
-    std::size_t before = 0;
-    for (std::uint32_t position = 0; position < m_stages.size(); ++position)
-    {
-        if (!m_stages[position]->isEnabled())
-            continue;
-        if (position < after)
-            ++before;
-        m_enabledPositions[m_nEnabledCount++] = static_cast<std::uint8_t>(position);
     }
-    return before;
 }
 
 // Flattened: the frame's reads are gathered and judged in place, without a call between them.

@@ -5,7 +5,6 @@
 #include "engine/renderstage/SceneColourReads.h"
 #include "engine/util/Singleton.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -50,11 +49,6 @@ public:
     RenderStageHooks& hooks() { return m_hooks; }
 
 private:
-    // Gathers the enabled stages' positions again; answers where those after the position start.
-    [[gnu::cold]] std::size_t gatherEnabledStages(std::uint32_t after);
-    // Calls run(position, stage) for each enabled stage in list order.
-    template <typename Run>
-    void walkEnabledStages(Run&& run);
     // A frame with the CPU or GPU timing on: every enabled stage, idle or not, under its label.
     [[gnu::cold]] void renderStagesTimed();
     // The stages with nothing to draw this frame, one bit a position, each asked what its own
@@ -71,12 +65,6 @@ private:
     void enableStage(std::int32_t id, bool enable);
 
     Stages m_stages;
-    // The positions of the stages the frame runs, gathered again only after a stage's enabled
-    // flag flipped: most frames switch nothing, and a flag read per stage was a load and a branch
-    // per disabled stage too.
-    std::array<std::uint8_t, StageCount> m_enabledPositions{};
-    std::uint8_t m_nEnabledCount = 0;
-    std::uint32_t m_nSeenEnableChanges = 0;
     // The stages each frame's scene-colour check asks, found once: the list and the ids are
     // fixed when the manager is built.
     const RenderStage* m_pDeferredStage = nullptr;

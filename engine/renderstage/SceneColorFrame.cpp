@@ -80,9 +80,11 @@ void SceneColorFrame::renderDistortionAndQueries()
     {
         StageTiming timing("(RT)EffectDistortion");
         const Root* root = Root::Instance();
-        const bool distortion = root != nullptr && root->getEnableDistortion() && targets != nullptr &&
-                                targets->getRenderTargetByID(RTI_SceneColorMap) != nullptr && hooks != nullptr &&
-                                hooks->hasDistortionEffect && hooks->hasDistortionEffect();
+        // The installed hook first: the root's switch is a call into its subsystems.
+        const bool distortion = hooks != nullptr && hooks->hasDistortionEffect && root != nullptr &&
+                                root->getEnableDistortion() && targets != nullptr &&
+                                targets->getRenderTargetByID(RTI_SceneColorMap) != nullptr &&
+                                hooks->hasDistortionEffect();
         if (distortion)
         {
             targets->endRenderTarget(RTI_LDRSceneColorMap);

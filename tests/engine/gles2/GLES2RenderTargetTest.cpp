@@ -784,7 +784,8 @@ TEST_F(GLES2RenderTargetTest, SceneDrawnIntoTheWindowGivesTheCopysPicture)
 }
 
 // Only a scene target of the window's own size, without a reduced viewport or a scaled
-// resolution, draws into the window: the copy stretches any other.
+// resolution, draws into the window: the copy stretches any other. Asked beforehand, the
+// manager answers as the lending would, and lends nothing by the asking.
 TEST_F(GLES2RenderTargetTest, OnlyASceneOfTheWindowsSizeDrawsIntoTheWindow)
 {
     RenderTarget* window = target(RTI_DefaultBackBuffer);
@@ -807,13 +808,25 @@ TEST_F(GLES2RenderTargetTest, OnlyASceneOfTheWindowsSizeDrawsIntoTheWindow)
         ASSERT_NE(scene, nullptr);
         const GLuint own = scene->getFrameBufferName();
         targets().switches().viewportLod = c.viewportLod;
+        EXPECT_EQ(targets().canDrawSceneIntoBackBuffer(), c.lent);
+        EXPECT_EQ(scene->getFrameBufferName(), own) << "asked only";
         EXPECT_EQ(targets().drawSceneIntoBackBuffer(true), c.lent);
         EXPECT_EQ(scene->getFrameBufferName() != own, c.lent);
+        EXPECT_EQ(targets().canDrawSceneIntoBackBuffer(), c.lent) << "lent already";
         targets().drawSceneIntoBackBuffer(false);
         EXPECT_EQ(scene->getFrameBufferName(), own);
         targets().switches().viewportLod = false;
     }
+    // With the GL calls off there is no frame buffer to lend, however the sizes match.
+    GLES2RenderTarget* scene = makeTarget(RTI_LDRSceneColorMap, window->getWidth(), window->getHeight());
+    ASSERT_NE(scene, nullptr);
+    GLES2Dispatch::setGLOff(true);
+    EXPECT_FALSE(targets().canDrawSceneIntoBackBuffer());
+    EXPECT_FALSE(targets().drawSceneIntoBackBuffer(true));
+    GLES2Dispatch::setGLOff(false);
+    EXPECT_TRUE(targets().canDrawSceneIntoBackBuffer());
     targets().destroyRenderTarget(RTI_LDRSceneColorMap);
+    EXPECT_FALSE(targets().canDrawSceneIntoBackBuffer()) << "no scene target";
     EXPECT_FALSE(targets().drawSceneIntoBackBuffer(true)) << "no scene target";
 }
 }

@@ -4,6 +4,7 @@
 #include "engine/debug/TimeStamp.h"
 #include "engine/debug/TimerLabelSet.h"
 #include "engine/image/Image.h"
+#include "engine/rendercore/RenderQueue.h"
 #include "engine/renderstage/BloomBlockRenderStage.h"
 #include "engine/renderstage/BloomHelper.h"
 #include "engine/renderstage/EditorRenderStage.h"
@@ -152,6 +153,48 @@ TEST_F(RenderStageManagerTest, AStageSwitchedBeforeOrDuringTheFrameCountsForTheS
     const std::vector<std::string> withoutForward(all.begin() + 1, all.end());
     stages.hooks().renderEntityGUI = nullptr;
     EXPECT_EQ(timing.measure([&] { stages.render(); }), withoutForward);
+}
+
+// Without timing the frame calls each stage directly, by its position in the list: a switch made
+// during the frame must still count only for the stages after the one that made it. Seen through
+// the forward stage's effect-list hook and the UI stage's emptying of its queue.
+TEST_F(RenderStageManagerTest, WithoutTimingAStageSwitchedDuringTheFrameCountsForTheStagesAfterIt)
+{
+    RenderStageManager& stages = makeStages();
+    ASSERT_FALSE(CPUTimer::IsActive());
+    RenderStage& forward = *stages.getRenderStageByID(LDRSceneColorRenderStage::ID);
+    RenderStage& ui = *stages.getStages()[6];
+    ASSERT_EQ(ui.getName(), "UIRenderStage");
+    int sceneColourFrames = 0;
+    stages.hooks().prepareRenderLists = [&] { ++sceneColourFrames; };
+    switches().enableRenderEntityGUI = true;
+    RenderQueue& uiQueue = *m_pScene->getRenderQueue("UI");
+    const auto uiQueueKept = [&] {
+        uiQueue.clearRenderables();
+        quad("UI", colourMaterial(Color(0.0f, 0.0f, 1.0f, 1.0f), false), 0.0f, 0.0f, 1.0f, 1.0f, 0.0f)
+            ->addToRenderQueue();
+        stages.render();
+        return !uiQueue.getRenderables().empty();
+    };
+
+    // The scene GUI stage (position 3) switches the forward stage before it and the UI stage after it off.
+    stages.hooks().renderEntityGUI = [&] {
+        forward.setEnable(false);
+        ui.setEnable(false);
+    };
+    EXPECT_TRUE(uiQueueKept()) << "the UI stage after the switch did not run";
+    EXPECT_EQ(sceneColourFrames, 1) << "the forward stage ran before the switch";
+
+    stages.hooks().renderEntityGUI = [&] { ui.setEnable(true); };
+    EXPECT_FALSE(uiQueueKept()) << "switched on before its position: it ran";
+    EXPECT_EQ(sceneColourFrames, 1) << "off since the last frame";
+
+    stages.hooks().renderEntityGUI = [&] { forward.setEnable(true); };
+    EXPECT_FALSE(uiQueueKept());
+    EXPECT_EQ(sceneColourFrames, 1) << "switched on after its position: not this frame";
+    stages.hooks().renderEntityGUI = nullptr;
+    EXPECT_FALSE(uiQueueKept());
+    EXPECT_EQ(sceneColourFrames, 2);
 }
 
 TEST_F(RenderStageManagerTest, SwitchingOnInitialisesFirstAndAFailureIsLoggedAndTriedAgain)
