@@ -81,7 +81,11 @@ void GLES2DepthStencilState::active()
         if (!d.frontStencilEnable && !d.backStencilEnable)
             GL::Disable(GL_STENCIL_TEST);
         else
+        {
             GL::Enable(GL_STENCIL_TEST);
+            if (GLES2StateCache* cache = GLES2StateCache::Instance())
+                cache->noteStencilTestEnabled();
+        }
     }
 }
 }

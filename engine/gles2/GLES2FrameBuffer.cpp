@@ -89,7 +89,7 @@ void GLES2FrameBuffer::clear(std::uint32_t flags, const Color& color, float dept
     const bool writesOff = cached != nullptr && !cached->writeDepth;
     if (writesOff)
         cache->setDepthMask(true);
-    GL::Clear(mask);
+    cache->clear(mask);
     if (writesOff)
         cache->setDepthMask(false);
 }

@@ -227,19 +227,22 @@ void GLES2RenderTarget::clear(bool clearColour, const Color& colour, bool clearD
     if (RenderExperimentSwitch::Instance()->isClearColorDisabled())
         mask &= ~static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT);
     if (mask != 0)
-        GL::Clear(mask);
+        cache->clear(mask);
     if (Renderer* renderer = Renderer::current())
         renderer->setDepthStencilState(renderer->getDefaultDepthStencilState());
 }
 
 void GLES2RenderTarget::clearDepth()
 {
-    if (GLES2StateCache* cache = GLES2StateCache::Instance())
+    GLES2StateCache* cache = GLES2StateCache::Instance();
+    if (cache == nullptr)
     {
-        cache->setClearDepth(1.0f);
-        cache->setDepthMask(true);
+        GL::Clear(GL_DEPTH_BUFFER_BIT);
+        return;
     }
-    GL::Clear(GL_DEPTH_BUFFER_BIT);
+    cache->setClearDepth(1.0f);
+    cache->setDepthMask(true);
+    cache->clear(GL_DEPTH_BUFFER_BIT);
 }
 
 Image* GLES2RenderTarget::readToImage()

@@ -586,7 +586,10 @@ void GLES2Renderer::clear(const ClearColor& color, bool clearColor, bool clearDe
         cache->setClearStencil(0);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    GL::Clear(mask);
+    if (cache != nullptr)
+        cache->clear(mask);
+    else
+        GL::Clear(mask);
 }
 
 void GLES2Renderer::restoreDefaultStates()

@@ -24,6 +24,14 @@ public:
         m_bDepthMask = write;
     }
     void setStencilMask(std::uint32_t mask);
+    // Called where GL_STENCIL_TEST is enabled: from then on draws may write and read stencil.
+    void noteStencilTestEnabled() { m_bStencilMayHoldValues = true; }
+    // GL::Clear(mask), with the stencil cleared to zero beside a depth clear that keeps it,
+    // while that changes nothing anyone can see: no stencil test has run and every stencil
+    // clear wrote zero, so every stencil buffer holds zeros (or its undefined first contents).
+    // A software GL clears a packed depth-stencil buffer with stores alone, but keeping the
+    // stencil makes it read back every texel.
+    void clear(GLbitfield mask);
 
     bool getDepthMask() const { return m_bDepthMask; }
 
@@ -33,5 +41,6 @@ private:
     float m_clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float m_fClearDepth = 1.0f;
     std::int32_t m_nClearStencil = 0;
+    bool m_bStencilMayHoldValues = false;
 };
 }
