@@ -190,7 +190,10 @@ void CEGUIInputHandler::moved(TouchScreenInput& input)
     for (const Finger& finger : input.touches)
     {
         ZEPH::Touch* touch = touches->getTouch(finger.id);
-        if (touch == nullptr || insideDeadZone(*touch, finger.position))
+        // Only the library's touch types move here; the type is tested before the settings' dead zone.
+        if (touch == nullptr ||
+            (touch->getType() != ZEPH::Touch::TypeSceneWindow && touch->getType() != ZEPH::Touch::TypeGUI) ||
+            insideDeadZone(*touch, finger.position))
             continue;
         guardFingerStep("CEGUIInputHandler", "moved", [&] {
             const ZEPH::Vector2 point = GUI::GUIManager::adaptPos(finger.position);
