@@ -1,6 +1,8 @@
 #include "client/input/InputSystem.h"
 
 #include "client/input/LuaInputHandler.h"
+#include "engine/gui/Touch.h"
+#include "engine/gui/TouchManager.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -35,6 +37,7 @@ bool InputHandler::handleTouch(TouchScreenInput&) { return false; }
 bool InputHandler::handleKeyboard(KeyboardInput&) { return false; }
 bool InputHandler::handleMouse(MouseInput&) { return false; }
 InputKinds InputHandler::handledKinds() const { return AllInputKinds; }
+FingerKinds InputHandler::movedFingerKinds() const { return AllFingerKinds; }
 
 void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priority)
 {
@@ -51,7 +54,22 @@ void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priori
     const auto after = std::upper_bound(m_handlers.begin(), m_handlers.end(), priority,
                                         [](float value, const Entry& entry) { return value < entry.priority; });
     const InputKinds kinds = handler->handledKinds();
-    m_handlers.insert(after, Entry{priority, kinds, std::move(handler)});
+    const FingerKinds movedFingers = handler->movedFingerKinds();
+    m_handlers.insert(after, Entry{priority, movedFingers, kinds, std::move(handler)});
+}
+
+FingerKinds InputSystem::fingerKindsOf(const TouchScreenInput& input)
+{
+    if (input.touches.empty())
+        return AllFingerKinds;
+    const ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
+    FingerKinds kinds = 0;
+    for (const TouchScreenInput::SingleTouch& finger : input.touches)
+    {
+        const ZEPH::Touch* touch = touches != nullptr ? touches->getTouch(finger.id) : nullptr;
+        kinds |= touch != nullptr ? FingerKind::ofRecordType(touch->getType()) : FingerKind::Unrecorded;
+    }
+    return kinds;
 }
 
 bool InputSystem::offerReplacement(InputHandler& handler) const

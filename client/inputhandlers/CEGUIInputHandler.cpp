@@ -127,6 +127,8 @@ InputKinds CEGUIInputHandler::handledKinds() const
     return routines().kinds() | mouseKindsOf(CEGUIMouseRows);
 }
 
+FingerKinds CEGUIInputHandler::movedFingerKinds() const { return GUIMovedFingers; }
+
 bool CEGUIInputHandler::handleMouse(MouseInput& input)
 {
     return handleMouseAsTouch(input, CEGUIMouseRows, [this](TouchScreenInput& touch) { handleTouch(touch); });

@@ -91,6 +91,8 @@ InputKinds LegacyUIInputHandler::handledKinds() const
     return routines().kinds() | mouseKindsOf(LegacyUIMouseRows);
 }
 
+FingerKinds LegacyUIInputHandler::movedFingerKinds() const { return GUIMovedFingers; }
+
 bool LegacyUIInputHandler::handleMouse(MouseInput& input)
 {
     return handleMouseAsTouch(input, LegacyUIMouseRows, [this](TouchScreenInput& touch) { handleTouch(touch); });
