@@ -1,8 +1,6 @@
 #include "client/input/InputSystem.h"
 
 #include "client/input/LuaInputHandler.h"
-#include "engine/gui/Touch.h"
-#include "engine/gui/TouchManager.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -56,20 +54,6 @@ void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priori
     const InputKinds kinds = handler->handledKinds();
     const FingerKinds movedFingers = handler->movedFingerKinds();
     m_handlers.insert(after, Entry{priority, movedFingers, kinds, std::move(handler)});
-}
-
-FingerKinds InputSystem::fingerKindsOf(const TouchScreenInput& input)
-{
-    if (input.touches.empty())
-        return AllFingerKinds;
-    const ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
-    FingerKinds kinds = 0;
-    for (const TouchScreenInput::SingleTouch& finger : input.touches)
-    {
-        const ZEPH::Touch* touch = touches != nullptr ? touches->getTouch(finger.id) : nullptr;
-        kinds |= touch != nullptr ? FingerKind::ofRecordType(touch->getType()) : FingerKind::Unrecorded;
-    }
-    return kinds;
 }
 
 bool InputSystem::offerReplacement(InputHandler& handler) const

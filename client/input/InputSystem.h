@@ -2,6 +2,7 @@
 
 #include "client/input/DispatchCallable.h"
 #include "client/input/InputHandler.h"
+#include "engine/gui/TouchManager.h"
 #include "engine/util/Singleton.h"
 
 #include <memory>
@@ -121,8 +122,23 @@ private:
         return entry.movedFingers == AllFingerKinds || input.subtype != TouchScreenInput::Move ||
                (fingerKindsOf(input) & entry.movedFingers) != 0;
     }
-    // Of every finger of the record; every kind for a record without fingers.
-    static FingerKinds fingerKindsOf(const TouchScreenInput& input);
+    // Of every finger of the record; every kind for a record without fingers. Inline: asked
+    // before the handlers that move only some fingers, on every move.
+    static FingerKinds fingerKindsOf(const TouchScreenInput& input)
+    {
+        if (input.touches.empty())
+            return AllFingerKinds;
+        const ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
+        if (touches == nullptr)
+            return FingerKind::Unrecorded;
+        FingerKinds kinds = 0;
+        for (const TouchScreenInput::SingleTouch& finger : input.touches)
+        {
+            const ZEPH::Touch* touch = touches->getTouch(finger.id);
+            kinds |= touch != nullptr ? FingerKind::ofRecordType(touch->getType()) : FingerKind::Unrecorded;
+        }
+        return kinds;
+    }
 
     // Makes a dispatch the current one for its lifetime and puts the outer one back after it, also
     // when a handler throws; the outermost end erases the handlers whose script state closed
