@@ -393,9 +393,13 @@ TEST_F(InputSystemTest, ATouchMoveReachesOnlyTheHandlersThatMoveOneOfItsFingersA
         {QUADRON::TouchScreenInput::Move, {5}, "first:touch:5 unrecorded:touch:5 last:touch:5"},
         {QUADRON::TouchScreenInput::Move, {3, 4}, "first:touch:3,4 other:touch:3,4 unknown:touch:3,4 last:touch:3,4"},
         // Without fingers a handler's answer is its own: the move is offered.
-        {QUADRON::TouchScreenInput::Move, {}, "first:touch: gui:touch: unrecorded:touch: other:touch: unknown:touch: last:touch:"},
+        {QUADRON::TouchScreenInput::Move,
+         {},
+         "first:touch: gui:touch: unrecorded:touch: other:touch: unknown:touch: last:touch:"},
         // Only moves go by their fingers.
-        {QUADRON::TouchScreenInput::Begin, {2}, "first:touch:2 gui:touch:2 unrecorded:touch:2 other:touch:2 unknown:touch:2 last:touch:2"},
+        {QUADRON::TouchScreenInput::Begin,
+         {2},
+         "first:touch:2 gui:touch:2 unrecorded:touch:2 other:touch:2 unknown:touch:2 last:touch:2"},
     };
     for (const Case& c : cases)
     {
