@@ -357,6 +357,34 @@ TEST_F(CEGUIInputHandlerTest, ATouchWhoseWindowWentIsLeftToTheNextHandlersAndIts
     m_pManager->injectTimePulse(16.0f);
 }
 
+// A window's script may end the finger's record while the move runs: on the move itself, or on
+// the leave the finger sliding off gives before it. Nothing of the freed record is read after.
+TEST_F(CEGUIInputHandlerTest, ARecordDestroyedByItsMovesHandlerIsReadNoMore)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    struct Case
+    {
+        const char* event;
+        Vector2 to;
+    };
+    for (const Case& c : {Case{"MouseMove", {250, 130}}, Case{"MouseLeavesSurface", {500, 130}}})
+    {
+        SCOPED_TRACE(c.event);
+        CEGUI::Window* ok = addWindow("TaharezLook/Button", "Ok", 100, 100, 200, 60);
+        ok->subscribeEvent(c.event, [this](const CEGUI::EventArgs&) {
+            m_pTouches->destroyTouch(1);
+            return true;
+        });
+        ASSERT_TRUE(send(TouchScreenInput::Begin, {{1, {200, 130}}}));
+        ASSERT_EQ(m_pManager->getTouchPositions().size(), 1u);
+        EXPECT_TRUE(send(TouchScreenInput::Move, {{1, c.to}}));
+        EXPECT_EQ(m_pTouches->getTouch(1), nullptr);
+        EXPECT_TRUE(m_pManager->getTouchPositions().empty()) << "no entry for the freed record";
+        CEGUI::WindowManager::getSingleton().destroyWindow(ok);
+    }
+}
+
 TEST_F(CEGUIInputHandlerTest, WithTheLibraryOffNothingIsTaken)
 {
     if (m_pRenderer == nullptr)
