@@ -158,14 +158,16 @@ bool GUIManager::injectTouchBegin(ZEPH::Touch* touch)
     // Two-finger gestures go to the window the latest touch began on.
     window->getGUIContext().setTouchTargetWindow(window);
     const TouchOnWindow on{*this, m_touchPositions, m_touchMovedWindows, *touch};
+    // The entry first: it goes when a handler of the press destroys the record or releases the
+    // touch, and the touch is read no more after that.
+    m_touchPositions[touch] = touch->getTouchPoint();
     if (CEGUI::Window* target = touchTargetOf(window))
     {
         on.pressOn(*target, false);
-        // The target's handlers may have destroyed the window.
-        if (!isAlive(window))
+        // The target's handlers may have destroyed the window or the touch.
+        if (!isAlive(window) || !m_touchPositions.contains(touch))
             return false;
     }
-    m_touchPositions[touch] = touch->getTouchPoint();
     // A window that is a touch target itself is pressed twice, the second press counted.
     return on.pressOn(*window, true);
 }

@@ -385,6 +385,34 @@ TEST_F(CEGUIInputHandlerTest, ARecordDestroyedByItsMovesHandlerIsReadNoMore)
     }
 }
 
+// A scrolling parent hears the press first: its script may end the finger's record before the
+// touched window is pressed, which then hears nothing of the freed record.
+TEST_F(CEGUIInputHandlerTest, ARecordDestroyedByItsScrollingParentsPressIsReadNoMore)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    CEGUI::WindowFactoryManager::getSingleton().addFalagardWindowMapping(
+        GUI::CeguiExt::TouchTargetType, "CEGUI/ScrollablePane", "TaharezLook/ScrollablePane", "Core/ScrollablePane");
+    CEGUI::Window* view = addWindow(GUI::CeguiExt::TouchTargetType, "View", 50, 50, 600, 400);
+    CEGUI::Window* ok = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Button", "Ok");
+    ok->setArea(CEGUI::URect(CEGUI::UDim(0, 50), CEGUI::UDim(0, 50), CEGUI::UDim(0, 250), CEGUI::UDim(0, 110)));
+    view->addChild(ok);
+    bool okPressed = false;
+    ok->subscribeEvent(CEGUI::Window::EventMouseButtonDown, [&okPressed](const CEGUI::EventArgs&) {
+        okPressed = true;
+        return true;
+    });
+    view->subscribeEvent(CEGUI::Window::EventMouseButtonDown, [this](const CEGUI::EventArgs&) {
+        m_pTouches->destroyTouch(1);
+        return true;
+    });
+    const CEGUI::Rectf area = ok->getUnclippedOuterRect().get();
+    send(TouchScreenInput::Begin, {{1, {(area.left() + area.right()) / 2.0f, (area.top() + area.bottom()) / 2.0f}}});
+    EXPECT_EQ(m_pTouches->getTouch(1), nullptr);
+    EXPECT_FALSE(okPressed) << "the freed record's press went on to the touched window";
+    EXPECT_TRUE(m_pManager->getTouchPositions().empty()) << "no entry for the freed record";
+}
+
 TEST_F(CEGUIInputHandlerTest, WithTheLibraryOffNothingIsTaken)
 {
     if (m_pRenderer == nullptr)
