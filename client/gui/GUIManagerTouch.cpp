@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace GUI
 {
@@ -104,14 +105,14 @@ struct TouchOnWindow
                        : context.injectMouseButtonDownUncounted(CEGUI::LeftButton);
     }
 
-    bool moveOn(CEGUI::Window& window) const
+    // From the touch's last injected position, when it has one, so that the library's move delta
+    // is this touch's own; most often the cursor is still there.
+    bool moveOn(CEGUI::Window& window, const std::optional<ZEPH::Vector2>& last) const
     {
         CEGUI::GUIContext& context = window.getGUIContext();
-        // From the last position, so that the library's move delta is this touch's own; most
-        // often the cursor is still there.
-        if (const auto last = positions.find(&touch); last != positions.end())
-            if (CEGUI::MouseCursor& cursor = context.getMouseCursor(); cursor.getPosition() != libraryPoint(last->second))
-                cursor.setPosition(libraryPoint(last->second));
+        if (last.has_value())
+            if (CEGUI::MouseCursor& cursor = context.getMouseCursor(); cursor.getPosition() != libraryPoint(*last))
+                cursor.setPosition(libraryPoint(*last));
         context.setWindowContainingMouse(&window);
         manager.setCurrentTouchId(touch.getTouchId());
         movedWindows.insert(&window);
@@ -157,43 +158,53 @@ bool GUIManager::injectTouchBegin(ZEPH::Touch* touch)
     // Two-finger gestures go to the window the latest touch began on.
     window->getGUIContext().setTouchTargetWindow(window);
     const TouchOnWindow on{*this, m_touchPositions, m_touchMovedWindows, *touch};
+    // The entry first: it goes when a handler of the press destroys the record or releases the
+    // touch, and the touch is read no more after that.
+    m_touchPositions[touch] = touch->getTouchPoint();
     if (CEGUI::Window* target = touchTargetOf(window))
     {
         on.pressOn(*target, false);
-        // The target's handlers may have destroyed the window.
-        if (!isAlive(window))
+        // The target's handlers may have destroyed the window or the touch.
+        if (!isAlive(window) || !m_touchPositions.contains(touch))
             return false;
     }
-    m_touchPositions[touch] = touch->getTouchPoint();
     // A window that is a touch target itself is pressed twice, the second press counted.
     return on.pressOn(*window, true);
 }
 
-bool GUIManager::injectTouchMove(ZEPH::Touch* touch)
+bool GUIManager::injectTouchMove(ZEPH::Touch* pTouch)
 {
-    CEGUI::Window* window = liveTouchWindow(m_bUseNewUI, touch);
-    if (window == nullptr)
+    CEGUI::Window* live = liveTouchWindow(m_bUseNewUI, pTouch);
+    if (live == nullptr)
         return false;
-    const TouchOnWindow on{*this, m_touchPositions, m_touchMovedWindows, *touch};
-    // Whether the library ran handlers, which may destroy the window, before its own move.
+    ZEPH::Touch& touch = *pTouch;
+    CEGUI::Window& window = *live;
+    const TouchOnWindow on{*this, m_touchPositions, m_touchMovedWindows, touch};
+    // The touch keeps an entry while its move's handlers run: the entry goes when a handler
+    // destroys the record or releases the touch, and the touch is read no more after that.
+    const auto [entry, added] = m_touchPositions.try_emplace(&touch, touch.getTouchPoint());
+    const std::optional<ZEPH::Vector2> last = added ? std::nullopt : std::optional<ZEPH::Vector2>(entry->second);
+    // Whether the library ran handlers, which may destroy the window or the touch, before its
+    // own move.
     bool injected = true;
-    if (CEGUI::Window* target = touchTargetOf(window))
+    if (CEGUI::Window* target = touchTargetOf(&window))
     {
-        on.moveOn(*target);
+        on.moveOn(*target, last);
     }
     else
     {
         // The finger left the window: it hears the leave before the move.
-        CEGUI::GUIContext& context = window->getGUIContext();
-        if (targetWindow(context, touch->getTouchPoint(), true) != window)
+        CEGUI::GUIContext& context = window.getGUIContext();
+        if (targetWindow(context, touch.getTouchPoint(), true) != &window)
             context.injectMouseLeaves();
         else
             injected = false;
     }
-    if (injected && !isAlive(window))
+    if (injected && (!isAlive(&window) || !m_touchPositions.contains(&touch)))
         return false;
-    const bool handled = on.moveOn(*window);
-    m_touchPositions[touch] = touch->getTouchPoint();
+    const bool handled = on.moveOn(window, last);
+    if (const auto kept = m_touchPositions.find(&touch); kept != m_touchPositions.end())
+        kept->second = touch.getTouchPoint();
     return handled;
 }
 

@@ -15,6 +15,10 @@ public:
     // offered any other would leave it as it is and answer false. Every kind unless a class says
     // otherwise, so that nothing is lost to a handler that does not say.
     virtual InputKinds handledKinds() const;
+    // The fingers whose touch moves it acts on, read once when it joins the chain: a move of none
+    // of them it would leave as it is and answer false. A move without fingers is offered all the
+    // same. Every finger unless a class says otherwise.
+    virtual FingerKinds movedFingerKinds() const;
     virtual bool handleTouch(TouchScreenInput& input);
     virtual bool handleKeyboard(KeyboardInput& input);
     virtual bool handleMouse(MouseInput& input);

@@ -47,4 +47,23 @@ constexpr InputKinds some(InputType type, std::initializer_list<std::int32_t> su
 constexpr InputKinds touch(std::initializer_list<std::int32_t> subtypes) { return some(InputType::TouchScreen, subtypes); }
 constexpr InputKinds mouse(std::initializer_list<std::int32_t> subtypes) { return some(InputType::Mouse, subtypes); }
 }
+
+// The fingers a handler moves, by their record in the engine's touch manager: one bit for each
+// record type from 0 to 5, one for a finger without a record and one for a record of any other
+// type, so that the chain offers a touch move only to the handlers that move one of its fingers.
+using FingerKinds = std::uint8_t;
+
+inline constexpr FingerKinds AllFingerKinds = 0xFF;
+
+namespace FingerKind
+{
+inline constexpr std::int32_t RecordTypes = 6;
+inline constexpr FingerKinds Unrecorded = FingerKinds{1} << RecordTypes;
+inline constexpr FingerKinds OtherRecord = FingerKinds{1} << (RecordTypes + 1);
+
+constexpr FingerKinds ofRecordType(std::int32_t type)
+{
+    return type >= 0 && type < RecordTypes ? static_cast<FingerKinds>(FingerKinds{1} << type) : OtherRecord;
+}
+}
 }

@@ -35,6 +35,7 @@ bool InputHandler::handleTouch(TouchScreenInput&) { return false; }
 bool InputHandler::handleKeyboard(KeyboardInput&) { return false; }
 bool InputHandler::handleMouse(MouseInput&) { return false; }
 InputKinds InputHandler::handledKinds() const { return AllInputKinds; }
+FingerKinds InputHandler::movedFingerKinds() const { return AllFingerKinds; }
 
 void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priority)
 {
@@ -51,7 +52,8 @@ void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priori
     const auto after = std::upper_bound(m_handlers.begin(), m_handlers.end(), priority,
                                         [](float value, const Entry& entry) { return value < entry.priority; });
     const InputKinds kinds = handler->handledKinds();
-    m_handlers.insert(after, Entry{priority, kinds, std::move(handler)});
+    const FingerKinds movedFingers = handler->movedFingerKinds();
+    m_handlers.insert(after, Entry{priority, movedFingers, kinds, std::move(handler)});
 }
 
 bool InputSystem::offerReplacement(InputHandler& handler) const

@@ -2,6 +2,7 @@
 
 #include "client/input/DispatchCallable.h"
 #include "client/input/InputHandler.h"
+#include "engine/gui/TouchManager.h"
 #include "engine/util/Singleton.h"
 
 #include <memory>
@@ -47,7 +48,8 @@ public:
 
     // Offers one event record to the chain, through the operation of its type, and only to the
     // handlers that take its kind. True when a handler consumed it. The kind is read again before
-    // each handler: one may change the sub-type of the record it is given. Re-entrant: a handler
+    // each handler: one may change the sub-type of the record it is given; so are a touch move's
+    // fingers, for the handlers that move only some. Re-entrant: a handler
     // may dispatch an event of its own, which runs the whole chain before the outer event goes on.
     template <typename Record>
     bool handleEvent(Record& record)
@@ -65,7 +67,7 @@ public:
                 if ((entry.kinds & m_current.kinds()) != 0 && offerReplacement(*entry.handler))
                     return true;
             }
-            else if ((entry.kinds & InputKind::of(record)) != 0 && dispatch(*entry.handler))
+            else if ((entry.kinds & InputKind::of(record)) != 0 && mayAct(entry, record) && dispatch(*entry.handler))
                 return true;
         }
         return false;
@@ -103,9 +105,40 @@ private:
     struct Entry
     {
         float priority;
+        FingerKinds movedFingers;
         InputKinds kinds;
         std::shared_ptr<InputHandler> handler;
     };
+
+    // Whether the entry's handler may act on the record: a touch move only when the handler moves
+    // one of its fingers.
+    template <typename Record>
+    static bool mayAct(const Entry& /*entry*/, const Record& /*record*/)
+    {
+        return true;
+    }
+    static bool mayAct(const Entry& entry, const TouchScreenInput& input)
+    {
+        return entry.movedFingers == AllFingerKinds || input.subtype != TouchScreenInput::Move ||
+               (fingerKindsOf(input) & entry.movedFingers) != 0;
+    }
+    // Of every finger of the record; every kind for a record without fingers. Inline: asked
+    // before the handlers that move only some fingers, on every move.
+    static FingerKinds fingerKindsOf(const TouchScreenInput& input)
+    {
+        if (input.touches.empty())
+            return AllFingerKinds;
+        const ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
+        if (touches == nullptr)
+            return FingerKind::Unrecorded;
+        FingerKinds kinds = 0;
+        for (const TouchScreenInput::SingleTouch& finger : input.touches)
+        {
+            const ZEPH::Touch* touch = touches->getTouch(finger.id);
+            kinds |= touch != nullptr ? FingerKind::ofRecordType(touch->getType()) : FingerKind::Unrecorded;
+        }
+        return kinds;
+    }
 
     // Makes a dispatch the current one for its lifetime and puts the outer one back after it, also
     // when a handler throws; the outermost end erases the handlers whose script state closed

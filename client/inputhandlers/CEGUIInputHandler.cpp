@@ -127,6 +127,8 @@ InputKinds CEGUIInputHandler::handledKinds() const
     return routines().kinds() | mouseKindsOf(CEGUIMouseRows);
 }
 
+FingerKinds CEGUIInputHandler::movedFingerKinds() const { return GUIMovedFingers; }
+
 bool CEGUIInputHandler::handleMouse(MouseInput& input)
 {
     return handleMouseAsTouch(input, CEGUIMouseRows, [this](TouchScreenInput& touch) { handleTouch(touch); });
@@ -190,7 +192,10 @@ void CEGUIInputHandler::moved(TouchScreenInput& input)
     for (const Finger& finger : input.touches)
     {
         ZEPH::Touch* touch = touches->getTouch(finger.id);
-        if (touch == nullptr || insideDeadZone(*touch, finger.position))
+        // Only the library's touch types move here; the type is tested before the settings' dead zone.
+        if (touch == nullptr ||
+            (touch->getType() != ZEPH::Touch::TypeSceneWindow && touch->getType() != ZEPH::Touch::TypeGUI) ||
+            insideDeadZone(*touch, finger.position))
             continue;
         guardFingerStep("CEGUIInputHandler", "moved", [&] {
             const ZEPH::Vector2 point = GUI::GUIManager::adaptPos(finger.position);

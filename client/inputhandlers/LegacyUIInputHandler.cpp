@@ -23,6 +23,13 @@ using Finger = TouchScreenInput::SingleTouch;
 
 void moveTouch(ZEPH::Touch& touch, const ZEPH::Vector2& point) { touch.setTouchPoint(point, GUITouchMovedDistance); }
 
+// The touches its move routine acts on: the GUI's own and those of a scene window still there.
+bool movesHere(const ZEPH::Touch& touch)
+{
+    return touch.getType() == ZEPH::Touch::TypeGUI ||
+           (touch.getType() == ZEPH::Touch::TypeSceneWindow && touch.getWindow() != nullptr);
+}
+
 // A press on a window outside the whitelist closes the open pop-up page.
 void closePopUp(bool whitelisted)
 {
@@ -84,6 +91,8 @@ InputKinds LegacyUIInputHandler::handledKinds() const
     return routines().kinds() | mouseKindsOf(LegacyUIMouseRows);
 }
 
+FingerKinds LegacyUIInputHandler::movedFingerKinds() const { return GUIMovedFingers; }
+
 bool LegacyUIInputHandler::handleMouse(MouseInput& input)
 {
     return handleMouseAsTouch(input, LegacyUIMouseRows, [this](TouchScreenInput& touch) { handleTouch(touch); });
@@ -135,7 +144,8 @@ void LegacyUIInputHandler::moved(TouchScreenInput& input)
     for (const Finger& finger : input.touches)
     {
         ZEPH::Touch* touch = touches->getTouch(finger.id);
-        if (touch == nullptr || insideDeadZone(*touch, finger.position))
+        // Only its own touches move here; the type is tested before the settings' dead zone.
+        if (touch == nullptr || !movesHere(*touch) || insideDeadZone(*touch, finger.position))
             continue;
         guardFingerStep("LegacyUIInputHandler", "moved", [&] {
             if (touch->getType() == ZEPH::Touch::TypeGUI)

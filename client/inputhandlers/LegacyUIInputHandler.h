@@ -17,6 +17,7 @@ public:
     bool handleTouch(TouchScreenInput& input) override;
     bool handleMouse(MouseInput& input) override;
     InputKinds handledKinds() const override;
+    FingerKinds movedFingerKinds() const override;
 
 private:
     static const TouchRoutines<LegacyUIInputHandler>& routines();

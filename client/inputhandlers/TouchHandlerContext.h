@@ -2,16 +2,12 @@
 
 #include "client/input/InputKinds.h"
 #include "client/input/InputRecords.h"
+#include "engine/gui/Touch.h"
 #include "engine/log/Log.h"
 #include "engine/math/Vector2.h"
 
 #include <cstdint>
 #include <exception>
-
-namespace ZEPH
-{
-struct Touch;
-}
 
 namespace QUADRON
 {
@@ -98,6 +94,10 @@ struct TouchRoutines
         return input.removeConsumedTouches();
     }
 };
+
+// The fingers both GUI handlers move: those of the GUI's own touches and of its scene windows'.
+inline constexpr FingerKinds GUIMovedFingers =
+    FingerKind::ofRecordType(ZEPH::Touch::TypeGUI) | FingerKind::ofRecordType(ZEPH::Touch::TypeSceneWindow);
 
 // A touch of the engine GUI stops being a click once it lies this far from where it started.
 constexpr float GUITouchMovedDistance = 10.0f;

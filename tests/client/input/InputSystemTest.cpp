@@ -1,4 +1,6 @@
 #include "client/input/InputSystem.h"
+#include "engine/gui/Touch.h"
+#include "engine/gui/TouchManager.h"
 
 #include "tests/engine/system/LogCapture.h"
 
@@ -13,7 +15,7 @@
 namespace
 {
 // Records what it is offered as "name:kind:detail"; runs its action inside the call. It takes the
-// kinds of event it is built with, read when it joins the chain.
+// kinds of event and moves the fingers it is built with, read when it joins the chain.
 class RecordingHandler : public QUADRON::InputHandler
 {
 public:
@@ -51,12 +53,14 @@ public:
         return consumes;
     }
     QUADRON::InputKinds handledKinds() const override { return kinds; }
+    QUADRON::FingerKinds movedFingerKinds() const override { return movedFingers; }
 
     std::string name;
     std::vector<std::string>& log;
     bool consumes;
     bool consumeFirstFinger = false;
     QUADRON::InputKinds kinds = QUADRON::AllInputKinds;
+    QUADRON::FingerKinds movedFingers = QUADRON::AllFingerKinds;
     const QUADRON::TouchScreenInput* lastTouch = nullptr;
     std::function<void()> action;
 
@@ -348,4 +352,76 @@ TEST_F(InputSystemTest, AnEventChangedByAHandlerGoesOnByItsNewKind)
     move.subtype = QUADRON::TouchScreenInput::Move;
     EXPECT_FALSE(system.handleEvent(move));
     EXPECT_EQ(joinedLog(), "changer:touch:6 begins:touch:2");
+}
+
+TEST_F(InputSystemTest, ATouchMoveReachesOnlyTheHandlersThatMoveOneOfItsFingersAsTheyAreWhenEachIsOffered)
+{
+    using ZEPH::Touch;
+    namespace Finger = QUADRON::FingerKind;
+    struct TouchManagerScope
+    {
+        ~TouchManagerScope() { ZEPH::Singleton<ZEPH::TouchManager>::destroy(); }
+    } scope;
+    ZEPH::TouchManager* touches = ZEPH::Singleton<ZEPH::TouchManager>::create();
+    // Fingers 1 to 4 have records of the GUI, the scene, the other owners and an unknown type;
+    // finger 5 has none.
+    touches->createTouch(1, Touch::TypeGUI, 0);
+    touches->createTouch(2, Touch::TypeScene, 0);
+    touches->createTouch(3, Touch::TypeOther, 0);
+    touches->createTouch(4, 9, 0);
+    const auto addMoving = [this](const char* name, float priority, QUADRON::FingerKinds fingers) {
+        auto handler = std::make_shared<RecordingHandler>(name, log);
+        handler->movedFingers = fingers;
+        system.addHandler(handler, priority);
+    };
+    auto first = add("first", 1.0f);
+    addMoving("gui", 2.0f, Finger::ofRecordType(Touch::TypeGUI));
+    addMoving("unrecorded", 3.0f, Finger::Unrecorded);
+    addMoving("other", 4.0f, Finger::ofRecordType(Touch::TypeOther));
+    addMoving("unknown", 5.0f, Finger::OtherRecord);
+    add("last", 6.0f);
+
+    struct Case
+    {
+        std::int32_t subtype;
+        std::vector<std::int32_t> ids;
+        const char* offeredTo;
+    };
+    const Case cases[] = {
+        {QUADRON::TouchScreenInput::Move, {2}, "first:touch:2 last:touch:2"},
+        {QUADRON::TouchScreenInput::Move, {2, 1}, "first:touch:2,1 gui:touch:2,1 last:touch:2,1"},
+        {QUADRON::TouchScreenInput::Move, {5}, "first:touch:5 unrecorded:touch:5 last:touch:5"},
+        {QUADRON::TouchScreenInput::Move, {3, 4}, "first:touch:3,4 other:touch:3,4 unknown:touch:3,4 last:touch:3,4"},
+        // Without fingers a handler's answer is its own: the move is offered.
+        {QUADRON::TouchScreenInput::Move,
+         {},
+         "first:touch: gui:touch: unrecorded:touch: other:touch: unknown:touch: last:touch:"},
+        // Only moves go by their fingers.
+        {QUADRON::TouchScreenInput::Begin,
+         {2},
+         "first:touch:2 gui:touch:2 unrecorded:touch:2 other:touch:2 unknown:touch:2 last:touch:2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.offeredTo);
+        log.clear();
+        QUADRON::TouchScreenInput record;
+        record.subtype = c.subtype;
+        for (const std::int32_t id : c.ids)
+            record.touches.push_back({id, {0.0f, 0.0f}});
+        EXPECT_FALSE(system.handleEvent(record));
+        EXPECT_EQ(joinedLog(), c.offeredTo);
+    }
+
+    // A finger's record as an earlier handler left it: the scene finger taken over by the GUI,
+    // and the finger without a record given one.
+    first->action = [touches] {
+        touches->getTouch(2)->setTouchType(Touch::TypeGUI);
+        touches->createTouch(5, Touch::TypeOther, 0);
+    };
+    log.clear();
+    QUADRON::TouchScreenInput move = touchOf({2, 5});
+    move.subtype = QUADRON::TouchScreenInput::Move;
+    EXPECT_FALSE(system.handleEvent(move));
+    EXPECT_EQ(joinedLog(), "first:touch:2,5 gui:touch:2,5 other:touch:2,5 last:touch:2,5");
 }

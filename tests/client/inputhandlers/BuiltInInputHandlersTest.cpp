@@ -14,6 +14,7 @@
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/gizmo/GizmoTransformBase.h"
+#include "engine/gui/Touch.h"
 #include "engine/gui/TouchManager.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/world/GameSettings.h"
@@ -52,18 +53,20 @@ public:
     std::vector<std::string> seen;
 };
 
-// Stands in the chain for a built-in handler: takes the kinds of event that handler takes and
-// notes its name whenever the chain offers it one, without running it.
+// Stands in the chain for a built-in handler: takes the kinds of event and moves the fingers that
+// handler does and notes its name whenever the chain offers it an event, without running it.
 class KindsWitness final : public QUADRON::InputHandler
 {
 public:
     KindsWitness(std::string name, const QUADRON::InputHandler& real, std::string& offered)
         : m_name(std::move(name))
         , m_kinds(real.handledKinds())
+        , m_movedFingers(real.movedFingerKinds())
         , m_offered(offered)
     {
     }
     QUADRON::InputKinds handledKinds() const override { return m_kinds; }
+    QUADRON::FingerKinds movedFingerKinds() const override { return m_movedFingers; }
     bool handleTouch(TouchScreenInput&) override { return note(); }
     bool handleKeyboard(QUADRON::KeyboardInput&) override { return note(); }
     bool handleMouse(MouseInput&) override { return note(); }
@@ -77,6 +80,7 @@ private:
 
     std::string m_name;
     QUADRON::InputKinds m_kinds;
+    QUADRON::FingerKinds m_movedFingers;
     std::string& m_offered;
 };
 
@@ -117,6 +121,24 @@ protected:
         ZEPH::Singleton<QUADRON::InputSystem>::destroy();
         ZEPH::Singleton<QUADRON::Quadron>::destroy();
         ZEPH::Singleton<ZEPH::TouchManager>::destroy();
+    }
+
+    // A witness of each built-in handler, at its priority, that notes its name when offered an event.
+    void joinWitnessesOfTheBuiltIns(std::string& offered)
+    {
+        using QUADRON::InputSystem;
+        const auto join = [&](const char* name, const QUADRON::InputHandler& real, float priority) {
+            system->addHandler(std::make_shared<KindsWitness>(name, real, offered), priority);
+        };
+        join("recorder", QUADRON::InputStateRecorder(), InputSystem::RecorderPriority);
+        join("sender", QUADRON::ClientEventSender(), InputSystem::ClientEventSenderPriority);
+        join("indicator", QUADRON::CaIndicatorInputHandler(), InputSystem::CaIndicatorPriority);
+        join("editor", QUADRON::EditorInputHandler(), InputSystem::EditorPriority);
+        join("cegui", QUADRON::CEGUIInputHandler(), InputSystem::CEGUIPriority);
+        join("gizmo", QUADRON::GizmoInputHandler(), InputSystem::GizmoPriority);
+        join("legacy", QUADRON::LegacyUIInputHandler(), InputSystem::LegacyUIPriority);
+        join("scene", QUADRON::SceneInputHandler(), InputSystem::ScenePriority);
+        join("default", QUADRON::DefaultInputHandler(), InputSystem::DefaultPriority);
     }
 
     void makeWorld()
@@ -349,22 +371,12 @@ TEST_F(BuiltInInputHandlersTest, TheEventSenderTellsScriptsOfEveryFingerAndConsu
 // its code reads, it is not asked about. The order is the chain's.
 TEST_F(BuiltInInputHandlersTest, TheChainOffersEachKindOfEventToTheBuiltInHandlersThatActOnIt)
 {
-    using QUADRON::InputSystem;
     using QUADRON::InputType;
     using QUADRON::KeyboardInput;
     std::string offered;
-    const auto join = [&](const char* name, const QUADRON::InputHandler& real, float priority) {
-        system->addHandler(std::make_shared<KindsWitness>(name, real, offered), priority);
-    };
-    join("recorder", QUADRON::InputStateRecorder(), InputSystem::RecorderPriority);
-    join("sender", QUADRON::ClientEventSender(), InputSystem::ClientEventSenderPriority);
-    join("indicator", QUADRON::CaIndicatorInputHandler(), InputSystem::CaIndicatorPriority);
-    join("editor", QUADRON::EditorInputHandler(), InputSystem::EditorPriority);
-    join("cegui", QUADRON::CEGUIInputHandler(), InputSystem::CEGUIPriority);
-    join("gizmo", QUADRON::GizmoInputHandler(), InputSystem::GizmoPriority);
-    join("legacy", QUADRON::LegacyUIInputHandler(), InputSystem::LegacyUIPriority);
-    join("scene", QUADRON::SceneInputHandler(), InputSystem::ScenePriority);
-    join("default", QUADRON::DefaultInputHandler(), InputSystem::DefaultPriority);
+    joinWitnessesOfTheBuiltIns(offered);
+    // The finger's record is the GUI's, which every handler of a move moves.
+    touches->createTouch(3, ZEPH::Touch::TypeGUI, 0);
 
     struct Case
     {
@@ -416,5 +428,40 @@ TEST_F(BuiltInInputHandlersTest, TheChainOffersEachKindOfEventToTheBuiltInHandle
             system->handleEvent(record);
         }
         EXPECT_EQ(offered, c.offeredTo);
+    }
+}
+
+// The GUI handlers move only the GUI's touches and its scene windows': a move of any other finger
+// passes them by; every other mover is offered it.
+TEST_F(BuiltInInputHandlersTest, AMoveReachesBothGUIHandlersOnlyForTheFingersOfTheGUIAndItsSceneWindows)
+{
+    std::string offered;
+    joinWitnessesOfTheBuiltIns(offered);
+    constexpr const char* everyMover = "sender indicator editor cegui gizmo legacy scene default";
+    constexpr const char* withoutTheGUI = "sender indicator editor gizmo scene default";
+    struct Case
+    {
+        std::int32_t recordType; // -1: no record
+        const char* offeredTo;
+    };
+    const Case cases[] = {
+        {ZEPH::Touch::TypeGUI, everyMover},
+        {ZEPH::Touch::TypeSceneWindow, everyMover},
+        {ZEPH::Touch::TypeScene, withoutTheGUI},
+        {ZEPH::Touch::TypeOther, withoutTheGUI},
+        {-1, withoutTheGUI},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.recordType);
+        if (c.recordType >= 0)
+            touches->createTouch(3, c.recordType, 0);
+        offered.clear();
+        TouchScreenInput move;
+        move.subtype = TouchScreenInput::Move;
+        move.touches.push_back({3, {5.0f, 6.0f}});
+        system->handleEvent(move);
+        EXPECT_EQ(offered, c.offeredTo);
+        touches->destroyTouch(3);
     }
 }

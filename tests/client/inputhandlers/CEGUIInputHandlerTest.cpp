@@ -357,6 +357,62 @@ TEST_F(CEGUIInputHandlerTest, ATouchWhoseWindowWentIsLeftToTheNextHandlersAndIts
     m_pManager->injectTimePulse(16.0f);
 }
 
+// A window's script may end the finger's record while the move runs: on the move itself, or on
+// the leave the finger sliding off gives before it. Nothing of the freed record is read after.
+TEST_F(CEGUIInputHandlerTest, ARecordDestroyedByItsMovesHandlerIsReadNoMore)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    struct Case
+    {
+        const char* event;
+        Vector2 to;
+    };
+    for (const Case& c : {Case{"MouseMove", {250, 130}}, Case{"MouseLeavesSurface", {500, 130}}})
+    {
+        SCOPED_TRACE(c.event);
+        CEGUI::Window* ok = addWindow("TaharezLook/Button", "Ok", 100, 100, 200, 60);
+        ok->subscribeEvent(c.event, [this](const CEGUI::EventArgs&) {
+            m_pTouches->destroyTouch(1);
+            return true;
+        });
+        ASSERT_TRUE(send(TouchScreenInput::Begin, {{1, {200, 130}}}));
+        ASSERT_EQ(m_pManager->getTouchPositions().size(), 1u);
+        EXPECT_TRUE(send(TouchScreenInput::Move, {{1, c.to}}));
+        EXPECT_EQ(m_pTouches->getTouch(1), nullptr);
+        EXPECT_TRUE(m_pManager->getTouchPositions().empty()) << "no entry for the freed record";
+        CEGUI::WindowManager::getSingleton().destroyWindow(ok);
+    }
+}
+
+// A scrolling parent hears the press first: its script may end the finger's record before the
+// touched window is pressed, which then hears nothing of the freed record.
+TEST_F(CEGUIInputHandlerTest, ARecordDestroyedByItsScrollingParentsPressIsReadNoMore)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    CEGUI::WindowFactoryManager::getSingleton().addFalagardWindowMapping(
+        GUI::CeguiExt::TouchTargetType, "CEGUI/ScrollablePane", "TaharezLook/ScrollablePane", "Core/ScrollablePane");
+    CEGUI::Window* view = addWindow(GUI::CeguiExt::TouchTargetType, "View", 50, 50, 600, 400);
+    CEGUI::Window* ok = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Button", "Ok");
+    ok->setArea(CEGUI::URect(CEGUI::UDim(0, 50), CEGUI::UDim(0, 50), CEGUI::UDim(0, 250), CEGUI::UDim(0, 110)));
+    view->addChild(ok);
+    bool okPressed = false;
+    ok->subscribeEvent(CEGUI::Window::EventMouseButtonDown, [&okPressed](const CEGUI::EventArgs&) {
+        okPressed = true;
+        return true;
+    });
+    view->subscribeEvent(CEGUI::Window::EventMouseButtonDown, [this](const CEGUI::EventArgs&) {
+        m_pTouches->destroyTouch(1);
+        return true;
+    });
+    const CEGUI::Rectf area = ok->getUnclippedOuterRect().get();
+    send(TouchScreenInput::Begin, {{1, {(area.left() + area.right()) / 2.0f, (area.top() + area.bottom()) / 2.0f}}});
+    EXPECT_EQ(m_pTouches->getTouch(1), nullptr);
+    EXPECT_FALSE(okPressed) << "the freed record's press went on to the touched window";
+    EXPECT_TRUE(m_pManager->getTouchPositions().empty()) << "no entry for the freed record";
+}
+
 TEST_F(CEGUIInputHandlerTest, WithTheLibraryOffNothingIsTaken)
 {
     if (m_pRenderer == nullptr)

@@ -231,6 +231,37 @@ TEST_F(LegacyUIInputHandlerTest, MovesInsideTheDeadZoneAreLeftAlone)
     EXPECT_EQ(PhaseRecorder::take(), (std::vector<std::string>{"button:WindowTouchMove:3"}));
 }
 
+TEST_F(LegacyUIInputHandlerTest, AMoveIsTakenOnlyForTheGUIsTouchesAndTheOthersGoOnUntouched)
+{
+    makeChild(root, "button", 0, 0, 100, 100)->SetParentTouch(false);
+    ASSERT_TRUE(send(TouchScreenInput::Begin, {{2, {50, 50}}}));
+    PhaseRecorder::take();
+    struct Record
+    {
+        std::int32_t id;
+        std::int32_t type;
+        Vector2 raw;
+    };
+    // A scene window's touch without its window is not the handler's either.
+    const Record others[] = {{3, Touch::TypeScene, {70, 70}}, {4, Touch::TypeOther, {80, 80}},
+                             {5, Touch::TypeSceneWindow, {20, 20}}};
+    for (const Record& other : others)
+        touches->createTouch(other.id, other.type, 0)->setRawPoint(other.raw);
+
+    EXPECT_FALSE(send(TouchScreenInput::Move, {{3, {90, 90}}, {2, {60, 50}}, {4, {95, 95}}, {5, {30, 30}}}));
+    EXPECT_EQ(left, (std::vector<std::int32_t>{3, 4, 5}));
+    EXPECT_EQ(PhaseRecorder::take(), (std::vector<std::string>{"button:WindowTouchMove:3"}));
+    EXPECT_EQ(touches->getTouch(2)->getRawPoint(), Vector2(60, 50));
+    for (const Record& other : others)
+    {
+        SCOPED_TRACE(other.id);
+        const Touch* record = touches->getTouch(other.id);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->getType(), other.type);
+        EXPECT_EQ(record->getRawPoint(), other.raw);
+    }
+}
+
 TEST_F(LegacyUIInputHandlerTest, OnlyTouchesWithoutALibraryWindowAreEndedOrCancelledAndSceneTouchesAreLeftAlone)
 {
     GUIWindow* button = makeChild(root, "button", 0, 0, 100, 100);
