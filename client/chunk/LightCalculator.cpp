@@ -226,16 +226,16 @@ void LightCalculator::readRowIntoWindow(int type, LightWindow& window, std::uint
     const BlockPos pos = window.posOf(first);
     LightWindow::Row& row = window.rowOf(first);
     row.chunk = insideWorldHeight(pos) ? chunkAt(pos) : nullptr;
-    std::uint8_t* light = window.lights(first);
     if (row.chunk == nullptr)
     {
-        std::memset(light, LightWindow::kOutside, 16);
+        storeLightRow(window.lights(first), filledLightRow(LightWindow::kOutside));
         return;
     }
     row.section = static_cast<std::uint8_t>(pos.y >> 4);
     row.firstCell = static_cast<std::uint16_t>((pos.y & 15) * 256 + (pos.z & 15) * 16);
-    row.chunk->getStoredLightRowAsWriter(type, row.section, row.firstCell, light);
-    std::memcpy(window.stored(first), light, 16);
+    const LightRow stored = row.chunk->getStoredLightRowAsWriter(type, row.section, row.firstCell);
+    storeLightRow(window.lights(first), stored);
+    storeLightRow(window.stored(first), stored);
 }
 
 void LightCalculator::readBlocksIntoWindow(int type, LightWindow& window, std::uint32_t first)
@@ -270,9 +270,9 @@ void LightCalculator::writeBackWindow(int type, LightWindow& window)
         const LightWindow::Row& row = window.rowOf(first);
         if (row.chunk == nullptr)
             continue;
-        const std::uint8_t* light = window.lights(first);
-        const std::uint8_t* stored = window.stored(first);
-        if (std::memcmp(light, stored, 16) == 0)
+        const LightRow light = loadLightRow(window.lights(first));
+        const LightRow stored = loadLightRow(window.stored(first));
+        if (sameLightRow(light, stored))
             continue;
         // A row's cells share all marks but those of the chunk's west and east borders.
         const unsigned marks = SectionDirtyMarks::marksOfCell(row.firstCell + 1, row.section) |
