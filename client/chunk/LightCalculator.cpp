@@ -36,11 +36,10 @@ struct DarkeningArea
         return *s_area;
     }
 
-    // A cell of the region, with its index in the job's LightWindow: its light when found,
-    // and what it is lowered to.
+    // A cell of the region by its index in the job's LightWindow: its light when found, and
+    // what it is lowered to.
     struct Entry
     {
-        BlockPos pos;
         std::uint32_t index = 0;
         int light = 0;
         int lowered = 0;
@@ -48,7 +47,6 @@ struct DarkeningArea
     void append(const Entry& entry)
     {
         Entry& slot = entries[used++];
-        slot.pos = entry.pos;
         slot.index = entry.index;
         slot.light = entry.light;
         slot.lowered = entry.lowered;
@@ -59,7 +57,7 @@ struct DarkeningArea
 };
 
 // The cells beside a darkened region that keep light of their own, within 16 steps of its
-// start: a 64-cell window, one bit each, so that each is listed once.
+// start, by their index in the job's LightWindow: one bit each, so that each is listed once.
 struct RegionEdge
 {
     static RegionEdge& instance()
@@ -67,40 +65,37 @@ struct RegionEdge
         static const std::unique_ptr<RegionEdge> s_edge = std::make_unique<RegionEdge>();
         return *s_edge;
     }
-    static std::size_t bitOf(const BlockPos& pos)
-    {
-        return static_cast<std::size_t>((pos.y & 63) * 4096 + (pos.z & 63) * 64 + (pos.x & 63));
-    }
 
-    void add(const BlockPos& pos)
+    void add(std::uint32_t index)
     {
-        const std::size_t bit = bitOf(pos);
-        if (listed.test(bit))
+        if (listed.test(index))
             return;
-        listed.set(bit);
-        cells.push_back(pos);
+        listed.set(index);
+        cells.push_back(index);
     }
     // The cells listed that the test takes off the list.
     template <class Test>
     void dropIf(Test&& test)
     {
-        std::erase_if(cells, [&](const BlockPos& pos) {
-            if (!test(pos))
+        std::erase_if(cells, [&](std::uint32_t index) {
+            if (!test(index))
                 return false;
-            listed.reset(bitOf(pos));
+            listed.reset(index);
             return true;
         });
     }
     // Only the bits set, so that a small darkening clears little.
     void clear()
     {
-        for (const BlockPos& pos : cells)
-            listed.reset(bitOf(pos));
+        for (const std::uint32_t index : cells)
+            listed.reset(index);
         cells.clear();
     }
 
-    std::vector<BlockPos> cells;
+    std::vector<std::uint32_t> cells;
     std::bitset<262144> listed;
+    // The cells to respread from once the window is written back, by their place.
+    std::vector<BlockPos> respread;
 };
 }
 
@@ -127,9 +122,15 @@ void LightPriorityQueue::grow(Level& level)
 
 void LightPriorityQueue::refuse(const LitCell& value)
 {
+    ZEPH_LOG_ERROR("LightPriorityQueue push error!!!!! value.light is too big, value.light = %d, window index %u",
+                   value.light, value.index);
+}
+
+void LightPriorityQueue::logRefused(int light, const BlockPos& pos)
+{
     ZEPH_LOG_ERROR("LightPriorityQueue push error!!!!! value.light is too big, value.light = %d, value.pos {x = "
                    "%d, y = %d, z = %d} ",
-                   value.light, value.pos.x, value.pos.y, value.pos.z);
+                   light, pos.x, pos.y, pos.z);
 }
 
 LightCalculator::LightCalculator(ChunkClientMap& map)
@@ -225,7 +226,13 @@ void LightCalculator::readRowIntoWindow(int type, LightWindow& window, std::uint
     window.noteRead(first);
     const BlockPos pos = window.posOf(first);
     LightWindow::Row& row = window.rowOf(first);
-    row.chunk = insideWorldHeight(pos) ? chunkAt(pos) : nullptr;
+    if (!insideWorldHeight(pos))
+    {
+        row.chunk = nullptr;
+        storeLightRow(window.lights(first), filledLightRow(LightWindow::kBeyondWorld));
+        return;
+    }
+    row.chunk = chunkAt(pos);
     if (row.chunk == nullptr)
     {
         storeLightRow(window.lights(first), filledLightRow(LightWindow::kOutside));
@@ -290,10 +297,16 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
     queue.clear();
     if (!insideWorldHeight(start))
         return;
+    // Checked here, where the cell's place is known for the log.
+    if (light > 15 || light < 0)
+    {
+        LightPriorityQueue::logRefused(light, start);
+        return;
+    }
     LightWindow& window = LightWindow::instance();
     window.begin(start);
     const int least = minimumOpacity(type);
-    queue.push({start, window.startIndex(), light});
+    queue.push({window.startIndex(), light});
     while (queue.hasEntries())
     {
         const LitCell entry = queue.take();
@@ -311,7 +324,7 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
                 continue;
             next = static_cast<std::uint8_t>(value);
             if (value > 1)
-                queue.push({stepped(entry.pos, kLightNeighbours[n]), index, value});
+                queue.push({index, value});
         }
     }
     writeBackWindow(type, window);
@@ -354,10 +367,10 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
     {
         // Marked, so that its neighbours do not take it for a cell beside the region.
         window.light(window.startIndex()) = LightWindow::kDarkened;
-        area.append({start, window.startIndex(), ChunkClient::defaultLight(type), ChunkClient::defaultLight(type)});
+        area.append({window.startIndex(), ChunkClient::defaultLight(type), ChunkClient::defaultLight(type)});
     }
     else
-        area.append({start, window.startIndex(), firstLight, lower(window.startIndex(), firstLight)});
+        area.append({window.startIndex(), firstLight, lower(window.startIndex(), firstLight)});
     std::size_t examined = 0;
     for (; examined < area.used; ++examined)
     {
@@ -366,16 +379,13 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
         #pragma GCC unroll 6
         for (int n = 0; n < 6; ++n)
         {
-            const BlockPos next = stepped(entry.pos, kLightNeighbours[n]);
-            if (!insideWorldHeight(next))
-                continue;
             const std::uint32_t index = entry.index + LightWindow::kSteps[n];
             const int current = windowLight(type, window, index);
-            // Outside, or taken already.
+            // Past the world's height, outside, or taken already.
             if (current >= LightWindow::kDarkened)
             {
                 if (current == LightWindow::kOutside && ChunkClient::defaultLight(type) > 1)
-                    edge.add(next);
+                    edge.add(index);
                 continue;
             }
             // A dark cell has nothing to lose nor to shine back, and where the light agrees with
@@ -387,7 +397,7 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
             if (entry.light - least < current || entry.light - windowStep(type, window, index) != current)
             {
                 if (current > 1)
-                    edge.add(next);
+                    edge.add(index);
                 continue;
             }
             if (area.used == DarkeningArea::kEntries)
@@ -397,28 +407,31 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
                 full = true;
                 break;
             }
-            area.append({next, index, current, lower(index, current)});
+            area.append({index, current, lower(index, current)});
         }
         if (full)
             break;
     }
     // The cells whose neighbours were not looked at: every neighbour may shine back.
     for (std::size_t i = examined; i < area.used; ++i)
-        for (const auto& offset : kLightNeighbours)
-            if (const BlockPos next = stepped(area.entries[i].pos, offset); insideWorldHeight(next))
-                edge.add(next);
+        for (const std::uint32_t step : LightWindow::kSteps)
+            if (insideWorldHeight(window.posOf(area.entries[i].index + step)))
+                edge.add(area.entries[i].index + step);
     // A cell listed beside the region and taken into it later has no light of its own to give.
-    edge.dropIf([&](const BlockPos& pos) { return window.darkened(window.indexOf(pos)); });
+    edge.dropIf([&](std::uint32_t index) { return window.darkened(index); });
     for (std::size_t i = 0; i < area.used; ++i)
         window.light(area.entries[i].index) &= static_cast<std::uint8_t>(~LightWindow::kDarkened);
-    // The respreads below read and write the chunks.
-    writeBackWindow(type, window);
     // A darkened cell left at 1 or less has nothing to spread: should a respread before raise
     // it, that spread went on through it.
+    edge.respread.clear();
     for (std::size_t i = 0; i < area.used; ++i)
         if (area.entries[i].lowered > 1)
-            respreadFrom(type, area.entries[i].pos);
-    for (const BlockPos& pos : edge.cells)
+            edge.respread.push_back(window.posOf(area.entries[i].index));
+    for (const std::uint32_t index : edge.cells)
+        edge.respread.push_back(window.posOf(index));
+    // The respreads below read and write the chunks.
+    writeBackWindow(type, window);
+    for (const BlockPos& pos : edge.respread)
         respreadFrom(type, pos);
 }
 

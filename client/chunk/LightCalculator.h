@@ -23,16 +23,16 @@ struct LightCell
     ChunkClient* chunk = nullptr;
 };
 
-// A cell with its index in the job's LightWindow, and its light.
+// A cell of the job's LightWindow, by its index there, and its light.
 struct LitCell
 {
-    BlockPos pos;
     std::uint32_t index = 0;
     std::int32_t light = 0;
 };
 
 // Sixteen first-in-first-out queues, one per light level; entries leave from the brightest
 // level first, so a cell reaches its final value before the light it passes on is queued.
+// A level's entries are only the cells' indexes: the level is their light.
 // One per process (the light work is one computation at a time), reused without allocating.
 class LightPriorityQueue
 {
@@ -51,14 +51,7 @@ public:
         Level& level = m_levels[value.light];
         if (level.used == level.entries.size()) [[unlikely]]
             grow(level);
-        // Field by field: a whole-struct copy of a value just built would read it back from
-        // the stack before its stores land, and stall.
-        LitCell& slot = level.entries[level.used++];
-        slot.pos.x = value.pos.x;
-        slot.pos.y = value.pos.y;
-        slot.pos.z = value.pos.z;
-        slot.index = value.index;
-        slot.light = value.light;
+        level.entries[level.used++] = value.index;
         m_nTop = std::max(m_nTop, value.light);
     }
     bool hasEntries() const { return m_nTop != 0; }
@@ -66,7 +59,7 @@ public:
     LitCell take()
     {
         Level& level = m_levels[m_nTop];
-        const LitCell entry = level.entries[level.next++];
+        const LitCell entry{level.entries[level.next++], m_nTop};
         while (m_nTop > 0 && m_levels[m_nTop].next == m_levels[m_nTop].used)
         {
             m_levels[m_nTop].used = 0;
@@ -75,6 +68,8 @@ public:
         }
         return entry;
     }
+    // The message a light out of range is logged with.
+    static void logRefused(int light, const BlockPos& pos);
 
 private:
     static void refuse(const LitCell& value);
@@ -82,7 +77,7 @@ private:
     // Entries [next, used) are queued; the storage beyond is kept for the next jobs.
     struct Level
     {
-        std::vector<LitCell> entries;
+        std::vector<std::uint32_t> entries;
         std::size_t used = 0;
         std::size_t next = 0;
     };

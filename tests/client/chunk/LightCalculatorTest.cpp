@@ -146,19 +146,31 @@ TEST_F(LightFixture, ARoofOverFlatGroundShadesItsColumn)
 
 TEST_F(LightFixture, TooBrightALightIsLoggedAndDropped)
 {
-    QUADRON::LightPriorityQueue& queue = QUADRON::LightPriorityQueue::instance();
-    queue.clear();
     const char* line = "LightPriorityQueue push error!!!!! value.light is too big, value.light = 16, value.pos {x = "
                        "1, y = 2, z = 3}";
     const std::size_t before = LogCapture::countContaining(line);
-    queue.push({{1, 2, 3}, 0, 16});
-    EXPECT_FALSE(queue.hasEntries());
+    {
+        QUADRON::LightCalculator calculator(map);
+        calculator.spreadLight(R, {1, 2, 3}, 16);
+    }
     EXPECT_EQ(LogCapture::countContaining(line), before + 1);
-    queue.push({{0, 0, 0}, 0, 3});
-    queue.push({{1, 0, 0}, 1, 9});
-    queue.push({{2, 0, 0}, 2, 9});
-    EXPECT_EQ(queue.take().pos.x, 1);
-    EXPECT_EQ(queue.take().index, 2u);
+    EXPECT_EQ(lightAt(map, R, 1, 2, 3), 0);
+    EXPECT_EQ(lightAt(map, R, 2, 2, 3), 0);
+
+    QUADRON::LightPriorityQueue& queue = QUADRON::LightPriorityQueue::instance();
+    queue.clear();
+    const char* pushed = "LightPriorityQueue push error!!!!! value.light is too big, value.light = 16, window index 7";
+    const std::size_t pushedBefore = LogCapture::countContaining(pushed);
+    queue.push({7, 16});
+    EXPECT_FALSE(queue.hasEntries());
+    EXPECT_EQ(LogCapture::countContaining(pushed), pushedBefore + 1);
+    queue.push({0, 3});
+    queue.push({1, 9});
+    queue.push({2, 9});
+    EXPECT_EQ(queue.take().index, 1u);
+    const QUADRON::LitCell second = queue.take();
+    EXPECT_EQ(second.index, 2u);
+    EXPECT_EQ(second.light, 9);
     EXPECT_EQ(queue.take().light, 3);
     EXPECT_FALSE(queue.hasEntries());
 }
