@@ -367,6 +367,32 @@ TEST_F(LightFixture, IncrementalUpdatesReachTheRelaxedFixpoint)
     EXPECT_EQ(oracle.firstDifference(Sky, sky), "");
     EXPECT_EQ(oracle.firstDifference(R, red), "");
 }
+// Lamps at the corners where four chunks meet, their light overlapping across the borders:
+// each removal darkens cells of several chunks and lets the others' light flow back, through
+// a wall put up and taken down between them. Every step ends at the fixpoint.
+TEST_F(LightFixture, LampsAtChunkCornersPlacedAndTakenAwayReachTheRelaxedFixpoint)
+{
+    storeHills(map);
+    LightOracle oracle(map);
+    struct Step
+    {
+        int x, y, z;
+        std::uint32_t id;
+    };
+    const Step steps[] = {
+        {15, 80, 15, Lamp},  {16, 80, 16, Lamp2}, {32, 78, 31, Lamp},  {24, 79, 23, Lamp},
+        {16, 80, 15, Stone}, {15, 80, 15, Air},   {24, 79, 23, Stone}, {16, 80, 16, Air},
+        {31, 78, 31, Lamp2}, {32, 78, 31, Air},   {16, 80, 15, Air},   {31, 78, 31, Air},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << step.id << " at " << step.x << "," << step.y << "," << step.z);
+        place(step.x, step.y, step.z, step.id);
+        for (const int type : {Sky, R})
+            ASSERT_EQ(oracle.firstDifference(type, oracle.solve(type)), "");
+    }
+}
+
 // Several edits before their light is applied: each darkening then meets cells whose blocks
 // changed and whose light has not followed yet.
 TEST_F(LightFixture, BatchedUpdatesReachTheRelaxedFixpoint)
