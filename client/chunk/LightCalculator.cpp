@@ -258,10 +258,11 @@ void LightCalculator::readBlocksIntoWindow(int type, LightWindow& window, std::u
             std::memset(&window.source(first + from), block.emitted[type], count);
     };
     // Most rows are one block throughout (air, stone): their properties are looked up once.
-    int same = 0;
-    for (int i = 1; i < 16; ++i)
-        same += int(ids[i] == ids[0]);
-    if (same == 15)
+    // (An or over all 16, which the compiler does a vector at a time.)
+    std::uint32_t differing = 0;
+    for (int i = 0; i < 16; ++i)
+        differing |= static_cast<std::uint32_t>(ids[i] ^ ids[0]);
+    if (differing == 0)
     {
         fill(0, 16, ids[0]);
         return;
