@@ -181,8 +181,11 @@ public:
         }
         // A byte at a time: readers on other threads load the bytes one by one.
         const std::uint64_t nibbles = packLightRow(value);
+        std::uint8_t* bytes = &data.nibbles[first >> 1];
+        #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i)
-            lightByte(data, first + 2 * i).store(static_cast<std::uint8_t>(nibbles >> 8 * i), std::memory_order_relaxed);
+            std::atomic_ref<std::uint8_t>(bytes[i]).store(static_cast<std::uint8_t>(nibbles >> 8 * i),
+                                                          std::memory_order_relaxed);
     }
 
     // False when nothing changed: the default on a slot without an array.
