@@ -108,10 +108,7 @@ LightPriorityQueue& LightPriorityQueue::instance()
 void LightPriorityQueue::clear()
 {
     for (Level& level : m_levels)
-    {
         level.used = 0;
-        level.next = 0;
-    }
     m_nTop = 0;
 }
 
@@ -308,9 +305,7 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
     window.begin(start);
     const int least = minimumOpacity(type);
     queue.push({window.startIndex(), light});
-    while (queue.hasEntries())
-    {
-        const LitCell entry = queue.take();
+    queue.drain([&](const LitCell& entry) {
         #pragma GCC unroll 6
         for (int n = 0; n < 6; ++n)
         {
@@ -320,14 +315,15 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
             // looked at; so is one outside the world.
             if (entry.light - least <= next)
                 continue;
+            // Every step takes at least 1: the value is below the entry's light.
             const int value = entry.light - windowStep(type, window, index);
             if (value <= next)
                 continue;
             next = static_cast<std::uint8_t>(value);
             if (value > 1)
-                queue.push({index, value});
+                queue.pushDimmer(index, value);
         }
-    }
+    });
     writeBackWindow(type, window);
 }
 

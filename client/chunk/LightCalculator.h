@@ -54,19 +54,28 @@ public:
         level.entries[level.used++] = value.index;
         m_nTop = std::max(m_nTop, value.light);
     }
-    bool hasEntries() const { return m_nTop != 0; }
-    // The oldest entry of the highest level; only while hasEntries.
-    LitCell take()
+    // Every entry from the brightest level down, each level first in, first out: visit(cell)
+    // queues the light the cell passes on with pushDimmer, below the cell's own.
+    template <class Visit>
+    void drain(Visit&& visit)
     {
-        Level& level = m_levels[m_nTop];
-        const LitCell entry{level.entries[level.next++], m_nTop};
-        while (m_nTop > 0 && m_levels[m_nTop].next == m_levels[m_nTop].used)
+        for (int light = m_nTop; light > 0; --light)
         {
-            m_levels[m_nTop].used = 0;
-            m_levels[m_nTop].next = 0;
-            --m_nTop;
+            Level& level = m_levels[light];
+            for (std::size_t i = 0; i < level.used; ++i)
+                visit(LitCell{level.entries[i], light});
+            level.used = 0;
         }
-        return entry;
+        m_nTop = 0;
+    }
+    // Within drain, a light below the cell being visited (so at most 14): the level drained
+    // later, and no highest level to follow.
+    [[gnu::always_inline]] void pushDimmer(std::uint32_t index, int light)
+    {
+        Level& level = m_levels[light];
+        if (level.used == level.entries.size()) [[unlikely]]
+            grow(level);
+        level.entries[level.used++] = index;
     }
     // The message a light out of range is logged with.
     static void logRefused(int light, const BlockPos& pos);
@@ -74,12 +83,11 @@ public:
 private:
     static void refuse(const LitCell& value);
 
-    // Entries [next, used) are queued; the storage beyond is kept for the next jobs.
+    // Entries [0, used) are queued; the storage beyond is kept for the next jobs.
     struct Level
     {
         std::vector<std::uint32_t> entries;
         std::size_t used = 0;
-        std::size_t next = 0;
     };
     // Out of line, so that every push inlines only the check.
     [[gnu::noinline]] static void grow(Level& level);

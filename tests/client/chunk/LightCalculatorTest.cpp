@@ -10,6 +10,7 @@
 #include <deque>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace ChunkClientTest
@@ -162,17 +163,23 @@ TEST_F(LightFixture, TooBrightALightIsLoggedAndDropped)
     const char* pushed = "LightPriorityQueue push error!!!!! value.light is too big, value.light = 16, window index 7";
     const std::size_t pushedBefore = LogCapture::countContaining(pushed);
     queue.push({7, 16});
-    EXPECT_FALSE(queue.hasEntries());
     EXPECT_EQ(LogCapture::countContaining(pushed), pushedBefore + 1);
+    // The brightest first, each level in the order queued, a dimmer light queued on the way
+    // in its turn; nothing is left afterwards, the refused light included.
     queue.push({0, 3});
     queue.push({1, 9});
     queue.push({2, 9});
-    EXPECT_EQ(queue.take().index, 1u);
-    const QUADRON::LitCell second = queue.take();
-    EXPECT_EQ(second.index, 2u);
-    EXPECT_EQ(second.light, 9);
-    EXPECT_EQ(queue.take().light, 3);
-    EXPECT_FALSE(queue.hasEntries());
+    std::vector<std::pair<std::uint32_t, int>> visited;
+    const auto visit = [&](const QUADRON::LitCell& cell) {
+        visited.emplace_back(cell.index, cell.light);
+        if (cell.index == 1)
+            queue.pushDimmer(5, 4);
+    };
+    queue.drain(visit);
+    EXPECT_EQ(visited, (std::vector<std::pair<std::uint32_t, int>>{{1, 9}, {2, 9}, {5, 4}, {0, 3}}));
+    visited.clear();
+    queue.drain(visit);
+    EXPECT_TRUE(visited.empty());
 }
 
 TEST_F(LightFixture, FiveChunksWithoutBlocksAreLeftAlone)
