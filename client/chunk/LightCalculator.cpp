@@ -44,16 +44,7 @@ struct DarkeningArea
         int light = 0;
         int lowered = 0;
     };
-    void append(const Entry& entry)
-    {
-        Entry& slot = entries[used++];
-        slot.index = entry.index;
-        slot.light = entry.light;
-        slot.lowered = entry.lowered;
-    }
-
     Entry entries[kEntries];
-    std::size_t used = 0;
 };
 
 // The cells beside a darkened region that keep light of their own, within 16 steps of its
@@ -341,8 +332,10 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
 {
     if (!insideWorldHeight(start))
         return;
-    DarkeningArea& area = DarkeningArea::instance();
-    area.used = 0;
+    // The region's cells are entries [0, used), counted here rather than in the area so that
+    // the count stays in a register through the window's byte writes.
+    DarkeningArea::Entry* const entries = DarkeningArea::instance().entries;
+    std::size_t used = 0;
     // The neighbours of the region that hold more than 1 when it is found: only they can shine
     // back into it. One dimmer gives nothing, unless a respread raises it, and that spread
     // goes on through it.
@@ -364,14 +357,14 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
     {
         // Marked, so that its neighbours do not take it for a cell beside the region.
         window.light(window.startIndex()) = LightWindow::kDarkened;
-        area.append({window.startIndex(), ChunkClient::defaultLight(type), ChunkClient::defaultLight(type)});
+        entries[used++] = {window.startIndex(), ChunkClient::defaultLight(type), ChunkClient::defaultLight(type)};
     }
     else
-        area.append({window.startIndex(), firstLight, lower(window.startIndex(), firstLight)});
+        entries[used++] = {window.startIndex(), firstLight, lower(window.startIndex(), firstLight)};
     std::size_t examined = 0;
-    for (; examined < area.used; ++examined)
+    for (; examined < used; ++examined)
     {
-        const DarkeningArea::Entry entry = area.entries[examined];
+        const DarkeningArea::Entry entry = entries[examined];
         bool full = false;
         #pragma GCC unroll 6
         for (int n = 0; n < 6; ++n)
@@ -397,33 +390,35 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
                     edge.add(index);
                 continue;
             }
-            if (area.used == DarkeningArea::kEntries)
+            if (used == DarkeningArea::kEntries)
             {
                 ZEPH_LOG_ERROR("darkenLight: the region of %d, %d, %d is too large; it stops there", start.x,
                                start.y, start.z);
                 full = true;
                 break;
             }
-            area.append({index, current, lower(index, current)});
+            const int lowered = lower(index, current);
+            entries[used++] = {index, current, lowered};
         }
         if (full)
             break;
     }
     // The cells whose neighbours were not looked at: every neighbour may shine back.
-    for (std::size_t i = examined; i < area.used; ++i)
+    for (std::size_t i = examined; i < used; ++i)
         for (const std::uint32_t step : LightWindow::kSteps)
-            if (insideWorldHeight(window.posOf(area.entries[i].index + step)))
-                edge.add(area.entries[i].index + step);
+            if (insideWorldHeight(window.posOf(entries[i].index + step)))
+                edge.add(entries[i].index + step);
     // A cell listed beside the region and taken into it later has no light of its own to give.
     edge.dropIf([&](std::uint32_t index) { return window.darkened(index); });
-    for (std::size_t i = 0; i < area.used; ++i)
-        window.light(area.entries[i].index) &= static_cast<std::uint8_t>(~LightWindow::kDarkened);
     // A darkened cell left at 1 or less has nothing to spread: should a respread before raise
     // it, that spread went on through it.
     edge.respread.clear();
-    for (std::size_t i = 0; i < area.used; ++i)
-        if (area.entries[i].lowered > 1)
-            edge.respread.push_back(window.posOf(area.entries[i].index));
+    for (std::size_t i = 0; i < used; ++i)
+    {
+        window.light(entries[i].index) &= static_cast<std::uint8_t>(~LightWindow::kDarkened);
+        if (entries[i].lowered > 1)
+            edge.respread.push_back(window.posOf(entries[i].index));
+    }
     for (const std::uint32_t index : edge.cells)
         edge.respread.push_back(window.posOf(index));
     // The respreads below read and write the chunks.
