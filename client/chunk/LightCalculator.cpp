@@ -236,8 +236,6 @@ void LightCalculator::readRowIntoWindow(int type, LightWindow& window, std::uint
 void LightCalculator::readBlocksIntoWindow(int type, LightWindow& window, std::uint32_t first)
 {
     const LightWindow::Row& row = window.rowOf(first);
-    std::int32_t ids[16];
-    row.chunk->getBlockIdRow(row.section, row.firstCell, ids);
     const int least = minimumOpacity(type);
     const auto fill = [&](int from, int count, std::int32_t id) {
         const BlockLightProperties& block = m_lights.get(static_cast<std::uint32_t>(id));
@@ -245,6 +243,14 @@ void LightCalculator::readBlocksIntoWindow(int type, LightWindow& window, std::u
         if (type != ChunkClient::SkyLight)
             std::memset(&window.source(first + from), block.emitted[type], count);
     };
+    // A section without blocks is air throughout.
+    if (!row.chunk->sectionHasData(row.section))
+    {
+        fill(0, 16, 0);
+        return;
+    }
+    std::int32_t ids[16];
+    row.chunk->getBlockIdRow(row.section, row.firstCell, ids);
     // Most rows are one block throughout (air, stone): their properties are looked up once.
     // (An or over all 16, which the compiler does a vector at a time.)
     std::uint32_t differing = 0;
