@@ -72,10 +72,10 @@ public:
     {
         return m_lightSlots[type][section].getValueAsWriter(cell);
     }
-    // The same for the 16 cells of a row along x from first, into values.
-    void getStoredLightRowAsWriter(int type, int section, int first, std::uint8_t* values) const
+    // The same for the 16 cells of a row along x from first.
+    LightRow getStoredLightRowAsWriter(int type, int section, int first) const
     {
-        m_lightSlots[type][section].getRowAsWriter(first, values);
+        return m_lightSlots[type][section].getRowAsWriter(first);
     }
     std::uint32_t getBlockId(int section, int cell) const
     {
@@ -104,7 +104,7 @@ public:
     }
     // The same for the 16 cells of a row of one section along x, from first, from old to value,
     // one of them at least changed.
-    void replaceLightRowUnmarked(int type, int section, int first, const std::uint8_t* old, const std::uint8_t* value)
+    void replaceLightRowUnmarked(int type, int section, int first, LightRow old, LightRow value)
     {
         m_lightSlots[type][section].replaceRow(first, old, value);
     }

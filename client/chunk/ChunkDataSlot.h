@@ -2,6 +2,7 @@
 
 #include "client/chunk/ChunkClientMap.h"
 #include "client/chunk/ChunkLightRole.h"
+#include "client/chunk/LightRow.h"
 #include "logic/chunk/RawChunkClient.h"
 
 #include <atomic>
@@ -94,21 +95,16 @@ public:
         return m_pOwn != nullptr ? valueIn(*m_pOwn, cell) : m_nDefault;
     }
 
-    // The 16 cells of a row from first (even), as getValueAsWriter answers them, into values.
-    void getRowAsWriter(int first, std::uint8_t* values) const
+    // The 16 cells of a row from first (a multiple of 16), as getValueAsWriter answers them.
+    LightRow getRowAsWriter(int first) const
         requires kLight
     {
         if (m_pOwn == nullptr)
-        {
-            std::memset(values, m_nDefault, 16);
-            return;
-        }
-        for (int i = 0; i < 16; i += 2)
-        {
-            const std::uint8_t byte = lightByte(*m_pOwn, first + i).load(std::memory_order_relaxed);
-            values[i] = static_cast<std::uint8_t>(byte >> 4);
-            values[i + 1] = static_cast<std::uint8_t>(byte & 15);
-        }
+            return filledLightRow(m_nDefault);
+        // Only this thread stores into the array now, so its plain read races with nothing.
+        std::uint64_t nibbles;
+        std::memcpy(&nibbles, &m_pOwn->nibbles[first >> 1], sizeof nibbles);
+        return unpackLightRow(nibbles);
     }
 
     // The values of one array, as getValue answers them, for many reads under one reference.
@@ -170,24 +166,26 @@ public:
         return true;
     }
 
-    // The same for the 16 cells of a row from first (even), whose values a writer read (old)
-    // and now gives (value), one at least changed: the array made the writer's own once.
-    void replaceRow(int first, const std::uint8_t* old, const std::uint8_t* value)
+    // The same for the 16 cells of a row from first (a multiple of 16), whose values a writer
+    // read (old) and now gives (value), one at least changed: the array made the writer's own
+    // once.
+    void replaceRow(int first, LightRow old, LightRow value)
         requires kLight
     {
-        int change = 0;
-        for (int i = 0; i < 16; ++i)
-            change += int(value[i] != m_nDefault) - int(old[i] != m_nDefault);
         SectionLightData& data = makeUnique();
-        data.count += change;
+        data.count += cellsDifferingFrom(value, m_nDefault) - cellsDifferingFrom(old, m_nDefault);
         if (data.count == 0)
         {
             releaseData();
             return;
         }
-        for (int i = 0; i < 16; i += 2)
-            lightByte(data, first + i)
-                .store(static_cast<std::uint8_t>(value[i] << 4 | value[i + 1]), std::memory_order_relaxed);
+        // A byte at a time: readers on other threads load the bytes one by one.
+        const std::uint64_t nibbles = packLightRow(value);
+        std::uint8_t* bytes = &data.nibbles[first >> 1];
+        #pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            std::atomic_ref<std::uint8_t>(bytes[i]).store(static_cast<std::uint8_t>(nibbles >> 8 * i),
+                                                          std::memory_order_relaxed);
     }
 
     // False when nothing changed: the default on a slot without an array.

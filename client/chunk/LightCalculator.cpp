@@ -36,30 +36,19 @@ struct DarkeningArea
         return *s_area;
     }
 
-    // A cell of the region, with its index in the job's LightWindow: its light when found,
-    // and what it is lowered to.
+    // A cell of the region by its index in the job's LightWindow: its light when found, and
+    // what it is lowered to.
     struct Entry
     {
-        BlockPos pos;
         std::uint32_t index = 0;
         int light = 0;
         int lowered = 0;
     };
-    void append(const Entry& entry)
-    {
-        Entry& slot = entries[used++];
-        slot.pos = entry.pos;
-        slot.index = entry.index;
-        slot.light = entry.light;
-        slot.lowered = entry.lowered;
-    }
-
     Entry entries[kEntries];
-    std::size_t used = 0;
 };
 
 // The cells beside a darkened region that keep light of their own, within 16 steps of its
-// start: a 64-cell window, one bit each, so that each is listed once.
+// start, by their index in the job's LightWindow: one bit each, so that each is listed once.
 struct RegionEdge
 {
     static RegionEdge& instance()
@@ -67,40 +56,37 @@ struct RegionEdge
         static const std::unique_ptr<RegionEdge> s_edge = std::make_unique<RegionEdge>();
         return *s_edge;
     }
-    static std::size_t bitOf(const BlockPos& pos)
-    {
-        return static_cast<std::size_t>((pos.y & 63) * 4096 + (pos.z & 63) * 64 + (pos.x & 63));
-    }
 
-    void add(const BlockPos& pos)
+    void add(std::uint32_t index)
     {
-        const std::size_t bit = bitOf(pos);
-        if (listed.test(bit))
+        if (listed.test(index))
             return;
-        listed.set(bit);
-        cells.push_back(pos);
+        listed.set(index);
+        cells.push_back(index);
     }
     // The cells listed that the test takes off the list.
     template <class Test>
     void dropIf(Test&& test)
     {
-        std::erase_if(cells, [&](const BlockPos& pos) {
-            if (!test(pos))
+        std::erase_if(cells, [&](std::uint32_t index) {
+            if (!test(index))
                 return false;
-            listed.reset(bitOf(pos));
+            listed.reset(index);
             return true;
         });
     }
     // Only the bits set, so that a small darkening clears little.
     void clear()
     {
-        for (const BlockPos& pos : cells)
-            listed.reset(bitOf(pos));
+        for (const std::uint32_t index : cells)
+            listed.reset(index);
         cells.clear();
     }
 
-    std::vector<BlockPos> cells;
+    std::vector<std::uint32_t> cells;
     std::bitset<262144> listed;
+    // The cells to respread from once the window is written back, by their place.
+    std::vector<BlockPos> respread;
 };
 }
 
@@ -113,10 +99,7 @@ LightPriorityQueue& LightPriorityQueue::instance()
 void LightPriorityQueue::clear()
 {
     for (Level& level : m_levels)
-    {
         level.used = 0;
-        level.next = 0;
-    }
     m_nTop = 0;
 }
 
@@ -127,9 +110,15 @@ void LightPriorityQueue::grow(Level& level)
 
 void LightPriorityQueue::refuse(const LitCell& value)
 {
+    ZEPH_LOG_ERROR("LightPriorityQueue push error!!!!! value.light is too big, value.light = %d, window index %u",
+                   value.light, value.index);
+}
+
+void LightPriorityQueue::logRefused(int light, const BlockPos& pos)
+{
     ZEPH_LOG_ERROR("LightPriorityQueue push error!!!!! value.light is too big, value.light = %d, value.pos {x = "
                    "%d, y = %d, z = %d} ",
-                   value.light, value.pos.x, value.pos.y, value.pos.z);
+                   light, pos.x, pos.y, pos.z);
 }
 
 LightCalculator::LightCalculator(ChunkClientMap& map)
@@ -225,24 +214,28 @@ void LightCalculator::readRowIntoWindow(int type, LightWindow& window, std::uint
     window.noteRead(first);
     const BlockPos pos = window.posOf(first);
     LightWindow::Row& row = window.rowOf(first);
-    row.chunk = insideWorldHeight(pos) ? chunkAt(pos) : nullptr;
-    std::uint8_t* light = window.lights(first);
+    if (!insideWorldHeight(pos))
+    {
+        row.chunk = nullptr;
+        storeLightRow(window.lights(first), filledLightRow(LightWindow::kBeyondWorld));
+        return;
+    }
+    row.chunk = chunkAt(pos);
     if (row.chunk == nullptr)
     {
-        std::memset(light, LightWindow::kOutside, 16);
+        storeLightRow(window.lights(first), filledLightRow(LightWindow::kOutside));
         return;
     }
     row.section = static_cast<std::uint8_t>(pos.y >> 4);
     row.firstCell = static_cast<std::uint16_t>((pos.y & 15) * 256 + (pos.z & 15) * 16);
-    row.chunk->getStoredLightRowAsWriter(type, row.section, row.firstCell, light);
-    std::memcpy(window.stored(first), light, 16);
+    const LightRow stored = row.chunk->getStoredLightRowAsWriter(type, row.section, row.firstCell);
+    storeLightRow(window.lights(first), stored);
+    storeLightRow(window.stored(first), stored);
 }
 
 void LightCalculator::readBlocksIntoWindow(int type, LightWindow& window, std::uint32_t first)
 {
     const LightWindow::Row& row = window.rowOf(first);
-    std::int32_t ids[16];
-    row.chunk->getBlockIdRow(row.section, row.firstCell, ids);
     const int least = minimumOpacity(type);
     const auto fill = [&](int from, int count, std::int32_t id) {
         const BlockLightProperties& block = m_lights.get(static_cast<std::uint32_t>(id));
@@ -250,11 +243,20 @@ void LightCalculator::readBlocksIntoWindow(int type, LightWindow& window, std::u
         if (type != ChunkClient::SkyLight)
             std::memset(&window.source(first + from), block.emitted[type], count);
     };
+    // A section without blocks is air throughout.
+    if (!row.chunk->sectionHasData(row.section))
+    {
+        fill(0, 16, 0);
+        return;
+    }
+    std::int32_t ids[16];
+    row.chunk->getBlockIdRow(row.section, row.firstCell, ids);
     // Most rows are one block throughout (air, stone): their properties are looked up once.
-    int same = 0;
-    for (int i = 1; i < 16; ++i)
-        same += int(ids[i] == ids[0]);
-    if (same == 15)
+    // (An or over all 16, which the compiler does a vector at a time.)
+    std::uint32_t differing = 0;
+    for (int i = 0; i < 16; ++i)
+        differing |= static_cast<std::uint32_t>(ids[i] ^ ids[0]);
+    if (differing == 0)
     {
         fill(0, 16, ids[0]);
         return;
@@ -270,9 +272,9 @@ void LightCalculator::writeBackWindow(int type, LightWindow& window)
         const LightWindow::Row& row = window.rowOf(first);
         if (row.chunk == nullptr)
             continue;
-        const std::uint8_t* light = window.lights(first);
-        const std::uint8_t* stored = window.stored(first);
-        if (std::memcmp(light, stored, 16) == 0)
+        const LightRow light = loadLightRow(window.lights(first));
+        const LightRow stored = loadLightRow(window.stored(first));
+        if (sameLightRow(light, stored))
             continue;
         // A row's cells share all marks but those of the chunk's west and east borders.
         const unsigned marks = SectionDirtyMarks::marksOfCell(row.firstCell + 1, row.section) |
@@ -290,13 +292,17 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
     queue.clear();
     if (!insideWorldHeight(start))
         return;
+    // Checked here, where the cell's place is known for the log.
+    if (light > 15 || light < 0)
+    {
+        LightPriorityQueue::logRefused(light, start);
+        return;
+    }
     LightWindow& window = LightWindow::instance();
     window.begin(start);
     const int least = minimumOpacity(type);
-    queue.push({start, window.startIndex(), light});
-    while (queue.hasEntries())
-    {
-        const LitCell entry = queue.take();
+    queue.push({window.startIndex(), light});
+    queue.drain([&](const LitCell& entry) {
         #pragma GCC unroll 6
         for (int n = 0; n < 6; ++n)
         {
@@ -306,14 +312,15 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
             // looked at; so is one outside the world.
             if (entry.light - least <= next)
                 continue;
+            // Every step takes at least 1: the value is below the entry's light.
             const int value = entry.light - windowStep(type, window, index);
             if (value <= next)
                 continue;
             next = static_cast<std::uint8_t>(value);
             if (value > 1)
-                queue.push({stepped(entry.pos, kLightNeighbours[n]), index, value});
+                queue.pushDimmer(index, value);
         }
-    }
+    });
     writeBackWindow(type, window);
 }
 
@@ -331,8 +338,10 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
 {
     if (!insideWorldHeight(start))
         return;
-    DarkeningArea& area = DarkeningArea::instance();
-    area.used = 0;
+    // The region's cells are entries [0, used), counted here rather than in the area so that
+    // the count stays in a register through the window's byte writes.
+    DarkeningArea::Entry* const entries = DarkeningArea::instance().entries;
+    std::size_t used = 0;
     // The neighbours of the region that hold more than 1 when it is found: only they can shine
     // back into it. One dimmer gives nothing, unless a respread raises it, and that spread
     // goes on through it.
@@ -354,28 +363,25 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
     {
         // Marked, so that its neighbours do not take it for a cell beside the region.
         window.light(window.startIndex()) = LightWindow::kDarkened;
-        area.append({start, window.startIndex(), ChunkClient::defaultLight(type), ChunkClient::defaultLight(type)});
+        entries[used++] = {window.startIndex(), ChunkClient::defaultLight(type), ChunkClient::defaultLight(type)};
     }
     else
-        area.append({start, window.startIndex(), firstLight, lower(window.startIndex(), firstLight)});
+        entries[used++] = {window.startIndex(), firstLight, lower(window.startIndex(), firstLight)};
     std::size_t examined = 0;
-    for (; examined < area.used; ++examined)
+    for (; examined < used; ++examined)
     {
-        const DarkeningArea::Entry entry = area.entries[examined];
+        const DarkeningArea::Entry entry = entries[examined];
         bool full = false;
         #pragma GCC unroll 6
         for (int n = 0; n < 6; ++n)
         {
-            const BlockPos next = stepped(entry.pos, kLightNeighbours[n]);
-            if (!insideWorldHeight(next))
-                continue;
             const std::uint32_t index = entry.index + LightWindow::kSteps[n];
             const int current = windowLight(type, window, index);
-            // Outside, or taken already.
+            // Past the world's height, outside, or taken already.
             if (current >= LightWindow::kDarkened)
             {
                 if (current == LightWindow::kOutside && ChunkClient::defaultLight(type) > 1)
-                    edge.add(next);
+                    edge.add(index);
                 continue;
             }
             // A dark cell has nothing to lose nor to shine back, and where the light agrees with
@@ -387,38 +393,43 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
             if (entry.light - least < current || entry.light - windowStep(type, window, index) != current)
             {
                 if (current > 1)
-                    edge.add(next);
+                    edge.add(index);
                 continue;
             }
-            if (area.used == DarkeningArea::kEntries)
+            if (used == DarkeningArea::kEntries)
             {
                 ZEPH_LOG_ERROR("darkenLight: the region of %d, %d, %d is too large; it stops there", start.x,
                                start.y, start.z);
                 full = true;
                 break;
             }
-            area.append({next, index, current, lower(index, current)});
+            const int lowered = lower(index, current);
+            entries[used++] = {index, current, lowered};
         }
         if (full)
             break;
     }
     // The cells whose neighbours were not looked at: every neighbour may shine back.
-    for (std::size_t i = examined; i < area.used; ++i)
-        for (const auto& offset : kLightNeighbours)
-            if (const BlockPos next = stepped(area.entries[i].pos, offset); insideWorldHeight(next))
-                edge.add(next);
+    for (std::size_t i = examined; i < used; ++i)
+        for (const std::uint32_t step : LightWindow::kSteps)
+            if (insideWorldHeight(window.posOf(entries[i].index + step)))
+                edge.add(entries[i].index + step);
     // A cell listed beside the region and taken into it later has no light of its own to give.
-    edge.dropIf([&](const BlockPos& pos) { return window.darkened(window.indexOf(pos)); });
-    for (std::size_t i = 0; i < area.used; ++i)
-        window.light(area.entries[i].index) &= static_cast<std::uint8_t>(~LightWindow::kDarkened);
-    // The respreads below read and write the chunks.
-    writeBackWindow(type, window);
+    edge.dropIf([&](std::uint32_t index) { return window.darkened(index); });
     // A darkened cell left at 1 or less has nothing to spread: should a respread before raise
     // it, that spread went on through it.
-    for (std::size_t i = 0; i < area.used; ++i)
-        if (area.entries[i].lowered > 1)
-            respreadFrom(type, area.entries[i].pos);
-    for (const BlockPos& pos : edge.cells)
+    edge.respread.clear();
+    for (std::size_t i = 0; i < used; ++i)
+    {
+        window.light(entries[i].index) &= static_cast<std::uint8_t>(~LightWindow::kDarkened);
+        if (entries[i].lowered > 1)
+            edge.respread.push_back(window.posOf(entries[i].index));
+    }
+    for (const std::uint32_t index : edge.cells)
+        edge.respread.push_back(window.posOf(index));
+    // The respreads below read and write the chunks.
+    writeBackWindow(type, window);
+    for (const BlockPos& pos : edge.respread)
         respreadFrom(type, pos);
 }
 

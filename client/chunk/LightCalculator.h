@@ -23,16 +23,16 @@ struct LightCell
     ChunkClient* chunk = nullptr;
 };
 
-// A cell with its index in the job's LightWindow, and its light.
+// A cell of the job's LightWindow, by its index there, and its light.
 struct LitCell
 {
-    BlockPos pos;
     std::uint32_t index = 0;
     std::int32_t light = 0;
 };
 
 // Sixteen first-in-first-out queues, one per light level; entries leave from the brightest
 // level first, so a cell reaches its final value before the light it passes on is queued.
+// A level's entries are only the cells' indexes: the level is their light.
 // One per process (the light work is one computation at a time), reused without allocating.
 class LightPriorityQueue
 {
@@ -51,40 +51,43 @@ public:
         Level& level = m_levels[value.light];
         if (level.used == level.entries.size()) [[unlikely]]
             grow(level);
-        // Field by field: a whole-struct copy of a value just built would read it back from
-        // the stack before its stores land, and stall.
-        LitCell& slot = level.entries[level.used++];
-        slot.pos.x = value.pos.x;
-        slot.pos.y = value.pos.y;
-        slot.pos.z = value.pos.z;
-        slot.index = value.index;
-        slot.light = value.light;
+        level.entries[level.used++] = value.index;
         m_nTop = std::max(m_nTop, value.light);
     }
-    bool hasEntries() const { return m_nTop != 0; }
-    // The oldest entry of the highest level; only while hasEntries.
-    LitCell take()
+    // Every entry from the brightest level down, each level first in, first out: visit(cell)
+    // queues the light the cell passes on with pushDimmer, below the cell's own.
+    template <class Visit>
+    void drain(Visit&& visit)
     {
-        Level& level = m_levels[m_nTop];
-        const LitCell entry = level.entries[level.next++];
-        while (m_nTop > 0 && m_levels[m_nTop].next == m_levels[m_nTop].used)
+        for (int light = m_nTop; light > 0; --light)
         {
-            m_levels[m_nTop].used = 0;
-            m_levels[m_nTop].next = 0;
-            --m_nTop;
+            Level& level = m_levels[light];
+            for (std::size_t i = 0; i < level.used; ++i)
+                visit(LitCell{level.entries[i], light});
+            level.used = 0;
         }
-        return entry;
+        m_nTop = 0;
     }
+    // Within drain, a light below the cell being visited (so at most 14): the level drained
+    // later, and no highest level to follow.
+    [[gnu::always_inline]] void pushDimmer(std::uint32_t index, int light)
+    {
+        Level& level = m_levels[light];
+        if (level.used == level.entries.size()) [[unlikely]]
+            grow(level);
+        level.entries[level.used++] = index;
+    }
+    // The message a light out of range is logged with.
+    static void logRefused(int light, const BlockPos& pos);
 
 private:
     static void refuse(const LitCell& value);
 
-    // Entries [next, used) are queued; the storage beyond is kept for the next jobs.
+    // Entries [0, used) are queued; the storage beyond is kept for the next jobs.
     struct Level
     {
-        std::vector<LitCell> entries;
+        std::vector<std::uint32_t> entries;
         std::size_t used = 0;
-        std::size_t next = 0;
     };
     // Out of line, so that every push inlines only the check.
     [[gnu::noinline]] static void grow(Level& level);

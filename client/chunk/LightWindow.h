@@ -21,9 +21,11 @@ class LightWindow
 {
 public:
     static constexpr std::uint8_t kUnread = 0xFF;
-    // Outside the world height or where no chunk is: brighter than any light, so a spread
-    // passes it over without a check of its own.
+    // Where no chunk is, and past the world's height: brighter than any light, so a spread
+    // passes them over without a check of its own. A darkening takes light from the first
+    // (the default's) and none from the second.
     static constexpr std::uint8_t kOutside = 0xFE;
+    static constexpr std::uint8_t kBeyondWorld = 0xFD;
     // Laid over the light of the cells a darkening takes, so that one read tells a cell taken
     // from one outside (kOutside) or to look at; gone before the light is written back.
     static constexpr std::uint8_t kDarkened = 0x40;

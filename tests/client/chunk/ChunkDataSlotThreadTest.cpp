@@ -12,11 +12,16 @@ namespace
 {
 using QUADRON::ChunkLightRole;
 
-TEST(ChunkDataSlotThreads, MainThreadReadsWhileTheStageThreadReplacesTheArray)
+using Slot = QUADRON::ChunkDataSlot<QUADRON::SectionLightData>;
+constexpr int kCell = 17;
+
+// The main thread reads the cell while the stage thread makes it 5 and takes it back to the
+// default, kRounds times, by writeRound.
+template <class WriteRound>
+void readWhileTheStageThreadWrites(WriteRound&& writeRound)
 {
-    constexpr int kCell = 17;
     constexpr int kRounds = 20000;
-    QUADRON::ChunkDataSlot<QUADRON::SectionLightData> slot;
+    Slot slot;
     slot.bind(nullptr, QUADRON::ChunkPos{}, 0);
 
     ChunkLightRole::beginStages();
@@ -27,10 +32,7 @@ TEST(ChunkDataSlotThreads, MainThreadReadsWhileTheStageThreadReplacesTheArray)
         while (!reading.load(std::memory_order_acquire))
             std::this_thread::yield();
         for (int i = 0; i < kRounds; ++i)
-        {
-            slot.setValue(kCell, 5); // a new array
-            slot.setValue(kCell, 0); // back to the default: the array goes
-        }
+            writeRound(slot);
         written.store(true, std::memory_order_release);
     });
     reading.store(true, std::memory_order_release);
@@ -46,5 +48,31 @@ TEST(ChunkDataSlotThreads, MainThreadReadsWhileTheStageThreadReplacesTheArray)
     EXPECT_EQ(wrongValues, 0);
     EXPECT_EQ(slot.getValue(kCell), 0);
     EXPECT_EQ(slot.get(), nullptr);
+}
+
+TEST(ChunkDataSlotThreads, MainThreadReadsWhileTheStageThreadReplacesTheArray)
+{
+    readWhileTheStageThreadWrites([](Slot& slot) {
+        slot.setValue(kCell, 5); // a new array
+        slot.setValue(kCell, 0); // back to the default: the array goes
+    });
+}
+
+// The light spread reads and writes rows whole: the writer's own row read and its row write
+// meet the main thread's reads of single cells.
+TEST(ChunkDataSlotThreads, MainThreadReadsWhileTheStageThreadWritesRows)
+{
+    constexpr int kFirst = kCell & ~15;
+    readWhileTheStageThreadWrites([](Slot& slot) {
+        QUADRON::LightRow lit = slot.getRowAsWriter(kFirst);
+        lit[kCell - kFirst] = 5;
+        lit[0] = 5;
+        slot.replaceRow(kFirst, slot.getRowAsWriter(kFirst), lit); // a new array
+        const QUADRON::LightRow row = slot.getRowAsWriter(kFirst);
+        EXPECT_EQ(row[0], 5);
+        EXPECT_EQ(row[kCell - kFirst], 5);
+        EXPECT_EQ(row[15], 0);
+        slot.replaceRow(kFirst, row, QUADRON::filledLightRow(0)); // back to the default: the array goes
+    });
 }
 }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace ChunkClientTest
@@ -146,21 +147,39 @@ TEST_F(LightFixture, ARoofOverFlatGroundShadesItsColumn)
 
 TEST_F(LightFixture, TooBrightALightIsLoggedAndDropped)
 {
-    QUADRON::LightPriorityQueue& queue = QUADRON::LightPriorityQueue::instance();
-    queue.clear();
     const char* line = "LightPriorityQueue push error!!!!! value.light is too big, value.light = 16, value.pos {x = "
                        "1, y = 2, z = 3}";
     const std::size_t before = LogCapture::countContaining(line);
-    queue.push({{1, 2, 3}, 0, 16});
-    EXPECT_FALSE(queue.hasEntries());
+    {
+        QUADRON::LightCalculator calculator(map);
+        calculator.spreadLight(R, {1, 2, 3}, 16);
+    }
     EXPECT_EQ(LogCapture::countContaining(line), before + 1);
-    queue.push({{0, 0, 0}, 0, 3});
-    queue.push({{1, 0, 0}, 1, 9});
-    queue.push({{2, 0, 0}, 2, 9});
-    EXPECT_EQ(queue.take().pos.x, 1);
-    EXPECT_EQ(queue.take().index, 2u);
-    EXPECT_EQ(queue.take().light, 3);
-    EXPECT_FALSE(queue.hasEntries());
+    EXPECT_EQ(lightAt(map, R, 1, 2, 3), 0);
+    EXPECT_EQ(lightAt(map, R, 2, 2, 3), 0);
+
+    QUADRON::LightPriorityQueue& queue = QUADRON::LightPriorityQueue::instance();
+    queue.clear();
+    const char* pushed = "LightPriorityQueue push error!!!!! value.light is too big, value.light = 16, window index 7";
+    const std::size_t pushedBefore = LogCapture::countContaining(pushed);
+    queue.push({7, 16});
+    EXPECT_EQ(LogCapture::countContaining(pushed), pushedBefore + 1);
+    // The brightest first, each level in the order queued, a dimmer light queued on the way
+    // in its turn; nothing is left afterwards, the refused light included.
+    queue.push({0, 3});
+    queue.push({1, 9});
+    queue.push({2, 9});
+    std::vector<std::pair<std::uint32_t, int>> visited;
+    const auto visit = [&](const QUADRON::LitCell& cell) {
+        visited.emplace_back(cell.index, cell.light);
+        if (cell.index == 1)
+            queue.pushDimmer(5, 4);
+    };
+    queue.drain(visit);
+    EXPECT_EQ(visited, (std::vector<std::pair<std::uint32_t, int>>{{1, 9}, {2, 9}, {5, 4}, {0, 3}}));
+    visited.clear();
+    queue.drain(visit);
+    EXPECT_TRUE(visited.empty());
 }
 
 TEST_F(LightFixture, FiveChunksWithoutBlocksAreLeftAlone)
@@ -355,6 +374,32 @@ TEST_F(LightFixture, IncrementalUpdatesReachTheRelaxedFixpoint)
     EXPECT_EQ(oracle.firstDifference(Sky, sky), "");
     EXPECT_EQ(oracle.firstDifference(R, red), "");
 }
+// Lamps at the corners where four chunks meet, their light overlapping across the borders:
+// each removal darkens cells of several chunks and lets the others' light flow back, through
+// a wall put up and taken down between them. Every step ends at the fixpoint.
+TEST_F(LightFixture, LampsAtChunkCornersPlacedAndTakenAwayReachTheRelaxedFixpoint)
+{
+    storeHills(map);
+    LightOracle oracle(map);
+    struct Step
+    {
+        int x, y, z;
+        std::uint32_t id;
+    };
+    const Step steps[] = {
+        {15, 80, 15, Lamp},  {16, 80, 16, Lamp2}, {32, 78, 31, Lamp},  {24, 79, 23, Lamp},
+        {16, 80, 15, Stone}, {15, 80, 15, Air},   {24, 79, 23, Stone}, {16, 80, 16, Air},
+        {31, 78, 31, Lamp2}, {32, 78, 31, Air},   {16, 80, 15, Air},   {31, 78, 31, Air},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << step.id << " at " << step.x << "," << step.y << "," << step.z);
+        place(step.x, step.y, step.z, step.id);
+        for (const int type : {Sky, R})
+            ASSERT_EQ(oracle.firstDifference(type, oracle.solve(type)), "");
+    }
+}
+
 // Several edits before their light is applied: each darkening then meets cells whose blocks
 // changed and whose light has not followed yet.
 TEST_F(LightFixture, BatchedUpdatesReachTheRelaxedFixpoint)
