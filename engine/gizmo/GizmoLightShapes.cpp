@@ -52,6 +52,7 @@ float* put(float* out, const Vector3& position, const Vector3& normal)
 
 using Four = float __attribute__((vector_size(16)));
 using Eight = float __attribute__((vector_size(32)));
+using Sixteen = float __attribute__((vector_size(64)));
 
 // Copy j of the ring is its cross-section turned by phi_j about the ring's axis, each of its
 // floats fixed + cos phi_j * along + sin phi_j * across, a vector of floats a step. The copy's
@@ -63,6 +64,9 @@ template <typename Lanes, std::size_t floats>
                                                    const std::array<std::array<float, floats>, 3>& terms,
                                                    const float* __restrict turns, std::uint32_t copies)
 {
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
     constexpr std::size_t w = sizeof(Lanes) / sizeof(float);
     static_assert(floats >= w);
     constexpr std::size_t steps = (floats + w - 1) / w;
@@ -72,6 +76,7 @@ template <typename Lanes, std::size_t floats>
     for (std::uint32_t j = 0; j < copies; ++j, out += floats)
     {
         const float c = turns[2 * j], s = turns[2 * j + 1];
+#pragma GCC unroll 16
         for (std::size_t q = 0; q < steps; ++q)
         {
             const std::size_t at = std::min(q * w, floats - w);
@@ -97,9 +102,34 @@ __attribute__((target("avx"))) void writeRingCopiesAvx(float* __restrict out,
     writeRingCopies<Eight, floats>(out, terms, turns, copies);
 }
 
+// Sixteen floats a step where the processor has AVX-512: a copy's three rows of terms then fit in
+// fifteen of its registers, loaded once for the whole ring rather than once a copy. AVX-512 has
+// fused multiply-adds, which would change the floats: contraction is off here (for clang in the
+// writer's body).
+#if !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("fp-contract=off")
+#endif
+template <std::size_t floats>
+__attribute__((target("avx512f"))) void writeRingCopiesAvx512(float* __restrict out,
+                                                             const std::array<std::array<float, floats>, 3>& terms,
+                                                             const float* __restrict turns, std::uint32_t copies)
+{
+    writeRingCopies<Sixteen, floats>(out, terms, turns, copies);
+}
+#if !defined(__clang__)
+#pragma GCC pop_options
+#endif
+
 bool hasAvx()
 {
     static const bool available = __builtin_cpu_supports("avx");
+    return available;
+}
+
+bool hasAvx512()
+{
+    static const bool available = __builtin_cpu_supports("avx512f");
     return available;
 }
 #endif
@@ -258,6 +288,11 @@ float* GizmoLight::writeRing(float* __restrict out) const
 {
     const float* turns = m_ringTurns.data();
 #if defined(__x86_64__) || defined(__i386__)
+    if (hasAvx512())
+    {
+        writeRingCopiesAvx512<RingCopyFloats>(out, m_ringTerms, turns, m_ringCopies);
+        return out + std::size_t(m_ringCopies) * RingCopyFloats;
+    }
     if (hasAvx())
     {
         writeRingCopiesAvx<RingCopyFloats>(out, m_ringTerms, turns, m_ringCopies);
