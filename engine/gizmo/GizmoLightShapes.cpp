@@ -9,17 +9,22 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace ZEPH
 {
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::size_t kTubeSides = 12;
-constexpr std::size_t kVerticesPerTube = 2 * kTubeSides;
+constexpr std::size_t kTubeFloats = 6 * GizmoLight::TubeVertexCount;
+// A side's vertices, as its corners near i (0), far i (1), near i+1 (2) and far i+1 (3).
+constexpr std::size_t kSideCorners[6] = {0, 1, 3, 0, 3, 2};
 constexpr std::size_t kCubeCorners = 8;
 constexpr std::uint32_t kSpotTubes = 9;
 constexpr std::uint32_t kAreaTubes = 13;
-using TubeCorner = std::array<float, 6>;
 constexpr std::uint32_t kSpotWritten = kSpotTubes * GizmoLight::TubeVertexCount + 2 * GizmoLight::CubeVertexCount;
 
 // cos and sin of theta_i = 30 degrees * i, i = 0 .. 12 (the last repeats the first).
@@ -132,6 +137,60 @@ bool hasAvx512()
     static const bool available = __builtin_cpu_supports("avx512f");
     return available;
 }
+
+// The floats of a tube's triangles sixteen at a time, a side's 36 repeating every nine steps:
+// each lane's end component (of a.x a.y a.z b.x b.y b.z) and the lanes that are positions.
+struct TubeStep
+{
+    alignas(64) std::int32_t end[16];
+    std::uint16_t positions;
+};
+constexpr std::size_t kTubeSteps = kTubeFloats / 16;
+constexpr std::size_t kSideSteps = 9;
+static_assert(kTubeSteps * 16 == kTubeFloats && kSideSteps * 16 % 36 == 0 && kTubeSteps % kSideSteps == 0);
+
+constexpr std::array<TubeStep, kSideSteps> tubeSteps()
+{
+    std::array<TubeStep, kSideSteps> steps{};
+    for (std::size_t q = 0; q < kSideSteps; ++q)
+    {
+        for (std::size_t lane = 0; lane < 16; ++lane)
+        {
+            const std::size_t k = (16 * q + lane) % 36, corner = kSideCorners[k / 6], component = k % 6;
+            // A normal's lane takes any end: it keeps the circle's float.
+            steps[q].end[lane] = static_cast<std::int32_t>(component < 3 ? 3 * (corner & 1) + component : 0);
+            if (component < 3)
+                steps[q].positions = static_cast<std::uint16_t>(steps[q].positions | (1u << lane));
+        }
+    }
+    return steps;
+}
+
+// A tube's triangles from its circle's floats as laid out in them (a unit offset in a
+// position's lanes, the normal in a normal's): end + offset * r, the same floats as the corners'
+// a + offset * r.
+__attribute__((target("avx512f"))) float* writeTubeAvx512(float* __restrict out, const float* __restrict lanes,
+                                                         const Vector3& a, const Vector3& b, float r)
+{
+    static constexpr std::array<TubeStep, kSideSteps> steps = tubeSteps();
+    const float ends[6] = {a.x, a.y, a.z, b.x, b.y, b.z};
+    const __m512 endVector = _mm512_maskz_loadu_ps(0x3f, ends);
+    const __m512 radius = _mm512_set1_ps(r);
+    __m512 end[kSideSteps];
+    for (std::size_t p = 0; p < kSideSteps; ++p)
+        end[p] = _mm512_permutex2var_ps(endVector, _mm512_load_si512(steps[p].end), endVector);
+    for (std::size_t round = 0; round < kTubeSteps / kSideSteps; ++round)
+    {
+#pragma GCC unroll 9
+        for (std::size_t p = 0; p < kSideSteps; ++p, out += 16, lanes += 16)
+        {
+            const __m512 circle = _mm512_load_ps(lanes);
+            _mm512_storeu_ps(out,
+                             _mm512_mask_add_ps(circle, steps[p].positions, _mm512_mul_ps(circle, radius), end[p]));
+        }
+    }
+    return out;
+}
 #endif
 
 // A quad (q0, q1, q2, q3) as the triangles (q0, q1, q2) and (q0, q2, q3).
@@ -172,9 +231,18 @@ struct GizmoLight::TubeCircle
             unit[i] = e1 * turn.cos[i] + e2 * turn.sin[i];
             normal[i] = n1 * turn.cos[i] + n2 * turn.sin[i];
         }
+        for (std::size_t k = 0; k < kTubeFloats; ++k)
+        {
+            const std::size_t vertex = k / 6, component = k % 6;
+            const std::size_t point = (vertex / 6 + kSideCorners[vertex % 6] / 2) % kTubeSides;
+            lanes[k] = component < 3 ? unit[point].ptr()[component] : normal[point].ptr()[component - 3];
+        }
     }
     std::array<Vector3, kTubeSides> unit;
     std::array<Vector3, kTubeSides> normal;
+    // The tube's triangles laid out as they are written, a unit offset in each position and the
+    // normal in each normal.
+    alignas(64) std::array<float, kTubeFloats> lanes;
 };
 
 const GizmoLight::TubeCircle& GizmoLight::axisCircle(std::size_t first, std::size_t second)
@@ -187,15 +255,7 @@ const GizmoLight::TubeCircle& GizmoLight::axisCircle(std::size_t first, std::siz
 
 void GizmoLight::buildTube(std::size_t t, const Vector3& a, const Vector3& b, float r, const TubeCircle& circle)
 {
-    TubeCorner* corner = &m_tubeCorners[kVerticesPerTube * t];
-    for (std::size_t i = 0; i < kTubeSides; ++i, corner += 2)
-    {
-        const Vector3 offset = circle.unit[i] * r;
-        const Vector3& normal = circle.normal[i];
-        const Vector3 near = a + offset, far = b + offset;
-        corner[0] = {near.x, near.y, near.z, normal.x, normal.y, normal.z};
-        corner[1] = {far.x, far.y, far.z, normal.x, normal.y, normal.z};
-    }
+    m_tubes[t] = {a, b, r, &circle};
 }
 
 void GizmoLight::buildCube(std::size_t cube, const Vector3& centre)
@@ -247,23 +307,30 @@ void GizmoLight::buildRing(float rc, float r, std::int32_t segments, bool aboutY
 
 float* GizmoLight::writeTubes(float* __restrict out, std::size_t tubes) const
 {
-    // Side i is the quad (near i, far i, far i+1, near i+1) as two triangles, the last side
-    // closing onto the first; each vertex one 24-byte copy.
-    constexpr std::size_t bytes = sizeof(TubeCorner);
-    static_assert(bytes == 6 * sizeof(float));
     for (std::size_t t = 0; t < tubes; ++t)
     {
-        const TubeCorner* __restrict corner = &m_tubeCorners[kVerticesPerTube * t];
-        for (std::size_t i = 0; i < kTubeSides; ++i, out += 36)
+        const Tube& tube = m_tubes[t];
+#if defined(__x86_64__) || defined(__i386__)
+        if (hasAvx512())
         {
-            const std::size_t next = i + 1 < kTubeSides ? 2 * i + 2 : 0;
-            std::memcpy(out, &corner[2 * i], bytes);
-            std::memcpy(out + 6, &corner[2 * i + 1], bytes);
-            std::memcpy(out + 12, &corner[next + 1], bytes);
-            std::memcpy(out + 18, &corner[2 * i], bytes);
-            std::memcpy(out + 24, &corner[next + 1], bytes);
-            std::memcpy(out + 30, &corner[next], bytes);
+            out = writeTubeAvx512(out, tube.circle->lanes.data(), tube.from, tube.to, tube.radius);
+            continue;
         }
+#endif
+        // The near and far corner of each side, then the first side's again; side i is the quad
+        // (near i, far i, far i+1, near i+1) as two triangles, each vertex one 24-byte copy.
+        float corners[6 * (2 * kTubeSides + 2)];
+        float* corner = corners;
+        for (std::size_t i = 0; i < kTubeSides; ++i)
+        {
+            const Vector3 offset = tube.circle->unit[i] * tube.radius;
+            corner = put(corner, tube.from + offset, tube.circle->normal[i]);
+            corner = put(corner, tube.to + offset, tube.circle->normal[i]);
+        }
+        std::memcpy(corner, corners, 12 * sizeof(float));
+        for (std::size_t i = 0; i < kTubeSides; ++i)
+            for (std::size_t v = 0; v < 6; ++v, out += 6)
+                std::memcpy(out, corners + 6 * (2 * i + kSideCorners[v]), 6 * sizeof(float));
     }
     return out;
 }
