@@ -173,10 +173,12 @@ __attribute__((target("avx512f"))) float* writeTubeAvx512(float* __restrict out,
                                                          const Vector3& a, const Vector3& b, float r)
 {
     static constexpr std::array<TubeStep, kSideSteps> steps = tubeSteps();
-    const float ends[6] = {a.x, a.y, a.z, b.x, b.y, b.z};
-    const __m512 endVector = _mm512_maskz_loadu_ps(0x3f, ends);
+    // Built in registers: a vector load of the six floats just stored would wait for the stores.
+    const __m512 endVector = _mm512_set_ps(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, b.z, b.y, b.x,
+                                           a.z, a.y, a.x);
     const __m512 radius = _mm512_set1_ps(r);
     __m512 end[kSideSteps];
+#pragma GCC unroll 9
     for (std::size_t p = 0; p < kSideSteps; ++p)
         end[p] = _mm512_permutex2var_ps(endVector, _mm512_load_si512(steps[p].end), endVector);
     for (std::size_t round = 0; round < kTubeSteps / kSideSteps; ++round)
