@@ -309,16 +309,18 @@ void GizmoLight::buildRing(float rc, float r, std::int32_t segments, bool aboutY
 
 float* GizmoLight::writeTubes(float* __restrict out, std::size_t tubes) const
 {
+#if defined(__x86_64__) || defined(__i386__)
+    if (hasAvx512())
+    {
+        for (std::size_t t = 0; t < tubes; ++t)
+            out = writeTubeAvx512(out, m_tubes[t].circle->lanes.data(), m_tubes[t].from, m_tubes[t].to,
+                                  m_tubes[t].radius);
+        return out;
+    }
+#endif
     for (std::size_t t = 0; t < tubes; ++t)
     {
         const Tube& tube = m_tubes[t];
-#if defined(__x86_64__) || defined(__i386__)
-        if (hasAvx512())
-        {
-            out = writeTubeAvx512(out, tube.circle->lanes.data(), tube.from, tube.to, tube.radius);
-            continue;
-        }
-#endif
         // The near and far corner of each side, then the first side's again; side i is the quad
         // (near i, far i, far i+1, near i+1) as two triangles, each vertex one 24-byte copy.
         float corners[6 * (2 * kTubeSides + 2)];
