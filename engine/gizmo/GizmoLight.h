@@ -149,7 +149,7 @@ private:
     // The circle cos e_first + sin e_second of two unit axes (0 X, 1 Y, 2 Z; first < second), its
     // normals 0: made once.
     static const TubeCircle& axisCircle(std::size_t first, std::size_t second);
-    // Tube t from a to b: its circle offset r times the unit circle.
+    // Tube t from a to b: its circle offset r times the unit circle; the filler writes it.
     void buildTube(std::size_t t, const Vector3& a, const Vector3& b, float r, const TubeCircle& circle);
     void buildCube(std::size_t cube, const Vector3& centre);
     // A ring of radius rc and tube radius r: about local Z for the point light, about local Y at
@@ -176,9 +176,15 @@ private:
     float m_fArrowHeadLength = 0.5f;
     std::array<Vector3, 13> m_arrowHeadVertices{};
     std::array<Vector3, 13> m_arrowHeadNormals{};
-    // Each tube's corners as whole vertices (position, normal), the near and far end of each
-    // side in turn: the filler copies them into its triangles.
-    std::array<std::array<float, 6>, 312> m_tubeCorners{};
+    // Each tube of the frame: its ends, radius and circle.
+    struct Tube
+    {
+        Vector3 from;
+        Vector3 to;
+        float radius;
+        const TubeCircle* circle;
+    };
+    std::array<Tube, 13> m_tubes{};
     // The ring of the frame, written straight into the drawable (one pass over its vertices):
     // the floats of its cross-section's vertices as fixed, cos and sin terms of each copy's turn,
     // and its copies (0: no ring). Emptied after each drawable.

@@ -9,17 +9,22 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace ZEPH
 {
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::size_t kTubeSides = 12;
-constexpr std::size_t kVerticesPerTube = 2 * kTubeSides;
+constexpr std::size_t kTubeFloats = 6 * GizmoLight::TubeVertexCount;
+// A side's vertices, as its corners near i (0), far i (1), near i+1 (2) and far i+1 (3).
+constexpr std::size_t kSideCorners[6] = {0, 1, 3, 0, 3, 2};
 constexpr std::size_t kCubeCorners = 8;
 constexpr std::uint32_t kSpotTubes = 9;
 constexpr std::uint32_t kAreaTubes = 13;
-using TubeCorner = std::array<float, 6>;
 constexpr std::uint32_t kSpotWritten = kSpotTubes * GizmoLight::TubeVertexCount + 2 * GizmoLight::CubeVertexCount;
 
 // cos and sin of theta_i = 30 degrees * i, i = 0 .. 12 (the last repeats the first).
@@ -52,6 +57,7 @@ float* put(float* out, const Vector3& position, const Vector3& normal)
 
 using Four = float __attribute__((vector_size(16)));
 using Eight = float __attribute__((vector_size(32)));
+using Sixteen = float __attribute__((vector_size(64)));
 
 // Copy j of the ring is its cross-section turned by phi_j about the ring's axis, each of its
 // floats fixed + cos phi_j * along + sin phi_j * across, a vector of floats a step. The copy's
@@ -63,6 +69,9 @@ template <typename Lanes, std::size_t floats>
                                                    const std::array<std::array<float, floats>, 3>& terms,
                                                    const float* __restrict turns, std::uint32_t copies)
 {
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
     constexpr std::size_t w = sizeof(Lanes) / sizeof(float);
     static_assert(floats >= w);
     constexpr std::size_t steps = (floats + w - 1) / w;
@@ -72,6 +81,7 @@ template <typename Lanes, std::size_t floats>
     for (std::uint32_t j = 0; j < copies; ++j, out += floats)
     {
         const float c = turns[2 * j], s = turns[2 * j + 1];
+#pragma GCC unroll 16
         for (std::size_t q = 0; q < steps; ++q)
         {
             const std::size_t at = std::min(q * w, floats - w);
@@ -97,10 +107,91 @@ __attribute__((target("avx"))) void writeRingCopiesAvx(float* __restrict out,
     writeRingCopies<Eight, floats>(out, terms, turns, copies);
 }
 
+// Sixteen floats a step where the processor has AVX-512: a copy's three rows of terms then fit in
+// fifteen of its registers, loaded once for the whole ring rather than once a copy. AVX-512 has
+// fused multiply-adds, which would change the floats: contraction is off here (for clang in the
+// writer's body).
+#if !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("fp-contract=off")
+#endif
+template <std::size_t floats>
+__attribute__((target("avx512f"))) void writeRingCopiesAvx512(float* __restrict out,
+                                                             const std::array<std::array<float, floats>, 3>& terms,
+                                                             const float* __restrict turns, std::uint32_t copies)
+{
+    writeRingCopies<Sixteen, floats>(out, terms, turns, copies);
+}
+#if !defined(__clang__)
+#pragma GCC pop_options
+#endif
+
 bool hasAvx()
 {
     static const bool available = __builtin_cpu_supports("avx");
     return available;
+}
+
+bool hasAvx512()
+{
+    static const bool available = __builtin_cpu_supports("avx512f");
+    return available;
+}
+
+// The floats of a tube's triangles sixteen at a time, a side's 36 repeating every nine steps:
+// each lane's end component (of a.x a.y a.z b.x b.y b.z) and the lanes that are positions.
+struct TubeStep
+{
+    alignas(64) std::int32_t end[16];
+    std::uint16_t positions;
+};
+constexpr std::size_t kTubeSteps = kTubeFloats / 16;
+constexpr std::size_t kSideSteps = 9;
+static_assert(kTubeSteps * 16 == kTubeFloats && kSideSteps * 16 % 36 == 0 && kTubeSteps % kSideSteps == 0);
+
+constexpr std::array<TubeStep, kSideSteps> tubeSteps()
+{
+    std::array<TubeStep, kSideSteps> steps{};
+    for (std::size_t q = 0; q < kSideSteps; ++q)
+    {
+        for (std::size_t lane = 0; lane < 16; ++lane)
+        {
+            const std::size_t k = (16 * q + lane) % 36, corner = kSideCorners[k / 6], component = k % 6;
+            // A normal's lane takes any end: it keeps the circle's float.
+            steps[q].end[lane] = static_cast<std::int32_t>(component < 3 ? 3 * (corner & 1) + component : 0);
+            if (component < 3)
+                steps[q].positions = static_cast<std::uint16_t>(steps[q].positions | (1u << lane));
+        }
+    }
+    return steps;
+}
+
+// A tube's triangles from its circle's floats as laid out in them (a unit offset in a
+// position's lanes, the normal in a normal's): end + offset * r, the same floats as the corners'
+// a + offset * r.
+__attribute__((target("avx512f"))) float* writeTubeAvx512(float* __restrict out, const float* __restrict lanes,
+                                                         const Vector3& a, const Vector3& b, float r)
+{
+    static constexpr std::array<TubeStep, kSideSteps> steps = tubeSteps();
+    // Built in registers: a vector load of the six floats just stored would wait for the stores.
+    const __m512 endVector = _mm512_set_ps(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, b.z, b.y, b.x,
+                                           a.z, a.y, a.x);
+    const __m512 radius = _mm512_set1_ps(r);
+    __m512 end[kSideSteps];
+#pragma GCC unroll 9
+    for (std::size_t p = 0; p < kSideSteps; ++p)
+        end[p] = _mm512_permutex2var_ps(endVector, _mm512_load_si512(steps[p].end), endVector);
+    for (std::size_t round = 0; round < kTubeSteps / kSideSteps; ++round)
+    {
+#pragma GCC unroll 9
+        for (std::size_t p = 0; p < kSideSteps; ++p, out += 16, lanes += 16)
+        {
+            const __m512 circle = _mm512_load_ps(lanes);
+            _mm512_storeu_ps(out,
+                             _mm512_mask_add_ps(circle, steps[p].positions, _mm512_mul_ps(circle, radius), end[p]));
+        }
+    }
+    return out;
 }
 #endif
 
@@ -142,9 +233,18 @@ struct GizmoLight::TubeCircle
             unit[i] = e1 * turn.cos[i] + e2 * turn.sin[i];
             normal[i] = n1 * turn.cos[i] + n2 * turn.sin[i];
         }
+        for (std::size_t k = 0; k < kTubeFloats; ++k)
+        {
+            const std::size_t vertex = k / 6, component = k % 6;
+            const std::size_t point = (vertex / 6 + kSideCorners[vertex % 6] / 2) % kTubeSides;
+            lanes[k] = component < 3 ? unit[point].ptr()[component] : normal[point].ptr()[component - 3];
+        }
     }
     std::array<Vector3, kTubeSides> unit;
     std::array<Vector3, kTubeSides> normal;
+    // The tube's triangles laid out as they are written, a unit offset in each position and the
+    // normal in each normal.
+    alignas(64) std::array<float, kTubeFloats> lanes;
 };
 
 const GizmoLight::TubeCircle& GizmoLight::axisCircle(std::size_t first, std::size_t second)
@@ -157,15 +257,7 @@ const GizmoLight::TubeCircle& GizmoLight::axisCircle(std::size_t first, std::siz
 
 void GizmoLight::buildTube(std::size_t t, const Vector3& a, const Vector3& b, float r, const TubeCircle& circle)
 {
-    TubeCorner* corner = &m_tubeCorners[kVerticesPerTube * t];
-    for (std::size_t i = 0; i < kTubeSides; ++i, corner += 2)
-    {
-        const Vector3 offset = circle.unit[i] * r;
-        const Vector3& normal = circle.normal[i];
-        const Vector3 near = a + offset, far = b + offset;
-        corner[0] = {near.x, near.y, near.z, normal.x, normal.y, normal.z};
-        corner[1] = {far.x, far.y, far.z, normal.x, normal.y, normal.z};
-    }
+    m_tubes[t] = {a, b, r, &circle};
 }
 
 void GizmoLight::buildCube(std::size_t cube, const Vector3& centre)
@@ -217,23 +309,32 @@ void GizmoLight::buildRing(float rc, float r, std::int32_t segments, bool aboutY
 
 float* GizmoLight::writeTubes(float* __restrict out, std::size_t tubes) const
 {
-    // Side i is the quad (near i, far i, far i+1, near i+1) as two triangles, the last side
-    // closing onto the first; each vertex one 24-byte copy.
-    constexpr std::size_t bytes = sizeof(TubeCorner);
-    static_assert(bytes == 6 * sizeof(float));
+#if defined(__x86_64__) || defined(__i386__)
+    if (hasAvx512())
+    {
+        for (std::size_t t = 0; t < tubes; ++t)
+            out = writeTubeAvx512(out, m_tubes[t].circle->lanes.data(), m_tubes[t].from, m_tubes[t].to,
+                                  m_tubes[t].radius);
+        return out;
+    }
+#endif
     for (std::size_t t = 0; t < tubes; ++t)
     {
-        const TubeCorner* __restrict corner = &m_tubeCorners[kVerticesPerTube * t];
-        for (std::size_t i = 0; i < kTubeSides; ++i, out += 36)
+        const Tube& tube = m_tubes[t];
+        // The near and far corner of each side, then the first side's again; side i is the quad
+        // (near i, far i, far i+1, near i+1) as two triangles, each vertex one 24-byte copy.
+        float corners[6 * (2 * kTubeSides + 2)];
+        float* corner = corners;
+        for (std::size_t i = 0; i < kTubeSides; ++i)
         {
-            const std::size_t next = i + 1 < kTubeSides ? 2 * i + 2 : 0;
-            std::memcpy(out, &corner[2 * i], bytes);
-            std::memcpy(out + 6, &corner[2 * i + 1], bytes);
-            std::memcpy(out + 12, &corner[next + 1], bytes);
-            std::memcpy(out + 18, &corner[2 * i], bytes);
-            std::memcpy(out + 24, &corner[next + 1], bytes);
-            std::memcpy(out + 30, &corner[next], bytes);
+            const Vector3 offset = tube.circle->unit[i] * tube.radius;
+            corner = put(corner, tube.from + offset, tube.circle->normal[i]);
+            corner = put(corner, tube.to + offset, tube.circle->normal[i]);
         }
+        std::memcpy(corner, corners, 12 * sizeof(float));
+        for (std::size_t i = 0; i < kTubeSides; ++i)
+            for (std::size_t v = 0; v < 6; ++v, out += 6)
+                std::memcpy(out, corners + 6 * (2 * i + kSideCorners[v]), 6 * sizeof(float));
     }
     return out;
 }
@@ -258,6 +359,11 @@ float* GizmoLight::writeRing(float* __restrict out) const
 {
     const float* turns = m_ringTurns.data();
 #if defined(__x86_64__) || defined(__i386__)
+    if (hasAvx512())
+    {
+        writeRingCopiesAvx512<RingCopyFloats>(out, m_ringTerms, turns, m_ringCopies);
+        return out + std::size_t(m_ringCopies) * RingCopyFloats;
+    }
     if (hasAvx())
     {
         writeRingCopiesAvx<RingCopyFloats>(out, m_ringTerms, turns, m_ringCopies);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -435,6 +436,93 @@ TEST_F(GizmoLightTest, EachShapeIsTheModelsPositionsNormalsAndIndices)
         }
         EXPECT_EQ(sink.indexed, model.indexed);
         EXPECT_EQ(sink.indices, model.indices);
+    }
+}
+
+// The spot cone's ring and tubes, float by float, from their formulas: copy j of the ring is
+// fixed + cos phi_j * along + sin phi_j * across of each cross-section float, and a tube's corner is
+// its end + its circle's unit offset * r. The writers' vector forms must give these very floats.
+TEST_F(GizmoLightTest, ASpotConesRingAndTubesAreTheFloatsOfTheirFormulasBitForBit)
+{
+    constexpr double pi = 3.14159265358979323846;
+    struct Case
+    {
+        const char* what;
+        Vector3 at;
+        float range, angle;
+        std::int32_t segments;
+    };
+    // Two units from the camera: the largest ring; at the origin, ten away: fewer segments.
+    const Case cases[] = {{"near", {0.0f, 0.0f, 8.0f}, 3.0f, 90.0f, 90}, {"far", Vector3::ZERO, 2.5f, 70.0f, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GizmoLightState& light = m_lights.add(kLightId, GizmoLight::Spot, c.range, c.angle);
+        light.position = c.at;
+        std::unique_ptr<GizmoLight> gizmo = gizmoFor(light);
+        ArraySink sink;
+        gizmo->buildShape(sink);
+        const std::int32_t n = gizmo->getRingSegments();
+        if (c.segments != 0)
+        {
+            EXPECT_EQ(n, c.segments);
+        }
+        const float range = c.range;
+        const float rc = range * std::tan(c.angle * 0.5f * static_cast<float>(pi / 180.0));
+        const float r = 0.5f * GizmoTransformBase::pixelsToWorld(c.at, 2.0f);
+        ASSERT_GT(r, 0.0f);
+        float sideCos[13], sideSin[13];
+        for (int i = 0; i < 13; ++i)
+        {
+            sideCos[i] = static_cast<float>(std::cos(pi / 6.0 * double(i)));
+            sideSin[i] = static_cast<float>(std::sin(pi / 6.0 * double(i)));
+        }
+
+        std::vector<float> expected;
+        for (std::int32_t j = 0; j <= n; ++j)
+        {
+            const double phi = 2.0 * pi * double(j) / double(n);
+            const auto cj = static_cast<float>(std::cos(phi)), sj = static_cast<float>(std::sin(phi));
+            for (int i = 0; i < 13; ++i)
+            {
+                const float x = r * sideSin[i] + rc, z = r * sideCos[i], nx = sideSin[i], nz = sideCos[i];
+                const float fixed[6] = {0.0f, z - range, 0.0f, 0.0f, nz, 0.0f};
+                const float along[6] = {x, 0.0f, 0.0f, nx, 0.0f, 0.0f};
+                const float across[6] = {0.0f, 0.0f, x, 0.0f, 0.0f, nx};
+                for (int k = 0; k < 6; ++k)
+                    expected.push_back(fixed[k] + cj * along[k] + sj * across[k]);
+            }
+        }
+        const auto tube = [&](const Vector3& from, const Vector3& to, const Vector3& e1, const Vector3& e2) {
+            // A side's vertices: near i, far i, far i+1, near i, far i+1, near i+1.
+            const int point[6] = {0, 0, 1, 0, 1, 1};
+            const bool far[6] = {false, true, true, false, true, false};
+            for (int i = 0; i < 12; ++i)
+            {
+                for (int v = 0; v < 6; ++v)
+                {
+                    const int p = (i + point[v]) % 12;
+                    const Vector3 unit = e1 * sideCos[p] + e2 * sideSin[p];
+                    const Vector3 normal = Vector3::ZERO * sideCos[p] + Vector3::ZERO * sideSin[p];
+                    const Vector3 corner = (far[v] ? to : from) + unit * r;
+                    expected.insert(expected.end(), {corner.x, corner.y, corner.z, normal.x, normal.y, normal.z});
+                }
+            }
+        };
+        for (int k = 0; k < 8; ++k)
+        {
+            const double alpha = pi / 4.0 * double(k);
+            const Vector3 rim(rc * static_cast<float>(std::sin(alpha)), -range, rc * static_cast<float>(std::cos(alpha)));
+            tube(Vector3::ZERO, rim, Vector3::UNIT_X, Vector3::UNIT_Y);
+        }
+        tube(Vector3::ZERO, {0.0f, -range, 0.0f}, Vector3::UNIT_X, Vector3::UNIT_Z);
+
+        ASSERT_EQ(sink.vertexCount(), 13u * std::uint32_t(n + 1) + 9 * 72 + 2 * 36);
+        for (std::size_t k = 0; k < expected.size(); ++k)
+        {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(sink.floats[k]), std::bit_cast<std::uint32_t>(expected[k]))
+                << "vertex " << k / 6 << " float " << k % 6 << ": " << sink.floats[k] << " for " << expected[k];
+        }
     }
 }
 
