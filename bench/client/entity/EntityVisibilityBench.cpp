@@ -1,4 +1,4 @@
-// The client entity's visibility test of a frame against the bare distance test.
+// The client entity's visibility test of a frame against the distance test a caller would write.
 //
 // BM_EntityVisibility: isVisible of 5,000 client entities spread over 200 units around the main
 // camera, a third of them players, in a map whose settings limit both kinds, against the squared
