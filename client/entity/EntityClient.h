@@ -445,11 +445,7 @@ public:
     // Players are ranked for their render mode.
     bool isPlayer() const
     {
-        // The flag first: the rank asks every entity, and a flagged one needs no virtual call.
-        if (m_bPlayerFlag)
-            return true;
-        const std::int32_t kind = getTypeCode();
-        return kind == LocalPlayerKind || kind == OtherPlayerKind;
+        return m_bPlayerFlag || m_bPlayerKind;
     }
     // The "isPlayer" property.
     void setPlayerFlag(bool player) { m_bPlayerFlag = player; }
@@ -734,8 +730,9 @@ private:
     bool m_bPlayerFlag = false;
 
 protected:
-    // Whether getTypeCode names a player kind, set by the classes whose code does: the visibility
-    // test reads it on this line, where the virtual call would read the object's first one too.
+    // Whether getTypeCode names a player kind (LocalPlayerKind, OtherPlayerKind), set by the
+    // constructors of the classes whose code does: the rank and the visibility test read it on
+    // this line, where the virtual call would read the object's first one too.
     bool m_bPlayerKind = false;
 };
 
