@@ -445,11 +445,7 @@ public:
     // Players are ranked for their render mode.
     bool isPlayer() const
     {
-        // The flag first: the rank asks every entity, and a flagged one needs no virtual call.
-        if (m_bPlayerFlag)
-            return true;
-        const std::int32_t kind = getTypeCode();
-        return kind == LocalPlayerKind || kind == OtherPlayerKind;
+        return m_bPlayerFlag || m_bPlayerKind;
     }
     // The "isPlayer" property.
     void setPlayerFlag(bool player) { m_bPlayerFlag = player; }
@@ -465,13 +461,11 @@ public:
     // lines across many entities: the child map's count, the numbers, the upper and base
     // actions, the passenger map's count and the always action's length lie within 184 bytes
     // (a map's count is at its end, a string's text at its start), and what only the grounded
-    // choice reads follows them. The class keeps the ordinary alignment: aligned to lines, the
+    // choice reads follows them; the death tick it asks for lies with the visibility test's
+    // fields at the class's end. The class keeps the ordinary alignment: aligned to lines, the
     // allocator's padding gives entities a stride that maps a field of thousands of them onto
     // too few cache sets.
-    // The world tick the entity died at; AliveTick while alive, for a death at tick 0 is one.
-    static constexpr std::int32_t AliveTick = -1;
     std::map<ZEPH::String, ChildActor> m_childActors;
-    std::int32_t m_deadTick = AliveTick;
     std::int32_t m_upperActionEndTick = 0;
     std::int32_t m_upperActionElapsedMs = 0;
     float m_moveStartTick = 0.0f;
@@ -526,7 +520,6 @@ public:
     float m_headYaw = 0.0f;
     float m_bodyYaw = 0.0f;
     float m_prevBodyYaw = 0.0f;
-    bool m_invisible = false;
     bool m_headMessageDone = true;
     std::int64_t m_headMessageDurationMs = 5000;
     float m_headMessageScale = 0.5f;
@@ -619,11 +612,17 @@ public:
     // (m_nameText, m_nameFont) are pending.
     float m_nameOffset = 0.0f;
     // The render-mode rank reads and writes these for every entity of the map, then sets the
-    // mode of the ranked ones again: declared last, beside the player flag (the class's last
-    // field), they share one cache line of the entity. The 16-byte alignment keeps the three in
-    // one block, which no line boundary splits; the allocator aligns entities so already.
+    // mode of the ranked ones again: declared last, beside the player and player-kind flags (the
+    // class's last fields), they share one cache line of the entity. The visibility test of
+    // every entity reads that line too, so the death tick and the invisible flag it asks for
+    // join them. The 16-byte alignment keeps the block whole, which no line boundary splits;
+    // the allocator aligns entities so already.
     alignas(16) float renderDistanceSq = 0.0f;
     std::int32_t m_renderMode = 0;
+    // The world tick the entity died at; AliveTick while alive, for a death at tick 0 is one.
+    static constexpr std::int32_t AliveTick = -1;
+    std::int32_t m_deadTick = AliveTick;
+    bool m_invisible = false;
 
 protected:
     // Adds the entity's renderable to the client scene, updates or removes it.
@@ -729,6 +728,12 @@ private:
 
     // Last, beside the rank's fields above.
     bool m_bPlayerFlag = false;
+
+protected:
+    // Whether getTypeCode names a player kind (LocalPlayerKind, OtherPlayerKind), set by the
+    // constructors of the classes whose code does: the rank and the visibility test read it on
+    // this line, where the virtual call would read the object's first one too.
+    bool m_bPlayerKind = false;
 };
 
 // The local player: reports leaving and touching the ground, jumps and death to the scripts'

@@ -44,6 +44,7 @@ ZEPH::Vector3 turned(const ZEPH::Vector3& v, float pitch, float yaw)
 EntityClientMainPlayer::EntityClientMainPlayer(std::shared_ptr<EntityConfig> config, World* world, std::int32_t objID)
     : EntityClient(std::move(config), world, objID, ZEPH::String(), true), m_random(std::make_unique<Random>())
 {
+    m_bPlayerKind = true;
     isMoving = false;
 }
 

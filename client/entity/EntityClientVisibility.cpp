@@ -21,26 +21,28 @@ float limitSq(const MapInstance& map, MapInstance::ViewDistanceKind kind)
 }
 }
 
-// Asked for every entity each frame; most of them are out of range, so the distance comes first
-// and what lives elsewhere in the object is read only for those in range.
-bool EntityClient::isVisible() const { return isWithinViewRange() && !m_invisible; }
+// Asked for every entity each frame. Around the camera an entity is about as likely in range as
+// not, so the tests are one AND rather than a branch apiece that mispredicts on every other
+// entity; only the map, which every entity of a frame shares, is branched on.
+bool EntityClient::isVisible() const { return isWithinViewRange() & !m_invisible; }
 
 bool EntityClient::isWithinViewRange() const
 {
     const ZEPH::Vector3& position = getPosition();
-    if (position.x == UnsetComponent || position.y == UnsetComponent || position.z == UnsetComponent)
+    const MapInstance* map = getMap();
+    if (map == nullptr || isRemoved())
         return false;
+    const bool placed =
+        (position.x != UnsetComponent) & (position.y != UnsetComponent) & (position.z != UnsetComponent);
     const float distanceSq = position.squaredDistance(EntityClientHost::current().cameraPosition());
     const float viewDistance = static_cast<float>(Object::getViewDistance());
-    const MapInstance* map = getMap();
-    if (distanceSq > viewDistance * viewDistance || map == nullptr || isRemoved())
-        return false;
-    const std::int32_t kind = getTypeCode();
-    const bool player = (kind == LocalPlayerKind) | (kind == OtherPlayerKind) | m_bPlayerFlag | Entity::isPlayer;
-    const float mapLimitSq = limitSq(*map, player ? MapInstance::PlayerView : MapInstance::MonsterView);
+    const bool player = m_bPlayerKind | m_bPlayerFlag | Entity::isPlayer;
+    const float playerLimitSq = limitSq(*map, MapInstance::PlayerView);
+    const float monsterLimitSq = limitSq(*map, MapInstance::MonsterView);
+    const float mapLimitSq = player ? playerLimitSq : monsterLimitSq;
     const bool shownAfterDeath = !isDead() || static_cast<std::int64_t>(getTickCount()) <=
                                                   static_cast<std::int64_t>(m_deadTick) +
                                                       static_cast<std::int64_t>(prop.deathHideTime);
-    return (distanceSq <= mapLimitSq) & shownAfterDeath;
+    return placed & (distanceSq <= viewDistance * viewDistance) & (distanceSq <= mapLimitSq) & shownAfterDeath;
 }
 }

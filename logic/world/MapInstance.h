@@ -240,7 +240,22 @@ public:
         EffectView = 2,
         SceneView = 3,
     };
-    float getViewDistance(ViewDistanceKind kind) const;
+    // Inline: the visibility test of every client entity reads two of them each frame.
+    float getViewDistance(ViewDistanceKind kind) const
+    {
+        switch (kind)
+        {
+        case PlayerView:
+            return m_fPlayerViewDistance;
+        case MonsterView:
+            return m_fMonsterViewDistance;
+        case EffectView:
+            return m_fEffectViewDistance;
+        case SceneView:
+            return m_fSceneViewDistance;
+        }
+        return 0.0f;
+    }
     bool isViewDistanceSet(ViewDistanceKind kind) const { return m_viewDistanceSet[kind]; }
     // The distances of the settings table's "mapViewDisCfg" at index ("player", "monster",
     // "effect", "scene"); each one given is set.

@@ -25,22 +25,6 @@ ZEPH::Terrain* MapInstance::createGridScene(const ZEPH::String&, const ZEPH::Str
     return nullptr;
 }
 
-float MapInstance::getViewDistance(ViewDistanceKind kind) const
-{
-    switch (kind)
-    {
-    case PlayerView:
-        return m_fPlayerViewDistance;
-    case MonsterView:
-        return m_fMonsterViewDistance;
-    case EffectView:
-        return m_fEffectViewDistance;
-    case SceneView:
-        return m_fSceneViewDistance;
-    }
-    return 0.0f;
-}
-
 void MapInstance::readViewDistanceConfig(lua_State* L, int index)
 {
     const ConfigTableReader settings(L, index);

@@ -404,7 +404,6 @@ private:
     // The cold fields first: configuration, names, rotation and filter state.
     std::shared_ptr<ObjectConfig> m_config;
     MoveBase* m_pMoveNode = nullptr;
-    bool m_bRemoved = false;
     std::int32_t m_moveNodeMode = 0;
     std::int32_t ownerId = 0;
     // The collider's offset from the position while parked: floats near the parking point are too
@@ -434,7 +433,7 @@ private:
     TestTarget m_lastMoveTarget;
     TypedPropertyStore m_properties;
     // Brings the fields above to a whole number of cache lines (with the bases' 752 bytes).
-    std::array<std::byte, 16> m_coldFieldsPadding{};
+    std::array<std::byte, 24> m_coldFieldsPadding{};
     // The last three cache lines (the object starts on one, as the allocator's classes above
     // 1 KiB place it) hold all that a move, its box refresh and the late tick touch, so that
     // ticking thousands of objects reads three lines of each past the node's transform: first
@@ -450,6 +449,9 @@ private:
     bool m_bCellChanged = false;
     bool m_bAabbDirty = true;
     bool m_bInPhysicsWorld = false;
+    // Read with the map by a move and by every entity's visibility test each frame; it fills
+    // the byte the flags above leave before the map's id.
+    bool m_bRemoved = false;
     // The map's id, kept beside the map: a map's id never changes.
     std::int32_t m_mapId = 0;
     std::int32_t m_prevMapId = 0;

@@ -1,9 +1,10 @@
-// The client entity's visibility test of a frame against the bare distance test.
+// The client entity's visibility test of a frame against the distance test a caller would write.
 //
 // BM_EntityVisibility: isVisible of 5,000 client entities spread over 200 units around the main
 // camera, a third of them players, in a map whose settings limit both kinds, against the squared
 // distance to the camera tested against each entity's view distance (the larger of its own and
-// its configuration's), written here over the same entities.
+// its configuration's) and the map's limit for its kind, read once a frame, written here over
+// the same entities as a caller would with the same limits; the two must count the same.
 // "ratio" is ours over the distance test (target at most 2).
 
 #include "client/classes/InstanceClasses.h"
@@ -21,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -66,6 +68,7 @@ void BM_EntityVisibility(benchmark::State& state)
     }
 
     int shown = 0;
+    int shownByDistance = 0;
     ScriptBench::timePairedRuns(state, 1, "distanceTest", [&](bool ours) {
         int count = 0;
         if (ours)
@@ -74,15 +77,20 @@ void BM_EntityVisibility(benchmark::State& state)
         else
         {
             const ZEPH::Vector3 camera = host.cameraPosition();
+            const float playerLimit = map->getViewDistance(QUADRON::MapInstance::PlayerView);
+            const float monsterLimit = map->getViewDistance(QUADRON::MapInstance::MonsterView);
             for (const QUADRON::EntityClient* entity : entities)
             {
                 const float viewDistance = static_cast<float>(entity->QUADRON::Object::getViewDistance());
-                count += entity->getPosition().squaredDistance(camera) <= viewDistance * viewDistance ? 1 : 0;
+                const float limit = std::min(viewDistance, entity->isPlayer() ? playerLimit : monsterLimit);
+                count += entity->getPosition().squaredDistance(camera) <= limit * limit ? 1 : 0;
             }
         }
         benchmark::DoNotOptimize(count);
-        shown = ours ? count : shown;
+        (ours ? shown : shownByDistance) = count;
     });
+    if (shown != shownByDistance)
+        state.SkipWithError("ours and the distance test count different entities");
     state.counters["shown"] = shown;
     state.counters["frame_us"] = state.counters["ours_ns"] / 1e3;
 

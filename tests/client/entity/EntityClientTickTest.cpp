@@ -367,6 +367,72 @@ TEST_F(EntityClientTicks, VisibilityFollowsTheMapsLimitForPlayersAndOthersApartA
     }
 }
 
+TEST_F(EntityClientTicks, EachKindIsVisibleUpToItsLimitsInclusiveWhicheverWayItIsAPlayer)
+{
+    lua_State* L = world->getLuaState();
+    ASSERT_EQ(luaL_dostring(L, "return {mapViewDisCfg = {player = 30, monster = 10}}"), LUA_OK);
+    map->readViewDistanceConfig(L, -1);
+    lua_settop(L, 0);
+    // A second map limits neither kind: the player's limit is not given, the others' is 0.
+    PhysicsTest::BlockMap unlimited(2, world.get());
+    ASSERT_EQ(luaL_dostring(L, "return {mapViewDisCfg = {monster = 0}}"), LUA_OK);
+    unlimited.readViewDistanceConfig(L, -1);
+    lua_settop(L, 0);
+    enum Kind
+    {
+        Other,
+        Flagged,
+        LogicPlayer,
+        MainPlayer
+    };
+    struct Case
+    {
+        const char* name;
+        QUADRON::MapInstance* in;
+        Kind kind;
+        std::int32_t viewDistance;
+        float distance;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"another entity at its limit", map.get(), Other, 64, 10.0f, true},
+        {"another entity just past it", map.get(), Other, 64, 10.25f, false},
+        {"a flagged player at its limit", map.get(), Flagged, 64, 30.0f, true},
+        {"a flagged player just past it", map.get(), Flagged, 64, 30.25f, false},
+        {"a logic player between the limits", map.get(), LogicPlayer, 64, 20.0f, true},
+        {"a logic player just past its limit", map.get(), LogicPlayer, 64, 30.25f, false},
+        {"the main player between the limits", map.get(), MainPlayer, 64, 20.0f, true},
+        {"the main player just past its limit", map.get(), MainPlayer, 64, 30.25f, false},
+        {"a player at its own view distance", map.get(), Flagged, 20, 20.0f, true},
+        {"a player just past its own view distance", map.get(), Flagged, 20, 20.25f, false},
+        {"another entity unlimited by a zero limit", &unlimited, Other, 64, 64.0f, true},
+        {"another entity past its own view distance there", &unlimited, Other, 64, 64.25f, false},
+        {"a player unlimited by no limit", &unlimited, Flagged, 64, 64.0f, true},
+        {"the main player past its own view distance there", &unlimited, MainPlayer, 64, 64.25f, false},
+    };
+    host.camera = Vector3(0.0f, 0.0f, 0.0f);
+    std::vector<EntityClient*> joined;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto config = configOf("knight.actor");
+        config->viewDistance = c.viewDistance;
+        EntityClient* entity = c.kind == MainPlayer ? make<EntityClientMainPlayer>(config) : make(config);
+        entity->setPosition(Vector3(0.0f, 0.0f, c.distance));
+        c.in->joinObject(entity);
+        entity->setPlayerFlag(c.kind == Flagged);
+        entity->QUADRON::Entity::isPlayer = c.kind == LogicPlayer;
+        EXPECT_EQ(entity->isVisible(), c.visible);
+        if (c.in == &unlimited)
+            joined.push_back(entity);
+    }
+    for (EntityClient* entity : joined)
+    {
+        unlimited.leaveObject(entity);
+        entity->setMap(nullptr);
+    }
+}
+
 TEST_F(EntityClientTicks, ASeatedEntitysInputGoesToItsPartAndTheEntityStays)
 {
     QUADRON::RootStaticPart seat;
