@@ -51,7 +51,10 @@ struct EntityTickWorld
         // A game's main script registers the instance writer first: without it every entity
         // event raised a script error while pushing its entity.
         BindingsTest::registerInstanceWriter(world->getLuaState(), world.get());
-        luaL_dostring(world->getLuaState(), "function handle_tick() end function release_game() end");
+        // As a game's scripts define them: a client event without its function raised a script
+        // error on every entity's appearance change.
+        luaL_dostring(world->getLuaState(),
+                      "function handle_tick() end function release_game() end function client_event() end");
         auto config = std::make_shared<QUADRON::EntityConfig>();
         config->actorName = "walker.actor";
         for (int i = 0; i < Entities; ++i)
