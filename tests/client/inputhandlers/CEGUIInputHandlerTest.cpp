@@ -101,6 +101,26 @@ protected:
         return window;
     }
 
+    struct ScrollingButton
+    {
+        CEGUI::Window* view;
+        CEGUI::Window* button;
+    };
+    // A scrolling view (a touch target) at (50, 50) of that size, with a button of the name
+    // from (left, top) to (right, bottom) of the view.
+    ScrollingButton buttonInScrollingView(const char* name, float viewWidth, float viewHeight, float left, float top,
+                                          float right, float bottom)
+    {
+        CEGUI::WindowFactoryManager::getSingleton().addFalagardWindowMapping(
+            GUI::CeguiExt::TouchTargetType, "CEGUI/ScrollablePane", "TaharezLook/ScrollablePane", "Core/ScrollablePane");
+        CEGUI::Window* view = addWindow(GUI::CeguiExt::TouchTargetType, "View", 50, 50, viewWidth, viewHeight);
+        CEGUI::Window* button = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Button", name);
+        button->setArea(
+            CEGUI::URect(CEGUI::UDim(0, left), CEGUI::UDim(0, top), CEGUI::UDim(0, right), CEGUI::UDim(0, bottom)));
+        view->addChild(button);
+        return {view, button};
+    }
+
     std::shared_ptr<RestHandler> m_rest = std::make_shared<RestHandler>();
     QUADRON::InputSystem m_chain;
     ZEPH::TouchManager* m_pTouches = nullptr;
@@ -186,13 +206,8 @@ TEST_F(CEGUIInputHandlerTest, AScrollingAncestorIsMarkedDraggedOnlyByAMoveAndUnm
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    CEGUI::WindowFactoryManager::getSingleton().addFalagardWindowMapping(
-        GUI::CeguiExt::TouchTargetType, "CEGUI/ScrollablePane", "TaharezLook/ScrollablePane", "Core/ScrollablePane");
-    CEGUI::Window* view = addWindow(GUI::CeguiExt::TouchTargetType, "View", 50, 50, 600, 400);
+    const auto [view, ok] = buttonInScrollingView("Ok", 600, 400, 50, 50, 250, 110);
     ASSERT_EQ(view->getType(), GUI::CeguiExt::TouchTargetType);
-    CEGUI::Window* ok = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Button", "Ok");
-    ok->setArea(CEGUI::URect(CEGUI::UDim(0, 50), CEGUI::UDim(0, 50), CEGUI::UDim(0, 250), CEGUI::UDim(0, 110)));
-    view->addChild(ok);
     m_names[ok] = "Ok";
     ASSERT_TRUE(m_pManager->subscribeEvent(ok, "Clicked"));
     const CEGUI::Rectf area = ok->getUnclippedOuterRect().get();
@@ -269,12 +284,7 @@ TEST_F(CEGUIInputHandlerTest, AGestureInsideAScrollingViewIsHeardOnce)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    CEGUI::WindowFactoryManager::getSingleton().addFalagardWindowMapping(
-        GUI::CeguiExt::TouchTargetType, "CEGUI/ScrollablePane", "TaharezLook/ScrollablePane", "Core/ScrollablePane");
-    CEGUI::Window* view = addWindow(GUI::CeguiExt::TouchTargetType, "View", 50, 50, 800, 500);
-    CEGUI::Window* pad = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Button", "Pad");
-    pad->setArea(CEGUI::URect(CEGUI::UDim(0, 50), CEGUI::UDim(0, 50), CEGUI::UDim(0, 650), CEGUI::UDim(0, 350)));
-    view->addChild(pad);
+    CEGUI::Window* pad = buttonInScrollingView("Pad", 800, 500, 50, 50, 650, 350).button;
     // The view and the pad share one context, asked once for the view and once for the pad.
     std::vector<std::string> gestures;
     for (const char* name : {GUI::CeguiExt::PinchEvent, GUI::CeguiExt::RotateEvent})
@@ -391,12 +401,7 @@ TEST_F(CEGUIInputHandlerTest, ARecordDestroyedByItsScrollingParentsPressIsReadNo
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    CEGUI::WindowFactoryManager::getSingleton().addFalagardWindowMapping(
-        GUI::CeguiExt::TouchTargetType, "CEGUI/ScrollablePane", "TaharezLook/ScrollablePane", "Core/ScrollablePane");
-    CEGUI::Window* view = addWindow(GUI::CeguiExt::TouchTargetType, "View", 50, 50, 600, 400);
-    CEGUI::Window* ok = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Button", "Ok");
-    ok->setArea(CEGUI::URect(CEGUI::UDim(0, 50), CEGUI::UDim(0, 50), CEGUI::UDim(0, 250), CEGUI::UDim(0, 110)));
-    view->addChild(ok);
+    const auto [view, ok] = buttonInScrollingView("Ok", 600, 400, 50, 50, 250, 110);
     bool okPressed = false;
     ok->subscribeEvent(CEGUI::Window::EventMouseButtonDown, [&okPressed](const CEGUI::EventArgs&) {
         okPressed = true;
