@@ -72,29 +72,29 @@ ClipVertex clipVertexOf(const CEGUI::Vertex& vertex)
 // Sutherland-Hodgman against the line from a to b; the inside is where the side is negative.
 // Unlike the window polygon clipper, which takes a relative tolerance, these tolerances are
 // absolute, in screen pixels.
-// The side of p against the line from a to b: negative inside.
+// The signed distance in pixels of p from the line through a and b: negative inside. The bare
+// cross product grows with the edge's length, so a point a thousandth of a pixel off a long edge
+// would pass the tolerance and cut a sliver off a quad lying on its own clip polygon. Every
+// point lies on a zero-length edge.
 float edgeSide(const CEGUI::Vector2f& a, const CEGUI::Vector2f& b, const ClipVertex& p)
 {
-    return (b.d_x - a.d_x) * (p.y - a.d_y) - (p.x - a.d_x) * (b.d_y - a.d_y);
+    const float ex = b.d_x - a.d_x;
+    const float ey = b.d_y - a.d_y;
+    const float length = std::sqrt(ex * ex + ey * ey);
+    const float cross = ex * (p.y - a.d_y) - (p.x - a.d_x) * ey;
+    return length > 0.0f ? cross / length : 0.0f;
 }
 
 void clipByEdge(const ClipList& in, const CEGUI::Vector2f& a, const CEGUI::Vector2f& b, ClipList& out)
 {
     out.clear();
-    const float ex = b.d_x - a.d_x;
-    const float ey = b.d_y - a.d_y;
-    const float length = std::sqrt(ex * ex + ey * ey);
     const auto side = [&](const ClipVertex& p) { return edgeSide(a, b, p); };
     const auto onLine = [](float s) { return std::fabs(s) <= kOnEdgeTolerance; };
     const auto inside = [&](float s) { return onLine(s) || s < 0.0f; };
     const auto strictlyInside = [&](float s) { return s < 0.0f && !onLine(s); };
     const auto strictlyOutside = [&](float s) { return s > 0.0f && !onLine(s); };
-    // Distances to the line; a zero-length edge leaves the sides as they are.
-    const float scale = length > 0.0f ? 1.0f / length : 1.0f;
     const auto crossing = [&](const ClipVertex& from, float sFrom, const ClipVertex& to, float sTo) {
-        const float dFrom = sFrom * scale;
-        const float dTo = sTo * scale;
-        return interpolate(from, to, dFrom / (dFrom - dTo));
+        return interpolate(from, to, sFrom / (sFrom - sTo));
     };
 
     const std::size_t count = in.size();
@@ -111,7 +111,7 @@ void clipByEdge(const ClipList& in, const CEGUI::Vector2f& a, const CEGUI::Vecto
                 out.push_back(crossing(in[j - 1], sPrevious, in[j], s));
             out.push_back(in[j]);
         }
-        else if (strictlyOutside(s) && inside(sPrevious) && std::fabs(sPrevious * scale) > kOnEdgeTolerance)
+        else if (strictlyOutside(s) && inside(sPrevious) && !onLine(sPrevious))
         {
             out.push_back(crossing(in[j - 1], sPrevious, in[j], s));
         }
