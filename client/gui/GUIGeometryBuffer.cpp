@@ -72,29 +72,35 @@ ClipVertex clipVertexOf(const CEGUI::Vertex& vertex)
 // Sutherland-Hodgman against the line from a to b; the inside is where the side is negative.
 // Unlike the window polygon clipper, which takes a relative tolerance, these tolerances are
 // absolute, in screen pixels.
-// The side of p against the line from a to b: negative inside.
-float edgeSide(const CEGUI::Vector2f& a, const CEGUI::Vector2f& b, const ClipVertex& p)
+// The signed distance in pixels of p from the line through a and b, given 1 over the edge's
+// length: negative inside. The bare cross product grows with the edge's length, so a point a
+// thousandth of a pixel off a long edge would pass the tolerance and cut a sliver off a quad
+// lying on its own clip polygon.
+float edgeSide(const CEGUI::Vector2f& a, const CEGUI::Vector2f& b, float inverseLength, const ClipVertex& p)
 {
-    return (b.d_x - a.d_x) * (p.y - a.d_y) - (p.x - a.d_x) * (b.d_y - a.d_y);
+    return ((b.d_x - a.d_x) * (p.y - a.d_y) - (p.x - a.d_x) * (b.d_y - a.d_y)) * inverseLength;
+}
+
+// Every point lies on a zero-length edge.
+float inverseLength(const CEGUI::Vector2f& a, const CEGUI::Vector2f& b)
+{
+    const float ex = b.d_x - a.d_x;
+    const float ey = b.d_y - a.d_y;
+    const float length = std::sqrt(ex * ex + ey * ey);
+    return length > 0.0f ? 1.0f / length : 0.0f;
 }
 
 void clipByEdge(const ClipList& in, const CEGUI::Vector2f& a, const CEGUI::Vector2f& b, ClipList& out)
 {
     out.clear();
-    const float ex = b.d_x - a.d_x;
-    const float ey = b.d_y - a.d_y;
-    const float length = std::sqrt(ex * ex + ey * ey);
-    const auto side = [&](const ClipVertex& p) { return edgeSide(a, b, p); };
+    const float scale = inverseLength(a, b);
+    const auto side = [&](const ClipVertex& p) { return edgeSide(a, b, scale, p); };
     const auto onLine = [](float s) { return std::fabs(s) <= kOnEdgeTolerance; };
     const auto inside = [&](float s) { return onLine(s) || s < 0.0f; };
     const auto strictlyInside = [&](float s) { return s < 0.0f && !onLine(s); };
     const auto strictlyOutside = [&](float s) { return s > 0.0f && !onLine(s); };
-    // Distances to the line; a zero-length edge leaves the sides as they are.
-    const float scale = length > 0.0f ? 1.0f / length : 1.0f;
     const auto crossing = [&](const ClipVertex& from, float sFrom, const ClipVertex& to, float sTo) {
-        const float dFrom = sFrom * scale;
-        const float dTo = sTo * scale;
-        return interpolate(from, to, dFrom / (dFrom - dTo));
+        return interpolate(from, to, sFrom / (sFrom - sTo));
     };
 
     const std::size_t count = in.size();
@@ -111,7 +117,7 @@ void clipByEdge(const ClipList& in, const CEGUI::Vector2f& a, const CEGUI::Vecto
                 out.push_back(crossing(in[j - 1], sPrevious, in[j], s));
             out.push_back(in[j]);
         }
-        else if (strictlyOutside(s) && inside(sPrevious) && std::fabs(sPrevious * scale) > kOnEdgeTolerance)
+        else if (strictlyOutside(s) && inside(sPrevious) && !onLine(sPrevious))
         {
             out.push_back(crossing(in[j - 1], sPrevious, in[j], s));
         }
@@ -174,10 +180,13 @@ void clipTrianglesByPolygon(const ClipList& triangles, const std::vector<CEGUI::
         bool outside = false;
         for (std::size_t k = 0; k < n && !outside; ++k)
         {
+            const CEGUI::Vector2f& a = polygon[k];
+            const CEGUI::Vector2f& b = polygon[(k + 1) % n];
+            const float scale = inverseLength(a, b);
             int in = 0, out = 0;
             for (std::size_t v = i; v < i + 3; ++v)
             {
-                const float side = edgeSide(polygon[k], polygon[(k + 1) % n], triangles[v]);
+                const float side = edgeSide(a, b, scale, triangles[v]);
                 in += side < 0.0f || std::fabs(side) <= kOnEdgeTolerance;
                 out += side > 0.0f && std::fabs(side) > kOnEdgeTolerance;
             }

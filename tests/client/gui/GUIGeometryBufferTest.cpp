@@ -264,10 +264,39 @@ TEST_F(GUIGeometryBufferTest, APlainWindowsPolygonDrawsEveryQuadAndItsRectangleO
     for (const GUIGeometryBuffer::QuadRecord& record : m_buffer.getQuads())
         EXPECT_GE(record.clippedIndex, 0);
     m_buffer.draw();
-    // The quad over the whole window may keep slivers of the projection's rounding beside its
-    // two triangles.
-    EXPECT_GE(queued().size(), 18u);
-    EXPECT_EQ(queued().size() % 3, 0u);
+    // The quad over the whole window keeps its two triangles: the projection's rounding leaves
+    // its corners within the tolerance of the polygon's edges.
+    EXPECT_EQ(queued().size(), 18u);
+}
+
+TEST_F(GUIGeometryBufferTest, AQuadOnItsOwnPolygonKeepsItsTrianglesWithinTheTolerance)
+{
+    // Distances from the edges in pixels, whatever the edges' lengths: a polygon measured on
+    // another path than the quad lies off its long edges by rounding alone, and cut the quad into
+    // slivers when the tolerance grew with the edge.
+    struct Case
+    {
+        const char* name;
+        float offset; // of every polygon edge, outwards
+        std::size_t vertices;
+    };
+    const Case cases[] = {
+        {"rounding outside", 3e-5f, 6},
+        {"rounding inside", -3e-5f, 6},
+        {"a hundredth of a pixel inside", -0.01f, 12},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_buffer.reset();
+        m_buffer.setActiveTexture(&m_texture);
+        const float d = c.offset;
+        m_buffer.setClipPolygon({{2 - d, 2 - d}, {2 - d, 66 + d}, {130 + d, 66 + d}, {130 + d, 2 - d}});
+        appendQuad(2, 2, 130, 66);
+        m_buffer.draw();
+        EXPECT_EQ(queued().size(), c.vertices);
+        m_pGui->GetFrontList().clear();
+    }
 }
 
 TEST_F(GUIGeometryBufferTest, DrawPacksChannelsClampedAndRounded)
