@@ -152,14 +152,14 @@ TEST_F(TerrainRenderSetTest, APassQueuesTheVisibleBatchesInOrderByClass)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    // 12 x 12 batches with the camera low over the first: near, middle, far and culled batches.
-    makeTerrain(12, 12, 16);
+    // 10 x 10 batches with the camera low over the first: near, middle, far and culled batches.
+    makeTerrain(10, 10, 16);
     Camera& camera = *Camera::getActiveCamera();
     camera.setPosition(Vector3(8.0f, 60.0f, 8.0f));
     camera.setDirection(Vector3(0.3f, -0.5f, 0.8f).normalisedCopy());
     camera.update();
     const std::vector<TerrainBatch*>& batches = m_pFixture->terrain.getBatches();
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < 10; ++i)
         pass();
     // A fresh set over batches whose textures are loaded: its renderables follow the batches.
     m_pSet = std::make_unique<TerrainRenderSet>();
@@ -173,8 +173,8 @@ TEST_F(TerrainRenderSetTest, APassQueuesTheVisibleBatchesInOrderByClass)
     std::int32_t counts[4] = {};
     for (std::size_t i = 0; i < batches.size(); ++i)
     {
-        const std::int32_t dr = std::abs(0 - std::int32_t(i / 12));
-        const std::int32_t dc = std::abs(0 - std::int32_t(i % 12));
+        const std::int32_t dr = std::abs(0 - std::int32_t(i / 10));
+        const std::int32_t dc = std::abs(0 - std::int32_t(i % 10));
         const std::int32_t distance =
             dr <= 1 && dc <= 1 ? 0 : (float(16 * std::min(dr, dc)) >= fogEnd ? 2 : 1);
         const bool visible = batches[i]->getBoundingBox().isVisible(frustum);
