@@ -142,9 +142,13 @@ TEST(TerrainRenderClasses, FarDistanceIsTheLeastDistanceWhoseProductReachesTheFo
         const std::int64_t last = std::numeric_limits<std::int32_t>::max() / c.batchSize;
         const std::int64_t around = far == TerrainRenderSet::NoFarDistance ? last : far;
         for (std::int64_t m : {std::int64_t(0), std::int64_t(1), around - 2, around - 1, around, around + 1, last})
+        {
             if (m >= 0 && m <= last)
+            {
                 EXPECT_EQ(reaches(c.batchSize, m, c.fogEnd), m >= far)
                     << c.batchSize << " fog end " << c.fogEnd << " distance " << m;
+            }
+        }
     }
 }
 
@@ -220,8 +224,12 @@ TEST_F(TerrainRenderSetTest, APassQueuesTheVisibleBatchesInOrderByClass)
     pass();
     const Frustum away = frustumOf(camera);
     for (const TerrainBatch* b : batches)
+    {
         if (!b->getBoundingBox().isVisible(away))
+        {
             EXPECT_EQ(holder(b), nullptr);
+        }
+    }
 }
 
 TEST_F(TerrainRenderSetTest, TenBatchesLoadTheirTexturesAPass)
