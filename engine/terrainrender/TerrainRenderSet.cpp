@@ -133,11 +133,12 @@ void TerrainRenderSet::queueForRender(Terrain& terrain, const Camera& camera)
             batch->setDistanceClass(distance);
             drawn = distance != 2;
         }
-        // A batch already drawn with its current geometry, as most are from frame to frame,
-        // stays where it is without a call.
+        // A batch already drawn with its current geometry in its current class, as most are
+        // from frame to frame, stays where it is without a call.
         if (!drawn)
             removeBatch(batch);
-        else if (batch->getRenderable() == nullptr || batch->hasNewData())
+        else if (const TerrainRenderable* holder = batch->getRenderable();
+                 holder == nullptr || batch->hasNewData() || holder->getDistanceClass() != batch->getDistanceClass())
             addBatch(batch);
         if (++column == columns)
         {
@@ -157,7 +158,9 @@ void TerrainRenderSet::addBatch(TerrainBatch* batch)
 {
     if (TerrainRenderable* holder = batch->getRenderable())
     {
-        if (!batch->hasNewData())
+        // A held batch whose class changed as the camera moved goes to a renderable of its new
+        // class, with that class's queue and material, from the geometry it holds.
+        if (!batch->hasNewData() && holder->getDistanceClass() == batch->getDistanceClass())
             return;
         destroy(holder);
     }

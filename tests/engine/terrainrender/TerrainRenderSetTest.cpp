@@ -312,6 +312,39 @@ TEST_F(TerrainRenderSetTest, NewGeometryMovesABatchToANewRenderable)
     EXPECT_EQ(holder(batch(1)), holder(batch(0))) << "the other batch joins again when next drawn";
 }
 
+// A batch drawn alone keeps its renderable from frame to frame, but not past a change of its
+// class: as the camera comes over it, it moves to the near class's queue and material.
+TEST_F(TerrainRenderSetTest, AHeldBatchWhoseClassChangesMovesToARenderableOfItsNewClass)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    // Batches of 32 exceed the merge limit: each is drawn alone.
+    makeTerrain(4, 1, 32);
+    lookDownAt(80.0f, 16.0f);
+    pass();
+    ASSERT_NE(holder(batch(0)), nullptr);
+    EXPECT_EQ(holder(batch(0))->getDistanceClass(), 1);
+    TerrainRenderable* kept = holder(batch(3));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getDistanceClass(), 0);
+    pass();
+    EXPECT_EQ(holder(batch(3)), kept) << "an unchanged batch keeps its renderable";
+
+    lookDownAt(16.0f, 16.0f);
+    pass();
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const TerrainRenderable* now = holder(batch(i));
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->getDistanceClass(), batch(i)->getDistanceClass());
+        EXPECT_EQ(now->getBatches().size(), 1u);
+    }
+    EXPECT_EQ(holder(batch(0))->getDistanceClass(), 0);
+    EXPECT_EQ(holder(batch(3))->getDistanceClass(), 1);
+    EXPECT_EQ(m_pSet->getRenderables().size(), 4u);
+}
+
 TEST_F(TerrainRenderSetTest, BigBatchesAndFullIndexRangesStayAlone)
 {
     if (m_pRenderer == nullptr)
