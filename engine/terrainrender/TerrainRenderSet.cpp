@@ -13,6 +13,7 @@
 #include "engine/terrainrender/TerrainVertexLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace ZEPH
@@ -56,11 +57,36 @@ std::int32_t TerrainRenderSet::cameraCell(float coordinate, float batchWidth, st
 
 std::int32_t TerrainRenderSet::distanceClass(std::int32_t dr, std::int32_t dc, std::int32_t batchSize, float fogEnd)
 {
+    return distanceClassAt(dr, dc, farDistance(batchSize, fogEnd));
+}
+
+std::int32_t TerrainRenderSet::distanceClassAt(std::int32_t dr, std::int32_t dc, std::int32_t farDistance)
+{
     dr = std::abs(dr);
     dc = std::abs(dc);
     if (dr <= 1 && dc <= 1)
         return 0;
-    return float(batchSize * std::min(dr, dc)) >= fogEnd ? 2 : 1;
+    return std::min(dr, dc) >= farDistance ? 2 : 1;
+}
+
+std::int32_t TerrainRenderSet::farDistance(std::int32_t batchSize, float fogEnd)
+{
+    if (std::isnan(fogEnd))
+        return NoFarDistance;
+    if (fogEnd <= 0.0f)
+        return 0;
+    // Past 2^31 the product would leave the 32-bit range the distances multiply in.
+    if (batchSize <= 0 || fogEnd > 2147483648.0f)
+        return NoFarDistance;
+    // The product's float rounds to nearest, so it only grows with the distance: the quotient's
+    // ceiling is at most a step from the least distance that reaches the fog end.
+    const auto reaches = [&](std::int64_t distance) { return float(batchSize * distance) >= fogEnd; };
+    auto distance = std::int64_t(std::ceil(double(fogEnd) / double(batchSize)));
+    while (distance > 0 && reaches(distance - 1))
+        --distance;
+    while (!reaches(distance))
+        ++distance;
+    return distance >= NoFarDistance ? NoFarDistance : std::int32_t(distance);
 }
 
 void TerrainRenderSet::queueForRender(Terrain& terrain, const Camera& camera)
@@ -78,13 +104,20 @@ void TerrainRenderSet::queueForRender(Terrain& terrain, const Camera& camera)
     const std::int32_t cameraRow = cameraCell(m_cameraPosition.z, batchWidth, terrain.getRows());
     const Frustum frustum = frustumOf(camera);
     std::int32_t loads = 0;
-    const std::int32_t batchSize = terrain.getBatchSize();
+    const std::int32_t farFrom = farDistance(terrain.getBatchSize(), fogEnd);
+    // The boxes are tested in a pass of their own: interleaved with the rest of the batch's
+    // work the test runs a tenth slower. Nothing below changes another batch's box.
+    const std::vector<TerrainBatch*>& batches = terrain.getBatches();
+    m_visible.resize(batches.size());
+    for (std::size_t i = 0; i < batches.size(); ++i)
+        m_visible[i] = batches[i]->getBoundingBox().isVisible(frustum);
     // Row-major: the row and column follow the batch without a division for each.
     std::int32_t row = 0;
     std::int32_t column = 0;
-    for (TerrainBatch* batch : terrain.getBatches())
+    for (std::size_t i = 0; i < batches.size(); ++i)
     {
-        bool drawn = batch->getBoundingBox().isVisible(frustum);
+        TerrainBatch* batch = batches[i];
+        bool drawn = m_visible[i] != 0;
         if (drawn && !batch->areTexturesLoaded())
         {
             drawn = loads < MaxTextureLoadsPerPass;
@@ -96,13 +129,17 @@ void TerrainRenderSet::queueForRender(Terrain& terrain, const Camera& camera)
         }
         if (drawn)
         {
-            batch->setDistanceClass(distanceClass(cameraRow - row, cameraColumn - column, batchSize, fogEnd));
-            drawn = batch->getDistanceClass() != 2;
+            const std::int32_t distance = distanceClassAt(cameraRow - row, cameraColumn - column, farFrom);
+            batch->setDistanceClass(distance);
+            drawn = distance != 2;
         }
-        if (drawn)
-            addBatch(batch);
-        else
+        // A batch already drawn with its current geometry in its current class, as most are
+        // from frame to frame, stays where it is without a call.
+        if (!drawn)
             removeBatch(batch);
+        else if (const TerrainRenderable* holder = batch->getRenderable();
+                 holder == nullptr || batch->hasNewData() || holder->getDistanceClass() != batch->getDistanceClass())
+            addBatch(batch);
         if (++column == columns)
         {
             column = 0;
@@ -121,7 +158,9 @@ void TerrainRenderSet::addBatch(TerrainBatch* batch)
 {
     if (TerrainRenderable* holder = batch->getRenderable())
     {
-        if (!batch->hasNewData())
+        // A held batch whose class changed as the camera moved goes to a renderable of its new
+        // class, with that class's queue and material, from the geometry it holds.
+        if (!batch->hasNewData() && holder->getDistanceClass() == batch->getDistanceClass())
             return;
         destroy(holder);
     }

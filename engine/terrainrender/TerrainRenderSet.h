@@ -41,8 +41,15 @@ public:
 
     // The camera's batch cell: each lowered to the last column or row, never raised.
     static std::int32_t cameraCell(float coordinate, float batchWidth, std::int32_t count);
-    // 0 near, 1 middle, 2 far (not drawn).
+    // 0 near, 1 middle, 2 far (not drawn): far where batchSize times min(|dr|, |dc|), as a
+    // float, reaches fogEnd.
     static std::int32_t distanceClass(std::int32_t dr, std::int32_t dc, std::int32_t batchSize, float fogEnd);
+    // The same from a frame's farDistance, so that a pass converts and compares no floats per batch.
+    static std::int32_t distanceClassAt(std::int32_t dr, std::int32_t dc, std::int32_t farDistance);
+    // The least min(|dr|, |dc|) at which a batch outside the near ring is far, for a positive
+    // batch size; NoFarDistance when no product in range reaches fogEnd (or it is not a number).
+    static std::int32_t farDistance(std::int32_t batchSize, float fogEnd);
+    static constexpr std::int32_t NoFarDistance = 0x7FFFFFFF;
 
     const std::vector<TerrainRenderable*>& getRenderables() const { return m_renderables; }
     Material* getBaseMaterial(std::int32_t distanceClass) const;
@@ -60,5 +67,7 @@ private:
     // The view position the lit materials read, refreshed with the matrix.
     Vector3 m_cameraPosition{0.0f, 0.0f, 0.0f};
     std::vector<TerrainRenderable*> m_renderables;
+    // A pass's culling answers, one a batch; kept so that a pass allocates nothing.
+    std::vector<std::uint8_t> m_visible;
 };
 }

@@ -7,10 +7,14 @@
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/rendercore/Material.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/CameraFrustum.h"
+#include "engine/scene/SceneState.h"
 #include "engine/terrainrender/TerrainRenderSet.h"
 #include "engine/terrainrender/TerrainRenderable.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace ZEPH
@@ -100,6 +104,134 @@ TEST(TerrainRenderClasses, DistanceClassesAroundTheCameraBatch)
     EXPECT_EQ(TerrainRenderSet::cameraCell(-70.0f, 32.0f, 8), -2);
 }
 
+TEST(TerrainRenderClasses, FarDistanceIsTheLeastDistanceWhoseProductReachesTheFogEnd)
+{
+    // Far is where the 32-bit product, as a float, reaches the fog end; checked around the answer
+    // and near zero, with products as large as 32 bits hold and floats that round them up.
+    const auto reaches = [](std::int32_t batchSize, std::int64_t distance, float fogEnd) {
+        return float(std::int32_t(batchSize * distance)) >= fogEnd;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::int32_t batchSize;
+        float fogEnd;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {32, 96.0f, 3},
+        {32, 97.0f, 4},
+        {32, std::nextafter(96.0f, 0.0f), 3},
+        {16, 0.5f, 1},
+        {16, 0.0f, 0},
+        {16, -5.0f, 0},
+        {16, -infinity, 0},
+        {16, 128.0f, 8},
+        {128, 1.0e9f, 7812500},
+        {16, 2147483520.0f, 134217717},
+        {16, 2147483648.0f, 134217724},
+        {16, 2147483904.0f, TerrainRenderSet::NoFarDistance},
+        {16, infinity, TerrainRenderSet::NoFarDistance},
+        {16, nan, TerrainRenderSet::NoFarDistance},
+    };
+    for (const Case& c : cases)
+    {
+        const std::int32_t far = TerrainRenderSet::farDistance(c.batchSize, c.fogEnd);
+        EXPECT_EQ(far, c.expected) << c.batchSize << " fog end " << c.fogEnd;
+        const std::int64_t last = std::numeric_limits<std::int32_t>::max() / c.batchSize;
+        const std::int64_t around = far == TerrainRenderSet::NoFarDistance ? last : far;
+        for (std::int64_t m : {std::int64_t(0), std::int64_t(1), around - 2, around - 1, around, around + 1, last})
+        {
+            if (m >= 0 && m <= last)
+            {
+                EXPECT_EQ(reaches(c.batchSize, m, c.fogEnd), m >= far)
+                    << c.batchSize << " fog end " << c.fogEnd << " distance " << m;
+            }
+        }
+    }
+}
+
+TEST_F(TerrainRenderSetTest, APassQueuesTheVisibleBatchesInOrderByClass)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    // 10 x 10 batches with the camera low over the first: near, middle, far and culled batches.
+    makeTerrain(10, 10, 16);
+    Camera& camera = *Camera::getActiveCamera();
+    camera.setPosition(Vector3(8.0f, 60.0f, 8.0f));
+    camera.setDirection(Vector3(0.3f, -0.5f, 0.8f).normalisedCopy());
+    camera.update();
+    const std::vector<TerrainBatch*>& batches = m_pFixture->terrain.getBatches();
+    for (int i = 0; i < 10; ++i)
+        pass();
+    // A fresh set over batches whose textures are loaded: its renderables follow the batches.
+    m_pSet = std::make_unique<TerrainRenderSet>();
+    pass();
+
+    // Each drawn batch joins the first renderable of its class, the renderables made in the
+    // order of the batches that open them.
+    const Frustum frustum = frustumOf(camera);
+    const float fogEnd = SceneState::FogBlock().param[1];
+    std::vector<std::pair<std::int32_t, std::vector<const TerrainBatch*>>> expected;
+    std::int32_t counts[4] = {};
+    for (std::size_t i = 0; i < batches.size(); ++i)
+    {
+        const std::int32_t dr = std::abs(0 - std::int32_t(i / 10));
+        const std::int32_t dc = std::abs(0 - std::int32_t(i % 10));
+        const std::int32_t distance =
+            dr <= 1 && dc <= 1 ? 0 : (float(16 * std::min(dr, dc)) >= fogEnd ? 2 : 1);
+        const bool visible = batches[i]->getBoundingBox().isVisible(frustum);
+        ++counts[visible ? distance : 3];
+        if (!visible || distance == 2)
+            continue;
+        auto open = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == distance; });
+        if (open == expected.end())
+            open = expected.insert(expected.end(), {distance, {}});
+        open->second.push_back(batches[i]);
+    }
+    for (std::int32_t count : counts)
+        ASSERT_GT(count, 0) << "near, middle, far and culled batches: " << counts[0] << ", " << counts[1] << ", "
+                            << counts[2] << ", " << counts[3];
+    const auto queued = [&] {
+        std::vector<std::pair<std::int32_t, std::vector<const TerrainBatch*>>> held;
+        for (const TerrainRenderable* renderable : m_pSet->getRenderables())
+            held.push_back({renderable->getDistanceClass(), {renderable->getBatches().begin(), renderable->getBatches().end()}});
+        return held;
+    };
+    EXPECT_EQ(queued(), expected);
+    for (const TerrainRenderable* renderable : m_pSet->getRenderables())
+        EXPECT_TRUE(renderable->isBuilt());
+
+    // An unchanged view keeps every renderable, in its order.
+    const std::vector<TerrainRenderable*> before = m_pSet->getRenderables();
+    pass();
+    EXPECT_EQ(m_pSet->getRenderables(), before);
+    EXPECT_EQ(queued(), expected);
+
+    // A drawn batch's new geometry is taken by the next pass.
+    TerrainBatch* rebuilt = const_cast<TerrainBatch*>(expected.front().second.front());
+    rebuilt->rebuildGeometry();
+    ASSERT_TRUE(rebuilt->hasNewData());
+    pass();
+    EXPECT_FALSE(rebuilt->hasNewData());
+    ASSERT_NE(holder(rebuilt), nullptr);
+    EXPECT_TRUE(holder(rebuilt)->isBuilt());
+
+    // Looking away, no renderable holds a batch out of view.
+    camera.setDirection(Vector3(-0.8f, -0.5f, -0.3f).normalisedCopy());
+    camera.update();
+    pass();
+    const Frustum away = frustumOf(camera);
+    for (const TerrainBatch* b : batches)
+    {
+        if (!b->getBoundingBox().isVisible(away))
+        {
+            EXPECT_EQ(holder(b), nullptr);
+        }
+    }
+}
+
 TEST_F(TerrainRenderSetTest, TenBatchesLoadTheirTexturesAPass)
 {
     if (m_pRenderer == nullptr)
@@ -178,6 +310,39 @@ TEST_F(TerrainRenderSetTest, NewGeometryMovesABatchToANewRenderable)
     EXPECT_EQ(holder(batch(1)), nullptr);
     pass();
     EXPECT_EQ(holder(batch(1)), holder(batch(0))) << "the other batch joins again when next drawn";
+}
+
+// A batch drawn alone keeps its renderable from frame to frame, but not past a change of its
+// class: as the camera comes over it, it moves to the near class's queue and material.
+TEST_F(TerrainRenderSetTest, AHeldBatchWhoseClassChangesMovesToARenderableOfItsNewClass)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    // Batches of 32 exceed the merge limit: each is drawn alone.
+    makeTerrain(4, 1, 32);
+    lookDownAt(80.0f, 16.0f);
+    pass();
+    ASSERT_NE(holder(batch(0)), nullptr);
+    EXPECT_EQ(holder(batch(0))->getDistanceClass(), 1);
+    TerrainRenderable* kept = holder(batch(3));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getDistanceClass(), 0);
+    pass();
+    EXPECT_EQ(holder(batch(3)), kept) << "an unchanged batch keeps its renderable";
+
+    lookDownAt(16.0f, 16.0f);
+    pass();
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const TerrainRenderable* now = holder(batch(i));
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->getDistanceClass(), batch(i)->getDistanceClass());
+        EXPECT_EQ(now->getBatches().size(), 1u);
+    }
+    EXPECT_EQ(holder(batch(0))->getDistanceClass(), 0);
+    EXPECT_EQ(holder(batch(3))->getDistanceClass(), 1);
+    EXPECT_EQ(m_pSet->getRenderables().size(), 4u);
 }
 
 TEST_F(TerrainRenderSetTest, BigBatchesAndFullIndexRangesStayAlone)
