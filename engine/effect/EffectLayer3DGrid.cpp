@@ -75,6 +75,25 @@ void writeSheet(const SheetInputs& sheet, float rowStart, float rowStep, float c
         }
     }
 }
+
+// The pattern moved to the frame's first vertex, a block at a time through a local copy that
+// the stores cannot alias, so that the compiler adds a whole block in one vector register.
+void writeOffsetIndices(const std::uint16_t* pattern, std::uint32_t count, std::uint16_t first,
+                        std::uint16_t* indices)
+{
+    constexpr std::uint32_t kBlock = 8;
+    std::uint32_t k = 0;
+    for (; k + kBlock <= count; k += kBlock)
+    {
+        std::uint16_t block[kBlock];
+        std::memcpy(block, pattern + k, sizeof block);
+        for (std::uint16_t& index : block)
+            index = static_cast<std::uint16_t>(index + first);
+        std::memcpy(indices + k, block, sizeof block);
+    }
+    for (; k < count; ++k)
+        indices[k] = static_cast<std::uint16_t>(first + pattern[k]);
+}
 }
 
 EffectLayer3DGrid::EffectLayer3DGrid()
@@ -341,9 +360,7 @@ void EffectLayer3DGrid::_updateRenderQueue()
         m_nPatternRows = rows;
         m_nPatternColumns = columns;
     }
-    const std::uint16_t* pattern = m_indexPattern.data();
-    for (std::uint32_t k = 0; k < indexCount; ++k)
-        indices[k] = static_cast<std::uint16_t>(first + pattern[k]);
+    writeOffsetIndices(m_indexPattern.data(), indexCount, first, indices);
 }
 
 void EffectLayer3DGrid::mergeBoundingBox(Box& box)

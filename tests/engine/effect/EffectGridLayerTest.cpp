@@ -90,6 +90,46 @@ TEST_F(EffectGridLayerTest, DefaultSheetAndOneQuad)
     endFrame();
 }
 
+// Each sheet's quads as two triangles from the sheet's own first vertex; the second layer's sheet
+// follows a 3 x 3 one in the same renderable. The counts give index runs shorter than, equal to
+// a multiple of, and longer than the writer's blocks of eight, with and without a remainder.
+TEST_F(EffectGridLayerTest, IndicesOfSheetsSharingARenderable)
+{
+    FAIL_WITHOUT_DISPLAY();
+    const auto sheetIndices = [](std::uint32_t rows, std::uint32_t columns, std::uint16_t first) {
+        std::vector<std::uint16_t> out;
+        const auto at = [&](std::uint32_t i, std::uint32_t j) {
+            return static_cast<std::uint16_t>(first + i * columns + j);
+        };
+        for (std::uint32_t i = 0; i + 1 < rows; ++i)
+        {
+            for (std::uint32_t j = 0; j + 1 < columns; ++j)
+                out.insert(out.end(),
+                           {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+        return out;
+    };
+    const struct
+    {
+        std::uint32_t rows, columns;
+    } cases[] = {{2, 2}, {3, 3}, {4, 4}, {3, 5}, {6, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+        const std::string sheet = regularGridBlock(c.rows, c.columns, c.rows * c.columns);
+        EffectSystem& effect = play(effectFile(
+            {{EffectLayer3DGrid::kType, regularGridBlock(3, 3, 9)}, {EffectLayer3DGrid::kType, sheet}}, false));
+        effect.update(1);
+        std::vector<std::uint16_t> indices;
+        EXPECT_EQ(frame(&indices).size(), 9u + c.rows * c.columns);
+        std::vector<std::uint16_t> expected = sheetIndices(3, 3, 0);
+        const std::vector<std::uint16_t> second = sheetIndices(c.rows, c.columns, 9);
+        expected.insert(expected.end(), second.begin(), second.end());
+        EXPECT_EQ(indices, expected);
+        endFrame();
+    }
+}
+
 TEST_F(EffectGridLayerTest, EditsKeepTheSheetCentred)
 {
     FAIL_WITHOUT_DISPLAY();
