@@ -85,7 +85,8 @@ TEST_F(GUIEventsTest, WindowArgumentsOfEveryClassGiveTheirOwnWindow)
         {"Clicked", &plain}, {"Activated", &activation}, {"KeyDown", &key}};
     for (const auto& [name, args] : firings)
         frame->fireEvent(name, *args, CEGUI::Window::EventNamespace);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"window_event Clicked Frame Other", "window_event Activated Frame Other",
+    EXPECT_EQ(calls(), (std::vector<std::string>{"window_event Clicked Frame Other",
+                                                 "window_event Activated Frame Other",
                                                  "window_event KeyDown Frame Other"}));
 }
 
