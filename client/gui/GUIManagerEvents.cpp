@@ -20,6 +20,8 @@
 #include <CEGUI/widgets/Editbox.h>
 #include <CEGUI/widgets/MultiLineEditbox.h>
 
+#include <typeinfo>
+
 namespace GUI
 {
 namespace
@@ -134,7 +136,11 @@ bool GUIManager::fireWindowEvent(CEGUI::Window* window, const ZEPH::String& name
             engine->callFunction(WindowEvent, name, window, dynamic_cast<CEGUI::Window*>(element->element));
         return true;
     }
-    if (const auto* mouse = dynamic_cast<const CEGUI::MouseEventArgs*>(&args))
+    // Plain window arguments, the most common, are told by their exact type before the casts
+    // down the argument classes, which must try the mouse arguments (window arguments too) first.
+    if (typeid(args) == typeid(CEGUI::WindowEventArgs))
+        engine->callFunction(WindowEvent, name, window, static_cast<const CEGUI::WindowEventArgs&>(args).window);
+    else if (const auto* mouse = dynamic_cast<const CEGUI::MouseEventArgs*>(&args))
         engine->callFunction(WindowEvent, name, window, mouse->window, mouse->position.d_x, mouse->position.d_y,
                              mouse->moveDelta.d_x, mouse->moveDelta.d_y,
                              CeguiExt::mouseEventTouchId(*mouse, m_nCurrentTouchId));

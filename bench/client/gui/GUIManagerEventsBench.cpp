@@ -4,6 +4,7 @@
 // - ours: the window fires "Clicked" with window arguments; the library's event set, the
 //   manager's slot and the script framework's protected call bring it to the script;
 // - reference: lua_getglobal, the three pushes and lua_pcall, by hand.
+// The collector runs at the end of each batch, on the side whose proxies it collects.
 // Target at most 1.2 in time; the "ratio" counter is ours over the reference's time.
 #include "client/gui/GUIManager.h"
 #include "client/script/ClientScriptTarget.h"
@@ -88,6 +89,11 @@ public:
             lua_pop(L, 1);
     }
 
+    // Each batch makes as many proxies as the other: collecting them at its end puts the same
+    // collection on both sides, where the collector's own pace would fall on either.
+    void stopCollector() { lua_gc(m_engine.getState(), LUA_GCSTOP, 0); }
+    void collectGarbage() { lua_gc(m_engine.getState(), LUA_GCCOLLECT, 0); }
+
     lua_Integer count()
     {
         lua_State* L = m_engine.getState();
@@ -122,8 +128,11 @@ void ClickedEventsToScripts(benchmark::State& state)
         state.SkipWithError("an event did not reach window_event");
         return;
     }
+    scene.stopCollector();
+    scene.collectGarbage();
     Bench::timeSideBySide(
-        state, EventsPerBatch, [&](int) { scene.fireClicked(); }, [&](int) { scene.callDirectly(); }, [] {});
+        state, EventsPerBatch, [&](int) { scene.fireClicked(); }, [&](int) { scene.callDirectly(); },
+        [&] { scene.collectGarbage(); });
 }
 BENCHMARK(ClickedEventsToScripts)->Unit(benchmark::kMillisecond);
 }

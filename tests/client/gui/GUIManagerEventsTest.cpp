@@ -10,6 +10,8 @@
 #include <CEGUI/GlobalEventSet.h>
 #include <CEGUI/InputEvent.h>
 
+#include <utility>
+
 namespace GUI
 {
 TEST_F(GUIEventsTest, ASubscriptionIsMadeOnceAndItsTableGoesWithTheLastName)
@@ -62,6 +64,30 @@ TEST_F(GUIEventsTest, ChildEventsNameTheChildOnlyWithElementArguments)
     CEGUI::EventArgs bare;
     frame->fireEvent("Shown", bare, CEGUI::Window::EventNamespace);
     EXPECT_EQ(calls(), (std::vector<std::string>{"window_event ChildAdded Frame Child", "window_event Shown Frame"}));
+}
+
+TEST_F(GUIEventsTest, WindowArgumentsOfEveryClassGiveTheirOwnWindow)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    // The arguments' window is another than the subscribed one, so that neither stands in for
+    // the other; the classes below the window arguments carry their window alone.
+    CEGUI::Window* frame = addWindow("DefaultWindow", "Frame", 0, 0, 400, 400);
+    CEGUI::Window* other = addWindow("DefaultWindow", "Other", 0, 0, 10, 10);
+    ASSERT_TRUE(m_pManager->subscribeEvent(frame, "Clicked"));
+    ASSERT_TRUE(m_pManager->subscribeEvent(frame, "Activated"));
+    ASSERT_TRUE(m_pManager->subscribeEvent(frame, "KeyDown"));
+    CEGUI::WindowEventArgs plain(other);
+    CEGUI::ActivationEventArgs activation(other);
+    activation.otherWindow = frame;
+    CEGUI::KeyEventArgs key(other);
+    const std::pair<const char*, CEGUI::WindowEventArgs*> firings[] = {
+        {"Clicked", &plain}, {"Activated", &activation}, {"KeyDown", &key}};
+    for (const auto& [name, args] : firings)
+        frame->fireEvent(name, *args, CEGUI::Window::EventNamespace);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"window_event Clicked Frame Other",
+                                                 "window_event Activated Frame Other",
+                                                 "window_event KeyDown Frame Other"}));
 }
 
 TEST_F(GUIEventsTest, GlobalEventsReachScriptsOutsideTheEditingMode)
