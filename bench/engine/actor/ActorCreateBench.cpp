@@ -100,8 +100,8 @@ void SyncActorsVersusDirectSkins(benchmark::State& state)
     ZEPH::PathUtil::utf8Locale = Platform::Locale::setUtf8();
     manager.getTemplateManager()->GetActorTemplateData("player.actor", true);
 
-    // The skin, skeleton and animations stay loaded between iterations, as in a game whose actors come and go:
-    // otherwise the side that runs first would read the files again each time.
+    // The skin, skeleton and animations stay loaded between iterations, as in a game whose actors
+    // come and go: otherwise the side that runs first would read the files again each time.
     DirectSkin held = makeDirectSkin();
 
     Clock::duration ours{}, reference{};
