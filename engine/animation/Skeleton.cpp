@@ -3,7 +3,6 @@
 #include "engine/animation/LoadErrorNotice.h"
 #include "engine/stream/DataStream.h"
 
-#include <deque>
 #include <vector>
 
 namespace ZEPH
@@ -47,14 +46,16 @@ void Skeleton::setUpperRootBone(const String& name)
     if (root == nullptr)
         return;
     m_nUpperRootBone = root->getId();
-    // The links come from the file, so a cycle of parents is possible: each bone once.
+    // The links come from the file, so a cycle of parents is possible: each bone once. Every
+    // actor made of the skeleton walks it, so the queue is one vector read from its front.
     std::vector<bool> visited(m_bones.size(), false);
-    std::deque<Bone*> pending{root};
+    std::vector<Bone*> pending;
+    pending.reserve(m_bones.size());
+    pending.push_back(root);
     visited[std::size_t(root->getId())] = true;
-    while (!pending.empty())
+    for (std::size_t next = 0; next < pending.size(); ++next)
     {
-        Bone* bone = pending.front();
-        pending.pop_front();
+        Bone* bone = pending[next];
         bone->setUpperBody(true);
         for (Bone* child : bone->getChildren())
         {

@@ -66,6 +66,9 @@ bool isDotName(const String& path)
 
 std::string toSystem(const String& path)
 {
+    // Every stat of a resource passes here: under a UTF-8 locale the one copy is the system's.
+    if (PathUtil::utf8Locale)
+        return std::string(path.data(), path.size());
     const String local = PathUtil::toSystemEncoding(path);
     return std::string(local.data(), local.size());
 }

@@ -1,12 +1,19 @@
 // 200 actors of the sample player, its template cached, created synchronously through the actor
-// manager, against making the same skinned entities directly: the skin from the mesh manager, the
-// skeleton from the skeleton manager, one entity and node each. The skin's texture loads as the
-// sample ships it, and the skin and skeleton stay loaded throughout. Only the creation is timed;
-// both sides are torn down untimed. Target: at most 1.5x.
+// manager, against making the same animated figures directly through the engine's managers: the
+// skin from the mesh manager, the skeleton from the skeleton manager, the template's two
+// animations from the animation manager, an animation blender on the skeleton, one entity with
+// its renderables and texture, and a node each. That is what a user would make for the figure
+// without the actor: a bare skinned entity could neither play the actor's skills nor be drawn.
+// The skin's texture loads as the sample ships it, and the skin, skeleton and animations stay
+// loaded throughout. Only the creation is timed; both sides are torn down untimed.
+// Target: at most 1.5x.
 #include "bench/engine/actor/ActorBenchWorld.h"
 #include "bench/support/SideBySideTiming.h"
 
 #include "engine/actor/ActorObject.h"
+#include "engine/animation/AnimBlender.h"
+#include "engine/animation/AnimManager.h"
+#include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonManager.h"
 #include "engine/model/Mesh.h"
@@ -27,13 +34,16 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 constexpr int kActors = 200;
+constexpr const char* kAnimations[] = {"player_idle.anim", "player_walk.anim"};
 
 struct DirectSkin
 {
     std::unique_ptr<ZEPH::SceneNode> node;
+    std::unique_ptr<ZEPH::AnimBlender> blender;
     std::unique_ptr<ZEPH::SkinedEntity> entity;
     ZEPH::Mesh* mesh = nullptr;
     ZEPH::Skeleton* skeleton = nullptr;
+    std::vector<ZEPH::Animation*> animations;
 };
 
 DirectSkin makeDirectSkin()
@@ -43,17 +53,32 @@ DirectSkin makeDirectSkin()
     skin.skeleton = static_cast<ZEPH::Skeleton*>(
         ZEPH::SkeletonManager::Instance()->createOrRetrieve("player.skel", ZEPH::Resource::Automatic));
     skin.skeleton->load();
+    for (const char* name : kAnimations)
+    {
+        auto* animation = static_cast<ZEPH::Animation*>(
+            ZEPH::AnimManager::Instance()->createOrRetrieve(name, ZEPH::Resource::Automatic));
+        animation->load();
+        skin.animations.push_back(animation);
+    }
+    skin.blender = std::make_unique<ZEPH::AnimBlender>(skin.skeleton);
     skin.mesh = ZEPH::MeshManager::Instance()->createSkinnedMesh("player.skin", false, false, false);
     skin.mesh->load();
     skin.entity = std::make_unique<ZEPH::SkinedEntity>(skin.node.get());
     skin.entity->setSkeleton(skin.skeleton);
     skin.entity->setSkinMeshes(skin.mesh, nullptr, nullptr);
+    skin.entity->setAnimBlender(skin.blender.get());
+    // Drawable and textured, as the actor's skin is once created.
+    skin.entity->createRenderable(false, true);
+    skin.entity->prepareTexture(true, "DirectSkin", -1);
     return skin;
 }
 
 void releaseDirectSkin(DirectSkin& skin)
 {
     skin.entity.reset();
+    skin.blender.reset();
+    for (ZEPH::Animation* animation : skin.animations)
+        ZEPH::AnimManager::Instance()->releaseResource(animation, false);
     ZEPH::MeshManager::Instance()->releaseResource(skin.mesh, false);
     ZEPH::SkeletonManager::Instance()->releaseResource(skin.skeleton, false);
 }
@@ -75,8 +100,8 @@ void SyncActorsVersusDirectSkins(benchmark::State& state)
     ZEPH::PathUtil::utf8Locale = Platform::Locale::setUtf8();
     manager.getTemplateManager()->GetActorTemplateData("player.actor", true);
 
-    // The skin and skeleton stay loaded between iterations, as in a game whose actors come and go:
-    // otherwise the side that runs first would read the files again each time.
+    // The skin, skeleton and animations stay loaded between iterations, as in a game whose actors
+    // come and go: otherwise the side that runs first would read the files again each time.
     DirectSkin held = makeDirectSkin();
 
     Clock::duration ours{}, reference{};

@@ -83,6 +83,42 @@ TEST(ActorCreationTable, TheFileLayoutChoosesTheTemplateAndTheActorKeepsTheNameA
     }
 }
 
+// Each creation looks at the files as they are then: a template cached by an earlier creation
+// stands neither for its file nor against a variant that came since.
+TEST(ActorCreationTable, TheFilesAtEachCreationChooseTheTemplateOverWhatIsCached)
+{
+    struct Case
+    {
+        const char* label;
+        bool isChina;
+        void (*change)(ActorWorld&);
+        const char* builtFrom;
+    };
+    const Case cases[] = {
+        {"removed since", false, [](ActorWorld& w) { std::remove(w.pathOf("c.actor").c_str()); }, "empty.actor"},
+        {"emptied since", false, [](ActorWorld& w) { w.write("c.actor", ""); }, "empty.actor"},
+        {"a variant since, china", true,
+         [](ActorWorld& w) { w.write("c_china.actor", R"(<Actor Skeleton="figure.skel"/>)"); }, "c_china.actor"},
+        {"unchanged", true, [](ActorWorld&) {}, "c.actor"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CreationWorld fixture;
+        RecordingDownloads downloads;
+        GlobalProperty::Instance()->setBoolProperty("IsChina", c.isChina);
+        fixture.world.write("c.actor", R"(<Actor Skeleton="figure.skel"/>)");
+        ActorObject* first = CreationWorld::create("c.actor", true);
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(first->GetTemplateData(), CreationWorld::cached("c.actor"));
+        c.change(fixture.world);
+        ActorObject* second = CreationWorld::create("c.actor", true);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetTemplateData(), CreationWorld::cached(c.builtFrom));
+        EXPECT_EQ(second->m_actorFileName, "c.actor");
+    }
+}
+
 TEST_F(ActorCreation, WithoutTheFallbackFileNothingIsMadeAndTheLineNamesTheFileAskedFor)
 {
     std::remove(world.pathOf("empty.actor").c_str());
