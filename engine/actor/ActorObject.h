@@ -468,8 +468,6 @@ public:
     SceneNode* m_pAoeEffectNode = nullptr;
     std::vector<DefaultBodyPartInfo> m_defaultBodyParts;
     Box m_worldBox;
-    // GetBoundingBox's list of part boxes, kept so that each call reuses its storage.
-    std::vector<Box> m_worldBoxParts;
     Box m_localBox;
     SceneNode* m_pTopBoxNode = nullptr;
     SceneNode* m_pCenterBoxNode = nullptr;
@@ -674,6 +672,9 @@ public:
     float m_fCameraPushStepTime = 0.0f;
 
 private:
+    // Calls visit with each chosen part's world box, in GetBoundingBoxes' order (ActorObjectBounds.cpp).
+    template <typename Visit>
+    void visitPartWorldBoxes(bool skins, bool meshes, bool effects, Visit&& visit);
     // Out of the merge registry: the waiting request erased and the merge actor left.
     void leaveMergeActor();
     // The frame update's steps. Null while no calc thread runs.

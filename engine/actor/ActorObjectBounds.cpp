@@ -33,13 +33,40 @@ bool meshNamed(const Mesh* mesh, const String& name)
 }
 }
 
+template <typename Visit>
+void ActorObject::visitPartWorldBoxes(bool skins, bool meshes, bool effects, Visit&& visit)
+{
+    if (skins)
+        for (SkinedEntity* entity : m_skinnedEntities)
+            visit(entity->getWorldBoundingBox(false));
+    Box box;
+    for (const auto& [master, part] : m_bodyParts)
+    {
+        if (meshes)
+            for (const Static_Mesh& mesh : part->staticMeshes)
+                if (mesh.entity != nullptr)
+                    visit(mesh.entity->getWorldBoundingBox(false));
+        if (effects)
+            for (const Equip_Effect& effect : part->effects)
+                if (effectWorldBox(effect.effect, effect.node, box))
+                    visit(box);
+    }
+    if (effects)
+        for (const auto& [name, record] : m_pluginEffects)
+            if (effectWorldBox(record.effect, record.node, box))
+                visit(box);
+}
+
+// Merged as they come: no list of part boxes is made for a box that only wants their union.
 const Box& ActorObject::GetBoundingBox(bool skins, bool meshes, bool effects)
 {
-    GetBoundingBoxes(m_worldBoxParts, skins, meshes, effects);
     m_worldBox.setEmpty();
-    for (const Box& box : m_worldBoxParts)
+    bool anyPart = false;
+    visitPartWorldBoxes(skins, meshes, effects, [this, &anyPart](const Box& box) {
         m_worldBox.merge(box);
-    if (m_worldBoxParts.empty())
+        anyPart = true;
+    });
+    if (!anyPart)
         m_worldBox = kDefaultActorLocalBox.transform(m_pSceneNode->getWorldMatrix());
     return m_worldBox;
 }
@@ -47,25 +74,7 @@ const Box& ActorObject::GetBoundingBox(bool skins, bool meshes, bool effects)
 void ActorObject::GetBoundingBoxes(std::vector<Box>& boxes, bool skins, bool meshes, bool effects)
 {
     boxes.clear();
-    if (skins)
-        for (SkinedEntity* entity : m_skinnedEntities)
-            boxes.push_back(entity->getWorldBoundingBox(false));
-    Box box;
-    for (const auto& [master, part] : m_bodyParts)
-    {
-        if (meshes)
-            for (const Static_Mesh& mesh : part->staticMeshes)
-                if (mesh.entity != nullptr)
-                    boxes.push_back(mesh.entity->getWorldBoundingBox(false));
-        if (effects)
-            for (const Equip_Effect& effect : part->effects)
-                if (effectWorldBox(effect.effect, effect.node, box))
-                    boxes.push_back(box);
-    }
-    if (effects)
-        for (const auto& [name, record] : m_pluginEffects)
-            if (effectWorldBox(record.effect, record.node, box))
-                boxes.push_back(box);
+    visitPartWorldBoxes(skins, meshes, effects, [&boxes](const Box& box) { boxes.push_back(box); });
 }
 
 const Box& ActorObject::GetLocalBox()

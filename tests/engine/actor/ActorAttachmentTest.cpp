@@ -339,6 +339,12 @@ TEST(ActorBounds, TheUnionOfEntitiesAndEffects)
     expectBoxNear(actor->GetBoundingBox(true, true, true), all);
     expectBoxNear(actor->GetBoundingBox(false, true, false), meshes);
     expectBoxNear(actor->GetBoundingBox(false, false, true), effects);
+    expectBoxNear(actor->GetBoundingBox(true, false, false), skins);
+    // Choosing no part falls back to the default box even on a dressed actor, and the
+    // union before it leaves nothing behind.
+    expectBoxNear(actor->GetBoundingBox(false, false, false),
+                  worldBoxOf(*root, Box(Vector3(-0.3f, 0.0f, -0.3f), Vector3(0.3f, 1.5f, 0.3f))));
+    expectBoxNear(actor->GetBoundingBox(true, true, true), all);
     std::vector<Box> boxes;
     actor->GetBoundingBoxes(boxes, true, true, true);
     EXPECT_EQ(boxes.size(), 5u) << "a skin, two meshes and two effects";
