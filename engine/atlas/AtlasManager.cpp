@@ -83,6 +83,12 @@ void AtlasManager::readImageset(const tinyxml2::XMLDocument& document, Atlas& at
     atlas.nativeVertRes = root->IntAttribute("nativeVertRes", 0);
     atlas.name = atlasTextAttribute(*root, "name");
     atlas.imagefile = atlasTextAttribute(*root, "imagefile");
+    // Sized once for the whole list: thousands of entries would otherwise rehash a dozen times.
+    std::size_t count = 0;
+    for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
+        ++count;
+    atlas.images.reserve(atlas.images.size() + count);
     for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement())
     {

@@ -3,6 +3,9 @@
 #include "engine/texture/Texture.h"
 #include "tests/engine/gles2/texture/GLES2TextureFixture.h"
 
+#include <cstring>
+#include <string>
+
 using namespace ZEPH;
 
 namespace
@@ -138,4 +141,24 @@ TEST_F(AtlasManagerTest, ImageValuesReadAsTinyXmlReadsInts)
         ASSERT_TRUE(AtlasManager::parseImageset(text.data(), text.size(), atlas));
         expectImage(atlas, "a", test.expected, 1, 0, 0);
     }
+}
+
+// A second imageset into a filled atlas (a reload) keeps the images it does not name, takes the
+// new values of those it does, and stays whole while the map grows well past its first size.
+TEST_F(AtlasManagerTest, ParsingIntoAFilledAtlasKeepsItsImagesAndTakesTheNewValues)
+{
+    AtlasManager::Atlas atlas;
+    ASSERT_TRUE(AtlasManager::parseImageset(kIcons, std::strlen(kIcons), atlas));
+    std::string more = "<Imageset><Image name=\"sword\" xPos=\"21\" yPos=\"22\" width=\"23\" height=\"24\"/>";
+    for (int i = 0; i < 300; ++i)
+        more += "<Image name=\"icon_" + std::to_string(i) + "\" xPos=\"" + std::to_string(i) + "\" height=\"2\"/>";
+    more += "</Imageset>";
+    ASSERT_TRUE(AtlasManager::parseImageset(more.data(), more.size(), atlas));
+
+    EXPECT_EQ(atlas.images.size(), 303u);
+    expectImage(atlas, "sword", 21, 22, 23, 24);
+    expectImage(atlas, "shield", 5, 0, 6, 0);
+    expectImage(atlas, "", 7, 8, 9, 10);
+    for (const int i : {0, 1, 150, 299})
+        expectImage(atlas, ("icon_" + std::to_string(i)).c_str(), i, 0, 0, 2);
 }
