@@ -48,10 +48,7 @@ public:
             refuse(value);
             return;
         }
-        Level& level = m_levels[value.light];
-        if (level.used == level.entries.size()) [[unlikely]]
-            grow(level);
-        level.entries[level.used++] = value.index;
+        pushDimmer(value.index, value.light);
         m_nTop = std::max(m_nTop, value.light);
     }
     // Every entry from the brightest level down, each level first in, first out: visit(cell)
@@ -68,8 +65,8 @@ public:
         }
         m_nTop = 0;
     }
-    // Within drain, a light below the cell being visited (so at most 14): the level drained
-    // later, and no highest level to follow.
+    // A light in range, queued without raising the highest level: within drain, a light below
+    // the cell being visited (so at most 14), whose level is drained later.
     [[gnu::always_inline]] void pushDimmer(std::uint32_t index, int light)
     {
         Level& level = m_levels[light];

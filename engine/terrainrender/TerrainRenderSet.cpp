@@ -26,6 +26,15 @@ constexpr const char* kCloneNames[TerrainRenderSet::ClassCount] = {"TerrainHigh"
                                                                     "TerrainPureColor"};
 
 std::int32_t classSlot(std::int32_t distanceClass) { return distanceClass == 0 || distanceClass == 1 ? distanceClass : 2; }
+
+// Drawn as it stands: held with its current geometry in its current class. A held batch whose
+// class changed as the camera moved goes to a renderable of its new class, with that class's
+// queue and material, from the geometry it holds.
+bool heldAsIs(const TerrainBatch& batch)
+{
+    const TerrainRenderable* holder = batch.getRenderable();
+    return holder != nullptr && !batch.hasNewData() && holder->getDistanceClass() == batch.getDistanceClass();
+}
 }
 
 TerrainRenderSet::TerrainRenderSet()
@@ -133,12 +142,10 @@ void TerrainRenderSet::queueForRender(Terrain& terrain, const Camera& camera)
             batch->setDistanceClass(distance);
             drawn = distance != 2;
         }
-        // A batch already drawn with its current geometry in its current class, as most are
-        // from frame to frame, stays where it is without a call.
+        // A batch held as it stands, as most are from frame to frame, stays without a call.
         if (!drawn)
             removeBatch(batch);
-        else if (const TerrainRenderable* holder = batch->getRenderable();
-                 holder == nullptr || batch->hasNewData() || holder->getDistanceClass() != batch->getDistanceClass())
+        else if (!heldAsIs(*batch))
             addBatch(batch);
         if (++column == columns)
         {
@@ -158,9 +165,7 @@ void TerrainRenderSet::addBatch(TerrainBatch* batch)
 {
     if (TerrainRenderable* holder = batch->getRenderable())
     {
-        // A held batch whose class changed as the camera moved goes to a renderable of its new
-        // class, with that class's queue and material, from the geometry it holds.
-        if (!batch->hasNewData() && holder->getDistanceClass() == batch->getDistanceClass())
+        if (heldAsIs(*batch))
             return;
         destroy(holder);
     }
