@@ -114,6 +114,9 @@ public:
     // for a touch without a window or with one the library no longer has.
     bool injectTouchBegin(ZEPH::Touch* touch);
     bool injectTouchMove(ZEPH::Touch* touch);
+    // The same for a caller that has just found the touch's window alive while the manager runs
+    // the library: the window is the touch's own, and is not looked up again.
+    bool injectTouchMoveOnLiveWindow(ZEPH::Touch& touch, CEGUI::Window& window);
     bool injectTouchEnd(ZEPH::Touch* touch);
     // Releases the right button, so that no click results.
     bool injectTouchCancel(ZEPH::Touch* touch);

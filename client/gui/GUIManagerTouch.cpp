@@ -172,13 +172,14 @@ bool GUIManager::injectTouchBegin(ZEPH::Touch* touch)
     return on.pressOn(*window, true);
 }
 
-bool GUIManager::injectTouchMove(ZEPH::Touch* pTouch)
+bool GUIManager::injectTouchMove(ZEPH::Touch* touch)
 {
-    CEGUI::Window* live = liveTouchWindow(m_bUseNewUI, pTouch);
-    if (live == nullptr)
-        return false;
-    ZEPH::Touch& touch = *pTouch;
-    CEGUI::Window& window = *live;
+    CEGUI::Window* window = liveTouchWindow(m_bUseNewUI, touch);
+    return window != nullptr && injectTouchMoveOnLiveWindow(*touch, *window);
+}
+
+bool GUIManager::injectTouchMoveOnLiveWindow(ZEPH::Touch& touch, CEGUI::Window& window)
+{
     const TouchOnWindow on{*this, m_touchPositions, m_touchMovedWindows, touch};
     // The touch keeps an entry while its move's handlers run: the entry goes when a handler
     // destroys the record or releases the touch, and the touch is read no more after that.

@@ -208,17 +208,17 @@ void CEGUIInputHandler::moved(TouchScreenInput& input)
                 touch->setTimeStamp(touchClockMilliseconds());
                 touch->setRawPoint(finger.position);
                 moveLibraryTouch(*touch, gui->sceneWindowPoint(window, finger.position));
-                gui->injectTouchMove(touch);
+                gui->injectTouchMoveOnLiveWindow(*touch, *window);
                 addToGroup(window, finger.id);
                 return;
             }
             if (touch->getType() != ZEPH::Touch::TypeGUI)
                 return;
-            CEGUI::GUIContext& context = defaultContext();
             if (!isAlive(window))
             {
                 // Its window went during the drag: the finger presses the one it reached, at
                 // the point it reached, before it moves there.
+                const CEGUI::GUIContext& context = defaultContext();
                 window = targetWindow(context, point);
                 if (window == nullptr || window == context.getRootWindow())
                     return;
@@ -230,13 +230,18 @@ void CEGUIInputHandler::moved(TouchScreenInput& input)
                 if (touch == nullptr || !isAlive(window))
                     return input.consumeTouch(finger);
             }
-            if (window == context.getRootWindow())
+            if (window == defaultContext().getRootWindow())
                 return;
             input.consumeTouch(finger);
             touch->setTimeStamp(touchClockMilliseconds());
             touch->setRawPoint(finger.position);
             moveLibraryTouch(*touch, point);
-            gui->injectTouchMove(touch);
+            // The window is the touch's own and alive, unless the press's script made the record
+            // anew for another window: that one is looked up.
+            if (touch->getCEGUIWindow() == window)
+                gui->injectTouchMoveOnLiveWindow(*touch, *window);
+            else
+                gui->injectTouchMove(touch);
             addToGroup(window, finger.id);
         });
     }

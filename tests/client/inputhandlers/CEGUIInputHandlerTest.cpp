@@ -348,6 +348,48 @@ TEST_F(CEGUIInputHandlerTest, FingersTheHandlerTakesAndLeaves)
     EXPECT_EQ(calls(), (std::vector<std::string>{"window_event MouseButtonDown Other Other 600 130 0 0 i1"}));
 }
 
+// A finger whose window went presses the one it reached, then moves there: on the window its
+// record names once the press's script ran, which may have pointed the record, or a new record
+// of the finger, at another window. The move is at the press's point, so the library gives no
+// move event; the window the finger now lies outside hears it leave, and the moved-on window
+// contains the cursor.
+TEST_F(CEGUIInputHandlerTest, AfterARepressTheMoveGoesToTheWindowTheRecordNames)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    struct Case
+    {
+        const char* name;
+        bool remakeRecord;
+    };
+    for (const Case& c : {Case{"the record pointed elsewhere", false}, Case{"a new record", true}})
+    {
+        SCOPED_TRACE(c.name);
+        CEGUI::Window* ok = addWindow("TaharezLook/Button", "Ok", 100, 100, 200, 60);
+        CEGUI::Window* other =
+            subscribed(addWindow("TaharezLook/Button", "Other", 500, 100, 200, 60), {"MouseLeavesSurface"});
+        CEGUI::Window* third = addWindow("TaharezLook/Button", "Third", 500, 300, 200, 60);
+        ASSERT_TRUE(send(TouchScreenInput::Begin, {{1, {200, 130}}}));
+        other->subscribeEvent(CEGUI::Window::EventMouseButtonDown, [this, third, &c](const CEGUI::EventArgs&) {
+            if (c.remakeRecord)
+            {
+                m_pTouches->destroyTouch(1);
+                m_pTouches->createTouch(1, Touch::TypeGUI, 0);
+            }
+            m_pTouches->getTouch(1)->setCEGUIWindow(third);
+            return true;
+        });
+        CEGUI::WindowManager::getSingleton().destroyWindow(ok);
+        clearCalls();
+        EXPECT_TRUE(send(TouchScreenInput::Move, {{1, {600, 130}}}));
+        EXPECT_EQ(heard(), (std::vector<std::string>{"Other:MouseLeavesSurface"}));
+        EXPECT_EQ(third->getGUIContext().getWindowContainingMouse(), third);
+        EXPECT_TRUE(send(TouchScreenInput::End, {{1, {600, 130}}}));
+        CEGUI::WindowManager::getSingleton().destroyWindow(other);
+        CEGUI::WindowManager::getSingleton().destroyWindow(third);
+    }
+}
+
 TEST_F(CEGUIInputHandlerTest, ATouchWhoseWindowWentIsLeftToTheNextHandlersAndItsEntryGoesWithItsRecord)
 {
     if (m_pRenderer == nullptr)
