@@ -1,11 +1,16 @@
 // 1,000 moves of one finger held on a library window, through the input chain's GUI-library
-// handler and the GUI manager's touch injection into the library's default context, against
-// 1,000 injectMousePosition calls on the same context with the same points, side by side in
-// each iteration. The points alternate 5 units apart, outside the dead zone. Target at most
-// 1.3 in time; the "ratio" counter is ours over the reference's time.
+// handler and the GUI manager's touch injection into the library's default context, side by
+// side in each iteration with 1,000 moves made by hand, in two rows:
+// - the library's own move alone: injectMousePosition on the same context with the same points;
+// - a hand-written bridge of the one finger, as a user would write one instead of the chain: the
+//   same injection after what the finger's record must keep for long touches and clicks (found by
+//   its id, the dead zone, the time stamp, the raw and touch points).
+// The points alternate 5 units apart, outside the dead zone. Target at most 1.3 in time; the
+// "ratio" counter is ours over the reference's time.
 #include "client/gui/GUIManager.h"
 #include "client/input/InputSystem.h"
 #include "client/inputhandlers/CEGUIInputHandler.h"
+#include "client/inputhandlers/TouchHandlerContext.h"
 #include "engine/gui/TouchManager.h"
 
 #include "bench/support/GUIManagerEngine.h"
@@ -77,6 +82,21 @@ public:
         CEGUI::System::getSingleton().getDefaultGUIContext().injectMousePosition(at.x, at.y);
     }
 
+    void bridgeByHand(int i)
+    {
+        const Vector2 at = point(i);
+        // The finger's record is found by its id, as every handler of the chain finds it.
+        Touch* touch = m_pTouches->getTouch(FingerId);
+        // The points lie 5 units apart, so this skip never drops a move that ours makes.
+        if (touch == nullptr || QUADRON::insideDeadZone(*touch, at))
+            return;
+        touch->setTimeStamp(QUADRON::touchClockMilliseconds());
+        touch->setRawPoint(at);
+        const Vector2 logic = GUI::GUIManager::adaptPos(at);
+        touch->setTouchPoint(logic, QUADRON::GUITouchMovedDistance);
+        CEGUI::System::getSingleton().getDefaultGUIContext().injectMousePosition(logic.x, logic.y);
+    }
+
 private:
     bool send(QUADRON::TouchScreenInput& input)
     {
@@ -91,7 +111,9 @@ private:
     bool m_bReady = false;
 };
 
-void FingerMovesIntoTheLibrary(benchmark::State& state)
+// Times ours against a reference that makes move i by hand.
+template <typename Reference>
+void timeMovesAgainst(benchmark::State& state, Reference reference)
 {
     TouchScene scene;
     if (!scene.ready())
@@ -105,9 +127,20 @@ void FingerMovesIntoTheLibrary(benchmark::State& state)
         return;
     }
     Bench::timeSideBySide(
-        state, MovesPerBatch, [&](int i) { scene.moveFinger(i); }, [&](int i) { scene.injectDirectly(i); }, [] {});
+        state, MovesPerBatch, [&](int i) { scene.moveFinger(i); }, [&](int i) { reference(scene, i); }, [] {});
+}
+
+void FingerMovesIntoTheLibrary(benchmark::State& state)
+{
+    timeMovesAgainst(state, [](TouchScene& scene, int i) { scene.injectDirectly(i); });
 }
 BENCHMARK(FingerMovesIntoTheLibrary)->Unit(benchmark::kMillisecond);
+
+void FingerMovesAgainstOneBridge(benchmark::State& state)
+{
+    timeMovesAgainst(state, [](TouchScene& scene, int i) { scene.bridgeByHand(i); });
+}
+BENCHMARK(FingerMovesAgainstOneBridge)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();
