@@ -1,0 +1,276 @@
+#include "logic/voxel/meshers/SurfaceNetsVertexLanes.h"
+
+#include "logic/voxel/meshers/SurfaceNetsEdgeMasks.h"
+#include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+// The module compiles without floating-point contraction (see its CMakeLists): a fused
+// multiply-add in the wider lanes would round otherwise than the scalar forms do.
+namespace QUADRON
+{
+namespace
+{
+// Every array is padded to a whole number of the widest groups, so no group has a tail.
+constexpr std::size_t WidestLanes = 8;
+
+template <std::size_t W>
+struct Lanes
+{
+    typedef float F __attribute__((vector_size(4 * W)));
+    typedef std::int32_t I __attribute__((vector_size(4 * W)));
+    typedef std::uint32_t U __attribute__((vector_size(4 * W)));
+};
+
+// The helpers below take and give wide vectors in a function of the baseline's instruction set,
+// which the compilers flag as an ABI change; they are always inlined into the wide callers, so
+// no call ever passes one.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <class V, class T>
+[[gnu::always_inline]] inline V load(const T* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V, class T>
+[[gnu::always_inline]] inline void store(T* p, const V& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// a where the mask is set, b elsewhere.
+template <class F, class I>
+[[gnu::always_inline]] inline F select(const I& mask, const F& a, const F& b)
+{
+    return reinterpret_cast<F>((reinterpret_cast<I>(a) & mask) | (reinterpret_cast<I>(b) & ~mask));
+}
+
+// Where each corner's byte lies in the packed words: which word, and its shift.
+struct CornerByte
+{
+    std::uint8_t word;
+    std::uint8_t shift;
+};
+constexpr CornerByte CornerBytes[8] = {{0, 0}, {0, 16}, {0, 24}, {0, 8}, {1, 0}, {1, 16}, {1, 24}, {1, 8}};
+
+// Each cell edge's start corner and direction, an axis each, for the crossings A + (B - A) f.
+struct EdgeVectors
+{
+    float starts[12][3];
+    float directions[12][3];
+};
+
+constexpr EdgeVectors buildEdgeVectors()
+{
+    EdgeVectors vectors{};
+    for (int k = 0; k < 12; ++k)
+    {
+        const auto& a = SurfaceNetsCellCorners[SurfaceNetsCellEdges[k][0]];
+        const auto& b = SurfaceNetsCellCorners[SurfaceNetsCellEdges[k][1]];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            vectors.starts[k][axis] = static_cast<float>(a[axis]);
+            vectors.directions[k][axis] = static_cast<float>(b[axis] - a[axis]);
+        }
+    }
+    return vectors;
+}
+
+constexpr EdgeVectors Edges = buildEdgeVectors();
+
+struct MeanKernel
+{
+    const std::uint32_t* distances[2];
+    const std::uint32_t* classes[2];
+    const std::uint32_t* masks;
+    float* means[3];
+    std::size_t count;
+
+    template <std::size_t W>
+    [[gnu::always_inline]] inline void run() const
+    {
+        using F = typename Lanes<W>::F;
+        using I = typename Lanes<W>::I;
+        using U = typename Lanes<W>::U;
+        for (std::size_t j = 0; j < count; j += W)
+        {
+            const U distanceWords[2] = {load<U>(distances[0] + j), load<U>(distances[1] + j)};
+            const U classWords[2] = {load<U>(classes[0] + j), load<U>(classes[1] + j)};
+            F weights[8];
+            I cornerClasses[8];
+            for (std::size_t c = 0; c < 8; ++c)
+            {
+                const CornerByte at = CornerBytes[c];
+                const U raw = (distanceWords[at.word] >> at.shift) & 0xFFu;
+                // The inside weight -d of d = (r - 127) × 0.007874016, as VoxelBuffer reads an
+                // 8-bit distance; +0 outside.
+                const F weight = -(__builtin_convertvector(reinterpret_cast<I>(raw) - 127, F) * 0.007874016f);
+                weights[c] = select(raw <= 127u, weight, F{});
+                cornerClasses[c] = reinterpret_cast<I>((classWords[at.word] >> at.shift) & 0xFFu);
+            }
+            const U mask = load<U>(masks + j);
+            F p[3] = {};
+            I crossings = {};
+            for (std::size_t k = 0; k < 12; ++k)
+            {
+                const std::size_t a = SurfaceNetsCellEdges[k][0];
+                const std::size_t b = SurfaceNetsCellEdges[k][1];
+                const I on = reinterpret_cast<I>((mask >> k) & 1u);
+                crossings += on;
+                const F f = select(cornerClasses[a] > cornerClasses[b], weights[a], 1.0f - weights[b]);
+                for (int axis = 0; axis < 3; ++axis)
+                {
+                    const F term = Edges.starts[k][axis] + Edges.directions[k][axis] * f;
+                    p[axis] = select(-on, p[axis] + term, p[axis]);
+                }
+            }
+            const F divisor = __builtin_convertvector(crossings, F);
+            for (int axis = 0; axis < 3; ++axis)
+                store(means[axis] + j, p[axis] / divisor);
+        }
+    }
+};
+
+struct VertexKernel
+{
+    const std::int32_t* kinds;
+    const std::int32_t* cells[3];
+    std::int32_t sizes[3];
+    float* means[3];
+    std::int32_t* places;
+    std::size_t count;
+
+    template <std::size_t W>
+    [[gnu::always_inline]] inline void run() const
+    {
+        using F = typename Lanes<W>::F;
+        using I = typename Lanes<W>::I;
+        for (std::size_t j = 0; j < count; j += W)
+        {
+            const I kind = load<I>(kinds + j);
+            const I water = kind == static_cast<std::int32_t>(VoxelMesherSurfaceNets::KIND_WATER);
+            // A fixed cell's vertex does not depend on its crossings; water stands in the upper half.
+            const I fixed = kind == static_cast<std::int32_t>(VoxelMesherSurfaceNets::KIND_FIXED);
+            F p[3];
+            for (int axis = 0; axis < 3; ++axis)
+                p[axis] = select(fixed, F{} + 0.8f, load<F>(means[axis] + j));
+            p[1] = select(water & (p[1] < 0.5f), p[1] + 0.5f, p[1]);
+
+            I place = water & SurfaceNetsPlaceWater;
+            I interior = ~I{};
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const I cell = load<I>(cells[axis] + j);
+                const F lower = __builtin_convertvector(cell, F);
+                const F unbound = lower + p[axis];
+                const F v = select((unbound < lower) | (unbound >= lower + 1.0f), unbound - 0.0001f, unbound);
+                store(means[axis] + j, v);
+                interior &= (cell != 0) & (cell != sizes[axis] - 2);
+                place |= (v >= 1.0f) & (v < 2.0f) & (SurfaceNetsPlaceFirstLayerX << axis);
+            }
+            store(places + j, place | (interior & SurfaceNetsPlaceInterior));
+        }
+    }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+template <class Kernel>
+__attribute__((target("avx2"))) void runAvx2(const Kernel& kernel)
+{
+    kernel.template run<8>();
+}
+
+#endif
+
+// Eight lanes where the processor has AVX2, else the baseline's four. Not sixteen with AVX-512:
+// GCC 12 builds its lane masks in an inlined body one lane at a time, slower than eight lanes.
+template <class Kernel>
+void runInLanes(const Kernel& kernel)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return runAvx2(kernel);
+#endif
+    kernel.template run<4>();
+}
+}
+
+void SurfaceNetsVertexLanes::add(std::uint32_t distancesLow, std::uint32_t distancesHigh, std::uint32_t classesLow,
+                                 std::uint32_t classesHigh, std::uint16_t mask, std::uint8_t kind, std::int32_t x,
+                                 std::int32_t y, std::int32_t z)
+{
+    m_distancesLow.push_back(distancesLow);
+    m_distancesHigh.push_back(distancesHigh);
+    m_classesLow.push_back(classesLow);
+    m_classesHigh.push_back(classesHigh);
+    m_masks.push_back(mask);
+    m_kinds.push_back(kind);
+    m_cells[0].push_back(x);
+    m_cells[1].push_back(y);
+    m_cells[2].push_back(z);
+    ++m_nCount;
+}
+
+void SurfaceNetsVertexLanes::clear()
+{
+    m_nCount = 0;
+    m_distancesLow.clear();
+    m_distancesHigh.clear();
+    m_classesLow.clear();
+    m_classesHigh.clear();
+    m_masks.clear();
+    m_kinds.clear();
+    for (auto& cells : m_cells)
+        cells.clear();
+}
+
+void SurfaceNetsVertexLanes::pad()
+{
+    const std::size_t padded = (m_nCount + WidestLanes - 1) / WidestLanes * WidestLanes;
+    m_distancesLow.resize(padded);
+    m_distancesHigh.resize(padded);
+    m_classesLow.resize(padded);
+    m_classesHigh.resize(padded);
+    // One crossing, so that no padding lane divides by zero.
+    m_masks.resize(padded, 1);
+    m_kinds.resize(padded);
+    for (auto& cells : m_cells)
+        cells.resize(padded);
+    for (auto& means : m_means)
+        means.resize(padded);
+    m_places.resize(padded);
+}
+
+void SurfaceNetsVertexLanes::placeMeans()
+{
+    pad();
+    runInLanes(MeanKernel{{m_distancesLow.data(), m_distancesHigh.data()},
+                          {m_classesLow.data(), m_classesHigh.data()},
+                          m_masks.data(),
+                          {m_means[0].data(), m_means[1].data(), m_means[2].data()},
+                          m_nCount});
+}
+
+void SurfaceNetsVertexLanes::placeVertices(const std::int32_t (&sizes)[3], ZEPH::Vector3* positions, std::uint8_t* places)
+{
+    runInLanes(VertexKernel{m_kinds.data(),
+                            {m_cells[0].data(), m_cells[1].data(), m_cells[2].data()},
+                            {sizes[0], sizes[1], sizes[2]},
+                            {m_means[0].data(), m_means[1].data(), m_means[2].data()},
+                            m_places.data(),
+                            m_nCount});
+    for (std::size_t i = 0; i < m_nCount; ++i)
+    {
+        positions[i] = ZEPH::Vector3(m_means[0][i], m_means[1][i], m_means[2][i]);
+        places[i] = static_cast<std::uint8_t>(m_places[i]);
+    }
+}
+}
