@@ -116,19 +116,29 @@ struct MeanKernel
                 cornerClasses[c] = reinterpret_cast<I>((classWords[at.word] >> at.shift) & 0xFFu);
             }
             const U mask = load<U>(masks + j);
+            // A sum from +0 is never -0, so adding +0 leaves it as it is: an edge off the mask adds
+            // +0, and so does an axis the edge neither starts at 1 on nor runs along (its term
+            // 0 + 0 f), which is left out.
             F p[3] = {};
             I crossings = {};
+#pragma GCC unroll 12
             for (std::size_t k = 0; k < 12; ++k)
             {
                 const std::size_t a = SurfaceNetsCellEdges[k][0];
                 const std::size_t b = SurfaceNetsCellEdges[k][1];
-                const I on = reinterpret_cast<I>((mask >> k) & 1u);
-                crossings += on;
+                const I on = -reinterpret_cast<I>((mask >> k) & 1u);
+                crossings -= on;
                 const F f = select(cornerClasses[a] > cornerClasses[b], weights[a], 1.0f - weights[b]);
+#pragma GCC unroll 3
                 for (int axis = 0; axis < 3; ++axis)
                 {
-                    const F term = Edges.starts[k][axis] + Edges.directions[k][axis] * f;
-                    p[axis] = select(-on, p[axis] + term, p[axis]);
+                    const float start = Edges.starts[k][axis];
+                    const float direction = Edges.directions[k][axis];
+                    if (start == 0.0f && direction == 0.0f)
+                        continue;
+                    // An axis the edge does not run along adds its start: 1 + 0 f is 1.
+                    const F term = direction == 0.0f ? F{} + start : start + direction * f;
+                    p[axis] += select(on, term, F{});
                 }
             }
             const F divisor = __builtin_convertvector(crossings, F);
