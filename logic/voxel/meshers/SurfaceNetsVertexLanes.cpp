@@ -269,7 +269,8 @@ void SurfaceNetsVertexLanes::placeMeans()
                           m_nCount});
 }
 
-void SurfaceNetsVertexLanes::placeVertices(const std::int32_t (&sizes)[3], ZEPH::Vector3* positions, std::uint8_t* places)
+void SurfaceNetsVertexLanes::placeVertices(const std::int32_t (&sizes)[3], ZEPH::Vector3* positions,
+                                           SurfaceNetsPoint* points, std::uint8_t* places)
 {
     runInLanes(VertexKernel{m_kinds.data(),
                             {m_cells[0].data(), m_cells[1].data(), m_cells[2].data()},
@@ -280,6 +281,7 @@ void SurfaceNetsVertexLanes::placeVertices(const std::int32_t (&sizes)[3], ZEPH:
     for (std::size_t i = 0; i < m_nCount; ++i)
     {
         positions[i] = ZEPH::Vector3(m_means[0][i], m_means[1][i], m_means[2][i]);
+        points[i] = SurfaceNetsPoint{m_means[0][i], m_means[1][i], m_means[2][i], 0.0f};
         places[i] = static_cast<std::uint8_t>(m_places[i]);
     }
 }

@@ -15,6 +15,10 @@ inline constexpr std::uint8_t SurfaceNetsPlaceInterior = 1;
 inline constexpr std::uint8_t SurfaceNetsPlaceWater = 2;
 inline constexpr std::uint8_t SurfaceNetsPlaceFirstLayerX = 4;
 
+// A vertex as x, y and z in the first three lanes of one vector and 0 in the fourth: a lane does
+// what the component would.
+using SurfaceNetsPoint = float __attribute__((vector_size(16)));
+
 // The surface-nets vertices of a build, one array a value, so that many vertices are placed at
 // once, one a SIMD lane; each lane does the operations of one vertex in its order, so the floats
 // are those of a vertex placed alone.
@@ -34,8 +38,10 @@ public:
     std::int32_t cellAt(std::size_t i, int axis) const { return m_cells[static_cast<std::size_t>(axis)][i]; }
     // The mean of vertex i, to be shaped in place between placeMeans and placeVertices.
     float& meanAt(std::size_t i, int axis) { return m_means[static_cast<std::size_t>(axis)][i]; }
-    // Each vertex's position from its (shaped) mean, and its place bits; sizes are the block's.
-    void placeVertices(const std::int32_t (&sizes)[3], ZEPH::Vector3* positions, std::uint8_t* places);
+    // Each vertex's position from its (shaped) mean, also as a point, and its place bits; sizes
+    // are the block's.
+    void placeVertices(const std::int32_t (&sizes)[3], ZEPH::Vector3* positions, SurfaceNetsPoint* points,
+                       std::uint8_t* places);
 
 private:
     // Pads every array to whole lane groups with cells that mesh nothing.

@@ -34,6 +34,21 @@ ZEPH::Vector3 normalisedIfLong(ZEPH::Vector3 v)
 }
 
 template <class Triangle>
+[[gnu::always_inline]] inline SurfaceNetsPoint unitFaceNormal(const SurfaceNetsPoint* points, const Triangle& t)
+{
+    const auto yzx = [](SurfaceNetsPoint v) { return __builtin_shufflevector(v, v, 1, 2, 0, 3); };
+    const auto zxy = [](SurfaceNetsPoint v) { return __builtin_shufflevector(v, v, 2, 0, 1, 3); };
+    const SurfaceNetsPoint a = points[static_cast<std::size_t>(t.a)];
+    const SurfaceNetsPoint ab = points[static_cast<std::size_t>(t.b)] - a;
+    const SurfaceNetsPoint ac = points[static_cast<std::size_t>(t.c)] - a;
+    // ab × ac and its normalising, each lane as Vector3::cross and Vector3::normalise do it.
+    const SurfaceNetsPoint n = yzx(ab) * zxy(ac) - zxy(ab) * yzx(ac);
+    const SurfaceNetsPoint squares = n * n;
+    const float length = std::sqrt(squares[0] + squares[1] + squares[2]);
+    return static_cast<double>(length) > 1e-8 ? n * (1.0f / length) : n;
+}
+
+template <class Triangle>
 inline ZEPH::Vector3 faceNormal(const ZEPH::Vector3* positions, const Triangle& t)
 {
     const ZEPH::Vector3& a = positions[static_cast<std::size_t>(t.a)];
@@ -300,6 +315,7 @@ void VoxelMesherSurfaceNets::build_internal_with_water(std::vector<VoxelMeshSurf
     readVoxels(voxels, channel);
     buildVertices();
     m_vertexNormals.assign(m_netPositions.size(), ZEPH::Vector3(0.0f));
+    m_normalSums.assign(m_netPositions.size(), SurfaceNetsPoint{});
     buildQuads();
     if (!m_rawTriangles.empty())
         postProcess();
@@ -444,9 +460,10 @@ void VoxelMesherSurfaceNets::placeVertices()
         }
     }
     m_netPositions.resize(count);
+    m_netPoints.resize(count);
     m_netPlaces.resize(count);
     const std::int32_t sizes[3] = {m_nSizeX, m_nSizeY, m_nSizeZ};
-    lanes.placeVertices(sizes, m_netPositions.data(), m_netPlaces.data());
+    lanes.placeVertices(sizes, m_netPositions.data(), m_netPoints.data(), m_netPlaces.data());
 }
 
 void VoxelMesherSurfaceNets::buildQuads()
@@ -501,9 +518,9 @@ void VoxelMesherSurfaceNets::postProcess()
     const std::size_t count = m_rawTriangles.size();
     m_rawFaces.resize(count);
     m_rawWater.resize(count);
-    const ZEPH::Vector3* positions = m_netPositions.data();
+    const SurfaceNetsPoint* points = m_netPoints.data();
     const std::uint8_t* places = m_netPlaces.data();
-    ZEPH::Vector3* normals = m_vertexNormals.data();
+    SurfaceNetsPoint* normals = m_normalSums.data();
     for (std::size_t quad = 0; quad < count; quad += 2)
     {
         std::uint32_t all[2];
@@ -511,8 +528,8 @@ void VoxelMesherSurfaceNets::postProcess()
         {
             const std::size_t j = quad + half;
             const Triangle& t = m_rawTriangles[j];
-            const ZEPH::Vector3 n = normalisedIfLong(faceNormal(positions, t));
-            m_rawFaces[j] = n;
+            const SurfaceNetsPoint n = unitFaceNormal(points, t);
+            m_rawFaces[j] = ZEPH::Vector3(n[0], n[1], n[2]);
             const std::size_t a = static_cast<std::size_t>(t.a);
             const std::size_t b = static_cast<std::size_t>(t.b);
             const std::size_t c = static_cast<std::size_t>(t.c);
@@ -525,8 +542,11 @@ void VoxelMesherSurfaceNets::postProcess()
         keepTriangle(quad, all[0]);
         keepTriangle(quad + 1, all[1]);
     }
-    for (ZEPH::Vector3& n : m_vertexNormals)
-        n.normalise();
+    for (std::size_t vertex = 0; vertex < m_vertexNormals.size(); ++vertex)
+    {
+        const SurfaceNetsPoint& sum = m_normalSums[vertex];
+        m_vertexNormals[vertex] = normalisedIfLong(ZEPH::Vector3(sum[0], sum[1], sum[2]));
+    }
 }
 
 void VoxelMesherSurfaceNets::keepTriangle(std::size_t j, std::uint32_t all)

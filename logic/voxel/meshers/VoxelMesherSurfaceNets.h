@@ -99,6 +99,10 @@ private:
     std::vector<std::int32_t> m_netCells;
     // What placing each vertex reads of its cell, one array a value.
     SurfaceNetsVertexLanes m_vertexLanes;
+    // The vertices again as points, and the sums of their triangles' unit normals, which become
+    // their normals.
+    std::vector<SurfaceNetsPoint> m_netPoints;
+    std::vector<SurfaceNetsPoint> m_normalSums;
     std::vector<ZEPH::Vector3> m_vertexNormals;
     // The quads' triangles as made, with their unit face normals and whether each is water.
     std::vector<Triangle> m_rawTriangles;
