@@ -5,12 +5,8 @@
 
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
-// The module compiles without floating-point contraction (see its CMakeLists): a fused
-// multiply-add in the wider lanes would round otherwise than the scalar forms do.
+// The wide lanes are AVX2 without FMA, and the baseline has none: no multiply and add can be
+// fused into one rounding, so each lane rounds as the scalar form of its vertex would.
 namespace QUADRON
 {
 namespace
@@ -213,50 +209,27 @@ void runInLanes(const Kernel& kernel)
 }
 }
 
-void SurfaceNetsVertexLanes::add(std::uint32_t distancesLow, std::uint32_t distancesHigh, std::uint32_t classesLow,
-                                 std::uint32_t classesHigh, std::uint16_t mask, std::uint8_t kind, std::int32_t x,
-                                 std::int32_t y, std::int32_t z)
-{
-    m_distancesLow.push_back(distancesLow);
-    m_distancesHigh.push_back(distancesHigh);
-    m_classesLow.push_back(classesLow);
-    m_classesHigh.push_back(classesHigh);
-    m_masks.push_back(mask);
-    m_kinds.push_back(kind);
-    m_cells[0].push_back(x);
-    m_cells[1].push_back(y);
-    m_cells[2].push_back(z);
-    ++m_nCount;
-}
-
-void SurfaceNetsVertexLanes::clear()
+void SurfaceNetsVertexLanes::start(std::size_t cells)
 {
     m_nCount = 0;
-    m_distancesLow.clear();
-    m_distancesHigh.clear();
-    m_classesLow.clear();
-    m_classesHigh.clear();
-    m_masks.clear();
-    m_kinds.clear();
-    for (auto& cells : m_cells)
-        cells.clear();
+    const std::size_t room = (cells + WidestLanes - 1) / WidestLanes * WidestLanes;
+    if (m_masks.size() >= room)
+        return;
+    for (auto* words : {&m_distancesLow, &m_distancesHigh, &m_classesLow, &m_classesHigh, &m_masks})
+        words->resize(room);
+    for (auto* values : {&m_kinds, &m_cells[0], &m_cells[1], &m_cells[2], &m_places})
+        values->resize(room);
+    for (auto& means : m_means)
+        means.resize(room);
 }
 
 void SurfaceNetsVertexLanes::pad()
 {
-    const std::size_t padded = (m_nCount + WidestLanes - 1) / WidestLanes * WidestLanes;
-    m_distancesLow.resize(padded);
-    m_distancesHigh.resize(padded);
-    m_classesLow.resize(padded);
-    m_classesHigh.resize(padded);
-    // One crossing, so that no padding lane divides by zero.
-    m_masks.resize(padded, 1);
-    m_kinds.resize(padded);
-    for (auto& cells : m_cells)
-        cells.resize(padded);
-    for (auto& means : m_means)
-        means.resize(padded);
-    m_places.resize(padded);
+    // Cells that mesh nothing, with one crossing, so that no padding lane divides by zero.
+    const std::size_t count = m_nCount;
+    while (m_nCount % WidestLanes != 0)
+        add(0, 0, 0, 0, 1, 0, 0, 0, 0);
+    m_nCount = count;
 }
 
 void SurfaceNetsVertexLanes::placeMeans()

@@ -25,13 +25,26 @@ using SurfaceNetsPoint = float __attribute__((vector_size(16)));
 class SurfaceNetsVertexLanes
 {
 public:
+    // Begins a build of at most the given number of vertices (its block's cells); the arrays
+    // keep their size between builds.
+    void start(std::size_t cells);
     // A cell's corner bytes four a word, corners 0, 3, 1, 2 in the low word and 4, 7, 5, 6 in
     // the high one: two 16-bit loads a word, since corners 0 and 3 lie side by side.
     void add(std::uint32_t distancesLow, std::uint32_t distancesHigh, std::uint32_t classesLow,
              std::uint32_t classesHigh, std::uint16_t mask, std::uint8_t kind, std::int32_t x, std::int32_t y,
-             std::int32_t z);
-    void clear();
-    std::size_t size() const { return m_nCount; }
+             std::int32_t z)
+    {
+        const std::size_t i = m_nCount++;
+        m_distancesLow[i] = distancesLow;
+        m_distancesHigh[i] = distancesHigh;
+        m_classesLow[i] = classesLow;
+        m_classesHigh[i] = classesHigh;
+        m_masks[i] = mask;
+        m_kinds[i] = kind;
+        m_cells[0][i] = x;
+        m_cells[1][i] = y;
+        m_cells[2][i] = z;
+    }
 
     // The mean of each vertex's crossings on the edges of its mask, relative to its cell.
     void placeMeans();

@@ -397,6 +397,8 @@ void VoxelMesherSurfaceNets::buildVertices()
                                           27 * classes[i + strideZ + 1]);
     };
     const std::int32_t cells[3] = {m_nSizeX - 1, m_nSizeY - 1, m_nSizeZ - 1};
+    m_vertexLanes.start(static_cast<std::size_t>(cells[0]) * static_cast<std::size_t>(cells[1]) *
+                        static_cast<std::size_t>(cells[2]));
     forEachFlagged(m_cellFlags.data(), m_nSizeX, m_nSizeY, 0, cells,
                    [&](std::int32_t x, std::int32_t y, std::int32_t z, std::size_t i) {
                        noteCell(x, y, z, i, masks[faceCode(i + strideX) * SurfaceNetsFaceCodes + faceCode(i)]);
@@ -675,7 +677,6 @@ void VoxelMesherSurfaceNets::clearNet()
     m_netPositions.clear();
     m_netKinds.clear();
     m_netPlaces.clear();
-    m_vertexLanes.clear();
     m_vertexNormals.clear();
     m_rawTriangles.clear();
     m_terrainTriangles.clear();
