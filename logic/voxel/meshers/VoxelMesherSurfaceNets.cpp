@@ -410,6 +410,8 @@ void VoxelMesherSurfaceNets::noteCell(std::int32_t x, std::int32_t y, std::int32
                                       std::uint16_t mask)
 {
     std::uint32_t asks = 0;
+    // Unrolled: a loop of eight lookups costs -O2 as much in its counting as in its work.
+#pragma GCC unroll 8
     for (std::size_t offset : m_cornerOffsets)
         asks |= Asks.asks[m_pMaterials[cellIndex + offset]];
     const std::uint8_t kind = Kinds.kinds[asks];
