@@ -210,31 +210,72 @@ void flagDifferences(const std::uint8_t* classes, const std::size_t (&offsets)[N
     }
 }
 
-// Calls visit(x, y, z, i) for each flagged voxel i of the box [low, high) in the order y, z,
-// x, x fastest. Each row's flags are gathered into bits first, so the scan itself does not
-// branch on them.
-template <class Visit>
-void forEachFlagged(const std::uint8_t* flags, std::int32_t sizeX, std::int32_t sizeY, std::int32_t low,
-                    const std::int32_t (&high)[3], Visit&& visit)
+// 1 in each byte of the eight at p (fewer where fewer are available, the rest 0) that is
+// nonzero, 0 in the others: a byte's high bit is set by its own or by adding 0x7F to its low
+// seven bits, which carries into no other byte.
+std::uint64_t nonzeroBytes(const std::uint8_t* p, std::size_t available)
 {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, std::min(available, sizeof word));
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+    return ((((word & Low7) + Low7) | word) & ~Low7) >> 7;
+}
+
+// Calls visit(x, y, z, i) for each flagged voxel i of the box [low, high) in the order y, z,
+// x, x fastest. The flags lie y fastest, so eight rows of y are gathered at once: eight bytes a
+// voxel column, their nonzero bytes set as bits over eight x, then handed to each row's bits
+// over x, 64 a word. The scan itself does not branch on the flags.
+template <class Visit>
+void forEachFlagged(const std::uint8_t* flags, std::size_t count, std::int32_t sizeX, std::int32_t sizeY,
+                    std::int32_t low, const std::int32_t (&high)[3], std::vector<std::uint64_t>& rows, Visit&& visit)
+{
+    constexpr std::int32_t RowsAtOnce = 8;
+    if (high[0] <= low || high[1] <= low || high[2] <= low)
+        return;
     const std::size_t strideX = static_cast<std::size_t>(sizeY);
     const std::size_t strideZ = strideX * static_cast<std::size_t>(sizeX);
-    for (std::int32_t y = low; y < high[1]; ++y)
+    const std::size_t slabs = static_cast<std::size_t>(high[2] - low);
+    const std::size_t words = static_cast<std::size_t>(high[0] - low + 63) / 64;
+    // Row y0 + k of slab z holds its bits at rows[(k × slabs + z - low) × words].
+    rows.resize(RowsAtOnce * slabs * words);
+    for (std::int32_t y0 = low; y0 < high[1]; y0 += RowsAtOnce)
     {
+        std::fill(rows.begin(), rows.end(), 0);
         for (std::int32_t z = low; z < high[2]; ++z)
         {
-            const std::size_t row = static_cast<std::size_t>(y) + strideZ * static_cast<std::size_t>(z);
-            for (std::int32_t x0 = low; x0 < high[0]; x0 += 64)
+            const std::size_t slab = static_cast<std::size_t>(z - low);
+            for (std::int32_t x8 = low; x8 < high[0]; x8 += 8)
             {
-                const std::int32_t x1 = std::min(high[0], x0 + 64);
-                const std::uint8_t* f = flags + row + strideX * static_cast<std::size_t>(x0);
-                std::uint64_t bits = 0;
-                for (std::int32_t x = 0; x < x1 - x0; ++x, f += strideX)
-                    bits |= static_cast<std::uint64_t>(*f != 0) << x;
-                for (; bits != 0; bits &= bits - 1)
+                // Byte k: the bits over x8 .. x8 + 7 of row y0 + k.
+                std::uint64_t block = 0;
+                for (std::int32_t x = x8; x < std::min(high[0], x8 + 8); ++x)
                 {
-                    const std::int32_t x = x0 + std::countr_zero(bits);
-                    visit(x, y, z, row + strideX * static_cast<std::size_t>(x));
+                    const std::size_t at = static_cast<std::size_t>(y0) + strideX * static_cast<std::size_t>(x) +
+                                           strideZ * static_cast<std::size_t>(z);
+                    block |= nonzeroBytes(flags + at, count - at) << (x - x8);
+                }
+                const std::size_t word = static_cast<std::size_t>(x8 - low) / 64;
+                const std::int32_t shift = (x8 - low) % 64;
+                for (std::size_t k = 0; k < RowsAtOnce; ++k)
+                    rows[(k * slabs + slab) * words + word] |= ((block >> (8 * k)) & 0xFF) << shift;
+            }
+        }
+        for (std::int32_t k = 0; k < RowsAtOnce && y0 + k < high[1]; ++k)
+        {
+            const std::int32_t y = y0 + k;
+            for (std::int32_t z = low; z < high[2]; ++z)
+            {
+                const std::size_t row = static_cast<std::size_t>(y) + strideZ * static_cast<std::size_t>(z);
+                const std::uint64_t* bitsOfRow = &rows[(static_cast<std::size_t>(k) * slabs + static_cast<std::size_t>(z - low)) * words];
+                for (std::size_t word = 0; word < words; ++word)
+                {
+                    for (std::uint64_t bits = bitsOfRow[word]; bits != 0; bits &= bits - 1)
+                    {
+                        const std::int32_t x = low + static_cast<std::int32_t>(64 * word) + std::countr_zero(bits);
+                        visit(x, y, z, row + strideX * static_cast<std::size_t>(x));
+                    }
                 }
             }
         }
@@ -399,7 +440,7 @@ void VoxelMesherSurfaceNets::buildVertices()
     const std::int32_t cells[3] = {m_nSizeX - 1, m_nSizeY - 1, m_nSizeZ - 1};
     m_vertexLanes.start(static_cast<std::size_t>(cells[0]) * static_cast<std::size_t>(cells[1]) *
                         static_cast<std::size_t>(cells[2]));
-    forEachFlagged(m_cellFlags.data(), m_nSizeX, m_nSizeY, 0, cells,
+    forEachFlagged(m_cellFlags.data(), m_cellFlags.size(), m_nSizeX, m_nSizeY, 0, cells, m_flagRows,
                    [&](std::int32_t x, std::int32_t y, std::int32_t z, std::size_t i) {
                        noteCell(x, y, z, i, masks[faceCode(i + strideX) * SurfaceNetsFaceCodes + faceCode(i)]);
                    });
@@ -476,7 +517,7 @@ void VoxelMesherSurfaceNets::buildQuads()
     const std::size_t strideZ = strideX * static_cast<std::size_t>(m_nSizeX);
     const std::uint8_t* classes = m_distanceClasses.data();
     const std::int32_t inner[3] = {m_nSizeX - 1, m_nSizeY - 1, m_nSizeZ - 1};
-    forEachFlagged(m_edgeFlags.data(), m_nSizeX, m_nSizeY, 1, inner,
+    forEachFlagged(m_edgeFlags.data(), m_edgeFlags.size(), m_nSizeX, m_nSizeY, 1, inner, m_flagRows,
                    [&](std::int32_t, std::int32_t, std::int32_t, std::size_t i) {
                        const std::uint8_t c = classes[i];
                        const std::uint8_t cX = classes[i + strideX];

@@ -89,6 +89,8 @@ private:
     // distance class differs from a neighbour's above it on some axis (a quad).
     std::vector<std::uint8_t> m_cellFlags;
     std::vector<std::uint8_t> m_edgeFlags;
+    // Scratch of the flag scans: eight rows of flags as bits.
+    std::vector<std::uint64_t> m_flagRows;
     // Voxel index of each cell corner less the cell's own.
     std::array<std::size_t, 8> m_cornerOffsets{};
 
