@@ -24,7 +24,8 @@ struct Lanes
 
 // The helpers below take and give wide vectors in a function of the baseline's instruction set,
 // which the compilers flag as an ABI change; they are always inlined into the wide callers, so
-// no call ever passes one.
+// no call ever passes one. GCC warns at the end of the translation unit, so the file has one of
+// its own (see the CMakeLists).
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 template <class V, class T>

@@ -71,9 +71,4 @@ private:
     std::vector<float> m_means[3];
     std::vector<std::int32_t> m_places;
 };
-
-// The unit face normal of each triangle (three vertex indices a triangle), normalised as
-// Vector3::normalise does: one a lane.
-void surface_nets_face_normals(const ZEPH::Vector3* positions, const std::int32_t* triangles, std::size_t count,
-                               ZEPH::Vector3* faces);
 }
