@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "logic/voxel/VoxelBuffer.h"
 #include "logic/voxel/meshers/SurfaceNetsEdgeMasks.h"
+#include "logic/voxel/meshers/SurfaceNetsVertexLanes.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,56 +22,6 @@ constexpr std::uint8_t ClassEmpty = 0;
 constexpr std::uint8_t ClassWater = 1;
 constexpr std::uint8_t ClassSolid = 2;
 
-// What a triangle's keeping asks of each vertex, a bit each: the cell is off the block's outer
-// ring, the vertex is water, and its coordinate on an axis lies in [1, 2), the layer that
-// belongs to the neighbouring block.
-constexpr std::uint8_t PlaceInterior = 1;
-constexpr std::uint8_t PlaceWater = 2;
-constexpr std::uint8_t PlaceFirstLayerX = 4;
-
-
-// x, y and z in the first three lanes of one vector: a lane does what the component would.
-using Lanes = float __attribute__((vector_size(16)));
-
-// Each cell edge as its start corner and its direction, for the crossings A + (B - A) f.
-struct CellEdgeVectors
-{
-    Lanes starts[12];
-    Lanes directions[12];
-};
-
-constexpr CellEdgeVectors buildCellEdgeVectors()
-{
-    CellEdgeVectors vectors{};
-    for (int k = 0; k < 12; ++k)
-    {
-        const auto& a = SurfaceNetsCellCorners[SurfaceNetsCellEdges[k][0]];
-        const auto& b = SurfaceNetsCellCorners[SurfaceNetsCellEdges[k][1]];
-        vectors.starts[k] = Lanes{static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]), 0.0f};
-        vectors.directions[k] = Lanes{static_cast<float>(b[0] - a[0]), static_cast<float>(b[1] - a[1]),
-                                      static_cast<float>(b[2] - a[2]), 0.0f};
-    }
-    return vectors;
-}
-
-constexpr CellEdgeVectors EdgeVectors = buildCellEdgeVectors();
-
-// The inside weight -d of each 8-bit distance r, d = (r - 127) × 0.007874016 (0 outside).
-struct DistanceWeights
-{
-    float weights[256];
-};
-
-DistanceWeights buildDistanceWeights()
-{
-    DistanceWeights table{};
-    for (std::uint32_t raw = 0; raw <= 127; ++raw)
-        table.weights[raw] = -VoxelBuffer::stored_to_real(raw, VoxelBuffer::DEPTH_8);
-    return table;
-}
-
-const DistanceWeights Weights = buildDistanceWeights();
-
 bool isSmooth(std::uint8_t kind)
 {
     return kind == VoxelMesherSurfaceNets::KIND_PLAIN || kind == VoxelMesherSurfaceNets::KIND_WATER;
@@ -80,6 +31,21 @@ ZEPH::Vector3 normalisedIfLong(ZEPH::Vector3 v)
 {
     v.normalise();
     return v;
+}
+
+template <class Triangle>
+[[gnu::always_inline]] inline SurfaceNetsPoint unitFaceNormal(const SurfaceNetsPoint* points, const Triangle& t)
+{
+    const auto yzx = [](SurfaceNetsPoint v) { return __builtin_shufflevector(v, v, 1, 2, 0, 3); };
+    const auto zxy = [](SurfaceNetsPoint v) { return __builtin_shufflevector(v, v, 2, 0, 1, 3); };
+    const SurfaceNetsPoint a = points[static_cast<std::size_t>(t.a)];
+    const SurfaceNetsPoint ab = points[static_cast<std::size_t>(t.b)] - a;
+    const SurfaceNetsPoint ac = points[static_cast<std::size_t>(t.c)] - a;
+    // ab × ac and its normalising, each lane as Vector3::cross and Vector3::normalise do it.
+    const SurfaceNetsPoint n = yzx(ab) * zxy(ac) - zxy(ab) * yzx(ac);
+    const SurfaceNetsPoint squares = n * n;
+    const float length = std::sqrt(squares[0] + squares[1] + squares[2]);
+    return static_cast<double>(length) > 1e-8 ? n * (1.0f / length) : n;
 }
 
 template <class Triangle>
@@ -244,31 +210,72 @@ void flagDifferences(const std::uint8_t* classes, const std::size_t (&offsets)[N
     }
 }
 
-// Calls visit(x, y, z, i) for each flagged voxel i of the box [low, high) in the order y, z,
-// x, x fastest. Each row's flags are gathered into bits first, so the scan itself does not
-// branch on them.
-template <class Visit>
-void forEachFlagged(const std::uint8_t* flags, std::int32_t sizeX, std::int32_t sizeY, std::int32_t low,
-                    const std::int32_t (&high)[3], Visit&& visit)
+// 1 in each byte of the eight at p (fewer where fewer are available, the rest 0) that is
+// nonzero, 0 in the others: a byte's high bit is set by its own or by adding 0x7F to its low
+// seven bits, which carries into no other byte.
+std::uint64_t nonzeroBytes(const std::uint8_t* p, std::size_t available)
 {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, std::min(available, sizeof word));
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+    return ((((word & Low7) + Low7) | word) & ~Low7) >> 7;
+}
+
+// Calls visit(x, y, z, i) for each flagged voxel i of the box [low, high) in the order y, z,
+// x, x fastest. The flags lie y fastest, so eight rows of y are gathered at once: eight bytes a
+// voxel column, their nonzero bytes set as bits over eight x, then handed to each row's bits
+// over x, 64 a word. The scan itself does not branch on the flags.
+template <class Visit>
+void forEachFlagged(const std::uint8_t* flags, std::size_t count, std::int32_t sizeX, std::int32_t sizeY,
+                    std::int32_t low, const std::int32_t (&high)[3], std::vector<std::uint64_t>& rows, Visit&& visit)
+{
+    constexpr std::int32_t RowsAtOnce = 8;
+    if (high[0] <= low || high[1] <= low || high[2] <= low)
+        return;
     const std::size_t strideX = static_cast<std::size_t>(sizeY);
     const std::size_t strideZ = strideX * static_cast<std::size_t>(sizeX);
-    for (std::int32_t y = low; y < high[1]; ++y)
+    const std::size_t slabs = static_cast<std::size_t>(high[2] - low);
+    const std::size_t words = static_cast<std::size_t>(high[0] - low + 63) / 64;
+    // Row y0 + k of slab z holds its bits at rows[(k × slabs + z - low) × words].
+    rows.resize(RowsAtOnce * slabs * words);
+    for (std::int32_t y0 = low; y0 < high[1]; y0 += RowsAtOnce)
     {
+        std::fill(rows.begin(), rows.end(), 0);
         for (std::int32_t z = low; z < high[2]; ++z)
         {
-            const std::size_t row = static_cast<std::size_t>(y) + strideZ * static_cast<std::size_t>(z);
-            for (std::int32_t x0 = low; x0 < high[0]; x0 += 64)
+            const std::size_t slab = static_cast<std::size_t>(z - low);
+            for (std::int32_t x8 = low; x8 < high[0]; x8 += 8)
             {
-                const std::int32_t x1 = std::min(high[0], x0 + 64);
-                const std::uint8_t* f = flags + row + strideX * static_cast<std::size_t>(x0);
-                std::uint64_t bits = 0;
-                for (std::int32_t x = 0; x < x1 - x0; ++x, f += strideX)
-                    bits |= static_cast<std::uint64_t>(*f != 0) << x;
-                for (; bits != 0; bits &= bits - 1)
+                // Byte k: the bits over x8 .. x8 + 7 of row y0 + k.
+                std::uint64_t block = 0;
+                for (std::int32_t x = x8; x < std::min(high[0], x8 + 8); ++x)
                 {
-                    const std::int32_t x = x0 + std::countr_zero(bits);
-                    visit(x, y, z, row + strideX * static_cast<std::size_t>(x));
+                    const std::size_t at = static_cast<std::size_t>(y0) + strideX * static_cast<std::size_t>(x) +
+                                           strideZ * static_cast<std::size_t>(z);
+                    block |= nonzeroBytes(flags + at, count - at) << (x - x8);
+                }
+                const std::size_t word = static_cast<std::size_t>(x8 - low) / 64;
+                const std::int32_t shift = (x8 - low) % 64;
+                for (std::size_t k = 0; k < RowsAtOnce; ++k)
+                    rows[(k * slabs + slab) * words + word] |= ((block >> (8 * k)) & 0xFF) << shift;
+            }
+        }
+        for (std::int32_t k = 0; k < RowsAtOnce && y0 + k < high[1]; ++k)
+        {
+            const std::int32_t y = y0 + k;
+            for (std::int32_t z = low; z < high[2]; ++z)
+            {
+                const std::size_t row = static_cast<std::size_t>(y) + strideZ * static_cast<std::size_t>(z);
+                const std::uint64_t* bitsOfRow = &rows[(static_cast<std::size_t>(k) * slabs + static_cast<std::size_t>(z - low)) * words];
+                for (std::size_t word = 0; word < words; ++word)
+                {
+                    for (std::uint64_t bits = bitsOfRow[word]; bits != 0; bits &= bits - 1)
+                    {
+                        const std::int32_t x = low + static_cast<std::int32_t>(64 * word) + std::countr_zero(bits);
+                        visit(x, y, z, row + strideX * static_cast<std::size_t>(x));
+                    }
                 }
             }
         }
@@ -296,9 +303,6 @@ VoxelMesherSurfaceNets::VoxelMesherSurfaceNets()
     m_netKinds.reserve(NetReserve);
     m_netPlaces.reserve(NetReserve);
     m_netCells.reserve(NetReserve);
-    m_netMasks.reserve(NetReserve);
-    m_netCoordinates.reserve(NetReserve);
-    m_placeOrder.reserve(NetReserve);
     m_vertexNormals.reserve(NetReserve);
     m_terrainTriangles.reserve(NetReserve);
     m_waterTriangles.reserve(NetReserve);
@@ -352,6 +356,7 @@ void VoxelMesherSurfaceNets::build_internal_with_water(std::vector<VoxelMeshSurf
     readVoxels(voxels, channel);
     buildVertices();
     m_vertexNormals.assign(m_netPositions.size(), ZEPH::Vector3(0.0f));
+    m_normalSums.assign(m_netPositions.size(), SurfaceNetsPoint{});
     buildQuads();
     if (!m_rawTriangles.empty())
         postProcess();
@@ -433,139 +438,77 @@ void VoxelMesherSurfaceNets::buildVertices()
                                           27 * classes[i + strideZ + 1]);
     };
     const std::int32_t cells[3] = {m_nSizeX - 1, m_nSizeY - 1, m_nSizeZ - 1};
-    forEachFlagged(m_cellFlags.data(), m_nSizeX, m_nSizeY, 0, cells,
+    m_vertexLanes.start(static_cast<std::size_t>(cells[0]) * static_cast<std::size_t>(cells[1]) *
+                        static_cast<std::size_t>(cells[2]));
+    forEachFlagged(m_cellFlags.data(), m_cellFlags.size(), m_nSizeX, m_nSizeY, 0, cells, m_flagRows,
                    [&](std::int32_t x, std::int32_t y, std::int32_t z, std::size_t i) {
                        noteCell(x, y, z, i, masks[faceCode(i + strideX) * SurfaceNetsFaceCodes + faceCode(i)]);
                    });
     placeVertices();
 }
 
-ZEPH::Vector3 VoxelMesherSurfaceNets::crossingMean(std::size_t cellIndex, std::uint16_t mask) const
-{
-    std::uint8_t classes[8];
-    // Each corner's crossing fraction as the edge's start (its inside weight) and as its end.
-    float fractions[16];
-    for (std::size_t c = 0; c < 8; ++c)
-    {
-        const std::size_t corner = cellIndex + m_cornerOffsets[c];
-        classes[c] = m_distanceClasses[corner];
-        const float weight = Weights.weights[m_pDistances[corner]];
-        fractions[2 * c] = 1.0f - weight;
-        fractions[2 * c + 1] = weight;
-    }
-
-    Lanes p{};
-    std::uint32_t crossings = 0;
-    for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
-    {
-        const int k = std::countr_zero(bits);
-        const std::uint32_t a = SurfaceNetsCellEdges[k][0];
-        const std::uint32_t b = SurfaceNetsCellEdges[k][1];
-        // Chosen by a mask, not by a branch: which end is inside is a coin toss across a surface.
-        const std::uint32_t fromStart = 0u - static_cast<std::uint32_t>(classes[a] > classes[b]);
-        const float f = fractions[((2 * a + 1) & fromStart) | (2 * b & ~fromStart)];
-        p += EdgeVectors.starts[k] + EdgeVectors.directions[k] * f;
-        ++crossings;
-    }
-    p /= static_cast<float>(crossings);
-    return {p[0], p[1], p[2]};
-}
-
 void VoxelMesherSurfaceNets::noteCell(std::int32_t x, std::int32_t y, std::int32_t z, std::size_t cellIndex,
                                       std::uint16_t mask)
 {
     std::uint32_t asks = 0;
+    // Unrolled: a loop of eight lookups costs -O2 as much in its counting as in its work.
+#pragma GCC unroll 8
     for (std::size_t offset : m_cornerOffsets)
         asks |= Asks.asks[m_pMaterials[cellIndex + offset]];
+    const std::uint8_t kind = Kinds.kinds[asks];
     m_cellVertex[cellIndex] = static_cast<std::int32_t>(m_netCells.size());
     m_netCells.push_back(static_cast<std::int32_t>(cellIndex));
-    m_netKinds.push_back(Kinds.kinds[asks]);
-    m_netMasks.push_back(mask);
-    m_netCoordinates.push_back({x, y, z});
+    m_netKinds.push_back(kind);
+    // Corners 0 and 3, 1 and 2, 4 and 7, 5 and 6 lie side by side along y.
+    const std::size_t strideX = static_cast<std::size_t>(m_nSizeY);
+    const std::size_t strideZ = strideX * static_cast<std::size_t>(m_nSizeX);
+    const auto corners = [&](const std::uint8_t* bytes, std::size_t at) {
+        std::uint16_t near;
+        std::uint16_t far;
+        std::memcpy(&near, bytes + at, sizeof near);
+        std::memcpy(&far, bytes + at + strideX, sizeof far);
+        return static_cast<std::uint32_t>(near) | static_cast<std::uint32_t>(far) << 16;
+    };
+    const std::uint8_t* classes = m_distanceClasses.data();
+    m_vertexLanes.add(corners(m_pDistances, cellIndex), corners(m_pDistances, cellIndex + strideZ),
+                      corners(classes, cellIndex), corners(classes, cellIndex + strideZ), mask, kind, x, y, z);
 }
 
-// The vertices are placed sorted by kind and by how many crossings they sum, so that the
-// branches on both follow long runs instead of a coin toss a cell; each still lands at its own
-// index. A fixed vertex sums none.
+// The vertices are placed many at once, one a lane; snapped and jittered ones are shaped alone
+// between their crossings' mean and their position.
 void VoxelMesherSurfaceNets::placeVertices()
 {
-    constexpr std::size_t Runs = 13;
+    SurfaceNetsVertexLanes& lanes = m_vertexLanes;
+    lanes.placeMeans();
     const std::size_t count = m_netCells.size();
-    const auto run = [this](std::size_t vertex) {
-        const std::uint8_t kind = m_netKinds[vertex];
-        const std::uint32_t mask = m_netMasks[vertex];
-        // Bits counted by nibbles: std::popcount is a library call on the baseline instruction set.
-        constexpr std::uint8_t NibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-        const std::size_t crossings =
-            kind == KIND_FIXED ? 0 : NibbleBits[mask & 15] + NibbleBits[(mask >> 4) & 15] + NibbleBits[mask >> 8];
-        return Runs * kind + crossings;
-    };
-    std::array<std::uint32_t, Runs * (KIND_WATER + 1)> starts{};
     for (std::size_t vertex = 0; vertex < count; ++vertex)
-        ++starts[run(vertex)];
-    std::uint32_t start = 0;
-    for (std::uint32_t& s : starts)
-        start += std::exchange(s, start);
-    m_placeOrder.resize(count);
-    for (std::size_t vertex = 0; vertex < count; ++vertex)
-        m_placeOrder[starts[run(vertex)]++] = static_cast<std::int32_t>(vertex);
-
-    m_netPositions.resize(count);
-    m_netPlaces.resize(count);
-    for (std::int32_t vertex : m_placeOrder)
-        placeVertex(static_cast<std::size_t>(vertex));
-}
-
-void VoxelMesherSurfaceNets::placeVertex(std::size_t vertex)
-{
-    const Coordinates& cell = m_netCoordinates[vertex];
-    const std::uint8_t kind = m_netKinds[vertex];
-    // A fixed cell's vertex does not depend on its crossings.
-    ZEPH::Vector3 p(0.8f);
-    if (kind != KIND_FIXED)
     {
-        p = crossingMean(static_cast<std::size_t>(m_netCells[vertex]), m_netMasks[vertex]);
-        switch (kind)
+        switch (m_netKinds[vertex])
         {
         case KIND_SNAPPED:
             for (int axis = 0; axis < 3; ++axis)
-                p[axis] = snapped(p[axis], SnapStep);
+                lanes.meanAt(vertex, axis) = snapped(lanes.meanAt(vertex, axis), SnapStep);
             break;
         case KIND_JITTERED:
         {
-            const std::uint64_t h = cell_hash(cell[0], cell[1], cell[2]);
+            const std::uint64_t h = cell_hash(lanes.cellAt(vertex, 0), lanes.cellAt(vertex, 1), lanes.cellAt(vertex, 2));
             for (int axis = 0; axis < 3; ++axis)
             {
                 const float b = static_cast<float>((h >> (8 * axis)) & 0xFF);
-                p[axis] = std::clamp(p[axis] + (b * 0.007843138f - 1.0f) * JitterReach, 0.0f, 1.0f);
+                float& p = lanes.meanAt(vertex, axis);
+                p = std::clamp(p + (b * 0.007843138f - 1.0f) * JitterReach, 0.0f, 1.0f);
             }
             break;
         }
-        case KIND_WATER:
-            if (p.y < 0.5f)
-                p.y += 0.5f;
-            break;
         default:
             break;
         }
     }
-
-    ZEPH::Vector3 v(static_cast<float>(cell[0]) + p.x, static_cast<float>(cell[1]) + p.y, static_cast<float>(cell[2]) + p.z);
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const float lower = static_cast<float>(cell[axis]);
-        if (v[axis] < lower || v[axis] >= lower + 1.0f)
-            v[axis] -= 0.0001f;
-    }
-    m_netPositions[vertex] = v;
-
-    const auto inside = [](std::int32_t c, std::int32_t axisSize) { return c != 0 && c != axisSize - 2; };
-    std::uint32_t place =
-        inside(cell[0], m_nSizeX) && inside(cell[1], m_nSizeY) && inside(cell[2], m_nSizeZ) ? PlaceInterior : 0;
-    place |= kind == KIND_WATER ? PlaceWater : 0;
-    for (int axis = 0; axis < 3; ++axis)
-        place |= (v[axis] >= 1.0f && v[axis] < 2.0f ? PlaceFirstLayerX : 0u) << axis;
-    m_netPlaces[vertex] = static_cast<std::uint8_t>(place);
+    m_netPositions.resize(count);
+    m_netPoints.resize(count);
+    m_netPlaces.resize(count);
+    const std::int32_t sizes[3] = {m_nSizeX, m_nSizeY, m_nSizeZ};
+    lanes.placeVertices(sizes, m_netPositions.data(), m_netPoints.data(), m_netPlaces.data());
 }
 
 void VoxelMesherSurfaceNets::buildQuads()
@@ -574,7 +517,7 @@ void VoxelMesherSurfaceNets::buildQuads()
     const std::size_t strideZ = strideX * static_cast<std::size_t>(m_nSizeX);
     const std::uint8_t* classes = m_distanceClasses.data();
     const std::int32_t inner[3] = {m_nSizeX - 1, m_nSizeY - 1, m_nSizeZ - 1};
-    forEachFlagged(m_edgeFlags.data(), m_nSizeX, m_nSizeY, 1, inner,
+    forEachFlagged(m_edgeFlags.data(), m_edgeFlags.size(), m_nSizeX, m_nSizeY, 1, inner, m_flagRows,
                    [&](std::int32_t, std::int32_t, std::int32_t, std::size_t i) {
                        const std::uint8_t c = classes[i];
                        const std::uint8_t cX = classes[i + strideX];
@@ -620,9 +563,9 @@ void VoxelMesherSurfaceNets::postProcess()
     const std::size_t count = m_rawTriangles.size();
     m_rawFaces.resize(count);
     m_rawWater.resize(count);
-    const ZEPH::Vector3* positions = m_netPositions.data();
+    const SurfaceNetsPoint* points = m_netPoints.data();
     const std::uint8_t* places = m_netPlaces.data();
-    ZEPH::Vector3* normals = m_vertexNormals.data();
+    SurfaceNetsPoint* normals = m_normalSums.data();
     for (std::size_t quad = 0; quad < count; quad += 2)
     {
         std::uint32_t all[2];
@@ -630,28 +573,31 @@ void VoxelMesherSurfaceNets::postProcess()
         {
             const std::size_t j = quad + half;
             const Triangle& t = m_rawTriangles[j];
-            const ZEPH::Vector3 n = normalisedIfLong(faceNormal(positions, t));
-            m_rawFaces[j] = n;
+            const SurfaceNetsPoint n = unitFaceNormal(points, t);
+            m_rawFaces[j] = ZEPH::Vector3(n[0], n[1], n[2]);
             const std::size_t a = static_cast<std::size_t>(t.a);
             const std::size_t b = static_cast<std::size_t>(t.b);
             const std::size_t c = static_cast<std::size_t>(t.c);
             normals[a] += n;
             normals[b] += n;
             normals[c] += n;
-            m_rawWater[j] = ((places[a] | places[b] | places[c]) & PlaceWater) != 0 ? 1 : 0;
+            m_rawWater[j] = ((places[a] | places[b] | places[c]) & SurfaceNetsPlaceWater) != 0 ? 1 : 0;
             all[half] = places[a] & places[b] & places[c];
         }
         keepTriangle(quad, all[0]);
         keepTriangle(quad + 1, all[1]);
     }
-    for (ZEPH::Vector3& n : m_vertexNormals)
-        n.normalise();
+    for (std::size_t vertex = 0; vertex < m_vertexNormals.size(); ++vertex)
+    {
+        const SurfaceNetsPoint& sum = m_normalSums[vertex];
+        m_vertexNormals[vertex] = normalisedIfLong(ZEPH::Vector3(sum[0], sum[1], sum[2]));
+    }
 }
 
 void VoxelMesherSurfaceNets::keepTriangle(std::size_t j, std::uint32_t all)
 {
     // Kept when all three cells are off the ring and no axis has all three in the first layer.
-    if ((all & (PlaceInterior | 7 * PlaceFirstLayerX)) != PlaceInterior)
+    if ((all & (SurfaceNetsPlaceInterior | 7 * SurfaceNetsPlaceFirstLayerX)) != SurfaceNetsPlaceInterior)
         return;
     const std::int32_t raw = static_cast<std::int32_t>(j);
     if (m_rawWater[j])
@@ -774,8 +720,6 @@ void VoxelMesherSurfaceNets::clearNet()
     m_netPositions.clear();
     m_netKinds.clear();
     m_netPlaces.clear();
-    m_netMasks.clear();
-    m_netCoordinates.clear();
     m_vertexNormals.clear();
     m_rawTriangles.clear();
     m_terrainTriangles.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/voxel/meshers/SurfaceNetsVertexLanes.h"
 #include "logic/voxel/meshers/VoxelMesher.h"
 
 #include <array>
@@ -42,18 +43,14 @@ private:
     {
         std::int32_t a, b, c;
     };
-    using Coordinates = std::array<std::int32_t, 3>;
 
     // The steps a cell, a quad or a triangle at a time are inlined into their loops: a call
     // apiece costs more than most of them do. Each is defined and called in the .cpp alone.
     void readVoxels(const VoxelBuffer& voxels, std::uint32_t channel);
     void buildVertices();
-    // Mean of the crossings on the cell's edges in the mask, relative to the cell.
-    [[gnu::always_inline]] inline ZEPH::Vector3 crossingMean(std::size_t cellIndex, std::uint16_t mask) const;
     [[gnu::always_inline]] inline void noteCell(std::int32_t x, std::int32_t y, std::int32_t z, std::size_t cellIndex,
                                                 std::uint16_t mask);
     void placeVertices();
-    [[gnu::always_inline]] inline void placeVertex(std::size_t vertex);
     void buildQuads();
     [[gnu::always_inline]] inline void addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3,
                                                bool flip);
@@ -92,6 +89,8 @@ private:
     // distance class differs from a neighbour's above it on some axis (a quad).
     std::vector<std::uint8_t> m_cellFlags;
     std::vector<std::uint8_t> m_edgeFlags;
+    // Scratch of the flag scans: eight rows of flags as bits.
+    std::vector<std::uint64_t> m_flagRows;
     // Voxel index of each cell corner less the cell's own.
     std::array<std::size_t, 8> m_cornerOffsets{};
 
@@ -100,10 +99,12 @@ private:
     std::vector<std::uint8_t> m_netKinds;
     std::vector<std::uint8_t> m_netPlaces;
     std::vector<std::int32_t> m_netCells;
-    // Each vertex's cell: its edge mask and its coordinates; and the order vertices are placed in.
-    std::vector<std::uint16_t> m_netMasks;
-    std::vector<Coordinates> m_netCoordinates;
-    std::vector<std::int32_t> m_placeOrder;
+    // What placing each vertex reads of its cell, one array a value.
+    SurfaceNetsVertexLanes m_vertexLanes;
+    // The vertices again as points, and the sums of their triangles' unit normals, which become
+    // their normals.
+    std::vector<SurfaceNetsPoint> m_netPoints;
+    std::vector<SurfaceNetsPoint> m_normalSums;
     std::vector<ZEPH::Vector3> m_vertexNormals;
     // The quads' triangles as made, with their unit face normals and whether each is water.
     std::vector<Triangle> m_rawTriangles;

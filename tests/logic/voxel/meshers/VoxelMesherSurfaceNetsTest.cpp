@@ -303,6 +303,7 @@ TEST_F(VoxelMesherSurfaceNetsTest, MeshesStayByteForByteAsTheyWere)
         std::function<FieldVoxel(int, int, int)> field;
         std::vector<std::pair<std::size_t, std::size_t>> counts;
         std::uint64_t digest;
+        std::int32_t side = 20;
     };
     const Case cases[] = {
         {"flat", [](int, int y, int) { return y <= 9 ? FieldVoxel{1, -0.5f} : FieldVoxel{0, 1.0f}; }, {{289, 512}}, 0x3B6EB561C359B31Aull},
@@ -326,13 +327,16 @@ TEST_F(VoxelMesherSurfaceNetsTest, MeshesStayByteForByteAsTheyWere)
          {{1159, 466}, {752, 1056}}, 0x81E1267A582250F1ull},
         {"hills", [](int x, int y, int z) { return hillsVoxel(x, y, z); }, {{1379, 666}, {473, 660}}, 0xB2FC44848A0E0260ull},
         {"hills moved", [](int x, int y, int z) { return hillsVoxel(x, y, z, 37.0f); }, {{1233, 666}, {463, 617}}, 0x42C9648982E28B46ull},
+        // More than 64 cells along x, rows of y not a whole number of eights, flags to the end.
+        {"hills, 67 a side", [](int x, int y, int z) { return hillsVoxel(x, y, z, 5.0f); },
+         {{20469, 10272}, {7007, 10086}}, 0x5F97F0C44A619EDBull, 67},
     };
     VoxelMesherSurfaceNets mesher;
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
         std::vector<VoxelMeshSurface> output;
-        mesher.build(output, {*makeField(test.field), 0});
+        mesher.build(output, {*makeField(test.field, test.side), 0});
         std::vector<std::pair<std::size_t, std::size_t>> counts;
         for (const VoxelMeshSurface& s : output)
             counts.emplace_back(s.positions.size(), triangleCount(s));
