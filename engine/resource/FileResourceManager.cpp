@@ -11,6 +11,7 @@
 #include "engine/util/PathUtil.h"
 #include "platform/fs/DurableFile.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/watch/WatchedFileStatus.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -132,7 +133,9 @@ StringVector FileResourceManager::defaultIndexFolders()
 }
 
 FileResourceManager::FileResourceManager(const String& gameName)
-    : m_strGameName(gameName), m_indexFolders(defaultIndexFolders())
+    : m_strGameName(gameName)
+    , m_indexFolders(defaultIndexFolders())
+    , m_pFileStatus(std::make_unique<Platform::WatchedFileStatus>())
 {
     const ResourceRootPaths* roots = ResourceRootPaths::current();
     if (roots)
@@ -362,21 +365,28 @@ bool FileResourceManager::isResourceExist(const String& name, bool useGroups) co
 {
     if (name.empty())
         return false;
-    if (counts(resolveInGame(name)))
+    if (isNonEmptyNow(resolveInGame(name)))
         return true;
     String search = useGroups ? findInGroups(name, true) : name;
     const String path = resolveInGame(search);
-    if (counts(path))
+    if (isNonEmptyNow(path))
         return true;
     ZipResourceManager* zips = ZipResourceManager::Instance();
-    if (counts(path + ".dat") || (zips && zips->resourceExists(search)))
+    if (isNonEmptyNow(path + ".dat") || (zips && zips->resourceExists(search)))
         return true;
     if (isResourceListed(search, true))
         return isFileNotEmpty(getFullPath(search));
     search = findInGroups(name, false);
-    if (counts(resolveInMedia(search)))
+    if (isNonEmptyNow(resolveInMedia(search)))
         return true;
     return isResourceListed(search, false) && isFileNotEmpty(getFullPath(search));
+}
+
+bool FileResourceManager::isNonEmptyNow(const String& path) const
+{
+    const String local = PathUtil::toSystemEncoding(path);
+    Platform::FileSystem::Status status;
+    return m_pFileStatus->getStatus(std::string_view(local.data(), local.size()), status) && status.nSize != 0;
 }
 
 bool FileResourceManager::isFileExist(const String& name) const

@@ -9,6 +9,11 @@
 #include <memory>
 #include <sstream>
 
+namespace Platform
+{
+class WatchedFileStatus;
+}
+
 namespace ZEPH
 {
 class DataStream;
@@ -91,6 +96,7 @@ private:
     std::unique_ptr<DataStream> openStream(const String& name) const;
     bool isInsideResourceFolders(const String& path) const;
     bool isListedIn(const ResourceList& list, const String& name) const { return list.count(name) != 0; }
+    bool isNonEmptyNow(const String& path) const;
 
     ResourceList m_gameList;
     ResourceList m_mediaList;
@@ -99,6 +105,8 @@ private:
     StringVector m_indexFolders;
     bool m_bSearchPureName = true;
     ResourceCacheCleaner m_cacheCleaner;
+    // Existence is asked at every creation of what a file makes, of the same few paths.
+    std::unique_ptr<Platform::WatchedFileStatus> m_pFileStatus;
     inline static FileResourceManager* s_pInstance = nullptr;
 };
 }

@@ -1,5 +1,7 @@
 #include "platform/watch/DirectoryWatch.h"
 
+#include "platform/watch/NotifyEvents.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -18,45 +20,10 @@ constexpr std::uint32_t kFolderMask =
 // How long an old name at the end of a batch waits for its new name.
 constexpr int kRenamePartnerWaitMilliseconds = 10;
 
-struct RawEvent
-{
-    int descriptor;
-    std::uint32_t mask;
-    std::uint32_t cookie;
-    std::string name;
-};
-
 bool isFolder(const std::string& path)
 {
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Appends every event that is waiting; false when the descriptor failed.
-bool drainEvents(int notify, std::vector<RawEvent>& events)
-{
-    alignas(struct inotify_event) char buffer[64 * 1024];
-    for (;;)
-    {
-        const ssize_t got = ::read(notify, buffer, sizeof(buffer));
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return errno == EAGAIN;
-        }
-        if (got == 0)
-            return true;
-        for (ssize_t offset = 0; offset + static_cast<ssize_t>(sizeof(inotify_event)) <= got;)
-        {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-            RawEvent raw{event->wd, event->mask, event->cookie, {}};
-            if (event->len != 0)
-                raw.name = event->name;
-            events.push_back(std::move(raw));
-            offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
 }
 }
 
@@ -184,24 +151,24 @@ bool DirectoryWatch::read(std::vector<DirectoryChange>& changes)
     if (m_nNotify < 0)
         return false;
     bool stopped = false;
-    std::vector<RawEvent> events;
+    std::vector<NotifyEvent> events;
     while (events.empty())
     {
         if (!waitReadable(-1, stopped) && stopped)
             return false;
-        if (!drainEvents(m_nNotify, events))
+        if (!drainNotifyEvents(m_nNotify, events))
             return false;
     }
     // An old name closing the batch: its new name is usually a moment behind.
     if ((events.back().mask & IN_MOVED_FROM) != 0 && waitReadable(kRenamePartnerWaitMilliseconds, stopped))
     {
-        if (!drainEvents(m_nNotify, events))
+        if (!drainNotifyEvents(m_nNotify, events))
             return false;
     }
 
     for (std::size_t i = 0; i < events.size(); ++i)
     {
-        const RawEvent& event = events[i];
+        const NotifyEvent& event = events[i];
         if ((event.mask & IN_IGNORED) != 0)
         {
             m_folders.erase(event.descriptor);
@@ -212,7 +179,7 @@ bool DirectoryWatch::read(std::vector<DirectoryChange>& changes)
         const std::string path = pathOf(event.descriptor, event.name.c_str());
         const bool folder = (event.mask & IN_ISDIR) != 0;
 
-        const RawEvent* partner = nullptr;
+        const NotifyEvent* partner = nullptr;
         if ((event.mask & IN_MOVED_FROM) != 0 && i + 1 < events.size() && (events[i + 1].mask & IN_MOVED_TO) != 0 &&
             events[i + 1].cookie == event.cookie && m_folders.count(events[i + 1].descriptor) != 0)
             partner = &events[++i];
