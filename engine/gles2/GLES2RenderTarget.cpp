@@ -14,6 +14,7 @@
 #include "engine/image/Image.h"
 #include "engine/image/PixelUtil.h"
 #include "engine/log/Log.h"
+#include "engine/render/SamplerState.h"
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/texture/TextureManager.h"
@@ -160,6 +161,10 @@ bool GLES2RenderTarget::doCreate()
         GL::TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         GL::TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         GL::TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // The renewed name starts from the defaults above, while the texture still holds the
+        // sampler it was given and would skip giving it again.
+        if (const std::shared_ptr<SamplerState>& sampler = texture->getSamplerState())
+            sampler->applyToTexture(Texture::TT_2D, name, -1, texture->getLevelCount());
         GL::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, name, 0);
         drawBuffers.push_back(GL_COLOR_ATTACHMENT0 + i);
     }

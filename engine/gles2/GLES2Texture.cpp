@@ -472,15 +472,16 @@ bool GLES2Texture::create2DRespond(Texture2D& record)
     if (getState() == Unloaded)
         setState(Loaded);
     if (!isDeviceReady())
-    {
         m_bReady.store(true, std::memory_order_release);
-        if (m_pSamplerState)
-            m_pSamplerState->applyToTexture(m_nType, m_nGLName, -1, getLevelCount());
-        std::vector<SubTex2D> updates = std::move(m_subRects);
-        m_subRects.clear();
-        for (const SubTex2D& update : updates)
-            applySubRect(update);
-    }
+    // A texture made again gets a new name with the filters above, while it keeps the sampler it
+    // was given and would skip giving it again.
+    if (m_pSamplerState)
+        m_pSamplerState->applyToTexture(m_nType, m_nGLName, -1, getLevelCount());
+    // Only a creation still pending holds updates.
+    std::vector<SubTex2D> updates = std::move(m_subRects);
+    m_subRects.clear();
+    for (const SubTex2D& update : updates)
+        applySubRect(update);
     m_bCreatedOnDevice = !failed;
     updateStatSize();
     return true;

@@ -7,10 +7,12 @@
 #include "engine/image/Image.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/RenderView.h"
+#include "engine/render/SamplerState.h"
 #include "engine/render/Viewport.h"
 #include "engine/rendercore/Material.h"
 #include "engine/texture/Texture.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -193,6 +195,47 @@ TEST_F(GLES2RenderTargetTest, ResizeFollowsTheCreationFlag)
     EXPECT_EQ(colour->getWidth(), 100u);
     EXPECT_NE(colour->getDeviceName(), 0u);
     holder.clearTexture(0);
+}
+
+// A resize gives a held colour texture a new GL name, made with linear, clamped defaults; the
+// texture still holds the sampler it was given, so giving that sampler again is skipped and GL
+// must already sample as it says.
+TEST_F(GLES2RenderTargetTest, AResizedColourTextureSamplesAsItsSamplerSays)
+{
+    const auto sampling = [](GLuint name) {
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glBindTexture(GL_TEXTURE_2D, name);
+        std::array<GLint, 3> values{};
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &values[0]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &values[1]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &values[2]);
+        glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+        return values;
+    };
+    RenderTarget* made = targets().createRenderTarget(41, RTCF_Absolute, 16.0f, 16.0f, 1, PF_RGBA8_UNORM, PF_UNKNOWN,
+                                                      PF_UNKNOWN, PF_UNKNOWN, true, false, false, false, false);
+    ASSERT_NE(made, nullptr);
+    // Held, as a GUI texture or a material holds a target's texture, so that it keeps its identity.
+    Material holder("holder");
+    Texture* colour = made->getColourTexture(0);
+    holder.setTexture(0, colour);
+    SamplerState::SamplerDesc point;
+    point.minFilter = SamplerState::FO_POINT;
+    point.magFilter = SamplerState::FO_POINT;
+    point.addrUMode = SamplerState::AM_WRAP;
+    const std::shared_ptr<SamplerState> sampler = m_pRenderer->createSamplerState(point);
+    colour->setSamplerState(sampler, 0);
+    const std::array<GLint, 3> given = {GL_NEAREST, GL_NEAREST, GL_REPEAT};
+    EXPECT_EQ(sampling(colour->getDeviceName()), given);
+
+    made->doOnResize(32, 8);
+    ASSERT_EQ(made->getColourTexture(0), colour);
+    EXPECT_EQ(sampling(colour->getDeviceName()), given);
+    colour->setSamplerState(sampler, 0);
+    EXPECT_EQ(sampling(colour->getDeviceName()), given);
+    holder.clearTexture(0);
+    targets().destroyRenderTarget(41);
 }
 
 // A resize makes a target a new depth texture; a material that sampled the old one still holds

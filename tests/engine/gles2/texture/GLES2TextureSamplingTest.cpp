@@ -79,3 +79,30 @@ TEST_F(GLES2TextureTest, AGeneratedChainKeepsTheMipmapFilterUpToItsLastLevel)
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(int(drawn[c]), int(kTexel[c]), 2) << "channel " << c;
 }
+
+// Made again on the device (new pixels through reset), a texture gets a new GL name with linear
+// defaults; it still holds its sampler and skips giving it again, so GL must already follow it.
+TEST_F(GLES2TextureTest, ATextureMadeAgainKeepsSamplingAsItsSamplerSays)
+{
+    Texture* texture = solidTexture(manager(), "made again", 0, 1);
+    ASSERT_NE(texture, nullptr);
+    SamplerState::SamplerDesc point;
+    point.minFilter = SamplerState::FO_POINT;
+    point.magFilter = SamplerState::FO_POINT;
+    point.addrUMode = SamplerState::AM_CLAMP;
+    const std::shared_ptr<SamplerState> sampler = m_pRenderer->createSamplerState(point);
+    texture->setSamplerState(sampler, 0);
+    const auto expectPointClamped = [&] {
+        EXPECT_EQ(textureParameter(texture->getDeviceName(), GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+        EXPECT_EQ(textureParameter(texture->getDeviceName(), GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+        EXPECT_EQ(textureParameter(texture->getDeviceName(), GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    };
+    expectPointClamped();
+
+    Buffer texels(kSide * kSide * 4);
+    std::memset(texels.getData(), 200, texels.getSize());
+    ASSERT_TRUE(texture->reset(PF_RGBA8_UNORM, 0, kSide, kSide, 1, texels));
+    expectPointClamped();
+    texture->setSamplerState(sampler, 0);
+    expectPointClamped();
+}
