@@ -442,6 +442,9 @@ public:
     AnimBlender* m_pAnimBlender = nullptr;
     std::vector<SceneNode*> m_boneNodes;
     bool m_bBoneNodesAllocated = false;
+    // Whether m_boneNodes holds a node: most actors never make one, and the per-frame walk of
+    // the slots, a line apart from the actor, is skipped for them.
+    bool m_bBoneNodeMade = false;
     SkillSystem m_skillSystem;
     EffectSystem* m_pShadowEffect = nullptr;
     SceneNode* m_pShadowNode = nullptr;
