@@ -139,25 +139,12 @@ const Box& ModelEntity::getMeshBoundingBox() const
     return m_pMesh->getBox();
 }
 
-// Every actor asks each frame: while the node's matrix version and the mesh's box are those the
-// box was made from, it stands.
 void ModelEntity::refreshWorldBox() const
 {
+    m_worldBox = m_pMesh->getBox();
+    if (m_worldBox.isValid && m_pSceneNode != nullptr)
+        m_worldBox = m_worldBox.transform(m_pSceneNode->getWorldMatrix());
     m_bBoxDirty = false;
-    const Box& meshBox = m_pMesh->getBox();
-    if (!meshBox.isValid || m_pSceneNode == nullptr)
-    {
-        m_worldBox = meshBox;
-        m_nWorldBoxVersion = 0;
-        return;
-    }
-    const Matrix4& world = m_pSceneNode->getWorldMatrix();
-    const std::uint64_t version = m_pSceneNode->getWorldMatrixVersion();
-    if (version != 0 && version == m_nWorldBoxVersion && meshBox == m_worldBoxSource)
-        return;
-    m_worldBox = meshBox.transform(world);
-    m_worldBoxSource = meshBox;
-    m_nWorldBoxVersion = version;
 }
 
 const Box& ModelEntity::getWorldBoundingBox(bool onlyIfDirty)

@@ -549,9 +549,6 @@ protected:
     std::deque<Vector3, SA<Vector3>> m_lightMapScales;
     std::deque<Vector4, SA<Vector4>> m_lightMapUVs;
     mutable Box m_worldBox;
-    // The node's matrix version (0: none) and the mesh box m_worldBox was made from.
-    mutable std::uint64_t m_nWorldBoxVersion = 0;
-    mutable Box m_worldBoxSource;
     mutable bool m_bBoxDirty = true;
     std::int32_t m_nMaterialKind = 0;
     std::int32_t m_nBatchType = -1;
