@@ -442,47 +442,83 @@ public:
     AnimBlender* m_pAnimBlender = nullptr;
     std::vector<SceneNode*> m_boneNodes;
     bool m_bBoneNodesAllocated = false;
+    // Whether m_boneNodes holds a node: most actors never make one, and the per-frame walk of
+    // the slots, a line apart from the actor, is skipped for them.
+    bool m_bBoneNodeMade = false;
     SkillSystem m_skillSystem;
-    EffectSystem* m_pShadowEffect = nullptr;
     SceneNode* m_pShadowNode = nullptr;
     String m_upperRootBone;
     String m_upperRootParentBone;
     String m_pendingUpperRootBone;
     String m_pendingUpperRootParentBone;
 
-    // Body parts, attachments and effects.
+    // What every frame of an actor reads, together: the frame touches these few lines of the
+    // actor rather than one line for each, apart among the others.
     std::multimap<String, Body_Part_Info*> m_bodyParts;
-    std::vector<Body_Part_Info*> m_bodyPartList;
     std::set<SkinedEntity*> m_skinnedEntities;
-    // Replaced entities waiting for the end of the frame that may still draw them.
-    std::vector<ModelEntity*> m_entities;
     std::set<ActorObject*> m_childActors;
     ActorObject* m_pParentActor = nullptr;
-    String m_parentSocketName;
-    AttachPointConfig m_attachPointConfig;
-    AttachPointConfig m_attachOffsetConfig;
+    EffectSystem* m_pShadowEffect = nullptr;
     std::map<String, Actor_Effect> m_pluginEffects;
     std::map<String, Actor_Effect> m_removedPluginEffects;
     ActorFrameRenderLists m_renderLists;
+    Box m_worldBox;
+    std::vector<SkillAttack*> m_skillAttacks;
+    MergedBodySkin* m_pMergedSkin = nullptr;
+    // The one entity of the merged body skins, when they were merged; owned.
+    SkinedEntity* m_pMergedSkinEntity = nullptr;
+    // Called with the frame's milliseconds at the end of every full update.
+    std::function<void(std::uint32_t)> m_updateCallback;
+    float m_fAlpha = 1.0f;
+    float m_fPendingAlpha = -1.0f;
+    Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    // r, g, b go to every entity's alpha colour; a is the effective alpha (template Alpha x m_fAlpha).
+    Color m_alphaColor{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_bPositionDirty = true;
+    bool m_bOrientationDirty = true;
+    bool m_bScaleDirty = true;
+    float m_fCameraDistance = -1.0f;
+    float m_fTimeScale = 1.0f;
+    float m_fSkillTimeScale = 1.0f;
+    // 0 normal, 1 fade, 2 local transparency.
+    std::int32_t m_nRenderMode = 0;
+    // 0 the high-quality entries, 1 the low ones (quality level 0, or a far LOD without reflection
+    // or edge). The low ones at first: lit at every quality level, where the high ones of the new
+    // lighting read scene lights that quality level 0 does not bind.
+    std::int32_t m_nMaterialKind = 1;
+    // 0 the main meshes, 1 the medium, 2 and above the low.
+    std::int32_t m_nLodLevel = 0;
+    // -1: drawn in every view.
+    std::int32_t m_nViewId = -1;
+    bool m_bInView = false;
+    bool m_bShadowInView = false;
+    bool m_bUpdatedThisFrame = false;
+    bool m_bXRay = false;
+    bool m_bEdgeWithDepth = false;
+    bool m_bNeedMerge = false;
+    bool m_bNeedMergeArmed = false;
+
+    // Body parts, attachments and effects.
+    std::vector<Body_Part_Info*> m_bodyPartList;
+    // Replaced entities waiting for the end of the frame that may still draw them.
+    std::vector<ModelEntity*> m_entities;
+    String m_parentSocketName;
+    AttachPointConfig m_attachPointConfig;
+    AttachPointConfig m_attachOffsetConfig;
     SceneNode* m_pBuffEffectNode = nullptr;
     SceneNode* m_pAoeEffectNode = nullptr;
     std::vector<DefaultBodyPartInfo> m_defaultBodyParts;
-    Box m_worldBox;
     Box m_localBox;
     SceneNode* m_pTopBoxNode = nullptr;
     SceneNode* m_pCenterBoxNode = nullptr;
-    MergedBodySkin* m_pMergedSkin = nullptr;
     // The latest merge request, read by its worker step on the stream thread.
     std::atomic<MergeActorAllBodyEvent*> m_pPendingAllBodyEvent{nullptr};
-    bool m_bNeedMerge = false;
-    bool m_bNeedMergeArmed = false;
     // Whether the skin or static mesh loaded last reflects or draws an edge.
     bool m_bReflectOrEdge = false;
     // Set through the actor node: skins load their low-render textures.
     bool m_bForceLowRender = false;
     // The ColorParams of the body part loaded last.
     Vector4 m_colorParams{1.0f, 1.0f, 1.0f, 1.0f};
-    std::vector<SkillAttack*> m_skillAttacks;
 
     // Worker events and queued calls.
     ActorThreadEventSet m_threadEvents;
@@ -501,12 +537,6 @@ public:
     Vector3 m_userScale{1.0f, 1.0f, 1.0f};
     Vector3 m_scale{1.0f, 1.0f, 1.0f};
     Vector3 m_effectiveScale{1.0f, 1.0f, 1.0f};
-    bool m_bPositionDirty = true;
-    bool m_bOrientationDirty = true;
-    bool m_bScaleDirty = true;
-    float m_fCameraDistance = -1.0f;
-    float m_fTimeScale = 1.0f;
-    float m_fSkillTimeScale = 1.0f;
     float m_fHitFlyTime = -1.0f;
     float m_fHitFlyHeight = 0.0f;
     float m_fHitFlyElapsed = 0.0f;
@@ -522,12 +552,7 @@ public:
     float m_fCameraPushHoldTime = 0.0f;
     float m_fCameraPushCloseStep = 0.0f;
     float m_fCameraPushFarawayStep = 0.0f;
-    bool m_bInView = false;
-    bool m_bShadowInView = false;
-    bool m_bUpdatedThisFrame = false;
     bool m_bForceMaterialRefresh = false;
-    // Called with the frame's milliseconds at the end of every full update.
-    std::function<void(std::uint32_t)> m_updateCallback;
 
     // Playback direction and key-frame repeats.
     bool m_bAnimRewind = false;
@@ -542,38 +567,20 @@ public:
     bool GetSkillFrameWindow(const String& skillName, std::int32_t& first, std::int32_t& last) const override;
 
     // Appearance.
-    float m_fAlpha = 1.0f;
-    float m_fPendingAlpha = -1.0f;
-    Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_edgeColor{1.0f, 1.0f, 1.0f, 1.0f};
     float m_fBrightness = 1.0f;
     bool m_bOutline = false;
-    bool m_bXRay = false;
-    // 0 normal, 1 fade, 2 local transparency.
-    std::int32_t m_nRenderMode = 0;
-    // 0 the high-quality entries, 1 the low ones (quality level 0, or a far LOD without reflection
-    // or edge). The low ones at first: lit at every quality level, where the high ones of the new
-    // lighting read scene lights that quality level 0 does not bind.
-    std::int32_t m_nMaterialKind = 1;
-    // 0 the main meshes, 1 the medium, 2 and above the low.
-    std::int32_t m_nLodLevel = 0;
 
     // Entities and render (ActorObjectEntities*.cpp, ActorObjectRender.cpp).
     // The material kind and the root's render-configuration word the entities were built for.
     std::int32_t m_nAppliedMaterialKind = 1;
     std::uint64_t m_renderSettingsStamp = 0;
-    // -1: drawn in every view.
-    std::int32_t m_nViewId = -1;
-    // The one entity of the merged body skins, when they were merged; owned.
-    SkinedEntity* m_pMergedSkinEntity = nullptr;
     // Meshes hung on sockets by name, owned; this system adds none, but releases and re-sockets
     // what it finds.
     std::map<String, Child_Mesh*> m_childMeshes;
     std::map<String, Child_Mesh*> m_childMeshes2;
 
     // Appearance values beyond those above.
-    // r, g, b go to every entity's alpha colour; a is the effective alpha (template Alpha x m_fAlpha).
-    Color m_alphaColor{1.0f, 1.0f, 1.0f, 1.0f};
     std::set<String> m_alphaExcludes;
     Color m_naturalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_customColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -584,7 +591,6 @@ public:
     Color m_colorBias{0.0f, 0.0f, 0.0f, 1.0f};
     float m_fReceiveShadow = 0.0f;
     bool m_bEdge = false;
-    bool m_bEdgeWithDepth = false;
     float m_fEdgeWidth = 0.02f;
     Color m_xrayColor{1.0f, 1.0f, 1.0f, 1.0f};
     // Milliseconds of the colour change's phases; -1000 when idle.

@@ -134,6 +134,7 @@ SceneNode* ActorObject::getBoneSceneNode(const Bone* bone)
         placeBoneNode(*node, *bone, m_pAnimBlender);
     }
     m_boneNodes[index] = node;
+    m_bBoneNodeMade = true;
     return node;
 }
 
@@ -147,6 +148,7 @@ void ActorObject::releaseBoneNodes()
         m_pSceneNode->destroyChild(node);
     m_boneNodes.clear();
     m_bBoneNodesAllocated = false;
+    m_bBoneNodeMade = false;
 }
 
 // Made once, at the local box of that moment, on the scale of the template's root.

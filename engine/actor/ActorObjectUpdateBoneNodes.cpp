@@ -10,7 +10,7 @@ namespace ZEPH
 // with their children is all they need.
 void ActorObject::updateBoneNodes()
 {
-    if (m_pSkeleton == nullptr || !m_bBoneNodesAllocated)
+    if (m_pSkeleton == nullptr || !m_bBoneNodeMade)
         return;
     const Skeleton::BoneList& bones = m_pSkeleton->getBones();
     const std::size_t count = std::min(bones.size(), m_boneNodes.size());

@@ -475,11 +475,16 @@ protected:
     bool m_bGhostOn : 1 = false;
     bool m_bUseBloom : 1 = false;
     bool m_bEdgeOn : 1 = false;
+    bool m_bLastQueueKept : 1 = false;
     // The entity framed FramedAhead after this one last time and its node, as they were then:
     // only ever prefetched (either may have gone since), so that its lines are on the way while
     // this one and those between work.
     const ModelEntity* m_pAheadFramed = nullptr;
     const SceneNode* m_pAheadFramedNode = nullptr;
+    // The last answer of getRenderQueueCached (kept while m_bLastQueueKept): the frame asks for
+    // the same queue each time, and finds it in these lines rather than in the cache's nodes.
+    std::uint64_t m_nLastQueueKey = 0;
+    RenderQueue* m_pLastQueue = nullptr;
     alignas(64) Matrix4 m_viewProjMatrix = Matrix4::ZERO;
     DrawValues m_drawValues;
     // Read by the frame only while its node's matrix changes.

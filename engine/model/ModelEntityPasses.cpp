@@ -52,23 +52,34 @@ Material* passTemplate(Ref<Material> ModelPassTemplates::*which)
 RenderQueue* ModelEntity::getRenderQueueCached(const String& name)
 {
     const std::uint64_t key = Fnv1aHash::hashBytes(reinterpret_cast<const unsigned char*>(name.data()), name.size());
-    if (const auto found = m_queueCache.find(key); found != m_queueCache.end())
-        return found->second;
+    if (m_bLastQueueKept && key == m_nLastQueueKey)
+        return m_pLastQueue;
     RenderQueue* queue = nullptr;
-    if (SceneManager* scene = SceneManager::Instance())
-        for (RenderQueue* candidate : scene->getRenderQueues())
-            if (candidate != nullptr && candidate->getName() == name)
-            {
-                queue = candidate;
-                break;
-            }
-    // Misses are remembered too: the queue list is fixed once the scene manager is set up.
-    m_queueCache.emplace(key, queue);
+    if (const auto found = m_queueCache.find(key); found != m_queueCache.end())
+        queue = found->second;
+    else
+    {
+        if (SceneManager* scene = SceneManager::Instance())
+            for (RenderQueue* candidate : scene->getRenderQueues())
+                if (candidate != nullptr && candidate->getName() == name)
+                {
+                    queue = candidate;
+                    break;
+                }
+        // Misses are remembered too: the queue list is fixed once the scene manager is set up.
+        m_queueCache.emplace(key, queue);
+    }
+    m_nLastQueueKey = key;
+    m_pLastQueue = queue;
+    m_bLastQueueKept = true;
     return queue;
 }
 
 void ModelEntity::appendToNamedQueue(const char* name, const RenderableList& list)
 {
+    // Most entities have no bloom or edge pass: nothing to add, and no queue looked up by name.
+    if (list.empty())
+        return;
     if (RenderQueue* queue = getRenderQueueCached(name))
         appendAll(*queue, list);
 }

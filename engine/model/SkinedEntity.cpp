@@ -11,6 +11,8 @@
 // The skeleton's stream is reset inline in its header.
 #include "engine/stream/DataStream.h"
 
+#include <xmmintrin.h>
+
 namespace ZEPH
 {
 namespace
@@ -22,11 +24,18 @@ void writeIdentityBlock(Vector4* rows)
     rows[2] = Vector4(0.0f, 0.0f, 1.0f, 0.0f);
 }
 
-// The first three columns of a row-vector matrix as rows.
+// The first three columns of a row-vector matrix as rows: every bone of every skin, every frame,
+// so one transposition in registers rather than twelve gathered floats.
 void writeMatrixBlock(Vector4* rows, const Matrix4& matrix)
 {
-    for (int k = 0; k < 3; ++k)
-        rows[k] = Vector4(matrix.m[k], matrix.m[4 + k], matrix.m[8 + k], matrix.m[12 + k]);
+    __m128 r0 = _mm_loadu_ps(matrix.m);
+    __m128 r1 = _mm_loadu_ps(matrix.m + 4);
+    __m128 r2 = _mm_loadu_ps(matrix.m + 8);
+    __m128 r3 = _mm_loadu_ps(matrix.m + 12);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_storeu_ps(&rows[0].x, r0);
+    _mm_storeu_ps(&rows[1].x, r1);
+    _mm_storeu_ps(&rows[2].x, r2);
 }
 
 Vector3 rotate(const Quaternion& q, const Vector3& v)

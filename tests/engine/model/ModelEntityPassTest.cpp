@@ -234,6 +234,15 @@ TEST_F(ModelEntityTest, QueueLookupsRememberMissesAndRenderablesTakeTheirSortDep
     ASSERT_TRUE(m_pScene->initialize());
     EXPECT_EQ(e.getRenderQueueCached("Later"), nullptr) << "a miss is remembered";
     EXPECT_EQ(entity(mesh()).getRenderQueueCached("Later"), m_pScene->getRenderQueue("Later"));
+    // Names asked in turn and again: each answered for itself, never with the answer before.
+    TestModelEntity& turns = entity(mesh());
+    for (const char* name : {"Later", "Later", "Missing", "Missing", "Later", "Missing"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(turns.getRenderQueueCached(name), m_pScene->getRenderQueue(name));
+    }
+    ASSERT_NE(m_pScene->getRenderQueue("Later"), nullptr);
+    EXPECT_EQ(m_pScene->getRenderQueue("Missing"), nullptr);
 
     CameraMain* camera = m_pScene->getMainCamera();
     ASSERT_NE(camera, nullptr);

@@ -339,6 +339,43 @@ TEST_F(ModelEntityTest, ANodeMatrixIsComparedAgainOnlyAfterTheNodeWritesIt)
     EXPECT_EQ(e.getWvpMatrix(), Matrix4::multiply(m_pNode->getWorldMatrix(), vp));
 }
 
+// The world box is kept while the node's matrix and the mesh's box stand: a moved node, a moved
+// parent, another node and another mesh each give the box made afresh.
+TEST_F(ModelEntityTest, TheWorldBoxFollowsTheNodeItsParentAndTheMesh)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    Mesh* wide = clipMesh(0.75f);
+    Mesh* narrow = clipMesh(0.25f);
+    ASSERT_NE(wide->getBox(), narrow->getBox());
+    TestModelEntity& e = entity(wide);
+    const auto expectBox = [&e](const Mesh& mesh, SceneNode& node, const char* what) {
+        SCOPED_TRACE(what);
+        const Box expected = mesh.getBox().transform(node.getWorldMatrix());
+        EXPECT_EQ(e.getWorldBoundingBox(false), expected);
+        EXPECT_EQ(e.getWorldBoundingBox(false), expected) << "asked again";
+    };
+    expectBox(*wide, *m_pNode, "at the origin");
+    m_pNode->setLocalPosition({2.0f, 0.0f, 0.0f});
+    expectBox(*wide, *m_pNode, "the node moved");
+    m_pNode->setLocalScaling({1.0f, 3.0f, 1.0f});
+    expectBox(*wide, *m_pNode, "the node scaled");
+
+    SceneNode parent;
+    SceneNode* child = parent.createChild();
+    child->setLocalPosition({0.0f, 1.0f, 0.0f});
+    e.setSceneNode(child);
+    expectBox(*wide, *child, "another node");
+    parent.setLocalPosition({0.0f, 0.0f, 5.0f});
+    expectBox(*wide, *child, "the parent moved");
+    EXPECT_FLOAT_EQ(e.getWorldBoundingBox(false).getCenter().z, 5.0f);
+
+    e.setMeshes(narrow, nullptr, nullptr);
+    expectBox(*narrow, *child, "another mesh under the same node");
+    e.setSceneNode(m_pNode.get());
+    expectBox(*narrow, *m_pNode, "back on the first node");
+}
+
 // An item in the hand is placed by the installed item view and seen through the camera's second
 // projection, the hand's own field of view, not the world's.
 TEST_F(ModelEntityTest, AnItemInTheHandTakesTheItemViewAndTheSecondProjection)
