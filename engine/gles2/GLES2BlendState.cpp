@@ -4,8 +4,6 @@
 #include "engine/gles2/GLES2StateTables.h"
 #include "engine/render/Renderer.h"
 
-#include <cstring>
-
 namespace ZEPH
 {
 namespace
@@ -44,10 +42,6 @@ void GLES2BlendState::active()
     const Renderer* renderer = Renderer::current();
     const BlendDesc* last = renderer != nullptr ? renderer->getLastBlendDesc() : nullptr;
     const BlendDesc& d = m_desc;
-    // Byte-equal to the last one: nothing to send (padding that differs only costs the full
-    // comparison below).
-    if (last != nullptr && std::memcmp(last, &d, sizeof(d)) == 0)
-        return;
     if (last == nullptr || last->alphaToCoverageEnable != d.alphaToCoverageEnable)
         switchGLCapability(GL_SAMPLE_ALPHA_TO_COVERAGE, d.alphaToCoverageEnable);
     if (last == nullptr || last->blendEnable != d.blendEnable)

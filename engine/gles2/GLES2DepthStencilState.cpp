@@ -5,8 +5,6 @@
 #include "engine/gles2/GLES2StateTables.h"
 #include "engine/render/Renderer.h"
 
-#include <cstring>
-
 namespace ZEPH
 {
 GLES2DepthStencilState::GLES2DepthStencilState(const DepthStencilDesc& desc) : DepthStencilState(desc) { translate(); }
@@ -31,18 +29,17 @@ void GLES2DepthStencilState::translate()
               GLES2StateTables::stencilOperation(m_desc.backStencilPassOP)};
 }
 
+void GLES2DepthStencilState::activeAgain()
+{
+    if (GLES2StateCache* cache = GLES2StateCache::Instance())
+        cache->setDepthMask(m_bDepthWrite);
+}
+
 void GLES2DepthStencilState::active()
 {
     const Renderer* renderer = Renderer::current();
     const DepthStencilDesc* last = renderer != nullptr ? renderer->getLastDepthStencilDesc() : nullptr;
     const DepthStencilDesc& d = m_desc;
-    if (last != nullptr && std::memcmp(last, &d, sizeof(d)) == 0)
-    {
-        // The common case of a state applied again: only the depth mask may need GL.
-        if (GLES2StateCache* cache = GLES2StateCache::Instance())
-            cache->setDepthMask(m_bDepthWrite);
-        return;
-    }
     if (last == nullptr || last->depthEnable != d.depthEnable)
     {
         if (d.depthEnable)

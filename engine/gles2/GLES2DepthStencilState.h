@@ -12,6 +12,8 @@ public:
     explicit GLES2DepthStencilState(const DepthStencilDesc& desc);
 
     void active() override;
+    // Clears and the draw experiments set the depth mask through the state cache.
+    void activeAgain() override;
     void setDesc(const DepthStencilDesc& desc) override;
 
 private:

@@ -4,8 +4,6 @@
 #include "engine/gles2/GLES2Dispatch.h"
 #include "engine/render/Renderer.h"
 
-#include <cstring>
-
 namespace ZEPH
 {
 GLES2RasterizerState::GLES2RasterizerState(const RasterizerDesc& desc) : RasterizerState(desc)
@@ -70,8 +68,6 @@ void GLES2RasterizerState::active()
 {
     const Renderer* renderer = Renderer::current();
     const RasterizerDesc* last = renderer != nullptr ? renderer->getLastRasterizerDesc() : nullptr;
-    if (last != nullptr && std::memcmp(last, &m_desc, sizeof(m_desc)) == 0)
-        return;
     if (last == nullptr)
     {
         // The line width waits for a state to compare with: GL's own 1.0 holds until then.

@@ -19,12 +19,22 @@ namespace ZEPH
 {
 namespace
 {
-// Byte for byte, padding included: the states' quick test of a repeated state compares bytes.
+// Byte for byte, padding included: one compare of the whole block tells a state applied again
+// (padding that differs only costs the state's field-by-field comparison in active()).
 template <typename Desc>
-void copyDescBytes(Desc& target, const Desc& source)
+bool appliedLast(const std::unique_ptr<Desc>& last, const Desc& desc)
 {
     static_assert(std::is_trivially_copyable_v<Desc>);
-    std::memcpy(&target, &source, sizeof(Desc));
+    return last && std::memcmp(last.get(), &desc, sizeof(Desc)) == 0;
+}
+
+template <typename Desc>
+void rememberApplied(std::unique_ptr<Desc>& last, const Desc& desc)
+{
+    static_assert(std::is_trivially_copyable_v<Desc>);
+    if (!last)
+        last = std::make_unique<Desc>();
+    std::memcpy(last.get(), &desc, sizeof(Desc));
 }
 }
 
@@ -53,30 +63,36 @@ void Renderer::setRasterizerState(RasterizerState* state)
 {
     if (state == nullptr)
         return;
+    const RasterizerState::RasterizerDesc& desc = state->getDesc();
+    if (appliedLast(m_pLastRasterizerDesc, desc))
+        return;
     state->active();
-    if (!m_pLastRasterizerDesc)
-        m_pLastRasterizerDesc = std::make_unique<RasterizerState::RasterizerDesc>();
-    copyDescBytes(*m_pLastRasterizerDesc, state->getDesc());
+    rememberApplied(m_pLastRasterizerDesc, desc);
 }
 
 void Renderer::setDepthStencilState(DepthStencilState* state)
 {
     if (state == nullptr)
         return;
+    const DepthStencilState::DepthStencilDesc& desc = state->getDesc();
+    if (appliedLast(m_pLastDepthStencilDesc, desc))
+    {
+        state->activeAgain();
+        return;
+    }
     state->active();
-    if (!m_pLastDepthStencilDesc)
-        m_pLastDepthStencilDesc = std::make_unique<DepthStencilState::DepthStencilDesc>();
-    copyDescBytes(*m_pLastDepthStencilDesc, state->getDesc());
+    rememberApplied(m_pLastDepthStencilDesc, desc);
 }
 
 void Renderer::setBlendState(BlendState* state)
 {
     if (state == nullptr)
         return;
+    const BlendState::BlendDesc& desc = state->getDesc();
+    if (appliedLast(m_pLastBlendDesc, desc))
+        return;
     state->active();
-    if (!m_pLastBlendDesc)
-        m_pLastBlendDesc = std::make_unique<BlendState::BlendDesc>();
-    copyDescBytes(*m_pLastBlendDesc, state->getDesc());
+    rememberApplied(m_pLastBlendDesc, desc);
 }
 
 std::uint32_t Renderer::getCachedTextureName(std::int32_t unit) const
@@ -98,23 +114,11 @@ void Renderer::forgetTextureUnits()
 void Renderer::rememberDefaultsAsApplied()
 {
     if (m_pDefaultRasterizerState != nullptr)
-    {
-        if (!m_pLastRasterizerDesc)
-            m_pLastRasterizerDesc = std::make_unique<RasterizerState::RasterizerDesc>();
-        copyDescBytes(*m_pLastRasterizerDesc, m_pDefaultRasterizerState->getDesc());
-    }
+        rememberApplied(m_pLastRasterizerDesc, m_pDefaultRasterizerState->getDesc());
     if (m_pDefaultDepthStencilState != nullptr)
-    {
-        if (!m_pLastDepthStencilDesc)
-            m_pLastDepthStencilDesc = std::make_unique<DepthStencilState::DepthStencilDesc>();
-        copyDescBytes(*m_pLastDepthStencilDesc, m_pDefaultDepthStencilState->getDesc());
-    }
+        rememberApplied(m_pLastDepthStencilDesc, m_pDefaultDepthStencilState->getDesc());
     if (m_pDefaultBlendState != nullptr)
-    {
-        if (!m_pLastBlendDesc)
-            m_pLastBlendDesc = std::make_unique<BlendState::BlendDesc>();
-        copyDescBytes(*m_pLastBlendDesc, m_pDefaultBlendState->getDesc());
-    }
+        rememberApplied(m_pLastBlendDesc, m_pDefaultBlendState->getDesc());
 }
 
 void Renderer::logFactoryFailure(const char* factory, const Exception& exception)

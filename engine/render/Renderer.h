@@ -60,7 +60,9 @@ public:
     virtual void checkOpenGLExtensions() = 0;
     virtual void setViewport(std::uint32_t left, std::uint32_t top, std::uint32_t width, std::uint32_t height) = 0;
     virtual void setViewport(const Viewport* viewport) = 0;
-    // Applies the state, then remembers its descriptor for the next comparison.
+    // Applies the state, then remembers its descriptor for the next comparison; a state whose
+    // descriptor is byte-equal to the one remembered is not asked to send anything (a
+    // depth-stencil state only what its back end lets change past it).
     virtual void setRasterizerState(RasterizerState* state);
     virtual void setDepthStencilState(DepthStencilState* state);
     virtual void setBlendState(BlendState* state);

@@ -124,6 +124,9 @@ TEST_F(GLES2RendererTest, StatesSendOnlyTheGroupsThatChanged)
         d.backStencilFunc = RenderState::CF_NOT_EQUAL;
         d.backStencilRef = 3;
     };
+    DepthStencilState::DepthStencilDesc readOnlyDesc;
+    readOnlyDesc.writeDepth = false;
+    const std::shared_ptr<DepthStencilState> readOnly(m_pRenderer->createDepthStencilState(readOnlyDesc));
     auto biased = [](RasterizerState::RasterizerDesc& d) {
         d.depthBias = 2.0f;
         d.depthBiasFactor = 1.5f;
@@ -136,6 +139,19 @@ TEST_F(GLES2RendererTest, StatesSendOnlyTheGroupsThatChanged)
          [] { EXPECT_TRUE(glEnabled(GL_STENCIL_TEST)); }},
         {"same rasterizer state twice", raster(biased), raster(biased), {},
          [] { EXPECT_TRUE(glEnabled(GL_POLYGON_OFFSET_FILL)); }},
+        // Clears set the depth mask past the states; the same state object set again (its bytes
+        // equal the remembered ones, padding included) puts its own back.
+        {"same read-only depth state after a clear's depth mask",
+         [readOnly](Renderer& r) {
+             r.setDepthStencilState(readOnly.get());
+             GLES2StateCache::Instance()->setDepthMask(true);
+         },
+         [readOnly](Renderer& r) { r.setDepthStencilState(readOnly.get()); }, {"DepthMask"},
+         [] {
+             GLint mask = GL_TRUE;
+             glGetIntegerv(GL_DEPTH_WRITEMASK, &mask);
+             EXPECT_EQ(mask, GL_FALSE);
+         }},
         {"blend factor alone", blend(additive),
          blend([&](BlendState::BlendDesc& d) {
              additive(d);
