@@ -19,6 +19,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <chrono>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -34,8 +35,10 @@ constexpr int kFillsPerBatch = 8;
 
 const char* const kPassThroughVertex = "#version 310 es\nin vec3 inPosition;\nin vec2 inTexCoord;\nout vec2 vUV;\n"
                                        "void main() { vUV = inTexCoord; gl_Position = vec4(inPosition, 1.0); }\n";
+// Reads at highp as the GUI and copy programs do, so that neither side pays lowp's 16-bit
+// conversions.
 const char* const kPassThroughPixel = "#version 310 es\nprecision highp float;\n"
-                                      "layout(binding = 0) uniform sampler2D texSampler;\nin vec2 vUV;\n"
+                                      "layout(binding = 0) uniform highp sampler2D texSampler;\nin vec2 vUV;\n"
                                       "out vec4 fragColor;\nvoid main() { fragColor = texture(texSampler, vUV); }\n";
 
 struct FillWorld
@@ -154,18 +157,29 @@ void fillVersusPassThrough(benchmark::State& state, const char* program, bool gl
             [&](int) { reference.draw(*world->renderer); }, [] { glFinish(); });
         return;
     }
-    state.SetLabel("GPU timer query");
+    // llvmpipe's time-elapsed query may close before its rasteriser threads finish: the wall
+    // clock around each finished batch is kept beside it.
+    state.SetLabel("GPU timer query; wall_ratio by the wall clock around glFinish");
+    using Clock = std::chrono::steady_clock;
     double oursTime = 0.0;
     double referenceTime = 0.0;
+    Clock::duration oursWall{};
+    Clock::duration referenceWall{};
     for (auto _ : state)
     {
+        const auto start = Clock::now();
         oursTime += gpuTime(*world->renderer, ours);
+        const auto middle = Clock::now();
         referenceTime += gpuTime(*world->renderer, reference);
+        referenceWall += Clock::now() - middle;
+        oursWall += middle - start;
     }
     const double fills = static_cast<double>(state.iterations()) * kFillsPerBatch;
     state.counters["ours_ns"] = oursTime / fills;
     state.counters["reference_ns"] = referenceTime / fills;
     state.counters["ratio"] = oursTime / referenceTime;
+    state.counters["wall_ratio"] = std::chrono::duration<double>(oursWall).count() /
+                                   std::chrono::duration<double>(referenceWall).count();
 }
 
 void UIFill(benchmark::State& state) { fillVersusPassThrough(state, "UI", false, {"texSampler"}); }

@@ -51,6 +51,14 @@ FILTER = bytes((i * 7 % 6) * 51 for i in range(64))
 UI_ALPHAS = [(i * 5 % 6) * 51 for i in range(16)]
 # Premultiplied: no channel above the alpha.
 UI = bytes(b for i, a in enumerate(UI_ALPHAS) for b in (a * (i % 3) // 2, a // 2 * (i % 2), a, a))
+# Texels whose blend over themselves, or whose tint and mask by themselves, fall a step off
+# when the texture is read through 16-bit floats.
+STEPS = bytes([98, 91, 84, 105,    182, 175, 168, 189, 234, 227, 220, 241, 174, 167, 160, 181,
+               110, 103, 96, 117,  138, 131, 124, 145, 194, 187, 180, 201, 186, 179, 172, 193,
+               94, 87, 80, 101,    146, 139, 132, 153, 230, 223, 216, 237, 114, 107, 100, 121,
+               222, 215, 208, 229, 250, 243, 236, 1,   246, 239, 232, 253, 46, 39, 32, 53])
+TINT = bytes([200, 180, 160, 220] * 4)
+TINT_BRIGHTNESS = bytes([10, 20, 30, 0] * 4)
 # Depths in the red channel of RGBA8 textures.
 SOURCE_DEPTH = bytes(b for i in range(16) for b in ((i * 53) % 256, 0, 0, 255))
 CURRENT_DEPTH = bytes(b for i in range(16) for b in ((i * 97 + 40) % 256 if i != 5 else (5 * 53) % 256, 0, 0, 255))
@@ -253,6 +261,10 @@ def main():
          uniforms=["vec4 texelSize 0.5 0.5 2 2", f"float farClip {FAR_CLIP}"])
     case(lines, "blend-ui", "Blend_UI", "quad", 0,
          [rgba(0, "texSampler0", SCENE), rgba(1, "texSampler1", UI, "linear")])
+    case(lines, "blend-ui-steps", "Blend_UI", "quad", 0,
+         [rgba(0, "texSampler0", STEPS), rgba(1, "texSampler1", STEPS)])
+    case(lines, "mask-steps", "UIMask", "gui", 0, [rgba(0, "texSampler", STEPS), rgba(1, "texMaskSampler", STEPS)],
+         TINT, TINT_BRIGHTNESS)
     for program, switches in GUI_PROGRAMS.items():
         page = a8(0, "texSampler", GLYPHS) if "font" in switches else rgba(0, "texSampler", TEXTURE)
         textures = [page] + ([rgba(1, "texMaskSampler", MASK)] if "mask" in switches else [])

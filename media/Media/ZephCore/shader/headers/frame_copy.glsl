@@ -13,6 +13,9 @@
 //                  its alpha, over the scene copy.
 #include "headers/screen_quad.glsl"
 [PS]
+// Every sampler reads at highp: at the default lowp Mesa truncates each texel to a 16-bit
+// float, which puts a blended colour a step off and reads two far depths a step apart as one.
+precision highp sampler2D;
 #if defined(COPY_PLAIN) || defined(COPY_DEPTH) || defined(COPY_UPSAMPLE)
 layout(binding = 0) uniform sampler2D texSampler;
 #endif
@@ -20,12 +23,11 @@ layout(binding = 0) uniform sampler2D texSampler;
 layout(binding = 0) uniform sampler2D sceneColorSampler;
 layout(binding = 1) uniform sampler2D FilterAdditionalSampler;
 #endif
-// Depths are read at highp: at 16 bits two far surfaces a step apart compare as one.
 #if defined(COPY_DEPTH) || defined(COPY_UPSAMPLE)
-layout(binding = 1) uniform highp sampler2D depthSampler;
+layout(binding = 1) uniform sampler2D depthSampler;
 #endif
 #ifdef COPY_DEPTH
-layout(binding = 2) uniform highp sampler2D currDepthSampler;
+layout(binding = 2) uniform sampler2D currDepthSampler;
 #endif
 #ifdef COPY_UPSAMPLE
 uniform vec4 texelSize;

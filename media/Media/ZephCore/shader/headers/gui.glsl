@@ -20,6 +20,9 @@
 #define TEXTURED_BRIGHTNESS
 #include "headers/textured_vertex.glsl"
 [PS]
+// Samplers read at highp: at the default lowp Mesa truncates each texel to a 16-bit float,
+// which puts a tinted or masked colour a step off and costs two conversions a channel.
+precision highp sampler2D;
 layout(binding = 0) uniform sampler2D texSampler;
 #ifdef GUI_MASK
 layout(binding = 1) uniform sampler2D texMaskSampler;
