@@ -115,6 +115,12 @@ struct SkillAttackFields
     Vector3 m_control{0.0f, 0.0f, 0.0f};
     Vector3 m_side{0.0f, 0.0f, 0.0f};
     float m_motion[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    // The sideways throw's unit direction to the end and its side, made for the end it last
+    // stepped toward: while the target stands still a step takes no roots for them.
+    bool m_bThrowAxesMade = false;
+    Vector3 m_throwEnd{0.0f, 0.0f, 0.0f};
+    Vector3 m_throwDirection{0.0f, 0.0f, 0.0f};
+    Vector3 m_throwSide{0.0f, 0.0f, 0.0f};
     Quaternion m_heading = Quaternion::IDENTITY;
     float m_fColourTimer = 0.0f;
     bool m_bHitSoundPlayed = false;
@@ -219,6 +225,7 @@ private:
     void updateHitting(std::uint32_t elapsedMs);
     bool updateColour(std::uint32_t elapsedMs);
     void computeHeading();
+    void makeThrowAxes(const Vector3& end);
     EffectSystem* makeEffect(const String& file, SceneNode*& node, float scale);
 };
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ZEPH
 {
@@ -37,6 +38,13 @@ Quaternion turnFromUp(const Vector3& dir)
     if (axis.normalise() <= 1e-8f)
         axis = kPathXAxis;
     return Quaternion::fromAxisAngle(axis, angle);
+}
+
+// Bit for bit: a cached value made from the same bits is the value made afresh, where == would
+// take -0 for 0.
+bool sameBits(const Vector3& a, const Vector3& b)
+{
+    return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
 }
 
 // A deceleration that brings v to 0 over the time; none over a zero time.
@@ -117,6 +125,8 @@ void SkillAttack::initMotion()
         break;
     case 2:
     {
+        // The flight starts afresh from its start.
+        m_bThrowAxesMade = false;
         m_motion[kV] = Math::RangeRandom(4.0f, 6.0f);
         m_motion[kShare] = Math::RangeRandom(0.2f, 0.4f);
         m_motion[kA] = decelerationOver(m_motion[kV], m_motion[kShare] * time);
@@ -154,6 +164,16 @@ void SkillAttack::initMotion()
     }
 }
 
+void SkillAttack::makeThrowAxes(const Vector3& end)
+{
+    m_throwDirection = end - m_start;
+    m_throwDirection.normalise();
+    m_throwSide = m_throwDirection.cross(kPathUp);
+    m_throwSide.normalise();
+    m_throwEnd = end;
+    m_bThrowAxesMade = true;
+}
+
 bool SkillAttack::pathStep(float t)
 {
     const Vector3 end = marked ? m_miss : pointB();
@@ -176,10 +196,10 @@ bool SkillAttack::pathStep(float t)
         break;
     case 2:
     {
-        Vector3 dir = end - s;
-        dir.normalise();
-        Vector3 side = dir.cross(kPathUp);
-        side.normalise();
+        if (!m_bThrowAxesMade || !sameBits(end, m_throwEnd))
+            makeThrowAxes(end);
+        const Vector3& dir = m_throwDirection;
+        const Vector3& side = m_throwSide;
         const float share = m_motion[kShare];
         if (t < share)
             p = s + side * (m_motion[kSideSpeed] * tau) - dir * (tau * (m_motion[kV] + m_motion[kA] * tau * 0.5f));

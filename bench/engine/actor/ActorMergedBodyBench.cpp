@@ -39,6 +39,11 @@ constexpr int kActors = 200;
 constexpr int kSkins = 6;
 constexpr std::uint32_t kBones = 30;
 constexpr std::int32_t kFrameMs = 16;
+// Frames just after a crowd is made run two to three times slower on both sides and settle by
+// about the sixth; then frame times swing with a period of about six frames. Untimed frames
+// cover the first, timed ones two of the swings.
+constexpr int kWarmFrames = 8;
+constexpr int kTimedFrames = 12;
 
 // A chain of 30 bones with a two-key turn, six skins over five bones each with a flat texture
 // of their own, and the template wearing all six.
@@ -170,17 +175,18 @@ void MergedBodiesVersusSeparateSkins(benchmark::State& state)
             DressedCrowd crowd(merged);
             if (!crowd.ready())
                 return state.SkipWithError("the dressed crowd could not be made (or no EGL display)");
-            crowd.frame();
+            for (int i = 0; i < kWarmFrames; ++i)
+                crowd.frame();
             const auto start = std::chrono::steady_clock::now();
             std::size_t submitted = 0;
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < kTimedFrames; ++i)
                 submitted = crowd.frame();
             (merged ? mergedTime : separateTime) += std::chrono::steady_clock::now() - start;
             (merged ? mergedSubmitted : separateSubmitted) = submitted;
             (merged ? mergedDraws : separateDraws) = crowd.draws();
         }
     }
-    Bench::setSideBySideCounters(state, mergedTime, separateTime, 4);
+    Bench::setSideBySideCounters(state, mergedTime, separateTime, kTimedFrames);
     state.counters["merged_entities"] = double(mergedSubmitted);
     state.counters["separate_entities"] = double(separateSubmitted);
     state.counters["merged_draws"] = double(mergedDraws);

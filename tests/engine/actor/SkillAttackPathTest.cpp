@@ -98,3 +98,46 @@ TEST(SkillAttackPath, FlightsFollowTheModel)
     ActorWorld::destroyActor(attacker);
     ActorWorld::destroyActor(target);
 }
+
+// The sideways throw keeps its direction and side while its end stays where it was; once the
+// target moves, the next step aims at the new end exactly as a flight started toward it does.
+TEST(SkillAttackPath, SidewaysThrowFollowsAMovedTarget)
+{
+    ActorWorld world;
+    ActorObject* attacker = ActorWorld::makeActor(true);
+    ActorObject* target = ActorWorld::makeActor(true);
+    attacker->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+    target->SetPosition(Vector3(8.0f, 0.0f, 6.0f));
+    {
+        // Both flights take their time from the first place; the late one starts after the move.
+        SkillAttack stepped, late;
+        for (SkillAttack* attack : {&stepped, &late})
+        {
+            attack->hasFly = true;
+            attack->fly.motionKind = 2;
+            attack->fly.speed = 1.0f;
+            attack->setTarget(target);
+            attack->prepare(attacker);
+        }
+        Math::UnitRandom(7);
+        stepped.start();
+        stepped.update(16);
+        const Vector3 before = stepped.m_pFlyNode->getWorldPosition();
+        target->SetPosition(Vector3(-5.0f, 2.0f, 9.0f));
+        target->UpdateTransform();
+        target->getSceneNode()->update(true);
+        Math::UnitRandom(7);
+        late.start();
+        stepped.update(16);
+        late.update(32);
+        ASSERT_EQ(stepped.m_nPhase, SkillAttack::Flying);
+        const Vector3& at = stepped.m_pFlyNode->getWorldPosition();
+        const Vector3& expected = late.m_pFlyNode->getWorldPosition();
+        EXPECT_NE(at, before);
+        EXPECT_EQ(at.x, expected.x);
+        EXPECT_EQ(at.y, expected.y);
+        EXPECT_EQ(at.z, expected.z);
+    }
+    ActorWorld::destroyActor(attacker);
+    ActorWorld::destroyActor(target);
+}
