@@ -158,8 +158,8 @@ private:
     // to 32 and lost again at 64, and the quad walk stayed level.
     static constexpr std::size_t kPrefetchAhead = 32;
     // The live records are controlled in runs of this many, one call a controller for each run
-    // (runs of 16 and 32 gained nothing).
-    static constexpr std::size_t kControlRun = 8;
+    // (runs of 8 called the controllers twice as often; runs of 32 were slower again).
+    static constexpr std::size_t kControlRun = 16;
     ParticleList m_activeList;
     FreeList m_freeList;
     // Every record of the pool, created by prepare; the lists point into it.
