@@ -145,7 +145,17 @@ private:
     // Moves a record the controllers ran on.
     inline void move(EffectParticle& particle, const MotionFrame& frame);
     inline void placeFollowing(EffectParticle& particle, const MotionFrame& frame);
-    void placeInWorld(EffectParticle& particle);
+    // What placing the records emitted in one pass in world space shares: the node and the
+    // layer's placement are the same for all of them.
+    struct WorldPlacement
+    {
+        Vector3 scale;
+        Quaternion turn;
+        Quaternion layerTurn;
+        Vector3 emitOrigin;
+    };
+    WorldPlacement worldPlacement() const;
+    void placeInWorld(EffectParticle& particle, const WorldPlacement& world) const;
     void followMotion(EffectParticle& particle) const;
     // The renderable for the frame with its counts locked; null when nothing can be drawn.
     EffectRenderable* lockFrame(std::uint32_t vertexNum, std::uint32_t indexNum, std::uint16_t& first,
