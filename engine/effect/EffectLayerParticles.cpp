@@ -347,8 +347,8 @@ std::int32_t EffectLayerParticles::update(std::int32_t delta)
             std::size_t live = 0;
             for (std::size_t i = first; i < end; ++i)
             {
-                if (i + kPrefetchAhead < count)
-                    m_activeList[i + kPrefetchAhead]->prefetchLines();
+                if (i + kStepPrefetchAhead < count)
+                    m_activeList[i + kStepPrefetchAhead]->prefetchLines();
                 EffectParticle* particle = m_activeList[i];
                 if (age(*particle, delta))
                 {

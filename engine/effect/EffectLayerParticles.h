@@ -164,9 +164,11 @@ private:
     void writeRendererMeshes(const EffectRendererController& renderer, std::uint32_t live);
 
     // The records lie where their pool put them: a walk over the live ones asks for the record
-    // this many ahead. Asked for 8 ahead, the step still waited on them from memory; it gained up
-    // to 32 and lost again at 64, and the quad walk stayed level.
-    static constexpr std::size_t kPrefetchAhead = 32;
+    // this many ahead. Asked for 8 ahead, the step still waited on them from memory; with its
+    // controllers called for runs of 16 records it gained up to 48 and lost again at 64. The
+    // quad walk, which does less for each record, stayed level from 32 and lost a little at 48.
+    static constexpr std::size_t kStepPrefetchAhead = 48;
+    static constexpr std::size_t kQuadPrefetchAhead = 32;
     // The live records are controlled in runs of this many, one call a controller for each run
     // (runs of 8 called the controllers twice as often; runs of 32 were slower again).
     static constexpr std::size_t kControlRun = 16;
