@@ -165,13 +165,13 @@ private:
 
     // The records lie where their pool put them: a walk over the live ones asks for the record
     // this many ahead. Asked for 8 ahead, the step still waited on them from memory; with its
-    // controllers called for runs of 16 records it gained up to 48 and lost again at 64. The
-    // quad walk, which does less for each record, stayed level from 32 and lost a little at 48.
+    // controllers called for runs of 16 or 32 records it gained up to 48 and lost again at 64.
+    // The quad walk, which does less for each record, stayed level from 32 and lost a little at 48.
     static constexpr std::size_t kStepPrefetchAhead = 48;
     static constexpr std::size_t kQuadPrefetchAhead = 32;
     // The live records are controlled in runs of this many, one call a controller for each run
-    // (runs of 8 called the controllers twice as often; runs of 32 were slower again).
-    static constexpr std::size_t kControlRun = 16;
+    // (8 and 16 gained less with the step's prefetch 48 ahead; 64 lost again).
+    static constexpr std::size_t kControlRun = 32;
     ParticleList m_activeList;
     FreeList m_freeList;
     // Every record of the pool, created by prepare; the lists point into it.
