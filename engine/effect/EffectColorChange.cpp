@@ -11,12 +11,25 @@ const EffectField<EffectColorChange> EffectColorChange::kFields[4] = {
     intField("controller_cc_a", &EffectColorChange::m_alpha),
 };
 
+EffectColorChange::ParticleRun EffectColorChange::particleRun() const
+{
+    constexpr float kPerUnit = 0.00390625f;
+    return {m_beginTime,
+            {static_cast<float>(m_red) * kPerUnit, static_cast<float>(m_green) * kPerUnit,
+             static_cast<float>(m_blue) * kPerUnit, static_cast<float>(m_alpha) * kPerUnit}};
+}
+
+inline void EffectColorChange::ParticleRun::apply(std::int32_t time, EffectParticle& record) const
+{
+    const float seconds = secondsSince(time, begin);
+    const Color& from = record.m_savedColour;
+    record.m_colour = clampedColour(from.r + perSecond[0] * seconds, from.g + perSecond[1] * seconds,
+                                    from.b + perSecond[2] * seconds, from.a + perSecond[3] * seconds);
+}
+
 inline void EffectColorChange::apply(std::int32_t time, EffectParticle& record) const
 {
-    const float k = secondsSinceBegin(time) * 0.00390625f;
-    const Color& from = record.m_savedColour;
-    record.m_colour = clampedColour(from.r + static_cast<float>(m_red) * k, from.g + static_cast<float>(m_green) * k,
-                                    from.b + static_cast<float>(m_blue) * k, from.a + static_cast<float>(m_alpha) * k);
+    particleRun().apply(time, record);
 }
 
 template class EffectFieldController<EffectColorChange>;

@@ -100,17 +100,24 @@ protected:
     // limited to the end time.
     bool passParticleGate(EffectParticle& particle, std::int32_t& time) const
     {
-        if (particle.m_nAge <= m_beginTime)
+        return passParticleGate(particle, m_beginTime, m_endTime, time);
+    }
+    // The same for given times: a loop over records holds them as values, which the records'
+    // stores cannot alias.
+    static bool passParticleGate(EffectParticle& particle, std::int32_t begin, std::int32_t end, std::int32_t& time)
+    {
+        if (particle.m_nAge <= begin)
             return false;
         if (!particle.m_bControllersStarted)
         {
             particle.saveColourAndScale();
             particle.m_bControllersStarted = true;
         }
-        time = frozenTime(particle.m_nAge);
+        time = frozenTime(particle.m_nAge, end);
         return true;
     }
     // The record's age limited to the end time.
-    std::int32_t frozenTime(std::int32_t age) const { return m_endTime != -1 && age > m_endTime ? m_endTime : age; }
+    std::int32_t frozenTime(std::int32_t age) const { return frozenTime(age, m_endTime); }
+    static std::int32_t frozenTime(std::int32_t age, std::int32_t end) { return end != -1 && age > end ? end : age; }
 };
 }

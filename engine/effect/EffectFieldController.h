@@ -66,21 +66,25 @@ protected:
     EffectFieldController() : EffectController(Kind::kType, Kind::kOrder) {}
 
     // Seconds since the begin time.
-    float secondsSinceBegin(std::int32_t time) const { return millisecondsSinceBegin(time) * 0.001f; }
-    float millisecondsSinceBegin(std::int32_t time) const
+    float secondsSinceBegin(std::int32_t time) const { return secondsSince(time, m_beginTime); }
+    float millisecondsSinceBegin(std::int32_t time) const { return millisecondsSince(time, m_beginTime); }
+    static float secondsSince(std::int32_t time, std::int32_t begin) { return millisecondsSince(time, begin) * 0.001f; }
+    static float millisecondsSince(std::int32_t time, std::int32_t begin)
     {
-        return static_cast<float>(std::int64_t(time) - std::int64_t(m_beginTime));
+        return static_cast<float>(std::int64_t(time) - std::int64_t(begin));
     }
 
     // The gate on each particle, then apply(time, particle) on those it lets through.
     template <typename Apply>
     void gateEach(EffectParticle* const* particles, std::size_t count, Apply&& apply) const
     {
+        const std::int32_t begin = this->m_beginTime;
+        const std::int32_t end = this->m_endTime;
         for (std::size_t i = 0; i < count; ++i)
         {
             std::int32_t time = 0;
             EffectParticle* particle = particles[i];
-            if (particle != nullptr && this->passParticleGate(*particle, time))
+            if (particle != nullptr && EffectController::passParticleGate(*particle, begin, end, time))
                 apply(time, *particle);
         }
     }
@@ -118,8 +122,15 @@ void EffectFieldController<Kind>::controlParticles(EffectParticle* const* partic
                                                    EffectLayer* layer, EffectSystem* effect)
 {
     Kind& self = static_cast<Kind&>(*this);
-    gateEach(particles, count, [&](std::int32_t time, EffectParticle& particle)
-             { self.Kind::applyToParticle(time, &particle, layer, effect); });
+    if constexpr (requires { self.particleRun(); })
+    {
+        // The kind's values for a run of records, taken once (see gateEach).
+        const auto run = self.particleRun();
+        gateEach(particles, count, [&](std::int32_t time, EffectParticle& particle) { run.apply(time, particle); });
+    }
+    else
+        gateEach(particles, count, [&](std::int32_t time, EffectParticle& particle)
+                 { self.Kind::applyToParticle(time, &particle, layer, effect); });
 }
 
 // A colour channel kept within [0, 1]; a NaN becomes 0.

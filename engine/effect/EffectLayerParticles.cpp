@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace ZEPH
 {
@@ -346,8 +347,8 @@ std::int32_t EffectLayerParticles::update(std::int32_t delta)
             std::size_t live = 0;
             for (std::size_t i = first; i < end; ++i)
             {
-                if (i + kPrefetchAhead < count)
-                    m_activeList[i + kPrefetchAhead]->prefetchLines();
+                if (i + kStepPrefetchAhead < count)
+                    m_activeList[i + kStepPrefetchAhead]->prefetchLines();
                 EffectParticle* particle = m_activeList[i];
                 if (age(*particle, delta))
                 {
@@ -372,6 +373,7 @@ void EffectLayerParticles::emit()
     // With an interval of 0 the accumulator never runs down: a record whose drawn life is already
     // over goes behind the others, and the pass ends once every free record failed in turn.
     std::size_t failed = 0;
+    std::optional<WorldPlacement> world;
     while ((m_nEmitAccum > m_nEmitInterval && m_nRemainQuota != 0) || m_bFirstEmit)
     {
         m_bFirstEmit = false;
@@ -400,22 +402,34 @@ void EffectLayerParticles::emit()
         if (m_bFollowParent)
             particle.m_vPreviousPosition = particle.m_vPosition;
         else
-            placeInWorld(particle);
+        {
+            if (!world)
+                world = worldPlacement();
+            placeInWorld(particle, *world);
+        }
     }
 }
 
-void EffectLayerParticles::placeInWorld(EffectParticle& particle)
+EffectLayerParticles::WorldPlacement EffectLayerParticles::worldPlacement() const
 {
     const SceneNode* node = m_pEffect != nullptr ? m_pEffect->getParentSceneNode() : nullptr;
-    const Vector3 scale = node != nullptr ? node->getWorldScaling() : Vector3(1.0f);
-    const Quaternion& turn = node != nullptr ? node->getWorldOrientation() : Quaternion::IDENTITY;
+    WorldPlacement world;
+    world.scale = node != nullptr ? node->getWorldScaling() : Vector3(1.0f);
+    world.turn = node != nullptr ? node->getWorldOrientation() : Quaternion::IDENTITY;
     const Vector3 origin = node != nullptr ? node->getWorldPosition() : Vector3(0.0f);
-    particle.m_vPosition = (turn * m_qSavedOrientation).rotate(particle.m_vPosition * scale);
+    world.layerTurn = world.turn * m_qSavedOrientation;
+    world.emitOrigin = world.turn.rotate(m_vPosition) * world.scale + origin;
+    return world;
+}
+
+void EffectLayerParticles::placeInWorld(EffectParticle& particle, const WorldPlacement& world) const
+{
+    particle.m_vPosition = world.layerTurn.rotate(particle.m_vPosition * world.scale);
     particle.m_vSavedPosition = particle.m_vPosition;
-    particle.m_vEmitOrigin = turn.rotate(m_vPosition) * scale + origin;
-    particle.m_fSavedScale *= scale.x;
+    particle.m_vEmitOrigin = world.emitOrigin;
+    particle.m_fSavedScale *= world.scale.x;
     particle.m_fScale = particle.m_fSavedScale;
-    particle.m_qOrientation = turn * particle.m_qOrientation;
+    particle.m_qOrientation = world.turn * particle.m_qOrientation;
     particle.m_qSavedOrientation = particle.m_qOrientation;
     if (!m_bNoTransScale)
         particle.m_vPosition *= m_fScale;

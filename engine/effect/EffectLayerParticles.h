@@ -145,7 +145,17 @@ private:
     // Moves a record the controllers ran on.
     inline void move(EffectParticle& particle, const MotionFrame& frame);
     inline void placeFollowing(EffectParticle& particle, const MotionFrame& frame);
-    void placeInWorld(EffectParticle& particle);
+    // What placing the records emitted in one pass in world space shares: the node and the
+    // layer's placement are the same for all of them.
+    struct WorldPlacement
+    {
+        Vector3 scale;
+        Quaternion turn;
+        Quaternion layerTurn;
+        Vector3 emitOrigin;
+    };
+    WorldPlacement worldPlacement() const;
+    void placeInWorld(EffectParticle& particle, const WorldPlacement& world) const;
     void followMotion(EffectParticle& particle) const;
     // The renderable for the frame with its counts locked; null when nothing can be drawn.
     EffectRenderable* lockFrame(std::uint32_t vertexNum, std::uint32_t indexNum, std::uint16_t& first,
@@ -154,12 +164,14 @@ private:
     void writeRendererMeshes(const EffectRendererController& renderer, std::uint32_t live);
 
     // The records lie where their pool put them: a walk over the live ones asks for the record
-    // this many ahead. Asked for 8 ahead, the step still waited on them from memory; it gained up
-    // to 32 and lost again at 64, and the quad walk stayed level.
-    static constexpr std::size_t kPrefetchAhead = 32;
+    // this many ahead. Asked for 8 ahead, the step still waited on them from memory; with its
+    // controllers called for runs of 16 or 32 records it gained up to 48 and lost again at 64.
+    // The quad walk, which does less for each record, stayed level from 32 and lost a little at 48.
+    static constexpr std::size_t kStepPrefetchAhead = 48;
+    static constexpr std::size_t kQuadPrefetchAhead = 32;
     // The live records are controlled in runs of this many, one call a controller for each run
-    // (runs of 16 and 32 gained nothing).
-    static constexpr std::size_t kControlRun = 8;
+    // (8 and 16 gained less with the step's prefetch 48 ahead; 64 lost again).
+    static constexpr std::size_t kControlRun = 32;
     ParticleList m_activeList;
     FreeList m_freeList;
     // Every record of the pool, created by prepare; the lists point into it.

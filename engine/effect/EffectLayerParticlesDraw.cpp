@@ -274,8 +274,8 @@ void EffectLayerParticles::writeQuads(std::uint32_t live)
     for (std::size_t i = 0; i < live; ++i)
     {
         const EffectParticle* particle = m_activeList[i];
-        if (i + kPrefetchAhead < live)
-            m_activeList[i + kPrefetchAhead]->prefetchLines();
+        if (i + kQuadPrefetchAhead < live)
+            m_activeList[i + kQuadPrefetchAhead]->prefetchLines();
         if (particle->m_nDrawDelay >= 1)
             continue;
 #if defined(__SSE2__)

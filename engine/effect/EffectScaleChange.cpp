@@ -10,14 +10,19 @@ const EffectField<EffectScaleChange> EffectScaleChange::kFields[3] = {
     floatField("controller_sc_maxscale", &EffectScaleChange::m_maxScale),
 };
 
+inline void EffectScaleChange::ParticleRun::apply(std::int32_t time, EffectParticle& record) const
+{
+    float value = record.m_fSavedScale + secondsSince(time, begin) * scale;
+    if (value > maxScale)
+        value = maxScale;
+    if (!(value >= minScale))
+        value = minScale;
+    record.m_fScale = value;
+}
+
 inline void EffectScaleChange::apply(std::int32_t time, EffectParticle& record) const
 {
-    float value = record.m_fSavedScale + secondsSinceBegin(time) * m_scale;
-    if (value > m_maxScale)
-        value = m_maxScale;
-    if (!(value >= m_minScale))
-        value = m_minScale;
-    record.m_fScale = value;
+    particleRun().apply(time, record);
 }
 
 template class EffectFieldController<EffectScaleChange>;

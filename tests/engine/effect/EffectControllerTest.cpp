@@ -778,3 +778,76 @@ TEST(EffectControllerRuns, NullRecordsInARunAreSkippedAndAForceWithoutALayerOnly
     EXPECT_EQ(record.m_vPosition, Vector3(0.0f, 0.0f, 0.0f));
     set.controlParticles(run, 0, nullptr, nullptr);
 }
+
+// The colour and scale changes take their per-second factors once for a run of records: the
+// bits must stay those of the seconds scaled first, (age - begin) * 0.001 * 0.00390625 * value,
+// over odd, large and negative channel values, ages up to the int limit and frozen end times.
+TEST(EffectController, ColourAndScaleChangesKeepTheBitsOfTheSecondsScaledFirst)
+{
+    struct Case
+    {
+        std::int32_t channels[4];
+        float scale;
+        const char* begin;
+        const char* end;
+    };
+    const Case cases[] = {
+        {{-64, 0, 0, -128}, 0.5f, "0", "-1"},
+        {{7, -3, 1000, 255}, -0.37f, "13", "-1"},
+        {{2147483647, -2147483647 - 1, 1, -1}, 123.25f, "-500", "4000"},
+        {{300, -700, 511, 3}, 1e-3f, "2000000000", "-1"},
+    };
+    const std::int32_t ages[] = {1, 17, 333, 999, 1001, 4096, 123457, 2000000001, 2147483647};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.begin);
+        EffectColorChange change;
+        change.m_red = c.channels[0];
+        change.m_green = c.channels[1];
+        change.m_blue = c.channels[2];
+        change.m_alpha = c.channels[3];
+        EffectScaleChange scale;
+        scale.m_scale = c.scale;
+        for (EffectController* controller : std::initializer_list<EffectController*>{&change, &scale})
+            times(*controller, c.begin, c.end);
+        std::vector<EffectParticle> records(std::size(ages));
+        std::vector<EffectParticle*> run;
+        for (std::size_t i = 0; i < records.size(); ++i)
+        {
+            records[i].m_savedColour = Color(0.1f * float(i % 5), 0.9f, 0.3f, 1.0f);
+            records[i].m_colour = records[i].m_savedColour;
+            records[i].m_fSavedScale = 0.25f + float(i);
+            records[i].m_fScale = records[i].m_fSavedScale;
+            records[i].m_bControllersStarted = true;
+            records[i].m_nAge = ages[i];
+            run.push_back(&records[i]);
+        }
+        change.controlParticles(run.data(), run.size(), nullptr, nullptr);
+        scale.controlParticles(run.data(), run.size(), nullptr, nullptr);
+        const std::int64_t begin = change.getBeginTime();
+        for (std::size_t i = 0; i < records.size(); ++i)
+        {
+            SCOPED_TRACE(ages[i]);
+            const EffectParticle& r = records[i];
+            if (ages[i] <= begin)
+            {
+                EXPECT_EQ(r.m_fScale, r.m_fSavedScale);
+                continue;
+            }
+            const std::int32_t time = change.getEndTime() != -1 && ages[i] > change.getEndTime() ? change.getEndTime()
+                                                                                              : ages[i];
+            const float seconds = static_cast<float>(std::int64_t(time) - begin) * 0.001f;
+            const float k = seconds * 0.00390625f;
+            const float saved[4] = {r.m_savedColour.r, r.m_savedColour.g, r.m_savedColour.b, r.m_savedColour.a};
+            float expected[4];
+            for (int channel = 0; channel < 4; ++channel)
+                expected[channel] = clampChannel(saved[channel] + static_cast<float>(c.channels[channel]) * k);
+            const float got[4] = {r.m_colour.r, r.m_colour.g, r.m_colour.b, r.m_colour.a};
+            EXPECT_EQ(std::memcmp(got, expected, sizeof(got)), 0);
+            float grown = r.m_fSavedScale + seconds * c.scale;
+            grown = grown > scale.m_maxScale ? scale.m_maxScale : grown;
+            grown = grown >= scale.m_minScale ? grown : scale.m_minScale;
+            EXPECT_EQ(std::memcmp(&r.m_fScale, &grown, sizeof(float)), 0);
+        }
+    }
+}
