@@ -159,7 +159,7 @@ String FileResourceManager::resolveInGame(const String& name) const
     const String gamePath = roots->getGamePath();
     if (gamePath.empty() || ResourcePath::isAbsoluteLooking(name))
         return name;
-    return StringUtil::Format("%s/%s", gamePath.c_str(), name.c_str());
+    return StringUtil::FormatJoined(gamePath, "/", name);
 }
 
 String FileResourceManager::resolveInMedia(const String& name) const
@@ -170,7 +170,7 @@ String FileResourceManager::resolveInMedia(const String& name) const
     const String rootPath = roots->getRootPath();
     if (rootPath.empty() || ResourcePath::isAbsoluteLooking(name))
         return name;
-    return StringUtil::Format("%s/%s", rootPath.c_str(), name.c_str());
+    return StringUtil::FormatJoined(rootPath, "/", name);
 }
 
 String FileResourceManager::stripRootPrefix(const String& path, bool gameOnly) const
