@@ -384,7 +384,9 @@ bool FileResourceManager::isResourceExist(const String& name, bool useGroups) co
 
 bool FileResourceManager::isNonEmptyNow(const String& path) const
 {
-    const String local = PathUtil::toSystemEncoding(path);
+    // Under a UTF-8 locale the path is the system's as it stands, and is asked about uncopied.
+    const String converted = PathUtil::utf8Locale ? String() : PathUtil::toSystemEncoding(path);
+    const String& local = PathUtil::utf8Locale ? path : converted;
     Platform::FileSystem::Status status;
     return m_pFileStatus->getStatus(std::string_view(local.data(), local.size()), status) && status.nSize != 0;
 }
