@@ -12,6 +12,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 
 #include <atomic>
@@ -119,6 +120,8 @@ public:
         String slave;
         std::int32_t index = 0;
     };
+    // Every actor keeps its default parts: the binned allocator gives their block.
+    using DefaultBodyPartList = std::vector<DefaultBodyPartInfo, SA<DefaultBodyPartInfo>>;
 
     // The arguments of AddPluginEffect, kept by its delayed process.
     struct PluginEffectArgs
@@ -440,7 +443,7 @@ public:
     // step asks for walks the set (cold once the answers of other actors came between) only then.
     bool m_bUnnamedAnimationHeld = false;
     AnimBlender* m_pAnimBlender = nullptr;
-    std::vector<SceneNode*> m_boneNodes;
+    std::vector<SceneNode*, SA<SceneNode*>> m_boneNodes;
     bool m_bBoneNodesAllocated = false;
     SkillSystem m_skillSystem;
     EffectSystem* m_pShadowEffect = nullptr;
@@ -466,7 +469,7 @@ public:
     ActorFrameRenderLists m_renderLists;
     SceneNode* m_pBuffEffectNode = nullptr;
     SceneNode* m_pAoeEffectNode = nullptr;
-    std::vector<DefaultBodyPartInfo> m_defaultBodyParts;
+    DefaultBodyPartList m_defaultBodyParts;
     Box m_worldBox;
     Box m_localBox;
     SceneNode* m_pTopBoxNode = nullptr;
