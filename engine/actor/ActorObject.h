@@ -721,7 +721,7 @@ private:
     // Step 5's load of the skeleton with its failure branch; false when the skeleton failed.
     bool loadSkeletonAndBlender();
     void releaseSkeleton();
-    void giveBoneName(const String& name, void (Skeleton::*setter)(const String&), String& given, String& pending);
+    void giveBoneName(const String& name, void (Skeleton::*setter)(const Bone&), String& given, String& pending);
     void releaseAnimations();
     // The template's animations, taken from the animation manager into m_animations.
     void retrieveAnimations(const ActorTemplateData& data);
