@@ -52,7 +52,7 @@ float usableRate(float rate, const char* what, const String& skillName)
 }
 
 template <class Record>
-void appendAll(SkillSystem::ElementQueue& queue, std::int32_t kind, const std::vector<Record>& records,
+void appendAll(std::deque<SkillSystem::ElementInfo>& queue, std::int32_t kind, const std::vector<Record>& records,
                std::int32_t (*delayOf)(const Record&, float), float speed)
 {
     for (const Record& record : records)
@@ -547,7 +547,7 @@ void SkillSystem::clear(bool fire)
     {
         // Taken out first: a skill that a callback plays from here keeps the elements it queues,
         // and none of these is met twice.
-        ElementQueue pending;
+        std::deque<ElementInfo> pending;
         pending.swap(m_elements);
         for (const ElementInfo& element : pending)
             switch (element.kind)

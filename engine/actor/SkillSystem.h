@@ -5,7 +5,6 @@
 #include "engine/actor/SkillPlayInfo.h"
 #include "engine/cameraanim/CameraAnimationActors.h"
 #include "engine/math/Box.h"
-#include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 
 #include <cstdint>
@@ -36,9 +35,6 @@ public:
         // The template's record of that kind; borrowed.
         const void* record = nullptr;
     };
-    // From the binned allocator: a deque takes its first block when made, so every actor's
-    // construction asks for one.
-    using ElementQueue = std::deque<ElementInfo, SA<ElementInfo>>;
 
     // A running skill effect.
     struct ActorEffect
@@ -233,7 +229,7 @@ private:
     std::int32_t m_nLoopLength = -1000;
     float m_fSpeed = 1.0f;
     SkillAnimSystem m_skillAnimSystem;
-    ElementQueue m_elements;
+    std::deque<ElementInfo> m_elements;
     std::vector<ActorEffect> m_effects;
     std::vector<SoundEvent> m_sounds;
     std::vector<AttEvent> m_attEvents;
