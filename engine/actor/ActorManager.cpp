@@ -208,7 +208,7 @@ void ActorManager::Release()
 {
     abortAllWaitingCreates();
     abortAllPendingLoads();
-    std::set<ActorObject*> sceneActors;
+    ActorSet sceneActors;
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         sceneActors.swap(m_sceneActors);

@@ -8,6 +8,7 @@
 #include "engine/cameraanim/CameraAnimationActors.h"
 #include "engine/debug/Fnv1aHash.h"
 #include "engine/memory/Ref.h"
+#include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/model/NoiseTextureHolder.h"
 #include "engine/rendercore/Material.h"
@@ -35,6 +36,11 @@ struct RayHit;
 class RenderSettings;
 class SceneNode;
 class Texture;
+
+// A set of actors whose nodes come from the engine's binned allocator: every creation adds one,
+// and the system allocator's slow path met them once a frame's destroyed actors had filled its
+// small caches.
+using ActorSet = std::set<ActorObject*, std::less<ActorObject*>, SA<ActorObject*>>;
 
 // The engine's one registry of actors and keeper of what actors, models and parts draw with.
 //
@@ -132,8 +138,8 @@ public:
 
     ActorTemplateDataManager* getTemplateManager() const { return m_pTemplateManager; }
     MergeActorManager* getMergeActorManager() const { return m_pMergeActorManager.get(); }
-    const std::set<ActorObject*>& getSceneActors() const { return m_sceneActors; }
-    const std::set<ActorObject*>& getUIActors() const { return m_uiActors; }
+    const ActorSet& getSceneActors() const { return m_sceneActors; }
+    const ActorSet& getUIActors() const { return m_uiActors; }
     std::size_t getDelayDestroyCount() const { return m_delayDestroyActors.size(); }
     std::size_t getPendingLoadCount(ActorObject* actor) const;
     // Actors whose create event has not been answered yet: not live, but the manager's.
@@ -251,9 +257,9 @@ private:
     ActorTemplateDataManager* m_pTemplateManager = nullptr;
     std::unique_ptr<MergeActorManager> m_pMergeActorManager;
     std::unique_ptr<SceneNode> m_pActorRootNode;
-    std::set<ActorObject*> m_sceneActors;
-    std::set<ActorObject*> m_uiActors;
-    std::set<ActorObject*> m_delayDestroyActors;
+    ActorSet m_sceneActors;
+    ActorSet m_uiActors;
+    ActorSet m_delayDestroyActors;
     std::map<ActorObject*, std::vector<LoadActorFileEvent*>> m_pendingLoads;
     std::map<ActorObject*, CreateActorEvent*> m_waitingCreates;
     std::recursive_mutex m_lock;

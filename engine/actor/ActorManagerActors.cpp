@@ -63,7 +63,7 @@ void ActorManager::deleteActorNow(ActorObject* actor)
 
 void ActorManager::DestroyDelayActors(bool force)
 {
-    std::set<ActorObject*> actors;
+    ActorSet actors;
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         actors.swap(m_delayDestroyActors);
@@ -95,7 +95,7 @@ bool ActorManager::RefreshActors(ActorTemplateData* oldTemplate, ActorTemplateDa
     if (oldTemplate == nullptr || newTemplate == nullptr)
         return false;
     bool refreshed = false;
-    for (std::set<ActorObject*>* live : {&m_sceneActors, &m_uiActors})
+    for (ActorSet* live : {&m_sceneActors, &m_uiActors})
     {
         for (ActorObject* actor : *live)
         {
@@ -119,7 +119,7 @@ void ActorManager::DestoryActorByTemplateData(ActorTemplateData* data)
     if (data == nullptr)
         return;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    for (std::set<ActorObject*>* live : {&m_sceneActors, &m_uiActors})
+    for (ActorSet* live : {&m_sceneActors, &m_uiActors})
     {
         for (auto it = live->begin(); it != live->end();)
         {
@@ -148,7 +148,7 @@ void ActorManager::AddCrameraShakeToAllActors(float scale, float duration, std::
 
 void ActorManager::deleteAllActors()
 {
-    std::set<ActorObject*> actors;
+    ActorSet actors;
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         actors.merge(m_sceneActors);

@@ -18,7 +18,7 @@ namespace ZEPH
 {
 void ActorManager::collectVisibleActors(std::vector<std::pair<ActorObject*, float>>& visible)
 {
-    for (std::set<ActorObject*>* live : {&m_sceneActors, &m_uiActors})
+    for (ActorSet* live : {&m_sceneActors, &m_uiActors})
     {
         const bool testHideState = live == &m_sceneActors;
         for (auto it = live->begin(); it != live->end();)
@@ -51,7 +51,7 @@ void ActorManager::preUpdateActors()
         if (actor->CheckMaterialRefresh())
             break;
     }
-    for (std::set<ActorObject*>* live : {&m_sceneActors, &m_uiActors})
+    for (ActorSet* live : {&m_sceneActors, &m_uiActors})
     {
         for (ActorObject* actor : *live)
             actor->BeginFrame();

@@ -352,7 +352,7 @@ void ActorObject::SetUpperRootParentBone(const String& name)
 }
 
 // Until the template is loaded the name is only kept; a bone the skeleton lacks is not given.
-void ActorObject::giveBoneName(const String& name, void (Skeleton::*setter)(const String&), String& given,
+void ActorObject::giveBoneName(const String& name, void (Skeleton::*setter)(const Bone&), String& given,
                                String& pending)
 {
     if (m_pTemplateData == nullptr || !m_pTemplateData->IsLoaded.load())
@@ -360,9 +360,10 @@ void ActorObject::giveBoneName(const String& name, void (Skeleton::*setter)(cons
         pending = name;
         return;
     }
-    if (m_pSkeleton == nullptr || m_pSkeleton->getBone(name) == nullptr)
+    const Bone* bone = m_pSkeleton != nullptr ? m_pSkeleton->getBone(name) : nullptr;
+    if (bone == nullptr)
         return;
-    (m_pSkeleton->*setter)(name);
+    (m_pSkeleton->*setter)(*bone);
     given = name;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 
 #include <atomic>
@@ -119,6 +120,8 @@ public:
         String slave;
         std::int32_t index = 0;
     };
+    // Every actor keeps its default parts: the binned allocator gives their block.
+    using DefaultBodyPartList = std::vector<DefaultBodyPartInfo, SA<DefaultBodyPartInfo>>;
 
     // The arguments of AddPluginEffect, kept by its delayed process.
     struct PluginEffectArgs
@@ -440,7 +443,7 @@ public:
     // step asks for walks the set (cold once the answers of other actors came between) only then.
     bool m_bUnnamedAnimationHeld = false;
     AnimBlender* m_pAnimBlender = nullptr;
-    std::vector<SceneNode*> m_boneNodes;
+    std::vector<SceneNode*, SA<SceneNode*>> m_boneNodes;
     bool m_bBoneNodesAllocated = false;
     // Whether m_boneNodes holds a node: most actors never make one, and the per-frame walk of
     // the slots, a line apart from the actor, is skipped for them.
@@ -507,7 +510,7 @@ public:
     AttachPointConfig m_attachOffsetConfig;
     SceneNode* m_pBuffEffectNode = nullptr;
     SceneNode* m_pAoeEffectNode = nullptr;
-    std::vector<DefaultBodyPartInfo> m_defaultBodyParts;
+    DefaultBodyPartList m_defaultBodyParts;
     Box m_localBox;
     SceneNode* m_pTopBoxNode = nullptr;
     SceneNode* m_pCenterBoxNode = nullptr;
@@ -724,7 +727,7 @@ private:
     // Step 5's load of the skeleton with its failure branch; false when the skeleton failed.
     bool loadSkeletonAndBlender();
     void releaseSkeleton();
-    void giveBoneName(const String& name, void (Skeleton::*setter)(const String&), String& given, String& pending);
+    void giveBoneName(const String& name, void (Skeleton::*setter)(const Bone&), String& given, String& pending);
     void releaseAnimations();
     // The template's animations, taken from the animation manager into m_animations.
     void retrieveAnimations(const ActorTemplateData& data);

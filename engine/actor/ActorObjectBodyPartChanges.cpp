@@ -217,7 +217,7 @@ void ActorObject::ResetDefaultBodyParts()
         it = m_bodyParts.erase(it);
         FreeBodyPart(part, false);
     }
-    const std::vector<DefaultBodyPartInfo> defaults = m_defaultBodyParts;
+    const DefaultBodyPartList defaults = m_defaultBodyParts;
     for (const DefaultBodyPartInfo& info : defaults)
         if (kept.count(ActorTemplateData::BodyPartKey(info.master, info.slave, info.index)) == 0)
             AttachSlave(info.master, info.slave, info.index);

@@ -16,6 +16,7 @@ Bone* Skeleton::createBone(std::int32_t parentId, const String& name, const Quat
 {
     const auto id = static_cast<std::int32_t>(m_bones.size());
     auto* bone = new Bone(this, id, parentId, name, orientation, position, scale, dummy, copyParent);
+    m_pMarkedUpperRoot = nullptr;
     m_bones.push_back(bone);
     m_bonesByName.emplace(name, bone);
     if (dummy)
@@ -40,19 +41,33 @@ Bone* Skeleton::getBoneById(std::int32_t id) const
 
 void Skeleton::setUpperRootBone(const String& name)
 {
+    if (const Bone* root = getBone(name))
+    {
+        setUpperRootBone(*root);
+        return;
+    }
+    m_pMarkedUpperRoot = nullptr;
     for (Bone* bone : m_bones)
         bone->setUpperBody(false);
-    Bone* root = getBone(name);
-    if (root == nullptr)
+}
+
+void Skeleton::setUpperRootBone(const Bone& root)
+{
+    Bone* start = getBoneById(root.getId());
+    // Every actor made of the skeleton gives it its template's bone: marks already walked from
+    // that bone stay as they are.
+    if (start != &root || start == m_pMarkedUpperRoot)
         return;
-    m_nUpperRootBone = root->getId();
+    for (Bone* bone : m_bones)
+        bone->setUpperBody(false);
+    m_nUpperRootBone = start->getId();
     // The links come from the file, so a cycle of parents is possible: each bone once. Every
     // actor made of the skeleton walks it, so the queue is one vector read from its front.
     std::vector<bool> visited(m_bones.size(), false);
     std::vector<Bone*> pending;
     pending.reserve(m_bones.size());
-    pending.push_back(root);
-    visited[std::size_t(root->getId())] = true;
+    pending.push_back(start);
+    visited[std::size_t(start->getId())] = true;
     for (std::size_t next = 0; next < pending.size(); ++next)
     {
         Bone* bone = pending[next];
@@ -65,12 +80,19 @@ void Skeleton::setUpperRootBone(const String& name)
             pending.push_back(child);
         }
     }
+    m_pMarkedUpperRoot = start;
 }
 
 void Skeleton::setUpperRootParentBone(const String& name)
 {
     if (const Bone* bone = getBone(name))
-        m_nUpperRootParentBone = bone->getId();
+        setUpperRootParentBone(*bone);
+}
+
+void Skeleton::setUpperRootParentBone(const Bone& bone)
+{
+    if (getBoneById(bone.getId()) == &bone)
+        m_nUpperRootParentBone = bone.getId();
 }
 
 bool Skeleton::parseGuarded()
@@ -96,6 +118,7 @@ void Skeleton::deleteBones()
         delete bone;
     m_bones.clear();
     m_bonesByName.clear();
+    m_pMarkedUpperRoot = nullptr;
     m_nBoneCount = 0;
     m_nDummyCount = 0;
     m_pRootBone = nullptr;
@@ -103,6 +126,7 @@ void Skeleton::deleteBones()
 
 void Skeleton::linkParents()
 {
+    m_pMarkedUpperRoot = nullptr;
     for (Bone* bone : m_bones)
     {
         // A bone naming itself as parent stays a root.

@@ -47,6 +47,9 @@ public:
     // mark and keeps the root id.
     void setUpperRootBone(const String& name);
     void setUpperRootParentBone(const String& name);
+    // The same for a bone already found; a bone not of this skeleton changes nothing.
+    void setUpperRootBone(const Bone& root);
+    void setUpperRootParentBone(const Bone& bone);
 
 protected:
     bool loadImpl() override { return true; }
@@ -67,6 +70,8 @@ private:
     std::int32_t m_nUpperRootParentBone = 0;
     std::int32_t m_nDummyCount = 0;
     Bone* m_pRootBone = nullptr;
+    // The bone whose tree the upper-body marks were walked from; null once bones or links change.
+    const Bone* m_pMarkedUpperRoot = nullptr;
     std::int32_t m_nDummyTail = 0;
 };
 }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <list>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -586,7 +587,7 @@ private:
     void refreshBakeLight(const SceneManager* scene);
     [[gnu::noinline]] void applyBakeLight(const SceneManager& scene);
     // The kinds a sub-mesh's textures are visited for, the ambient occlusion apart.
-    std::vector<std::int32_t> textureKinds() const;
+    std::span<const std::int32_t> textureKinds() const;
     void postTextureLoad(std::int32_t subMesh, std::int32_t kind, std::int32_t batchType, bool urgent);
     // Made with the entity's options, or both false; carries the sub-mesh's batch key for the type.
     Texture* makeTexture(const String& name, std::int32_t subMesh, std::int32_t batchType, bool plainOptions) const;

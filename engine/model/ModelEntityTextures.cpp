@@ -61,11 +61,13 @@ void reportMissing(const char* callerName, const String& name, bool withMessageB
 }
 }
 
-std::vector<std::int32_t> ModelEntity::textureKinds() const
+std::span<const std::int32_t> ModelEntity::textureKinds() const
 {
+    static constexpr std::int32_t kVersion4Kinds[] = {0, 2, 3, 4};
+    static constexpr std::int32_t kDiffuseOnly[] = {0};
     if (m_pMesh != nullptr && m_pMesh->getVersion() == 4)
-        return {0, 2, 3, 4};
-    return {0};
+        return kVersion4Kinds;
+    return kDiffuseOnly;
 }
 
 String ModelEntity::getBatchTextureSuffix(std::int32_t batchType, std::int32_t subMesh) const

@@ -159,7 +159,7 @@ String FileResourceManager::resolveInGame(const String& name) const
     const String gamePath = roots->getGamePath();
     if (gamePath.empty() || ResourcePath::isAbsoluteLooking(name))
         return name;
-    return StringUtil::Format("%s/%s", gamePath.c_str(), name.c_str());
+    return StringUtil::FormatJoined(gamePath, "/", name);
 }
 
 String FileResourceManager::resolveInMedia(const String& name) const
@@ -170,7 +170,7 @@ String FileResourceManager::resolveInMedia(const String& name) const
     const String rootPath = roots->getRootPath();
     if (rootPath.empty() || ResourcePath::isAbsoluteLooking(name))
         return name;
-    return StringUtil::Format("%s/%s", rootPath.c_str(), name.c_str());
+    return StringUtil::FormatJoined(rootPath, "/", name);
 }
 
 String FileResourceManager::stripRootPrefix(const String& path, bool gameOnly) const
@@ -384,7 +384,9 @@ bool FileResourceManager::isResourceExist(const String& name, bool useGroups) co
 
 bool FileResourceManager::isNonEmptyNow(const String& path) const
 {
-    const String local = PathUtil::toSystemEncoding(path);
+    // Under a UTF-8 locale the path is the system's as it stands, and is asked about uncopied.
+    const String converted = PathUtil::utf8Locale ? String() : PathUtil::toSystemEncoding(path);
+    const String& local = PathUtil::utf8Locale ? path : converted;
     Platform::FileSystem::Status status;
     return m_pFileStatus->getStatus(std::string_view(local.data(), local.size()), status) && status.nSize != 0;
 }

@@ -168,7 +168,7 @@ String ResourceGroupManager::locateInGroup(ResourceGroup* group, const String& n
     }
     if (folder.empty() || ResourcePath::isAbsoluteLooking(name))
         return name;
-    return StringUtil::Format(PathUtil::EndsWithSeparator(folder) ? "%s%s" : "%s/%s", folder.c_str(), name.c_str());
+    return StringUtil::FormatJoined(folder, PathUtil::EndsWithSeparator(folder) ? "" : "/", name);
 }
 
 String ResourceGroupManager::findInGroup(ResourceGroup* group, const String& name)

@@ -451,6 +451,20 @@ String StringUtil::Format(const char* format, ...)
     return cut;
 }
 
+String StringUtil::FormatJoined(const String& first, std::string_view separator, const String& second)
+{
+    const std::string_view head(first.c_str());
+    const std::string_view tail(second.c_str());
+    String joined;
+    joined.reserve(head.size() + separator.size() + tail.size());
+    joined.append(head).append(separator).append(tail);
+    if (joined.size() <= kMaxFormatLength)
+        return joined;
+    joined.resize(kMaxFormatLength);
+    joined += "...";
+    return joined;
+}
+
 String StringUtil::ToHex(std::uint32_t value)
 {
     static constexpr char kDigits[] = "0123456789abcdef";

@@ -72,6 +72,10 @@ public:
 
     // Formatting.
     static String Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // What Format("%s<separator>%s", first.c_str(), second.c_str()) gives, without the formatting
+    // pass that a path join asked for per file look cannot afford: each part ends at its first
+    // zero byte and a result past Format's limit is cut as Format cuts it.
+    static String FormatJoined(const String& first, std::string_view separator, const String& second);
     static String ToHex(std::uint32_t value);
     static String ToStringBool(bool value, bool yesNo = false);
     static String ToStringInt(std::int32_t value, unsigned width = 0, char fill = ' ');

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace ZEPH
@@ -140,20 +141,39 @@ TEST_F(SkeletonTest, UpperBodyMarksFollowTheTreeOnce)
     skeleton->setUpperRootParentBone("b_pelvis");
     EXPECT_EQ(skeleton->getUpperRootBone(), 1);
     EXPECT_EQ(skeleton->getUpperRootParentBone(), 0);
-    const bool upper[] = {false, true, true, true, true, false};
-    for (std::int32_t id = 0; id < 6; ++id)
-        EXPECT_EQ(skeleton->getBoneById(id)->isUpperBody(), upper[id]) << id;
+    const auto expectMarks = [&skeleton](std::array<bool, 6> upper) {
+        for (std::int32_t id = 0; id < 6; ++id)
+            EXPECT_EQ(skeleton->getBoneById(id)->isUpperBody(), upper[std::size_t(id)]) << id;
+    };
+    expectMarks({false, true, true, true, true, false});
+
+    // Each actor of the skeleton gives a bone again: the same, another, then the first again.
+    skeleton->setUpperRootBone("b_spine");
+    expectMarks({false, true, true, true, true, false});
+    skeleton->setUpperRootBone("b_arm");
+    EXPECT_EQ(skeleton->getUpperRootBone(), 3);
+    expectMarks({false, false, false, true, true, false});
+    skeleton->setUpperRootBone("b_spine");
+    expectMarks({false, true, true, true, true, false});
 
     skeleton->setUpperRootBone("no such bone");
     EXPECT_EQ(skeleton->getUpperRootBone(), 1);
-    for (std::int32_t id = 0; id < 6; ++id)
-        EXPECT_FALSE(skeleton->getBoneById(id)->isUpperBody()) << id;
+    expectMarks({});
+    skeleton->setUpperRootBone("b_spine");
+    expectMarks({false, true, true, true, true, false});
 
     // A cycle of parents: each names the other; the walk ends and marks both.
     auto cycle = parsedSkeleton(skeletonBytes(1, {boneAt("a", 1), boneAt("b", 0)}, 0));
     cycle->setUpperRootBone("a");
     EXPECT_TRUE(cycle->getBoneById(0)->isUpperBody());
     EXPECT_TRUE(cycle->getBoneById(1)->isUpperBody());
+
+    // Another skeleton's bone, at an id this one has too, changes nothing.
+    skeleton->setUpperRootBone(*cycle->getBoneById(0));
+    skeleton->setUpperRootParentBone(*cycle->getBoneById(1));
+    EXPECT_EQ(skeleton->getUpperRootBone(), 1);
+    EXPECT_EQ(skeleton->getUpperRootParentBone(), 0);
+    expectMarks({false, true, true, true, true, false});
 }
 
 TEST_F(SkeletonTest, BadStreamsAreLoggedAndLeaveNoBones)

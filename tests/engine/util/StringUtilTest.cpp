@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <locale>
 #include <sstream>
+#include <string>
 
 namespace ZEPH
 {
@@ -186,6 +187,37 @@ TEST(StringUtil, Format)
     const String cut = StringUtil::Format("%s", String(5000, 'b').c_str());
     ASSERT_EQ(4095u, cut.size());
     EXPECT_EQ(String(4092, 'b') + "...", cut);
+}
+
+// A join is a path's every look at the disk; it must give what the format it replaces gave.
+TEST(StringUtil, FormatJoinedGivesWhatFormatGives)
+{
+    struct Case
+    {
+        String first;
+        const char* separator;
+        String second;
+    };
+    const String withZero("ga\0me", 5);
+    const Case cases[] = {
+        {"/game", "/", "hero.actor"},
+        {"", "/", "hero.actor"},
+        {"/game/", "", "hero.actor"},
+        {"/game", "/", ""},
+        {withZero, "/", withZero},          // each part ends at its zero byte
+        {String(4000, 'a'), "/", String(91, 'b')}, // one short of the limit
+        {String(4000, 'a'), "/", String(92, 'b')}, // at the limit, not cut
+        {String(4000, 'a'), "/", String(93, 'b')}, // one past: cut
+        {String(5000, 'a'), "/", "b"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.first.size()) + c.separator + std::to_string(c.second.size()));
+        const String formatted = std::strcmp(c.separator, "/") == 0
+                                     ? StringUtil::Format("%s/%s", c.first.c_str(), c.second.c_str())
+                                     : StringUtil::Format("%s%s", c.first.c_str(), c.second.c_str());
+        EXPECT_EQ(formatted, StringUtil::FormatJoined(c.first, c.separator, c.second));
+    }
 }
 
 TEST(StringUtil, NumbersAsText)
