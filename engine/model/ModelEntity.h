@@ -415,6 +415,7 @@ protected:
     SortPlace findSortPlace() const;
     // findSortPlace's work, inlined into the queueing.
     SortPlace sortPlace() const;
+    static void appendAll(RenderQueue& queue, const RenderableList& list);
     static void placeForSorting(Renderable& renderable, const SortPlace& place)
     {
         renderable.depth = place.depth;
@@ -597,3 +598,6 @@ private:
     Material* mainMaterial(std::int32_t subMesh) const;
 };
 }
+
+// The inline queueing, after the class it completes.
+#include "engine/model/ModelEntityQueueing.h"
