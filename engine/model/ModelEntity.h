@@ -156,11 +156,13 @@ public:
     // Registers the reload observer on the main mesh and builds everything drawable.
     virtual void createRenderable(bool isUiActor, bool fullLighting, std::int32_t mode, std::int32_t batchType);
     virtual void buildRenderables(bool isUiActor, bool fullLighting, std::int32_t mode, std::int32_t batchType);
-    virtual void updateFrame(const Matrix4* viewProj, bool flag, bool transformOnly);
+    // Final, as addToRenderQueue: nothing overrides them, so the frame's calls through a model
+    // entity are direct.
+    virtual void updateFrame(const Matrix4* viewProj, bool flag, bool transformOnly) final;
     // Matrices for drawing an item in the viewer's hand: its view, then the current camera's
     // second projection. Nothing changes without a current camera.
     virtual void updateItemMatrices();
-    virtual void addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool plain, bool prepare);
+    virtual void addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool plain, bool prepare) final;
     virtual void addXrayToQueue(RenderQueue* queue);
     virtual void addEdgeDepthToQueue(std::int32_t kind);
     // Light-map ids of the baked sub-meshes under the light-bake key.
@@ -414,6 +416,7 @@ protected:
     SortPlace findSortPlace() const;
     // findSortPlace's work, inlined into the queueing.
     SortPlace sortPlace() const;
+    static void appendAll(RenderQueue& queue, const RenderableList& list);
     static void placeForSorting(Renderable& renderable, const SortPlace& place)
     {
         renderable.depth = place.depth;
@@ -596,3 +599,6 @@ private:
     Material* mainMaterial(std::int32_t subMesh) const;
 };
 }
+
+// The inline queueing, after the class it completes.
+#include "engine/model/ModelEntityQueueing.h"

@@ -36,12 +36,6 @@ void deleteAll(ModelEntity::RenderableList& list, bool withInputs)
     list.clear();
 }
 
-void appendAll(RenderQueue& queue, const ModelEntity::RenderableList& list)
-{
-    for (Renderable* renderable : list)
-        queue.addRenderable(renderable);
-}
-
 Material* passTemplate(Ref<Material> ModelPassTemplates::*which)
 {
     const ModelPassTemplates* templates = ModelPassTemplates::current();
@@ -84,67 +78,9 @@ void ModelEntity::appendToNamedQueue(const char* name, const RenderableList& lis
         appendAll(*queue, list);
 }
 
-// Beside the queueing, which every entity makes every frame with a main camera: inlined there.
-float ModelEntity::getViewDepth(const Matrix4& view) const
-{
-    // The world matrix brings the node's derived position up to date first.
-    const Matrix4& world = m_pSceneNode->getWorldMatrix();
-    const float x = world.m[12], y = world.m[13], z = world.m[14];
-    return x * view.m[2] + y * view.m[6] + z * view.m[10] + view.m[14];
-}
-
-// Inlined into the queueing, which every entity makes every frame; the other callers call it.
-[[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlace() const
-{
-    const SceneManager* scene = SceneManager::Instance();
-    const CameraMain* camera = scene != nullptr ? scene->getMainCamera() : nullptr;
-    SortPlace place;
-    place.depth = camera != nullptr ? getViewDepth(camera->getViewMatrix()) : 0.0f;
-    place.key = SceneManager::getViewportLodKey(place.depth);
-    return place;
-}
-
 ModelEntity::SortPlace ModelEntity::findSortPlace() const
 {
     return sortPlace();
-}
-
-[[gnu::always_inline]] inline void ModelEntity::queueChosen(RenderQueue& queue, Renderable& renderable,
-                                                           const SortPlace& place, std::uint8_t value, bool plain)
-{
-    placeForSorting(renderable, place);
-    renderable.flag = value;
-    queue.addRenderable(&renderable);
-    if (!plain && renderable.getMaterial() != nullptr)
-        renderable.getMaterial()->checkTextureSamplerState();
-}
-
-void ModelEntity::addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool plain, bool prepare)
-{
-    // Every entity every frame: the calls are made only when they have work.
-    if (m_bUseBloom && m_bMaterialsDirty)
-        updateBloom();
-    if (plain && !prepare)
-    {
-        appendAll(*queue, m_renderables);
-        return;
-    }
-    const RenderableList& chosen = m_nLodLevel == 0 ? m_renderables : chooseLodRenderables();
-    const bool skipPlain = (m_pSceneNode != nullptr && m_pSceneNode->isCSGShape()) ||
-                           (m_nRenderType != 0 && std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f);
-    if (skipPlain)
-        queueDecals(*queue, chosen, value, plain);
-    else if (!chosen.empty())
-    {
-        const SortPlace place = sortPlace();
-        for (Renderable* renderable : chosen)
-            queueChosen(*queue, *renderable, place, value, plain);
-    }
-    if (m_bEdgeOn && !m_bEdgeDepthOn)
-        appendToNamedQueue("Edge", m_edgeRenderables);
-    // Off, the pass has no ghosts (see m_ghosts).
-    if (m_bGhostOn)
-        queueGhosts(*queue);
 }
 
 void ModelEntity::queueDecals(RenderQueue& queue, const RenderableList& chosen, std::uint8_t value, bool plain)

@@ -140,13 +140,13 @@ TEST(ActorRender, WhatIsNotShownDrawsNothingAndEmptiesItsLists)
     SuitWorld world;
     SceneQueueScope scene;
     ActorObject* actor = world.suited();
-    CountingSkinEntity skin;
-    CountingSkinEntity child;
-    CountingSkinEntity mesh;
+    MarkedSkinEntity skin;
+    MarkedSkinEntity child;
+    MarkedSkinEntity mesh;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
-        skin.queued = child.queued = mesh.queued = 0;
+        scene.queue().clearRenderables();
         actor->m_bHidden = false;
         actor->m_nHideState = 0;
         actor->m_nViewId = -1;
@@ -157,7 +157,7 @@ TEST(ActorRender, WhatIsNotShownDrawsNothingAndEmptiesItsLists)
         actor->m_renderLists.childMeshes.push_back(&child);
         actor->m_renderLists.staticMeshes.push_back({&mesh, false});
         actor->Render();
-        EXPECT_EQ(skin.queued + child.queued + mesh.queued, c.drawn);
+        EXPECT_EQ(skin.timesIn(scene.queue()) + child.timesIn(scene.queue()) + mesh.timesIn(scene.queue()), c.drawn);
         EXPECT_TRUE(actor->m_renderLists.skins.empty());
         EXPECT_TRUE(actor->m_renderLists.childMeshes.empty());
         EXPECT_TRUE(actor->m_renderLists.staticMeshes.empty());
@@ -172,16 +172,19 @@ TEST(ActorRender, TheManagerDrawsItsSceneActorsOnlyWhileRenderingIsOn)
     SceneQueueScope scene;
     ActorObject* actor = world.suited();
     actor->m_bVisibleThisFrame = true;
-    CountingSkinEntity skin;
+    // Both entries go to the scene queue: in render mode 2 a drawable transparent one would go to
+    // the nearest-slice queue instead.
+    actor->m_nRenderMode = 0;
+    MarkedSkinEntity skin;
     for (const bool enabled : {false, true})
     {
         SCOPED_TRACE(enabled ? "on" : "off");
         ActorManager::Instance()->m_bRenderEnabled = enabled;
-        skin.queued = 0;
+        scene.queue().clearRenderables();
         actor->m_renderLists.skins.push_back({&skin, false});
         actor->m_renderLists.staticMeshes.push_back({&skin, true});
         ActorManager::Instance()->RenderActors();
-        EXPECT_EQ(skin.queued, enabled ? 2 : 0);
+        EXPECT_EQ(skin.timesIn(scene.queue()), enabled ? 2 : 0);
         EXPECT_TRUE(actor->m_renderLists.skins.empty());
         EXPECT_TRUE(actor->m_renderLists.staticMeshes.empty());
     }

@@ -4,14 +4,15 @@
 
 #include "engine/model/SkinedEntity.h"
 #include "engine/rendercore/RenderQueue.h"
+#include "engine/rendercore/Renderable.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scenerender/SceneManager.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-// A skinned entity that counts its deletions, what it was queued for and the passes it was
-// switched.
+// A skinned entity that counts its deletions, its x-ray queueing and the passes it was switched.
 class CountingSkinEntity : public ZEPH::SkinedEntity
 {
 public:
@@ -21,7 +22,6 @@ public:
         if (m_pDeleted != nullptr)
             ++*m_pDeleted;
     }
-    void addToRenderQueue(ZEPH::RenderQueue*, std::uint8_t, bool, bool) override { ++queued; }
     void addXrayToQueue(ZEPH::RenderQueue*) override { ++xrayQueued; }
     void setXray(bool on, const ZEPH::Vector4& colour) override
     {
@@ -34,12 +34,24 @@ public:
         SkinedEntity::setEdge(on, colour);
     }
 
-    int queued = 0;
     int xrayQueued = 0;
     std::vector<std::string> calls;
 
 private:
     int* m_pDeleted;
+};
+
+// A skinned entity with one renderable of its own, by which a test finds it in the queue it was
+// queued into.
+class MarkedSkinEntity : public ZEPH::SkinedEntity
+{
+public:
+    MarkedSkinEntity() { m_renderables.push_back(new ZEPH::Renderable(nullptr)); }
+    // How many times the entity was queued into the queue since it was last emptied.
+    long timesIn(const ZEPH::RenderQueue& queue) const
+    {
+        return std::count(queue.getRenderables().begin(), queue.getRenderables().end(), m_renderables.front());
+    }
 };
 
 // A scene manager whose only queue is the normal "Scene" queue, the one shown actors submit to.
@@ -50,6 +62,7 @@ public:
     {
         ZEPH::Singleton<ZEPH::SceneManager>::create()->getRenderQueues().push_back(&m_queue);
     }
+    ZEPH::RenderQueue& queue() { return m_queue; }
     ~SceneQueueScope()
     {
         ZEPH::SceneManager::Instance()->getRenderQueues().clear();

@@ -16,21 +16,40 @@ using namespace ZEPH;
 
 namespace
 {
-// A skin entity that writes its name into a shared log each time it is queued.
-class LoggingSkinEntity : public SkinedEntity
+// A renderable that writes a name into a shared log each time it is drawn, instead of drawing
+// (it has no geometry); without a log it only keeps its place in the queue.
+class LoggedRenderable : public Renderable
 {
 public:
-    LoggingSkinEntity(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
-    void addToRenderQueue(RenderQueue*, std::uint8_t, bool, bool) override { m_log.push_back(m_name); }
+    LoggedRenderable(RenderQueue* queue, std::string name, std::vector<std::string>* log)
+        : Renderable(queue), m_name(std::move(name)), m_log(log)
+    {
+    }
+    void render(Renderer&) override
+    {
+        if (m_log != nullptr)
+            m_log->push_back(m_name);
+    }
 
 private:
     std::string m_name;
-    std::vector<std::string>& m_log;
+    std::vector<std::string>* m_log;
 };
 
-// The scene manager's UI queues, each holding one renderable over its own material. The queues
-// do not draw (the renderables have no geometry), so a test sees what the frame changed and
-// emptied; "SkinnedMeshSpecial" is left out, which the frame skips.
+// A skin entity whose one renderable writes the entity's name into a shared log each time the
+// frame draws what it queued.
+class LoggingSkinEntity : public SkinedEntity
+{
+public:
+    LoggingSkinEntity(std::string name, std::vector<std::string>& log)
+    {
+        m_renderables.push_back(new LoggedRenderable(nullptr, std::move(name), &log));
+    }
+};
+
+// The scene manager's UI queues, each holding one renderable over its own material. The
+// renderables draw nothing, so a test sees what the frame changed, drew and emptied;
+// "SkinnedMeshSpecial" is left out, which the frame skips.
 class UIQueues
 {
 public:
@@ -40,9 +59,8 @@ public:
         for (const char* name : {"Scene", "EffectSpecial", "Bloom"})
         {
             auto queue = std::make_unique<RenderQueue>(name);
-            queue->enabled = false;
             m_materials.push_back(Material::create(String(name) + " material"));
-            auto renderable = std::make_unique<Renderable>(queue.get());
+            auto renderable = std::make_unique<LoggedRenderable>(queue.get(), name, nullptr);
             renderable->setMaterial(m_materials.back().get());
             m_renderables.push_back(std::move(renderable));
             scene->getRenderQueues().push_back(queue.get());

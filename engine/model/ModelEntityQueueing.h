@@ -1,0 +1,77 @@
+#pragma once
+
+// The queueing every drawn entity makes every frame, from the scene walk, the actors and the
+// effects: inlined into those callers (the call is final), with the rarer steps out of line.
+// Included at the end of ModelEntity.h, so every caller sees it.
+#include "engine/model/ModelEntity.h"
+#include "engine/rendercore/RenderQueue.h"
+#include "engine/scene/CameraMain.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
+
+#include <cmath>
+
+namespace ZEPH
+{
+inline float ModelEntity::getViewDepth(const Matrix4& view) const
+{
+    // The world matrix brings the node's derived position up to date first.
+    const Matrix4& world = m_pSceneNode->getWorldMatrix();
+    const float x = world.m[12], y = world.m[13], z = world.m[14];
+    return x * view.m[2] + y * view.m[6] + z * view.m[10] + view.m[14];
+}
+
+inline void ModelEntity::appendAll(RenderQueue& queue, const RenderableList& list)
+{
+    for (Renderable* renderable : list)
+        queue.addRenderable(renderable);
+}
+
+[[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlace() const
+{
+    const SceneManager* scene = SceneManager::Instance();
+    const CameraMain* camera = scene != nullptr ? scene->getMainCamera() : nullptr;
+    SortPlace place;
+    place.depth = camera != nullptr ? getViewDepth(camera->getViewMatrix()) : 0.0f;
+    place.key = SceneManager::getViewportLodKey(place.depth);
+    return place;
+}
+
+[[gnu::always_inline]] inline void ModelEntity::queueChosen(RenderQueue& queue, Renderable& renderable,
+                                                           const SortPlace& place, std::uint8_t value, bool plain)
+{
+    placeForSorting(renderable, place);
+    renderable.flag = value;
+    queue.addRenderable(&renderable);
+    if (!plain && renderable.getMaterial() != nullptr)
+        renderable.getMaterial()->checkTextureSamplerState();
+}
+
+[[gnu::always_inline]] inline void ModelEntity::addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool plain, bool prepare)
+{
+    // The calls are made only when they have work.
+    if (m_bUseBloom && m_bMaterialsDirty)
+        updateBloom();
+    if (plain && !prepare)
+    {
+        appendAll(*queue, m_renderables);
+        return;
+    }
+    const RenderableList& chosen = m_nLodLevel == 0 ? m_renderables : chooseLodRenderables();
+    const bool skipPlain = (m_pSceneNode != nullptr && m_pSceneNode->isCSGShape()) ||
+                           (m_nRenderType != 0 && std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f);
+    if (skipPlain)
+        queueDecals(*queue, chosen, value, plain);
+    else if (!chosen.empty())
+    {
+        const SortPlace place = sortPlace();
+        for (Renderable* renderable : chosen)
+            queueChosen(*queue, *renderable, place, value, plain);
+    }
+    if (m_bEdgeOn && !m_bEdgeDepthOn)
+        appendToNamedQueue("Edge", m_edgeRenderables);
+    // Off, the pass has no ghosts (see m_ghosts).
+    if (m_bGhostOn)
+        queueGhosts(*queue);
+}
+}
