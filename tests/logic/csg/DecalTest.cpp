@@ -1,4 +1,5 @@
 #include "logic/classdb/ClassDB.h"
+#include "logic/classdb/InstanceProperty.h"
 #include "logic/csg/Decal.h"
 #include "logic/instance/InstanceReference.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"

@@ -1,5 +1,6 @@
 #include "engine/debug/MemoryProfiler.h"
 #include "logic/classdb/ClassDB.h"
+#include "logic/classdb/InstanceProperty.h"
 #include "logic/csg/Part.h"
 #include "logic/instance/InstanceReference.h"
 #include "tests/engine/log/MessageRecorder.h"
