@@ -41,20 +41,24 @@ public:
         CMASK_ALL = 15,
     };
 
+    // Widest members first, so that no padding lies between them: the renderer compares
+    // descriptors byte for byte (see Renderer::setBlendState).
     struct BlendDesc
     {
-        bool blendEnable = false;
         BlendFactor srcBlend = BF_ONE;
         BlendFactor dstBlend = BF_ZERO;
         BlendOperation blendOP = BOP_ADD;
         BlendFactor srcAlphaBlend = BF_ONE;
         BlendFactor dstAlphaBlend = BF_ZERO;
         BlendOperation alphaBlendOP = BOP_ADD;
+        Color blendFactor{0.0f, 0.0f, 0.0f, 0.0f};
         std::uint8_t colorWriteMask = CMASK_ALL;
+        bool blendEnable = false;
         bool alphaToCoverageEnable = false;
         bool independBlendEnable = false;
-        Color blendFactor{0.0f, 0.0f, 0.0f, 0.0f};
     };
+    static_assert(sizeof(BlendDesc) == 6 * sizeof(BlendFactor) + sizeof(Color) + sizeof(std::uint8_t) + 3 * sizeof(bool),
+                  "a blend descriptor holds no padding");
 
     explicit BlendState(const BlendDesc& desc) : m_desc(desc) {}
 

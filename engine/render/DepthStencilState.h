@@ -2,6 +2,8 @@
 
 #include "engine/render/RenderState.h"
 
+#include <type_traits>
+
 namespace ZEPH
 {
 class DepthStencilState : public RenderState
@@ -19,28 +21,32 @@ public:
         SOP_DECR_WRAP,
     };
 
+    // Widest members first, so that no padding lies between them: the renderer compares
+    // descriptors byte for byte (see Renderer::setDepthStencilState).
     struct DepthStencilDesc
     {
-        bool depthEnable = true;
-        bool writeDepth = true;
         ComparisonFunc depthFunc = CF_LESS;
-        bool frontStencilEnable = false;
         ComparisonFunc frontStencilFunc = CF_ALWAYS;
-        std::uint16_t frontStencilReadMask = 0xFFFF;
-        std::uint16_t frontStencilWriteMask = 0xFFFF;
         StencilOperation frontStencilFailOP = SOP_KEEP;
         StencilOperation frontStencilDepthFailOP = SOP_INCR;
         StencilOperation frontStencilPassOP = SOP_KEEP;
         std::uint32_t frontStencilRef = 1;
-        bool backStencilEnable = false;
         ComparisonFunc backStencilFunc = CF_ALWAYS;
-        std::uint16_t backStencilReadMask = 0xFFFF;
-        std::uint16_t backStencilWriteMask = 0xFFFF;
         StencilOperation backStencilFailOP = SOP_KEEP;
         StencilOperation backStencilDepthFailOP = SOP_DECR;
         StencilOperation backStencilPassOP = SOP_KEEP;
         std::uint32_t backStencilRef = 1;
+        std::uint16_t frontStencilReadMask = 0xFFFF;
+        std::uint16_t frontStencilWriteMask = 0xFFFF;
+        std::uint16_t backStencilReadMask = 0xFFFF;
+        std::uint16_t backStencilWriteMask = 0xFFFF;
+        bool depthEnable = true;
+        bool writeDepth = true;
+        bool frontStencilEnable = false;
+        bool backStencilEnable = false;
     };
+    static_assert(std::has_unique_object_representations_v<DepthStencilDesc>,
+                  "a depth-stencil descriptor holds no padding");
 
     explicit DepthStencilState(const DepthStencilDesc& desc) : m_desc(desc) {}
 

@@ -25,19 +25,23 @@ public:
         PM_FILL,
     };
 
+    // Widest members first, so that no padding lies between them: the renderer compares
+    // descriptors byte for byte (see Renderer::setRasterizerState).
     struct RasterizerDesc
     {
         PolygonMode polygonMode = PM_FILL;
         ShadeModel shadeModel = SM_GOURAND;
         CullMode cullMode = CULL_BACK;
-        bool frontFaceCCW = false;
         float depthBias = 0.0f;
         float depthBiasFactor = 0.0f;
         float lineWidth = 1.0f;
+        bool frontFaceCCW = false;
         bool depthClipEnable = true;
         bool scissorEnable = false;
         bool multisampleEnable = false;
     };
+    static_assert(sizeof(RasterizerDesc) == 3 * sizeof(CullMode) + 3 * sizeof(float) + 4 * sizeof(bool),
+                  "a rasterizer descriptor holds no padding");
 
     explicit RasterizerState(const RasterizerDesc& desc) : m_desc(desc) {}
 

@@ -19,8 +19,9 @@ namespace ZEPH
 {
 namespace
 {
-// Byte for byte, padding included: one compare of the whole block tells a state applied again
-// (padding that differs only costs the state's field-by-field comparison in active()).
+// Byte for byte: the descriptors hold no padding (each asserts it), so two built apart with the
+// same values compare equal here. Only a float's -0.0 beside 0.0 is equal in other bytes, and it
+// costs no more than the state's field-by-field comparison in active().
 template <typename Desc>
 bool appliedLast(const std::unique_ptr<Desc>& last, const Desc& desc)
 {

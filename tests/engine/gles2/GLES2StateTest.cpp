@@ -1,10 +1,15 @@
 #include "GLES2TestSupport.h"
 
+#include "engine/gles2/GLES2BlendState.h"
+#include "engine/gles2/GLES2DepthStencilState.h"
+#include "engine/gles2/GLES2RasterizerState.h"
 #include "engine/gles2/GLES2SamplerState.h"
 #include "engine/gles2/GLES2StateCache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <new>
 
 namespace ZEPH
 {
@@ -140,7 +145,7 @@ TEST_F(GLES2RendererTest, StatesSendOnlyTheGroupsThatChanged)
         {"same rasterizer state twice", raster(biased), raster(biased), {},
          [] { EXPECT_TRUE(glEnabled(GL_POLYGON_OFFSET_FILL)); }},
         // Clears set the depth mask past the states; the same state object set again (its bytes
-        // equal the remembered ones, padding included) puts its own back.
+        // equal the remembered ones) puts its own back.
         {"same read-only depth state after a clear's depth mask",
          [readOnly](Renderer& r) {
              r.setDepthStencilState(readOnly.get());
@@ -205,6 +210,82 @@ TEST_F(GLES2RendererTest, StatesSendOnlyTheGroupsThatChanged)
         m_pRenderer->setDepthStencilState(m_pRenderer->getDefaultDepthStencilState());
         m_pRenderer->setRasterizerState(m_pRenderer->getDefaultRasterizerState());
     }
+}
+
+namespace
+{
+// A back-end state that counts the renderer's calls of its active().
+template <typename Base>
+struct CountedState : Base
+{
+    using Base::Base;
+    void active() override
+    {
+        ++activations;
+        Base::active();
+    }
+    int activations = 0;
+};
+
+// Two states of equal descriptors, each descriptor built as callers build them (declared, then
+// given its values) over storage that held other bytes before, set one after the other: the
+// second is known by the renderer's one compare of descriptors and never activated.
+template <typename State, typename Desc, typename Set>
+void expectEqualStatesBuiltApartTakeTheOneCompare(void (*edit)(Desc&), Set set)
+{
+    std::unique_ptr<CountedState<State>> states[2];
+    const unsigned char fills[2] = {0x00, 0xA5};
+    for (int i = 0; i < 2; ++i)
+    {
+        alignas(Desc) unsigned char storage[sizeof(Desc)];
+        std::memset(storage, fills[i], sizeof(storage));
+        Desc* desc = new (storage) Desc;
+        edit(*desc);
+        states[i] = std::make_unique<CountedState<State>>(*desc);
+    }
+    set(states[0].get());
+    set(states[1].get());
+    EXPECT_EQ(states[0]->activations, 1);
+    EXPECT_EQ(states[1]->activations, 0) << "an equal state built apart was compared field by field";
+}
+}
+
+TEST_F(GLES2RendererTest, EqualStatesBuiltApartAreKnownByOneCompare)
+{
+    Renderer& r = *m_pRenderer;
+    {
+        SCOPED_TRACE("blend");
+        expectEqualStatesBuiltApartTakeTheOneCompare<GLES2BlendState, BlendState::BlendDesc>(
+            [](BlendState::BlendDesc& d) {
+                d.blendEnable = true;
+                d.srcBlend = BlendState::BF_SRC_ALPHA;
+                d.colorWriteMask = BlendState::CMASK_RED;
+            },
+            [&r](BlendState* state) { r.setBlendState(state); });
+    }
+    {
+        SCOPED_TRACE("depth-stencil");
+        expectEqualStatesBuiltApartTakeTheOneCompare<GLES2DepthStencilState, DepthStencilState::DepthStencilDesc>(
+            [](DepthStencilState::DepthStencilDesc& d) {
+                d.writeDepth = false;
+                d.frontStencilEnable = true;
+                d.frontStencilRef = 3;
+            },
+            [&r](DepthStencilState* state) { r.setDepthStencilState(state); });
+    }
+    {
+        SCOPED_TRACE("rasterizer");
+        expectEqualStatesBuiltApartTakeTheOneCompare<GLES2RasterizerState, RasterizerState::RasterizerDesc>(
+            [](RasterizerState::RasterizerDesc& d) {
+                d.cullMode = RasterizerState::CULL_NONE;
+                d.frontFaceCCW = true;
+                d.depthBias = 1.0f;
+            },
+            [&r](RasterizerState* state) { r.setRasterizerState(state); });
+    }
+    r.setBlendState(r.getDefaultBlendState());
+    r.setDepthStencilState(r.getDefaultDepthStencilState());
+    r.setRasterizerState(r.getDefaultRasterizerState());
 }
 
 TEST_F(GLES2RendererTest, AStateSetAgainAfterAClearReachesGL)
