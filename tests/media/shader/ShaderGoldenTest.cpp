@@ -1,6 +1,6 @@
-// The copy, GUI, polygon and text programs drawn through materials into a 4 x 4 RGBA8 target,
-// against the pixels of the programs' model (shader_model.py) over the same inputs: the cases
-// file that the model writes at build time.
+// The copy, GUI, polygon, text and post-processing programs drawn through materials into a
+// 4 x 4 RGBA8 target, against the pixels of the programs' model (shader_model.py) over the same
+// inputs: the cases file that the model writes at build time.
 #include "MediaShaderTest.h"
 #include "tests/support/ModelCases.h"
 #include "tests/engine/gles2/GLES2ProgramDrawSupport.h"

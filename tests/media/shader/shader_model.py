@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Model of the engine's copy, GUI and text programs: what each computes, as their headers say
-in one line, over small inputs written byte by byte. Writes the cases the golden test draws and
-the pixels it must read back from a 4 x 4 RGBA8 target.
+"""Model of the engine's copy, GUI, text and two post-processing programs: what each computes, as
+their headers say in one line, over small inputs written byte by byte. Writes the cases the golden
+test draws and the pixels it must read back from a 4 x 4 RGBA8 target.
 
 Case file, one record a line, hex bytes without separators:
   case <label> <program> <layout> <tolerance>   layout: quad, gui, irregular, standard
@@ -58,6 +58,8 @@ STEPS = bytes([98, 91, 84, 105,    182, 175, 168, 189, 234, 227, 220, 241, 174, 
                94, 87, 80, 101,    146, 139, 132, 153, 230, 223, 216, 237, 114, 107, 100, 121,
                222, 215, 208, 229, 250, 243, 236, 1,   246, 239, 232, 253, 46, 39, 32, 53])
 TINT = bytes([200, 180, 160, 220] * 4)
+# The post-processing passes' Strength in the step cases.
+STRENGTH = 0.5
 TINT_BRIGHTNESS = bytes([10, 20, 30, 0] * 4)
 # Depths in the red channel of RGBA8 textures.
 SOURCE_DEPTH = bytes(b for i in range(16) for b in ((i * 53) % 256, 0, 0, 255))
@@ -194,6 +196,13 @@ def shade(program, textures, corners, bright, s, t):
         return upsample(unit[0], unit[1], u, v)
     if program == "Blend_UI":
         return over(unit[1].sample(u, v), unit[0].sample(u, v))
+    if program == "Vignette":
+        scene, mask = unit[1].sample(u, v), unit[0].sample(u, v)
+        return [c * (1.0 + (mask[0] - 1.0) * STRENGTH) for c in scene[:3]] + [scene[3]]
+    if program == "DiffusionY":
+        base, blur = unit[1].sample(u, v), unit[0].sample(u, v)
+        screen = [1.0 - (1.0 - a) * (1.0 - b) for a, b in zip(base[:3], blur[:3])]
+        return [a + (b - a) * STRENGTH for a, b in zip(base[:3], screen)] + [base[3]]
     vertex = corner_colour(corners, s, t)
     if program == "Irregular":
         return vertex
@@ -265,6 +274,11 @@ def main():
          [rgba(0, "texSampler0", STEPS), rgba(1, "texSampler1", STEPS)])
     case(lines, "mask-steps", "UIMask", "gui", 0, [rgba(0, "texSampler", STEPS), rgba(1, "texMaskSampler", STEPS)],
          TINT, TINT_BRIGHTNESS)
+    strength = [f"float Strength {STRENGTH}"]
+    case(lines, "vignette-steps", "Vignette", "quad", 0, [rgba(0, "Mask", STEPS), rgba(1, "ScnSamp", STEPS)],
+         uniforms=strength)
+    case(lines, "diffusion-steps", "DiffusionY", "quad", 0, [rgba(0, "ScnSamp", STEPS), rgba(1, "ScnSamp2", STEPS)],
+         uniforms=strength)
     for program, switches in GUI_PROGRAMS.items():
         page = a8(0, "texSampler", GLYPHS) if "font" in switches else rgba(0, "texSampler", TEXTURE)
         textures = [page] + ([rgba(1, "texMaskSampler", MASK)] if "mask" in switches else [])
@@ -276,6 +290,7 @@ def main():
     case(lines, "irregular", "Irregular", "irregular", 2, [], CORNERS)
     for program in ("mcStandard", "mcStandardUI"):
         case(lines, program, program, "standard", 2, [rgba(0, "texSampler_texture", TEXTURE)], CORNERS)
+    case(lines, "mcStandard-steps", "mcStandard", "standard", 0, [rgba(0, "texSampler_texture", STEPS)], TINT)
     case(lines, "mcFontOld", "mcFontOld", "standard", 2, [a8(0, "texSampler_texture", GLYPHS)], CORNERS)
     case(lines, "mcFont", "mcFont", "standard", 2,
          [a8(0, "texSampler_texture", GLYPHS), rgba(1, "texSampler_texture_background", TEXTURE)], CORNERS)

@@ -33,13 +33,13 @@ void main()
     gl_Position = vec4((inTexCoord1 * bakeScale + bakeOffset) * 2.0 - 1.0, 0.0, 1.0);
 }
 [PS]
+precision highp sampler2D;
 struct BakeMaterial
 {
     float roughness;
     float metalness;
 };
-// highp: a 16-bit read of the map would cost the bias its margin.
-layout(binding = 1) uniform highp sampler2D depthTexture;
+layout(binding = 1) uniform sampler2D depthTexture;
 uniform float depthTextureSize;
 uniform vec3 lightDir;
 uniform mat4 lightSpaceMatrix;

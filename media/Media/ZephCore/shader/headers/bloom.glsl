@@ -15,6 +15,7 @@
 //   BLOOM_FETCH_BLOCK   "FetchBloomBlock": the scene colour unchanged.
 #include "headers/screen_quad.glsl"
 [PS]
+precision highp sampler2D;
 layout(binding = 0) uniform sampler2D texSampler;
 #ifdef BLOOM_GAUSSIAN
 #ifndef BLUR_FILTER_NUMBER

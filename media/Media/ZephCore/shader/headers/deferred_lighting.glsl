@@ -19,10 +19,10 @@
 #include "headers/fog.glsl"
 #include "headers/shadow.glsl"
 [PS]
+precision highp sampler2D;
 layout(binding = 0) uniform sampler2D texGNormalRough;
 layout(binding = 1) uniform sampler2D texGAlbedoMetal;
-// highp: a 16-bit read of a stored depth near 1 moves far surfaces by units (see README.md).
-layout(binding = 2) uniform highp sampler2D texGDepth;
+layout(binding = 2) uniform sampler2D texGDepth;
 layout(binding = 4) uniform sampler2D texSSAO;
 
 uniform mat4 inverseVPMatrix;

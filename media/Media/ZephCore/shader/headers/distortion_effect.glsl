@@ -21,6 +21,7 @@ void main()
     gl_Position = matWVP * vec4(inPosition, 1.0);
 }
 [PS]
+precision highp sampler2D;
 layout(binding = 0) uniform sampler2D texSampler;
 layout(binding = 1) uniform sampler2D scSampler;
 layout(binding = 2) uniform sampler2D noiseSampler;

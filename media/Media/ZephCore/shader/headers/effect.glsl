@@ -43,6 +43,7 @@ void main()
 #endif
 }
 [PS]
+precision highp sampler2D;
 layout(binding = 0) uniform sampler2D texSampler;
 #ifdef EFFECT_SKY
 uniform vec4 densityAndOffset;

@@ -59,6 +59,7 @@ void main()
     gl_Position = matVP * vec4(world, 1.0);
 }
 [PS]
+precision highp sampler2D;
 layout(binding = 0) uniform sampler2D texSampler;
 out vec4 fragColor;
 

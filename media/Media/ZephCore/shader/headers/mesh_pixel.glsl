@@ -55,6 +55,7 @@
 #include "headers/fog.glsl"
 #include "headers/shadow.glsl"
 [PS]
+precision highp sampler2D;
 #ifdef MESH_INSTANCED
 precision highp sampler2DArray;
 layout(binding = 0) uniform sampler2DArray uMaterialLayerTexture;

@@ -37,6 +37,8 @@ void main()
 #endif
 }
 [PS]
+precision highp sampler2D;
+precision highp samplerCube;
 out vec4 fragColor;
 uniform float u_gridSize;
 uniform vec2 u_waveMovement;
@@ -52,8 +54,7 @@ layout(binding = 0) uniform sampler2D waterNormalTex;
 layout(binding = 1) uniform sampler2D foamMap;
 layout(binding = 2) uniform samplerCube cubeMap;
 #ifdef OCEAN_HIGH
-// highp: from a 16-bit read of a far depth the water behind the surface would be units off.
-layout(binding = 3) uniform highp sampler2D DepthTex;
+layout(binding = 3) uniform sampler2D DepthTex;
 layout(binding = 4) uniform sampler2D SceneTex;
 uniform vec2 u_nearfarclip;
 #endif

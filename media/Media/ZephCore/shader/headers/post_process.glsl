@@ -27,6 +27,7 @@
 //                   towards CoverColor.rgb by CoverColor.a; elsewhere the scene.
 #include "headers/screen_quad.glsl"
 [PS]
+precision highp sampler2D;
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 #if defined(PP_FXAA)
 layout(binding = 0) uniform sampler2D tex;

@@ -35,6 +35,7 @@ void main()
     gl_Position = matProj * (matView * world);
 }
 [PS]
+precision highp sampler2D;
 uniform vec3 mainLightDir;
 uniform vec4 mainLightColor;
 uniform vec3 viewPos;

@@ -8,6 +8,7 @@
 // eight Poisson-disc taps; otherwise one tap. The bias is one texel of the map in depth. The map
 // sits on unit SHADOW_MAP_UNIT (1 unless the includer says otherwise).
 precision highp float;
+precision highp sampler2D;
 #ifndef SHADOW_MAP_UNIT
 #define SHADOW_MAP_UNIT 1
 #endif
@@ -15,8 +16,7 @@ precision highp float;
 precision highp sampler2DArray;
 layout(binding = SHADOW_MAP_UNIT) uniform sampler2DArray texSamplerMapArray;
 #else
-// highp, as the array above: a 16-bit read of the map would cost the one-texel bias its margin.
-layout(binding = SHADOW_MAP_UNIT) uniform highp sampler2D texSampler_depthmap;
+layout(binding = SHADOW_MAP_UNIT) uniform sampler2D texSampler_depthmap;
 #endif
 uniform mat4 lightSpaceMatrix[4];
 uniform float useShadow;

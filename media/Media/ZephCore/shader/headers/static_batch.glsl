@@ -50,6 +50,7 @@ void main()
     gl_Position = matViewProj * world;
 }
 [PS]
+precision highp sampler2D;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vTexCoord;

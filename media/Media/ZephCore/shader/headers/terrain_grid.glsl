@@ -33,6 +33,7 @@ void main()
     gl_Position = matVP * vec4(inPosition, 1.0);
 }
 [PS]
+precision highp sampler2D;
 out vec4 fragColor;
 #ifdef TERRAIN_PURE_COLOR
 uniform vec3 fogColor;

@@ -86,6 +86,7 @@ void main()
 #include "headers/fog.glsl"
 #include "headers/shadow.glsl"
 [PS]
+precision highp sampler2D;
 #if ENGINE_GLES_VERSION >= 3
 precision highp sampler2DArray;
 layout(binding = 0) uniform sampler2DArray texSampler_texture;

@@ -33,6 +33,7 @@ void main()
     gl_Position = matWVP * vec4(inPosition, 1.0);
 }
 [PS]
+precision highp sampler2D;
 layout(binding = 0) uniform sampler2D texSampler_texture;
 out vec4 fragColor;
 

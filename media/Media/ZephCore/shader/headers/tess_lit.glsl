@@ -89,6 +89,7 @@ void main()
     vFog = clamp((gl_Position.w - fogParam[0].x) / fogRange, 0.0, 1.0) * fogParam[2].x;
 }
 [PS]
+precision highp sampler2D;
 #ifdef TESS_TEXTURED
 layout(binding = 0) uniform sampler2D texSampler;
 #endif

@@ -20,6 +20,7 @@ void main()
     gl_Position = (matWVP * (matWorld * vec4(inPosition, 1.0))).xyww;
 }
 [PS]
+precision highp samplerCube;
 layout(binding = 0) uniform samplerCube texSamplerA;
 layout(binding = 1) uniform samplerCube texSamplerB;
 uniform float transition;

@@ -20,6 +20,7 @@ void main()
     gl_Position = matWVP * (matWorld * vec4(inPosition, 1.0));
 }
 [PS]
+precision highp sampler2D;
 layout(binding = 0) uniform sampler2D texSampler;
 uniform vec4 ambient;
 out vec4 fragColor;

@@ -7,6 +7,7 @@
 [ALL]
 #include "headers/textured_vertex.glsl"
 [PS]
+precision highp sampler2D;
 layout(binding = 0) uniform sampler2D texSampler_texture;
 #ifdef BACKGROUND
 layout(binding = 1) uniform sampler2D texSampler_texture_background;

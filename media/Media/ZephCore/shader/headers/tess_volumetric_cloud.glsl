@@ -24,6 +24,7 @@ void main()
     gl_Position = matWVP * world;
 }
 [PS]
+precision highp sampler2D;
 layout(binding = 0) uniform sampler2D texSampler;
 uniform vec3 cameraPosition;
 uniform float cloudHeightMin;

@@ -12,6 +12,7 @@ void main()
 }
 [PS]
 precision highp float;
+precision highp sampler2D;
 layout(binding = 0) uniform sampler2D texSampler;
 uniform vec2 screenSize;
 out vec4 fragColor;

@@ -38,6 +38,8 @@ void main()
 [ALL]
 #include "headers/fog.glsl"
 [PS]
+precision highp sampler2D;
+precision highp samplerCube;
 #ifdef TESS_WATER_SURFACE
 layout(binding = 0) uniform sampler2D waterNormalTex;
 layout(binding = 1) uniform samplerCube cubeMap;

@@ -56,6 +56,7 @@ void main()
     gl_Position = matVP * vec4(vWorld, 1.0);
 }
 [PS]
+precision highp sampler2D;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vCorner;
@@ -64,8 +65,7 @@ flat in vec3 vDirections;
 flat in vec3 vNoise;
 #ifdef VOXEL_SHADOW
 in vec4 vLightSpace;
-// highp: a 16-bit read of the map would cost the one-texel bias its margin.
-layout(binding = 1) uniform highp sampler2D uDepthMap;
+layout(binding = 1) uniform sampler2D uDepthMap;
 uniform vec2 uInvDepthMapSize;
 #endif
 uniform float useShadow;
