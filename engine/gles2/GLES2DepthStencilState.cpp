@@ -32,7 +32,10 @@ void GLES2DepthStencilState::translate()
 void GLES2DepthStencilState::activeAgain()
 {
     if (GLES2StateCache* cache = GLES2StateCache::Instance())
+    {
         cache->setDepthMask(m_bDepthWrite);
+        cache->setStencilMasks(m_desc.frontStencilWriteMask, m_desc.backStencilWriteMask);
+    }
 }
 
 void GLES2DepthStencilState::active()
@@ -47,10 +50,19 @@ void GLES2DepthStencilState::active()
         else
             GL::Disable(GL_DEPTH_TEST);
     }
-    if (GLES2StateCache* cache = GLES2StateCache::Instance())
+    // The write masks go through the cache, not past it: clears set them too.
+    GLES2StateCache* cache = GLES2StateCache::Instance();
+    if (cache != nullptr)
+    {
         cache->setDepthMask(m_bDepthWrite);
+        cache->setStencilMasks(d.frontStencilWriteMask, d.backStencilWriteMask);
+    }
     else
+    {
         GL::DepthMask(m_bDepthWrite ? GL_TRUE : GL_FALSE);
+        GL::StencilMaskSeparate(GL_FRONT, d.frontStencilWriteMask);
+        GL::StencilMaskSeparate(GL_BACK, d.backStencilWriteMask);
+    }
     if (last == nullptr || last->depthFunc != d.depthFunc)
         GL::DepthFunc(m_depthFunc);
 
@@ -60,8 +72,6 @@ void GLES2DepthStencilState::active()
     if (last == nullptr || last->frontStencilFailOP != d.frontStencilFailOP ||
         last->frontStencilDepthFailOP != d.frontStencilDepthFailOP || last->frontStencilPassOP != d.frontStencilPassOP)
         GL::StencilOpSeparate(GL_FRONT, m_front.fail, m_front.depthFail, m_front.pass);
-    if (last == nullptr || last->frontStencilWriteMask != d.frontStencilWriteMask)
-        GL::StencilMaskSeparate(GL_FRONT, d.frontStencilWriteMask);
 
     if (last == nullptr || last->backStencilFunc != d.backStencilFunc || last->backStencilRef != d.backStencilRef ||
         last->backStencilReadMask != d.backStencilReadMask)
@@ -69,8 +79,6 @@ void GLES2DepthStencilState::active()
     if (last == nullptr || last->backStencilFailOP != d.backStencilFailOP ||
         last->backStencilDepthFailOP != d.backStencilDepthFailOP || last->backStencilPassOP != d.backStencilPassOP)
         GL::StencilOpSeparate(GL_BACK, m_back.fail, m_back.depthFail, m_back.pass);
-    if (last == nullptr || last->backStencilWriteMask != d.backStencilWriteMask)
-        GL::StencilMaskSeparate(GL_BACK, d.backStencilWriteMask);
 
     if (last == nullptr || last->frontStencilEnable != d.frontStencilEnable ||
         last->backStencilEnable != d.backStencilEnable)
@@ -80,7 +88,7 @@ void GLES2DepthStencilState::active()
         else
         {
             GL::Enable(GL_STENCIL_TEST);
-            if (GLES2StateCache* cache = GLES2StateCache::Instance())
+            if (cache != nullptr)
                 cache->noteStencilTestEnabled();
         }
     }

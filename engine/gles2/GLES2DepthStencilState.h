@@ -12,7 +12,8 @@ public:
     explicit GLES2DepthStencilState(const DepthStencilDesc& desc);
 
     void active() override;
-    // Clears and the draw experiments set the depth mask through the state cache.
+    // Clears and the draw experiments set the write masks through the state cache; this sends
+    // this state's own again where they differ.
     void activeAgain() override;
     void setDesc(const DepthStencilDesc& desc) override;
 

@@ -33,12 +33,21 @@ void GLES2StateCache::setClearStencil(std::int32_t stencil)
         m_bStencilMayHoldValues = true;
 }
 
-void GLES2StateCache::setStencilMask(std::uint32_t mask)
+void GLES2StateCache::setStencilMasks(std::uint32_t front, std::uint32_t back)
 {
-    if (mask == m_nStencilMask)
+    if (front == m_nStencilMaskFront && back == m_nStencilMaskBack)
         return;
-    GL::StencilMask(mask);
-    m_nStencilMask = mask;
+    if (front == back)
+        GL::StencilMask(front);
+    else
+    {
+        if (front != m_nStencilMaskFront)
+            GL::StencilMaskSeparate(GL_FRONT, front);
+        if (back != m_nStencilMaskBack)
+            GL::StencilMaskSeparate(GL_BACK, back);
+    }
+    m_nStencilMaskFront = front;
+    m_nStencilMaskBack = back;
 }
 
 void GLES2StateCache::clear(GLbitfield mask)
@@ -49,15 +58,11 @@ void GLES2StateCache::clear(GLbitfield mask)
         GL::Clear(mask);
         return;
     }
-    // The write masks are read back from GL, not from this cache: depth-stencil states set
-    // them per face past it. The clear value is zero already, or the stencil may hold values.
-    GLint front = 0;
-    GLint back = 0;
-    GL::GetIntegerv(GL_STENCIL_WRITEMASK, &front);
-    GL::GetIntegerv(GL_STENCIL_BACK_WRITEMASK, &back);
-    GL::StencilMask(~0u);
+    // The clear value is zero already, or the stencil may hold values.
+    const std::uint32_t front = m_nStencilMaskFront;
+    const std::uint32_t back = m_nStencilMaskBack;
+    setStencilMask(~0u);
     GL::Clear(mask | GL_STENCIL_BUFFER_BIT);
-    GL::StencilMaskSeparate(GL_FRONT, static_cast<GLuint>(front));
-    GL::StencilMaskSeparate(GL_BACK, static_cast<GLuint>(back));
+    setStencilMasks(front, back);
 }
 }

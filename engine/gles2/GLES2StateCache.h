@@ -23,7 +23,10 @@ public:
         GL::DepthMask(write ? GL_TRUE : GL_FALSE);
         m_bDepthMask = write;
     }
-    void setStencilMask(std::uint32_t mask);
+    // Every stencil write mask goes through here (depth-stencil states included), so a clear
+    // that asks for its own mask is never skipped while GL holds another.
+    void setStencilMask(std::uint32_t mask) { setStencilMasks(mask, mask); }
+    void setStencilMasks(std::uint32_t front, std::uint32_t back);
     // Called where GL_STENCIL_TEST is enabled: from then on draws may write and read stencil.
     void noteStencilTestEnabled() { m_bStencilMayHoldValues = true; }
     // GL::Clear(mask), with the stencil cleared to zero beside a depth clear that keeps it,
@@ -37,7 +40,8 @@ public:
 
 private:
     bool m_bDepthMask = true;
-    std::uint32_t m_nStencilMask = 0xFFFFFFFFu;
+    std::uint32_t m_nStencilMaskFront = 0xFFFFFFFFu;
+    std::uint32_t m_nStencilMaskBack = 0xFFFFFFFFu;
     float m_clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float m_fClearDepth = 1.0f;
     std::int32_t m_nClearStencil = 0;

@@ -53,7 +53,7 @@ public:
     // Sends what differs from the renderer's last applied descriptor (everything before the first).
     virtual void active() = 0;
     // In place of active() while the last applied descriptor is byte-equal to this one: a back end
-    // that lets others change part of the state past the renderer (the GLES depth mask, which
+    // that lets others change part of the state past the renderer (the GLES write masks, which
     // clears set) sends that part again where it differs.
     virtual void activeAgain() {}
     virtual const DepthStencilDesc& getDesc() const { return m_desc; }

@@ -332,7 +332,7 @@ TEST_F(GLES2RenderTargetTest, BeginClearsWithAlphaZeroAndLeavesTheDefaultDepthSt
     const std::vector<std::uint8_t> pixel = pixelAt(2, 2);
     EXPECT_EQ(pixel[0], 255);
     EXPECT_EQ(pixel[3], 0);
-    EXPECT_EQ(glInteger(GL_STENCIL_WRITEMASK), 1);
+    EXPECT_EQ(glInteger(GL_STENCIL_WRITEMASK), 0xFFFF) << "the default state writes every stencil bit again";
     EXPECT_EQ(glInteger(GL_DEPTH_WRITEMASK), GL_TRUE) << "the default state writes depth again";
     const auto* last = m_pRenderer->getLastDepthStencilDesc();
     ASSERT_NE(last, nullptr);
@@ -344,6 +344,38 @@ TEST_F(GLES2RenderTargetTest, BeginClearsWithAlphaZeroAndLeavesTheDefaultDepthSt
     EXPECT_EQ(pixelAt(2, 2)[2], 0) << "the colour bit was dropped";
     EXPECT_EQ(pixelAt(2, 2)[0], 255);
     m_pRenderer->bindFrameBuffer(0);
+}
+
+// Clears and depth-stencil states both set the stencil write masks; each gets the masks it asks
+// for, whichever set them last. Drawn into the window, whose buffer has a stencil.
+TEST_F(GLES2RenderTargetTest, ClearsAndStatesGetTheStencilWriteMasksTheyAskFor)
+{
+    GLES2RenderTarget* t = makeTarget(41, 8, 8);
+    ASSERT_NE(t, nullptr);
+    m_pRenderer->bindFrameBuffer(0);
+    m_pRenderer->clear({Color(0, 0, 0, 1), true}, true, false, true);
+    t->clear(false, Color(), false, 1.0f, true, 0);
+    DepthStencilState::DepthStencilDesc sealed;
+    sealed.frontStencilWriteMask = 0;
+    sealed.backStencilWriteMask = 0;
+    std::unique_ptr<DepthStencilState> sealing(m_pRenderer->createDepthStencilState(sealed));
+    m_pRenderer->setDepthStencilState(sealing.get());
+    EXPECT_EQ(glInteger(GL_STENCIL_WRITEMASK), 0);
+
+    t->clear(false, Color(), false, 1.0f, true, 1);
+    paintWhereStencilIs(1);
+    EXPECT_TRUE(pixelIs(2, 2, {255, 255, 255, 255})) << "the stencil clear after the sealing state reached the buffer";
+    EXPECT_EQ(glInteger(GL_STENCIL_WRITEMASK), 0xFFFF);
+
+    // A stencil-tested state with the default masks, after a clear that writes no stencil.
+    t->clear(true, Color(), false, 1.0f, false, 0);
+    DepthStencilState::DepthStencilDesc tested;
+    tested.frontStencilEnable = true;
+    std::unique_ptr<DepthStencilState> testing(m_pRenderer->createDepthStencilState(tested));
+    m_pRenderer->setDepthStencilState(testing.get());
+    EXPECT_EQ(glInteger(GL_STENCIL_WRITEMASK), 0xFFFF);
+    EXPECT_EQ(glInteger(GL_STENCIL_BACK_WRITEMASK), 0xFFFF);
+    m_pRenderer->setDepthStencilState(m_pRenderer->getDefaultDepthStencilState());
 }
 
 TEST_F(GLES2RenderTargetTest, OnlyTheViewportLodTargetTakesTheDefaultViewport)

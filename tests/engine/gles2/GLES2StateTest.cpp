@@ -24,59 +24,6 @@ bool logContains(const std::vector<std::string>& texts, const std::string& part)
     return std::any_of(texts.begin(), texts.end(),
                        [&](const std::string& text) { return text.find(part) != std::string::npos; });
 }
-
-GLuint compiledShader(GLenum kind, const char* source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
-// Paints the bound frame buffer white where its stencil equals reference, behind the renderer's
-// back: GL is left as it was, so the renderer's and the cache's records stay true.
-void paintWhereStencilIs(GLint reference)
-{
-    const GLuint program = glCreateProgram();
-    // One triangle over the whole frame buffer.
-    const char* vertexSource = "#version 300 es\n"
-                               "void main() { vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1);\n"
-                               "    gl_Position = vec4(p * 4.0 - 1.0, 0.0, 1.0); }\n";
-    const char* fragmentSource = "#version 300 es\nprecision mediump float;\n"
-                                 "out vec4 colour; void main() { colour = vec4(1.0); }\n";
-    const GLuint vertex = compiledShader(GL_VERTEX_SHADER, vertexSource);
-    const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, fragmentSource);
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    GLint used = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &used);
-    GLint faces[2][3] = {};
-    const GLenum names[2][3] = {{GL_STENCIL_FUNC, GL_STENCIL_REF, GL_STENCIL_VALUE_MASK},
-                                {GL_STENCIL_BACK_FUNC, GL_STENCIL_BACK_REF, GL_STENCIL_BACK_VALUE_MASK}};
-    for (int face = 0; face < 2; ++face)
-        for (int item = 0; item < 3; ++item)
-            glGetIntegerv(names[face][item], &faces[face][item]);
-    const GLboolean depthTested = glIsEnabled(GL_DEPTH_TEST);
-    const GLboolean culled = glIsEnabled(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_EQUAL, reference, 0xFF);
-    glUseProgram(program);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glUseProgram(static_cast<GLuint>(used));
-    glStencilFuncSeparate(GL_FRONT, static_cast<GLenum>(faces[0][0]), faces[0][1], static_cast<GLuint>(faces[0][2]));
-    glStencilFuncSeparate(GL_BACK, static_cast<GLenum>(faces[1][0]), faces[1][1], static_cast<GLuint>(faces[1][2]));
-    glDisable(GL_STENCIL_TEST);
-    if (depthTested == GL_TRUE)
-        glEnable(GL_DEPTH_TEST);
-    if (culled == GL_TRUE)
-        glEnable(GL_CULL_FACE);
-    glDeleteProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-}
 }
 
 // Each case: a first state set through the renderer, then a second one; the GL calls the second
@@ -336,8 +283,7 @@ TEST_F(GLES2RendererTest, AStateSetAgainAfterAClearReachesGL)
 TEST_F(GLES2RendererTest, ADepthClearTakesTheStencilOnlyWhileItCanHoldNothingButZero)
 {
     GLES2StateCache& cache = *GLES2StateCache::Instance();
-    glStencilMaskSeparate(GL_FRONT, 0x0F);
-    glStencilMaskSeparate(GL_BACK, 0xF0);
+    cache.setStencilMasks(0x0F, 0xF0);
     cache.clear(GL_DEPTH_BUFFER_BIT);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     GLint front = 0;
@@ -346,7 +292,7 @@ TEST_F(GLES2RendererTest, ADepthClearTakesTheStencilOnlyWhileItCanHoldNothingBut
     glGetIntegerv(GL_STENCIL_BACK_WRITEMASK, &back);
     EXPECT_EQ(front, 0x0F);
     EXPECT_EQ(back, 0xF0);
-    glStencilMask(0xFF);
+    cache.setStencilMask(0xFF);
 
     // From a clear of another value on, the stencil holds what was written.
     cache.setClearStencil(5);
@@ -365,7 +311,7 @@ TEST_F(GLES2RendererTest, ADepthClearKeepsTheStencilOnceAStencilTestHasRun)
     m_pRenderer->setDepthStencilState(state.get());
     m_pRenderer->setDepthStencilState(m_pRenderer->getDefaultDepthStencilState());
     // What a stencil-tested draw could have written there.
-    glStencilMask(0xFF);
+    GLES2StateCache::Instance()->setStencilMask(0xFF);
     glClearStencil(3);
     glClear(GL_STENCIL_BUFFER_BIT);
     glClearStencil(0);

@@ -153,6 +153,60 @@ std::vector<std::string> GLES2RendererTest::loggedTexts()
     return texts;
 }
 
+namespace
+{
+GLuint compiledShader(GLenum kind, const char* source)
+{
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+}
+
+void paintWhereStencilIs(GLint reference)
+{
+    const GLuint program = glCreateProgram();
+    // One triangle over the whole frame buffer.
+    const char* vertexSource = "#version 300 es\n"
+                               "void main() { vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1);\n"
+                               "    gl_Position = vec4(p * 4.0 - 1.0, 0.0, 1.0); }\n";
+    const char* fragmentSource = "#version 300 es\nprecision mediump float;\n"
+                                 "out vec4 colour; void main() { colour = vec4(1.0); }\n";
+    const GLuint vertex = compiledShader(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, fragmentSource);
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    GLint used = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &used);
+    GLint faces[2][3] = {};
+    const GLenum names[2][3] = {{GL_STENCIL_FUNC, GL_STENCIL_REF, GL_STENCIL_VALUE_MASK},
+                                {GL_STENCIL_BACK_FUNC, GL_STENCIL_BACK_REF, GL_STENCIL_BACK_VALUE_MASK}};
+    for (int face = 0; face < 2; ++face)
+        for (int item = 0; item < 3; ++item)
+            glGetIntegerv(names[face][item], &faces[face][item]);
+    const GLboolean depthTested = glIsEnabled(GL_DEPTH_TEST);
+    const GLboolean culled = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, reference, 0xFF);
+    glUseProgram(program);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUseProgram(static_cast<GLuint>(used));
+    glStencilFuncSeparate(GL_FRONT, static_cast<GLenum>(faces[0][0]), faces[0][1], static_cast<GLuint>(faces[0][2]));
+    glStencilFuncSeparate(GL_BACK, static_cast<GLenum>(faces[1][0]), faces[1][1], static_cast<GLuint>(faces[1][2]));
+    glDisable(GL_STENCIL_TEST);
+    if (depthTested == GL_TRUE)
+        glEnable(GL_DEPTH_TEST);
+    if (culled == GL_TRUE)
+        glEnable(GL_CULL_FACE);
+    glDeleteProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+}
+
 std::vector<std::uint8_t> GLES2RendererTest::pixelAt(std::int32_t x, std::int32_t y)
 {
     Buffer buffer;

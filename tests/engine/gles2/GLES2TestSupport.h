@@ -30,6 +30,10 @@ public:
     std::vector<std::string> called() const;
 };
 
+// Paints the bound frame buffer white where its stencil equals reference, behind the renderer's
+// back: GL is left as it was, so the renderer's and the cache's records stay true.
+void paintWhereStencilIs(GLint reference);
+
 // Whether Mesa's surfaceless EGL platform gives a display on this machine.
 bool canMakeSurfacelessDisplay();
 
