@@ -366,7 +366,7 @@ void GUIRenderManager::drawGeometry(const BatchKey& key, const Vertices& vertice
         Texture* texture = textures[unit];
         if (texture == nullptr)
             continue;
-        const std::shared_ptr<SamplerState> sampler = material->getSamplerState(unit);
+        const std::shared_ptr<SamplerState>& sampler = material->getSamplerState(unit);
         if (sampler && texture->getSamplerState() != sampler)
             texture->setSamplerState(sampler, unit);
         renderer->bindTexture(unit, texture->getType(), texture->getDeviceName());

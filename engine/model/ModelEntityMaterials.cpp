@@ -49,7 +49,7 @@ void updateMatSampleState(Material& material)
         const std::shared_ptr<SamplerState>& own = texture->getSamplerState();
         if (!own)
             ZEPH_LOG_INFO("texture prt is nullptr, path: [%s]", texture->getFilePath().c_str());
-        const std::shared_ptr<SamplerState> wanted = material.getSamplerState(unit);
+        const std::shared_ptr<SamplerState>& wanted = material.getSamplerState(unit);
         if (!wanted)
             continue;
         if (!own || std::memcmp(&own->getDesc(), &wanted->getDesc(), sizeof(SamplerState::SamplerDesc)) != 0)

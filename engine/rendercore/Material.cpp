@@ -200,11 +200,6 @@ void Material::setSamplerStateObject(std::int32_t unit, const std::shared_ptr<Sa
         m_samplerStates[unit] = state;
 }
 
-std::shared_ptr<SamplerState> Material::getSamplerState(std::int32_t unit) const
-{
-    return unitInRange(unit) ? m_samplerStates[unit] : nullptr;
-}
-
 void Material::onDownloaded(bool success)
 {
     FileResourceManager* files = FileResourceManager::Instance();

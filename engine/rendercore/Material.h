@@ -81,8 +81,16 @@ public:
     bool checkTextureSamplerState();
     void setSamplerState(std::int32_t unit, const SamplerState::SamplerDesc& desc);
     void setSamplerStateObject(std::int32_t unit, const std::shared_ptr<SamplerState>& state);
-    std::shared_ptr<SamplerState> getSamplerState(std::int32_t unit) const;
-    std::shared_ptr<SamplerState> getSamplerStateByTexStage(std::int32_t unit) const { return getSamplerState(unit); }
+    // The unit's slot itself, not a copy (draws ask, and a copy's count update showed in a
+    // frame): a state set on the unit later shows through it.
+    const std::shared_ptr<SamplerState>& getSamplerState(std::int32_t unit) const
+    {
+        return unitInRange(unit) ? m_samplerStates[unit] : s_pNoSamplerState;
+    }
+    const std::shared_ptr<SamplerState>& getSamplerStateByTexStage(std::int32_t unit) const
+    {
+        return getSamplerState(unit);
+    }
     // Sets the pending textures whose files now exist again on their units.
     void onDownloaded(bool success) override;
 
@@ -235,6 +243,7 @@ private:
     // Beside the program: active compares the two.
     ShaderProgram* m_pBoundProgram = nullptr;
     std::shared_ptr<SamplerState> m_samplerStates[UnitCount];
+    static inline const std::shared_ptr<SamplerState> s_pNoSamplerState;
     String m_strName;
     std::int32_t m_nRenderLevel = 2;
 

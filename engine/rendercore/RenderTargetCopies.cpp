@@ -238,7 +238,7 @@ bool RenderTargetManager::updateRenderTargetWithDepth(std::uint32_t source, std:
     Texture* sourceDepth = from->getDepthTexture();
     DepthStencilView* destinationView = findRenderTarget(destination)->getDepthStencilView();
     Texture* destinationDepth = findRenderTarget(destination)->getDepthTexture();
-    const std::shared_ptr<SamplerState> sampler = m_pDepthMaterial->getSamplerState(0);
+    const std::shared_ptr<SamplerState>& sampler = m_pDepthMaterial->getSamplerState(0);
     if (sourceDepth == nullptr || destinationDepth == nullptr || !sampler)
     {
         ZEPH_LOG_ERROR("RenderTargetManager: the depth copy from %u to %u has no depth texture or sampler",

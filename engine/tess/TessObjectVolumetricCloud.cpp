@@ -225,7 +225,7 @@ void TessObject_VolumetricCloud::render(Renderer& renderer)
     if (!material.active())
         return;
     // The target owns its texture: bound for this draw only, not kept by the material.
-    if (const auto sampler = material.getSamplerState(kCloudUnit))
+    if (const auto& sampler = material.getSamplerState(kCloudUnit))
     {
         const std::uint32_t name = clouds->getDeviceName();
         sampler->applyToTexture(clouds->getType(), name, kCloudUnit, clouds->getLevelCount());
