@@ -33,8 +33,11 @@ TEST_F(WorldTick, PhasesRunInTheirFixedOrder)
     world->tick();
     EXPECT_EQ(trace, (Trace{"aabb:10", "tick:10", "aabb:10", "lateTick:10", "map:1", "map:3", "scene:0", "sceneLate"}));
     EXPECT_EQ(object->getPrevMapID(), 3);
-    world->removeObject(object);
-    world->removeObject(resting);
+    for (RecordingObject* placed : {object, resting})
+    {
+        placed->setMapID(0);
+        world->removeObject(placed);
+    }
 }
 
 TEST_F(WorldTick, HandleTickHearsAtMostAMinuteWhileScenesHearAll)

@@ -128,7 +128,12 @@ protected:
         return object;
     }
 
-    void remove(Object* object) { world->removeObject(object); }
+    // Out of its map first, as the client takes its main player out.
+    void remove(Object* object)
+    {
+        object->setMapID(0);
+        world->removeObject(object);
+    }
 
     static std::pair<int, int> broadphaseFilter(const Object& object)
     {
