@@ -10,6 +10,7 @@
 #include "engine/root/Root.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/thread/StreamThread.h"
 
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/MediaResources.h"
@@ -17,14 +18,26 @@
 #include <CEGUI/Exceptions.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace Bench
 {
+// The game's files that the engine GUI reads at its start: the frame-animation configuration,
+// here the sample game's, which lists none.
+inline void writeGameGUIFiles(const MediaResources& media)
+{
+    const std::filesystem::path folder = std::filesystem::path(media.gameFolder()) / "Media/GUI";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "GUIAnimateConfig.json") << "{\n    \"AnimateConfig\": []\n}\n";
+}
+
 // The engine as a game has it before its first frame, for benchmarks of the GUI manager: the
-// root, the media with the engine's programs, the headless renderer, the camera and scene
-// managers with the scene's queues, the engine GUI and the scene colour target of the size.
-// The GUI manager a benchmark made goes first when it ends.
+// root, the media with the engine's programs, the headless renderer, the stream thread (whose
+// requests run at once, as the media's "engine.json" has it), the camera and scene managers
+// with the scene's queues, the engine GUI over the game's files and the scene colour target of
+// the size. The GUI manager a benchmark made goes first when it ends.
 class GUIManagerEngine
 {
 public:
@@ -39,8 +52,10 @@ public:
         m_pRenderer = headlessRenderer(width, height);
         if (m_pRenderer == nullptr || !media.loadEnginePrograms())
             return;
+        m_stream.SetSynchronous(true);
         ZEPH::Singleton<ZEPH::CameraManager>::create();
         ZEPH::Singleton<ZEPH::SceneManager>::create()->initRenderQueueGroup();
+        writeGameGUIFiles(media);
         m_pSystem = ZEPH::Singleton<ZEPH::GUISystem>::create();
         m_pSystem->setAdateSize(adaptSize);
         m_pSystem->Initialize(width, height);
@@ -92,6 +107,8 @@ public:
     }
 
 private:
+    // Outlives the engine GUI, which reads its font files through it.
+    ZEPH::StreamThread m_stream;
     ZEPH::Root* m_pRoot = nullptr;
     ZEPH::GLES2Renderer* m_pRenderer = nullptr;
     ZEPH::GUISystem* m_pSystem = nullptr;

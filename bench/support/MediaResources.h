@@ -20,17 +20,26 @@ namespace Bench
 // What a game's engine root sets up over the media tree before its renderer: the tree as the
 // engine's folder, the locations of its "resource.cfg" in the resource groups, the file lookup
 // over them and the image codecs; the game folder and cache in a scratch folder of the process.
-// Current from construction on.
+// The game folder is the working folder, as a game's run folder is, with the engine's own media
+// beside it where the engine's program manager looks for its definitions. Current from
+// construction on.
 class MediaResources : public ZEPH::ResourceRootPaths
 {
 public:
     MediaResources(const std::string& mediaRoot, const std::string& benchName)
         : m_root(mediaRoot + "/"),
-          m_game((std::filesystem::temp_directory_path() /
-                  ("pelorin-media-" + benchName + "-" + std::to_string(::getpid())))
-                     .string())
+          m_scratch(std::filesystem::temp_directory_path() /
+                    ("pelorin-media-" + benchName + "-" + std::to_string(::getpid()))),
+          m_game((m_scratch / "game").string()),
+          m_previousFolder(std::filesystem::current_path())
     {
+        // What a run of an earlier process of this id left.
+        std::filesystem::remove_all(m_scratch);
         std::filesystem::create_directories(m_game + "/cache");
+        const std::filesystem::path engineMedia = m_scratch / "engine-core/res/Media";
+        std::filesystem::create_directories(engineMedia);
+        std::filesystem::create_directory_symlink(m_root + "Media/ZephCore", engineMedia / "ZephCore");
+        std::filesystem::current_path(m_game);
         ZEPH::ImageCodec::registerCodecs();
         setCurrent(this);
         m_archives.addArchiveFactory(&m_fileSystem);
@@ -48,7 +57,10 @@ public:
         m_pFiles.reset();
         if (current() == this)
             setCurrent(nullptr);
-        std::filesystem::remove_all(m_game);
+        std::error_code ignored;
+        std::filesystem::current_path(m_previousFolder, ignored);
+        // The link goes, not the media it points at.
+        std::filesystem::remove_all(m_scratch, ignored);
     }
     MediaResources(const MediaResources&) = delete;
     MediaResources& operator=(const MediaResources&) = delete;
@@ -56,13 +68,15 @@ public:
     // Read before the media tree, as a game's own files are.
     const std::string& gameFolder() const { return m_game; }
 
-    // The engine's programs of the tree's "ShaderDefine.json" into the renderer's program manager,
-    // once: materials hold the programs of a first load, which a second one would replace.
+    // The engine's programs of the tree's "ShaderDefine.json" in the renderer's program manager,
+    // loaded once: materials hold the programs of a first load, which a second one would replace.
+    // A renderer made after this found them itself, as a game's does.
     bool loadEnginePrograms()
     {
         ZEPH::ShaderProgramManager* programs = ZEPH::ShaderProgramManager::current();
         if (!m_bProgramsLoaded && programs != nullptr)
             m_bProgramsLoaded =
+                programs->getProgramCount() != 0 ||
                 programs->loadFromFile((m_root + "Media/ZephCore/shader/ShaderDefine.json").c_str(), false);
         return m_bProgramsLoaded;
     }
@@ -73,7 +87,9 @@ public:
 
 private:
     std::string m_root;
+    std::filesystem::path m_scratch;
     std::string m_game;
+    std::filesystem::path m_previousFolder;
     ZEPH::FileSystemArchiveFactory m_fileSystem;
     ZEPH::ArchiveManager m_archives;
     ZEPH::ResourceGroupManager m_groups{"bench"};

@@ -9,6 +9,7 @@
 #include "client/gui/ActorWindow.h"
 #include "client/gui/GUIManager.h"
 
+#include "bench/support/GUIManagerEngine.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/MediaResources.h"
 #include "bench/support/SideBySideTiming.h"
@@ -34,8 +35,6 @@
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/System.h>
-#include <CEGUI/TplWindowFactory.h>
-#include <CEGUI/WindowFactoryManager.h>
 #include <CEGUI/WindowManager.h>
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -64,8 +63,11 @@ public:
         if (m_pRenderer == nullptr || !media.loadEnginePrograms())
             return;
         GUITest::copySamplePlayer(PELORIN_SAMPLE_ACTOR_DIR, PELORIN_SAMPLE_ACTOR_SOURCES, media.gameFolder());
+        // The game's engine reads its files at once, as the media's "engine.json" has it.
+        m_stream.SetSynchronous(true);
         Singleton<CameraManager>::create();
         Singleton<SceneManager>::create()->initialize();
+        Bench::writeGameGUIFiles(media);
         m_pSystem = Singleton<GUISystem>::create();
         m_pSystem->setAdateSize(false);
         m_pSystem->Initialize(Width, Height);
@@ -90,7 +92,6 @@ public:
         {
             m_pManager->initialize(1, 1, GUI::GUIManager::LibraryAbi);
             m_pManager->onSize(Width, Height);
-            CEGUI::WindowFactoryManager::addFactory<CEGUI::TplWindowFactory<CEGUI::ActorWindow>>();
             m_pWindow = static_cast<CEGUI::ActorWindow*>(
                 CEGUI::WindowManager::getSingleton().createWindow(CEGUI::ActorWindow::WidgetTypeName, "player"));
             m_pWindow->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, WindowWidth),
@@ -179,6 +180,8 @@ public:
     }
 
 private:
+    // Outlives the engine GUI, which reads its font files through it.
+    StreamThread m_stream;
     Root* m_pRoot = nullptr;
     GLES2Renderer* m_pRenderer = nullptr;
     GUISystem* m_pSystem = nullptr;

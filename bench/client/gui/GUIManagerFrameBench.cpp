@@ -10,10 +10,8 @@
 #include "client/gui/GUIManager.h"
 
 #include "engine/gui/GUISystem.h"
-#include "engine/guifont/GUIFontManager.h"
 #include "engine/guisystem/GUIManualRender.h"
 #include "engine/guiwidget/GUIButton.h"
-#include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/rendercore/RenderTargetIds.h"
@@ -35,7 +33,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -145,12 +142,6 @@ public:
 private:
     void buildEngineTree()
     {
-        // The file of the media's fonts handed in, as the stream thread reads it for a game: the
-        // resource configuration's fonts waiting on it are made.
-        std::ifstream file(std::string(PELORIN_MEDIA_ROOT) + "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
-        const std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        m_pSystem->GetFontManager()->SetFontFileData("DejaVuSans.ttf", String(font.data(), font.size()));
-        registerWidgetTypes();
         GUIWindowManager& windows = *m_pSystem->GetWindowManager();
         m_pEngineTree = windows.CreateGUIWindow(GUIWindowTypes::DefaultWindow, "root");
         m_pEngineTree->SetArea(UDim(0, 0), UDim(0, 0), UDim(1, 0), UDim(1, 0));

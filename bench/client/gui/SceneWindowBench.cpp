@@ -16,10 +16,8 @@
 #include "client/render/overlay/WorldWindowRender.h"
 
 #include "engine/gui/GUISystem.h"
-#include "engine/guifont/GUIFontManager.h"
 #include "engine/guisystem/GUISceneTargets.h"
 #include "engine/guiwidget/GUIButton.h"
-#include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/math/Frustum.h"
@@ -164,10 +162,6 @@ private:
 
     void buildEngineWindows()
     {
-        std::ifstream file(std::string(PELORIN_MEDIA_ROOT) + "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
-        const std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        m_pSystem->GetFontManager()->SetFontFileData("DejaVuSans.ttf", String(font.data(), font.size()));
-        registerWidgetTypes();
         GUIWindowManager& windows = *m_pSystem->GetWindowManager();
         for (int index = 0; index < Windows; ++index)
         {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The sample player as an actor window shows it, for the tests and the benchmark: its files in a
-// game folder, its skins in one light grey texel (the sample ships no "player.png"), and the
-// main camera on a window's pixels as the UI camera looks at them (y down).
+// game folder, its skins painted over in one light grey texel (pictures that do not follow the
+// sample's skin texture), and the main camera on a window's pixels as the UI camera looks at
+// them (y down).
 
 #include "engine/actor/ActorObject.h"
 #include "engine/math/Vector3.h"
@@ -23,16 +24,16 @@
 
 namespace GUITest
 {
-// The build's mesh files of the player and its template from the sample's sources.
+// The build's mesh files of the player, and its template and skin texture from the sample's sources.
 inline void copySamplePlayer(const std::string& builtFolder, const std::string& sourceFolder,
                              const std::string& gameFolder)
 {
     for (const char* file : {"player.skel", "player.skin", "player_idle.anim", "player_walk.anim"})
         std::filesystem::copy_file(std::filesystem::path(builtFolder) / file, std::filesystem::path(gameFolder) / file,
                                    std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy_file(std::filesystem::path(sourceFolder) / "player.actor",
-                               std::filesystem::path(gameFolder) / "player.actor",
-                               std::filesystem::copy_options::overwrite_existing);
+    for (const char* file : {"player.actor", "player.png"})
+        std::filesystem::copy_file(std::filesystem::path(sourceFolder) / file, std::filesystem::path(gameFolder) / file,
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 // Every sub-mesh of the actor's skins, and the materials built from them, take the texture named
