@@ -226,9 +226,11 @@ void GLES2RenderTarget::clear(bool clearColour, const Color& colour, bool clearD
     if (clearStencil)
     {
         cache->setClearStencil(stencil);
+        // Bit 0 alone; the default state set below puts its own masks back. A clear that keeps
+        // the stencil leaves the masks alone: it writes none, and that state follows.
+        cache->setStencilMask(1u);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    cache->setStencilMask(clearStencil ? 1u : 0u);
     if (RenderExperimentSwitch::Instance()->isClearColorDisabled())
         mask &= ~static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT);
     if (mask != 0)

@@ -33,10 +33,8 @@ void GLES2StateCache::setClearStencil(std::int32_t stencil)
         m_bStencilMayHoldValues = true;
 }
 
-void GLES2StateCache::setStencilMasks(std::uint32_t front, std::uint32_t back)
+void GLES2StateCache::sendStencilMasks(std::uint32_t front, std::uint32_t back)
 {
-    if (front == m_nStencilMaskFront && back == m_nStencilMaskBack)
-        return;
     if (front == back)
         GL::StencilMask(front);
     else

@@ -24,9 +24,14 @@ public:
         m_bDepthMask = write;
     }
     // Every stencil write mask goes through here (depth-stencil states included), so a clear
-    // that asks for its own mask is never skipped while GL holds another.
+    // that asks for its own mask is never skipped while GL holds another. Inline: every
+    // depth-stencil application and every clear asks.
     void setStencilMask(std::uint32_t mask) { setStencilMasks(mask, mask); }
-    void setStencilMasks(std::uint32_t front, std::uint32_t back);
+    void setStencilMasks(std::uint32_t front, std::uint32_t back)
+    {
+        if (front != m_nStencilMaskFront || back != m_nStencilMaskBack)
+            sendStencilMasks(front, back);
+    }
     // Called where GL_STENCIL_TEST is enabled: from then on draws may write and read stencil.
     void noteStencilTestEnabled() { m_bStencilMayHoldValues = true; }
     // GL::Clear(mask), with the stencil cleared to zero beside a depth clear that keeps it,
@@ -39,6 +44,8 @@ public:
     bool getDepthMask() const { return m_bDepthMask; }
 
 private:
+    void sendStencilMasks(std::uint32_t front, std::uint32_t back);
+
     bool m_bDepthMask = true;
     std::uint32_t m_nStencilMaskFront = 0xFFFFFFFFu;
     std::uint32_t m_nStencilMaskBack = 0xFFFFFFFFu;
