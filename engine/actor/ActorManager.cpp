@@ -11,6 +11,7 @@
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/rendercore/ActorFaceRender.h"
 #include "engine/root/Root.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"

@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/SkinedEntity.h"
+#include "engine/model/SkinnedMesh.h"
 #include "engine/scene/SceneNode.h"
 
 #include <algorithm>

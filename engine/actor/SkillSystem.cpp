@@ -2,6 +2,7 @@
 
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
+#include "engine/cameraanim/CameraAnimation.h"
 #include "engine/math/Math.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/log/Log.h"
