@@ -18,7 +18,9 @@
 #include "engine/thread/Request.h"
 #include "engine/thread/StreamThread.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace ZEPH
@@ -312,13 +314,16 @@ void ActorObject::retrieveAnimations(const ActorTemplateData& data)
     AnimManager* animations = AnimManager::Instance();
     if (animations == nullptr)
         return;
+    m_animations.reserve(m_animations.size() + data.Anims.size());
     for (const String& name : data.Anims)
     {
         auto* animation = static_cast<Animation*>(animations->createOrRetrieve(name, Resource::Automatic));
         if (animation == nullptr)
             continue;
         m_bUnnamedAnimationHeld = m_bUnnamedAnimationHeld || animation->getName().empty();
-        m_animations.insert(animation);
+        const auto at = std::lower_bound(m_animations.begin(), m_animations.end(), animation, std::less<Animation*>());
+        if (at == m_animations.end() || *at != animation)
+            m_animations.insert(at, animation);
     }
 }
 

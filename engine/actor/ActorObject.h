@@ -438,7 +438,9 @@ public:
 
     // Resources.
     Skeleton* m_pSkeleton = nullptr;
-    std::set<Animation*> m_animations;
+    // In pointer order without repeats, as a set would hold them: a template names two or three,
+    // and the set's nodes were an allocation each at every creation.
+    std::vector<Animation*, SA<Animation*>> m_animations;
     // Whether an animation without a name may be in m_animations: the drop that every preparation
     // step asks for walks the set (cold once the answers of other actors came between) only then.
     bool m_bUnnamedAnimationHeld = false;
