@@ -153,15 +153,12 @@ std::vector<std::string> GLES2RendererTest::loggedTexts()
     return texts;
 }
 
-namespace
-{
-GLuint compiledShader(GLenum kind, const char* source)
+GLuint compiledTestShader(GLenum kind, const char* source)
 {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     return shader;
-}
 }
 
 void paintWhereStencilIs(GLint reference)
@@ -173,8 +170,8 @@ void paintWhereStencilIs(GLint reference)
                                "    gl_Position = vec4(p * 4.0 - 1.0, 0.0, 1.0); }\n";
     const char* fragmentSource = "#version 300 es\nprecision mediump float;\n"
                                  "out vec4 colour; void main() { colour = vec4(1.0); }\n";
-    const GLuint vertex = compiledShader(GL_VERTEX_SHADER, vertexSource);
-    const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, fragmentSource);
+    const GLuint vertex = compiledTestShader(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = compiledTestShader(GL_FRAGMENT_SHADER, fragmentSource);
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glLinkProgram(program);

@@ -30,6 +30,9 @@ public:
     std::vector<std::string> called() const;
 };
 
+// A shader of the given kind compiled from source (a test reads the log if it must).
+GLuint compiledTestShader(GLenum kind, const char* source);
+
 // Paints the bound frame buffer white where its stencil equals reference, behind the renderer's
 // back: GL is left as it was, so the renderer's and the cache's records stay true.
 void paintWhereStencilIs(GLint reference);

@@ -2,6 +2,7 @@
 
 #include "engine/image/ImageCodec.h"
 #include "engine/stream/Buffer.h"
+#include "tests/engine/gles2/GLES2TestSupport.h"
 
 #include <GLES3/gl3.h>
 
@@ -107,16 +108,6 @@ std::size_t GLES2TextureTest::countLogged(const std::string& part)
     return count;
 }
 
-namespace
-{
-GLuint compileTestShader(GLenum kind, const char* source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-}
 
 std::vector<std::uint8_t> GLES2TextureTest::drawnPixels(GLuint name, std::uint32_t width, std::uint32_t height,
                                                         Filters filters)
@@ -130,8 +121,8 @@ std::vector<std::uint8_t> GLES2TextureTest::drawnPixels(GLuint name, std::uint32
                                   "uniform sampler2D tex; in vec2 uv; out vec4 colour;\n"
                                   "void main() { colour = texture(tex, uv); }\n";
     const GLuint program = glCreateProgram();
-    const GLuint vs = compileTestShader(GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compileTestShader(GL_FRAGMENT_SHADER, fragment);
+    const GLuint vs = compiledTestShader(GL_VERTEX_SHADER, vertex);
+    const GLuint fs = compiledTestShader(GL_FRAGMENT_SHADER, fragment);
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
