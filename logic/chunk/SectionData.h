@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/memory/StlAllocator.h"
+
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -66,10 +68,13 @@ struct SectionData
 // Parts of a chunk are remembered weakly (RawChunkClientWeak) long after their chunk is gone.
 // make_shared would place a part in its control block's allocation and so keep the part's
 // memory until the last weak reference drops; a separate allocation frees it with the last
-// holder.
+// holder. The control block comes from the engine's pools: a twin keeps it until the chunk's
+// next read, and freed that late on the C heap it lay among the parts' blocks and made the heap
+// sweep its small free blocks at each part allocated after it.
 template <class Part, class... Args>
 std::shared_ptr<Part> makeChunkPart(Args&&... args)
 {
-    return std::shared_ptr<Part>(new Part(std::forward<Args>(args)...));
+    return std::shared_ptr<Part>(new Part(std::forward<Args>(args)...), std::default_delete<Part>(),
+                                 ZEPH::SA<Part>());
 }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -354,19 +355,19 @@ TEST(RawChunkClient, EmptyTestAndWeakSharing)
     EXPECT_EQ(third.sections[0], fresh); // nothing alive: the twin remembers the new one
 }
 
-// A record with a fresh part in every one of its 81 slots.
+// A record with a fresh part in every one of its 81 slots, each made as the parser makes them.
 RawChunkClient fullRecord()
 {
     RawChunkClient record;
     for (int i = 0; i < 16; ++i)
     {
-        record.sections[i] = std::make_shared<SectionData>();
-        record.skyLight[i] = std::make_shared<SectionLightData>();
-        record.blockLight1[i] = std::make_shared<SectionLightData>();
-        record.blockLight2[i] = std::make_shared<SectionLightData>();
-        record.blockLight3[i] = std::make_shared<SectionLightData>();
+        record.sections[i] = makeChunkPart<SectionData>();
+        record.skyLight[i] = makeChunkPart<SectionLightData>();
+        record.blockLight1[i] = makeChunkPart<SectionLightData>();
+        record.blockLight2[i] = makeChunkPart<SectionLightData>();
+        record.blockLight3[i] = makeChunkPart<SectionLightData>();
     }
-    record.clientData = std::make_shared<ChunkClientData>();
+    record.clientData = makeChunkPart<ChunkClientData>();
     return record;
 }
 
@@ -420,6 +421,55 @@ TEST(RawChunkClient, SharingPairsEverySlotWithItsOwnTwin)
         EXPECT_EQ(shared[slot], expected) << "slot " << slot;
         EXPECT_EQ(sharedAgain[slot], expected) << "slot " << slot;
     }
+}
+
+std::vector<std::weak_ptr<const void>> watchersOf(const RawChunkClient& record)
+{
+    std::vector<std::weak_ptr<const void>> watchers;
+    forEachPart(record, [&watchers](const auto& part) { watchers.emplace_back(part); });
+    return watchers;
+}
+
+bool allExpired(const std::vector<std::weak_ptr<const void>>& watchers)
+{
+    return std::all_of(watchers.begin(), watchers.end(), [](const auto& watcher) { return watcher.expired(); });
+}
+
+// A write replaces every twin even while the parts it replaces are still held, and the twins
+// keep nothing alive: once the last holder of a remembered part lets go, it is gone, and the
+// next read keeps what it parsed rather than an old part someone still holds.
+TEST(RawChunkClient, TwinsFollowTheLatestPartsAndKeepNoneAlive)
+{
+    RawChunkClientWeak twin;
+    RawChunkClient stale = fullRecord();
+    twin.remember(stale);
+    RawChunkClient written = fullRecord();
+    twin.remember(written);
+
+    RawChunkClient read = fullRecord();
+    twin.share(read);
+    EXPECT_EQ(partsOf(read), partsOf(written));
+
+    const auto watchers = watchersOf(written);
+    written = RawChunkClient();
+    read = RawChunkClient();
+    EXPECT_TRUE(allExpired(watchers));
+
+    RawChunkClient parsed = fullRecord();
+    const std::vector<const void*> fresh = partsOf(parsed);
+    twin.share(parsed);
+    EXPECT_EQ(partsOf(parsed), fresh);
+    RawChunkClient again = fullRecord();
+    twin.share(again);
+    EXPECT_EQ(partsOf(again), fresh);
+
+    // A removal remembers an empty record: the parts still held from before it are not handed
+    // out again.
+    twin.remember(RawChunkClient());
+    RawChunkClient afterRemoval = fullRecord();
+    const std::vector<const void*> ownParts = partsOf(afterRemoval);
+    twin.share(afterRemoval);
+    EXPECT_EQ(partsOf(afterRemoval), ownParts);
 }
 
 TEST(ChunkOutputBuffer, GrowsByHalfUntilTheBytesFit)
