@@ -25,6 +25,11 @@ void addCreator(const ZEPH::String& scriptName, Creator creator)
         creators()[scriptName] = std::move(creator);
 }
 
+void removeCreator(const ZEPH::String& scriptName)
+{
+    creators().erase(scriptName);
+}
+
 const Creator* findCreator(const ZEPH::String& scriptName)
 {
     const auto found = creators().find(scriptName);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace ConstraintTest
@@ -213,15 +214,32 @@ TEST_F(ConstraintBaseTest, APerpendicularIsAUnitVectorAndZeroAnswersZero)
     }
 }
 
-// Cloning needs a creatable part kind: the box part under the base class's name.
+// Cloning needs a creatable part kind: the box part under the base class's name, for these
+// cases only (other tests of the binary find the base class uncreatable, as the game does).
 class ConstraintCloneTest : public ConstraintFixture
 {
 protected:
     void SetUp() override
     {
         ConstraintFixture::SetUp();
+        for (const char* name : {"BasePart", "Folder"})
+            if (const INSTANCE_BINDER::Creator* before = INSTANCE_BINDER::findCreator(name))
+                m_creatorsBefore.emplace(name, *before);
         INSTANCE_BINDER::addCreator("BasePart", [] { return static_cast<QUADRON::Instance*>(new BoxPart()); });
         INSTANCE_BINDER::addCreator("Folder", [] { return static_cast<QUADRON::Instance*>(new QUADRON::Folder()); });
+    }
+
+    void TearDown() override
+    {
+        for (const char* name : {"BasePart", "Folder"})
+        {
+            const auto before = m_creatorsBefore.find(name);
+            if (before == m_creatorsBefore.end())
+                INSTANCE_BINDER::removeCreator(name);
+            else
+                INSTANCE_BINDER::addCreator(name, before->second);
+        }
+        ConstraintFixture::TearDown();
     }
 
     QUADRON::Instance* cloneOwned(QUADRON::Instance* source)
@@ -237,6 +255,9 @@ protected:
     {
         return dynamic_cast<FixedConstraint*>(part->findFirstChildWhichIsA("FixedConstraint", false));
     }
+
+private:
+    std::map<ZEPH::String, INSTANCE_BINDER::Creator> m_creatorsBefore;
 };
 
 TEST_F(ConstraintCloneTest, ACopyJoinsTheCopiedSlaveOrElseTheSourcesSlave)
