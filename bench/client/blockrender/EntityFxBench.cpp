@@ -5,6 +5,7 @@
 // struct-of-arrays loop into one array, its texture rectangles worked out beforehand. Target: at
 // most 1.5 ms on one core and at most 1.5 times the loop. The upload of the written quads is the
 // tess manager's and is left out of both.
+#include "bench/support/GameScriptEngine.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/MediaResources.h"
 #include "bench/support/RatioReporter.h"
@@ -15,6 +16,7 @@
 #include "client/textureatlas/MemTextureAtlas.h"
 #include "client/textureatlas/TextureAtlasRegister.h"
 #include "engine/image/Image.h"
+#include "engine/imagecache/ImageManager.h"
 #include "engine/root/Root.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/TessRenderables.h"
@@ -58,12 +60,17 @@ struct ParticleScene
     {
         root = ZEPH::Root::create();
         ZEPH::ResourceRootPaths::setCurrent(&media);
+        // A game's root has made the image cache before its blocks load: each new block record
+        // takes its minimap colour from "debug.png" through it.
+        if (ZEPH::ImageManager::Instance() == nullptr)
+            ZEPH::Singleton<ZEPH::ImageManager>::create();
         ZEPH::Singleton<ZEPH::TessManager>::create();
         QUADRON::TextureAtlasRegister* atlases = ZEPH::Singleton<QUADRON::TextureAtlasRegister>::replace();
         auto* atlas = atlases->getTextureAtlas<QUADRON::MemTextureAtlas>("Items", true);
         const std::vector<std::uint8_t> pixels(16 * 16 * 4, 200);
         atlas->addImage("leaf.png", ZEPH::Image(pixels.data(), 16, 16, 1, ZEPH::PF_RGBA8_UNORM), false);
-        world = std::make_unique<QUADRON::World>("bench");
+        // With a game's main script, which the world calls as it goes.
+        world = std::make_unique<QUADRON::World>("bench", Bench::gameScriptEngine());
         world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManagerClient>(world.get()));
         auto& configs = static_cast<QUADRON::BlockConfigManagerClient&>(*world->getBlockConfigManager());
         lua_State* L = world->getLuaState();
