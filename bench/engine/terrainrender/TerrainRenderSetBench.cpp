@@ -6,6 +6,8 @@
 #include "bench/support/SideBySideTiming.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraFrustum.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/rendercore/RenderQueue.h"
 #include "engine/stream/MemoryDataStream.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainBatch.h"
@@ -39,6 +41,31 @@ std::unique_ptr<Terrain> flatTerrain()
     return terrain;
 }
 
+// A game's scene manager with the media tree's queues, made once: the terrain's materials take
+// their scene parameters from it and its renderables go into its terrain queues.
+SceneManager* gameScene()
+{
+    static SceneManager* scene = [] {
+        SceneManager* made = Singleton<SceneManager>::create();
+        made->initRenderQueueGroup();
+        return made;
+    }();
+    return scene;
+}
+
+// How many renderables the terrain's queues held.
+std::size_t emptyQueues(const TerrainRenderSet& set)
+{
+    std::size_t queued = 0;
+    for (std::int32_t distanceClass = 0; distanceClass < TerrainRenderSet::ClassCount; ++distanceClass)
+        if (RenderQueue* queue = set.getQueue(distanceClass))
+        {
+            queued += queue->getRenderables().size();
+            queue->clearRenderables();
+        }
+    return queued;
+}
+
 void QueueForRenderVersusCullAndQueueLoop(benchmark::State& state)
 {
     // The terrain's programs and default textures come from the media tree, as in a game.
@@ -48,6 +75,7 @@ void QueueForRenderVersusCullAndQueueLoop(benchmark::State& state)
         state.SkipWithError("no EGL display (Mesa's surfaceless platform) or no engine programs");
         return;
     }
+    gameScene();
     std::unique_ptr<Terrain> terrain = flatTerrain();
     Camera& camera = *Camera::getActiveCamera();
     const float middle = float(kSide * kBatchSize) / 2.0f;
@@ -75,9 +103,13 @@ void QueueForRenderVersusCullAndQueueLoop(benchmark::State& state)
                 renderable->addToRenderQueue();
             benchmark::ClobberMemory();
         },
-        [] {});
+        // As a drawn frame empties its queues; none may keep a renderable of this run either.
+        [&] { emptyQueues(set); });
     benchmark::DoNotOptimize(visible);
     state.counters["renderables"] = double(set.getRenderables().size());
+    // What one pass put in the scene's queues: without them it would be nothing.
+    set.queueForRender(*terrain, camera);
+    state.counters["queued"] = double(emptyQueues(set));
 }
 BENCHMARK(QueueForRenderVersusCullAndQueueLoop)->Unit(benchmark::kMicrosecond);
 }
