@@ -58,11 +58,18 @@ inline bool effectRendererReady()
     return true;
 }
 
-// The same over the media tree a game reads, set up before the renderer: the layers' textures
-// and the engine's programs.
-inline bool effectRendererReadyOverMedia(const char* mediaRoot)
+// The media tree a game reads, with the game folder beside it; made at the first call.
+inline MediaResources& effectBenchMedia(const char* mediaRoot)
 {
     static MediaResources media(mediaRoot, "effect-bench");
+    return media;
+}
+
+// The same over the media tree, set up before the renderer: the layers' textures and the
+// engine's programs.
+inline bool effectRendererReadyOverMedia(const char* mediaRoot)
+{
+    MediaResources& media = effectBenchMedia(mediaRoot);
     return headlessRenderer() != nullptr && media.loadEnginePrograms() && effectRendererReady();
 }
 

@@ -3,7 +3,6 @@
 // against a plain key-frame timeline a layer (its clock, its current key frame's values), which
 // places the same nodes and advances the same blenders.
 #include "bench/engine/effect/EffectBenchWorld.h"
-#include "bench/support/BenchRootPaths.h"
 #include "bench/support/SideBySideTiming.h"
 
 #include "engine/animation/AnimBlender.h"
@@ -14,19 +13,13 @@
 #include "engine/effect/EffectLayerChild.h"
 #include "engine/effect/EffectLayerSkin.h"
 #include "engine/model/MeshManager.h"
-#include "engine/resource/FileResourceManager.h"
-#include "engine/stream/Buffer.h"
-#include "engine/texture/Texture.h"
-#include "engine/texture/TextureManager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 namespace
@@ -35,40 +28,19 @@ constexpr int CHILD_LAYERS = 500;
 constexpr int SKIN_LAYERS = 200;
 constexpr std::int32_t FRAME_MS = 33;
 
-ZEPH::Texture* whitePixel(const char* name)
-{
-    ZEPH::Buffer pixel(4);
-    std::memset(pixel.getData(), 0xFF, 4);
-    return ZEPH::TextureManager::Instance()->createManual(name, ZEPH::Texture::TT_2D, ZEPH::PF_RGBA8_UNORM, 6, 1, 1, 1,
-                                                          1, pixel, true);
-}
-
-// An effect of layers of one kind over the files of a temporary game folder, prepared and
-// started, with the managers its layers load through.
+// An effect of layers of one kind over the files it reads, written into the game folder beside
+// the media tree, prepared and started, with the managers its layers load through.
 struct HoldingEffect
 {
-    std::filesystem::path folder;
-    std::unique_ptr<Bench::BenchRootPaths> paths;
-    std::unique_ptr<ZEPH::FileResourceManager> files;
     ZEPH::SceneNode node;
     std::unique_ptr<ZEPH::EffectSystem> effect;
-    // The layers' default texture, which the game folder does not hold.
-    ZEPH::Texture* blank = nullptr;
 
     // The effect is read from a file of the layers, each shaped by shape, so that they carry
-    // their materials as effects read from files do.
+    // their materials as effects read from files do. The renderer is ready.
     HoldingEffect(const char* name, const std::function<void(const std::filesystem::path&)>& writeFiles,
                   std::uint32_t type, int layers, const std::function<void(ZEPH::EffectLayer*)>& shape)
-        : folder(std::filesystem::temp_directory_path() / name)
     {
-        std::filesystem::create_directories(folder);
-        writeFiles(folder);
-        paths = std::make_unique<Bench::BenchRootPaths>(folder.string().c_str());
-        files = std::make_unique<ZEPH::FileResourceManager>("bench");
-        // With its renderer: layers prepare their materials, and an effect plays only once its
-        // layers are prepared.
-        Bench::effectRendererReady();
-        blank = whitePixel("blank.png");
+        writeFiles(Bench::effectBenchMedia(PELORIN_MEDIA_ROOT).gameFolder());
         ZEPH::Singleton<ZEPH::MeshManager>::create();
         ZEPH::Singleton<ZEPH::SkeletonManager>::create();
         ZEPH::Singleton<ZEPH::AnimManager>::create();
@@ -84,16 +56,10 @@ struct HoldingEffect
     ~HoldingEffect()
     {
         effect.reset();
-        if (blank != nullptr)
-            ZEPH::TextureManager::Instance()->releaseResource(blank, false);
         ZEPH::Singleton<ZEPH::AnimManager>::destroy();
         ZEPH::Singleton<ZEPH::SkeletonManager>::destroy();
         ZEPH::Singleton<ZEPH::MeshManager>::destroy();
         ZEPH::Singleton<ZEPH::EffectSystemManager>::destroy();
-        files.reset();
-        paths.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 
@@ -129,9 +95,10 @@ void timeHoldingLayers(benchmark::State& state, HoldingEffect& holding, Built bu
 
 void UpdateOfChildLayers(benchmark::State& state)
 {
-    if (Bench::headlessRenderer() == nullptr)
+    // The media first: the renderer finds the engine's programs beside it, as a game's does.
+    if (!Bench::effectRendererReadyOverMedia(PELORIN_MEDIA_ROOT))
     {
-        state.SkipWithError("no headless renderer");
+        state.SkipWithError("no headless renderer or no engine programs");
         return;
     }
     static HoldingEffect holding(
@@ -209,9 +176,10 @@ std::vector<PlainTimeline> plainTimelines(const HoldingEffect& holding)
 
 void UpdateOfSkinLayers(benchmark::State& state)
 {
-    if (Bench::headlessRenderer() == nullptr)
+    // The media first: the renderer finds the engine's programs beside it, as a game's does.
+    if (!Bench::effectRendererReadyOverMedia(PELORIN_MEDIA_ROOT))
     {
-        state.SkipWithError("no headless renderer");
+        state.SkipWithError("no headless renderer or no engine programs");
         return;
     }
     static HoldingEffect holding(
@@ -220,6 +188,9 @@ void UpdateOfSkinLayers(benchmark::State& state)
             for (const char* file : {"arm.skel", "arm.skin", "arm.anim"})
                 std::filesystem::copy_file(std::filesystem::path(PELORIN_EFFECT_SKIN_DIR) / file, folder / file,
                                            std::filesystem::copy_options::overwrite_existing);
+            // The skin's texture, as a game that ships a skin ships its image.
+            std::filesystem::copy_file(std::filesystem::path(PELORIN_MEDIA_ROOT) / "Media/Textures/debug.png",
+                                       folder / "arm.png", std::filesystem::copy_options::overwrite_existing);
         },
         ZEPH::EffectLayerSkin::kType, SKIN_LAYERS,
         [](ZEPH::EffectLayer* layer) {
