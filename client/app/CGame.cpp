@@ -1,7 +1,6 @@
 #include "client/app/CGame.h"
 
 #include "client/app/CGameTexts.h"
-#include "client/app/GameInterface.h"
 #include "client/audio/MainThreadCalls.h"
 #include "client/audio/TdAudioEngine.h"
 #include "client/audio/TdSoundEngine.h"
@@ -80,7 +79,7 @@ bool isSingleStageSeries(std::int32_t engineVersion)
 // The program's one application object, made before main runs.
 struct CGameInstaller
 {
-    CGameInstaller() { GameInterface::s_game = ZEPH::Singleton<CGame>::create(); }
+    CGameInstaller() { ZEPH::Singleton<CGame>::create(); }
 } s_gameInstaller;
 }
 

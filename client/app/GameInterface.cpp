@@ -3,20 +3,22 @@
 #include "client/app/CGame.h"
 #include "client/app/InputDispatch.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/log/Log.h"
 
 namespace GameInterface
 {
-GameClient::CGame* s_game = nullptr;
-
 namespace
 {
 bool s_inited = false;
 
+// Read each time, never kept: a copy would dangle once the object is replaced.
+GameClient::CGame* game() { return GameClient::CGame::Instance(); }
+
 template <typename Callable>
 void postWhenInited(Callable&& handler)
 {
-    if (s_inited && s_game != nullptr)
-        s_game->postEventHandler(std::forward<Callable>(handler));
+    if (s_inited && game() != nullptr)
+        game()->postEventHandler(std::forward<Callable>(handler));
 }
 
 void postKeyboard(std::int32_t subtype, std::int32_t keyCode)
@@ -37,7 +39,12 @@ void initGame(const GameClient::StartParameter& startParameter)
 {
     if (s_inited)
         return;
-    s_game->InitGame(startParameter);
+    if (game() == nullptr)
+    {
+        ZEPH_LOG_ERROR("GameInterface::initGame: there is no application object");
+        return;
+    }
+    game()->InitGame(startParameter);
     s_inited = true;
 }
 
@@ -45,26 +52,31 @@ bool isGameInited() { return s_inited; }
 
 void tick()
 {
-    if (!s_inited)
+    if (!s_inited || game() == nullptr)
         return;
     ZEPH::SwitchableProfiler frame(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Frame, "MainThread");
-    s_game->MainTick();
+    game()->MainTick();
 }
 
 void destroyGame()
 {
     if (!s_inited)
         return;
-    s_game->runEventHandlers();
+    if (game() == nullptr)
+    {
+        s_inited = false;
+        return;
+    }
+    game()->runEventHandlers();
     s_inited = false;
-    s_game->DestroyGame();
+    game()->DestroyGame();
 }
 
 void onWindowResize(std::int32_t width, std::int32_t height)
 {
     postWhenInited([width, height] {
         if (s_inited)
-            s_game->OnSize(width, height);
+            game()->OnSize(width, height);
     });
 }
 
@@ -126,7 +138,7 @@ void setFocusLost(std::int32_t lost)
     const bool flag = lowByte(lost);
     postWhenInited([flag] {
         if (s_inited)
-            s_game->setFocusLost(flag);
+            game()->setFocusLost(flag);
     });
 }
 
@@ -134,7 +146,7 @@ void releaseKeys()
 {
     postWhenInited([] {
         if (s_inited)
-            s_game->releaseAllKeys();
+            game()->releaseAllKeys();
     });
 }
 
@@ -142,7 +154,7 @@ void onFocusLost()
 {
     postWhenInited([] {
         if (s_inited)
-            s_game->onFocusLost();
+            game()->onFocusLost();
     });
 }
 
@@ -150,7 +162,7 @@ void setMapStartState(std::int32_t state)
 {
     postWhenInited([state] {
         if (s_inited)
-            s_game->setMapStartState(state);
+            game()->setMapStartState(state);
     });
 }
 
@@ -159,12 +171,17 @@ void showConsole(std::int32_t show)
     const bool flag = lowByte(show);
     postWhenInited([flag] {
         if (s_inited)
-            s_game->showConsole(flag);
+            game()->showConsole(flag);
     });
 }
 
 void setUserInfo(const ZEPH::String& userToken, const ZEPH::String& baseUrl, std::uint64_t inviter)
 {
-    s_game->setUserInfo(userToken, baseUrl, inviter);
+    if (game() == nullptr)
+    {
+        ZEPH_LOG_ERROR("GameInterface::setUserInfo: there is no application object");
+        return;
+    }
+    game()->setUserInfo(userToken, baseUrl, inviter);
 }
 }

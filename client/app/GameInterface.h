@@ -5,21 +5,14 @@
 
 #include <cstdint>
 
-namespace GameClient
-{
-class CGame;
-}
-
 // The flat entry points through which a platform shell drives the client. Window and input
 // events never act at once: each is queued on the application object and runs in the next
 // frame, before the network and the game logic. Until initGame has succeeded every entry but
 // initGame, isGameInited and setUserInfo does nothing, and what arrives then is dropped. Main
-// thread only (the thread that calls tick).
+// thread only (the thread that calls tick). They drive whichever CGame instance stands at the
+// time of the call.
 namespace GameInterface
 {
-// The program's one application object, set by its static initialisation.
-extern GameClient::CGame* s_game;
-
 void initGame(const GameClient::StartParameter& startParameter);
 bool isGameInited();
 void tick();

@@ -36,7 +36,6 @@ public:
 class GameInterfaceTest : public CGameFixture
 {
 protected:
-    GameClient::CGame* makeGame() override { return GameInterface::s_game; }
     void TearDown() override
     {
         GameInterface::destroyGame();
@@ -73,7 +72,6 @@ void postEveryKindOfEvent()
 
 TEST_F(GameInterfaceTest, EventsBeforeTheGameIsInitialisedAreDroppedForGood)
 {
-    EXPECT_EQ(GameInterface::s_game, GameClient::CGame::Instance());
     postEveryKindOfEvent();
     GameInterface::tick();
     EXPECT_EQ(game->pendingEventHandlerCount(), 0u);
@@ -194,4 +192,28 @@ TEST_F(GameInterfaceTest, UserInfoIsTakenAtOnceAndKeptByInitGame)
     GameInterface::initGame(startParameter());
     EXPECT_EQ(game->getStartParameter().baseUrl, "https://base.example");
     EXPECT_EQ(game->getStartParameter().inviter, 9u);
+}
+
+// The fixture's object replaced the one made before main (and the previous test's): the entries
+// must reach it, not a copy of an old pointer.
+TEST_F(GameInterfaceTest, TheEntriesDriveTheObjectThatStandsNow)
+{
+    ASSERT_EQ(game, GameClient::CGame::Instance());
+    GameInterface::setUserInfo("token-2", "https://base.example", 3);
+    GameInterface::initGame(startParameter());
+    EXPECT_TRUE(game->isInited());
+    EXPECT_EQ(game->getUserToken(), "token-2");
+    GameInterface::destroyGame();
+    EXPECT_FALSE(game->isInited());
+}
+
+TEST_F(GameInterfaceTest, WithoutAnObjectTheEntriesDoNothing)
+{
+    ZEPH::Singleton<GameClient::CGame>::destroy();
+    GameInterface::setUserInfo("token-3", "https://base.example", 3);
+    GameInterface::initGame(startParameter());
+    EXPECT_FALSE(GameInterface::isGameInited());
+    GameInterface::tick();
+    GameInterface::onKeyDown(65);
+    game = ZEPH::Singleton<GameClient::CGame>::create(); // for the fixture's tear-down
 }

@@ -23,19 +23,48 @@ bool hasCall(const std::string& line)
     const auto& calls = Platform::Analytics::calls();
     return std::find(calls.begin(), calls.end(), line) != calls.end();
 }
+
+// Each run works in a folder of its own and may point the services elsewhere; both are given
+// back, or the next test of the process would start from them.
+class ShellMain : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        m_previousFolder = std::filesystem::current_path();
+        m_previousAddresses = platformServiceAddresses();
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(m_previousFolder);
+        platformServiceAddresses() = m_previousAddresses;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder);
+    }
+
+    void enterFolder(const std::string& name)
+    {
+        const char* tmp = std::getenv("TEST_TMPDIR");
+        m_folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / name;
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        std::filesystem::current_path(m_folder);
+    }
+
+private:
+    std::filesystem::path m_previousFolder;
+    std::filesystem::path m_folder;
+    PlatformServiceAddresses m_previousAddresses;
+};
 }
 
 // A play run without "gameconfig.json" signs in with the platform; when that fails the tip is
 // logged (nobody could close a dialog offscreen) and the program ends with the code of a game
 // that could not start.
-TEST(ShellMain, APlayRunWhoseSignInFailsEndsAfterTheTip)
+TEST_F(ShellMain, APlayRunWhoseSignInFailsEndsAfterTheTip)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const char* tmp = std::getenv("TEST_TMPDIR");
-    const std::filesystem::path folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "shell_main_run";
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    enterFolder("shell_main_run");
     std::ofstream("korvexVersion.json") << R"({"korvexVersion": 321})";
     Platform::Analytics::clearCalls();
     Platform::CrashReporter::reset();
@@ -60,22 +89,13 @@ TEST(ShellMain, APlayRunWhoseSignInFailsEndsAfterTheTip)
     EXPECT_TRUE(std::filesystem::is_directory("document"));
     EXPECT_EQ(g_shellInterface, nullptr);
     EXPECT_EQ(g_soundEngine, nullptr);
-
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
 }
 
 // A "gameconfig.json" that is there but broken is no launcher start: the reason is shown (here
 // logged) as the tips are, no window opens and the program ends with the start-failure code.
-TEST(ShellMain, ABrokenGameConfigEndsBeforeTheWindow)
+TEST_F(ShellMain, ABrokenGameConfigEndsBeforeTheWindow)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const char* tmp = std::getenv("TEST_TMPDIR");
-    const std::filesystem::path folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "shell_main_config";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    enterFolder("shell_main_config");
     std::ofstream("gameconfig.json") << R"({"gtype": "pelsample", "dataDir": )";
     Platform::Analytics::clearCalls();
 
@@ -91,8 +111,5 @@ TEST(ShellMain, ABrokenGameConfigEndsBeforeTheWindow)
         << shellLog;
     EXPECT_EQ(shellLog.find("pc start type"), std::string::npos) << "the window was made";
     EXPECT_FALSE(std::filesystem::exists("document"));
-
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
 }
 }
