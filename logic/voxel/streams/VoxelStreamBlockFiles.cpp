@@ -355,6 +355,16 @@ std::int32_t VoxelStreamBlockFiles::loadMeta()
     return META_OK;
 }
 
+bool VoxelStreamBlockFiles::isConversionTaken()
+{
+    return s_bConverted.load();
+}
+
+void VoxelStreamBlockFiles::setConversionTaken(bool taken)
+{
+    s_bConverted.store(taken);
+}
+
 void VoxelStreamBlockFiles::convertBlockToTrunk()
 {
     if (!m_chunks.empty() || s_bConverted.exchange(true))

@@ -98,6 +98,10 @@ public:
     void saveChunkData(const ZEPH::Vector3i& chunkPosition);
     std::int32_t loadMeta();
     void convertBlockToTrunk();
+    // Whether the process's one conversion has been taken, by the first unknown chunk of a
+    // stream without chunks; a test that takes it gives it back.
+    static bool isConversionTaken();
+    static void setConversionTaken(bool taken);
 
     ZEPH::String chunkFilePath(const ZEPH::Vector3i& chunkPosition) const;
     ZEPH::String blockFilePath(const ZEPH::Vector3i& blockPosition) const;

@@ -3,6 +3,7 @@
 #include "engine/resource/ResourceRootPaths.h"
 #include "logic/voxel/VoxelBuffer.h"
 #include "logic/voxel/VoxelEditingMode.h"
+#include "logic/voxel/streams/VoxelStreamBlockFiles.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/mapfile/MapFileTestSupport.h"
 #include "tests/logic/voxel/VoxelPoolFixture.h"
@@ -52,9 +53,11 @@ protected:
         TestSupport::registerTempFolder(m_root);
         m_roots = std::make_unique<VoxelStreamRoots>(path("game/"), path("package/"), path("cache/"));
         setEditing(false);
+        m_bConversionTaken = VoxelStreamBlockFiles::isConversionTaken();
     }
     void TearDown() override
     {
+        VoxelStreamBlockFiles::setConversionTaken(m_bConversionTaken);
         m_roots.reset();
         setVoxelEditingModeQuery(nullptr);
         TestSupport::removeTempFolder(m_root);
@@ -98,6 +101,7 @@ protected:
 
     std::filesystem::path m_root;
     std::unique_ptr<VoxelStreamRoots> m_roots;
+    bool m_bConversionTaken = false;
 };
 
 inline std::string bytesOf(std::span<const std::uint8_t> bytes)

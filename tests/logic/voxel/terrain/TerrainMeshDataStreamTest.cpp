@@ -152,7 +152,9 @@ TEST_F(TerrainMeshDataStreamTest, AMissingFileLogsCodeSevenAndAMissingVertexFile
 
     write("game/terrain/hills/collision.xcs", "");
     EXPECT_FALSE(TerrainMeshDataStream(missing).readData(entry, *files()));
-    EXPECT_EQ(LogCapture::countContaining(", error code: 19"), 1u);
+    EXPECT_EQ(LogCapture::countContaining("TerrainCollisionDataStream::readData open file failed!!! " +
+                                          std::string(missing.c_str()) + " , error code: 19"),
+              1u);
 
     const std::size_t lines = LogCapture::texts().size();
     TerrainVertexBlocks blocks;

@@ -13,6 +13,7 @@
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -69,6 +70,7 @@ protected:
         TestSupport::registerTempFolder(root);
         roots = std::make_unique<QUADRON::VoxelStreamRoots>((root / "game/").string(), (root / "package/").string(),
                                                             (root / "cache/").string());
+        logStart = LogCapture::texts().size();
     }
 
     void TearDown() override
@@ -93,6 +95,17 @@ protected:
     }
 
     TerrainMeshManager& manager() { return *world->getTerrainMeshManager(); }
+
+    // The lines of this case holding the part: the capture keeps what earlier cases of the
+    // process logged too.
+    std::size_t loggedContaining(const std::string& part) const
+    {
+        const std::vector<std::string> texts = LogCapture::texts();
+        return static_cast<std::size_t>(std::count_if(texts.begin() + static_cast<std::ptrdiff_t>(logStart),
+                                                      texts.end(), [&](const std::string& text) {
+                                                          return text.find(part) != std::string::npos;
+                                                      }));
+    }
 
     // The map's scene with the terrain "hills" over the game's block files.
     QUADRON::Scene* sceneWithTerrain(QUADRON::MapInstance& of)
@@ -162,6 +175,7 @@ protected:
     std::unique_ptr<QUADRON::VoxelStreamRoots> roots;
     std::unique_ptr<QUADRON::MapInstance> otherMap;
     std::vector<QUADRON::Scene*> scenes;
+    std::size_t logStart = 0;
 };
 
 TEST_F(TerrainMeshManagerTest, CollidersTakeTheFiltersOfEitherFilteringMode)
@@ -235,11 +249,11 @@ TEST_F(TerrainMeshManagerTest, WithoutATerrainOrItsBlockFilesNothingLoads)
     QUADRON::Scene* scene = map->obtainScene();
     scenes.push_back(scene);
     manager().loadTerrainMesh("hills", scene);
-    EXPECT_EQ(LogCapture::countContaining("TerrainMeshManager::loadTerrainMesh terrain is null"), 1u);
+    EXPECT_EQ(loggedContaining("TerrainMeshManager::loadTerrainMesh terrain is null"), 1u);
     auto* terrain = make<QUADRON::VoxelTerrain>("hills");
     scene->setTerrain(terrain);
     manager().loadTerrainMesh("hills", scene);
-    EXPECT_EQ(LogCapture::countContaining("TerrainMeshManager::loadTerrainMesh stream is null"), 1u);
+    EXPECT_EQ(loggedContaining("TerrainMeshManager::loadTerrainMesh stream is null"), 1u);
     EXPECT_EQ(manager().findEntry("hills"), nullptr);
 }
 
@@ -332,7 +346,7 @@ TEST_F(TerrainMeshManagerTest, ShortAndBadSubMeshes)
     block[0].indices = {0, -1, 1};
     manager().updateCollider("hills", {16, 0, 0}, block, scene);
     EXPECT_EQ(collider(scene, {16, 0, 0}), nullptr);
-    EXPECT_EQ(LogCapture::countContaining("has an index past its 4 vertices"), 2u);
+    EXPECT_EQ(loggedContaining("has an index past its 4 vertices"), 2u);
 }
 
 TEST_F(TerrainMeshManagerTest, RemovingCollidersAndData)
@@ -466,7 +480,7 @@ TEST_F(TerrainMeshManagerTest, SaveAllWritesEveryEntryAndAMissingFileStillGetsOn
 {
     QUADRON::Scene* scene = sceneWithTerrain(*map);
     manager().loadTerrainMesh("hills", scene);
-    EXPECT_EQ(LogCapture::countContaining("error code: 7"), 1u);
+    EXPECT_EQ(loggedContaining("error code: 7"), 1u);
     ASSERT_NE(manager().findEntry("hills"), nullptr);
     EXPECT_EQ(manager().findEntry("hills")->version, 0);
     manager().saveAll();

@@ -188,11 +188,13 @@ TEST_F(SavingFixture, ASaveWhoseAwaitedMeshIsDiscardedEndsAfterTheTimeOutAndEdit
     ASSERT_GT(waiting, 0u);
     removeSavedFiles();
     LogCapture::install();
+    const std::string timedOut = std::to_string(waiting) + " blocks written without their new mesh";
+    const std::size_t before = LogCapture::countContaining(timedOut);
     clock->advanceMicroseconds(std::uint64_t(VoxelTerrain::SAVE_WAIT_TIMEOUT_MS + 1) * 1000);
     scene->tick();
     EXPECT_FALSE(terrain->isSaving());
     EXPECT_TRUE(savedFilesExist());
-    EXPECT_EQ(LogCapture::countContaining(std::to_string(waiting) + " blocks written without their new mesh"), 1u);
+    EXPECT_EQ(LogCapture::countContaining(timedOut), before + 1);
 
     camera().setPosition(ZEPH::Vector3(0, 0, 0));
     ASSERT_TRUE(tickUntil(scene, [&] {
