@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 // A GUI screen of 960 × 640 and a window manager; no renderer, fonts or imagesets.
 class GUIWindowFixture : public ::testing::Test
@@ -20,6 +22,13 @@ protected:
     }
     ~GUIWindowFixture() override
     {
+        ZEPH::GUIWindowFactory& factory = ZEPH::GUIWindowFactory::Instance();
+        for (auto standIn = m_standIns.rbegin(); standIn != m_standIns.rend(); ++standIn)
+        {
+            factory.unregisterWindowType(standIn->first);
+            if (standIn->second)
+                factory.registerWindowType(standIn->first, std::move(*standIn->second));
+        }
         ZEPH::Singleton<ZEPH::GUIWindowManager>::destroy();
         ZEPH::Singleton<ZEPH::GUIRenderManager>::destroy();
     }
@@ -28,14 +37,22 @@ protected:
     {
         return m_pManager->CreateGUIWindow1(type, name);
     }
-    // A plain window stands in for a widget type whose creator lives in a higher module.
-    static void registerStandIn(const ZEPH::GUIWindowType& type)
+    // A plain window stands in for a widget type whose creator lives in a higher module, or
+    // whose own behaviour the test leaves out. The factory lives as long as the process: the
+    // type's creator from before, if it had one, is given back when the test ends.
+    void registerStandIn(const ZEPH::GUIWindowType& type)
     {
         ZEPH::GUIWindowFactory& factory = ZEPH::GUIWindowFactory::Instance();
-        if (factory.registry().count(type) == 0)
-            factory.registerWindowType(type, [](const ZEPH::GUIWindowType& made, const ZEPH::GUIString& name) {
-                return new ZEPH::GUIWindow(made, name);
-            });
+        std::optional<ZEPH::GUIWindowFactory::Creator> before;
+        if (const auto found = factory.registry().find(type); found != factory.registry().end())
+        {
+            before = found->second;
+            factory.unregisterWindowType(type);
+        }
+        factory.registerWindowType(type, [](const ZEPH::GUIWindowType& made, const ZEPH::GUIString& name) {
+            return new ZEPH::GUIWindow(made, name);
+        });
+        m_standIns.emplace_back(type, std::move(before));
     }
     // A child of parent with a pixel area.
     ZEPH::GUIWindow* makeChild(ZEPH::GUIWindow* parent, const char* name, float x, float y, float w, float h,
@@ -61,4 +78,7 @@ protected:
     }
 
     ZEPH::GUIWindowManager* m_pManager = nullptr;
+
+private:
+    std::vector<std::pair<ZEPH::GUIWindowType, std::optional<ZEPH::GUIWindowFactory::Creator>>> m_standIns;
 };

@@ -8,6 +8,8 @@
 #include "engine/rendercore/BatchRendererHooks.h"
 #include "engine/scene/Camera.h"
 
+#include <memory>
+
 namespace ZEPH
 {
 namespace
@@ -94,16 +96,38 @@ protected:
         ASSERT_NE(programs.createShaderProgramFromSource("MeshPartTestValues", kMeshPartSingleVertex, kMeshPartValuesPixel), nullptr);
         installPartBatchRenderer(*m_pRoot);
         m_pRegistry = Singleton<MeshPartInstanceRenderer>::create();
+        lookAtTheUnitSquare();
     }
 
     void TearDown() override
     {
+        if (m_pCamera != nullptr)
+        {
+            m_pBefore->setActive();
+            m_pCamera.reset();
+        }
         Material::clearCurrent();
         Singleton<MeshPartInstanceRenderer>::destroy();
         BatchRendererHooks::clear();
         m_renderables.clear();
         m_nodes.clear();
         ScenePassTest::TearDown();
+    }
+
+    // Both draws read the shared view-projection, which is whichever camera was current last:
+    // a camera of the test's own puts the square of -1 to 1 at z 0 over the whole target.
+    void lookAtTheUnitSquare()
+    {
+        m_pBefore = Camera::getActiveCamera();
+        m_pCamera = std::make_unique<Camera>(Camera::Orthographic, false);
+        m_pCamera->setOrthographicSize(1.0f);
+        m_pCamera->setAspectRatio(1.0f);
+        m_pCamera->setNearClip(0.1f);
+        m_pCamera->setFarClip(10.0f);
+        m_pCamera->setPosition(Vector3(0.0f, 0.0f, 1.0f));
+        m_pCamera->setDirection(Vector3(0.0f, 0.0f, -1.0f));
+        m_pCamera->setUp(Vector3(0.0f, 1.0f, 0.0f));
+        m_pCamera->setActive();
     }
 
     // A part of the shared unit quad at (x, y) with the side, drawn alone in the colour.
@@ -166,6 +190,8 @@ protected:
     }
 
     MeshPartInstanceRenderer* m_pRegistry = nullptr;
+    Camera* m_pBefore = nullptr;
+    std::unique_ptr<Camera> m_pCamera;
     RenderInput* m_pQuad = nullptr;
     std::vector<std::unique_ptr<SceneNode>> m_nodes;
 };
