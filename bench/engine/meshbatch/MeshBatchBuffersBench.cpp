@@ -3,10 +3,13 @@
 // frame must do for each (read its slot, placement and dirty flag, and list it for the draw). A
 // second run hides 10% of the members every other frame and counts the bytes uploaded against
 // those of the changed members.
+#include "engine/actor/ActorManager.h"
 #include "engine/meshbatch/MeshBatchRenderer.h"
 #include "engine/root/Root.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/MediaResources.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -22,14 +25,38 @@ constexpr std::uint32_t Vertices = 24;
 constexpr std::uint32_t Indices = 36;
 constexpr auto Shadow = static_cast<std::int32_t>(ZEPH::BatchType::Shadow);
 
+// The renderer over the media tree with the engine's programs, and a game's scene manager, made
+// once: the shadow slot's material is a clone of the actor manager's, built from them.
+Bench::MediaResources& gameMedia()
+{
+    static Bench::MediaResources media(PELORIN_MEDIA_ROOT, "mesh-batch-bench");
+    return media;
+}
+
+ZEPH::GLES2Renderer* gameRenderer()
+{
+    Bench::MediaResources& media = gameMedia();
+    static ZEPH::GLES2Renderer* renderer = [&media] {
+        ZEPH::GLES2Renderer* made = Bench::headlessRenderer();
+        if (made == nullptr || !media.loadEnginePrograms() || !ZEPH::Singleton<ZEPH::SceneManager>::create()->initialize())
+            return static_cast<ZEPH::GLES2Renderer*>(nullptr);
+        return made;
+    }();
+    return renderer;
+}
+
 class Slot
 {
 public:
     Slot()
     {
         m_pRoot = ZEPH::Singleton<ZEPH::Root>::create();
+        // A root makes itself the resource roots; the media tree stays the process's.
+        ZEPH::ResourceRootPaths::setCurrent(&gameMedia());
         m_pRoot->getRenderSettings().world().meshPartBatch = true;
-        Bench::headlessRenderer();
+        m_pActors = ZEPH::Singleton<ZEPH::ActorManager>::create();
+        ZEPH::ActorManager::connectRenderSettings(m_pRoot->getRenderSettings());
+        m_pActors->initActorMaterials();
         m_batches.initialize();
         m_batches.initBatchType(ZEPH::BatchType::Shadow);
         ZEPH::TextureSetInfo::VertexLayout layout;
@@ -58,6 +85,7 @@ public:
     ~Slot()
     {
         m_members.clear();
+        ZEPH::Singleton<ZEPH::ActorManager>::destroy();
         ZEPH::Singleton<ZEPH::Root>::destroy();
     }
 
@@ -90,6 +118,7 @@ public:
 
 private:
     ZEPH::Root* m_pRoot = nullptr;
+    ZEPH::ActorManager* m_pActors = nullptr;
     ZEPH::MeshBatchRenderer m_batches;
     std::vector<std::unique_ptr<ZEPH::RenderInput>> m_members;
     std::vector<ZEPH::RenderInput*> m_drawList;
@@ -99,8 +128,8 @@ private:
 
 void steadyOurs(benchmark::State& state)
 {
-    if (Bench::headlessRenderer() == nullptr)
-        return state.SkipWithError("no EGL context");
+    if (gameRenderer() == nullptr)
+        return state.SkipWithError("no EGL context or no engine programs");
     Slot slot;
     slot.frame(-1);
     if (!slot.placed())
@@ -113,8 +142,8 @@ void steadyOurs(benchmark::State& state)
 
 void steadyReference(benchmark::State& state)
 {
-    if (Bench::headlessRenderer() == nullptr)
-        return state.SkipWithError("no EGL context");
+    if (gameRenderer() == nullptr)
+        return state.SkipWithError("no EGL context or no engine programs");
     Slot slot;
     slot.frame(-1);
     for (auto _ : state)
@@ -123,8 +152,8 @@ void steadyReference(benchmark::State& state)
 
 void visibilityChanges(benchmark::State& state)
 {
-    if (Bench::headlessRenderer() == nullptr)
-        return state.SkipWithError("no EGL context");
+    if (gameRenderer() == nullptr)
+        return state.SkipWithError("no EGL context or no engine programs");
     Slot slot;
     slot.frame(-1);
     const std::uint64_t before = slot.uploaded();
