@@ -48,6 +48,9 @@ void CalcThread::Startup()
     if (IsRunning())
         return;
     m_bCalcStopping.store(false, std::memory_order_release);
+    // The last round of an earlier run left the frame event set; a frame that took that set
+    // could respond while the new worker's first round runs. Only the new worker's sets count.
+    m_pFrameEvent->reset();
     m_calcFunction.setOwner(this);
     m_pStepEvent = std::make_unique<Event>(true);
     m_pEndedEvent = std::make_unique<Event>(true);
