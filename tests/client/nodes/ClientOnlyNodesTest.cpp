@@ -245,7 +245,7 @@ TEST_F(ClientOnlyNodes, CreationByClassNameGivesAPlainPlaneAndNoSocketNode)
     plane->notification(2, true);
     EXPECT_EQ(QUADRON::Instance::createInstance("EntitySocketNode"), nullptr);
     EXPECT_EQ(QUADRON::Instance::createInstance("CameraNode"), nullptr);
-    EXPECT_GE(LogCapture::countContaining(
+    EXPECT_GE(LogCapture::countContainingInProcess(
                   "Instance class 'EntitySocketNode' is bound with creatable(true) but it's not constructible"),
               1u);
 }

@@ -4,17 +4,26 @@
 #include "platform/log/LogSink.h"
 #include "platform/log/LogWorker.h"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// Collects every logged text of the process for the tests that check what was logged.
+// Collects every logged text of the process for the tests that check what was logged. A case
+// reads what was logged since it started, so its counts hold in any order of cases.
 class LogCapture
 {
 public:
     static void install()
     {
+        static const bool forgetting = [] {
+            testing::UnitTest::GetInstance()->listeners().Append(new CaseStart);
+            return true;
+        }();
+        (void)forgetting;
         if (Platform::AsyncLogger::isInitialized())
             return;
         auto worker = std::make_unique<Platform::LogWorker>();
@@ -26,18 +35,40 @@ public:
     {
         Platform::AsyncLogger::flush();
         std::lock_guard<std::mutex> guard(lock());
-        return store();
+        return {store().begin() + std::ptrdiff_t(caseStart()), store().end()};
     }
 
-    static std::size_t countContaining(const std::string& part)
+    static std::size_t countContaining(const std::string& part) { return countIn(texts(), part); }
+
+    // For what the process says once, whichever case made it say so.
+    static std::size_t countContainingInProcess(const std::string& part)
+    {
+        Platform::AsyncLogger::flush();
+        std::lock_guard<std::mutex> guard(lock());
+        return countIn(store(), part);
+    }
+
+private:
+    class CaseStart : public testing::EmptyTestEventListener
+    {
+    public:
+        void OnTestStart(const testing::TestInfo&) override
+        {
+            // Lines still queued belong to the cases before.
+            Platform::AsyncLogger::flush();
+            std::lock_guard<std::mutex> guard(lock());
+            caseStart() = store().size();
+        }
+    };
+
+    static std::size_t countIn(const std::vector<std::string>& texts, const std::string& part)
     {
         std::size_t count = 0;
-        for (const std::string& text : texts())
+        for (const std::string& text : texts)
             count += text.find(part) != std::string::npos ? 1 : 0;
         return count;
     }
 
-private:
     class Sink : public Platform::LogSink
     {
     public:
@@ -59,5 +90,10 @@ private:
     {
         static auto* messages = new std::vector<std::string>;
         return *messages;
+    }
+    static std::size_t& caseStart()
+    {
+        static std::size_t start = 0;
+        return start;
     }
 };

@@ -269,9 +269,9 @@ TEST_F(VoxelStreamBlockFilesTest, MissingFilesAreWarnedAboutOncePerProcess)
     auto stream = gameStream();
     for (std::int32_t i = 0; i < 3; ++i)
         emerged(*stream, ZEPH::Vector3i(i * 16, 0, 0));
-    EXPECT_LE(LogCapture::countContaining("[DONT WORRY]VoxelStreamBlockFiles::loadChunkData open file failed!!"), 1u);
-    EXPECT_LE(LogCapture::countContaining("[DONT WORRY]VoxelStreamBlockFiles::loadBlockData open file failed!!"), 1u);
-    EXPECT_GE(LogCapture::countContaining("[DONT WORRY]VoxelStreamBlockFiles::loadChunkData open file failed!!"), 1u);
+    EXPECT_LE(LogCapture::countContainingInProcess("[DONT WORRY]VoxelStreamBlockFiles::loadChunkData open file failed!!"), 1u);
+    EXPECT_LE(LogCapture::countContainingInProcess("[DONT WORRY]VoxelStreamBlockFiles::loadBlockData open file failed!!"), 1u);
+    EXPECT_GE(LogCapture::countContainingInProcess("[DONT WORRY]VoxelStreamBlockFiles::loadChunkData open file failed!!"), 1u);
 }
 }
 }
