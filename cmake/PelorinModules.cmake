@@ -268,12 +268,16 @@ function(pelorin_executable_defaults target)
 endfunction()
 
 set(PELORIN_GTEST_COMPILE_OPTIONS -Werror=dangling-else)
+# Every test executable runs the test helpers' case-start hook (tests/support/CaseStartHook.h).
+add_library(pelorin_case_start OBJECT ${CMAKE_SOURCE_DIR}/tests/support/CaseStartListener.cpp)
+target_include_directories(pelorin_case_start PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(pelorin_case_start PRIVATE GTest::gtest)
 # The executable of a GoogleTest test, without its discovery.
 function(pelorin_add_gtest target)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main pelorin_case_start)
   target_compile_options(${target} PRIVATE ${PELORIN_GTEST_COMPILE_OPTIONS})
   pelorin_speed_up(${target} test)
   pelorin_executable_defaults(${target}) # after the claim: every executable shares the source

@@ -3,8 +3,7 @@
 #include "platform/log/AsyncLogger.h"
 #include "platform/log/LogSink.h"
 #include "platform/log/LogWorker.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/CaseStartHook.h"
 
 #include <cstddef>
 #include <memory>
@@ -19,11 +18,7 @@ class LogCapture
 public:
     static void install()
     {
-        static const bool forgetting = [] {
-            testing::UnitTest::GetInstance()->listeners().Append(new CaseStart);
-            return true;
-        }();
-        (void)forgetting;
+        caseStartHook = &markCaseStart;
         if (Platform::AsyncLogger::isInitialized())
             return;
         auto worker = std::make_unique<Platform::LogWorker>();
@@ -49,17 +44,13 @@ public:
     }
 
 private:
-    class CaseStart : public testing::EmptyTestEventListener
+    static void markCaseStart()
     {
-    public:
-        void OnTestStart(const testing::TestInfo&) override
-        {
-            // Lines still queued belong to the cases before.
-            Platform::AsyncLogger::flush();
-            std::lock_guard<std::mutex> guard(lock());
-            caseStart() = store().size();
-        }
-    };
+        // Lines still queued belong to the cases before.
+        Platform::AsyncLogger::flush();
+        std::lock_guard<std::mutex> guard(lock());
+        caseStart() = store().size();
+    }
 
     static std::size_t countIn(const std::vector<std::string>& texts, const std::string& part)
     {
