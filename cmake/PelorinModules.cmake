@@ -171,12 +171,13 @@ endfunction()
 # One CTest entry a test executable: the binary runs whole in one process (a process per case
 # would start the engine thousands of times), which also shows a case that depends on what
 # ran before it. scripts/rerun-cases.py reruns a failing binary case by case. Only failures
-# are printed.
+# are printed. Its temporary files go under the build's own folder, so that checkouts testing
+# at once never share the fixed names some tests give them.
 function(pelorin_gtest_entry target)
   cmake_parse_arguments(E "" "COST" "ENVIRONMENT" ${ARGN})
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES TIMEOUT 1800 LABELS gtest
-    ENVIRONMENT "GTEST_BRIEF=1;TEST_TMPDIR=${PELORIN_TEST_TMP};${E_ENVIRONMENT}")
+    ENVIRONMENT "GTEST_BRIEF=1;TEST_TMPDIR=${PELORIN_TEST_TMP};TMPDIR=${PELORIN_TEST_TMP};${E_ENVIRONMENT}")
   pelorin_test_roots(${target})
   pelorin_test_cost(${target} "${E_COST}")
 endfunction()
