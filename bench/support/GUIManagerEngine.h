@@ -24,15 +24,6 @@
 
 namespace Bench
 {
-// The game's files that the engine GUI reads at its start: the frame-animation configuration,
-// here the sample game's, which lists none.
-inline void writeGameGUIFiles(const MediaResources& media)
-{
-    const std::filesystem::path folder = std::filesystem::path(media.gameFolder()) / "Media/GUI";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "GUIAnimateConfig.json") << "{\n    \"AnimateConfig\": []\n}\n";
-}
-
 // The engine as a game has it before its first frame, for benchmarks of the GUI manager: the
 // root, the media with the engine's programs, the headless renderer, the stream thread (whose
 // requests run at once, as the media's "engine.json" has it), the camera and scene managers

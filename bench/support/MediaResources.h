@@ -10,6 +10,7 @@
 #include "engine/resource/ResourceRootPaths.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -96,6 +97,15 @@ private:
     std::unique_ptr<ZEPH::FileResourceManager> m_pFiles;
     bool m_bProgramsLoaded = false;
 };
+
+// The game's files that the engine GUI reads at its start: the frame-animation configuration,
+// here the sample game's, which lists none.
+inline void writeGameGUIFiles(const MediaResources& media)
+{
+    const std::filesystem::path folder = std::filesystem::path(media.gameFolder()) / "Media/GUI";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "GUIAnimateConfig.json") << "{\n    \"AnimateConfig\": []\n}\n";
+}
 
 // One for the process, made at the first call, before the renderer the process's benchmarks
 // share and outliving each of them.

@@ -141,6 +141,7 @@ void OceanRender::setOrigin(const Vector3& origin)
 
 void OceanRender::releaseResources()
 {
+    leaveQueue();
     releaseTextures();
     destroyGeometry();
     delete renderInput;

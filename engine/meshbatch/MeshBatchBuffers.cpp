@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace ZEPH
@@ -65,22 +67,48 @@ void addResident(TextureSetInfo& slotInfo, RenderInput* member, std::int32_t typ
     slotInfo.residentList.push_back(member);
 }
 
+// Nothing reads the resident list's order (forgetting files each member's region under its own
+// key), so the last member takes the place of the one erased.
 void eraseResident(TextureSetInfo& slotInfo, RenderInput* member, std::int32_t type)
 {
-    std::vector<RenderInput*>& list = slotInfo.residentList;
-    auto first = std::find(list.begin(), list.end(), member);
-    if (first == list.end())
+    if (!isResident(slotInfo, *member, type))
         return;
+    std::vector<RenderInput*>& list = slotInfo.residentList;
+    const auto index = std::size_t(member->getBatchResidentIndex(type));
     member->setBatchResidentIndex(-1, type);
-    const auto from = std::size_t(first - list.begin());
-    list.erase(std::remove(first, list.end(), member), list.end());
-    for (std::size_t i = from; i < list.size(); ++i)
-        list[i]->setBatchResidentIndex(std::int32_t(i), type);
+    if (index + 1 != list.size())
+    {
+        list[index] = list.back();
+        list[index]->setBatchResidentIndex(std::int32_t(index), type);
+    }
+    list.pop_back();
 }
 
-void eraseAll(std::vector<RenderInput*>& list, const RenderInput* member)
+// The frame list without the entries of members removed since they were queued.
+void dropRemovedFromFrame(TextureSetInfo& slotInfo)
 {
-    list.erase(std::remove(list.begin(), list.end(), member), list.end());
+    std::vector<std::pair<const RenderInput*, std::size_t>>& removed = slotInfo.removedFromFrame;
+    if (removed.empty())
+        return;
+    const std::less<const RenderInput*> before;
+    std::sort(removed.begin(), removed.end(), [&before](const auto& a, const auto& b) {
+        return before(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
+    std::vector<RenderInput*>& list = slotInfo.frameList;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        // A member's last record reaches furthest; an entry past it was queued after the removal.
+        const auto next = std::upper_bound(removed.begin(), removed.end(), list[i],
+                                           [&before](const RenderInput* member, const auto& record) {
+                                               return before(member, record.first);
+                                           });
+        if (next != removed.begin() && std::prev(next)->first == list[i] && i < std::prev(next)->second)
+            continue;
+        list[kept++] = list[i];
+    }
+    list.resize(kept);
+    removed.clear();
 }
 
 void takeBlankedBack(BatchInput& batchInput, const InvisibleInputInfo& region, std::uint32_t vertexBytes)
@@ -104,6 +132,7 @@ void TextureSetInfo::releaseBuffers()
     }
     batchInputs.clear();
     frameList.clear();
+    removedFromFrame.clear();
     frameSettled = false;
 }
 
@@ -145,6 +174,7 @@ bool MeshBatchRenderer::PreRender(std::int32_t type, std::int32_t slot)
         return false;
     forEachSelectedSlot(type, slot, [](TextureSetInfo& slotInfo) {
         slotInfo.frameList.clear();
+        slotInfo.removedFromFrame.clear();
         slotInfo.frameNeedsPlacing = false;
         return true;
     });
@@ -174,6 +204,7 @@ bool MeshBatchRenderer::Render(std::int32_t type, std::int32_t slot)
         return false;
     const bool shadow = type == ShadowKind;
     forEachSelectedSlot(type, slot, [&](TextureSetInfo& slotInfo) {
+        dropRemovedFromFrame(slotInfo);
         blankRegions(slotInfo, slotInfo.releasedRegions);
         blankRegions(slotInfo, slotInfo.hiddenRegions);
         if (slotInfo.bigTexture == nullptr && !shadow)
@@ -487,7 +518,8 @@ bool MeshBatchRenderer::removeFromBatch(RenderInput* input)
             recorded = true;
         }
         // The lists must not outlive the member.
-        eraseAll(slotInfo->frameList, input);
+        if (!slotInfo->frameList.empty())
+            slotInfo->removedFromFrame.emplace_back(input, slotInfo->frameList.size());
         eraseResident(*slotInfo, input, type);
         slotInfo->frameSettled = false;
     }
@@ -503,6 +535,7 @@ void MeshBatchRenderer::forgetPlacements(TextureSetInfo& slotInfo, std::int32_t 
     }
     slotInfo.residentList.clear();
     slotInfo.frameList.clear();
+    slotInfo.removedFromFrame.clear();
     slotInfo.frameSettled = false;
     slotInfo.releasedRegions.clear();
     slotInfo.hiddenRegions.clear();

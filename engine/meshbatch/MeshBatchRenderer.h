@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace ZEPH
@@ -163,6 +164,9 @@ struct TextureSetInfo
     // the members placed, and the regions left by hidden and gone members.
     std::vector<BatchInput> batchInputs;
     std::vector<RenderInput*> frameList;
+    // Members removed since they were queued, each with the frame list's length then: their
+    // entries before it are dropped when the frame is placed, so that a removal does not search.
+    std::vector<std::pair<const RenderInput*, std::size_t>> removedFromFrame;
     std::vector<RenderInput*> residentList;
     InvisibleInputSet releasedRegions;
     InvisibleInputSet hiddenRegions;

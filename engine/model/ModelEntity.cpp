@@ -63,6 +63,10 @@ ModelEntity::~ModelEntity()
 
 void ModelEntity::deleteBuiltRenderables()
 {
+    // Out of their queues while the inputs they mark live.
+    for (RenderableList* list : {&m_renderables, &m_lodRenderables1, &m_lodRenderables2})
+        for (Renderable* renderable : *list)
+            renderable->leaveQueue();
     for (InputList* inputs : {&m_inputs, &m_lodInputs1, &m_lodInputs2})
     {
         for (RenderInput* input : *inputs)

@@ -30,7 +30,10 @@ void deleteAll(ModelEntity::RenderableList& list, bool withInputs)
     for (Renderable* renderable : list)
     {
         if (withInputs)
+        {
+            renderable->leaveQueue();
             delete renderable->renderInput;
+        }
         delete renderable;
     }
     list.clear();

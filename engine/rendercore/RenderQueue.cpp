@@ -160,9 +160,13 @@ void RenderQueue::markInputQueued(RenderInput& input)
 
 void RenderQueue::removeRenderable(Renderable* renderable)
 {
-    const auto found = std::find(m_renderables.begin(), m_renderables.end(), renderable);
-    if (found != m_renderables.end())
-        m_renderables.erase(found);
+    if (renderable != nullptr && std::erase(m_renderables, renderable) != 0)
+        markBuffersQueued(renderable->renderInput, false);
+}
+
+void RenderQueue::forgetRenderable(const Renderable* renderable)
+{
+    std::erase(m_renderables, renderable);
 }
 
 void RenderQueue::clearRenderables()

@@ -41,8 +41,12 @@ public:
         m_renderables.push_back(renderable);
         renderable->setQueue(this);
     }
-    // Erases the first entry equal to it.
+    // Erases every entry of it, and its input's buffers are no longer marked as queued: its
+    // input must be alive or null.
     void removeRenderable(Renderable* renderable);
+    // Erases every entry of it without reading its input, which may be gone already: for a
+    // renderable being destroyed.
+    void forgetRenderable(const Renderable* renderable);
     void clearRenderables();
     // Sorts the renderables into the queue's order (`compare`).
     void sortByMaterial();

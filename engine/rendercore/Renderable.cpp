@@ -13,8 +13,9 @@ Renderable::Renderable(RenderQueue* owner) { setQueue(owner); }
 
 Renderable::~Renderable()
 {
+    // A subclass or owner may have freed the input already: only leaveQueue reads it.
     if (RenderQueue* live = getQueue())
-        live->removeRenderable(this);
+        live->forgetRenderable(this);
     renderInput = nullptr;
     setMaterial(nullptr);
 }
@@ -46,6 +47,12 @@ void Renderable::addToRenderQueue()
 {
     if (RenderQueue* live = getQueue())
         live->addRenderable(this);
+}
+
+void Renderable::leaveQueue()
+{
+    if (RenderQueue* live = getQueue())
+        live->removeRenderable(this);
 }
 
 void Renderable::linkQueue(RenderQueue* queue)

@@ -41,6 +41,9 @@ public:
     bool drawsPlainly() const;
 
     void addToRenderQueue();
+    // Leaves its live queue, which stops marking the render input's buffers as queued: called by
+    // whoever frees the input, before freeing it, as the destructor runs too late to read it.
+    void leaveQueue();
     // Holds a counted reference on the material.
     void setMaterial(Material* material);
     Material* getMaterial() const { return m_pMaterial; }

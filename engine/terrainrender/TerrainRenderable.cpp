@@ -55,6 +55,7 @@ TerrainRenderable::~TerrainRenderable()
     for (TerrainBatch* batch : m_batches)
         if (batch->getRenderable() == this)
             batch->setRenderable(nullptr);
+    leaveQueue();
     releaseBuffers();
     delete renderInput;
     renderInput = nullptr;

@@ -75,17 +75,23 @@ bool writeDressedFigure(const std::filesystem::path& folder)
     return true;
 }
 
-// Every skinned entry of the actor materials takes a flat program of its transform, skinned on
-// the GPU.
+// Every entry of the actor materials takes a flat program of its transform, as a game has a
+// program for each: the skinned ones skinned on the GPU. So does the face compositor.
 bool makeActorPrograms(ZEPH::ActorManager& manager)
 {
     if (Bench::headlessRenderer() == nullptr)
         return false;
     ZEPH::Root::Instance()->setHardwareSkinning(true);
     for (const ZEPH::ActorMaterialRow& row : ZEPH::actorMaterialRows())
-        if (row.kind == ZEPH::ActorMaterialClass::Skin && row.program != nullptr && row.program[0] != '\0')
-            Bench::benchProgram(row.program,
-                                std::strstr(row.program, "MergeActor") != nullptr ? Bench::kMergedVertex : Bench::kSkinVertex);
+    {
+        if (row.program == nullptr || row.program[0] == '\0')
+            continue;
+        const bool skinned = row.kind == ZEPH::ActorMaterialClass::Skin;
+        Bench::benchProgram(row.program, !skinned                                         ? Bench::kPlainVertex
+                                         : std::strstr(row.program, "MergeActor") != nullptr ? Bench::kMergedVertex
+                                                                                            : Bench::kSkinVertex);
+    }
+    Bench::benchProgram("ActorFaceTexture", Bench::kPlainVertex);
     manager.initActorMaterials();
     return true;
 }

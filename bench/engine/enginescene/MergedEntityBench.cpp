@@ -16,6 +16,7 @@
 #include "engine/enginescene/MergeModelEntity.h"
 #include "engine/enginescene/Scene.h"
 #include "engine/gles2/GLES2Dispatch.h"
+#include "engine/image/ImageCodec.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/MeshManager.h"
 #include "engine/model/ModelEntity.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +126,10 @@ struct MergedBench
         const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-bench-merged-entity";
         std::filesystem::create_directories(folder / "mesh");
         std::ofstream(folder / "mesh" / "cube.mesh", std::ios::binary) << cubeSizedMesh();
+        // The texture the mesh names, in the game's folder with the codecs a game registers.
+        ImageCodec::registerCodecs();
+        if (std::system(("convert -size 4x4 xc:white " + (folder / "t.png").string()).c_str()) != 0)
+            return false;
         std::filesystem::copy_file(PELORIN_RENDER_QUEUES, folder / "RenderQueueDefine.json",
                                    std::filesystem::copy_options::overwrite_existing);
         Singleton<MeshManager>::create();
@@ -182,6 +188,7 @@ struct MergedBench
         Singleton<MeshManager>::destroy();
         shaders.reset();
         Singleton<Root>::destroy();
+        ImageCodec::unregisterCodecs();
     }
 
     // The made scene's static queue; null, the run skipped with the reason, when it cannot be had.

@@ -4,7 +4,6 @@
 // scene window of 1280 x 160 drawn once into its target, in the same iteration on a Mesa
 // surfaceless context (llvmpipe), each side closed by glFinish; target at most 1.3 in time: the
 // cost of the target switches.
-#include "engine/guifont/GUIFontManager.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guisystem/GUISystemOperations.h"
@@ -16,10 +15,11 @@
 #include "engine/scene/CameraManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessManager.h"
+#include "engine/thread/StreamThread.h"
 #include "engine/texture/Texture.h"
 
-#include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/MediaResources.h"
 #include "bench/support/SideBySideTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -27,11 +27,6 @@
 #include <GLES3/gl3.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <string>
 
 namespace
 {
@@ -57,20 +52,25 @@ void fillTree(GUIWindowManager& windows, GUIWindow* root, int index)
     }
 }
 
-// The GUI system on the headless renderer with the media's font and its material imageset on a
-// white texture, the 50 head windows and the combined scene window.
+// The GUI system started as a game's is, over the media tree (its resource configuration makes
+// the fonts) and the game's GUI files, on the headless renderer; its material imageset drawn from
+// a white texture, the 50 head windows and the combined scene window.
 class HeadWindowScene
 {
 public:
-    explicit HeadWindowScene(GLES2Renderer& renderer)
+    HeadWindowScene()
     {
         m_pRoot = Singleton<Root>::create();
-        // The root made the resource roots its own: the shaders' folder, which also takes the
-        // material imageset, becomes current after it.
-        m_pShaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "guisystem-head-bench");
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-guisystem-head-bench";
-        std::filesystem::copy_file(std::string(PELORIN_MEDIA_GUI) + "/gui_material.json", folder / "gui_material.json",
-                                   std::filesystem::copy_options::overwrite_existing);
+        // The root made the resource roots its own: the media's become current after it, before the
+        // renderer, which finds the engine's programs there as a game's does.
+        Bench::MediaResources& media = Bench::processMediaResources(PELORIN_MEDIA_ROOT, "guisystem-head");
+        ResourceRootPaths::setCurrent(&media);
+        m_pRenderer = Bench::headlessRenderer();
+        if (m_pRenderer == nullptr || !media.loadEnginePrograms())
+            return;
+        // The game's engine reads its files at once, as the media's "engine.json" has it.
+        m_stream.SetSynchronous(true);
+        Bench::writeGameGUIFiles(media);
         Singleton<CameraManager>::create();
         m_pTess = Singleton<TessManager>::create();
         m_pSystem = Singleton<GUISystem>::create();
@@ -80,17 +80,11 @@ public:
         const std::uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
         Buffer bytes(sizeof white);
         std::memcpy(bytes.getData(), white, sizeof white);
-        m_pWhite = renderer.createTexture2D(PF_RGBA8_UNORM, 6, 2, 2, 1, bytes);
+        m_pWhite = m_pRenderer->createTexture2D(PF_RGBA8_UNORM, 6, 2, 2, 1, bytes);
         m_pWhite->addRef();
         GUIImageset* material = m_pSystem->GetImagesetManager()->createImageset("gui_material.json", false);
         material->load();
         material->ReplaceTexture(m_pWhite);
-        GUIFontManager& fonts = *m_pSystem->GetFontManager();
-        std::ifstream file(std::string(PELORIN_MEDIA_GUI) + "/DejaVuSans.ttf", std::ios::binary);
-        const std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        fonts.SetFontFileData("DejaVuSans.ttf", String(font.data(), font.size()));
-        if (fonts.GetFont("HT16") == nullptr)
-            fonts.CreateFreeTypeFont("HT16", 16.0f, "DejaVuSans.ttf");
 
         GUIWindowManager& windows = *m_pSystem->GetWindowManager();
         GUIWindow* combined = windows.CreateGUIWindow1("DefaultWindow", "combined");
@@ -116,16 +110,20 @@ public:
     }
     ~HeadWindowScene()
     {
-        m_pSystem->Destroy();
-        Singleton<GUISystem>::destroy();
-        Singleton<TessManager>::destroy();
-        Singleton<CameraManager>::destroy();
+        if (m_pSystem != nullptr)
+        {
+            m_pSystem->Destroy();
+            Singleton<GUISystem>::destroy();
+            Singleton<TessManager>::destroy();
+            Singleton<CameraManager>::destroy();
+        }
         if (m_pWhite != nullptr)
             m_pWhite->release();
-        m_pShaders.reset();
         Singleton<Root>::destroy();
     }
 
+    // Null without an EGL context.
+    GLES2Renderer* renderer() const { return m_pRenderer; }
     bool ready() const { return m_bReady; }
     void drawHeadWindows()
     {
@@ -156,8 +154,9 @@ public:
     }
 
 private:
+    StreamThread m_stream;
     Root* m_pRoot = nullptr;
-    std::unique_ptr<Bench::EngineShaderFolder> m_pShaders;
+    GLES2Renderer* m_pRenderer = nullptr;
     TessManager* m_pTess = nullptr;
     GUISystem* m_pSystem = nullptr;
     Texture* m_pWhite = nullptr;
@@ -166,13 +165,13 @@ private:
 
 void HeadWindowsVersusOneTarget(benchmark::State& state)
 {
-    GLES2Renderer* renderer = Bench::headlessRenderer();
+    HeadWindowScene scene;
+    GLES2Renderer* renderer = scene.renderer();
     if (renderer == nullptr)
     {
-        state.SkipWithError("no EGL display");
+        state.SkipWithError("no EGL display, or no engine programs");
         return;
     }
-    HeadWindowScene scene(*renderer);
     if (!scene.ready())
     {
         state.SkipWithError("the head windows or the combined window were not made");

@@ -8,6 +8,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -359,6 +360,99 @@ TEST_F(MeshBatchBuffers, RepeatedFramesStillSeeChangesDropsAndRemovals)
     frame({&b});
     frame({&b});
     EXPECT_EQ(slot.residentList, std::vector<RenderInput*>{&b});
+}
+}
+}
+
+namespace ZEPH
+{
+namespace
+{
+// Every listed member's resident index names its own entry.
+void expectExactResidentIndices(const TextureSetInfo& slot)
+{
+    for (std::size_t i = 0; i < slot.residentList.size(); ++i)
+        EXPECT_EQ(slot.residentList[i]->getBatchResidentIndex(Opaque), std::int32_t(i)) << "entry " << i;
+}
+
+TEST_F(MeshBatchBuffers, RemovalsKeepResidentIndicesExactAndTheDrawnIndices)
+{
+    std::vector<RenderInput*> all;
+    for (int i = 0; i < 7; ++i)
+        all.push_back(&member(4, 6));
+    frame(all);
+    const TextureSetInfo& slot = slotInfo(BatchType::MeshPartOpaque);
+    GPUBuffer* indices = slot.batchInputs[0].indexBuffer;
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::vector<std::uint16_t>> placed;
+    for (RenderInput* input : all)
+    {
+        offsets.push_back(input->getBatchIndexOffset(Opaque));
+        placed.push_back(readIndices(indices, offsets.back(), 6));
+    }
+
+    // The front, the middle and the back of the list (of 7, 6 and 5), then the front again.
+    std::vector<RenderInput*> kept = all;
+    std::vector<RenderInput*> removed;
+    for (std::size_t at : {0, 2, 4, 0})
+    {
+        SCOPED_TRACE(at);
+        RenderInput* input = slot.residentList.at(at);
+        EXPECT_TRUE(batches->removeFromBatch(input));
+        EXPECT_EQ(input->getBatchResidentIndex(Opaque), -1);
+        EXPECT_EQ(std::count(slot.residentList.begin(), slot.residentList.end(), input), 0);
+        expectExactResidentIndices(slot);
+        std::erase(kept, input);
+        removed.push_back(input);
+    }
+    ASSERT_EQ(slot.residentList.size(), kept.size());
+
+    // The remaining members draw from where they were; the removed ones' indices are blanked.
+    frame(kept);
+    frame(kept);
+    expectExactResidentIndices(slot);
+    for (std::size_t i = 0; i < all.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const bool gone = std::find(removed.begin(), removed.end(), all[i]) != removed.end();
+        const std::vector<std::uint16_t> now = readIndices(indices, offsets[i], 6);
+        EXPECT_EQ(now, gone ? std::vector<std::uint16_t>(6, 0) : placed[i]);
+        EXPECT_EQ(all[i]->getBatchId(Opaque), gone ? -1 : 0);
+        if (!gone)
+            EXPECT_EQ(all[i]->getBatchIndexOffset(Opaque), offsets[i]);
+    }
+}
+}
+}
+
+namespace ZEPH
+{
+namespace
+{
+// Removed between its queuing and the frame's placing: freed, it is not followed (AddressSanitizer);
+// queued again after its removal, it is placed.
+TEST_F(MeshBatchBuffers, MembersRemovedWhileQueuedLeaveTheFrame)
+{
+    RenderInput& a = member(4, 6);
+    RenderInput& b = member(4, 6);
+    RenderInput& gone = member(4, 6);
+    RenderInput& back = member(4, 6);
+    frame({&a, &b, &gone, &back});
+    ASSERT_TRUE(batches->PreRender(Opaque, 32));
+    for (RenderInput* input : {&a, &gone, &back, &b, &gone})
+        batches->addVisibleInput(input, -1, TextureBatchIndex{});
+    EXPECT_TRUE(batches->removeFromBatch(&gone));
+    std::erase_if(members, [&gone](const auto& owned) { return owned.get() == &gone; });
+    EXPECT_TRUE(batches->removeFromBatch(&back));
+    batches->addVisibleInput(&back, -1, TextureBatchIndex{});
+    ASSERT_TRUE(batches->Render(Opaque, 32));
+    const TextureSetInfo& slot = slotInfo(BatchType::MeshPartOpaque);
+    EXPECT_EQ(slot.frameList, (std::vector<RenderInput*>{&a, &b, &back}));
+    EXPECT_EQ(slot.residentList.size(), 3u);
+    expectExactResidentIndices(slot);
+    EXPECT_EQ(back.getBatchId(Opaque), 0);
+    EXPECT_EQ(a.getBatchVertexOffset(Opaque), 3 * Stride);
+    EXPECT_EQ(b.getBatchVertexOffset(Opaque), 7 * Stride);
 }
 }
 }

@@ -1,12 +1,17 @@
+#include "engine/render/GPUBuffer.h"
+#include "engine/render/RenderInput.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/Renderable.h"
+
+#include "tests/engine/log/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace ZEPH
@@ -35,6 +40,99 @@ TEST(Renderable, OneThatOutlivesItsQueueForgetsItAndLeavesNothingBehind)
         EXPECT_EQ(renderable->getQueue(), nullptr);
         renderable->addToRenderQueue();
         renderable.reset();
+    }
+}
+
+// A buffer that holds nothing: only its queued mark is read.
+class MarkOnlyBuffer : public GPUBuffer
+{
+public:
+    MarkOnlyBuffer() : GPUBuffer(Vertex, 4, 0) {}
+    bool updateData(std::uint32_t, const Buffer&) override { return true; }
+    bool updateSubData(std::uint32_t, std::uint32_t, const void*) override { return true; }
+    bool updateSubData(std::uint32_t, const Buffer&) override { return true; }
+    void setDebugLabel(const String&) override {}
+};
+
+class UnboundInput : public RenderInput
+{
+public:
+    void bind(bool) override {}
+    void unbind() override {}
+    void bindInstanceElements() override {}
+    void unbindInstanceElements() override {}
+};
+
+// A renderable that frees its own render input before the base destructor runs, as the engine's
+// models and terrain do; the input draws from buffers that outlive it, as a mesh's do.
+class InputOwningRenderable : public Renderable
+{
+public:
+    InputOwningRenderable(GPUBuffer& vertices, GPUBuffer& indices, bool leavesFirst)
+        : Renderable(nullptr), m_bLeavesFirst(leavesFirst)
+    {
+        renderInput = new UnboundInput();
+        renderInput->vertexBuffer = &vertices;
+        renderInput->indexBuffer = &indices;
+    }
+    ~InputOwningRenderable() override
+    {
+        if (m_bLeavesFirst)
+            leaveQueue();
+        delete renderInput;
+    }
+
+private:
+    bool m_bLeavesFirst;
+};
+
+// The sanitizer build judges the destruction: the base destructor must not read the freed input.
+TEST(Renderable, OneGoneFromItsQueueLeavesItsBuffersUnmarked)
+{
+    struct Case
+    {
+        const char* label;
+        int timesQueued;
+        bool removedFirst, leavesFirst, buffersMarkedAfter;
+    } cases[] = {
+        {"queued, then destroyed", 1, false, true, false},
+        {"queued twice, then destroyed", 2, false, true, false},
+        {"queued, removed, then destroyed", 1, true, true, false},
+        // Its owner freed the input without leaving first: nothing can tell the buffers.
+        {"queued, then destroyed without leaving first", 1, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        MessageRecorder recorder;
+        RenderQueue queue("Scene");
+        Renderable other(nullptr);
+        queue.addRenderable(&other);
+        auto vertices = std::make_unique<MarkOnlyBuffer>();
+        auto indices = std::make_unique<MarkOnlyBuffer>();
+        auto renderable = std::make_unique<InputOwningRenderable>(*vertices, *indices, c.leavesFirst);
+        for (int i = 0; i < c.timesQueued; ++i)
+            queue.addRenderable(renderable.get());
+        ASSERT_TRUE(vertices->isInRenderQueue());
+        if (c.removedFirst)
+        {
+            queue.removeRenderable(renderable.get());
+            EXPECT_FALSE(vertices->isInRenderQueue());
+        }
+        renderable.reset();
+        EXPECT_EQ(queue.getRenderables(), std::vector<Renderable*>{&other});
+        EXPECT_EQ(vertices->isInRenderQueue(), c.buffersMarkedAfter);
+        EXPECT_EQ(indices->isInRenderQueue(), c.buffersMarkedAfter);
+        queue.clearRenderables();
+        // Released once the renderable is gone, as a mesh's buffers are: no warning of a queue.
+        if (!c.buffersMarkedAfter)
+        {
+            GPUBuffer::delayRelease(vertices.release(), "vertices");
+            GPUBuffer::delayRelease(indices.release(), "indices");
+            GPUBuffer::flushDelayRelease();
+            for (const Platform::LogMessage& message : recorder.messages())
+                EXPECT_EQ(message.text.find("inRenderQueue"), std::string::npos) << message.text;
+        }
     }
 }
 

@@ -9,7 +9,10 @@
 
 #include "engine/gles2/GLES2ShaderProgram.h"
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 
 namespace ZEPH
@@ -413,6 +416,27 @@ TEST_F(MediaShaderTest, EveryDefinedProgramLinksWithTheNamesTypesAndUnitsItsDraw
         checked.insert(name);
     }
     EXPECT_EQ(checked.size(), expected.size()) << "a program of the contracts is missing from the definitions file";
+}
+
+// A driver that honours a lower precision computes or samples at 16 bits, a step off an 8-bit
+// colour that is blended; every source, headers too, states highp for what it declares.
+TEST_F(MediaShaderTest, NoSourceDeclaresAPrecisionBelowHighp)
+{
+    const std::regex lower(R"(^\s*precision\s+(lowp|mediump)\b)");
+    std::size_t sources = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(definitionsPath()).parent_path()))
+    {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".vs" && extension != ".ps" && extension != ".glsl"))
+            continue;
+        ++sources;
+        std::ifstream file(entry.path());
+        std::string line;
+        for (int number = 1; std::getline(file, line); ++number)
+            EXPECT_FALSE(std::regex_search(line, lower)) << entry.path().string() << ":" << number << ": " << line;
+    }
+    EXPECT_GT(sources, 0u);
 }
 }
 }

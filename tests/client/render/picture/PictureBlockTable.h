@@ -3,6 +3,8 @@
 #include "client/block/BlockConfigClient.h"
 #include "logic/world/BlockConfigManager.h"
 
+#include <lua.hpp>
+
 #include <memory>
 
 namespace QUADRON
@@ -17,9 +19,17 @@ public:
         if (!entry)
             entry = std::make_shared<BlockConfigClient>();
     }
-    // The record at the id, made when there is none, with its name and texture.
+    // The record at the id, with its name and texture; one not held yet is loaded first from an
+    // empty table, as the scripts load a block's, so that no lookup of a missing id is logged.
     BlockConfigClient& add(std::int32_t id, const char* fullName, ZEPH::Texture* texture)
     {
+        if (!hasRecord(id))
+        {
+            lua_State* L = luaL_newstate();
+            lua_newtable(L);
+            loadBlockConfig(L, id, -1, false);
+            lua_close(L);
+        }
         BlockConfigClient& record = BlockConfigClient::fromConfig(*getConfig(id, false));
         record.fullName = fullName;
         record.blockTexture = texture;
