@@ -419,7 +419,9 @@ TEST_F(MeshBatchBuffers, RemovalsKeepResidentIndicesExactAndTheDrawnIndices)
         EXPECT_EQ(now, gone ? std::vector<std::uint16_t>(6, 0) : placed[i]);
         EXPECT_EQ(all[i]->getBatchId(Opaque), gone ? -1 : 0);
         if (!gone)
+        {
             EXPECT_EQ(all[i]->getBatchIndexOffset(Opaque), offsets[i]);
+        }
     }
 }
 }
