@@ -4,6 +4,10 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ZEPH
 {
 // Render transform (world, view, projection). Row-major, row-vector convention: a point
@@ -47,8 +51,31 @@ struct Matrix4
     // product returns through a temporary that the caller copies again.
     [[gnu::always_inline]] static Matrix4 multiply(const Matrix4& a, const Matrix4& b)
     {
-        // Built straight into the result (no identity first); each row is a blend of b's rows,
-        // which the compiler packs into four-wide vector operations.
+        // Each row of the result is a blend of b's rows, summed in the order the scalar form
+        // writes, so both give the same bits.
+#if defined(__SSE2__)
+        // The weights are broadcast with pshufd, which copies as it shuffles: shufps, which the
+        // compiler picks for the scalar form, needs a copy before each broadcast. Built straight
+        // into the result (the identity it starts from is never stored). The empty asm statements
+        // keep each row's work between its load and its result: without them the compiler
+        // broadcast every row's weights first and spilled them to the stack.
+        const __m128 y0 = _mm_loadu_ps(b.m), y1 = _mm_loadu_ps(b.m + 4);
+        const __m128 y2 = _mm_loadu_ps(b.m + 8), y3 = _mm_loadu_ps(b.m + 12);
+        Matrix4 product;
+#pragma GCC unroll 4
+        for (int i = 0; i < 16; i += 4)
+        {
+            __m128i x = _mm_castps_si128(_mm_loadu_ps(a.m + i));
+            asm volatile("" : "+x"(x));
+            __m128 row = _mm_mul_ps(_mm_castsi128_ps(_mm_shuffle_epi32(x, 0x00)), y0);
+            row = _mm_add_ps(row, _mm_mul_ps(_mm_castsi128_ps(_mm_shuffle_epi32(x, 0x55)), y1));
+            row = _mm_add_ps(row, _mm_mul_ps(_mm_castsi128_ps(_mm_shuffle_epi32(x, 0xAA)), y2));
+            row = _mm_add_ps(row, _mm_mul_ps(_mm_castsi128_ps(_mm_shuffle_epi32(x, 0xFF)), y3));
+            asm volatile("" : "+x"(row));
+            _mm_storeu_ps(product.m + i, row);
+        }
+        return product;
+#else
         const float* x = a.m;
         const float* y = b.m;
         return {x[0] * y[0] + x[1] * y[4] + x[2] * y[8] + x[3] * y[12],
@@ -67,6 +94,7 @@ struct Matrix4
                 x[12] * y[1] + x[13] * y[5] + x[14] * y[9] + x[15] * y[13],
                 x[12] * y[2] + x[13] * y[6] + x[14] * y[10] + x[15] * y[14],
                 x[12] * y[3] + x[13] * y[7] + x[14] * y[11] + x[15] * y[15]};
+#endif
     }
     Matrix4 operator*(const Matrix4& o) const { return multiply(*this, o); }
     // this = this·o

@@ -2,8 +2,12 @@
 
 #include "tests/engine/math/MathTestUtil.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 using namespace ZEPH;
 using MathTest::near;
@@ -158,4 +162,92 @@ TEST(Matrix4, PreMultiplyAndConcatenate)
     post.concatenate(b);
     EXPECT_TRUE(near(pre.transformAffine(Vector3::ZERO), {1.0f, 0.0f, 0.0f}));
     EXPECT_TRUE(near(post.transformAffine(Vector3::ZERO), {2.0f, 0.0f, 0.0f}));
+}
+
+namespace
+{
+// The product as sums of the elements, each added in the order the vector form adds them.
+Matrix4 scalarProduct(const Matrix4& a, const Matrix4& b)
+{
+    Matrix4 product;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+        {
+            float sum = a.m[row * 4] * b.m[col];
+            for (int k = 1; k < 4; ++k)
+                sum = sum + a.m[row * 4 + k] * b.m[k * 4 + col];
+            product.m[row * 4 + col] = sum;
+        }
+    return product;
+}
+}
+
+// The vector product must not change a single result bit anywhere the engine multiplies: tested
+// over ordinary, huge, tiny, denormal, zero, infinite and NaN elements. Which NaN comes out is
+// the hardware's choice of operand, so NaNs only have to be NaNs.
+TEST(Matrix4, ProductGivesTheScalarSumsBitForBit)
+{
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              1.0f,
+                              -1.0f,
+                              std::numeric_limits<float>::denorm_min(),
+                              -std::numeric_limits<float>::denorm_min(),
+                              std::numeric_limits<float>::min() * 0.75f,
+                              std::numeric_limits<float>::min(),
+                              std::numeric_limits<float>::max(),
+                              -std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(),
+                              1e-20f,
+                              3e19f};
+    std::mt19937 random(20270101u);
+    std::uniform_real_distribution<float> ordinary(-100.0f, 100.0f);
+    std::uniform_int_distribution<int> exponent(-140, 127);
+    std::uniform_int_distribution<std::size_t> special(0, std::size(specials) - 1);
+    std::uniform_int_distribution<int> kind(0, 9);
+    // Mostly ordinary and wide-ranged values, with specials and raw bit patterns among them.
+    const auto element = [&]() -> float {
+        switch (kind(random))
+        {
+        case 0:
+            return specials[special(random)];
+        case 1:
+            return std::bit_cast<float>(std::uint32_t(random()));
+        case 2:
+        case 3:
+            return std::ldexp(ordinary(random), exponent(random));
+        default:
+            return ordinary(random);
+        }
+    };
+    std::vector<Matrix4> matrices = {Matrix4::IDENTITY, Matrix4::ZERO, Matrix4::INVALID};
+    for (int i = 0; i < 2000; ++i)
+    {
+        Matrix4 m;
+        for (float& e : m.m)
+            e = element();
+        matrices.push_back(m);
+    }
+    int mismatches = 0;
+    for (std::size_t i = 0; i + 1 < matrices.size(); ++i)
+        for (const std::size_t j : {i + 1, (i * 7919) % matrices.size(), i})
+        {
+            const Matrix4& a = matrices[i];
+            const Matrix4& b = matrices[j];
+            const Matrix4 expected = scalarProduct(a, b);
+            const Matrix4 product = Matrix4::multiply(a, b);
+            for (int e = 0; e < 16; ++e)
+            {
+                const bool same = std::isnan(expected.m[e])
+                                      ? std::isnan(product.m[e])
+                                      : std::bit_cast<std::uint32_t>(expected.m[e]) ==
+                                            std::bit_cast<std::uint32_t>(product.m[e]);
+                if (!same && ++mismatches <= 5)
+                    ADD_FAILURE() << "matrices " << i << " x " << j << ", element " << e << ": "
+                                  << product.m[e] << " instead of " << expected.m[e];
+            }
+        }
+    EXPECT_EQ(mismatches, 0);
 }
