@@ -391,8 +391,10 @@ protected:
     static constexpr std::int32_t NoiseUnit = 4;
 
     void updateMatrices(const Matrix4* viewProj);
-    // updateMatrices' work, inlined into the frame.
+    // updateMatrices' work, inlined into the frame; its part after the view-projection's stamp.
     void refreshMatrices(const Matrix4* viewProj);
+    template <bool Plain>
+    void refreshMatricesStamped(const Matrix4& vp, std::uint64_t vpStamp);
     // Whether the node's world matrix equals the kept copy (Matrix4::equals): the last
     // comparison's answer while the node's matrix version holds, so the copy is not read.
     bool keptWorldMatches(const Matrix4& world, std::uint64_t version);
@@ -584,6 +586,12 @@ private:
     static inline std::array<ModelEntity*, FramedAhead> s_recentlyFramed{};
     static inline std::size_t s_nOldestFramed = 0;
     void noteFramed();
+    // Whether this frame of the entity makes no call (then updateFrame makes it itself), and the
+    // frame that does, with the values' part of both.
+    bool framesPlainly(const Matrix4* viewProj) const;
+    [[gnu::noinline]] void updateFrameCallingOut(const Matrix4* viewProj, bool flag, bool transformOnly);
+    template <bool Plain>
+    void refreshFrameValues(bool flag);
     void refreshWorldBox() const;
     // updateBakeLight's work for the scene manager (null: none), inlined into the frame (which does
     // not dispatch it and has the scene manager already), and its part in a scene with light maps on.

@@ -54,7 +54,7 @@ struct KeptViewProjection
     // The matrix stamped, and the last one compared with it and how that compared: the entities
     // after the first of a frame are handed those same bits.
     Matrix4 stamped;
-    Matrix4 lastSeen;
+    alignas(16) Matrix4 lastSeen;
     std::uint64_t stamp = 0;
 };
 constexpr std::size_t KeptViewProjectionCount = 4;
@@ -62,17 +62,21 @@ std::array<KeptViewProjection, KeptViewProjectionCount> s_keptViewProjections;
 std::size_t s_nextReplaced = 0;
 std::uint64_t s_lastStamp = 0;
 
-// Whether the two hold the same bits: four wide compares, not a byte loop.
-bool sameBits(const Matrix4& a, const Matrix4& b)
+// Whether the two hold the same bits: four wide compares of the lanes as integers, not a byte
+// loop; the kept one is 16-byte aligned, so the compares read its rows themselves.
+[[gnu::always_inline]] inline bool sameBits(const Matrix4& given, const KeptViewProjection& kept)
 {
-    const auto* x = reinterpret_cast<const __m128i*>(a.m);
-    const auto* y = reinterpret_cast<const __m128i*>(b.m);
-    const __m128i differences =
-        _mm_or_si128(_mm_or_si128(_mm_xor_si128(_mm_loadu_si128(x), _mm_loadu_si128(y)),
-                                  _mm_xor_si128(_mm_loadu_si128(x + 1), _mm_loadu_si128(y + 1))),
-                     _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(x + 2), _mm_loadu_si128(y + 2)),
-                                  _mm_xor_si128(_mm_loadu_si128(x + 3), _mm_loadu_si128(y + 3))));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(differences, _mm_setzero_si128())) == 0xFFFF;
+    const auto* x = reinterpret_cast<const __m128i*>(given.m);
+    const auto* y = reinterpret_cast<const __m128i*>(kept.lastSeen.m);
+    const auto row = [&](int i) { return _mm_cmpeq_epi32(_mm_loadu_si128(x + i), _mm_load_si128(y + i)); };
+    const __m128i equal = _mm_and_si128(_mm_and_si128(row(0), row(1)), _mm_and_si128(row(2), row(3)));
+    return _mm_movemask_epi8(equal) == 0xFFFF;
+}
+
+// Whether the matrix at this address is the one the table handed last, with the same bits.
+[[gnu::always_inline]] inline bool handedLast(const KeptViewProjection& last, const Matrix4& vp)
+{
+    return last.address == &vp && sameBits(vp, last);
 }
 
 // The kept entry of the view-projection handed last: the entities of a frame are handed the
@@ -86,7 +90,7 @@ KeptViewProjection* s_lastKept = &s_keptViewProjections[0];
         if (kept.address == &vp)
         {
             s_lastKept = &kept;
-            if (sameBits(vp, kept.lastSeen))
+            if (sameBits(vp, kept))
                 return kept.stamp;
             kept.lastSeen = vp;
             if (!vp.equals(kept.stamped))
@@ -108,7 +112,7 @@ KeptViewProjection* s_lastKept = &s_keptViewProjections[0];
 [[gnu::always_inline]] inline std::uint64_t viewProjectionStamp(const Matrix4& vp)
 {
     const KeptViewProjection& last = *s_lastKept;
-    if (last.address == &vp && sameBits(vp, last.lastSeen))
+    if (handedLast(last, vp))
         return last.stamp;
     return restampViewProjection(vp);
 }
@@ -139,7 +143,7 @@ void ModelEntity::setItemViewLookup(ItemViewLookup lookup)
     itemViewLookup() = lookup ? std::move(lookup) : ItemViewLookup([] { return Matrix4::IDENTITY; });
 }
 
-bool ModelEntity::keptWorldMatches(const Matrix4& world, std::uint64_t version)
+[[gnu::always_inline]] inline bool ModelEntity::keptWorldMatches(const Matrix4& world, std::uint64_t version)
 {
     if (version == 0 || version != m_nKeptWorldVersion)
     {
@@ -158,7 +162,14 @@ bool ModelEntity::keptWorldMatches(const Matrix4& world, std::uint64_t version)
     if (viewProj == nullptr && camera == nullptr)
         return;
     const Matrix4& vp = viewProj != nullptr ? *viewProj : camera->getViewProjectionMatrix();
-    const std::uint64_t vpStamp = viewProjectionStamp(vp);
+    refreshMatricesStamped<false>(vp, viewProjectionStamp(vp));
+}
+
+// Plain: framesPlainly holds, so the batch's step is left out; the node's matrix is built and
+// its version is the one compared last, which the compiler reads from the test just made.
+template <bool Plain>
+[[gnu::always_inline]] inline void ModelEntity::refreshMatricesStamped(const Matrix4& vp, std::uint64_t vpStamp)
+{
     const Matrix4& world = m_pSceneNode->getWorldMatrix();
     const std::uint64_t version = m_pSceneNode->getWorldMatrixVersion();
     if (vpStamp == m_nKeptViewProjStamp && keptWorldMatches(world, version))
@@ -175,7 +186,7 @@ bool ModelEntity::keptWorldMatches(const Matrix4& world, std::uint64_t version)
     const Matrix4 viewProjection = vp;
     m_viewProjMatrix = viewProjection;
     m_drawValues.worldViewProjection = Matrix4::multiply(world, viewProjection);
-    if (m_nBatchIndex != -1)
+    if (!Plain && m_nBatchIndex != -1)
         updateBatchTransform(world);
 }
 
@@ -274,22 +285,31 @@ void ModelEntity::applyBakeLight(const SceneManager& scene)
     m_drawValues.bakeShadowIntensity = settings.enableBakeDirLightShadow ? settings.bakeShadowIntensity : 0.0f;
 }
 
+// Asks for lines of an object that may be gone or null: a prefetch never faults. Written as the
+// instruction itself: the compiler dropped the builtin's prefetches once they were inlined into
+// the frame.
+template <int Offset>
+[[gnu::always_inline]] inline void prefetchAt(const void* address)
+{
+    asm volatile("prefetcht0 %c1(%0)" : : "r"(address), "i"(Offset));
+}
+
+template <int... Lines>
+[[gnu::always_inline]] inline void prefetchLines(const void* address)
+{
+    (prefetchAt<Lines * 64>(address), ...);
+}
+
 // Entities, nodes and renderables are separate allocations visited one entity after another,
 // mostly in the same order each frame: the lines of an entity a few ahead and its node, and this
-// one's node lines and renderable list, are asked for at once, not each after the one before
-// arrived. A call of its own, made first: inlined, its prefetches were issued later and the
-// frame was slower.
-void ModelEntity::noteFramed()
+// one's node lines and renderable list, are asked for at once, first, not each after the one
+// before arrived.
+[[gnu::always_inline]] inline void ModelEntity::noteFramed()
 {
-    const auto prefetchLines = [](const void* address, auto... lines) {
-        if (address != nullptr)
-            (__builtin_prefetch(static_cast<const char*>(address) + lines * 64), ...);
-    };
-    prefetchLines(m_pAheadFramed, 0, 1, 2, 3, 4);
-    prefetchLines(m_pAheadFramedNode, 0, 1, 2);
-    prefetchLines(m_pSceneNode, 1, 2);
-    if (!m_renderables.empty())
-        __builtin_prefetch(m_renderables.data());
+    prefetchLines<0, 1, 2, 3, 4>(m_pAheadFramed);
+    prefetchLines<0, 1, 2>(m_pAheadFramedNode);
+    prefetchLines<1, 2>(m_pSceneNode);
+    prefetchLines<0>(m_renderables.data());
     ModelEntity*& oldest = s_recentlyFramed[s_nOldestFramed];
     if (oldest != nullptr)
     {
@@ -300,11 +320,61 @@ void ModelEntity::noteFramed()
     s_nOldestFramed = (s_nOldestFramed + 1) % FramedAhead;
 }
 
+// Nothing the frame does calls out: the view-projection is the one the table handed last, with
+// the same bits; the node's matrix is built and has the version compared last; and no batch,
+// "uvParam", ghost or shadow step is to be made. (The light maps' step, the last, is a call made
+// in place of returning.)
+[[gnu::always_inline]] inline bool ModelEntity::framesPlainly(const Matrix4* viewProj) const
+{
+    const std::uint64_t version = m_pSceneNode->getWorldMatrixVersion();
+    return viewProj != nullptr && handedLast(*s_lastKept, *viewProj) && !m_pSceneNode->isMatrixDirty() &&
+           version != 0 && version == m_nKeptWorldVersion && m_nBatchIndex == -1 && !m_bHasUvParam &&
+           !m_bGhostOn && !(m_drawValues.shadow > 0.0f);
+}
+
+// Plain: framesPlainly holds, so the steps it rules out are left out.
+template <bool Plain>
+[[gnu::always_inline]] inline void ModelEntity::refreshFrameValues(bool flag)
+{
+    // The list has arrived with the node; the first renderable is written when queued.
+    if (!m_renderables.empty())
+        __builtin_prefetch(m_renderables.front(), 1);
+    if (!Plain && m_bHasUvParam)
+        updateUvParam(flag);
+    ++m_nFrameCounter;
+    if (!Plain && m_bGhostOn)
+        updateGhostSnapshots();
+    const SceneManager* scene = SceneManager::Instance();
+    m_fIgnoreMainLight =
+        m_bUseBloom && scene != nullptr && scene->sceneSettings().useBloomToIgnoreMainLight ? 1.0f : 0.0f;
+    const std::int32_t subMeshCount = std::int32_t(m_pMesh->getSubMeshCount());
+    // Only receivers of real shadows bind the shadow texture.
+    if (!Plain && m_drawValues.shadow > 0.0f)
+        for (std::int32_t i = 0; i < subMeshCount; ++i)
+            bindShadowTexture(i);
+    // The same values for every sub-mesh: found once.
+    if (subMeshCount > 0)
+        refreshBakeLight(scene);
+    if (!Plain && m_nBatchIndex != -1)
+        markBatchInputs({&m_inputs, &m_lodInputs1, &m_lodInputs2},
+                        [&](RenderInput& input) { return input.setVertexFloat(m_drawValues.useBakePointLight); });
+}
+
+// Most entities' frame calls nothing, and made without calls it needs no saved registers: the
+// frames that call out are made by a function of their own.
 void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transformOnly)
 {
     if (m_pMesh == nullptr)
         return;
     noteFramed();
+    if (transformOnly || !framesPlainly(viewProj))
+        return updateFrameCallingOut(viewProj, flag, transformOnly);
+    refreshMatricesStamped<true>(*viewProj, s_lastKept->stamp);
+    refreshFrameValues<true>(flag);
+}
+
+void ModelEntity::updateFrameCallingOut(const Matrix4* viewProj, bool flag, bool transformOnly)
+{
     if (transformOnly)
     {
         if (m_nBatchIndex == -1)
@@ -314,28 +384,7 @@ void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transform
         return;
     }
     refreshMatrices(viewProj);
-    // The list has arrived with the node; the first renderable is written when queued.
-    if (!m_renderables.empty())
-        __builtin_prefetch(m_renderables.front(), 1);
-    if (m_bHasUvParam)
-        updateUvParam(flag);
-    ++m_nFrameCounter;
-    if (m_bGhostOn)
-        updateGhostSnapshots();
-    const SceneManager* scene = SceneManager::Instance();
-    m_fIgnoreMainLight =
-        m_bUseBloom && scene != nullptr && scene->sceneSettings().useBloomToIgnoreMainLight ? 1.0f : 0.0f;
-    const std::int32_t subMeshCount = std::int32_t(m_pMesh->getSubMeshCount());
-    // Only receivers of real shadows bind the shadow texture.
-    if (m_drawValues.shadow > 0.0f)
-        for (std::int32_t i = 0; i < subMeshCount; ++i)
-            bindShadowTexture(i);
-    // The same values for every sub-mesh: found once.
-    if (subMeshCount > 0)
-        refreshBakeLight(scene);
-    if (m_nBatchIndex != -1)
-        markBatchInputs({&m_inputs, &m_lodInputs1, &m_lodInputs2},
-                        [&](RenderInput& input) { return input.setVertexFloat(m_drawValues.useBakePointLight); });
+    refreshFrameValues<false>(flag);
 }
 
 void ModelEntity::applyLightBakeIds(std::uint64_t key)

@@ -7,6 +7,7 @@
 #include "engine/texture/TextureManager.h"
 
 #include <cstring>
+#include <functional>
 
 namespace ZEPH
 {
@@ -130,6 +131,39 @@ TEST_F(ModelEntityTest, WithoutABloomQueueTheCopiesHaveNowhereToGo)
     e.addToBloomQueue();
     EXPECT_EQ(e.getBloomRenderables().size(), 1u);
     EXPECT_EQ(e.getRenderQueueCached("Bloom"), nullptr);
+}
+
+// A frame whose camera and node stand still still makes the steps of the passes that are on.
+TEST_F(ModelEntityPassTest, ThePassesStepsAreMadeInFramesWhereNothingMoves)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    struct Case
+    {
+        const char* pass;
+        std::function<void(TestModelEntity&)> turnOn;
+        // Changes with every step the pass makes.
+        std::function<float(TestModelEntity&)> stepsMade;
+    };
+    const Case cases[] = {
+        {"ghosts", [](TestModelEntity& e) { e.setGhost(true, {1.0f, 1.0f, 1.0f, 0.6f}, 2, 3); },
+         [](TestModelEntity& e) { return e.getGhosts().empty() ? 0.0f : e.getGhosts()[0].color.w; }},
+        {"real shadows", [](TestModelEntity& e) { e.drawValues().shadow = 1.0f; },
+         [](TestModelEntity& e) { return float(e.shadowBindings); }},
+    };
+    const Matrix4 vp = Matrix4::IDENTITY;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pass);
+        TestModelEntity& e = built(mesh());
+        c.turnOn(e);
+        e.updateFrame(&vp, false, false);
+        const float first = c.stepsMade(e);
+        e.updateFrame(&vp, false, false);
+        e.updateFrame(&vp, false, false);
+        const float third = c.stepsMade(e);
+        EXPECT_NE(first, third);
+    }
 }
 
 TEST_F(ModelEntityPassTest, GhostsRefreshInTurnOncePerCycle)

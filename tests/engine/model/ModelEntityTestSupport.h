@@ -41,6 +41,12 @@ public:
     void setHasUvParam(bool on) { m_bHasUvParam = on; }
     void setUiActor(bool on) { m_nIsUiActor = on ? 1 : 0; }
     void clearMaterialsDirty() { m_bMaterialsDirty = false; }
+    void bindShadowTexture(std::int32_t subMesh) override
+    {
+        ++shadowBindings;
+        ModelEntity::bindShadowTexture(subMesh);
+    }
+    int shadowBindings = 0;
 };
 
 // The scene-pass fixture with an entity on a node over a mesh of quads in clip space, its
