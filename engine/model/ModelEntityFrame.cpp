@@ -165,8 +165,9 @@ void ModelEntity::setItemViewLookup(ItemViewLookup lookup)
     refreshMatricesStamped<false>(vp, viewProjectionStamp(vp));
 }
 
-// Plain: framesPlainly holds, so the batch's step is left out; the node's matrix is built and
-// its version is the one compared last, which the compiler reads from the test just made.
+// Plain: framesPlainly holds, so the batch's step is left out; that the node's matrix is built
+// and its version the one compared last the compiler knows from that test, so neither the
+// rebuild nor the compare is called.
 template <bool Plain>
 [[gnu::always_inline]] inline void ModelEntity::refreshMatricesStamped(const Matrix4& vp, std::uint64_t vpStamp)
 {
