@@ -13,7 +13,7 @@ namespace
 // An event set by changeInput: each handler is offered a copy of its own, so what one handler
 // takes out of it is still there for the next.
 template <typename Record>
-class ReplacedEvent final : public DispatchCallable::Replacement
+class ReplacedEvent final : public InputReplacement
 {
 public:
     explicit ReplacedEvent(const Record& record) : m_record(record) {}
@@ -53,23 +53,25 @@ void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priori
                                         [](float value, const Entry& entry) { return value < entry.priority; });
     const InputKinds kinds = handler->handledKinds();
     const FingerKinds movedFingers = handler->movedFingerKinds();
-    m_handlers.insert(after, Entry{priority, movedFingers, kinds, std::move(handler)});
+    const InputKinds fingerMoveKinds =
+        movedFingers == AllFingerKinds ? 0 : kinds & InputKind::of(InputType::TouchScreen, TouchScreenInput::Move);
+    m_handlers.insert(after, Entry{priority, movedFingers, kinds & ~fingerMoveKinds, fingerMoveKinds, std::move(handler)});
 }
 
 bool InputSystem::offerReplacement(InputHandler& handler) const
 {
-    const DispatchCallable current = m_current;
-    return current(handler);
+    const std::shared_ptr<const InputReplacement> current = m_pReplacement;
+    return current->offer(handler);
 }
 
-void InputSystem::replaceDispatch(std::shared_ptr<const DispatchCallable::Replacement> replacement)
+void InputSystem::replaceDispatch(std::shared_ptr<const InputReplacement> replacement)
 {
     if (!isHandlingInput())
     {
         ZEPH_LOG_ERROR("Cannot change input when InputSystem is not handling an input");
         return;
     }
-    m_current = DispatchCallable::own(std::move(replacement));
+    m_pReplacement = std::move(replacement);
 }
 
 void InputSystem::changeInput(const TouchScreenInput& input)

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "client/input/DispatchCallable.h"
 #include "client/input/InputHandler.h"
+#include "client/input/InputReplacement.h"
 #include "engine/gui/TouchManager.h"
 #include "engine/util/Singleton.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -47,28 +48,39 @@ public:
     void addHandler(std::shared_ptr<InputHandler> handler, float priority);
 
     // Offers one event record to the chain, through the operation of its type, and only to the
-    // handlers that take its kind. True when a handler consumed it. The kind is read again before
-    // each handler: one may change the sub-type of the record it is given; so are a touch move's
-    // fingers, for the handlers that move only some. Re-entrant: a handler
-    // may dispatch an event of its own, which runs the whole chain before the outer event goes on.
+    // handlers that take its kind. True when a handler consumed it. The kind is read again after
+    // each handler that ran: one may change the sub-type of the record it is given; a touch move's
+    // fingers are read before each handler that moves only some. Re-entrant: a handler may
+    // dispatch an event of its own, which runs the whole chain before the outer event goes on.
     template <typename Record>
     bool handleEvent(Record& record)
     {
-        const auto dispatch = [&record](InputHandler& handler) { return offerRecord(handler, record); };
-        const DispatchScope scope(*this, DispatchCallable::borrow(dispatch));
-        // Adding and removing are refused until the dispatch ends, so the list stays as it is.
-        const std::size_t count = m_handlers.size();
-        for (std::size_t i = 0; i < count; ++i)
+        const DispatchScope scope(*this);
+        // Adding and removing are refused until the dispatch ends, so the list stays where it is.
+        const Entry* const end = m_handlers.data() + m_handlers.size();
+        // Only a handler that ran can change the sub-type or replace the event: both are read
+        // again after each one.
+        std::int32_t subtype = record.subtype;
+        InputKinds kinds = InputKind::of(record);
+        bool replaced = false;
+        for (const Entry* entry = m_handlers.data(); entry != end; ++entry)
         {
-            const Entry& entry = m_handlers[i];
-            // Until a handler replaces it, the current dispatch is this one: called directly.
-            if (m_current.ownsEvent())
-            {
-                if ((entry.kinds & m_current.kinds()) != 0 && offerReplacement(*entry.handler))
-                    return true;
-            }
-            else if ((entry.kinds & InputKind::of(record)) != 0 && mayAct(entry, record) && dispatch(*entry.handler))
+            // A replacement is offered whatever its fingers are.
+            if ((entry->kinds & kinds) == 0 &&
+                ((entry->fingerMoveKinds & kinds) == 0 || (!replaced && !movesOneOf(*entry, record))))
+                continue;
+            if (replaced ? offerReplacement(*entry->handler) : offerRecord(*entry->handler, record))
                 return true;
+            if (m_pReplacement != nullptr)
+            {
+                replaced = true;
+                kinds = m_pReplacement->kinds();
+            }
+            else if (record.subtype != subtype)
+            {
+                subtype = record.subtype;
+                kinds = InputKind::of(record);
+            }
         }
         return false;
     }
@@ -84,7 +96,7 @@ public:
     // being handled it stays in the chain until the outermost dispatch ends.
     bool removeHandler(const InputHandler* handler);
 
-    bool isHandlingInput() const { return !m_current.empty(); }
+    bool isHandlingInput() const { return m_nDispatchDepth != 0; }
     std::size_t handlerCount() const { return m_handlers.size(); }
     // In chain order.
     InputHandler* handlerAt(std::size_t index) const { return m_handlers[index].handler.get(); }
@@ -106,21 +118,22 @@ private:
     {
         float priority;
         FingerKinds movedFingers;
+        // What it takes whatever the fingers; a touch move it takes only for some fingers is in
+        // fingerMoveKinds alone, so that the other handlers are chosen by the kind alone.
         InputKinds kinds;
+        InputKinds fingerMoveKinds;
         std::shared_ptr<InputHandler> handler;
     };
 
-    // Whether the entry's handler may act on the record: a touch move only when the handler moves
-    // one of its fingers.
+    // Whether the entry's handler moves one of the fingers of the touch move.
     template <typename Record>
-    static bool mayAct(const Entry& /*entry*/, const Record& /*record*/)
+    static bool movesOneOf(const Entry& /*entry*/, const Record& /*record*/)
     {
         return true;
     }
-    static bool mayAct(const Entry& entry, const TouchScreenInput& input)
+    static bool movesOneOf(const Entry& entry, const TouchScreenInput& input)
     {
-        return entry.movedFingers == AllFingerKinds || input.subtype != TouchScreenInput::Move ||
-               (fingerKindsOf(input) & entry.movedFingers) != 0;
+        return (fingerKindsOf(input) & entry.movedFingers) != 0;
     }
     // Of every finger of the record; every kind for a record without fingers. Inline: asked
     // before the handlers that move only some fingers, on every move.
@@ -140,21 +153,20 @@ private:
         return kinds;
     }
 
-    // Makes a dispatch the current one for its lifetime and puts the outer one back after it, also
-    // when a handler throws; the outermost end erases the handlers whose script state closed
-    // meanwhile. Inline: every event opens one.
+    // Opens a dispatch for its lifetime: the outer one's replacement is put aside, to be put back
+    // after it, also when a handler throws; the outermost end erases the handlers whose script
+    // state closed meanwhile. Inline: every event opens one.
     class DispatchScope
     {
     public:
-        DispatchScope(InputSystem& system, const DispatchCallable& dispatch)
-            : m_system(system)
-            , m_saved(std::exchange(system.m_current, dispatch))
+        explicit DispatchScope(InputSystem& system) : m_system(system), m_pSaved(std::move(system.m_pReplacement))
         {
+            ++system.m_nDispatchDepth;
         }
         ~DispatchScope()
         {
-            m_system.m_current = std::move(m_saved);
-            if (m_system.m_bHasDeadHandlers && m_system.m_current.empty())
+            m_system.m_pReplacement = std::move(m_pSaved);
+            if (--m_system.m_nDispatchDepth == 0 && m_system.m_bHasDeadHandlers)
                 m_system.eraseDeadHandlers();
         }
         DispatchScope(const DispatchScope&) = delete;
@@ -162,19 +174,21 @@ private:
 
     private:
         InputSystem& m_system;
-        DispatchCallable m_saved;
+        std::shared_ptr<const InputReplacement> m_pSaved;
     };
 
-    // Offers the event that changeInput set: through a copy of the dispatch, so that the event
-    // outlives the call when the handler replaces it again.
+    // Offers the event that changeInput set: through a counted copy, so that the event outlives
+    // the call when the handler replaces it again.
     bool offerReplacement(InputHandler& handler) const;
-    void replaceDispatch(std::shared_ptr<const DispatchCallable::Replacement> replacement);
+    void replaceDispatch(std::shared_ptr<const InputReplacement> replacement);
     // Of the state that is closing: removed, or marked dead while an event is being handled.
     void onScriptStateClosing(const LUA_REGISTER::LuaFunctionRef& table);
     void removeScriptHandlers(const LUA_REGISTER::LuaFunctionRef& table);
     void eraseDeadHandlers();
 
-    DispatchCallable m_current;
+    // The event that changeInput set in the current dispatch; null while the caller's is offered.
+    std::shared_ptr<const InputReplacement> m_pReplacement;
+    std::uint32_t m_nDispatchDepth = 0;
     std::vector<Entry> m_handlers;
     bool m_bHasDeadHandlers = false;
     // Native handlers removed during a dispatch.

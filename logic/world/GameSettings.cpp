@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <iterator>
 
 namespace QUADRON
 {
@@ -143,9 +144,19 @@ void GameSettings::setMousePos(float x, float y, bool clearFirst)
     if (clearFirst)
         mouseSamples.clear();
     mouseSamples.push_back(MouseInfo{x, y, now});
-    // One sample older than the window stays, to fill the window's start.
-    while (mouseSamples.size() > 2 && now - mouseSamples[1].time > MouseMoveWindowMs)
+    // A sample alone is never trimmed.
+    if (clearFirst)
+        return;
+    // One sample older than the window stays, to fill the window's start. Walked by iterator:
+    // the deque's size and index divide.
+    for (;;)
+    {
+        const auto second = std::next(mouseSamples.begin());
+        if (second == mouseSamples.end() || std::next(second) == mouseSamples.end() ||
+            now - second->time <= MouseMoveWindowMs)
+            return;
         mouseSamples.pop_front();
+    }
 }
 
 ZEPH::Vector2 GameSettings::getMouseMoveDelta() const

@@ -198,13 +198,6 @@ lua_State* World::getLuaState() const
     return m_pLuaEngine->getState();
 }
 
-bool World::checkEditor(std::int32_t mask) const
-{
-    if (mask == -1)
-        return m_bEditor || m_nEditorType != 0;
-    return (m_nEditorType & mask) != 0;
-}
-
 void World::adoptSceneManager(std::unique_ptr<SceneManager> sceneManager)
 {
     m_pOwnedSceneManager = std::move(sceneManager);

@@ -127,8 +127,13 @@ public:
     void setLocalIdCounter(std::int32_t counter) { m_nLocalIdCounter = counter; }
 
     // With -1: any editor mode (the editor flag or a non-zero editor type); otherwise whether
-    // the editor type has any bit of the mask.
-    bool checkEditor(std::int32_t mask) const;
+    // the editor type has any bit of the mask. Inline: input handlers ask it on every event.
+    bool checkEditor(std::int32_t mask) const
+    {
+        if (mask == -1)
+            return m_bEditor || m_nEditorType != 0;
+        return (m_nEditorType & mask) != 0;
+    }
     // The client pushes its overlapping entities apart itself while entities may be pushed, the
     // editor is off and Bullet does not simulate them.
     bool solvesPenetration() const

@@ -273,6 +273,30 @@ TEST_F(InputSystemTest, AReplacementKeepsItsEventWhileItsHandlerReplacesItAgain)
     EXPECT_EQ(log, (std::vector<std::string>{"changer:touch:6", "again:touch:1", "last:mouse:7"}));
 }
 
+TEST_F(InputSystemTest, ADispatchNestedAfterAChangeHasItsOwnEventAndTheOuterGoesOnWithItsChange)
+{
+    auto changer = add("changer", 1.0f);
+    auto nester = add("nester", 2.0f);
+    add("last", 3.0f);
+    changer->action = [&] {
+        changer->action = nullptr;
+        system.changeInput(touchOf({1}));
+    };
+    // Inside, the nester changes the inner event the second time it runs.
+    nester->action = [&] {
+        nester->action = [&] {
+            QUADRON::MouseInput mouse;
+            mouse.subtype = QUADRON::MouseInput::Move;
+            system.changeInput(mouse);
+        };
+        dispatchKey(system, 2);
+    };
+    QUADRON::TouchScreenInput touch = touchOf({6});
+    EXPECT_FALSE(dispatchTouch(system, touch));
+    EXPECT_EQ(joinedLog(), "changer:touch:6 nester:touch:1 changer:key:2 nester:key:2 last:mouse:7 last:touch:1");
+    EXPECT_FALSE(system.isHandlingInput());
+}
+
 TEST_F(InputSystemTest, ARecordReachesOnlyTheHandlersThatTakeItsKind)
 {
     using QUADRON::InputType;
@@ -424,4 +448,44 @@ TEST_F(InputSystemTest, ATouchMoveReachesOnlyTheHandlersThatMoveOneOfItsFingersA
     move.subtype = QUADRON::TouchScreenInput::Move;
     EXPECT_FALSE(system.handleEvent(move));
     EXPECT_EQ(joinedLog(), "first:touch:2,5 gui:touch:2,5 other:touch:2,5 last:touch:2,5");
+}
+
+TEST_F(InputSystemTest, AMoveGoesByItsFingersOnlyWhileItIsTheCallersRecord)
+{
+    using ZEPH::Touch;
+    struct TouchManagerScope
+    {
+        ~TouchManagerScope() { ZEPH::Singleton<ZEPH::TouchManager>::destroy(); }
+    } scope;
+    ZEPH::Singleton<ZEPH::TouchManager>::create()->createTouch(2, Touch::TypeScene, 0);
+    auto changer = add("changer", 1.0f);
+    auto gui = std::make_shared<RecordingHandler>("gui", log);
+    gui->movedFingers = QUADRON::FingerKind::ofRecordType(Touch::TypeGUI);
+    system.addHandler(gui, 2.0f);
+    add("last", 3.0f);
+    const auto moveOf = [](std::int32_t id) {
+        QUADRON::TouchScreenInput move = touchOf({id});
+        move.subtype = QUADRON::TouchScreenInput::Move;
+        return move;
+    };
+
+    // Made a move in place by an earlier handler: the scene finger is none of the GUI's.
+    QUADRON::TouchScreenInput begin = touchOf({2});
+    changer->action = [&begin] { begin.subtype = QUADRON::TouchScreenInput::Move; };
+    EXPECT_FALSE(system.handleEvent(begin));
+    EXPECT_EQ(joinedLog(), "changer:touch:2 last:touch:2");
+
+    // A move no longer: every handler of its kind.
+    log.clear();
+    QUADRON::TouchScreenInput move = moveOf(2);
+    changer->action = [&move] { move.subtype = QUADRON::TouchScreenInput::Begin; };
+    EXPECT_FALSE(system.handleEvent(move));
+    EXPECT_EQ(joinedLog(), "changer:touch:2 gui:touch:2 last:touch:2");
+
+    // A move put in place by changeInput is offered whatever its fingers.
+    log.clear();
+    changer->action = [&] { system.changeInput(moveOf(2)); };
+    QUADRON::TouchScreenInput other = touchOf({2});
+    EXPECT_FALSE(system.handleEvent(other));
+    EXPECT_EQ(joinedLog(), "changer:touch:2 gui:touch:2 last:touch:2");
 }

@@ -1,10 +1,13 @@
 #include "engine/debug/CPUTimer.h"
+#include "engine/debug/SwitchableProfiler.h"
 #include "engine/debug/TimeStamp.h"
 #include "engine/script/LuaEngine.h"
 
 #include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -77,6 +80,45 @@ TEST_F(ScriptCallTest, TimingBeginsOnlyWhileRecordingWithTheInternedName)
     // The section was closed: the end record follows.
     EXPECT_EQ(nullptr, CPUTimer::GetRecordName(1));
     EXPECT_EQ(2, CPUTimer::StartNewFrame(ZEPH::TimeStamp::now()));
+}
+
+TEST_F(ScriptCallTest, AScopeOpensTheTimerSectionAndTheTaggedProfilerEventOfWhicheverRecords)
+{
+    struct Case
+    {
+        bool timer;
+        bool profiler;
+    };
+    const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.timer ? "timer" : "no timer") + (c.profiler ? ", profiler" : ", no profiler"));
+        CPUTimer::SetEnabled(c.timer);
+        endFrame();
+        endFrame();
+        CPUTimer::ClearRecords();
+        ZEPH::SwitchableProfiler::Enable(c.profiler);
+        LUA_REGISTER::ScriptCallScope::TagSlot tag = nullptr;
+        {
+            const LUA_REGISTER::ScriptCallScope scope("on_tick", tag);
+        }
+        ZEPH::SwitchableProfiler::Enable(false);
+        EXPECT_STREQ(CPUTimer::GetRecordName(0), c.timer ? "on_tick" : nullptr);
+        EXPECT_EQ(CPUTimer::StartNewFrame(ZEPH::TimeStamp::now()), c.timer ? 2 : 0);
+        ASSERT_EQ(tag != nullptr, c.profiler);
+        if (tag != nullptr)
+        {
+            EXPECT_STREQ(tag->name, "Lua");
+            // Made once, then kept by the caller.
+            const LUA_REGISTER::ScriptCallScope::TagSlot made = tag;
+            ZEPH::SwitchableProfiler::Enable(true);
+            {
+                const LUA_REGISTER::ScriptCallScope scope("on_tick", tag);
+            }
+            ZEPH::SwitchableProfiler::Enable(false);
+            EXPECT_EQ(tag, made);
+        }
+    }
 }
 
 TEST_F(ScriptCallTest, PcallFunctionReadsTheFieldOfATableAtANegativeIndex)

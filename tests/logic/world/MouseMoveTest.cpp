@@ -91,6 +91,12 @@ TEST_F(MouseMoveTest, TrimmingKeepsOneSampleBeforeTheWindowAndNeverFewerThanTwo)
     EXPECT_EQ(sampleTimes(), (std::vector<std::uint32_t>{500, 520, 590}));
     sampleAt(601, 5.0f); // 601 - 520 is beyond the window: 500 goes
     EXPECT_EQ(sampleTimes(), (std::vector<std::uint32_t>{520, 590, 601}));
+
+    // Many samples, more than one block of the deque, go at once down to the last before the window.
+    for (std::uint32_t ms = 602; ms < 702; ++ms)
+        sampleAt(ms, 6.0f);
+    sampleAt(5000, 7.0f);
+    EXPECT_EQ(sampleTimes(), (std::vector<std::uint32_t>{701, 5000}));
 }
 
 TEST_F(MouseMoveTest, TheLastPointerPositionIsKeptApart)
