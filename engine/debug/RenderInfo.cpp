@@ -1,34 +1,23 @@
 #include "engine/debug/RenderInfo.h"
 
-#include "engine/memory/StlAllocator.h"
-
-#include <functional>
-#include <map>
+#include <utility>
 
 namespace ZEPH
 {
 namespace
 {
-struct Counter
+RenderInfo::Counters& counters()
 {
-    std::int32_t allow = 1000000;
-    std::int32_t render = 0;
-};
-
-using CounterMap = std::map<String, Counter, std::less<>, SA<std::pair<const String, Counter>>>;
-
-CounterMap& counters()
-{
-    static auto* map = new CounterMap();
+    static auto* map = new RenderInfo::Counters();
     return *map;
 }
 
-Counter& counter(std::string_view name)
+RenderInfo::Counter& counter(std::string_view name)
 {
-    CounterMap& map = counters();
+    RenderInfo::Counters& map = counters();
     auto found = map.find(name);
     if (found == map.end())
-        found = map.emplace(String(name), Counter{}).first;
+        found = map.emplace(String(name), RenderInfo::Counter{}).first;
     return found->second;
 }
 }
@@ -72,5 +61,15 @@ String RenderInfo::toString()
         text += '\n';
     }
     return text;
+}
+
+RenderInfo::Counters RenderInfo::takeCounters()
+{
+    return std::exchange(counters(), Counters());
+}
+
+void RenderInfo::restoreCounters(Counters taken)
+{
+    counters() = std::move(taken);
 }
 }

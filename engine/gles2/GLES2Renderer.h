@@ -68,6 +68,15 @@ public:
     static GLenum glModeOf(std::uint32_t topology);
     // How long the thread sleeps after a bad-draw report, so that the report can leave.
     static inline std::uint32_t s_nDrawReportPauseMilliseconds = 2000;
+    // Which bad-draw reports the process has still to make, each at most once; a test that
+    // needs one arms it and gives the earlier state back.
+    struct BadDrawReportsArmed
+    {
+        bool vertexNull = true;
+        bool drawCallError = true;
+    };
+    static BadDrawReportsArmed getBadDrawReportsArmed();
+    static void setBadDrawReportsArmed(const BadDrawReportsArmed& armed);
 
     bool readPixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height, Buffer& buffer) override;
     std::uint32_t getCurrentFrameBuffer() override;

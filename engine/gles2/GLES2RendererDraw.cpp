@@ -31,8 +31,7 @@ constexpr std::int32_t kSmallTextureUnits = 4;
 // Names the draw reports write for what does not exist yet.
 constexpr const char* kNoName = "N/A";
 
-bool s_bVertexNullReportArmed = true;
-bool s_bDrawCallErrorReportArmed = true;
+GLES2Renderer::BadDrawReportsArmed s_badDrawReportsArmed;
 
 // 0, 1, 2 repeated: every triangle of a small-VBO draw reads the first three vertices.
 GLuint sharedSmallIndexBuffer()
@@ -139,6 +138,16 @@ GLenum GLES2Renderer::glModeOf(std::uint32_t topology)
     }
 }
 
+GLES2Renderer::BadDrawReportsArmed GLES2Renderer::getBadDrawReportsArmed()
+{
+    return s_badDrawReportsArmed;
+}
+
+void GLES2Renderer::setBadDrawReportsArmed(const BadDrawReportsArmed& armed)
+{
+    s_badDrawReportsArmed = armed;
+}
+
 void GLES2Renderer::reportBadDraw(const char* text)
 {
     const Root* root = Root::Instance();
@@ -219,9 +228,9 @@ void GLES2Renderer::render(RenderInput* input, bool draw, bool lines)
         return;
     if (input->vertexBuffer == nullptr)
     {
-        if (s_bVertexNullReportArmed)
+        if (s_badDrawReportsArmed.vertexNull)
         {
-            s_bVertexNullReportArmed = false;
+            s_badDrawReportsArmed.vertexNull = false;
             const String text = StringUtil::Format("[VertexNull]queue:%s,mat:%s,shader:%s", RenderQueue::currentName(),
                                                    currentMaterialName().c_str(), currentProgramName().c_str());
             reportBadDraw(text.c_str());
@@ -242,9 +251,9 @@ void GLES2Renderer::render(RenderInput* input, bool draw, bool lines)
         {
             if (indexCount == 0 || vertexCount == 0 || byteOffset + std::uint64_t(indexCount) * indexSize > indexBytes)
             {
-                if (s_bDrawCallErrorReportArmed)
+                if (s_badDrawReportsArmed.drawCallError)
                 {
-                    s_bDrawCallErrorReportArmed = false;
+                    s_badDrawReportsArmed.drawCallError = false;
                     const String text = StringUtil::Format(
                         "[DrawCallError]queue:%s,mat:%s,shader:%s,idxCount:%u,idxOffset:%lld,idxSize:%u,vertSize:%u,"
                         "vertCount:%u,vertStride:%u",

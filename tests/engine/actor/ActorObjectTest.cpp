@@ -372,8 +372,11 @@ TEST(ActorThreadEvent, AnswerLevelsComeFromTheTemplate)
 TEST(ActorDelayedProcess, UnprepareDeletesOnlyTheFirstListAndTheDestructorBoth)
 {
     ActorWorld world;
-    static int runs = 0;
-    static int deleted = 0;
+    // Static for the local class to reach; counted from zero at each run of the case.
+    static int runs;
+    static int deleted;
+    runs = 0;
+    deleted = 0;
     struct Counted : ActorDelayedProcess
     {
         ~Counted() override { ++deleted; }

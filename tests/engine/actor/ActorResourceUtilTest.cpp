@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -23,6 +24,17 @@ ZEPH::EffectSystem* makeEffect(const ZEPH::String& name, const ZEPH::String&, bo
     s_liveEffects.insert(name.c_str());
     s_madeEffects.insert(name.c_str());
     return new ZEPH::EffectSystem(name, isUI, false);
+}
+
+// The counter of a "ResUtil.<n>" name.
+unsigned numberOf(const std::string& name)
+{
+    return unsigned(std::stoul(name.substr(name.find('.') + 1)));
+}
+
+bool byNumber(const std::string& a, const std::string& b)
+{
+    return numberOf(a) < numberOf(b);
 }
 
 void destroyEffect(ZEPH::EffectSystem* system)
@@ -118,7 +130,14 @@ TEST_F(ActorResourceUtilScripts, ListsTheSkeletonAnimationsAndExistingEffectsInB
     EXPECT_EQ(resources("hero.actor"), expected);
     EXPECT_EQ(resources("hero.actor"), expected);
     // Each examination names its systems by a counter that runs across calls, and destroys them.
-    EXPECT_EQ(s_madeEffects, (std::set<std::string>{"ResUtil.0", "ResUtil.1", "ResUtil.2", "ResUtil.3"}));
+    // The counter is the process's, so it starts where the cases before left it.
+    ASSERT_FALSE(s_madeEffects.empty());
+    const std::string first = *std::min_element(s_madeEffects.begin(), s_madeEffects.end(), byNumber);
+    const unsigned start = numberOf(first);
+    std::set<std::string> counted;
+    for (unsigned n = start; n < start + 4; ++n)
+        counted.insert("ResUtil." + std::to_string(n));
+    EXPECT_EQ(s_madeEffects, counted);
     EXPECT_TRUE(s_liveEffects.empty());
 
     EXPECT_EQ(resources("plain.actor"), "");

@@ -2,13 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 using ZEPH::RenderInfo;
 
-// The counters are process-wide; this one test owns them all.
+// The counters are process-wide: the test has them to itself while it runs.
+class OwnCounters
+{
+public:
+    OwnCounters() : m_saved(RenderInfo::takeCounters()) {}
+    ~OwnCounters() { RenderInfo::restoreCounters(std::move(m_saved)); }
+    OwnCounters(const OwnCounters&) = delete;
+    OwnCounters& operator=(const OwnCounters&) = delete;
+
+private:
+    RenderInfo::Counters m_saved;
+};
+
 TEST(RenderInfo, CountersAreMadeOnFirstUseAndListedInNameOrder)
 {
+    const OwnCounters own;
     EXPECT_EQ(RenderInfo::toString(), " \n RenderInfo Begin /n");
 
     EXPECT_EQ(RenderInfo::getAllowCount("Particles"), 1000000);

@@ -1,5 +1,6 @@
 #include "engine/enginescene/LogicObject.h"
 #include "engine/enginescene/Scene.h"
+#include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
 
@@ -72,7 +73,12 @@ class PreparedLogicObject : public ::testing::Test
 {
 protected:
     void SetUp() override { Singleton<SceneManager>::create()->initialize(); }
-    void TearDown() override { Singleton<SceneManager>::destroy(); }
+    void TearDown() override
+    {
+        Singleton<SceneManager>::destroy();
+        // The scene's start made the camera manager and its main camera, the current one.
+        Singleton<CameraManager>::destroy();
+    }
 };
 
 TEST_F(PreparedLogicObject, RadiusAndHeightScaleTheVolumeNode)

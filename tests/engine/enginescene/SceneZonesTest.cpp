@@ -160,7 +160,9 @@ TEST_F(SceneZones, DistanceAndEmptyBoxesDecideWhatIsDrawn)
     // 200 units beyond its extent with view distance 128: level 4.
     TestGameObject* beyond = place("beyond", boxAt(0, -101, 1.0f));
     beyond->setViewDistance(128.0f);
-    TestGameObject* longSight = place("longSight", boxAt(0, -101, 1.0f));
+    // Beside it rather than on it: objects of equal distance and position count once a frame,
+    // and which of the two stays would follow their addresses.
+    TestGameObject* longSight = place("longSight", boxAt(2, -101, 1.0f));
     longSight->setViewDistance(300.0f);
     scene->updateRenderQueue(true, 0);
     EXPECT_EQ(drawn, (std::vector<GameObject*>{near, longSight}));

@@ -3,6 +3,7 @@
 #include "tests/engine/gizmo/GizmoLightTestSupport.h"
 
 #include "engine/gizmo/GizmoTransformRenderable.h"
+#include "engine/scene/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,8 @@ protected:
         )lua");
         ASSERT_EQ(error, "");
     }
+    // SetUp aimed the default camera; the next case finds it as made.
+    void TearDown() override { Camera::restoreDefaultCamera(); }
 
     // A gizmo following the light of kLightId, after one frame read it.
     std::unique_ptr<GizmoLight> gizmoFor(const GizmoLightState& light)

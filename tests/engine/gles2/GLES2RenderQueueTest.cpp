@@ -41,8 +41,14 @@ private:
 class GLES2RenderQueueTest : public GLES2RenderTargetTest
 {
 protected:
+    void SetUp() override
+    {
+        m_reportsArmed = GLES2Renderer::getBadDrawReportsArmed();
+        GLES2RenderTargetTest::SetUp();
+    }
     void TearDown() override
     {
+        GLES2Renderer::setBadDrawReportsArmed(m_reportsArmed);
         BatchRendererHooks::clear();
         m_renderables.clear();
         m_queues.clear();
@@ -98,6 +104,7 @@ protected:
     std::vector<std::unique_ptr<Renderable>> m_renderables;
     std::vector<Material*> m_materials;
     std::vector<std::unique_ptr<RenderInput>> m_inputs;
+    GLES2Renderer::BadDrawReportsArmed m_reportsArmed;
 };
 
 using Labels = std::vector<std::string>;
@@ -355,6 +362,8 @@ TEST_F(GLES2RenderQueueTest, SceneListenerBindsTheShadowDepthTextureWithShadowsO
 TEST_F(GLES2RenderQueueTest, DrawReportsNameTheQueueBeingRendered)
 {
     GLES2Renderer::s_nDrawReportPauseMilliseconds = 0;
+    // The report is made once a process, by whichever case draws without vertices first.
+    GLES2Renderer::setBadDrawReportsArmed({});
     RenderQueue& queue = makeQueue("Scene");
     Renderable renderable(&queue);
     static const float vertex[3] = {0.0f, 0.0f, 0.0f};

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -56,7 +57,8 @@ TEST_F(GUIOverlapBatchingTest, RecordsGoAboveWhatTheyOverlapAndJoinTheTopmostOfT
     {
         const char* name;
         std::vector<std::pair<Rect, std::int32_t>> quads;
-        // Per batch in drawing order: its level and its state.
+        // Per batch by level, then by state: its level and its state. Batches of one level
+        // never overlap, so their order among themselves (by material address) is free.
         std::vector<std::pair<std::uint16_t, std::int32_t>> batches;
     };
     const Case cases[] = {
@@ -87,6 +89,7 @@ TEST_F(GUIOverlapBatchingTest, RecordsGoAboveWhatTheyOverlapAndJoinTheTopmostOfT
                 if (key.material.get() == state(s).get())
                     batches.emplace_back(key.level, s);
         }
+        std::sort(batches.begin(), batches.end());
         EXPECT_EQ(batches, c.batches);
         EXPECT_EQ(levelsOfQuads().size(), c.quads.size());
         front().clear();

@@ -235,10 +235,8 @@ TEST_F(GUIRenderTextTest, TheLanguageDecidesWhereWrappedLinesBreak)
         EXPECT_EQ(utf8(text.GetTextStringList().front()), c.breakAnywhere ? "ab c" : "ab");
     }
     EXPECT_TRUE(text.NeedBreakWord());
-    std::size_t logged = 0;
-    for (const std::string& line : LogCapture::texts())
-        logged += line.find("GUIRenderText::NeedBreakWord() got invalid language code: ") != std::string::npos;
-    EXPECT_EQ(logged, 1u) << "once per process";
+    EXPECT_EQ(LogCapture::countContainingInProcess("GUIRenderText::NeedBreakWord() got invalid language code: "), 1u)
+        << "once per process";
     m_pSystem->setCurrentLanguage("en_US");
     text.SetBreakWord(true);
     EXPECT_TRUE(text.NeedBreakWord());

@@ -3,6 +3,7 @@
 #include "engine/model/TextureSet.h"
 #include "engine/texture/Texture.h"
 
+#include <string>
 #include <vector>
 
 namespace ZEPH
@@ -37,8 +38,8 @@ TEST_F(TextureSetDrawTest, AQuadDrawnFromTheUploadedSetShowsEachImageAtItsPacked
     ASSERT_NE(right, -1);
     set.uploadTexture();
     ASSERT_NE(set.getTexture(), nullptr);
-    EXPECT_EQ(set.getId(), 1) << "the first set of the process";
-    EXPECT_EQ(set.getTexture()->getName(), "TextureSet_1");
+    // Ids run over the process, so which one this set has follows the cases before it.
+    EXPECT_EQ(set.getTexture()->getName(), ("TextureSet_" + std::to_string(set.getId())).c_str());
 
     // Unlit and at full brightness, the quad shows the texture as it is.
     m_pRoot->getRenderSettings().setCurQualityLevel(1);

@@ -10,6 +10,7 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/scenerender/SceneRenderInstall.h"
 #include "engine/startup/EngineStartup.h"
+#include "engine/startup/RootRenderStages.h"
 
 namespace ZEPH
 {
@@ -33,6 +34,8 @@ protected:
     }
     void TearDown() override
     {
+        // The renderer set-up made the stage manager; its stages go while the renderer lives.
+        destroyRenderStages();
         Singleton<MeshPartInstanceRenderer>::destroy();
         Singleton<PartBatchRenderer>::destroy();
         BatchRendererHooks::clear();

@@ -9,6 +9,7 @@
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
@@ -70,6 +71,8 @@ protected:
         m_buffers.clear();
         GLES2RenderTargetTest::TearDown();
         Singleton<Root>::destroy();
+        // Cases aim the default camera; the next case finds it as made.
+        Camera::restoreDefaultCamera();
     }
 
     void useQueues(std::initializer_list<const char*> names)

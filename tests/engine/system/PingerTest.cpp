@@ -15,7 +15,6 @@ namespace
 using ZEPH::PingResult;
 using ZEPH::Pinger;
 
-
 bool waitFinished(const PingResult& result)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -80,7 +79,7 @@ TEST_F(PingerTest, SendFailuresAreLoggedOncePerProcess)
 {
     EXPECT_EQ(Pinger::Ping("not an address", 100, true), nullptr);
     EXPECT_EQ(Pinger::Ping("also.not.an.address", 100, true), nullptr);
-    EXPECT_EQ(LogCapture::countContaining("_SendPing sendto target error"), 1u);
+    EXPECT_EQ(LogCapture::countContainingInProcess("_SendPing sendto target error"), 1u);
 }
 
 TEST_F(PingerTest, IcmpEitherAnswersOrFailsCleanly)
@@ -89,9 +88,9 @@ TEST_F(PingerTest, IcmpEitherAnswersOrFailsCleanly)
     const auto result = Pinger::Ping("127.0.0.1", 2000, false);
     if (result == nullptr)
     {
-        EXPECT_EQ(LogCapture::countContaining("_SendPing create socket error"), 1u);
+        EXPECT_EQ(LogCapture::countContainingInProcess("_SendPing create socket error"), 1u);
         EXPECT_EQ(Pinger::Ping("127.0.0.1", 2000, false), nullptr);
-        EXPECT_EQ(LogCapture::countContaining("_SendPing create socket error"), 1u);
+        EXPECT_EQ(LogCapture::countContainingInProcess("_SendPing create socket error"), 1u);
         return;
     }
     ASSERT_TRUE(waitFinished(*result));

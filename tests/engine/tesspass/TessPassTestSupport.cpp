@@ -95,6 +95,8 @@ void TessPassTest::TearDown()
     m_textures.clear();
     m_buffers.clear();
     GLES2ShaderTest::TearDown();
+    // SetUp aimed the default camera; the next case finds it as made.
+    Camera::restoreDefaultCamera();
 }
 
 GPUBuffer* TessPassTest::vertexBuffer(const std::vector<std::uint8_t>& bytes)

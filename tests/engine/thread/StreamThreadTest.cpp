@@ -332,8 +332,11 @@ TEST_F(StreamThread, LevelOutOfRangeIsLoggedNeverAnsweredAndDestroyedOnTheMainTh
         [&] { return countMessages(recorder, "ThreadEvent GetLevel() is 3, out of range 0 ~ E_MAX_COUNT !") == 1; }));
     waitForAnswers(0);
     EXPECT_EQ(m_nDestroyed.load(), 0) << "not on the worker";
-    m_thread.RespondEvents();
-    EXPECT_EQ(m_nDestroyed.load(), 1);
+    // The worker hands the event back just after it logs, so an answer round may come first.
+    EXPECT_TRUE(waitUntil([&] {
+        m_thread.RespondEvents();
+        return m_nDestroyed.load() == 1;
+    }));
     EXPECT_TRUE(m_journal.entries('R').empty());
 }
 
