@@ -4,6 +4,7 @@
 #include "engine/render/RendererConfig.h"
 #include "engine/root/Root.h"
 #include "engine/startup/EngineStartup.h"
+#include "engine/startup/RootRenderStages.h"
 #include "engine/texture/BatchSubTexSink.h"
 
 namespace ZEPH
@@ -26,6 +27,9 @@ protected:
     }
     void TearDown() override
     {
+        // The renderer set-up made the stage manager; a case that stops before the root's end
+        // leaves it, and its stages must go while the renderer lives.
+        destroyRenderStages();
         Singleton<MeshBatchRenderer>::destroy();
         GLES2RendererTest::TearDown();
         Singleton<Root>::destroy();
