@@ -134,7 +134,8 @@ TEST(InstanceClasses, ACreatableTwinWithoutCreatorWarnsOnceWithItsScriptName)
     LogCapture::install();
     Lantern::registerClass();
     Lantern::registerClass();
-    EXPECT_EQ(LogCapture::countContaining(
+    // The class registers once a process: a repeated run of the case sees the first's warning.
+    EXPECT_EQ(LogCapture::countContainingInProcess(
                   "Instance class 'LanternLua' is bound with creatable(true) but it's not constructible"),
               1u);
     EXPECT_EQ(INSTANCE_BINDER::findCreator("LanternLua"), nullptr);
