@@ -12,13 +12,6 @@ namespace QUADRON
 {
 namespace
 {
-// The minimap colour before "colorInMinimap", computed once per process.
-const ZEPH::Color& parsedBlockMinimapColor()
-{
-    static const ZEPH::Color color = BlockConfigManagerClient::calculateTextureColorInMinimap("debug.png");
-    return color;
-}
-
 float numberField(lua_State* L, int table, const char* key, float absent)
 {
     const bool present = lua_getfield(L, table, key) != LUA_TNIL;
@@ -82,7 +75,7 @@ void readRenderPass(const ConfigTableReader& table, std::int32_t& renderPass)
 // Six hexadecimal digits "RRGGBB", nothing else (no sign, spaces or prefix); else unchanged.
 void readMinimapColor(const ConfigTableReader& table, ZEPH::Color& out)
 {
-    out = parsedBlockMinimapColor();
+    out = BlockConfigManagerClient::placeholderMinimapColor();
     ZEPH::String text;
     if (table.read("colorInMinimap", text) && text.size() == 6)
     {

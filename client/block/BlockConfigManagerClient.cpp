@@ -15,17 +15,25 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace QUADRON
 {
 namespace
 {
-// The minimap colour of blocks without a record, computed once per process.
-const ZEPH::Color& missingBlockMinimapColor()
+struct PlaceholderColor
 {
-    static const ZEPH::Color color = BlockConfigManagerClient::calculateTextureColorInMinimap("debug.png");
-    return color;
+    std::mutex lock;
+    std::atomic<bool> known{false};
+    ZEPH::Color color;
+};
+
+PlaceholderColor& placeholderColor()
+{
+    static PlaceholderColor s_placeholder;
+    return s_placeholder;
 }
 
 bool isAtlasMode()
@@ -136,7 +144,7 @@ std::shared_ptr<BlockConfig> BlockConfigManagerClient::getDefaultConfig()
 void BlockConfigManagerClient::onConfigCreated(BlockConfig& config)
 {
     BlockConfigClient& client = BlockConfigClient::fromConfig(config);
-    client.colorInMinimap = missingBlockMinimapColor();
+    client.colorInMinimap = placeholderMinimapColor();
     client.faceTextures.fill("debug.png");
     publishLight(client);
     if (!isAtlasMode())
@@ -166,6 +174,29 @@ void BlockConfigManagerClient::publishLight(const BlockConfigClient& config)
 std::int32_t BlockConfigManagerClient::onConfigFetched(BlockConfig& config)
 {
     return BlockConfigClient::fromConfig(config).loadAtlas();
+}
+
+const ZEPH::Color& BlockConfigManagerClient::placeholderMinimapColor()
+{
+    // The first record may be made on any thread.
+    PlaceholderColor& placeholder = placeholderColor();
+    if (!placeholder.known.load(std::memory_order_acquire))
+    {
+        const std::lock_guard<std::mutex> guard(placeholder.lock);
+        if (!placeholder.known.load(std::memory_order_relaxed))
+        {
+            placeholder.color = calculateTextureColorInMinimap("debug.png");
+            placeholder.known.store(true, std::memory_order_release);
+        }
+    }
+    return placeholder.color;
+}
+
+void BlockConfigManagerClient::forgetPlaceholderMinimapColor()
+{
+    PlaceholderColor& placeholder = placeholderColor();
+    const std::lock_guard<std::mutex> guard(placeholder.lock);
+    placeholder.known.store(false, std::memory_order_release);
 }
 
 ZEPH::Color BlockConfigManagerClient::calculateTextureColorInMinimap(const ZEPH::String& imageName)

@@ -59,6 +59,12 @@ public:
     // The 1 x 1 bilinear reduction of the image; all components the largest float when it does
     // not open.
     static ZEPH::Color calculateTextureColorInMinimap(const ZEPH::String& imageName);
+    // That of the placeholder "debug.png", for blocks without a record and records without their
+    // own: computed once a process, at the first call.
+    static const ZEPH::Color& placeholderMinimapColor();
+    // Drops the computed colour, so that the next call computes it with the image manager of
+    // then. For tests, whose cases make image managers of their own; never while records load.
+    static void forgetPlaceholderMinimapColor();
 
     const std::set<std::int32_t>& getLazyBlockIds() const { return m_lazyBlockIds; }
 

@@ -3,6 +3,7 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceRootPaths.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace QUADRON
@@ -33,22 +34,52 @@ PartBatchSkipList::Fragments& PartBatchSkipList::fragments()
     return s_fragments;
 }
 
+namespace
+{
+std::mutex& loadLock()
+{
+    static std::mutex s_lock;
+    return s_lock;
+}
+std::atomic<bool>& loaded()
+{
+    static std::atomic<bool> s_loaded{false};
+    return s_loaded;
+}
+
+PartBatchSkipList::Fragments readGameFile()
+{
+    const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current();
+    if (roots == nullptr)
+        return {};
+    ZEPH::String folder = roots->getGamePath();
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
+    ZEPH::String text;
+    // A missing file is no error: nothing is skipped.
+    if (!ZEPH::FileResourceManager::ReadFileAsText(folder + PartBatchSkipList::FileName, text))
+        return {};
+    return PartBatchSkipList::parse(text);
+}
+}
+
 void PartBatchSkipList::load()
 {
     // The first batching test may run on the stream thread and on the main thread at once.
-    static std::once_flag s_once;
-    std::call_once(s_once, [] {
-        const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current();
-        if (roots == nullptr)
-            return;
-        ZEPH::String folder = roots->getGamePath();
-        if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
-            folder += '/';
-        ZEPH::String text;
-        // A missing file is no error: nothing is skipped.
-        if (ZEPH::FileResourceManager::ReadFileAsText(folder + FileName, text))
-            fragments() = parse(text);
-    });
+    if (loaded().load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> guard(loadLock());
+    if (loaded().load(std::memory_order_relaxed))
+        return;
+    fragments() = readGameFile();
+    loaded().store(true, std::memory_order_release);
+}
+
+void PartBatchSkipList::forget()
+{
+    std::lock_guard<std::mutex> guard(loadLock());
+    fragments().clear();
+    loaded().store(false, std::memory_order_release);
 }
 
 bool PartBatchSkipList::excludes(const ZEPH::String& meshName)

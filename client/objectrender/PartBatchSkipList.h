@@ -27,6 +27,9 @@ public:
     static bool excludes(const ZEPH::String& meshName);
     // Reads the file when no call has yet; later calls wait for the first and return.
     static void load();
+    // Drops the list read, so that the next call reads the current game folder's file. For tests,
+    // which change the game folder that a process otherwise keeps; never while anything batches.
+    static void forget();
 
     static constexpr const char* FileName = "skipMeshPartBatch.csv";
 

@@ -17,6 +17,12 @@ using GameClient::LocalJsonFile;
 
 namespace
 {
+ZEPH::String& korvexVersionRead()
+{
+    static ZEPH::String s_version;
+    return s_version;
+}
+
 void readGameConfigText(const rapidjson::Value& config, const char* key, ZEPH::String& field)
 {
     if (const rapidjson::Value* value = LocalJsonFile::findString(config, key))
@@ -175,11 +181,13 @@ ZEPH::String ReadLocalVersion(const ZEPH::String& path, const ZEPH::String& key)
 
 ZEPH::String readKorvexVersion()
 {
-    static ZEPH::String cachedVersion;
-    if (cachedVersion.empty())
-        cachedVersion = ReadLocalVersion("./korvexVersion.json", "korvexVersion");
-    return cachedVersion;
+    ZEPH::String& cached = korvexVersionRead();
+    if (cached.empty())
+        cached = ReadLocalVersion("./korvexVersion.json", "korvexVersion");
+    return cached;
 }
+
+void forgetKorvexVersion() { korvexVersionRead().clear(); }
 
 ZEPH::String readEngineVersion()
 {

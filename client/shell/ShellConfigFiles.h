@@ -45,6 +45,8 @@ ZEPH::String ReadLocalVersion(const ZEPH::String& path, const ZEPH::String& key)
 
 // The build version, read until a non-empty one is found and then kept.
 ZEPH::String readKorvexVersion();
+// Drops the kept version, so that the next call reads the file again: for tests.
+void forgetKorvexVersion();
 // The engine version, read on every call.
 ZEPH::String readEngineVersion();
 }

@@ -10,10 +10,16 @@
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
+#include <atomic>
 #include <memory>
 
 namespace QUADRON
 {
+namespace
+{
+std::atomic<bool> g_missingFileReported{false};
+}
+
 StaticMeshConvex::StaticMeshConvex(const ZEPH::String& name) : m_strName(name)
 {
     m_box.setEmpty();
@@ -33,13 +39,13 @@ void StaticMeshConvex::prepare()
         m_collider = ColliderConfig::LoadConvexPieces(file, ZEPH::Vector3(0.0f, 0.0f, 0.0f), ZEPH::Quaternion::IDENTITY);
         return;
     }
-    static bool s_warned = false;
-    if (!s_warned)
-    {
-        s_warned = true;
+    if (!g_missingFileReported.exchange(true))
         ZEPH_LOG_WARNING("not found collision file: xxxxxx.convex.editor");
-    }
 }
+
+bool StaticMeshConvex::isMissingFileReported() { return g_missingFileReported.load(); }
+
+void StaticMeshConvex::setMissingFileReported(bool reported) { g_missingFileReported.store(reported); }
 
 void StaticMeshConvex::addToMap(MapInstance* map, const ZEPH::Vector3& position, const ZEPH::Vector3& scale,
                                 const ZEPH::Quaternion& rotation)

@@ -28,6 +28,9 @@ public:
     // Loads the convex pieces; a missing file leaves the mesh without collision (said once per
     // process for all meshes).
     void prepare();
+    // Whether the process has said so; a test that needs it said gives the state back.
+    static bool isMissingFileReported();
+    static void setMissingFileReported(bool reported);
     // Hands the collider to the map, which owns it from then on; later calls do nothing.
     void addToMap(MapInstance* map, const ZEPH::Vector3& position, const ZEPH::Vector3& scale,
                   const ZEPH::Quaternion& rotation);

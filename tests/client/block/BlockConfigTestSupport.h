@@ -10,17 +10,22 @@
 #include <string>
 
 // A logic world holding the client's block table, with its Lua state; block tables are written
-// in Lua.
+// in Lua. The placeholder's minimap colour is computed once a process, with the image manager of
+// that time: each world computes its own.
 class BlockConfigWorld
 {
 public:
     BlockConfigWorld()
         : world(std::make_unique<QUADRON::World>("g1"))
     {
+        QUADRON::BlockConfigManagerClient::forgetPlaceholderMinimapColor();
         world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManagerClient>(world.get()));
         manager = static_cast<QUADRON::BlockConfigManagerClient*>(world->getBlockConfigManager());
         L = world->getLuaState();
     }
+    ~BlockConfigWorld() { QUADRON::BlockConfigManagerClient::forgetPlaceholderMinimapColor(); }
+    BlockConfigWorld(const BlockConfigWorld&) = delete;
+    BlockConfigWorld& operator=(const BlockConfigWorld&) = delete;
 
     // Registers the table written in Lua under the id.
     bool load(std::int64_t id, const std::string& table, bool loadResources = false)

@@ -15,10 +15,12 @@
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
 #include "tests/logic/nodes/IdleEffects.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -86,7 +88,8 @@ TEST(InstanceClasses, TheBodilessPartKindsAreMadeAsTheirTwinsInTheirPlaceInTheOr
         expectMadeAsTwin(logic, twin);
 }
 
-TEST(InstanceClasses, TheDebugGraphAndSeatTwinsAreMadeUnderTheLogicNamesInTheirPlaceInTheOrder)
+// Ends the process: 0 when the client's registration put the twins in their order.
+[[noreturn]] void registerAndExitByTheTwinsOrder()
 {
     QUADRON::registerInstanceClasses();
     const auto order = INSTANCE_BINDER::getClassOrder();
@@ -96,6 +99,20 @@ TEST(InstanceClasses, TheDebugGraphAndSeatTwinsAreMadeUnderTheLogicNamesInTheirP
                                    "MountPointClient", "VehicleControlClient", "LightClient"};
     for (std::size_t i = 1; i < std::size(inOrder); ++i)
         EXPECT_LT(order.at(inOrder[i - 1]), order.at(inOrder[i])) << inOrder[i - 1] << " before " << inOrder[i];
+    std::fflush(stdout);
+    ::TestSupport::exitChild(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(InstanceClasses, TheDebugGraphAndSeatTwinsAreMadeUnderTheLogicNamesInTheirPlaceInTheOrder)
+{
+    // A class takes its place at its first registration, and another folder's test registers the
+    // light alone: the order is read in a process of its own.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(registerAndExitByTheTwinsOrder(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+
+    QUADRON::registerInstanceClasses();
     const std::pair<const char*, const char*> twins[] = {
         {"ConstraintPivot", "ConstraintPivotClient"}, {"FixedConstraint", "FixedConstraintClient"},
         {"HingeConstraint", "HingeConstraintClient"}, {"SliderConstraint", "SliderConstraintClient"},
@@ -134,7 +151,8 @@ TEST(InstanceClasses, ACreatableTwinWithoutCreatorWarnsOnceWithItsScriptName)
     LogCapture::install();
     Lantern::registerClass();
     Lantern::registerClass();
-    EXPECT_EQ(LogCapture::countContaining(
+    // The class registers once a process: a repeated run of the case sees the first's warning.
+    EXPECT_EQ(LogCapture::countContainingInProcess(
                   "Instance class 'LanternLua' is bound with creatable(true) but it's not constructible"),
               1u);
     EXPECT_EQ(INSTANCE_BINDER::findCreator("LanternLua"), nullptr);

@@ -18,6 +18,7 @@
 #include "engine/tesspass/TessRenderable.h"
 #include "engine/texture/Texture.h"
 #include "tests/engine/tess/TessPassesFixture.h"
+#include "tests/support/CurrentTestCamera.h"
 #include "tests/support/GoldenImageCompare.h"
 #include "tests/support/OffscreenFrame.h"
 
@@ -142,7 +143,7 @@ protected:
     // The passes draw with the active camera's own matrices.
     void aimCamera()
     {
-        ZEPH::Camera& camera = *ZEPH::Camera::getActiveCamera();
+        ZEPH::Camera& camera = *m_camera;
         camera.setPosition(kEye);
         camera.setDirection((kTarget - kEye).normalisedCopy());
         camera.setUp(ZEPH::Vector3::UNIT_Y);
@@ -164,6 +165,8 @@ protected:
         return TestSupport::rgbRowsFromTop(m_pFrame->read(), kSide, kSide);
     }
 
+    // Made before the base set-up, which aims the current camera too.
+    TestSupport::CurrentTestCamera m_camera;
     static inline QUADRON::MapInstanceClient* s_map = nullptr;
     std::unique_ptr<QUADRON::World> world;
     std::unique_ptr<QUADRON::MapInstanceClient> map;

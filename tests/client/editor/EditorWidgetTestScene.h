@@ -2,6 +2,7 @@
 
 #include "tests/client/editor/EditorWidgetCamera.h"
 #include "tests/client/gizmo/GizmoTestHost.h"
+#include "tests/support/CurrentTestCamera.h"
 #include "tests/support/LuaEval.h"
 
 #include "engine/gizmo/GizmoTransformBase.h"
@@ -17,9 +18,9 @@
 
 namespace TestSupport
 {
-// The editor widgets' world: the active camera looking down at the grid from above and to the
-// side, the game settings whose mouse samples the test sets, and a script state that writes
-// down every widget event with its arguments.
+// The editor widgets' world: a current camera of its own looking down at the grid from above
+// and to the side, the game settings whose mouse samples the test sets, and a script state that
+// writes down every widget event with its arguments.
 class EditorWidgetTestScene : public ::testing::Test
 {
 protected:
@@ -108,6 +109,7 @@ protected:
             EXPECT_NEAR(mesh[i], model[i], 1e-6f) << "number " << i;
     }
 
+    TestSupport::CurrentTestCamera m_camera;
     GizmoTestHost m_host;
     QUADRON::GameSettings m_settings;
 

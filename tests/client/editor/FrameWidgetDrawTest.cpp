@@ -8,6 +8,7 @@
 #include "engine/tesspass/TessRenderables.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 #include "tests/engine/tesspass/TessPassTestSupport.h"
+#include "tests/support/CurrentTestCamera.h"
 #include "tests/support/GoldenImageCompare.h"
 #include "tests/support/OffscreenFrame.h"
 
@@ -30,7 +31,7 @@ protected:
             return;
         Singleton<TessManager>::create();
         m_pFrame = std::make_unique<TestSupport::OffscreenFrame>(kSide);
-        Camera& camera = *Camera::getActiveCamera();
+        Camera& camera = *m_camera;
         camera.setPosition(Vector3(7.0f, 6.0f, 9.0f));
         camera.setDirection((Vector3(1.5f, 1.0f, 1.0f) - Vector3(7.0f, 6.0f, 9.0f)).normalisedCopy());
         camera.setUp(Vector3::UNIT_Y);
@@ -53,6 +54,8 @@ protected:
         TessPassTest::TearDown();
     }
 
+    // Made before the base set-up, which aims the current camera too.
+    TestSupport::CurrentTestCamera m_camera;
     std::unique_ptr<TestSupport::OffscreenFrame> m_pFrame;
 };
 

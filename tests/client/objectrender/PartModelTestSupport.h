@@ -24,9 +24,8 @@
 
 namespace QUADRON
 {
-// The one game folder of the process: the skip list is read once, from whichever game folder is
-// current at the first batching test, so every test of the binary shares this one. Its skip
-// file holds a comment, an empty line and "tree" with a carriage return.
+// The game folder of the part tests, shared by the binary's cases. Its skip file holds a
+// comment, an empty line and "tree" with a carriage return.
 inline TempFolder& partGameFolder()
 {
     static TempFolder s_folder;
@@ -72,6 +71,9 @@ protected:
     {
         root = ZEPH::Root::create();
         root->setGamePath(partGameFolder().str("game"));
+        // The skip list is read once a process, from the game folder current at the first
+        // batching test: forgotten here and at the end, each case reads its own folder's.
+        PartBatchSkipList::forget();
         files = std::make_unique<ZEPH::FileResourceManager>("partgame");
         ZEPH::Singleton<ZEPH::MeshManager>::create();
         ZEPH::Singleton<ZEPH::SceneManager>::create()->initialize();
@@ -90,6 +92,7 @@ protected:
         ZEPH::Singleton<ZEPH::MeshManager>::destroy();
         files.reset();
         ZEPH::Singleton<ZEPH::Root>::destroy();
+        PartBatchSkipList::forget();
     }
 
     ZEPH::WorldRenderSettings& world() { return root->getRenderSettings().world(); }

@@ -46,6 +46,9 @@ protected:
 
     void SetUp() override
     {
+        // The missing pieces are said once a process: each case is the first to hear it.
+        m_bMissingFileReported = QUADRON::StaticMeshConvex::isMissingFileReported();
+        QUADRON::StaticMeshConvex::setMissingFileReported(false);
         ZEPH::Singleton<ZEPH::MeshManager>::create();
         ZEPH::Singleton<ZEPH::SceneManager>::create()->initialize();
         world = std::make_unique<QUADRON::World>("convexworld");
@@ -72,6 +75,7 @@ protected:
         ZEPH::Singleton<ZEPH::SceneManager>::destroy();
         ZEPH::Singleton<ZEPH::CameraManager>::destroy();
         ZEPH::Singleton<ZEPH::MeshManager>::destroy();
+        QUADRON::StaticMeshConvex::setMissingFileReported(m_bMissingFileReported);
     }
 
     // The scene file read with its static meshes made for the map id, as a client map's scene
@@ -102,5 +106,8 @@ protected:
     std::unique_ptr<QUADRON::World> world;
     std::shared_ptr<QUADRON::MapInstance> map;
     std::unique_ptr<ZEPH::TestScene> scene;
+
+private:
+    bool m_bMissingFileReported = false;
 };
 }

@@ -16,14 +16,29 @@ using GameClient::StartParameter;
 class ShellConfigFiles : public ::testing::Test
 {
 protected:
+    // The window size and the kept build version are the process's: each case starts from the
+    // default size and no version, and leaves the size it found and no version.
     void SetUp() override
     {
         LogCapture::install();
+        m_nWidthBefore = g_windowWidth;
+        m_nHeightBefore = g_windowHeight;
         g_windowWidth = 800;
         g_windowHeight = 600;
+        forgetKorvexVersion();
+    }
+    void TearDown() override
+    {
+        forgetKorvexVersion();
+        g_windowWidth = m_nWidthBefore;
+        g_windowHeight = m_nHeightBefore;
     }
 
     ScratchFolder m_folder;
+
+private:
+    std::int32_t m_nWidthBefore = 0;
+    std::int32_t m_nHeightBefore = 0;
 };
 
 TEST_F(ShellConfigFiles, GameConfigFiles)

@@ -4,10 +4,13 @@
 #include "engine/resource/ResourceDownloadManager.h"
 #include "engine/texture/Texture.h"
 #include "tests/client/textureatlas/AtlasFixture.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -125,24 +128,37 @@ TEST_F(AtlasFixture, ReplacingGivesAHeldSpriteNewCellsAndRefusesUnknownNames)
 
 TEST_F(AtlasFixture, AZeroSizeTextureIsReportedAndCountsAsOnePixel)
 {
-    std::string reported;
-    ZEPH::setErrorReportHandler([&](const char* text, const char*, std::int32_t, const char*) { reported = text; });
-    ZEPH::Texture empty(ZEPH::Texture::TT_2D, ZEPH::PF_RGBA8_UNORM, 0, 0, 0, 1, 1);
-    QUADRON::AtlasSprite sprite;
-    sprite.name = "n";
-    sprite.atlasTexturName = "atlas";
-    sprite.x = 2;
-    sprite.width = 3;
-    sprite.height = 4;
-    sprite.texture = &empty;
-    sprite.caculate();
-    ZEPH::setErrorReportHandler(nullptr);
-    const std::string text = "ENGINE_EXCEPTION----------------\n\tAtlasSprite::caculate()\n\tinvalid texture, "
-                             "texWidth:0, texHeight:0, name:n, nameSpace:, atlasTexturName:atlas";
-    EXPECT_EQ(reported, text);
-    EXPECT_EQ(countLogged(text), 1u);
-    EXPECT_FLOAT_EQ(sprite.getLeftU(), 2.0f);
-    EXPECT_FLOAT_EQ(sprite.getRightU(), 5.0f);
-    EXPECT_FLOAT_EQ(sprite.getBottomV(), 4.0f);
-    EXPECT_FLOAT_EQ(sprite.lerpV(0.25f), 1.0f);
+    // Only the first report of a process reaches the handler: the sprite is worked out in a
+    // process of its own.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string reported;
+            ZEPH::setErrorReportHandler(
+                [&](const char* text, const char*, std::int32_t, const char*) { reported = text; });
+            ZEPH::Texture empty(ZEPH::Texture::TT_2D, ZEPH::PF_RGBA8_UNORM, 0, 0, 0, 1, 1);
+            QUADRON::AtlasSprite sprite;
+            sprite.name = "n";
+            sprite.atlasTexturName = "atlas";
+            sprite.x = 2;
+            sprite.width = 3;
+            sprite.height = 4;
+            sprite.texture = &empty;
+            sprite.caculate();
+            ZEPH::setErrorReportHandler(nullptr);
+            const std::string text = "ENGINE_EXCEPTION----------------\n\tAtlasSprite::caculate()\n\tinvalid texture, "
+                                     "texWidth:0, texHeight:0, name:n, nameSpace:, atlasTexturName:atlas";
+            EXPECT_EQ(reported, text);
+            EXPECT_EQ(countLogged(text), 1u);
+            EXPECT_FLOAT_EQ(sprite.getLeftU(), 2.0f);
+            EXPECT_FLOAT_EQ(sprite.getRightU(), 5.0f);
+            EXPECT_FLOAT_EQ(sprite.getBottomV(), 4.0f);
+            EXPECT_FLOAT_EQ(sprite.lerpV(0.25f), 1.0f);
+            std::fflush(stdout);
+            // Ends the child at once: the fixture's renderer would otherwise meet the leak check.
+            ::TestSupport::exitChild(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }

@@ -73,8 +73,9 @@ TEST(NodeClassRegistration, ARegistrarRunsItsParentsFirstAndOnlyOnce)
     EXPECT_EQ(widget->parent, gadget);
     EXPECT_EQ(ClassDB::getScriptName("Widget"), "Widget");
 
-    // The parent's property stays: the child's refused one is kept alive, never entered.
-    EXPECT_EQ(LogCapture::countContaining("Property 'Widget::power' already exist"), 1u);
+    // The parent's property stays: the child's refused one is kept alive, never entered. The
+    // classes register once a process, so a repeated run of the case sees the first's refusal.
+    EXPECT_EQ(LogCapture::countContainingInProcess("Property 'Widget::power' already exist"), 1u);
     EXPECT_EQ(ClassDB::getClassProperty("Widget", "power"), ClassDB::getClassProperty("Gadget", "power"));
     EXPECT_EQ(widget->propertyNames.size(), gadget->propertyNames.size());
 

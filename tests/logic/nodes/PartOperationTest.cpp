@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 using CSGShapeTest::TestShape;
@@ -18,6 +20,9 @@ class PartOperationTest : public CSGShapeTest::ShapeFixture
 protected:
     void SetUp() override
     {
+        // The merged shapes' cache is the process's: each case starts without the keys of the
+        // cases before and gives the cache back as it found it.
+        m_cacheBefore.swap(PartOperation::mergeShapesDataCache());
         PartOperation::registerClass();
         ShapeFixture::SetUp();
         // The scripts' side: every event is counted by name, its key kept.
@@ -26,6 +31,12 @@ protected:
                                    "  events[name] = (events[name] or 0) + 1 keys[#keys + 1] = key tables[#tables + 1] = t\n"
                                    "end"),
                   LUA_OK);
+    }
+
+    void TearDown() override
+    {
+        ShapeFixture::TearDown();
+        m_cacheBefore.swap(PartOperation::mergeShapesDataCache());
     }
 
     int eventCount(const char* name)
@@ -52,6 +63,9 @@ protected:
         shape->setBooleanOperation(operation);
         return shape;
     }
+
+private:
+    std::map<ZEPH::String, PartOperation::MergeShapesData> m_cacheBefore;
 };
 
 TEST_F(PartOperationTest, OneUnitBoxChildIsMergedWhereItStands)

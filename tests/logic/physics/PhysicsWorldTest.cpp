@@ -215,8 +215,9 @@ TEST_F(PhysicsWorldTest, RemovalInsideAWalkRunsWhenTheWalkEnds)
     }
     EXPECT_EQ(dynamics().getNumCollisionObjects(), before);
     EXPECT_TRUE(watch.expired());
-    EXPECT_EQ(LogCapture::countContaining("Unsafe to add/remove collision objects!"), 1u);
-    EXPECT_EQ(LogCapture::countContaining("******* STACKDUMP *******"), 1u);
+    // Said once a process, whichever change came first.
+    EXPECT_EQ(LogCapture::countContainingInProcess("Unsafe to add/remove collision objects!"), 1u);
+    EXPECT_EQ(LogCapture::countContainingInProcess("******* STACKDUMP *******"), 1u);
 }
 
 TEST_F(PhysicsWorldTest, PartThatDropsItsBodyDuringTouchDispatchLeavesTheWorldConsistent)

@@ -59,7 +59,7 @@ TEST_F(StaticMeshConvexTest, MissingFilesAreReportedOnceForAllMeshes)
         convex.addToMap(map.get(), ZEPH::Vector3(0, 0, 0), ZEPH::Vector3(1, 1, 1), ZEPH::Quaternion::IDENTITY);
         EXPECT_EQ(convex.getColliderId(), -1);
     }
-    EXPECT_EQ(LogCapture::countContaining("not found collision file: xxxxxx.convex.editor"), 1u);
+    EXPECT_EQ(LogCapture::countContainingInProcess("not found collision file: xxxxxx.convex.editor"), 1u);
     EXPECT_EQ(map->getAddedCollisionObjects().size(), 0u);
 }
 

@@ -10,7 +10,27 @@
 
 namespace QUADRON
 {
-TEST(EngineVersionSetting, ReadsTheIntegerOrKeepsTheNumber)
+// The number and the switch are the process's: each case gives back what it found.
+class EngineVersionSettingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_nVersion = EngineVersionSetting::getEngineVersion();
+        m_bUseCmd = EngineVersionSetting::canUseCmd();
+    }
+    void TearDown() override
+    {
+        EngineVersionSetting::setEngineVersion(m_nVersion);
+        EngineVersionSetting::setUseCmd(m_bUseCmd);
+    }
+
+private:
+    std::int32_t m_nVersion = 0;
+    bool m_bUseCmd = true;
+};
+
+TEST_F(EngineVersionSettingTest, ReadsTheIntegerOrKeepsTheNumber)
 {
     LogCapture::install();
     EXPECT_EQ(EngineVersionSetting::getEngineVersion(), 10000);
@@ -39,7 +59,7 @@ TEST(EngineVersionSetting, ReadsTheIntegerOrKeepsTheNumber)
     EXPECT_GE(LogCapture::countContaining("Invalid engine version file, engine version stays 10204"), 1u);
 }
 
-TEST(EngineVersionSetting, LoadsTheFile)
+TEST_F(EngineVersionSettingTest, LoadsTheFile)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("pelorin-version-" + std::to_string(::getpid()));

@@ -61,7 +61,7 @@ TEST_F(GameSettingsObjectTest, TheDeletedRenderSwitchSaysSoOnce)
     const char* message = "setEnableBlockForceRenderInOneTick function is deleted";
     settings->setEnableBlockForceRenderInOneTick(true);
     settings->setEnableBlockForceRenderInOneTick(false);
-    EXPECT_EQ(LogCapture::countContaining(message), 1u);
+    EXPECT_EQ(LogCapture::countContainingInProcess(message), 1u);
 }
 
 TEST_F(GameSettingsObjectTest, WorksWithoutAnEngineRoot)

@@ -13,6 +13,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 using QUADRON::LuaSamplingProfiler;
 using QUADRON::StackRecord;
@@ -78,8 +79,10 @@ protected:
     void SetUp() override
     {
         LogCapture::install();
+        // Named for the process too: another run of the binary at the same time removes its own.
         m_folder = fs::temp_directory_path() /
-                   ("lsprofiler-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("lsprofiler-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         LuaSamplingProfiler::instance().setWritableFolder(m_folder.string());

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 using QUADRON::ProfileWriter;
 using QUADRON::StackRecord;
@@ -15,6 +16,12 @@ using QUADRON::StackRecord;
 namespace
 {
 namespace fs = std::filesystem;
+
+// Named for the process: another run of the binary at the same time writes its own.
+fs::path profilePath(const std::string& name)
+{
+    return fs::temp_directory_path() / ("profile-writer-" + std::to_string(::getpid()) + "-" + name);
+}
 
 std::string int32Bytes(std::int32_t value)
 {
@@ -30,7 +37,7 @@ std::string readAll(const fs::path& path)
 
 TEST(ProfileWriter, WritesRecordsThenCutNamesThenTheirCount)
 {
-    const fs::path path = fs::temp_directory_path() / "profile-writer-layout.prof";
+    const fs::path path = profilePath("layout.prof");
     ProfileWriter writer;
     ASSERT_TRUE(writer.open(path.string()));
     StackRecord record;
@@ -57,7 +64,7 @@ TEST(ProfileWriter, WritesRecordsThenCutNamesThenTheirCount)
 
 TEST(ProfileWriter, CloseWithoutKeepingRemovesTheFile)
 {
-    const fs::path path = fs::temp_directory_path() / "profile-writer-dropped.prof";
+    const fs::path path = profilePath("dropped.prof");
     ProfileWriter writer;
     ASSERT_TRUE(writer.open(path.string()));
     writer.close(false);
