@@ -50,6 +50,18 @@ protected:
 
     StreamThread m_stream;
 };
+
+// Says when it has ended: between the worker taking a request and handing it back, neither
+// queue holds it.
+class WatchedPrepareEvent : public RenderImagePrepareEvent
+{
+public:
+    WatchedPrepareEvent(GUIImageset* set, std::atomic<bool>& ended) : RenderImagePrepareEvent(set), m_ended(ended) {}
+    ~WatchedPrepareEvent() override { m_ended = true; }
+
+private:
+    std::atomic<bool>& m_ended;
+};
 }
 
 // Two renderers share one set; the second release parks it, a request within the delay takes
@@ -92,9 +104,10 @@ TEST_F(GUIImagesetRelease, ASharedSetIsParkedTakenBackAndAgedOut)
 TEST_F(GUIImagesetRelease, ASetThatNeverLoadsStaysQueued)
 {
     GUIImageset* set = m_pManager->createImageset("absent.json", false);
-    m_stream.AddRequest(new RenderImagePrepareEvent(set), false);
+    std::atomic<bool> ended = false;
+    m_stream.AddRequest(new WatchedPrepareEvent(set, ended), false);
     m_pManager->pushbackReleaseImageset(set);
-    ASSERT_TRUE(framesUntil([&] { return m_stream.GetRequestCount() == 0 && m_stream.GetRespondCount() == 0; }));
+    ASSERT_TRUE(framesUntil([&] { return ended.load(); }));
     for (int frame = 0; frame < 3; ++frame)
     {
         m_stream.RespondEvents();
