@@ -188,6 +188,12 @@ std::int32_t ThreadBase::GetRequestCount()
     return static_cast<std::int32_t>(m_requests.size());
 }
 
+std::int32_t ThreadBase::GetUnfinishedRequestCount()
+{
+    Guard guard(m_requestLock);
+    return static_cast<std::int32_t>(m_requests.size()) + m_nTaken;
+}
+
 std::int32_t ThreadBase::GetRespondCount()
 {
     std::size_t count = 0;
@@ -214,7 +220,15 @@ void ThreadBase::ProcessNextRequest()
             m_aborted.push_back(request);
             return;
         }
+        ++m_nTaken;
     }
+    handOn(request);
+    Guard guard(m_requestLock);
+    --m_nTaken;
+}
+
+void ThreadBase::handOn(Request* request)
+{
     ThreadEvent* event = request->GetEvent();
     if (!event->ProcessEvent() && event->IsRetryOnFail())
     {

@@ -54,6 +54,9 @@ public:
     virtual std::int32_t GetUserValue() const { return m_nUserValue; }
     virtual std::int32_t GetRequestCount();
     virtual std::int32_t GetRespondCount();
+    // The queued requests and the one the worker has taken and not yet handed on: between its
+    // taking and its answer's queueing neither count above holds it.
+    std::int32_t GetUnfinishedRequestCount();
     // Synchronous: AddRequest runs both halves of the event on the calling thread.
     virtual void SetSynchronous(bool synchronous) { m_bSynchronous.store(synchronous, std::memory_order_relaxed); }
     // Worker thread: processes the front request.
@@ -72,6 +75,8 @@ private:
     void respondLevel(std::int32_t level, std::int32_t countLimit, std::int64_t budgetMilliseconds);
     // Worker: a request that will never be answered goes to the main thread, which deletes it,
     // so that its event's OnDestroy runs there.
+    // Processes a taken request and queues its answer, or hands it back.
+    void handOn(Request* request);
     void handBack(Request* request);
     void deleteAborted();
     // Shut-down: every answer still waiting is given once more, its result ignored.
@@ -90,6 +95,8 @@ private:
     std::int32_t m_nUserValue = 0;
     std::unique_ptr<Thread> m_pThread;
     RequestQueue m_requests;
+    // Taken by the worker and not yet handed on; under m_requestLock.
+    std::int32_t m_nTaken = 0;
     RequestQueue m_responds[LevelCount];
     RequestQueue m_aborted;
     std::unique_ptr<Event> m_pWakeEvent;

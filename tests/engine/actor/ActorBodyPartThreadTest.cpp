@@ -229,7 +229,7 @@ TEST(ActorBodyPartThreads, ReleasingABodyPartCancelsItsPendingEquipEffect)
     // The file arrives after the record went: the cancelled event reaches nothing.
     world.write("spark.effect", "not yet an effect");
     downloads.set({});
-    EXPECT_TRUE(stream.respondUntil([&] { return stream.thread().GetRequestCount() == 0; }));
+    EXPECT_TRUE(stream.respondUntil([&] { return stream.thread().GetUnfinishedRequestCount() == 0; }));
     stream.respondOnce();
     EXPECT_TRUE(actor->m_equipEffectEvents.empty());
     ActorWorld::destroyActor(actor);

@@ -23,7 +23,7 @@ TEST(MergedBodyThreads, TheStreamThreadBuildsTheMergeAndTheNewestRequestWins)
     ASSERT_NE(actor->m_pMergedSkinEntity, nullptr);
     ASSERT_NE(actor->m_pMergedSkin, nullptr);
     EXPECT_EQ(actor->m_pMergedSkin->pieces.size(), 3u);
-    ASSERT_TRUE(stream.respondUntil([&] { return stream.thread().GetRequestCount() == 0; }));
+    ASSERT_TRUE(stream.respondUntil([&] { return stream.thread().GetUnfinishedRequestCount() == 0; }));
     stream.respondOnce();
     ActorWorld::destroyActor(actor);
 }

@@ -155,7 +155,7 @@ public:
     void respondOnce()
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (m_thread.GetRequestCount() != 0 && std::chrono::steady_clock::now() < end)
+        while (m_thread.GetUnfinishedRequestCount() != 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         m_thread.RespondEvents();

@@ -92,7 +92,7 @@ TEST(MergeActorRenderThread, ARenderDestroyedWhileItsPrepareWaitsOrRunsIsLeftAlo
             MergeActorRenderDestroyEvent::destroyRender(render);
         mesh.reset();
         EXPECT_TRUE(answerUntil(stream, [] { return CountedRender::deleted == 3; }));
-        EXPECT_TRUE(answerUntil(stream, [&] { return stream.GetRequestCount() == 0 && stream.GetRespondCount() == 0; }));
+        EXPECT_TRUE(answerUntil(stream, [&] { return stream.GetUnfinishedRequestCount() == 0 && stream.GetRespondCount() == 0; }));
     }
     stream.Shutdown();
 }

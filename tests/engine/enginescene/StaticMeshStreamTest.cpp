@@ -35,7 +35,7 @@ struct StaticMeshStream : StaticMeshScene
         while (std::chrono::steady_clock::now() < deadline)
         {
             stream->RespondEvents();
-            if (stream->GetRequestCount() == 0 && stream->GetRespondCount() == 0)
+            if (stream->GetUnfinishedRequestCount() == 0 && stream->GetRespondCount() == 0)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -145,7 +145,7 @@ TEST_F(GUIImagesetRelease, DestroyingASetWithAPendingTextureLoadRunsNoLaterStep)
     open = true;
     ASSERT_TRUE(waitUntil([&] {
         m_stream.RespondEvents();
-        return m_stream.GetRequestCount() == 0 && m_stream.GetRespondCount() == 0;
+        return m_stream.GetUnfinishedRequestCount() == 0 && m_stream.GetRespondCount() == 0;
     }));
     EXPECT_EQ(textures.counts.prepares, 0);
     EXPECT_EQ(textures.counts.loads, 0);
@@ -157,6 +157,7 @@ TEST_F(GUIImagesetRelease, RenderersOfOneSetPostOnePrepareEvent)
 {
     std::atomic<bool> open{false};
     m_stream.AddRequest(new GateEvent(open), false);
+    // The worker holds the gate.
     ASSERT_TRUE(waitUntil([&] { return m_stream.GetRequestCount() == 0; }));
     GUIRenderImage first;
     GUIRenderImage second;

@@ -84,7 +84,7 @@ protected:
     // Until nothing is left in the thread's queues.
     bool answerAll()
     {
-        return answerUntil([this] { return m_pStream->GetRequestCount() == 0 && m_pStream->GetRespondCount() == 0; });
+        return answerUntil([this] { return m_pStream->GetUnfinishedRequestCount() == 0 && m_pStream->GetRespondCount() == 0; });
     }
     // A window whose effect file downloads, waiting for it.
     GUIWindow* waitingGlow()

@@ -160,7 +160,7 @@ protected:
     // Waits until every queued request has been processed into the answer queues.
     void waitForAnswers(std::int32_t count)
     {
-        ASSERT_TRUE(waitUntil([&] { return m_thread.GetRequestCount() == 0 && m_thread.GetRespondCount() == count; }))
+        ASSERT_TRUE(waitUntil([&] { return m_thread.GetUnfinishedRequestCount() == 0 && m_thread.GetRespondCount() == count; }))
             << m_thread.GetRequestCount() << " queued, " << m_thread.GetRespondCount() << " to answer";
     }
 
@@ -429,7 +429,12 @@ TEST_F(StreamThread, RequestIdsCountUpAndTheInstanceIsTheFirstThread)
     EXPECT_EQ(m_thread.AddRequest(second, false), 3);
     EXPECT_EQ(first->GetRequest()->GetId(), 2);
     EXPECT_EQ(m_thread.GetRequestCount(), 2);
+    // The gate, taken by the worker, is in neither queue and still unfinished.
+    EXPECT_EQ(m_thread.GetUnfinishedRequestCount(), 3);
+    EXPECT_EQ(m_thread.GetRespondCount(), 0);
     gate->m_bOpen = true;
+    ASSERT_TRUE(waitUntil([&] { return m_thread.GetUnfinishedRequestCount() == 0; }));
+    EXPECT_EQ(m_thread.GetRespondCount(), 3) << "each is answered once it is finished";
 }
 
 TEST_F(StreamThread, EventOwnedByItsCallerOutlivesItsRequest)

@@ -119,7 +119,7 @@ TEST_F(ThreadEventManagerTest, CancelOwnerStopsEveryPendingLoadOfThatOwnerOnly)
     EXPECT_EQ(entries(), (std::vector<std::string>{"P:other:x", "R:other:x"}));
     EXPECT_TRUE(waitUntil([&] {
         m_thread.RespondEvents();
-        return m_thread.GetRequestCount() == 0 && m_thread.GetRespondCount() == 0;
+        return m_thread.GetUnfinishedRequestCount() == 0 && m_thread.GetRespondCount() == 0;
     }));
 }
 
@@ -132,7 +132,7 @@ TEST_F(ThreadEventManagerTest, TheManagersDestructionStopsItsPendingLoads)
     m_thread.Startup();
     EXPECT_TRUE(waitUntil([&] {
         m_thread.RespondEvents();
-        return m_thread.GetRequestCount() == 0 && m_thread.GetRespondCount() == 0;
+        return m_thread.GetUnfinishedRequestCount() == 0 && m_thread.GetRespondCount() == 0;
     }));
     EXPECT_TRUE(entries().empty());
 }
