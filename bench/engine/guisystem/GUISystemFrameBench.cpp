@@ -4,6 +4,7 @@
 
 #include "bench/support/GUISystemEngine.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/UpperVectorState.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -50,6 +51,7 @@ void emptyGUISystemFrame(benchmark::State& state)
     GUIWindow* root = system->GetWindowManager()->CreateGUIWindow1("DefaultWindow", "RootWindow");
     root->SetArea(UDim(0, 0), UDim(0, 0), UDim(1, 0), UDim(1, 0));
     system->SetRootWindow(root);
+    Bench::clearUpperVectorState();
     for (auto _ : state)
     {
         system->UpdateGUI();

@@ -5,6 +5,7 @@
 
 #include "bench/support/GUISystemEngine.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/UpperVectorState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +76,7 @@ struct WindowTree
                                 UDim(1.0f / ButtonRows, -4));
             }
         }
+        Bench::clearUpperVectorState();
     }
     ~WindowTree()
     {
