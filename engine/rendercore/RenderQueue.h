@@ -40,7 +40,7 @@ public:
         if (renderable->renderInput != nullptr)
             markInputQueued(*renderable->renderInput);
         m_renderables.push_back(renderable);
-        renderable->m_queueSlots |= m_slotBit;
+        // Its link to this queue gives it the queue's slot bit.
         renderable->setQueue(this);
     }
     // Erases every entry of it, and its input's buffers are no longer marked as queued: its
@@ -83,6 +83,8 @@ public:
         OceanHigh,
     };
     static Kind kindOf(const String& name);
+    // The bit of Renderable's queue slots that stands for this queue.
+    std::uint32_t getSlotBit() const { return m_slotBit; }
     // Expires when the queue is destroyed, for renderables that may outlive it.
     std::weak_ptr<const RenderQueue> getLifetimeHandle() const { return m_pLifetime; }
     std::vector<Renderable*>& getRenderables() { return m_renderables; }

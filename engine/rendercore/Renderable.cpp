@@ -53,6 +53,8 @@ void Renderable::leaveQueue() { RenderQueue::removeEverywhere(*this); }
 void Renderable::linkQueue(RenderQueue* queue)
 {
     m_pQueue = queue;
+    if (queue != nullptr)
+        m_queueSlots |= queue->getSlotBit();
     m_queueLifetime = queue != nullptr ? queue->getLifetimeHandle() : std::weak_ptr<const RenderQueue>();
 }
 

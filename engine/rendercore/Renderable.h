@@ -81,10 +81,11 @@ public:
     std::uint32_t sortWord = DefaultSortWord;
 
 private:
-    // The slot bits (RenderQueue's) of every queue it has joined: a frame queues one renderable
-    // in several (its pass, the shadow casters), and each must forget it when it goes. Never
-    // cleared, as a frame's clearing of its queues would pay for it; a queue that no longer holds
-    // it finds nothing to erase. In the padding before node: the object's size stays.
+    // The slot bits (RenderQueue's) of every queue it has been linked to, as each queue it joins
+    // becomes its queue: a frame queues one renderable in several (its pass, the shadow casters),
+    // and each must forget it when it goes. Set at the link, so that queueing pays nothing, and
+    // never cleared, so that a frame's clearing touches no renderable: a queue that no longer
+    // holds it finds nothing to erase. In the padding before node: the object's size stays.
     std::uint32_t m_queueSlots = 0;
 
 public:
