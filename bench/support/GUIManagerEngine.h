@@ -2,54 +2,33 @@
 
 #include "client/gui/GUIManager.h"
 
-#include "engine/gui/GUISystem.h"
-#include "engine/render/GPUBuffer.h"
-#include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
-#include "engine/root/Root.h"
-#include "engine/scene/CameraManager.h"
-#include "engine/scenerender/SceneManager.h"
-#include "engine/thread/StreamThread.h"
 
-#include "bench/support/HeadlessRenderer.h"
-#include "bench/support/MediaResources.h"
+#include "bench/support/GUISystemEngine.h"
 
 #include <CEGUI/Exceptions.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace Bench
 {
 // The engine as a game has it before its first frame, for benchmarks of the GUI manager: the
-// root, the media with the engine's programs, the headless renderer, the stream thread (whose
-// requests run at once, as the media's "engine.json" has it), the camera and scene managers
-// with the scene's queues, the engine GUI over the game's files and the scene colour target of
-// the size. The GUI manager a benchmark made goes first when it ends.
+// engine GUI's start (GUISystemEngine) with the scene's queues, the GUI system initialised at the
+// size and the scene colour target of the size. The GUI manager a benchmark made goes first when
+// it ends.
 class GUIManagerEngine
 {
 public:
     GUIManagerEngine(const char* mediaRoot, const std::string& benchName, std::int32_t width, std::int32_t height,
                      bool adaptSize = true)
+        : m_engine(mediaRoot, benchName, {.rendererWidth = width, .rendererHeight = height, .scene = true})
     {
-        // Before the media's resource roots, which the root would replace as the current ones.
-        m_pRoot = ZEPH::Singleton<ZEPH::Root>::create();
-        MediaResources& media = processMediaResources(mediaRoot, benchName);
-        // The media of the process outlive a root of an earlier run, which made itself current.
-        ZEPH::ResourceRootPaths::setCurrent(&media);
-        m_pRenderer = headlessRenderer(width, height);
-        if (m_pRenderer == nullptr || !media.loadEnginePrograms())
+        if (!m_engine.ready())
             return;
-        m_stream.SetSynchronous(true);
-        ZEPH::Singleton<ZEPH::CameraManager>::create();
-        ZEPH::Singleton<ZEPH::SceneManager>::create()->initRenderQueueGroup();
-        writeGameGUIFiles(media);
-        m_pSystem = ZEPH::Singleton<ZEPH::GUISystem>::create();
-        m_pSystem->setAdateSize(adaptSize);
-        m_pSystem->Initialize(width, height);
+        m_engine.system()->setAdateSize(adaptSize);
+        m_engine.system()->Initialize(width, height);
         ZEPH::RenderTargetManager::current()->createRenderTarget(
             ZEPH::RTI_LDRSceneColorMap, ZEPH::RTCF_Fixed, float(width), float(height), 1, ZEPH::PF_RGBA8_UNORM,
             ZEPH::PF_UNKNOWN, ZEPH::PF_UNKNOWN, ZEPH::PF_UNKNOWN, true, false, false, false, false);
@@ -59,24 +38,14 @@ public:
         if (GUI::GUIManager* manager = GUI::GUIManager::Instance(); manager != nullptr && manager->hasLibrarySystem())
             manager->destroy();
         ZEPH::Singleton<GUI::GUIManager>::destroy();
-        if (m_pSystem != nullptr)
-            m_pSystem->Destroy();
-        ZEPH::Singleton<ZEPH::GUISystem>::destroy();
-        ZEPH::Material::clearCurrent();
-        ZEPH::GPUBuffer::flushDelayRelease();
-        if (ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance())
-            scene->shutdown();
-        ZEPH::Singleton<ZEPH::SceneManager>::destroy();
-        ZEPH::Singleton<ZEPH::CameraManager>::destroy();
-        ZEPH::Singleton<ZEPH::Root>::destroy();
     }
     GUIManagerEngine(const GUIManagerEngine&) = delete;
     GUIManagerEngine& operator=(const GUIManagerEngine&) = delete;
 
     // False without an EGL display or the engine's programs.
-    bool ready() const { return m_pSystem != nullptr; }
-    ZEPH::GLES2Renderer* renderer() const { return m_pRenderer; }
-    ZEPH::GUISystem* system() const { return m_pSystem; }
+    bool ready() const { return m_engine.ready(); }
+    ZEPH::GLES2Renderer* renderer() const { return m_engine.renderer(); }
+    ZEPH::GUISystem* system() const { return m_engine.system(); }
 
     // Makes the GUI manager, starts the library in it at the size and runs build on it: build's
     // answer, or false when the library threw (it logs why, and stays off the standard error).
@@ -98,10 +67,6 @@ public:
     }
 
 private:
-    // Outlives the engine GUI, which reads its font files through it.
-    ZEPH::StreamThread m_stream;
-    ZEPH::Root* m_pRoot = nullptr;
-    ZEPH::GLES2Renderer* m_pRenderer = nullptr;
-    ZEPH::GUISystem* m_pSystem = nullptr;
+    GUISystemEngine m_engine;
 };
 }

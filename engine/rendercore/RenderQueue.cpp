@@ -15,6 +15,8 @@
 #include "engine/texture/Texture.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 namespace ZEPH
 {
@@ -59,6 +61,36 @@ void markBuffersQueued(RenderInput* input, bool queued)
         input->vertexBuffer->setInRenderQueue(queued);
     if (input->indexBuffer != nullptr)
         input->indexBuffer->setInRenderQueue(queued);
+}
+
+// Which queues carry each slot bit: the first 31 one queue each, the last every later queue.
+constexpr int kSharedSlot = 31;
+struct SlotTable
+{
+    std::array<RenderQueue*, kSharedSlot> own{};
+    std::vector<RenderQueue*> shared;
+};
+
+// Never destroyed: a queue of static storage may outlive any other static.
+SlotTable& slotTable()
+{
+    static SlotTable& table = *new SlotTable();
+    return table;
+}
+
+template <typename Visit>
+void forEachQueueOfSlots(std::uint32_t slots, Visit visit)
+{
+    const SlotTable& table = slotTable();
+    for (; slots != 0; slots &= slots - 1)
+    {
+        const int slot = std::countr_zero(slots);
+        if (slot == kSharedSlot)
+            for (RenderQueue* queue : table.shared)
+                visit(*queue);
+        else if (RenderQueue* queue = table.own[std::size_t(slot)])
+            visit(*queue);
+    }
 }
 
 bool materialDestroyed(const Renderable* renderable)
@@ -149,6 +181,29 @@ RenderQueue::Kind RenderQueue::kindOf(const String& name)
 RenderQueue::RenderQueue(const String& name) : m_strName(name), m_kind(kindOf(name))
 {
     m_renderables.reserve(100);
+    SlotTable& table = slotTable();
+    const auto free = std::find(table.own.begin(), table.own.end(), nullptr);
+    if (free != table.own.end())
+    {
+        *free = this;
+        m_slotBit = std::uint32_t(1) << (free - table.own.begin());
+    }
+    else
+    {
+        table.shared.push_back(this);
+        m_slotBit = std::uint32_t(1) << kSharedSlot;
+    }
+}
+
+// Its renderables keep its bit: the slot's next queue holds none of them, so their erases there
+// find nothing.
+RenderQueue::~RenderQueue()
+{
+    SlotTable& table = slotTable();
+    if (m_slotBit == std::uint32_t(1) << kSharedSlot)
+        std::erase(table.shared, this);
+    else
+        table.own[std::size_t(std::countr_zero(m_slotBit))] = nullptr;
 }
 
 const char* RenderQueue::currentName() { return s_pCurrent != nullptr ? s_pCurrent->m_strName.c_str() : "N/A"; }
@@ -167,6 +222,16 @@ void RenderQueue::removeRenderable(Renderable* renderable)
 void RenderQueue::forgetRenderable(const Renderable* renderable)
 {
     std::erase(m_renderables, renderable);
+}
+
+void RenderQueue::removeEverywhere(Renderable& renderable)
+{
+    forEachQueueOfSlots(renderable.m_queueSlots, [&renderable](RenderQueue& queue) { queue.removeRenderable(&renderable); });
+}
+
+void RenderQueue::forgetEverywhere(const Renderable& renderable)
+{
+    forEachQueueOfSlots(renderable.m_queueSlots, [&renderable](RenderQueue& queue) { queue.forgetRenderable(&renderable); });
 }
 
 void RenderQueue::clearRenderables()

@@ -28,6 +28,7 @@ class RenderQueue
 {
 public:
     explicit RenderQueue(const String& name);
+    ~RenderQueue();
     RenderQueue(const RenderQueue&) = delete;
     RenderQueue& operator=(const RenderQueue&) = delete;
 
@@ -39,6 +40,7 @@ public:
         if (renderable->renderInput != nullptr)
             markInputQueued(*renderable->renderInput);
         m_renderables.push_back(renderable);
+        // Its link to this queue gives it the queue's slot bit.
         renderable->setQueue(this);
     }
     // Erases every entry of it, and its input's buffers are no longer marked as queued: its
@@ -47,6 +49,9 @@ public:
     // Erases every entry of it without reading its input, which may be gone already: for a
     // renderable being destroyed.
     void forgetRenderable(const Renderable* renderable);
+    // removeRenderable, or forgetRenderable, in every queue that may hold it.
+    static void removeEverywhere(Renderable& renderable);
+    static void forgetEverywhere(const Renderable& renderable);
     void clearRenderables();
     // Sorts the renderables into the queue's order (`compare`).
     void sortByMaterial();
@@ -78,6 +83,8 @@ public:
         OceanHigh,
     };
     static Kind kindOf(const String& name);
+    // The bit of Renderable's queue slots that stands for this queue.
+    std::uint32_t getSlotBit() const { return m_slotBit; }
     // Expires when the queue is destroyed, for renderables that may outlive it.
     std::weak_ptr<const RenderQueue> getLifetimeHandle() const { return m_pLifetime; }
     std::vector<Renderable*>& getRenderables() { return m_renderables; }
@@ -85,8 +92,6 @@ public:
 
     ManualRenderListener* beginListener = nullptr;
     ManualRenderListener* endListener = nullptr;
-    // Used by the scene manager.
-    std::vector<Renderable*> sceneLists[2];
     bool enabled = true;
     bool sortEnabled = true;
     bool keyFiltered = false;
@@ -114,6 +119,9 @@ private:
     static inline RenderQueue* s_pCurrent = nullptr;
 
     std::vector<Renderable*> m_renderables;
+    // The bit its renderables carry in their queue slots: one of its own while the process has
+    // fewer than 32 queues, beyond that the last bit, which the later queues share.
+    std::uint32_t m_slotBit;
     struct SortEntry
     {
         std::uint32_t key;

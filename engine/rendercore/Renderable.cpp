@@ -14,8 +14,7 @@ Renderable::Renderable(RenderQueue* owner) { setQueue(owner); }
 Renderable::~Renderable()
 {
     // A subclass or owner may have freed the input already: only leaveQueue reads it.
-    if (RenderQueue* live = getQueue())
-        live->forgetRenderable(this);
+    RenderQueue::forgetEverywhere(*this);
     renderInput = nullptr;
     setMaterial(nullptr);
 }
@@ -49,15 +48,13 @@ void Renderable::addToRenderQueue()
         live->addRenderable(this);
 }
 
-void Renderable::leaveQueue()
-{
-    if (RenderQueue* live = getQueue())
-        live->removeRenderable(this);
-}
+void Renderable::leaveQueue() { RenderQueue::removeEverywhere(*this); }
 
 void Renderable::linkQueue(RenderQueue* queue)
 {
     m_pQueue = queue;
+    if (queue != nullptr)
+        m_queueSlots |= queue->getSlotBit();
     m_queueLifetime = queue != nullptr ? queue->getLifetimeHandle() : std::weak_ptr<const RenderQueue>();
 }
 

@@ -27,7 +27,7 @@ public:
     static constexpr std::uint32_t DefaultSortWord = 0x0FFFFFFFu;
 
     explicit Renderable(RenderQueue* queue);
-    // Leaves its queue while that lives and gives back its material reference.
+    // Leaves every queue that holds it and gives back its material reference.
     virtual ~Renderable();
     Renderable(const Renderable&) = delete;
     Renderable& operator=(const Renderable&) = delete;
@@ -41,13 +41,15 @@ public:
     bool drawsPlainly() const;
 
     void addToRenderQueue();
-    // Leaves its live queue, which stops marking the render input's buffers as queued: called by
-    // whoever frees the input, before freeing it, as the destructor runs too late to read it.
+    // Leaves every queue that holds it, which stops marking the render input's buffers as queued:
+    // called by whoever frees the input, before freeing it, as the destructor runs too late to
+    // read it.
     void leaveQueue();
     // Holds a counted reference on the material.
     void setMaterial(Material* material);
     Material* getMaterial() const { return m_pMaterial; }
-    // The queue it goes to; null once that queue is gone.
+    // The queue it goes to (the last it joined, or the one named at construction); null once that
+    // queue is gone. Other queues may hold it too.
     RenderQueue* getQueue() const { return m_queueLifetime.expired() ? nullptr : m_pQueue; }
     // Queued every frame: the link is only rebuilt when it changes.
     void setQueue(RenderQueue* queue)
@@ -60,6 +62,8 @@ public:
     RenderInput* renderInput = nullptr;
 
 private:
+    friend class RenderQueue;
+
     Material* m_pMaterial = nullptr;
     RenderQueue* m_pQueue = nullptr;
     // Expires with the queue, which may go before its renderables.
@@ -75,6 +79,16 @@ public:
     std::int32_t key = 0;
     std::int32_t kind = KindOther;
     std::uint32_t sortWord = DefaultSortWord;
+
+private:
+    // The slot bits (RenderQueue's) of every queue it has been linked to, as each queue it joins
+    // becomes its queue: a frame queues one renderable in several (its pass, the shadow casters),
+    // and each must forget it when it goes. Set at the link, so that queueing pays nothing, and
+    // never cleared, so that a frame's clearing touches no renderable: a queue that no longer
+    // holds it finds nothing to erase. In the padding before node: the object's size stays.
+    std::uint32_t m_queueSlots = 0;
+
+public:
     SceneNode* node = nullptr;
     // Left to the subclasses.
     void* user[4] = {};

@@ -214,8 +214,9 @@ void ShadowMap::renderDepthMap()
             if (!inBatch(renderable))
                 drawCaster(renderable, lightViewProj);
         }
-        clearQueue(m_pShadowQueue);
     }
+    // Also without the casters' pass: the queue is filled every frame and would only grow.
+    clearQueue(m_pShadowQueue);
     restoreCurrentTarget(false);
 }
 

@@ -153,12 +153,10 @@ void TerrainRenderSet::queueForRender(Terrain& terrain, const Camera& camera)
             ++row;
         }
     }
+    // One whose buffers could not be made was reported and has nothing to draw.
     for (TerrainRenderable* renderable : m_renderables)
-    {
-        if (!renderable->isBuilt())
-            renderable->buildBuffers();
-        renderable->addToRenderQueue();
-    }
+        if (renderable->isBuilt() || renderable->buildBuffers())
+            renderable->addToRenderQueue();
 }
 
 void TerrainRenderSet::addBatch(TerrainBatch* batch)

@@ -105,6 +105,13 @@ bool TerrainRenderable::holds(const TerrainBatch* batch) const { return batch->g
 
 void TerrainRenderable::releaseBuffers()
 {
+    // A queue holding it would draw from the buffers, or unmark them, through the input.
+    if (m_pVertexBuffer != nullptr || m_pIndexBuffer != nullptr)
+    {
+        leaveQueue();
+        if (renderInput != nullptr)
+            renderInput->clearBuffers();
+    }
     delete m_pVertexBuffer;
     delete m_pIndexBuffer;
     m_pVertexBuffer = nullptr;

@@ -31,6 +31,7 @@ public:
     // The merged arrays as GPU buffers bound to the render input; false when the renderer
     // cannot make them.
     bool buildBuffers();
+    // Leaves its queues and unbinds the buffers from the render input before deleting them.
     void releaseBuffers();
     bool holds(const TerrainBatch* batch) const;
 

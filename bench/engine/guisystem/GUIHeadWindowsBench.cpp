@@ -11,15 +11,10 @@
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/rendercore/RenderTargetManager.h"
-#include "engine/root/Root.h"
-#include "engine/scene/CameraManager.h"
 #include "engine/stream/Buffer.h"
-#include "engine/tess/TessManager.h"
-#include "engine/thread/StreamThread.h"
 #include "engine/texture/Texture.h"
 
-#include "bench/support/HeadlessRenderer.h"
-#include "bench/support/MediaResources.h"
+#include "bench/support/GUISystemEngine.h"
 #include "bench/support/SideBySideTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -52,28 +47,18 @@ void fillTree(GUIWindowManager& windows, GUIWindow* root, int index)
     }
 }
 
-// The GUI system started as a game's is, over the media tree (its resource configuration makes
-// the fonts) and the game's GUI files, on the headless renderer; its material imageset drawn from
-// a white texture, the 50 head windows and the combined scene window.
+// The GUI system started as a game's is, with the tess manager (GUISystemEngine), on the headless
+// renderer; its material imageset drawn from a white texture, the 50 head windows and the
+// combined scene window.
 class HeadWindowScene
 {
 public:
     HeadWindowScene()
     {
-        m_pRoot = Singleton<Root>::create();
-        // The root made the resource roots its own: the media's become current after it, before the
-        // renderer, which finds the engine's programs there as a game's does.
-        Bench::MediaResources& media = Bench::processMediaResources(PELORIN_MEDIA_ROOT, "guisystem-head");
-        ResourceRootPaths::setCurrent(&media);
-        m_pRenderer = Bench::headlessRenderer();
-        if (m_pRenderer == nullptr || !media.loadEnginePrograms())
+        m_pRenderer = m_engine.renderer();
+        m_pSystem = m_engine.system();
+        if (m_pSystem == nullptr)
             return;
-        // The game's engine reads its files at once, as the media's "engine.json" has it.
-        m_stream.SetSynchronous(true);
-        Bench::writeGameGUIFiles(media);
-        Singleton<CameraManager>::create();
-        m_pTess = Singleton<TessManager>::create();
-        m_pSystem = Singleton<GUISystem>::create();
         m_pSystem->setAdateSize(false);
         m_pSystem->Initialize(1280, 720);
 
@@ -82,9 +67,9 @@ public:
         std::memcpy(bytes.getData(), white, sizeof white);
         m_pWhite = m_pRenderer->createTexture2D(PF_RGBA8_UNORM, 6, 2, 2, 1, bytes);
         m_pWhite->addRef();
-        GUIImageset* material = m_pSystem->GetImagesetManager()->createImageset("gui_material.json", false);
-        material->load();
-        material->ReplaceTexture(m_pWhite);
+        m_pMaterial = m_pSystem->GetImagesetManager()->createImageset("gui_material.json", false);
+        m_pMaterial->load();
+        m_pMaterial->ReplaceTexture(m_pWhite);
 
         GUIWindowManager& windows = *m_pSystem->GetWindowManager();
         GUIWindow* combined = windows.CreateGUIWindow1("DefaultWindow", "combined");
@@ -110,16 +95,12 @@ public:
     }
     ~HeadWindowScene()
     {
-        if (m_pSystem != nullptr)
-        {
-            m_pSystem->Destroy();
-            Singleton<GUISystem>::destroy();
-            Singleton<TessManager>::destroy();
-            Singleton<CameraManager>::destroy();
-        }
+        // The imageset holds no reference: it lets go of the texture before the texture goes.
         if (m_pWhite != nullptr)
+        {
+            m_pMaterial->ReplaceTexture(nullptr);
             m_pWhite->release();
-        Singleton<Root>::destroy();
+        }
     }
 
     // Null without an EGL context.
@@ -154,12 +135,11 @@ public:
     }
 
 private:
-    StreamThread m_stream;
-    Root* m_pRoot = nullptr;
+    Bench::GUISystemEngine m_engine{PELORIN_MEDIA_ROOT, "guisystem-head", {.tess = true}};
     GLES2Renderer* m_pRenderer = nullptr;
-    TessManager* m_pTess = nullptr;
     GUISystem* m_pSystem = nullptr;
     Texture* m_pWhite = nullptr;
+    GUIImageset* m_pMaterial = nullptr;
     bool m_bReady = false;
 };
 

@@ -2,14 +2,17 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 
+#include "bench/support/GUISystemEngine.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/UpperVectorState.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
 // The interface's own share of a frame with nothing to show: the GUI system's update and its
 // render of a root window without children, against Dear ImGui's frame of no windows (its new
-// frame and its render into draw lists), neither handing anything to a GPU.
+// frame and its render into draw lists), neither handing anything to a GPU. Ours is started as a
+// game starts it, over the media tree.
 namespace
 {
 using namespace ZEPH;
@@ -36,19 +39,24 @@ void emptyImGuiFrame(benchmark::State& state)
 
 void emptyGUISystemFrame(benchmark::State& state)
 {
-    GUISystem* system = Singleton<GUISystem>::create();
+    Bench::GUISystemEngine engine(PELORIN_MEDIA_ROOT, "guisystem-frame", {});
+    if (!engine.ready())
+    {
+        state.SkipWithError("no EGL display, or no engine programs");
+        return;
+    }
+    GUISystem* system = engine.system();
     system->setStandardCoordinate(Vector2(1280.0f, 720.0f));
     system->Initialize(1280, 720);
     GUIWindow* root = system->GetWindowManager()->CreateGUIWindow1("DefaultWindow", "RootWindow");
     root->SetArea(UDim(0, 0), UDim(0, 0), UDim(1, 0), UDim(1, 0));
     system->SetRootWindow(root);
+    Bench::clearUpperVectorState();
     for (auto _ : state)
     {
         system->UpdateGUI();
         system->RenderGUI();
     }
-    system->Destroy();
-    Singleton<GUISystem>::destroy();
 }
 
 BENCHMARK(emptyImGuiFrame)->Name("EmptyFrame/reference");

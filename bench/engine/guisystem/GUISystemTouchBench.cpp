@@ -1,10 +1,11 @@
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/Touch.h"
-#include "engine/guirender/GUIRenderManager.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 
+#include "bench/support/GUISystemEngine.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/UpperVectorState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,14 +42,18 @@ std::vector<Vector2> fingerPath()
     return points;
 }
 
-// A full-screen background behind nine panels of 110 buttons each, under the root: 1,000 windows.
+// A full-screen background behind nine panels of 110 buttons each, under the root: 1,000 windows,
+// in the GUI system started as a game starts it, over the media tree, at the screen's size.
 struct WindowTree
 {
     explicit WindowTree(bool clipPanels)
     {
-        Singleton<GUIRenderManager>::create(std::uint32_t(ScreenWidth), std::uint32_t(ScreenHeight));
-        GUIWindowManager* manager = Singleton<GUIWindowManager>::create();
-        system = Singleton<GUISystem>::create();
+        system = engine.system();
+        if (system == nullptr)
+            return;
+        system->setAdateSize(false);
+        system->Initialize(std::uint32_t(ScreenWidth), std::uint32_t(ScreenHeight));
+        GUIWindowManager* manager = system->GetWindowManager();
         root = manager->CreateGUIWindow(GUIWindowTypes::DefaultWindow, "root");
         root->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, ScreenWidth), UDim(0, ScreenHeight));
         system->SetRootWindow(root);
@@ -71,15 +76,15 @@ struct WindowTree
                                 UDim(1.0f / ButtonRows, -4));
             }
         }
+        Bench::clearUpperVectorState();
     }
     ~WindowTree()
     {
-        system->SetRootWindow(nullptr);
-        Singleton<GUISystem>::destroy();
-        Singleton<GUIWindowManager>::destroy();
-        Singleton<GUIRenderManager>::destroy();
+        if (system != nullptr)
+            system->SetRootWindow(nullptr);
     }
 
+    Bench::GUISystemEngine engine{PELORIN_MEDIA_ROOT, "guisystem-touch", {}};
     GUISystem* system = nullptr;
     GUIWindow* root = nullptr;
 };
@@ -132,6 +137,11 @@ const GUIWindow* bruteForceTarget(const std::vector<Record>& records, const Vect
 void bruteForceHitTest(benchmark::State& state, bool clipPanels)
 {
     WindowTree tree(clipPanels);
+    if (tree.system == nullptr)
+    {
+        state.SkipWithError("no EGL display, or no engine programs");
+        return;
+    }
     std::vector<Record> records;
     flatten(*tree.root, records);
     const std::vector<Vector2> path = fingerPath();
@@ -151,6 +161,11 @@ void bruteForceHitTest(benchmark::State& state, bool clipPanels)
 void routeTouchMoves(benchmark::State& state, bool clipPanels)
 {
     WindowTree tree(clipPanels);
+    if (tree.system == nullptr)
+    {
+        state.SkipWithError("no EGL display, or no engine programs");
+        return;
+    }
     const std::vector<Vector2> path = fingerPath();
     Touch touch(0, 1, path.front(), tree.system->GetTargetGUIWindow(path.front()));
     for (auto _ : state)

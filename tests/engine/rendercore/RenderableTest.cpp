@@ -4,6 +4,7 @@
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/Renderable.h"
 
+#include "tests/engine/gles2/GLES2TestSupport.h"
 #include "tests/engine/log/MessageRecorder.h"
 
 #include <gtest/gtest.h>
@@ -93,19 +94,21 @@ TEST(Renderable, OneGoneFromItsQueueLeavesItsBuffersUnmarked)
     {
         const char* label;
         int timesQueued;
-        bool removedFirst, leavesFirst, buffersMarkedAfter;
+        bool alsoInShadows, removedFirst, leavesFirst, buffersMarkedAfter;
     } cases[] = {
-        {"queued, then destroyed", 1, false, true, false},
-        {"queued twice, then destroyed", 2, false, true, false},
-        {"queued, removed, then destroyed", 1, true, true, false},
+        {"queued, then destroyed", 1, false, false, true, false},
+        {"queued twice, then destroyed", 2, false, false, true, false},
+        {"queued in two queues, then destroyed", 1, true, false, true, false},
+        {"queued, removed, then destroyed", 1, false, true, true, false},
         // Its owner freed the input without leaving first: nothing can tell the buffers.
-        {"queued, then destroyed without leaving first", 1, false, false, true},
+        {"queued, then destroyed without leaving first", 1, false, false, false, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
         MessageRecorder recorder;
         RenderQueue queue("Scene");
+        RenderQueue shadows("RealShadow");
         Renderable other(nullptr);
         queue.addRenderable(&other);
         auto vertices = std::make_unique<MarkOnlyBuffer>();
@@ -113,6 +116,8 @@ TEST(Renderable, OneGoneFromItsQueueLeavesItsBuffersUnmarked)
         auto renderable = std::make_unique<InputOwningRenderable>(*vertices, *indices, c.leavesFirst);
         for (int i = 0; i < c.timesQueued; ++i)
             queue.addRenderable(renderable.get());
+        if (c.alsoInShadows)
+            shadows.addRenderable(renderable.get());
         ASSERT_TRUE(vertices->isInRenderQueue());
         if (c.removedFirst)
         {
@@ -121,6 +126,7 @@ TEST(Renderable, OneGoneFromItsQueueLeavesItsBuffersUnmarked)
         }
         renderable.reset();
         EXPECT_EQ(queue.getRenderables(), std::vector<Renderable*>{&other});
+        EXPECT_TRUE(shadows.getRenderables().empty());
         EXPECT_EQ(vertices->isInRenderQueue(), c.buffersMarkedAfter);
         EXPECT_EQ(indices->isInRenderQueue(), c.buffersMarkedAfter);
         queue.clearRenderables();
@@ -133,6 +139,68 @@ TEST(Renderable, OneGoneFromItsQueueLeavesItsBuffersUnmarked)
             for (const Platform::LogMessage& message : recorder.messages())
                 EXPECT_EQ(message.text.find("inRenderQueue"), std::string::npos) << message.text;
         }
+    }
+}
+
+// Counts its draws instead of drawing.
+class CountingRenderable : public Renderable
+{
+public:
+    CountingRenderable() : Renderable(nullptr) {}
+    void render(Renderer&) override { ++draws; }
+    int draws = 0;
+};
+
+class RenderableInQueuesTest : public GLES2RendererTest
+{
+};
+
+// A frame queues one renderable in several queues (its pass, the shadow casters); destroyed
+// before they are cleared, it must leave every one, also the queues past the 31st, which share
+// one slot. The sanitizer build judges the sorts and draws that follow.
+TEST_F(RenderableInQueuesTest, OneDestroyedWhileInSeveralQueuesLeavesEveryOne)
+{
+    constexpr std::size_t QueueCount = 70;
+    std::vector<std::unique_ptr<RenderQueue>> queues;
+    for (std::size_t i = 0; i < QueueCount; ++i)
+        queues.push_back(std::make_unique<RenderQueue>("Plain"));
+    struct Case
+    {
+        const char* label;
+        std::vector<std::size_t> joined;
+        bool leavesFirst;
+    } cases[] = {
+        {"two queues of their own slots", {0, 1}, false},
+        {"the last joined first", {1, 0}, false},
+        {"an own slot and two sharing one", {2, QueueCount - 2, QueueCount - 1}, false},
+        {"left by its owner first", {3, QueueCount - 1}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CountingRenderable kept;
+        auto gone = std::make_unique<CountingRenderable>();
+        for (std::size_t at : c.joined)
+        {
+            queues[at]->addRenderable(gone.get());
+            queues[at]->addRenderable(&kept);
+            queues[at]->addRenderable(gone.get());
+        }
+        if (c.leavesFirst)
+        {
+            gone->leaveQueue();
+            for (std::size_t at : c.joined)
+                EXPECT_EQ(queues[at]->getRenderables(), std::vector<Renderable*>{&kept});
+        }
+        gone.reset();
+        for (std::size_t at : c.joined)
+        {
+            queues[at]->sortByMaterial();
+            queues[at]->renderQueue(false);
+            EXPECT_EQ(queues[at]->getRenderables(), std::vector<Renderable*>{&kept});
+            queues[at]->clearRenderables();
+        }
+        EXPECT_EQ(kept.draws, int(c.joined.size()));
     }
 }
 

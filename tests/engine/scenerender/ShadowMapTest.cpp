@@ -281,7 +281,7 @@ TEST_F(ShadowMapTest, TheOpenMaskChoosesTheTessellatedWorldOrTheQueueAndTheMapIs
         {
             EXPECT_NEAR(centre, 1.0f, 1e-3f) << "the last drawing is cleared away";
         }
-        m_pScene->getRenderQueue("RealShadow")->clearRenderables();
+        EXPECT_TRUE(shadowQueue()->getRenderables().empty()) << "drawn or not, the casters are taken once";
     }
 }
 

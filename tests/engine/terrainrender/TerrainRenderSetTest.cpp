@@ -6,6 +6,7 @@
 
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/rendercore/Material.h"
+#include "engine/rendercore/RenderQueue.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraFrustum.h"
 #include "engine/scene/SceneState.h"
@@ -310,6 +311,36 @@ TEST_F(TerrainRenderSetTest, NewGeometryMovesABatchToANewRenderable)
     EXPECT_EQ(holder(batch(1)), nullptr);
     pass();
     EXPECT_EQ(holder(batch(1)), holder(batch(0))) << "the other batch joins again when next drawn";
+}
+
+// A built renderable that takes a batch drops its buffers: the queue that holds it would draw from
+// them and unmark them when cleared, so it leaves first; the sanitizer build judges the clear.
+TEST_F(TerrainRenderSetTest, ABuiltRenderableThatTakesABatchLeavesItsQueueBeforeItsBuffersGo)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    makeTerrain(2, 1, 16);
+    pass();
+    TerrainRenderable* merged = holder(batch(0));
+    ASSERT_NE(merged, nullptr);
+    ASSERT_TRUE(merged->isBuilt());
+    RenderQueue queue("TerrainGrid_High");
+    merged->setQueue(&queue);
+    merged->addToRenderQueue();
+
+    ASSERT_TRUE(merged->tryAddBatch(batch(0)));
+    EXPECT_FALSE(merged->isBuilt());
+    EXPECT_TRUE(queue.getRenderables().empty());
+    EXPECT_EQ(merged->renderInput->vertexBuffer, nullptr);
+    EXPECT_EQ(merged->renderInput->indexBuffer, nullptr);
+    queue.clearRenderables();
+
+    pass();
+    ASSERT_TRUE(merged->isBuilt());
+    EXPECT_EQ(queue.getRenderables(), std::vector<Renderable*>{merged});
+    EXPECT_EQ(merged->renderInput->vertexBuffer, merged->getVertexBuffer());
+    EXPECT_TRUE(merged->getVertexBuffer()->isInRenderQueue());
+    queue.clearRenderables();
 }
 
 // A batch drawn alone keeps its renderable from frame to frame, but not past a change of its
