@@ -5,6 +5,7 @@
 #include "client/world/WorldClient.h"
 #include "engine/gui/TouchManager.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/ScriptName.h"
 
 namespace QUADRON
 {
@@ -14,12 +15,12 @@ namespace
 constexpr MouseTouchRows SenderMouseRows = MouseTouchRows::UpToMove;
 
 constexpr const char* ClientEvent = "client_event";
-constexpr const char* EmitEvent = "emit_event";
-constexpr const char* ScreenTouchBegin = "EVENT_SCREEN_TOUCH_BEGIN";
-constexpr const char* ScreenTouchMove = "EVENT_SCREEN_TOUCH_MOVE";
-constexpr const char* ScreenTouchEnd = "EVENT_SCREEN_TOUCH_END";
+const LUA_REGISTER::ScriptName EmitEvent("emit_event");
+const LUA_REGISTER::ScriptName ScreenTouchBegin("EVENT_SCREEN_TOUCH_BEGIN");
+const LUA_REGISTER::ScriptName ScreenTouchMove("EVENT_SCREEN_TOUCH_MOVE");
+const LUA_REGISTER::ScriptName ScreenTouchEnd("EVENT_SCREEN_TOUCH_END");
 
-void emit(const char* event, const TouchScreenInput::SingleTouch& finger)
+void emit(const LUA_REGISTER::ScriptName& event, const TouchScreenInput::SingleTouch& finger)
 {
     const Quadron* game = Quadron::Instance();
     LUA_REGISTER::LuaEngine* scripts =

@@ -11,6 +11,7 @@
 #include "engine/gui/KeyEventDispatcher.h"
 #include "engine/gui/TouchManager.h"
 #include "engine/log/Log.h"
+#include "engine/script/ScriptName.h"
 #include "logic/world/GameSettings.h"
 
 #include <utility>
@@ -31,10 +32,10 @@ constexpr std::int32_t UserActionTouchEnd = 3;
 constexpr float CancelMovedDistance = 10.0f;
 constexpr float ZoomFactor = -0.002f;
 
-constexpr const char* SceneTouchBegin = "scene_touch_begin";
-constexpr const char* SceneTouchMove = "scene_touch_move";
-constexpr const char* SceneTouchEnd = "scene_touch_end";
-constexpr const char* SceneTouchCancel = "scene_touch_cancel";
+const LUA_REGISTER::ScriptName SceneTouchBegin("scene_touch_begin");
+const LUA_REGISTER::ScriptName SceneTouchMove("scene_touch_move");
+const LUA_REGISTER::ScriptName SceneTouchEnd("scene_touch_end");
+const LUA_REGISTER::ScriptName SceneTouchCancel("scene_touch_cancel");
 
 SceneInputHandler::Offset& offsetStore()
 {

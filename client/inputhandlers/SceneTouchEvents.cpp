@@ -5,6 +5,7 @@
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/ScriptName.h"
 #include "logic/world/Entity.h"
 
 namespace QUADRON
@@ -18,8 +19,8 @@ constexpr const char* MapEvent = "map_event";
 constexpr const char* PlayerEvent = "player_event";
 }
 
-void sendSceneEvent(const Quadron& game, const char* name, const ZEPH::Vector2& point, const ZEPH::Vector2& second,
-                    std::int64_t number)
+void sendSceneEvent(const Quadron& game, const LUA_REGISTER::ScriptName& name, const ZEPH::Vector2& point,
+                    const ZEPH::Vector2& second, std::int64_t number)
 {
     WorldClient* world = game.world;
     LUA_REGISTER::LuaEngine* scripts = world != nullptr ? world->getScriptEngine() : nullptr;

@@ -148,12 +148,19 @@ protected:
         quadron->worldName = "g1";
         quadron->initWorld("main", nullptr);
         world = quadron->world;
+        recordClientEvents();
+    }
+    void recordClientEvents()
+    {
+        run("calls = {}\n"
+            "function client_event(kind, name, x, y, id)\n"
+            "  calls[#calls + 1] = table.concat({kind, name, x, y, math.type(id), id}, ' ')\n"
+            "end");
+    }
+    void run(const char* code)
+    {
         lua_State* L = world->getScriptEngine()->getState();
-        ASSERT_EQ(luaL_dostring(L, "calls = {}\n"
-                                   "function client_event(kind, name, x, y, id)\n"
-                                   "  calls[#calls + 1] = table.concat({kind, name, x, y, math.type(id), id}, ' ')\n"
-                                   "end"),
-                  LUA_OK);
+        ASSERT_EQ(luaL_dostring(L, code), LUA_OK) << lua_tostring(L, -1);
     }
     std::vector<std::string> scriptCalls()
     {
@@ -365,6 +372,25 @@ TEST_F(BuiltInInputHandlersTest, TheEventSenderTellsScriptsOfEveryFingerAndConsu
                                                       "emit_event EVENT_SCREEN_TOUCH_MOVE 7.0 8.0 integer 1",
                                                       "emit_event EVENT_SCREEN_TOUCH_END 1.0 2.0 integer 1"}));
     EXPECT_EQ(witness->seen.size(), 6u);
+}
+
+TEST_F(BuiltInInputHandlersTest, TheEventSenderNamesItsEventsToEachNewScriptStateAndToAReplacedFunction)
+{
+    chain(std::make_shared<QUADRON::ClientEventSender>(), QUADRON::InputSystem::ClientEventSenderPriority);
+    makeWorld();
+    touches->createTouch(1, ZEPH::Touch::TypeScene, 0);
+    ASSERT_FALSE(touch(TouchScreenInput::Move, {1}));
+    ASSERT_EQ(scriptCalls().size(), 1u);
+
+    world->getScriptEngine()->init();
+    recordClientEvents();
+    EXPECT_FALSE(touch(TouchScreenInput::Move, {1}, 7.0f, 8.0f));
+    EXPECT_FALSE(touch(TouchScreenInput::Begin, {2}, 7.0f, 8.0f));
+    run("function client_event(kind, name) calls[#calls + 1] = 'replaced ' .. kind .. ' ' .. name end");
+    EXPECT_FALSE(touch(TouchScreenInput::Move, {1}));
+    EXPECT_EQ(scriptCalls(), (std::vector<std::string>{"emit_event EVENT_SCREEN_TOUCH_MOVE 7.0 8.0 integer 1",
+                                                      "emit_event EVENT_SCREEN_TOUCH_BEGIN 7.0 8.0 integer 2",
+                                                      "replaced emit_event EVENT_SCREEN_TOUCH_MOVE"}));
 }
 
 // Each handler is offered the sub-types it acts on, and only those: what it would leave alone, as

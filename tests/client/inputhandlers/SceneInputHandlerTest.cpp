@@ -64,6 +64,10 @@ protected:
         root->SetArea(ZEPH::UDim(0, 0), ZEPH::UDim(0, 0), ZEPH::UDim(0, 960), ZEPH::UDim(0, 640));
         gui->SetRootWindow(root);
         settings = quadron->gameSettings;
+        recordSceneEvents();
+    }
+    void recordSceneEvents()
+    {
         EXPECT_EQ(BindingsTest::registerInstanceWriter(quadron->world->getScriptEngine()->getState(), quadron->world), "");
         run("calls = {}\n"
             "function player_event(player, ...) calls[#calls + 1] = table.concat({type(player), record(...)}, ' ') end\n"
@@ -212,6 +216,19 @@ TEST_F(SceneInputHandlerTest, EditorWorldsCallMapEventAndGameWorldsPlayerEventWh
     withPlayer();
     ASSERT_TRUE(send(TouchScreenInput::Begin, {{1, {10, 20}}}));
     EXPECT_EQ(calls(), (std::vector<std::string>{"table scene_touch_begin 10.0 20.0 0.0 0.0 integer 0"}));
+}
+
+TEST_F(SceneInputHandlerTest, AScriptStateMadeAfreshHearsTheSceneEventsByTheirNames)
+{
+    withPlayer();
+    ASSERT_TRUE(send(TouchScreenInput::Begin, {{1, {10, 20}}}));
+    ASSERT_EQ(calls().size(), 1u);
+    quadron->world->getScriptEngine()->init();
+    recordSceneEvents();
+    EXPECT_FALSE(send(TouchScreenInput::Move, {{1, {40, 20}}}));
+    EXPECT_TRUE(send(TouchScreenInput::Cancel, {{1, {40, 20}}}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"table scene_touch_move 40.0 20.0 10.0 20.0 integer 0",
+                                                 "table scene_touch_cancel 40.0 20.0 0.0 0.0 integer 0"}));
 }
 
 TEST_F(SceneInputHandlerTest, AnEngineGUIFingerSlidingOntoTheSceneBecomesTheSceneFingerWithThatMove)
