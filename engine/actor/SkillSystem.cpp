@@ -53,7 +53,7 @@ float usableRate(float rate, const char* what, const String& skillName)
 }
 
 template <class Record>
-void appendAll(std::deque<SkillSystem::ElementInfo>& queue, std::int32_t kind, const std::vector<Record>& records,
+void appendAll(LazyDeque<SkillSystem::ElementInfo>& queue, std::int32_t kind, const std::vector<Record>& records,
                std::int32_t (*delayOf)(const Record&, float), float speed)
 {
     for (const Record& record : records)
@@ -215,17 +215,20 @@ bool SkillSystem::walk(std::int32_t elapsed, std::int32_t startOffset, bool from
     // queue ends as taking each from the front and putting the waiting ones back would leave it,
     // without moving every element each frame.
     const std::size_t count = m_elements.size();
+    if (count == 0)
+        return true;
+    std::deque<ElementInfo>& elements = m_elements.items();
     std::size_t kept = 0;
     for (std::size_t next = 0; next < count; ++next)
     {
-        ElementInfo& waiting = m_elements[next];
+        ElementInfo& waiting = elements[next];
         if (waiting.delay - elapsed > 0)
         {
             // Counted down where it stands, then moved: storing a copy whose one field was just
             // changed stalls on the store forwarding of that field.
             waiting.delay -= elapsed;
             if (kept != next)
-                m_elements[kept] = waiting;
+                elements[kept] = waiting;
             ++kept;
             continue;
         }
@@ -235,19 +238,19 @@ bool SkillSystem::walk(std::int32_t elapsed, std::int32_t startOffset, bool from
         {
             // Its callback may play a skill, which clears or walks the queue: it gets the queue as
             // the front-to-back walk has it now, and the walk goes on that way.
-            m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.begin() + rest);
-            std::rotate(m_elements.begin(), m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.end());
+            elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(kept), elements.begin() + rest);
+            std::rotate(elements.begin(), elements.begin() + static_cast<std::ptrdiff_t>(kept), elements.end());
             return walkFromFront(element, count - next - 1, elapsed, startOffset, fromUpdate);
         }
         fire(element, startOffset);
         if (afterFire(element, fromUpdate) != WalkStep::Go)
         {
-            m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.begin() + rest);
-            std::rotate(m_elements.begin(), m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.end());
+            elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(kept), elements.begin() + rest);
+            std::rotate(elements.begin(), elements.begin() + static_cast<std::ptrdiff_t>(kept), elements.end());
             return true;
         }
     }
-    m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.end());
+    elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(kept), elements.end());
     return true;
 }
 
@@ -547,9 +550,11 @@ void SkillSystem::clear(bool fire)
     if (fire)
     {
         // Taken out first: a skill that a callback plays from here keeps the elements it queues,
-        // and none of these is met twice.
+        // and none of these is met twice. The queue itself stays where it is, as a walk under
+        // way holds it.
         std::deque<ElementInfo> pending;
-        pending.swap(m_elements);
+        if (!m_elements.empty())
+            pending.swap(m_elements.items());
         for (const ElementInfo& element : pending)
             switch (element.kind)
             {

@@ -5,10 +5,10 @@
 #include "engine/actor/SkillPlayInfo.h"
 #include "engine/cameraanim/CameraAnimationActors.h"
 #include "engine/math/Box.h"
+#include "engine/memory/LazyDeque.h"
 #include "engine/memory/String.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -229,7 +229,7 @@ private:
     std::int32_t m_nLoopLength = -1000;
     float m_fSpeed = 1.0f;
     SkillAnimSystem m_skillAnimSystem;
-    std::deque<ElementInfo> m_elements;
+    LazyDeque<ElementInfo> m_elements;
     std::vector<ActorEffect> m_effects;
     std::vector<SoundEvent> m_sounds;
     std::vector<AttEvent> m_attEvents;

@@ -7,6 +7,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/memory/LazyDeque.h"
 #include "engine/memory/Ref.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
@@ -18,7 +19,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <list>
 #include <set>
@@ -551,9 +551,10 @@ protected:
     RenderableList m_bloomRenderables;
     RenderableList m_edgeDepthColorRenderables;
     RenderableList m_edgeDepthRenderables;
-    // Deques: materials hold the elements' addresses while later builds add elements.
-    std::deque<Vector3, SA<Vector3>> m_lightMapScales;
-    std::deque<Vector4, SA<Vector4>> m_lightMapUVs;
+    // Deques: materials hold the elements' addresses while later builds add elements. Made only
+    // for lightmapped builds, the one kind that binds them.
+    LazyDeque<Vector3, SA<Vector3>> m_lightMapScales;
+    LazyDeque<Vector4, SA<Vector4>> m_lightMapUVs;
     mutable Box m_worldBox;
     mutable bool m_bBoxDirty = true;
     std::int32_t m_nMaterialKind = 0;

@@ -119,10 +119,13 @@ void ModelEntity::buildMeshRenderables(bool isUiActor, bool fullLighting, Mesh* 
         return;
     const std::size_t count = mesh->getSubMeshCount();
     // Grown only: the materials of every list are bound to these elements by address.
-    while (m_lightMapScales.size() < count)
-        m_lightMapScales.emplace_back();
-    while (m_lightMapUVs.size() < count)
-        m_lightMapUVs.emplace_back();
+    if (m_nRenderType == 4)
+    {
+        while (m_lightMapScales.size() < count)
+            m_lightMapScales.emplace_back();
+        while (m_lightMapUVs.size() < count)
+            m_lightMapUVs.emplace_back();
+    }
     for (std::size_t i = 0; i < count; ++i)
     {
         SubMesh& subMesh = *mesh->getSubMesh(std::int32_t(i));

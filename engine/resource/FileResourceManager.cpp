@@ -365,30 +365,35 @@ bool FileResourceManager::isResourceExist(const String& name, bool useGroups) co
 {
     if (name.empty())
         return false;
-    if (isNonEmptyNow(resolveInGame(name)))
+    // One look at the system for every path of the question: the first takes in the changes
+    // reported so far, and the rest answer as of then or later.
+    if (isNonEmptyNow(resolveInGame(name), true))
         return true;
     String search = useGroups ? findInGroups(name, true) : name;
     const String path = resolveInGame(search);
-    if (isNonEmptyNow(path))
+    if (isNonEmptyNow(path, false))
         return true;
     ZipResourceManager* zips = ZipResourceManager::Instance();
-    if (isNonEmptyNow(path + ".dat") || (zips && zips->resourceExists(search)))
+    if (isNonEmptyNow(path + ".dat", false) || (zips && zips->resourceExists(search)))
         return true;
     if (isResourceListed(search, true))
         return isFileNotEmpty(getFullPath(search));
     search = findInGroups(name, false);
-    if (isNonEmptyNow(resolveInMedia(search)))
+    if (isNonEmptyNow(resolveInMedia(search), false))
         return true;
     return isResourceListed(search, false) && isFileNotEmpty(getFullPath(search));
 }
 
-bool FileResourceManager::isNonEmptyNow(const String& path) const
+bool FileResourceManager::isNonEmptyNow(const String& path, bool takeChanges) const
 {
     // Under a UTF-8 locale the path is the system's as it stands, and is asked about uncopied.
     const String converted = PathUtil::utf8Locale ? String() : PathUtil::toSystemEncoding(path);
     const String& local = PathUtil::utf8Locale ? path : converted;
+    const std::string_view view(local.data(), local.size());
     Platform::FileSystem::Status status;
-    return m_pFileStatus->getStatus(std::string_view(local.data(), local.size()), status) && status.nSize != 0;
+    const bool found =
+        takeChanges ? m_pFileStatus->getStatus(view, status) : m_pFileStatus->getStatusSinceLastAsk(view, status);
+    return found && status.nSize != 0;
 }
 
 bool FileResourceManager::isFileExist(const String& name) const

@@ -96,7 +96,8 @@ private:
     std::unique_ptr<DataStream> openStream(const String& name) const;
     bool isInsideResourceFolders(const String& path) const;
     bool isListedIn(const ResourceList& list, const String& name) const { return list.count(name) != 0; }
-    bool isNonEmptyNow(const String& path) const;
+    // takeChanges false: the first path of the question has taken them in.
+    bool isNonEmptyNow(const String& path, bool takeChanges) const;
 
     ResourceList m_gameList;
     ResourceList m_mediaList;

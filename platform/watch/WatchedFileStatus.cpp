@@ -256,6 +256,21 @@ bool WatchedFileStatus::getStatus(std::string_view path, FileSystem::Status& sta
     if (!ready())
         return FileSystem::getStatus(path, status);
     takeChanges();
+    return answer(path, status);
+}
+
+bool WatchedFileStatus::getStatusSinceLastAsk(std::string_view path, FileSystem::Status& status)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!ready())
+        return FileSystem::getStatus(path, status);
+    return answer(path, status);
+}
+
+// A kept answer is one that held when the changes were last taken in, or when it was kept if
+// that came later; any other is looked up now.
+bool WatchedFileStatus::answer(std::string_view path, FileSystem::Status& status)
+{
     std::string converted;
     if (path.find('\\') != std::string_view::npos)
     {

@@ -30,6 +30,10 @@ public:
 
     // The answer FileSystem::getStatus gives at the moment of the call.
     bool getStatus(std::string_view path, FileSystem::Status& status);
+    // The answer it gave at some moment since the last getStatus, on any thread, began: for the
+    // further paths of one question that began with a getStatus, which took in the changes
+    // reported so far. Saves taking them in again, a call into the system, for each path.
+    bool getStatusSinceLastAsk(std::string_view path, FileSystem::Status& status);
 
 private:
     struct Answer
@@ -45,6 +49,7 @@ private:
 
     bool ready();
     void takeChanges();
+    bool answer(std::string_view path, FileSystem::Status& status);
     bool touchesAnswers(const NotifyEvent& change) const;
     void forgetAll();
     bool watchFoldersOf(const std::string& path);

@@ -1,6 +1,8 @@
 // openResource through the whole lookup order, and every entry of a 50 MB zip read through the
 // game zip against libzip directly. The zip comparison times both in every iteration, so its
 // "ratio" (libzip's time over ours) holds on a busy machine; target: at least 0.9.
+#include "bench/support/SideBySideTiming.h"
+
 #include "engine/resource/ArchiveManager.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/FileSystemArchiveFactory.h"
@@ -9,6 +11,8 @@
 #include "engine/resource/ZipResourceManager.h"
 #include "engine/resource/ZipSystemArchive.h"
 #include "engine/stream/DataStream.h"
+#include "engine/util/PathUtil.h"
+#include "platform/text/Locale.h"
 #include "platform/zip/ZipFile.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +23,8 @@
 #include <fstream>
 #include <random>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace ZEPH;
 
@@ -90,6 +96,33 @@ void BM_OpenResourceMiss(benchmark::State& state)
         benchmark::DoNotOptimize(e.files.openResource("ui/none/missing.png"));
 }
 BENCHMARK(BM_OpenResourceMiss);
+
+// Whether a name that only the media folder holds exists, asked 100 times, against asking the
+// system about the paths the lookup visits for it: the game folder's, its ".dat" beside it and
+// the media folder's. Neither side's answers change meanwhile, so ours are kept answers.
+void BM_ResourceExistsInMediaVersusStat(benchmark::State& state)
+{
+    Engine& e = engine();
+    // As the root's start-up does: under a UTF-8 locale paths reach the system unconverted.
+    const bool utf8Before = PathUtil::utf8Locale;
+    PathUtil::utf8Locale = Platform::Locale::setUtf8();
+    const std::string game = (benchFolder() / "game" / "media.txt").string();
+    const std::string paths[] = {game, game + ".dat", (benchFolder() / "root" / "Media" / "media.txt").string()};
+    Bench::timeSideBySide(
+        state, 100, [&](int) { benchmark::DoNotOptimize(e.files.isResourceExist("media.txt", true)); },
+        [&](int) {
+            struct stat entry
+            {
+            };
+            bool found = false;
+            for (const std::string& path : paths)
+                found = ::stat(path.c_str(), &entry) == 0 && entry.st_size != 0;
+            benchmark::DoNotOptimize(found);
+        },
+        [] {});
+    PathUtil::utf8Locale = utf8Before;
+}
+BENCHMARK(BM_ResourceExistsInMediaVersusStat);
 
 // 200 entries of 256 KB, half of each random and half repeated, about 50 MB in all.
 const std::string& bigZip()

@@ -205,6 +205,49 @@ TEST_F(ModelEntityMaterialTest, TheMeshsMaterialListParametersAreApplied)
               Vector4(0.25f, 0.5f, 0.75f, 1.0f));
 }
 
+// A lightmapped part binds each sub-mesh's material to a lightmap scale and placement of its own,
+// by address: a later build over more sub-meshes adds values and leaves the first where they were.
+TEST_F(ModelEntityMaterialTest, LightmappedBuildsBindEachSubMeshItsOwnLightmapValuesAtAFixedAddress)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    const auto bound = [](const TestModelEntity& e, const char* name) {
+        std::vector<const void*> values;
+        for (Renderable* renderable : e.getRenderables())
+            values.push_back(renderable->getMaterial()->getShaderParam(name).values);
+        return values;
+    };
+    Mesh* one = mesh(2, {clipQuad()}, "one.mesh");
+    Mesh* three = mesh(2, {clipQuad(), clipQuad(), clipQuad()}, "three.mesh");
+    TestModelEntity& part = built(one, 4);
+    const char* const names[] = {"LMScale", "LMUV"};
+    std::vector<const void*> first[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        first[i] = bound(part, names[i]);
+        ASSERT_EQ(first[i].size(), 1u);
+        ASSERT_NE(first[i][0], nullptr) << names[i];
+    }
+
+    // Built again over three sub-meshes: the first build's renderable stays listed beside the new
+    // ones and still reads its values.
+    part.setMeshes(three, nullptr, nullptr);
+    part.createRenderable(false, true, 0, -1);
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        const std::vector<const void*> values = bound(part, names[i]);
+        ASSERT_EQ(values.size(), 4u) << "the first build's one and the three new";
+        EXPECT_EQ(values[0], first[i][0]);
+        EXPECT_EQ(values[1], first[i][0]) << "the first sub-mesh's value again";
+        EXPECT_NE(values[1], values[2]);
+        EXPECT_NE(values[2], values[3]);
+        EXPECT_NE(values[1], values[3]);
+        for (const void* value : values)
+            EXPECT_EQ(*static_cast<const float*>(value), 0.0f) << "readable, as its material reads it";
+    }
+}
+
 TEST_F(ModelEntityMaterialTest, AMeshReloadRebuildsInPlaceAndFreesWhatItReplaces)
 {
     if (m_pRenderer == nullptr)

@@ -174,6 +174,37 @@ TEST_F(Lookup, ExistenceAndLocalFiles)
     EXPECT_FALSE(files.isFileNotEmpty(tree.str("game/empty.txt")));
 }
 
+// Every place the lookup asks the system about is seen as it is now at the next question: a file
+// that comes there is found, one that goes or empties is not, though each was asked about before.
+TEST_F(Lookup, ExistenceFollowsAFileThatComesAndGoesAtEachPlaceAsked)
+{
+    struct Case
+    {
+        const char* place;
+        const char* name;
+    } cases[] = {
+        {"game/late.txt", "late.txt"},
+        {"game/late.txt.dat", "late.txt"},
+        // The media groups' index is made when the location is added: a name with its folder.
+        {"root/Media/late.txt", "Media/late.txt"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.place);
+        const std::filesystem::path file = tree.path() + "/" + c.place;
+        EXPECT_FALSE(files.isResourceExist(c.name, true)) << "before";
+        tree.write(c.place, "here");
+        EXPECT_TRUE(files.isResourceExist(c.name, true)) << "come";
+        std::filesystem::remove(file);
+        EXPECT_FALSE(files.isResourceExist(c.name, true)) << "gone";
+        tree.write(c.place, "back");
+        EXPECT_TRUE(files.isResourceExist(c.name, true)) << "back";
+        tree.write(c.place, "");
+        EXPECT_FALSE(files.isResourceExist(c.name, true)) << "emptied";
+        std::filesystem::remove(file);
+    }
+}
+
 TEST_F(Lookup, FileExistIsFalseWhileDownloading)
 {
     EXPECT_TRUE(files.isFileExist("listed.png"));

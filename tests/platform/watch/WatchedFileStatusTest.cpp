@@ -197,6 +197,50 @@ TEST_F(WatchedFileStatusTest, APathWithAZeroByteAnswersForWhatTheSystemReads)
 }
 
 // Another thread's change is seen by an ask that starts after the change returned.
+// The further paths of one question answer without taking in the changes again: whatever the
+// first ask took in is seen there too, for a kept path and one looked up afresh alike.
+TEST_F(WatchedFileStatusTest, AnAskSinceTheLastSeesTheChangesThatOneTookIn)
+{
+    const fs::path first = m_root / "game" / "actors" / "player.actor";
+    const fs::path kept = m_root / "game" / "actors" / "player_low.mesh";
+    const std::string relative = fs::relative(kept, fs::current_path()).string();
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool found;
+        std::uint64_t size;
+    };
+    const Step steps[] = {
+        {"absent", [] {}, false, 0},
+        {"created", [&] { write(kept, "four"); }, true, 4},
+        {"grown", [&] { std::ofstream(kept, std::ios::app) << "more"; }, true, 8},
+        {"removed", [&] { fs::remove(kept); }, false, 0},
+        {"its folder replaced", [&] {
+             fs::rename(m_root / "game" / "actors", m_root / "elsewhere" / "actors");
+             fs::create_directory(m_root / "game" / "actors");
+             write(kept, "other");
+         },
+         true, 5},
+    };
+    WatchedFileStatus watched;
+    FileSystem::Status status;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.change();
+        for (const std::string& path : {kept.string(), relative})
+        {
+            SCOPED_TRACE(path);
+            watched.getStatus(first.string(), status);
+            ASSERT_EQ(step.found, watched.getStatusSinceLastAsk(path, status));
+            if (step.found)
+                EXPECT_EQ(step.size, status.nSize);
+            ASSERT_EQ(step.found, watched.getStatusSinceLastAsk(path, status)) << "asked again";
+        }
+    }
+}
+
 TEST_F(WatchedFileStatusTest, AChangeMadeOnAnotherThreadIsSeenOnceItReturned)
 {
     const fs::path file = m_root / "game" / "actors" / "player.actor";
