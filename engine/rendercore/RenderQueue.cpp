@@ -53,14 +53,6 @@ QueueBatches batchesOfQueue(RenderQueue::Kind kind)
     }
 }
 
-void holdBuffers(RenderInput& input)
-{
-    if (input.vertexBuffer != nullptr)
-        input.vertexBuffer->addQueueHold();
-    if (input.indexBuffer != nullptr)
-        input.indexBuffer->addQueueHold();
-}
-
 // Once for every erased entry: each entry took a hold.
 void dropBufferHolds(RenderInput* input, std::size_t entries)
 {
@@ -220,7 +212,13 @@ RenderQueue::~RenderQueue()
 
 const char* RenderQueue::currentName() { return s_pCurrent != nullptr ? s_pCurrent->m_strName.c_str() : "N/A"; }
 
-void RenderQueue::markInputQueued(RenderInput& input) { holdBuffers(input); }
+void RenderQueue::markInputQueued(RenderInput& input)
+{
+    if (input.vertexBuffer != nullptr)
+        input.vertexBuffer->addQueueHold();
+    if (input.indexBuffer != nullptr)
+        input.indexBuffer->addQueueHold();
+}
 
 void RenderQueue::removeRenderable(Renderable* renderable)
 {
