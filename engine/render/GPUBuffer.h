@@ -34,8 +34,16 @@ public:
     std::uint32_t getType() const { return m_nType; }
     std::uint32_t getUsage() const { return m_nUsage; }
     std::uint32_t getSize() const { return m_nSize; }
-    bool isInRenderQueue() const { return m_bInRenderQueue; }
-    void setInRenderQueue(bool in) { m_bInRenderQueue = in; }
+    // Every queue entry whose input draws from the buffer holds it: one queue letting go leaves
+    // the others' holds.
+    bool isInRenderQueue() const { return m_nQueueHolds != 0; }
+    void addQueueHold() { ++m_nQueueHolds; }
+    // Stops at zero: an input given other buffers while queued lets go of ones it never held.
+    void dropQueueHold()
+    {
+        if (m_nQueueHolds != 0)
+            --m_nQueueHolds;
+    }
 
     // Deletes the buffer once the frame's drawing is over (a draw of this frame may still use
     // it). Null is ignored.
@@ -49,6 +57,6 @@ protected:
     std::uint32_t m_nType;
     std::uint32_t m_nUsage;
     std::uint32_t m_nSize;
-    bool m_bInRenderQueue = false;
+    std::uint32_t m_nQueueHolds = 0;
 };
 }

@@ -97,9 +97,21 @@ void ShaderProgramManager::initialize()
             path = kMediaDefinitionsFolder;
             path += DefinitionsFileName;
             if (!FileResourceManager::isFileNotEmpty(path))
+            {
+                // A game's renderer starts after the file lookup that finds its media, so a miss
+                // there is a game without its media. One started before any lookup (a tool's, a
+                // benchmark's) loads the definitions itself once it has them.
+                if (files == nullptr)
+                {
+                    ZEPH_LOG_DEBUG("ShaderProgramManager::initialize: no file lookup yet, %s not loaded",
+                                   DefinitionsFileName);
+                    clear(); // as the load would
+                    return;
+                }
                 __ZephThrowException(StringUtil::Format("ShaderProgramManager::initialize: %s file not found",
                                                         DefinitionsFileName),
                                      __FILE__, __LINE__);
+            }
         }
     }
     loadFromFile(path, true);

@@ -62,7 +62,7 @@ public:
     virtual bool useProgram(std::uint32_t gpuProgramId) = 0;
 
     // Finds the engine's definitions file and loads it, clearing first; throws the engine
-    // exception when there is none.
+    // exception when there is none, unless no file lookup exists yet: then it only clears.
     void initialize();
     // False, and nothing changed, when the file can't be opened; throws the engine exception
     // for text that is not valid JSON (after clearing, when asked to).

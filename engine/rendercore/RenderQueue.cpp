@@ -53,14 +53,18 @@ QueueBatches batchesOfQueue(RenderQueue::Kind kind)
     }
 }
 
-void markBuffersQueued(RenderInput* input, bool queued)
+// Once for every erased entry: each entry took a hold.
+void dropBufferHolds(RenderInput* input, std::size_t entries)
 {
     if (input == nullptr)
         return;
-    if (input->vertexBuffer != nullptr)
-        input->vertexBuffer->setInRenderQueue(queued);
-    if (input->indexBuffer != nullptr)
-        input->indexBuffer->setInRenderQueue(queued);
+    for (std::size_t i = 0; i < entries; ++i)
+    {
+        if (input->vertexBuffer != nullptr)
+            input->vertexBuffer->dropQueueHold();
+        if (input->indexBuffer != nullptr)
+            input->indexBuffer->dropQueueHold();
+    }
 }
 
 // Which queues carry each slot bit: the first 31 one queue each, the last every later queue.
@@ -210,13 +214,16 @@ const char* RenderQueue::currentName() { return s_pCurrent != nullptr ? s_pCurre
 
 void RenderQueue::markInputQueued(RenderInput& input)
 {
-    markBuffersQueued(&input, true);
+    if (input.vertexBuffer != nullptr)
+        input.vertexBuffer->addQueueHold();
+    if (input.indexBuffer != nullptr)
+        input.indexBuffer->addQueueHold();
 }
 
 void RenderQueue::removeRenderable(Renderable* renderable)
 {
-    if (renderable != nullptr && std::erase(m_renderables, renderable) != 0)
-        markBuffersQueued(renderable->renderInput, false);
+    if (renderable != nullptr)
+        dropBufferHolds(renderable->renderInput, std::erase(m_renderables, renderable));
 }
 
 void RenderQueue::forgetRenderable(const Renderable* renderable)
@@ -237,7 +244,7 @@ void RenderQueue::forgetEverywhere(const Renderable& renderable)
 void RenderQueue::clearRenderables()
 {
     for (Renderable* renderable : m_renderables)
-        markBuffersQueued(renderable->renderInput, false);
+        dropBufferHolds(renderable->renderInput, 1);
     m_renderables.clear();
 }
 
@@ -273,7 +280,7 @@ void RenderQueue::removeByKey(std::int32_t key)
     std::erase_if(m_renderables, [key](Renderable* renderable) {
         if (renderable->key != key)
             return false;
-        markBuffersQueued(renderable->renderInput, false);
+        dropBufferHolds(renderable->renderInput, 1);
         return true;
     });
 }

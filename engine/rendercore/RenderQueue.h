@@ -43,7 +43,7 @@ public:
         // Its link to this queue gives it the queue's slot bit.
         renderable->setQueue(this);
     }
-    // Erases every entry of it, and its input's buffers are no longer marked as queued: its
+    // Erases every entry of it, and its input's buffers lose the holds those entries took: its
     // input must be alive or null.
     void removeRenderable(Renderable* renderable);
     // Erases every entry of it without reading its input, which may be gone already: for a
@@ -110,7 +110,7 @@ private:
         RenderQueue* m_pPrevious;
     };
 
-    // Its buffers learn they are in a queue.
+    // Its buffers take a hold for the new entry.
     static void markInputQueued(RenderInput& input);
     void copySceneColourFor(Renderable* renderable);
     void classify(std::vector<Renderable*>& drawList);

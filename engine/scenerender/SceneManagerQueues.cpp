@@ -181,8 +181,15 @@ void SceneManager::shutdown()
     m_pShadowMap = nullptr;
     delete m_pRootSceneNode;
     m_pRootSceneNode = nullptr;
+    // The last frame's entries are only emptied by the next frame, and the entities they draw
+    // go after the scene: their buffers must not be left held by queues that are gone. (Other
+    // code may have put a null in the list.)
     for (RenderQueue* queue : m_renderQueues)
+    {
+        if (queue != nullptr)
+            queue->clearRenderables();
         delete queue;
+    }
     m_renderQueues.clear();
     if (TextureManager* textures = TextureManager::Instance())
     {

@@ -5,20 +5,30 @@
 #include "tests/engine/model/SkinedEntityTestSupport.h"
 
 #include "bench/engine/actor/BenchSkinPrograms.h"
+#include "bench/support/BenchRootPaths.h"
+#include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/actor/MergeActorSkinRender.h"
+#include "engine/image/ImageCodec.h"
 #include "engine/model/MergeActorSkinEntity.h"
 #include "engine/model/SkinedEntity.h"
+#include "engine/model/SkinnedMesh.h"
+#include "engine/model/SubMesh.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -29,27 +39,41 @@ constexpr std::uint32_t kVertices = 1100;
 constexpr std::uint32_t kTriangles = 2000;
 constexpr std::int32_t kBones = 30;
 
+constexpr const char* kTextureName = "crowd.png";
+
+// The layout of a merged skin (what MergeActorSkinRender declares), naming its texture as a
+// loaded skin does.
 std::unique_ptr<ZEPH::SkinnedMesh> crowdMesh()
 {
     std::vector<SkinVertex> vertices;
     for (std::uint32_t v = 0; v < kVertices; ++v)
         vertices.push_back(SkinVertex{{0.001f * float(v), float(v % 2), 0}, {0, 0, 1}, {0, 0, 0},
                                       {std::uint8_t(v % kBones), 0, 0, 0}, {1, 0, 0}});
-    std::vector<std::uint32_t> palette;
+    auto mesh = std::make_unique<ZEPH::SkinnedMesh>("crowd.skin");
+    auto* subMesh = new ZEPH::SubMesh(mesh.get());
+    for (const auto& [semantic, format] : ZEPH::MergeActorSkinRender::vertexDeclaration())
+        subMesh->addElement(semantic, format);
+    subMesh->m_bHasNormal = true;
+    subMesh->allocate(sizeof(SkinVertex), kVertices, 2, kTriangles * 3);
+    std::memcpy(subMesh->vertexData(), vertices.data(), vertices.size() * sizeof(SkinVertex));
     for (std::int32_t b = 0; b < kBones; ++b)
-        palette.push_back(std::uint32_t(b));
-    auto mesh = makeSkin(vertices, palette);
-    ZEPH::SubMesh& subMesh = *mesh->getSubMesh(0);
-    subMesh.allocateIndices(2, kTriangles * 3, true);
-    auto* indices = reinterpret_cast<std::uint16_t*>(subMesh.indexData());
+        subMesh->m_bonePalette.push_back(std::uint32_t(b));
+    auto* indices = reinterpret_cast<std::uint16_t*>(subMesh->indexData());
     for (std::uint32_t k = 0; k < kTriangles * 3; ++k)
         indices[k] = std::uint16_t((k / 3 + k % 3) % kVertices);
-    subMesh.createGPUBuffers();
+    subMesh->createGPUBuffers();
+    mesh->adoptSubMesh(subMesh, kTextureName);
+    // Appending an empty mesh makes it a merged skin, whose indices go through the palette.
+    ZEPH::SkinnedMesh empty("empty.skin");
+    mesh->appendStaticMesh(&empty, 0, {});
     return mesh;
 }
 
 struct Crowd
 {
+    // The game's folder, holding the texture the mesh names.
+    std::unique_ptr<Bench::BenchRootPaths> roots;
+    std::unique_ptr<ZEPH::FileResourceManager> files;
     std::unique_ptr<ZEPH::Skeleton> skeleton = makeSkeleton(kBones);
     std::unique_ptr<PoseBlender> blender;
     std::unique_ptr<ZEPH::SkinnedMesh> mesh;
@@ -66,6 +90,13 @@ struct Crowd
             ZEPH::Singleton<ZEPH::Root>::create();
         if (ZEPH::SceneManager::Instance() == nullptr)
             ZEPH::Singleton<ZEPH::SceneManager>::create();
+        const std::filesystem::path folder = Bench::benchFolder("bench-merge-actor-draw");
+        std::filesystem::create_directories(folder);
+        if (std::system(("convert -size 4x4 xc:white " + (folder / kTextureName).string()).c_str()) != 0)
+            return false;
+        roots = std::make_unique<Bench::BenchRootPaths>(ZEPH::String(folder.string().c_str()));
+        files = std::make_unique<ZEPH::FileResourceManager>("bench-merge-actor-draw");
+        ZEPH::ImageCodec::registerCodecs();
         Bench::benchProgram("SkinedMeshForMergeActorLow", Bench::kMergedVertex);
         ZEPH::Ref<ZEPH::Material> skin = ZEPH::Material::create("MergeBenchSkin");
         skin->setSharedProgram(Bench::benchProgram("MergeBenchSkin", Bench::kSkinVertex));
@@ -98,6 +129,7 @@ struct Crowd
         merged.reset();
         members.clear();
         ZEPH::Material::clearCurrent();
+        ZEPH::ImageCodec::unregisterCodecs();
     }
 };
 

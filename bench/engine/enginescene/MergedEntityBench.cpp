@@ -245,11 +245,11 @@ std::size_t timeMergedAgainst(benchmark::State& state, Reference reference)
         bench.drawMerged();
         ours += Clock::now() - start;
         mergedQueued = queue->getRenderables().size();
-        queue->getRenderables().clear();
+        queue->clearRenderables();
         const auto second = Clock::now();
         reference(bench, *queue);
         theirs += Clock::now() - second;
-        queue->getRenderables().clear();
+        queue->clearRenderables();
     }
     Bench::setSideBySideCounters(state, ours, theirs, 1);
     return mergedQueued;

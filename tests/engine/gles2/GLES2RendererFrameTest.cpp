@@ -166,7 +166,7 @@ TEST_F(GLES2RendererTest, RenderSceneReleasesTheFramesBuffers)
     Buffer data(16);
     GPUBuffer::delayRelease(m_pRenderer->createVertexBuffer(4, data), "first");
     GPUBuffer* queued = m_pRenderer->createVertexBuffer(4, data);
-    queued->setInRenderQueue(true);
+    queued->addQueueHold();
     GPUBuffer::delayRelease(queued, "queued");
     GPUBuffer::delayRelease(nullptr, "none");
     EXPECT_EQ(GPUBuffer::getDelayReleaseCount(), 2u);

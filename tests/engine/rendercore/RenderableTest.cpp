@@ -250,3 +250,72 @@ TEST(RenderQueue, SortingByMaterialGivesTheOrderOfTheComparison)
     renderables.clear();
 }
 }
+
+namespace ZEPH
+{
+// One renderable in two queues (its pass and the shadow casters, say): its buffers stay queued
+// until neither holds it, however the first lets go, and a release while one still does warns.
+TEST(RenderQueue, ABufferStaysQueuedUntilNoQueueHoldsIt)
+{
+    struct Case
+    {
+        const char* label;
+        void (*letGo)(RenderQueue& queue, Renderable& renderable);
+    } cases[] = {
+        {"cleared", [](RenderQueue& queue, Renderable&) { queue.clearRenderables(); }},
+        {"removed from", [](RenderQueue& queue, Renderable& renderable) { queue.removeRenderable(&renderable); }},
+        {"emptied by key", [](RenderQueue& queue, Renderable&) { queue.removeByKey(0); }},
+        {"emptied of its key", [](RenderQueue& queue, Renderable& renderable) {
+             queue.keyFiltered = true;
+             queue.removeByKey(renderable.key);
+         }},
+    };
+    // The warning is given once a process: the silent releases come first.
+    MessageRecorder recorder;
+    const auto warned = [&recorder] {
+        return std::any_of(recorder.messages().begin(), recorder.messages().end(), [](const Platform::LogMessage& message) {
+            return message.text.find("inRenderQueue") != std::string::npos;
+        });
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        auto vertices = std::make_unique<MarkOnlyBuffer>();
+        auto indices = std::make_unique<MarkOnlyBuffer>();
+        {
+            InputOwningRenderable renderable(*vertices, *indices, true);
+            RenderQueue pass("Scene");
+            RenderQueue shadows("RealShadow");
+            // Twice in one queue: each entry holds the buffers.
+            pass.addRenderable(&renderable);
+            pass.addRenderable(&renderable);
+            shadows.addRenderable(&renderable);
+            c.letGo(pass, renderable);
+            EXPECT_TRUE(vertices->isInRenderQueue());
+            EXPECT_TRUE(indices->isInRenderQueue());
+            c.letGo(shadows, renderable);
+            EXPECT_FALSE(vertices->isInRenderQueue());
+            EXPECT_FALSE(indices->isInRenderQueue());
+        }
+        GPUBuffer::delayRelease(vertices.release(), "vertices");
+        GPUBuffer::delayRelease(indices.release(), "indices");
+        GPUBuffer::flushDelayRelease();
+        EXPECT_FALSE(warned());
+    }
+
+    auto vertices = std::make_unique<MarkOnlyBuffer>();
+    auto indices = std::make_unique<MarkOnlyBuffer>();
+    InputOwningRenderable renderable(*vertices, *indices, true);
+    RenderQueue pass("Scene");
+    RenderQueue shadows("RealShadow");
+    pass.addRenderable(&renderable);
+    shadows.addRenderable(&renderable);
+    pass.clearRenderables();
+    GPUBuffer::delayRelease(vertices.release(), "vertices");
+    EXPECT_TRUE(warned());
+    // The frame ends before the release is carried out, its queues emptied.
+    shadows.clearRenderables();
+    GPUBuffer::flushDelayRelease();
+    renderable.renderInput->vertexBuffer = nullptr; // gone with the release
+}
+}

@@ -243,6 +243,22 @@ TEST_F(SceneManagerQueues, ShutdownReleasesWhatInitializeBuilt)
     EXPECT_EQ(m_pScene->getRenderQueue("Scene"), nullptr);
 }
 
+// The last frame's entries are only emptied by the next frame, and the entities they drew are
+// released after the scene: its queues must not leave their buffers held, one queued in two
+// queues included, or releasing them would warn of a queue that is gone.
+TEST_F(SceneManagerQueues, ShutdownLetsGoOfTheBuffersOfTheLastFrame)
+{
+    useQueues({"Scene_Static", "Scene"});
+    Renderable* twice = fullScreen("Scene", Color(1.0f, 0.0f, 0.0f, 1.0f));
+    m_pScene->getRenderQueue("Scene_Static")->addRenderable(twice);
+    fullScreen("Scene_Static", Color(0.0f, 1.0f, 0.0f, 1.0f));
+    for (const std::unique_ptr<GPUBuffer>& buffer : m_buffers)
+        ASSERT_TRUE(buffer->isInRenderQueue());
+    m_pScene->shutdown();
+    for (const std::unique_ptr<GPUBuffer>& buffer : m_buffers)
+        EXPECT_FALSE(buffer->isInRenderQueue());
+}
+
 // The name index follows the list as other code changes it: every name finds the first queue of
 // that name at its place, as a walk from the front would.
 TEST_F(SceneManagerQueues, EveryNameFindsItsFirstQueueAsTheListChanges)
