@@ -384,6 +384,16 @@ void ModelEntity::updateFrameCallingOut(const Matrix4* viewProj, bool flag, bool
             updateBatchTransform(m_pSceneNode->getWorldMatrix());
         return;
     }
+    // Without a matrix the frame takes the active camera's, as refreshMatrices does. The scene's
+    // static meshes and batches are framed so: found here, their frames can be made plainly too.
+    if (viewProj == nullptr)
+        if (const Camera* camera = Camera::getActiveCamera();
+            camera != nullptr && framesPlainly(&camera->getViewProjectionMatrix()))
+        {
+            refreshMatricesStamped<true>(camera->getViewProjectionMatrix(), s_lastKept->stamp);
+            refreshFrameValues<true>(flag);
+            return;
+        }
     refreshMatrices(viewProj);
     refreshFrameValues<false>(flag);
 }

@@ -424,6 +424,55 @@ TEST_F(ModelEntityTest, AFrameAfterTheCurrentCameraIsDestroyedReadsTheDefaultCam
     previous->setActive();
 }
 
+// A frame handed no matrix takes the active camera's, step for step as one handed that matrix:
+// it multiplies when the camera or the node moved, keeps its product when neither did, and makes
+// the frame's values either way.
+TEST_F(ModelEntityTest, AFrameHandedNoMatrixIsTheFrameWithTheActiveCamerasMatrix)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    TestModelEntity& byCamera = entity(mesh());
+    TestModelEntity& byMatrix = entity(mesh());
+    Camera* camera = Camera::getActiveCamera();
+    const Vector3 position = camera->getPosition();
+    struct Step
+    {
+        const char* name;
+        Vector3 cameraAt;
+        Vector3 nodeAt;
+        bool multiplies;
+    };
+    const Step steps[] = {
+        {"first frame", {0.0f, 0.0f, 10.0f}, {1.0f, 2.0f, 3.0f}, true},
+        {"nothing moved", {0.0f, 0.0f, 10.0f}, {1.0f, 2.0f, 3.0f}, false},
+        {"the camera moved", {4.0f, 0.0f, 10.0f}, {1.0f, 2.0f, 3.0f}, true},
+        {"nothing moved again", {4.0f, 0.0f, 10.0f}, {1.0f, 2.0f, 3.0f}, false},
+        {"the node moved", {4.0f, 0.0f, 10.0f}, {-5.0f, 2.0f, 3.0f}, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        camera->setPosition(step.cameraAt);
+        camera->update();
+        m_pNode->setLocalPosition(step.nodeAt);
+        for (TestModelEntity* e : {&byCamera, &byMatrix})
+        {
+            // Stale values the frame overwrites when it multiplies, and always for the bake light.
+            e->drawValues().worldViewProjection = Matrix4::ZERO;
+            e->drawValues().bakeShadowIntensity = 0.5f;
+        }
+        byCamera.updateFrame(nullptr, false, false);
+        byMatrix.updateFrame(&camera->getViewProjectionMatrix(), false, false);
+        const Matrix4 product = Matrix4::multiply(m_pNode->getWorldMatrix(), camera->getViewProjectionMatrix());
+        EXPECT_EQ(byCamera.getWvpMatrix(), step.multiplies ? product : Matrix4::ZERO);
+        EXPECT_EQ(byCamera.getWvpMatrix(), byMatrix.getWvpMatrix());
+        EXPECT_EQ(byCamera.getViewProjMatrix(), camera->getViewProjectionMatrix());
+        EXPECT_EQ(byCamera.getBakeShadowIntensity(), 0.0f);
+    }
+    camera->setPosition(position);
+    camera->update();
+}
+
 TEST_F(ModelEntityTest, UvParamWrapsEvery200SecondsAndFollowsTheCameraDirection)
 {
     if (m_pRenderer == nullptr)
