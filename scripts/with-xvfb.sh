@@ -16,15 +16,16 @@ done
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/with-xvfb.XXXXXX")
 server=
+command=
 stop_server() {
-  if [ -n "$server" ]; then
-    kill "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
-  fi
+  for process in $command $server; do
+    kill "$process" 2>/dev/null || true
+    wait "$process" 2>/dev/null || true
+  done
   rm -rf "$folder"
 }
 trap stop_server EXIT
-# An interrupted or terminated run leaves through the EXIT trap too.
+# An interrupted or terminated run stops the command and leaves through the EXIT trap at once.
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
@@ -51,6 +52,11 @@ xauth remove :0 2>/dev/null
 xauth add ":$number" . "$cookie" 2>/dev/null
 export DISPLAY=":$number"
 
+# In the background, so that a signal to this script is handled while the command runs; the
+# command keeps this script's standard input.
+"$@" <&0 &
+command=$!
 status=0
-"$@" || status=$?
+wait "$command" || status=$?
+command=
 exit "$status"
