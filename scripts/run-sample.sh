@@ -37,7 +37,9 @@ missing_dependency() {
   for tool in cmake ninja pkg-config g++ ccache; do
     command -v "$tool" >/dev/null 2>&1 || return 0
   done
-  [ "$mode" != xvfb ] || command -v xvfb-run >/dev/null 2>&1 || return 0
+  if [ "$mode" = xvfb ]; then
+    command -v Xvfb >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1 || return 0
+  fi
   pkg-config --exists sdl2 egl glesv2 lua5.3-c++ bullet openal sndfile libzip || return 0
   return 1
 }
@@ -74,7 +76,7 @@ case "$mode" in
     env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null \
       "$pelorin" "${arguments[@]}" || status=$? ;;
   xvfb)
-    env -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" \
+    env -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null "$source_root/scripts/with-xvfb.sh" 1920x1080x24 \
       "$pelorin" "${arguments[@]}" || status=$? ;;
 esac
 

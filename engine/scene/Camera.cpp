@@ -117,19 +117,6 @@ Camera& Camera::getDefaultCamera()
     return *defaultCamera;
 }
 
-void Camera::restoreDefaultCamera()
-{
-    Camera& camera = getDefaultCamera();
-    const bool active = s_pActive == &camera;
-    camera.~Camera();
-    new (&camera) Camera(Perspective, true);
-    if (active)
-    {
-        s_pActive = &camera;
-        shareValuesOf(camera);
-    }
-}
-
 Camera* Camera::getActiveCamera()
 {
     if (s_pActive == nullptr)

@@ -76,9 +76,6 @@ public:
     // default camera is made first, so the slot never reads null.
     static Camera** getActiveCameraSlot();
     static Camera& getDefaultCamera();
-    // Makes the default camera afresh at the same address, and shares its values if it is
-    // current: for a test that moved it. Holders of its lifetime handle see it expire.
-    static void restoreDefaultCamera();
     // Expires when the camera is destroyed: for holders that keep pointing into it and may
     // outlive it.
     std::weak_ptr<const Camera> getLifetimeHandle() const { return m_pLifetime; }

@@ -55,7 +55,8 @@ TerrainRenderable::~TerrainRenderable()
     for (TerrainBatch* batch : m_batches)
         if (batch->getRenderable() == this)
             batch->setRenderable(nullptr);
-    leaveQueue();
+    // Built, it leaves its queues here before its buffers go; unbuilt, its input holds no buffers
+    // to unmark and the base forgets it in every queue.
     releaseBuffers();
     delete renderInput;
     renderInput = nullptr;

@@ -229,8 +229,8 @@ case "$mode" in
     # The window is captured again and again while the client runs, and the last capture taken
     # before the screenshot of the last frame appears is kept: the window's picture of the same
     # or nearly the same frame, however slowly a loaded machine brings the frames. The run ends
-    # by itself.
-    (cd "$run" && env -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" \
+    # by itself. The X server is the run's own (see with-xvfb.sh): other runs start theirs beside it.
+    (cd "$run" && env -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null "$source_root/scripts/with-xvfb.sh" 1920x1080x24 \
        bash -c '
          timeout 120 "$0" --frames 600 --screenshot shot.png >run.out 2>&1 &
          client=$!

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "tests/support/RunOwnFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace TestSupport
@@ -49,24 +53,31 @@ inline std::vector<std::uint8_t> rgbRowsFromTop(const std::vector<std::uint8_t>&
     return rgb;
 }
 
-// Writes the picture (RGB rows from the top) to `drawn`, a PPM kept for a look, and holds when
-// at most `most` of its pixels differ from the golden PNG beyond the fuzz; compare draws the
-// differences beside the drawn picture ("<drawn>-difference.png").
+// Writes the picture (RGB rows from the top) as a PPM and holds when at most `most` of its pixels
+// differ from the golden PNG beyond the fuzz; compare draws the differences beside it. Both are
+// the run's own files (see runOwnPath) until a match moves the picture to `drawn` for a look; a
+// mismatch keeps both and names them.
 inline ::testing::AssertionResult matchesGolden(const std::string& golden, const std::string& drawn,
                                                 const std::vector<std::uint8_t>& rgb, std::int32_t width,
                                                 std::int32_t height, const std::string& fuzz, double most)
 {
-    std::ofstream(drawn, std::ios::binary) << "P6\n"
-                                           << width << " " << height << "\n255\n"
-                                           << std::string(rgb.begin(), rgb.end());
-    const std::string difference = drawn.substr(0, drawn.rfind('.')) + "-difference.png";
+    const std::string own = runOwnPath(drawn);
+    const std::filesystem::path ownPath(own);
+    const std::string difference =
+        (ownPath.parent_path() / (ownPath.stem().string() + "-difference.png")).string();
+    std::ofstream(own, std::ios::binary) << "P6\n"
+                                         << width << " " << height << "\n255\n"
+                                         << std::string(rgb.begin(), rgb.end());
     std::string answer;
-    const std::optional<double> differing = countDifferingPixels(golden, drawn, difference, fuzz, answer);
+    const std::optional<double> differing = countDifferingPixels(golden, own, difference, fuzz, answer);
     if (!differing.has_value())
-        return ::testing::AssertionFailure() << "compare: " << answer;
+        return ::testing::AssertionFailure() << "compare: " << answer << " (drawn " << own << ")";
     if (*differing > most)
         return ::testing::AssertionFailure() << *differing << " pixels differ (at most " << most << "): drawn "
-                                             << drawn << ", differences in " << difference;
+                                             << own << ", differences in " << difference;
+    std::error_code error;
+    std::filesystem::remove(difference, error);
+    keepForALook(own, drawn);
     return ::testing::AssertionSuccess();
 }
 }

@@ -107,10 +107,8 @@ TEST(InstanceClasses, TheDebugGraphAndSeatTwinsAreMadeUnderTheLogicNamesInTheirP
 {
     // A class takes its place at its first registration, and another folder's test registers the
     // light alone: the order is read in a process of its own.
-    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(registerAndExitByTheTwinsOrder(), ::testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
 
     QUADRON::registerInstanceClasses();
     const std::pair<const char*, const char*> twins[] = {

@@ -18,7 +18,6 @@
 #include "engine/tesspass/TessRenderable.h"
 #include "engine/texture/Texture.h"
 #include "tests/engine/tess/TessPassesFixture.h"
-#include "tests/support/CurrentTestCamera.h"
 #include "tests/support/GoldenImageCompare.h"
 #include "tests/support/OffscreenFrame.h"
 
@@ -165,8 +164,6 @@ protected:
         return TestSupport::rgbRowsFromTop(m_pFrame->read(), kSide, kSide);
     }
 
-    // Made before the base set-up, which aims the current camera too.
-    TestSupport::CurrentTestCamera m_camera;
     static inline QUADRON::MapInstanceClient* s_map = nullptr;
     std::unique_ptr<QUADRON::World> world;
     std::unique_ptr<QUADRON::MapInstanceClient> map;

@@ -8,7 +8,6 @@
 #include "engine/tesspass/TessRenderables.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 #include "tests/engine/tesspass/TessPassTestSupport.h"
-#include "tests/support/CurrentTestCamera.h"
 #include "tests/support/GoldenImageCompare.h"
 #include "tests/support/OffscreenFrame.h"
 
@@ -54,8 +53,6 @@ protected:
         TessPassTest::TearDown();
     }
 
-    // Made before the base set-up, which aims the current camera too.
-    TestSupport::CurrentTestCamera m_camera;
     std::unique_ptr<TestSupport::OffscreenFrame> m_pFrame;
 };
 

@@ -2,6 +2,7 @@
 // static image that masks its children, read back from the screen.
 #include "tests/client/gui/GUIRendererTestSupport.h"
 #include "tests/client/gui/PlainWindow.h"
+#include "tests/support/RunOwnFiles.h"
 
 #include "client/gui/GUITextureTarget.h"
 
@@ -201,8 +202,12 @@ TEST_F(GUIRendererMaskTest, AHiddenMaskShowsItsChildrenOnlyWhereItsAlphaIsAboveZ
     CEGUI::System::getSingleton().renderAllGUIContexts();
     const std::vector<std::uint8_t> frame = readTarget();
     ASSERT_EQ(frame.size(), std::size_t(side * side * 3));
-    std::ofstream(std::string(PELORIN_GUI_RENDERER_DRAWN) + "/ui-mask-children.ppm", std::ios::binary)
+    // Kept for a look, whole however many runs write it at once.
+    const std::string kept = std::string(PELORIN_GUI_RENDERER_DRAWN) + "/ui-mask-children.ppm";
+    const std::string own = TestSupport::runOwnPath(kept);
+    std::ofstream(own, std::ios::binary)
         << "P6\n" << side << " " << side << "\n255\n" << std::string(frame.begin(), frame.end());
+    TestSupport::keepForALook(own, kept);
     const auto at = [&](int x, int y) {
         const std::size_t i = (std::size_t(y) * std::size_t(side) + std::size_t(x)) * 3;
         return std::array<int, 3>{frame[i], frame[i + 1], frame[i + 2]};

@@ -148,14 +148,16 @@ protected:
     }
 
     // The drawn frame against the model's, within 3 a channel where the model judges; kept as
-    // <name>-drawn.ppm and <name>-model.ppm for a look.
+    // <name>-drawn.ppm and <name>-model.ppm for a look. The model's files are read back, so the
+    // comparison works on the run's own (see runOwnPath).
     void expectModelledFrame(const std::vector<std::uint8_t>& frame, const std::string& texture,
                              const std::string& modelArguments, const std::string& name)
     {
-        const std::string folder = PELORIN_SCENE_WINDOW_DRAWN;
-        const std::string texturePath = folder + "/" + name + "-texture.rgba";
+        const std::string kept = std::string(PELORIN_SCENE_WINDOW_DRAWN) + "/" + name;
+        const std::string own = TestSupport::runOwnPath(kept);
+        const std::string texturePath = own + "-texture.rgba";
         std::ofstream(texturePath, std::ios::binary) << texture;
-        std::ofstream(folder + "/" + name + "-drawn.ppm", std::ios::binary)
+        std::ofstream(own + "-drawn.ppm", std::ios::binary)
             << "P6\n" << ViewWidth << " " << ViewHeight << "\n255\n" << std::string(frame.begin(), frame.end());
         const CEGUI::Sizef size = CEGUI::Sizef(256, 128);
         std::ostringstream command;
@@ -166,11 +168,10 @@ protected:
         const ZEPH::Matrix4 matrix = viewProjection();
         for (int i = 0; i < 16; ++i)
             command << " " << matrix[i];
-        command << " " << folder << "/" << name << "-model.ppm " << folder << "/" << name << "-mask.pgm -- "
-                << modelArguments;
+        command << " " << own << "-model.ppm " << own << "-mask.pgm -- " << modelArguments;
         ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str();
-        const std::vector<std::uint8_t> expected = pnmBytes(folder + "/" + name + "-model.ppm");
-        const std::vector<std::uint8_t> judged = pnmBytes(folder + "/" + name + "-mask.pgm");
+        const std::vector<std::uint8_t> expected = pnmBytes(own + "-model.ppm");
+        const std::vector<std::uint8_t> judged = pnmBytes(own + "-mask.pgm");
         ASSERT_EQ(expected.size(), frame.size());
         ASSERT_EQ(judged.size() * 3, frame.size());
         std::size_t compared = 0, wrong = 0;
@@ -187,8 +188,12 @@ protected:
                 }
         }
         EXPECT_GT(compared, judged.size() / 2);
-        EXPECT_LE(wrong, compared / 200) << wrong << " of " << compared << " pixels differ; see " << folder << "/"
-                                         << name << "-drawn.ppm";
+        EXPECT_LE(wrong, compared / 200) << wrong << " of " << compared << " pixels differ; see " << own
+                                         << "-drawn.ppm";
+        if (::testing::Test::HasFailure())
+            return;
+        for (const char* kind : {"-texture.rgba", "-drawn.ppm", "-model.ppm", "-mask.pgm"})
+            TestSupport::keepForALook(own + kind, kept + kind);
     }
 
     GUIManager* m_pManager = nullptr;

@@ -2,6 +2,7 @@
 // pass in one draw call on the surfaceless frame buffer, against a Python projection of their
 // corners. On a mismatch the drawn frame is written beside the test run.
 #include "tests/engine/tesspass/TessPassFixtures.h"
+#include "tests/support/RunOwnFiles.h"
 
 #include "client/objectrender/PackMassRenderable.h"
 #include "engine/tess/TessManager.h"
@@ -125,8 +126,9 @@ TEST_F(PackMassPictureTest, TwoItemsOfOneBatchLandWhereTheirMatricesPutThemInThe
     EXPECT_GT(judged, Width * Height * 3 / 4);
     if (wrong == 0)
         return;
-    ADD_FAILURE() << wrong << " pixels differ, see pack-mass-actual.ppm";
-    std::ofstream file("pack-mass-actual.ppm", std::ios::binary);
+    const std::string actualPath = TestSupport::runOwnPath("pack-mass-actual.ppm");
+    ADD_FAILURE() << wrong << " pixels differ, see " << actualPath;
+    std::ofstream file(actualPath, std::ios::binary);
     file << "P6\n" << Width << " " << Height << "\n255\n";
     for (std::int32_t y = Height - 1; y >= 0; --y)
         for (std::int32_t x = 0; x < Width; ++x)

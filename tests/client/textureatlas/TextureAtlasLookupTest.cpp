@@ -130,7 +130,6 @@ TEST_F(AtlasFixture, AZeroSizeTextureIsReportedAndCountsAsOnePixel)
 {
     // Only the first report of a process reaches the handler: the sprite is worked out in a
     // process of its own.
-    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -160,5 +159,4 @@ TEST_F(AtlasFixture, AZeroSizeTextureIsReportedAndCountsAsOnePixel)
             ::TestSupport::exitChild(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
 }

@@ -17,6 +17,7 @@
 #include "engine/stream/MemoryDataStream.h"
 #include "tests/engine/effect/EffectEntityLayerSupport.h"
 #include "tests/engine/effect/EffectTestKinds.h"
+#include "tests/support/RunOwnFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -389,12 +390,16 @@ TEST_F(EffectSkinLayer, ASkinLayerDrawsAsASkinnedEntityPlacedAtItsRecord)
     const auto lit = std::count_if(ours.begin(), ours.end(), [](const auto& p) { return p[0] != 0; });
     EXPECT_GT(lit, 0) << "the arm is drawn";
     EXPECT_LT(lit, Size * Size) << "and placed, not over the whole target";
-    // Kept for a look, rows from the top.
-    std::ofstream picture(std::string(PELORIN_EFFECT_DRAWN) + "/skin_layer.ppm", std::ios::binary);
+    // Kept for a look, rows from the top, whole however many runs write it at once.
+    const std::string kept = std::string(PELORIN_EFFECT_DRAWN) + "/skin_layer.ppm";
+    const std::string own = TestSupport::runOwnPath(kept);
+    std::ofstream picture(own, std::ios::binary);
     picture << "P6\n" << Size << " " << Size << "\n255\n";
     for (std::int32_t row = Size - 1; row >= 0; --row)
         for (std::int32_t column = 0; column < Size; ++column)
             picture.write(reinterpret_cast<const char*>(ours[std::size_t(row) * Size + column].data()), 3);
+    picture.close();
+    TestSupport::keepForALook(own, kept);
     node.destroyChild(placed);
 }
 }

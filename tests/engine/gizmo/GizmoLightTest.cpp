@@ -1,6 +1,7 @@
 #include "engine/gizmo/GizmoLight.h"
 #include "tests/client/gizmo/GizmoTestHost.h"
 #include "tests/engine/gizmo/GizmoLightTestSupport.h"
+#include "tests/support/CurrentTestCamera.h"
 
 #include "engine/gizmo/GizmoTransformRenderable.h"
 #include "engine/scene/Camera.h"
@@ -31,7 +32,7 @@ class GizmoLightTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TestSupport::lookDownMinusZ(*Camera::getActiveCamera());
+        TestSupport::lookDownMinusZ(*m_camera);
         const std::string error = TestSupport::runLua(m_host.gizmoScriptEngine()->getState(), R"lua(
             function light_gizmo_event_move(name, value, id)
                 calls[#calls + 1] = name .. " " .. string.format("%.3f", value) .. " " .. tostring(id)
@@ -39,8 +40,6 @@ protected:
         )lua");
         ASSERT_EQ(error, "");
     }
-    // SetUp aimed the default camera; the next case finds it as made.
-    void TearDown() override { Camera::restoreDefaultCamera(); }
 
     // A gizmo following the light of kLightId, after one frame read it.
     std::unique_ptr<GizmoLight> gizmoFor(const GizmoLightState& light)
@@ -66,6 +65,8 @@ protected:
         return text;
     }
 
+    // SetUp aims it; the next case starts from the camera current before.
+    TestSupport::CurrentTestCamera m_camera;
     TestSupport::GizmoTestHost m_host;
     LightDoubles m_lights;
 };

@@ -1,4 +1,5 @@
 #include "GLES2DrawTestSupport.h"
+#include "tests/support/RunOwnFiles.h"
 
 #include "engine/gles2/GLES2EGLCalls.h"
 #include "engine/gles2/GLES2GPUTimeObject.h"
@@ -32,7 +33,7 @@ void writePortablePixmap(const std::string& path, const Picture& rgba)
 }
 
 // Expected and actual pixel by pixel within +-1; on a mismatch both pictures and their
-// difference are written beside the test run.
+// difference are written among the run's own files (see runOwnPath).
 void expectPicture(const Picture& actual, const std::function<bool(std::int32_t, std::int32_t)>& covered,
                    const std::string& name)
 {
@@ -56,13 +57,13 @@ void expectPicture(const Picture& actual, const std::function<bool(std::int32_t,
             mismatches += differs ? 1 : 0;
         }
     }
-    EXPECT_EQ(mismatches, 0) << "see " << name << "-actual.ppm and " << name << "-difference.ppm";
-    if (mismatches != 0)
-    {
-        writePortablePixmap(name + "-actual.ppm", actual);
-        writePortablePixmap(name + "-expected.ppm", expected);
-        writePortablePixmap(name + "-difference.ppm", difference);
-    }
+    if (mismatches == 0)
+        return;
+    const std::string own = TestSupport::runOwnPath(name);
+    ADD_FAILURE() << mismatches << " pixels differ; see " << own << "-actual.ppm and " << own << "-difference.ppm";
+    writePortablePixmap(own + "-actual.ppm", actual);
+    writePortablePixmap(own + "-expected.ppm", expected);
+    writePortablePixmap(own + "-difference.ppm", difference);
 }
 
 // An RGBA8 frame buffer of its own, so the comparison does not depend on the pbuffer's format.

@@ -4,6 +4,7 @@
 // camera's slight enlargement samples a fraction of a pixel away, so exact pixels are not asked.
 #include "tests/engine/guifont/GUIFontGLES2Fixture.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/support/RunOwnFiles.h"
 
 #include "engine/guitext/GUIRenderText.h"
 
@@ -113,8 +114,12 @@ protected:
         GUIRenderText::DrawTextBuffer();
         gui().Render(GUIRenderManager::Render_Immediate);
         const std::vector<std::uint8_t> drawn = readTarget();
-        std::ofstream(inFolder(PELORIN_GUI_TEXT_DRAWN, name + ".ppm"), std::ios::binary)
+        // Kept for a look, whole however many runs write it at once.
+        const std::string kept = inFolder(PELORIN_GUI_TEXT_DRAWN, name + ".ppm");
+        const std::string own = TestSupport::runOwnPath(kept);
+        std::ofstream(own, std::ios::binary)
             << "P6\n" << Screen << " " << Screen << "\n255\n" << std::string(drawn.begin(), drawn.end());
+        TestSupport::keepForALook(own, kept);
 
         const std::string golden = inFolder(PELORIN_GUI_TEXT_GOLDENS, name);
         const std::vector<std::uint8_t> model = readPng(golden + ".png");

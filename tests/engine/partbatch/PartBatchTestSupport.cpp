@@ -117,6 +117,20 @@ void PartBatchTest::SetUp()
     ScenePassTest::SetUp();
     if (m_pRenderer == nullptr)
         return;
+    // The part programs draw through the shared view-projection, the decal's quad is given in clip
+    // space: with the identity between them both are in one space. An orthographic camera at the
+    // origin looking down -Z over -1..1, near 1 and far -1, has it.
+    Camera& camera = *m_camera;
+    camera.setProjectionMode(Camera::Orthographic);
+    camera.setOrthographicSize(1.0f);
+    camera.setAspectRatio(1.0f);
+    camera.setNearClip(1.0f);
+    camera.setFarClip(-1.0f);
+    camera.setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    camera.setDirection(Vector3(0.0f, 0.0f, -1.0f));
+    camera.setUp(Vector3(0.0f, 1.0f, 0.0f));
+    camera.update();
+    ASSERT_EQ(Camera::getSharedViewProjection(), Matrix4::IDENTITY);
     useQueues({"PartModel"});
     m_pRoot->getClientSettings().glesVersion = 3;
     m_pRoot->getRenderSettings().world().openPartInstance = true;

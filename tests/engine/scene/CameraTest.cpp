@@ -233,26 +233,6 @@ TEST(Camera, EdgeCases)
              EXPECT_EQ(Camera::getSharedViewProjection(), fallback.getViewProjectionMatrix());
              EXPECT_EQ(Camera::getSharedViewMatrix(), fallback.getViewMatrix());
          }},
-        {"restoring the moved default camera", [] {
-             Camera& fallback = Camera::getDefaultCamera();
-             fallback.setActive();
-             const std::weak_ptr<const Camera> handle = fallback.getLifetimeHandle();
-             fallback.setPosition(Vector3(1.0f, 2.0f, 3.0f));
-             fallback.setFov(1.2f);
-             fallback.update();
-             Camera::restoreDefaultCamera();
-             const Camera made(Camera::Perspective, true);
-             EXPECT_EQ(&Camera::getDefaultCamera(), &fallback);
-             EXPECT_EQ(Camera::getActiveCamera(), &fallback);
-             EXPECT_EQ(fallback.getPosition(), made.getPosition());
-             EXPECT_EQ(fallback.getFov(), made.getFov());
-             EXPECT_TRUE(fallback.isViewDirty());
-             EXPECT_EQ(fallback.getViewProjectionMatrix(), made.getViewProjectionMatrix());
-             // What the draws read is the fresh camera's too.
-             EXPECT_EQ(Camera::getSharedViewPosition(), made.getPosition());
-             EXPECT_EQ(Camera::getSharedViewProjection(), made.getViewProjectionMatrix());
-             EXPECT_TRUE(handle.expired());
-         }},
         {"fixed yaw keeps up", [] {
              Camera camera(Camera::Perspective, true);
              camera.setUp(Vector3(0.0f, 2.0f, 0.5f));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/engine/gles2/GLES2RenderTargetTestSupport.h"
+#include "tests/support/CurrentTestCamera.h"
 
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/RenderInput.h"
@@ -71,8 +72,6 @@ protected:
         m_buffers.clear();
         GLES2RenderTargetTest::TearDown();
         Singleton<Root>::destroy();
-        // Cases aim the default camera; the next case finds it as made.
-        Camera::restoreDefaultCamera();
     }
 
     void useQueues(std::initializer_list<const char*> names)
@@ -142,6 +141,8 @@ protected:
         return renderable;
     }
 
+    // Current for the case, which aims it; the next case starts from the camera current before.
+    TestSupport::CurrentTestCamera m_camera;
     Root* m_pRoot = nullptr;
     SceneManager* m_pScene = nullptr;
     std::vector<std::unique_ptr<GPUBuffer>> m_buffers;

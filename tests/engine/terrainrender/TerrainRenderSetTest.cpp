@@ -343,6 +343,33 @@ TEST_F(TerrainRenderSetTest, ABuiltRenderableThatTakesABatchLeavesItsQueueBefore
     queue.clearRenderables();
 }
 
+// A renderable destroyed in its queue leaves no pointer behind there, built (its buffers leave
+// the queue before they go) or not (nothing to unmark: the base forgets it).
+TEST_F(TerrainRenderSetTest, ARenderableDestroyedInItsQueueLeavesItBuiltOrNot)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    for (const bool built : {true, false})
+    {
+        SCOPED_TRACE(built ? "built" : "unbuilt");
+        makeTerrain(2, 1, 16);
+        pass();
+        TerrainRenderable* merged = holder(batch(0));
+        ASSERT_NE(merged, nullptr);
+        if (!built)
+            ASSERT_TRUE(merged->tryAddBatch(batch(0)));
+        ASSERT_EQ(merged->isBuilt(), built);
+        RenderQueue queue("TerrainGrid_High");
+        merged->setQueue(&queue);
+        merged->addToRenderQueue();
+        ASSERT_EQ(queue.getRenderables(), std::vector<Renderable*>{merged});
+
+        m_pSet.reset();
+        EXPECT_TRUE(queue.getRenderables().empty());
+        m_pFixture.reset();
+    }
+}
+
 // A batch drawn alone keeps its renderable from frame to frame, but not past a change of its
 // class: as the camera comes over it, it moves to the near class's queue and material.
 TEST_F(TerrainRenderSetTest, AHeldBatchWhoseClassChangesMovesToARenderableOfItsNewClass)

@@ -1,6 +1,7 @@
 // One picture a family on the RGBA8 frame buffer, compared within +-1 per channel; on a mismatch
 // the actual picture is written beside the test run.
 #include "TessPassFixtures.h"
+#include "tests/support/RunOwnFiles.h"
 
 #include "engine/scene/Camera.h"
 #include "engine/stream/Buffer.h"
@@ -62,8 +63,9 @@ protected:
         }
         if (mismatches == 0)
             return;
-        ADD_FAILURE() << mismatches << " pixels differ, see " << name << "-actual.ppm";
-        std::ofstream file(name + "-actual.ppm", std::ios::binary);
+        const std::string actualPath = TestSupport::runOwnPath(name + "-actual.ppm");
+        ADD_FAILURE() << mismatches << " pixels differ, see " << actualPath;
+        std::ofstream file(actualPath, std::ios::binary);
         file << "P6\n" << Width << " " << Height << "\n255\n";
         for (std::int32_t y = Height - 1; y >= 0; --y)
             for (std::int32_t x = 0; x < Width; ++x)

@@ -70,7 +70,7 @@ void TessPassTest::SetUp()
     makeProgram("TessTestTextured", "TessTestTextured.vs", "TessTestTextured.ps");
     makeProgram("TessTestTwoTextures", "TessTestTwoTextures.vs", "TessTestTwoTextures.ps");
 
-    Camera& camera = *Camera::getActiveCamera();
+    Camera& camera = *m_camera;
     camera.setPosition(Vector3(0.0f, 0.0f, 0.0f));
     camera.setDirection(Vector3(0.0f, 0.0f, -1.0f));
     camera.setUp(Vector3(0.0f, 1.0f, 0.0f));
@@ -80,7 +80,7 @@ void TessPassTest::SetUp()
     camera.setFarClip(100.0f);
     camera.setWidth(Width);
     camera.setHeight(Height);
-    // Set, not derived: an earlier test of the process may have given the camera its own.
+    // Set, not derived: the camera took its ratio from the viewport there was, if any, when made.
     camera.setAspectRatio(float(Width) / float(Height));
     camera.update();
     m_frame = TessFrameValues();
@@ -95,8 +95,6 @@ void TessPassTest::TearDown()
     m_textures.clear();
     m_buffers.clear();
     GLES2ShaderTest::TearDown();
-    // SetUp aimed the default camera; the next case finds it as made.
-    Camera::restoreDefaultCamera();
 }
 
 GPUBuffer* TessPassTest::vertexBuffer(const std::vector<std::uint8_t>& bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/engine/gles2/GLES2ShaderTestSupport.h"
+#include "tests/support/CurrentTestCamera.h"
 
 #include "engine/math/Matrix4.h"
 #include "engine/render/GPUBuffer.h"
@@ -75,6 +76,8 @@ protected:
         pass.setFrameValues(&m_frame);
     }
 
+    // Current for the case, which aims it; the next case starts from the camera current before.
+    TestSupport::CurrentTestCamera m_camera;
     TessFrameValues m_frame;
     std::size_t m_nLoggedAtStart = 0;
     std::vector<std::unique_ptr<GPUBuffer>> m_buffers;
