@@ -170,7 +170,9 @@ void EntityFxManager::updateEffects()
                 *kept = std::move(*at);
             ++kept;
         }
-        layer.erase(kept, layer.end());
+        // Most frames lose no particle: the deque's range erase is not free even when empty.
+        if (kept != layer.end())
+            layer.erase(kept, layer.end());
     }
 }
 

@@ -14,12 +14,12 @@ bool MutatorBase::needsAimFirst() const { return false; }
 
 QUADRON::Instance* MutatorBase::findFollowInstance() const
 {
-    return m_pOwner != nullptr ? QUADRON::Instance::getByInstanceId(m_pOwner->followId) : nullptr;
+    return m_pOwner != nullptr ? m_followLookup.find(m_pOwner->followId) : nullptr;
 }
 
 QUADRON::Instance* MutatorBase::findLookAtInstance() const
 {
-    return m_pOwner != nullptr ? QUADRON::Instance::getByInstanceId(m_pOwner->lookAtId) : nullptr;
+    return m_pOwner != nullptr ? m_lookAtLookup.find(m_pOwner->lookAtId) : nullptr;
 }
 
 BrainWorldLink* MutatorBase::worldLink()

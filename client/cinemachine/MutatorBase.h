@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/cinemachine/CameraState.h"
+#include "logic/instance/KeptInstanceLookup.h"
 
 namespace LUA_REGISTER
 {
@@ -74,6 +75,11 @@ protected:
     QUADRON::Instance* findLookAtInstance() const;
     // The brain's link to the client world object; null without a brain.
     static BrainWorldLink* worldLink();
+
+private:
+    // Asked for every frame, so kept until the id or the id map changes.
+    mutable QUADRON::KeptInstanceLookup m_followLookup;
+    mutable QUADRON::KeptInstanceLookup m_lookAtLookup;
 };
 
 // A kind with a parameter record of type Params in m_params.

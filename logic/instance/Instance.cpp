@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "logic/instance/InstanceReference.h"
 #include "logic/instance/InstanceScriptObject.h"
+#include "logic/instance/KeptInstanceLookup.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
 
@@ -22,6 +23,15 @@ InstanceMap& instancesById()
 {
     static InstanceMap s_map;
     return s_map;
+}
+
+// Every change of the id map counts, so that a kept look-up knows when to search again.
+std::uint64_t g_idMapChanges = 0;
+
+InstanceMap& changingInstancesById()
+{
+    ++g_idMapChanges;
+    return instancesById();
 }
 
 // Looked up for both sides of every contact in every physics step, among every live instance:
@@ -55,7 +65,7 @@ void eraseIfNamed(Map& map, std::int64_t id, const Instance* instance)
 
 Instance::Instance() : m_nInstanceId(allocateId()), m_nRuntimeId(g_nextRuntimeId++)
 {
-    instancesById()[m_nInstanceId] = this;
+    changingInstancesById()[m_nInstanceId] = this;
     instancesByRuntimeId()[m_nRuntimeId] = this;
 }
 
@@ -158,7 +168,7 @@ std::int64_t Instance::allocateId(std::uint64_t microseconds)
 void Instance::setInstanceID(std::int64_t id)
 {
     // The old entry's node moves to the new key, so a write costs no allocation.
-    InstanceMap& byId = instancesById();
+    InstanceMap& byId = changingInstancesById();
     auto entry = byId.extract(m_nInstanceId);
     m_nInstanceId = id;
     if (entry.empty())
@@ -179,6 +189,17 @@ Instance* Instance::getByInstanceId(std::int64_t id)
 {
     const auto found = instancesById().find(id);
     return found == instancesById().end() ? nullptr : found->second;
+}
+
+Instance* KeptInstanceLookup::find(std::int64_t id)
+{
+    if (id != m_nId || m_nMapChanges != g_idMapChanges)
+    {
+        m_nId = id;
+        m_nMapChanges = g_idMapChanges;
+        m_pInstance = Instance::getByInstanceId(id);
+    }
+    return m_pInstance;
 }
 
 Instance* Instance::getByRuntimeId(std::int64_t id)
@@ -394,7 +415,7 @@ ZEPH::String Instance::getFullName() const
 void Instance::eraseFromIdMaps()
 {
     eraseIfNamed(instancesByRuntimeId(), m_nRuntimeId, this);
-    eraseIfNamed(instancesById(), m_nInstanceId, this);
+    eraseIfNamed(changingInstancesById(), m_nInstanceId, this);
 }
 
 void Instance::markRemoveInstance()

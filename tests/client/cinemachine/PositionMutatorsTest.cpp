@@ -5,6 +5,7 @@
 #include "tests/client/cinemachine/CinemachineTestSupport.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -155,4 +156,25 @@ TEST_F(PositionMutators, AMissingFollowInstanceLeavesTheStateUntouched)
         EXPECT_EQ(camera.m_state.referenceLookAt, (ZEPH::Vector3{0.0f, 0.0f, 0.0f}));
         camera.followId = target.getInstanceID();
     }
+}
+
+// The follow target is kept between frames: another instance taking its id, and that one going,
+// are both seen on the next frame.
+TEST_F(PositionMutators, AFollowIdTakenOverOrEmptiedIsSeenOnTheNextFrame)
+{
+    Cinemachine::MutatorBase& mutator = install("{type = 'HardLockToTarget', offset = {0, 1, 0}}");
+    target.position = {1.0f, 2.0f, 3.0f};
+    camera.mutate(0.016f);
+    EXPECT_EQ(position(), (ZEPH::Vector3{1.0f, 3.0f, 3.0f}));
+
+    auto standIn = std::make_unique<CinemachineTest::FixedInstance>();
+    standIn->position = {-5.0f, 0.0f, 4.0f};
+    standIn->setInstanceID(target.getInstanceID());
+    camera.mutate(0.016f);
+    EXPECT_EQ(position(), (ZEPH::Vector3{-5.0f, 1.0f, 4.0f}));
+
+    standIn.reset();
+    EXPECT_FALSE(mutator.canMutate());
+    camera.mutate(0.016f);
+    EXPECT_EQ(position(), (ZEPH::Vector3{-5.0f, 1.0f, 4.0f}));
 }

@@ -1,5 +1,7 @@
 #include "InstanceTestSupport.h"
 
+#include "logic/instance/KeptInstanceLookup.h"
+
 #include <limits>
 
 using InstanceTest::NotificationLog;
@@ -19,6 +21,29 @@ std::vector<std::string> names(const Instance::InstanceList& instances)
         result.emplace_back(instance->getName().c_str());
     return result;
 }
+}
+
+// A kept look-up answers as the map does after every kind of change to it.
+TEST_F(InstanceTree, AKeptLookUpFollowsTheIdMapThroughEveryChange)
+{
+    Instance* first = make();
+    Instance* second = make();
+    const std::int64_t id = first->getInstanceID();
+    QUADRON::KeptInstanceLookup lookup;
+    EXPECT_EQ(lookup.find(id), first);
+    make();
+    EXPECT_EQ(lookup.find(id), first);
+
+    first->setInstanceID(id + 1000);
+    EXPECT_EQ(lookup.find(id), nullptr);
+    EXPECT_EQ(lookup.find(id + 1000), first);
+    second->setInstanceID(id + 1000);
+    EXPECT_EQ(lookup.find(id + 1000), second);
+
+    second->destroy();
+    sceneManager.processRemoveList();
+    EXPECT_EQ(lookup.find(id + 1000), Instance::getByInstanceId(id + 1000));
+    EXPECT_EQ(lookup.find(id + 1000), nullptr);
 }
 
 TEST_F(InstanceTree, RuntimeIdsAreNeverReused)
