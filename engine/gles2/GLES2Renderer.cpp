@@ -210,6 +210,7 @@ void GLES2Renderer::destroy()
     // The material last bound holds a reference, and textures and programs go below.
     Material::clearCurrent();
     deleteDefaults();
+    deleteExperimentObjects();
     m_pRenderTargetManager.reset();
     m_pTextureManager.reset();
     GLES2RenderInput::resetAttribCache();

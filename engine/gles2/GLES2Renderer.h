@@ -126,6 +126,9 @@ private:
     // The height the scissor box's y flips by: the bound target's, else the window's.
     std::int32_t heightForScissor() const;
     void setUpDrawExperiments();
+    GLuint smallIndexBuffer();
+    GLuint tinyCubeMap();
+    void deleteExperimentObjects();
     void reportBadDraw(const char* text);
 
     GLES2Context m_context;
@@ -135,5 +138,8 @@ private:
     std::unique_ptr<GLES2RenderTargetManager> m_pRenderTargetManager;
     // The unit GL has active; -1 until this renderer first makes one active.
     std::int32_t m_nActiveTextureUnit = -1;
+    // The render experiments' own GL objects, made at their first use.
+    GLuint m_nSmallIndexBuffer = 0;
+    GLuint m_nTinyCubeMap = 0;
 };
 }

@@ -33,40 +33,6 @@ constexpr const char* kNoName = "N/A";
 
 GLES2Renderer::BadDrawReportsArmed s_badDrawReportsArmed;
 
-// 0, 1, 2 repeated: every triangle of a small-VBO draw reads the first three vertices.
-GLuint sharedSmallIndexBuffer()
-{
-    static const GLuint buffer = [] {
-        std::vector<GLushort> indices(kSmallIndexCount);
-        for (std::uint32_t i = 0; i < kSmallIndexCount; ++i)
-            indices[i] = static_cast<GLushort>(i % 3);
-        GLuint name = 0;
-        GL::GenBuffers(1, &name);
-        GL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
-        GL::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
-                       indices.data(), GL_STATIC_DRAW);
-        return name;
-    }();
-    return buffer;
-}
-
-// Six 2 x 2 luminance faces, for measuring what texture bandwidth costs.
-GLuint tinyCubeMap()
-{
-    static const GLuint texture = [] {
-        static const GLubyte face[4] = {0x00, 0xFF, 0xFF, 0x00};
-        GLuint name = 0;
-        GL::GenTextures(1, &name);
-        GL::BindTexture(GL_TEXTURE_CUBE_MAP, name);
-        GL::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        for (GLenum side = 0; side < 6; ++side)
-            GL::TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + side, 0, GL_LUMINANCE, 2, 2, 0, GL_LUMINANCE,
-                           GL_UNSIGNED_BYTE, face);
-        return name;
-    }();
-    return texture;
-}
-
 String currentProgramName()
 {
     const ShaderProgram* program = ShaderProgram::getCurrent();
@@ -183,6 +149,49 @@ void GLES2Renderer::setUpDrawExperiments()
     }
 }
 
+// 0, 1, 2 repeated: every triangle of a small-VBO draw reads the first three vertices. Made in
+// this renderer's context and deleted with it: a later renderer's context does not know the name.
+GLuint GLES2Renderer::smallIndexBuffer()
+{
+    if (m_nSmallIndexBuffer != 0)
+        return m_nSmallIndexBuffer;
+    std::vector<GLushort> indices(kSmallIndexCount);
+    for (std::uint32_t i = 0; i < kSmallIndexCount; ++i)
+        indices[i] = static_cast<GLushort>(i % 3);
+    GL::GenBuffers(1, &m_nSmallIndexBuffer);
+    GL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_nSmallIndexBuffer);
+    GL::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                   indices.data(), GL_STATIC_DRAW);
+    return m_nSmallIndexBuffer;
+}
+
+// Six 2 x 2 luminance faces, for measuring what texture bandwidth costs; this renderer's, as above.
+GLuint GLES2Renderer::tinyCubeMap()
+{
+    if (m_nTinyCubeMap != 0)
+        return m_nTinyCubeMap;
+    static const GLubyte face[4] = {0x00, 0xFF, 0xFF, 0x00};
+    GL::GenTextures(1, &m_nTinyCubeMap);
+    GL::BindTexture(GL_TEXTURE_CUBE_MAP, m_nTinyCubeMap);
+    GL::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (GLenum side = 0; side < 6; ++side)
+        GL::TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + side, 0, GL_LUMINANCE, 2, 2, 0, GL_LUMINANCE,
+                       GL_UNSIGNED_BYTE, face);
+    return m_nTinyCubeMap;
+}
+
+void GLES2Renderer::deleteExperimentObjects()
+{
+    if (m_nSmallIndexBuffer != 0)
+        GL::DeleteBuffers(1, &m_nSmallIndexBuffer);
+    if (m_nTinyCubeMap != 0)
+    {
+        forgetDeletedTexture(m_nTinyCubeMap);
+        GL::DeleteTextures(1, &m_nTinyCubeMap);
+    }
+    m_nSmallIndexBuffer = m_nTinyCubeMap = 0;
+}
+
 void GLES2Renderer::drawArrays(GLenum mode, GLint first, GLsizei count)
 {
     const RenderExperimentSwitch& experiments = *RenderExperimentSwitch::Instance();
@@ -201,7 +210,7 @@ void GLES2Renderer::drawElements(GLenum mode, GLsizei count, GLenum type, const 
     if (experiments.isUseSmallVBO() && mode == GL_TRIANGLES && count >= 0 &&
         static_cast<std::uint32_t>(count) <= kSmallIndexCount)
     {
-        GL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, sharedSmallIndexBuffer());
+        GL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, smallIndexBuffer());
         offset = nullptr;
     }
     if (input != nullptr && input->instancing && input->instanceCount != 0)

@@ -2,6 +2,7 @@
 
 #include "engine/debug/RenderExperimentSwitch.h"
 #include "engine/gles2/GLES2StateCache.h"
+#include "engine/render/RendererConfig.h"
 
 namespace ZEPH
 {
@@ -218,6 +219,39 @@ TEST_F(GLES2DrawTest, SmallIndexBufferServesShortTriangleLists)
             EXPECT_EQ(draw.offset, 2u);
         }
     }
+}
+
+// The shared index buffer is the renderer's own: a renderer made after another draws with a
+// buffer of its context, not the name the first one made in its.
+TEST_F(GLES2DrawTest, EachRendererDrawsShortListsFromASmallIndexBufferOfItsOwn)
+{
+    ExperimentScope experiment(&RenderExperimentSwitch::setUseSmallVBO);
+    auto sizeOfTheDrawnIndexBuffer = [this] {
+        auto input = makePositionInput();
+        input->setBuffers(makeBuffer(GPUBuffer::Vertex, std::vector<float>(9, 0.0f)), 12, makeIndices(7), 2);
+        input->indexCount = 6;
+        GLDrawRecorder recorder;
+        m_pRenderer->render(input.get(), true, false);
+        GLint size = 0;
+        if (recorder.draws().size() == 1u)
+        {
+            glBindBuffer(GL_ARRAY_BUFFER, recorder.draws()[0].indexBuffer);
+            glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+        }
+        return size;
+    };
+    EXPECT_EQ(sizeOfTheDrawnIndexBuffer(), 40960 * 2);
+    m_buffers.clear();
+    m_pRenderer->destroy();
+    RendererConfig config;
+    config.width = Width;
+    config.height = Height;
+    ASSERT_TRUE(m_pRenderer->initialize(config));
+    m_pSolid = makeProgram("Solid", "solid.vs", "solid.ps");
+    ASSERT_NE(m_pSolid, nullptr);
+    m_pSolid->bind();
+    EXPECT_EQ(sizeOfTheDrawnIndexBuffer(), 40960 * 2);
 }
 
 TEST_F(GLES2DrawTest, DisabledDrawCallsStillCount)
