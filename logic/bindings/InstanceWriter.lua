@@ -9,7 +9,10 @@
 
 local InstanceWriter = {idKey = "__runtimeId"}
 
+-- Registered as "__objects": the program hands out an object found here without calling the
+-- writer, which returns any object it finds here untouched.
 local objects = setmetatable({}, {__mode = "v"})
+InstanceWriter.__objects = objects
 local metatables = {}
 
 local function findMember(className, key)

@@ -19,6 +19,7 @@ struct InstanceWriterRecord
 {
     int idKeyRef = LUA_NOREF;
     int writerRef = LUA_NOREF;
+    int objectsRef = LUA_NOREF;
     QUADRON::World* owner = nullptr;
     lua_State* state = nullptr;
     LuaStateLifetime::Flag open;
@@ -51,13 +52,41 @@ inline InstanceWriterRecord& instanceWriterRecord()
 // Pushes the registered value of the slot, or nil where no registration serves L. A nil value
 // has no registry slot of its own (the engine keeps its tostring at the index luaL_ref gives
 // for nil), so it is pushed as nil rather than read.
-[[gnu::always_inline]] inline void pushInstanceWriterSlot(lua_State* L, int InstanceWriterRecord::*slot)
+[[gnu::always_inline]] inline void pushInstanceWriterSlot(lua_State* L, const InstanceWriterRecord* record,
+                                                          int InstanceWriterRecord::*slot)
 {
-    const InstanceWriterRecord* record = instanceWriterRecordFor(L);
     if (record != nullptr && record->*slot != LUA_REFNIL && record->*slot != LUA_NOREF)
         lua_rawgeti(L, LUA_REGISTRYINDEX, record->*slot);
     else
         lua_pushnil(L);
+}
+
+[[gnu::always_inline]] inline void pushInstanceWriterSlot(lua_State* L, int InstanceWriterRecord::*slot)
+{
+    pushInstanceWriterSlot(L, instanceWriterRecordFor(L), slot);
+}
+
+// Pushes the object the writer keeps for the runtime id and answers true, or pushes nothing
+// and answers false. The writer would give that same object without reading its arguments, so
+// the call, its handler and the class name are spared; a script can reach the registry, so the
+// slot's kind is checked before the table is read.
+[[gnu::always_inline]] inline bool pushKeptInstanceObject(lua_State* L, const InstanceWriterRecord* record,
+                                                          lua_Integer runtimeId)
+{
+    if (record == nullptr || record->objectsRef == LUA_NOREF)
+        return false;
+    if (lua_rawgeti(L, LUA_REGISTRYINDEX, record->objectsRef) != LUA_TTABLE) [[unlikely]]
+    {
+        lua_pop(L, 1);
+        return false;
+    }
+    if (lua_rawgeti(L, -1, runtimeId) == LUA_TNIL)
+    {
+        lua_pop(L, 2);
+        return false;
+    }
+    lua_replace(L, -2);
+    return true;
 }
 
 ClassVariable checkInstanceAccessor(lua_State* L)
@@ -135,10 +164,14 @@ void pushInstance(lua_State* L, QUADRON::Instance* instance)
         lua_pushnil(L);
         return;
     }
+    const lua_Integer runtimeId = static_cast<lua_Integer>(instance->getRuntimeID());
+    const InstanceWriterRecord* record = instanceWriterRecordFor(L);
+    if (pushKeptInstanceObject(L, record, runtimeId))
+        return;
     LuaEngine::pushTraceback(L);
     const int handler = lua_gettop(L);
-    pushInstanceWriterSlot(L, &InstanceWriterRecord::writerRef);
-    lua_pushinteger(L, static_cast<lua_Integer>(instance->getRuntimeID()));
+    pushInstanceWriterSlot(L, record, &InstanceWriterRecord::writerRef);
+    lua_pushinteger(L, runtimeId);
     const ZEPH::String& className = instance->getTypeNameText();
     lua_pushlstring(L, className.data(), className.size());
     lua_pushboolean(L, instance->getRemoved());
@@ -160,6 +193,7 @@ void registerInstanceWriter(lua_State* L, int idx, QUADRON::World* owner)
     {
         luaL_unref(record.state, LUA_REGISTRYINDEX, record.idKeyRef);
         luaL_unref(record.state, LUA_REGISTRYINDEX, record.writerRef);
+        luaL_unref(record.state, LUA_REGISTRYINDEX, record.objectsRef);
     }
     record = InstanceWriterRecord();
     record.owner = owner;
@@ -169,6 +203,10 @@ void registerInstanceWriter(lua_State* L, int idx, QUADRON::World* owner)
     record.idKeyRef = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_getfield(L, idx, "writer");
     record.writerRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    if (lua_getfield(L, idx, "__objects") == LUA_TTABLE)
+        record.objectsRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    else
+        lua_pop(L, 1);
     lua_pushcfunction(L, &instanceVarGet);
     lua_setfield(L, idx, "var_get");
     lua_pushcfunction(L, &instanceVarSet);

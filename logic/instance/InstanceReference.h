@@ -25,11 +25,15 @@ QUADRON::Instance* checkInstance(lua_State* L, int idx);
 QUADRON::Instance* findInstance(lua_State* L, int idx);
 
 // Pushes one value: the writer's result for the instance, or nil for null. A failing writer
-// (also a missing one) is reported as a script exception and gives nil.
+// (also a missing one) is reported as a script exception and gives nil. A value other than nil
+// that the registration's objects table holds under the runtime id is pushed as the result
+// without calling the writer.
 void pushInstance(lua_State* L, QUADRON::Instance* instance);
 
 // Registers the writer of the table at idx (its fields "idKey" and "writer", taken as they
 // come) for L's state, releasing the references of an earlier registration, and stores the
-// accessor callers "var_get" and "var_set" into the table.
+// accessor callers "var_get" and "var_set" into the table. Its field "__objects", where it is a
+// table, is the writer's own table of objects by runtime id (taken as the others are, its
+// entries read at every push): the writer must answer with the value held there when not nil.
 void registerInstanceWriter(lua_State* L, int idx, QUADRON::World* owner);
 }

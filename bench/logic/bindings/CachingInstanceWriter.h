@@ -15,4 +15,18 @@ inline const char* const CachingInstanceWriter = R"(
         return object
     end}
 )";
+
+// The same writer registering its cache as "__objects", as the engine's writer does: objects
+// already made are then handed out without calling it.
+inline const char* const KeptObjectsInstanceWriter = R"(
+    local cache = {}
+    return {idKey = "id", __objects = cache, writer = function(id, class, removed)
+        local object = cache[id]
+        if object == nil then
+            object = {id = id}
+            cache[id] = object
+        end
+        return object
+    end}
+)";
 }

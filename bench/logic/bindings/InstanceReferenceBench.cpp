@@ -2,7 +2,8 @@
 // caching writer against a hand-written protected call of the same writer with the same three
 // arguments under the same handler; checkInstance of a script object against a hand-written raw
 // read of the id field and a lookup in the runtime-id map, with the checks that make such a read
-// safe (a table, an integer id). "ratio" is ours over the hand-written.
+// safe (a table, an integer id); pushInstance with a writer that registers its cache against a
+// hand-written raw read of that cache, checked as ours is. "ratio" is ours over the hand-written.
 
 #include "bench/engine/script/PairedRuns.h"
 #include "bench/logic/bindings/CachingInstanceWriter.h"
@@ -23,18 +24,20 @@ constexpr int ReferencesPerRun = 1000;
 class InstanceReferences
 {
 public:
-    InstanceReferences()
+    explicit InstanceReferences(const char* writerChunk = LogicBench::CachingInstanceWriter)
     {
         QUADRON::registerLogicInstanceClasses();
         m_engine.init();
         L = m_engine.getState();
         m_instance = std::make_unique<QUADRON::Instance>();
-        luaL_dostring(L, LogicBench::CachingInstanceWriter);
+        luaL_dostring(L, writerChunk);
         LUA_REGISTER::registerInstanceWriter(L, -1, nullptr);
         lua_getfield(L, -1, "writer");
         m_nWriterRef = luaL_ref(L, LUA_REGISTRYINDEX);
         lua_getfield(L, -1, "idKey");
         m_nIdKeyRef = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua_getfield(L, -1, "__objects");
+        m_nObjectsRef = luaL_ref(L, LUA_REGISTRYINDEX);
         lua_pop(L, 1);
         LUA_REGISTER::pushInstance(L, m_instance.get());
         m_nObject = lua_gettop(L);
@@ -76,6 +79,20 @@ public:
         }
     }
 
+    // The registry's cache slot is checked as ours checks it: a script may have replaced it.
+    void pushKeptByHand()
+    {
+        for (int i = 0; i < ReferencesPerRun; ++i)
+        {
+            if (lua_rawgeti(L, LUA_REGISTRYINDEX, m_nObjectsRef) != LUA_TTABLE)
+                luaL_error(L, "cache expected");
+            if (lua_rawgeti(L, -1, static_cast<lua_Integer>(m_instance->getRuntimeID())) == LUA_TNIL)
+                luaL_error(L, "object expected");
+            lua_replace(L, -2);
+            lua_pop(L, 1);
+        }
+    }
+
     void checkOurs()
     {
         for (int i = 0; i < ReferencesPerRun; ++i)
@@ -106,6 +123,7 @@ private:
     std::unique_ptr<QUADRON::Instance> m_instance;
     int m_nWriterRef = LUA_NOREF;
     int m_nIdKeyRef = LUA_NOREF;
+    int m_nObjectsRef = LUA_NOREF;
     int m_nObject = 0;
 };
 
@@ -117,6 +135,15 @@ void BM_PushInstanceThroughACachingWriter(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PushInstanceThroughACachingWriter);
+
+void BM_PushInstanceKeptByItsWriter(benchmark::State& state)
+{
+    InstanceReferences references(LogicBench::KeptObjectsInstanceWriter);
+    ScriptBench::timePairedRuns(state, ReferencesPerRun, "hand_rawget", [&](bool ours) {
+        ours ? references.pushOurs() : references.pushKeptByHand();
+    });
+}
+BENCHMARK(BM_PushInstanceKeptByItsWriter);
 
 void BM_CheckInstanceOfAScriptObject(benchmark::State& state)
 {

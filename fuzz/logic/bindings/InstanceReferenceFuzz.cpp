@@ -1,9 +1,10 @@
-// A downloaded script registering instance writers of any shape and handing any value back
-// where an instance is expected: ids of every kind under the key, keys of every kind, writers
-// that raise, return nothing or register again while being called, accessor callers given
-// anything. Each input runs in a fresh state, so a registration always outlives its state and
-// the next input meets a record whose state has closed. Whatever the script does must give a
-// Lua error or nothing, never a crash or a read of another registry slot.
+// A downloaded script registering instance writers of any shape (objects tables of any kind,
+// registry slots replaced under them) and handing any value back where an instance is expected:
+// ids of every kind under the key, keys of every kind, writers that raise, return nothing or
+// register again while being called, accessor callers given anything. Each input runs in a
+// fresh state, so a registration always outlives its state and the next input meets a record
+// whose state has closed. Whatever the script does must give a Lua error or nothing, never a
+// crash or a read of another registry slot.
 #include "engine/script/LuaEngine.h"
 #include "engine/script/class_def.h"
 #include "logic/instance/Instance.h"

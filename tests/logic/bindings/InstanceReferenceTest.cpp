@@ -43,6 +43,14 @@ void publishIn(lua_State* L, const char* name, Instance* instance)
     lua_setglobal(L, name);
 }
 
+// The text with every "ID" replaced by the runtime id.
+std::string withId(std::string text, const std::string& id)
+{
+    for (std::size_t at; (at = text.find("ID")) != std::string::npos;)
+        text.replace(at, 2, id);
+    return text;
+}
+
 // Counts the script exception reports of a state in its global "reports" (the traceback
 // handler's own notice comes with the tag "xpcall").
 void countReports(lua_State* L)
@@ -155,15 +163,107 @@ TEST_F(InstanceReference, AccessorCallersCheckTheirAccessor)
 
 TEST_F(InstanceReference, ARaisingWriterGivesNilAndOneReportPerPush)
 {
-    ASSERT_EQ(run("world:regInstanceWriter({idKey = 'id', writer = function() error('no object') end})"), "");
-    for (int push = 1; push <= 2; ++push)
+    // Also where the writer registers its objects table: nothing found there, so it is called.
+    for (const char* objects : {"nil", "{}"})
     {
-        LUA_REGISTER::pushInstance(L, instance.get());
-        EXPECT_TRUE(lua_isnil(L, -1));
-        lua_pop(L, 1);
-        EXPECT_EQ(eval("reports"), std::to_string(push));
+        SCOPED_TRACE(objects);
+        ASSERT_EQ(run(std::string("reports = 0 world:regInstanceWriter({idKey = 'id', __objects = ") + objects +
+                      ", writer = function() error('no object') end})"),
+                  "");
+        const std::size_t logged = LogCapture::countContaining("no object");
+        for (int push = 1; push <= 2; ++push)
+        {
+            LUA_REGISTER::pushInstance(L, instance.get());
+            EXPECT_TRUE(lua_isnil(L, -1));
+            lua_pop(L, 1);
+            EXPECT_EQ(eval("reports"), std::to_string(push));
+        }
+        EXPECT_GE(LogCapture::countContaining("no object"), logged + 2);
     }
-    EXPECT_GE(LogCapture::countContaining("no object"), 2u);
+}
+
+TEST_F(InstanceReference, AnObjectTheWriterKeepsIsWhatTheWriterWouldGive)
+{
+    publishIn(L, "first", instance.get());
+    // Each change of the kept objects is seen by the next push, which gives what the writer
+    // itself gives afterwards; a dropped object is made afresh by the writer.
+    const struct
+    {
+        const char* change;
+        const char* expected; // of the pushed value
+    } cases[] = {
+        {"", "rawequal(pushed, first)"},
+        {"InstanceWriter.__objects[ID] = nil", "not rawequal(pushed, first) and probe(pushed) == ID"},
+        {"InstanceWriter.__objects[ID] = 'stand-in'", "pushed == 'stand-in'"},
+        {"InstanceWriter.__objects[ID] = false", "pushed == false"},
+        {"InstanceWriter.__objects[ID] = first", "rawequal(pushed, first)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        ASSERT_EQ(run(withId(c.change, id)), "");
+        publishIn(L, "pushed", instance.get());
+        EXPECT_EQ(eval(withId(c.expected, id)), "true");
+        EXPECT_EQ(eval(withId("rawequal(pushed, InstanceWriter.writer(ID, 'Instance', false))", id)), "true");
+    }
+    // A removed instance's object is the one it had, as the writer gives it.
+    instance->markRemoved();
+    publishIn(L, "removed", instance.get());
+    EXPECT_EQ(eval("rawequal(removed, first)"), "true");
+    EXPECT_EQ(eval("reports"), "0");
+}
+
+TEST_F(InstanceReference, OnlyTheRegisteredObjectsTableSparesTheWriter)
+{
+    ASSERT_EQ(run("calls = 0 kept = {} function counted(id, class, removed) calls = calls + 1 "
+                  "kept[id] = kept[id] or {class = class} return kept[id] end"),
+              "");
+    const struct
+    {
+        const char* registration;
+        const char* expected; // after two pushes
+    } cases[] = {
+        // The engine's writer's objects are not another registration's.
+        {"{idKey = 'id', writer = counted}", "calls == 2 and pushed.class == 'Instance'"},
+        {"{idKey = 'id', __objects = 5, writer = counted}", "calls == 2"},
+        {"{idKey = 'id', __objects = kept, writer = counted}", "calls == 1 and rawequal(pushed, kept[ID])"},
+        {"{idKey = 'id', __objects = {[ID] = 'other'}, writer = counted}", "calls == 0 and pushed == 'other'"},
+    };
+    publishIn(L, "engines", instance.get());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.registration);
+        ASSERT_EQ(run("calls = 0 kept = {} world:regInstanceWriter(" + withId(c.registration, id) + ")"), "");
+        publishIn(L, "pushed", instance.get());
+        publishIn(L, "pushed", instance.get());
+        EXPECT_EQ(eval(withId(c.expected, id)), "true");
+        EXPECT_EQ(eval("rawequal(pushed, engines)"), "false");
+    }
+}
+
+TEST_F(InstanceReference, AScriptThatReplacesTheObjectsSlotOfTheRegistryMeetsTheWriter)
+{
+    publishIn(L, "first", instance.get());
+    ASSERT_EQ(run("for k, v in pairs(debug.getregistry()) do if rawequal(v, InstanceWriter.__objects) then "
+                  "debug.getregistry()[k] = 5 end end"),
+              "");
+    publishIn(L, "pushed", instance.get());
+    EXPECT_EQ(eval("rawequal(pushed, first)"), "true");
+    EXPECT_EQ(eval("reports"), "0");
+}
+
+TEST_F(InstanceReference, AWorldOpenedAfterwardsMakesItsOwnObjects)
+{
+    publishIn(L, "first", instance.get());
+    ASSERT_EQ(run("first.note = 'old world'"), "");
+    world.reset();
+    world = std::make_unique<QUADRON::World>("g2");
+    L = world->getLuaState();
+    ASSERT_EQ(BindingsTest::registerInstanceWriter(L, world.get()), "");
+    lua_register(L, "probe", &probeInstance);
+    publishIn(L, "again", instance.get());
+    EXPECT_EQ(eval("again.note"), "nil");
+    EXPECT_EQ(eval("probe(again)"), id);
 }
 
 TEST_F(InstanceReference, ReRegisteringReplacesTheWriterAndReleasesTheOldOne)
