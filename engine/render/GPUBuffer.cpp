@@ -1,6 +1,7 @@
 #include "engine/render/GPUBuffer.h"
 
 #include "engine/log/Log.h"
+#include "engine/render/QueuedReleaseReport.h"
 
 #include <atomic>
 #include <vector>
@@ -36,4 +37,8 @@ void GPUBuffer::flushDelayRelease()
 }
 
 std::size_t GPUBuffer::getDelayReleaseCount() { return delayedGpuBuffers().size(); }
+
+bool isQueuedReleaseReported() { return s_bInRenderQueueWarned.load(); }
+
+void setQueuedReleaseReported(bool reported) { s_bInRenderQueueWarned.store(reported); }
 }

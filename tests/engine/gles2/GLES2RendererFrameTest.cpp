@@ -3,6 +3,7 @@
 #include "engine/gles2/GLES2EGLCalls.h"
 #include "engine/math/Matrix4.h"
 #include "engine/render/GPUBuffer.h"
+#include "engine/render/QueuedReleaseReport.h"
 #include "engine/render/Viewport.h"
 #include "engine/stream/Buffer.h"
 
@@ -163,6 +164,8 @@ TEST_F(GLES2RendererTest, TextureUnitCacheSendsOnceAFrame)
 
 TEST_F(GLES2RendererTest, RenderSceneReleasesTheFramesBuffers)
 {
+    const bool reportedBefore = isQueuedReleaseReported();
+    setQueuedReleaseReported(false);
     Buffer data(16);
     GPUBuffer::delayRelease(m_pRenderer->createVertexBuffer(4, data), "first");
     GPUBuffer* queued = m_pRenderer->createVertexBuffer(4, data);
@@ -184,6 +187,7 @@ TEST_F(GLES2RendererTest, RenderSceneReleasesTheFramesBuffers)
     EXPECT_EQ(stages, 1);
     const std::vector<std::string> texts = loggedTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "GPUBuffer::delayRelease  [queued] inRenderQueue"), texts.end());
+    setQueuedReleaseReported(reportedBefore);
 }
 
 TEST_F(GLES2RendererTest, GLOffSkipsEveryGLCallButPresents)

@@ -1,4 +1,5 @@
 #include "engine/render/GPUBuffer.h"
+#include "engine/render/QueuedReleaseReport.h"
 #include "engine/render/RenderInput.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
@@ -270,7 +271,9 @@ TEST(RenderQueue, ABufferStaysQueuedUntilNoQueueHoldsIt)
              queue.removeByKey(renderable.key);
          }},
     };
-    // The warning is given once a process: the silent releases come first.
+    // The warning is given once a process: armed here, and the silent releases come first.
+    const bool reportedBefore = isQueuedReleaseReported();
+    setQueuedReleaseReported(false);
     MessageRecorder recorder;
     const auto warned = [&recorder] {
         return std::any_of(recorder.messages().begin(), recorder.messages().end(), [](const Platform::LogMessage& message) {
@@ -317,5 +320,6 @@ TEST(RenderQueue, ABufferStaysQueuedUntilNoQueueHoldsIt)
     shadows.clearRenderables();
     GPUBuffer::flushDelayRelease();
     renderable.renderInput->vertexBuffer = nullptr; // gone with the release
+    setQueuedReleaseReported(reportedBefore);
 }
 }

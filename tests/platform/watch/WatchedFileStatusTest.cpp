@@ -235,7 +235,9 @@ TEST_F(WatchedFileStatusTest, AnAskSinceTheLastSeesTheChangesThatOneTookIn)
             watched.getStatus(first.string(), status);
             ASSERT_EQ(step.found, watched.getStatusSinceLastAsk(path, status));
             if (step.found)
+            {
                 EXPECT_EQ(step.size, status.nSize);
+            }
             ASSERT_EQ(step.found, watched.getStatusSinceLastAsk(path, status)) << "asked again";
         }
     }
