@@ -27,8 +27,8 @@ using CURLFinishCallback = void (*)(CURLWrapperUserData* pair, int kind, CURLcod
 // One reusable transfer of the multi-transfer service. A caller takes an idle one from
 // ResourceDownloadMCurlHelper::acquireWrapper, sets the URL option on the easy handle, fills in
 // the body handling and the finish callback and submits it; after the callback the service
-// empties it and hands it out again, keeping the easy handle (and its connection) and the body
-// buffer's memory.
+// empties it and hands it out again on a new easy handle, keeping the body buffer's memory (the
+// connections stay with the service's multi handle).
 struct CURLWrapper
 {
     // Bodies stay below 4 GiB: one byte is kept for the terminating zero.

@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/thread/SafeWorkerThread.h"
 #include "platform/http/CurlGlobal.h"
+#include "platform/http/HttpTransfer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -148,15 +149,18 @@ void ResourceDownloadMCurlHelper::removeAllWrappers()
 {
     std::lock_guard<std::recursive_mutex> guard(g_curlServiceLock);
     for (auto& [easy, wrapper] : m_handles)
-    {
-        if (m_pMulti)
-            curl_multi_remove_handle(m_pMulti, easy);
-        std::free(wrapper->body);
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(wrapper->requestHeaders);
-        delete wrapper;
-    }
+        destroyWrapper(wrapper);
     m_handles.clear();
+}
+
+void ResourceDownloadMCurlHelper::destroyWrapper(CURLWrapper* wrapper)
+{
+    if (m_pMulti)
+        curl_multi_remove_handle(m_pMulti, wrapper->easy);
+    std::free(wrapper->body);
+    curl_easy_cleanup(wrapper->easy);
+    curl_slist_free_all(wrapper->requestHeaders);
+    delete wrapper;
 }
 
 void ResourceDownloadMCurlHelper::enqueue(CURLWrapper* wrapper)
@@ -187,10 +191,24 @@ void ResourceDownloadMCurlHelper::releaseWrapper(CURL* easy)
             wrapper->userData = CURLWrapperUserData{};
             wrapper->responseHeaders.clear();
             wrapper->responseHeaderText.clear();
-            curl_multi_remove_handle(m_pMulti, easy);
-            curl_easy_reset(easy);
-            wrapper->applyDefaults();
-            wrapper->reserved = 0;
+            // The next transfer runs on a new handle (see Platform::freshHttpHandle); connections
+            // stay with the multi handle.
+            m_handles.erase(found);
+            CURL* fresh = Platform::freshHttpHandle().release();
+            if (fresh == nullptr)
+            {
+                ZEPH_LOG_ERROR("CURLM_DOWNLOAD: no easy handle for the next transfer");
+                destroyWrapper(wrapper);
+            }
+            else
+            {
+                curl_multi_remove_handle(m_pMulti, easy);
+                curl_easy_cleanup(easy);
+                wrapper->easy = fresh;
+                m_handles[fresh] = wrapper;
+                wrapper->applyDefaults();
+                wrapper->reserved = 0;
+            }
         }
         else
             curl_multi_remove_handle(m_pMulti, easy);

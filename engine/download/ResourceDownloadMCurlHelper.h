@@ -64,6 +64,8 @@ private:
     CURLWrapper* createWrapper();
     CURLWrapper* findWrapper(CURL* easy) const;
     void removeAllWrappers();
+    // Takes the wrapper's transfer off the multi handle and frees it with its handle.
+    void destroyWrapper(CURLWrapper* wrapper);
     void startPending();
     void socketAction(curl_socket_t socket, int bits);
     // Transfers whose socket did not fit the poll table fail here, outside libcurl's calls.

@@ -19,50 +19,40 @@ void CurlGlobal::ensure()
 
 namespace
 {
-// The handle a thread's last transfer left: libcurl keeps its transfer machinery and resolved
-// names with the handle, so a thread that makes many requests (a pool worker) sets none of them
-// up again. Empty while a transfer of the thread holds it.
-thread_local CurlEasy t_idleCurlEasy;
-
-// The thread's idle handle for one transfer, handed back when the transfer ends. A request with
-// libcurl settings of its own gets a handle of its own: what those settings start (cookies, a
-// cookie jar written at clean-up) must not reach later requests. A transfer started inside
-// another one's callback finds the slot empty and also gets its own.
-class CurlEasyLease
+struct CurlShareDeleter
 {
-public:
-    explicit CurlEasyLease(bool reusable) : m_bReusable(reusable)
-    {
-        if (reusable && t_idleCurlEasy)
-            m_handle = std::move(t_idleCurlEasy);
-        else
-            m_handle.reset(curl_easy_init());
-    }
-    ~CurlEasyLease()
-    {
-        if (!m_bReusable || !m_handle || t_idleCurlEasy)
-            return;
-        // The settings point at the ended transfer's lists, form and error buffer.
-        curl_easy_reset(m_handle.get());
-        t_idleCurlEasy = std::move(m_handle);
-    }
-    CurlEasyLease(const CurlEasyLease&) = delete;
-    CurlEasyLease& operator=(const CurlEasyLease&) = delete;
-
-    CURL* get() const { return m_handle.get(); }
-
-private:
-    CurlEasy m_handle;
-    bool m_bReusable;
+    void operator()(CURLSH* share) const { curl_share_cleanup(share); }
 };
+
+// The names a thread's transfers resolved, kept for its later ones (a pool worker makes many
+// requests to few hosts) although every hop runs on a handle of its own. One thread uses it, so
+// it needs no locks. Null when libcurl cannot make one.
+CURLSH* threadResolvedNames()
+{
+    thread_local const std::unique_ptr<CURLSH, CurlShareDeleter> share = [] {
+        std::unique_ptr<CURLSH, CurlShareDeleter> made(curl_share_init());
+        if (made)
+            curl_share_setopt(made.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        return made;
+    }();
+    return share.get();
+}
 
 HttpResponse performHttpRequest(const HttpRequest& request, const TaskPool* pool)
 {
     CurlGlobal::ensure();
-    const CurlEasyLease handle(request.easyOptions.empty());
     HttpTransfer transfer(request, pool, false);
-    while (transfer.startHop(handle.get()) && transfer.finishHop(curl_easy_perform(handle.get())))
+    for (;;)
     {
+        const CurlEasy handle = freshHttpHandle();
+        if (!transfer.startHop(handle.get()))
+            break;
+        // A request's own libcurl settings could put names of their own in the cache
+        // (CURLOPT_RESOLVE): those stay with its handle.
+        if (request.easyOptions.empty())
+            curl_easy_setopt(handle.get(), CURLOPT_SHARE, threadResolvedNames());
+        if (!transfer.finishHop(curl_easy_perform(handle.get())))
+            break;
     }
     return std::move(transfer.response());
 }

@@ -104,6 +104,11 @@ bool isHttpRedirect(long status)
 }
 }
 
+CurlEasy freshHttpHandle()
+{
+    return CurlEasy(curl_easy_init());
+}
+
 HttpTransfer::HttpTransfer(const HttpRequest& request, const TaskPool* pool, bool keepConnection)
     : m_request(request), m_bKeepConnection(keepConnection), m_method(request.method)
 {

@@ -26,9 +26,15 @@ struct CurlMimeDeleter
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 
-// One request's way through its hops on a libcurl handle, whoever runs the hops (a blocking
-// perform or a multi handle): startHop sets the handle up for the next hop, finishHop reads what
-// the hop gave and says whether a redirect follows. The request must outlive the transfer, and
+// A handle for one hop, never one that ran a transfer before: libcurl 7.88 keeps a pointer to
+// the last header line a transfer stored after the next transfer frees it, and a line folded onto
+// that transfer's status line is appended through it (a server's answer could write freed memory).
+// Null when libcurl has no memory for it.
+CurlEasy freshHttpHandle();
+
+// One request's way through its hops, whoever runs the hops (a blocking perform or a multi
+// handle): startHop sets a handle up for the next hop, a fresh one every hop (freshHttpHandle),
+// finishHop reads what the hop gave and says whether a redirect follows. The request must outlive the transfer, and
 // the transfer stays where it is while a hop runs: libcurl holds pointers into it.
 class HttpTransfer
 {

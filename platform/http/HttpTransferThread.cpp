@@ -31,8 +31,6 @@ constexpr int kTransferPollMs = 1000;
 using TransferClock = std::chrono::steady_clock;
 // Sockets handled per wait; more ready ones wait for the next round.
 constexpr int kReadyPerRound = 64;
-// Handles of ended transfers kept for the next ones, as a pool worker keeps its one.
-constexpr std::size_t kIdleEasyHandles = 16;
 
 struct CurlMultiDeleter
 {
@@ -122,7 +120,6 @@ public:
     {
         stop();
         // libcurl reports the sockets it closes at clean-up to the watch, which needs the set.
-        m_idle.clear();
         m_multi.reset();
         if (m_wakeFd >= 0)
             ::close(m_wakeFd);
@@ -167,10 +164,7 @@ private:
                 stopping = m_bStopping;
             }
             for (std::unique_ptr<HttpTransferJob>& job : arrived)
-            {
-                job->handle = takeEasyHandle(job->request);
                 runHop(std::move(job));
-            }
             if (stopping)
             {
                 abortRunning();
@@ -261,19 +255,21 @@ private:
         [[maybe_unused]] const ssize_t put = ::write(m_wakeFd, &one, sizeof(one));
     }
 
-    // Starts the job's next hop, or completes the job when it has none.
+    // Starts the job's next hop, or completes the job when it has none. Every hop gets a new
+    // handle (see freshHttpHandle); the connections and resolved names stay with the multi handle.
     void runHop(std::unique_ptr<HttpTransferJob> job)
     {
+        job->handle = freshHttpHandle();
         CURL* easy = job->handle.get();
         if (!job->transfer.startHop(easy))
         {
-            endJob(std::move(job));
+            completeHttpTransferJob(std::move(job));
             return;
         }
         if (curl_multi_add_handle(m_multi.get(), easy) != CURLM_OK)
         {
             job->transfer.finishHop(CURLE_FAILED_INIT);
-            endJob(std::move(job));
+            completeHttpTransferJob(std::move(job));
             return;
         }
         m_running.emplace(easy, std::move(job));
@@ -295,7 +291,7 @@ private:
             if (job->transfer.finishHop(code))
                 runHop(std::move(job));
             else
-                endJob(std::move(job));
+                completeHttpTransferJob(std::move(job));
         }
     }
 
@@ -307,7 +303,7 @@ private:
         for (std::unique_ptr<HttpTransferJob>& job : aborted)
         {
             job->transfer.finishHop(CURLE_ABORTED_BY_CALLBACK);
-            endJob(std::move(job));
+            completeHttpTransferJob(std::move(job));
         }
     }
 
@@ -322,29 +318,8 @@ private:
         return job;
     }
 
-    // A request with libcurl settings of its own gets a handle of its own, as on a pool worker.
-    CurlEasy takeEasyHandle(const HttpRequest& request)
-    {
-        if (!request.easyOptions.empty() || m_idle.empty())
-            return CurlEasy(curl_easy_init());
-        CurlEasy handle = std::move(m_idle.back());
-        m_idle.pop_back();
-        return handle;
-    }
-
-    void endJob(std::unique_ptr<HttpTransferJob> job)
-    {
-        if (job->handle && job->request.easyOptions.empty() && m_idle.size() < kIdleEasyHandles)
-        {
-            // The settings point at the ended transfer's lists, form and error buffer.
-            curl_easy_reset(job->handle.get());
-            m_idle.push_back(std::move(job->handle));
-        }
-        completeHttpTransferJob(std::move(job));
-    }
 
     std::unique_ptr<CURLM, CurlMultiDeleter> m_multi;
-    std::vector<CurlEasy> m_idle;
     std::unordered_map<CURL*, std::unique_ptr<HttpTransferJob>> m_running;
     int m_wakeFd;
     int m_pollFd;

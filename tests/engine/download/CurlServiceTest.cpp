@@ -144,6 +144,22 @@ TEST_F(CurlService, OnlyTheFinalResponsesHeadersRemainWithBareValues)
     EXPECT_EQ(finished.headers["Content-Length"], "2");
 }
 
+// A wrapper handed out again meets a line folded onto the status line clean (see
+// HttpClientTest). Each release follows its callback, so when the second transfer has ended the
+// first one's wrapper is idle: the third runs on a wrapper that stored a redirect's headers.
+TEST_F(CurlService, ALineFoldedOntoTheStatusLineReachesNoEarlierTransfer)
+{
+    HttpTest::RawHttpResponder responder(
+        std::vector<std::string>{HttpTest::kRedirectAgain, HttpTest::kRedirectAgain, HttpTest::kFoldedOntoStatusLine});
+    for (const CURLcode expected : {CURLE_OK, CURLE_OK, CURLE_BAD_FUNCTION_ARGUMENT})
+    {
+        Finished finished;
+        startGet(responder.url("/first"), finished);
+        ASSERT_TRUE(waitFor(finished));
+        EXPECT_EQ(finished.result == CURLE_OK, expected == CURLE_OK) << curl_easy_strerror(finished.result);
+    }
+}
+
 TEST_F(CurlService, ADeclaredLengthIsReservedOnlyWithinItsBound)
 {
     struct Case

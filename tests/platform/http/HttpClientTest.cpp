@@ -284,6 +284,37 @@ TEST_F(HttpClientTest, TooManyRedirectsAnswerTheLastRedirect)
     EXPECT_EQ(HttpClient::perform(request).status, 302);
 }
 
+// libcurl 7.88 keeps a pointer to the last header a transfer stored after the handle's next
+// transfer frees it, and a line folded onto that transfer's status line is appended through it.
+// A redirect's next hop and the thread's next request must meet a clean handle, where libcurl
+// refuses the line: it has nothing to fold onto.
+TEST_F(HttpClientTest, ALineFoldedOntoTheStatusLineReachesNoEarlierTransfer)
+{
+    struct Case
+    {
+        const char* name;
+        int maxRedirects;
+        int requests;
+    };
+    const Case cases[] = {{"a redirect's next hop", 1, 1}, {"the thread's next request", 0, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HttpTest::RawHttpResponder responder(std::vector<std::string>{HttpTest::kRedirectAgain, HttpTest::kFoldedOntoStatusLine});
+        HttpResponse response;
+        for (int i = 0; i < c.requests; ++i)
+        {
+            HttpRequest request;
+            request.url = responder.url("/first");
+            request.maxRedirects = c.maxRedirects;
+            response = HttpClient::perform(request);
+        }
+        EXPECT_EQ(responder.requests().size(), 2u);
+        EXPECT_EQ(response.status, 0);
+        EXPECT_NE(response.curlCode, CURLE_OK);
+    }
+}
+
 TEST(HttpClientTls, APeerWhoseCertificateTheSystemDoesNotTrustIsRefused)
 {
     // A self-signed certificate for 127.0.0.1, made by the openssl tool for this test only.

@@ -154,6 +154,26 @@ TEST(HttpTransferThread, StoppingAnswersEveryTransferInFlightOnceAndPromptly)
     EXPECT_EQ(silent.requests().size(), Count);
 }
 
+// The thread's handles meet a line folded onto the status line clean: on a redirect's next hop
+// and on the transfer after another (see HttpClientTest).
+TEST(HttpTransferThread, ALineFoldedOntoTheStatusLineReachesNoEarlierTransfer)
+{
+    HttpTransferThread transfers;
+    for (const int maxRedirects : {1, 0})
+    {
+        SCOPED_TRACE(maxRedirects);
+        HttpTest::RawHttpResponder responder(std::vector<std::string>{HttpTest::kRedirectAgain, HttpTest::kFoldedOntoStatusLine});
+        HttpRequest request = getOf(responder.url("/first"));
+        request.maxRedirects = maxRedirects;
+        HttpResponse response = performOn(transfers, request);
+        if (maxRedirects == 0)
+            response = performOn(transfers, request);
+        EXPECT_EQ(responder.requests().size(), 2u);
+        EXPECT_EQ(response.status, 0);
+        EXPECT_NE(response.curlCode, CURLE_OK);
+    }
+}
+
 // Transfers one after the other to a server that keeps connections use one connection.
 TEST(HttpTransferThread, LaterTransfersToAHostReuseItsConnection)
 {

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -121,12 +122,19 @@ private:
     std::vector<ReceivedRequest> m_requests;
 };
 
+// An answer whose first header line continues the status line, and a redirect with headers to
+// come before it on the same libcurl handle.
+inline constexpr const char* kFoldedOntoStatusLine = "HTTP/1.1 200 OK\r\n X-Folded: yes\r\nContent-Length: 2\r\n\r\nok";
+inline constexpr const char* kRedirectAgain = "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n";
+
 class RawHttpResponder
 {
 public:
     // With an empty answer the responder reads the request and then holds the connection open
     // without answering until it stops.
-    explicit RawHttpResponder(std::string answer) : m_answer(std::move(answer))
+    explicit RawHttpResponder(std::string answer) : RawHttpResponder(std::vector<std::string>{std::move(answer)}) {}
+    // The n-th connection gets the n-th answer, the last one those after it.
+    explicit RawHttpResponder(std::vector<std::string> answers) : m_answers(std::move(answers))
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         int yes = 1;
@@ -180,15 +188,16 @@ private:
                 m_requests.push_back(std::move(request));
             }
             m_received.notify_all();
-            if (m_answer.empty())
+            const std::string& answer = m_answers[std::min(m_nServed++, m_answers.size() - 1)];
+            if (answer.empty())
             {
                 held.push_back(connection);
                 continue;
             }
             std::size_t sent = 0;
-            while (sent < m_answer.size())
+            while (sent < answer.size())
             {
-                const ssize_t n = ::send(connection, m_answer.data() + sent, m_answer.size() - sent, MSG_NOSIGNAL);
+                const ssize_t n = ::send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0)
                     break;
                 sent += static_cast<std::size_t>(n);
@@ -237,7 +246,8 @@ private:
         }
     }
 
-    std::string m_answer;
+    std::vector<std::string> m_answers;
+    std::size_t m_nServed = 0; // by the serving thread only
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_bStop{false};
