@@ -357,7 +357,9 @@ TEST_F(TerrainRenderSetTest, ARenderableDestroyedInItsQueueLeavesItBuiltOrNot)
         TerrainRenderable* merged = holder(batch(0));
         ASSERT_NE(merged, nullptr);
         if (!built)
+        {
             ASSERT_TRUE(merged->tryAddBatch(batch(0)));
+        }
         ASSERT_EQ(merged->isBuilt(), built);
         RenderQueue queue("TerrainGrid_High");
         merged->setQueue(&queue);
