@@ -38,7 +38,10 @@ touch "$XAUTHORITY"
 xauth add :0 . "$cookie" 2>/dev/null
 
 mkfifo "$folder/display"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -auth "$XAUTHORITY" 3>"$folder/display" \
+# -noreset: by default the server resets whenever its last client leaves, and a client that
+# connects during the reset fails to open the display (a capture tool that connects and leaves
+# again and again beside the command makes that likely).
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -auth "$XAUTHORITY" 3>"$folder/display" \
   >"$folder/server.log" 2>&1 &
 server=$!
 # The number comes once the server accepts clients; a server that stops first closes the pipe.
