@@ -29,6 +29,19 @@ public:
     // Whether a picture of width x height pixels may be decoded.
     static bool acceptsDeclaredSize(std::uint64_t width, std::uint64_t height);
 
+    // What FreeImage's header-only load of the file in bytes (FreeImage format freeImageFormat)
+    // declares, judged by acceptsDeclaredSize and by whether the decoded bytes fit in 32 bits. A
+    // refused size is logged with its dimensions. Formats FreeImage cannot load header-only answer
+    // NoHeaderOnlyLoad: their size is known only once decoded.
+    enum class DeclaredSize
+    {
+        Accepted,
+        TooLarge,
+        Unreadable,
+        NoHeaderOnlyLoad,
+    };
+    static DeclaredSize judgeDeclaredSize(int freeImageFormat, std::uint8_t* bytes, std::uint32_t size);
+
     explicit ImageCodec(ImageFormat type);
     virtual ~ImageCodec();
 
