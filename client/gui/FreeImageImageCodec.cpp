@@ -1,6 +1,7 @@
 #include "client/gui/FreeImageImageCodec.h"
 
 #include "client/gui/GUILogger.h"
+#include "engine/image/ImageCodec.h"
 
 #include <CEGUI/DataContainer.h>
 #include <CEGUI/Exceptions.h>
@@ -40,13 +41,14 @@ struct BitmapCloser
 using Memory = std::unique_ptr<FIMEMORY, MemoryCloser>;
 using Bitmap = std::unique_ptr<FIBITMAP, BitmapCloser>;
 
+// The formats whose size FreeImage reads before decoding: the only ones load takes.
 std::string supportedFormats()
 {
     std::string formats;
     for (int format = 0; format < FreeImage_GetFIFCount(); ++format)
     {
         const char* list = FreeImage_GetFIFExtensionList(static_cast<FREE_IMAGE_FORMAT>(format));
-        if (list == nullptr)
+        if (list == nullptr || !FreeImage_FIFSupportsNoPixels(static_cast<FREE_IMAGE_FORMAT>(format)))
             continue;
         std::string extensions(list);
         for (char& c : extensions)
@@ -120,6 +122,21 @@ CEGUI::Texture* FreeImageImageCodec::load(const CEGUI::RawDataContainer& data, C
         FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
         if (format == FIF_UNKNOWN)
             format = FIF_TARGA; // the one format without a signature
+        // A package's picture may declare gigabytes in a few bytes: FreeImage reads its header
+        // alone first, and the engine's texture size limit refuses it before any pixel exists. A
+        // format without a header-only load (GIF, SGI, DDS...) would be sized only once allocated.
+        switch (ZEPH::ImageCodec::judgeDeclaredSize(format, const_cast<BYTE*>(data.getDataPtr()),
+                                                    static_cast<std::uint32_t>(data.getSize())))
+        {
+        case ZEPH::ImageCodec::DeclaredSize::Accepted:
+            break;
+        case ZEPH::ImageCodec::DeclaredSize::TooLarge:
+            CEGUI_THROW(CEGUI::GenericException("Unable to load image, it is larger than the texture size limit allows"));
+        case ZEPH::ImageCodec::DeclaredSize::Unreadable:
+            CEGUI_THROW(CEGUI::GenericException("Unable to load image, FreeImage_LoadFromMemory failed"));
+        case ZEPH::ImageCodec::DeclaredSize::NoHeaderOnlyLoad:
+            CEGUI_THROW(CEGUI::GenericException("Unable to load image, its format declares no size before decoding"));
+        }
         Bitmap loaded(FreeImage_LoadFromMemory(format, memory.get(), 0));
         if (!loaded)
             CEGUI_THROW(CEGUI::GenericException("Unable to load image, FreeImage_LoadFromMemory failed"));

@@ -139,11 +139,57 @@ TEST_F(FreeImageImageCodecTest, BytesOfNoFormatAnswerNoneAfterTheErrorLine)
     EXPECT_EQ(texture.loads, 0);
 }
 
-TEST_F(FreeImageImageCodecTest, FormatTextListsFreeImageExtensions)
+// A few header bytes may declare gigabytes of pixels: the engine's texture size limit refuses them
+// before FreeImage allocates anything, and a format FreeImage cannot size first is refused.
+TEST_F(FreeImageImageCodecTest, PicturesLargerThanTheTextureLimitAnswerNoneBeforeDecoding)
+{
+    std::string pngHeader;
+    appendBigEndian(pngHeader, 5000);
+    appendBigEndian(pngHeader, 5000);
+    pngHeader += std::string("\x08\x06\x00\x00\x00", 5);
+    std::string png5000("\x89PNG\r\n\x1A\n", 8);
+    appendChunk(png5000, "IHDR", pngHeader);
+    // A header-only read stops at the first pixel chunk, which must be there: one empty row.
+    appendChunk(png5000, "IDAT", std::string("\x78\x9C\x63\x00\x00\x00\x01\x00\x01", 9));
+    appendChunk(png5000, "IEND", "");
+    const char* const larger = "Unable to load image, it is larger than the texture size limit allows";
+    const struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    } cases[] = {
+        // Found by fuzzing: a truncated headerless TARGA of 2578 x 62947 32-bit pixels, 649 MB.
+        {"targa taller than any texture",
+         std::string("\x00\x01\x02\x00\x00\x00\x00\x00\x40\x00\x00\x00\x12\x0A\xE3\xF5\x20", 17), larger},
+        // Each side within the widest extent, but more pixels than the limit allows.
+        {"png of 25 megapixels", png5000, larger},
+        // FreeImage would allocate the 400 MB its one frame declares before reading a pixel.
+        {"gif of 20000 x 20000",
+         std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00"
+                     ",\x00\x00\x00\x00\x20\x4E\x20\x4E\x00\x02\x02\x4C\x01\x00;",
+                     29),
+         "Unable to load image, its format declares no size before decoding"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GuiLogRecord::take();
+        EXPECT_EQ(load(c.bytes), nullptr);
+        const auto lines = GuiLogRecord::containing(c.error);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, "ERROR");
+    }
+    EXPECT_EQ(texture.loads, 0);
+}
+
+TEST_F(FreeImageImageCodecTest, FormatTextListsTheFreeImageExtensionsSizedBeforeDecoding)
 {
     std::string expected;
     for (int format = 0; format < FreeImage_GetFIFCount(); ++format)
     {
+        if (!FreeImage_FIFSupportsNoPixels(FREE_IMAGE_FORMAT(format)))
+            continue;
         std::string list = FreeImage_GetFIFExtensionList(FREE_IMAGE_FORMAT(format));
         for (char& c : list)
             c = c == ',' ? ' ' : c;
@@ -152,4 +198,5 @@ TEST_F(FreeImageImageCodecTest, FormatTextListsFreeImageExtensions)
     EXPECT_EQ(codec.getSupportedFormat().c_str(), expected);
     EXPECT_NE(expected.find("png"), std::string::npos);
     EXPECT_NE(expected.find("tga"), std::string::npos);
+    EXPECT_EQ(expected.find("gif"), std::string::npos);
 }
