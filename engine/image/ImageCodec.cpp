@@ -265,9 +265,18 @@ void ImageCodec::setMaxTextureSize(std::int32_t size)
     g_maxTextureSize.store(size);
 }
 
-ImageCodec::DeclaredSize ImageCodec::judgeDeclaredSize(int freeImageFormat, std::uint8_t* bytes, std::uint32_t size)
+ImageCodec::DeclaredSize ImageCodec::judgeDeclaredSize(int freeImageFormat, std::uint8_t* bytes, std::uint32_t size,
+                                                      ImageFileHeader& declared)
 {
     const auto format = static_cast<FREE_IMAGE_FORMAT>(freeImageFormat);
+    // FreeImage trusts a file's header: what it declares is checked against the file first.
+    if (!readImageFileHeader(fromFreeImageFormat(format), bytes, size, declared))
+        return DeclaredSize::Unreadable;
+    if (!acceptsDeclaredSize(declared.width, declared.height))
+    {
+        logRefusedSize(declared.width, declared.height);
+        return DeclaredSize::TooLarge;
+    }
     if (!FreeImage_FIFSupportsNoPixels(format))
         return DeclaredSize::NoHeaderOnlyLoad;
     FreeImageDecodeScope scope;
@@ -392,18 +401,9 @@ bool ImageCodec::doDecode(std::uint8_t* bytes, std::uint32_t size, const char* s
     const FREE_IMAGE_FORMAT format = toFreeImageFormat(m_eType);
     if (format == FIF_UNKNOWN || bytes == nullptr || size == 0)
         return fail();
-    // FreeImage trusts a file's header: what it declares is checked against the file first, and
-    // a picture larger than the texture size limit allows is never decoded.
+    // A small file may declare a picture of gigabytes: it is judged before any pixel is read.
     ImageFileHeader declared;
-    if (!readImageFileHeader(m_eType, bytes, size, declared))
-        return fail();
-    if (!acceptsDeclaredSize(declared.width, declared.height))
-    {
-        logRefusedSize(declared.width, declared.height);
-        return fail();
-    }
-    // A small file may declare a picture of gigabytes: FreeImage reads its header before any pixel.
-    const DeclaredSize judged = judgeDeclaredSize(format, bytes, size);
+    const DeclaredSize judged = judgeDeclaredSize(format, bytes, size, declared);
     if (judged == DeclaredSize::TooLarge || judged == DeclaredSize::Unreadable)
         return fail();
 

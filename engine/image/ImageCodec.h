@@ -11,6 +11,7 @@ namespace ZEPH
 {
 class Buffer;
 class DataStream;
+struct ImageFileHeader;
 class MemoryDataStream;
 
 // The bridge to FreeImage for one image file format: decodes files into engine pixel formats
@@ -29,10 +30,12 @@ public:
     // Whether a picture of width x height pixels may be decoded.
     static bool acceptsDeclaredSize(std::uint64_t width, std::uint64_t height);
 
-    // What FreeImage's header-only load of the file in bytes (FreeImage format freeImageFormat)
-    // declares, judged by acceptsDeclaredSize and by whether the decoded bytes fit in 32 bits. A
-    // refused size is logged with its dimensions. Formats FreeImage cannot load header-only answer
-    // NoHeaderOnlyLoad: their size is known only once decoded.
+    // What the file in bytes (FreeImage format freeImageFormat) declares, judged by
+    // acceptsDeclaredSize and by whether the decoded bytes fit in 32 bits. A TGA, BMP or JPEG
+    // header is first walked by readImageFileHeader (into declared), which finds files that end
+    // before the pixels their header promises; then FreeImage's header-only load reads the size.
+    // A refused size is logged with its dimensions. Formats FreeImage cannot load header-only
+    // answer NoHeaderOnlyLoad: their size is known only once decoded.
     enum class DeclaredSize
     {
         Accepted,
@@ -40,7 +43,8 @@ public:
         Unreadable,
         NoHeaderOnlyLoad,
     };
-    static DeclaredSize judgeDeclaredSize(int freeImageFormat, std::uint8_t* bytes, std::uint32_t size);
+    static DeclaredSize judgeDeclaredSize(int freeImageFormat, std::uint8_t* bytes, std::uint32_t size,
+                                          ImageFileHeader& declared);
 
     explicit ImageCodec(ImageFormat type);
     virtual ~ImageCodec();
