@@ -2,6 +2,7 @@
 
 #include "client/gui/GUILogger.h"
 #include "engine/image/ImageCodec.h"
+#include "engine/image/ImageFileHeader.h"
 
 #include <CEGUI/DataContainer.h>
 #include <CEGUI/Exceptions.h>
@@ -122,11 +123,13 @@ CEGUI::Texture* FreeImageImageCodec::load(const CEGUI::RawDataContainer& data, C
         FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
         if (format == FIF_UNKNOWN)
             format = FIF_TARGA; // the one format without a signature
-        // A package's picture may declare gigabytes in a few bytes: FreeImage reads its header
-        // alone first, and the engine's texture size limit refuses it before any pixel exists. A
-        // format without a header-only load (GIF, SGI, DDS...) would be sized only once allocated.
+        // A package's picture may declare gigabytes in a few bytes, or promise more than it holds:
+        // its header is judged alone first, by the engine's texture size limit, before any pixel
+        // exists. A format without a header-only load (GIF, SGI, DDS...) would be sized only once
+        // allocated.
+        ZEPH::ImageFileHeader declared;
         switch (ZEPH::ImageCodec::judgeDeclaredSize(format, const_cast<BYTE*>(data.getDataPtr()),
-                                                    static_cast<std::uint32_t>(data.getSize())))
+                                                    static_cast<std::uint32_t>(data.getSize()), declared))
         {
         case ZEPH::ImageCodec::DeclaredSize::Accepted:
             break;
