@@ -42,14 +42,13 @@ struct BitmapCloser
 using Memory = std::unique_ptr<FIMEMORY, MemoryCloser>;
 using Bitmap = std::unique_ptr<FIBITMAP, BitmapCloser>;
 
-// The formats whose size FreeImage reads before decoding: the only ones load takes.
 std::string supportedFormats()
 {
     std::string formats;
     for (int format = 0; format < FreeImage_GetFIFCount(); ++format)
     {
         const char* list = FreeImage_GetFIFExtensionList(static_cast<FREE_IMAGE_FORMAT>(format));
-        if (list == nullptr || !FreeImage_FIFSupportsNoPixels(static_cast<FREE_IMAGE_FORMAT>(format)))
+        if (list == nullptr)
             continue;
         std::string extensions(list);
         for (char& c : extensions)
@@ -125,20 +124,19 @@ CEGUI::Texture* FreeImageImageCodec::load(const CEGUI::RawDataContainer& data, C
             format = FIF_TARGA; // the one format without a signature
         // A package's picture may declare gigabytes in a few bytes, or promise more than it holds:
         // its header is judged alone first, by the engine's texture size limit, before any pixel
-        // exists. A format without a header-only load (GIF, SGI, DDS...) would be sized only once
-        // allocated.
+        // exists. A format without a header-only load (GIF, SGI, DDS...) can be sized only once
+        // decoded, and is judged then.
         ZEPH::ImageFileHeader declared;
         switch (ZEPH::ImageCodec::judgeDeclaredSize(format, const_cast<BYTE*>(data.getDataPtr()),
                                                     static_cast<std::uint32_t>(data.getSize()), declared))
         {
         case ZEPH::ImageCodec::DeclaredSize::Accepted:
+        case ZEPH::ImageCodec::DeclaredSize::NoHeaderOnlyLoad:
             break;
         case ZEPH::ImageCodec::DeclaredSize::TooLarge:
             CEGUI_THROW(CEGUI::GenericException("Unable to load image, it is larger than the texture size limit allows"));
         case ZEPH::ImageCodec::DeclaredSize::Unreadable:
             CEGUI_THROW(CEGUI::GenericException("Unable to load image, FreeImage_LoadFromMemory failed"));
-        case ZEPH::ImageCodec::DeclaredSize::NoHeaderOnlyLoad:
-            CEGUI_THROW(CEGUI::GenericException("Unable to load image, its format declares no size before decoding"));
         }
         Bitmap loaded(FreeImage_LoadFromMemory(format, memory.get(), 0));
         if (!loaded)
@@ -153,6 +151,8 @@ CEGUI::Texture* FreeImageImageCodec::load(const CEGUI::RawDataContainer& data, C
 
         const unsigned width = FreeImage_GetWidth(bitmap.get());
         const unsigned height = FreeImage_GetHeight(bitmap.get());
+        if (!ZEPH::ImageCodec::acceptsDeclaredSize(width, height))
+            CEGUI_THROW(CEGUI::GenericException("Unable to load image, it is larger than the texture size limit allows"));
         BYTE* bits = FreeImage_GetBits(bitmap.get());
         if (bits == nullptr || FreeImage_GetPitch(bitmap.get()) != width * 4)
             CEGUI_THROW(CEGUI::GenericException("Unable to convert image, FreeImage gave no packed 32-bit rows"));
