@@ -1,6 +1,8 @@
 #include "client/gui/FreeImageImageCodec.h"
 
 #include "client/gui/GUILogger.h"
+#include "engine/image/ImageCodec.h"
+#include "engine/image/ImageFileHeader.h"
 
 #include <CEGUI/DataContainer.h>
 #include <CEGUI/Exceptions.h>
@@ -120,6 +122,22 @@ CEGUI::Texture* FreeImageImageCodec::load(const CEGUI::RawDataContainer& data, C
         FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
         if (format == FIF_UNKNOWN)
             format = FIF_TARGA; // the one format without a signature
+        // A package's picture may declare gigabytes in a few bytes, or promise more than it holds:
+        // its header is judged alone first, by the engine's texture size limit, before any pixel
+        // exists. A format without a header-only load (GIF, SGI, DDS...) can be sized only once
+        // decoded, and is judged then.
+        ZEPH::ImageFileHeader declared;
+        switch (ZEPH::ImageCodec::judgeDeclaredSize(format, const_cast<BYTE*>(data.getDataPtr()),
+                                                    static_cast<std::uint32_t>(data.getSize()), declared))
+        {
+        case ZEPH::ImageCodec::DeclaredSize::Accepted:
+        case ZEPH::ImageCodec::DeclaredSize::NoHeaderOnlyLoad:
+            break;
+        case ZEPH::ImageCodec::DeclaredSize::TooLarge:
+            CEGUI_THROW(CEGUI::GenericException("Unable to load image, it is larger than the texture size limit allows"));
+        case ZEPH::ImageCodec::DeclaredSize::Unreadable:
+            CEGUI_THROW(CEGUI::GenericException("Unable to load image, FreeImage_LoadFromMemory failed"));
+        }
         Bitmap loaded(FreeImage_LoadFromMemory(format, memory.get(), 0));
         if (!loaded)
             CEGUI_THROW(CEGUI::GenericException("Unable to load image, FreeImage_LoadFromMemory failed"));
@@ -133,6 +151,8 @@ CEGUI::Texture* FreeImageImageCodec::load(const CEGUI::RawDataContainer& data, C
 
         const unsigned width = FreeImage_GetWidth(bitmap.get());
         const unsigned height = FreeImage_GetHeight(bitmap.get());
+        if (!ZEPH::ImageCodec::acceptsDeclaredSize(width, height))
+            CEGUI_THROW(CEGUI::GenericException("Unable to load image, it is larger than the texture size limit allows"));
         BYTE* bits = FreeImage_GetBits(bitmap.get());
         if (bits == nullptr || FreeImage_GetPitch(bitmap.get()) != width * 4)
             CEGUI_THROW(CEGUI::GenericException("Unable to convert image, FreeImage gave no packed 32-bit rows"));

@@ -225,6 +225,12 @@ void freeImageMessage(FREE_IMAGE_FORMAT format, const char* message)
     FreeImageErrorHandler(static_cast<int>(format), message);
 }
 
+void logRefusedSize(std::uint64_t width, std::uint64_t height)
+{
+    ZEPH_LOG_ERROR("Image of %llu x %llu pixels is larger than the texture size limit allows.",
+                   static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
+}
+
 // Closes a FreeImage memory stream and unloads a bitmap on every path out of a decode.
 struct FreeImageDecodeScope
 {
@@ -257,6 +263,38 @@ ImageCodec::ImageCodec(ImageFormat type) : m_eType(type) {}
 void ImageCodec::setMaxTextureSize(std::int32_t size)
 {
     g_maxTextureSize.store(size);
+}
+
+ImageCodec::DeclaredSize ImageCodec::judgeDeclaredSize(int freeImageFormat, std::uint8_t* bytes, std::uint32_t size,
+                                                      ImageFileHeader& declared)
+{
+    const auto format = static_cast<FREE_IMAGE_FORMAT>(freeImageFormat);
+    // FreeImage trusts a file's header: what it declares is checked against the file first.
+    if (!readImageFileHeader(fromFreeImageFormat(format), bytes, size, declared))
+        return DeclaredSize::Unreadable;
+    if (!acceptsDeclaredSize(declared.width, declared.height))
+    {
+        logRefusedSize(declared.width, declared.height);
+        return DeclaredSize::TooLarge;
+    }
+    if (!FreeImage_FIFSupportsNoPixels(format))
+        return DeclaredSize::NoHeaderOnlyLoad;
+    FreeImageDecodeScope scope;
+    scope.memory = FreeImage_OpenMemory(bytes, size);
+    if (scope.memory == nullptr)
+        return DeclaredSize::Unreadable;
+    scope.bitmap = FreeImage_LoadFromMemory(format, scope.memory, FIF_LOAD_NOPIXELS);
+    if (scope.bitmap == nullptr)
+        return DeclaredSize::Unreadable;
+    const std::uint64_t width = FreeImage_GetWidth(scope.bitmap);
+    const std::uint64_t height = FreeImage_GetHeight(scope.bitmap);
+    if (!acceptsDeclaredSize(width, height) ||
+        !PixelUtil::fitsIn32Bits(width * height * decodedPixelBytesAtMost(scope.bitmap)))
+    {
+        logRefusedSize(width, height);
+        return DeclaredSize::TooLarge;
+    }
+    return DeclaredSize::Accepted;
 }
 
 bool ImageCodec::acceptsDeclaredSize(std::uint64_t width, std::uint64_t height)
@@ -363,40 +401,16 @@ bool ImageCodec::doDecode(std::uint8_t* bytes, std::uint32_t size, const char* s
     const FREE_IMAGE_FORMAT format = toFreeImageFormat(m_eType);
     if (format == FIF_UNKNOWN || bytes == nullptr || size == 0)
         return fail();
-    // FreeImage trusts a file's header: what it declares is checked against the file first, and
-    // a picture larger than the texture size limit allows is never decoded.
+    // A small file may declare a picture of gigabytes: it is judged before any pixel is read.
     ImageFileHeader declared;
-    if (!readImageFileHeader(m_eType, bytes, size, declared))
+    const DeclaredSize judged = judgeDeclaredSize(format, bytes, size, declared);
+    if (judged == DeclaredSize::TooLarge || judged == DeclaredSize::Unreadable)
         return fail();
-    const auto refuseSize = [&](std::uint64_t width, std::uint64_t height) {
-        ZEPH_LOG_ERROR("Image of %llu x %llu pixels is larger than the texture size limit allows.",
-                       static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
-        return fail();
-    };
-    if (!acceptsDeclaredSize(declared.width, declared.height))
-        return refuseSize(declared.width, declared.height);
 
     FreeImageDecodeScope scope;
     scope.memory = FreeImage_OpenMemory(bytes, size);
     if (scope.memory == nullptr)
         return fail();
-    // A small file may declare a picture of gigabytes: its header is checked before any pixel
-    // is read.
-    if (FreeImage_FIFSupportsNoPixels(format))
-    {
-        FIBITMAP* header = FreeImage_LoadFromMemory(format, scope.memory, FIF_LOAD_NOPIXELS);
-        if (header == nullptr)
-            return fail();
-        const std::uint64_t width = FreeImage_GetWidth(header);
-        const std::uint64_t height = FreeImage_GetHeight(header);
-        const std::uint64_t bytesAtMost = width * height * decodedPixelBytesAtMost(header);
-        FreeImage_Unload(header);
-        if (!acceptsDeclaredSize(width, height))
-            return refuseSize(width, height);
-        if (!PixelUtil::fitsIn32Bits(bytesAtMost))
-            return fail();
-        FreeImage_SeekMemory(scope.memory, 0, SEEK_SET);
-    }
     scope.bitmap = FreeImage_LoadFromMemory(format, scope.memory, 0);
     if (scope.bitmap == nullptr || FreeImage_GetBits(scope.bitmap) == nullptr)
         return fail();

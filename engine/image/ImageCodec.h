@@ -11,6 +11,7 @@ namespace ZEPH
 {
 class Buffer;
 class DataStream;
+struct ImageFileHeader;
 class MemoryDataStream;
 
 // The bridge to FreeImage for one image file format: decodes files into engine pixel formats
@@ -28,6 +29,22 @@ public:
     static void setMaxTextureSize(std::int32_t size);
     // Whether a picture of width x height pixels may be decoded.
     static bool acceptsDeclaredSize(std::uint64_t width, std::uint64_t height);
+
+    // What the file in bytes (FreeImage format freeImageFormat) declares, judged by
+    // acceptsDeclaredSize and by whether the decoded bytes fit in 32 bits. A TGA, BMP or JPEG
+    // header is first walked by readImageFileHeader (into declared), which finds files that end
+    // before the pixels their header promises; then FreeImage's header-only load reads the size.
+    // A refused size is logged with its dimensions. Formats FreeImage cannot load header-only
+    // answer NoHeaderOnlyLoad: their size is known only once decoded.
+    enum class DeclaredSize
+    {
+        Accepted,
+        TooLarge,
+        Unreadable,
+        NoHeaderOnlyLoad,
+    };
+    static DeclaredSize judgeDeclaredSize(int freeImageFormat, std::uint8_t* bytes, std::uint32_t size,
+                                          ImageFileHeader& declared);
 
     explicit ImageCodec(ImageFormat type);
     virtual ~ImageCodec();

@@ -104,9 +104,11 @@ bool readTga(const ByteReader& in, ImageFileHeader& header)
     header.height = in.le16(14);
     if ((imageType & ~0x0Bu) != 0 || baseType == 0)
         return refuse("TGA", "unknown image type");
-    if (mapType > 1 || (baseType == 1) != (mapType == 1))
+    if (mapType > 1 || (baseType == 1 && mapType != 1))
         return refuse("TGA", "colour map type does not fit the image type");
-    if (mapType == 1 && (mapEntries == 0 || (mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32)))
+    // A true-colour or grey picture may carry a colour map it does not use, even an empty one.
+    const bool mapBitsKnown = mapBits == 15 || mapBits == 16 || mapBits == 24 || mapBits == 32;
+    if (mapType == 1 && (baseType == 1 || mapEntries != 0) && (mapEntries == 0 || !mapBitsKnown))
         return refuse("TGA", "colour map of no entries or of an unknown entry size");
     if (!tgaPixelBitsAllowed(baseType, pixelBits))
         return refuse("TGA", "pixel depth does not fit the image type");

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool quiet = (CEGUI::Exception::setStdErrEnabled(false), true);
     (void)quiet;
-    // Keeps the decoded pictures small: a header may claim any size.
+    // Keeps runs quick: compressed formats inflate a few kilobytes into megabytes of pixels.
     if (size > (1u << 16))
         return 0;
     static GUI::FreeImageImageCodec codec;

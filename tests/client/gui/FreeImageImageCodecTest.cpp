@@ -139,6 +139,58 @@ TEST_F(FreeImageImageCodecTest, BytesOfNoFormatAnswerNoneAfterTheErrorLine)
     EXPECT_EQ(texture.loads, 0);
 }
 
+// A few header bytes may declare gigabytes of pixels or promise more bytes than the file holds:
+// the header is judged before FreeImage allocates anything, and a format FreeImage cannot size
+// first is judged once decoded.
+TEST_F(FreeImageImageCodecTest, HostileHeadersAnswerNone)
+{
+    std::string pngHeader;
+    appendBigEndian(pngHeader, 5000);
+    appendBigEndian(pngHeader, 5000);
+    pngHeader += std::string("\x08\x06\x00\x00\x00", 5);
+    std::string png5000("\x89PNG\r\n\x1A\n", 8);
+    appendChunk(png5000, "IHDR", pngHeader);
+    // A header-only read stops at the first pixel chunk, which must be there: one empty row.
+    appendChunk(png5000, "IDAT", std::string("\x78\x9C\x63\x00\x00\x00\x01\x00\x01", 9));
+    appendChunk(png5000, "IEND", "");
+    const struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    } cases[] = {
+        // Found by fuzzing: a truncated headerless TARGA of 2578 x 62947 32-bit pixels, 649 MB;
+        // it promises more bytes than it holds.
+        {"targa taller than any texture",
+         std::string("\x00\x01\x02\x00\x00\x00\x00\x00\x40\x00\x00\x00\x12\x0A\xE3\xF5\x20", 17),
+         "Unable to load image, FreeImage_LoadFromMemory failed"},
+        // Found by fuzzing: run-length TARGA whose identifier runs past the end of its 17 bytes;
+        // FreeImage's reader asks for 2^64 - 5 bytes and, refused, reads through a null bitmap.
+        {"targa ending inside its identifier",
+         std::string("\x47\x0D\x0A\x1A\xFF\x24\x00\x00\x40\x0A\x1A\x0A\x16\x00\x0D\x00\x20", 17),
+         "Unable to load image, FreeImage_LoadFromMemory failed"},
+        // Each side within the widest extent, but more pixels than the limit allows.
+        {"png of 25 megapixels", png5000, "Unable to load image, it is larger than the texture size limit allows"},
+        // FreeImage allocates the 400 MB its one frame declares before reading a pixel; the
+        // picture is refused once decoded.
+        {"gif of 20000 x 20000",
+         std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00"
+                     ",\x00\x00\x00\x00\x20\x4E\x20\x4E\x00\x02\x02\x4C\x01\x00;",
+                     29),
+         "Unable to load image, it is larger than the texture size limit allows"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GuiLogRecord::take();
+        EXPECT_EQ(load(c.bytes), nullptr);
+        const auto lines = GuiLogRecord::containing(c.error);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, "ERROR");
+    }
+    EXPECT_EQ(texture.loads, 0);
+}
+
 TEST_F(FreeImageImageCodecTest, FormatTextListsFreeImageExtensions)
 {
     std::string expected;
