@@ -276,7 +276,8 @@ TEST(RenderQueue, ABufferStaysQueuedUntilNoQueueHoldsIt)
     setQueuedReleaseReported(false);
     MessageRecorder recorder;
     const auto warned = [&recorder] {
-        return std::any_of(recorder.messages().begin(), recorder.messages().end(), [](const Platform::LogMessage& message) {
+        const std::vector<Platform::LogMessage> messages = recorder.messages(); // a copy: one range
+        return std::any_of(messages.begin(), messages.end(), [](const Platform::LogMessage& message) {
             return message.text.find("inRenderQueue") != std::string::npos;
         });
     };
