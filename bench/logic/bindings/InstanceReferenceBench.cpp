@@ -24,13 +24,13 @@ constexpr int ReferencesPerRun = 1000;
 class InstanceReferences
 {
 public:
-    explicit InstanceReferences(const char* writerChunk = LogicBench::CachingInstanceWriter)
+    explicit InstanceReferences(const std::string& writerChunk = LogicBench::cachingInstanceWriter())
     {
         QUADRON::registerLogicInstanceClasses();
         m_engine.init();
         L = m_engine.getState();
         m_instance = std::make_unique<QUADRON::Instance>();
-        luaL_dostring(L, writerChunk);
+        luaL_dostring(L, writerChunk.c_str());
         LUA_REGISTER::registerInstanceWriter(L, -1, nullptr);
         lua_getfield(L, -1, "writer");
         m_nWriterRef = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -138,7 +138,7 @@ BENCHMARK(BM_PushInstanceThroughACachingWriter);
 
 void BM_PushInstanceKeptByItsWriter(benchmark::State& state)
 {
-    InstanceReferences references(LogicBench::KeptObjectsInstanceWriter);
+    InstanceReferences references(LogicBench::keptObjectsInstanceWriter());
     ScriptBench::timePairedRuns(state, ReferencesPerRun, "hand_rawget", [&](bool ours) {
         ours ? references.pushOurs() : references.pushKeptByHand();
     });

@@ -31,7 +31,7 @@ public:
         : m_world("g1")
         , L(m_world.getLuaState())
     {
-        luaL_dostring(L, LogicBench::CachingInstanceWriter);
+        luaL_dostring(L, LogicBench::cachingInstanceWriter().c_str());
         LUA_REGISTER::registerInstanceWriter(L, -1, &m_world);
         luaL_dostring(L, "function entity_event() end function release_game() end");
         lua_settop(L, 0);

@@ -70,7 +70,7 @@ void ours(benchmark::State& state)
     QUADRON::Scene scene(1, map.get(), &world);
     lua_State* L = world.getLuaState();
     // The scripts' side: instances as cached tables, an event handler that does nothing.
-    luaL_dostring(L, LogicBench::CachingInstanceWriter);
+    luaL_dostring(L, LogicBench::cachingInstanceWriter().c_str());
     LUA_REGISTER::registerInstanceWriter(L, -1, &world);
     lua_settop(L, 0);
     luaL_dostring(L, "function missile_event(m, name) end function mark_remove_instance() end "
