@@ -1,5 +1,6 @@
 #include "engine/image/ImageCodec.h"
 
+#include "engine/image/GifFrameExtent.h"
 #include "engine/image/Image.h"
 #include "engine/image/ImageFileHeader.h"
 #include "engine/image/PixelUtil.h"
@@ -276,6 +277,16 @@ ImageCodec::DeclaredSize ImageCodec::judgeDeclaredSize(int freeImageFormat, std:
     {
         logRefusedSize(declared.width, declared.height);
         return DeclaredSize::TooLarge;
+    }
+    if (format == FIF_GIF)
+    {
+        std::uint64_t width = 0;
+        std::uint64_t height = 0;
+        if (readGifExtent(bytes, size, width, height) && !acceptsDeclaredSize(width, height))
+        {
+            logRefusedSize(width, height);
+            return DeclaredSize::TooLarge;
+        }
     }
     if (!FreeImage_FIFSupportsNoPixels(format))
         return DeclaredSize::NoHeaderOnlyLoad;
