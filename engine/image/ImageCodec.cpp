@@ -1,6 +1,5 @@
 #include "engine/image/ImageCodec.h"
 
-#include "engine/image/GifFrameExtent.h"
 #include "engine/image/Image.h"
 #include "engine/image/ImageFileHeader.h"
 #include "engine/image/PixelUtil.h"

@@ -29,9 +29,18 @@
 //   is followed by entropy-coded bytes in which FF is followed by 00 or a restart marker; any
 //   other marker ends the scan. FF bytes may pad before any marker; other stray bytes between
 //   segments are skipped.
+//
+// GIF (little-endian): "GIF87a" or "GIF89a", 6 u16 screen width, 8 u16 screen height, 10 u8 flags
+//   (bit 7: a colour table of 3 x 2^((flags & 7) + 1) bytes follows the 13 header bytes). Then
+//   blocks: 21 (extension) a label and sub-blocks; 2C (frame) u16 left, u16 top, u16 width,
+//   u16 height, u8 flags (a local colour table as above), u8 code size and sub-blocks; 3B ends
+//   the file. Sub-blocks are a length byte and that many bytes, up to a length of 0.
 #include "engine/image/ImageFileHeader.h"
 
 #include "engine/log/Log.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace ZEPH
 {
@@ -288,6 +297,51 @@ bool readJpeg(const ByteReader& in, ImageFileHeader& header)
         return refuse("JPEG", "no pixels");
     return true;
 }
+// The position after the colour table that flags announce from at, or past the end.
+std::uint64_t afterGifColourTable(std::uint64_t at, std::uint32_t flags)
+{
+    return (flags & 0x80) == 0 ? at : at + (3u << ((flags & 0x07) + 1));
+}
+
+// The position after the sub-blocks from at, or past the end when the file ends inside them.
+std::uint64_t afterGifSubBlocks(const ByteReader& in, std::uint64_t at)
+{
+    while (in.has(at, 1))
+    {
+        const std::uint32_t length = in.u8(at++);
+        if (length == 0)
+            return at;
+        at += length;
+    }
+    return std::uint64_t(in.size()) + 1;
+}
+}
+
+bool readGifExtent(const std::uint8_t* bytes, std::uint32_t size, std::uint64_t& width, std::uint64_t& height)
+{
+    const ByteReader in(bytes, bytes != nullptr ? size : 0);
+    if (!in.has(0, 13) || (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0))
+        return false;
+    width = in.le16(6);
+    height = in.le16(8);
+    // A file that ends early or breaks its block structure is FreeImage's to refuse: the frames
+    // read up to there are what it may allocate for.
+    std::uint64_t at = afterGifColourTable(13, in.u8(10));
+    while (in.has(at, 1))
+    {
+        const std::uint32_t block = in.u8(at++);
+        if (block == 0x21 && in.has(at, 1))
+            at = afterGifSubBlocks(in, at + 1);
+        else if (block == 0x2C && in.has(at, 9))
+        {
+            width = std::max<std::uint64_t>(width, in.le16(at + 4));
+            height = std::max<std::uint64_t>(height, in.le16(at + 6));
+            at = afterGifSubBlocks(in, afterGifColourTable(at + 9, in.u8(at + 8)) + 1);
+        }
+        else
+            break;
+    }
+    return true;
 }
 
 bool readImageFileHeader(ImageFormat format, const std::uint8_t* bytes, std::uint32_t size, ImageFileHeader& header)

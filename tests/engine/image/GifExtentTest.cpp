@@ -1,4 +1,4 @@
-#include "engine/image/GifFrameExtent.h"
+#include "engine/image/ImageFileHeader.h"
 
 #include <gtest/gtest.h>
 
