@@ -32,7 +32,8 @@ MessageQueue::MessageQueue(std::uint32_t capacity)
 
 MessageQueue::~MessageQueue()
 {
-    for (std::uint32_t offset = 0; offset < m_nUsed;)
+    const std::uint32_t used = m_nUsed.load(std::memory_order_relaxed);
+    for (std::uint32_t offset = 0; offset < used;)
     {
         Header header;
         std::memcpy(&header, m_pBuffer.get() + offset, HeaderSize);
@@ -83,16 +84,17 @@ std::int32_t MessageQueue::pushSignal(std::int64_t runtimeId, std::int32_t signa
 {
     std::lock_guard<std::mutex> guard(m_lock);
     const std::uint32_t size = messageSize(count);
-    if (static_cast<std::uint64_t>(m_nUsed) + size >= m_nCapacity)
+    const std::uint32_t used = m_nUsed.load(std::memory_order_relaxed);
+    if (static_cast<std::uint64_t>(used) + size >= m_nCapacity)
     {
         ZEPH_LOG_ERROR("Message queue out of memory");
         return OutOfMemory;
     }
     const Header header{runtimeId, signalId, SignalKind, static_cast<std::int16_t>(count)};
-    std::memcpy(m_pBuffer.get() + m_nUsed, &header, HeaderSize);
+    std::memcpy(m_pBuffer.get() + used, &header, HeaderSize);
     for (std::int32_t i = 0; i < count; ++i)
-        new (slot(m_nUsed, i)) Variant(*args[i]);
-    m_nUsed += size;
+        new (slot(used, i)) Variant(*args[i]);
+    m_nUsed.store(used + size, std::memory_order_release);
     return 0;
 }
 
@@ -108,12 +110,15 @@ std::int32_t MessageQueue::pushDeferredSignal(QUADRON::Instance* instance, std::
 void MessageQueue::flush()
 {
     ZEPH_PROFILE_NAMED("MessageQueue::flush");
+    // Every logic step flushes, and nearly every time there is nothing queued: no lock for that.
+    if (m_nUsed.load(std::memory_order_acquire) == 0)
+        return;
     std::unique_lock<std::mutex> guard(m_lock);
     if (m_bFlushing)
         return;
     m_bFlushing = true;
     std::uint32_t dispatched = 0;
-    while (m_nReadPos < m_nUsed)
+    while (m_nReadPos < m_nUsed.load(std::memory_order_relaxed))
     {
         if (dispatched == m_nMsgNumPerFrame)
         {
@@ -135,7 +140,7 @@ void MessageQueue::flush()
         guard.lock();
         ++dispatched;
     }
-    m_nUsed = 0;
+    m_nUsed.store(0, std::memory_order_relaxed);
     m_nReadPos = 0;
     m_bFlushing = false;
 }
@@ -145,7 +150,8 @@ void MessageQueue::compact()
     if (m_nReadPos == 0)
         return;
     const std::uint32_t shift = m_nReadPos;
-    for (std::uint32_t offset = m_nReadPos; offset < m_nUsed;)
+    const std::uint32_t used = m_nUsed.load(std::memory_order_relaxed);
+    for (std::uint32_t offset = m_nReadPos; offset < used;)
     {
         Header header;
         std::memcpy(&header, m_pBuffer.get() + offset, HeaderSize);
@@ -159,7 +165,7 @@ void MessageQueue::compact()
         }
         offset += messageSize(header.count);
     }
-    m_nUsed -= shift;
+    m_nUsed.store(used - shift, std::memory_order_relaxed);
     m_nReadPos = 0;
 }
 
@@ -171,7 +177,6 @@ void MessageQueue::setMsgNumPerFrame(std::uint32_t count)
 
 std::uint32_t MessageQueue::getUsed() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_nUsed;
+    return m_nUsed.load(std::memory_order_acquire);
 }
 }

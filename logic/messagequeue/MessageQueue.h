@@ -2,6 +2,7 @@
 
 #include "logic/instance/Variant.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,8 @@ public:
     std::int32_t pushDeferredSignal(QUADRON::Instance* instance, std::int32_t signalId, const Variant& a1,
                                     const Variant& a2, const Variant& a3, const Variant& a4, const Variant& a5);
     // Dispatches up to the per-flush number of messages; a flush inside a flush does nothing.
+    // An empty queue is seen without the lock: a message pushed meanwhile by another thread waits
+    // for the next flush, as it would had it come just after the flush.
     void flush();
 
     void setMsgNumPerFrame(std::uint32_t count);
@@ -70,9 +73,10 @@ private:
     // Moves the undispatched messages to the start, so dispatched space is reused.
     void compact();
 
-    mutable std::mutex m_lock;
+    std::mutex m_lock;
     std::unique_ptr<std::byte[]> m_pBuffer;
-    std::uint32_t m_nUsed = 0;
+    // Written only under the lock; read without it where only emptiness is asked.
+    std::atomic<std::uint32_t> m_nUsed{0};
     std::uint32_t m_nCapacity;
     std::uint32_t m_nReadPos = 0;
     std::uint32_t m_nMsgNumPerFrame = 10;
