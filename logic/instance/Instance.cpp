@@ -187,8 +187,9 @@ void Instance::setInstanceID(std::int64_t id)
 
 Instance* Instance::getByInstanceId(std::int64_t id)
 {
-    const auto found = instancesById().find(id);
-    return found == instancesById().end() ? nullptr : found->second;
+    const InstanceMap& instances = instancesById();
+    const auto found = instances.find(id);
+    return found == instances.end() ? nullptr : found->second;
 }
 
 Instance* KeptInstanceLookup::find(std::int64_t id)
