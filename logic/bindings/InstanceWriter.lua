@@ -6,8 +6,12 @@
 --
 --   local InstanceWriter = dofile("InstanceWriter.lua")
 --   InstanceWriter.register(World.CurWorld)
+--
+-- The program reads "idKey" once, when registering; the objects are written and named under the
+-- key taken at that same moment, so a later change of the field cannot set the two apart.
 
 local InstanceWriter = {idKey = "__runtimeId"}
+local idKey = InstanceWriter.idKey
 
 -- Registered as "__objects": the program hands out an object found here without calling the
 -- writer, which returns any object it finds here untouched.
@@ -62,7 +66,7 @@ local function metatableOf(className)
             end
         end,
         __tostring = function(object)
-            return className .. "[" .. tostring(rawget(object, InstanceWriter.idKey)) .. "]"
+            return className .. "[" .. tostring(rawget(object, idKey)) .. "]"
         end,
     }
     metatables[className] = metatable
@@ -72,13 +76,19 @@ end
 function InstanceWriter.writer(runtimeId, className, removed)
     local object = objects[runtimeId]
     if object == nil then
-        object = setmetatable({[InstanceWriter.idKey] = runtimeId}, metatableOf(className))
+        object = setmetatable({[idKey] = runtimeId}, metatableOf(className))
         objects[runtimeId] = object
     end
     return object
 end
 
 function InstanceWriter.register(world)
+    if InstanceWriter.idKey ~= idKey then
+        -- The kept objects hold the old key, which the program no longer reads.
+        objects = setmetatable({}, {__mode = "v"})
+        InstanceWriter.__objects = objects
+    end
+    idKey = InstanceWriter.idKey
     world:regInstanceWriter(InstanceWriter)
 end
 

@@ -152,6 +152,32 @@ TEST_F(InstanceReference, TheTestWriterGivesOneObjectPerInstanceThatReachesItsCl
     EXPECT_EQ(eval("reports"), "0");
 }
 
+TEST_F(InstanceReference, TheWriterAndTheProgramReadTheKeyTakenAtRegistration)
+{
+    // A change of the field alone moves neither side; registering again moves both, with
+    // objects made afresh under the new key.
+    const struct
+    {
+        const char* change;
+        const char* key; // the objects' key afterwards
+    } stages[] = {
+        {"InstanceWriter.idKey = 'changed'", "__runtimeId"},
+        {"InstanceWriter.register(world)", "changed"},
+        {"InstanceWriter.idKey = 'again'", "changed"},
+    };
+    for (const auto& stage : stages)
+    {
+        SCOPED_TRACE(stage.change);
+        ASSERT_EQ(run(stage.change), "");
+        publishIn(L, "object", instance.get());
+        EXPECT_EQ(eval("probe(object)"), id);
+        EXPECT_EQ(eval("object"), "Instance[" + id + "]");
+        EXPECT_EQ(eval(std::string("rawget(object, '") + stage.key + "')"), id);
+    }
+    EXPECT_EQ(eval("rawget(object, '__runtimeId')"), "nil");
+    EXPECT_EQ(eval("reports"), "0");
+}
+
 TEST_F(InstanceReference, AccessorCallersCheckTheirAccessor)
 {
     publishIn(L, "a", instance.get());
