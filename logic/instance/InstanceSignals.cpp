@@ -5,6 +5,9 @@
 
 #include <lua.hpp>
 
+#include <mutex>
+#include <shared_mutex>
+
 namespace QUADRON
 {
 namespace
@@ -17,6 +20,14 @@ DeferredSignalSink& deferredSignalSink()
 {
     static DeferredSignalSink s_sink;
     return s_sink;
+}
+
+// Worker threads queue through the sink while the main thread may replace it (and with it the
+// queue it feeds): calls hold it shared, so a replacement waits for the calls in progress.
+std::shared_mutex& deferredSignalSinkLock()
+{
+    static std::shared_mutex s_lock;
+    return s_lock;
 }
 }
 
@@ -60,6 +71,7 @@ void Instance::emitSignalById(std::int32_t signalId, const Variant& a1, const Va
 void Instance::emitSignalDeferred(const Signal& signal, const Variant& a1, const Variant& a2, const Variant& a3,
                                   const Variant& a4, const Variant& a5)
 {
+    const std::shared_lock<std::shared_mutex> lock(deferredSignalSinkLock());
     const DeferredSignalSink& sink = deferredSignalSink();
     if (!sink)
     {
@@ -72,6 +84,7 @@ void Instance::emitSignalDeferred(const Signal& signal, const Variant& a1, const
 
 void Instance::emitSignalDeferredTo(std::int64_t runtimeId, const Signal& signal, const Variant& a1)
 {
+    const std::shared_lock<std::shared_mutex> lock(deferredSignalSinkLock());
     const DeferredSignalSink& sink = deferredSignalSink();
     if (!sink)
     {
@@ -85,6 +98,7 @@ void Instance::emitSignalDeferredTo(std::int64_t runtimeId, const Signal& signal
 
 void Instance::setDeferredSignalSink(DeferredSignalSink sink)
 {
+    const std::unique_lock<std::shared_mutex> lock(deferredSignalSinkLock());
     deferredSignalSink() = std::move(sink);
 }
 

@@ -49,10 +49,12 @@ MessageQueue* MessageQueue::getGlobal()
 
 void MessageQueue::install(std::unique_ptr<MessageQueue> queue)
 {
+    // A worker thread may be pushing into the old queue: taking the sink away first waits for
+    // it, and no push reaches a queue while it is replaced.
+    QUADRON::Instance::setDeferredSignalSink(nullptr);
     globalQueue() = std::move(queue);
     if (globalQueue() == nullptr)
     {
-        QUADRON::Instance::setDeferredSignalSink(nullptr);
         SceneManager::setTickStartHook(nullptr);
         return;
     }

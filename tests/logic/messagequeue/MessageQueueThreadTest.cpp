@@ -57,3 +57,42 @@ TEST_F(MessageQueueThreads, AProducerThreadAndTheFlushingThreadKeepEveryMessageI
     for (std::int64_t i = 0; i < total; ++i)
         ASSERT_EQ(values[static_cast<std::size_t>(i)], i);
 }
+
+TEST_F(MessageQueueThreads, AWorkerQueuesSafelyWhileTheQueueIsReplaced)
+{
+    // As a convex decomposition's completion does, from its own thread, while worlds come and go.
+    Instance* target = make();
+    std::atomic<int> received{0};
+    target->connect(QUADRON::Signals::name,
+                    [&](const ZEPH::String&, const Variant* const*, std::int32_t) { ++received; });
+    const std::int64_t runtimeId = target->getRuntimeID();
+    constexpr int total = 20000;
+    std::atomic<bool> done{false};
+    MessageQueue::install(std::make_unique<MessageQueue>());
+    std::thread worker([&] {
+        for (int i = 0; i < total; ++i)
+        {
+            Instance::emitSignalDeferredTo(runtimeId, QUADRON::Signals::name, Variant(i));
+            std::this_thread::yield();
+        }
+        done = true;
+    });
+    while (!done)
+    {
+        MessageQueue* queue = MessageQueue::getGlobal();
+        if (queue->getUsed() == 0)
+        {
+            std::this_thread::yield();
+            continue;
+        }
+        queue->setMsgNumPerFrame(total);
+        queue->flush();
+        // What arrived since the flush goes with the replaced queue.
+        MessageQueue::install(std::make_unique<MessageQueue>());
+    }
+    worker.join();
+    MessageQueue::getGlobal()->setMsgNumPerFrame(total);
+    MessageQueue::getGlobal()->flush();
+    EXPECT_GT(received.load(), 0);
+    EXPECT_LE(received.load(), total);
+}
