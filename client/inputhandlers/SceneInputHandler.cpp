@@ -165,7 +165,7 @@ void SceneInputHandler::moved(TouchScreenInput& input)
     }
 }
 
-// Inline in moved, as is the cursor's step: both run for every finger of every scene move.
+// Inline in moved, as is the cursor's step: as calls they cost more than their bodies.
 [[gnu::always_inline]] inline bool SceneInputHandler::moveRecorded(TouchScreenInput& input, const Finger& finger,
                                                                    ZEPH::Touch& touch)
 {
