@@ -58,6 +58,20 @@ void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priori
     m_handlers.insert(after, Entry{priority, movedFingers, kinds & ~fingerMoveKinds, fingerMoveKinds, std::move(handler)});
 }
 
+bool InputSystem::offerReplacementFrom(const Entry* entry, const Entry* end) const
+{
+    InputKinds kinds = m_pReplacement->kinds();
+    for (; entry != end; ++entry)
+    {
+        if ((entry->kinds & kinds) == 0 && (entry->fingerMoveKinds & kinds) == 0)
+            continue;
+        if (offerReplacement(*entry->handler))
+            return true;
+        kinds = m_pReplacement->kinds();
+    }
+    return false;
+}
+
 bool InputSystem::offerReplacement(InputHandler& handler) const
 {
     const std::shared_ptr<const InputReplacement> current = m_pReplacement;

@@ -62,21 +62,16 @@ public:
         // again after each one.
         std::int32_t subtype = record.subtype;
         InputKinds kinds = InputKind::of(record);
-        bool replaced = false;
         for (const Entry* entry = m_handlers.data(); entry != end; ++entry)
         {
-            // A replacement is offered whatever its fingers are.
-            if ((entry->kinds & kinds) == 0 &&
-                ((entry->fingerMoveKinds & kinds) == 0 || (!replaced && !movesOneOf(*entry, record))))
+            if ((entry->kinds & kinds) == 0 && ((entry->fingerMoveKinds & kinds) == 0 || !movesOneOf(*entry, record)))
                 continue;
-            if (replaced ? offerReplacement(*entry->handler) : offerRecord(*entry->handler, record))
+            if (offerRecord(*entry->handler, record))
                 return true;
-            if (m_pReplacement != nullptr)
-            {
-                replaced = true;
-                kinds = m_pReplacement->kinds();
-            }
-            else if (record.subtype != subtype)
+            // A replacement stays for the rest of the dispatch: the handlers after this one get it.
+            if (m_pReplacement != nullptr) [[unlikely]]
+                return offerReplacementFrom(entry + 1, end);
+            if (record.subtype != subtype)
             {
                 subtype = record.subtype;
                 kinds = InputKind::of(record);
@@ -159,9 +154,11 @@ private:
     class DispatchScope
     {
     public:
-        explicit DispatchScope(InputSystem& system) : m_system(system), m_pSaved(std::move(system.m_pReplacement))
+        explicit DispatchScope(InputSystem& system) : m_system(system)
         {
-            ++system.m_nDispatchDepth;
+            // Outside a dispatch there is no replacement: only a nested one has one to put aside.
+            if (system.m_nDispatchDepth++ != 0)
+                m_pSaved = std::move(system.m_pReplacement);
         }
         ~DispatchScope()
         {
@@ -177,8 +174,11 @@ private:
         std::shared_ptr<const InputReplacement> m_pSaved;
     };
 
-    // Offers the event that changeInput set: through a counted copy, so that the event outlives
-    // the call when the handler replaces it again.
+    // Offers the event that changeInput set to the handlers from entry on that take its kind,
+    // whatever its fingers, reading its kind again after each, which may replace it again.
+    bool offerReplacementFrom(const Entry* entry, const Entry* end) const;
+    // Offers it to one handler: through a counted copy, so that the event outlives the call when
+    // the handler replaces it again.
     bool offerReplacement(InputHandler& handler) const;
     void replaceDispatch(std::shared_ptr<const InputReplacement> replacement);
     // Of the state that is closing: removed, or marked dead while an event is being handled.

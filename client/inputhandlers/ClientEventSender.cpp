@@ -20,7 +20,8 @@ const LUA_REGISTER::ScriptName ScreenTouchBegin("EVENT_SCREEN_TOUCH_BEGIN");
 const LUA_REGISTER::ScriptName ScreenTouchMove("EVENT_SCREEN_TOUCH_MOVE");
 const LUA_REGISTER::ScriptName ScreenTouchEnd("EVENT_SCREEN_TOUCH_END");
 
-void emit(const LUA_REGISTER::ScriptName& event, const TouchScreenInput::SingleTouch& finger)
+// Inline in each hook: the move's is made for every finger of every move.
+[[gnu::always_inline]] inline void emit(const LUA_REGISTER::ScriptName& event, const TouchScreenInput::SingleTouch& finger)
 {
     const Quadron* game = Quadron::Instance();
     LUA_REGISTER::LuaEngine* scripts =

@@ -83,7 +83,7 @@ float SceneInputHandler::endThreshold() const
     return threshold;
 }
 
-bool SceneInputHandler::isMouseLookLocked(const Quadron& game) const
+[[gnu::always_inline]] inline bool SceneInputHandler::isMouseLookLocked(const Quadron& game) const
 {
     // The world's editor flag, a walk through the game, is read last: the cursor is mostly free.
     return m_application.getMode() == 1 && m_application.getMouseState() == SceneInputApplication::MouseLocked &&
@@ -165,7 +165,9 @@ void SceneInputHandler::moved(TouchScreenInput& input)
     }
 }
 
-bool SceneInputHandler::moveRecorded(TouchScreenInput& input, const Finger& finger, ZEPH::Touch& touch)
+// Inline in moved, as is the cursor's step: as calls they cost more than their bodies.
+[[gnu::always_inline]] inline bool SceneInputHandler::moveRecorded(TouchScreenInput& input, const Finger& finger,
+                                                                   ZEPH::Touch& touch)
 {
     if (insideDeadZone(touch, finger.position))
         return false;
@@ -208,7 +210,7 @@ bool SceneInputHandler::moveRecorded(TouchScreenInput& input, const Finger& fing
     return true;
 }
 
-void SceneInputHandler::followCursor(const ZEPH::Vector2& position)
+[[gnu::always_inline]] inline void SceneInputHandler::followCursor(const ZEPH::Vector2& position)
 {
     const Quadron* game = Quadron::Instance();
     GameSettings* settings = game != nullptr ? game->gameSettings : nullptr;

@@ -48,11 +48,12 @@ private:
     void cancelled(TouchScreenInput& input);
     void zoom(TouchScreenInput& input);
 
+    // The steps of every scene move, inline where the .cpp calls them (and defined there only).
     // Step 1 of a move for a finger with a record: false when the dead zone swallows it.
-    bool moveRecorded(TouchScreenInput& input, const TouchScreenInput::SingleTouch& finger, ZEPH::Touch& touch);
-    void followCursor(const ZEPH::Vector2& position);
+    inline bool moveRecorded(TouchScreenInput& input, const TouchScreenInput::SingleTouch& finger, ZEPH::Touch& touch);
+    inline void followCursor(const ZEPH::Vector2& position);
     // Mouse look: the application's cursor is locked and the world is not edited.
-    bool isMouseLookLocked(const Quadron& game) const;
+    inline bool isMouseLookLocked(const Quadron& game) const;
 
     float beginThreshold() const;
     float moveThreshold() const;

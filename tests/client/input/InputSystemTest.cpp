@@ -360,7 +360,7 @@ TEST_F(InputSystemTest, AnEventChangedByAHandlerGoesOnByItsNewKind)
 {
     namespace Kind = QUADRON::InputKind;
     auto changer = add("changer", 1.0f);
-    add("moves", 2.0f, false, Kind::touch({QUADRON::TouchScreenInput::Move}));
+    auto moves = add("moves", 2.0f, false, Kind::touch({QUADRON::TouchScreenInput::Move}));
     add("begins", 3.0f, false, Kind::touch({QUADRON::TouchScreenInput::Begin}));
 
     // In place: the record the caller shares with every handler.
@@ -376,6 +376,18 @@ TEST_F(InputSystemTest, AnEventChangedByAHandlerGoesOnByItsNewKind)
     move.subtype = QUADRON::TouchScreenInput::Move;
     EXPECT_FALSE(system.handleEvent(move));
     EXPECT_EQ(joinedLog(), "changer:touch:6 begins:touch:2");
+
+    // Replaced again by a handler the replacement reached: the newer one's kind from there on.
+    log.clear();
+    changer->action = [&] {
+        QUADRON::TouchScreenInput replacement = touchOf({3});
+        replacement.subtype = QUADRON::TouchScreenInput::Move;
+        system.changeInput(replacement);
+    };
+    moves->action = [&] { system.changeInput(touchOf({5})); };
+    QUADRON::TouchScreenInput begin = touchOf({7});
+    EXPECT_FALSE(system.handleEvent(begin));
+    EXPECT_EQ(joinedLog(), "changer:touch:7 moves:touch:3 begins:touch:5");
 }
 
 TEST_F(InputSystemTest, ATouchMoveReachesOnlyTheHandlersThatMoveOneOfItsFingersAsTheyAreWhenEachIsOffered)
