@@ -48,10 +48,19 @@ MessageQueue* MessageQueue::getGlobal()
 
 void MessageQueue::install(std::unique_ptr<MessageQueue> queue)
 {
-    globalQueue() = std::move(queue);
-    if (globalQueue() == nullptr)
-    {
+    // The sink goes to the new queue before the old one is deleted: a worker thread's emission
+    // still pushing into the old one is waited out.
+    MessageQueue* next = queue.get();
+    if (next == nullptr)
         QUADRON::Instance::setDeferredSignalSink(nullptr);
+    else
+        QUADRON::Instance::setDeferredSignalSink(
+            [next](std::int64_t runtimeId, std::int32_t signalId, const Variant* const* args, std::int32_t count) {
+                next->pushSignal(runtimeId, signalId, args, count);
+            });
+    globalQueue() = std::move(queue);
+    if (next == nullptr)
+    {
         SceneManager::setTickStartHook(nullptr);
         return;
     }
@@ -59,11 +68,6 @@ void MessageQueue::install(std::unique_ptr<MessageQueue> queue)
         if (MessageQueue* global = getGlobal())
             global->flush();
     });
-    QUADRON::Instance::setDeferredSignalSink(
-        [](std::int64_t runtimeId, std::int32_t signalId, const Variant* const* args, std::int32_t count) {
-            if (MessageQueue* global = getGlobal())
-                global->pushSignal(runtimeId, signalId, args, count);
-        });
 }
 
 Variant* MessageQueue::slot(std::uint32_t messageOffset, std::int32_t index)
