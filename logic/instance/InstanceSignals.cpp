@@ -18,7 +18,8 @@ std::uint32_t signalIdBit(std::int32_t signalId) { return 1u << (static_cast<std
 
 // Worker threads (a convex decomposition ending, say) emit through the sink while the main
 // thread swaps it as worlds come and go: emissions hold it shared for the whole call, so a swap
-// waits until none is still inside the sink it replaces.
+// waits until none is still inside the sink it replaces. Never destroyed: a detached worker may
+// still emit while the process exits.
 struct GuardedSink
 {
     std::shared_mutex lock;
@@ -27,8 +28,8 @@ struct GuardedSink
 
 GuardedSink& deferredSignalSink()
 {
-    static GuardedSink s_sink;
-    return s_sink;
+    static GuardedSink* const s_sink = new GuardedSink();
+    return *s_sink;
 }
 }
 
