@@ -403,6 +403,8 @@ private:
     std::uint32_t m_renderCount = 0;
     bool m_bRenderWarm = false;
     bool m_bEnterGameTimeout = false;
+    // One download-progress line per so many calls, counted across this object's downloads.
+    std::uint32_t m_progressCalls = 0;
 
     // Reports, queries and updates.
     void runErrorReport(const ZEPH::String& text);

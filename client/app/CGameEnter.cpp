@@ -27,8 +27,6 @@ namespace GameClient
 namespace
 {
 constexpr std::uint32_t ProgressCallsPerLine = 300;
-// One progress line per so many calls, counted across downloads.
-std::uint32_t s_progressCalls = 0;
 
 const char* const ErrorCodeKey = "korvex_game_error_code_new";
 const char* const EnterGameStatusKey = "korvex_enter_game_status_new";
@@ -100,10 +98,10 @@ void CGame::jumpOtherServer(const ZEPH::String& ip, std::uint16_t port, const ZE
 
 void CGame::onDownloadMapProgress(double progress, float speed)
 {
-    if (++s_progressCalls >= ProgressCallsPerLine)
+    if (++m_progressCalls >= ProgressCallsPerLine)
     {
         ZEPH_LOG_INFO("onDownloadMapProgress  %.4f %.2f", progress, static_cast<double>(speed));
-        s_progressCalls = 0;
+        m_progressCalls = 0;
     }
     QUADRON::GUI::DownloadMapProgressEvent::fire(static_cast<float>(progress), speed);
 }

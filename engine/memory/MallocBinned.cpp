@@ -3,7 +3,6 @@
 #include "engine/memory/OutOfMemoryReport.h"
 #include "engine/memory/SanitizerPoisoning.h"
 #include "platform/memory/PageMemory.h"
-#include "platform/thread/Thread.h"
 
 #include <algorithm>
 #include <array>
@@ -892,13 +891,12 @@ void MallocBinned::releaseCache()
 void MallocBinned::OutOfMemory(std::uint64_t size, std::uint32_t alignment)
 {
     // The report may allocate; when that fails as well, the inner failure just answers null
-    // instead of reporting (and stalling) without end.
+    // instead of reporting without end. No wait follows: the lock is held, a caller handles the
+    // null, and a crash after it still delivers the queued log on the fatal path.
     if (m_bReportingOutOfMemory)
         return;
     m_bReportingOutOfMemory = true;
     reportOutOfMemory(size, alignment);
-    // Gives the log's worker time to write the report out before a caller trips over the null.
-    Platform::Thread::sleepMilliseconds(OutOfMemoryStallMilliseconds);
     m_bReportingOutOfMemory = false;
 }
 

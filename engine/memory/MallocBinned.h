@@ -55,7 +55,6 @@ public:
     static constexpr std::uint32_t CacheCapacity = 1024;
     static constexpr std::uint64_t CacheResidentByteLimit = 4u << 20;
     static constexpr std::uint64_t CacheBlockLimit = 65536;
-    static constexpr std::uint32_t OutOfMemoryStallMilliseconds = 3000;
     static constexpr std::uint32_t ThreadCachedSizeLimit = 4096;
     static constexpr std::uint32_t ThreadCacheBlockLimit = 128;
     static constexpr std::uint32_t ThreadCacheClassBytes = 32768;

@@ -234,7 +234,8 @@ public:
     void emitSignalDeferred(const Signal& signal, const Variant& a1 = Variant::none(),
                             const Variant& a2 = Variant::none(), const Variant& a3 = Variant::none(),
                             const Variant& a4 = Variant::none(), const Variant& a5 = Variant::none());
-    // Waits for the sink's calls in progress on other threads; a sink never sets the sink.
+    // Any thread may emit deferred; once this returns, no emission is still inside the sink it
+    // replaced.
     static void setDeferredSignalSink(DeferredSignalSink sink);
     // The queue entry of emitSignalDeferred for the instance of that runtime id, for a worker
     // thread that must not touch the instance itself.

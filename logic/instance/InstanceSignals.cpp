@@ -16,18 +16,20 @@ std::int32_t g_connectionCounter = 0;
 
 std::uint32_t signalIdBit(std::int32_t signalId) { return 1u << (static_cast<std::uint32_t>(signalId) & 31u); }
 
-DeferredSignalSink& deferredSignalSink()
+// Worker threads (a convex decomposition ending, say) emit through the sink while the main
+// thread swaps it as worlds come and go: emissions hold it shared for the whole call, so a swap
+// waits until none is still inside the sink it replaces. Never destroyed: a detached worker may
+// still emit while the process exits.
+struct GuardedSink
 {
-    static DeferredSignalSink s_sink;
-    return s_sink;
-}
+    std::shared_mutex lock;
+    DeferredSignalSink sink;
+};
 
-// Worker threads queue through the sink while the main thread may replace it (and with it the
-// queue it feeds): calls hold it shared, so a replacement waits for the calls in progress.
-std::shared_mutex& deferredSignalSinkLock()
+GuardedSink& deferredSignalSink()
 {
-    static std::shared_mutex s_lock;
-    return s_lock;
+    static GuardedSink* const s_sink = new GuardedSink();
+    return *s_sink;
 }
 }
 
@@ -71,35 +73,36 @@ void Instance::emitSignalById(std::int32_t signalId, const Variant& a1, const Va
 void Instance::emitSignalDeferred(const Signal& signal, const Variant& a1, const Variant& a2, const Variant& a3,
                                   const Variant& a4, const Variant& a5)
 {
-    const std::shared_lock<std::shared_mutex> lock(deferredSignalSinkLock());
-    const DeferredSignalSink& sink = deferredSignalSink();
-    if (!sink)
+    GuardedSink& guarded = deferredSignalSink();
+    std::shared_lock<std::shared_mutex> held(guarded.lock);
+    if (!guarded.sink)
     {
         ZEPH_LOG_ERROR("Instance::emitSignalDeferred: no message queue for signal %s", signal.getName().c_str());
         return;
     }
     const Variant* const args[ArgumentPlaces] = {&a1, &a2, &a3, &a4, &a5};
-    sink(m_nRuntimeId, signal.getId(), args, Variant::countArgs(args, ArgumentPlaces));
+    guarded.sink(m_nRuntimeId, signal.getId(), args, Variant::countArgs(args, ArgumentPlaces));
 }
 
 void Instance::emitSignalDeferredTo(std::int64_t runtimeId, const Signal& signal, const Variant& a1)
 {
-    const std::shared_lock<std::shared_mutex> lock(deferredSignalSinkLock());
-    const DeferredSignalSink& sink = deferredSignalSink();
-    if (!sink)
+    GuardedSink& guarded = deferredSignalSink();
+    std::shared_lock<std::shared_mutex> held(guarded.lock);
+    if (!guarded.sink)
     {
         ZEPH_LOG_ERROR("Instance::emitSignalDeferredTo: no message queue for signal %s", signal.getName().c_str());
         return;
     }
     const Variant none = Variant::none();
     const Variant* const args[ArgumentPlaces] = {&a1, &none, &none, &none, &none};
-    sink(runtimeId, signal.getId(), args, Variant::countArgs(args, ArgumentPlaces));
+    guarded.sink(runtimeId, signal.getId(), args, Variant::countArgs(args, ArgumentPlaces));
 }
 
 void Instance::setDeferredSignalSink(DeferredSignalSink sink)
 {
-    const std::unique_lock<std::shared_mutex> lock(deferredSignalSinkLock());
-    deferredSignalSink() = std::move(sink);
+    GuardedSink& guarded = deferredSignalSink();
+    std::unique_lock<std::shared_mutex> held(guarded.lock);
+    std::swap(guarded.sink, sink);
 }
 
 void Instance::dispatchDeferredSignal(std::int64_t runtimeId, std::int32_t signalId, const Variant* const* args,

@@ -49,11 +49,18 @@ MessageQueue* MessageQueue::getGlobal()
 
 void MessageQueue::install(std::unique_ptr<MessageQueue> queue)
 {
-    // A worker thread may be pushing into the old queue: taking the sink away first waits for
-    // it, and no push reaches a queue while it is replaced.
-    QUADRON::Instance::setDeferredSignalSink(nullptr);
+    // The sink goes to the new queue before the old one is deleted: a worker thread's emission
+    // still pushing into the old one is waited out.
+    MessageQueue* next = queue.get();
+    if (next == nullptr)
+        QUADRON::Instance::setDeferredSignalSink(nullptr);
+    else
+        QUADRON::Instance::setDeferredSignalSink(
+            [next](std::int64_t runtimeId, std::int32_t signalId, const Variant* const* args, std::int32_t count) {
+                next->pushSignal(runtimeId, signalId, args, count);
+            });
     globalQueue() = std::move(queue);
-    if (globalQueue() == nullptr)
+    if (next == nullptr)
     {
         SceneManager::setTickStartHook(nullptr);
         return;
@@ -62,11 +69,6 @@ void MessageQueue::install(std::unique_ptr<MessageQueue> queue)
         if (MessageQueue* global = getGlobal())
             global->flush();
     });
-    QUADRON::Instance::setDeferredSignalSink(
-        [](std::int64_t runtimeId, std::int32_t signalId, const Variant* const* args, std::int32_t count) {
-            if (MessageQueue* global = getGlobal())
-                global->pushSignal(runtimeId, signalId, args, count);
-        });
 }
 
 Variant* MessageQueue::slot(std::uint32_t messageOffset, std::int32_t index)

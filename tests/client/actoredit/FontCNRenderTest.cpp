@@ -7,6 +7,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 #include "tests/engine/gizmo/GizmoTestCamera.h"
+#include "tests/support/CurrentTestCamera.h"
 #include "tests/engine/guifont/GUIFontGLES2Fixture.h"
 #include "tests/support/GoldenImageCompare.h"
 
@@ -39,12 +40,10 @@ protected:
         if (m_pRenderer == nullptr)
             return;
         m_pRenderer->getDefaultViewport()->resize(0, 0, Screen, Screen);
-        m_camera.reset(new Camera(Camera::Perspective, false));
         TestSupport::lookDownMinusZ(*m_camera);
         m_camera->setWidth(Screen);
         m_camera->setHeight(Screen);
         m_camera->update();
-        m_camera->setActive();
         m_labels = Singleton<FontCNRenderManager>::replace();
         m_labels->setTextDrawer([this](const GUIString& text, const Vector2& at, GUIFont*, const Color&) {
             m_drawn.push_back({GUIString(text).c_str(), at});
@@ -53,8 +52,6 @@ protected:
     void TearDown() override
     {
         Singleton<FontCNRenderManager>::destroy();
-        Camera::getDefaultCamera().setActive();
-        m_camera.reset();
         m_nodes.clear();
         if (m_pRenderer != nullptr)
             m_pRenderer->getDefaultViewport()->resize(0, 0, 64, 64);
@@ -82,7 +79,7 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<Camera> m_camera;
+    TestSupport::CurrentTestCamera m_camera{Camera::Perspective, false};
     std::vector<std::unique_ptr<SceneNode>> m_nodes;
     FontCNRenderManager* m_labels = nullptr;
     std::vector<Drawn> m_drawn;

@@ -102,6 +102,8 @@ void CGameFixture::TearDown()
     if (game->isInited())
         game->DestroyGame();
     destroyPreInitEngine();
+    ZEPH::Singleton<GameClient::CGame>::destroy();
+    game = nullptr;
     std::filesystem::current_path(m_previousFolder);
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);

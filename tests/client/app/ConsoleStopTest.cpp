@@ -5,7 +5,18 @@
 
 #include <csignal>
 
-TEST(ConsoleStop, CtrlCWithTheConsoleShownOnlyRaisesTheStopFlag)
+namespace
+{
+// The handler works on the program's one application object, which the case makes for itself.
+class ConsoleStop : public ::testing::Test
+{
+protected:
+    void SetUp() override { ZEPH::Singleton<GameClient::CGame>::create(); }
+    void TearDown() override { ZEPH::Singleton<GameClient::CGame>::destroy(); }
+};
+}
+
+TEST_F(ConsoleStop, CtrlCWithTheConsoleShownOnlyRaisesTheStopFlag)
 {
     GameClient::ConsoleStop::clearStopRequest();
     GameClient::CGame::Instance()->showConsole(true);

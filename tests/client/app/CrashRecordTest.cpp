@@ -43,7 +43,8 @@ constexpr const char* kRecordReader =
     "open(sys.argv[2], 'wb').write(values['stack_data'].encode('utf-8'))\n";
 }
 
-// Alone in its executable: the record counter counts for the whole process.
+// The record counter counts for the whole process: the first record's counter is whatever the
+// cases before left, each record after it one more.
 TEST_F(CGameFixture, TheCrashRecordIsJsonWithTheCounterAndTheDigestOfItsText)
 {
     game->setShellInterface(&shell);
@@ -61,6 +62,7 @@ TEST_F(CGameFixture, TheCrashRecordIsJsonWithTheCounterAndTheDigestOfItsText)
     ASSERT_EQ(records.size(), 2u);
 
     write("reader.py", kRecordReader);
+    std::uint64_t firstCounter = 0;
     for (std::size_t i = 0; i < records.size(); ++i)
     {
         SCOPED_TRACE(i);
@@ -72,7 +74,13 @@ TEST_F(CGameFixture, TheCrashRecordIsJsonWithTheCounterAndTheDigestOfItsText)
         ASSERT_EQ(lines.size(), 5u) << parsed;
         EXPECT_EQ(lines[0], "sdk,event,id,game_type,user_id,event_time,error_type,stack_data,stack_data_sha1");
         EXPECT_EQ(lines[1], "str,str,str,str,str,int,str,str,str");
-        EXPECT_EQ(lines[2], "4711" + lines[4] + std::to_string(i + 1));
+        const std::string idStart = "4711" + lines[4];
+        ASSERT_EQ(lines[2].compare(0, idStart.size(), idStart), 0) << lines[2];
+        const std::uint64_t counter = std::stoull(lines[2].substr(idStart.size()));
+        if (i == 0)
+            firstCounter = counter;
+        EXPECT_GE(firstCounter, 1u);
+        EXPECT_EQ(counter, firstCounter + i);
         const std::string sha1sum = commandOutput("sha1sum stack.txt");
         EXPECT_EQ(lines[3], sha1sum.substr(0, 40));
         std::ifstream stack(m_folder / "stack.txt", std::ios::binary);

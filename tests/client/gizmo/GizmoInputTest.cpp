@@ -3,6 +3,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 #include "tests/engine/gizmo/GizmoTestCamera.h"
+#include "tests/support/CurrentTestCamera.h"
 #include "tests/engine/gizmo/GizmoTestKind2.h"
 
 #include <gtest/gtest.h>
@@ -71,9 +72,7 @@ class GizmoInputTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_camera.reset(new ZEPH::Camera(ZEPH::Camera::Perspective, false));
         TestSupport::lookDownMinusZ(*m_camera);
-        m_camera->setActive();
         m_system = ZEPH::Singleton<QUADRON::InputSystem>::create();
         m_system->addHandler(m_input, ZEPH::GizmoInput::Priority);
         m_system->addHandler(m_witness, 900.0f);
@@ -81,8 +80,6 @@ protected:
     void TearDown() override
     {
         ZEPH::Singleton<QUADRON::InputSystem>::destroy();
-        ZEPH::Camera::getDefaultCamera().setActive();
-        m_camera.reset();
     }
 
     bool send(const Event& event)
@@ -100,7 +97,7 @@ protected:
         return m_system->handleEvent(input);
     }
 
-    std::unique_ptr<ZEPH::Camera> m_camera;
+    TestSupport::CurrentTestCamera m_camera{ZEPH::Camera::Perspective, false};
     QUADRON::InputSystem* m_system = nullptr;
     std::shared_ptr<ZEPH::GizmoInput> m_input = std::make_shared<ZEPH::GizmoInput>();
     std::shared_ptr<LaterHandlers> m_witness = std::make_shared<LaterHandlers>();

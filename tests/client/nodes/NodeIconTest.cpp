@@ -5,6 +5,7 @@
 #include "engine/tesspass/TessRenderables.h"
 #include "logic/nodes/LogicInstanceClasses.h"
 #include "logic/world/World.h"
+#include "tests/support/CurrentTestCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,10 @@ protected:
         ZEPH::Singleton<ZEPH::TessManager>::destroy();
     }
 
-    static ZEPH::Camera& camera() { return ZEPH::Camera::getDefaultCamera(); }
+    ZEPH::Camera& camera() { return *m_camera; }
 
+    // Drawn through and current: the icons read the current camera as well as the one passed.
+    TestSupport::CurrentTestCamera m_camera;
     std::unique_ptr<World> world;
 };
 

@@ -6,6 +6,7 @@
 #include "client/script/ClientScriptTarget.h"
 #include "tests/client/gui/GUIManagerFixture.h"
 #include "tests/logic/instance/DeferredSignalQueue.h"
+#include "tests/support/CurrentTestCamera.h"
 
 #include "engine/scene/Camera.h"
 #include "engine/tess/TessManager.h"
@@ -21,8 +22,8 @@
 namespace QUADRON
 {
 // Scene UIs under the running library on a surfaceless Mesa context with a real GUI manager and
-// the tess manager's queues, seen by the default camera at the origin looking down -z (field of
-// view pi/4), the view read from view() and the logic queue's deferred signals delivered when
+// the tess manager's queues, seen by a current camera of the test's own at the origin looking
+// down -z (field of view pi/4), the view read from view() and the logic queue's deferred signals delivered when
 // the test says.
 class SceneUIClientFixture : public GUI::GUIManagerFixture
 {
@@ -39,12 +40,10 @@ protected:
         m_queue.install();
         view() = SceneUIClient::ViewAngles();
         SceneUIClient::setViewReader([] { return view(); });
-        ZEPH::Camera& camera = ZEPH::Camera::getDefaultCamera();
-        camera.setActive();
-        camera.setPosition(ZEPH::Vector3::ZERO);
-        camera.setDirection(ZEPH::Vector3(0, 0, -1));
-        camera.setFov(0.7853982f);
-        camera.update();
+        m_camera->setPosition(ZEPH::Vector3::ZERO);
+        m_camera->setDirection(ZEPH::Vector3(0, 0, -1));
+        m_camera->setFov(0.7853982f);
+        m_camera->update();
     }
 
     void TearDown() override
@@ -110,6 +109,7 @@ protected:
         return queued;
     }
 
+    TestSupport::CurrentTestCamera m_camera;
     ZEPH::TessManager* m_pTess = nullptr;
     GUI::GUIManager* m_pManager = nullptr;
     InstanceTest::DeferredSignalQueue m_queue;

@@ -1,4 +1,5 @@
 #include "tests/engine/gizmo/GizmoTestCamera.h"
+#include "tests/support/CurrentTestCamera.h"
 #include "tests/engine/gizmo/GizmoTestKind2.h"
 
 #include "engine/gizmo/GizmoTransformRenderable2.h"
@@ -24,9 +25,7 @@ class GizmoTransformBase2Test : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_camera.reset(new Camera(Camera::Perspective, false));
         TestSupport::lookDownMinusZ(*m_camera);
-        m_camera->setActive();
         m_gizmo.setOnBegin([this] { m_events.push_back("begin"); });
         m_gizmo.setOnEnded([this] { m_events.push_back("ended"); });
         m_gizmo.setOnChanged([this](const std::string& property, Vector3* value) {
@@ -36,13 +35,11 @@ protected:
     }
     void TearDown() override
     {
-        Camera::getDefaultCamera().setActive();
-        m_camera.reset();
     }
 
     const Vector2 onHandle{640.0f, 360.0f};
     const Vector2 offHandle{100.0f, 100.0f};
-    std::unique_ptr<Camera> m_camera;
+    TestSupport::CurrentTestCamera m_camera{Camera::Perspective, false};
     GizmoTestKind2 m_gizmo;
     std::vector<std::string> m_events;
     Vector3 m_changed{0.0f, 0.0f, 0.0f};

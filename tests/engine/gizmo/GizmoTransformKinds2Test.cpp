@@ -1,4 +1,5 @@
 #include "tests/engine/gizmo/GizmoTestCamera.h"
+#include "tests/support/CurrentTestCamera.h"
 
 #include "engine/gizmo/GizmoTransformBase.h"
 #include "engine/gizmo/GizmoTransformMove2.h"
@@ -28,16 +29,12 @@ class GizmoKinds2Test : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_camera.reset(new Camera(Camera::Perspective, false));
         TestSupport::lookDownMinusZ(*m_camera);
-        m_camera->setActive();
         m_unit = GizmoTransformBase2::pixelsToWorld(Vector3(0, 0, 0), 64.0f);
     }
     void TearDown() override
     {
         GizmoTransformBase2::setRenderQueue(nullptr);
-        Camera::getDefaultCamera().setActive();
-        m_camera.reset();
     }
     static Vector2 screenOf(const Vector3& world)
     {
@@ -58,7 +55,7 @@ protected:
         EXPECT_NEAR(actual.z, expected.z, tolerance);
     }
 
-    std::unique_ptr<Camera> m_camera;
+    TestSupport::CurrentTestCamera m_camera{Camera::Perspective, false};
     // The world length of 64 pixels at the gizmo: the handles' unit.
     float m_unit = 0.0f;
     std::vector<std::string> m_properties;

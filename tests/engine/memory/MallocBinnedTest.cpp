@@ -853,8 +853,7 @@ TEST_F(MallocBinned, AnswersItsFixedQueries)
     EXPECT_STREQ("binned", m_allocator->GetAllocatorName());
 }
 
-// Out of memory: the report runs with the request, the caller gets null. Each failure stalls
-// for the report's grace time of three seconds.
+// Out of memory: the report runs with the request, the caller gets null at once.
 // The report runs with the allocator lock held and may allocate again: a small block must
 // work, and a failing one must answer null without a report of its own.
 std::vector<std::uint64_t> g_reportedSizes;

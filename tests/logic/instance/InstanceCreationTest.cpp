@@ -161,8 +161,9 @@ TEST_F(InstanceCreation, CreatesByScriptNameAndRefusesUnknownNames)
         EXPECT_EQ(Instance::createInstance(unknown), nullptr);
         EXPECT_EQ(LogCapture::countContaining(line), before + 1);
     }
-    EXPECT_EQ(LogCapture::countContaining("Instance class 'Unmakeable' is bound with creatable(true) but it's not "
-                                          "constructible"),
+    // Warned when the class was registered, in whichever case set up first.
+    EXPECT_EQ(LogCapture::countContainingInProcess(
+                  "Instance class 'Unmakeable' is bound with creatable(true) but it's not constructible"),
               1u);
 }
 

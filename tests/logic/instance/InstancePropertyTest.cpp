@@ -147,18 +147,22 @@ TEST_F(InstanceProperty, AttributesHoldTextByName)
 
 TEST_F(InstanceProperty, CustomPropertiesOfAnotherClassLineStayThere)
 {
-    ClassDB::addClass("InstanceProperty.Other", "Instance");
+    // Class lines and custom properties last for the process: names of this run's own.
+    static int s_run = 0;
+    const std::string run = std::to_string(++s_run);
+    const std::string other = "InstanceProperty.Other" + run;
+    const std::string property = "InstanceProperty.elsewhere" + run;
+    ClassDB::addClass(other.c_str(), "Instance");
     Instance* instance = make();
-    const LUA_REGISTER::TableVisitor pairs = table(R"({"InstanceProperty.elsewhere", "v"})");
-    instance->setCustomPropertyByLuaTable("InstanceProperty.Other", pairs);
-    EXPECT_TRUE(ClassDB::hasClassProperty("InstanceProperty.Other", "InstanceProperty.elsewhere"));
-    EXPECT_FALSE(ClassDB::hasClassProperty("Instance", "InstanceProperty.elsewhere"));
-    EXPECT_TRUE(Instance::isCustomPropertyName("InstanceProperty.elsewhere"));
-    EXPECT_EQ(instance->getProperty("InstanceProperty.elsewhere"), "");
+    const LUA_REGISTER::TableVisitor pairs = table(("{\"" + property + "\", \"v\"}").c_str());
+    instance->setCustomPropertyByLuaTable(other.c_str(), pairs);
+    EXPECT_TRUE(ClassDB::hasClassProperty(other.c_str(), property.c_str()));
+    EXPECT_FALSE(ClassDB::hasClassProperty("Instance", property.c_str()));
+    EXPECT_TRUE(Instance::isCustomPropertyName(property.c_str()));
+    EXPECT_EQ(instance->getProperty(property.c_str()), "");
 
-    instance->setCustomPropertyByLuaTable("InstanceProperty.Other", pairs);
-    EXPECT_EQ(LogCapture::countContaining("Property 'InstanceProperty.Other::InstanceProperty.elsewhere' already exist"),
-              1u);
+    instance->setCustomPropertyByLuaTable(other.c_str(), pairs);
+    EXPECT_EQ(LogCapture::countContaining("Property '" + other + "::" + property + "' already exist"), 1u);
 }
 
 // Writing the value an instance already holds does all that any write does.

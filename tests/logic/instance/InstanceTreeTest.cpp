@@ -272,6 +272,8 @@ TEST_F(InstanceTree, BaseRenderTransformWarnsOnce)
     EXPECT_EQ(instance->getRenderPosition(), ZEPH::Vector3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(instance->getRenderPosition(), ZEPH::Vector3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(instance->getRenderRotation(), ZEPH::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
-    EXPECT_EQ(LogCapture::countContaining("Instance::getRenderPosition: base function invoked, maybe Instance should"),
+    // Once for the process, whichever case asked first.
+    EXPECT_EQ(LogCapture::countContainingInProcess(
+                  "Instance::getRenderPosition: base function invoked, maybe Instance should"),
               1u);
 }

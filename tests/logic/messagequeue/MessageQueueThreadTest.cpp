@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using QUADRON::Instance;
@@ -58,41 +59,35 @@ TEST_F(MessageQueueThreads, AProducerThreadAndTheFlushingThreadKeepEveryMessageI
         ASSERT_EQ(values[static_cast<std::size_t>(i)], i);
 }
 
-TEST_F(MessageQueueThreads, AWorkerQueuesSafelyWhileTheQueueIsReplaced)
+// A convex decomposition ends on its own thread and queues its signal by runtime id, while the
+// main thread replaces the queue (a world after another) and removes it (the world gone).
+TEST_F(MessageQueueThreads, WorkerEmissionsRaceTheQueueBeingReplacedAndRemoved)
 {
-    // As a convex decomposition's completion does, from its own thread, while worlds come and go.
-    Instance* target = make();
-    std::atomic<int> received{0};
-    target->connect(QUADRON::Signals::name,
-                    [&](const ZEPH::String&, const Variant* const*, std::int32_t) { ++received; });
-    const std::int64_t runtimeId = target->getRuntimeID();
-    constexpr int total = 20000;
-    std::atomic<bool> done{false};
-    MessageQueue::install(std::make_unique<MessageQueue>());
+    constexpr std::int64_t someRuntimeId = 7;
+    constexpr std::uint32_t smallCapacity = 64u << 10;
+    const auto emitFromWorker = [] {
+        Instance::emitSignalDeferredTo(someRuntimeId, QUADRON::Signals::on_vacd_ready, Variant(1));
+    };
+    std::atomic<bool> stop{false};
     std::thread worker([&] {
-        for (int i = 0; i < total; ++i)
+        while (!stop.load(std::memory_order_relaxed))
         {
-            Instance::emitSignalDeferredTo(runtimeId, QUADRON::Signals::name, Variant(i));
+            emitFromWorker();
             std::this_thread::yield();
         }
-        done = true;
     });
-    while (!done)
+    for (int round = 0; round < 3000; ++round)
     {
-        MessageQueue* queue = MessageQueue::getGlobal();
-        if (queue->getUsed() == 0)
-        {
-            std::this_thread::yield();
-            continue;
-        }
-        queue->setMsgNumPerFrame(total);
-        queue->flush();
-        // What arrived since the flush goes with the replaced queue.
-        MessageQueue::install(std::make_unique<MessageQueue>());
+        MessageQueue::install(std::make_unique<MessageQueue>(smallCapacity));
+        MessageQueue::getGlobal()->flush();
+        if (round % 100 == 0)
+            MessageQueue::install(nullptr);
     }
+    stop = true;
     worker.join();
-    MessageQueue::getGlobal()->setMsgNumPerFrame(total);
-    MessageQueue::getGlobal()->flush();
-    EXPECT_GT(received.load(), 0);
-    EXPECT_LE(received.load(), total);
+
+    // Still routed: a worker's emission lands in the queue installed last.
+    MessageQueue::install(std::make_unique<MessageQueue>(smallCapacity));
+    std::thread(emitFromWorker).join();
+    EXPECT_GT(MessageQueue::getGlobal()->getUsed(), 0u);
 }
