@@ -478,7 +478,8 @@ void ActorObject::AllocateBoneNodes()
 {
     if (m_bBoneNodesAllocated || m_pSkeleton == nullptr)
         return;
-    m_boneNodes.assign(static_cast<std::size_t>(m_pSkeleton->getNumBones()), nullptr);
+    // The slots themselves are made with the first bone node, which most actors never ask for.
+    m_nBoneNodeSlots = static_cast<std::size_t>(m_pSkeleton->getNumBones());
     m_bBoneNodesAllocated = true;
 }
 }

@@ -445,7 +445,10 @@ public:
     // step asks for walks the set (cold once the answers of other actors came between) only then.
     bool m_bUnnamedAnimationHeld = false;
     AnimBlender* m_pAnimBlender = nullptr;
+    // Empty until the first bone node is made, then m_nBoneNodeSlots long.
     std::vector<SceneNode*, SA<SceneNode*>> m_boneNodes;
+    // The skeleton's bone count when the slots were allotted: a bone past it gets no node.
+    std::size_t m_nBoneNodeSlots = 0;
     bool m_bBoneNodesAllocated = false;
     // Whether m_boneNodes holds a node: most actors never make one, and the per-frame walk of
     // the slots, a line apart from the actor, is skipped for them.
