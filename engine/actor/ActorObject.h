@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -345,7 +346,7 @@ public:
     // template skin, in order; those that fail are released and cleared. True when every skin
     // loaded.
     bool LoadBodyPart(Body_Part_Info& part);
-    bool LoadBodyPartWithMeshes(Body_Part_Info& part, std::vector<SkinnedMesh*>& meshes);
+    bool LoadBodyPartWithMeshes(Body_Part_Info& part, std::span<SkinnedMesh*> meshes);
     // The mesh, or null when it did not load or does not fit the skeleton.
     SkinnedMesh* LoadSkin(Skin_Mesh& record, ActorTemplateData::Skin& skin, SkinnedMesh* mesh);
     // With the root's level-of-detail switch on: "<base>_medium.<ext>" and "<base>_low.<ext>"
