@@ -12,6 +12,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/memory/InlineSlotAllocator.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 
@@ -440,8 +441,12 @@ public:
     // Resources.
     Skeleton* m_pSkeleton = nullptr;
     // In pointer order without repeats, as a set would hold them: a template names two or three,
-    // and the set's nodes were an allocation each at every creation.
-    std::vector<Animation*, SA<Animation*>> m_animations;
+    // and the set's nodes were an allocation each at every creation. That many fit in the slots
+    // beside the list, so the list needs no block of its own either.
+    static constexpr std::size_t kInlineAnimations = 4;
+    InlineSlots<Animation*, kInlineAnimations> m_animationSlots;
+    std::vector<Animation*, InlineSlotAllocator<Animation*, kInlineAnimations>> m_animations{
+        InlineSlotAllocator<Animation*, kInlineAnimations>(&m_animationSlots)};
     // Whether an animation without a name may be in m_animations: the drop that every preparation
     // step asks for walks the set (cold once the answers of other actors came between) only then.
     bool m_bUnnamedAnimationHeld = false;
