@@ -122,8 +122,11 @@ public:
         String slave;
         std::int32_t index = 0;
     };
-    // Every actor keeps its default parts: the binned allocator gives their block.
-    using DefaultBodyPartList = std::vector<DefaultBodyPartInfo, SA<DefaultBodyPartInfo>>;
+    // Every actor keeps its default parts, most often one or two: that many fit in slots beside
+    // the actor's list, and the binned allocator gives the block of a longer one or of a copy.
+    static constexpr std::size_t kInlineDefaultBodyParts = 2;
+    using DefaultBodyPartList =
+        std::vector<DefaultBodyPartInfo, InlineSlotAllocator<DefaultBodyPartInfo, kInlineDefaultBodyParts>>;
 
     // The arguments of AddPluginEffect, kept by its delayed process.
     struct PluginEffectArgs
@@ -521,7 +524,9 @@ public:
     AttachPointConfig m_attachOffsetConfig;
     SceneNode* m_pBuffEffectNode = nullptr;
     SceneNode* m_pAoeEffectNode = nullptr;
-    DefaultBodyPartList m_defaultBodyParts;
+    InlineSlots<DefaultBodyPartInfo, kInlineDefaultBodyParts> m_defaultBodyPartSlots;
+    DefaultBodyPartList m_defaultBodyParts{
+        InlineSlotAllocator<DefaultBodyPartInfo, kInlineDefaultBodyParts>(&m_defaultBodyPartSlots)};
     Box m_localBox;
     SceneNode* m_pTopBoxNode = nullptr;
     SceneNode* m_pCenterBoxNode = nullptr;
