@@ -77,8 +77,8 @@ void writeIds(JsonWriter& writer, const char* member, const auto& records)
 
 // The lookup of an editor element: the first live record of the id in the loaded body part, else
 // the template element of the id. Records that show no template element are passed over.
-template <typename Record, typename Element, typename Visit>
-bool findElement(std::vector<Record>* live, std::vector<std::unique_ptr<Element>>* elements, std::uint32_t id,
+template <typename List, typename Record, typename Element, typename Visit>
+bool findElement(List* live, std::vector<std::unique_ptr<Element>>* elements, std::uint32_t id,
                  Element* Record::*templateOf, bool (*counts)(const Record&), const Visit& visit)
 {
     if (live != nullptr)
@@ -542,8 +542,8 @@ bool ActorEditable::SetOriginalScale(float x, float y, float z)
     return true;
 }
 
-template <typename Record, typename Element, typename Visit>
-bool ActorEditable::modifyElement(std::uint32_t bodyPartId, std::uint32_t id, std::vector<Record> BodyPartInfo::*live,
+template <typename List, typename Record, typename Element, typename Visit>
+bool ActorEditable::modifyElement(std::uint32_t bodyPartId, std::uint32_t id, List BodyPartInfo::*live,
                                   std::vector<std::unique_ptr<Element>> TemplateBodyPart::*elements,
                                   Element* Record::*templateOf, bool (*counts)(const Record&), const Visit& visit)
 {

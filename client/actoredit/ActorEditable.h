@@ -275,12 +275,12 @@ private:
     // Placeholders on the way are unloaded; the element's record is unloaded and erased, then
     // the template element destroyed. The id when anything of the element went, else 0.
     // The lookup of ModifyMesh, ModifySkin and ModifyEffect: counts tells a loaded record.
-    template <typename Record, typename Element, typename Visit>
-    bool modifyElement(std::uint32_t bodyPartId, std::uint32_t id, std::vector<Record> BodyPartInfo::*live,
+    template <typename List, typename Record, typename Element, typename Visit>
+    bool modifyElement(std::uint32_t bodyPartId, std::uint32_t id, List BodyPartInfo::*live,
                        std::vector<std::unique_ptr<Element>> TemplateBodyPart::*elements, Element* Record::*templateOf,
                        bool (*counts)(const Record&), const Visit& visit);
-    template <typename Record, typename Element>
-    std::uint32_t removeElement(std::uint32_t bodyPartId, std::uint32_t id, std::vector<Record> BodyPartInfo::*live,
+    template <typename List, typename Record, typename Element>
+    std::uint32_t removeElement(std::uint32_t bodyPartId, std::uint32_t id, List BodyPartInfo::*live,
                                 std::vector<std::unique_ptr<Element>> TemplateBodyPart::*elements,
                                 Element* Record::*templateOf, void (ZEPH::ActorObject::*unload)(Record&));
     void playSkill(const char* name, float speed);

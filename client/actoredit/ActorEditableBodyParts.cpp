@@ -31,9 +31,9 @@ bool eraseById(std::vector<std::unique_ptr<Element>>& elements, std::uint32_t id
 }
 
 // The first live record of the template element with the id.
-template <typename Record, typename Element>
-typename std::vector<Record>::iterator findRecord(std::vector<Record>& records, Element* Record::*templateOf,
-                                                  std::uint32_t id)
+template <typename Record, typename Allocator, typename Element>
+typename std::vector<Record, Allocator>::iterator findRecord(std::vector<Record, Allocator>& records,
+                                                             Element* Record::*templateOf, std::uint32_t id)
 {
     return std::find_if(records.begin(), records.end(), [templateOf, id](const Record& record) {
         const Element* element = record.*templateOf;
@@ -316,7 +316,7 @@ std::uint32_t ActorEditable::ChangeSkin(std::uint32_t bodyPartId, std::uint32_t 
     const auto live = mBodyParts.find(bodyPartId);
     if (live == mBodyParts.end() || skinId == 0)
         return 0;
-    std::vector<ActorObject::Skin_Mesh>& records = live->second->skins;
+    ActorObject::Body_Part_Info::SkinList& records = live->second->skins;
     const auto record = findRecord(records, &ActorObject::Skin_Mesh::templateSkin, skinId);
     if (record == records.end())
         return 0;
@@ -453,16 +453,15 @@ std::uint32_t ActorEditable::ChangeEffect(std::uint32_t bodyPartId, std::uint32_
     return 0;
 }
 
-template <typename Record, typename Element>
-std::uint32_t ActorEditable::removeElement(std::uint32_t bodyPartId, std::uint32_t id,
-                                           std::vector<Record> BodyPartInfo::*live,
+template <typename List, typename Record, typename Element>
+std::uint32_t ActorEditable::removeElement(std::uint32_t bodyPartId, std::uint32_t id, List BodyPartInfo::*live,
                                            std::vector<std::unique_ptr<Element>> TemplateBodyPart::*elements,
                                            Element* Record::*templateOf, void (ActorObject::*unload)(Record&))
 {
     if (id == 0 || mActor == nullptr)
         return 0;
     bool removed = false;
-    const auto walk = [&](std::vector<Record>& records) {
+    const auto walk = [&](List& records) {
         for (auto record = records.begin(); record != records.end(); ++record)
         {
             const Element* element = (*record).*templateOf;

@@ -2,7 +2,9 @@
 
 #include "engine/actor/ActorObject.h"
 #include "engine/math/Vector3.h"
+#include "engine/memory/InlineSlotAllocator.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -86,11 +88,21 @@ struct ActorObject::Child_Mesh
 // pending equip-effect loads may key on their addresses.
 struct ActorObject::Body_Part_Info
 {
+    // A part has a skin or two: they live beside their list, not in a block of its own.
+    static constexpr std::size_t kInlineSkins = 2;
+    using SkinList = std::vector<Skin_Mesh, InlineSlotAllocator<Skin_Mesh, kInlineSkins>>;
+
+    Body_Part_Info() = default;
+    // The skins' slots are this part's own, and a moved list would take them along.
+    Body_Part_Info(const Body_Part_Info&) = delete;
+    Body_Part_Info& operator=(const Body_Part_Info&) = delete;
+
     float factor = 1.0f;
     Vector3 scale{1.0f, 1.0f, 1.0f};
     Vector3 offset{0.0f, 0.0f, 0.0f};
     ActorTemplateData::BodyPart* templatePart = nullptr;
-    std::vector<Skin_Mesh> skins;
+    InlineSlots<Skin_Mesh, kInlineSkins> skinSlots;
+    SkinList skins{InlineSlotAllocator<Skin_Mesh, kInlineSkins>(&skinSlots)};
     std::vector<Static_Mesh> staticMeshes;
     std::vector<Equip_Effect> effects;
 };

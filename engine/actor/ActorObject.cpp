@@ -19,15 +19,25 @@
 #include "engine/thread/StreamThread.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <functional>
-#include <string>
 
 namespace ZEPH
 {
 namespace
 {
 std::atomic<std::int32_t> s_nSceneNameCounter{0};
+
+// "Actor" and the counter, written in place: joined temporaries, or a formatting pass, cost more
+// than the rest of an actor's naming.
+String makeSceneName()
+{
+    char name[32] = "Actor";
+    constexpr std::size_t prefix = 5;
+    const auto written = std::to_chars(name + prefix, name + sizeof(name), s_nSceneNameCounter.fetch_add(1));
+    return String(name, written.ptr);
+}
 
 void abortAndUnbindActorEvent(ActorThreadEvent* event)
 {
@@ -108,7 +118,7 @@ void ActorObject::prepare(ActorTemplateData* data, bool mainActor, bool noShadow
     m_bMainActor = mainActor;
     m_skillSystem.SetMainActor(mainActor);
     m_bNoShadow = noShadow;
-    m_sceneName = String("Actor") + std::to_string(s_nSceneNameCounter.fetch_add(1)).c_str();
+    m_sceneName = makeSceneName();
 
     SkeletonManager* skeletons = SkeletonManager::Instance();
     if (skeletons == nullptr)
@@ -468,7 +478,8 @@ void ActorObject::AllocateBoneNodes()
 {
     if (m_bBoneNodesAllocated || m_pSkeleton == nullptr)
         return;
-    m_boneNodes.assign(static_cast<std::size_t>(m_pSkeleton->getNumBones()), nullptr);
+    // The slots themselves are made with the first bone node, which most actors never ask for.
+    m_nBoneNodeSlots = static_cast<std::size_t>(m_pSkeleton->getNumBones());
     m_bBoneNodesAllocated = true;
 }
 }

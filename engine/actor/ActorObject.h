@@ -12,6 +12,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/memory/InlineSlotAllocator.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -120,8 +122,11 @@ public:
         String slave;
         std::int32_t index = 0;
     };
-    // Every actor keeps its default parts: the binned allocator gives their block.
-    using DefaultBodyPartList = std::vector<DefaultBodyPartInfo, SA<DefaultBodyPartInfo>>;
+    // Every actor keeps its default parts, most often one or two: that many fit in slots beside
+    // the actor's list, and the binned allocator gives the block of a longer one or of a copy.
+    static constexpr std::size_t kInlineDefaultBodyParts = 2;
+    using DefaultBodyPartList =
+        std::vector<DefaultBodyPartInfo, InlineSlotAllocator<DefaultBodyPartInfo, kInlineDefaultBodyParts>>;
 
     // The arguments of AddPluginEffect, kept by its delayed process.
     struct PluginEffectArgs
@@ -345,7 +350,7 @@ public:
     // template skin, in order; those that fail are released and cleared. True when every skin
     // loaded.
     bool LoadBodyPart(Body_Part_Info& part);
-    bool LoadBodyPartWithMeshes(Body_Part_Info& part, std::vector<SkinnedMesh*>& meshes);
+    bool LoadBodyPartWithMeshes(Body_Part_Info& part, std::span<SkinnedMesh*> meshes);
     // The mesh, or null when it did not load or does not fit the skeleton.
     SkinnedMesh* LoadSkin(Skin_Mesh& record, ActorTemplateData::Skin& skin, SkinnedMesh* mesh);
     // With the root's level-of-detail switch on: "<base>_medium.<ext>" and "<base>_low.<ext>"
@@ -439,13 +444,20 @@ public:
     // Resources.
     Skeleton* m_pSkeleton = nullptr;
     // In pointer order without repeats, as a set would hold them: a template names two or three,
-    // and the set's nodes were an allocation each at every creation.
-    std::vector<Animation*, SA<Animation*>> m_animations;
+    // and the set's nodes were an allocation each at every creation. That many fit in the slots
+    // beside the list, so the list needs no block of its own either.
+    static constexpr std::size_t kInlineAnimations = 4;
+    InlineSlots<Animation*, kInlineAnimations> m_animationSlots;
+    std::vector<Animation*, InlineSlotAllocator<Animation*, kInlineAnimations>> m_animations{
+        InlineSlotAllocator<Animation*, kInlineAnimations>(&m_animationSlots)};
     // Whether an animation without a name may be in m_animations: the drop that every preparation
     // step asks for walks the set (cold once the answers of other actors came between) only then.
     bool m_bUnnamedAnimationHeld = false;
     AnimBlender* m_pAnimBlender = nullptr;
+    // Empty until the first bone node is made, then m_nBoneNodeSlots long.
     std::vector<SceneNode*, SA<SceneNode*>> m_boneNodes;
+    // The skeleton's bone count when the slots were allotted: a bone past it gets no node.
+    std::size_t m_nBoneNodeSlots = 0;
     bool m_bBoneNodesAllocated = false;
     // Whether m_boneNodes holds a node: most actors never make one, and the per-frame walk of
     // the slots, a line apart from the actor, is skipped for them.
@@ -512,7 +524,9 @@ public:
     AttachPointConfig m_attachOffsetConfig;
     SceneNode* m_pBuffEffectNode = nullptr;
     SceneNode* m_pAoeEffectNode = nullptr;
-    DefaultBodyPartList m_defaultBodyParts;
+    InlineSlots<DefaultBodyPartInfo, kInlineDefaultBodyParts> m_defaultBodyPartSlots;
+    DefaultBodyPartList m_defaultBodyParts{
+        InlineSlotAllocator<DefaultBodyPartInfo, kInlineDefaultBodyParts>(&m_defaultBodyPartSlots)};
     Box m_localBox;
     SceneNode* m_pTopBoxNode = nullptr;
     SceneNode* m_pCenterBoxNode = nullptr;

@@ -52,10 +52,9 @@ void copyEntityOwnLook(const ModelEntity& from, ModelEntity& to)
 void applyTemplateMeshLook(ModelEntity& entity, const ActorTemplateRecords::MeshLook& look, float overlayAlpha)
 {
     entity.setUseBloom(look.UseBloom);
-    entity.setLocalBrightnessScale(look.LocalBrightnessScale);
     const Color& overlay = look.OverlayColor;
-    entity.setOverlayColor(Vector4(overlay.r, overlay.g, overlay.b, overlayAlpha));
-    entity.setUseOverlayColorReplaceMode(look.UseOverlayColorReplaceMode);
+    entity.setOverlayLook(look.LocalBrightnessScale, Vector4(overlay.r, overlay.g, overlay.b, overlayAlpha),
+                          look.UseOverlayColorReplaceMode);
     ModelEntity::DrawValues& values = entity.drawValues();
     values.specularColor = Vector4(look.SpecularColor.r, look.SpecularColor.g, look.SpecularColor.b, 1.0f);
     values.specularCoef = look.SpecularCoef;

@@ -9,6 +9,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/log/Log.h"
+#include "engine/memory/InlineSlotAllocator.h"
 #include "engine/model/MeshManager.h"
 #include "engine/model/SkinedEntity.h"
 #include "engine/model/SkinnedMesh.h"
@@ -139,7 +140,12 @@ Quaternion ActorObject::OrientationFromAngles(float yaw, float pitch, float roll
 
 bool ActorObject::LoadBodyPart(Body_Part_Info& part)
 {
-    std::vector<SkinnedMesh*> meshes;
+    // A part has a skin or a few: their list needs no block of its own.
+    constexpr std::size_t kInlineSkins = 4;
+    InlineSlots<SkinnedMesh*, kInlineSkins> slots;
+    std::vector<SkinnedMesh*, InlineSlotAllocator<SkinnedMesh*, kInlineSkins>> meshes{
+        InlineSlotAllocator<SkinnedMesh*, kInlineSkins>(&slots)};
+    meshes.reserve(part.templatePart->Skins.size());
     MeshManager* manager = MeshManager::Instance();
     for (const auto& skin : part.templatePart->Skins)
         meshes.push_back(manager != nullptr
@@ -148,7 +154,7 @@ bool ActorObject::LoadBodyPart(Body_Part_Info& part)
     return LoadBodyPartWithMeshes(part, meshes);
 }
 
-bool ActorObject::LoadBodyPartWithMeshes(Body_Part_Info& part, std::vector<SkinnedMesh*>& meshes)
+bool ActorObject::LoadBodyPartWithMeshes(Body_Part_Info& part, std::span<SkinnedMesh*> meshes)
 {
     ActorTemplateData::BodyPart& templatePart = *part.templatePart;
     part.skins.resize(templatePart.Skins.size());

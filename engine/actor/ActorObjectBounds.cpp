@@ -112,8 +112,10 @@ SceneNode* ActorObject::getBoneSceneNode(const Bone* bone)
     if (bone == nullptr || !m_bBoneNodesAllocated)
         return nullptr;
     const auto index = static_cast<std::size_t>(bone->getId());
-    if (index >= m_boneNodes.size())
+    if (index >= m_nBoneNodeSlots)
         return nullptr;
+    if (m_boneNodes.empty())
+        m_boneNodes.assign(m_nBoneNodeSlots, nullptr);
     if (m_boneNodes[index] != nullptr)
         return m_boneNodes[index];
     SceneNode* node = nullptr;
@@ -147,6 +149,7 @@ void ActorObject::releaseBoneNodes()
     for (SceneNode* node : direct)
         m_pSceneNode->destroyChild(node);
     m_boneNodes.clear();
+    m_nBoneNodeSlots = 0;
     m_bBoneNodesAllocated = false;
     m_bBoneNodeMade = false;
 }

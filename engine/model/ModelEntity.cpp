@@ -281,6 +281,15 @@ void ModelEntity::setLocalBrightnessScale(float value)
     updateFinalColor();
 }
 
+void ModelEntity::setOverlayLook(float localBrightnessScale, const Vector4& overlay, bool replaceMode)
+{
+    m_fLocalBrightnessScale = localBrightnessScale;
+    m_fBrightnessProduct = localBrightnessScale * m_fBrightnessScale;
+    m_overlayColor = overlay;
+    m_nOverlayReplaceMode = replaceMode ? 1 : 0;
+    updateFinalColor();
+}
+
 void ModelEntity::setBrightnessScale(float value)
 {
     m_fBrightnessScale = value;

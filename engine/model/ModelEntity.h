@@ -286,6 +286,8 @@ public:
     void setUseOverlayColorReplaceMode(bool on);
     std::int32_t getUseOverlayColorReplaceMode() const { return m_nOverlayReplaceMode; }
     void setLocalBrightnessScale(float value);
+    // The three values a template's look gives, with one final-colour update for them all.
+    void setOverlayLook(float localBrightnessScale, const Vector4& overlay, bool replaceMode);
     float getLocalBrightnessScale() const { return m_fLocalBrightnessScale; }
     void setBrightnessScale(float value);
     float getBrightnessScale() const { return m_fBrightnessScale; }

@@ -47,6 +47,9 @@ public:
     static const Matrix4 LightingMatrix;
 
     using ModelEntity::ModelEntity;
+    // Provided, so that "new SkinedEntity()" only runs it: value-initialising the implicit one
+    // zero-filled all 2 KB of the entity first, though every member has its own initialiser.
+    SkinedEntity() : ModelEntity(nullptr) {}
     ~SkinedEntity() override;
 
     // GPU skinning: identity rows for the skeleton's bones and dummies. Ignores null.

@@ -376,6 +376,7 @@ TEST(ActorSockets, BoneDummyAndBoxNodes)
     const Bone* hand = actor->GetSkeleton()->getBone("hand");
     SceneNode* handNode = actor->GetSocketSceneNode("hand");
     ASSERT_EQ(handNode, actor->getBoneSceneNode(hand));
+    EXPECT_EQ(actor->m_boneNodes.size(), static_cast<std::size_t>(actor->GetSkeleton()->getNumBones()));
     EXPECT_EQ(handNode->getParent(), actor->GetSceneNode());
     const glm::quat pose = toGlm(blender->m_orientation);
     expectNear(handNode->getLocalPosition(), toGlm(blender->m_position) + pose * toGlm(hand->getPosition()));

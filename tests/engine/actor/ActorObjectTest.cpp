@@ -63,7 +63,8 @@ TEST(ActorObject, SynchronousPreparationMakesSkeletonBlenderAndSkillSystem)
         EXPECT_TRUE(first->GetSkillSystem().IsInitialised());
         EXPECT_TRUE(first->GetSkillSystem().IsMainActor());
         EXPECT_EQ(first->m_animations.size(), 1u);
-        EXPECT_EQ(first->m_boneNodes.size(), 3u);
+        EXPECT_EQ(first->m_nBoneNodeSlots, 3u);
+        EXPECT_TRUE(first->m_boneNodes.empty()) << "the slots come with the first bone node";
         EXPECT_TRUE(first->m_bCastShadow);
         const int number = std::stoi(first->GetSceneName().substr(5).c_str());
         EXPECT_EQ(first->GetSceneName().substr(0, 5), "Actor");

@@ -76,6 +76,23 @@ TEST_F(ModelEntityTest, TheFinalColourFollowsTheColourModel)
     e.setLocalBrightnessScale(2.0f);
     e.setBrightnessScale(3.0f);
     EXPECT_FLOAT_EQ(e.getBrightnessProduct(), 6.0f);
+
+    // A template's look given at once ends where its three setters one by one end.
+    m_pRoot->getRenderSettings().setCurQualityLevel(1);
+    const Vector4 overlay(0.5f, 0.25f, 2.0f, 0.0f);
+    TestModelEntity oneByOne(m_pNode.get());
+    oneByOne.setBrightnessScale(3.0f);
+    oneByOne.setLocalBrightnessScale(0.5f);
+    oneByOne.setOverlayColor(overlay);
+    oneByOne.setUseOverlayColorReplaceMode(true);
+    TestModelEntity atOnce(m_pNode.get());
+    atOnce.setBrightnessScale(3.0f);
+    atOnce.setOverlayLook(0.5f, overlay, true);
+    EXPECT_EQ(atOnce.getFinalColor(), oneByOne.getFinalColor());
+    EXPECT_EQ(atOnce.getOverlayColor(), overlay);
+    EXPECT_EQ(atOnce.getUseOverlayColorReplaceMode(), 1);
+    EXPECT_FLOAT_EQ(atOnce.getLocalBrightnessScale(), 0.5f);
+    EXPECT_FLOAT_EQ(atOnce.getBrightnessProduct(), 1.5f);
 }
 
 TEST_F(ModelEntityTest, AnUnchangedBrightnessDoesNotRecomputeAndAnAlphaOnlyChangeDoes)
