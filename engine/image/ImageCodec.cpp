@@ -281,7 +281,9 @@ ImageCodec::DeclaredSize ImageCodec::judgeDeclaredSize(int freeImageFormat, std:
     {
         std::uint64_t width = 0;
         std::uint64_t height = 0;
-        if (readGifExtent(bytes, size, width, height) && !acceptsDeclaredSize(width, height))
+        if (!readDeclaredExtent(WalkedFormat::Gif, bytes, size, width, height))
+            return DeclaredSize::Unreadable;
+        if (!acceptsDeclaredSize(width, height))
         {
             logRefusedSize(width, height);
             return DeclaredSize::TooLarge;
