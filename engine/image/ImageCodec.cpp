@@ -260,7 +260,6 @@ SizeJudgement sizeJudgementOf(FREE_IMAGE_FORMAT format)
     case FIF_RAS:
     case FIF_TARGA:
     case FIF_TIFF:
-    case FIF_PSD:
     case FIF_XPM:
     case FIF_HDR:
     case FIF_PFM:
@@ -297,6 +296,10 @@ SizeJudgement sizeJudgementOf(FREE_IMAGE_FORMAT format)
         return {std::nullopt, false, "what jxrlib allocates for their header cannot be judged"};
     case FIF_PICT:
         return {std::nullopt, false, "their size is known only by running their drawing operations"};
+    // FreeImage's header-only load of a Photoshop file reads its resources, allocating by their
+    // declared lengths, and decodes the thumbnails among them.
+    case FIF_PSD:
+        return {std::nullopt, false, "reading their header allocates by their resources before it can be judged"};
     default:
         // G3, WBMP, CUT, PCD and any format FreeImage adds: none is ever told from its bytes.
         return {std::nullopt, false, "FreeImage cannot tell them from their bytes"};

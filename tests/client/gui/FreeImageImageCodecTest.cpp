@@ -320,9 +320,9 @@ TEST_F(FreeImageImageCodecTest, FormatTextListsTheLoadedFormatsOnly)
     const auto lists = [&](const char* extension) {
         return std::find(listed.begin(), listed.end(), extension) != listed.end();
     };
-    for (const char* loaded : {"png", "tga", "bmp", "jpg", "gif", "tif", "psd", "webp", "sgi", "dds", "iff", "xbm",
-                               "koa", "mng", "jng", "ppm", "xpm", "hdr"})
+    for (const char* loaded : {"png", "tga", "bmp", "jpg", "gif", "tif", "webp", "sgi", "dds", "iff", "xbm", "koa",
+                               "mng", "jng", "ppm", "xpm", "hdr"})
         EXPECT_TRUE(lists(loaded)) << loaded;
-    for (const char* refused : {"exr", "j2k", "jp2", "pct", "nef", "jxr", "wbmp", "cut", "pcd", "g3"})
+    for (const char* refused : {"exr", "j2k", "jp2", "pct", "psd", "nef", "jxr", "wbmp", "cut", "pcd", "g3"})
         EXPECT_FALSE(lists(refused)) << refused;
 }
