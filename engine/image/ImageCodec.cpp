@@ -260,7 +260,6 @@ SizeJudgement sizeJudgementOf(FREE_IMAGE_FORMAT format)
     case FIF_RAS:
     case FIF_TARGA:
     case FIF_TIFF:
-    case FIF_XPM:
     case FIF_HDR:
     case FIF_PFM:
     case FIF_WEBP:
@@ -300,6 +299,9 @@ SizeJudgement sizeJudgementOf(FREE_IMAGE_FORMAT format)
     // declared lengths, and decodes the thumbnails among them.
     case FIF_PSD:
         return {std::nullopt, false, "reading their header allocates by their resources before it can be judged"};
+    // FreeImage's X pixmap reader drops the colour line it fails on without freeing it.
+    case FIF_XPM:
+        return {std::nullopt, false, "FreeImage's reader leaks every colour line it cannot read"};
     default:
         // G3, WBMP, CUT, PCD and any format FreeImage adds: none is ever told from its bytes.
         return {std::nullopt, false, "FreeImage cannot tell them from their bytes"};

@@ -321,8 +321,8 @@ TEST_F(FreeImageImageCodecTest, FormatTextListsTheLoadedFormatsOnly)
         return std::find(listed.begin(), listed.end(), extension) != listed.end();
     };
     for (const char* loaded : {"png", "tga", "bmp", "jpg", "gif", "tif", "webp", "sgi", "dds", "iff", "xbm", "koa",
-                               "mng", "jng", "ppm", "xpm", "hdr"})
+                               "mng", "jng", "ppm", "hdr"})
         EXPECT_TRUE(lists(loaded)) << loaded;
-    for (const char* refused : {"exr", "j2k", "jp2", "pct", "psd", "nef", "jxr", "wbmp", "cut", "pcd", "g3"})
+    for (const char* refused : {"exr", "j2k", "jp2", "pct", "psd", "xpm", "nef", "jxr", "wbmp", "cut", "pcd", "g3"})
         EXPECT_FALSE(lists(refused)) << refused;
 }
