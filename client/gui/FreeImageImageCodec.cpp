@@ -42,13 +42,19 @@ struct BitmapCloser
 using Memory = std::unique_ptr<FIMEMORY, MemoryCloser>;
 using Bitmap = std::unique_ptr<FIBITMAP, BitmapCloser>;
 
+// The formats whose pictures are judged before decoding, the only ones this codec loads.
+bool loadable(FREE_IMAGE_FORMAT format)
+{
+    return FreeImage_FIFSupportsReading(format) && ZEPH::ImageCodec::judgesFormat(format);
+}
+
 std::string supportedFormats()
 {
     std::string formats;
     for (int format = 0; format < FreeImage_GetFIFCount(); ++format)
     {
         const char* list = FreeImage_GetFIFExtensionList(static_cast<FREE_IMAGE_FORMAT>(format));
-        if (list == nullptr)
+        if (list == nullptr || !loadable(static_cast<FREE_IMAGE_FORMAT>(format)))
             continue;
         std::string extensions(list);
         for (char& c : extensions)
@@ -59,6 +65,17 @@ std::string supportedFormats()
         formats += extensions;
     }
     return formats;
+}
+
+// FreeImage's own detection, in its order, but for camera raw files: their check runs LibRaw
+// over whatever no other format claims, and over every TIFF. Refused formats are still
+// detected, so that the refusal names the format.
+FREE_IMAGE_FORMAT detectedFormat(FIMEMORY* memory)
+{
+    for (int format = 0; format < FreeImage_GetFIFCount(); ++format)
+        if (format != FIF_RAW && FreeImage_ValidateFromMemory(static_cast<FREE_IMAGE_FORMAT>(format), memory))
+            return static_cast<FREE_IMAGE_FORMAT>(format);
+    return FIF_UNKNOWN;
 }
 
 // FreeImage's 32-bit pixel as red, green, blue, alpha in memory.
@@ -119,24 +136,24 @@ CEGUI::Texture* FreeImageImageCodec::load(const CEGUI::RawDataContainer& data, C
         Memory memory(FreeImage_OpenMemory(const_cast<BYTE*>(data.getDataPtr()), static_cast<DWORD>(data.getSize())));
         if (!memory)
             CEGUI_THROW(CEGUI::MemoryException("Unable to open memory stream, FreeImage_OpenMemory failed"));
-        FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
+        FREE_IMAGE_FORMAT format = detectedFormat(memory.get());
         if (format == FIF_UNKNOWN)
             format = FIF_TARGA; // the one format without a signature
         // A package's picture may declare gigabytes in a few bytes, or promise more than it holds:
         // its header is judged alone first, by the engine's texture size limit, before any pixel
-        // exists. A format without a header-only load (GIF, SGI, DDS...) can be sized only once
-        // decoded, and is judged then.
+        // exists.
         ZEPH::ImageFileHeader declared;
         switch (ZEPH::ImageCodec::judgeDeclaredSize(format, const_cast<BYTE*>(data.getDataPtr()),
                                                     static_cast<std::uint32_t>(data.getSize()), declared))
         {
         case ZEPH::ImageCodec::DeclaredSize::Accepted:
-        case ZEPH::ImageCodec::DeclaredSize::NoHeaderOnlyLoad:
             break;
         case ZEPH::ImageCodec::DeclaredSize::TooLarge:
             CEGUI_THROW(CEGUI::GenericException("Unable to load image, it is larger than the texture size limit allows"));
         case ZEPH::ImageCodec::DeclaredSize::Unreadable:
             CEGUI_THROW(CEGUI::GenericException("Unable to load image, FreeImage_LoadFromMemory failed"));
+        case ZEPH::ImageCodec::DeclaredSize::Refused:
+            CEGUI_THROW(CEGUI::GenericException("Unable to load image, its format is not loaded"));
         }
         Bitmap loaded(FreeImage_LoadFromMemory(format, memory.get(), 0));
         if (!loaded)
@@ -151,6 +168,7 @@ CEGUI::Texture* FreeImageImageCodec::load(const CEGUI::RawDataContainer& data, C
 
         const unsigned width = FreeImage_GetWidth(bitmap.get());
         const unsigned height = FreeImage_GetHeight(bitmap.get());
+        // A decoder may decode another size than its header declared.
         if (!ZEPH::ImageCodec::acceptsDeclaredSize(width, height))
             CEGUI_THROW(CEGUI::GenericException("Unable to load image, it is larger than the texture size limit allows"));
         BYTE* bits = FreeImage_GetBits(bitmap.get());

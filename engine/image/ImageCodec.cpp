@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace ZEPH
 {
@@ -231,6 +232,82 @@ void logRefusedSize(std::uint64_t width, std::uint64_t height)
                    static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
 }
 
+// How a format's declared size is judged before FreeImage allocates pixels by it: walked here,
+// read by FreeImage's header-only load (which allocates no pixels), or both; or the format is
+// refused, for the reason given.
+struct SizeJudgement
+{
+    std::optional<WalkedFormat> walk;
+    bool headerOnlyLoad = false;
+    const char* refusal = nullptr;
+};
+
+SizeJudgement sizeJudgementOf(FREE_IMAGE_FORMAT format)
+{
+    switch (format)
+    {
+    case FIF_BMP:
+    case FIF_ICO:
+    case FIF_JPEG:
+    case FIF_PBM:
+    case FIF_PBMRAW:
+    case FIF_PGM:
+    case FIF_PGMRAW:
+    case FIF_PPM:
+    case FIF_PPMRAW:
+    case FIF_PCX:
+    case FIF_PNG:
+    case FIF_RAS:
+    case FIF_TARGA:
+    case FIF_TIFF:
+    case FIF_HDR:
+    case FIF_PFM:
+    case FIF_WEBP:
+        return {std::nullopt, true, nullptr};
+    // FreeImage does not announce a header-only load for MNG, but its reader honours one as it
+    // does for JNG, sizing the picture by the embedded PNG or JPEG without its pixels.
+    case FIF_JNG:
+    case FIF_MNG:
+        return {WalkedFormat::PngChunks, true, nullptr};
+    case FIF_GIF:
+        return {WalkedFormat::Gif, false, nullptr};
+    case FIF_SGI:
+        return {WalkedFormat::Sgi, false, nullptr};
+    case FIF_DDS:
+        return {WalkedFormat::Dds, false, nullptr};
+    case FIF_IFF:
+        return {WalkedFormat::Iff, false, nullptr};
+    case FIF_XBM:
+        return {WalkedFormat::Xbm, false, nullptr};
+    case FIF_KOALA:
+        return {WalkedFormat::Koala, false, nullptr};
+    // Their libraries allocate by what the header declares before FreeImage sees a size: OpenEXR
+    // its chunk tables by the data window, OpenJPEG its tile and component tables by counts the
+    // picture's size does not bound, LibRaw buffers of its own choosing.
+    case FIF_EXR:
+        return {std::nullopt, false, "OpenEXR allocates by their header before it can be judged"};
+    case FIF_J2K:
+    case FIF_JP2:
+        return {std::nullopt, false, "OpenJPEG allocates by their tile layout before it can be judged"};
+    case FIF_RAW:
+        return {std::nullopt, false, "LibRaw allocates by their contents before they can be judged"};
+    case FIF_JXR:
+        return {std::nullopt, false, "what jxrlib allocates for their header cannot be judged"};
+    case FIF_PICT:
+        return {std::nullopt, false, "their size is known only by running their drawing operations"};
+    // FreeImage's header-only load of a Photoshop file reads its resources, allocating by their
+    // declared lengths, and decodes the thumbnails among them.
+    case FIF_PSD:
+        return {std::nullopt, false, "reading their header allocates by their resources before it can be judged"};
+    // FreeImage's X pixmap reader drops the colour line it fails on without freeing it.
+    case FIF_XPM:
+        return {std::nullopt, false, "FreeImage's reader leaks every colour line it cannot read"};
+    default:
+        // G3, WBMP, CUT, PCD and any format FreeImage adds: none is ever told from its bytes.
+        return {std::nullopt, false, "FreeImage cannot tell them from their bytes"};
+    }
+}
+
 // Closes a FreeImage memory stream and unloads a bitmap on every path out of a decode.
 struct FreeImageDecodeScope
 {
@@ -269,6 +346,13 @@ ImageCodec::DeclaredSize ImageCodec::judgeDeclaredSize(int freeImageFormat, std:
                                                       ImageFileHeader& declared)
 {
     const auto format = static_cast<FREE_IMAGE_FORMAT>(freeImageFormat);
+    const SizeJudgement judgement = sizeJudgementOf(format);
+    if (judgement.refusal != nullptr)
+    {
+        const char* name = FreeImage_GetFormatFromFIF(format);
+        ZEPH_LOG_ERROR("%s pictures are not loaded: %s.", name != nullptr ? name : "Unknown", judgement.refusal);
+        return DeclaredSize::Refused;
+    }
     // FreeImage trusts a file's header: what it declares is checked against the file first.
     if (!readImageFileHeader(fromFreeImageFormat(format), bytes, size, declared))
         return DeclaredSize::Unreadable;
@@ -277,18 +361,20 @@ ImageCodec::DeclaredSize ImageCodec::judgeDeclaredSize(int freeImageFormat, std:
         logRefusedSize(declared.width, declared.height);
         return DeclaredSize::TooLarge;
     }
-    if (format == FIF_GIF)
+    if (judgement.walk)
     {
         std::uint64_t width = 0;
         std::uint64_t height = 0;
-        if (readGifExtent(bytes, size, width, height) && !acceptsDeclaredSize(width, height))
+        if (!readDeclaredExtent(*judgement.walk, bytes, size, width, height))
+            return DeclaredSize::Unreadable;
+        if (!acceptsDeclaredSize(width, height))
         {
             logRefusedSize(width, height);
             return DeclaredSize::TooLarge;
         }
     }
-    if (!FreeImage_FIFSupportsNoPixels(format))
-        return DeclaredSize::NoHeaderOnlyLoad;
+    if (!judgement.headerOnlyLoad)
+        return DeclaredSize::Accepted;
     FreeImageDecodeScope scope;
     scope.memory = FreeImage_OpenMemory(bytes, size);
     if (scope.memory == nullptr)
@@ -305,6 +391,11 @@ ImageCodec::DeclaredSize ImageCodec::judgeDeclaredSize(int freeImageFormat, std:
         return DeclaredSize::TooLarge;
     }
     return DeclaredSize::Accepted;
+}
+
+bool ImageCodec::judgesFormat(int freeImageFormat)
+{
+    return sizeJudgementOf(static_cast<FREE_IMAGE_FORMAT>(freeImageFormat)).refusal == nullptr;
 }
 
 bool ImageCodec::acceptsDeclaredSize(std::uint64_t width, std::uint64_t height)
@@ -414,7 +505,7 @@ bool ImageCodec::doDecode(std::uint8_t* bytes, std::uint32_t size, const char* s
     // A small file may declare a picture of gigabytes: it is judged before any pixel is read.
     ImageFileHeader declared;
     const DeclaredSize judged = judgeDeclaredSize(format, bytes, size, declared);
-    if (judged == DeclaredSize::TooLarge || judged == DeclaredSize::Unreadable)
+    if (judged != DeclaredSize::Accepted)
         return fail();
 
     FreeImageDecodeScope scope;

@@ -31,20 +31,23 @@ public:
     static bool acceptsDeclaredSize(std::uint64_t width, std::uint64_t height);
 
     // What the file in bytes (FreeImage format freeImageFormat) declares, judged by
-    // acceptsDeclaredSize and by whether the decoded bytes fit in 32 bits. A TGA, BMP or JPEG
-    // header is first walked by readImageFileHeader (into declared), which finds files that end
-    // before the pixels their header promises; then FreeImage's header-only load reads the size.
-    // A refused size is logged with its dimensions. Formats FreeImage cannot load header-only
-    // answer NoHeaderOnlyLoad: their size is known only once decoded.
+    // acceptsDeclaredSize and by whether the decoded bytes fit in 32 bits, before any pixel is
+    // allocated. A TGA, BMP or JPEG header is first walked by readImageFileHeader (into
+    // declared), which finds files that end before the pixels their header promises; formats
+    // FreeImage reads only whole are walked by readDeclaredExtent; then FreeImage's header-only
+    // load reads the size where it has one. A format whose size cannot be judged so is Refused.
+    // A refused format or size is logged; so is a header its walk cannot read.
     enum class DeclaredSize
     {
         Accepted,
         TooLarge,
         Unreadable,
-        NoHeaderOnlyLoad,
+        Refused,
     };
     static DeclaredSize judgeDeclaredSize(int freeImageFormat, std::uint8_t* bytes, std::uint32_t size,
                                           ImageFileHeader& declared);
+    // Whether judgeDeclaredSize can judge pictures of the FreeImage format, rather than refuse them.
+    static bool judgesFormat(int freeImageFormat);
 
     explicit ImageCodec(ImageFormat type);
     virtual ~ImageCodec();

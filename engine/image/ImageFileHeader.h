@@ -19,9 +19,25 @@ struct ImageFileHeader
 // answer true with a zero size: their decoder checks them itself.
 bool readImageFileHeader(ImageFormat format, const std::uint8_t* bytes, std::uint32_t size, ImageFileHeader& header);
 
-// The widest and tallest extent a GIF declares, its logical screen and every frame's, read from
-// the block structure alone: FreeImage allocates a frame's pixels before it reads any, so the
-// sizes are judged first. Reading stops where the structure ends or breaks; false only for bytes
-// that are no GIF.
-bool readGifExtent(const std::uint8_t* bytes, std::uint32_t size, std::uint64_t& width, std::uint64_t& height);
+// The formats FreeImage reads only whole, allocating their pixels before it reads any, and
+// which are therefore walked here first. MNG and JNG are walked for their chunks alone.
+enum class WalkedFormat
+{
+    Gif,
+    Sgi,
+    Dds,
+    Iff,
+    Xbm,
+    Koala,
+    PngChunks,
+};
+
+// The widest and tallest extent a file of format declares, read from its structure alone (0 x 0
+// where it declares none that FreeImage would allocate by). False, with the reason logged, for
+// bytes that are no such file, or whose structure runs past the end of the file where FreeImage
+// would allocate by what it promises or go on reading past the end. A GIF whose blocks break or
+// end early is left for FreeImage to refuse: the frames read up to there are what it may
+// allocate for.
+bool readDeclaredExtent(WalkedFormat format, const std::uint8_t* bytes, std::uint32_t size, std::uint64_t& width,
+                        std::uint64_t& height);
 }

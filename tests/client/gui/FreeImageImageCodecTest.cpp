@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -55,6 +56,53 @@ std::string pngOf(std::uint32_t width, std::uint32_t height, const std::vector<u
     appendChunk(png, "IDAT", packed);
     appendChunk(png, "IEND", "");
     return png;
+}
+
+void appendBigEndian16(std::string& out, std::uint32_t value)
+{
+    out += char((value >> 8) & 0xFF);
+    out += char(value & 0xFF);
+}
+
+void appendLittleEndian(std::string& out, std::uint32_t value)
+{
+    for (int shift = 0; shift <= 24; shift += 8)
+        out += char((value >> shift) & 0xFF);
+}
+
+// The 512-byte header of an SGI picture of one byte a channel, run-length encoded or not.
+std::string sgiHeader(bool packed, std::uint32_t width, std::uint32_t height, std::uint32_t channels)
+{
+    std::string header("\x01\xDA", 2);
+    header += char(packed ? 1 : 0);
+    header += '\x01';
+    appendBigEndian16(header, 3);
+    appendBigEndian16(header, width);
+    appendBigEndian16(header, height);
+    appendBigEndian16(header, channels);
+    header.resize(512, '\0');
+    return header;
+}
+
+// An IFF packed bitmap of 8-bit palette indices: its bitmap header, palette and rows, top first.
+std::string iffOf(std::uint32_t width, std::uint32_t height, const std::string& palette, const std::string& rows)
+{
+    std::string bitmapHeader;
+    appendBigEndian16(bitmapHeader, width);
+    appendBigEndian16(bitmapHeader, height);
+    bitmapHeader += std::string("\x00\x00\x00\x00\x08\x00\x00\x00\x00\x00\x01\x01", 12);
+    appendBigEndian16(bitmapHeader, width);
+    appendBigEndian16(bitmapHeader, height);
+    std::string chunks;
+    for (const auto& [name, body] : {std::pair{"BMHD", bitmapHeader}, std::pair{"CMAP", palette}, std::pair{"BODY", rows}})
+    {
+        chunks += name;
+        appendBigEndian(chunks, std::uint32_t(body.size()));
+        chunks += body;
+    }
+    std::string form("FORM");
+    appendBigEndian(form, std::uint32_t(4 + chunks.size()));
+    return form + "PBM " + chunks;
 }
 
 class FreeImageImageCodecTest : public ::testing::Test
@@ -109,6 +157,35 @@ TEST_F(FreeImageImageCodecTest, EveryRowArrivesOnceConvertedWhateverTheHeight)
     }
 }
 
+// Formats FreeImage reads only whole are walked before it decodes them; a valid picture still
+// arrives whole, top row first.
+TEST_F(FreeImageImageCodecTest, WalkedFormatsArriveAsRgbaTopRowFirst)
+{
+    // SGI keeps each channel's rows apart, bottom row first.
+    const std::string sgi = sgiHeader(false, 2, 2, 3) + std::string("\x0A\x14\x1E\x28"
+                                                                      "\x32\x3C\x46\x50"
+                                                                      "\x5A\x64\x6E\x78",
+                                                                      12);
+    const std::string iff = iffOf(2, 2, std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12),
+                                  std::string("\x00\x01\x02\x03", 4));
+    const struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<unsigned char> rgba;
+    } cases[] = {
+        {"sgi", sgi, {30, 70, 110, 255, 40, 80, 120, 255, 10, 50, 90, 255, 20, 60, 100, 255}},
+        {"iff", iff, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(load(c.bytes), &texture);
+        EXPECT_EQ(texture.size, CEGUI::Sizef(2, 2));
+        EXPECT_EQ(texture.pixels, c.rgba);
+    }
+}
+
 TEST_F(FreeImageImageCodecTest, HeaderlessTargaLoadsThroughTheFallback)
 {
     // 18-byte header: no identifier, an empty colour map (which FreeImage's format detection
@@ -140,8 +217,8 @@ TEST_F(FreeImageImageCodecTest, BytesOfNoFormatAnswerNoneAfterTheErrorLine)
 }
 
 // A few header bytes may declare gigabytes of pixels or promise more bytes than the file holds:
-// the header is judged before FreeImage allocates anything, and a format FreeImage cannot size
-// first is judged once decoded.
+// the header is judged before FreeImage allocates anything; a format whose cost cannot be judged
+// so is not loaded.
 TEST_F(FreeImageImageCodecTest, HostileHeadersAnswerNone)
 {
     std::string pngHeader;
@@ -153,55 +230,99 @@ TEST_F(FreeImageImageCodecTest, HostileHeadersAnswerNone)
     // A header-only read stops at the first pixel chunk, which must be there: one empty row.
     appendChunk(png5000, "IDAT", std::string("\x78\x9C\x63\x00\x00\x00\x01\x00\x01", 9));
     appendChunk(png5000, "IEND", "");
+    // An uncompressed 32-bit surface: FreeImage tells a DDS file by its pixel format too.
+    std::string dds40000("DDS ");
+    for (std::uint32_t field : {124u, 0x1007u, 40000u, 40000u})
+        appendLittleEndian(dds40000, field);
+    dds40000.resize(76, '\0');
+    for (std::uint32_t field : {32u, 0x41u, 0u, 32u, 0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u})
+        appendLittleEndian(dds40000, field);
+    dds40000.resize(128, '\0');
+    std::string mngLongChunk("\x8AMNG\r\n\x1A\n", 8);
+    appendChunk(mngLongChunk, "MHDR", std::string(28, '\0'));
+    appendBigEndian(mngLongChunk, 0x7FFFFFF0);
+    mngLongChunk += "IHDR";
+    const char* const tooLarge = "Unable to load image, it is larger than the texture size limit allows";
+    const char* const unreadable = "Unable to load image, FreeImage_LoadFromMemory failed";
+    // reason is the engine's line, which only the judgement before decoding logs.
     const struct Case
     {
         const char* name;
         std::string bytes;
         const char* error;
+        const char* reason;
     } cases[] = {
         // Found by fuzzing: a truncated headerless TARGA of 2578 x 62947 32-bit pixels, 649 MB;
         // it promises more bytes than it holds.
         {"targa taller than any texture",
-         std::string("\x00\x01\x02\x00\x00\x00\x00\x00\x40\x00\x00\x00\x12\x0A\xE3\xF5\x20", 17),
-         "Unable to load image, FreeImage_LoadFromMemory failed"},
+         std::string("\x00\x01\x02\x00\x00\x00\x00\x00\x40\x00\x00\x00\x12\x0A\xE3\xF5\x20", 17), unreadable,
+         "TGA file refused"},
         // Found by fuzzing: run-length TARGA whose identifier runs past the end of its 17 bytes;
         // FreeImage's reader asks for 2^64 - 5 bytes and, refused, reads through a null bitmap.
         {"targa ending inside its identifier",
-         std::string("\x47\x0D\x0A\x1A\xFF\x24\x00\x00\x40\x0A\x1A\x0A\x16\x00\x0D\x00\x20", 17),
-         "Unable to load image, FreeImage_LoadFromMemory failed"},
+         std::string("\x47\x0D\x0A\x1A\xFF\x24\x00\x00\x40\x0A\x1A\x0A\x16\x00\x0D\x00\x20", 17), unreadable,
+         "TGA file refused"},
         // Each side within the widest extent, but more pixels than the limit allows.
-        {"png of 25 megapixels", png5000, "Unable to load image, it is larger than the texture size limit allows"},
-        // FreeImage allocates the 400 MB its one frame declares before reading a pixel; the
-        // picture is refused once decoded.
+        {"png of 25 megapixels", png5000, tooLarge, "Image of 5000 x 5000 pixels"},
+        // FreeImage allocates the 400 MB its one frame declares before reading a pixel.
         {"gif of 20000 x 20000",
          std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00"
                      ",\x00\x00\x00\x00\x20\x4E\x20\x4E\x00\x02\x02\x4C\x01\x00;",
                      29),
-         "Unable to load image, it is larger than the texture size limit allows"},
+         tooLarge, "Image of 20000 x 20000 pixels"},
+        // FreeImage would allocate 12 GB of pixels, or 4 GB of row tables the file does not hold.
+        {"sgi of 65535 x 65535", sgiHeader(false, 0xFFFF, 0xFFFF, 3), tooLarge, "Image of 65535 x 65535 pixels"},
+        {"sgi without its row tables", sgiHeader(true, 4, 16384, 0xFFFF), unreadable, "its row tables"},
+        {"dds of 40000 x 40000", dds40000, tooLarge, "Image of 40000 x 40000 pixels"},
+        {"iff of 65535 x 65535", iffOf(0xFFFF, 0xFFFF, "", ""), tooLarge, "Image of 65535 x 65535 pixels"},
+        // FreeImage would allocate 450 MB for the bits, or read on forever past the last one.
+        {"xbm of 60000 x 60000", "#define x_width 60000\n#define x_height 60000\nstatic char x_bits[] = {\n0x00, };\n",
+         unreadable, "XBM file refused: the file ends before its bits do"},
+        {"xbm ending in its last value", "#define x_width 5\n#define x_height 3\nstatic char x_bits[] = {\n0x00, 0x00, 0x1F",
+         unreadable, "XBM file refused: the file ends before its bits do"},
+        // FreeImage's buffer would be sized by a negative row length.
+        {"xbm of negative width", "#define x_width -100\n#define x_height 8\nstatic char x_bits[] = {\n0x00, };\n",
+         unreadable, "XBM file refused"},
+        // FreeImage allocates the 2 GB the chunk declares before reading it.
+        {"mng whose chunk runs past its end", mngLongChunk, unreadable, "a chunk runs past the end of the file"},
+        // OpenJPEG would allocate its tile tables by the header before any size is known.
+        {"jpeg 2000 codestream", std::string("\xFF\x4F\xFF\x51\x00\x2F", 6) + std::string(41, '\x01'),
+         "Unable to load image, its format is not loaded", "J2K pictures are not loaded"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         GuiLogRecord::take();
         EXPECT_EQ(load(c.bytes), nullptr);
-        const auto lines = GuiLogRecord::containing(c.error);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].level, "ERROR");
+        const auto lines = GuiLogRecord::take();
+        const auto count = [&](const char* part) {
+            return std::count_if(lines.begin(), lines.end(), [&](const GuiLogRecord::Line& line) {
+                return line.level == "ERROR" && line.text.find(part) != std::string::npos;
+            });
+        };
+        EXPECT_EQ(count(c.error), 1);
+        EXPECT_EQ(count(c.reason), 1);
     }
     EXPECT_EQ(texture.loads, 0);
 }
 
-TEST_F(FreeImageImageCodecTest, FormatTextListsFreeImageExtensions)
+// The text names what the codec loads: not the formats it refuses before decoding.
+TEST_F(FreeImageImageCodecTest, FormatTextListsTheLoadedFormatsOnly)
 {
-    std::string expected;
-    for (int format = 0; format < FreeImage_GetFIFCount(); ++format)
+    std::vector<std::string> listed;
+    std::string text = codec.getSupportedFormat().c_str();
+    for (std::size_t at = 0; at < text.size();)
     {
-        std::string list = FreeImage_GetFIFExtensionList(FREE_IMAGE_FORMAT(format));
-        for (char& c : list)
-            c = c == ',' ? ' ' : c;
-        expected += (expected.empty() ? "" : " ") + list;
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        listed.push_back(text.substr(at, end - at));
+        at = end + 1;
     }
-    EXPECT_EQ(codec.getSupportedFormat().c_str(), expected);
-    EXPECT_NE(expected.find("png"), std::string::npos);
-    EXPECT_NE(expected.find("tga"), std::string::npos);
+    const auto lists = [&](const char* extension) {
+        return std::find(listed.begin(), listed.end(), extension) != listed.end();
+    };
+    for (const char* loaded : {"png", "tga", "bmp", "jpg", "gif", "tif", "webp", "sgi", "dds", "iff", "xbm", "koa",
+                               "mng", "jng", "ppm", "hdr"})
+        EXPECT_TRUE(lists(loaded)) << loaded;
+    for (const char* refused : {"exr", "j2k", "jp2", "pct", "psd", "xpm", "nef", "jxr", "wbmp", "cut", "pcd", "g3"})
+        EXPECT_FALSE(lists(refused)) << refused;
 }
