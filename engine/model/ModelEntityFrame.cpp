@@ -308,8 +308,9 @@ template <int... Lines>
 [[gnu::always_inline]] inline void ModelEntity::noteFramed()
 {
     prefetchLines<0, 1, 2, 3, 4>(m_pAheadFramed);
-    prefetchLines<0, 1, 2>(m_pAheadFramedNode);
-    prefetchLines<1, 2>(m_pSceneNode);
+    // A node's frame reads its first two lines only (see SceneNode's members).
+    prefetchLines<0, 1>(m_pAheadFramedNode);
+    prefetchLines<1>(m_pSceneNode);
     prefetchLines<0>(m_renderables.data());
     ModelEntity*& oldest = s_recentlyFramed[s_nOldestFramed];
     if (oldest != nullptr)
