@@ -11,12 +11,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace ZEPH
 {
 ModelEntity::ModelEntity(SceneNode* node) : m_pSceneNode(node)
 {
+    // The lines the frame reads end with the draw values it reads; the product is a line.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr std::size_t drawValues = offsetof(ModelEntity, m_drawValues);
+    static_assert(drawValues + offsetof(DrawValues, bakeShadowIntensity) + sizeof(float) <= 128);
+    static_assert(drawValues + offsetof(DrawValues, worldViewProjection) == 128);
+    static_assert(offsetof(ModelEntity, m_viewProjMatrix) % 64 == 0);
+#pragma GCC diagnostic pop
     // The entity's own defaults where they differ from what the mesh materials start from.
     const float largest = std::numeric_limits<float>::max();
     m_drawValues.specularCoef = 0.15f;

@@ -50,12 +50,14 @@ public:
     // own shader parameters of the same meaning are bound to these fields too.
     struct DrawValues
     {
-        // The values the per-frame update writes and the queueing reads, first.
-        Matrix4 worldViewProjection;
-        Vector4 alphaColor{1.0f, 1.0f, 1.0f, 1.0f};
+        // The values every frame reads and writes, first: they end the entity's second line, and
+        // the product the frame writes is the whole third.
         float shadow = 0.0f;
         float useBakePointLight = 0.0f;
         float bakeShadowIntensity = 0.5f;
+        alignas(16) Matrix4 worldViewProjection;
+        // Read by the queueing only for render types other than 0.
+        Vector4 alphaColor{1.0f, 1.0f, 1.0f, 1.0f};
         Vector4 naturalColor{1.0f, 1.0f, 1.0f, 1.0f};
         Vector4 customColor{1.0f, 1.0f, 1.0f, 1.0f};
         float customThreshold = 1.0f;
@@ -458,12 +460,12 @@ protected:
     // Deletes the renderables and inputs of the three lists (each object once).
     void deleteBuiltRenderables();
 
-    // What every frame reads and writes, together in the leading five lines of a line-aligned
-    // entity (vtable pointer, node, renderables, flags and the entity to prefetch in two; the
-    // view-projection copy; the first draw values in two): updateFrame and addToRenderQueue touch
-    // those lines of each entity, not one for every member. The flags are single bits so that the
-    // first block ends within its two lines; what is read only behind a flag (the ghosts behind
-    // m_bGhostOn) stays with the rest.
+    // What every frame reads and writes, together in the leading three lines of a line-aligned
+    // entity (vtable pointer, node, renderables, flags, the entity to prefetch and the first draw
+    // values in two; the product) and the view-projection copy's line: updateFrame and
+    // addToRenderQueue touch those lines of each entity, not one for every member, and read
+    // only the first two. The flags are single bits so that the first block ends within its two
+    // lines; what is read only behind a flag (the ghosts behind m_bGhostOn) stays with the rest.
     SceneNode* m_pSceneNode = nullptr;
     Mesh* m_pMesh = nullptr;
     RenderableList m_renderables;
@@ -489,12 +491,9 @@ protected:
     // this one and those between work.
     const ModelEntity* m_pAheadFramed = nullptr;
     const SceneNode* m_pAheadFramedNode = nullptr;
-    // The last answer of getRenderQueueCached (kept while m_bLastQueueKept): the frame asks for
-    // the same queue each time, and finds it in these lines rather than in the cache's nodes.
-    std::uint64_t m_nLastQueueKey = 0;
-    RenderQueue* m_pLastQueue = nullptr;
-    alignas(64) Matrix4 m_viewProjMatrix = Matrix4::ZERO;
     DrawValues m_drawValues;
+    // Only written by the frame: a line of its own, so that none it reads is written.
+    alignas(64) Matrix4 m_viewProjMatrix = Matrix4::ZERO;
     // Read by the frame only while its node's matrix changes.
     Matrix4 m_worldMatrix = Matrix4::ZERO;
     // Empty while m_bGhostOn is off: every change of the ghost values goes through restartGhost,
@@ -569,6 +568,10 @@ protected:
     float m_fTillScale = 1.0f;
     RenderInput::VertexElements m_vertexDeclOverride;
     std::unordered_map<std::uint64_t, RenderQueue*> m_queueCache;
+    // The last answer of getRenderQueueCached (kept while m_bLastQueueKept): the passes ask for
+    // the same queue each frame, and find it here rather than in the cache's nodes.
+    std::uint64_t m_nLastQueueKey = 0;
+    RenderQueue* m_pLastQueue = nullptr;
     Resource::ObserverHandle m_meshListener;
     std::list<TextureLoadEvent*> m_pendingTextureLoads;
     std::list<ExcludeFromBatchEvent*> m_pendingBatchExclusions;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <emmintrin.h>
 
 namespace ZEPH
@@ -307,9 +308,14 @@ template <int... Lines>
 // before arrived.
 [[gnu::always_inline]] inline void ModelEntity::noteFramed()
 {
-    prefetchLines<0, 1, 2, 3, 4>(m_pAheadFramed);
-    prefetchLines<0, 1, 2>(m_pAheadFramedNode);
-    prefetchLines<1, 2>(m_pSceneNode);
+    prefetchLines<0, 1, 2>(m_pAheadFramed);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    prefetchAt<offsetof(ModelEntity, m_viewProjMatrix)>(m_pAheadFramed);
+#pragma GCC diagnostic pop
+    // A node's frame reads its first two lines only (see SceneNode's members).
+    prefetchLines<0, 1>(m_pAheadFramedNode);
+    prefetchLines<1>(m_pSceneNode);
     prefetchLines<0>(m_renderables.data());
     ModelEntity*& oldest = s_recentlyFramed[s_nOldestFramed];
     if (oldest != nullptr)

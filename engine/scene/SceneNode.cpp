@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 
 namespace ZEPH
 {
@@ -58,7 +59,19 @@ Matrix4 inverseTransposeOfSceneNodeMatrix(const Matrix4& m)
 }
 }
 
-SceneNode::SceneNode() = default;
+SceneNode::SceneNode()
+{
+    // The lines a drawable's frame reads: the flags and version share the first with the table
+    // pointer, and the matrix is the whole second.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(alignof(SceneNode) == 64);
+    static_assert(offsetof(SceneNode, m_bMatrixDirty) < 64 && offsetof(SceneNode, m_bIsCSGShape) < 64);
+    static_assert(offsetof(SceneNode, m_nWorldMatrixVersion) + sizeof(std::uint64_t) <= 64);
+    static_assert(offsetof(SceneNode, m_givenOrientation) + sizeof(Quaternion) <= 64);
+    static_assert(offsetof(SceneNode, m_worldMatrix) == 64);
+#pragma GCC diagnostic pop
+}
 
 SceneNode::~SceneNode()
 {

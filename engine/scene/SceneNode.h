@@ -16,8 +16,8 @@ namespace ZEPH
 {
 // The transform node of a drawable. World values and matrices are derived lazily: setters store
 // and mark the subtree, update walks only the out-of-date ancestors. A node owns its children.
-// Main thread only.
-class SceneNode : public AllocatedObject<CategorisedAllocPolicy>
+// Main thread only. Line-aligned: see the members for what shares a line.
+class alignas(64) SceneNode : public AllocatedObject<CategorisedAllocPolicy>
 {
 public:
     SceneNode();
@@ -50,9 +50,9 @@ public:
     // Asks the memory for the lines a move reads, for a caller that moves many nodes in a row.
     void prefetchPlacement() const
     {
-        // They lead the node, after its table pointer.
+        // What a move compares fills the first line; the world matrix it writes, the second.
         __builtin_prefetch(this);
-        __builtin_prefetch(&m_givenOrientation.z);
+        __builtin_prefetch(&m_worldMatrix);
     }
     // v is given in the node's own axes.
     void translate(const Vector3& v);
@@ -123,6 +123,9 @@ private:
     void updateFromDirtyAncestors();
     void updateFromParent();
 
+    // The first line (after the table pointer): the flags, parent, position and turn a move that
+    // changes nothing compares, and the version every drawable's frame reads. The second: the
+    // world matrix. A drawable's frame and queueing read these two lines of its node and no other.
     bool m_bVisible = true;
     bool m_bIgnoreParentScale = false;
     bool m_bIgnoreParentOrientation = false;
@@ -130,15 +133,13 @@ private:
     bool m_bMatrixDirty = true;
     bool m_bIsCSGShape = false;
     SceneNode* m_pParent = nullptr;
-    // With the flags and the parent, the bytes a move that changes nothing reads.
     Vector3 m_localPosition{0.0f, 0.0f, 0.0f};
     // The orientation last given to a top node's move, whose unit form the local orientation
     // holds, so that a node given the same turn again is not normalised again; NaN otherwise.
     Quaternion m_givenOrientation = NotGiven;
-    Quaternion m_localOrientation;
-    // Beside the flags: every drawable reads them each frame.
     std::uint64_t m_nWorldMatrixVersion = 0;
-    Matrix4 m_worldMatrix;
+    alignas(64) Matrix4 m_worldMatrix;
+    Quaternion m_localOrientation;
     std::set<SceneNode*> m_children;
     Vector3 m_localScale{1.0f, 1.0f, 1.0f};
     Vector3 m_worldPosition{0.0f, 0.0f, 0.0f};

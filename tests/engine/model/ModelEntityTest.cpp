@@ -640,4 +640,85 @@ TEST_F(ModelEntityTest, AFramesQueueHoldsEachEntitysSortDataAndProduct)
     for (TestModelEntity* e : entities)
         e->setSceneNode(m_pNode.get());
 }
+// Under a standing camera every frame after the first is made plainly, reading the node's flags,
+// version and matrix afresh: each step changes a node between frames, and the next frame and
+// queueing give every entity the product and depth of its node as it is now, and leave out the
+// renderables of a node marked a CSG shape.
+TEST_F(ModelEntityTest, TheFramesUnderAStandingCameraFollowEachNodesMovesAndMarks)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    writeGameFile("RenderQueueDefine.json", renderQueueDefine({"Pinned"}));
+    ASSERT_TRUE(m_pScene->initialize());
+    CameraMain* camera = m_pScene->getMainCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->setPosition({0.0f, 0.0f, 0.0f});
+    camera->setDirection({0.0f, 0.0f, -1.0f});
+    camera->update();
+
+    Mesh* quads = mesh();
+    std::vector<std::unique_ptr<SceneNode>> nodes;
+    std::vector<TestModelEntity*> entities;
+    for (int i = 0; i < 3; ++i)
+    {
+        nodes.push_back(std::make_unique<SceneNode>());
+        nodes.back()->setLocalPosition({float(i), 0.0f, -10.0f * float(i + 1)});
+        TestModelEntity& e = built(quads);
+        e.setSceneNode(nodes.back().get());
+        entities.push_back(&e);
+    }
+    const Quaternion turn(0.6f, 0.0f, 0.8f, 0.0f);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}},
+        {"nothing changed", [] {}},
+        {"one moved and turned at once", [&] { nodes[1]->setWorldPositionAndOrientation({3.0f, 1.0f, -25.0f}, turn); }},
+        {"the same place and turn given again", [&] { nodes[1]->setWorldPositionAndOrientation({3.0f, 1.0f, -25.0f}, turn); }},
+        {"one marked a CSG shape", [&] { nodes[2]->setIsCSGShape(true); }},
+        {"the mark taken off and the node moved", [&] {
+             nodes[2]->setIsCSGShape(false);
+             nodes[2]->setLocalPosition({-2.0f, 0.0f, -40.0f});
+         }},
+        {"the first one's world matrix set", [&] {
+             Matrix4 placed;
+             placed.makeTranslation(Vector3(5.0f, 0.0f, -7.0f));
+             nodes[0]->setWorldMatrix(placed);
+         }},
+    };
+    RenderQueue& queue = *m_pScene->getRenderQueue("Pinned");
+    Matrix4 vp = Matrix4::IDENTITY;
+    vp.m[5] = 2.0f;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.change();
+        queue.clearRenderables();
+        for (TestModelEntity* e : entities)
+        {
+            e->updateFrame(&vp, false, false);
+            e->addToRenderQueue(&queue, 0, false, false);
+        }
+        std::vector<const Renderable*> expected;
+        for (std::size_t i = 0; i < entities.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            const Matrix4& world = nodes[i]->getWorldMatrix();
+            EXPECT_EQ(entities[i]->getWvpMatrix(), Matrix4::multiply(world, vp));
+            if (nodes[i]->isCSGShape())
+                continue;
+            EXPECT_NEAR(entities[i]->getRenderables()[0]->depth, world.m[14], 1e-4f);
+            expected.push_back(entities[i]->getRenderables()[0]);
+        }
+        EXPECT_EQ(std::vector<const Renderable*>(queue.getRenderables().begin(), queue.getRenderables().end()),
+                  expected);
+    }
+    queue.clearRenderables();
+    // The nodes go before the fixture's entities.
+    for (TestModelEntity* e : entities)
+        e->setSceneNode(m_pNode.get());
+}
 }
