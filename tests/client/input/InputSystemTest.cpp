@@ -409,9 +409,10 @@ TEST_F(InputSystemTest, ATouchMoveReachesOnlyTheHandlersThatMoveOneOfItsFingersA
         auto handler = std::make_shared<RecordingHandler>(name, log);
         handler->movedFingers = fingers;
         system.addHandler(handler, priority);
+        return handler;
     };
     auto first = add("first", 1.0f);
-    addMoving("gui", 2.0f, Finger::ofRecordType(Touch::TypeGUI));
+    auto gui = addMoving("gui", 2.0f, Finger::ofRecordType(Touch::TypeGUI));
     addMoving("unrecorded", 3.0f, Finger::Unrecorded);
     addMoving("other", 4.0f, Finger::ofRecordType(Touch::TypeOther));
     addMoving("unknown", 5.0f, Finger::OtherRecord);
@@ -460,6 +461,13 @@ TEST_F(InputSystemTest, ATouchMoveReachesOnlyTheHandlersThatMoveOneOfItsFingersA
     move.subtype = QUADRON::TouchScreenInput::Move;
     EXPECT_FALSE(system.handleEvent(move));
     EXPECT_EQ(joinedLog(), "first:touch:2,5 gui:touch:2,5 other:touch:2,5 last:touch:2,5");
+
+    // And as a handler between two that move only some fingers left them.
+    first->action = nullptr;
+    gui->action = [touches] { touches->destroyTouch(5); };
+    log.clear();
+    EXPECT_FALSE(system.handleEvent(move));
+    EXPECT_EQ(joinedLog(), "first:touch:2,5 gui:touch:2,5 unrecorded:touch:2,5 last:touch:2,5");
 }
 
 TEST_F(InputSystemTest, AMoveGoesByItsFingersOnlyWhileItIsTheCallersRecord)

@@ -84,6 +84,36 @@ private:
     std::string& m_offered;
 };
 
+// Stands in the chain for a built-in handler: runs it, declaring what it declares, and notes its
+// name when it takes an event.
+class Taker final : public QUADRON::InputHandler
+{
+public:
+    Taker(std::string name, std::shared_ptr<QUADRON::InputHandler> real, std::string& taken)
+        : m_name(std::move(name))
+        , m_real(std::move(real))
+        , m_taken(taken)
+    {
+    }
+    QUADRON::InputKinds handledKinds() const override { return m_real->handledKinds(); }
+    QUADRON::FingerKinds movedFingerKinds() const override { return m_real->movedFingerKinds(); }
+    bool handleTouch(TouchScreenInput& input) override { return note(m_real->handleTouch(input)); }
+    bool handleKeyboard(QUADRON::KeyboardInput& input) override { return note(m_real->handleKeyboard(input)); }
+    bool handleMouse(MouseInput& input) override { return note(m_real->handleMouse(input)); }
+
+private:
+    bool note(bool took)
+    {
+        if (took)
+            m_taken = m_name;
+        return took;
+    }
+
+    std::string m_name;
+    std::shared_ptr<QUADRON::InputHandler> m_real;
+    std::string& m_taken;
+};
+
 // A gizmo that records its touches and takes the begins it is told to.
 class RecordingGizmo : public ZEPH::GizmoTransformBase
 {
@@ -139,6 +169,24 @@ protected:
         join("legacy", QUADRON::LegacyUIInputHandler(), InputSystem::LegacyUIPriority);
         join("scene", QUADRON::SceneInputHandler(), InputSystem::ScenePriority);
         join("default", QUADRON::DefaultInputHandler(), InputSystem::DefaultPriority);
+    }
+
+    // The nine built-in handlers at their priorities, each noting its name when it takes an event.
+    void joinTakersOfTheBuiltIns(std::string& taken)
+    {
+        using QUADRON::InputSystem;
+        const auto join = [&](const char* name, std::shared_ptr<QUADRON::InputHandler> real, float priority) {
+            system->addHandler(std::make_shared<Taker>(name, std::move(real), taken), priority);
+        };
+        join("recorder", std::make_shared<QUADRON::InputStateRecorder>(), InputSystem::RecorderPriority);
+        join("sender", std::make_shared<QUADRON::ClientEventSender>(), InputSystem::ClientEventSenderPriority);
+        join("indicator", std::make_shared<QUADRON::CaIndicatorInputHandler>(), InputSystem::CaIndicatorPriority);
+        join("editor", std::make_shared<QUADRON::EditorInputHandler>(), InputSystem::EditorPriority);
+        join("cegui", std::make_shared<QUADRON::CEGUIInputHandler>(), InputSystem::CEGUIPriority);
+        join("gizmo", std::make_shared<QUADRON::GizmoInputHandler>(), InputSystem::GizmoPriority);
+        join("legacy", std::make_shared<QUADRON::LegacyUIInputHandler>(), InputSystem::LegacyUIPriority);
+        join("scene", std::make_shared<QUADRON::SceneInputHandler>(), InputSystem::ScenePriority);
+        join("default", std::make_shared<QUADRON::DefaultInputHandler>(), InputSystem::DefaultPriority);
     }
 
     void makeWorld()
@@ -490,4 +538,74 @@ TEST_F(BuiltInInputHandlersTest, AMoveReachesBothGUIHandlersOnlyForTheFingersOfT
         EXPECT_EQ(offered, c.offeredTo);
         touches->destroyTouch(3);
     }
+}
+
+// Which handler takes a move, and what the gizmo and the scripts around the scene handler hear,
+// for each owner of the moving finger: the handlers the chain passes by would have left it alone.
+TEST_F(BuiltInInputHandlersTest, EachKindOfMoveIsTakenByTheHandlerThatOwnsItsFinger)
+{
+    std::string taken;
+    joinTakersOfTheBuiltIns(taken);
+    makeWorld();
+    lua_State* L = world->getScriptEngine()->getState();
+    for (const float priority : {650.0f, 750.0f})
+    {
+        const std::string name = "script " + std::to_string(static_cast<int>(priority));
+        run(("return {handleInput = function() calls[#calls + 1] = '" + name + "' end}").c_str());
+        system->luaAddHandler(L, -1, priority);
+        lua_settop(L, 0);
+    }
+    RecordingGizmo gizmo;
+    auto* scene = dynamic_cast<QUADRON::SceneManagerClient*>(world->getSceneManager());
+    ASSERT_NE(scene, nullptr);
+    scene->setGizmo(&gizmo);
+    QUADRON::GizmoRenderer& widget = QUADRON::EditorInputHandler::getGizmoRenderer();
+
+    struct Case
+    {
+        const char* what;
+        std::int32_t finger;
+        std::int32_t recordType; // -1: no record
+        bool editorDrag;
+        const char* takenBy;
+        const char* heard; // by the scripts after the sender's client event, and by the gizmo
+    };
+    const Case cases[] = {
+        {"a finger on the GUI", 3, ZEPH::Touch::TypeGUI, false, "scene", "script 650|move@40,30"},
+        {"a finger on a scene window", 3, ZEPH::Touch::TypeSceneWindow, false, "scene", "script 650|move@40,30"},
+        {"the gizmo's finger", 0, -1, false, "default", "script 650 script 750|move@40,30"},
+        {"a drag of the editor's move handle", 0, -1, true, "editor", "|"},
+        {"the scene finger", 1, ZEPH::Touch::TypeScene, false, "default", "script 650 script 750|"},
+        {"a second finger without a record", 2, -1, false, "default", "script 650 script 750|"},
+        {"a script's finger", 4, ZEPH::Touch::TypeOther, false, "default", "script 650 script 750|move@40,30"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.recordType >= 0)
+        {
+            ASSERT_NE(touches->createTouch(c.finger, c.recordType, 0), nullptr);
+        }
+        world->setEditor(c.editorDrag);
+        widget.m_bDragging = c.editorDrag;
+        recordClientEvents();
+        gizmo.calls.clear();
+        taken.clear();
+        EXPECT_TRUE(touch(TouchScreenInput::Move, {c.finger}, 40.0f, 30.0f));
+        EXPECT_EQ(taken, c.takenBy);
+        std::string heard;
+        for (const std::string& call : scriptCalls())
+        {
+            if (call.rfind("script", 0) == 0)
+                heard += (heard.empty() ? "" : " ") + call;
+        }
+        heard += "|";
+        for (const std::string& call : gizmo.calls)
+            heard += call;
+        EXPECT_EQ(heard, c.heard);
+        touches->destroyTouch(c.finger);
+    }
+    widget.m_bDragging = false;
+    world->setEditor(false);
+    scene->setGizmo(nullptr);
 }
