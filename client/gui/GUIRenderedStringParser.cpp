@@ -104,7 +104,8 @@ void GUIRenderedStringParser::initialiseDefaultState()
     d_colourStack.clear();
     d_sizeStack.clear();
     d_boldStack.clear();
-    d_gradientCounts.clear();
+    d_gradientStarts.clear();
+    d_lettersAdded = 0;
     d_runs.clear();
 }
 
@@ -166,7 +167,8 @@ void GUIRenderedStringParser::addRun(const String& text)
     else
     {
         const std::size_t group = d_colourStack.size();
-        const std::uint64_t counted = d_gradientCounts[group];
+        const std::uint64_t start = d_gradientStarts.try_emplace(group, d_lettersAdded).first->second;
+        const std::uint64_t counted = d_lettersAdded - start;
         run.gradientGroup = group;
         for (std::size_t i = 0; i < text.size(); ++i)
         {
@@ -175,9 +177,7 @@ void GUIRenderedStringParser::addRun(const String& text)
             d_runs.push_back(run);
         }
     }
-    if (!text.empty())
-        for (auto& [group, count] : d_gradientCounts)
-            count += text.size();
+    d_lettersAdded += text.size();
 }
 
 void GUIRenderedStringParser::addLineBreak()
@@ -201,7 +201,7 @@ RenderedString GUIRenderedStringParser::buildResult() const
         component.setText(run.text);
         if (run.gradientGroup != 0)
         {
-            const auto count = static_cast<float>(d_gradientCounts.at(run.gradientGroup));
+            const auto count = static_cast<float>(d_lettersAdded - d_gradientStarts.at(run.gradientGroup));
             const float left = std::max(float(run.gradientIndex) / count, 0.0f);
             const float right = std::min(float(run.gradientIndex + 1) / count, 1.0f);
             component.setColours(run.colours.getSubRectangle(left, right, 0.0f, 1.0f));

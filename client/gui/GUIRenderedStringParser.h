@@ -107,7 +107,11 @@ private:
     std::vector<ColourRect> d_colourStack;
     std::vector<std::uint32_t> d_sizeStack;
     std::vector<std::int32_t> d_boldStack;
-    std::map<std::size_t, std::uint64_t> d_gradientCounts;
+    // A gradient spans from the first letter drawn at its colour-stack depth to the text's end.
+    // Each depth keeps the count of letters added before that first one, so that a run costs one
+    // look-up rather than a pass over every depth.
+    std::map<std::size_t, std::uint64_t> d_gradientStarts;
+    std::uint64_t d_lettersAdded = 0;
     std::vector<Run> d_runs;
 };
 }

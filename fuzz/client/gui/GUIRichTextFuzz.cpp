@@ -8,6 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CEGUI::String text;
+    // The library's string grows one code point at a time without a reserve: quadratic work
+    // that is the harness's, not the parser's.
+    text.reserve(size);
     for (size_t i = 0; i < size; ++i)
         text += CEGUI::utf32(data[i]);
     CEGUI::GUIRenderedStringParser parser;

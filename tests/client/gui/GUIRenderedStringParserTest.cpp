@@ -152,6 +152,17 @@ TEST(GUIRenderedStringParser, GradientsAreSlicedAcrossTheirWholeSpan)
     EXPECT_EQ(colours(*spans[3]), sliced(4 / 6.0f, 5 / 6.0f));
     EXPECT_EQ(colours(*spans[4]), sliced(5 / 6.0f, 1));
 
+    // A gradient inside a gradient spans from its first letter to the text's end, as the outer one
+    // does from its own.
+    const auto inner = parseRich("<c='tl:FFFF0000 tr:FF00FF00 bl:FFFF0000 br:FF00FF00'>ab"
+                                 "<c='tl:FFFF0000 tr:FF00FF00 bl:FFFF0000 br:FF00FF00'>xy</c>c</c>e");
+    ASSERT_EQ(inner.describe(), "'a','b','x','y','c','e'");
+    const auto layers = inner.components();
+    EXPECT_EQ(colours(*layers[1]), sliced(1 / 6.0f, 2 / 6.0f));
+    EXPECT_EQ(colours(*layers[2]), sliced(0, 1 / 4.0f));
+    EXPECT_EQ(colours(*layers[3]), sliced(1 / 4.0f, 2 / 4.0f));
+    EXPECT_EQ(colours(*layers[4]), sliced(4 / 6.0f, 5 / 6.0f));
+
     // An initial gradient runs over the whole text, line breaks and all.
     const auto initial = parseRich("ab\nc", &gradient);
     ASSERT_EQ(initial.describe(), "'a','b'|'c'");
@@ -164,6 +175,12 @@ TEST(GUIRenderedStringParser, LongChatTextParses)
     while (text.size() < (1u << 20))
         text += "<c=FFFF0000>x</c>";
     EXPECT_EQ(parseRich(text).components().size(), text.size() / 17);
+
+    // Every gradient opened one deeper than the last is a colour group of its own.
+    std::string deepening;
+    while (deepening.size() < (1u << 20))
+        deepening += "<c='tl:FFFF0000 tr:FF00FF00'>x";
+    EXPECT_EQ(parseRich(deepening).components().size(), deepening.size() / 30);
 
     // Many openings that never close scan in linear time.
     std::string openings;
