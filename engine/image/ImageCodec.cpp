@@ -1,6 +1,7 @@
 #include "engine/image/ImageCodec.h"
 
 #include "engine/image/Image.h"
+#include "engine/image/DeclaredExtent.h"
 #include "engine/image/ImageFileHeader.h"
 #include "engine/image/PixelUtil.h"
 #include "engine/log/Log.h"

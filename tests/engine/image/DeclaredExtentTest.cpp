@@ -1,4 +1,4 @@
-#include "engine/image/ImageFileHeader.h"
+#include "engine/image/DeclaredExtent.h"
 
 #include <gtest/gtest.h>
 
