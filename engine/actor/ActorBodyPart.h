@@ -92,7 +92,9 @@ struct ActorObject::Body_Part_Info
     static constexpr std::size_t kInlineSkins = 2;
     using SkinList = std::vector<Skin_Mesh, InlineSlotAllocator<Skin_Mesh, kInlineSkins>>;
 
-    Body_Part_Info() = default;
+    // Provided, so that "new Body_Part_Info()" only runs it: value-initialising a defaulted one
+    // zero-filled the skins' slots first, though every member has its own initialiser.
+    Body_Part_Info() {}
     // The skins' slots are this part's own, and a moved list would take them along.
     Body_Part_Info(const Body_Part_Info&) = delete;
     Body_Part_Info& operator=(const Body_Part_Info&) = delete;
