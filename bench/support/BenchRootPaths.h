@@ -12,6 +12,7 @@ class BenchRootPaths : public ZEPH::ResourceRootPaths
 public:
     explicit BenchRootPaths(ZEPH::String folder) : m_folder(std::move(folder)) { setCurrent(this); }
     ZEPH::String getGamePath() const override { return m_folder; }
+    void appendGamePath(ZEPH::String& text) const override { text += m_folder; }
     ZEPH::String getRootPath() const override { return m_folder + "/"; }
     ZEPH::String getResourceCachePath() const override { return m_folder + "/cache"; }
 

@@ -153,13 +153,21 @@ FileResourceManager::~FileResourceManager()
 
 String FileResourceManager::resolveInGame(const String& name) const
 {
+    String path;
+    resolveInGame(name, path);
+    return path;
+}
+
+void FileResourceManager::resolveInGame(const String& name, String& path) const
+{
+    path.clear();
     const ResourceRootPaths* roots = ResourceRootPaths::current();
-    if (!roots)
-        return name;
-    const String gamePath = roots->getGamePath();
-    if (gamePath.empty() || ResourcePath::isAbsoluteLooking(name))
-        return name;
-    return StringUtil::FormatJoined(gamePath, "/", name);
+    if (roots != nullptr && !ResourcePath::isAbsoluteLooking(name))
+        roots->appendGamePath(path);
+    if (path.empty())
+        path = name;
+    else
+        StringUtil::AppendJoined(path, "/", name);
 }
 
 String FileResourceManager::resolveInMedia(const String& name) const
@@ -366,8 +374,11 @@ bool FileResourceManager::isResourceExist(const String& name, bool useGroups) co
     if (name.empty())
         return false;
     // One look at the system for every path of the question: the first takes in the changes
-    // reported so far, and the rest answer as of then or later.
-    if (isNonEmptyNow(resolveInGame(name), true))
+    // reported so far, and the rest answer as of then or later. The first path, asked about
+    // for every actor, model and texture made, is joined in a block the thread keeps.
+    thread_local String t_firstPath;
+    resolveInGame(name, t_firstPath);
+    if (isNonEmptyNow(t_firstPath, true))
         return true;
     String search = useGroups ? findInGroups(name, true) : name;
     const String path = resolveInGame(search);
@@ -384,12 +395,11 @@ bool FileResourceManager::isResourceExist(const String& name, bool useGroups) co
     return isResourceListed(search, false) && isFileNotEmpty(getFullPath(search));
 }
 
-bool FileResourceManager::isNonEmptyNow(const String& path, bool takeChanges) const
+bool FileResourceManager::isNonEmptyNow(std::string_view path, bool takeChanges) const
 {
     // Under a UTF-8 locale the path is the system's as it stands, and is asked about uncopied.
-    const String converted = PathUtil::utf8Locale ? String() : PathUtil::toSystemEncoding(path);
-    const String& local = PathUtil::utf8Locale ? path : converted;
-    const std::string_view view(local.data(), local.size());
+    const String converted = PathUtil::utf8Locale ? String() : PathUtil::toSystemEncoding(String(path));
+    const std::string_view view = PathUtil::utf8Locale ? path : std::string_view(converted.data(), converted.size());
     Platform::FileSystem::Status status;
     const bool found =
         takeChanges ? m_pFileStatus->getStatus(view, status) : m_pFileStatus->getStatusSinceLastAsk(view, status);

@@ -39,6 +39,8 @@ public:
 
     // Paths.
     String resolveInGame(const String& name) const;
+    // resolveInGame(name) made in path, which keeps its block.
+    void resolveInGame(const String& name, String& path) const;
     String resolveInMedia(const String& name) const;
     String stripRootPrefix(const String& path, bool gameOnly) const;
     String getFullPath(const String& name) const;
@@ -97,7 +99,7 @@ private:
     bool isInsideResourceFolders(const String& path) const;
     bool isListedIn(const ResourceList& list, const String& name) const { return list.count(name) != 0; }
     // takeChanges false: the first path of the question has taken them in.
-    bool isNonEmptyNow(const String& path, bool takeChanges) const;
+    bool isNonEmptyNow(std::string_view path, bool takeChanges) const;
 
     ResourceList m_gameList;
     ResourceList m_mediaList;

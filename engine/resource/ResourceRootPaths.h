@@ -13,6 +13,8 @@ public:
     virtual ~ResourceRootPaths() = default;
 
     virtual String getGamePath() const = 0;
+    // getGamePath() added to the end of text; a provider that keeps the folder adds it uncopied.
+    virtual void appendGamePath(String& text) const { text += getGamePath(); }
     virtual String getRootPath() const = 0;
     virtual String getResourceCachePath() const = 0;
     // The folder that holds the game's map package (ending with '/'); empty when unknown.

@@ -103,6 +103,7 @@ public:
     // Folders. The root folder ends with '/'.
     String getRootPath() const override { return m_strRootPath; }
     String getGamePath() const override { return m_strGamePath; }
+    void appendGamePath(String& text) const override { text += m_strGamePath; }
     String getResourceCachePath() const override { return m_strResourceCachePath; }
     String getGamePackagePath() const override { return m_clientSettings.mapFolder; }
     String getWriteableFolder() const override { return m_strWriteablePath; }

@@ -453,16 +453,21 @@ String StringUtil::Format(const char* format, ...)
 
 String StringUtil::FormatJoined(const String& first, std::string_view separator, const String& second)
 {
-    const std::string_view head(first.c_str());
-    const std::string_view tail(second.c_str());
     String joined;
-    joined.reserve(head.size() + separator.size() + tail.size());
-    joined.append(head).append(separator).append(tail);
-    if (joined.size() <= kMaxFormatLength)
-        return joined;
-    joined.resize(kMaxFormatLength);
-    joined += "...";
+    joined.reserve(first.size() + separator.size() + second.size());
+    joined.append(first);
+    AppendJoined(joined, separator, second);
     return joined;
+}
+
+void StringUtil::AppendJoined(String& text, std::string_view separator, const String& second)
+{
+    text.resize(std::min(text.size(), text.find('\0')));
+    text.append(separator).append(std::string_view(second.c_str()));
+    if (text.size() <= kMaxFormatLength)
+        return;
+    text.resize(kMaxFormatLength);
+    text += "...";
 }
 
 String StringUtil::ToHex(std::uint32_t value)

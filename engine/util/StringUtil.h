@@ -76,6 +76,8 @@ public:
     // pass that a path join asked for per file look cannot afford: each part ends at its first
     // zero byte and a result past Format's limit is cut as Format cuts it.
     static String FormatJoined(const String& first, std::string_view separator, const String& second);
+    // FormatJoined(text, separator, second) made in text itself, which keeps its block.
+    static void AppendJoined(String& text, std::string_view separator, const String& second);
     static String ToHex(std::uint32_t value);
     static String ToStringBool(bool value, bool yesNo = false);
     static String ToStringInt(std::int32_t value, unsigned width = 0, char fill = ' ');

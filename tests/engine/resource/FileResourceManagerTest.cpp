@@ -176,6 +176,27 @@ TEST_F(Lookup, ExistenceAndLocalFiles)
 
 // Every place the lookup asks the system about is seen as it is now at the next question: a file
 // that comes there is found, one that goes or empties is not, though each was asked about before.
+// The game path that every existence check joins, made in a buffer that held a longer one.
+TEST_F(Lookup, GamePathIsJoinedInAReusedBuffer)
+{
+    const String game = tree.str("game");
+    const std::pair<const char*, String> cases[] = {
+        {"hero.actor", game + "/hero.actor"},
+        {"a/b.png", game + "/a/b.png"},
+        {"/elsewhere/x.png", "/elsewhere/x.png"}, // absolute: as given
+        {"./here.png", "./here.png"},
+    };
+    String path(300, 'x');
+    for (const auto& [name, expected] : cases)
+    {
+        files.resolveInGame(name, path);
+        EXPECT_EQ(expected, path) << name;
+    }
+    roots.m_game.clear();
+    files.resolveInGame("hero.actor", path);
+    EXPECT_EQ("hero.actor", path);
+}
+
 TEST_F(Lookup, ExistenceFollowsAFileThatComesAndGoesAtEachPlaceAsked)
 {
     struct Case

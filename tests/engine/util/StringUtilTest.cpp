@@ -217,6 +217,9 @@ TEST(StringUtil, FormatJoinedGivesWhatFormatGives)
                                      ? StringUtil::Format("%s/%s", c.first.c_str(), c.second.c_str())
                                      : StringUtil::Format("%s%s", c.first.c_str(), c.second.c_str());
         EXPECT_EQ(formatted, StringUtil::FormatJoined(c.first, c.separator, c.second));
+        String inPlace = c.first;
+        StringUtil::AppendJoined(inPlace, c.separator, c.second);
+        EXPECT_EQ(formatted, inPlace);
     }
 }
 
