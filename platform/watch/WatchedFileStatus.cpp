@@ -177,6 +177,7 @@ bool WatchedFileStatus::touchesAnswers(const NotifyEvent& change) const
 // the system, milliseconds for a busy one, and the next look at a path watches it again.
 void WatchedFileStatus::forgetAll()
 {
+    m_pLastKept = nullptr;
     m_answers.clear();
     m_freshPaths.clear();
     for (const int file : m_fileWatches)
@@ -277,12 +278,17 @@ bool WatchedFileStatus::answer(std::string_view path, FileSystem::Status& status
         converted = FileSystem::toSystemPath(path);
         path = converted;
     }
-    const auto kept = m_answers.find(path);
-    if (kept != m_answers.end())
+    // The path asked last is asked again and again while a wave of actors or models is made.
+    if (m_pLastKept == nullptr || m_pLastKept->first != path)
     {
-        if (kept->second.bFound)
-            status = kept->second.status;
-        return kept->second.bFound;
+        const auto kept = m_answers.find(path);
+        m_pLastKept = kept != m_answers.end() ? &*kept : nullptr;
+    }
+    if (m_pLastKept != nullptr)
+    {
+        if (m_pLastKept->second.bFound)
+            status = m_pLastKept->second.status;
+        return m_pLastKept->second.bFound;
     }
     const std::string exact(path);
     if (m_freshPaths.count(exact) != 0 || m_answers.size() + m_freshPaths.size() >= kMaxKeptAnswers)

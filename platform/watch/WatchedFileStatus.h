@@ -61,7 +61,10 @@ private:
     int m_nNotify = -1;
     int m_nMounts = -1;
     int m_nReady = -1;
-    std::unordered_map<std::string, Answer, ViewHash, std::equal_to<>> m_answers;
+    using Answers = std::unordered_map<std::string, Answer, ViewHash, std::equal_to<>>;
+    Answers m_answers;
+    // The kept answer found last; its node stays put until the answers are forgotten.
+    const Answers::value_type* m_pLastKept = nullptr;
     // Paths whose answer cannot be kept, looked up afresh without watching again until a change
     // is reported (a link may have become a file).
     std::unordered_set<std::string> m_freshPaths;
