@@ -144,7 +144,12 @@ public:
     void unInit();
     // Hands a new Lua state of the world to the shell's platform script modules.
     static void registerShellLua(lua_State* L);
-    static ApplicationHooks& applicationHooks();
+    // Inline: the frame asks for the suspension hook at every step.
+    static ApplicationHooks& applicationHooks()
+    {
+        static ApplicationHooks s_hooks;
+        return s_hooks;
+    }
 
     // One frame: logic steps for the frame time, then the render world.
     void tick(float frameSeconds);
@@ -514,7 +519,8 @@ private:
     // 2 the body-driven one), replacing the control of the other kind; attached to the player, or
     // to none for any other mode, which leaves it unmoved by the input.
     void attachPlayerControl(EntityClientMainPlayer& created);
-    bool isHalted() const;
+    // Inline in QuadronTick.cpp, its only user: asked once a frame and again at every step.
+    inline bool isHalted() const;
     // Deletes the world, letting go of what points into it (its players, the shown map).
     void deleteWorld();
     // The weight of viewerFrom in the viewer transition at partial p: 0 without one.

@@ -45,7 +45,7 @@ void Quadron::addBlockQuads(std::int32_t count) { frameBlockQuads() += count; }
 
 std::int32_t Quadron::getPrevFrameBlockQuads() { return prevFrameBlockQuads(); }
 
-bool Quadron::isHalted() const
+inline bool Quadron::isHalted() const
 {
     if (world != nullptr && world->isGamePause())
         return true;
