@@ -532,8 +532,9 @@ private:
     void recentreChunkCache(float partial);
     // Both camera distance steps: the adding form, or the multiplying one.
     void stepCameraDistance(float step, bool additive);
-    // The pick of getMouseOver, without its timing scopes.
+    // getMouseOver's work: the record cleared once a tick, and the timed pick where one can run.
     void refreshMouseOver();
+    void pickUnderMouse(MouseOverInfo& record);
     void recordFrameTime(float frameSeconds);
 
     std::function<float()> m_averageFps;

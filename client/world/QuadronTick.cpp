@@ -103,7 +103,7 @@ void Quadron::tick(float frameSeconds)
     if (curMap != nullptr)
         recentreChunkCache(dt);
     tickTimeLeft += dt;
-    getMouseOver();
+    refreshMouseOver();
     if (m_nFramesSinceWorld > WarmUpFrames)
         runPendingSteps();
     CameraIndicator::tickFor(*this);
