@@ -530,6 +530,9 @@ private:
     // Step 6 of the tick: the pending steps against the world clock.
     void runPendingSteps();
     void recentreChunkCache(float partial);
+    // The frame's part of the camera indicator: made on the first frame of editing mode 2 and
+    // updated every frame from then on.
+    void tickCameraIndicator();
     // Both camera distance steps: the adding form, or the multiplying one.
     void stepCameraDistance(float step, bool additive);
     // getMouseOver's work: the record cleared once a tick, and the timed pick where one can run.

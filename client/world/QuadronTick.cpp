@@ -106,9 +106,19 @@ void Quadron::tick(float frameSeconds)
     refreshMouseOver();
     if (m_nFramesSinceWorld > WarmUpFrames)
         runPendingSteps();
-    CameraIndicator::tickFor(*this);
+    tickCameraIndicator();
     partialTick = tickTimeLeft / tickLength;
     renderWorld->updateCameraAndRender(dt, partialTick);
+}
+
+// Beside the frame rather than in the indicator's file: nearly every frame only tests it, and
+// the call into the indicator's distant code cost more than the test.
+void Quadron::tickCameraIndicator()
+{
+    if (cameraIndicator == nullptr && world != nullptr && world->checkEditor(CameraIndicator::EditorMode))
+        cameraIndicator = new CameraIndicator();
+    if (cameraIndicator != nullptr)
+        cameraIndicator->update();
 }
 
 void Quadron::runPendingSteps()
