@@ -135,14 +135,6 @@ CameraIndicator::~CameraIndicator()
 
 CameraIndicator* CameraIndicator::Instance() { return g_pInstance; }
 
-void CameraIndicator::tickFor(Quadron& quadron)
-{
-    if (quadron.cameraIndicator == nullptr && quadron.world != nullptr && quadron.world->checkEditor(EditorMode))
-        quadron.cameraIndicator = new CameraIndicator();
-    if (quadron.cameraIndicator != nullptr)
-        quadron.cameraIndicator->update();
-}
-
 void CameraIndicator::update()
 {
     if (!m_bShown || m_cameraLifetime.expired())

@@ -15,8 +15,6 @@
 
 namespace QUADRON
 {
-class Quadron;
-
 // The editor's camera indicator: a small marked cube with axis labels and four arrows, seen by a
 // camera of its own ("Editor") in a square viewport at the main viewport's left and top. Pointing
 // at a face, edge or corner highlights it; clicking it turns the viewer there in steps of a tenth
@@ -68,9 +66,6 @@ public:
 
     // The global instance, null when none.
     static CameraIndicator* Instance();
-    // The frame's part of the world tick: the indicator is made on the first tick of editing
-    // mode 2 and updated every frame from then on.
-    static void tickFor(Quadron& quadron);
 
     // Once a frame; nothing while hidden. The main viewport is the renderer's, else the last set.
     void update();

@@ -88,12 +88,6 @@ Quadron::~Quadron()
     playerControl = nullptr;
 }
 
-Quadron::ApplicationHooks& Quadron::applicationHooks()
-{
-    static ApplicationHooks s_hooks;
-    return s_hooks;
-}
-
 bool Quadron::init()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::init");

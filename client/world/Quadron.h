@@ -144,7 +144,12 @@ public:
     void unInit();
     // Hands a new Lua state of the world to the shell's platform script modules.
     static void registerShellLua(lua_State* L);
-    static ApplicationHooks& applicationHooks();
+    // Inline: the frame asks for the suspension hook at every step.
+    static ApplicationHooks& applicationHooks()
+    {
+        static ApplicationHooks s_hooks;
+        return s_hooks;
+    }
 
     // One frame: logic steps for the frame time, then the render world.
     void tick(float frameSeconds);
@@ -514,7 +519,8 @@ private:
     // 2 the body-driven one), replacing the control of the other kind; attached to the player, or
     // to none for any other mode, which leaves it unmoved by the input.
     void attachPlayerControl(EntityClientMainPlayer& created);
-    bool isHalted() const;
+    // Inline in QuadronTick.cpp, its only user: asked once a frame and again at every step.
+    inline bool isHalted() const;
     // Deletes the world, letting go of what points into it (its players, the shown map).
     void deleteWorld();
     // The weight of viewerFrom in the viewer transition at partial p: 0 without one.
@@ -524,10 +530,14 @@ private:
     // Step 6 of the tick: the pending steps against the world clock.
     void runPendingSteps();
     void recentreChunkCache(float partial);
+    // The frame's part of the camera indicator: made on the first frame of editing mode 2 and
+    // updated every frame from then on.
+    void tickCameraIndicator();
     // Both camera distance steps: the adding form, or the multiplying one.
     void stepCameraDistance(float step, bool additive);
-    // The pick of getMouseOver, without its timing scopes.
+    // getMouseOver's work: the record cleared once a tick, and the timed pick where one can run.
     void refreshMouseOver();
+    void pickUnderMouse(MouseOverInfo& record);
     void recordFrameTime(float frameSeconds);
 
     std::function<float()> m_averageFps;

@@ -466,13 +466,7 @@ ScreenRayTestResult Quadron::rayTestOnScreenInEditor(const ZEPH::Vector2& screen
 
 MouseOverInfo& Quadron::getMouseOver()
 {
-    ZEPH_PROFILE_NAMED("QUADRON::Quadron::getMouseOver");
-    const bool timed = ZEPH::CPUTimer::IsActive();
-    if (timed)
-        ZEPH::CPUTimer::Begin("getMouseOver");
     refreshMouseOver();
-    if (timed)
-        ZEPH::CPUTimer::End();
     return mouseOverInfo;
 }
 
@@ -486,6 +480,18 @@ void Quadron::refreshMouseOver()
     if (curMap == nullptr || world->disableGetMouseOver || (renderWorld != nullptr && renderWorld->isViewDebug()) ||
         getPersonView() == PersonViews::Front)
         return;
+    // Timed here, not around the refresh: every frame refreshes, few of them pick.
+    ZEPH_PROFILE_NAMED("QUADRON::Quadron::getMouseOver");
+    const bool timed = ZEPH::CPUTimer::IsActive();
+    if (timed)
+        ZEPH::CPUTimer::Begin("getMouseOver");
+    pickUnderMouse(record);
+    if (timed)
+        ZEPH::CPUTimer::End();
+}
+
+void Quadron::pickUnderMouse(MouseOverInfo& record)
+{
     const bool editing = world->checkEditor(-1);
     ZEPH::Vector2 screen = gameSettings != nullptr ? gameSettings->getMouseMoveDelta() : ZEPH::Vector2(0.0f, 0.0f);
     const auto& mouseState = applicationHooks().mouseState;

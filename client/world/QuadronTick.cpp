@@ -45,7 +45,7 @@ void Quadron::addBlockQuads(std::int32_t count) { frameBlockQuads() += count; }
 
 std::int32_t Quadron::getPrevFrameBlockQuads() { return prevFrameBlockQuads(); }
 
-bool Quadron::isHalted() const
+inline bool Quadron::isHalted() const
 {
     if (world != nullptr && world->isGamePause())
         return true;
@@ -103,12 +103,22 @@ void Quadron::tick(float frameSeconds)
     if (curMap != nullptr)
         recentreChunkCache(dt);
     tickTimeLeft += dt;
-    getMouseOver();
+    refreshMouseOver();
     if (m_nFramesSinceWorld > WarmUpFrames)
         runPendingSteps();
-    CameraIndicator::tickFor(*this);
+    tickCameraIndicator();
     partialTick = tickTimeLeft / tickLength;
     renderWorld->updateCameraAndRender(dt, partialTick);
+}
+
+// Beside the frame rather than in the indicator's file: nearly every frame only tests it, and
+// the call into the indicator's distant code cost more than the test.
+void Quadron::tickCameraIndicator()
+{
+    if (cameraIndicator == nullptr && world != nullptr && world->checkEditor(CameraIndicator::EditorMode))
+        cameraIndicator = new CameraIndicator();
+    if (cameraIndicator != nullptr)
+        cameraIndicator->update();
 }
 
 void Quadron::runPendingSteps()

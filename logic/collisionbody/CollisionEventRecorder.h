@@ -75,9 +75,11 @@ public:
         return batch.count(observer) != 0 && !observer->getRemoved();
     }
 
-    // Per-object sending of every pending observer.
+    // Per-object sending of every pending observer. Most steps record nothing: they cost a test.
     static void dispatchEach()
     {
+        if (pending().empty())
+            return;
         Dispatching scope;
         for (auto& [observer, records] : takePending(scope.batch))
         {

@@ -145,6 +145,9 @@ void SceneManager::queueRemoveInstance(Instance* instance)
 void SceneManager::processRemoveList()
 {
     RemovalList& list = m_bOutsideLatePhase ? m_firstRemovals : m_secondRemovals;
+    // Both passes run every step, mostly with nothing queued: the Lua state is not looked up then.
+    if (list.empty())
+        return;
     const World* world = getWorld();
     lua_State* L = world != nullptr ? Scene::getWorldLink().luaState(*world) : nullptr;
     // A handler may destroy more instances, which join this very list: each round takes the
