@@ -87,7 +87,8 @@ public:
     std::uint32_t getSlotBit() const { return m_slotBit; }
     // Expires when the queue is destroyed, for renderables that may outlive it.
     std::weak_ptr<const RenderQueue> getLifetimeHandle() const { return m_pLifetime; }
-    std::vector<Renderable*>& getRenderables() { return m_renderables; }
+    // Read-only: only the queue's own operations change the entries, which keep the buffer
+    // holds in step.
     const std::vector<Renderable*>& getRenderables() const { return m_renderables; }
 
     ManualRenderListener* beginListener = nullptr;
