@@ -282,6 +282,26 @@ TEST_F(ModelEntityPassTest, AReplacedBloomCopyLetsGoOfTheBuffersItsEntryHeld)
     EXPECT_FALSE(indices.isInRenderQueue());
 }
 
+// A second build replaces the first, bloom copies of its inputs included: every sub-mesh is
+// queued once.
+TEST_F(ModelEntityPassTest, BuildingAgainReplacesTheRenderablesOfTheFirstBuild)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    TestModelEntity& e = built(mesh(2, {clipQuad(), clipQuad()}));
+    e.setUseBloom(true);
+    e.addToBloomQueue();
+    ASSERT_EQ(queued("Bloom"), 2u);
+    e.createRenderable(false, true, 0, -1);
+    EXPECT_EQ(e.getRenderables().size(), 2u);
+    EXPECT_EQ(e.getInputs().size(), 2u);
+    EXPECT_TRUE(e.getBloomRenderables().empty());
+    EXPECT_EQ(queued("Bloom"), 0u);
+    e.addToRenderQueue(&queue("Scene"), 0, false, false);
+    EXPECT_EQ(queued("Scene"), 2u);
+    queue("Scene").clearRenderables();
+}
+
 TEST_F(ModelEntityTest, QueueLookupsRememberMissesAndRenderablesTakeTheirSortDepth)
 {
     if (m_pRenderer == nullptr)
