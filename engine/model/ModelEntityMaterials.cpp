@@ -87,6 +87,9 @@ void ModelEntity::createRenderable(bool isUiActor, bool fullLighting, std::int32
                 buildRenderables(isUiActor, fullLighting, mode, batchType);
                 prepareTexture(true, "ModelEntity::createRenderable::MeshReloadObserver", -1);
             });
+    // Those of an earlier call go as a reload's do, or both sets would be queued.
+    destroyBloomRenderables();
+    deleteBuiltRenderables();
     buildRenderables(isUiActor, fullLighting, mode, batchType);
 }
 

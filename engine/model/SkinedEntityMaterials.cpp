@@ -56,6 +56,9 @@ void SkinedEntity::createRenderable(bool isUiActor, bool fullLighting)
                 buildSkinRenderables(isUiActor, fullLighting);
                 prepareTexture(true, "SkinedEntity::createRenderable::MeshReloadObserver", -1);
             });
+    // Those of an earlier call go as a reload's do, or both sets would be queued.
+    destroyBloomRenderables();
+    deleteBuiltRenderables();
     buildSkinRenderables(isUiActor, fullLighting);
 }
 

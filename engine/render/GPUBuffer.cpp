@@ -1,6 +1,7 @@
 #include "engine/render/GPUBuffer.h"
 
 #include "engine/log/Log.h"
+#include "engine/render/BufferHoldList.h"
 #include "engine/render/QueuedReleaseReport.h"
 
 #include <atomic>
@@ -16,6 +17,12 @@ std::vector<GPUBuffer*>& delayedGpuBuffers()
     return buffers;
 }
 std::atomic<bool> s_bInRenderQueueWarned{false};
+}
+
+GPUBuffer::~GPUBuffer()
+{
+    if (m_nQueueHolds != 0)
+        BufferHoldList::strike(*this);
 }
 
 void GPUBuffer::delayRelease(GPUBuffer* buffer, const char* name)

@@ -22,7 +22,8 @@ public:
     };
 
     GPUBuffer(std::uint32_t type, std::uint32_t usage, std::uint32_t size) : m_nType(type), m_nUsage(usage), m_nSize(size) {}
-    virtual ~GPUBuffer() = default;
+    // One destroyed while a queue holds it is struck from the queue's holds.
+    virtual ~GPUBuffer();
 
     virtual void* lock() { return nullptr; }
     virtual void unlock() {}
@@ -35,15 +36,11 @@ public:
     std::uint32_t getUsage() const { return m_nUsage; }
     std::uint32_t getSize() const { return m_nSize; }
     // Every queue entry whose input draws from the buffer holds it: one queue letting go leaves
-    // the others' holds.
+    // the others' holds. The queues' BufferHoldList takes and drops them in pairs.
     bool isInRenderQueue() const { return m_nQueueHolds != 0; }
+    std::uint32_t getQueueHolds() const { return m_nQueueHolds; }
     void addQueueHold() { ++m_nQueueHolds; }
-    // Stops at zero: an input given other buffers while queued lets go of ones it never held.
-    void dropQueueHold()
-    {
-        if (m_nQueueHolds != 0)
-            --m_nQueueHolds;
-    }
+    void dropQueueHold() { --m_nQueueHolds; }
 
     // Deletes the buffer once the frame's drawing is over (a draw of this frame may still use
     // it). Null is ignored.

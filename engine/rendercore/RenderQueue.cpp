@@ -2,7 +2,6 @@
 
 #include "engine/debug/RenderExperimentSwitch.h"
 #include "engine/log/Log.h"
-#include "engine/render/GPUBuffer.h"
 #include "engine/render/RenderInput.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
@@ -50,20 +49,6 @@ QueueBatches batchesOfQueue(RenderQueue::Kind kind)
         return {{5, 0}, 1, 2};
     default:
         return {{0, 0}, 0, kNoPartRow};
-    }
-}
-
-// Once for every erased entry: each entry took a hold.
-void dropBufferHolds(RenderInput* input, std::size_t entries)
-{
-    if (input == nullptr)
-        return;
-    for (std::size_t i = 0; i < entries; ++i)
-    {
-        if (input->vertexBuffer != nullptr)
-            input->vertexBuffer->dropQueueHold();
-        if (input->indexBuffer != nullptr)
-            input->indexBuffer->dropQueueHold();
     }
 }
 
@@ -212,39 +197,22 @@ RenderQueue::~RenderQueue()
 
 const char* RenderQueue::currentName() { return s_pCurrent != nullptr ? s_pCurrent->m_strName.c_str() : "N/A"; }
 
-void RenderQueue::markInputQueued(RenderInput& input)
+void RenderQueue::removeRenderable(const Renderable* renderable)
 {
-    if (input.vertexBuffer != nullptr)
-        input.vertexBuffer->addQueueHold();
-    if (input.indexBuffer != nullptr)
-        input.indexBuffer->addQueueHold();
+    if (renderable == nullptr || std::erase(m_renderables, renderable) == 0)
+        return;
+    m_holds.dropOf(renderable);
 }
 
-void RenderQueue::removeRenderable(Renderable* renderable)
-{
-    if (renderable != nullptr)
-        dropBufferHolds(renderable->renderInput, std::erase(m_renderables, renderable));
-}
-
-void RenderQueue::forgetRenderable(const Renderable* renderable)
-{
-    std::erase(m_renderables, renderable);
-}
-
-void RenderQueue::removeEverywhere(Renderable& renderable)
+void RenderQueue::removeEverywhere(const Renderable& renderable)
 {
     forEachQueueOfSlots(renderable.m_queueSlots, [&renderable](RenderQueue& queue) { queue.removeRenderable(&renderable); });
 }
 
-void RenderQueue::forgetEverywhere(const Renderable& renderable)
-{
-    forEachQueueOfSlots(renderable.m_queueSlots, [&renderable](RenderQueue& queue) { queue.forgetRenderable(&renderable); });
-}
-
+// The holds are let go from the queue's own list: the frame's renderables are not read again.
 void RenderQueue::clearRenderables()
 {
-    for (Renderable* renderable : m_renderables)
-        dropBufferHolds(renderable->renderInput, 1);
+    m_holds.dropAll();
     m_renderables.clear();
 }
 
@@ -277,12 +245,9 @@ void RenderQueue::removeByKey(std::int32_t key)
         clearRenderables();
         return;
     }
-    std::erase_if(m_renderables, [key](Renderable* renderable) {
-        if (renderable->key != key)
-            return false;
-        dropBufferHolds(renderable->renderInput, 1);
-        return true;
-    });
+    // The holds first: their owners are the entries about to go, all alive.
+    m_holds.dropOwnedBy([key](const void* owner) { return static_cast<const Renderable*>(owner)->key == key; });
+    std::erase_if(m_renderables, [key](const Renderable* renderable) { return renderable->key == key; });
 }
 
 void RenderQueue::renderByKey(std::int32_t key, bool flag)

@@ -3,6 +3,7 @@
 #include "engine/memory/String.h"
 
 #include "engine/memory/StlAllocator.h"
+#include "engine/render/BufferHoldList.h"
 #include "engine/rendercore/Renderable.h"
 
 #include <cstdint>
@@ -11,8 +12,6 @@
 
 namespace ZEPH
 {
-class RenderInput;
-
 // Called by a queue before or after it draws its renderables, with the flag of the render call.
 class ManualRenderListener
 {
@@ -38,20 +37,16 @@ public:
         if (renderable == nullptr)
             return;
         if (renderable->renderInput != nullptr)
-            markInputQueued(*renderable->renderInput);
+            m_holds.take(renderable, *renderable->renderInput);
         m_renderables.push_back(renderable);
         // Its link to this queue gives it the queue's slot bit.
         renderable->setQueue(this);
     }
-    // Erases every entry of it, and its input's buffers lose the holds those entries took: its
-    // input must be alive or null.
-    void removeRenderable(Renderable* renderable);
-    // Erases every entry of it without reading its input, which may be gone already: for a
-    // renderable being destroyed.
-    void forgetRenderable(const Renderable* renderable);
-    // removeRenderable, or forgetRenderable, in every queue that may hold it.
-    static void removeEverywhere(Renderable& renderable);
-    static void forgetEverywhere(const Renderable& renderable);
+    // Erases every entry of it, whose buffer holds go with them. Reads neither it nor its input:
+    // both may be gone already.
+    void removeRenderable(const Renderable* renderable);
+    // removeRenderable in every queue that may hold it.
+    static void removeEverywhere(const Renderable& renderable);
     void clearRenderables();
     // Sorts the renderables into the queue's order (`compare`).
     void sortByMaterial();
@@ -87,7 +82,8 @@ public:
     std::uint32_t getSlotBit() const { return m_slotBit; }
     // Expires when the queue is destroyed, for renderables that may outlive it.
     std::weak_ptr<const RenderQueue> getLifetimeHandle() const { return m_pLifetime; }
-    std::vector<Renderable*>& getRenderables() { return m_renderables; }
+    // Read-only: only the queue's own operations change the entries, which keep the buffer
+    // holds in step.
     const std::vector<Renderable*>& getRenderables() const { return m_renderables; }
 
     ManualRenderListener* beginListener = nullptr;
@@ -110,8 +106,6 @@ private:
         RenderQueue* m_pPrevious;
     };
 
-    // Its buffers take a hold for the new entry.
-    static void markInputQueued(RenderInput& input);
     void copySceneColourFor(Renderable* renderable);
     void classify(std::vector<Renderable*>& drawList);
 
@@ -119,6 +113,7 @@ private:
     static inline RenderQueue* s_pCurrent = nullptr;
 
     std::vector<Renderable*> m_renderables;
+    BufferHoldList m_holds;
     // The bit its renderables carry in their queue slots: one of its own while the process has
     // fewer than 32 queues, beyond that the last bit, which the later queues share.
     std::uint32_t m_slotBit;

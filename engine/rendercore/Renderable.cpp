@@ -13,8 +13,8 @@ Renderable::Renderable(RenderQueue* owner) { setQueue(owner); }
 
 Renderable::~Renderable()
 {
-    // A subclass or owner may have freed the input already: only leaveQueue reads it.
-    RenderQueue::forgetEverywhere(*this);
+    // A subclass or owner may have freed the input already; leaving the queues does not read it.
+    RenderQueue::removeEverywhere(*this);
     renderInput = nullptr;
     setMaterial(nullptr);
 }

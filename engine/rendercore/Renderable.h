@@ -41,9 +41,8 @@ public:
     bool drawsPlainly() const;
 
     void addToRenderQueue();
-    // Leaves every queue that holds it, which stops marking the render input's buffers as queued:
-    // called by whoever frees the input, before freeing it, as the destructor runs too late to
-    // read it.
+    // Leaves every queue that holds it, which lets go of its entries' buffer holds: called by
+    // whoever frees the input while the renderable stays, so that no pass draws from it.
     void leaveQueue();
     // Holds a counted reference on the material.
     void setMaterial(Material* material);

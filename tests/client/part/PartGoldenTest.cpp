@@ -295,7 +295,7 @@ TEST_F(PartGolden, AnEmptyOperationCastsNoShadowAndABlockDoes)
     m_pRoot->getRenderSettings().shadow().setEnableRealtimeShadow(1.0f);
     ZEPH::RenderQueue* shadows = m_pScenes->getRenderQueue("RealShadow");
     ASSERT_NE(shadows, nullptr);
-    shadows->getRenderables().clear();
+    shadows->clearRenderables();
     auto* empty = PartClientTest::placeTwin<PartOperationClient>("PartOperation", scene->getRoot(), V3(0, 0, 0));
     ASSERT_TRUE(empty->isMeshEmpty());
     empty->renderShadow();
@@ -305,7 +305,7 @@ TEST_F(PartGolden, AnEmptyOperationCastsNoShadowAndABlockDoes)
     block->renderShadow();
     EXPECT_FALSE(shadows->getRenderables().empty());
     // Farther from the main camera than the shadow distance: none.
-    shadows->getRenderables().clear();
+    shadows->clearRenderables();
     block->setPosition(V3(0.0f, 0.5f, -200.0f));
     block->renderShadow();
     EXPECT_TRUE(shadows->getRenderables().empty());

@@ -379,14 +379,14 @@ protected:
     std::vector<std::uint8_t> drawFrame()
     {
         RenderQueue* queue = m_pScene->getRenderQueue("Scene_Static");
-        queue->getRenderables().clear();
+        queue->clearRenderables();
         m_pBatches->render(*m_pMain);
         m_pFrame->begin(0.1f, 0.1f, 0.4f, 1.0f);
         m_pRenderer->restoreDefaultStates();
         m_pFrame->bind();
         for (Renderable* renderable : queue->getRenderables())
             renderable->render(*m_pRenderer);
-        queue->getRenderables().clear();
+        queue->clearRenderables();
         return m_pFrame->read();
     }
 

@@ -267,14 +267,14 @@ TEST_F(StaticMeshBatchRendererTest, TheAlphaTestChoosesTheQueueAndEachBatchLearn
     EXPECT_EQ(opaque->getValues().useShadow, 1.0f);
     EXPECT_EQ(alphaTested->getValues().useShadow, 1.0f);
 
-    scene->getRenderables().clear();
-    alphaTest->getRenderables().clear();
+    scene->clearRenderables();
+    alphaTest->clearRenderables();
     m_pRoot->getRenderSettings().shadow().setEnableRealtimeShadow(0.0f);
     m_pBatches->render(m_camera);
     EXPECT_EQ(opaque->getValues().useShadow, 0.0f);
 
-    scene->getRenderables().clear();
-    alphaTest->getRenderables().clear();
+    scene->clearRenderables();
+    alphaTest->clearRenderables();
     m_pBatches->clearStaticMeshBatches();
     EXPECT_EQ(m_pBatches->getRenderCount(), 0u);
     m_pBatches->render(m_camera);
@@ -337,7 +337,7 @@ TEST_F(StaticMeshBatchRendererTest, ABatchOfTwoAtlasImagesDrawsEachOnItsOwnQuad)
     m_pRenderer->restoreDefaultStates();
     frame.bind();
     queue->getRenderables().front()->render(*m_pRenderer);
-    queue->getRenderables().clear();
+    queue->clearRenderables();
     const std::vector<std::uint8_t> rgba = frame.read();
 
     const auto at = [&rgba](std::int32_t x, std::int32_t y) { return &rgba[(std::size_t(y) * kSide + x) * 4]; };

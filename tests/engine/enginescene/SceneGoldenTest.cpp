@@ -342,15 +342,15 @@ TEST_F(SceneGolden, HalfBlendedPlacementsGoToTheSpecialQueueAsTransparent)
         RenderQueue* special = m_pScene->getRenderQueue("SkinnedMeshSpecial");
         RenderQueue* opaque = m_pScene->getRenderQueue("Scene_Static");
         ASSERT_TRUE(special != nullptr && opaque != nullptr);
-        special->getRenderables().clear();
-        opaque->getRenderables().clear();
+        special->clearRenderables();
+        opaque->clearRenderables();
         entity->beginFrame();
         entity->markVisible(1, 0);
         ASSERT_TRUE(entity->render());
         EXPECT_EQ(special->getRenderables().size(), transparent ? 1u : 0u) << blend;
         EXPECT_EQ(opaque->getRenderables().size(), transparent ? 0u : 1u) << blend;
-        special->getRenderables().clear();
-        opaque->getRenderables().clear();
+        special->clearRenderables();
+        opaque->clearRenderables();
     }
 }
 }

@@ -229,20 +229,19 @@ TEST_F(ModelEntityMaterialTest, LightmappedBuildsBindEachSubMeshItsOwnLightmapVa
         ASSERT_NE(first[i][0], nullptr) << names[i];
     }
 
-    // Built again over three sub-meshes: the first build's renderable stays listed beside the new
-    // ones and still reads its values.
+    // Built again over three sub-meshes: the three new renderables replace the first build's, the
+    // first sub-mesh's reading the value where it was.
     part.setMeshes(three, nullptr, nullptr);
     part.createRenderable(false, true, 0, -1);
     for (int i = 0; i < 2; ++i)
     {
         SCOPED_TRACE(names[i]);
         const std::vector<const void*> values = bound(part, names[i]);
-        ASSERT_EQ(values.size(), 4u) << "the first build's one and the three new";
-        EXPECT_EQ(values[0], first[i][0]);
-        EXPECT_EQ(values[1], first[i][0]) << "the first sub-mesh's value again";
+        ASSERT_EQ(values.size(), 3u) << "the three new only";
+        EXPECT_EQ(values[0], first[i][0]) << "the first sub-mesh's value again";
+        EXPECT_NE(values[0], values[1]);
         EXPECT_NE(values[1], values[2]);
-        EXPECT_NE(values[2], values[3]);
-        EXPECT_NE(values[1], values[3]);
+        EXPECT_NE(values[0], values[2]);
         for (const void* value : values)
             EXPECT_EQ(*static_cast<const float*>(value), 0.0f) << "readable, as its material reads it";
     }

@@ -1,6 +1,8 @@
 #include "tests/engine/model/ModelEntityTestSupport.h"
 
 #include "engine/model/DecalRenderable.h"
+#include "engine/render/GPUBuffer.h"
+#include "engine/render/RenderInput.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
@@ -256,6 +258,48 @@ TEST_F(ModelEntityPassTest, BloomCopiesAreRebuiltAfterAMaterialChangeAndDrawAtLe
     e.addToBloomQueue();
     ASSERT_EQ(e.getBloomRenderables().size(), 1u);
     EXPECT_EQ(e.getBloomRenderables()[0]->user[0], nullptr);
+}
+
+// The copies share the entity's inputs and are replaced while the last frame's queue still holds
+// them: the replaced copy's buffer holds go with it.
+TEST_F(ModelEntityPassTest, AReplacedBloomCopyLetsGoOfTheBuffersItsEntryHeld)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    TestModelEntity& e = built(mesh());
+    const GPUBuffer& vertices = *e.getInputs()[0]->vertexBuffer;
+    const GPUBuffer& indices = *e.getInputs()[0]->indexBuffer;
+    e.setUseBloom(true);
+    e.addToBloomQueue();
+    ASSERT_EQ(vertices.getQueueHolds(), 1u);
+    e.refreshShaderProgram(true);
+    e.addToBloomQueue();
+    EXPECT_EQ(queued("Bloom"), 1u);
+    EXPECT_EQ(vertices.getQueueHolds(), 1u) << "only the new copy's entry";
+    EXPECT_EQ(indices.getQueueHolds(), 1u);
+    queue("Bloom").clearRenderables();
+    EXPECT_FALSE(vertices.isInRenderQueue());
+    EXPECT_FALSE(indices.isInRenderQueue());
+}
+
+// A second build replaces the first, bloom copies of its inputs included: every sub-mesh is
+// queued once.
+TEST_F(ModelEntityPassTest, BuildingAgainReplacesTheRenderablesOfTheFirstBuild)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    TestModelEntity& e = built(mesh(2, {clipQuad(), clipQuad()}));
+    e.setUseBloom(true);
+    e.addToBloomQueue();
+    ASSERT_EQ(queued("Bloom"), 2u);
+    e.createRenderable(false, true, 0, -1);
+    EXPECT_EQ(e.getRenderables().size(), 2u);
+    EXPECT_EQ(e.getInputs().size(), 2u);
+    EXPECT_TRUE(e.getBloomRenderables().empty());
+    EXPECT_EQ(queued("Bloom"), 0u);
+    e.addToRenderQueue(&queue("Scene"), 0, false, false);
+    EXPECT_EQ(queued("Scene"), 2u);
+    queue("Scene").clearRenderables();
 }
 
 TEST_F(ModelEntityTest, QueueLookupsRememberMissesAndRenderablesTakeTheirSortDepth)

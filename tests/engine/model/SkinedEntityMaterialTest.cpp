@@ -76,6 +76,18 @@ protected:
     std::vector<std::unique_ptr<SkinedEntity>> m_skins;
 };
 
+TEST_F(SkinedEntityMaterialTest, BuildingAgainReplacesTheRenderablesOfTheFirstBuild)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL() << "no EGL";
+    SkinedEntity& entity = skin(1, false);
+    entity.createRenderable(false, true);
+    ASSERT_EQ(entity.getRenderables().size(), 1u);
+    entity.createRenderable(false, true);
+    EXPECT_EQ(entity.getRenderables().size(), 1u);
+    EXPECT_EQ(entity.getInputs().size(), 1u);
+}
+
 TEST_F(SkinedEntityMaterialTest, EveryRowBindsItsNamesInOrderForAUiActor)
 {
     if (m_pRenderer == nullptr)

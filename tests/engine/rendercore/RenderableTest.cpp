@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -101,8 +102,8 @@ TEST(Renderable, OneGoneFromItsQueueLeavesItsBuffersUnmarked)
         {"queued twice, then destroyed", 2, false, false, true, false},
         {"queued in two queues, then destroyed", 1, true, false, true, false},
         {"queued, removed, then destroyed", 1, false, true, true, false},
-        // Its owner freed the input without leaving first: nothing can tell the buffers.
-        {"queued, then destroyed without leaving first", 1, false, false, false, true},
+        // Its owner freed the input without leaving first: the queue still knows the buffers.
+        {"queued, then destroyed without leaving first", 1, false, false, false, false},
     };
     for (const Case& c : cases)
     {
@@ -322,5 +323,98 @@ TEST(RenderQueue, ABufferStaysQueuedUntilNoQueueHoldsIt)
     GPUBuffer::flushDelayRelease();
     renderable.renderInput->vertexBuffer = nullptr; // gone with the release
     setQueuedReleaseReported(reportedBefore);
+}
+}
+
+namespace ZEPH
+{
+// Frames of mixed queueing in two queues, with the holds each buffer should have after every
+// step: one for every entry that queued an input drawing from it, whatever became of the entry's
+// renderable and input since.
+TEST(RenderQueue, EveryBufferHoldsOnceForEachLiveEntryThatQueuedItThroughMixedFrames)
+{
+    MarkOnlyBuffer a, b, c;
+    UnboundInput shared, alone;
+    shared.vertexBuffer = &a;
+    shared.indexBuffer = &b;
+    alone.vertexBuffer = &c;
+    Renderable first(nullptr), plain(nullptr);
+    auto second = std::make_unique<Renderable>(nullptr);
+    Renderable third(nullptr);
+    first.renderInput = &shared;
+    second->renderInput = &shared;
+    third.renderInput = &alone;
+    third.key = 1;
+    RenderQueue pass("Scene");
+    RenderQueue shadows("RealShadow");
+    struct Step
+    {
+        const char* label;
+        std::function<void()> run;
+        std::uint32_t a, b, c;
+    } steps[] = {
+        {"the first twice in the pass", [&] { pass.addRenderable(&first); pass.addRenderable(&first); }, 2, 2, 0},
+        {"both sharers in the shadows", [&] { shadows.addRenderable(&first); shadows.addRenderable(second.get()); }, 4, 4, 0},
+        {"the third and one without input in the pass", [&] { pass.addRenderable(&third); pass.addRenderable(&plain); }, 4, 4, 1},
+        {"the pass cleared", [&] { pass.clearRenderables(); }, 2, 2, 0},
+        {"the shadows cleared", [&] { shadows.clearRenderables(); }, 0, 0, 0},
+        {"both sharers in the pass, the second in the shadows",
+         [&] { pass.addRenderable(&first); pass.addRenderable(second.get()); shadows.addRenderable(second.get()); }, 3, 3, 0},
+        {"the second removed from the pass", [&] { pass.removeRenderable(second.get()); }, 2, 2, 0},
+        {"the second destroyed while in the shadows", [&] { second.reset(); }, 1, 1, 0},
+        {"the third in the pass, then its key emptied",
+         [&] {
+             pass.addRenderable(&third);
+             pass.keyFiltered = true;
+             pass.removeByKey(1);
+             pass.keyFiltered = false;
+         },
+         1, 1, 0},
+        {"the third in the shadows", [&] { shadows.addRenderable(&third); }, 1, 1, 1},
+        // The shared input drawn from other buffers before the clear: what the entry took goes.
+        {"the pass cleared after its input changed buffers",
+         [&] {
+             shared.vertexBuffer = &c;
+             shared.indexBuffer = nullptr;
+             pass.clearRenderables();
+             shared.vertexBuffer = &a;
+             shared.indexBuffer = &b;
+         },
+         0, 0, 1},
+        {"a queue gone while holding", [&] { RenderQueue("Passing").addRenderable(&first); }, 0, 0, 1},
+        {"the shadows cleared", [&] { shadows.clearRenderables(); }, 0, 0, 0},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.label);
+        step.run();
+        EXPECT_EQ(a.getQueueHolds(), step.a);
+        EXPECT_EQ(b.getQueueHolds(), step.b);
+        EXPECT_EQ(c.getQueueHolds(), step.c);
+    }
+}
+
+// The sanitizer build judges this: a buffer destroyed while held must not be reached when its
+// queues let go, however they do.
+TEST(RenderQueue, ABufferDestroyedWhileHeldIsNotReachedByItsQueues)
+{
+    for (const auto letGo : {+[](RenderQueue& queue, Renderable&) { queue.clearRenderables(); },
+                             +[](RenderQueue& queue, Renderable& renderable) { queue.removeRenderable(&renderable); }})
+    {
+        MarkOnlyBuffer kept;
+        auto gone = std::make_unique<MarkOnlyBuffer>();
+        UnboundInput input;
+        input.vertexBuffer = gone.get();
+        input.indexBuffer = &kept;
+        Renderable renderable(nullptr);
+        renderable.renderInput = &input;
+        RenderQueue pass("Scene");
+        pass.addRenderable(&renderable);
+        pass.addRenderable(&renderable);
+        gone.reset();
+        input.vertexBuffer = nullptr;
+        letGo(pass, renderable);
+        EXPECT_EQ(kept.getQueueHolds(), 0u);
+    }
 }
 }
