@@ -7,6 +7,7 @@
 #include "logic/instance/KeptInstanceLookup.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
+#include "logic/instance/Workspace.h"
 
 #include <algorithm>
 #include <chrono>
@@ -239,6 +240,11 @@ void Instance::setParent(Instance* parent)
         return;
     if (parent == this || (parent != nullptr && parent->isDescendantOf(this)))
         return;
+    if (parent != nullptr && isRootOfLiveScene())
+    {
+        ZEPH_LOG_ERROR("Instance::setParent: %s is the root of a live scene and keeps no parent", m_strName.c_str());
+        return;
+    }
     if (m_pParent != nullptr)
     {
         notification(13, false);
@@ -295,6 +301,12 @@ void Instance::destroy()
     ZEPH_PROFILE_NAMED("Instance::destroy");
     if (m_bRemoved)
         return;
+    // The scene deletes its root with itself and reads it until then.
+    if (isRootOfLiveScene())
+    {
+        ZEPH_LOG_ERROR("Instance::destroy: %s is the root of a live scene and goes only with it", m_strName.c_str());
+        return;
+    }
     const World* world = Scene::currentWorld();
     // Out of the editor's automatic batches while the subtree still stands.
     if (world != nullptr && Scene::getWorldLink().autoBatchRemove != nullptr)
@@ -389,6 +401,11 @@ Instance* Instance::findFirstAncestorWhichIsA(const ZEPH::String& className) con
             return ancestor;
     }
     return nullptr;
+}
+
+bool Instance::isRootOfLiveScene() const
+{
+    return m_pScene != nullptr && m_pScene->getRoot() == this;
 }
 
 bool Instance::isAncestorOf(const Instance* other) const

@@ -150,6 +150,8 @@ public:
     Instance* findFirstAncestorOfClass(const ZEPH::String& className) const;
     Instance* findFirstAncestorWhichIsA(const ZEPH::String& className) const;
     bool isAncestorOf(const Instance* other) const;
+    // The scene's root while the scene stands: it has no parent and is not destroyed alone.
+    bool isRootOfLiveScene() const;
     bool isDescendantOf(const Instance* other) const;
     ZEPH::String getFullName() const;
 

@@ -195,5 +195,37 @@ TEST_F(LogicScene, ScriptsReachGroupsRootAndFields)
     ASSERT_EQ(luaL_dostring(L, "s:notifyGroupParts('g', 41)"), LUA_OK);
     EXPECT_EQ(log, (NotificationLog{{"a", 41}, {"b", 41}}));
 }
+
+TEST_F(LogicScene, AScriptCanNeitherDestroyNorMoveTheRootOfALiveScene)
+{
+    Probe* child = probe("child");
+    Probe* other = probe("other");
+    {
+        QUADRON::Scene scene(3, nullptr, world.get());
+        QUADRON::Workspace* root = scene.getRoot();
+        child->setParent(root);
+        const std::int64_t rootId = root->getRuntimeID();
+        ASSERT_EQ(luaL_dostring(L, ("root = Instance.getByRuntimeId(" + std::to_string(rootId) + ")").c_str()), LUA_OK);
+        ASSERT_EQ(luaL_dostring(L, "root:destroy()"), LUA_OK);
+        sceneManager.processRemoveList();
+        ASSERT_EQ(QUADRON::Instance::getByRuntimeId(rootId), root);
+        EXPECT_FALSE(root->getRemoved());
+        EXPECT_EQ(child->getParent(), root) << "nothing of the tree goes";
+        EXPECT_GE(LogCapture::countContaining("root of a live scene"), 1u);
+
+        const std::string otherId = std::to_string(other->getRuntimeID());
+        ASSERT_EQ(luaL_dostring(L, ("root:setParent(Instance.getByRuntimeId(" + otherId + "))").c_str()), LUA_OK);
+        EXPECT_EQ(root->getParent(), nullptr);
+        EXPECT_EQ(root->getScene(), &scene);
+        // Had it moved, the other instance's destruction would take the root along.
+        other->destroy();
+        sceneManager.processRemoveList();
+        EXPECT_EQ(scene.getRoot(), root);
+        EXPECT_EQ(child->getScene(), &scene);
+    }
+    // The scene's end still removes its root with the tree.
+    EXPECT_TRUE(child->getRemoved());
+    ASSERT_EQ(luaL_dostring(L, "root = nil"), LUA_OK);
+}
 }
 }
