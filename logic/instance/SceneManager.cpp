@@ -36,6 +36,21 @@ std::vector<SceneManager::Hook>& sceneConstructionHooks()
     return s_hooks;
 }
 
+// A removal handler may give an instance on its way out a child after its subtree was taken down:
+// the newcomer is let go, without a parent, rather than left pointing at what is deleted.
+void releaseLateChildren(Instance& instance)
+{
+    const Instance::InstanceList children = instance.getAllChild();
+    for (Instance* child : children)
+    {
+        if (child->getParent() != &instance)
+            continue;
+        ZEPH_LOG_WARNING("%s joined %s while it was destroyed and is left without a parent", child->getName().c_str(),
+                         instance.getName().c_str());
+        child->setParent(nullptr);
+    }
+}
+
 void tellMapOfScene(MapInstance* map, Scene* scene, Instance* terrain)
 {
     const SceneMapLink& link = Scene::getMapLink();
@@ -137,6 +152,7 @@ void SceneManager::queueRemoveInstance(Instance* instance)
     if (instance->getRemoved())
         return;
     instance->markRemoveInstance();
+    releaseLateChildren(*instance);
     instance->setParent(nullptr);
     instance->setScene(nullptr);
     (m_bOutsideLatePhase ? m_firstRemovals : m_secondRemovals).push_back(instance);

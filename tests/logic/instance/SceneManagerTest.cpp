@@ -205,6 +205,31 @@ TEST_F(SceneManagerTest, InstancesDestroyedByARemovalHandlerAreToldAndDeletedOnc
     EXPECT_EQ(sceneManager.getPendingRemovalCount(), 0u);
 }
 
+// A mark handler that gives the instance on its way out a new child, or a child still being
+// taken down a new sibling: the newcomer is left without a parent rather than under a deleted one.
+TEST_F(SceneManagerTest, AChildAddedByAMarkHandlerIsNotLeftUnderTheDeletedParent)
+{
+    for (const char* marked : {"p", "c"})
+    {
+        SCOPED_TRACE(marked);
+        Traced* parent = make<Traced>("p");
+        make<Traced>("c")->setParent(parent);
+        run(("target = Instance.getByRuntimeId(" + std::to_string(parent->getRuntimeID()) + ")").c_str());
+        run((std::string("function mark_remove_instance(o) trace('mark:' .. o:getName()) "
+                         "if o:getName() == '") + marked + "' then "
+                         "adopted = Instance.Create('Folder') adopted:setName('new') adopted:setParent(target) end end")
+                .c_str());
+        const std::size_t warned = LogCapture::countContaining("new joined p while it was destroyed");
+        parent->destroy();
+        sceneManager.processRemoveList();
+        ASSERT_EQ(eval("adopted:getParent()"), "nil");
+        EXPECT_EQ(LogCapture::countContaining("new joined p while it was destroyed"), warned + 1);
+        run("adopted:destroy() adopted = nil");
+        sceneManager.processRemoveList();
+        trace.clear();
+    }
+}
+
 TEST_F(SceneManagerTest, ScenesHaveIdsFromOneNeverReusedAndAreListedInIdOrder)
 {
     EXPECT_EQ(scene->getId(), 1);
