@@ -135,6 +135,8 @@ void SceneManager::releaseScene(std::int64_t id)
         tellMapOfScene(map, nullptr, nullptr);
     }
     m_scenesById.erase(found);
+    if (m_nSceneWalks > 0)
+        m_scenesReleasedInWalk.push_back(std::move(scene));
     scene.reset();
     ZEPH_LOG_DEBUG("SceneManager release scene by id:%" PRId64 " success", id);
 }
@@ -199,12 +201,7 @@ void SceneManager::tick(std::uint32_t elapsedMs)
     if (const Hook& hook = sceneTickStartHook())
         hook();
     (void)elapsedMs; // the logic scenes' tick takes no time
-    // A script may release a scene while the scenes tick: each is looked up again.
-    for (std::int64_t id : sceneIds())
-    {
-        if (Scene* scene = getScene(id))
-            scene->tick();
-    }
+    walkScenes(&Scene::tick);
 }
 
 void SceneManager::lateTick()
@@ -214,13 +211,25 @@ void SceneManager::lateTick()
     processRemoveList();
     if (const Hook& hook = sceneCollisionDispatchHook())
         hook();
+    walkScenes(&Scene::lateTick);
+    m_bOutsideLatePhase = true;
+    processRemoveList();
+}
+
+void SceneManager::walkScenes(void (Scene::*step)())
+{
+    ++m_nSceneWalks;
     for (std::int64_t id : sceneIds())
     {
         if (Scene* scene = getScene(id))
-            scene->lateTick();
+            (scene->*step)();
     }
-    m_bOutsideLatePhase = true;
-    processRemoveList();
+    if (--m_nSceneWalks > 0)
+        return;
+    // A scene's end runs removal handlers, which may release more scenes: those go at once now.
+    std::vector<std::unique_ptr<Scene>> released = std::move(m_scenesReleasedInWalk);
+    m_scenesReleasedInWalk.clear();
+    released.clear();
 }
 
 void SceneManager::setTickStartHook(Hook hook) { sceneTickStartHook() = std::move(hook); }

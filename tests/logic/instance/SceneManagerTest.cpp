@@ -230,6 +230,29 @@ TEST_F(SceneManagerTest, AChildAddedByAMarkHandlerIsNotLeftUnderTheDeletedParent
     }
 }
 
+// A scene released from inside its own tick or late tick (a script's handler, say) leaves the
+// manager at once and is deleted once the walk over the scenes is over.
+TEST_F(SceneManagerTest, ASceneReleasedDuringItsOwnTickIsDeletedAfterTheWalk)
+{
+    for (const std::int32_t group : {0, 1})
+    {
+        SCOPED_TRACE(group);
+        const std::int64_t id = scene->getId();
+        ticker("first", group, [this, id] { sceneManager.releaseScene(id); });
+        ticker("second", group);
+        if (group == 0)
+            sceneManager.tick(50);
+        else
+            sceneManager.lateTick();
+        EXPECT_EQ(sceneManager.getScene(id), nullptr);
+        EXPECT_EQ(sceneManager.getSceneCount(), 0u);
+        sceneManager.lateTick();
+        EXPECT_EQ(sceneManager.getPendingRemovalCount(), 0u);
+        trace.clear();
+        scene = sceneManager.createScene(nullptr);
+    }
+}
+
 TEST_F(SceneManagerTest, ScenesHaveIdsFromOneNeverReusedAndAreListedInIdOrder)
 {
     EXPECT_EQ(scene->getId(), 1);
