@@ -7,7 +7,6 @@
 #include "logic/instance/KeptInstanceLookup.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
-#include "logic/instance/Workspace.h"
 
 #include <algorithm>
 #include <chrono>
@@ -240,9 +239,10 @@ void Instance::setParent(Instance* parent)
         return;
     if (parent == this || (parent != nullptr && parent->isDescendantOf(this)))
         return;
-    if (parent != nullptr && isRootOfLiveScene())
+    if (parent != nullptr && m_bHeldByOwner)
     {
-        ZEPH_LOG_ERROR("Instance::setParent: %s is the root of a live scene and keeps no parent", m_strName.c_str());
+        ZEPH_LOG_ERROR("Instance::setParent: %s (%s) is held by its owner and takes no parent", m_strName.c_str(),
+                       getTypeNameText().c_str());
         return;
     }
     if (m_pParent != nullptr)
@@ -301,10 +301,11 @@ void Instance::destroy()
     ZEPH_PROFILE_NAMED("Instance::destroy");
     if (m_bRemoved)
         return;
-    // The scene deletes its root with itself and reads it until then.
-    if (isRootOfLiveScene())
+    // The owner reads the instance until it deletes it itself.
+    if (m_bHeldByOwner)
     {
-        ZEPH_LOG_ERROR("Instance::destroy: %s is the root of a live scene and goes only with it", m_strName.c_str());
+        ZEPH_LOG_ERROR("Instance::destroy: %s (%s) is held by its owner and goes only with it", m_strName.c_str(),
+                       getTypeNameText().c_str());
         return;
     }
     const World* world = Scene::currentWorld();
@@ -401,11 +402,6 @@ Instance* Instance::findFirstAncestorWhichIsA(const ZEPH::String& className) con
             return ancestor;
     }
     return nullptr;
-}
-
-bool Instance::isRootOfLiveScene() const
-{
-    return m_pScene != nullptr && m_pScene->getRoot() == this;
 }
 
 bool Instance::isAncestorOf(const Instance* other) const

@@ -63,6 +63,7 @@ SceneManager::SceneManager(World* world) : m_pWorld(world)
 {
     // The mesh-part manager and the part collision-data cache join here with their classes.
     m_pPartStorage = new PartStorage();
+    m_pPartStorage->setHeldByOwner(true);
     for (const Hook& hook : sceneConstructionHooks())
         hook();
 }

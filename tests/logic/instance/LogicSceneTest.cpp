@@ -211,7 +211,7 @@ TEST_F(LogicScene, AScriptCanNeitherDestroyNorMoveTheRootOfALiveScene)
         ASSERT_EQ(QUADRON::Instance::getByRuntimeId(rootId), root);
         EXPECT_FALSE(root->getRemoved());
         EXPECT_EQ(child->getParent(), root) << "nothing of the tree goes";
-        EXPECT_GE(LogCapture::countContaining("root of a live scene"), 1u);
+        EXPECT_GE(LogCapture::countContaining("(Workspace) is held by its owner"), 1u);
 
         const std::string otherId = std::to_string(other->getRuntimeID());
         ASSERT_EQ(luaL_dostring(L, ("root:setParent(Instance.getByRuntimeId(" + otherId + "))").c_str()), LUA_OK);

@@ -301,6 +301,20 @@ TEST_F(SceneManagerTest, PartStorageIsOutsideEveryScene)
     EXPECT_FALSE(held->isInScene());
     held->setParent(scene->getRoot());
     EXPECT_TRUE(held->isInScene());
+
+    // Reached by scripts (through a part it holds, say), it stays the manager's: neither
+    // destroyed nor moved under an instance whose end would take it along.
+    held->setParent(storage);
+    const std::int64_t storageId = storage->getRuntimeID();
+    run(("storage = Instance.getByRuntimeId(" + std::to_string(storageId) + ") storage:destroy()").c_str());
+    sceneManager.lateTick();
+    ASSERT_EQ(QUADRON::Instance::getByRuntimeId(storageId), storage);
+    EXPECT_EQ(held->getParent(), storage);
+    EXPECT_GE(LogCapture::countContaining("(PartStorage) is held by its owner"), 1u);
+    Traced* other = make<Traced>("other");
+    storage->setParent(other);
+    EXPECT_EQ(storage->getParent(), nullptr);
+    run("storage = nil");
 }
 
 using TickList = SceneManagerTest;
