@@ -227,5 +227,18 @@ TEST_F(LogicScene, AScriptCanNeitherDestroyNorMoveTheRootOfALiveScene)
     EXPECT_TRUE(child->getRemoved());
     ASSERT_EQ(luaL_dostring(L, "root = nil"), LUA_OK);
 }
+// A script may keep a scene past its release: the kept value then reaches nothing.
+TEST_F(LogicScene, AScriptsSceneReleasedByItsManagerIsNoLongerReached)
+{
+    QUADRON::Scene* scene = sceneManager.createScene(nullptr);
+    const std::string root = std::to_string(scene->getRoot()->getRuntimeID());
+    ASSERT_EQ(luaL_dostring(L, ("kept = Instance.getByRuntimeId(" + root + "):getScene()").c_str()), LUA_OK);
+    ASSERT_EQ(eval("kept:getID()"), std::to_string(scene->getId()));
+    sceneManager.releaseScene(scene);
+    sceneManager.processRemoveList();
+    const std::string call = eval("select(2, pcall(kept.getID, kept))");
+    EXPECT_NE(call.find("invalid handle"), std::string::npos) << call;
+    ASSERT_EQ(luaL_dostring(L, "kept = nil"), LUA_OK);
+}
 }
 }
