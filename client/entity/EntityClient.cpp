@@ -56,6 +56,8 @@ EntityClient::EntityClient(std::shared_ptr<EntityConfig> entityConfig, World* wo
 
 EntityClient::~EntityClient()
 {
+    // A script may take the main player or the viewed entity out of the world.
+    EntityClientHost::currentForUpdate().forgetEntity(*this);
     // A script may remove the entity its control drives: the control must not reach it after.
     detachControl();
     // A looping sound must not outlive its entity.

@@ -78,6 +78,8 @@ public:
     // Places the view at the point with the angles, blended over the ticks.
     virtual void setViewerPos(const ZEPH::Vector3& /*point*/, float /*yaw*/, float /*pitch*/, float /*blend*/) {}
     virtual EntityClient* mainPlayer() const { return nullptr; }
+    // Told by each entity as it is deleted: whatever the host keeps of it must go.
+    virtual void forgetEntity(const EntityClient& /*entity*/) {}
     // The touches on the 3-D scene.
     virtual std::int32_t sceneTouchCount() const { return 0; }
     virtual void setShadowCenter(const ZEPH::Vector3& /*point*/) {}

@@ -229,6 +229,8 @@ void Quadron::deleteWorld()
     playerControl->attach(nullptr);
     delete world;
     world = nullptr;
+    // The map was the world's; the next world's map is shown by setCurMap.
+    curMap = nullptr;
     // The players belong to the world.
     player = nullptr;
     viewEntity = nullptr;

@@ -329,6 +329,8 @@ public:
     EntityClient* getEditorPlayer() const { return savedMainPlayer; }
     void setViewEntity(EntityClient* entity) { viewEntity = entity; }
     EntityClient* getViewEntity() const { return viewEntity; }
+    // The entity is being deleted: it is no longer the player, the view entity or the saved player.
+    void forgetEntity(const EntityClient& entity);
     ControlBase* control() const { return playerControl; }
     void onGameReady();
     void onSetClipboard(const ZEPH::String& text);

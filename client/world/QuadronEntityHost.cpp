@@ -90,6 +90,11 @@ public:
         const Quadron* game = Quadron::Instance();
         return game != nullptr ? game->player : nullptr;
     }
+    void forgetEntity(const EntityClient& entity) override
+    {
+        if (Quadron* game = Quadron::Instance())
+            game->forgetEntity(entity);
+    }
     std::int32_t sceneTouchCount() const override
     {
         const ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();

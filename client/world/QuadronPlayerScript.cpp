@@ -42,6 +42,16 @@ EntityClientMainPlayer* Quadron::createMainPlayer(std::int32_t configId, std::in
     return created;
 }
 
+void Quadron::forgetEntity(const EntityClient& entity)
+{
+    if (player == &entity)
+        player = nullptr;
+    if (viewEntity == &entity)
+        viewEntity = nullptr;
+    if (savedMainPlayer == &entity)
+        savedMainPlayer = nullptr;
+}
+
 void Quadron::saveMainPlayer(EntityClient* entity)
 {
     if (savedMainPlayer == nullptr)

@@ -239,6 +239,12 @@ void Instance::setParent(Instance* parent)
         return;
     if (parent == this || (parent != nullptr && parent->isDescendantOf(this)))
         return;
+    if (parent != nullptr && m_bHeldByOwner)
+    {
+        ZEPH_LOG_ERROR("Instance::setParent: %s (%s) is held by its owner and takes no parent", m_strName.c_str(),
+                       getTypeNameText().c_str());
+        return;
+    }
     if (m_pParent != nullptr)
     {
         notification(13, false);
@@ -295,6 +301,13 @@ void Instance::destroy()
     ZEPH_PROFILE_NAMED("Instance::destroy");
     if (m_bRemoved)
         return;
+    // The owner reads the instance until it deletes it itself.
+    if (m_bHeldByOwner)
+    {
+        ZEPH_LOG_ERROR("Instance::destroy: %s (%s) is held by its owner and goes only with it", m_strName.c_str(),
+                       getTypeNameText().c_str());
+        return;
+    }
     const World* world = Scene::currentWorld();
     // Out of the editor's automatic batches while the subtree still stands.
     if (world != nullptr && Scene::getWorldLink().autoBatchRemove != nullptr)

@@ -173,6 +173,10 @@ public:
     // The removed flag and the map removal alone, for owners that delete without destroy.
     void markRemoved();
     bool getRemoved() const { return m_bRemoved; }
+    // Set by an owner that deletes the instance itself (a scene its root, the scene manager its
+    // part storage): while set, the instance is neither destroyed nor given a parent.
+    void setHeldByOwner(bool held) { m_bHeldByOwner = held; }
+    bool isHeldByOwner() const { return m_bHeldByOwner; }
     // Whether the instance is a movable object of a map: asked per broadphase pair, where a
     // failing cross-cast down the class tree would cost more than the test it guards.
     bool isMapObject() const { return m_bMapObject; }
@@ -292,6 +296,7 @@ private:
     bool m_bReady = false;
     bool m_bMapObject = false;
     bool m_bMovableNode = false;
+    bool m_bHeldByOwner = false;
     std::int64_t m_nInstanceId;
     std::int64_t m_nRuntimeId;
     SignalConnections m_connections;

@@ -63,6 +63,7 @@ Scene::Scene(std::int64_t id, MapInstance* map, World* world, Instance* terrain)
     }
     Workspace::registerClass();
     m_pRoot = new Workspace();
+    m_pRoot->setHeldByOwner(true);
     m_pRoot->setScene(this);
 }
 
@@ -70,6 +71,7 @@ Scene::~Scene()
 {
     Workspace* root = m_pRoot;
     m_pRoot = nullptr;
+    root->setHeldByOwner(false);
     const World* world = currentWorld();
     if (world != nullptr && sceneWorldLink().sceneManager(*world) != nullptr)
         root->destroy();

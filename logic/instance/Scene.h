@@ -5,6 +5,7 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/scene/AbstractScene.h"
+#include "engine/script/ScriptHandled.h"
 #include "logic/instance/CanTick.h"
 #include "logic/instance/SceneMapLink.h"
 #include "logic/instance/SceneTickBatch.h"
@@ -37,8 +38,8 @@ class World;
 // The logic scene of one map: it owns the root of the map's instance tree, keeps named groups
 // of nodes, runs the tick lists, raises the touch signals of parts and holds the map's voxel
 // terrain. The client's drawing scene derives from it and fills the empty hooks.
-// Main thread only.
-class Scene : public ZEPH::AbstractScene
+// Main thread only. Scripts hold a scene by handle: one kept past its release reaches nothing.
+class Scene : public ZEPH::AbstractScene, public LUA_REGISTER::ScriptHandled<Scene>
 {
 public:
     struct Group

@@ -36,6 +36,21 @@ std::vector<SceneManager::Hook>& sceneConstructionHooks()
     return s_hooks;
 }
 
+// A removal handler may give an instance on its way out a child after its subtree was taken down:
+// the newcomer is let go, without a parent, rather than left pointing at what is deleted.
+void releaseLateChildren(Instance& instance)
+{
+    const Instance::InstanceList children = instance.getAllChild();
+    for (Instance* child : children)
+    {
+        if (child->getParent() != &instance)
+            continue;
+        ZEPH_LOG_WARNING("%s joined %s while it was destroyed and is left without a parent", child->getName().c_str(),
+                         instance.getName().c_str());
+        child->setParent(nullptr);
+    }
+}
+
 void tellMapOfScene(MapInstance* map, Scene* scene, Instance* terrain)
 {
     const SceneMapLink& link = Scene::getMapLink();
@@ -48,6 +63,7 @@ SceneManager::SceneManager(World* world) : m_pWorld(world)
 {
     // The mesh-part manager and the part collision-data cache join here with their classes.
     m_pPartStorage = new PartStorage();
+    m_pPartStorage->setHeldByOwner(true);
     for (const Hook& hook : sceneConstructionHooks())
         hook();
 }
@@ -120,6 +136,8 @@ void SceneManager::releaseScene(std::int64_t id)
         tellMapOfScene(map, nullptr, nullptr);
     }
     m_scenesById.erase(found);
+    if (m_nSceneWalks > 0)
+        m_scenesReleasedInWalk.push_back(std::move(scene));
     scene.reset();
     ZEPH_LOG_DEBUG("SceneManager release scene by id:%" PRId64 " success", id);
 }
@@ -137,6 +155,7 @@ void SceneManager::queueRemoveInstance(Instance* instance)
     if (instance->getRemoved())
         return;
     instance->markRemoveInstance();
+    releaseLateChildren(*instance);
     instance->setParent(nullptr);
     instance->setScene(nullptr);
     (m_bOutsideLatePhase ? m_firstRemovals : m_secondRemovals).push_back(instance);
@@ -186,12 +205,7 @@ void SceneManager::tick(std::uint32_t elapsedMs)
     if (const Hook& hook = sceneTickStartHook())
         hook();
     (void)elapsedMs; // the logic scenes' tick takes no time
-    // A script may release a scene while the scenes tick: each is looked up again.
-    for (std::int64_t id : sceneIds())
-    {
-        if (Scene* scene = getScene(id))
-            scene->tick();
-    }
+    walkScenes(&Scene::tick);
 }
 
 void SceneManager::lateTick()
@@ -201,13 +215,25 @@ void SceneManager::lateTick()
     processRemoveList();
     if (const Hook& hook = sceneCollisionDispatchHook())
         hook();
+    walkScenes(&Scene::lateTick);
+    m_bOutsideLatePhase = true;
+    processRemoveList();
+}
+
+void SceneManager::walkScenes(void (Scene::*step)())
+{
+    ++m_nSceneWalks;
     for (std::int64_t id : sceneIds())
     {
         if (Scene* scene = getScene(id))
-            scene->lateTick();
+            (scene->*step)();
     }
-    m_bOutsideLatePhase = true;
-    processRemoveList();
+    if (--m_nSceneWalks > 0)
+        return;
+    // A scene's end runs removal handlers, which may release more scenes: those go at once now.
+    std::vector<std::unique_ptr<Scene>> released = std::move(m_scenesReleasedInWalk);
+    m_scenesReleasedInWalk.clear();
+    released.clear();
 }
 
 void SceneManager::setTickStartHook(Hook hook) { sceneTickStartHook() = std::move(hook); }

@@ -43,7 +43,8 @@ public:
     virtual Scene* getOrCreateScene(MapInstance* map) = 0;
     // Null does nothing.
     virtual void releaseScene(Scene* scene);
-    // Deletes the scene of the id with its tree; an unknown id changes nothing.
+    // Deletes the scene of the id with its tree; an unknown id changes nothing. Released while the
+    // scenes tick, the scene leaves the manager at once and is deleted when the walk is over.
     virtual void releaseScene(std::int64_t id);
     // The message queue's flush (the tick-start hook), then every scene's tick.
     virtual void tick(std::uint32_t elapsedMs);
@@ -91,6 +92,9 @@ private:
     using SceneIds = std::vector<std::int64_t>;
 
     SceneIds sceneIds() const;
+    // Runs the step of every scene, looked up again each time; the scenes released meanwhile
+    // are deleted after the walk, since a step of a scene may release that scene.
+    void walkScenes(void (Scene::*step)());
 
     World* m_pWorld;
     PartStorage* m_pPartStorage = nullptr;
@@ -100,5 +104,7 @@ private:
     std::int64_t m_nNextSceneId = 1;
     std::map<std::int64_t, std::unique_ptr<Scene>> m_scenesById;
     std::map<MapInstance*, Scene*> m_scenesByMap;
+    std::int32_t m_nSceneWalks = 0;
+    std::vector<std::unique_ptr<Scene>> m_scenesReleasedInWalk;
 };
 }

@@ -3,6 +3,7 @@
 #include "engine/math/Box.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
+#include "engine/script/ScriptHandled.h"
 #include "logic/mapstorage/BlockPos.h"
 
 #include <LinearMath/btPoolAllocator.h>
@@ -48,8 +49,9 @@ class World;
 // the map and steps them once per logic tick in fixed substeps, then copies simulated
 // transforms back into parts and hands part contacts to their touch handling. Collision
 // objects, bodies and constraints added to it belong to their callers, except the point joints
-// it makes and the parts of its static-root slots. Main thread only.
-class PhysicsWorld
+// it makes and the parts of its static-root slots. Main thread only. Scripts hold it by handle:
+// one kept past its map's close reaches nothing.
+class PhysicsWorld : public LUA_REGISTER::ScriptHandled<PhysicsWorld>
 {
 public:
     static constexpr int ManifoldPoolSize = 4096;

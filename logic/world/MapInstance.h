@@ -4,6 +4,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "engine/planeobject/PlaneObjectManager.h"
+#include "engine/script/ScriptHandled.h"
 #include "logic/mapstorage/BlockPos.h"
 #include "logic/physics/CollisionTestResults.h"
 #include "logic/physics/PhysicsWorld.h"
@@ -47,8 +48,9 @@ class Scene;
 class World;
 
 // One loaded map of the world: its blocks (chunk cache, change registry and storage), the
-// objects in it, and its own physics world. Derived kinds say how chunks are made.
-class MapInstance
+// objects in it, and its own physics world. Derived kinds say how chunks are made. Scripts hold
+// a map by handle: one kept past the map's close reaches nothing.
+class MapInstance : public LUA_REGISTER::ScriptHandled<MapInstance>
 {
 public:
     // The side of the chunk window that the client's maps keep cached around the viewer.

@@ -56,6 +56,8 @@ MapInstanceProxy* MapInstance::setUpTerrainProxy(std::shared_ptr<btCollisionShap
         return nullptr;
     }
     proxy->setMapInstance(this);
+    // The collider names the proxy until the map lets both go: a script may not destroy it.
+    proxy->setHeldByOwner(true);
     m_pTerrainProxy = proxy;
     if (m_pWorld != nullptr)
         m_pWorld->setMapInstanceProxy(proxy);
@@ -82,6 +84,7 @@ void MapInstance::releaseTerrainProxy()
     MapInstanceProxy* proxy = m_pTerrainProxy;
     m_pTerrainProxy = nullptr;
     proxy->setMapInstance(nullptr);
+    proxy->setHeldByOwner(false);
     if (m_pWorld != nullptr && m_pWorld->getMapInstanceProxy() == proxy)
         m_pWorld->setMapInstanceProxy(nullptr);
     if (m_pWorld != nullptr && m_pWorld->getSceneManager() != nullptr && World::get() == m_pWorld)

@@ -87,6 +87,9 @@ void Object::handleNotification(std::int32_t code)
 
 void Object::destroy()
 {
+    if (m_bDeletionQueued)
+        return;
+    m_bDeletionQueued = true;
     if (m_pWorld != nullptr)
         m_pWorld->queueObjectDeletion(this);
     else

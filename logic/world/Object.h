@@ -90,7 +90,7 @@ public:
     // moveUntilCollide of this class, answering the part of the displacement travelled (0 when
     // the sweep blocked it at once), for the kinds that wait after a blocked step.
     float moveUntilCollideRatio(const ZEPH::Vector3& displacement);
-    // Queues the object for deletion after the current tick (the world deletes it).
+    // Queues the object for deletion after the current tick (the world deletes it), once.
     void destroy() override;
 
     // The per-tick operations of the world tick.
@@ -415,6 +415,8 @@ private:
     std::int32_t m_yawQuarterTurns = 0;
     ColliderConfig m_ownCollider;
     bool m_bMaskSet = false;
+    // Set by the first destroy: the world deletes what it queued, so a second must not queue again.
+    bool m_bDeletionQueued = false;
     std::int32_t m_collisionGroup = 0;
     std::int32_t m_collisionMask = 0;
     std::int32_t m_viewDistance = -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Vector3.h"
+#include "engine/script/ScriptHandled.h"
 #include "logic/world/TileBits.h"
 #include "logic/world/TileMap2d.h"
 
@@ -19,8 +20,9 @@ class PhysicsWorld;
 // The 2-D path finder of one map instance: a hexagonal tile map per room, built on request of
 // the scripts, with barrier objects blocking and freeing its tiles, and the A* search between
 // two tiles of a room. A room whose build found no floor keeps its entry without a map and
-// counts as missing everywhere. Main thread only.
-class PathFind2D
+// counts as missing everywhere. Main thread only. Scripts hold it by handle: one kept past its
+// map's close reaches nothing.
+class PathFind2D : public LUA_REGISTER::ScriptHandled<PathFind2D>
 {
 public:
     // What a search writes for its caller: the tile indices from the goal (or where a limited

@@ -77,6 +77,32 @@ TEST_F(QuadronPlayerScript, CreateMainPlayerFromTheScriptsMakesThePlayerAndTheVi
     EXPECT_EQ(quadron->getEditorPlayer(), nullptr);
 }
 
+// A script may take the main player, or the entity it views through, out of the world: once
+// the world deletes it, nothing of the game keeps pointing at it, and a new player can be made.
+TEST_F(QuadronPlayerScript, APlayerTheWorldDeletesIsForgotten)
+{
+    for (const bool viaDestroy : {false, true})
+    {
+        SCOPED_TRACE(viaDestroy ? "destroy" : "removeObject");
+        EntityClientMainPlayer* player = quadron->createMainPlayer(0, 77, "hero");
+        ASSERT_NE(player, nullptr);
+        quadron->saveMainPlayer(player);
+        if (viaDestroy)
+            player->destroy();
+        else
+            ASSERT_TRUE(quadron->world->removeObject(player));
+        quadron->world->tick();
+        EXPECT_EQ(quadron->player, nullptr);
+        EXPECT_EQ(quadron->viewEntity, nullptr);
+        EXPECT_EQ(quadron->getEditorPlayer(), nullptr);
+        EXPECT_EQ(quadron->control()->getEntity(), nullptr);
+        EXPECT_EQ(eval("Quadron.Instance():viewEntity()"), "nil");
+        ASSERT_NE(quadron->createMainPlayer(0, 78, "again"), nullptr);
+        quadron->world->removeObject(quadron->player);
+        quadron->world->tick();
+    }
+}
+
 TEST_F(QuadronPlayerScript, AnEditorWorldLeavesTheControlOffAndTheWorldsEndForgetsItsPlayers)
 {
     quadron->world->setEditor(true);

@@ -212,6 +212,25 @@ TEST_F(QuadronFixture, UnInitWithAMapShownFreesTheMapWhileItsWorldLives)
     EXPECT_TRUE(shown.expired());
 }
 
+// The shown map goes with its world, on leaving the game or entering another: a server's packet
+// or a frame before the next map is shown finds none rather than the freed one.
+TEST_F(QuadronFixture, TheShownMapIsForgottenWithItsWorld)
+{
+    for (const bool reentered : {true, false})
+    {
+        SCOPED_TRACE(reentered ? "another world entered" : "uninitialised");
+        buildWorld();
+        ASSERT_NE(quadron->world->createMap(1, "m1#MEMORY#", false), nullptr);
+        quadron->setCurMap(1, ZEPH::Vector3(0.0f, 64.0f, 0.0f));
+        ASSERT_NE(quadron->curMap, nullptr);
+        if (reentered)
+            quadron->initWorld("", nullptr);
+        else
+            quadron->unInit();
+        EXPECT_EQ(quadron->curMap, nullptr);
+    }
+}
+
 TEST_F(QuadronFixture, AFailingOnInitGameIsLoggedAndTheWorldStays)
 {
     TempFolder folder;

@@ -195,5 +195,50 @@ TEST_F(LogicScene, ScriptsReachGroupsRootAndFields)
     ASSERT_EQ(luaL_dostring(L, "s:notifyGroupParts('g', 41)"), LUA_OK);
     EXPECT_EQ(log, (NotificationLog{{"a", 41}, {"b", 41}}));
 }
+
+TEST_F(LogicScene, AScriptCanNeitherDestroyNorMoveTheRootOfALiveScene)
+{
+    Probe* child = probe("child");
+    Probe* other = probe("other");
+    {
+        QUADRON::Scene scene(3, nullptr, world.get());
+        QUADRON::Workspace* root = scene.getRoot();
+        child->setParent(root);
+        const std::int64_t rootId = root->getRuntimeID();
+        ASSERT_EQ(luaL_dostring(L, ("root = Instance.getByRuntimeId(" + std::to_string(rootId) + ")").c_str()), LUA_OK);
+        ASSERT_EQ(luaL_dostring(L, "root:destroy()"), LUA_OK);
+        sceneManager.processRemoveList();
+        ASSERT_EQ(QUADRON::Instance::getByRuntimeId(rootId), root);
+        EXPECT_FALSE(root->getRemoved());
+        EXPECT_EQ(child->getParent(), root) << "nothing of the tree goes";
+        EXPECT_GE(LogCapture::countContaining("(Workspace) is held by its owner"), 1u);
+
+        const std::string otherId = std::to_string(other->getRuntimeID());
+        ASSERT_EQ(luaL_dostring(L, ("root:setParent(Instance.getByRuntimeId(" + otherId + "))").c_str()), LUA_OK);
+        EXPECT_EQ(root->getParent(), nullptr);
+        EXPECT_EQ(root->getScene(), &scene);
+        // Had it moved, the other instance's destruction would take the root along.
+        other->destroy();
+        sceneManager.processRemoveList();
+        EXPECT_EQ(scene.getRoot(), root);
+        EXPECT_EQ(child->getScene(), &scene);
+    }
+    // The scene's end still removes its root with the tree.
+    EXPECT_TRUE(child->getRemoved());
+    ASSERT_EQ(luaL_dostring(L, "root = nil"), LUA_OK);
+}
+// A script may keep a scene past its release: the kept value then reaches nothing.
+TEST_F(LogicScene, AScriptsSceneReleasedByItsManagerIsNoLongerReached)
+{
+    QUADRON::Scene* scene = sceneManager.createScene(nullptr);
+    const std::string root = std::to_string(scene->getRoot()->getRuntimeID());
+    ASSERT_EQ(luaL_dostring(L, ("kept = Instance.getByRuntimeId(" + root + "):getScene()").c_str()), LUA_OK);
+    ASSERT_EQ(eval("kept:getID()"), std::to_string(scene->getId()));
+    sceneManager.releaseScene(scene);
+    sceneManager.processRemoveList();
+    const std::string call = eval("select(2, pcall(kept.getID, kept))");
+    EXPECT_NE(call.find("invalid handle"), std::string::npos) << call;
+    ASSERT_EQ(luaL_dostring(L, "kept = nil"), LUA_OK);
+}
 }
 }

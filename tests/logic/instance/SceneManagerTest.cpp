@@ -205,6 +205,54 @@ TEST_F(SceneManagerTest, InstancesDestroyedByARemovalHandlerAreToldAndDeletedOnc
     EXPECT_EQ(sceneManager.getPendingRemovalCount(), 0u);
 }
 
+// A mark handler that gives the instance on its way out a new child, or a child still being
+// taken down a new sibling: the newcomer is left without a parent rather than under a deleted one.
+TEST_F(SceneManagerTest, AChildAddedByAMarkHandlerIsNotLeftUnderTheDeletedParent)
+{
+    for (const char* marked : {"p", "c"})
+    {
+        SCOPED_TRACE(marked);
+        Traced* parent = make<Traced>("p");
+        make<Traced>("c")->setParent(parent);
+        run(("target = Instance.getByRuntimeId(" + std::to_string(parent->getRuntimeID()) + ")").c_str());
+        run((std::string("function mark_remove_instance(o) trace('mark:' .. o:getName()) "
+                         "if o:getName() == '") + marked + "' then "
+                         "adopted = Instance.Create('Folder') adopted:setName('new') adopted:setParent(target) end end")
+                .c_str());
+        const std::size_t warned = LogCapture::countContaining("new joined p while it was destroyed");
+        parent->destroy();
+        sceneManager.processRemoveList();
+        ASSERT_EQ(eval("adopted:getParent()"), "nil");
+        EXPECT_EQ(LogCapture::countContaining("new joined p while it was destroyed"), warned + 1);
+        run("adopted:destroy() adopted = nil");
+        sceneManager.processRemoveList();
+        trace.clear();
+    }
+}
+
+// A scene released from inside its own tick or late tick (a script's handler, say) leaves the
+// manager at once and is deleted once the walk over the scenes is over.
+TEST_F(SceneManagerTest, ASceneReleasedDuringItsOwnTickIsDeletedAfterTheWalk)
+{
+    for (const std::int32_t group : {0, 1})
+    {
+        SCOPED_TRACE(group);
+        const std::int64_t id = scene->getId();
+        ticker("first", group, [this, id] { sceneManager.releaseScene(id); });
+        ticker("second", group);
+        if (group == 0)
+            sceneManager.tick(50);
+        else
+            sceneManager.lateTick();
+        EXPECT_EQ(sceneManager.getScene(id), nullptr);
+        EXPECT_EQ(sceneManager.getSceneCount(), 0u);
+        sceneManager.lateTick();
+        EXPECT_EQ(sceneManager.getPendingRemovalCount(), 0u);
+        trace.clear();
+        scene = sceneManager.createScene(nullptr);
+    }
+}
+
 TEST_F(SceneManagerTest, ScenesHaveIdsFromOneNeverReusedAndAreListedInIdOrder)
 {
     EXPECT_EQ(scene->getId(), 1);
@@ -253,6 +301,20 @@ TEST_F(SceneManagerTest, PartStorageIsOutsideEveryScene)
     EXPECT_FALSE(held->isInScene());
     held->setParent(scene->getRoot());
     EXPECT_TRUE(held->isInScene());
+
+    // Reached by scripts (through a part it holds, say), it stays the manager's: neither
+    // destroyed nor moved under an instance whose end would take it along.
+    held->setParent(storage);
+    const std::int64_t storageId = storage->getRuntimeID();
+    run(("storage = Instance.getByRuntimeId(" + std::to_string(storageId) + ") storage:destroy()").c_str());
+    sceneManager.lateTick();
+    ASSERT_EQ(QUADRON::Instance::getByRuntimeId(storageId), storage);
+    EXPECT_EQ(held->getParent(), storage);
+    EXPECT_GE(LogCapture::countContaining("(PartStorage) is held by its owner"), 1u);
+    Traced* other = make<Traced>("other");
+    storage->setParent(other);
+    EXPECT_EQ(storage->getParent(), nullptr);
+    run("storage = nil");
 }
 
 using TickList = SceneManagerTest;

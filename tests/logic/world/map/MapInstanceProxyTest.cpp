@@ -112,6 +112,23 @@ TEST_F(MapInstanceProxyTest, AClosedOrReplacedMapTakesItsProxyAlong)
     EXPECT_EQ(world->getSceneManager()->getPendingRemovalCount(), 0u);
 }
 
+// The map deletes its proxy itself, and its collider names it until then: a script's destroy
+// (the proxy is World.getMapInstanceProxy's) leaves it in place.
+TEST_F(MapInstanceProxyTest, AScriptCannotDestroyAMapsProxy)
+{
+    TestMap map(3, world.get());
+    QUADRON::MapInstanceProxy* proxy = map.setUpTerrainProxy(shape);
+    const std::int64_t id = proxy->getRuntimeID();
+    lua_State* L = world->getLuaState();
+    ASSERT_EQ(luaL_dostring(L, ("Instance.getByRuntimeId(" + std::to_string(id) + "):destroy()").c_str()), LUA_OK)
+        << lua_tostring(L, -1);
+    world->getSceneManager()->lateTick();
+    ASSERT_EQ(QUADRON::Instance::getByRuntimeId(id), proxy);
+    EXPECT_EQ(map.getTerrainProxy(), proxy);
+    EXPECT_EQ(proxy->getMapInstance(), &map);
+    EXPECT_GE(LogCapture::countContaining("(MapInstanceProxy) is held by its owner"), 1u);
+}
+
 TEST_F(MapInstanceProxyTest, AReleasedSceneIsReplacedUnderANewId)
 {
     TestMap map(3, world.get());

@@ -151,5 +151,21 @@ TEST_F(MapSettings, ViewDistanceReachesLivingEntitiesOnly)
                                     static_cast<QUADRON::Object*>(&item)})
         map->leaveObject(object);
 }
+// A script may keep a map, or what it reached of it, past the map's close and deletion: the kept
+// values then reach nothing, and a second close is refused.
+TEST_F(MapSettings, AMapKeptByAScriptPastItsEndReachesNothing)
+{
+    run("physics = map:getPhysicsWorld() finder = map:get2dPathFinder() map:close()");
+    map.reset();
+    for (const char* call : {"map.close, map", "physics.raycast, physics", "finder.addBarrier, finder"})
+    {
+        SCOPED_TRACE(call);
+        ASSERT_EQ(luaL_dostring(L, (std::string("return select(2, pcall(") + call + "))").c_str()), LUA_OK);
+        const std::string error = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "";
+        lua_settop(L, 0);
+        EXPECT_NE(error.find("invalid handle"), std::string::npos) << error;
+    }
+    run("map = nil physics = nil finder = nil");
+}
 }
 }

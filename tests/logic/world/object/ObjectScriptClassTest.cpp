@@ -220,5 +220,14 @@ TEST_F(ObjectScriptClass, WritingObjIdFilesTheObjectUnderTheNewId)
     EXPECT_EQ(world->getObject(2), nullptr);
     EXPECT_EQ(world->getObject(1), entity);
 }
+
+TEST_F(ObjectScriptClass, AScriptsSecondDestroyOfAnObjectIsIgnored)
+{
+    // The world deletes a destroyed object once, at its next tick, however often scripts asked.
+    EXPECT_EQ(evaluate("missile:destroy() missile:destroy() return 0"), "0");
+    world->tick();
+    EXPECT_EQ(world->getObject(3), nullptr);
+    EXPECT_EQ(world->getObject(1), entity);
+}
 }
 }
