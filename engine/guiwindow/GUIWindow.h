@@ -129,6 +129,7 @@ public:
     GUIWindow* GetParent() const { return m_parent; }
     // The pointer only; the lists stay as they are. A parent inside the window's own subtree is
     // refused: the loop would make every walk up the tree, and every draw list it reaches, endless.
+    // A parent that does not list the window is forgotten when it is destroyed.
     void SetParent(GUIWindow* parent);
     // Whether window is a strict ancestor.
     bool IsAncestor(const GUIWindow* window) const;
@@ -684,6 +685,16 @@ private:
     const GUIImage* BackgroundImage();
 
     static inline std::int32_t s_windowCount = 0;
+
+    // SetParent may name a parent that does not list the window, so the parent named and the one
+    // listing the window are kept apart: the window leaves the list it is in, whatever it names,
+    // and a parent named alone lends its pointer and takes it back when it goes, so that neither
+    // a window nor a list ever holds a freed window.
+    void ReleaseLentParent();
+    void ForgetBorrowers();
+    GUIWindow* m_pListParent = nullptr;
+    GUIWindow* m_pLentParent = nullptr;
+    WindowList m_borrowers;
 
     // The hit list.
     static void MarkHitTreeChanged() { ++s_hitTreeVersion; }
