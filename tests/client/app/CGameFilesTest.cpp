@@ -104,6 +104,28 @@ TEST_F(CGameFiles, PackingAGameFolderStaysInsideTheGameAndTemporaryFolders)
     EXPECT_TRUE(exists("tmp/g1.zip"));
 }
 
+// The game folder a restart names becomes one the file operations reach: a script never names
+// one outside those it reaches now, nor the program's folder itself.
+TEST_F(CGameFiles, ARestartNamesOnlyAFolderScriptsMayReach)
+{
+    const ZEPH::String root = game->getStartParameter().gameRootDir;
+    for (const ZEPH::String& folder : {ZEPH::String("/"), ZEPH::String("."), ZEPH::String(""), ZEPH::String("../.."),
+                                       path("outside"), path("games/g1/link")})
+    {
+        SCOPED_TRACE(folder.c_str());
+        game->restartGame(folder, "g1", 1, false);
+        EXPECT_FALSE(game->isResetRequested());
+        EXPECT_EQ(game->getStartParameter().gameRootDir, root);
+    }
+    game->restartGame(path("games"), "../outside", 1, false);
+    EXPECT_FALSE(game->isResetRequested());
+    EXPECT_FALSE(game->copyDir(path("outside/secret.txt"), path("games/g1/stolen.txt")));
+
+    game->restartGame(path("tmp"), "g2", 1, false);
+    EXPECT_TRUE(game->isResetRequested());
+    EXPECT_EQ(game->getStartParameter().gameRootDir, path("tmp"));
+}
+
 TEST_F(CGameFiles, TransfersTakeOnlyConfinedPathsAndOtherwiseReachTheTransfer)
 {
     std::vector<std::string> calls;
