@@ -347,7 +347,7 @@ public:
     virtual bool GetPropertyType(const GUIString& name, std::int32_t& code) const;
     std::map<String, String> GetAllProperties() const;
     // On a fresh window of the source's type: its properties, its pixel size, and clones of its
-    // children named prefix + child name.
+    // children named prefix + child name. An ancestor of the window is refused with an error.
     virtual void Clone(const GUIString& namePrefix, const GUIWindow& source);
     // The window's record: properties away from the window manager's defaults, and children.
     void ExportJSONData(rapidjson::Document& document, rapidjson::Value& value) const;
