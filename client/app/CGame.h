@@ -109,6 +109,8 @@ public:
 
     // Leaving, restarting and resetting the game.
     bool exitGame(const ZEPH::String& params);
+    // A folder outside those scripts may reach, or a game name that climbs out, is refused with
+    // an error and changes nothing.
     void restartGame(const ZEPH::String& gamePath, const ZEPH::String& gameName, std::int32_t state, bool isEditor);
     void resetGame(std::uint64_t targetId);
     void resetGameByGameId(const ZEPH::String& gameId);
@@ -411,6 +413,7 @@ private:
     static void installShellApplicationHooks();
     static void installNetworkGameHooks();
     bool confineGameFile(const ZEPH::String& path, const char* function) const;
+    bool isAllowedRestartFolder(const ZEPH::String& gamePath, const ZEPH::String& gameName) const;
     CGameScriptHooks m_scriptHooks;
     bool m_bGameOver = false;
     std::int32_t m_platformNumber = 1;

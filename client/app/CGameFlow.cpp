@@ -8,6 +8,7 @@
 #include "client/world/WorldClient.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/log/Log.h"
+#include "engine/resource/ResourcePath.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/KeyBinding.h"
@@ -45,8 +46,23 @@ bool CGame::exitGame(const ZEPH::String& params)
     return true;
 }
 
+bool CGame::isAllowedRestartFolder(const ZEPH::String& gamePath, const ZEPH::String& gameName) const
+{
+    // The next game's folder becomes one that scripts reach with the file operations: a script
+    // names a folder below the program's own (never the program's folder itself) or one inside
+    // the folders it reaches now, and a game name inside it.
+    const char* const function = "CGame::restartGame";
+    const ZEPH::String folder = ZEPH::ResourcePath::normalise(gamePath);
+    const bool below = ZEPH::ResourcePath::staysInside(gamePath) && !folder.empty() && folder != ".";
+    if (!below && !confineGameFile(gamePath, function))
+        return false;
+    return ZEPH::ResourcePath::isContainedName(gameName, function);
+}
+
 void CGame::restartGame(const ZEPH::String& gamePath, const ZEPH::String& gameName, std::int32_t state, bool isEditor)
 {
+    if (!isAllowedRestartFolder(gamePath, gameName))
+        return;
     if (m_pQuadron != nullptr)
         m_pQuadron->interruptVTThread();
     StartParameter& start = m_startParameter;

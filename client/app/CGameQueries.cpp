@@ -91,6 +91,12 @@ std::int32_t CGame::onProcessGameFolderMobileEditor(const ZEPH::String& rootDir,
                                                     std::int32_t number, const ZEPH::String& outDir,
                                                     const ZEPH::String& signUrl, const ZEPH::String&)
 {
+    // The packer reads the game folder, writes its checksums into it and the package beside the
+    // output folder: a script's paths, so all three stay inside the folders scripts may reach.
+    const char* const function = "CGame::onProcessGameFolderMobileEditor";
+    if (!confineGameFile(rootDir, function) || !confineGameFile(rootDir + "/" + gameName, function) ||
+        !confineGameFile(outDir, function))
+        return ZEPH::ResourceMD5Maker::PackRefused;
     ZEPH::ResourceMD5Maker::setMobileEditorMode(true, signUrl);
     return ZEPH::ResourceMD5Maker::packGameFolder(rootDir, gameName, static_cast<std::uint32_t>(number), outDir);
 }

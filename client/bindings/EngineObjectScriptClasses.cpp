@@ -12,6 +12,7 @@
 #include "engine/gizmo/GizmoTransformBase.h"
 #include "engine/guiimage/ImageBuffer.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/script/ContainerTables.h"
 #include "engine/script/class_def.h"
 #include "logic/instance/InstanceConversion.h"
 #include "logic/movable/MovableNode.h"
@@ -20,6 +21,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -111,9 +113,9 @@ void setAlignObject(GizmoTransformAlign* gizmo, std::int32_t object) { gizmo->se
 int setAlignSelect(lua_State* L)
 {
     GizmoTransformAlign* gizmo = LUA_REGISTER::readSelf<GizmoTransformAlign>(L);
-    const lua_Integer length = luaL_len(L, 2);
+    const lua_Integer length = LUA_REGISTER::readArrayLength(L, 2, "GizmoTransformAlign:setSelect");
     std::vector<QUADRON::MovableNode*> nodes;
-    nodes.reserve(length > 0 ? static_cast<std::size_t>(length) : 0);
+    nodes.reserve(static_cast<std::size_t>(std::clamp<lua_Integer>(length, 0, LUA_REGISTER::MaxReservedElements)));
     for (lua_Integer n = 1; n <= length; ++n)
     {
         lua_geti(L, 2, n);

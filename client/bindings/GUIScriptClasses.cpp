@@ -19,6 +19,7 @@
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/resource/ResourcePath.h"
 #include "engine/script/AutoRunner.h"
+#include "engine/script/ContainerTables.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyImpl.h"
@@ -102,12 +103,12 @@ std::uint32_t getTimeStamp(Touch* touch) { return static_cast<std::uint32_t>(tou
 
 // A list of the vector tables at idx, in order; a value that is no table gives none.
 template <typename Vector, typename List>
-List readVectorList(lua_State* L, int idx, Vector (*read)(lua_State*, int))
+List readVectorList(lua_State* L, int idx, Vector (*read)(lua_State*, int), const char* function)
 {
     List list;
     if (!lua_istable(L, idx))
         return list;
-    const lua_Integer count = luaL_len(L, idx);
+    const lua_Integer count = LUA_REGISTER::readArrayLength(L, idx, function);
     for (lua_Integer i = 1; i <= count; ++i)
     {
         lua_geti(L, idx, i);
@@ -121,7 +122,7 @@ List readVectorList(lua_State* L, int idx, Vector (*read)(lua_State*, int))
 int setIrregularPoints(lua_State* L)
 {
     LUA_REGISTER::readSelf<GUIIrregular>(L)->SetPoints(
-        readVectorList<ZEPH::Vector3, GUIIrregular::Points>(L, 2, &LUA_REGISTER::readVector3));
+        readVectorList<ZEPH::Vector3, GUIIrregular::Points>(L, 2, &LUA_REGISTER::readVector3, "GUIIrregular:SetPoints"));
     return 0;
 }
 
@@ -129,7 +130,8 @@ int setIrregularPoints(lua_State* L)
 int setIrregularRatioPoints(lua_State* L)
 {
     LUA_REGISTER::readSelf<GUIIrregular>(L)->SetRatioPoints(
-        readVectorList<ZEPH::Vector2, std::vector<ZEPH::Vector2>>(L, 2, &LUA_REGISTER::readVector2));
+        readVectorList<ZEPH::Vector2, std::vector<ZEPH::Vector2>>(L, 2, &LUA_REGISTER::readVector2,
+                                                                  "GUIIrregular:SetRatioPoints"));
     return 0;
 }
 

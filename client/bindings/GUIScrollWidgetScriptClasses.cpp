@@ -8,11 +8,13 @@
 #include "engine/guiwidget/GUIScrollablePane.h"
 #include "engine/guiwidget/GUIScrolledContainer.h"
 #include "engine/guiwidget/GUITableView.h"
+#include "engine/script/ContainerTables.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/class_def.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace GameClient
@@ -91,9 +93,9 @@ int addPages(lua_State* L)
     luaL_checktype(L, ArrayIndex, LUA_TTABLE);
     lua_pushvalue(L, ArrayIndex);
     const int array = lua_gettop(L);
-    const lua_Integer count = luaL_len(L, array);
+    const lua_Integer count = LUA_REGISTER::readArrayLength(L, array, "GUIPageView:AddPages");
     std::vector<GUIWindow*> pages;
-    pages.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    pages.reserve(static_cast<std::size_t>(std::clamp<lua_Integer>(count, 0, LUA_REGISTER::MaxReservedElements)));
     for (lua_Integer i = 1; i <= count; ++i)
     {
         lua_geti(L, array, i);

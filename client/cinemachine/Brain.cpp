@@ -2,9 +2,11 @@
 
 #include "client/cinemachine/QuadronBrainWorldLink.h"
 #include "client/cinemachine/VirtualCamera.h"
+#include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Cinemachine
 {
@@ -84,6 +86,13 @@ void Brain::cancelBlend()
 
 void Brain::blendTo(std::string_view name, float duration)
 {
+    // An endless blend would never hand over, and its weight (infinity over infinity) is no number.
+    if (std::isinf(duration) && duration > 0.0f)
+    {
+        ZEPH_LOG_ERROR("CinemachineBrain:blendTo: an endless blend to %.*s is refused", static_cast<int>(name.size()),
+                       name.data());
+        return;
+    }
     cancelBlend();
     if (m_liveCamera != nullptr && m_liveCamera->getName() == name)
         return;

@@ -51,7 +51,7 @@ public:
     void zoom(float amount);
     // Cancels a running blend, then blends over duration seconds, or switches at once for a
     // duration not above 0 or while no camera is live. The live camera's own name or an unknown
-    // one only cancels.
+    // one only cancels. An endless duration is refused with an error, changing nothing.
     void blendTo(std::string_view name, float duration);
     void stateCopy(std::string_view fromName, std::string_view toName);
     // "" when none is live.

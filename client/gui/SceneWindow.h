@@ -6,6 +6,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/CategorisedAllocPolicy.h"
+#include "engine/script/ScriptHandled.h"
 
 #include <CEGUI/Size.h>
 
@@ -42,8 +43,9 @@ struct SceneWindowView
 // A library window shown as one textured quad in the 3-D scene: the window is the root of a GUI
 // context of its own that draws into a texture target, and each frame the quad goes into a
 // standard renderable at a world place, optionally on an entity or turned to the camera. Made
-// and destroyed by the GUI manager only; main thread only.
-class SceneWindow : public ZEPH::AllocatedObject<ZEPH::CategorisedAllocPolicy>
+// and destroyed by the GUI manager only; main thread only. Scripts hold it by handle, so one kept
+// past its destruction raises an error instead of reaching freed memory.
+class SceneWindow : public ZEPH::AllocatedObject<ZEPH::CategorisedAllocPolicy>, public LUA_REGISTER::ScriptHandled<SceneWindow>
 {
 public:
     static constexpr std::int32_t FlagSubtractPitch = 2;

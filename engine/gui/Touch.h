@@ -2,6 +2,7 @@
 
 #include "engine/gui/GUIString.h"
 #include "engine/math/Vector2.h"
+#include "engine/script/ScriptHandled.h"
 
 #include <cstdint>
 
@@ -17,8 +18,9 @@ class GUIWindow;
 // One finger that a handler has taken, from its first contact to its release: who owns it, the
 // window it pressed, its points and whether it has stopped being a click. Points are in the
 // owner's coordinates: logic coordinates for the GUI, scene-window pixels for a touch of type 1,
-// client pixels for the scene.
-struct Touch
+// client pixels for the scene. Scripts hold a touch by handle: one kept past its finger's
+// release raises an error instead of reaching the freed record.
+struct Touch : public LUA_REGISTER::ScriptHandled<Touch>
 {
 public:
     // The owner kinds.

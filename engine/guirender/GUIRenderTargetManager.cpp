@@ -35,6 +35,21 @@ RenderTarget* existingTarget(RenderTargetManager& targets, std::int32_t id)
 {
     return id != RTI_None && id >= 0 ? targets.findRenderTarget(static_cast<std::uint32_t>(id)) : nullptr;
 }
+
+// The largest side a GUI target may have in pixels: what the drivers' textures hold at most.
+constexpr double MaxTargetSide = 16384.0;
+
+// Scripts pass the sizes: a side that is no number, has no length or comes out larger than any
+// texture (as a fraction of the screen in mode 0) makes no target, nor does an unknown mode.
+bool isMakeableSize(const RenderTargetManager& targets, float width, float height, std::int32_t sizeMode)
+{
+    if (sizeMode < 0 || sizeMode > std::int32_t(RTCF_Absolute) || !(width > 0.0f) || !(height > 0.0f))
+        return false;
+    const bool scaled = sizeMode == std::int32_t(RTCF_Scale);
+    const double pixelWidth = scaled ? double(width) * targets.getScreenWidth() : double(width);
+    const double pixelHeight = scaled ? double(height) * targets.getScreenHeight() : double(height);
+    return pixelWidth <= MaxTargetSide && pixelHeight <= MaxTargetSide;
+}
 }
 
 std::int32_t GUIRenderTargetManager::CreateRenderTarget(float width, float height, std::int32_t sizeMode, bool depth)
@@ -50,8 +65,7 @@ std::int32_t GUIRenderTargetManager::CreateRenderTarget(float width, float heigh
     }
     const std::int32_t id = index + FirstId;
     RenderTargetManager* targets = RenderTargetManager::current();
-    // Scripts pass these: a size without area or an unknown size mode makes no target.
-    const bool valid = width > 0.0f && height > 0.0f && sizeMode >= 0 && sizeMode <= std::int32_t(RTCF_Absolute);
+    const bool valid = targets != nullptr && isMakeableSize(*targets, width, height, sizeMode);
     RenderTarget* target =
         targets != nullptr && valid
             ? targets->createRenderTarget(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(sizeMode), width,

@@ -36,7 +36,8 @@ public:
     GUIRenderTargetManager& operator=(const GUIRenderTargetManager&) = delete;
 
     // The id of a new RGBA8 target in the lowest free slot (size mode of the render-target
-    // manager: 0 a fraction of the screen, 1 and 2 absolute), or -1.
+    // manager: 0 a fraction of the screen, 1 and 2 absolute), or -1, also for a side that is no
+    // number or comes out above 16384 pixels.
     std::int32_t CreateRenderTarget(float width, float height, std::int32_t sizeMode, bool depth);
     void DestroyRenderTarget(std::int32_t id);
     // Draws into the target at that size, clearing it; an id whose slot holds no target is

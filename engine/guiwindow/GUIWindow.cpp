@@ -70,8 +70,34 @@ GUIWindow::~GUIWindow()
         m_pendingEffectEvent->Detach();
     // Also takes the shader values off the material, which may outlive the window.
     ReplaceMaterial(nullptr);
+    ReleaseLentParent();
+    ForgetBorrowers();
     HandleSystem::release(m_handle);
     MarkHitTreeChanged();
+}
+
+// A parent named alone may hold the window in its draw list (AddWindowToDrawList takes any window
+// that names it): the window leaves that too.
+void GUIWindow::ReleaseLentParent()
+{
+    GUIWindow* lent = m_pLentParent;
+    if (lent == nullptr)
+        return;
+    EraseFrom(lent->m_borrowers, this);
+    EraseFrom(lent->m_drawList, this);
+    lent->m_bHasDrawList = !lent->m_drawList.empty();
+    m_pLentParent = nullptr;
+    MarkHitTreeChanged();
+}
+
+void GUIWindow::ForgetBorrowers()
+{
+    while (!m_borrowers.empty())
+    {
+        GUIWindow* borrower = m_borrowers.back();
+        borrower->ReleaseLentParent();
+        borrower->m_parent = nullptr;
+    }
 }
 
 void GUIWindow::OnMoved() { InvalidateRectsBelow(); }
@@ -160,14 +186,17 @@ void GUIWindow::OnDestroy()
     if (m_bLongTouching)
         onLongTouchEnd(nullptr);
     UnprepareEffect();
-    if (m_parent != nullptr)
+    if (m_pListParent != nullptr)
     {
-        GUIWindow* parent = m_parent;
+        GUIWindow* parent = m_pListParent;
         parent->RemoveChild(this);
         parent->OnChildRemove();
     }
+    ReleaseLentParent();
+    m_parent = nullptr;
     removeAllEvents();
     CleanupChildren();
+    ForgetBorrowers();
     m_bDirty = true;
     m_bDestroyed = true;
 }
@@ -180,14 +209,16 @@ void GUIWindow::OnVisibilityChanged()
 
 void GUIWindow::AddChild(GUIWindow* child, std::int32_t index)
 {
-    GUIWindow* previousParent = child->m_parent;
+    GUIWindow* previousParent = child->m_pListParent;
     if (previousParent != nullptr)
     {
         previousParent->RemoveChild(child);
         previousParent->OnChildRemove();
     }
     // The parent is set before the draw-list insertion, which takes only this window's children.
+    child->ReleaseLentParent();
     child->m_parent = this;
+    child->m_pListParent = this;
     child->m_bBaseHooks = typeid(*child) == typeid(GUIWindow);
     InsertIntoDrawList(child, false);
     if (index < 0 || static_cast<std::size_t>(index) > m_children.size())
@@ -209,7 +240,11 @@ void GUIWindow::RemoveChild(GUIWindow* child)
     EraseFrom(m_drawList, child);
     m_bHasDrawList = !m_drawList.empty();
     if (EraseFrom(m_children, child))
+    {
+        child->ReleaseLentParent();
         child->m_parent = nullptr;
+        child->m_pListParent = nullptr;
+    }
     MarkHitTreeChanged();
 }
 
@@ -335,7 +370,13 @@ void GUIWindow::SetParent(GUIWindow* parent)
         ZEPH_LOG_ERROR("GUIWindow %s: a window cannot be parented inside its own subtree", m_name.c_str());
         return;
     }
+    ReleaseLentParent();
     m_parent = parent;
+    if (parent != nullptr && parent != m_pListParent)
+    {
+        m_pLentParent = parent;
+        parent->m_borrowers.push_back(this);
+    }
     MarkHitTreeChanged();
 }
 

@@ -129,6 +129,7 @@ public:
     GUIWindow* GetParent() const { return m_parent; }
     // The pointer only; the lists stay as they are. A parent inside the window's own subtree is
     // refused: the loop would make every walk up the tree, and every draw list it reaches, endless.
+    // A parent that does not list the window is forgotten when it is destroyed.
     void SetParent(GUIWindow* parent);
     // Whether window is a strict ancestor.
     bool IsAncestor(const GUIWindow* window) const;
@@ -346,7 +347,7 @@ public:
     virtual bool GetPropertyType(const GUIString& name, std::int32_t& code) const;
     std::map<String, String> GetAllProperties() const;
     // On a fresh window of the source's type: its properties, its pixel size, and clones of its
-    // children named prefix + child name.
+    // children named prefix + child name. An ancestor of the window is refused with an error.
     virtual void Clone(const GUIString& namePrefix, const GUIWindow& source);
     // The window's record: properties away from the window manager's defaults, and children.
     void ExportJSONData(rapidjson::Document& document, rapidjson::Value& value) const;
@@ -684,6 +685,16 @@ private:
     const GUIImage* BackgroundImage();
 
     static inline std::int32_t s_windowCount = 0;
+
+    // SetParent may name a parent that does not list the window, so the parent named and the one
+    // listing the window are kept apart: the window leaves the list it is in, whatever it names,
+    // and a parent named alone lends its pointer and takes it back when it goes, so that neither
+    // a window nor a list ever holds a freed window.
+    void ReleaseLentParent();
+    void ForgetBorrowers();
+    GUIWindow* m_pListParent = nullptr;
+    GUIWindow* m_pLentParent = nullptr;
+    WindowList m_borrowers;
 
     // The hit list.
     static void MarkHitTreeChanged() { ++s_hitTreeVersion; }

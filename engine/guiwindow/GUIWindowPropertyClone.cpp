@@ -1,10 +1,18 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/log/Log.h"
 
 namespace ZEPH
 {
 void GUIWindow::Clone(const GUIString& namePrefix, const GUIWindow& source)
 {
+    // Each clone of a child would hold the source's children again, the new clone among them:
+    // the copy would never end.
+    if (IsAncestor(&source))
+    {
+        ZEPH_LOG_ERROR("GUIWindow %s: a window cannot clone its own ancestor %s", m_name.c_str(), source.m_name.c_str());
+        return;
+    }
     std::vector<GUIString> names;
     source.GetPropertyList(names);
     GUIString value;

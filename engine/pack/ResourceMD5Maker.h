@@ -34,6 +34,9 @@ public:
         PackIntoGameFolder = 3,
         PackZipNotCreated = 4,
         PackNothingToPack = 5,
+        // Answered by a caller that confines the folders (the application, for scripts) when
+        // one lies outside those it lets them reach; the packer itself never answers it.
+        PackRefused = 6,
     };
 
     // Packs and uploads; the number is accepted and ignored. Failed uploads are printed to the

@@ -1,5 +1,6 @@
 #include "engine/script/ContainerTables.h"
 
+#include "engine/log/Log.h"
 #include "engine/script/ScriptFloat.h"
 
 #include <lua.hpp>
@@ -10,8 +11,6 @@ namespace LUA_REGISTER
 {
 namespace
 {
-constexpr lua_Integer MaxReserve = 4096;
-
 ZEPH::String elementText(lua_State* L)
 {
     if (lua_type(L, -1) != LUA_TSTRING && lua_type(L, -1) != LUA_TNUMBER)
@@ -37,9 +36,8 @@ List readStrings(lua_State* L, int idx)
     idx = lua_absindex(L, idx);
     const lua_Integer length = luaL_len(L, idx);
     List strings;
-    // A "__len" may claim any length; only a plausible one is reserved ahead.
     if (length > 0)
-        strings.reserve(static_cast<std::size_t>(std::min<lua_Integer>(length, MaxReserve)));
+        strings.reserve(static_cast<std::size_t>(std::min(length, MaxReservedElements)));
     for (lua_Integer i = 1; i <= length; ++i)
     {
         lua_geti(L, idx, i);
@@ -67,6 +65,18 @@ float elementNumber(lua_State* L, int idx, lua_Integer n)
     lua_pop(L, 1);
     return value;
 }
+}
+
+lua_Integer readArrayLength(lua_State* L, int idx, const char* function)
+{
+    const lua_Integer length = luaL_len(L, idx);
+    if (length > MaxArrayLength)
+    {
+        ZEPH_LOG_ERROR("%s: an array of %lld elements is refused, more than %lld", function,
+                       static_cast<long long>(length), static_cast<long long>(MaxArrayLength));
+        luaL_error(L, "%s: an array of %I elements is refused, more than %I", function, length, MaxArrayLength);
+    }
+    return length;
 }
 
 EngineStringList readStringArray(lua_State* L, int idx)
@@ -117,7 +127,7 @@ void readIntVector(std::vector<std::int32_t>& out, lua_State* L, int idx)
     idx = lua_absindex(L, idx);
     const lua_Integer length = luaL_len(L, idx);
     if (length > 0)
-        out.reserve(out.size() + static_cast<std::size_t>(length));
+        out.reserve(out.size() + static_cast<std::size_t>(std::min(length, MaxReservedElements)));
     for (lua_Integer i = 1; i <= length; ++i)
     {
         lua_geti(L, idx, i);

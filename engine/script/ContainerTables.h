@@ -55,6 +55,16 @@ void pushUIntMap(lua_State* L, std::map<ZEPH::String, std::uint32_t> map);
 // storing nothing, for a null name. The stack is left as it was.
 bool setTableString(lua_State* L, int idx, const char* name, ZEPH::String value);
 
+// A "__len" may claim any length: a reader reserves no more than this ahead.
+inline constexpr lua_Integer MaxReservedElements = 4096;
+// The most elements an array from a script may have: beyond what any script holds as a list.
+inline constexpr lua_Integer MaxArrayLength = lua_Integer{1} << 24;
+
+// The length of the array at idx by the length operator. Above MaxArrayLength (only a "__len"
+// can claim so much) it logs an error under the function's name and raises it, before anything
+// is sized or looped over by it.
+lua_Integer readArrayLength(lua_State* L, int idx, const char* function);
+
 // Elements as numbers (a value without one gives 0; integers only from exact integer values).
 template <typename Number>
 std::vector<Number> readNumberVector(lua_State* L, int idx)
@@ -63,7 +73,7 @@ std::vector<Number> readNumberVector(lua_State* L, int idx)
     const lua_Integer length = luaL_len(L, idx);
     std::vector<Number> values;
     if (length > 0)
-        values.reserve(static_cast<std::size_t>(length));
+        values.reserve(static_cast<std::size_t>(length < MaxReservedElements ? length : MaxReservedElements));
     for (lua_Integer i = 1; i <= length; ++i)
     {
         lua_geti(L, idx, i);

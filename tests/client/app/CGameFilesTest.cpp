@@ -1,5 +1,7 @@
 #include "tests/client/app/CGameFixture.h"
 
+#include "engine/pack/ResourceMD5Maker.h"
+
 #include <filesystem>
 
 namespace
@@ -67,6 +69,61 @@ TEST_F(CGameFiles, FileOperationsStayInsideTheGameDocumentAndTemporaryFolders)
     EXPECT_TRUE(exists("games/g1/renamed.txt"));
     EXPECT_TRUE(game->deleteDir(path("games/g1/renamed.txt")));
     EXPECT_FALSE(exists("games/g1/renamed.txt"));
+}
+
+// The packer reads the game folder, writes checksums into it and a package into the output
+// folder: a script names all three, and none may lie outside the folders scripts reach.
+TEST_F(CGameFiles, PackingAGameFolderStaysInsideTheGameAndTemporaryFolders)
+{
+    write("outside/victim/data.txt", "keep me");
+    struct Case
+    {
+        ZEPH::String rootDir;
+        ZEPH::String gameName;
+        ZEPH::String outDir;
+    } refused[] = {
+        {path("outside"), "victim", path("tmp")},
+        {path("games"), "../outside/victim", path("tmp")},
+        {path("games"), "g1/link", path("tmp")},
+        {path("games"), "g1", path("outside")},
+        {path("games"), "g1", "../outside"},
+        {path("games"), "g1", ""},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(std::string(c.rootDir.c_str()) + " " + c.gameName.c_str() + " -> " + c.outDir.c_str());
+        EXPECT_EQ(game->onProcessGameFolderMobileEditor(c.rootDir, c.gameName, 0, c.outDir, "", ""),
+                  ZEPH::ResourceMD5Maker::PackRefused);
+    }
+    EXPECT_FALSE(exists("outside/victim/checksums.md5"));
+    EXPECT_FALSE(exists("tmp/victim.zip"));
+    EXPECT_FALSE(exists("outside/g1.zip"));
+
+    EXPECT_EQ(game->onProcessGameFolderMobileEditor(path("games"), "g1", 0, path("tmp"), "", ""),
+              ZEPH::ResourceMD5Maker::PackDone);
+    EXPECT_TRUE(exists("tmp/g1.zip"));
+}
+
+// The game folder a restart names becomes one the file operations reach: a script never names
+// one outside those it reaches now, nor the program's folder itself.
+TEST_F(CGameFiles, ARestartNamesOnlyAFolderScriptsMayReach)
+{
+    const ZEPH::String root = game->getStartParameter().gameRootDir;
+    for (const ZEPH::String& folder : {ZEPH::String("/"), ZEPH::String("."), ZEPH::String(""), ZEPH::String("../.."),
+                                       path("outside"), path("games/g1/link")})
+    {
+        SCOPED_TRACE(folder.c_str());
+        game->restartGame(folder, "g1", 1, false);
+        EXPECT_FALSE(game->isResetRequested());
+        EXPECT_EQ(game->getStartParameter().gameRootDir, root);
+    }
+    game->restartGame(path("games"), "../outside", 1, false);
+    EXPECT_FALSE(game->isResetRequested());
+    EXPECT_FALSE(game->copyDir(path("outside/secret.txt"), path("games/g1/stolen.txt")));
+
+    game->restartGame(path("tmp"), "g2", 1, false);
+    EXPECT_TRUE(game->isResetRequested());
+    EXPECT_EQ(game->getStartParameter().gameRootDir, path("tmp"));
 }
 
 TEST_F(CGameFiles, TransfersTakeOnlyConfinedPathsAndOtherwiseReachTheTransfer)

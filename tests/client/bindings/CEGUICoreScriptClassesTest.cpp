@@ -140,6 +140,8 @@ TEST_F(CEGUICoreScript, TheManagerMakesDestroysAndAnswersForWindows)
         {"a:getChildElement('none')", "The Element object referenced by 'none' is not attached to Element at 'root/a'."},
         {"wm:loadLayoutFromFile('', '', a, a)", "Filename supplied for gui-layout loading must be valid."},
         {"a:addChild(a)", "Can't make element its own child - this->addChild(this); is forbidden."},
+        {"a:addChild(root)", "Can't make an ancestor of the element its child."},
+        {"root:setParent(a)", "Can't make an ancestor of the element its child."},
     };
     for (const auto& [code, message] : libraryErrors)
         EXPECT_EQ(failure(code), raisedBy(code, message));

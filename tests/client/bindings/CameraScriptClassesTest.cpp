@@ -202,6 +202,22 @@ TEST_F(CameraScriptClasses, TheBrainHandsOutSharedVirtualCamerasByName)
     EXPECT_EQ(eval("CinemachineBrain.Instance()"), "nil");
 }
 
+// A blend that never ends would never hand over, its weight no number: it is refused, and the
+// brain keeps what it had.
+TEST_F(CameraScriptClasses, AnEndlessBlendIsRefused)
+{
+    ASSERT_EQ(run("brain = CinemachineBrain.Instance() brain:createVirtualCamera('first') "
+                  "brain:createVirtualCamera('second')"),
+              "");
+    ZEPH::MessageRecorder recorder;
+    EXPECT_EQ(run("brain:blendTo('second', math.huge)"), "");
+    EXPECT_EQ(brain->getCurrentState(), nullptr);
+    EXPECT_EQ(eval("brain:getLiveCameraName()"), "first");
+    const std::vector<Platform::LogMessage> messages = recorder.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "CinemachineBrain:blendTo: an endless blend to second is refused");
+}
+
 TEST_F(CameraScriptClasses, TheStageMembersBuildAndSwitchTheirOwnStage)
 {
     ASSERT_EQ(run("brain = CinemachineBrain.Instance(); v = brain:createVirtualCamera('v')\n"

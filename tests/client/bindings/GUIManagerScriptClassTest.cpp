@@ -108,6 +108,22 @@ TEST_F(GUIManagerScript, ASceneWindowNameIsTakenOnce)
     EXPECT_EQ(eval("tostring(m:getSceneWindow('sign')) .. ' ' .. panel:getName()"), "nil panel");
 }
 
+// A scene window a script keeps past its destruction raises an error instead of reaching the
+// freed one, also once another takes its name.
+TEST_F(GUIManagerScript, ASceneWindowKeptPastItsDestructionIsRefused)
+{
+    global("panel", addWindow("DefaultWindow", "panel", 0, 0, 100, 50));
+    const std::string create = "m:createSceneWindow('sign', panel, {x = 1, y = 2, z = 3}, {x = 0, y = 90, z = 0}, "
+                               "2, 1, true, 7, 0)";
+    run("kept = " + create + " m:destroySceneWindow('sign', true) again = " + create);
+    for (const char* call : {"kept:getPosition()", "kept:setScale({x = 1, y = 1, z = 1})", "kept:getWindow()"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_THAT(failure(call), HasSubstr("access object by invalid handle"));
+    }
+    EXPECT_EQ(eval("again:getPosition().z"), "3.0");
+}
+
 TEST_F(GUIManagerScript, ADisabledManagerAnswersNothing)
 {
     stopManager();

@@ -100,6 +100,31 @@ TEST_F(GUIScriptClasses, ADestroyedWindowAnswersUntilTheDeadPoolIsCleaned)
     EXPECT_NE(eval("box:GetName()").find("access object by invalid handle"), std::string::npos);
 }
 
+// A parent a script names by pointer alone holds no list of the window: when it goes, the window
+// no longer names it, whether it goes first or the window does.
+TEST_F(GUIScriptClasses, AParentNamedByPointerAloneIsForgottenWhenItGoes)
+{
+    run("lent = wm:CreateGUIWindow1('DefaultWindow', 'lent') box:SetParent(lent)");
+    EXPECT_EQ(eval("box:GetParent():GetName()"), "lent");
+    run("wm:DestroyGUIWindow(lent) wm:CleanDeadPool()");
+    EXPECT_EQ(eval("box:GetParent()"), "nil");
+    // The window is still its list parent's child, and leaves it cleanly.
+    EXPECT_EQ(root->GetChildCount(), 1);
+    run("wm:DestroyGUIWindow(box) wm:CleanDeadPool()");
+    EXPECT_EQ(root->GetChildCount(), 0);
+
+    // The other order, with the window in the named parent's draw list and its list parent's
+    // children: it leaves both when it goes.
+    GUIWindow* kept = makeChild(root, "kept", 0, 0, 10, 10);
+    setWindow("kept", kept);
+    run("lent = wm:CreateGUIWindow1('DefaultWindow', 'lent') kept:SetParent(lent) lent:AddWindowToDrawList(kept, true)");
+    EXPECT_EQ(eval("lent:GetDrawlistCount()"), "1");
+    run("wm:DestroyGUIWindow(kept) wm:CleanDeadPool()");
+    EXPECT_EQ(eval("lent:GetDrawlistCount()"), "0");
+    EXPECT_EQ(root->GetChildCount(), 0);
+    run("wm:DestroyGUIWindow(lent) wm:CleanDeadPool()");
+}
+
 TEST_F(GUIScriptClasses, WriteJSONWritesOnlyInsideTheWritableFolder)
 {
     const std::string outside = tree.path() + "/outside.json";

@@ -97,4 +97,20 @@ TEST_F(GUIScriptRenderTest, RenderTargetIdsOutsideTheGUIsRangeBindNothing)
     EXPECT_EQ(boundFramebuffer(), before);
     ASSERT_EQ(failure("GUIRenderTargetManager.Instance():DestroyRenderTarget(id)"), "");
 }
+
+// A script's sizes make no target larger than any texture, nor one of a side that is no number;
+// a plausible one is still made.
+TEST_F(GUIScriptRenderTest, RenderTargetsBeyondAnyTextureSizeAreRefused)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    for (const char* size : {"1e10, 16, 2", "16, math.huge, 1", "20000, 16, 1", "16, 1e30, 0", "0/0, 16, 2"})
+    {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(eval(std::string("GUIRenderTargetManager.Instance():CreateRenderTarget(") + size + ", false)"), "-1");
+    }
+    ASSERT_EQ(failure("id = GUIRenderTargetManager.Instance():CreateRenderTarget(512, 256, 2, false)"), "");
+    EXPECT_NE(eval("id"), "-1");
+    ASSERT_EQ(failure("GUIRenderTargetManager.Instance():DestroyRenderTarget(id)"), "");
+}
 }

@@ -224,4 +224,21 @@ TEST_F(GUIScrollWidgetScript, RatioPointsAppendAndTheCentreFollowsTheWindowUnles
     run("shape:SetUseCustomCenter(true) shape:SetCenter({x = 1, y = 2, z = 0}) shape:DrawSelf() shape:DrawSelf()");
     EXPECT_EQ(eval("string.format('%g,%g', shape:GetCenter().x, shape:GetCenter().y)"), "1,2");
 }
+
+// An array's length is the script's own number: one that no array could have (only "__len"
+// claims it) is refused before anything is sized or looped over by it, and the widget keeps
+// what it had.
+TEST_F(GUIScrollWidgetScript, ArraysLongerThanAnyScriptCouldHoldAreRefused)
+{
+    widget("view", "PageView", 100, 50);
+    widget<GUIIrregular>("shape", "Irregular", 100, 50);
+    run("shape:SetRatioPoints({{x = 1, y = 1}}) huge = setmetatable({}, {__len = function() return 2^40 end})");
+    for (const char* call : {"view:AddPages(huge)", "shape:SetPoints(huge)", "shape:SetRatioPoints(huge)"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_THAT(failure(call), HasSubstr("elements is refused"));
+    }
+    EXPECT_EQ(eval("view:GetPagesCount()"), "0");
+    EXPECT_EQ(eval("#shape:GetPoints()"), "1");
+}
 }

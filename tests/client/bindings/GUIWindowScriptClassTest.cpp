@@ -202,6 +202,28 @@ TEST_F(GUIWindowScript, ShaderParametersNeedTheWindowsMaterial)
     EXPECT_EQ(eval("grand:modifyShaderParam4f('tint', {x = 2})"), "false");
 }
 
+// A window cloning its own ancestor would hold each new clone among the children it copies, and
+// never end: it is refused, the tree unchanged; a sibling's subtree still clones.
+TEST_F(GUIWindowScript, AWindowClonesNoAncestorOfItsOwn)
+{
+    MessageRecorder recorder;
+    for (const char* call : {"kid:Clone('c_', parent)", "grand:Clone('c_', root)"})
+    {
+        SCOPED_TRACE(call);
+        ASSERT_EQ(failure(call), "");
+    }
+    EXPECT_EQ(kid->GetChildCount(), 1);
+    EXPECT_EQ(grand->GetChildCount(), 0);
+    std::size_t refusals = 0;
+    for (const Platform::LogMessage& message : recorder.messages())
+        refusals += message.text.find("cannot clone its own ancestor") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(refusals, 2u);
+
+    ASSERT_EQ(failure("text:Clone('c_', parent)"), "");
+    ASSERT_EQ(text->GetChildCount(), 1);
+    EXPECT_EQ(text->GetChildByIndex(0)->GetName(), "c_kid");
+}
+
 TEST_F(GUIWindowScript, TheConstructorTakesOnlyAWindowTypeAndMakesAValueNoMethodAccepts)
 {
     for (const char* argument : {"kid", "{x = 1, y = 2}", "touch", "nil", "7"})

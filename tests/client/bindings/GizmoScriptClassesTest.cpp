@@ -292,6 +292,28 @@ TEST_F(GizmoAlignInstances, TheSettersKeepBytesAMaskAndNullsForOtherKinds)
     EXPECT_EQ(align->getSelectionIds(), expected);
 }
 
+// A selection's length is the script's own number: one larger than any array a script could
+// hold is refused before anything is sized by it, and the selection stays.
+TEST_F(GizmoAlignInstances, ASelectionLongerThanAnyArrayIsRefused)
+{
+    auto* movable = make<PlainNode>();
+    setGlobal("movable", movable);
+    ASSERT_EQ(run("a = GizmoTransformAlign.create() a:setSelect({movable})"), "");
+    lua_getglobal(L, "a");
+    auto* align = LUA_REGISTER::ObjectConversion<GizmoTransformAlign>::tryRead(L, -1);
+    lua_pop(L, 1);
+    ASSERT_NE(align, nullptr);
+    const std::size_t refusals = LogCapture::countContaining("GizmoTransformAlign:setSelect");
+    for (const char* length : {"2^50", "2^31"})
+    {
+        SCOPED_TRACE(length);
+        EXPECT_NE(run(std::string("a:setSelect(setmetatable({}, {__len = function() return ") + length + " end}))"),
+                  "");
+    }
+    EXPECT_EQ(LogCapture::countContaining("GizmoTransformAlign:setSelect"), refusals + 2);
+    EXPECT_EQ(align->getSelectionIds(), std::vector<std::int64_t>{movable->getRuntimeID()});
+}
+
 // A part's world rotation turns the gizmo; its position stays the gizmo's own, and nil changes
 // nothing.
 TEST_F(GizmoAlignInstances, SetNodeTakesAPartsRotationOnly)

@@ -1,3 +1,4 @@
+#include "client/bindings/GUIScriptClasses.h"
 #include "client/bindings/TouchManagerScriptClass.h"
 
 #include "engine/gui/TouchManager.h"
@@ -22,6 +23,7 @@ protected:
         manager = ZEPH::Singleton<TouchManager>::create();
         lua.init();
         GameClient::openTouchManagerScriptClass(lua.getState());
+        GameClient::openGUIScriptClasses(lua.getState());
         ASSERT_EQ(TestSupport::runLua(lua.getState(), "tm = TouchManager.Instance()"), "");
     }
     void TearDown() override { ZEPH::Singleton<TouchManager>::destroy(); }
@@ -56,5 +58,23 @@ TEST_F(TouchManagerScriptClass, ASixthTouchIsNilAndLogged)
         EXPECT_EQ(eval("tm:createTouch(" + std::to_string(id) + ", 1, 0) ~= nil"), "true");
     EXPECT_EQ(eval("tm:createTouch(6, 1, 0)"), "nil");
     EXPECT_EQ(LogCapture::countContaining("The touches is more than MAX_TOUCHES"), overflows + 1);
+}
+
+// A script may keep a touch past its finger's release, from the manager or from a UI event: a
+// touch that is gone raises an error instead of reaching freed memory.
+TEST_F(TouchManagerScriptClass, ATouchKeptPastItsDestructionIsRefused)
+{
+    ASSERT_EQ(TestSupport::runLua(lua.getState(), "kept = tm:createTouch(7, 2, 40) found = tm:getTouch(7)"), "");
+    EXPECT_EQ(eval("kept:getTimeStamp() .. ',' .. found:getType()"), "40,2");
+    manager->destroyTouch(7);
+    for (const char* call : {"kept:getType()", "found:setIndex(3)", "kept:getTouchPoint()"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_NE(eval(call).find("access object by invalid handle"), std::string::npos);
+    }
+    // A new touch of the same id in the same slot is another object.
+    ASSERT_NE(manager->createTouch(7, 1, 50), nullptr);
+    EXPECT_NE(eval("kept:getType()").find("access object by invalid handle"), std::string::npos);
+    EXPECT_EQ(eval("tm:getTouch(7):getType()"), "1");
 }
 }
