@@ -48,7 +48,7 @@ public:
     virtual void DeallocatePacket(Packet* packet) = 0;
     // Blocks until a message may be waiting, InterruptWait is called, or the time is up; true
     // unless the time ran out. An interrupt that comes while nobody waits ends the next wait at
-    // once. One thread waits at a time.
+    // once. One thread waits at a time. On a peer that has shut down it answers false at once.
     virtual bool WaitForIncoming(unsigned int milliseconds) = 0;
     // Any thread; cheap while an interrupt is already pending.
     virtual void InterruptWait() = 0;

@@ -128,6 +128,7 @@ StartupResult ReliableUdpPeer::Startup(unsigned int maxConnections, const Socket
     m_pHost = enet_host_create(&local, maxConnections, PeerDatagram::ChannelCount, 0, 0);
     if (m_pHost == nullptr)
         return SOCKET_FAILED_TO_BIND;
+    m_bShutDown = false;
     // One more byte than a message: its padding byte.
     m_pHost->maximumPacketSize = PeerDatagram::MaxMessageBytes + 1;
     m_pHost->intercept = &ReliableUdpPeer::intercept;
@@ -256,6 +257,10 @@ bool ReliableUdpPeer::WaitForIncoming(unsigned int milliseconds)
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_incoming.empty())
             return true;
+        // Nothing arrives once the peer has shut down; a waiter that comes after the shutdown's
+        // interrupt would otherwise sleep its whole time.
+        if (m_bShutDown)
+            return false;
         // A silent peer reads nothing, so its socket would stay readable and never let it wait.
         if (m_pHost != nullptr && !m_bSilent.load())
             socket = m_pHost->socket;
@@ -381,6 +386,7 @@ void ReliableUdpPeer::Shutdown(unsigned int blockMilliseconds, unsigned char, Pa
     }
     PeerServiceThread::remove(this);
     std::unique_lock<std::mutex> lock(m_mutex);
+    m_bShutDown = true;
     // A waiter polls the socket about to close: it is let go first.
     while (m_nWaiters > 0)
     {

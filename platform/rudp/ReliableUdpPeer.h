@@ -134,6 +134,8 @@ private:
     std::deque<Packet*> m_incoming;
     // Receive emptied the queue: its next call answers null without servicing.
     bool m_bHandedOutAll = false;
+    // Shutdown has begun and no Startup has followed: waits end at once.
+    bool m_bShutDown = false;
     // WaitForIncoming's wake-up (an event counter; -1 when the system gave none, and a wait
     // then ends only with data or its time), the pending interrupt, and the waiters in poll,
     // whom Shutdown lets go before the socket closes.

@@ -459,6 +459,23 @@ TEST_F(ReliableUdpPeerTest, ShutdownLetsAWaiterGo)
     EXPECT_LT(Clock::now() - start, 5s);
 }
 
+// A waiter that comes after the shutdown (the interrupt found nobody waiting) is not held for its
+// time; a peer started again waits again.
+TEST_F(ReliableUdpPeerTest, AWaitOnAPeerThatHasShutDownEndsAtOnce)
+{
+    auto client = startClient();
+    client->Shutdown(0, 0, LOW_PRIORITY);
+    auto start = Clock::now();
+    EXPECT_FALSE(client->WaitForIncoming(10000));
+    EXPECT_LT(Clock::now() - start, 5s);
+
+    const SocketDescriptor socket;
+    ASSERT_EQ(client->Startup(1, &socket, 1, RakPeerInterface::DefaultThreadPriority), RAKNET_STARTED);
+    start = Clock::now();
+    EXPECT_FALSE(client->WaitForIncoming(30));
+    EXPECT_GE(Clock::now() - start, 30ms);
+}
+
 // A shutdown with a block time: what the client sent last reaches the server though its first
 // sending was lost, then the notice of closing; the shutdown ends once that is acknowledged. A
 // server that has gone holds the shutdown for the block time and no longer.
