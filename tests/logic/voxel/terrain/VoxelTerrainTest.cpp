@@ -274,6 +274,9 @@ TEST_F(TerrainFixture, EditorMeshesTheHillsAndAppliesResultsWithinTheBudget)
 {
     QUADRON::Scene* scene = newScene();
     VoxelTerrain* terrain = editorTerrainOverHills(scene);
+    // Set before the loads end: an inner block whose neighbours are all in may be meshed while a
+    // far corner still loads, and its result must wait like the others.
+    clock->stepMilliseconds = 30;
     ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 64); }));
     const auto settled = [&] {
         std::size_t done = 0;
@@ -283,7 +286,6 @@ TEST_F(TerrainFixture, EditorMeshesTheHillsAndAppliesResultsWithinTheBudget)
     };
     // Each mesh result reads the clock before it: at 30 ms a reading none fits in the 24 ms of a
     // tick, so all four results of the hills' surface wait; at 10 ms two fit, in arrival order.
-    clock->stepMilliseconds = 30;
     ASSERT_TRUE(tickUntil(scene, [&] { return terrain->getPendingMeshResultCount() == 4; }));
     // The four solid blocks below were up to date at once.
     EXPECT_EQ(settled(), 4u);
