@@ -27,9 +27,10 @@ using FloorMap = PhysicsTest::BlockMap;
 struct Scene
 {
     std::unique_ptr<QUADRON::World> world;
-    std::unique_ptr<FloorMap> map;
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     btCollisionObject box;
+    // After the box, so that it goes first: its physics world frees the box's proxy on the way.
+    std::unique_ptr<FloorMap> map;
 
     Scene()
     {
@@ -37,7 +38,8 @@ struct Scene
         world = std::make_unique<QUADRON::World>("fuzz");
         world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManager>(world.get()));
         lua_State* L = world->getLuaState();
-        luaL_dostring(L, "function handle_tick() end return {}");
+        // The events the world raises between runs and as it goes, which a game's scripts answer.
+        luaL_dostring(L, "function handle_tick() end function release_game() end return {}");
         world->getBlockConfigManager()->loadBlockConfig(L, 1, -1, false);
         lua_settop(L, 0);
         map = std::make_unique<FloorMap>(1, world.get());
