@@ -47,10 +47,12 @@ bool tgaPixelBitsAllowed(std::uint32_t type, std::uint32_t bits)
     return bits == 8;
 }
 
-// What is wrong with the run-length packets from at for pixels values of pixelBytes each, or null
-// when they cover the picture exactly. FreeImage writes a packet that runs past the last pixel
-// past its bitmap.
-const char* tgaPacketsFault(const ByteReader& in, std::uint64_t at, std::uint64_t pixels, std::uint32_t pixelBytes)
+// What is wrong with the run-length packets from at for the rows of width values of pixelBytes
+// each, or null when they cover the picture exactly. FreeImage writes a packet that runs past
+// the last pixel past its bitmap, and reads past its own buffer for a repeated value that runs
+// on into the next row, which the format does not allow.
+const char* tgaPacketsFault(const ByteReader& in, std::uint64_t at, std::uint64_t pixels, std::uint32_t width,
+                            std::uint32_t pixelBytes)
 {
     while (pixels > 0)
     {
@@ -63,6 +65,8 @@ const char* tgaPacketsFault(const ByteReader& in, std::uint64_t at, std::uint64_
             return "the file ends before its pixel data does";
         if (count > pixels)
             return "a run-length packet runs past the last pixel";
+        if ((head & 0x80) != 0 && count > (pixels - 1) % width + 1)
+            return "a repeated value runs on into the next row";
         at += valueBytes;
         pixels -= count;
     }
@@ -102,7 +106,7 @@ bool readTga(const ByteReader& in, ImageFileHeader& header)
     const std::uint64_t pixels = std::uint64_t{header.width} * header.height;
     if (packed)
     {
-        const char* fault = tgaPacketsFault(in, pixelsAt, pixels, pixelBytes);
+        const char* fault = tgaPacketsFault(in, pixelsAt, pixels, header.width, pixelBytes);
         return fault == nullptr || refuse("TGA", fault);
     }
     return in.has(pixelsAt, pixels * pixelBytes) || refuse("TGA", "the file ends before its pixel data does");

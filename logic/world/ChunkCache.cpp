@@ -193,9 +193,20 @@ void ChunkCache::expire(std::int32_t cutOff)
     {
         const auto next = std::next(it);
         if (it->second->getLastUseStamp() <= cutOff)
+        {
+            const ChunkPos pos = it->first;
             m_chunks.erase(it);
+            forgetIfGone(pos);
+        }
         it = next;
     }
+}
+
+void ChunkCache::forgetIfGone(const ChunkPos& pos)
+{
+    const auto found = m_index.find(pos);
+    if (found != m_index.end() && !found->second.alive())
+        m_index.erase(found);
 }
 
 void ChunkCache::clear()

@@ -60,7 +60,9 @@ public:
     // is initialised.
     void publish(const ChunkPos& pos);
     bool contains(const ChunkPos& pos) const;
-    // Drops from the ordered map every chunk last used at or before the cut-off tick.
+    // Drops from the ordered map every chunk last used at or before the cut-off tick, and the
+    // index entries of those nobody else holds: positions a script's rays crossed once would
+    // otherwise stay indexed for the map's lifetime.
     void expire(std::int32_t cutOff);
     void clear();
     void setCentre(const ChunkPos& centre);
@@ -82,6 +84,7 @@ public:
     }
     std::size_t occupiedSlotCount() const;
     std::size_t orderedCount() const { return m_chunks.size(); }
+    std::size_t indexedCount() const { return m_index.size(); }
 
 private:
     struct ChunkPosLess
@@ -102,6 +105,7 @@ private:
     };
 
     ChunkHolder findHolder(const ChunkPos& pos) const;
+    void forgetIfGone(const ChunkPos& pos);
     static void stampChunk(Chunk* chunk, std::int32_t tick);
     // A position's unsigned offsets from the window's low corner; both below the side inside.
     struct WindowOffset

@@ -2,7 +2,9 @@
 // chooses "raycast", "raycastAll", "shapeCast", "shapeCastAll" or "overlapShape", the second
 // which optional arguments are left out, and the rest are the raw bits of the numbers given
 // (positions, directions, rotations, distances, masks and a box or sphere collider). The scene
-// is a floor of blocks with a box above it, made once for the campaign.
+// is a floor of blocks with a box above it, made once for the campaign. After every run the
+// world and its map tick as they do between a game's script runs, so the chunks a query
+// crossed expire as in the product and a long campaign does not grow without bound.
 #include "engine/config/WorldConfig.h"
 #include "engine/script/LuaValue.h"
 #include "logic/physics/PhysicsWorld.h"
@@ -25,9 +27,10 @@ using FloorMap = PhysicsTest::BlockMap;
 struct Scene
 {
     std::unique_ptr<QUADRON::World> world;
-    std::unique_ptr<FloorMap> map;
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     btCollisionObject box;
+    // After the box, so that it goes first: its physics world frees the box's proxy on the way.
+    std::unique_ptr<FloorMap> map;
 
     Scene()
     {
@@ -35,7 +38,8 @@ struct Scene
         world = std::make_unique<QUADRON::World>("fuzz");
         world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManager>(world.get()));
         lua_State* L = world->getLuaState();
-        luaL_dostring(L, "return {}");
+        // The events the world raises between runs and as it goes, which a game's scripts answer.
+        luaL_dostring(L, "function handle_tick() end function release_game() end return {}");
         world->getBlockConfigManager()->loadBlockConfig(L, 1, -1, false);
         lua_settop(L, 0);
         map = std::make_unique<FloorMap>(1, world.get());
@@ -151,5 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     lua_pcall(L, arguments, 1, 0);
     lua_settop(L, top);
+    // The map is not one of the world's own, so the world's tick does not reach it.
+    scene.world->tick();
+    scene.map->tick();
     return 0;
 }

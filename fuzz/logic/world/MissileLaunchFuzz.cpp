@@ -4,11 +4,15 @@
 #include "engine/script/TableVisitor.h"
 #include "logic/world/Missile.h"
 #include "logic/world/World.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
 
 #include <lua.hpp>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -18,7 +22,26 @@ void stopLongRuns(lua_State* L, lua_Debug*) { luaL_error(L, "step limit"); }
 
 QUADRON::World& fuzzWorld()
 {
+    // The script classes are set up with the state: registered before the world makes it.
+    static const bool s_classes = (BindingsTest::addScriptClasses(), true);
+    (void)s_classes;
     static QUADRON::World s_world("fuzz");
+    // What a game's main script gives the world before anything runs: the instance writer, which
+    // hands the missile to its events, and answers to the events the world and the missile
+    // raise. Without them every run logged script exception reports and the campaign spent its
+    // time writing them.
+    static const bool s_scripted = [] {
+        lua_State* L = s_world.getLuaState();
+        const std::string error = BindingsTest::registerInstanceWriter(L, &s_world);
+        if (!error.empty())
+        {
+            std::fprintf(stderr, "the instance writer did not load: %s\n", error.c_str());
+            std::abort();
+        }
+        return luaL_dostring(L, "function handle_tick() end function missile_event() end function release_game() end") ==
+               LUA_OK;
+    }();
+    (void)s_scripted;
     return s_world;
 }
 

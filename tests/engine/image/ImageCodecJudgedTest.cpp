@@ -239,6 +239,8 @@ TEST_F(ImageCodecJudgedTest, HeadersThatLieAboutTheFileAreRefusedBeforeDecoding)
     onePixel.rgba = {1, 2, 3, 255};
     Bytes runPastTheEnd = makeTga(onePixel);
     runPastTheEnd[18] = 0x81;
+    // 2 x 2 pixels of 24 bits, one value repeated four times: across both rows.
+    const Bytes runAcrossRows = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0, 0x83, 1, 2, 3};
 
     // A JPEG whose frame claims 10000 x 10000 pixels, and a run-length BMP of 5000 x 5000 that
     // ends at once: both complete files of a few hundred bytes.
@@ -274,6 +276,7 @@ TEST_F(ImageCodecJudgedTest, HeadersThatLieAboutTheFileAreRefusedBeforeDecoding)
         {"colour-mapped without a map", IF_TGA, noColourMap, "TGA file refused: colour map type does not fit the image type"},
         {"6 bits a pixel", IF_TGA, sixBitTga, "TGA file refused: pixel depth does not fit the image type"},
         {"run past the last pixel", IF_TGA, runPastTheEnd, "TGA file refused: a run-length packet runs past the last pixel"},
+        {"run across rows", IF_TGA, runAcrossRows, "TGA file refused: a repeated value runs on into the next row"},
         {"JPEG of 100 megapixels", IF_JPG, hugeJpeg, "Image of 10000 x 10000 pixels is larger than the texture size limit allows."},
         {"BMP of 25 megapixels", IF_BMP, hugeRle, "Image of 5000 x 5000 pixels is larger than the texture size limit allows."},
     };

@@ -80,6 +80,24 @@ TEST(ChunkCache, ExpiredChunkInsideTheWindowIsStillReturned)
     EXPECT_FALSE(cache.contains({40, 40}));
 }
 
+TEST(ChunkCache, ExpiryForgetsTheChunksNobodyElseHolds)
+{
+    ChunkCache cache(64);
+    ChunkHolder held(makeTestChunk({50, 50}));
+    cache.add(held);
+    cache.add(makeTestChunk({1, 1}));
+    for (std::int32_t x = 40; x < 48; ++x)
+        cache.add(makeTestChunk({x, 40}));
+    cache.expire(0);
+    // The window's chunk and the held one stay findable; the rest leave no entry behind.
+    EXPECT_EQ(cache.indexedCount(), 2u);
+    EXPECT_EQ(cache.get({50, 50}), held.get());
+    EXPECT_NE(cache.get({1, 1}), nullptr);
+    cache.add(makeTestChunk({40, 40}));
+    EXPECT_EQ(cache.get({40, 40})->getPosition(), (ChunkPos{40, 40}));
+    EXPECT_EQ(cache.indexedCount(), 3u);
+}
+
 TEST(ChunkCache, ClearKeepsChunksHeldElsewhere)
 {
     ChunkCache cache(64);
