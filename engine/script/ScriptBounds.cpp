@@ -1,0 +1,149 @@
+#include "engine/script/ScriptBounds.h"
+
+#include "engine/log/Log.h"
+#include "platform/time/ThreadCpuClock.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace LUA_REGISTER
+{
+namespace
+{
+constexpr double NanosecondsPerSecond = 1e9;
+constexpr double BytesPerMegabyte = 1024.0 * 1024.0;
+
+// The standard library's report of an error that no protected call catches, before the abort.
+int reportPanic(lua_State* L)
+{
+    const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "error object is not a string";
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", message);
+    std::fflush(stderr);
+    return 0;
+}
+
+// Does not return: the error unwinds the script.
+void raiseOverTime(lua_State* L, std::uint64_t limitNanoseconds)
+{
+    luaL_error(L, "the script ran longer than %f seconds without returning and was stopped",
+               static_cast<double>(limitNanoseconds) / NanosecondsPerSecond);
+}
+}
+
+lua_State* ScriptBounds::newState(ScriptBounds& bounds)
+{
+    lua_State* L = lua_newstate(&ScriptBounds::allocate, &bounds);
+    if (L == nullptr)
+        return nullptr;
+    lua_atpanic(L, &reportPanic);
+    bounds.m_nDepth = 0;
+    bounds.m_bStopped = false;
+    bounds.setCallTimeLimit(L, bounds.m_nCallTimeLimit);
+    return L;
+}
+
+ScriptBounds* ScriptBounds::of(lua_State* L)
+{
+    void* ud = nullptr;
+    return lua_getallocf(L, &ud) == &ScriptBounds::allocate ? static_cast<ScriptBounds*>(ud) : nullptr;
+}
+
+void ScriptBounds::setCallTimeLimit(lua_State* mainThread, std::uint64_t nanoseconds)
+{
+    m_nCallTimeLimit = nanoseconds;
+    m_pMainThread = mainThread;
+    m_nTimedEpoch = std::numeric_limits<std::uint64_t>::max();
+    restoreHook(mainThread);
+}
+
+void ScriptBounds::restoreHook(lua_State* L)
+{
+    const ScriptBounds* bounds = of(L);
+    if (bounds == nullptr || bounds->m_nCallTimeLimit == 0)
+    {
+        lua_sethook(L, nullptr, 0, 0);
+        return;
+    }
+    const bool stopped = bounds->m_bStopped && bounds->m_nStoppedEpoch == bounds->m_nEpoch;
+    lua_sethook(L, &ScriptBounds::watch, LUA_MASKCOUNT, stopped ? 1 : HookInstructions);
+}
+
+void ScriptBounds::watch(lua_State* L, lua_Debug*)
+{
+    ScriptBounds* bounds = of(L);
+    if (bounds == nullptr || bounds->m_nCallTimeLimit == 0)
+        return;
+    if (bounds->m_bStopped && bounds->m_nStoppedEpoch == bounds->m_nEpoch)
+        return raiseOverTime(L, bounds->m_nCallTimeLimit);
+    bounds->m_bStopped = false;
+    // A thread left raising at every instruction by an earlier call counts at the normal pace.
+    if (lua_gethookcount(L) != HookInstructions)
+        lua_sethook(L, &ScriptBounds::watch, LUA_MASKCOUNT, HookInstructions);
+
+    const std::uint64_t now = Platform::ThreadCpuClock::nowNanoseconds();
+    const std::thread::id thread = std::this_thread::get_id();
+    if (bounds->m_nTimedEpoch != bounds->m_nEpoch || bounds->m_callThread != thread || now < bounds->m_nCallStart)
+    {
+        bounds->m_nTimedEpoch = bounds->m_nEpoch;
+        bounds->m_callThread = thread;
+        bounds->m_nCallStart = now;
+        return;
+    }
+    if (now - bounds->m_nCallStart <= bounds->m_nCallTimeLimit)
+        return;
+    // Raised at every instruction from here on, on this thread and the main one, so that a loop
+    // around a pcall or a coroutine ends too.
+    bounds->m_bStopped = true;
+    bounds->m_nStoppedEpoch = bounds->m_nEpoch;
+    lua_sethook(L, &ScriptBounds::watch, LUA_MASKCOUNT, 1);
+    if (bounds->m_pMainThread != nullptr && bounds->m_pMainThread != L)
+        lua_sethook(bounds->m_pMainThread, &ScriptBounds::watch, LUA_MASKCOUNT, 1);
+    return raiseOverTime(L, bounds->m_nCallTimeLimit);
+}
+
+bool ScriptBounds::refusesGrowth(std::size_t growth)
+{
+    if (m_nMemoryLimit == 0 || m_nDepth == 0)
+        return false;
+    if (m_nBytes <= m_nMemoryLimit && growth <= m_nMemoryLimit - m_nBytes)
+        return false;
+    if (m_nRefusalLoggedEpoch != m_nEpoch)
+    {
+        m_nRefusalLoggedEpoch = m_nEpoch;
+        ZEPH_LOG_ERROR("A script's state reached its bound of %.0f MB: its growth is refused",
+                       static_cast<double>(m_nMemoryLimit) / BytesPerMegabyte);
+    }
+    return true;
+}
+
+void* ScriptBounds::allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize)
+{
+    auto* bounds = static_cast<ScriptBounds*>(ud);
+    // Without a block, oldSize is the kind of object that Lua makes.
+    const std::size_t held = block != nullptr ? oldSize : 0;
+    if (newSize == 0)
+    {
+        std::free(block);
+        bounds->m_nBytes -= held;
+        return nullptr;
+    }
+    if (newSize > held && bounds->refusesGrowth(newSize - held))
+        return nullptr;
+    void* moved = std::realloc(block, newSize);
+    if (moved != nullptr)
+        bounds->m_nBytes = bounds->m_nBytes - held + newSize;
+    return moved;
+}
+
+int protectedCall(lua_State* L, int argumentCount, int resultCount, int handler)
+{
+    ScriptBounds* bounds = ScriptBounds::of(L);
+    if (bounds == nullptr)
+        return lua_pcall(L, argumentCount, resultCount, handler);
+    // lua_pcall catches every error and exception of what it runs, so the leave always follows.
+    bounds->enterCall();
+    const int status = lua_pcall(L, argumentCount, resultCount, handler);
+    bounds->leaveCall();
+    return status;
+}
+}
