@@ -1,6 +1,7 @@
 #include "logic/scriptlib/profiler/LuaSamplingProfiler.h"
 
 #include "engine/log/Log.h"
+#include "engine/script/ScriptBounds.h"
 #include "logic/scriptlib/profiler/LuaFunctionName.h"
 #include "logic/scriptlib/profiler/ProfilerLog.h"
 
@@ -150,9 +151,10 @@ void LuaSamplingProfiler::stopSampling()
     PROFILER_LOG_DEBUG("StopSimpling...");
     m_bStarted = false;
     m_timer.stop();
-    // The hook goes after the timer has stopped, so that no tick can arm it again.
+    // The hook goes after the timer has stopped, so that no tick can arm it again; the state's
+    // watchdog, if it has one, gets its own back.
     if (m_profiledState != nullptr)
-        lua_sethook(m_profiledState, nullptr, 0, 0);
+        LUA_REGISTER::ScriptBounds::restoreHook(m_profiledState);
     m_profiledState = nullptr;
     if (m_writer.isOpen())
         writeProfile();
@@ -179,7 +181,7 @@ void LuaSamplingProfiler::writeProfile()
 void LuaSamplingProfiler::hook(lua_State* L, lua_Debug*)
 {
     PROFILER_LOG_DEBUG("Hook...");
-    lua_sethook(L, nullptr, 0, 0);
+    LUA_REGISTER::ScriptBounds::restoreHook(L);
     LuaSamplingProfiler& profiler = instance();
     // A tick that fired just before the stop may arm the hook once more: it records nothing.
     if (!profiler.m_bStarted || L != profiler.m_profiledState)

@@ -256,6 +256,41 @@ TEST_F(GameScriptLimitsTest, OsExitAsksForTheApplicationsEnd)
     EXPECT_EQ(LogCapture::countContaining("nothing here can end the game"), 1u);
 }
 
+// The watchdog's hook is on the main thread, which the game's coroutines inherit.
+TEST_F(GameScriptLimitsTest, TheStateIsBoundInTimeAndMemory)
+{
+    const LUA_REGISTER::ScriptBounds& bounds = m_engine.bounds();
+    EXPECT_EQ(bounds.callTimeLimit(), QUADRON::GameScriptLimits::CallTimeLimitNanoseconds);
+    EXPECT_GE(bounds.memoryLimit(), QUADRON::GameScriptLimits::MemoryLimitFloor);
+    EXPECT_NE(lua_gethook(L), nullptr);
+    EXPECT_EQ(lua_gethookcount(L), LUA_REGISTER::ScriptBounds::HookInstructions);
+    EXPECT_EQ(run("co = coroutine.create(function() end)"), "");
+    lua_getglobal(L, "co");
+    EXPECT_EQ(lua_gethook(lua_tothread(L, -1)), lua_gethook(L));
+    lua_pop(L, 1);
+}
+
+TEST(GameScriptLimits, MemoryBoundIsAQuarterOfTheMachineWithAFloor)
+{
+    struct Case
+    {
+        std::uint64_t physical;
+        std::size_t expected;
+    };
+    constexpr std::uint64_t GiB = std::uint64_t(1) << 30;
+    const Case Cases[] = {
+        {0, QUADRON::GameScriptLimits::MemoryLimitFloor},
+        {2 * GiB, QUADRON::GameScriptLimits::MemoryLimitFloor},
+        {2 * GiB + 4, QUADRON::GameScriptLimits::MemoryLimitFloor + 1},
+        {16 * GiB, static_cast<std::size_t>(4 * GiB)},
+    };
+    for (const Case& c : Cases)
+    {
+        SCOPED_TRACE(c.physical);
+        EXPECT_EQ(QUADRON::GameScriptLimits::memoryLimitFor(c.physical), c.expected);
+    }
+}
+
 TEST(GameScriptLimits, StateOfNoEngineIsLeftAlone)
 {
     LogCapture::install();
