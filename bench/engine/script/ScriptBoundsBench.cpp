@@ -44,6 +44,8 @@ void BM_BoundedVersusPlainState(benchmark::State& state)
 
     std::unique_ptr<lua_State, decltype(&lua_close)> plain(luaL_newstate(), &lua_close);
     luaL_openlibs(plain.get());
+    // The engine's collector pace, so that only the bounds differ.
+    lua_gc(plain.get(), LUA_GCSETSTEPMUL, 800);
     luaL_dostring(plain.get(), WorkScript);
 
     ScriptBench::timePairedRuns(state, BoundsStepsPerCall, "plain",
