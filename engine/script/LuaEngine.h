@@ -72,7 +72,7 @@ public:
     // Sets up a new state (closing an earlier one); the last step runs the registration entries.
     void init();
     lua_State* getState() const { return m_pState; }
-    // The memory and time bounds of the state, kept for a state that init makes afresh.
+    // The memory bound of the state, kept for a state that init makes afresh.
     ScriptBounds& bounds() { return m_bounds; }
 
     // Called in the order added before the state closes (at destruction, or when init starts

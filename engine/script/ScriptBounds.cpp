@@ -1,7 +1,6 @@
 #include "engine/script/ScriptBounds.h"
 
 #include "engine/log/Log.h"
-#include "platform/time/ThreadCpuClock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +9,6 @@ namespace LUA_REGISTER
 {
 namespace
 {
-constexpr double NanosecondsPerSecond = 1e9;
 constexpr double BytesPerMegabyte = 1024.0 * 1024.0;
 
 // The standard library's report of an error that no protected call catches, before the abort.
@@ -21,13 +19,6 @@ int reportPanic(lua_State* L)
     std::fflush(stderr);
     return 0;
 }
-
-// Does not return: the error unwinds the script.
-void raiseOverTime(lua_State* L, std::uint64_t limitNanoseconds)
-{
-    luaL_error(L, "the script ran longer than %f seconds without returning and was stopped",
-               static_cast<double>(limitNanoseconds) / NanosecondsPerSecond);
-}
 }
 
 lua_State* ScriptBounds::newState(ScriptBounds& bounds)
@@ -37,8 +28,6 @@ lua_State* ScriptBounds::newState(ScriptBounds& bounds)
         return nullptr;
     lua_atpanic(L, &reportPanic);
     bounds.m_nDepth = 0;
-    bounds.m_bStopped = false;
-    bounds.setCallTimeLimit(L, bounds.m_nCallTimeLimit);
     return L;
 }
 
@@ -46,59 +35,6 @@ ScriptBounds* ScriptBounds::of(lua_State* L)
 {
     void* ud = nullptr;
     return lua_getallocf(L, &ud) == &ScriptBounds::allocate ? static_cast<ScriptBounds*>(ud) : nullptr;
-}
-
-void ScriptBounds::setCallTimeLimit(lua_State* mainThread, std::uint64_t nanoseconds)
-{
-    m_nCallTimeLimit = nanoseconds;
-    m_pMainThread = mainThread;
-    m_nTimedEpoch = std::numeric_limits<std::uint64_t>::max();
-    restoreHook(mainThread);
-}
-
-void ScriptBounds::restoreHook(lua_State* L)
-{
-    const ScriptBounds* bounds = of(L);
-    if (bounds == nullptr || bounds->m_nCallTimeLimit == 0)
-    {
-        lua_sethook(L, nullptr, 0, 0);
-        return;
-    }
-    const bool stopped = bounds->m_bStopped && bounds->m_nStoppedEpoch == bounds->m_nEpoch;
-    lua_sethook(L, &ScriptBounds::watch, LUA_MASKCOUNT, stopped ? 1 : HookInstructions);
-}
-
-void ScriptBounds::watch(lua_State* L, lua_Debug*)
-{
-    ScriptBounds* bounds = of(L);
-    if (bounds == nullptr || bounds->m_nCallTimeLimit == 0)
-        return;
-    if (bounds->m_bStopped && bounds->m_nStoppedEpoch == bounds->m_nEpoch)
-        return raiseOverTime(L, bounds->m_nCallTimeLimit);
-    bounds->m_bStopped = false;
-    // A thread left raising at every instruction by an earlier call counts at the normal pace.
-    if (lua_gethookcount(L) != HookInstructions)
-        lua_sethook(L, &ScriptBounds::watch, LUA_MASKCOUNT, HookInstructions);
-
-    const std::uint64_t now = Platform::ThreadCpuClock::nowNanoseconds();
-    const std::thread::id thread = std::this_thread::get_id();
-    if (bounds->m_nTimedEpoch != bounds->m_nEpoch || bounds->m_callThread != thread || now < bounds->m_nCallStart)
-    {
-        bounds->m_nTimedEpoch = bounds->m_nEpoch;
-        bounds->m_callThread = thread;
-        bounds->m_nCallStart = now;
-        return;
-    }
-    if (now - bounds->m_nCallStart <= bounds->m_nCallTimeLimit)
-        return;
-    // Raised at every instruction from here on, on this thread and the main one, so that a loop
-    // around a pcall or a coroutine ends too.
-    bounds->m_bStopped = true;
-    bounds->m_nStoppedEpoch = bounds->m_nEpoch;
-    lua_sethook(L, &ScriptBounds::watch, LUA_MASKCOUNT, 1);
-    if (bounds->m_pMainThread != nullptr && bounds->m_pMainThread != L)
-        lua_sethook(bounds->m_pMainThread, &ScriptBounds::watch, LUA_MASKCOUNT, 1);
-    return raiseOverTime(L, bounds->m_nCallTimeLimit);
 }
 
 bool ScriptBounds::refusesGrowth(std::size_t growth)

@@ -1,6 +1,6 @@
-// A game's state, with its memory counted and its calls watched, against a plain state that
-// the standard library makes, running the same script calls: arithmetic (the count hook's cost)
-// and making tables and strings (the counting allocator's). "ratio" is ours over the plain
+// A game's state, with its memory counted and bound, against a plain state that the standard
+// library makes, running the same script calls: arithmetic (protectedCall's cost alone) and
+// making tables and strings (the counting allocator's too). "ratio" is ours over the plain
 // state's.
 
 #include "engine/script/LuaEngine.h"
@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
+#include <cstddef>
 #include <memory>
 
 namespace
@@ -17,7 +17,6 @@ namespace
 using namespace LUA_REGISTER;
 
 constexpr int BoundsStepsPerCall = 20000;
-constexpr std::uint64_t GameCallTimeLimit = 30ull * 1000000000ull;
 constexpr std::size_t GameMemoryLimit = std::size_t(4) << 30;
 
 const char* const WorkScript = "function arithmetic(n) local s = 0 for i = 1, n do s = s + i % 7 * 3 end return s end\n"
@@ -39,7 +38,6 @@ void BM_BoundedVersusPlainState(benchmark::State& state)
     LuaEngine bounded;
     bounded.init();
     bounded.bounds().setMemoryLimit(GameMemoryLimit);
-    bounded.bounds().setCallTimeLimit(bounded.getState(), GameCallTimeLimit);
     luaL_dostring(bounded.getState(), WorkScript);
 
     std::unique_ptr<lua_State, decltype(&lua_close)> plain(luaL_newstate(), &lua_close);

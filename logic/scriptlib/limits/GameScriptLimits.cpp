@@ -334,9 +334,7 @@ bool GameScriptLimits::apply(lua_State* L)
     limitOs(L);
     lua_settop(L, top);
 
-    LUA_REGISTER::ScriptBounds& bounds = engine->bounds();
-    bounds.setMemoryLimit(memoryLimitFor(Platform::HostInfo::physicalMemoryBytes()));
-    bounds.setCallTimeLimit(LUA_REGISTER::LuaEngine::mainThreadOf(L), CallTimeLimitNanoseconds);
+    engine->bounds().setMemoryLimit(memoryLimitFor(Platform::HostInfo::physicalMemoryBytes()));
     return true;
 }
 

@@ -20,17 +20,11 @@ namespace QUADRON
 // - of the debug library only traceback and getinfo, which error handling needs;
 // - os.exit ends the game through the application's normal end (the exit request), never the
 //   process at once;
-// - one call from the program into the scripts runs at most CallTimeLimitNanoseconds of
-//   processor time, and the state holds at most memoryLimitFor(the machine's memory) bytes: a
-//   script that loops for ever or grows without end is stopped with an error, and the game goes
-//   on.
+// - the state holds at most memoryLimitFor(the machine's memory) bytes: a script that grows
+//   without end has its growth refused with an error, and the game goes on.
 class GameScriptLimits
 {
 public:
-    // Far above a frame (milliseconds) and above a load step that builds a whole map in one call
-    // (seconds on a slow machine): billions of instructions, more than any playable game spends
-    // between two returns to the program.
-    static constexpr std::uint64_t CallTimeLimitNanoseconds = 30ull * 1000000000ull;
     // A quarter of the machine's memory leaves the rest to the program's own (meshes, textures,
     // sound) and to the other programs the user runs; the floor of 512 MB is many times what a
     // game's scripts hold, for a machine that does not say its memory.

@@ -1,7 +1,6 @@
 #include "logic/scriptlib/profiler/LuaSamplingProfiler.h"
 
 #include "engine/log/Log.h"
-#include "engine/script/ScriptBounds.h"
 #include "logic/scriptlib/profiler/LuaFunctionName.h"
 #include "logic/scriptlib/profiler/ProfilerLog.h"
 
@@ -151,10 +150,9 @@ void LuaSamplingProfiler::stopSampling()
     PROFILER_LOG_DEBUG("StopSimpling...");
     m_bStarted = false;
     m_timer.stop();
-    // The hook goes after the timer has stopped, so that no tick can arm it again; the state's
-    // watchdog, if it has one, gets its own back.
+    // The hook goes after the timer has stopped, so that no tick can arm it again.
     if (m_profiledState != nullptr)
-        LUA_REGISTER::ScriptBounds::restoreHook(m_profiledState);
+        lua_sethook(m_profiledState, nullptr, 0, 0);
     m_profiledState = nullptr;
     if (m_writer.isOpen())
         writeProfile();
@@ -181,7 +179,7 @@ void LuaSamplingProfiler::writeProfile()
 void LuaSamplingProfiler::hook(lua_State* L, lua_Debug*)
 {
     PROFILER_LOG_DEBUG("Hook...");
-    LUA_REGISTER::ScriptBounds::restoreHook(L);
+    lua_sethook(L, nullptr, 0, 0);
     LuaSamplingProfiler& profiler = instance();
     // A tick that fired just before the stop may arm the hook once more: it records nothing.
     if (!profiler.m_bStarted || L != profiler.m_profiledState)

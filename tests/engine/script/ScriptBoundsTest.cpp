@@ -3,30 +3,21 @@
 #include "engine/script/LuaEngine.h"
 #include "ScriptTestSupport.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace
 {
 using LUA_REGISTER::ScriptBounds;
 using ScriptTest::LogCapture;
-using ::testing::HasSubstr;
 
-// Short enough for a test, long beside a hook call's spacing.
-constexpr std::uint64_t ShortLimitNanoseconds = 50'000'000;
-const char* const OverTime = "ran longer than 0.05 seconds without returning";
-
-bool logged(const std::string& text)
+std::size_t linesLogged(const std::string& text)
 {
+    std::size_t lines = 0;
     for (const std::string& line : LogCapture::texts())
-    {
-        if (line.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
+        lines += line.find(text) != std::string::npos ? 1 : 0;
+    return lines;
 }
 
 class ScriptBoundsTest : public ScriptTest::EngineTest
@@ -38,7 +29,7 @@ protected:
         ASSERT_EQ(run("function add(a, b) sum = a + b; local t = {} for i = 1, 1000 do t[i] = tostring(i) end end"), "");
     }
 
-    // A call after a stopped one runs whole, allocating as it goes.
+    // A call after a refused one runs whole, allocating as it goes.
     void expectUsable()
     {
         EXPECT_TRUE(engine.callFunction("add", 2, 3));
@@ -47,83 +38,20 @@ protected:
     }
 };
 
-// Each form runs for ever without the watchdog: a plain loop, and loops that would swallow its
-// error in a pcall or lose it in a dead coroutine.
-TEST_F(ScriptBoundsTest, EndlessCallsAreStoppedAndTheStateStaysUsable)
-{
-    const char* const Forms[] = {
-        "function spin() while true do end end",
-        "function spin() while true do pcall(function() while true do end end) end end",
-        "function spin() while true do coroutine.resume(coroutine.create(function() while true do end end)) end end",
-        "function spin() local function deeper(n) for i = 1, 100 do end return deeper(n + 1) end deeper(1) end",
-    };
-    engine.bounds().setCallTimeLimit(L, ShortLimitNanoseconds);
-    for (const char* form : Forms)
-    {
-        SCOPED_TRACE(form);
-        ASSERT_EQ(run(form), "");
-        LogCapture::clear();
-        EXPECT_FALSE(engine.callFunction("spin"));
-        EXPECT_TRUE(logged(OverTime));
-        expectUsable();
-    }
-}
-
 int callInner(lua_State* L)
 {
     LUA_REGISTER::pcallFunction(L, 0, "inner");
     return 0;
 }
 
-// The program's call into inner, made from the script, belongs to the outer call: its many short
-// calls add up to the outer one's time. Finite, so that a watchdog timing each alone fails the
-// test instead of hanging it.
-TEST_F(ScriptBoundsTest, CallsBackIntoScriptsAreTimedWithTheOuterCall)
-{
-    lua_register(L, "callInner", &callInner);
-    ASSERT_EQ(run("function inner() for i = 1, 1000 do end end\n"
-                  "function outer() for i = 1, 200000 do callInner() end finished = true end"),
-              "");
-    engine.bounds().setCallTimeLimit(L, ShortLimitNanoseconds);
-    EXPECT_FALSE(engine.callFunction("outer"));
-    EXPECT_TRUE(logged(OverTime));
-    EXPECT_EQ(eval("finished"), "nil");
-    expectUsable();
-}
-
-// Each call from the program is timed afresh: many calls, each well inside the bound and the
-// hook firing in each, run whole though together they pass it, and give exact results.
-TEST_F(ScriptBoundsTest, CallsInsideTheBoundRunUntouched)
-{
-    ASSERT_EQ(run("function count(n) local s = 0 for i = 1, n do s = s + i % 7 end total = (total or 0) + s end"), "");
-    engine.bounds().setCallTimeLimit(L, ShortLimitNanoseconds);
-    const int Calls = 20;
-    const int Steps = 1'000'000;
-    for (int call = 0; call < Calls; ++call)
-        ASSERT_TRUE(engine.callFunction("count", Steps)) << "call " << call;
-    long long expected = 0;
-    for (int i = 1; i <= Steps; ++i)
-        expected += i % 7;
-    EXPECT_EQ(eval("total"), std::to_string(expected * Calls));
-    EXPECT_FALSE(logged("without returning"));
-}
-
-// The sampling profiler borrows the hook; what it gives back still stops a loop.
-TEST_F(ScriptBoundsTest, RestoredHookStillWatches)
-{
-    engine.bounds().setCallTimeLimit(L, ShortLimitNanoseconds);
-    lua_sethook(L, [](lua_State*, lua_Debug*) {}, LUA_MASKCOUNT, 1);
-    ScriptBounds::restoreHook(L);
-    ASSERT_EQ(run("function spin() while true do end end"), "");
-    EXPECT_FALSE(engine.callFunction("spin"));
-    EXPECT_TRUE(logged(OverTime));
-}
-
 // Growth stops at the bound inside a call, whether what grew becomes garbage (a local) or stays
-// reachable (a global): the host's own pushes between calls are never refused, so the program
-// goes on, and the state is whole once the script lets go.
+// reachable (a global), and after the script's call back into scripts through the program has
+// returned (still the same call). The host's own pushes between calls are never refused, so the
+// program goes on, and the state is whole once the script lets go.
 TEST_F(ScriptBoundsTest, GrowthPastTheMemoryBoundIsRefusedInTheScript)
 {
+    lua_register(L, "callInner", &callInner);
+    ASSERT_EQ(run("function inner() end"), "");
     struct Case
     {
         const char* grow;
@@ -133,6 +61,9 @@ TEST_F(ScriptBoundsTest, GrowthPastTheMemoryBoundIsRefusedInTheScript)
         {"function grow() local t = {} while true do t[#t + 1] = {} end end", "function release() end"},
         {"function grow() kept = {} while true do kept[#kept + 1] = ('x'):rep(64) .. #kept end end",
          "function release() kept = nil end"},
+        // Finite, so that a bound the inner call's return lifted fails the test instead of
+        // taking the machine's memory.
+        {"function grow() callInner() local t = {} for i = 1, 1000000 do t[i] = {} end end", "function release() end"},
     };
     for (const Case& c : Cases)
     {
@@ -144,8 +75,9 @@ TEST_F(ScriptBoundsTest, GrowthPastTheMemoryBoundIsRefusedInTheScript)
         bounds.setMemoryLimit(bounds.bytesInUse() + (std::size_t(8) << 20));
         LogCapture::clear();
         EXPECT_FALSE(engine.callFunction("grow"));
-        EXPECT_TRUE(logged("not enough memory"));
-        EXPECT_TRUE(logged("reached its bound of"));
+        EXPECT_GE(linesLogged("not enough memory"), 1u);
+        // Once a call, though the collector's retry and the script's every step are refused.
+        EXPECT_EQ(linesLogged("reached its bound of"), 1u);
         EXPECT_LE(bounds.bytesInUse(), bounds.memoryLimit() + (std::size_t(1) << 20));
         // A new string from the host, at the bound.
         engine.callFunction("echo", ZEPH::String(std::string(4096, 'y').c_str()));

@@ -4,6 +4,7 @@
 #include "engine/script/LuaEngine.h"
 #include "logic/scriptlib/misc/MiscLuaLib.h"
 #include "logic/scriptlib/profiler/LsProfilerLib.h"
+#include "platform/system/HostInfo.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/scriptlib/misc/TempGameFolder.h"
 
@@ -256,18 +257,12 @@ TEST_F(GameScriptLimitsTest, OsExitAsksForTheApplicationsEnd)
     EXPECT_EQ(LogCapture::countContaining("nothing here can end the game"), 1u);
 }
 
-// The watchdog's hook is on the main thread, which the game's coroutines inherit.
-TEST_F(GameScriptLimitsTest, TheStateIsBoundInTimeAndMemory)
+// The bound of this machine, and no hook: a game's scripts run at the plain state's pace.
+TEST_F(GameScriptLimitsTest, TheStateIsBoundInMemory)
 {
-    const LUA_REGISTER::ScriptBounds& bounds = m_engine.bounds();
-    EXPECT_EQ(bounds.callTimeLimit(), QUADRON::GameScriptLimits::CallTimeLimitNanoseconds);
-    EXPECT_GE(bounds.memoryLimit(), QUADRON::GameScriptLimits::MemoryLimitFloor);
-    EXPECT_NE(lua_gethook(L), nullptr);
-    EXPECT_EQ(lua_gethookcount(L), LUA_REGISTER::ScriptBounds::HookInstructions);
-    EXPECT_EQ(run("co = coroutine.create(function() end)"), "");
-    lua_getglobal(L, "co");
-    EXPECT_EQ(lua_gethook(lua_tothread(L, -1)), lua_gethook(L));
-    lua_pop(L, 1);
+    EXPECT_EQ(m_engine.bounds().memoryLimit(),
+              QUADRON::GameScriptLimits::memoryLimitFor(Platform::HostInfo::physicalMemoryBytes()));
+    EXPECT_EQ(lua_gethook(L), nullptr);
 }
 
 TEST(GameScriptLimits, MemoryBoundIsAQuarterOfTheMachineWithAFloor)
