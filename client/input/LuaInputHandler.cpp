@@ -60,7 +60,7 @@ bool LuaInputHandler::offer(Record& input, const char* className)
     LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::PtrProxy<Record>>(L, &input);
     LUA_REGISTER::ProxyImpl::attachClassTable(L, className, className);
     bool consumed = false;
-    if (lua_pcall(L, 2, 1, handler) == LUA_OK)
+    if (LUA_REGISTER::protectedCall(L, 2, 1, handler) == LUA_OK)
     {
         consumed = readResult(L, -1);
     }

@@ -32,7 +32,7 @@ int LuaCallableBase::pushHandlerAndFunction() const
 
 bool LuaCallableBase::call(int handler, int argumentCount) const
 {
-    if (lua_pcall(m_pState, argumentCount, 1, handler) == LUA_OK)
+    if (protectedCall(m_pState, argumentCount, 1, handler) == LUA_OK)
         return true;
     const char* message = lua_tostring(m_pState, -1);
     LuaDebug::scriptException(m_pState, "%s", message != nullptr ? message : "(error object is not a string)");
@@ -44,7 +44,7 @@ bool LuaCallableBase::readTop(lua_CFunction reader, void* out) const
     lua_pushcfunction(m_pState, reader);
     lua_pushlightuserdata(m_pState, out);
     lua_pushvalue(m_pState, -3);
-    if (lua_pcall(m_pState, 2, 0, 0) == LUA_OK)
+    if (protectedCall(m_pState, 2, 0, 0) == LUA_OK)
         return true;
     const char* message = lua_tostring(m_pState, -1);
     LuaDebug::scriptException(m_pState, "the result of a script callback was refused: %s",

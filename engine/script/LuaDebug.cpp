@@ -2,6 +2,7 @@
 
 #include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
+#include "engine/script/ScriptBounds.h"
 
 #include <lua.hpp>
 
@@ -102,7 +103,7 @@ void LuaDebug::onError(lua_State* L, const char* tag, const char* text)
     {
         lua_pushstring(L, tag);
         lua_pushstring(L, text);
-        if (lua_pcall(L, 2, 0, 0) != LUA_OK)
+        if (protectedCall(L, 2, 0, 0) != LUA_OK)
             reportHandlerFailure("on_error", textOrTypeName(L));
     }
     lua_settop(L, top);
@@ -114,7 +115,7 @@ void LuaDebug::showErrorMessage(lua_State* L, const char* text)
     if (pushRawGlobal(L, "showErrorMessage") == LUA_TFUNCTION)
     {
         lua_pushstring(L, text);
-        if (lua_pcall(L, 1, 0, 0) == LUA_OK)
+        if (protectedCall(L, 1, 0, 0) == LUA_OK)
         {
             lua_settop(L, top);
             return;

@@ -143,7 +143,7 @@ lua_State* LuaEngine::mainThreadOf(lua_State* L)
 void LuaEngine::init()
 {
     closeState();
-    m_pState = luaL_newstate();
+    m_pState = ScriptBounds::newState(m_bounds);
     lua_State* L = m_pState;
     ZEPH::Log::setLuaState(L);
     luaL_openlibs(L);
@@ -242,7 +242,7 @@ bool LuaEngine::doFile(const char* name, FileError* error)
     const ZEPH::String chunkName = "@" + path;
     int status = loadChunk(L, text, chunkName.c_str());
     if (status == LUA_OK)
-        status = lua_pcall(L, 0, 0, top + 1);
+        status = protectedCall(L, 0, 0, top + 1);
     if (status != LUA_OK)
     {
         const char* text = lua_tostring(L, -1);

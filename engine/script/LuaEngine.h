@@ -3,6 +3,7 @@
 #include "engine/memory/String.h"
 #include "engine/script/LuaDebug.h"
 #include "engine/script/LuaValue.h"
+#include "engine/script/ScriptBounds.h"
 #include "engine/script/ScriptCallScope.h"
 
 #include <lua.hpp>
@@ -31,7 +32,7 @@ bool reportFailedCall(lua_State* L);
 // stack's height on the way in or out.
 inline bool callPushedFunction(lua_State* L, int argumentCount)
 {
-    if (lua_pcall(L, argumentCount, 0, -(argumentCount + 2)) != LUA_OK)
+    if (protectedCall(L, argumentCount, 0, -(argumentCount + 2)) != LUA_OK)
         return reportFailedCall(L);
     lua_pop(L, 1);
     return true;
@@ -71,6 +72,8 @@ public:
     // Sets up a new state (closing an earlier one); the last step runs the registration entries.
     void init();
     lua_State* getState() const { return m_pState; }
+    // The memory bound of the state, kept for a state that init makes afresh.
+    ScriptBounds& bounds() { return m_bounds; }
 
     // Called in the order added before the state closes (at destruction, or when init starts
     // over); one that throws is logged and the rest still run. A callback is called once.
@@ -186,6 +189,8 @@ private:
     // True, with the refusal logged, for a precompiled text in a limited state.
     static bool refusesPrecompiled(lua_State* L, const ZEPH::String& text, std::size_t skip, const char* name);
 
+    // Before the state: its allocator counts into it until the state is closed.
+    ScriptBounds m_bounds;
     lua_State* m_pState = nullptr;
     bool m_bTextChunksOnly = false;
     PathFilter m_pPathFilter = nullptr;

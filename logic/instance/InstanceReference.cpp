@@ -175,7 +175,7 @@ void pushInstance(lua_State* L, QUADRON::Instance* instance)
     const ZEPH::String& className = instance->getTypeNameText();
     lua_pushlstring(L, className.data(), className.size());
     lua_pushboolean(L, instance->getRemoved());
-    if (lua_pcall(L, 3, 1, handler) != LUA_OK)
+    if (LUA_REGISTER::protectedCall(L, 3, 1, handler) != LUA_OK)
     {
         LuaDebug::scriptException(L, "%s", lua_tostring(L, -1));
         lua_pop(L, 1);

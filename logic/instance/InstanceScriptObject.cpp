@@ -23,7 +23,7 @@ void callScriptGlobal(lua_State* L, const char* function, const std::function<in
         return;
     }
     const int count = pushArguments(L);
-    if (lua_pcall(L, count, 0, top + 1) != LUA_OK)
+    if (LUA_REGISTER::protectedCall(L, count, 0, top + 1) != LUA_OK)
         LUA_REGISTER::LuaDebug::scriptException(L, "%s", lua_tostring(L, -1));
     lua_settop(L, top);
 }

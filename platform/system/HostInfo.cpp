@@ -72,4 +72,13 @@ std::string HostInfo::osReleaseValue(const std::string& key, const std::string& 
     }
     return {};
 }
+
+std::uint64_t HostInfo::physicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,7 @@ public:
     // A value of an os-release file ("NAME", "VERSION", ...) unquoted; empty when the file or
     // the key is missing. The path defaults to the system's file.
     static std::string osReleaseValue(const std::string& key, const std::string& path = "/etc/os-release");
+    // The bytes of main memory the machine has; zero when the system does not tell.
+    static std::uint64_t physicalMemoryBytes();
 };
 }

@@ -1,6 +1,7 @@
 #include "client/linerender/bindings/LuaCurveGenerator.h"
 
 #include "engine/script/LuaDebug.h"
+#include "engine/script/ScriptBounds.h"
 
 #include <lua.hpp>
 
@@ -69,7 +70,7 @@ int readPoints(lua_State* L)
 // Runs fn(curve, extra...) protected; false, with the error reported, when it fails.
 bool callProtected(lua_State* L, int base, int argumentCount)
 {
-    if (lua_pcall(L, argumentCount, LUA_MULTRET, 0) == LUA_OK)
+    if (LUA_REGISTER::protectedCall(L, argumentCount, LUA_MULTRET, 0) == LUA_OK)
         return true;
     const char* message = lua_tostring(L, -1);
     LUA_REGISTER::LuaDebug::scriptException(L, "%s", message != nullptr ? message : "(error object is not a string)");

@@ -29,7 +29,7 @@ bool readProtected(lua_State* L, const std::function<void()>& job)
     const int top = lua_gettop(L);
     lua_pushcfunction(L, &runReadJob);
     lua_pushlightuserdata(L, const_cast<std::function<void()>*>(&job));
-    const bool read = lua_pcall(L, 1, 0, 0) == LUA_OK;
+    const bool read = LUA_REGISTER::protectedCall(L, 1, 0, 0) == LUA_OK;
     if (!read)
         ZEPH_LOG_ERROR("PartOperation: the scripts' merge-shapes data could not be read: %s",
                        lua_isstring(L, -1) ? lua_tostring(L, -1) : "");

@@ -5,10 +5,12 @@
 #include "engine/script/UpvalueBlock.h"
 #include "logic/scriptlib/misc/MiscLuaLib.h"
 #include "logic/scriptlib/misc/ScriptFilePath.h"
+#include "platform/system/HostInfo.h"
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <string>
 
 namespace QUADRON
@@ -331,7 +333,18 @@ bool GameScriptLimits::apply(lua_State* L)
     limitDebug(L);
     limitOs(L);
     lua_settop(L, top);
+
+    engine->bounds().setMemoryLimit(memoryLimitFor(Platform::HostInfo::physicalMemoryBytes()));
     return true;
+}
+
+std::size_t GameScriptLimits::memoryLimitFor(std::uint64_t physicalBytes)
+{
+    const std::uint64_t quarter = physicalBytes / 4;
+    if (quarter <= MemoryLimitFloor)
+        return MemoryLimitFloor;
+    return quarter > std::numeric_limits<std::size_t>::max() ? std::numeric_limits<std::size_t>::max()
+                                                             : static_cast<std::size_t>(quarter);
 }
 
 void GameScriptLimits::setExitRequest(ExitRequest request)

@@ -2,6 +2,9 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
+#include <cstdint>
+
 namespace QUADRON
 {
 // The limits of a script state that runs code downloaded with a game: the client's engine
@@ -16,10 +19,18 @@ namespace QUADRON
 //   engine's searcher, doFile, loadLua) refuse precompiled chunks with a logged error;
 // - of the debug library only traceback and getinfo, which error handling needs;
 // - os.exit ends the game through the application's normal end (the exit request), never the
-//   process at once.
+//   process at once;
+// - the state holds at most memoryLimitFor(the machine's memory) bytes: a script that grows
+//   without end has its growth refused with an error, and the game goes on.
 class GameScriptLimits
 {
 public:
+    // A quarter of the machine's memory leaves the rest to the program's own (meshes, textures,
+    // sound) and to the other programs the user runs; the floor of 512 MB is many times what a
+    // game's scripts hold, for a machine that does not say its memory.
+    static constexpr std::size_t MemoryLimitFloor = std::size_t(512) << 20;
+    static std::size_t memoryLimitFor(std::uint64_t physicalBytes);
+
     // L must be the state of a LUA_REGISTER::LuaEngine. Call after the state's modules are in
     // package.loaded: a module opened afterwards is not limited. False, with an error logged,
     // for a state of no engine (left unchanged). A state limited before is left as it is, so the

@@ -4,6 +4,7 @@
 #include "engine/script/LuaEngine.h"
 #include "logic/scriptlib/misc/MiscLuaLib.h"
 #include "logic/scriptlib/profiler/LsProfilerLib.h"
+#include "platform/system/HostInfo.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/scriptlib/misc/TempGameFolder.h"
 
@@ -254,6 +255,35 @@ TEST_F(GameScriptLimitsTest, OsExitAsksForTheApplicationsEnd)
     EXPECT_EQ(run("os.exit(true)"), "");
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(LogCapture::countContaining("nothing here can end the game"), 1u);
+}
+
+// The bound of this machine, and no hook: a game's scripts run at the plain state's pace.
+TEST_F(GameScriptLimitsTest, TheStateIsBoundInMemory)
+{
+    EXPECT_EQ(m_engine.bounds().memoryLimit(),
+              QUADRON::GameScriptLimits::memoryLimitFor(Platform::HostInfo::physicalMemoryBytes()));
+    EXPECT_EQ(lua_gethook(L), nullptr);
+}
+
+TEST(GameScriptLimits, MemoryBoundIsAQuarterOfTheMachineWithAFloor)
+{
+    struct Case
+    {
+        std::uint64_t physical;
+        std::size_t expected;
+    };
+    constexpr std::uint64_t GiB = std::uint64_t(1) << 30;
+    const Case Cases[] = {
+        {0, QUADRON::GameScriptLimits::MemoryLimitFloor},
+        {2 * GiB, QUADRON::GameScriptLimits::MemoryLimitFloor},
+        {2 * GiB + 4, QUADRON::GameScriptLimits::MemoryLimitFloor + 1},
+        {16 * GiB, static_cast<std::size_t>(4 * GiB)},
+    };
+    for (const Case& c : Cases)
+    {
+        SCOPED_TRACE(c.physical);
+        EXPECT_EQ(QUADRON::GameScriptLimits::memoryLimitFor(c.physical), c.expected);
+    }
 }
 
 TEST(GameScriptLimits, StateOfNoEngineIsLeftAlone)
