@@ -25,6 +25,16 @@ enum class Kind : std::int32_t
     None = 0,
     Key = 2,
 };
+}
+
+// A numbered gap: 1 names no kind.
+template <>
+struct LUA_REGISTER::ScriptEnumRange<Kind> : LUA_REGISTER::ScriptEnumValues<Kind::None, Kind::Key>
+{
+};
+
+namespace
+{
 
 // One member of every accessor kind the client's classes bind.
 struct Members
