@@ -136,6 +136,28 @@ TEST_F(CEGUICoreScript, AnEnumerationArgumentOutsideTheLibrarysValuesIsRefused)
     }
 }
 
+// A format is vertical × 3 + horizontal, each of three values: any number outside 0 to 8 named
+// no alignment (a negative one converted to an undefined value) and is refused.
+TEST_F(CEGUICoreScript, AnAlignmentFormatOutsideItsNineValuesIsRefused)
+{
+    run("a:setAlignmentFormat(5)");
+    for (const char* bad : {"-1", "-3", "9", "2^31 - 1", "-2^31"})
+    {
+        SCOPED_TRACE(bad);
+        ZEPH::MessageRecorder recorder;
+        run(std::string("a:setAlignmentFormat(") + bad + ")");
+        EXPECT_EQ(eval("a:getAlignmentFormat()"), "5");
+        const std::vector<Platform::LogMessage> messages = recorder.messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_THAT(messages[0].text, HasSubstr("setAlignmentFormat"));
+    }
+    run("a:setAlignmentFormat(8)");
+    EXPECT_EQ(a->getHorizontalAlignment(), CEGUI::HA_RIGHT);
+    EXPECT_EQ(a->getVerticalAlignment(), CEGUI::VA_BOTTOM);
+    run("a:setAlignmentFormat(0)");
+    EXPECT_EQ(eval("a:getAlignmentFormat()"), "0");
+}
+
 TEST_F(CEGUICoreScript, QuaternionsAreOwnedValuesRefusedAsArguments)
 {
     run("q = CEGUIQuaternion.new(1, 0, 0, 0)");
