@@ -13,7 +13,7 @@ namespace LUA_REGISTER
 // read from scripts says which values it takes, by specialising ScriptEnumRange next to its
 // bindings:
 //
-//   template <> struct ScriptEnumRange<CEGUI::AspectMode> : ScriptEnumSpan<CEGUI::AM_IGNORE, CEGUI::AM_ADJUST_HEIGHT> {};
+//   template <> struct ScriptEnumRange<CEGUI::AspectMode> : ScriptEnumSpan<CEGUI::AM_IGNORE, CEGUI::AM_EXPAND> {};
 //
 // An enumeration without one does not compile where a script value is read as it. Where a value
 // cannot be refused (a field read by hand, a script callback's result) the range's fallback is
