@@ -2,6 +2,7 @@
 
 #include "client/bindings/CEGUIValues.h"
 #include "client/bindings/CEGUIWindowObjects.h"
+#include "engine/log/Log.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/class_def.h"
 
@@ -73,9 +74,15 @@ void setAreaDims(Element& self, const CEGUI::UDim& x, const CEGUI::UDim& y, cons
     self.setArea(x, y, width, height);
 }
 
-// format = vertical × 3 + horizontal.
+// format = vertical × 3 + horizontal, each 0 to 2; any other number names no alignment (and a
+// negative one would convert to no value of the enumerations), so it is refused.
 void setAlignmentFormat(Element& self, std::int32_t format)
 {
+    if (format < 0 || format > 8)
+    {
+        ZEPH_LOG_ERROR("CEGUIElement:setAlignmentFormat: %d is no alignment format (0 to 8), ignored", format);
+        return;
+    }
     self.setHorizontalAlignment(static_cast<CEGUI::HorizontalAlignment>(format % 3));
     self.setVerticalAlignment(static_cast<CEGUI::VerticalAlignment>(format / 3));
 }

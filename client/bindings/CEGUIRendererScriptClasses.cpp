@@ -1,6 +1,7 @@
 #include "client/bindings/CEGUIRendererScriptClasses.h"
 
 #include "client/bindings/CEGUIValues.h"
+#include "client/bindings/CEGUIWindowObjects.h"
 #include "engine/script/class_def.h"
 
 #include <CEGUI/Image.h>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/bindings/CEGUIScriptEnumRanges.h"
 #include "engine/script/CallArgument.h"
 #include "engine/script/GUIGeometryTables.h"
 #include "engine/script/LuaValue.h"

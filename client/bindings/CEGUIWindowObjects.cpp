@@ -172,4 +172,24 @@ void* readLiveElement(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& targ
         luaL_error(L, "access object by invalid handle. stack index %d", idx);
     return object;
 }
+
+bool LentRendererProxyBase::reachesLiveRenderer() const
+{
+    // Nothing of the window is read before the library says it still holds it.
+    return isLiveWindow(m_pWindow) && m_pWindow->getSerial() == m_nWindowSerial &&
+           m_pWindow->getWindowRenderer() == m_pRenderer;
+}
+
+void* readLiveRenderer(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& target)
+{
+    LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::check(L, idx);
+    if (proxy->handleClassKey() != LentRendererProxyBase::key())
+        LUA_REGISTER::ProxyImpl::raiseTypeMismatch(L, idx);
+    if (!static_cast<const LentRendererProxyBase*>(proxy)->reachesLiveRenderer())
+        luaL_error(L, "access object by invalid handle. stack index %d", idx);
+    void* object = proxy->castTo(target);
+    if (object == nullptr)
+        LUA_REGISTER::ProxyImpl::raiseTypeMismatch(L, idx);
+    return object;
+}
 }

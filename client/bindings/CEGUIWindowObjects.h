@@ -13,6 +13,7 @@
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/PropertySet.h>
 #include <CEGUI/Window.h>
+#include <CEGUI/WindowRenderer.h>
 
 #include <lua.hpp>
 
@@ -108,6 +109,50 @@ void pushLentWindow(lua_State* L, T* window)
 // live window with the serial the proxy was given. Nothing of a dead window is read.
 bool reachesLiveWindow(const LUA_REGISTER::ProxyImpl& proxy);
 
+// A window renderer lent with the window that holds it. The window destroys its renderer with
+// itself and when it is given another, so the proxy keeps the window and its serial and reaches
+// the renderer only while that window is live and still holds it.
+class LentRendererProxyBase : public LUA_REGISTER::ProxyImpl
+{
+public:
+    bool ownsObject() const override { return false; }
+    const void* handleClassKey() const override { return key(); }
+    static const void* key()
+    {
+        static constexpr char s_key = 0;
+        return &s_key;
+    }
+    bool reachesLiveRenderer() const;
+
+protected:
+    template <typename T>
+    LentRendererProxyBase(T* renderer, const CEGUI::Window* window)
+        : ProxyImpl(renderer), m_pRenderer(renderer), m_pWindow(window), m_nWindowSerial(window->getSerial())
+    {
+    }
+    const CEGUI::WindowRenderer* renderer() const { return m_pRenderer; }
+
+private:
+    const CEGUI::WindowRenderer* m_pRenderer;
+    const CEGUI::Window* m_pWindow;
+    std::uint64_t m_nWindowSerial;
+};
+
+template <typename T>
+class LentRendererProxy final : public LentRendererProxyBase
+{
+public:
+    LentRendererProxy(T* renderer, const CEGUI::Window* window) : LentRendererProxyBase(renderer, window) {}
+
+private:
+    DeclaredPointer declared() const override { return declaredAs(static_cast<const T*>(renderer())); }
+};
+
+// The renderer at idx as a T, refused with "access object by invalid handle. stack index %d" once
+// its window is gone or holds another renderer; a value that is no renderer of T raises the proxy
+// errors.
+void* readLiveRenderer(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& target);
+
 // The library's own message of its exceptions (what() puts the exception's name and source
 // position before it); null for any other exception.
 const char* libraryExceptionMessage(const std::exception& exception);
@@ -160,6 +205,38 @@ struct LuaValue<CEGUI::Element::CachedRectf>
     {
         ProxyImpl::create<GameClient::CachedRectCopyProxy>(L, rect);
         ProxyImpl::attachClassTable(L, "CEGUIElementCachedRectf", "CEGUIElementCachedRectf");
+    }
+};
+
+// Window renderers travel lent with their window (nil for one that no window holds), with the
+// class table of their most derived type, else that of the class they are pushed as.
+template <typename T>
+struct ObjectConversion<T, std::enable_if_t<std::is_base_of_v<CEGUI::WindowRenderer, T>>>
+{
+    static T* read(lua_State* L, int idx)
+    {
+        return static_cast<T*>(GameClient::readLiveRenderer(L, idx, ClassInfo::of<T>()));
+    }
+
+    static T* tryRead(lua_State* L, int idx)
+    {
+        ProxyImpl* proxy = ProxyImpl::fromStack(L, idx);
+        if (proxy == nullptr || proxy->handleClassKey() != GameClient::LentRendererProxyBase::key() ||
+            !static_cast<const GameClient::LentRendererProxyBase*>(proxy)->reachesLiveRenderer())
+            return nullptr;
+        return static_cast<T*>(proxy->castTo(ClassInfo::of<T>()));
+    }
+
+    static void push(lua_State* L, T* renderer)
+    {
+        const CEGUI::Window* window = renderer != nullptr ? renderer->getWindow() : nullptr;
+        if (window == nullptr)
+        {
+            lua_pushnil(L);
+            return;
+        }
+        ProxyImpl::create<GameClient::LentRendererProxy<T>>(L, renderer, window);
+        ProxyImpl::attachClassTable(L, ProxyImpl::dynamicClassName(renderer), ClassInfo::of<T>().className());
     }
 };
 

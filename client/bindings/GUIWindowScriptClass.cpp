@@ -1,5 +1,6 @@
 #include "client/bindings/GUIWindowScriptClass.h"
 
+#include "client/bindings/TruncatedNumber.h"
 #include "engine/gui/EventSet.h"
 #include "engine/gui/GUIStringScript.h"
 #include "engine/gui/Touch.h"
@@ -36,7 +37,7 @@ GUIWindow* self(lua_State* L) { return LUA_REGISTER::readSelf<GUIWindow>(L); }
 // A code argument (alignments, material slots): the number truncated toward zero to 32 bits.
 std::int32_t readCode(lua_State* L, int idx)
 {
-    return static_cast<std::int32_t>(LuaValue<GUIWindow::HorizontalAlignment>::read(L, idx));
+    return static_cast<std::int32_t>(LuaValue<TruncatedNumber>::read(L, idx));
 }
 
 template <auto Getter>

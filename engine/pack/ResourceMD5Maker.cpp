@@ -84,6 +84,17 @@ PackerState& state()
     return packer;
 }
 
+// A link inside the game folder may lead anywhere: what it leads to outside is neither packed
+// (and so uploaded) nor written, and is skipped with a warning.
+bool staysInGameFolder(const String& path)
+{
+    if (ResourcePath::resolvesInsideAny(path, {state().gameDir}))
+        return true;
+    ZEPH_LOG_WARNING("ResourceMD5Maker skips '%s': a link leads it outside the game folder '%s'.", path.c_str(),
+                     state().gameDir.c_str());
+    return false;
+}
+
 bool readWholeFile(const String& path, std::string& content)
 {
     std::ifstream in(ResourcePath::systemPath(path), std::ios::binary);
@@ -93,8 +104,11 @@ bool readWholeFile(const String& path, std::string& content)
     return !in.bad();
 }
 
+// Every file the packer writes lies in the game folder.
 bool writeWholeFile(const String& path, std::string_view content)
 {
+    if (!staysInGameFolder(path))
+        return false;
     std::ofstream out(ResourcePath::systemPath(path), std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
@@ -165,7 +179,7 @@ bool addEntry(const String& fullPath)
     PackageZip& zip = *state().zip;
     const String relPath = relativePathOf(fullPath);
     std::string content;
-    if (!readWholeFile(fullPath, content))
+    if (!staysInGameFolder(fullPath) || !readWholeFile(fullPath, content))
         return false;
     for (std::size_t slash = relPath.find('/'); slash != String::npos; slash = relPath.find('/', slash + 1))
         zip.file.addDirectory(std::string_view(relPath.data(), slash + 1));
@@ -243,18 +257,25 @@ StringVector collectGameFiles()
     const String& gameDir = state().gameDir;
     StringVector top;
     PathUtil::EnumFilesInDir(top, gameDir, true, false, true, false, true);
-    StringVector files;
+    StringVector found;
     for (const String& entry : top)
     {
         if (!PathUtil::EndsWithSeparator(entry))
         {
-            files.push_back(entry);
+            found.push_back(entry);
             continue;
         }
         const String name = entry.substr(gameDir.size(), entry.size() - gameDir.size() - 1);
         if (isOneOf(name, kExcludedTopFolders))
             continue;
-        PathUtil::EnumFilesInDir(files, entry, false, true, true, false, true);
+        if (staysInGameFolder(entry))
+            PathUtil::EnumFilesInDir(found, entry, false, true, true, false, true);
+    }
+    StringVector files;
+    for (const String& file : found)
+    {
+        if (staysInGameFolder(file))
+            files.push_back(file);
     }
     return files;
 }
@@ -359,7 +380,7 @@ void writeGameResConfig()
     const String path = packer.gameDir + "game_res_config.txt";
     if (!writeWholeFile(path, text))
         return;
-    if (!PathUtil::CopyFile(path, backupRecordPath()))
+    if (!staysInGameFolder(backupRecordPath()) || !PathUtil::CopyFile(path, backupRecordPath()))
         ZEPH_LOG_ERROR("ResourceMD5Maker cannot keep the records in '%s'.", backupRecordPath().c_str());
     addFileToZip(path);
 }
@@ -566,7 +587,7 @@ bool ResourceMD5Maker::checkLogicVersionFiles()
     if (!ResourcePath::isContainedName(archiveName, "Logic/logic_version"))
         return false;
     const String archivePath = logicDir + archiveName;
-    if (!PathUtil::IsFileExist(archivePath))
+    if (!PathUtil::IsFileExist(archivePath) || !staysInGameFolder(archivePath))
         return false;
     Platform::ZipFile archive;
     if (!archive.open(ResourcePath::systemPath(archivePath)))
@@ -580,7 +601,7 @@ bool ResourceMD5Maker::checkLogicVersionFiles()
         if (!ResourcePath::isContainedName(name, "the logic version package"))
             continue;
         const String target = state().gameDir + name;
-        if (PathUtil::IsFileExist(target))
+        if (PathUtil::IsFileExist(target) || !staysInGameFolder(target))
             continue;
         std::string content;
         if (!archive.read(index, content))

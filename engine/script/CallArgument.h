@@ -6,6 +6,8 @@
 
 #include <lua.hpp>
 
+#include <optional>
+#include <tuple>
 #include <type_traits>
 
 namespace LUA_REGISTER
@@ -32,6 +34,27 @@ public:
 
 private:
     Value m_value;
+};
+
+// A value its type may refuse (an enumeration's number that names none of its values): the
+// refusal is logged here, with the function's name, and the call is not made.
+template <typename P>
+    requires RefusableScriptValue<std::remove_cvref_t<P>>
+class CallArgument<P>
+{
+    using Value = std::remove_cvref_t<P>;
+
+public:
+    CallArgument(lua_State* L, int idx) : m_value(LuaValue<Value>::tryRead(L, idx))
+    {
+        if (!m_value)
+            logRefusedValue(L, idx);
+    }
+    bool refused() const { return !m_value.has_value(); }
+    P get() { return static_cast<P&&>(*m_value); }
+
+private:
+    std::optional<Value> m_value;
 };
 
 // An object of a bound class by reference: its class's conversion, and no null object.
@@ -72,4 +95,28 @@ public:
 private:
     const P* m_pValue;
 };
+
+// Whether an argument of the call was refused as it was read: the call is then not made.
+// Only arguments whose type can refuse a value say so (refused()).
+template <typename Argument>
+bool wasRefused(const Argument& argument)
+{
+    if constexpr (requires { argument.refused(); })
+        return argument.refused();
+    else
+        return false;
+}
+
+template <typename... Arguments>
+bool anyRefused(const std::tuple<Arguments...>& arguments)
+{
+    return std::apply([](const Arguments&... argument) { return (wasRefused(argument) || ...); }, arguments);
+}
+
+// What a refused call answers: nil.
+inline int answerRefusedCall(lua_State* L)
+{
+    lua_pushnil(L);
+    return 1;
+}
 }

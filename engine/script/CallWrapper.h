@@ -26,7 +26,8 @@ namespace LUA_REGISTER
 //
 // A call converts the arguments in order (so the lowest bad argument is the one reported), then
 // self at index 1 for a member, calls, and pushes the result: 1 result, or 0 for none. Missing
-// arguments read as nil and extra ones are ignored. A native exception leaving the call becomes
+// arguments read as nil and extra ones are ignored. A call with an argument its type refuses
+// (logged as it is read) is not made and answers nil. A native exception leaving the call becomes
 // a Lua error carrying its message, raised after the call's temporaries are released.
 
 template <typename T>
@@ -100,6 +101,8 @@ struct MemberCall
         // A braced list converts left to right.
         [[maybe_unused]] std::tuple<CallArgument<Ps>...> arguments{CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
         Self* self = ReadSelf(L);
+        if (anyRefused(arguments))
+            return answerRefusedCall(L);
         if constexpr (std::is_void_v<R>)
         {
             (self->*method)(std::get<I>(arguments).get()...);
@@ -133,6 +136,8 @@ struct StaticCall
     [[gnu::always_inline]] static int invoke(lua_State* L, Function function, std::index_sequence<I...>)
     {
         [[maybe_unused]] std::tuple<CallArgument<Ps>...> arguments{CallArgument<Ps>(L, static_cast<int>(I) + 1)...};
+        if (anyRefused(arguments))
+            return answerRefusedCall(L);
         if constexpr (std::is_void_v<R>)
         {
             function(std::get<I>(arguments).get()...);

@@ -34,6 +34,8 @@ private:
     {
         // A braced list converts left to right.
         [[maybe_unused]] std::tuple<CallArgument<Args>...> arguments{CallArgument<Args>(L, static_cast<int>(I) + 1)...};
+        if (anyRefused(arguments))
+            return answerRefusedCall(L);
         ProxyImpl::create<ValProxy<T>>(L, std::in_place, std::get<I>(arguments).get()...);
         ProxyImpl::attachClassTable(L, ClassInfo::of<T>().className());
         return 1;

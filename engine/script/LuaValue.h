@@ -6,6 +6,7 @@
 #include "engine/script/ContainerTables.h"
 #include "engine/script/GUIGeometryTables.h"
 #include "engine/script/ObjectConversion.h"
+#include "engine/script/ScriptEnumRange.h"
 #include "engine/script/ScriptFloat.h"
 #include "engine/script/TableVisitor.h"
 #include "engine/script/VectorTables.h"
@@ -14,10 +15,12 @@
 
 #include <array>
 #include <cmath>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,6 +35,16 @@ namespace LUA_REGISTER
 // does not compile.
 template <typename T, typename = void>
 struct LuaValue;
+
+// A type whose reader can refuse a script value: tryRead answers nothing for it.
+template <typename T>
+concept RefusableScriptValue = requires(lua_State* L) {
+    { LuaValue<T>::tryRead(L, 1) } -> std::same_as<std::optional<T>>;
+};
+
+// Logs that the script value at idx, given to the running function, was refused: the
+// function's name and the argument's position as the script wrote them, and the value.
+void logRefusedValue(lua_State* L, int idx);
 
 template <>
 struct LuaValue<bool>
@@ -70,17 +83,31 @@ struct LuaValue<T, std::enable_if_t<std::is_floating_point_v<T>>>
     static void push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
 };
 
-// Enumerations reach scripts as floats and come back truncated toward zero to 32 bits.
+// Enumerations reach scripts as numbers and come back truncated toward zero; only a value that
+// the enumeration's ScriptEnumRange takes is read. tryRead answers nothing for any other (NaN
+// and non-integral magnitudes included), so a call can be refused; read, where nothing can be
+// refused, logs the value and gives the range's fallback instead.
 template <typename T>
 struct LuaValue<T, std::enable_if_t<std::is_enum_v<T>>>
 {
-    static T read(lua_State* L, int idx)
+    static std::optional<T> tryRead(lua_State* L, int idx)
     {
+        static_assert(DeclaredScriptEnum<T>, "an enumeration read from scripts declares its ScriptEnumRange");
         const lua_Number number = std::trunc(lua_tonumberx(L, idx, nullptr));
         // Out of the 64-bit range (NaN included) the conversion would be undefined.
-        const bool inRange = number >= -9223372036854775808.0 && number < 9223372036854775808.0;
-        const auto wide = inRange ? static_cast<std::int64_t>(number) : 0;
-        return static_cast<T>(static_cast<std::int32_t>(wide));
+        if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0))
+            return std::nullopt;
+        const auto value = static_cast<std::int64_t>(number);
+        if (!ScriptEnumRange<T>::contains(value))
+            return std::nullopt;
+        return static_cast<T>(value);
+    }
+    static T read(lua_State* L, int idx)
+    {
+        if (const std::optional<T> value = tryRead(L, idx))
+            return *value;
+        logRefusedValue(L, idx);
+        return ScriptEnumRange<T>::fallback;
     }
     static void push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
 };

@@ -4,6 +4,7 @@
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/var_base.h"
 
+#include <optional>
 #include <type_traits>
 
 namespace LUA_REGISTER
@@ -19,9 +20,19 @@ void getDataMember(lua_State* L, V M::*member)
 template <typename C, typename V, typename M>
 void setDataMember(lua_State* L, V M::*member)
 {
-    // The value first, then self, as the call wrappers convert.
-    V value = LuaValue<V>::read(L, 3);
-    readSelf<C>(L)->*member = value;
+    // The value first, then self, as the call wrappers convert; a refused value is not stored.
+    if constexpr (RefusableScriptValue<V>)
+    {
+        const std::optional<V> value = LuaValue<V>::tryRead(L, 3);
+        if (!value)
+            return logRefusedValue(L, 3);
+        readSelf<C>(L)->*member = *value;
+    }
+    else
+    {
+        V value = LuaValue<V>::read(L, 3);
+        readSelf<C>(L)->*member = value;
+    }
 }
 
 // A class variable bound to a data member of C known only at run time.

@@ -8,6 +8,7 @@
 #include "engine/script/class_def.h"
 #include "engine/texture/FillColorTexture.h"
 #include "logic/bindings/ConfinedScriptPath.h"
+#include "logic/bindings/RenderStateScriptRanges.h"
 #include "logic/scriptlib/misc/GenerateAtlas.h"
 
 #include <lua.hpp>

@@ -47,6 +47,8 @@ struct NodeCall
         Node* self = readNodeSelf<Node>(L);
         if (self == nullptr)
             return 0;
+        if (LUA_REGISTER::anyRefused(arguments))
+            return LUA_REGISTER::answerRefusedCall(L);
         if constexpr (std::is_void_v<R>)
         {
             (self->*method)(std::get<I>(arguments).get()...);

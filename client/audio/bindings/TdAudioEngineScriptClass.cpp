@@ -1,6 +1,7 @@
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 
 #include "client/audio/TdAudioEngine.h"
+#include "engine/script/ScriptEnumRange.h"
 #include "engine/script/LuaCallable.h"
 #include "engine/script/class_def.h"
 
@@ -18,6 +19,19 @@ TdAudioEngine* tdAudioEngineInstance() { return TdAudioEngine::Instance(); }
 enum class GroupNumber : std::int32_t
 {
 };
+}
+}
+
+// The callee checks the number itself.
+template <>
+struct LUA_REGISTER::ScriptEnumRange<QUADRON::GroupNumber> : LUA_REGISTER::ScriptEnumInt32<QUADRON::GroupNumber>
+{
+};
+
+namespace QUADRON
+{
+namespace
+{
 
 std::int32_t groupOf(GroupNumber group) { return static_cast<std::int32_t>(group); }
 

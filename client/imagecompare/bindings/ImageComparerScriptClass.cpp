@@ -1,6 +1,7 @@
 #include "client/imagecompare/bindings/ImageComparerScriptClass.h"
 
 #include "client/imagecompare/ImageComparer.h"
+#include "engine/script/ScriptEnumRange.h"
 #include "engine/script/class_def.h"
 
 #include <cstdint>
@@ -14,6 +15,19 @@ namespace
 enum class ComparisonMode : std::int32_t
 {
 };
+}
+}
+
+// The callee checks the number itself.
+template <>
+struct LUA_REGISTER::ScriptEnumRange<QUADRON::ComparisonMode> : LUA_REGISTER::ScriptEnumInt32<QUADRON::ComparisonMode>
+{
+};
+
+namespace QUADRON
+{
+namespace
+{
 
 double compareStructural(const ZEPH::String& pathA, const ZEPH::String& pathB, ComparisonMode mode)
 {

@@ -3,12 +3,38 @@
 #include "client/input/InputRecords.h"
 #include "client/input/InputSystem.h"
 #include "client/input/bindings/TouchListLuaValue.h"
+#include "engine/script/ScriptEnumRange.h"
 #include "engine/script/class_def.h"
 #include "engine/script/var_base.h"
 
 #include <lua.hpp>
 
 #include <cstdint>
+#include <optional>
+
+// The kinds and sub-kinds of input records that scripts fill in: their named values.
+template <>
+struct LUA_REGISTER::ScriptEnumRange<QUADRON::InputType>
+    : LUA_REGISTER::ScriptEnumSpan<QUADRON::InputType::Mouse, QUADRON::InputType::TouchScreen>
+{
+};
+template <>
+struct LUA_REGISTER::ScriptEnumRange<QUADRON::MouseInput::SubType>
+    : LUA_REGISTER::ScriptEnumValues<QUADRON::MouseInput::LeftDown, QUADRON::MouseInput::LeftUp,
+                                     QUADRON::MouseInput::RightDown, QUADRON::MouseInput::RightUp,
+                                     QUADRON::MouseInput::Move, QUADRON::MouseInput::Leave, QUADRON::MouseInput::Zoom>
+{
+};
+template <>
+struct LUA_REGISTER::ScriptEnumRange<QUADRON::KeyboardInput::SubType>
+    : LUA_REGISTER::ScriptEnumSpan<QUADRON::KeyboardInput::KeyDown, QUADRON::KeyboardInput::KeyUp>
+{
+};
+template <>
+struct LUA_REGISTER::ScriptEnumRange<QUADRON::TouchScreenInput::SubType>
+    : LUA_REGISTER::ScriptEnumSpan<QUADRON::TouchScreenInput::Begin, QUADRON::TouchScreenInput::Zoom>
+{
+};
 
 namespace QUADRON
 {
@@ -18,7 +44,7 @@ using LUA_REGISTER::CallDetail::guardNativeExceptions;
 using LUA_REGISTER::readSelf;
 
 // A record's 32-bit field that holds a value of Enum: read as a float and written truncated
-// toward zero, as enumerations are.
+// toward zero, as enumerations are; a value that names none of Enum's is not stored.
 template <typename Record, typename Enum>
 class EnumerationField final : public LUA_REGISTER::var_base
 {
@@ -31,8 +57,10 @@ public:
     }
     void set(lua_State* L) override
     {
-        const Enum value = LUA_REGISTER::LuaValue<Enum>::read(L, 3);
-        readSelf<Record>(L)->*m_pMember = static_cast<std::int32_t>(value);
+        const std::optional<Enum> value = LUA_REGISTER::LuaValue<Enum>::tryRead(L, 3);
+        if (!value)
+            return LUA_REGISTER::logRefusedValue(L, 3);
+        readSelf<Record>(L)->*m_pMember = static_cast<std::int32_t>(*value);
     }
 
 private:

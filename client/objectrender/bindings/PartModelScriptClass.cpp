@@ -5,6 +5,7 @@
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelEntity.h"
 #include "engine/scene/Camera.h"
+#include "engine/script/ScriptEnumRange.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
@@ -20,6 +21,19 @@ namespace
 enum class MeshTypeNumber : std::int32_t
 {
 };
+}
+}
+
+// The callee checks the number itself.
+template <>
+struct LUA_REGISTER::ScriptEnumRange<QUADRON::MeshTypeNumber> : LUA_REGISTER::ScriptEnumInt32<QUADRON::MeshTypeNumber>
+{
+};
+
+namespace QUADRON
+{
+namespace
+{
 
 void setMeshType(PartModel* model, MeshTypeNumber type) { model->setMeshType(static_cast<std::int32_t>(type)); }
 

@@ -31,6 +31,12 @@ enum class TruncatedInt32 : std::int32_t
 };
 }
 
+// The members check the number themselves.
+template <>
+struct LUA_REGISTER::ScriptEnumRange<QUADRON::TruncatedInt32> : LUA_REGISTER::ScriptEnumInt32<QUADRON::TruncatedInt32>
+{
+};
+
 namespace LUA_REGISTER
 {
 template <>
@@ -143,6 +149,8 @@ private:
         [[maybe_unused]] std::tuple<LUA_REGISTER::CallArgument<Ps>...> arguments{
             LUA_REGISTER::CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
         Quadron& self = *LUA_REGISTER::readSelf<Quadron>(L);
+        if (LUA_REGISTER::anyRefused(arguments))
+            return LUA_REGISTER::answerRefusedCall(L);
         if constexpr (Lead::TakesState)
         {
             // What the callee pushed last is the result; a callee that pushed nothing gives nil

@@ -1,6 +1,7 @@
 #include "engine/sound/bindings/SoundSystemScriptClass.h"
 
 #include "engine/script/AutoRunner.h"
+#include "engine/script/ScriptEnumRange.h"
 #include "engine/script/class_def.h"
 #include "engine/sound/SoundSystem.h"
 
@@ -15,6 +16,19 @@ enum class SoundTypeNumber : std::int32_t
 {
 };
 
+}
+}
+
+// The sound system looks the type up itself.
+template <>
+struct LUA_REGISTER::ScriptEnumRange<ZEPH::SoundTypeNumber> : LUA_REGISTER::ScriptEnumInt32<ZEPH::SoundTypeNumber>
+{
+};
+
+namespace ZEPH
+{
+namespace
+{
 std::uint32_t playEffectByType(SoundSystem* sounds, SoundTypeNumber type)
 {
     return sounds->playEffectByType(static_cast<std::int32_t>(type));

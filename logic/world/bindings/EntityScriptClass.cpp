@@ -1,10 +1,23 @@
 #include "logic/world/bindings/EntityScriptClass.h"
 
+#include "engine/script/ScriptEnumRange.h"
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/instance/InstanceClassRegistration.h"
 #include "logic/world/Entity.h"
 #include "logic/world/bindings/EntityConfigScriptFunctions.h"
+
+// An entity's moving style and mode switch over their named values.
+template <>
+struct LUA_REGISTER::ScriptEnumRange<QUADRON::Entity::MovingStyle>
+    : LUA_REGISTER::ScriptEnumSpan<QUADRON::Entity::Normal, QUADRON::Entity::Walk>
+{
+};
+template <>
+struct LUA_REGISTER::ScriptEnumRange<QUADRON::Entity::Mode>
+    : LUA_REGISTER::ScriptEnumSpan<QUADRON::Entity::CommonMode, QUADRON::Entity::FreedomMode>
+{
+};
 
 namespace QUADRON
 {

@@ -1,5 +1,6 @@
 #include "logic/world/bindings/WorldScriptAccessors.h"
 
+#include "engine/script/ScriptEnumRange.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
 #include "logic/world/World.h"
@@ -14,6 +15,19 @@ namespace
 enum class TruncatedInt32 : std::int32_t
 {
 };
+}
+}
+
+// The callee checks the number itself.
+template <>
+struct LUA_REGISTER::ScriptEnumRange<QUADRON::TruncatedInt32> : LUA_REGISTER::ScriptEnumInt32<QUADRON::TruncatedInt32>
+{
+};
+
+namespace QUADRON
+{
+namespace
+{
 }
 
 std::int32_t readTruncatedInt32(lua_State* L, int idx)

@@ -6,6 +6,7 @@
 #include "engine/script/LuaClassName.h"
 #include "engine/script/ProxyPush.h"
 #include "engine/script/class_def.h"
+#include "tests/engine/log/MessageRecorder.h"
 
 #include <CEGUI/Quaternion.h>
 #include <CEGUI/widgets/FrameWindow.h>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -91,6 +93,69 @@ TEST_F(CEGUICoreScript, ElementAliasesAlignmentsAndGeometryTables)
     EXPECT_EQ(eval("a:getArea().max[1][2] - a:getArea().min[1][2]"), "100.0");
     EXPECT_EQ(eval("a:getArea().max[2][2]"), "54.0");
     EXPECT_EQ(eval("a:GetPixelSize().x .. ' ' .. a:getPixelSize().height"), "100.0 50.0");
+}
+
+// The library's enumerations mostly have no fixed type: a number outside their values would be
+// undefined once converted. Such a call is refused with a logged error naming the function, and
+// the element keeps its setting.
+TEST_F(CEGUICoreScript, AnEnumerationArgumentOutsideTheLibrarysValuesIsRefused)
+{
+    struct Case
+    {
+        const char* setter;
+        const char* getter;
+        int last;
+    };
+    const Case cases[] = {
+        {"setAspectMode", "getAspectMode", CEGUI::AM_EXPAND},
+        {"setHorizontalAlignment", "getHorizontalAlignment", CEGUI::HA_RIGHT},
+        {"setVerticalAlignment", "getVerticalAlignment", CEGUI::VA_BOTTOM},
+        {"setUpdateMode", "getUpdateMode", CEGUI::WUM_VISIBLE},
+        {"setTriggerRange", "getTriggerRange", CEGUI::Window::STR_CLICK},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.setter);
+        const std::string last = std::to_string(c.last);
+        run(std::string("a:") + c.setter + "(" + last + ")");
+        const std::string get = std::string("a:") + c.getter + "()";
+        ASSERT_EQ(eval(get), last + ".0");
+        for (const std::string& bad : {std::string("-1"), std::to_string(c.last + 1), std::string("2^40"),
+                                       std::string("-2^63"), std::string("0/0")})
+        {
+            SCOPED_TRACE(bad);
+            ZEPH::MessageRecorder recorder;
+            run(std::string("a:") + c.setter + "(" + bad + ")");
+            EXPECT_EQ(eval(get), last + ".0");
+            const std::vector<Platform::LogMessage> messages = recorder.messages();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_THAT(messages[0].text, HasSubstr(std::string(c.setter) + ": argument #1"));
+        }
+        run(std::string("a:") + c.setter + "(0)");
+        EXPECT_EQ(eval(get), "0.0");
+    }
+}
+
+// A format is vertical × 3 + horizontal, each of three values: any number outside 0 to 8 named
+// no alignment (a negative one converted to an undefined value) and is refused.
+TEST_F(CEGUICoreScript, AnAlignmentFormatOutsideItsNineValuesIsRefused)
+{
+    run("a:setAlignmentFormat(5)");
+    for (const char* bad : {"-1", "-3", "9", "2^31 - 1", "-2^31"})
+    {
+        SCOPED_TRACE(bad);
+        ZEPH::MessageRecorder recorder;
+        run(std::string("a:setAlignmentFormat(") + bad + ")");
+        EXPECT_EQ(eval("a:getAlignmentFormat()"), "5");
+        const std::vector<Platform::LogMessage> messages = recorder.messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_THAT(messages[0].text, HasSubstr("setAlignmentFormat"));
+    }
+    run("a:setAlignmentFormat(8)");
+    EXPECT_EQ(a->getHorizontalAlignment(), CEGUI::HA_RIGHT);
+    EXPECT_EQ(a->getVerticalAlignment(), CEGUI::VA_BOTTOM);
+    run("a:setAlignmentFormat(0)");
+    EXPECT_EQ(eval("a:getAlignmentFormat()"), "0");
 }
 
 TEST_F(CEGUICoreScript, QuaternionsAreOwnedValuesRefusedAsArguments)

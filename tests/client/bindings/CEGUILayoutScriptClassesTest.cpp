@@ -8,6 +8,7 @@
 
 namespace
 {
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 // root > a grid, a grid view, a static text and an edit box of the test's looks, and a custom
@@ -103,6 +104,20 @@ TEST_F(CEGUILayoutScript, TheGridViewsSpaceSetsBothIntervals)
     EXPECT_EQ(eval("view:getHInterval() .. ' ' .. view:getVInterval() .. ' ' .. view:getSpace().y"), "4.0 6.0 6.0");
     run("view:setRowSize(3)");
     EXPECT_EQ(eval("math.type(view:getRowSize()) .. view:getRowSize()"), "integer3");
+}
+
+// A window destroys its renderer with itself and when it is given another: a renderer a script
+// kept past either is refused as a stale handle, never reached, while the window's new renderer is.
+TEST_F(CEGUILayoutScript, ARendererKeptPastItsWindowOrItsReplacementIsRefused)
+{
+    run("r = text:getWindowRenderer() e = box:getWindowRenderer()");
+    EXPECT_EQ(eval("r:getName() .. ' ' .. e:getName()"), "Core/StaticText Core/Editbox");
+    text->setWindowRenderer("Core/Default");
+    CEGUI::WindowManager::getSingleton().destroyWindow(root->getChild("box"));
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    for (const char* stale : {"return r:getName()", "return r:getVerticalFormatting()", "return e:getName()"})
+        EXPECT_THAT(failure(stale), HasSubstr("access object by invalid handle")) << stale;
+    EXPECT_EQ(eval("text:getWindowRenderer():getName()"), "Core/Default");
 }
 
 TEST_F(CEGUILayoutScript, StaticTextFormattingFallsBackToCentredAndMeasuresItsText)

@@ -25,6 +25,16 @@ enum class Kind : std::int32_t
     None = 0,
     Key = 2,
 };
+}
+
+// A numbered gap: 1 names no kind.
+template <>
+struct LUA_REGISTER::ScriptEnumRange<Kind> : LUA_REGISTER::ScriptEnumValues<Kind::None, Kind::Key>
+{
+};
+
+namespace
+{
 
 // One member of every accessor kind the client's classes bind.
 struct Members
@@ -97,7 +107,9 @@ TEST_F(ClientPropertyAccessors, EveryMemberKindConvertsByItsRule)
          "9007199254740992"},
         {"m.scale = '1.5'", [](const Members& v) { return v.scale == 1.5f; }, "1.5"},
         {"m.type = 2.9", [](const Members& v) { return v.type == Kind::Key; }, "2.0"},
-        {"m.type = -1.5", [](const Members& v) { return static_cast<std::int32_t>(v.type) == -1; }, "-1.0"},
+        {"m.type = -1.5", [](const Members& v) { return v.type == Kind::Key; }, "2.0"},
+        {"m.type = 1", [](const Members& v) { return v.type == Kind::Key; }, "2.0"},
+        {"m.type = 0.5", [](const Members& v) { return v.type == Kind::None; }, "0.0"},
         {"m.name = 12", [](const Members& v) { return v.name == "12"; }, "12"},
         {"m.name = {}", [](const Members& v) { return v.name.empty(); }, ""},
         {"m.position = nil", [invalid](const Members& v) { return v.position == ZEPH::Vector2(invalid, invalid); },

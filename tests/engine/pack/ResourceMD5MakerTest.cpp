@@ -279,5 +279,28 @@ TEST_F(ResourceMD5MakerTest, LogicVersionNamingAFileOutsideLogicIsRefused)
               ResourceMD5Maker::PackNothingToPack);
     EXPECT_TRUE(fs::exists(m_game / "Logic" / "logic_version"));
 }
+
+// A link in the game folder may lead anywhere: a file or folder it leads to outside is not packed
+// (and so never uploaded), and the packer's own files are not written through one, while a link
+// that stays inside is packed as its file.
+TEST_F(ResourceMD5MakerTest, LinksLeadingOutsideTheGameFolderAreNeitherPackedNorWrittenThrough)
+{
+    fs::create_directories(m_root / "secret");
+    std::ofstream(m_root / "secret" / "key.txt") << "secret";
+    std::ofstream(m_root / "victim.txt") << "victim";
+    write("main.lua", "print('hi')");
+    write("sub/inner.lua", "return 2");
+    fs::create_symlink(m_root / "secret" / "key.txt", m_game / "key.txt");
+    fs::create_directory_symlink(m_root / "secret", m_game / "linked");
+    fs::create_directory_symlink(m_root / "secret", m_game / "sub" / "linked");
+    fs::create_symlink(m_game / "main.lua", m_game / "alias.lua");
+    fs::create_symlink(m_root / "victim.txt", m_game / "checksums.md5");
+
+    ASSERT_EQ(ResourceMD5Maker::packGameFolder(str(m_root), "mygame", 0, str(m_root / "out")), ResourceMD5Maker::PackDone);
+    const auto files = zipFiles(m_root / "out" / "mygame.zip");
+    EXPECT_EQ(namesOf(files), (Names{"alias.lua", "main.lua", "sub/inner.lua"}));
+    EXPECT_EQ(files.at("alias.lua"), "print('hi')");
+    EXPECT_EQ(readFile(m_root / "victim.txt"), "victim");
+}
 }
 }

@@ -24,16 +24,25 @@ enum class Mode
     First = 0,
     Second = 2,
 };
+}
+
+// A numbered gap: 1 names no mode.
+template <>
+struct LUA_REGISTER::ScriptEnumRange<Mode> : LUA_REGISTER::ScriptEnumValues<Mode::First, Mode::Second>
+{
+};
+
+namespace
+{
 
 // Keeps what its calls received.
 struct Recorder
 {
     virtual ~Recorder() = default;
 
-    void scalars(float f, Mode mode, std::int32_t i32, std::uint32_t u32, std::int64_t i64, std::int16_t i16, bool b)
+    void scalars(float f, std::int32_t i32, std::uint32_t u32, std::int64_t i64, std::int16_t i16, bool b)
     {
         m_fValue = f;
-        m_eMode = mode;
         m_nInt32 = i32;
         m_nUint32 = u32;
         m_nInt64 = i64;
@@ -49,6 +58,13 @@ struct Recorder
         m_strPlainText = plainText;
         ++m_nCalls;
     }
+    bool setMode(Mode mode)
+    {
+        m_eMode = mode;
+        ++m_nCalls;
+        return true;
+    }
+    static bool staticSetMode(Recorder* recorder, Mode mode) { return recorder->setMode(mode); }
     void touch() { ++m_nCalls; }
     void takeRecorder(Recorder* other) { m_pOther = other; ++m_nCalls; }
     void takeStringThenRecorder(const ZEPH::String&, Recorder&) { ++m_nCalls; }
@@ -282,12 +298,15 @@ protected:
             .method("takeStringThenRecorder", &Recorder::takeStringThenRecorder)
             .method("takeCallbackThenRecorder", &Recorder::takeCallbackThenRecorder)
             .method("calls", &Recorder::calls)
+            .method("setMode", &Recorder::setMode)
+            .variable("mode", &Recorder::m_eMode)
             .method("fail", &Recorder::fail)
             .method("failAsEngine", &Recorder::failAsEngine);
         {
             class_def<Recorder> recorder("Recorder", L);
             bindStatic<&takeStringThenRecorder>(recorder, "staticTakeStringThenRecorder");
             bindStatic<&failStatic>(recorder, "failStatic");
+            bindStatic<&Recorder::staticSetMode>(recorder, "staticSetMode");
             bindStatic<&failStaticAsEngine>(recorder, "failStaticAsEngine");
         }
         class_def<Stranger>("Stranger", L);
@@ -366,7 +385,6 @@ TEST_P(CallWrapperTest, ScalarArgumentsFollowTheCoercionRules)
     {
         const char* value;
         float f;
-        int mode;
         std::int32_t i32;
         std::uint32_t u32;
         std::int64_t i64;
@@ -374,34 +392,33 @@ TEST_P(CallWrapperTest, ScalarArgumentsFollowTheCoercionRules)
         bool b;
     };
     const Case cases[] = {
-        {"nil", 0, 0, 0, 0, 0, 0, false},
-        {"true", 0, 0, 0, 0, 0, 0, true},
-        {"false", 0, 0, 0, 0, 0, 0, false},
-        {"3", 3, 3, 3, 3, 3, 3, true},
-        {"3.0", 3, 3, 3, 3, 3, 3, true},
-        {"3.5", 3.5f, 3, 0, 0, 0, 0, true},
-        {"2.9", 2.9f, 2, 0, 0, 0, 0, true},
-        {"-2.9", -2.9f, -2, 0, 0, 0, 0, true},
-        {"-1", -1, -1, -1, 4294967295u, -1, -1, true},
-        {"4294967296", 4294967296.0f, 0, 0, 0, 4294967296ll, 0, true},
-        {"70000", 70000, 70000, 70000, 70000, 70000, 4464, true},
-        {"2", 2, 2, 2, 2, 2, 2, true},
-        {"0", 0, 0, 0, 0, 0, 0, false},
-        {"'12'", 12, 12, 12, 12, 12, 12, true},
-        {"'1'", 1, 1, 1, 1, 1, 1, true},
-        {"'0'", 0, 0, 0, 0, 0, 0, false},
-        {"'abc'", 0, 0, 0, 0, 0, 0, false},
-        {"{}", 0, 0, 0, 0, 0, 0, false},
-        {"1e300", INFINITY, 0, 0, 0, 0, 0, true},
-        {"-1e300", -INFINITY, 0, 0, 0, 0, 0, true},
+        {"nil", 0, 0, 0, 0, 0, false},
+        {"true", 0, 0, 0, 0, 0, true},
+        {"false", 0, 0, 0, 0, 0, false},
+        {"3", 3, 3, 3, 3, 3, true},
+        {"3.0", 3, 3, 3, 3, 3, true},
+        {"3.5", 3.5f, 0, 0, 0, 0, true},
+        {"2.9", 2.9f, 0, 0, 0, 0, true},
+        {"-2.9", -2.9f, 0, 0, 0, 0, true},
+        {"-1", -1, -1, 4294967295u, -1, -1, true},
+        {"4294967296", 4294967296.0f, 0, 0, 4294967296ll, 0, true},
+        {"70000", 70000, 70000, 70000, 70000, 4464, true},
+        {"2", 2, 2, 2, 2, 2, true},
+        {"0", 0, 0, 0, 0, 0, false},
+        {"'12'", 12, 12, 12, 12, 12, true},
+        {"'1'", 1, 1, 1, 1, 1, true},
+        {"'0'", 0, 0, 0, 0, 0, false},
+        {"'abc'", 0, 0, 0, 0, 0, false},
+        {"{}", 0, 0, 0, 0, 0, false},
+        {"1e300", INFINITY, 0, 0, 0, 0, true},
+        {"-1e300", -INFINITY, 0, 0, 0, 0, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.value);
-        const std::string code = std::string("local v = ") + c.value + "; recorder:scalars(v, v, v, v, v, v, v)";
+        const std::string code = std::string("local v = ") + c.value + "; recorder:scalars(v, v, v, v, v, v)";
         ASSERT_EQ(run(code.c_str()), "");
         EXPECT_EQ(m_recorder.m_fValue, c.f);
-        EXPECT_EQ(static_cast<int>(m_recorder.m_eMode), c.mode);
         EXPECT_EQ(m_recorder.m_nInt32, c.i32);
         EXPECT_EQ(m_recorder.m_nUint32, c.u32);
         EXPECT_EQ(m_recorder.m_nInt64, c.i64);
@@ -412,11 +429,59 @@ TEST_P(CallWrapperTest, ScalarArgumentsFollowTheCoercionRules)
 
 TEST_P(CallWrapperTest, NotANumberReadsAsZeroFalseAndNaN)
 {
-    ASSERT_EQ(run("local v = 0/0; recorder:scalars(v, v, v, v, v, v, v)"), "");
+    ASSERT_EQ(run("local v = 0/0; recorder:scalars(v, v, v, v, v, v)"), "");
     EXPECT_TRUE(std::isnan(m_recorder.m_fValue));
-    EXPECT_EQ(m_recorder.m_eMode, Mode::First);
     EXPECT_EQ(m_recorder.m_nInt64, 0);
     EXPECT_FALSE(m_recorder.m_bValue);
+}
+
+// An enumeration takes only the values it declares, truncated toward zero as other numbers are;
+// any other value refuses the call, which then answers nil, and the refusal is logged with the
+// function's name. The same holds for a static function and a stored class variable.
+TEST_P(CallWrapperTest, AnEnumerationOutsideItsValuesRefusesTheCall)
+{
+    constexpr int Refused = -1;
+    struct Case
+    {
+        const char* value;
+        int mode;
+    };
+    const Case cases[] = {
+        {"nil", 0},      {"true", 0},          {"'abc'", 0},         {"{}", 0},          {"0", 0},
+        {"-0.5", 0},     {"'0'", 0},           {"2", 2},             {"2.9", 2},         {"'2'", 2},
+        {"1", Refused},  {"3", Refused},       {"-1", Refused},      {"-2.9", Refused},  {"70000", Refused},
+        {"'12'", Refused}, {"4294967298", Refused}, {"1e300", Refused}, {"-1e300", Refused}, {"0/0", Refused},
+    };
+    const char* const forms[] = {"recorder:setMode(v)", "Recorder.staticSetMode(recorder, v)"};
+    for (const char* form : forms)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(form) + " with " + c.value);
+            m_recorder.m_eMode = Mode::Second;
+            const int calls = m_recorder.m_nCalls;
+            ScriptTest::LogCapture::clear();
+            ASSERT_EQ(run((std::string("v = ") + c.value).c_str()), "");
+            if (c.mode == Refused)
+            {
+                EXPECT_EQ(eval(form), "nil");
+                EXPECT_EQ(m_recorder.m_nCalls, calls);
+                EXPECT_EQ(m_recorder.m_eMode, Mode::Second);
+                const std::string name = form[0] == 'r' ? "setMode: argument #1" : "staticSetMode: argument #2";
+                EXPECT_THAT(ScriptTest::LogCapture::texts(), ::testing::Contains(::testing::HasSubstr(name)));
+            }
+            else
+            {
+                EXPECT_EQ(eval(form), "true");
+                EXPECT_EQ(m_recorder.m_nCalls, calls + 1);
+                EXPECT_EQ(static_cast<int>(m_recorder.m_eMode), c.mode);
+            }
+        }
+
+    m_recorder.m_eMode = Mode::Second;
+    ASSERT_EQ(run("recorder.mode = -1; recorder.mode = 0/0; recorder.mode = 1"), "");
+    EXPECT_EQ(m_recorder.m_eMode, Mode::Second);
+    ASSERT_EQ(run("recorder.mode = 0.5"), "");
+    EXPECT_EQ(m_recorder.m_eMode, Mode::First);
 }
 
 TEST_P(CallWrapperTest, MissingArgumentsReadAsNilAndExtraOnesAreIgnored)

@@ -28,6 +28,16 @@ const char* const NoClassMessage = "\n no class at first argument. (forgot ':' e
 enum class TouchKind : std::int32_t
 {
 };
+}
+
+template <>
+struct LUA_REGISTER::ScriptEnumRange<ConstructorEntryCases::TouchKind>
+    : LUA_REGISTER::ScriptEnumInt32<ConstructorEntryCases::TouchKind>
+{
+};
+
+namespace ConstructorEntryCases
+{
 struct TouchLike
 {
     TouchLike(TouchKind kind, std::int32_t stamp) : m_nKind(static_cast<std::int32_t>(kind)), m_nStamp(stamp) {}
