@@ -7,15 +7,15 @@
 #include "logic/world/Entity.h"
 #include "logic/world/bindings/EntityConfigScriptFunctions.h"
 
-// An entity's moving style and mode switch over their named values.
+// An entity's moving style switches over its named values. Its mode is any number a script
+// stores (its type is fixed, and the mode tests compare with the named ones).
 template <>
 struct LUA_REGISTER::ScriptEnumRange<QUADRON::Entity::MovingStyle>
     : LUA_REGISTER::ScriptEnumSpan<QUADRON::Entity::Normal, QUADRON::Entity::Walk>
 {
 };
 template <>
-struct LUA_REGISTER::ScriptEnumRange<QUADRON::Entity::Mode>
-    : LUA_REGISTER::ScriptEnumSpan<QUADRON::Entity::CommonMode, QUADRON::Entity::FreedomMode>
+struct LUA_REGISTER::ScriptEnumRange<QUADRON::Entity::Mode> : LUA_REGISTER::ScriptEnumInt32<QUADRON::Entity::Mode>
 {
 };
 
