@@ -18,8 +18,8 @@ FileLogSink::FileLogSink(const String& path, bool append)
     char date[64];
     std::snprintf(date, sizeof(date), "LOG DATE: %02d-%02d-%04d %02d:%02d:%02d \n", now.tm_mon + 1, now.tm_mday,
                   now.tm_year + 1900, now.tm_hour, now.tm_min, now.tm_sec);
-    const std::string dashes = std::string(100, '-') + "\n";
-    m_stream << (dashes + date + dashes) << std::flush;
+    const std::string dashes(100, '-');
+    m_stream << dashes << '\n' << date << dashes << '\n' << std::flush;
 }
 
 void FileLogSink::receiveLogMessage(const Platform::LogMessage& message)

@@ -69,6 +69,23 @@ protected:
         return true;
     }
 
+    // Ticks until the server's pools are idle and ticks no longer change what the save waits on:
+    // a load or mesh still under way would be progress in the tick meant to time out.
+    void tickUntilQuiet(VoxelTerrain& terrain)
+    {
+        const auto waiting = [&] { return terrain.getWaitList().size() + terrain.getDirtyBlocks().size(); };
+        int quietTicks = 0;
+        for (int round = 0; round < 500 && quietTicks < 3; ++round)
+        {
+            server->wait_for_streaming();
+            server->wait_for_meshing();
+            const std::size_t before = waiting();
+            scene->tick();
+            quietTicks = waiting() == before && server->spread_task_count() == 0 ? quietTicks + 1 : 0;
+        }
+        ASSERT_EQ(quietTicks, 3);
+    }
+
     QUADRON::Scene* scene = nullptr;
     std::uint64_t editorViewer = 0;
 };
@@ -178,11 +195,7 @@ TEST_F(SavingFixture, ASaveWhoseAwaitedMeshIsDiscardedEndsAfterTheTimeOutAndEdit
     // The viewer is moved at once too: it follows the camera only at its own tick, which may
     // come after the terrain has applied the awaited result in the same scene tick.
     terrain->getEditorViewer()->setPosition(ZEPH::Vector3(4096, 0, 0));
-    for (int round = 0; round < 20; ++round)
-    {
-        scene->tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    tickUntilQuiet(*terrain);
     ASSERT_TRUE(terrain->isSaving());
     const std::size_t waiting = terrain->getWaitList().size() + terrain->getDirtyBlocks().size();
     ASSERT_GT(waiting, 0u);
