@@ -120,6 +120,7 @@ void LuaEngine::closeState()
     }
     // The log must not keep a state that is gone for its fatal-report tracebacks.
     ZEPH::Log::setLuaState(nullptr);
+    m_bounds.stopWatching();
     lua_close(m_pState);
     m_pState = nullptr;
 }

@@ -2,14 +2,21 @@
 
 #include "engine/log/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace LUA_REGISTER
 {
 namespace
 {
 constexpr double BytesPerMegabyte = 1024.0 * 1024.0;
+// The watch looks ten times within a limit, no more often than 100 times a second (its cost when
+// nothing overruns) and no less than ten (how late past its limit a call is stopped).
+constexpr std::uint32_t WatchTicksPerLimit = 10;
+constexpr std::uint32_t ShortestTickMs = 10;
+constexpr std::uint32_t LongestTickMs = 100;
 
 // The standard library's report of an error that no protected call catches, before the abort.
 int reportPanic(lua_State* L)
@@ -28,6 +35,7 @@ lua_State* ScriptBounds::newState(ScriptBounds& bounds)
         return nullptr;
     lua_atpanic(L, &reportPanic);
     bounds.m_nDepth = 0;
+    bounds.m_pMainThread = L;
     return L;
 }
 
@@ -69,6 +77,96 @@ void* ScriptBounds::allocate(void* ud, void* block, std::size_t oldSize, std::si
     if (moved != nullptr)
         bounds->m_nBytes = bounds->m_nBytes - held + newSize;
     return moved;
+}
+
+bool ScriptBounds::setTimeLimit(std::uint32_t milliseconds)
+{
+    stopWatching();
+    if (milliseconds == 0)
+        return true;
+    if (m_pMainThread == nullptr)
+    {
+        ZEPH_LOG_ERROR("A script time limit needs a state made with its bounds");
+        return false;
+    }
+    m_nTickMs = std::clamp(milliseconds / WatchTicksPerLimit, ShortestTickMs, LongestTickMs);
+    m_nWatchedEpoch = 0;
+    m_nScriptTicks = 0;
+    m_nTimeLimitMs = milliseconds;
+    if (!m_watch.start("ScriptWatch", m_nTickMs, [this] { watchTick(); }))
+    {
+        ZEPH_LOG_ERROR("The script time watch cannot start: script calls have no time limit");
+        m_nTimeLimitMs = 0;
+        return false;
+    }
+    return true;
+}
+
+void ScriptBounds::stopWatching()
+{
+    m_watch.stop();
+    m_nTimeLimitMs = 0;
+}
+
+lua_State* ScriptBounds::enterCoroutine(lua_State* coroutine)
+{
+    std::lock_guard<std::mutex> guard(m_runningLock);
+    return std::exchange(m_pRunningCoroutine, coroutine);
+}
+
+void ScriptBounds::leaveCoroutine(lua_State* resumer)
+{
+    std::lock_guard<std::mutex> guard(m_runningLock);
+    m_pRunningCoroutine = resumer;
+}
+
+// On the watch thread.
+void ScriptBounds::watchTick()
+{
+    const std::uint64_t epoch = m_nEpoch.load(std::memory_order_acquire);
+    if (epoch % 2 == 0 || epoch != m_nWatchedEpoch)
+    {
+        m_nWatchedEpoch = epoch;
+        m_nScriptTicks = 0;
+        m_bHookFired.store(false, std::memory_order_relaxed);
+        return;
+    }
+    if (m_bHookFired.exchange(false, std::memory_order_relaxed))
+        ++m_nScriptTicks;
+    if (m_nScriptTicks * m_nTickMs >= m_nTimeLimitMs)
+        m_nOverranEpoch.store(epoch, std::memory_order_release);
+    // Again every tick: the hook removes itself once it has fired as a probe.
+    armHook();
+}
+
+void ScriptBounds::armHook()
+{
+    // lua_sethook may be called from another thread while the state runs; the main thread lives
+    // until the watch stops, a coroutine while it is the running one.
+    std::lock_guard<std::mutex> guard(m_runningLock);
+    lua_sethook(m_pMainThread, &ScriptBounds::watchHook, LUA_MASKCOUNT, 1);
+    if (m_pRunningCoroutine != nullptr)
+        lua_sethook(m_pRunningCoroutine, &ScriptBounds::watchHook, LUA_MASKCOUNT, 1);
+}
+
+// On the state's thread, at a script instruction.
+void ScriptBounds::watchHook(lua_State* L, lua_Debug*)
+{
+    ScriptBounds* bounds = of(L);
+    if (bounds != nullptr && bounds->m_nDepth != 0 &&
+        bounds->m_nOverranEpoch.load(std::memory_order_acquire) == bounds->m_nEpoch.load(std::memory_order_relaxed))
+    {
+        luaL_error(L, "the script ran past its time limit of %d ms", static_cast<int>(bounds->m_nTimeLimitMs));
+        return;
+    }
+    if (bounds != nullptr)
+        bounds->m_bHookFired.store(true, std::memory_order_relaxed);
+    lua_sethook(L, nullptr, 0, 0);
+}
+
+void ScriptBounds::reportOverrun() const
+{
+    ZEPH_LOG_ERROR("A script call ran past its time limit of %u ms and was stopped", m_nTimeLimitMs);
 }
 
 int protectedCall(lua_State* L, int argumentCount, int resultCount, int handler)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/thread/PeriodicTimer.h"
+
 #include <lua.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace LUA_REGISTER
 {
@@ -13,10 +17,18 @@ namespace LUA_REGISTER
 //
 // One call is the outermost protectedCall: calls that a script makes back into the program, and
 // the program back into scripts, belong to it.
+//
+// A call's time counts only what its scripts run: a watch thread looks at the call every tick
+// and, once it has lasted a tick, arms a one-instruction hook; a tick in which the hook fired is
+// a tick of script time, one in which the program's own code held the thread (a long load asked
+// for by the script) is not. Past the limit, the hook raises an error at every script
+// instruction until the call has ended, so a script's own pcall cannot keep it going. Calls
+// shorter than a tick never see the hook.
 class ScriptBounds
 {
 public:
     ScriptBounds() = default;
+    ~ScriptBounds() { stopWatching(); }
     ScriptBounds(const ScriptBounds&) = delete;
     ScriptBounds& operator=(const ScriptBounds&) = delete;
 
@@ -33,21 +45,66 @@ public:
     std::size_t memoryLimit() const { return m_nMemoryLimit; }
     std::size_t bytesInUse() const { return m_nBytes; }
 
+    // The script time one call may take; zero: no bound. Starts or stops the watch thread. False,
+    // with an error logged, when the thread cannot start (the bound is then off).
+    bool setTimeLimit(std::uint32_t milliseconds);
+    std::uint32_t timeLimit() const { return m_nTimeLimitMs; }
+    // Before the state closes: the watch must not reach a state that is gone.
+    void stopWatching();
+
+    // Which coroutine runs, so that the watch's hook reaches it: coroutines have hooks of their
+    // own. The resume of a tracked coroutine enters with it and leaves with the one it returns to.
+    lua_State* enterCoroutine(lua_State* coroutine);
+    void leaveCoroutine(lua_State* resumer);
+
 private:
     friend int protectedCall(lua_State* L, int argumentCount, int resultCount, int handler);
 
     static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
+    static void watchHook(lua_State* L, lua_Debug* debug);
     bool refusesGrowth(std::size_t growth);
-    void enterCall() { m_nEpoch += m_nDepth++ == 0 ? 1 : 0; }
-    void leaveCall() { m_nEpoch += --m_nDepth == 0 ? 1 : 0; }
+    void watchTick();
+    void armHook();
+    void reportOverrun() const;
+    // One writer, the thread of the calls; the watch reads it.
+    void moveEpoch() { m_nEpoch.store(m_nEpoch.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+    void enterCall()
+    {
+        if (m_nDepth++ == 0)
+            moveEpoch();
+    }
+    void leaveCall()
+    {
+        if (--m_nDepth != 0)
+            return;
+        const std::uint64_t ended = m_nEpoch.load(std::memory_order_relaxed);
+        moveEpoch();
+        if (m_nOverranEpoch.load(std::memory_order_relaxed) == ended)
+            reportOverrun();
+    }
 
     std::size_t m_nBytes = 0;
     std::size_t m_nMemoryLimit = 0;
-    // Nesting of protectedCall; the epoch moves when the outermost call starts or ends, so that
-    // a refusal is logged once a call.
+    // Nesting of protectedCall; the epoch moves when the outermost call starts or ends (odd while
+    // one runs), so that a refusal is logged once a call and the watch tells one call from the next.
     int m_nDepth = 0;
-    std::uint64_t m_nEpoch = 0;
+    std::atomic<std::uint64_t> m_nEpoch{0};
     std::uint64_t m_nRefusalLoggedEpoch = 0;
+
+    lua_State* m_pMainThread = nullptr;
+    std::uint32_t m_nTimeLimitMs = 0;
+    std::uint32_t m_nTickMs = 0;
+    Platform::PeriodicTimer m_watch;
+    // The watch's own view of the call it last saw: its epoch and the ticks the hook fired in.
+    std::uint64_t m_nWatchedEpoch = 0;
+    std::uint32_t m_nScriptTicks = 0;
+    std::atomic<bool> m_bHookFired{false};
+    // The epoch of the call found past its limit: a value the watch writes late, after that call
+    // has ended, names no later call.
+    std::atomic<std::uint64_t> m_nOverranEpoch{0};
+    // Guards the running coroutine against its end while the watch hooks it.
+    std::mutex m_runningLock;
+    lua_State* m_pRunningCoroutine = nullptr;
 };
 
 // lua_pcall for every call from the program into a state's scripts, so that its bounds know one

@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/TrackedCoroutines.h"
 #include "engine/script/UpvalueBlock.h"
 #include "logic/scriptlib/misc/MiscLuaLib.h"
 #include "logic/scriptlib/misc/ScriptFilePath.h"
@@ -335,6 +336,8 @@ bool GameScriptLimits::apply(lua_State* L)
     lua_settop(L, top);
 
     engine->bounds().setMemoryLimit(memoryLimitFor(Platform::HostInfo::physicalMemoryBytes()));
+    LUA_REGISTER::trackCoroutines(L);
+    engine->bounds().setTimeLimit(CallTimeLimitMs);
     return true;
 }
 

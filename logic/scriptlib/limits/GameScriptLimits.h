@@ -21,10 +21,17 @@ namespace QUADRON
 // - os.exit ends the game through the application's normal end (the exit request), never the
 //   process at once;
 // - the state holds at most memoryLimitFor(the machine's memory) bytes: a script that grows
-//   without end has its growth refused with an error, and the game goes on.
+//   without end has its growth refused with an error, and the game goes on;
+// - one call from the program into scripts runs at most CallTimeLimitMs of script time (in
+//   coroutines too): a script that never returns is stopped with an error, and the game goes on.
 class GameScriptLimits
 {
 public:
+    // Far beyond what a frame's scripts take, and what a loading script takes between the
+    // program's own loads (which do not count); short enough that a user waits for it rather
+    // than ending the client.
+    static constexpr std::uint32_t CallTimeLimitMs = 10000;
+
     // A quarter of the machine's memory leaves the rest to the program's own (meshes, textures,
     // sound) and to the other programs the user runs; the floor of 512 MB is many times what a
     // game's scripts hold, for a machine that does not say its memory.

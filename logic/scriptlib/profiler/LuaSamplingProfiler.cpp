@@ -125,7 +125,7 @@ int LuaSamplingProfiler::start(lua_State* L, const char* fileName, std::uint32_t
     m_stacks = std::make_unique<SampledStackTable>();
     m_nSamplesTaken = 0;
     lua_State* profiled = L;
-    if (!m_timer.start(intervalMilliseconds, [profiled] { lua_sethook(profiled, &hook, LUA_MASKCOUNT, 1); }))
+    if (!m_timer.start("LuaSampling", intervalMilliseconds, [profiled] { lua_sethook(profiled, &hook, LUA_MASKCOUNT, 1); }))
     {
         ZEPH_LOG_ERROR("lsprofiler: cannot start the sampling timer");
         m_writer.close(false);

@@ -2,7 +2,7 @@
 
 #include "logic/scriptlib/profiler/ProfileWriter.h"
 #include "logic/scriptlib/profiler/SampledStackTable.h"
-#include "logic/scriptlib/profiler/SamplingTimer.h"
+#include "platform/thread/PeriodicTimer.h"
 
 #include <lua.hpp>
 
@@ -60,7 +60,7 @@ private:
     // As the script named it.
     std::string m_strOutputName;
     ProfileWriter m_writer;
-    SamplingTimer m_timer;
+    Platform::PeriodicTimer m_timer;
     std::uint32_t m_nSampleBudget = 0;
     std::int32_t m_nSamplesTaken = 0;
     // Allocated while a profile runs.

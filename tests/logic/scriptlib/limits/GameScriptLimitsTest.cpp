@@ -257,11 +257,16 @@ TEST_F(GameScriptLimitsTest, OsExitAsksForTheApplicationsEnd)
     EXPECT_EQ(LogCapture::countContaining("nothing here can end the game"), 1u);
 }
 
-// The bound of this machine, and no hook: a game's scripts run at the plain state's pace.
-TEST_F(GameScriptLimitsTest, TheStateIsBoundInMemory)
+// The memory bound of this machine and the call time limit, with coroutines tracked so that the
+// limit reaches them; and no hook: a game's scripts run at the plain state's pace.
+TEST_F(GameScriptLimitsTest, TheStateIsBoundInMemoryAndTime)
 {
     EXPECT_EQ(m_engine.bounds().memoryLimit(),
               QUADRON::GameScriptLimits::memoryLimitFor(Platform::HostInfo::physicalMemoryBytes()));
+    EXPECT_EQ(m_engine.bounds().timeLimit(), QUADRON::GameScriptLimits::CallTimeLimitMs);
+    // Lua's own resume and wrap have no upvalues; the tracked ones keep what they call.
+    EXPECT_EQ(eval("debug.getinfo(coroutine.resume, 'u').nups"), "1");
+    EXPECT_EQ(eval("debug.getinfo(coroutine.wrap, 'u').nups"), "1");
     EXPECT_EQ(lua_gethook(L), nullptr);
 }
 

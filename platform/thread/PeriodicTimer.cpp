@@ -1,25 +1,24 @@
-#include "logic/scriptlib/profiler/SamplingTimer.h"
+#include "platform/thread/PeriodicTimer.h"
 
 #include <chrono>
 
-namespace QUADRON
+namespace Platform
 {
-SamplingTimer::~SamplingTimer()
+PeriodicTimer::~PeriodicTimer()
 {
     stop();
 }
 
-bool SamplingTimer::start(std::uint32_t intervalMilliseconds, Tick tick)
+bool PeriodicTimer::start(const char* name, std::uint32_t intervalMilliseconds, Tick tick)
 {
     if (m_thread.joinable())
         return false;
     m_tick = std::move(tick);
     m_bStopping = false;
-    return m_thread.start("LuaSampling", [this, intervalMilliseconds] { run(intervalMilliseconds); },
-                          Platform::ThreadPriority::Highest);
+    return m_thread.start(name, [this, intervalMilliseconds] { run(intervalMilliseconds); }, ThreadPriority::Highest);
 }
 
-void SamplingTimer::stop()
+void PeriodicTimer::stop()
 {
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -32,7 +31,7 @@ void SamplingTimer::stop()
 
 // Ticks keep to a fixed schedule, so a slow tick does not stretch the intervals after it; ticks
 // missed while the machine was busy are dropped, not fired in a burst.
-void SamplingTimer::run(std::uint32_t intervalMilliseconds)
+void PeriodicTimer::run(std::uint32_t intervalMilliseconds)
 {
     const auto interval = std::chrono::milliseconds(intervalMilliseconds);
     auto next = std::chrono::steady_clock::now() + interval;

@@ -7,21 +7,22 @@
 #include <functional>
 #include <mutex>
 
-namespace QUADRON
+namespace Platform
 {
 // Calls tick every interval on a thread of its own until stopped. stop wakes the thread and joins
 // it, so no tick runs once stop has returned.
-class SamplingTimer
+class PeriodicTimer
 {
 public:
     using Tick = std::function<void()>;
 
-    SamplingTimer() = default;
-    ~SamplingTimer();
-    SamplingTimer(const SamplingTimer&) = delete;
-    SamplingTimer& operator=(const SamplingTimer&) = delete;
+    PeriodicTimer() = default;
+    ~PeriodicTimer();
+    PeriodicTimer(const PeriodicTimer&) = delete;
+    PeriodicTimer& operator=(const PeriodicTimer&) = delete;
 
-    bool start(std::uint32_t intervalMilliseconds, Tick tick);
+    // name: the thread's name, as debuggers and profilers show it.
+    bool start(const char* name, std::uint32_t intervalMilliseconds, Tick tick);
     void stop();
     bool isRunning() const { return m_thread.joinable(); }
 
@@ -32,6 +33,6 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_bStopping = false;
-    Platform::Thread m_thread;
+    Thread m_thread;
 };
 }
