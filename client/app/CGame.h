@@ -213,6 +213,9 @@ public:
     bool isRenderEarly() const { return m_bRenderEarly; }
     std::uint64_t getInGameFrames() const { return m_inGameFrames; }
     std::int32_t getNetPing() const { return m_ping; }
+    // Whether the last probe's outcome (its answer or its time-out) is in; it becomes the ping
+    // when the next probe goes, or at once when it came within the probe's own call.
+    bool hasPingOutcome() const;
     float getRenderFps() const { return m_renderFps; }
     float getDisplayFps() const { return m_displayFps; }
     float getLastFrameFps() const { return m_curFps; }

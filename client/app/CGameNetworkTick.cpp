@@ -121,12 +121,17 @@ void CGame::NetworkTick()
         sendPing();
 }
 
+bool CGame::hasPingOutcome() const
+{
+    return m_pinger && m_pinger->isFinished();
+}
+
 void CGame::sendPing()
 {
     const std::uint32_t now = engineMilliseconds();
     if (now - m_lastPingTime <= PingIntervalMilliseconds)
         return;
-    if (m_pinger && m_pinger->isFinished())
+    if (hasPingOutcome())
         m_ping = m_pinger->getValue();
     // The previous request may still be held by its receive thread; it finishes on its own.
     const bool udp = m_hooks.frame.pingUdpPort != 0;
@@ -134,7 +139,7 @@ void CGame::sendPing()
                                   udp ? m_hooks.frame.pingUdpPort : ZEPH::Pinger::DnsPort);
     m_lastPingTime = engineMilliseconds();
     frameCall("Pinger::Ping", m_lastPingTime);
-    if (m_pinger && m_pinger->isFinished())
+    if (hasPingOutcome())
         m_ping = m_pinger->getValue();
     if (m_ping < 0)
         m_ping = NoPing;

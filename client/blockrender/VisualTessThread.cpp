@@ -167,7 +167,9 @@ void VisualTessThread::runPass()
     int stagesTaken = 0;
     try
     {
+        m_bAwaitingStage1.store(true, std::memory_order_release);
         m_stage1Event.waitAndReset();
+        m_bAwaitingStage1.store(false, std::memory_order_release);
         stagesTaken = 1;
         m_busy.set();
         const TimingSwitches switches = m_switches;

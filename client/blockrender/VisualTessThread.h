@@ -54,6 +54,9 @@ public:
     // answer consumes the signal.
     bool isBusy() { return m_busy.isSignaled(); }
     bool isActivated() const { return m_nActivated.load(std::memory_order_acquire) != 0; }
+    // Whether the thread is past its stop check and waits, or is about to wait, for stage 1: a
+    // stop from then on still runs one last pass.
+    bool isAwaitingStage1() const { return m_bAwaitingStage1.load(std::memory_order_acquire); }
 
     // Main thread, before it changes chunk data (blocks, light, whole maps): when a frame's
     // stages may still read them, waits for the done event. Between the stage-1 and stage-5
@@ -101,6 +104,7 @@ private:
     ZEPH::Event m_busy{false};
     std::atomic<std::int32_t> m_nActivated{0};
     std::atomic<Frame> m_eFrame{Frame::Idle};
+    std::atomic<bool> m_bAwaitingStage1{false};
     bool m_bEarlyEditLogged = false;
     std::atomic<std::uint64_t> m_nThreadId{0};
 };

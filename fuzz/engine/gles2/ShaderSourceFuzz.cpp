@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 
 namespace
 {
@@ -47,7 +50,9 @@ struct ShaderFuzzWorld
 {
     ShaderFuzzWorld()
     {
-        folder = std::filesystem::temp_directory_path() / "pelorin-fuzz-shader-source";
+        // A folder of this process: replays and campaigns of other checkouts write the same
+        // headers at once.
+        folder = std::filesystem::temp_directory_path() / ("pelorin-fuzz-shader-source-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         writeFuzzHeader(folder, "a.glsl", "[VS]\n#include \"b.glsl\"\n#include \"a.glsl\"\n");
         writeFuzzHeader(folder, "b.glsl", "#pragma once\n#version 100\n[ALL]\nshared\n[PS]\npixel\n");
@@ -55,6 +60,13 @@ struct ShaderFuzzWorld
         writeFuzzHeader(folder, "d.glsl", "\xEF\xBB\xBF[PS]\r\n#include \"missing.glsl\"\r\n");
         roots = std::make_unique<FuzzRootPaths>(ZEPH::String(folder.string().c_str()));
         files = std::make_unique<ZEPH::FileResourceManager>("fuzz");
+    }
+    ~ShaderFuzzWorld()
+    {
+        files.reset();
+        roots.reset();
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
     }
 
     std::filesystem::path folder;

@@ -90,7 +90,7 @@ TEST_F(CGameNetworkTickTest, ALostConnectionIsMadeAgainAndTickedInTheSameCall)
 TEST_F(CGameNetworkTickTest, PingsEveryFiveSecondsOfEngineTimeAndShows999UntilAnAnswer)
 {
     // The answer is held back so that it cannot land within the call that sends the probe.
-    LoopbackResponder responder(true, 50);
+    LoopbackResponder responder{LoopbackResponder::Held{}};
     game->getHooks().frame.pingUdpPort = responder.port();
     startMultiplayer();
     enterWorld();
@@ -108,7 +108,11 @@ TEST_F(CGameNetworkTickTest, PingsEveryFiveSecondsOfEngineTimeAndShows999UntilAn
     EXPECT_FALSE(responder.received().empty()) << "the probe reached the responder";
 
     // The answer lands on the pinger's thread; it becomes the ping with the next request.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    responder.release();
+    const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!game->hasPingOutcome() && std::chrono::steady_clock::now() < hung)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(game->hasPingOutcome());
     setEngineMilliseconds(10001);
     clearCalls();
     game->NetworkTick();

@@ -108,18 +108,29 @@ protected:
         return true;
     }
 
-    // Every job posted before has run: a query's answer comes back behind them.
-    void settle()
+    // Every job posted before has run: a query's answer comes back behind them. Answers group
+    // 0's mute as the task thread read it, which its update sets from the audio switch.
+    bool settle()
     {
         bool answered = false;
-        ASSERT_TRUE(engine->getMute(0, [&](bool) { answered = true; }));
-        ASSERT_TRUE(waitFor([&] {
+        bool muted = false;
+        EXPECT_TRUE(engine->getMute(0, [&](bool value) {
+            muted = value;
+            answered = true;
+        }));
+        EXPECT_TRUE(waitFor([&] {
             drain();
             return answered;
         }));
+        return muted;
     }
 
-    // A few passes of the task thread's update, without running the main thread's calls.
+    // The task thread has let the sound's channel go; the event of a watched end was posted to
+    // the main thread before that.
+    bool released(std::uint32_t soundId) { return engine->channelOf(soundId) == Platform::AudioChannel(); }
+
+    // Time for a few passes of the task thread's update, without running the main thread's
+    // calls: only for showing that something does not happen.
     static void letUpdatesRun() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
 
     std::vector<float> render(int frames)

@@ -102,8 +102,7 @@ TEST_F(TdAudioEngineScriptTest, OnlyAWatchedChannelsEndReachesTheScriptAtALaterF
     exec("audio:registerSoundFinishEvent(" + std::to_string(watched) + ")");
     settle();
     render(4800);
-    ASSERT_TRUE(waitFor([&] { return !engine->isPlaying(watched) && !engine->isPlaying(unwatched); }));
-    letUpdatesRun();
+    ASSERT_TRUE(waitFor([&] { return released(watched) && released(unwatched); }));
     EXPECT_TRUE(scriptEvents().empty());
     drain();
     EXPECT_EQ(scriptEvents(), std::vector<std::string>{"sound_finish_callback:integer:" + std::to_string(watched)});

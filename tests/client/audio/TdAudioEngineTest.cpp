@@ -135,7 +135,7 @@ TEST_F(TdAudioEngineTest, WithTheAudioUpdateSwitchOffAllIsMutedAndNoSoundEnds)
     engine->registerSoundFinishEvent(id);
     settle();
     setAudioUpdate(false);
-    letUpdatesRun();
+    ASSERT_TRUE(waitFor([&] { return settle(); })) << "an update has muted the groups";
     EXPECT_TRUE(AudioSignals::silent(left(9600)));
     letUpdatesRun();
     drain();
@@ -203,8 +203,7 @@ TEST_F(TdAudioEngineTest, TheFinishEventReachesTheScriptOnlyWhenTheMainThreadDra
     settle();
     EXPECT_TRUE(engine->setSound3DPosition(id, ZEPH::Vector3{2.0f, 0.0f, 0.0f}));
     render(4800);
-    ASSERT_TRUE(waitFor([&] { return !engine->isPlaying(id) && !engine->isPlaying(silentEnd); }));
-    letUpdatesRun();
+    ASSERT_TRUE(waitFor([&] { return released(id) && released(silentEnd); }));
     EXPECT_TRUE(scriptEvents().empty());
     drain();
     EXPECT_EQ(scriptEvents(), std::vector<std::string>{"sound_finish_callback:integer:" + std::to_string(id)});

@@ -111,7 +111,10 @@ TEST_F(VisualTessThreadTest, StopWhileWaitingForStageOneRunsOneLastPassAndExits)
     ASSERT_TRUE(thread.waitFinished(VisualTessThread::NoTimeout));
     // Until the thread is back at its stage-1 wait: a stop that it meets before that wait ends
     // it without a pass.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!thread.isAwaitingStage1() && std::chrono::steady_clock::now() < hung)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(thread.isAwaitingStage1());
     const std::size_t stops = LogCapture::countContaining(" m_stopEvent ...... ");
     EXPECT_EQ(thread.Stop(), 1);
     EXPECT_FALSE(thread.IsRunning());

@@ -186,7 +186,8 @@ TEST_F(ClientHttpRequestTest, DownloadFailuresLeaveNoFile)
 
 TEST_F(ClientHttpRequestTest, AClosedPortAnswersStatusZeroWithTheLibraryCode)
 {
-    const std::string url = "http://127.0.0.1:" + std::to_string(HttpTest::closedLocalPort()) + "/";
+    const HttpTest::RefusingLocalPort refusing;
+    const std::string url = refusing.url("/");
     const auto start = std::chrono::steady_clock::now();
     ClientHttpRequest::asyncDelete(14, zs(url), {});
     settle();
@@ -361,7 +362,8 @@ TEST_F(ClientHttpRequestTest, ASlowRequestDoesNotHoldBackOneMadeAfterIt)
 TEST_F(ClientHttpRequestTest, AnalyticsAnswersEveryIdAndLogsFailures)
 {
     HttpTest::RawHttpResponder responder(rawAnswer("200 OK", "collected\0tail"s));
-    const std::string closed = "http://127.0.0.1:" + std::to_string(HttpTest::closedLocalPort()) + "/collect";
+    const HttpTest::RefusingLocalPort refusing;
+    const std::string closed = refusing.url("/collect");
     GameAnalyticsRequest::post(0, zs(closed), "{\"e\":1}", false, "");
     GameAnalyticsRequest::post(-1, zs(responder.url("/collect")), "{\"e\":2}", false, "");
     settle();

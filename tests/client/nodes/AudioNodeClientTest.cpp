@@ -239,9 +239,8 @@ TEST_F(AudioNodeClientTest, AChannelThatEndedIsForgottenOnTheNextTick)
     render(4800);
     ASSERT_TRUE(waitFor([&] {
         drain();
-        return engine->channelOf(node.getChannel()) == Platform::AudioChannel();
+        return released(node.getChannel());
     }));
-    letUpdatesRun();
     drain();
     tick(node);
     EXPECT_EQ(node.getChannel(), 0u);

@@ -162,7 +162,8 @@ TEST_F(Flow, GameAuthenticationRetriesEachFailureButTheLowerVersionCode)
 
 TEST_F(Flow, AClosedPortGivesTheTransportErrorOfTheAuthentication)
 {
-    const int port = HttpTest::closedLocalPort();
+    const HttpTest::RefusingLocalPort refusing;
+    const int port = refusing.port();
     useAddress("http://127.0.0.1:" + std::to_string(port));
     EXPECT_FALSE(Pelorin::runPcStartFlow(m_record));
     EXPECT_EQ(logCount("[ERROR] setPcStartParam::game_auth request failed, authUrl=http://127.0.0.1:" +
@@ -200,7 +201,8 @@ TEST_F(Flow, ADispatchThatFailsToConnectOrAnswersAnErrorStatusPausesOneSecond)
 {
     GameClient::StartParameter record;
     Pelorin::GameServerAddress address;
-    const std::string closed = "http://127.0.0.1:" + std::to_string(HttpTest::closedLocalPort());
+    const HttpTest::RefusingLocalPort refusing;
+    const std::string closed = refusing.url("");
     EXPECT_FALSE(Pelorin::requestDispatch(Pelorin::pcArgs, closed, "{}", kAuthToken, address));
     EXPECT_EQ(m_pauses, (std::vector<long long>{1000, 1000, 1000}));
     EXPECT_EQ(logCount("[ERROR] setPcStartParam::v1/dispatch request failed, please check network, "

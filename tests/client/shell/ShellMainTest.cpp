@@ -68,7 +68,8 @@ TEST_F(ShellMain, APlayRunWhoseSignInFailsEndsAfterTheTip)
     std::ofstream("korvexVersion.json") << R"({"korvexVersion": 321})";
     Platform::Analytics::clearCalls();
     Platform::CrashReporter::reset();
-    const std::string nobody = "http://127.0.0.1:" + std::to_string(HttpTest::closedLocalPort());
+    const HttpTest::RefusingLocalPort refusing;
+    const std::string nobody = refusing.url("");
     platformServiceAddresses() = {nobody, nobody, nobody, nobody, nobody};
 
     const int code = WinMain({"pelorin", "--pc", "\"x?userId=77&gameType=g9&token=secret\""});

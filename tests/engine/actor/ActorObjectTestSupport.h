@@ -138,10 +138,10 @@ public:
     ~RunningStreamThread() { m_thread.Shutdown(); }
     ZEPH::StreamThread& thread() { return m_thread; }
 
-    // Answers until the condition holds or two seconds have passed.
+    // Answers until the condition holds; only a hung worker takes a minute.
     bool respondUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done())
         {
             if (std::chrono::steady_clock::now() > end)

@@ -192,7 +192,8 @@ TEST_F(CurlService, ADeclaredLengthIsReservedOnlyWithinItsBound)
 TEST_F(CurlService, AFailedTransferStillRunsItsCallback)
 {
     Finished finished;
-    startGet("http://127.0.0.1:" + std::to_string(HttpTest::closedLocalPort()) + "/x", finished);
+    const HttpTest::RefusingLocalPort refusing;
+    startGet(refusing.url("/x"), finished);
     ASSERT_TRUE(waitFor(finished));
     EXPECT_EQ(finished.result, CURLE_COULDNT_CONNECT);
     EXPECT_EQ(finished.status, 0);

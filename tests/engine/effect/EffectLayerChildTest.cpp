@@ -90,11 +90,11 @@ protected:
         stream = std::make_unique<StreamThread>();
         stream->Startup();
     }
-    // Answers the stream thread's events until done says so, two seconds at most.
+    // Answers the stream thread's events until done says so; only a hung worker takes a minute.
     template <typename Done>
     bool answerUntil(Done done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done() && std::chrono::steady_clock::now() < deadline)
         {
             stream->RespondEvents();

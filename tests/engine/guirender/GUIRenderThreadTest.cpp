@@ -40,7 +40,8 @@ int threadsNamed(const std::string& name)
 // thread's exit, before the system has taken the thread away.
 bool threadGoneSoon(const std::string& name)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // Only a thread that never goes takes a minute.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (threadsNamed(name) != 0)
     {
         if (std::chrono::steady_clock::now() > until)

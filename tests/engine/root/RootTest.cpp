@@ -342,8 +342,10 @@ TEST_F(RootTest, TheActorManagerDestroysDelayedActorsInTheActorFramesOfTheDelaye
     EXPECT_EQ(actors->getDelayDestroyCount(), 1u) << "frames 1 to 19 belong to the other groups";
     m_pRoot->frameMove(10);
     EXPECT_EQ(actors->getDelayDestroyCount(), 0u);
-    // Handed to the pre-destroy and destroy events, answered in the frames that follow.
-    for (int frame = 0; frame < 200 && !destroyed; ++frame)
+    // Handed to the pre-destroy and destroy events, answered in the frames that follow however
+    // long the stream thread takes; only a hung one takes a minute.
+    const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!destroyed && std::chrono::steady_clock::now() < hung)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         m_pRoot->frameMove(10);

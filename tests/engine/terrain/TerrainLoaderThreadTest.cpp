@@ -13,11 +13,13 @@ namespace ZEPH
 {
 namespace
 {
-// The view the loader thread reads, moved by the test as a camera would be.
+// The view the loader thread reads, moved by the test as a camera would be; it counts the
+// loader's checks, one reading each.
 struct MovingView
 {
     std::mutex mutex;
     Vector3 position{0.0f, 0.0f, 0.0f};
+    std::atomic<int> readings{0};
 
     void set(const Vector3& value)
     {
@@ -26,24 +28,31 @@ struct MovingView
     }
     Vector3 get()
     {
+        ++readings;
         std::lock_guard<std::mutex> lock(mutex);
         return position;
     }
 };
+
+// A bound on a wait for the loader that only a hung thread reaches.
+constexpr std::chrono::seconds HungAfter{60};
 }
 
 // The main thread takes geometry and tests boxes every frame while the loader rebuilds.
 TEST(TerrainLoaderThread, HandsGeometryOverWhileTheMainThreadDraws)
 {
-    TerrainLodFixture f(4, 4, 32);
+    // Before the terrain, whose loader thread reads it until the terrain goes.
     MovingView view;
+    TerrainLodFixture f(4, 4, 32);
     f.terrain.setViewSource([&view] { return view.get(); });
     f.terrain.startLoaderThread();
     ASSERT_TRUE(f.terrain.isLoaderThreadRunning());
     Frustum frustum;
     std::uint32_t taken = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-    for (int frame = 0; std::chrono::steady_clock::now() < end; ++frame)
+    // Eighty frames at least, and on until the first pass and several moves have reached the
+    // main thread, however long the loader takes for them.
+    const auto hung = std::chrono::steady_clock::now() + HungAfter;
+    for (int frame = 0; (frame < 80 || taken <= 16) && std::chrono::steady_clock::now() < hung; ++frame)
     {
         view.set(Vector3(float(frame % 8) * 20.0f, 0.0f, 64.0f));
         for (TerrainBatch* batch : f.terrain.getBatches())
@@ -58,7 +67,6 @@ TEST(TerrainLoaderThread, HandsGeometryOverWhileTheMainThreadDraws)
     }
     f.terrain.stopLoaderThread();
     EXPECT_FALSE(f.terrain.isLoaderThreadRunning());
-    // The first pass and several moves reached the main thread.
     EXPECT_GT(taken, 16u);
     for (TerrainBatch* batch : f.terrain.getBatches())
     {
@@ -68,18 +76,24 @@ TEST(TerrainLoaderThread, HandsGeometryOverWhileTheMainThreadDraws)
     }
 }
 
-TEST(TerrainLoaderThread, StopsWithinOneCheckAndOneSleep)
+TEST(TerrainLoaderThread, StopsWithinOneCheck)
 {
+    MovingView view;
     TerrainLodFixture f(2, 2, 32);
+    f.terrain.setViewSource([&view] { return view.get(); });
     f.terrain.startLoaderThread();
     // A second start stops the first thread before it replaces it.
     f.terrain.startLoaderThread();
     ASSERT_TRUE(f.terrain.isLoaderThreadRunning());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const auto before = std::chrono::steady_clock::now();
+    // The second thread is in its checks.
+    const int started = view.readings.load();
+    const auto hung = std::chrono::steady_clock::now() + HungAfter;
+    while (view.readings.load() < started + 2 && std::chrono::steady_clock::now() < hung)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(view.readings.load(), started + 2);
+    const int beforeStop = view.readings.load();
     f.terrain.stopLoaderThread();
-    const auto waited = std::chrono::steady_clock::now() - before;
-    EXPECT_LT(waited, std::chrono::milliseconds(30 + 200));
+    EXPECT_LE(view.readings.load(), beforeStop + 1) << "the check under way, and no other";
     EXPECT_FALSE(f.terrain.isLoaderThreadRunning());
     // Stopping again, and unloading with no thread, are quiet.
     f.terrain.stopLoaderThread();

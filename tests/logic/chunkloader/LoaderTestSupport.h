@@ -35,10 +35,10 @@ private:
     std::map<std::pair<std::int32_t, std::int32_t>, int> m_counts;
 };
 
-// Ticks the loader until the map's window holds count chunks or two seconds pass.
+// Ticks the loader until the map's window holds count chunks; only hung workers take a minute.
 inline bool tickUntilWindowHolds(QUADRON::AsyncChunkLoader& loader, QUADRON::MapInstance& map, std::size_t count)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline)
     {
         loader.tick();

@@ -161,13 +161,14 @@ TEST_F(HttpClientTest, RefusedRequestsMakeNoTransfer)
 TEST_F(HttpClientTest, NoAnswerGivesStatusZeroWithinTheTimeOuts)
 {
     HttpTest::RawHttpResponder silent("");
+    const HttpTest::RefusingLocalPort refusing;
     struct Case
     {
         std::string url;
         int code;
     };
     const Case cases[] = {
-        {"http://127.0.0.1:" + std::to_string(HttpTest::closedLocalPort()) + "/", CURLE_COULDNT_CONNECT},
+        {refusing.url("/"), CURLE_COULDNT_CONNECT},
         {silent.url("/"), CURLE_OPERATION_TIMEDOUT},
     };
     for (const Case& c : cases)
@@ -360,7 +361,8 @@ TEST_F(HttpClientTest, AsynchronousRequestsCompleteOnThePool)
 TEST_F(HttpClientTest, EachTransferOfAThreadSendsOnlyItsOwnRequest)
 {
     HttpTest::RawHttpResponder silent("");
-    const std::string closed = "http://127.0.0.1:" + std::to_string(HttpTest::closedLocalPort()) + "/";
+    const HttpTest::RefusingLocalPort refusing;
+    const std::string closed = refusing.url("/");
     struct Step
     {
         const char* name;
@@ -456,7 +458,8 @@ TEST_F(HttpClientTest, ATransferStartedInsideAnotherOnesCallbackCompletes)
 // own request's result.
 TEST_F(HttpClientTest, PoolWorkersGiveEachRequestItsOwnResult)
 {
-    const std::string closed = "http://127.0.0.1:" + std::to_string(HttpTest::closedLocalPort()) + "/";
+    const HttpTest::RefusingLocalPort refusing;
+    const std::string closed = refusing.url("/");
     constexpr int Count = 30;
     std::vector<std::promise<HttpResponse>> done(Count);
     {

@@ -53,6 +53,7 @@ TEST(HttpTransferThread, AnswersAsThePerformOnTheCallingThreadDoes)
     HttpTest::RecordingHttpServer server;
     HttpTest::RawHttpResponder silent("");
     HttpTest::RawHttpResponder cut("HTTP/1.1 206 Partial Content\r\nContent-Length: 10\r\n\r\nabc");
+    const HttpTest::RefusingLocalPort refusing;
     HttpTransferThread transfers;
     auto post = getOf(server.url("/redirect/" + std::to_string(server.port()) + "/303/landed"));
     post.method = HttpMethod::Post;
@@ -77,7 +78,7 @@ TEST(HttpTransferThread, AnswersAsThePerformOnTheCallingThreadDoes)
         {"broken off", getOf(cut.url("/cut"))},
         {"timed out", getOf(silent.url("/"), 200ms)},
         {"aborted by progress", aborted},
-        {"closed port", getOf("http://127.0.0.1:" + std::to_string(HttpTest::closedLocalPort()) + "/")},
+        {"closed port", getOf(refusing.url("/"))},
         {"not http", getOf("ftp://127.0.0.1/file")},
         {"unsafe header", unsafe},
     };

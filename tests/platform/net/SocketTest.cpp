@@ -123,13 +123,14 @@ TEST(Socket, MalformedAddressesAndRefusedConnectsFail)
     EXPECT_FALSE(Socket::connect(socket, "1.2.3", 80));
     Socket::close(socket);
 
-    const SocketHandle closedPort = Socket::create(Socket::Kind::Stream);
-    ASSERT_TRUE(Socket::bind(closedPort, "127.0.0.1", 0));
-    const std::uint16_t port = Socket::localPort(closedPort);
-    Socket::close(closedPort);
+    // Bound and never listening, the port refuses; held until the connect, no test beside this
+    // one can take it and accept.
+    const SocketHandle refusing = Socket::create(Socket::Kind::Stream);
+    ASSERT_TRUE(Socket::bind(refusing, "127.0.0.1", 0));
     const SocketHandle client = Socket::create(Socket::Kind::Stream);
-    EXPECT_FALSE(Socket::connect(client, "127.0.0.1", port));
+    EXPECT_FALSE(Socket::connect(client, "127.0.0.1", Socket::localPort(refusing)));
     Socket::close(client);
+    Socket::close(refusing);
 }
 
 TEST(Socket, DatagramsCarryTheirSender)

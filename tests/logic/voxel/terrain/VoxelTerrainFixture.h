@@ -14,7 +14,6 @@
 #include "tests/logic/voxel/streams/VoxelStreamFixture.h"
 #include "tests/support/TempFolderRegistry.h"
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -128,16 +127,33 @@ protected:
         return id;
     }
 
-    // Scene ticks, pausing for the pools, until the condition holds (at most about five seconds).
+    // Waits until the pools have done what they were given. Their waits read the clock on this
+    // thread, which must not step it then.
+    void waitForPools()
+    {
+        const std::uint32_t step = clock->stepMilliseconds.exchange(0);
+        server->wait_for_streaming();
+        server->wait_for_meshing();
+        clock->stepMilliseconds = step;
+    }
+
+    // A scene tick, then what it gave the pools done, and 2 ms of the clock: how much happens in
+    // a tick is the same however fast the pools run.
+    void tickAndWait(QUADRON::Scene* scene)
+    {
+        scene->tick();
+        waitForPools();
+        clock->advanceMicroseconds(2000);
+    }
+
+    // Such ticks until the condition holds, 2500 at most.
     bool tickUntil(QUADRON::Scene* scene, const std::function<bool()>& done)
     {
         for (int round = 0; round < 2500; ++round)
         {
             if (done())
                 return true;
-            scene->tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            clock->advanceMicroseconds(2000);
+            tickAndWait(scene);
         }
         return done();
     }

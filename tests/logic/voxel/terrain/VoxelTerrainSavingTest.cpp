@@ -77,8 +77,7 @@ protected:
         int quietTicks = 0;
         for (int round = 0; round < 500 && quietTicks < 3; ++round)
         {
-            server->wait_for_streaming();
-            server->wait_for_meshing();
+            waitForPools();
             const std::size_t before = waiting();
             scene->tick();
             quietTicks = waiting() == before && server->spread_task_count() == 0 ? quietTicks + 1 : 0;
@@ -231,10 +230,7 @@ TEST_F(SavingFixture, AClearedTerrainRequestsNoBlockWhenViewersMove)
     camera().setPosition(ZEPH::Vector3(64, 0, 0));
     addViewer(scene, {-64, 0, 0}, 16);
     for (int round = 0; round < 20; ++round)
-    {
-        scene->tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        tickAndWait(scene);
     EXPECT_TRUE(terrain->getBlocksAwaitingData().empty());
     EXPECT_TRUE(terrain->getLoadQueue().empty());
     EXPECT_EQ(terrain->getDataMap()->get_block_count(), 0u);

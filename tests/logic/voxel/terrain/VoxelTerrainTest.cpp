@@ -198,10 +198,7 @@ TEST_F(TerrainFixture, ABlockReleasedBeforeItsDataArrivedIsDroppedAndItsResultDi
     EXPECT_TRUE(terrain->getBlocksAwaitingData().empty());
     EXPECT_TRUE(terrain->getLoadQueue().empty());
     for (int round = 0; round < 50; ++round)
-    {
-        scene->tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        tickAndWait(scene);
     EXPECT_EQ(terrain->getDataMap()->get_block_count(), 0u);
     EXPECT_EQ(terrain->getMeshMap()->get_block_count(), 0u);
 }
