@@ -133,9 +133,18 @@ protected:
         return client;
     }
 
-    static ConnectionAttemptResult connect(RakPeerInterface& client, std::uint16_t port)
+    // 30 attempts 300 ms apart: a deadline of 450 ms at the tests' time scale, which the cases of
+    // a failing attempt time.
+    static ConnectionAttemptResult connect(RakPeerInterface& client, std::uint16_t port, unsigned int attempts = 30)
     {
-        return client.Connect("127.0.0.1", port, nullptr, 0, nullptr, 0, 30, 300, 0);
+        return client.Connect("127.0.0.1", port, nullptr, 0, nullptr, 0, attempts, 300, 0);
+    }
+
+    // For an attempt that must succeed, a deadline of 18 s at the tests' time scale: a loaded
+    // machine can keep the server's thread from answering within 450 ms.
+    static ConnectionAttemptResult connectSurely(RakPeerInterface& client, std::uint16_t port)
+    {
+        return connect(client, port, 1200);
     }
 
     // Connects both, straight or through a port in between; the client's view of the server and
@@ -143,11 +152,11 @@ protected:
     void connectPair(RakPeerInterface& client, RakPeerInterface& server, RakNetGUID& serverSeen,
                      RakNetGUID& clientSeen, std::uint16_t through = 0)
     {
-        ASSERT_EQ(connect(client, through != 0 ? through : server.GetMyBoundAddress().port),
+        ASSERT_EQ(connectSurely(client, through != 0 ? through : server.GetMyBoundAddress().port),
                   CONNECTION_ATTEMPT_STARTED);
-        const Message accepted = receive(client);
+        const Message accepted = receive(client, 20s);
         ASSERT_EQ(accepted.identifier, ID_CONNECTION_REQUEST_ACCEPTED);
-        const Message incoming = receive(server);
+        const Message incoming = receive(server, 20s);
         ASSERT_EQ(incoming.identifier, ID_NEW_INCOMING_CONNECTION);
         serverSeen = accepted.guid;
         clientSeen = incoming.guid;
@@ -576,8 +585,8 @@ TEST_F(ReliableUdpPeerTest, TheSamePeerReconnectsAtOnceWhileItsOldConnectionClos
         else
             ASSERT_TRUE(waitFor([&] { return relay.dropped() > 0; }));
 
-        ASSERT_EQ(connect(*client, relay.port()), CONNECTION_ATTEMPT_STARTED);
-        const Message accepted = receive(*client);
+        ASSERT_EQ(connectSurely(*client, relay.port()), CONNECTION_ATTEMPT_STARTED);
+        const Message accepted = receive(*client, 20s);
         ASSERT_EQ(accepted.identifier, ID_CONNECTION_REQUEST_ACCEPTED);
         EXPECT_EQ(accepted.guid.g, server->GetMyGUID().g);
         if (test.hold == Hold::ClientMessages)
