@@ -138,7 +138,12 @@ bool MapPackageDownload::fetch(Answer& answer) const
     request.url = std::string(m_layout.mapUrl.c_str());
     request.connectTimeout = std::chrono::milliseconds(kConnectTimeoutMs);
     request.timeout = std::chrono::milliseconds(kTotalTimeoutMs);
-    request.progress = m_promise.progressReporter();
+    // The manager's end stops the transfer too: the worker must not stay in it until its time-out.
+    request.progress = [report = m_promise.progressReporter(), alive = m_pManagerAlive](
+                           std::int64_t total, std::int64_t received, std::int64_t sendTotal, std::int64_t sent) {
+        report(total, received, sendTotal, sent);
+        return alive->load(std::memory_order_acquire) ? 0 : 1;
+    };
 
     bool bFullNeeded = true;
     const String downloadFile = m_layout.downloadFile();

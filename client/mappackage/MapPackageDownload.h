@@ -11,8 +11,8 @@ namespace GameClient
 // One download of a map package, as the worker thread runs it: resumes or fetches the package,
 // unpacks or merges it into the map folder, writes the version and checks the result, and
 // reports through the promise. It works on a copy of the manager's fields; the manager clears
-// the shared flag when it goes, and the job then stops at its next look, leaving the promise
-// as it is.
+// the shared flag when it goes or stops the job: a transfer then ends at its next progress call
+// and the job stops at its next look, leaving the promise as it is.
 class MapPackageDownload
 {
 public:

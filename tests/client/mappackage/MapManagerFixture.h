@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -54,6 +56,16 @@ inline void drainDefaultWorker()
     std::promise<void> done;
     ZEPH::WorkerThread::getDefault()->postJob([&done] { done.set_value(); });
     done.get_future().wait();
+}
+
+// drainDefaultWorker that gives up after the bound, so that a job stuck in a transfer fails the
+// test instead of hanging it.
+inline bool defaultWorkerDrainsWithin(std::chrono::seconds bound)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> drained = done->get_future();
+    ZEPH::WorkerThread::getDefault()->postJob([done] { done->set_value(); });
+    return drained.wait_for(bound) == std::future_status::ready;
 }
 
 class MapManagerFixture : public ::testing::Test
