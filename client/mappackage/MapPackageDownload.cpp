@@ -81,6 +81,7 @@ bool MapPackageDownload::run()
             return false;
         }
     }
+    removeStaleDownloads();
     if (!managerAlive())
         return false;
 
@@ -202,6 +203,16 @@ bool MapPackageDownload::install(const String& downloadFile) const
     }
     PathUtil::CreateDir(mapFolder);
     return MapPackageArchive::unzipPackage(packageFile, mapFolder);
+}
+
+void MapPackageDownload::removeStaleDownloads() const
+{
+    const String tempFolder = m_layout.tempFolder();
+    ZEPH::StringVector names;
+    PathUtil::EnumFilesInDir(names, tempFolder, false, false, false, true, true);
+    for (const String& name : names)
+        if (m_layout.isStaleDownload(name))
+            PathUtil::DelFile(PathUtil::Join(tempFolder, name));
 }
 
 void MapPackageDownload::dropFailedPackage(const String& downloadFile) const

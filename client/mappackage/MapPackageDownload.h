@@ -39,6 +39,8 @@ private:
     bool storeBody(const Answer& answer, const ZEPH::String& downloadFile) const;
     // Puts the downloaded package in place and unpacks it; false when a package failed.
     bool install(const ZEPH::String& downloadFile) const;
+    // Downloads of the package for other versions would only take room: none is resumed.
+    void removeStaleDownloads() const;
     // A package that failed leaves no map folder, package or download file, and version -1.
     void dropFailedPackage(const ZEPH::String& downloadFile) const;
 

@@ -96,7 +96,7 @@ protected:
     fs::path mapFolder() const { return m_root / "demo"; }
     fs::path tempFolder() const { return m_temp / "demo"; }
     fs::path packageFile() const { return tempFolder() / "demo.zip"; }
-    fs::path downloadFile() const { return tempFolder() / "demo.zip.download"; }
+    fs::path downloadFile() const { return tempFolder() / "demo.zip.7.download"; }
     fs::path versionFile() const { return tempFolder() / "version"; }
 
     std::string packageBytes(const std::vector<std::pair<std::string, std::string>>& files = kMapFiles)
