@@ -7,6 +7,7 @@
 #include "client/gui/GUIManager.h"
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
+#include "client/mappackage/MapManager.h"
 #include "client/textureatlas/TextureArrayRegister.h"
 #include "client/util/LanguageManager.h"
 #include "client/world/GuideLineTable.h"
@@ -67,9 +68,11 @@ void CGame::DestroyGame()
     notifyDestroyStep("InputSystem");
 
     // Their running jobs stop at the next progress call, so the worker's end need not wait for
-    // a transfer to run its course.
+    // a transfer to run its course. The map manager belongs to the shell and outlives the game.
     FileTransfer::destroyInstance();
     TemplateManager::destroyInstance();
+    if (MapManager* maps = MapManager::Instance())
+        maps->stopDownload();
     ZEPH::WorkerThread::destroyDefault();
     notifyDestroyStep("DefaultWorkerThread");
 

@@ -51,20 +51,6 @@ bool storeTemplateBody(const String& localPath, const std::string& body, bool ap
     const bool written = body.empty() || std::fwrite(body.data(), 1, body.size(), file.get()) == body.size();
     return std::fclose(file.release()) == 0 && written;
 }
-
-// False when a byte of the entry did not reach the file.
-bool writeTemplateEntry(const Platform::ZipFile& zip, std::uint64_t index, const String& target)
-{
-    std::FILE* raw = std::fopen(PathUtil::toSystemEncoding(target).c_str(), "wb");
-    if (raw == nullptr)
-        return false;
-    TemplateFileHandle file(raw);
-    const bool copied =
-        zip.readPieces(index, TemplateManager::kUnpackPieceSize, [&file](const char* data, std::size_t size) {
-            return std::fwrite(data, 1, size, file.get()) == size;
-        });
-    return std::fclose(file.release()) == 0 && copied;
-}
 }
 
 TemplateManager::TemplateManager()
@@ -172,6 +158,7 @@ bool TemplateManager::unzipGameFile(const String& archivePath, const String& des
     // The zip layer makes an empty archive of a missing file; a missing template is no zip.
     if (!PathUtil::IsFileExist(archivePath) || !zip.open(std::string_view(archivePath.data(), archivePath.size())))
         return false;
+    bool whole = true;
     const std::uint64_t count = zip.entryCount();
     for (std::uint64_t i = 0; i < count; ++i)
     {
@@ -186,16 +173,22 @@ bool TemplateManager::unzipGameFile(const String& archivePath, const String& des
         if (name.back() == '/' || name.back() == '\\')
         {
             if (!PathUtil::IsDirExist(target) && !PathUtil::CreateDir(target))
+            {
                 ZEPH_LOG_ERROR("template %s: cannot create the folder %s", archivePath.c_str(), target.c_str());
+                whole = false;
+            }
             continue;
         }
         const String folder = PathUtil::GetFileDirPath(target);
         if (!folder.empty() && !PathUtil::IsDirExist(folder))
             continue;
-        if (!writeTemplateEntry(zip, i, target))
+        if (!MapPackageArchive::writeEntryFile(zip, i, target))
+        {
             ZEPH_LOG_ERROR("template %s: cannot write %s", archivePath.c_str(), target.c_str());
+            whole = false;
+        }
     }
     zip.discard();
-    return true;
+    return whole;
 }
 }

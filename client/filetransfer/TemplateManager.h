@@ -24,8 +24,6 @@ public:
 
     static constexpr long kConnectTimeoutMs = 10000;
     static constexpr long kTotalTimeoutMs = 180000;
-    // Entries are written to disk in pieces of this size.
-    static constexpr std::size_t kUnpackPieceSize = 524288;
 
     // What one job works on, copied when it starts.
     struct Job
@@ -54,7 +52,9 @@ public:
 
     // On the worker; true when the template was stored and unpacked.
     static bool downloadJob(const Job& job, ZEPH::HttpPromise promise);
-    // True when the archive opened and was walked, whatever its entries gave.
+    // True when the archive opened and every entry it may write was written whole (skipped
+    // entries count for nothing); an entry that could not be is logged and leaves no file, and
+    // the walk goes on.
     static bool unzipGameFile(const ZEPH::String& archivePath, const ZEPH::String& destination);
 
 private:

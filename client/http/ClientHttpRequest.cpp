@@ -10,6 +10,7 @@
 #include "platform/http/HttpTransferThread.h"
 #include "platform/taskpool/TaskPool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
@@ -79,10 +80,16 @@ std::vector<Platform::HttpParameter> toClientHttpParameters(const ClientHttpRequ
     return parameters;
 }
 
+// At most this much of a failed answer goes to the log, with its size: a server's answer may be
+// of any size.
+constexpr std::size_t kLoggedAnswerBytes = 256;
+
 void logClientHttpFailure(ClientHttpKind kind, const ZEPH::String& url, const Platform::HttpResponse& response)
 {
     const int code = response.curlCode;
     const int status = static_cast<int>(response.status);
+    const int shown = static_cast<int>(std::min(response.body.size(), kLoggedAnswerBytes));
+    const unsigned long long size = response.body.size();
     switch (kind)
     {
     case ClientHttpKind::Get:
@@ -100,12 +107,12 @@ void logClientHttpFailure(ClientHttpKind kind, const ZEPH::String& url, const Pl
                        status);
         break;
     case ClientHttpKind::Upload:
-        ZEPH_LOG_ERROR("http upload request(%s) error, curl code : %d, http status code : %d, msg: %s", url.c_str(),
-                       code, status, response.body.c_str());
+        ZEPH_LOG_ERROR("http upload request(%s) error, curl code : %d, http status code : %d, msg: %.*s (%llu bytes)",
+                       url.c_str(), code, status, shown, response.body.c_str(), size);
         break;
     case ClientHttpKind::ReportError:
-        ZEPH_LOG_ERROR("http report error(%s) error, curl code : %d, http status code : %d, msg: %s", url.c_str(),
-                       code, status, response.body.c_str());
+        ZEPH_LOG_ERROR("http report error(%s) error, curl code : %d, http status code : %d, msg: %.*s (%llu bytes)",
+                       url.c_str(), code, status, shown, response.body.c_str(), size);
         break;
     }
 }

@@ -25,14 +25,24 @@ MapManager::MapManager(const String& gameRootDir, const String& gameTempDir, con
 
 MapManager::~MapManager()
 {
+    stopDownload();
+}
+
+void MapManager::stopDownload()
+{
     m_pAlive->store(false, std::memory_order_release);
     if (const std::shared_ptr<ZEPH::HttpPromise::Data> data = m_pJobPromise.lock())
     {
         std::lock_guard<std::mutex> guard(data->mutex);
         data->onProgress = nullptr;
+        data->pendingProgress = nullptr;
+        data->hasPendingProgress = false;
         data->onSuccess = nullptr;
         data->onFailure = nullptr;
     }
+    m_pJobPromise.reset();
+    // The stopped job keeps the flag it was given.
+    m_pAlive = std::make_shared<std::atomic<bool>>(true);
 }
 
 MapPackageLayout MapManager::layout() const

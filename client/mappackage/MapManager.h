@@ -26,8 +26,7 @@ public:
     using FinishCallback = std::function<void(bool success)>;
 
     MapManager(const ZEPH::String& gameRootDir, const ZEPH::String& gameTempDir, const ZEPH::String& gameName);
-    // A running download job notices at its next look and stops; its promise stays unfinished
-    // and calls none of the callbacks any more, which may belong to the game going with it.
+    // Stops the running download job (stopDownload).
     ~MapManager();
     MapManager(const MapManager&) = delete;
     MapManager& operator=(const MapManager&) = delete;
@@ -48,6 +47,12 @@ public:
     bool downloadGame(ProgressCallback onProgress, FinishCallback onFinish);
     // The download job, on the calling thread. Its answer is not needed.
     bool downloadGameImpl(ZEPH::HttpPromise promise);
+    // The running download job's transfer ends at its next progress call (at least once a
+    // second, also while no byte arrives) and the job stops, keeping nothing of it; its promise
+    // stays unfinished and calls none of the callbacks any more, which may belong to a game going
+    // away. Without it the default worker stays in the transfer until its time-out. A later
+    // downloadGame starts a new job.
+    void stopDownload();
 
     bool checkMd5(const ZEPH::String& mapFolder, bool removeUnlisted) const;
     // Nothing is written when the file cannot be opened.

@@ -23,22 +23,29 @@ struct MapPackageFileCloser
 };
 using MapPackageFileHandle = std::unique_ptr<std::FILE, MapPackageFileCloser>;
 
-// Copies one file entry to its target in pieces; false when a byte of it did not arrive.
+// Copies one file entry to its target, creating the folders it needs.
 bool copyMapPackageEntry(const Platform::ZipFile& zip, std::uint64_t index, const String& target)
 {
     const String directory = PathUtil::GetFileDirPath(target);
     if (!directory.empty() && !PathUtil::IsDirExist(directory) && !PathUtil::CreateDir(directory))
         return false;
+    return MapPackageArchive::writeEntryFile(zip, index, target);
+}
+}
+
+bool MapPackageArchive::writeEntryFile(const Platform::ZipFile& zip, std::uint64_t index, const String& target)
+{
     std::FILE* raw = std::fopen(PathUtil::toSystemEncoding(target).c_str(), "wb");
     if (raw == nullptr)
         return false;
     MapPackageFileHandle file(raw);
-    const bool copied =
-        zip.readPieces(index, MapPackageArchive::kPieceSize, [&file](const char* data, std::size_t size) {
-            return std::fwrite(data, 1, size, file.get()) == size;
-        });
-    return std::fclose(file.release()) == 0 && copied;
-}
+    const bool copied = zip.readPieces(index, kPieceSize, [&file](const char* data, std::size_t size) {
+        return std::fwrite(data, 1, size, file.get()) == size;
+    });
+    if (std::fclose(file.release()) == 0 && copied)
+        return true;
+    PathUtil::DelFile(target);
+    return false;
 }
 
 MapPackageArchive::UnpackResult MapPackageArchive::unpack(const String& zipPath, const String& folder)

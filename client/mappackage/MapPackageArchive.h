@@ -3,7 +3,13 @@
 #include "engine/memory/String.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+namespace Platform
+{
+class ZipFile;
+}
 
 namespace GameClient
 {
@@ -39,6 +45,11 @@ public:
     // An entry name that stays inside the folder it unpacks to: not empty, not absolute, no
     // drive, no ".." component, '\' read as a separator.
     static bool isSafeEntryName(std::string_view name);
+
+    // Copies the file entry at the index to the target (created or truncated) in pieces of
+    // kPieceSize. False when a byte of it did not arrive whole (a read, the zip's check or a
+    // write failed); the half-written target is then removed, so nothing passes for the entry.
+    static bool writeEntryFile(const Platform::ZipFile& zip, std::uint64_t index, const ZEPH::String& target);
 
     // A path from the recursive listing of folder, relative to it; empty when it is not below it.
     static ZEPH::String relativeToFolder(const ZEPH::String& listedPath, const ZEPH::String& folder);

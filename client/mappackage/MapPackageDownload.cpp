@@ -81,6 +81,7 @@ bool MapPackageDownload::run()
             return false;
         }
     }
+    removeStaleDownloads();
     if (!managerAlive())
         return false;
 
@@ -138,7 +139,12 @@ bool MapPackageDownload::fetch(Answer& answer) const
     request.url = std::string(m_layout.mapUrl.c_str());
     request.connectTimeout = std::chrono::milliseconds(kConnectTimeoutMs);
     request.timeout = std::chrono::milliseconds(kTotalTimeoutMs);
-    request.progress = m_promise.progressReporter();
+    // The manager's end stops the transfer too: the worker must not stay in it until its time-out.
+    request.progress = [report = m_promise.progressReporter(), alive = m_pManagerAlive](
+                           std::int64_t total, std::int64_t received, std::int64_t sendTotal, std::int64_t sent) {
+        report(total, received, sendTotal, sent);
+        return alive->load(std::memory_order_acquire) ? 0 : 1;
+    };
 
     bool bFullNeeded = true;
     const String downloadFile = m_layout.downloadFile();
@@ -197,6 +203,16 @@ bool MapPackageDownload::install(const String& downloadFile) const
     }
     PathUtil::CreateDir(mapFolder);
     return MapPackageArchive::unzipPackage(packageFile, mapFolder);
+}
+
+void MapPackageDownload::removeStaleDownloads() const
+{
+    const String tempFolder = m_layout.tempFolder();
+    ZEPH::StringVector names;
+    PathUtil::EnumFilesInDir(names, tempFolder, false, false, false, true, true);
+    for (const String& name : names)
+        if (m_layout.isStaleDownload(name))
+            PathUtil::DelFile(PathUtil::Join(tempFolder, name));
 }
 
 void MapPackageDownload::dropFailedPackage(const String& downloadFile) const

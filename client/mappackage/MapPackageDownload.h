@@ -11,8 +11,8 @@ namespace GameClient
 // One download of a map package, as the worker thread runs it: resumes or fetches the package,
 // unpacks or merges it into the map folder, writes the version and checks the result, and
 // reports through the promise. It works on a copy of the manager's fields; the manager clears
-// the shared flag when it goes, and the job then stops at its next look, leaving the promise
-// as it is.
+// the shared flag when it goes or stops the job: a transfer then ends at its next progress call
+// and the job stops at its next look, leaving the promise as it is.
 class MapPackageDownload
 {
 public:
@@ -39,6 +39,8 @@ private:
     bool storeBody(const Answer& answer, const ZEPH::String& downloadFile) const;
     // Puts the downloaded package in place and unpacks it; false when a package failed.
     bool install(const ZEPH::String& downloadFile) const;
+    // Downloads of the package for other versions would only take room: none is resumed.
+    void removeStaleDownloads() const;
     // A package that failed leaves no map folder, package or download file, and version -1.
     void dropFailedPackage(const ZEPH::String& downloadFile) const;
 

@@ -32,7 +32,16 @@ String MapPackageLayout::downloadFile() const
 {
     // Never the address's own name: an address ending in the package's name would make the
     // download the package, which installing it then deletes.
-    return downloadFileName(mapUrl).empty() ? String() : packageFile() + ".download";
+    if (downloadFileName(mapUrl).empty())
+        return String();
+    return packageFile() + "." + ZEPH::StringUtil::ToStringInt(mapVersion) + ".download";
+}
+
+bool MapPackageLayout::isStaleDownload(const String& fileName) const
+{
+    // The earlier name, "<game>.zip.download", fits the pattern too.
+    return ZEPH::StringUtil::StartWith(fileName, gameName + ".zip.") &&
+           ZEPH::StringUtil::EndWith(fileName, ".download") && fileName != PathUtil::GetFileName(downloadFile());
 }
 
 String MapPackageLayout::checksumList() const

@@ -21,9 +21,13 @@ struct MapPackageLayout
     ZEPH::String tempFolder() const;
     ZEPH::String packageFile() const;
     ZEPH::String versionFile() const;
-    // The package file with ".download" added, whatever the address; empty when the address
-    // names no usable file (see downloadFileName).
+    // The package file with the version it is fetched for and ".download" added, whatever the
+    // address ("demo.zip.7.download"): what broke off of another version is never resumed into
+    // it. Empty when the address names no usable file (see downloadFileName).
     ZEPH::String downloadFile() const;
+    // Whether a file name of the temp folder is a download of the package for another version,
+    // or one under the unversioned name that earlier clients used ("demo.zip.download").
+    bool isStaleDownload(const ZEPH::String& fileName) const;
     ZEPH::String checksumList() const;
 
     // A game name names one folder below the roots: not empty, no separator, not "." or "..".

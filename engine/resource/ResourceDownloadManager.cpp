@@ -73,8 +73,9 @@ void dl_finish_cb(CURLWrapperUserData* pair, int kind, CURLcode* result)
     const String digest = MD5(wrapper->body ? wrapper->body : "", wrapper->length).hexdigest();
     if (remoteName.find(digest) == String::npos)
     {
-        ZEPH_LOG_ERROR("Res md5 unfit %s : %s, cont: %s", remoteName.c_str(), digest.c_str(),
-                       wrapper->body ? wrapper->body : "");
+        // The answer's size, not its text: a store's wrong answer may be of any size.
+        ZEPH_LOG_ERROR("Res md5 unfit %s : %s, cont: %u bytes", remoteName.c_str(), digest.c_str(),
+                       static_cast<unsigned>(wrapper->length));
         queueFinishedDownload(remoteName, false);
         return;
     }

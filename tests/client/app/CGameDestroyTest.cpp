@@ -3,12 +3,20 @@
 #include "client/audio/MainThreadCalls.h"
 #include "client/gui/GUIManager.h"
 #include "client/input/InputSystem.h"
+#include "client/mappackage/MapManager.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/root/Root.h"
+#include "engine/http/HttpPromise.h"
 #include "logic/world/World.h"
+#include "tests/client/mappackage/PackageServer.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace
 {
@@ -55,6 +63,42 @@ TEST_F(CGameFixture, DestroyGameTakesTheGameDownInOrderAndDropsQueuedCallsWhileT
     EXPECT_EQ(game->getLuaEngine(), nullptr);
     EXPECT_EQ(game->getInputStateRecorder(), nullptr);
     EXPECT_EQ(game->getShellInterface(), nullptr);
+}
+
+TEST_F(CGameFixture, DestroyGameDoesNotWaitForAMapDownloadThatTheServerHolds)
+{
+    game->InitGame(startParameter());
+    MapPackageTest::PackageServer server;
+    server.hold();
+    GameClient::MapManager* maps = GameClient::MapManager::create("game", "gameTmp", "g1");
+    maps->mapUrl = server.url("/g1.zip").c_str();
+    maps->mapVersion = 2;
+    std::optional<bool> finished;
+    maps->downloadGame(nullptr, [&finished](bool success) { finished = success; });
+    ASSERT_TRUE(server.waitForRequests(1));
+
+    // Without the stop the game's end would wait for the server: it is released when the game's
+    // end returned, or after the bound, which the test then reports.
+    std::mutex lock;
+    std::condition_variable ended;
+    bool destroyed = false;
+    bool releasedByBound = false;
+    std::thread releaser([&] {
+        std::unique_lock<std::mutex> guard(lock);
+        releasedByBound = !ended.wait_for(guard, std::chrono::seconds(20), [&] { return destroyed; });
+        server.release();
+    });
+    game->DestroyGame();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        destroyed = true;
+    }
+    ended.notify_all();
+    releaser.join();
+    EXPECT_FALSE(releasedByBound);
+    ZEPH::HttpPromise::tickAll();
+    EXPECT_FALSE(finished.has_value());
+    GameClient::MapManager::destroy();
 }
 
 TEST_F(CGameFixture, TheNextInitGameBuildsAFreshRootAndTheStartParametersStay)

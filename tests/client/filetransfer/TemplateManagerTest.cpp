@@ -208,6 +208,21 @@ TEST_F(TemplateFixture, AnAnswerThatBreaksOffWritesNothing)
     EXPECT_TRUE(readFile(m_local) == m_archive.substr(0, 1000));
 }
 
+TEST_F(TemplateFixture, AnEntryThatFailsItsCheckFailsTheTemplateAndLeavesNoFileOfIt)
+{
+    // One byte inside big.bin's stored bytes flipped: every byte arrives, the CRC check fails.
+    std::string damaged = m_archive;
+    const std::string noise = FileTransferTest::noiseBytes(5000);
+    const std::size_t at = damaged.find(noise.substr(2000, 64));
+    ASSERT_NE(at, std::string::npos) << "big.bin is not stored as it is";
+    damaged[at + 10] = static_cast<char>(damaged[at + 10] ^ 0x01);
+    script({{200, damaged, ""}});
+    EXPECT_EQ(run(), "failed to unzipGameGile, path:" + m_local.string());
+    EXPECT_FALSE(fs::exists(unpacked("Game/big.bin")));
+    EXPECT_EQ(readFile(unpacked("Game/main.lua")), "print(1)");
+    EXPECT_FALSE(fs::exists(m_local));
+}
+
 TEST(TemplateUnpack, EntriesOutsideTheFolderOrBeforeTheirFolderAreNotWritten)
 {
     ZEPH::StreamTempFolder folder;

@@ -15,6 +15,8 @@ using namespace std::string_literals;
 using List = ClientHttpRequest::List;
 
 const List kParams = {{"a b", "x&y"}, {"empty", ""}};
+// What of a failed answer the log shows.
+constexpr std::size_t kLoggedHead = 256;
 
 std::string readWholeFile(const std::filesystem::path& path)
 {
@@ -289,6 +291,25 @@ TEST_F(ClientHttpRequestTest, TheUploadSendsOneFilePartWithoutExpect)
                        "Content-Type: multipart/form-data\r\n\r\nzip\0bytes\r\n"s),
               std::string::npos)
         << raw;
+}
+
+TEST_F(ClientHttpRequestTest, AFailedUploadOrReportLogsTheHeadOfTheAnswerAndItsSize)
+{
+    const std::string head(kLoggedHead, 'h');
+    const std::string answer = head + std::string(100000, 't');
+    HttpTest::RawHttpResponder responder(rawAnswer("500 Internal Server Error", answer));
+    folder.write("pack/data.zip", "zip");
+    ClientHttpRequest::asyncUpload(31, zs(responder.url("/up")), "pack/data.zip", {});
+    ClientHttpRequest::asyncReportError(32, zs(responder.url("/report")), "{\"k\":\"v\"}", nullptr, 0, "", {});
+    settle();
+    const auto lines = errorLines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines)
+    {
+        EXPECT_NE(line.find("msg: " + head + " (" + std::to_string(answer.size()) + " bytes)"), std::string::npos)
+            << line.substr(0, 400);
+        EXPECT_LT(line.size(), 1024u);
+    }
 }
 
 TEST_F(ClientHttpRequestTest, TheErrorReportSendsItsFieldsInMemberOrderThenTheFile)

@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,6 +58,16 @@ inline void drainDefaultWorker()
     done.get_future().wait();
 }
 
+// drainDefaultWorker that gives up after the bound, so that a job stuck in a transfer fails the
+// test instead of hanging it.
+inline bool defaultWorkerDrainsWithin(std::chrono::seconds bound)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> drained = done->get_future();
+    ZEPH::WorkerThread::getDefault()->postJob([done] { done->set_value(); });
+    return drained.wait_for(bound) == std::future_status::ready;
+}
+
 class MapManagerFixture : public ::testing::Test
 {
 protected:
@@ -84,7 +96,7 @@ protected:
     fs::path mapFolder() const { return m_root / "demo"; }
     fs::path tempFolder() const { return m_temp / "demo"; }
     fs::path packageFile() const { return tempFolder() / "demo.zip"; }
-    fs::path downloadFile() const { return tempFolder() / "demo.zip.download"; }
+    fs::path downloadFile() const { return tempFolder() / "demo.zip.7.download"; }
     fs::path versionFile() const { return tempFolder() / "version"; }
 
     std::string packageBytes(const std::vector<std::pair<std::string, std::string>>& files = kMapFiles)

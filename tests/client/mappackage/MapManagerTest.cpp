@@ -128,6 +128,33 @@ TEST_F(MapManagerTest, ADroppedTransferKeepsWhatArrivedAndTheNextCallResumesIt)
     EXPECT_EQ(manager().readVersion(), 7);
 }
 
+TEST_F(MapManagerTest, ABrokenOffDownloadOfAnotherVersionIsNotResumed)
+{
+    const std::string older = packageBytes({{"main.lua", "print('old')\n"}, {"models/block.bin", noise(6000, 8)}});
+    const std::string package = packageBytes();
+    // The server resumes from any offset of what it serves now.
+    m_server.setHandler([&](const std::string& range) {
+        if (range.empty())
+            return Reply{200, package, "", std::string::npos};
+        const std::size_t start = std::stoul(range.substr(std::string("bytes=").size()));
+        if (start >= package.size())
+            return Reply{416, "", "", std::string::npos};
+        return Reply{206, package.substr(start), contentRange(start, package.size()), std::string::npos};
+    });
+    // Version 6 broke off half way, under today's name and under the name earlier clients used.
+    fs::create_directories(tempFolder());
+    const fs::path olderDownloads[] = {tempFolder() / "demo.zip.6.download", tempFolder() / "demo.zip.download"};
+    for (const fs::path& path : olderDownloads)
+        MapPackageTest::writeFile(path.string(), older.substr(0, older.size() / 2));
+
+    EXPECT_EQ(runJob().success, std::optional<bool>(true));
+    EXPECT_EQ(m_server.ranges(), std::vector<std::string>{""});
+    EXPECT_TRUE(MapPackageTest::readFile(packageFile().string()) == package);
+    EXPECT_EQ(MapPackageTest::readFile((mapFolder() / "main.lua").string()), "print('hello')\n");
+    for (const fs::path& path : olderDownloads)
+        EXPECT_FALSE(fs::exists(path)) << path;
+}
+
 TEST_F(MapManagerTest, APresentValidPackageFinishesBeforeReturningWithoutAJob)
 {
     fs::create_directories(tempFolder());

@@ -1,6 +1,7 @@
 #include "tests/client/mappackage/MapManagerFixture.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -75,6 +76,52 @@ TEST_F(MapManagerThreadTest, TheManagerDestroyedWhileItsJobRunsStopsTheJobQuietl
     EXPECT_FALSE(fs::exists(downloadFile()));
     // The next game gets a manager of its own.
     createManager("demo");
+}
+
+// The game's end stops the job, or its manager's end does: the worker, which the game's end
+// joins, does not wait for a server that never answers, and nothing reaches the callbacks.
+TEST_F(MapManagerThreadTest, AStoppedDownloadEndsItsTransferWithoutWaitingForTheServer)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"stopDownload", [this] { manager().stopDownload(); }},
+        {"manager destroyed", [this] {
+             MapManager::destroy();
+             createManager("demo");
+         }},
+    };
+    std::size_t requests = 0;
+    for (const Case& stopping : cases)
+    {
+        SCOPED_TRACE(stopping.name);
+        serveWhole(packageBytes());
+        m_server.hold();
+        std::optional<bool> finished;
+        manager().downloadGame(nullptr, [&](bool success) { finished = success; });
+        ASSERT_TRUE(m_server.waitForRequests(++requests));
+        stopping.stop();
+        const bool drained = defaultWorkerDrainsWithin(std::chrono::seconds(20));
+        m_server.release();
+        ASSERT_TRUE(drained) << "the job stayed in its transfer";
+        ZEPH::HttpPromise::tickAll();
+        EXPECT_FALSE(finished.has_value());
+        EXPECT_FALSE(fs::exists(packageFile()));
+        EXPECT_FALSE(fs::exists(downloadFile()));
+
+        // A later download runs a job of its own to the end.
+        manager().downloadGame(nullptr, [&](bool success) { finished = success; });
+        drainDefaultWorker();
+        ++requests;
+        ZEPH::HttpPromise::tickAll();
+        EXPECT_EQ(finished, std::optional<bool>(true));
+        EXPECT_TRUE(fs::exists(mapFolder() / "main.lua"));
+        fs::remove_all(mapFolder());
+        fs::remove_all(tempFolder());
+    }
 }
 }
 }

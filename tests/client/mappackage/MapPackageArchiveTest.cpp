@@ -1,6 +1,7 @@
 #include "client/mappackage/MapPackageArchive.h"
 
 #include "client/mappackage/MapPackageCheck.h"
+#include "tests/client/mappackage/MapManagerFixture.h"
 #include "tests/client/mappackage/MapPackageFiles.h"
 #include "tests/engine/stream/StreamTempFolder.h"
 
@@ -67,6 +68,17 @@ TEST_F(MapPackageArchiveTest, FailuresAreReportedAndABrokenZipDeletesTheFolder)
     fs::create_directories(target() / "taken.lua");
     ASSERT_TRUE(MapPackageTest::writeZip(zipPath().string(), {{"taken.lua", "x"}}));
     EXPECT_EQ(MapPackageArchive::unpack(zs(zipPath()), zs(target())), Result::WriteFailed);
+
+    // An entry whose bytes fail the zip's check leaves no half-written file behind.
+    const std::string noise = MapManagerTesting::noise(6000, 3);
+    ASSERT_TRUE(MapPackageTest::writeZip(zipPath().string(), {{"damaged.bin", noise}}));
+    std::string damaged = MapPackageTest::readFile(zipPath().string());
+    const std::size_t at = damaged.find(noise.substr(3000, 64));
+    ASSERT_NE(at, std::string::npos) << "the noise is not stored as it is";
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x01);
+    MapPackageTest::writeFile(zipPath().string(), damaged);
+    EXPECT_EQ(MapPackageArchive::unpack(zs(zipPath()), zs(target())), Result::WriteFailed);
+    EXPECT_FALSE(fs::exists(target() / "damaged.bin"));
 
     MapPackageTest::writeFile(zipPath().string(), "PK\x03\x04 not a zip");
     EXPECT_FALSE(MapPackageArchive::unzipPackage(zs(zipPath()), zs(target())));

@@ -13,8 +13,18 @@ TEST(MapPackageLayout, PathsFollowTheFieldsAndTheAddress)
     EXPECT_EQ(layout.tempFolder(), "./gameTmp/demo");
     EXPECT_EQ(layout.packageFile(), "./gameTmp/demo/demo.zip");
     EXPECT_EQ(layout.versionFile(), "./gameTmp/demo/version");
-    EXPECT_EQ(layout.downloadFile(), "./gameTmp/demo/demo.zip.download");
+    EXPECT_EQ(layout.downloadFile(), "./gameTmp/demo/demo.zip.3.download");
     EXPECT_EQ(layout.checksumList(), "./game/demo/checksums.md5");
+}
+
+TEST(MapPackageLayout, DownloadsOfOtherVersionsAreStale)
+{
+    const MapPackageLayout layout{"demo", "./game", "./gameTmp/", "https://cdn.example/maps/pkg.zip", 3};
+    for (const char* name :
+         {"demo.zip.2.download", "demo.zip.-1.download", "demo.zip.download", "demo.zip.30.download"})
+        EXPECT_TRUE(layout.isStaleDownload(name)) << name;
+    for (const char* name : {"demo.zip.3.download", "demo.zip", "version", "other.zip.2.download", "demo.zip.2.tmp"})
+        EXPECT_FALSE(layout.isStaleDownload(name)) << name;
 }
 
 TEST(MapPackageLayout, TheDownloadFileNameIsTheAddressesLastUsableComponent)

@@ -272,3 +272,23 @@ TEST_F(DownloadManager, AStoreThatCannotBeWrittenFailsTheNameAndLeavesNoFile)
     EXPECT_EQ(manager->getLoadingCount(), 1u);
     EXPECT_EQ(LogCapture::countContaining(warning), warnings + 1);
 }
+
+TEST_F(DownloadManager, AWrongAnswerIsLoggedByItsSizeNotItsText)
+{
+    StoreServer server;
+    const std::string remote = "00000000000000000000000000000000t.png";
+    const std::string answer = "the store's wrong answer, of any size";
+    server.serve(remote, answer);
+    for (bool service : {true, false})
+    {
+        SCOPED_TRACE(service ? "service" : "fallback");
+        start(storeBase(server), service, "t.png=" + remote + "\r\n");
+        Waiter waiter;
+        EXPECT_TRUE(manager->tryDownloadResource("t.png", &waiter));
+        ASSERT_TRUE(tickUntilTold(waiter));
+        EXPECT_EQ(waiter.outcomes, std::vector<bool>{false});
+        EXPECT_EQ(LogCapture::countContaining(answer), 0u);
+        manager.reset();
+    }
+    EXPECT_EQ(LogCapture::countContaining("cont: " + std::to_string(answer.size()) + " bytes"), 1u);
+}
