@@ -42,9 +42,12 @@ void Resource::warnManualWithoutLoader() const
 
 bool Resource::prepare()
 {
-    if (m_nState == Prepared)
+    // A loaded resource is past preparing, as the locked answer below says too: each actor made
+    // asks its loaded skeleton again and again.
+    const std::int32_t state = m_nState;
+    if (state == Prepared || state == Loaded)
         return true;
-    if (m_nState == Downloading)
+    if (state == Downloading)
         return false;
     std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
     if (m_nState == Prepared)
