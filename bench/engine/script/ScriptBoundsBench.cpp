@@ -1,4 +1,4 @@
-// A game's state, with its memory counted and bound, against a plain state that the standard
+// A game's state, with its memory counted and bound and its calls timed by the watch, against a plain state that the standard
 // library makes, running the same script calls: arithmetic (protectedCall's cost alone) and
 // making tables and strings (the counting allocator's too). "ratio" is ours over the plain
 // state's.
@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace
@@ -18,6 +19,7 @@ using namespace LUA_REGISTER;
 
 constexpr int BoundsStepsPerCall = 20000;
 constexpr std::size_t GameMemoryLimit = std::size_t(4) << 30;
+constexpr std::uint32_t GameCallTimeLimitMs = 10000;
 
 const char* const WorkScript = "function arithmetic(n) local s = 0 for i = 1, n do s = s + i % 7 * 3 end return s end\n"
                          "function allocation(n) local t = {} for i = 1, n do t[i % 64 + 1] = {i, tostring(i)} end end\n";
@@ -38,6 +40,7 @@ void BM_BoundedVersusPlainState(benchmark::State& state)
     LuaEngine bounded;
     bounded.init();
     bounded.bounds().setMemoryLimit(GameMemoryLimit);
+    bounded.bounds().setTimeLimit(GameCallTimeLimitMs);
     luaL_dostring(bounded.getState(), WorkScript);
 
     std::unique_ptr<lua_State, decltype(&lua_close)> plain(luaL_newstate(), &lua_close);
