@@ -346,9 +346,13 @@ void ActorEditable::Refresh()
     if (templates != nullptr)
     {
         const String base = PathUtil::GetFileName(mActorName, true);
-        templates->ReloadTemplate(base);
+        bool reread = templates->ReloadTemplate(base);
         if (mActorName != base)
-            templates->ReloadTemplate(mActorName);
+            reread = templates->ReloadTemplate(mActorName) || reread;
+        // A re-read template rebuilds the actor's body parts: the element node that the gizmo's
+        // target named goes with them.
+        if (reread)
+            mGizmoTarget = mActor != nullptr ? mActor->getSceneNode() : nullptr;
     }
     mAddedBodyParts.clear();
     rebuildBodyPartMaps();
@@ -402,8 +406,7 @@ void ActorEditable::SetVisible(bool on)
     {
         for (const auto& [master, part] : mActor->m_bodyParts)
         {
-            for (const ActorObject::Static_Mesh& mesh : part->staticMeshes)
-                forgetMeshNode(mesh.node);
+            forgetBodyPartNodes(*part);
             mActor->FreeBodyPart(part, true);
         }
         mActor->m_bodyParts.clear();
@@ -586,6 +589,14 @@ void ActorEditable::forgetMeshNode(SceneNode* node)
         gizmo->setNode(nullptr);
     if (mGizmoTarget == node)
         mGizmoTarget = mActor != nullptr ? mActor->getSceneNode() : nullptr;
+}
+
+void ActorEditable::forgetBodyPartNodes(const BodyPartInfo& part)
+{
+    for (const ActorObject::Static_Mesh& mesh : part.staticMeshes)
+        forgetMeshNode(mesh.node);
+    for (const ActorObject::Equip_Effect& effect : part.effects)
+        forgetMeshNode(effect.node);
 }
 
 void ActorEditable::attachGizmoTo(SceneNode* node)

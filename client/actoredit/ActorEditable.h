@@ -270,6 +270,9 @@ private:
     bool renameBodyPart(std::uint32_t id, const ZEPH::String& name, bool master);
     // A mesh node about to go: the gizmo and its target leave it first.
     void forgetMeshNode(ZEPH::SceneNode* node);
+    // The same for every node of a loaded body part about to be freed: its static meshes' and
+    // its effects'.
+    void forgetBodyPartNodes(const BodyPartInfo& part);
     bool setLocalAlpha(bool skin, std::uint32_t bodyPartId, std::uint32_t id, float value);
     bool setSpecularStrength(bool skin, std::uint32_t bodyPartId, std::uint32_t id, float value);
     // Placeholders on the way are unloaded; the element's record is unloaded and erased, then

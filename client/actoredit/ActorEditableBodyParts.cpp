@@ -125,8 +125,7 @@ bool ActorEditable::RemoveBodyPart(std::uint32_t id)
         BodyPartInfo* info = entry->second;
         if (info == nullptr || info->templatePart == nullptr || static_cast<std::uint32_t>(info->templatePart->Id) != id)
             continue;
-        for (const ActorObject::Static_Mesh& mesh : info->staticMeshes)
-            forgetMeshNode(mesh.node);
+        forgetBodyPartNodes(*info);
         mActor->m_bodyParts.erase(entry);
         mActor->FreeBodyPart(info, true);
         break;

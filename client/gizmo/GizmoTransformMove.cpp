@@ -257,10 +257,11 @@ bool GizmoTransformMove::touchBegin(const Vector2& screen)
             const float length = along.length();
             m_screenAxisDirection = length < 1e-8f ? Vector3::ZERO : along * (1.0f / length);
         }
-        callScriptEvent("gizmo_event_begin");
         setDragFlag(true);
+        callScriptEvent("gizmo_event_begin");
+        return true;
     }
-    return m_bHit;
+    return false;
 }
 
 void GizmoTransformMove::intersect(const Ray& ray, const Vector3& normal, const Vector3& point, PlaneHit& hit)
@@ -335,14 +336,15 @@ void GizmoTransformMove::touchEnded(const Vector2&)
 {
     if (!m_bTouching)
         return;
-    if (m_bHit)
-        callScriptEvent("gizmo_event_end", Vector3::ZERO, Vector3::ZERO);
+    const bool held = m_bHit;
     m_selectedAxis = 0;
     m_selectedPlane = 0;
     m_startPoint = Vector3::INVALID;
     m_bTouching = m_bHit = false;
     m_startPosition = Vector3::ZERO;
     setDragFlag(false);
+    if (held)
+        callScriptEvent("gizmo_event_end", Vector3::ZERO, Vector3::ZERO);
 }
 
 void GizmoTransformMove::touchCancel(const Vector2&) { ZEPH_LOG_DEBUG("GizmoTransformMove::touchCancel"); }

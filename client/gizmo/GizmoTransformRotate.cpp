@@ -340,8 +340,8 @@ bool GizmoTransformRotate::touchBegin(const Vector2& screen)
         return false;
     if (!m_renderables.empty() && m_renderables.front() != nullptr)
         m_renderables.front()->highlightOnly = 1;
-    callScriptEvent("gizmo_event_begin");
     setDragFlag(true);
+    callScriptEvent("gizmo_event_begin");
     return true;
 }
 
@@ -375,8 +375,7 @@ void GizmoTransformRotate::touchEnded(const Vector2&)
 {
     if (!m_bTouching)
         return;
-    if (m_bHit)
-        callScriptEvent("gizmo_event_end");
+    const bool held = m_bHit;
     m_selectedAxis = 0;
     m_grabDirection = Vector3::INVALID;
     m_bTouching = m_bHit = false;
@@ -384,6 +383,8 @@ void GizmoTransformRotate::touchEnded(const Vector2&)
         m_renderables.front()->highlightOnly = 0;
     setRenderablesHighlight(0);
     setDragFlag(false);
+    if (held)
+        callScriptEvent("gizmo_event_end");
 }
 
 void GizmoTransformRotate::touchCancel(const Vector2&) { ZEPH_LOG_DEBUG("GizmoTransformRotate::touchCancel"); }

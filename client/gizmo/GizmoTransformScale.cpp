@@ -142,8 +142,8 @@ bool GizmoTransformScale::touchBegin(const Vector2& screen)
         return false;
     m_startHit = m_previousHit = picked;
     m_startPosition = m_position;
-    callScriptEvent("gizmo_event_begin");
     setDragFlag(true);
+    callScriptEvent("gizmo_event_begin");
     return true;
 }
 
@@ -178,12 +178,13 @@ void GizmoTransformScale::touchEnded(const Vector2&)
 {
     if (!m_bTouching)
         return;
-    if (m_bHit)
-        callScriptEvent("gizmo_event_end");
+    const bool held = m_bHit;
     m_selectedAxis = 0;
     m_startHit = Vector3::INVALID;
     m_bTouching = m_bHit = false;
     setDragFlag(false);
+    if (held)
+        callScriptEvent("gizmo_event_end");
 }
 
 void GizmoTransformScale::touchCancel(const Vector2&) { ZEPH_LOG_DEBUG("GizmoTransformScale::touchCancel"); }

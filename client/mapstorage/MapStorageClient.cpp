@@ -72,16 +72,17 @@ void MapStorageClient::readChunk(const ChunkPos& pos, RawChunkClient& record)
     }
 }
 
-void MapStorageClient::writeChanges(const ChangeBatch<RawChunkClient>& batch)
+bool MapStorageClient::writeChanges(const ChangeBatch<RawChunkClient>& batch)
 {
     if (isReadOnly())
     {
         ZEPH_LOG_ERROR("MapStorage::writeChanges is called on read only MapStorage");
-        return;
+        return false;
     }
     std::lock_guard lock(m_mutex);
     m_nChunkWrites.fetch_add(1, std::memory_order_release);
-    storeChanges(batch);
+    // The twins follow the records all the same: they are the map's content in memory.
+    const bool stored = storeChanges(batch);
     for (const auto& blob : batch.blobs)
         if (blob.nameView() == kLightDataBlob)
             m_bLightDataCached = false;
@@ -89,6 +90,7 @@ void MapStorageClient::writeChanges(const ChangeBatch<RawChunkClient>& batch)
     for (const auto& entry : batch.chunks)
         if (!isReservedKey(entry.pos))
             twinOf(entry.pos).remember(entry.record.isEmpty() ? s_removed : entry.record);
+    return stored;
 }
 
 void MapStorageClient::putRawChunk(const ChunkPos& pos, const ChunkBuffer& data)

@@ -40,7 +40,7 @@ public:
     static constexpr const char* kLightDataBlob = "metadata/hasLightData";
 
     void readChunk(const ChunkPos& pos, RawChunkClient& record) override;
-    void writeChanges(const ChangeBatch<RawChunkClient>& batch) override;
+    bool writeChanges(const ChangeBatch<RawChunkClient>& batch) override;
     void putRawChunk(const ChunkPos& pos, const ChunkBuffer& data) override;
     void putRawBlob(std::string_view name, const ChunkBuffer& data) override;
 
@@ -66,7 +66,8 @@ protected:
     // Called without the lock: the back end holds backEndLock() around what other threads'
     // reads and writes touch.
     virtual ChunkBuffer fetchChunk(const ChunkPos& pos) = 0;
-    virtual void storeChanges(const ChangeBatch<RawChunkClient>& batch) = 0;
+    // False when a change did not reach the back end (logged).
+    virtual bool storeChanges(const ChangeBatch<RawChunkClient>& batch) = 0;
     // Only a memory back end keeps raw bytes.
     virtual void storeRawChunk(const ChunkPos& pos, const ChunkBuffer& data) = 0;
     virtual void storeRawBlob(std::string_view name, const ChunkBuffer& data) = 0;

@@ -68,11 +68,12 @@ ChunkBuffer MapStorageClientImpl<2>::fetchChunk(const ChunkPos& pos)
     return m_file.readChunk(pos.key());
 }
 
-void MapStorageClientImpl<2>::storeChanges(const ChangeBatch<RawChunkClient>& batch)
+bool MapStorageClientImpl<2>::storeChanges(const ChangeBatch<RawChunkClient>& batch)
 {
     MapFile<2>::WriteBatch target;
     convertBatch<kMemory>(batch, target);
     m_file.writeChanges(target);
+    return true;
 }
 
 void MapStorageClientImpl<2>::storeRawChunk(const ChunkPos& pos, const ChunkBuffer& data)

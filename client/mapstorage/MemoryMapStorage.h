@@ -66,7 +66,7 @@ public:
 
 protected:
     ChunkBuffer fetchChunk(const ChunkPos& pos) override;
-    void storeChanges(const ChangeBatch<RawChunkClient>& batch) override;
+    bool storeChanges(const ChangeBatch<RawChunkClient>& batch) override;
     void storeRawChunk(const ChunkPos& pos, const ChunkBuffer& data) override;
     void storeRawBlob(std::string_view name, const ChunkBuffer& data) override;
 };

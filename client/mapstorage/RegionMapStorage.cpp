@@ -94,7 +94,7 @@ ChunkBuffer MapStorageClientImpl<0>::fetchChunk(const ChunkPos& pos)
     return m_reader.readChunk(pos.key());
 }
 
-void MapStorageClientImpl<0>::storeChanges(const ChangeBatch<RawChunkClient>& batch)
+bool MapStorageClientImpl<0>::storeChanges(const ChangeBatch<RawChunkClient>& batch)
 {
     // Region files are written into the map folder as it is; a new map's folder comes first,
     // or its first save would keep the blobs (which make their folders) and lose every chunk.
@@ -102,7 +102,9 @@ void MapStorageClientImpl<0>::storeChanges(const ChangeBatch<RawChunkClient>& ba
         ZEPH::PathUtil::EnsureDir(m_file.getDirectory() + "/");
     MapFile<0>::WriteBatch target(m_file);
     convertBatch<kRegionFiles>(batch, target);
-    if (!m_file.writeChanges(target))
-        ZEPH_LOG_ERROR("MapStorage at %s saved only part of its changes", getPath().c_str());
+    if (m_file.writeChanges(target))
+        return true;
+    ZEPH_LOG_ERROR("MapStorage at %s saved only part of its changes", getPath().c_str());
+    return false;
 }
 }

@@ -99,10 +99,12 @@ ChunkBuffer MapStorageClientImpl<1>::fetchChunk(const ChunkPos& pos)
     return m_file.readChunk(pos.key());
 }
 
-void MapStorageClientImpl<1>::storeChanges(const ChangeBatch<RawChunkClient>& batch)
+// A failed write throws the store's error: the batch goes whole or not at all.
+bool MapStorageClientImpl<1>::storeChanges(const ChangeBatch<RawChunkClient>& batch)
 {
     MapFile<1>::WriteBatch target;
     convertBatch<kKeyValueStore>(batch, target);
     m_file.writeChanges(target);
+    return true;
 }
 }

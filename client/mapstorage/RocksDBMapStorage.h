@@ -86,7 +86,7 @@ public:
 
 protected:
     ChunkBuffer fetchChunk(const ChunkPos& pos) override;
-    void storeChanges(const ChangeBatch<RawChunkClient>& batch) override;
+    bool storeChanges(const ChangeBatch<RawChunkClient>& batch) override;
     void storeRawChunk(const ChunkPos&, const ChunkBuffer&) override {}
     void storeRawBlob(std::string_view, const ChunkBuffer&) override {}
 };

@@ -7,6 +7,7 @@
 #include "logic/world/MapManager.h"
 #include "logic/mapstorage/MapStorage.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace QUADRON
@@ -47,28 +48,36 @@ bool MapInstanceClient::saveChanges()
         ZEPH_LOG_ERROR("saveChanges: map[%d] has no writable storage; its changes stay unsaved", getMapId());
         return false;
     }
+    // The changes stay tracked until the storage has them: a write that fails (a full disk, a
+    // folder that became read-only) or throws leaves them for the next save, which writes
+    // them again whole.
     ChangeBatch<RawChunkClient> batch;
     BlockIdChangeRegistry& blockChanges = getBlockIdChanges();
-    for (const ChunkPos& pos : blockChanges.chunkPositions())
+    const std::vector<ChunkPos> edited = blockChanges.chunkPositions();
+    const std::unordered_set<ChunkPos, ChunkPosHash> editedSet(edited.begin(), edited.end());
+    for (const ChunkPos& pos : edited)
     {
         ChunkClient& chunk = clientChunk(pos);
         chunk.applySections();
-        chunk.clearRegistration();
         batch.addChunk(pos, chunk.toRawChunk());
-        m_chunkDataRegistry.erase(pos);
     }
-    blockChanges.clear();
     for (const auto& entry : m_chunkDataRegistry)
-    {
-        ChunkClient& chunk = clientChunk(entry.first);
-        chunk.clearRegistration();
-        batch.addChunk(entry.first, chunk.toRawChunk());
-    }
-    m_chunkDataRegistry.clear();
+        if (!editedSet.contains(entry.first))
+            batch.addChunk(entry.first, clientChunk(entry.first).toRawChunk());
     const std::uint8_t hasLightData = m_bMaxLightMode ? 0 : 1;
     if (m_bLightSettingChanged)
         batch.addBlob(MapStorageClient::kLightDataBlob, &hasLightData, 1);
-    storage->writeChanges(batch);
+    if (!storage->writeChanges(batch))
+    {
+        ZEPH_LOG_ERROR("saveChanges: map[%d] was not saved whole; its changes stay to be saved again", getMapId());
+        return false;
+    }
+    for (const ChunkPos& pos : edited)
+        clientChunk(pos).clearRegistration();
+    blockChanges.clear();
+    for (const auto& entry : m_chunkDataRegistry)
+        clientChunk(entry.first).clearRegistration();
+    m_chunkDataRegistry.clear();
     return true;
 }
 
@@ -98,8 +107,13 @@ bool MapInstanceClient::saveAsNewStorage(const ZEPH::String& path)
     std::shared_ptr<MapStorage> target = manager->openMapStorage(path, false);
     if (target == nullptr)
         return false;
-    if (fromMemory)
-        manager->copyStorageContent(*source, *target);
+    // A memory map's storage is its only copy: it is kept unless the new one holds it all.
+    if (fromMemory && !manager->copyStorageContent(*source, *target))
+    {
+        ZEPH_LOG_ERROR("saveAsNewStorage: map[%d] could not be written to %s; it stays where it was", getMapId(),
+                       path.c_str());
+        return false;
+    }
     replaceStorage(std::move(target), true);
     m_bLightSettingChanged = true;
     return saveChanges();

@@ -21,7 +21,7 @@ std::unique_ptr<MapInstance> MapManagerClient::newMapInstance(std::int32_t mapId
     return std::make_unique<MapInstanceClient>(mapId, world, std::move(storage), exclusive, kCacheWindowSide);
 }
 
-void MapManagerClient::copyStorageContent(MapStorage& source, MapStorage& target)
+bool MapManagerClient::copyStorageContent(MapStorage& source, MapStorage& target)
 {
     ChangeBatch<RawChunkClient> batch;
     for (const auto chunks = source.chunkIterator(); chunks->valid(); chunks->next())
@@ -41,6 +41,6 @@ void MapManagerClient::copyStorageContent(MapStorage& source, MapStorage& target
     }
     for (std::size_t i = 0; i < names.size(); ++i)
         batch.addBlob(names[i], values[i].data(), values[i].size());
-    target.writeChanges(batch);
+    return target.writeChanges(batch);
 }
 }

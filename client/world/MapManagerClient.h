@@ -14,7 +14,7 @@ public:
     MapManagerClient() = default;
 
     // Every chunk and named blob of the source, written to the target as one change batch.
-    void copyStorageContent(MapStorage& source, MapStorage& target) override;
+    bool copyStorageContent(MapStorage& source, MapStorage& target) override;
 
 protected:
     // Throws MapError "Unsupported map type <kind>: <path>" for a kind other than 0, 1 and 2.

@@ -239,8 +239,10 @@ void GizmoLight::touchMove(const Vector2& t)
             value = m_pickedHandle == WidthHandle ? &m_fWidth : &m_fLength;
             *value = stepped(*value, 0.5f * dragPixels(t), kUnbounded);
         }
+        m_lastTouch = t;
         if (value != nullptr)
             callScriptEvent("light_gizmo_event_move", propertyOf(m_pickedHandle), *value, m_nLightInstanceId);
+        return;
     }
     m_lastTouch = t;
 }

@@ -67,6 +67,9 @@ GizmoTransformBase::GizmoTransformBase(std::uint64_t axisCount)
 
 GizmoTransformBase::~GizmoTransformBase()
 {
+    // No touch end will come to clear it.
+    if (m_bDragging)
+        setDragFlag(false);
     // The hosts first, so no frame draws through a reference to a gizmo half gone.
     for (GizmoHost* host : std::vector<GizmoHost*>(hosts()))
         host->forgetGizmo(*this);

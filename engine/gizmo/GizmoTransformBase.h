@@ -73,7 +73,8 @@ public:
 
     // axisCount is 0, 3 or 6; any other count is taken as 0 (no axis handles).
     explicit GizmoTransformBase(std::uint64_t axisCount = 0);
-    // Deletes the drawables with the gizmo and tells the hosts it goes.
+    // Deletes the drawables with the gizmo and tells the hosts it goes; a gizmo that goes in the
+    // middle of a drag ends the game's drag flag first.
     virtual ~GizmoTransformBase();
     GizmoTransformBase(const GizmoTransformBase&) = delete;
     GizmoTransformBase& operator=(const GizmoTransformBase&) = delete;
@@ -187,7 +188,8 @@ protected:
                          const Matrix4& frame);
     void setCameraMatrices(GizmoTransformRenderable& renderable);
     // Calls the global function of the hosts' script state; false when there is none or the
-    // call failed (which the call logs).
+    // call failed (which the call logs). The handler may destroy the gizmo: a touch step sends
+    // its event last and touches nothing of the gizmo after it.
     template <typename... Args>
     static bool callScriptEvent(const char* name, const Args&... args)
     {

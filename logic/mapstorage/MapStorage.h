@@ -62,7 +62,9 @@ public:
     virtual ChunkBuffer readBlob(std::string_view name) = 0;
     // Fills the record with the stored chunk; leaves it as it is when nothing is stored.
     virtual void readChunk(const ChunkPos& pos, RawChunkClient& record) = 0;
-    virtual void writeChanges(const ChangeBatch<RawChunkClient>& batch) = 0;
+    // False when a change was not written (logged), so that the caller keeps it to write again;
+    // a back end whose write fails whole may throw its map error instead.
+    virtual bool writeChanges(const ChangeBatch<RawChunkClient>& batch) = 0;
     virtual std::unique_ptr<ChunkIterator> chunkIterator() = 0;
     virtual std::unique_ptr<BlobIterator> blobIterator() = 0;
     // The bytes of a plain chunk blob or of a blob, stored as they are; only a memory storage

@@ -54,8 +54,8 @@ public:
     // read-only); an empty path copies nothing.
     void copyStorageFromPath(MapStorage& target, const ZEPH::String& path);
 
-    // Record by record through one change batch.
-    virtual void copyStorageContent(MapStorage& source, MapStorage& target) = 0;
+    // Record by record through one change batch; false when the target did not take it whole.
+    virtual bool copyStorageContent(MapStorage& source, MapStorage& target) = 0;
     // Byte for byte through the raw puts, which only a memory target keeps.
     virtual void copyStorageRaw(MapStorage& source, MapStorage& target);
 

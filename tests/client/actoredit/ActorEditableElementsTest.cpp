@@ -464,6 +464,23 @@ TEST_F(ActorEditableElements, AGizmoOnARemovedMeshLeavesItsNode)
     EXPECT_EQ(ActorEditable::currentGizmo()->getNode(), live(id("coat"))->staticMeshes[0].node);
 }
 
+TEST_F(ActorEditableElements, ARefreshThatRebuildsTheActorTakesTheGizmoTargetBackToTheActor)
+{
+    ActorEditable& editor = open();
+    ASSERT_EQ(eval("editor:HighlightMesh(coat, coatMesh, true)"), "true");
+    ASSERT_EQ(editor.getGizmoTarget(), live(id("coat"))->staticMeshes[0].node);
+    // A file that does not read keeps the actor and the element's node.
+    m_world->write("elements.actor", "<Actor");
+    editor.Refresh();
+    EXPECT_EQ(editor.getGizmoTarget(), live(id("coat"))->staticMeshes[0].node);
+    // One that reads rebuilds the body parts, and the element's node goes with them.
+    m_world->write("elements.actor", kElementsActor);
+    editor.Refresh();
+    EXPECT_EQ(editor.getGizmoTarget(), editor.getActor()->getSceneNode());
+    editor.SetGizmoMode(1);
+    EXPECT_EQ(ActorEditable::currentGizmo()->getNode(), editor.getActor()->getSceneNode());
+}
+
 TEST_F(ActorEditableElements, OutlinesAreLiveAndComeBackAfterARefreshThatKeepsTheActor)
 {
     ActorEditable& editor = open();

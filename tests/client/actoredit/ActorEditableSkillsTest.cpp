@@ -338,6 +338,30 @@ TEST_F(ActorEditableSkills, BodyPartEffectsHangOnTheirSocketAndMoveWithTheirBind
     EXPECT_TRUE(templatePart("body").Effects.empty());
 }
 
+TEST_F(ActorEditableSkills, AGizmoOnABodyPartEffectLeavesItsNodeWhenTheBodyPartGoes)
+{
+    ActorEditable& editor = open();
+    setGlobal("glow", id("editor:AddEffect(body, 'glow.effect')"));
+    editor.SetGizmoMode(1);
+    // Hiding frees the worn body parts, removing frees the one; either takes the effect's node.
+    for (const char* freeing : {"editor:SetVisible(false)", "editor:RemoveBodyPart(body)"})
+    {
+        SCOPED_TRACE(freeing);
+        ASSERT_EQ(run("editor:SetVisible(true)"), "");
+        ASSERT_EQ(eval("editor:SetEffectPosition(body, glow, 0, 1, 0)"), "true");
+        const ActorEditable::BodyPartInfo* worn = live(id("body"));
+        ASSERT_NE(worn, nullptr);
+        ASSERT_EQ(worn->effects.size(), 1u);
+        ASSERT_EQ(ActorEditable::currentGizmo()->getNode(), worn->effects[0].node);
+        ASSERT_EQ(run(freeing), "");
+        EXPECT_EQ(ActorEditable::currentGizmo()->getNode(), nullptr);
+        EXPECT_EQ(editor.getGizmoTarget(), actor().GetSceneNode());
+        // Binding a new gizmo reads only live nodes (the sanitizer build checks).
+        editor.SetGizmoMode(1);
+        EXPECT_EQ(ActorEditable::currentGizmo()->getNode(), actor().GetSceneNode());
+    }
+}
+
 TEST_F(ActorEditableSkills, AMissingEffectFileKeepsTheTemplateRecordAndRemovalAnswersWhatWent)
 {
     open();

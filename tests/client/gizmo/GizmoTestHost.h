@@ -9,6 +9,8 @@
 #include "engine/scene/Camera.h"
 #include "engine/script/LuaEngine.h"
 
+#include <lua.hpp>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -64,6 +66,23 @@ public:
     void clearQueue() { m_queued.clear(); }
 
     std::vector<const ZEPH::GizmoTransformBase*> current;
+
+    // The scripts' handler of the event destroys the gizmo, as a script that holds it may; the
+    // gizmo is made current so that destroy deletes it.
+    void destroyOnEvent(const char* event, ZEPH::GizmoTransformBase* gizmo)
+    {
+        current.push_back(gizmo);
+        lua_State* L = m_engine.getState();
+        lua_pushlightuserdata(L, gizmo);
+        lua_pushcclosure(
+            L,
+            [](lua_State* state) {
+                static_cast<ZEPH::GizmoTransformBase*>(lua_touserdata(state, lua_upvalueindex(1)))->destroy();
+                return 0;
+            },
+            1);
+        lua_setglobal(L, event);
+    }
 
     bool isCurrentGizmo(const ZEPH::GizmoTransformBase& gizmo) const override
     {

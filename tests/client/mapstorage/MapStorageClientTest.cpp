@@ -266,10 +266,11 @@ protected:
             hook();
         return bytes;
     }
-    void storeChanges(const ChangeBatch<RawChunkClient>& batch) override
+    bool storeChanges(const ChangeBatch<RawChunkClient>& batch) override
     {
         for (const auto& entry : batch.chunks)
             m_blobs[entry.pos.key()] = blobOfRecord(entry.record);
+        return true;
     }
     void storeRawChunk(const ChunkPos&, const ChunkBuffer&) override {}
     void storeRawBlob(std::string_view, const ChunkBuffer&) override {}

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -38,14 +39,14 @@ public:
     std::vector<Written> batches;
 
 protected:
-    void storeChanges(const QUADRON::ChangeBatch<RawChunkClient>& batch) override
+    bool storeChanges(const QUADRON::ChangeBatch<RawChunkClient>& batch) override
     {
         Written written{batch.chunks.size(), "-"};
         for (const auto& blob : batch.blobs)
             if (blob.nameView() == QUADRON::MapStorageClient::kLightDataBlob)
                 written.lightBlob.assign(static_cast<const char*>(blob.data), blob.dataLength);
         batches.push_back(written);
-        MapStorageClientImpl<2>::storeChanges(batch);
+        return MapStorageClientImpl<2>::storeChanges(batch);
     }
 };
 
@@ -216,6 +217,32 @@ TEST_F(MapInstanceClientFixture, ASecondSaveWritesAnEmptyBatch)
     EXPECT_EQ(storage->batches[1].lightBlob, "-");
 }
 
+TEST_F(MapInstanceClientFixture, AFailedWriteKeepsTheChangesForTheNextSave)
+{
+    MapInstanceClient* map = createMap(1, "blocked");
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->setBlockIdSimple({20, 5, 20}, 3));
+    static_cast<ChunkClient&>(*map->getChunk({3, 3})).makeColumnDataUnique().heights[7] = 77;
+    // A plain file where the map's folder goes: nothing of the map can be written.
+    std::ofstream(folder.file("blocked")) << "x";
+    EXPECT_FALSE(map->saveChanges());
+    EXPECT_EQ(map->getBlockIdChanges().chunkCount(), 1u);
+    EXPECT_EQ(map->getTrackedChunkCount(), 1u);
+    // The chunks may leave memory before the next save: the changes are still held for it.
+    map->clearChunkCache();
+    std::filesystem::remove(folder.file("blocked"));
+    EXPECT_TRUE(map->saveChanges());
+    EXPECT_EQ(map->getBlockIdChanges().chunkCount(), 0u);
+    EXPECT_EQ(map->getTrackedChunkCount(), 0u);
+    const auto edited = storedChunk(*map->getStorage(), {1, 1});
+    ASSERT_TRUE(edited.has_value());
+    ASSERT_NE(edited->sections[0], nullptr);
+    EXPECT_EQ(edited->sections[0]->getId(QUADRON::SectionData::blockIndex(4, 5, 4)), 3u);
+    const auto column = storedChunk(*map->getStorage(), {3, 3});
+    ASSERT_TRUE(column.has_value());
+    EXPECT_EQ(column->clientData->heights[7], 77);
+}
+
 TEST_F(MapInstanceClientFixture, AReadOnlyStorageKeepsTheChanges)
 {
     auto storage = std::make_shared<QUADRON::MapStorageClientImpl<2>>(at("ro#MEMORY#"), true);
@@ -260,6 +287,22 @@ TEST_F(MapInstanceClientFixture, SaveAsFromMemoryKeepsTheUnchangedChunks)
     EXPECT_EQ(changed->sections[0]->getId(QUADRON::SectionData::blockIndex(2, 3, 4)), 11u);
     // A memory map without an open disk map has baked light.
     EXPECT_EQ(storedBlob(saved, QUADRON::MapStorageClient::kLightDataBlob), std::string(1, '\1'));
+}
+
+TEST_F(MapInstanceClientFixture, SaveAsFromMemoryThatCannotWriteKeepsTheMemoryMap)
+{
+    MapInstanceClient* map = createMap(1, "kept#MEMORY#");
+    ASSERT_NE(map, nullptr);
+    storeChunks(*map->getStorage(), 2);
+    ASSERT_TRUE(map->setBlockIdSimple({16 + 2, 3, 4}, 11));
+    // A folder below a plain file can be neither made nor written.
+    std::ofstream(folder.file("plain")) << "x";
+    EXPECT_FALSE(map->saveAsNewStorage(at("plain/saved")));
+    MapStorage& kept = *map->getStorage();
+    EXPECT_EQ(kept.getKind(), MapStorage::kMemory);
+    EXPECT_TRUE(storedChunk(kept, {0, 0}).has_value());
+    EXPECT_EQ(map->getBlockIdChanges().chunkCount(), 1u);
+    EXPECT_EQ(map->getBlockId({16 + 2, 3, 4}), 11u);
 }
 
 TEST_F(MapInstanceClientFixture, BakingAnUnlitMapRecalculatesEveryStoredChunkInBatches)

@@ -351,6 +351,16 @@ TEST_F(GizmoLightTest, DestroyLeavesTheListAndGoesOnlyWithASceneManager)
     EXPECT_TRUE(m_host.current.empty());
 }
 
+TEST_F(GizmoLightTest, AGizmoItsScriptsDestroyInTheMoveEventIsLeftAlone)
+{
+    GizmoLight* gizmo = gizmoFor(m_lights.add(kLightId, GizmoLight::Spot, 1.0f, 45.0f)).release();
+    m_host.destroyOnEvent("light_gizmo_event_move", gizmo);
+    ASSERT_TRUE(gizmo->touchBegin(over({0.0f, -(kS / 2 + 1.0f), 0.0f})));
+    gizmo->touchMove({640.0f, 361.0f});
+    EXPECT_FALSE(GizmoTransformBase::isLive(gizmo));
+    EXPECT_EQ(m_lights.releases, 1);
+}
+
 // The shape as the model prints it: segments, then vertex floats, then indices (none for "-").
 struct ModelShape
 {

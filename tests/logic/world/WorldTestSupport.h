@@ -79,7 +79,7 @@ public:
         : m_pTrace(trace)
     {
     }
-    void copyStorageContent(QUADRON::MapStorage&, QUADRON::MapStorage&) override {}
+    bool copyStorageContent(QUADRON::MapStorage&, QUADRON::MapStorage&) override { return true; }
 
 protected:
     std::unique_ptr<QUADRON::MapStorage> newMapStorage(std::int32_t, const ZEPH::String&, bool) override

@@ -23,7 +23,7 @@ using QUADRON::BlockConfigManager;
 class MapsWithoutStorage : public QUADRON::MapManager
 {
 public:
-    void copyStorageContent(QUADRON::MapStorage&, QUADRON::MapStorage&) override {}
+    bool copyStorageContent(QUADRON::MapStorage&, QUADRON::MapStorage&) override { return true; }
 
 protected:
     std::unique_ptr<QUADRON::MapStorage> newMapStorage(std::int32_t, const ZEPH::String&, bool) override
