@@ -4,12 +4,17 @@
 #include "client/editor/EditChunkBuffer.h"
 #include "client/editor/EditChunkLibrary.h"
 #include "client/editor/PCFrameWidgetRenderer.h"
+#include "engine/log/Log.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/TessRenderable.h"
 #include "engine/texture/Texture.h"
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/World.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace QUADRON
 {
@@ -35,6 +40,19 @@ bool sameTexture(const ZEPH::Texture* a, const ZEPH::Texture* b)
     // Textures made in memory have no name and are each their own.
     return a != nullptr && b != nullptr && !a->getName().empty() && a->getName() == b->getName();
 }
+
+// Whether every cell of a widget of this size at origin has a block position: a script may place
+// it anywhere, and the cells' positions are the origin plus their offsets.
+bool fitsAt(const BlockPos& origin, std::int32_t sizeX, std::int32_t sizeY, std::int32_t sizeZ)
+{
+    const auto fits = [](std::int32_t from, std::int32_t size)
+    { return std::int64_t(from) + std::max(size, 1) - 1 <= std::numeric_limits<std::int32_t>::max(); };
+    if (fits(origin.x, sizeX) && fits(origin.y, sizeY) && fits(origin.z, sizeZ))
+        return true;
+    ZEPH_LOG_ERROR("A block widget of %d x %d x %d cells cannot start at (%d, %d, %d): its far cells have no block position",
+                   sizeX, sizeY, sizeZ, origin.x, origin.y, origin.z);
+    return false;
+}
 }
 
 BlockWidgetRender& BlockWidgetRender::instance()
@@ -53,6 +71,8 @@ BlockWidgetRender::Widget* BlockWidgetRender::widget(std::int32_t id)
 
 bool BlockWidgetRender::newWidget(const BlockPos& origin, const EditChunkBuffer& buffer, std::int32_t& id)
 {
+    if (!fitsAt(origin, buffer.sizeX, buffer.sizeY, buffer.sizeZ))
+        return false;
     Widget record;
     record.origin = origin;
     record.sizeX = buffer.sizeX;
@@ -107,7 +127,7 @@ bool BlockWidgetRender::getSize(std::int32_t id, BlockPos& size) const
 bool BlockWidgetRender::setPos(std::int32_t id, const BlockPos& pos)
 {
     Widget* record = widget(id);
-    if (record == nullptr)
+    if (record == nullptr || !fitsAt(pos, record->sizeX, record->sizeY, record->sizeZ))
         return false;
     record->origin = pos;
     const auto frame = m_frameIds.find(id);

@@ -41,6 +41,7 @@ bool FrameWidgetRenderer::newFrame(const ZEPH::Vector3& min, const ZEPH::Vector3
     FrameWidget record;
     record.min = min;
     record.max = max;
+    noteUnwalkable(min, max);
     m_frames.insert_or_assign(id, std::move(record));
     return true;
 }
@@ -57,6 +58,7 @@ bool FrameWidgetRenderer::setBound(std::int32_t id, const ZEPH::Vector3& min, co
     record->shownMax = interpolateBound(record->shownMax, record->max, 1.0f, record->moveEndTick);
     record->min = {min.x, limitHeight(min.y), min.z};
     record->max = {max.x, limitHeight(max.y), max.z};
+    noteUnwalkable(record->min, record->max);
     const World* world = currentWorld();
     record->moveEndTick = (world != nullptr ? world->getTickCount() : 0) + kMoveTicks;
     return true;
@@ -125,7 +127,7 @@ bool FrameWidgetRenderer::render(float /*a*/, float t)
     {
         if (!record.shown)
             continue;
-        if (record.showBlock && map != nullptr)
+        if (record.showBlock && map != nullptr && hasWalkableCells(record.min, record.max))
         {
             FrameWidget cell;
             for (std::int32_t z = cellOf(record.min.z); z < cellOf(record.max.z); ++z)

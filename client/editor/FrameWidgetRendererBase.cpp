@@ -3,6 +3,7 @@
 #include "client/editor/EditChunkLibrary.h"
 #include "client/editor/EditorWidgetRays.h"
 #include "client/textureatlas/AtlasSprite.h"
+#include "engine/log/Log.h"
 #include "engine/math/Box.h"
 #include "engine/math/Ray.h"
 #include "engine/math/RayHit.h"
@@ -54,6 +55,25 @@ std::int32_t FrameWidgetRendererShared::cellOf(float value)
     if (!(value == value))
         return 0;
     return std::int32_t(std::clamp(value, -2147483520.0f, 2147483520.0f));
+}
+
+bool FrameWidgetRendererShared::hasWalkableCells(const ZEPH::Vector3& min, const ZEPH::Vector3& max)
+{
+    const auto span = [](float low, float high) { return std::max<std::int64_t>(0, std::int64_t(cellOf(high)) - cellOf(low) + 1); };
+    constexpr std::int64_t MostCells = std::int64_t(FrameWidget::kCacheSide) * FrameWidget::kCacheSide * FrameWidget::kCacheSide;
+    const std::int64_t width = span(min.x, max.x), depth = span(min.z, max.z), height = span(min.y, max.y);
+    if (width > MostCells || depth > MostCells || height > MostCells)
+        return false;
+    const std::int64_t area = width * depth;
+    return area <= MostCells && (area == 0 || height <= MostCells / area);
+}
+
+void FrameWidgetRendererShared::noteUnwalkable(const ZEPH::Vector3& min, const ZEPH::Vector3& max)
+{
+    if (!hasWalkableCells(min, max))
+        ZEPH_LOG_ERROR("A frame widget from (%.0f, %.0f, %.0f) to (%.0f, %.0f, %.0f) spans more blocks than are shown one "
+                       "by one: it is drawn as its box alone",
+                       min.x, min.y, min.z, max.x, max.y, max.z);
 }
 
 void FrameWidgetRendererShared::movedBounds(const FrameWidget& frame, const ZEPH::Vector3& pos, ZEPH::Vector3& min,

@@ -126,6 +126,12 @@ public:
     static float limitHeight(float y);
     // A coordinate truncated toward zero, kept inside the 32-bit range (NaN gives 0).
     static std::int32_t cellOf(float value);
+    // Whether the blocks of a frame spanning min to max are few enough to look at one by one each
+    // frame (its surface or its blocks shown): at most the cells the surface cache was made for.
+    // A larger frame is drawn as its box alone.
+    static bool hasWalkableCells(const ZEPH::Vector3& min, const ZEPH::Vector3& max);
+    // Logs that a frame given these bounds is drawn as its box alone.
+    static void noteUnwalkable(const ZEPH::Vector3& min, const ZEPH::Vector3& max);
     // The bounds that keep the frame's size with its minimum at pos, heights limited.
     static void movedBounds(const FrameWidget& frame, const ZEPH::Vector3& pos, ZEPH::Vector3& min,
                             ZEPH::Vector3& max);

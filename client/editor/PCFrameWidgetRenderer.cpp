@@ -30,6 +30,7 @@ bool PCFrameWidgetRenderer::newFrame(const ZEPH::Vector3& min, const ZEPH::Vecto
     record.min = min;
     record.max = max;
     record.surfaceCache.assign(FrameWidget::kCacheBytes, 0);
+    noteUnwalkable(min, max);
     m_frames.insert_or_assign(id, std::move(record));
     return true;
 }
@@ -48,6 +49,7 @@ void PCFrameWidgetRenderer::placeBounds(FrameWidget& frame, const ZEPH::Vector3&
     }
     frame.min = min;
     frame.max = max;
+    noteUnwalkable(min, max);
 }
 
 bool PCFrameWidgetRenderer::setBound(std::int32_t id, const ZEPH::Vector3& min, const ZEPH::Vector3& max)
@@ -109,6 +111,8 @@ void PCFrameWidgetRenderer::highlightSurface(FrameWidget& frame)
 {
     MapInstance* map = currentMap();
     const ZEPH::Vector3 raised = frame.max + ZEPH::Vector3(1, 1, 1);
+    if (!hasWalkableCells(frame.min, frame.max))
+        return;
     const std::int32_t x0 = cellOf(frame.min.x), y0 = cellOf(frame.min.y), z0 = cellOf(frame.min.z);
     const std::int32_t x1 = cellOf(raised.x), y1 = cellOf(raised.y), z1 = cellOf(raised.z);
     const bool clean = !frame.surfaceCacheDirty && !frame.surfaceCache.empty();

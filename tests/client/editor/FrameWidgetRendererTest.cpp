@@ -21,6 +21,7 @@
 #include <lua.hpp>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -412,5 +413,72 @@ TEST_F(FrameWidgetTest, OneBlockWidgetAtATimeDrawnOnlyInTheEditingMode)
     EXPECT_EQ(blocks.getRenderableCount(), 0u);
     EXPECT_EQ(pc.getFrames().size(), 1u) << "the bounded renderer keeps its frames";
     EXPECT_FALSE(blocks.deleteWidget(0));
+}
+
+// A frame the size of the world (which a script may ask for) is drawn as its box alone, with the
+// reason logged, by both renderers: walking its blocks one by one every frame would hold the
+// client for good. The largest frame the surface cache was made for is still walked.
+TEST_F(FrameWidgetTest, AFrameTooLargeToWalkIsDrawnAsItsBoxAlone)
+{
+    struct Case
+    {
+        Vector3 min, max;
+        bool walkable;
+    };
+    const Case Cases[] = {
+        {{0, 0, 0}, {99, 99, 99}, true},
+        {{0, 0, 0}, {99, 100, 99}, false},
+        {{5, 0, 5}, {5, 255, 5}, true},
+        {{-2e9f, 0, -2e9f}, {2e9f, 255, 2e9f}, false},
+        {{0, 0, 0}, {3e9f, 0, 0}, false},
+        {{4, 4, 4}, {1, 1, 1}, true},
+    };
+    for (const Case& c : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.max.x << " " << c.max.y << " " << c.max.z);
+        EXPECT_EQ(QUADRON::FrameWidgetRendererShared::hasWalkableCells(c.min, c.max), c.walkable);
+    }
+
+    const std::string refused = "spans more blocks than are shown one by one";
+    for (FrameWidgetRendererBase* renderer :
+         std::vector<FrameWidgetRendererBase*>{&FrameWidgetRenderer::instance(), &PCFrameWidgetRenderer::instance()})
+    {
+        const std::size_t before = LogCapture::countContaining(refused);
+        std::int32_t id = 0;
+        ASSERT_TRUE(renderer->newFrame({-2e9f, 0, -2e9f}, {2e9f, 255, 2e9f}, id));
+        EXPECT_EQ(LogCapture::countContaining(refused), before + 1);
+        ASSERT_TRUE(renderer->setBound(id, {1, 4, 1}, {3, 6, 3}));
+        ASSERT_TRUE(renderer->setBound(id, {-2e9f, 0, 0}, {2e9f, 0, 0}));
+        EXPECT_EQ(LogCapture::countContaining(refused), before + 2) << "once a bound";
+    }
+    // The bounded renderer walks its frames' surfaces: at once, and the box is drawn.
+    PCFrameWidgetRenderer& pc = PCFrameWidgetRenderer::instance();
+    map->setBlockIdSimple({2, 5, 2}, 4);
+    world->setEditor(true);
+    ASSERT_TRUE(pc.render(0.0f, 0.0f));
+    EXPECT_FALSE(pc.getUsedLineRenderables().empty());
+}
+
+// A block widget whose far cells would lie past the last block position is refused where it is
+// made or moved, with the reason logged; one that ends on the last position is taken.
+TEST_F(FrameWidgetTest, ABlockWidgetReachingPastTheLastPositionIsRefused)
+{
+    lua_State* L = world->getLuaState();
+    QUADRON::BlockWidgetRender& blocks = QUADRON::BlockWidgetRender::instance();
+    QUADRON::EditChunkBuffer* four = QUADRON::EditChunkBuffer::push(L, true, 4, 1, 1);
+    constexpr std::int32_t Last = std::numeric_limits<std::int32_t>::max();
+    const std::string refused = "its far cells have no block position";
+    const std::size_t before = LogCapture::countContaining(refused);
+    std::int32_t id = 0;
+    EXPECT_FALSE(blocks.newWidget({Last - 2, 0, 0}, *four, id));
+    EXPECT_EQ(LogCapture::countContaining(refused), before + 1);
+    ASSERT_TRUE(blocks.newWidget({Last - 3, 0, 0}, *four, id));
+    EXPECT_FALSE(blocks.setPos(id, {Last, 0, 0}));
+    EXPECT_EQ(LogCapture::countContaining(refused), before + 2);
+    ASSERT_TRUE(blocks.setPos(id, {0, 0, Last}));
+    BlockPos pos{};
+    ASSERT_TRUE(blocks.getPos(id, pos));
+    EXPECT_EQ(pos.z, Last);
+    lua_settop(L, 0);
 }
 }
