@@ -311,6 +311,7 @@ public:
     void cleanWheelStep();
     void setAutoSetMaxFps(bool on);
     bool isAutoSetMaxFps() const;
+    // 0 or more, up to GameSettings::MaxRenderRange.
     void setGlobalMaxViewRange(std::int32_t range);
     void resetQualityLevelData();
     void setMainPlayer(EntityClientMainPlayer* entity);
@@ -427,7 +428,7 @@ public:
     // World and rendering switches (QuadronRenderSwitches.cpp).
     // Every loaded block section is rebuilt; nothing without a render world.
     void refreshBlocks();
-    // Only ranges above 0 at index 0 to 2.
+    // Only ranges above 0, up to GameSettings::MaxRenderRange, at index 0 to 2.
     void setViewRange(std::int32_t range, std::int32_t index);
     // A changed item 6 or 19 rebuilds the block sections.
     void setQualityLevelData(std::int32_t level, std::int32_t type, float value);

@@ -269,7 +269,10 @@ TEST_F(QuadronFixture, SmallScriptMethodsReadAndWriteTheSettings)
 {
     quadron->setGlobalMaxViewRange(7);
     quadron->setGlobalMaxViewRange(-1);
+    quadron->setGlobalMaxViewRange(QUADRON::GameSettings::MaxRenderRange + 1);
     EXPECT_EQ(quadron->gameSettings->globalMaxViewRange, 7);
+    quadron->setGlobalMaxViewRange(QUADRON::GameSettings::MaxRenderRange);
+    EXPECT_EQ(quadron->gameSettings->globalMaxViewRange, QUADRON::GameSettings::MaxRenderRange);
     quadron->setGlobalMaxViewRange(0);
     EXPECT_EQ(quadron->gameSettings->globalMaxViewRange, 0);
     quadron->gameSettings->wheelStep = 3;
