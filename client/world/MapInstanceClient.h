@@ -82,7 +82,8 @@ public:
     // Light of every stored chunk to the maximum (maxLight), recalculated (when the setting
     // changed or force), or with its pending updates applied, saved as it goes.
     void bakeAndSave(bool maxLight, bool force);
-    // Chunk coordinates, truncated toward zero; y is ignored.
+    // Chunk coordinates, truncated toward zero; y is ignored. A coordinate whose blocks have no
+    // int32 coordinates (NaN included) is logged and refused.
     void recalcChunkLight(const ZEPH::Vector3& chunk);
     void setSceneLoadLevel(std::int32_t level);
     void renderMapObjects();

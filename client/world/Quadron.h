@@ -156,7 +156,8 @@ public:
     // One logic step.
     void runTick();
 
-    // Shows the map of the id (none when the world does not hold it) around the position.
+    // Shows the map of the id (none when the world does not hold it) around the position. A
+    // position where no chunk lies (NaN, infinite, past the int32 range) is logged and refused.
     void setCurMap(std::uint32_t mapId, const ZEPH::Vector3& position);
     std::shared_ptr<MapInstanceClient> getCurMapInstance() const;
 
