@@ -208,6 +208,12 @@ void MapInstanceClient::renderMapObjects()
 
 void MapInstanceClient::setSkyLightScale(float scale)
 {
+    // The clamp below keeps a NaN, which the entities' light would take unclamped.
+    if (std::isnan(scale))
+    {
+        ZEPH_LOG_ERROR("setSkyLightScale: map[%d] refused a sky light scale that is not a number", getMapId());
+        return;
+    }
     if (scale == m_fSkyLightScale)
         return;
     ChunkEditGate::waitForReaders();

@@ -89,7 +89,7 @@ public:
     void renderMapObjects();
 
     // Each asks the client to redraw its blocks when it changed something; the comparison is
-    // with the value as given, before it is limited.
+    // with the value as given, before it is limited. A NaN scale is logged and refused.
     void setSkyLightScale(float scale);
     void setMinOpacityValue(std::int32_t value);
     void setMinSkyOpacityValue(std::int32_t value);

@@ -357,7 +357,7 @@ TEST_F(MapInstanceClientFixture, LightSettersLimitAndRefresh)
     const Case cases[] = {
         {"sky", 0, 1, 1},   {"sky", 40, 15, 1},  {"sky", 15, 15, 0},   {"block", 0, 1, 1},
         {"block", 7, 7, 1}, {"scale", 1.5, 1, 1}, {"scale", 1.5, 1, 1}, {"scale", 1.0, 1, 0},
-        {"both", 3, 3, 2},
+        {"both", 3, 3, 2},  {"scale", std::numeric_limits<double>::quiet_NaN(), 1, 0},
     };
     for (const Case& test : cases)
     {
