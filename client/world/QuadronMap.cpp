@@ -50,11 +50,12 @@ bool isDefaultLightParams(const ZEPH::SceneManager::PointLight& light)
     return std::equal(std::begin(values), std::end(values), std::begin(Defaults));
 }
 
+// A channel that is no number, as scripts may set one, is 0.
 std::uint32_t colourByte(float v)
 {
     if (v >= 1.0f)
         return 255;
-    if (v <= 0.0f)
+    if (!(v > 0.0f))
         return 0;
     return static_cast<std::uint32_t>(v * 255.0f + 0.5f);
 }

@@ -716,6 +716,14 @@ TEST(QuadronLightLabels, OnlyChangedLightsAreLabelledWhileAskedFor)
 
     Quadron::drawLightLabels();
     EXPECT_EQ(text->getTexts().size(), 1u) << "the request was cleared";
+
+    // A channel a script set to no number is labelled 0, as one at or below 0 is.
+    orange.color[1] = std::numeric_limits<float>::quiet_NaN();
+    scene->setVirtualPointLightInfo(7, orange);
+    Quadron::requestLightLabels();
+    Quadron::drawLightLabels();
+    ASSERT_EQ(text->getTexts().size(), 2u);
+    EXPECT_EQ(text->getTexts()[1].characters[0].colors[0], ZEPH::Color(1.0f, 0.0f, 0.0f, 1.0f));
     ZEPH::Singleton<QUADRON::WallTextRenderer>::destroy();
     ZEPH::Singleton<ZEPH::SceneManager>::destroy();
 }
