@@ -1,7 +1,6 @@
 #include "client/debug/DebugDraw.h"
 
 #include "client/debug/BulletDebugDraw.h"
-#include "engine/log/Log.h"
 #include "engine/math/Box.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
@@ -9,8 +8,6 @@
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/TileMap2d.h"
-
-#include <cmath>
 
 namespace QUADRON
 {
@@ -88,15 +85,8 @@ void DebugDraw::drawSphere(const ZEPH::Vector3& centre, float radius, std::uint3
 
 void DebugDraw::setLineWidth(float width)
 {
-    if (!isEnabled())
-        return;
-    // GL refuses widths that are not positive; a script's NaN or infinity is no width either.
-    if (!std::isfinite(width) || width <= 0.0f)
-    {
-        ZEPH_LOG_ERROR("DebugDraw::setLineWidth: %g is no line width", static_cast<double>(width));
-        return;
-    }
-    m_lines.setLineWidth(width);
+    if (isEnabled())
+        m_lines.setLineWidth(width);
 }
 
 void DebugDraw::drawPathMap(const TileMap2d* map, const ZEPH::Vector3& point, float radius)

@@ -4,6 +4,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
+#include "engine/script/ScriptHandled.h"
 
 #include <CEGUI/Event.h>
 #include <CEGUI/RenderEffect.h>
@@ -28,8 +29,9 @@ namespace GUI
 // An engine particle effect shown over a library window: the library calls it when the
 // window's rendering surface is drawn, and it hands the engine GUI render manager a draw step
 // that renders the effect's queues at that point of the UI batch order. Made by the library's
-// render-effect manager (one per window) under TypeName; main thread only.
-class GUIRenderEffect : public CEGUI::RenderEffect
+// render-effect manager (one per window) under TypeName; main thread only. Scripts hold it by
+// handle, so one kept past its destruction raises an error instead of reaching freed memory.
+class GUIRenderEffect : public CEGUI::RenderEffect, public LUA_REGISTER::ScriptHandled<GUIRenderEffect>
 {
 public:
     static constexpr const char* TypeName = "GUIRenderEffect";

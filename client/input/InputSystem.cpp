@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace QUADRON
@@ -47,6 +48,12 @@ void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priori
     if (handler == nullptr)
     {
         ZEPH_LOG_ERROR("Cannot add a null input handler");
+        return;
+    }
+    // A NaN orders against no priority: the chain would no longer be sorted for the search below.
+    if (std::isnan(priority))
+    {
+        ZEPH_LOG_ERROR("Cannot add an input handler at a priority that is not a number");
         return;
     }
     const auto after = std::upper_bound(m_handlers.begin(), m_handlers.end(), priority,

@@ -44,7 +44,7 @@ public:
     InputSystem& operator=(const InputSystem&) = delete;
 
     // A handler goes behind every handler of the same or a lower priority. Refused, with an
-    // error logged, while an event is being handled.
+    // error logged, while an event is being handled and at a NaN priority.
     void addHandler(std::shared_ptr<InputHandler> handler, float priority);
 
     // Offers one event record to the chain, through the operation of its type, and only to the

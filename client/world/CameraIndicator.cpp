@@ -28,17 +28,20 @@ int bandOf(float coordinate) { return coordinate < -kBand ? -1 : coordinate > kB
 float byBand(int band, float low, float middle, float high) { return band < 0 ? low : band > 0 ? high : middle; }
 
 // The angle snapped to a multiple of 90: the whole-degree remainder dropped, one step more when
-// it exceeds 45 either way.
+// it exceeds 45 either way. In floats, as scripts set the viewer's angles to any number: one past
+// the int range snaps as well, and one that is no number snaps to 0.
 float snapToQuarter(float degrees)
 {
-    const int whole = static_cast<int>(degrees);
-    const int remainder = whole % 90;
-    int snapped = whole - remainder;
-    if (remainder > 45)
-        snapped += 90;
-    else if (remainder < -45)
-        snapped -= 90;
-    return static_cast<float>(snapped);
+    if (std::isnan(degrees))
+        return 0.0f;
+    const float whole = std::trunc(degrees);
+    const float remainder = std::isfinite(whole) ? std::fmod(whole, 90.0f) : 0.0f;
+    float snapped = whole - remainder;
+    if (remainder > 45.0f)
+        snapped += 90.0f;
+    else if (remainder < -45.0f)
+        snapped -= 90.0f;
+    return snapped;
 }
 
 // The viewer the indicator turns: the client world object's target and previous angles.

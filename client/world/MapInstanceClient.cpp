@@ -13,6 +13,7 @@
 #include "logic/mapstorage/MapStorage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace QUADRON
@@ -178,6 +179,13 @@ SectionVisibilityCalculator* MapInstanceClient::visibilityCalculator() const
 
 void MapInstanceClient::recalcChunkLight(const ZEPH::Vector3& chunk)
 {
+    // The light walks the chunk's blocks by int32 coordinates, 16 a chunk; NaN is no chunk.
+    constexpr float ChunkCoordinateLimit = 134217728.0f;
+    if (!(std::fabs(chunk.x) < ChunkCoordinateLimit) || !(std::fabs(chunk.z) < ChunkCoordinateLimit))
+    {
+        ZEPH_LOG_ERROR("recalcChunkLight: map[%d] has no chunk at (%f, %f)", getMapId(), chunk.x, chunk.z);
+        return;
+    }
     ChunkEditGate::waitForReaders();
     const ChunkPos pos{static_cast<std::int32_t>(chunk.x), static_cast<std::int32_t>(chunk.z)};
     clientChunk(pos).recalculateLight();
@@ -200,6 +208,12 @@ void MapInstanceClient::renderMapObjects()
 
 void MapInstanceClient::setSkyLightScale(float scale)
 {
+    // The clamp below keeps a NaN, which the entities' light would take unclamped.
+    if (std::isnan(scale))
+    {
+        ZEPH_LOG_ERROR("setSkyLightScale: map[%d] refused a sky light scale that is not a number", getMapId());
+        return;
+    }
     if (scale == m_fSkyLightScale)
         return;
     ChunkEditGate::waitForReaders();

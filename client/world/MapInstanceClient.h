@@ -82,13 +82,14 @@ public:
     // Light of every stored chunk to the maximum (maxLight), recalculated (when the setting
     // changed or force), or with its pending updates applied, saved as it goes.
     void bakeAndSave(bool maxLight, bool force);
-    // Chunk coordinates, truncated toward zero; y is ignored.
+    // Chunk coordinates, truncated toward zero; y is ignored. A coordinate whose blocks have no
+    // int32 coordinates (NaN included) is logged and refused.
     void recalcChunkLight(const ZEPH::Vector3& chunk);
     void setSceneLoadLevel(std::int32_t level);
     void renderMapObjects();
 
     // Each asks the client to redraw its blocks when it changed something; the comparison is
-    // with the value as given, before it is limited.
+    // with the value as given, before it is limited. A NaN scale is logged and refused.
     void setSkyLightScale(float scale);
     void setMinOpacityValue(std::int32_t value);
     void setMinSkyOpacityValue(std::int32_t value);

@@ -3,12 +3,16 @@
 #include "client/mapstorage/MapStorageKinds.h"
 #include "client/world/MapInstanceClient.h"
 #include "logic/mapfile/ChunkBufferBytes.h"
+#include "logic/world/GameSettings.h"
 
 #include <string>
 #include <vector>
 
 namespace QUADRON
 {
+static_assert(MapManagerClient::kCacheWindowSide * 16 == GameSettings::MaxRenderRange,
+              "the farthest render range scripts may set covers the client maps' chunk window");
+
 std::unique_ptr<MapStorage> MapManagerClient::newMapStorage(std::int32_t kind, const ZEPH::String& normalisedPath,
                                                             bool readOnly)
 {

@@ -261,7 +261,7 @@ bool Quadron::isAutoSetMaxFps() const { return gameSettings != nullptr && gameSe
 
 void Quadron::setGlobalMaxViewRange(std::int32_t range)
 {
-    if (gameSettings != nullptr && range >= 0)
+    if (gameSettings != nullptr && range >= 0 && GameSettings::isRenderRangeAllowed(range, "setGlobalMaxViewRange"))
         gameSettings->globalMaxViewRange = range;
 }
 

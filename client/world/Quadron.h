@@ -156,7 +156,8 @@ public:
     // One logic step.
     void runTick();
 
-    // Shows the map of the id (none when the world does not hold it) around the position.
+    // Shows the map of the id (none when the world does not hold it) around the position. A
+    // position where no chunk lies (NaN, infinite, past the int32 range) is logged and refused.
     void setCurMap(std::uint32_t mapId, const ZEPH::Vector3& position);
     std::shared_ptr<MapInstanceClient> getCurMapInstance() const;
 
@@ -311,6 +312,7 @@ public:
     void cleanWheelStep();
     void setAutoSetMaxFps(bool on);
     bool isAutoSetMaxFps() const;
+    // 0 or more, up to GameSettings::MaxRenderRange.
     void setGlobalMaxViewRange(std::int32_t range);
     void resetQualityLevelData();
     void setMainPlayer(EntityClientMainPlayer* entity);
@@ -427,7 +429,7 @@ public:
     // World and rendering switches (QuadronRenderSwitches.cpp).
     // Every loaded block section is rebuilt; nothing without a render world.
     void refreshBlocks();
-    // Only ranges above 0 at index 0 to 2.
+    // Only ranges above 0, up to GameSettings::MaxRenderRange, at index 0 to 2.
     void setViewRange(std::int32_t range, std::int32_t index);
     // A changed item 6 or 19 rebuilds the block sections.
     void setQualityLevelData(std::int32_t level, std::int32_t type, float value);

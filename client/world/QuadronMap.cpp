@@ -33,6 +33,10 @@ bool& lightLabelRequest()
 // trunc(v) >> 4, the chunk of a coordinate as the map switch loads it.
 std::int32_t chunkOfTruncated(float v) { return static_cast<std::int32_t>(v) >> 4; }
 
+// Whether chunkOfTruncated takes the coordinate: false for NaN, the infinities and a coordinate
+// past the int32 range. v - 10 and v + 10 then stay inside too, floats lying 128 apart near 2^31.
+bool holdsChunks(float v) { return std::fabs(v) < 2147483648.0f; }
+
 // A virtual light whose 17 parameters are all at their defaults gets no label.
 bool isDefaultLightParams(const ZEPH::SceneManager::PointLight& light)
 {
@@ -46,11 +50,12 @@ bool isDefaultLightParams(const ZEPH::SceneManager::PointLight& light)
     return std::equal(std::begin(values), std::end(values), std::begin(Defaults));
 }
 
+// A channel that is no number, as scripts may set one, is 0.
 std::uint32_t colourByte(float v)
 {
     if (v >= 1.0f)
         return 255;
-    if (v <= 0.0f)
+    if (!(v > 0.0f))
         return 0;
     return static_cast<std::uint32_t>(v * 255.0f + 0.5f);
 }
@@ -76,6 +81,12 @@ std::shared_ptr<MapInstanceClient> Quadron::getCurMapInstance() const
 void Quadron::setCurMap(std::uint32_t mapId, const ZEPH::Vector3& position)
 {
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::setCurMap");
+    if (!holdsChunks(position.x) || !holdsChunks(position.z))
+    {
+        ZEPH_LOG_ERROR("setCurMap: refused map %u at (%f, %f, %f), where no chunk lies", mapId, position.x, position.y,
+                       position.z);
+        return;
+    }
     if (visualTessThread != nullptr && visualTessThread->isBusy())
     {
         ZEPH_LOG_DEBUG(" --------------- visualTessThread stop at setCurMap !!!! ok ---------------");

@@ -34,6 +34,15 @@ namespace QUADRON
 namespace
 {
 constexpr float DefaultReachDistance = 6.5f;
+// The farthest a screen pick walks the block cells. No block the client draws lies past the
+// farthest render range, and every cell is a chunk lookup that reads or makes the chunk: a
+// script's distance or reach of millions cost seconds a pick, and the mouse-over picks every tick.
+constexpr float MaxBlockWalk = static_cast<float>(GameSettings::MaxRenderRange);
+
+ZEPH::Vector3 blockWalkEnd(const ZEPH::Ray& ray, float distance)
+{
+    return ray.getPoint(std::min(distance, MaxBlockWalk));
+}
 constexpr std::int32_t HiddenMouseState = 2;
 constexpr std::int32_t EditorSelectMask = 2;
 
@@ -284,7 +293,7 @@ ScreenRayTestResult Quadron::rayTestOnScreen(const ZEPH::Vector2& screenPos, flo
         btBoxShape cellBox(btVector3(0.5f, 0.5f, 0.5f));
         const btTransform cellBoxPlace(btQuaternion::getIdentity(), btVector3(0.5f, 0.5f, 0.5f));
         WalkBlockIds ids(*curMap);
-        walkPickCells(ray.origin, ray.getPoint(distance), [&](const BlockPos& cell, bool crossed) {
+        walkPickCells(ray.origin, blockWalkEnd(ray, distance), [&](const BlockPos& cell, bool crossed) {
             // Air has no collider and no cube: nothing in its cell can answer.
             const std::uint32_t id = ids.at(cell);
             if (id == 0)
@@ -434,7 +443,7 @@ ScreenRayTestResult Quadron::rayTestOnScreenInEditor(const ZEPH::Vector2& screen
     float cubeDistance = 0.0f;
     BlockHit block;
     WalkBlockIds ids(*curMap);
-    walkPickCells(ray.origin, ray.getPoint(distance), [&](const BlockPos& cell, bool crossed) {
+    walkPickCells(ray.origin, blockWalkEnd(ray, distance), [&](const BlockPos& cell, bool crossed) {
         const std::uint32_t id = ids.at(cell);
         if (id == 0)
             return block.found || cubeHit;

@@ -32,7 +32,8 @@ void Quadron::refreshBlocks()
 
 void Quadron::setViewRange(std::int32_t range, std::int32_t index)
 {
-    if (gameSettings != nullptr && index >= 0 && index <= 2 && range > 0)
+    if (gameSettings != nullptr && index >= 0 && index <= 2 && range > 0 &&
+        GameSettings::isRenderRangeAllowed(range, "setViewRange"))
         gameSettings->renderRanges[index] = range;
 }
 

@@ -52,9 +52,25 @@ void WorldUINode::handleNotification(std::int32_t code)
         return;
     }
     List::remove(this);
+    forgetRecord();
+}
+
+void WorldUINode::forgetRecord()
+{
     if (ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())
         gui->GetWorldWindows().erase(m_strKeyName);
     m_bNeedsRegistration = true;
+}
+
+void WorldUINode::setKeyName(const ZEPH::String& name)
+{
+    if (name == m_strKeyName)
+        return;
+    // The record under the old name would stay drawn where the node last was, also after the
+    // node left the scene, while the node found no record under the new one.
+    if (!m_bNeedsRegistration)
+        forgetRecord();
+    m_strKeyName = name;
 }
 
 void WorldUINode::setGUIWindow(ZEPH::GUIWindow* window)

@@ -45,7 +45,8 @@ public:
     void setGUIWindow(ZEPH::GUIWindow* window);
     // The window while its handle is live and it is not destroyed, else null.
     ZEPH::GUIWindow* getGUIWindow() const;
-    void setKeyName(const ZEPH::String& name) { m_strKeyName = name; }
+    // A registered node's record goes with its old name: it registers again under the new one.
+    void setKeyName(const ZEPH::String& name);
     const ZEPH::String& getKeyName() const { return m_strKeyName; }
     float getWidth() const { return m_fWidth; }
     void setWidth(float width) { m_fWidth = width; }
@@ -58,6 +59,8 @@ public:
 
 private:
     void handleNotification(std::int32_t code);
+    // Erases the record under the key name; the next update in a scene registers again.
+    void forgetRecord();
     // False, logged once, for a size no window texture can hold.
     bool sizeRegistrable();
 

@@ -1,5 +1,6 @@
 #include "engine/helpergeometry/SimpleGeometryRenderer.h"
 
+#include "engine/log/Log.h"
 #include "engine/math/Box.h"
 #include "engine/math/Math.h"
 #include "engine/math/Quaternion.h"
@@ -227,6 +228,16 @@ void SimpleGeometryRenderer::drawSphere(const Vector3& centre, float radius, std
         addSegment(at(0, j), bottom, colour);
         addSegment(at(SphereRings - 1, j), top, colour);
     }
+}
+
+void SimpleGeometryRenderer::setLineWidth(float width)
+{
+    if (!std::isfinite(width) || width <= 0.0f)
+    {
+        ZEPH_LOG_ERROR("SimpleGeometryRenderer::setLineWidth: %g is no line width", static_cast<double>(width));
+        return;
+    }
+    m_fLineWidth = width;
 }
 
 void SimpleGeometryRenderer::drawGrid(const Vector3& centre, float halfSize, std::uint32_t colour)

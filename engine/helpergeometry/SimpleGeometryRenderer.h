@@ -65,7 +65,9 @@ public:
     void drawSolidAABB(const Box& box, std::uint32_t colour);
     // Twelve triangles, 36 vertices.
     void drawSolidBox(const Vector3 (&corners)[8], std::uint32_t colour);
-    void setLineWidth(float width) { m_fLineWidth = width; }
+    // GL refuses widths that are not positive, and a script's NaN or infinity is no width either:
+    // such a width is logged and refused.
+    void setLineWidth(float width);
 
     // The frame's vertex buffer from the vertices drawn; empties them unless they are kept.
     void upload();

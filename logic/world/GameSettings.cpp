@@ -107,6 +107,21 @@ void GameSettings::setEnableBlockForceRenderInOneTick(bool)
                                          ZEPH::LogLevels::Error, "setEnableBlockForceRenderInOneTick function is deleted");
 }
 
+bool GameSettings::isRenderRangeAllowed(std::int32_t blocks, const char* function)
+{
+    if (blocks <= MaxRenderRange)
+        return true;
+    ZEPH_LOG_ERROR("%s: refused the render range %d, past the farthest the client draws (%d blocks)", function,
+                   blocks, MaxRenderRange);
+    return false;
+}
+
+void GameSettings::setSpecifiedRenderRange(std::int32_t blocks)
+{
+    if (isRenderRangeAllowed(blocks, "setSpecifiedRenderRange"))
+        specifiedRenderRange = blocks;
+}
+
 std::int32_t GameSettings::getRenderRange() const
 {
     if (specifiedRenderRange > 0)

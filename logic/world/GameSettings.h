@@ -65,7 +65,8 @@ public:
     void setEditorModeCameraSensitive(float value) { editorModeCameraSensitive = value; }
     float getMainGuiWidth() const { return mainGuiWidthRatio * playerActivityGuiSize; }
     float getMainGuiHeight() const { return mainGuiHeightRatio * playerActivityGuiSize; }
-    void setSpecifiedRenderRange(std::int32_t blocks) { specifiedRenderRange = blocks; }
+    // A range past MaxRenderRange is logged and left unset.
+    void setSpecifiedRenderRange(std::int32_t blocks);
     void setCustomFog(float start, float end, float density, ZEPH::Vector3 colour, std::int32_t type, float minColor);
     ZEPH::Vector2 getDeadZone() const { return deadZone; }
     void setDeadZone(ZEPH::Vector2 value) { deadZone = value; }
@@ -83,6 +84,12 @@ public:
     // Kept for old scripts: changes nothing and says so once a process.
     void setEnableBlockForceRenderInOneTick(bool on);
 
+    // The farthest render range in blocks. The client's maps hold a window of 64 chunks around
+    // the viewer, which a range of 1024 covers: a range past it draws nothing more, while the
+    // largest range sizes the renderers' section grid, a cube of range / 16 + 1 sections a side.
+    static constexpr std::int32_t MaxRenderRange = 1024;
+    // False, with an error naming the function logged, for a range past MaxRenderRange.
+    static bool isRenderRangeAllowed(std::int32_t blocks, const char* function);
     // Render ranges: the specified range when above 0, else the range of the index; the
     // largest is the global maximum when above 0, else the range of index 2.
     std::int32_t getRenderRange() const;

@@ -7,6 +7,7 @@
 
 #include "client/gui/ActorWindow.h"
 #include "client/gui/EffectWindow.h"
+#include "client/gui/GUIRenderEffect.h"
 #include "client/gui/ScrollableView.h"
 #include "tests/client/gui/GUIEventsFixture.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
@@ -225,6 +226,25 @@ TEST_F(GUIManagerScript, TheEffectWindowsPositionIsAnEngineVector)
     run("spark:setEffectPosition(nil)");
     EXPECT_EQ(effect->getEffectXPosition(), FLT_MAX);
     EXPECT_EQ(eval("spark:getEffectPosition()"), "nil");
+}
+
+// A window's render effect (Quadron's playUiEffect gives it to scripts) that a script keeps past
+// its removal raises an error instead of reaching the freed effect.
+TEST_F(GUIManagerScript, ARenderEffectKeptPastItsRemovalIsRefused)
+{
+    CEGUI::Window* window = addWindow("DefaultWindow", "glowing", 0, 0, 100, 50);
+    GUIRenderEffect* effect = GUIRenderEffect::playOnWindow(*window, "missing.effect");
+    ASSERT_NE(effect, nullptr);
+    LUA_REGISTER::ObjectConversion<GUIRenderEffect>::push(m_engine->getState(), effect);
+    lua_setglobal(m_engine->getState(), "kept");
+    run("kept:setEffectScale({x = 2, y = 3})");
+    EXPECT_EQ(effect->getEffectScale(), ZEPH::Vector2(2.0f, 3.0f));
+    GUIRenderEffect::removeFromWindow(*window);
+    for (const char* call : {"kept:getEffectScale()", "kept:setEffectRotate(5)", "kept:getEffectTimeLength()"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_THAT(failure(call), HasSubstr("access object by invalid handle"));
+    }
 }
 
 TEST_F(GUIManagerScript, TheActorWindowsAliasesBindTheSameMembers)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -123,6 +124,9 @@ protected:
 TEST_F(InputSystemTest, AHandlerGoesBehindEveryHandlerOfItsPriority)
 {
     add("300", 300.0f);
+    // It would stand behind every priority, and the ones added after it would be put out of order.
+    add("nan", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(LogCapture::countContaining("Cannot add an input handler at a priority that is not a number"), 1u);
     add("500a", 500.0f);
     add("500b", 500.0f);
     add("500c", 500.0f);

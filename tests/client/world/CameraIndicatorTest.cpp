@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace QUADRON
@@ -194,6 +195,31 @@ TEST_F(CameraIndicatorTest, TheLeftArrowAddsAQuarterTurnOfYaw)
     EXPECT_FLOAT_EQ(m_pIndicator->getTargetYaw(), 90.0f);
     EXPECT_FLOAT_EQ(m_pIndicator->getTargetPitch(), 0.0f);
     EXPECT_FALSE(m_pIndicator->isRotateOver());
+}
+
+// Scripts set the viewer's angles freely: an arrow click snapped a pitch past the int range, or
+// no number at all, through an integer conversion.
+TEST_F(CameraIndicatorTest, AnArrowClickSnapsAnyPitchAScriptSet)
+{
+    // From far past the top or the bottom the left arrow's quarter turn levels the view; no
+    // number snaps to level, where the arrow leaves the pitch.
+    for (const float pitch : {1e10f, -1e10f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(pitch);
+        // The editor camera is the indicator's: the old one goes first.
+        m_pIndicator.reset();
+        m_pIndicator = std::make_unique<CameraIndicator>();
+        m_pIndicator->setMainViewport(ZEPH::Viewport(0, 0, 800, 600));
+        setViewer(0.0f, pitch);
+        const ZEPH::Vector2 left = viewportPoint(0.19f, 0.5f);
+        m_pIndicator->setMousePosition(left);
+        m_pIndicator->update();
+        ASSERT_TRUE(m_pIndicator->getPart(CameraIndicator::TriangleHighlight).isVisible());
+        click(left);
+        // Through a camera that is no number the cube's own pick may turn the yaw after the arrow.
+        EXPECT_TRUE(std::isfinite(m_pIndicator->getTargetYaw()));
+        EXPECT_FLOAT_EQ(m_pIndicator->getTargetPitch(), 0.0f);
+    }
 }
 
 TEST_F(CameraIndicatorTest, HoveringHighlightsTheFaceEdgeOrCorner)

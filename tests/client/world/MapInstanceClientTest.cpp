@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -398,7 +400,7 @@ TEST_F(MapInstanceClientFixture, LightSettersLimitAndRefresh)
     const Case cases[] = {
         {"sky", 0, 1, 1},   {"sky", 40, 15, 1},  {"sky", 15, 15, 0},   {"block", 0, 1, 1},
         {"block", 7, 7, 1}, {"scale", 1.5, 1, 1}, {"scale", 1.5, 1, 1}, {"scale", 1.0, 1, 0},
-        {"both", 3, 3, 2},
+        {"both", 3, 3, 2},  {"scale", std::numeric_limits<double>::quiet_NaN(), 1, 0},
     };
     for (const Case& test : cases)
     {
@@ -446,6 +448,24 @@ TEST_F(MapInstanceClientFixture, RecalcChunkLightTakesChunkCoordinatesTowardZero
     map.recalcChunkLight(ZEPH::Vector3(3.9f, 100.0f, -2.5f));
     EXPECT_EQ(static_cast<ChunkClient&>(*map.getChunk({3, -2})).getSkyLight(block), 0);
     EXPECT_EQ(static_cast<ChunkClient&>(*map.getChunk({3, -3})).getSkyLight(block), 15);
+}
+
+// A script's chunk vector whose blocks have no int32 coordinates made the light walk convert
+// or multiply past the integers.
+TEST_F(MapInstanceClientFixture, RecalcChunkLightRefusesAChunkWhoseBlocksHaveNoCoordinates)
+{
+    auto storage = std::make_shared<QUADRON::MapStorageClientImpl<2>>(at("n#MEMORY#"), false);
+    MapInstanceClient map(9, world.get(), storage, true, 64);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const ZEPH::Vector3 refused[] = {{nan, 0.0f, 0.0f}, {0.0f, 0.0f, -infinity}, {134217728.0f, 0.0f, 0.0f},
+                                     {0.0f, 0.0f, -1e30f}};
+    for (const ZEPH::Vector3& chunk : refused)
+        map.recalcChunkLight(chunk);
+    EXPECT_EQ(LogCapture::countContaining("recalcChunkLight: map[9] has no chunk at"), std::size(refused));
+    EXPECT_FALSE(map.getChunkCache().contains(ChunkPos{134217728, 0}));
+    map.recalcChunkLight(ZEPH::Vector3(134217720.0f, 0.0f, -134217720.0f));
+    EXPECT_TRUE(map.getChunkCache().contains(ChunkPos{134217720, -134217720}));
 }
 
 TEST_F(MapInstanceClientFixture, RenderBoxesThatPrintAlikeStayApart)

@@ -172,6 +172,22 @@ TEST_F(QuadronPick, ThePickReachesTwiceTheReachDistance)
     }
 }
 
+// A script's pick distance or reach of millions walked every block cell of the ray, a chunk read
+// or made for each 16 of them: seconds a pick, and every world tick for the mouse-over.
+TEST_F(QuadronPick, TheBlockWalkEndsAtTheFarthestRenderRange)
+{
+    addPlayer();
+    constexpr std::int32_t Limit = QUADRON::GameSettings::MaxRenderRange;
+    setBlock({Limit - 2, 10, 0}, SolidBlock);
+    EXPECT_TRUE(pickCentre(1e5f).hitBlock) << "a block within the walk";
+    setBlock({Limit - 2, 10, 0}, 0);
+    setBlock({Limit + 2, 10, 0}, SolidBlock);
+    EXPECT_FALSE(pickCentre(1e5f).hitBlock) << "a block past it";
+    setBlock({Limit + 2, 10, 0}, 0);
+    pickCentre(1e5f);
+    EXPECT_FALSE(map->getChunkCache().contains(QUADRON::ChunkPos{2000 >> 4, 0}));
+}
+
 TEST_F(QuadronPick, TheMouseIsPickedOnceAWorldTick)
 {
     addPart(Vector3(8.5f, RowY, 0.5f));

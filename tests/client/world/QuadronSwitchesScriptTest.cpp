@@ -66,10 +66,16 @@ TEST_F(QuadronSwitchesScript, SetViewRangeTakesOnlyPositiveRangesAtTheThreeIndic
     quadron->setViewRange(300, -1);
     quadron->setViewRange(0, 1);
     quadron->setViewRange(-5, 2);
+    // Past the chunk window the largest range would size a section grid of gigabytes.
+    quadron->setViewRange(QUADRON::GameSettings::MaxRenderRange + 1, 2);
+    quadron->setViewRange(2147483647, 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(quadron->gameSettings->renderRanges[i], before[i]);
+    EXPECT_EQ(LogCapture::countContaining("setViewRange: refused the render range 2147483647"), 1u);
     quadron->setViewRange(300, 1);
     EXPECT_EQ(quadron->gameSettings->renderRanges[1], 300);
+    quadron->setViewRange(QUADRON::GameSettings::MaxRenderRange, 2);
+    EXPECT_EQ(quadron->gameSettings->renderRanges[2], QUADRON::GameSettings::MaxRenderRange);
 }
 
 TEST_F(QuadronSwitchesScript, OnlyAChangedBlockQualityItemRebuildsTheSections)

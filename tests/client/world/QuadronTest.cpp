@@ -24,6 +24,8 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <iterator>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -269,7 +271,10 @@ TEST_F(QuadronFixture, SmallScriptMethodsReadAndWriteTheSettings)
 {
     quadron->setGlobalMaxViewRange(7);
     quadron->setGlobalMaxViewRange(-1);
+    quadron->setGlobalMaxViewRange(QUADRON::GameSettings::MaxRenderRange + 1);
     EXPECT_EQ(quadron->gameSettings->globalMaxViewRange, 7);
+    quadron->setGlobalMaxViewRange(QUADRON::GameSettings::MaxRenderRange);
+    EXPECT_EQ(quadron->gameSettings->globalMaxViewRange, QUADRON::GameSettings::MaxRenderRange);
     quadron->setGlobalMaxViewRange(0);
     EXPECT_EQ(quadron->gameSettings->globalMaxViewRange, 0);
     quadron->gameSettings->wheelStep = 3;
@@ -460,6 +465,29 @@ TEST_F(QuadronFixture, SetCurMapLoadsTheChunksAroundThePositionOrClearsTheMap)
     EXPECT_EQ(cache.occupiedSlotCount(), 0u) << "the old map's cache was emptied";
     quadron->clearBlockRenderBoxs();
     EXPECT_EQ(map->getBlockRenderBoxes().size(), 1u) << "no current map: nothing cleared";
+}
+
+// A script's position where no chunk lies (NaN, infinite, past the int32 range) was truncated
+// into chunk coordinates.
+TEST_F(QuadronFixture, SetCurMapRefusesAPositionWhereNoChunkLies)
+{
+    buildWorld();
+    auto* shown = dynamic_cast<QUADRON::MapInstanceClient*>(quadron->world->createMap(1, "m1#MEMORY#", false));
+    ASSERT_NE(quadron->world->createMap(2, "m2#MEMORY#", false), nullptr);
+    quadron->setCurMap(1, ZEPH::Vector3(0.0f, 64.0f, 0.0f));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const ZEPH::Vector3 refused[] = {{nan, 64.0f, 0.0f}, {0.0f, 64.0f, infinity}, {3e9f, 64.0f, 0.0f},
+                                     {0.0f, 64.0f, -2147483648.0f}};
+    for (const ZEPH::Vector3& position : refused)
+    {
+        SCOPED_TRACE(::testing::Message() << position.x << ", " << position.z);
+        quadron->setCurMap(2, position);
+        EXPECT_EQ(quadron->curMap, shown);
+    }
+    EXPECT_EQ(LogCapture::countContaining("setCurMap: refused map 2 at"), std::size(refused));
+    quadron->setCurMap(2, ZEPH::Vector3(2147483520.0f, 64.0f, -2147483520.0f));
+    EXPECT_NE(quadron->curMap, shown) << "the farthest coordinate a float below 2^31 holds";
 }
 
 // The render world's stage 1 waits on the tessellation thread until the test lets it go.
@@ -688,6 +716,14 @@ TEST(QuadronLightLabels, OnlyChangedLightsAreLabelledWhileAskedFor)
 
     Quadron::drawLightLabels();
     EXPECT_EQ(text->getTexts().size(), 1u) << "the request was cleared";
+
+    // A channel a script set to no number is labelled 0, as one at or below 0 is.
+    orange.color[1] = std::numeric_limits<float>::quiet_NaN();
+    scene->setVirtualPointLightInfo(7, orange);
+    Quadron::requestLightLabels();
+    Quadron::drawLightLabels();
+    ASSERT_EQ(text->getTexts().size(), 2u);
+    EXPECT_EQ(text->getTexts()[1].characters[0].colors[0], ZEPH::Color(1.0f, 0.0f, 0.0f, 1.0f));
     ZEPH::Singleton<QUADRON::WallTextRenderer>::destroy();
     ZEPH::Singleton<ZEPH::SceneManager>::destroy();
 }

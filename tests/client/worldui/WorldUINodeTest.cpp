@@ -151,6 +151,25 @@ TEST_F(WorldUINodeTest, LeavingErasesTheRecordAndReenteringRegistersAgain)
     EXPECT_FALSE(made->needsRegistration());
 }
 
+// A registered node a script renames: the old record stayed drawn where the node last was, and
+// after the node left, while the node's window was never registered under the new name.
+TEST_F(WorldUINodeTest, ARenamedNodeRegistersUnderItsNewNameAndLeavesNoRecordUnderTheOld)
+{
+    ZEPH::GUIWindow* window = make("renamed");
+    WorldUINode* made = node("old", 1.0f, 1.0f, window);
+    made->updateRender();
+    ASSERT_NE(record("old"), nullptr);
+    made->setKeyName("new");
+    made->setPosition({3, 0, 0});
+    made->updateRender();
+    EXPECT_EQ(record("old"), nullptr);
+    ASSERT_NE(record("new"), nullptr);
+    EXPECT_EQ(record("new")->window, window);
+    expectPoint(record("new")->position, {3, 0, 0});
+    made->notification(2, false);
+    EXPECT_TRUE(m_pSystem->GetWorldWindows().empty());
+}
+
 TEST_F(WorldUINodeTest, ADestroyedWindowOrASizeNoTextureHoldsRegistersAndWritesNothing)
 {
     // Registered, then destroyed through the GUI system: the node's handle goes stale.

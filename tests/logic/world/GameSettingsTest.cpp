@@ -32,6 +32,10 @@ TEST_F(GameSettingsObjectTest, RenderRangeInBlocksAndChunks)
         {0, 2, 256, 16},
         {-5, 2, 256, 16}, // only a range above 0 replaces the index's
         {15, 0, 15, 0},
+        // Past the farthest range the specified one stays as it was.
+        {QUADRON::GameSettings::MaxRenderRange + 1, 0, 15, 0},
+        {2147483647, 0, 15, 0},
+        {QUADRON::GameSettings::MaxRenderRange, 0, 1024, 64},
     };
     for (const Case& c : cases)
     {

@@ -114,6 +114,12 @@ TEST_F(DebugDrawScriptClass, ADrawRenderDrawsThroughItsParentsNames)
     EXPECT_EQ(coordinates(render->getVertices()), (std::vector<float>{0, 1, 2, 3, 4, 5}));
     EXPECT_TRUE(render->isDrawSelectedColliderAABBEnabled());
     EXPECT_EQ(render->getLineWidth(), 3.0f);
+    // A width GL refuses, which it would be handed at every draw, is refused here as the debug
+    // drawing refuses it.
+    ASSERT_EQ(runLua(L, "local render = DrawRender.Instance() render:setLineWidth(0) render:setLineWidth(-2) "
+                        "render:setLineWidth(0 / 0) render:setLineWidth(math.huge)"),
+              "");
+    EXPECT_EQ(render->getLineWidth(), 3.0f);
 }
 
 TEST_F(DebugDrawScriptClass, APathMapOfAnotherKindOfObjectIsRefused)
