@@ -25,7 +25,10 @@ Texture* scriptCreateTexture(TextureManager* manager, const String& name, std::u
 {
     if (manager == nullptr || !FileResourceManager::acceptsScriptPath(name))
         return nullptr;
-    return manager->createTexture(name, usage, loadType, autoLod, flag);
+    // The reference is the script's, which releaseResource may give back.
+    Texture* texture = manager->createTexture(name, usage, loadType, autoLod, flag);
+    manager->handToScript(texture);
+    return texture;
 }
 
 // TextureManager.getImageWidthAndHeight(name) or manager:getImageWidthAndHeight(name).
