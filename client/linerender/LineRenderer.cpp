@@ -126,7 +126,13 @@ void LineRenderer::updateRender()
     const bool noObject = m_pLineObject == nullptr;
     if (noCurve | (m_pMaterial == nullptr) | noObject)
         return;
-    const std::int64_t version = m_pCurve->getVersion();
+    // A script's curve answers while the frame waits, and may give the node another curve or
+    // take it out of the scene, which drops its line object: the frame holds the curve it asks
+    // and goes on only with the same curve and a line object.
+    const std::shared_ptr<ICurveGenerator> curve = m_pCurve;
+    const std::int64_t version = curve->getVersion();
+    if (m_pCurve != curve || m_pLineObject == nullptr) [[unlikely]]
+        return;
     const ZEPH::Transform& world = getWorldTransform();
     const std::uint64_t worldWrites = getWorldTransformWrites();
     const bool stale = m_bDirty | (version != m_nLastVersion) | (version == -1);
@@ -134,20 +140,22 @@ void LineRenderer::updateRender()
     {
         if (stale || !sameWorldMatrix(world, m_lastWorld))
         {
-            rebuild(world);
+            rebuild(*curve, world);
             m_bDirty = false;
             m_nLastVersion = version;
             m_lastWorld = world;
         }
         m_nCheckedWorldWrites = worldWrites;
     }
-    m_pLineObject->queueForFrame();
+    if (m_pLineObject != nullptr) [[likely]]
+        m_pLineObject->queueForFrame();
 }
 
-void LineRenderer::rebuild(const ZEPH::Transform& world)
+void LineRenderer::rebuild(ICurveGenerator& curve, const ZEPH::Transform& world)
 {
-    std::vector<ZEPH::Vector3> points = m_pCurve->getPoints(10);
-    if (points.size() < 2)
+    std::vector<ZEPH::Vector3> points = curve.getPoints(10);
+    // The points' call may have taken the node out of the scene, as the version's may.
+    if (points.size() < 2 || m_pLineObject == nullptr)
         return;
     if (points.size() > LineObject::MaxPoints)
     {

@@ -61,7 +61,7 @@ public:
 private:
     void handleNotification(std::int32_t code);
     void frameUpdate();
-    void rebuild(const ZEPH::Transform& world);
+    void rebuild(ICurveGenerator& curve, const ZEPH::Transform& world);
 
     std::unique_ptr<LineObject> m_pLineObject;
     std::shared_ptr<ICurveGenerator> m_pCurve;

@@ -43,6 +43,7 @@ ModelEntity::ModelEntity(SceneNode* node) : m_pSceneNode(node)
 
 ModelEntity::~ModelEntity()
 {
+    forgetScriptHandle();
     for (ModelEntity*& framed : s_recentlyFramed)
         if (framed == this)
             framed = nullptr;

@@ -586,6 +586,8 @@ protected:
     std::set<String> m_reportedTextureNames;
 
 private:
+    // Frees the entity's script handle, when a script saw it.
+    void forgetScriptHandle() const;
     // The entities framed last, in a ring: each is told of the one framed FramedAhead after it,
     // and forgotten when it is destroyed.
     static constexpr std::size_t FramedAhead = 4;
@@ -613,6 +615,23 @@ private:
     Material* mainMaterial(std::int32_t subMesh) const;
 };
 }
+
+namespace LUA_REGISTER
+{
+template <typename T>
+struct RestrictedHandleTraits;
+}
+
+// Scripts hold entities by handle (ModelEntityScriptHandles.cpp): an owner deletes and replaces
+// its entity (a part's rebuild) while a script may keep the value, which then raises the invalid
+// handle error. The handles are kept beside the entities, not in a ScriptHandled base, whose
+// member would move the fields the frame reads off their cache lines.
+template <>
+struct LUA_REGISTER::RestrictedHandleTraits<ZEPH::ModelEntity>
+{
+    static std::uint32_t handleOf(const ZEPH::ModelEntity& entity);
+    static ZEPH::ModelEntity* resolve(std::uint32_t handle);
+};
 
 // The inline queueing, after the class it completes.
 #include "engine/model/ModelEntityQueueing.h"

@@ -519,6 +519,19 @@ bool FileResourceManager::isInsideResourceFolders(const String& path) const
     return false;
 }
 
+bool FileResourceManager::acceptsScriptPath(const String& path)
+{
+    const FileResourceManager* files = Instance();
+    if (files == nullptr)
+        return false;
+    // The writable folder too: it holds the engine's screenshots, and the misc library's file
+    // functions let scripts read it already.
+    const ResourceRootPaths* roots = ResourceRootPaths::current();
+    if (roots != nullptr && ResourcePath::isUnder(path, roots->getWriteableFolder()))
+        return true;
+    return files->isInsideResourceFolders(path);
+}
+
 String FileResourceManager::scriptOpenResourceAsStrInGame(const String& name) const
 {
     return isInsideResourceFolders(name) ? OpenResourceAsStrInGame(name) : String();

@@ -85,6 +85,11 @@ public:
 
     // What scripts call. Names from scripts stay inside the game, root and cache folders: an
     // absolute path elsewhere or a ".." that climbs out is refused with a logged error.
+    // acceptsScriptPath is that rule, of the process's manager, for every entry that opens a
+    // resource a script names (openResource itself opens an absolute path as it is), with the
+    // writable folder beside those three; without a manager nothing is read, and every path is
+    // refused.
+    static bool acceptsScriptPath(const String& path);
     String scriptOpenResourceAsStrInGame(const String& name) const;
     String scriptOpenResourceAsStrInMedia(const String& name) const;
     String LuaReadFileAsText(const String& path) const;

@@ -1,5 +1,6 @@
 #include "engine/resource/ResourceManager.h"
 
+#include "engine/log/Log.h"
 #include "engine/thread/CommonThreadEvent.h"
 #include "engine/resource/Resource.h"
 #include "engine/thread/StreamThread.h"
@@ -90,6 +91,25 @@ bool ResourceManager::releaseResource(Resource* resource, bool delayed)
     }
     releaseNow(resource);
     return true;
+}
+
+void ResourceManager::handToScript(Resource* resource)
+{
+    if (resource != nullptr)
+        ++m_scriptReferences[resource];
+}
+
+bool ResourceManager::releaseFromScript(Resource* resource, bool delayed)
+{
+    const auto held = m_scriptReferences.find(resource);
+    if (held == m_scriptReferences.end())
+    {
+        ZEPH_LOG_ERROR("Refused releaseResource from script: scripts hold no reference of the resource it names");
+        return false;
+    }
+    if (--held->second == 0)
+        m_scriptReferences.erase(held);
+    return releaseResource(resource, delayed);
 }
 
 bool ResourceManager::addResource(const String& name, Resource* resource)

@@ -35,6 +35,13 @@ public:
     virtual Resource* createOrRetrieve(const String& name, std::int32_t kind);
     // Drops one reference; true when it was the last.
     virtual bool releaseResource(Resource* resource, bool delayed);
+    // The references scripts hold: a script's create call hands it one, and a script's release
+    // gives back only those, so that a script takes none of the references the engine's holders
+    // count on and never releases a resource its own releases freed. Null is not recorded.
+    void handToScript(Resource* resource);
+    // releaseResource of a reference a script was handed; false, with an error logged, for a
+    // resource scripts hold none of (which is never read: it may be gone).
+    bool releaseFromScript(Resource* resource, bool delayed);
     // The active resource of that name, without a reference; pooled ones are not seen.
     virtual Resource* getByName(const String& name);
     virtual Resource* create(const String& name, std::int32_t kind);
@@ -72,6 +79,8 @@ private:
     ResourceSet m_resources;
     ResourceMap m_pool;
     ResourceMap m_releasing;
+    std::map<Resource*, std::uint32_t, std::less<Resource*>, SA<std::pair<Resource* const, std::uint32_t>>>
+        m_scriptReferences;
     std::uint64_t m_nUserValue = 0;
     std::uint32_t m_nDelay = DefaultDelayMilliseconds;
     std::uint64_t m_nEventCounter = 0;

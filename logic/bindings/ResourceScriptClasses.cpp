@@ -136,7 +136,7 @@ void openResourceManagerScriptClass(lua_State* L)
 {
     using ZEPH::ResourceManager;
     LUA_REGISTER::class_def<ResourceManager>("ResourceManager", L)
-        .method("releaseResource", &ResourceManager::releaseResource);
+        .method("releaseResource", &ResourceManager::releaseFromScript);
 }
 
 void openZipSystemArchiveScriptClass(lua_State* L)

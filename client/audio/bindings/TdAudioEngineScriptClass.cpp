@@ -1,6 +1,7 @@
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 
 #include "client/audio/TdAudioEngine.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/script/ScriptEnumRange.h"
 #include "engine/script/LuaCallable.h"
 #include "engine/script/class_def.h"
@@ -35,14 +36,21 @@ namespace
 
 std::int32_t groupOf(GroupNumber group) { return static_cast<std::int32_t>(group); }
 
+// Sounds that scripts name stay inside the resource folders: the engine opens an absolute path
+// as it is, and whether a play starts tells a script what lies elsewhere on the disk. A refused
+// path takes no id, as an empty one does.
 std::uint32_t play2dSound(TdAudioEngine& engine, const ZEPH::String& path, bool loop, GroupNumber group)
 {
+    if (!ZEPH::FileResourceManager::acceptsScriptPath(path))
+        return 0;
     return engine.play2dSound(path, loop, groupOf(group));
 }
 
 std::uint32_t play3dSound(TdAudioEngine& engine, const ZEPH::String& path, const ZEPH::Vector3& position, bool loop,
                           GroupNumber group)
 {
+    if (!ZEPH::FileResourceManager::acceptsScriptPath(path))
+        return 0;
     return engine.play3dSound(path, position, loop, groupOf(group));
 }
 

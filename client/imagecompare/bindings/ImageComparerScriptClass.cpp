@@ -1,6 +1,7 @@
 #include "client/imagecompare/bindings/ImageComparerScriptClass.h"
 
 #include "client/imagecompare/ImageComparer.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/script/ScriptEnumRange.h"
 #include "engine/script/class_def.h"
 
@@ -29,8 +30,13 @@ namespace QUADRON
 namespace
 {
 
+// Both images stay inside the resource folders: the comparer opens an absolute path as it is, and
+// its answer tells a script how like its own image a file elsewhere on the disk is. A refused
+// path answers 0, as an image that cannot be read does.
 double compareStructural(const ZEPH::String& pathA, const ZEPH::String& pathB, ComparisonMode mode)
 {
+    if (!ZEPH::FileResourceManager::acceptsScriptPath(pathA) || !ZEPH::FileResourceManager::acceptsScriptPath(pathB))
+        return 0;
     return ImageComparer::compareStructural(pathA, pathB, static_cast<std::int32_t>(mode));
 }
 }

@@ -6,6 +6,7 @@
 #include "client/objectrender/bindings/ObjectModelScriptEntries.h"
 #include "client/objectrender/bindings/PartModelScriptClass.h"
 #include "client/objectrender/model/MeshModel.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/LuaValue.h"
@@ -21,6 +22,13 @@ namespace
 ObjectRenderManager* objectRenderManager() { return ObjectRenderManager::Instance(); }
 ModelManager* modelManager() { return ModelManager::Instance(); }
 
+// Meshes and pictures that scripts name stay inside the resource folders: the models open an
+// absolute path as it is. A refused name makes no model: index 0.
+std::int32_t createModelFromMesh(ModelManager* models, const ZEPH::String& name)
+{
+    return ZEPH::FileResourceManager::acceptsScriptPath(name) ? models->createModelFromMesh(name) : 0;
+}
+
 // (self, name, colour) -> index. Missing channels read 0 and a missing alpha 1, whatever the
 // colour is.
 int createModelFromPicture(lua_State* L)
@@ -30,7 +38,8 @@ int createModelFromPicture(lua_State* L)
     ZEPH::Color colour(0.0f, 0.0f, 0.0f, 1.0f);
     if (lua_istable(L, 3))
         colour = LUA_REGISTER::readColor(L, 3);
-    lua_pushinteger(L, models->createModelFromPicture(name, colour));
+    lua_pushinteger(L, ZEPH::FileResourceManager::acceptsScriptPath(name) ? models->createModelFromPicture(name, colour)
+                                                                          : 0);
     return 1;
 }
 }
@@ -48,7 +57,7 @@ void openModelScriptClasses(lua_State* L)
     LUA_REGISTER::class_def<ModelManager>("ModelManager", L)
         .staticFunction<&modelManager>("Instance")
         .method("createModelFromBlock", &ModelManager::createModelFromBlock)
-        .method("createModelFromMesh", &ModelManager::createModelFromMesh)
+        .function("createModelFromMesh", &LUA_REGISTER::CallDetail::FunctionCall<&createModelFromMesh>::call)
         .function("createModelFromPicture", &createModelFromPicture)
         .method("createModelFromSpecialName", &ModelManager::createModelFromSpecialName)
         .method("setModelMatItemFirst", &ModelManager::setModelMatItemFirst)

@@ -1,6 +1,7 @@
 #include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
 
 #include "client/textureatlas/TextureAtlasRegister.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaCallable.h"
 #include "engine/script/class_def.h"
@@ -13,17 +14,41 @@ namespace
 {
 TextureAtlasRegister* textureAtlasRegisterInstance() { return TextureAtlasRegister::Instance(); }
 
+// Images and folders that scripts name stay inside the resource folders: the atlas opens an
+// absolute path as it is, lists any folder it is given, and a script draws what it holds.
 void addMemTextureAtlasFromScript(TextureAtlasRegister* atlasRegister, ZEPH::String atlasname, ZEPH::String imagePath)
 {
-    if (atlasRegister != nullptr)
+    if (atlasRegister != nullptr && ZEPH::FileResourceManager::acceptsScriptPath(imagePath))
         atlasRegister->addMemTextureAtlas(atlasname, imagePath, true);
 }
 
+// A refused name is left out; the others are added.
 void addMemTextureAtlasListFromScript(TextureAtlasRegister* atlasRegister, ZEPH::String atlasname,
                                       std::vector<ZEPH::String> imagePaths)
 {
-    if (atlasRegister != nullptr)
-        atlasRegister->addMemTextureAtlas(atlasname, ZEPH::StringVector(imagePaths.begin(), imagePaths.end()), true);
+    if (atlasRegister == nullptr)
+        return;
+    ZEPH::StringVector accepted;
+    for (const ZEPH::String& path : imagePaths)
+    {
+        if (ZEPH::FileResourceManager::acceptsScriptPath(path))
+            accepted.push_back(path);
+    }
+    atlasRegister->addMemTextureAtlas(atlasname, accepted, true);
+}
+
+void addMemTextureFolderFromScript(TextureAtlasRegister* atlasRegister, const ZEPH::String& atlasname,
+                                   const ZEPH::String& folder)
+{
+    if (atlasRegister != nullptr && ZEPH::FileResourceManager::acceptsScriptPath(folder))
+        atlasRegister->addMemTextureFolder(atlasname, folder);
+}
+
+bool replaceMemTextureAtlasFromScript(TextureAtlasRegister* atlasRegister, const ZEPH::String& atlasname,
+                                      const ZEPH::String& imagePath)
+{
+    return atlasRegister != nullptr && ZEPH::FileResourceManager::acceptsScriptPath(imagePath) &&
+           atlasRegister->replaceMemTextureAtlas(atlasname, imagePath);
 }
 }
 
@@ -33,8 +58,9 @@ void openTextureAtlasRegisterScriptClass(lua_State* L)
         .staticFunction<&textureAtlasRegisterInstance>("Instance")
         .staticFunction<&addMemTextureAtlasFromScript>("addMemTextureAtlas")
         .staticFunction<&addMemTextureAtlasListFromScript>("addMemTextureAtlas1")
-        .method("addMemTextureFolder", &TextureAtlasRegister::addMemTextureFolder)
-        .method("replaceMemTextureAtlas", &TextureAtlasRegister::replaceMemTextureAtlas);
+        .function("addMemTextureFolder", &LUA_REGISTER::CallDetail::FunctionCall<&addMemTextureFolderFromScript>::call)
+        .function("replaceMemTextureAtlas",
+                  &LUA_REGISTER::CallDetail::FunctionCall<&replaceMemTextureAtlasFromScript>::call);
 }
 
 void registerTextureAtlasRegisterScriptClass()

@@ -2,6 +2,7 @@
 
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/bindings/MaterialScriptRef.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/script/class_def.h"
 #include "engine/texture/Texture.h"
 
@@ -15,13 +16,16 @@ namespace
 using LUA_REGISTER::CallDetail::FunctionCall;
 
 // Material.CreateFromTemplate(templateName, name): the clone, or nil when the template cannot
-// be loaded. The script's proxy takes its count before the clone's last program reference goes.
+// be loaded or lies outside the resource folders. The script's proxy takes its count before the
+// clone's last program reference goes.
 int createFromTemplate(lua_State* L)
 {
     return LUA_REGISTER::CallDetail::guardNativeExceptions(L, [L] {
         const String templateName = LUA_REGISTER::LuaValue<String>::read(L, 1);
         const String name = LUA_REGISTER::LuaValue<String>::read(L, 2);
-        Ref<Material> material = Material::CreateFromTemplate(templateName, name);
+        Ref<Material> material;
+        if (FileResourceManager::acceptsScriptPath(templateName))
+            material = Material::CreateFromTemplate(templateName, name);
         LUA_REGISTER::LuaValue<Material*>::push(L, material.get());
         return 1;
     });
@@ -53,6 +57,13 @@ using SetRasterizer = StateSetter<RasterizerState::RasterizerDesc, &Material::se
 
 void active(Material* material) { material->active(); }
 
+// A texture named by a script comes only from inside the resource folders, as its templates do.
+void activeTextureFromScript(Material* material, std::int32_t unit, const String& name)
+{
+    if (FileResourceManager::acceptsScriptPath(name))
+        material->activeTexture(unit, name);
+}
+
 // Truncated toward zero; beyond the 32-bit range (NaN included) the level stays.
 void setRenderLevel(Material* material, double level)
 {
@@ -77,7 +88,7 @@ void openMaterialScriptClass(lua_State* L)
         .function("getRasterizerState", &stateDescription<&Material::getRasterizerState>)
         .method("getSamplerState", &Material::getSamplerState)
         .function("active", &FunctionCall<&active>::call)
-        .method("activeTexture", &Material::activeTexture)
+        .function("activeTexture", &FunctionCall<&activeTextureFromScript>::call)
         .method("clearTexture", &Material::clearTexture)
         .method("getTexture", &Material::getTexture)
         .method("getSamplerStateByTexStage", &Material::getSamplerStateByTexStage)

@@ -1,11 +1,9 @@
 #include "engine/texture/bindings/TextureManagerScriptClass.h"
 
-#include "engine/log/Log.h"
 #include "engine/math/Vector2.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/resource/Resource.h"
 #include "engine/resource/ResourceManager.h"
-#include "engine/resource/ResourcePath.h"
-#include "engine/resource/ResourceRootPaths.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
@@ -20,23 +18,17 @@ namespace
 {
 TextureManager* textureManagerInstance() { return TextureManager::Instance(); }
 
-// A plain path from a script stays inside the game, root and cache folders.
+// Names from scripts stay inside the resource folders whatever the load type: every texture
+// reads its file through the file resource manager.
 Texture* scriptCreateTexture(TextureManager* manager, const String& name, std::uint32_t usage, std::int32_t loadType,
                              bool autoLod, bool flag)
 {
-    if (manager == nullptr)
+    if (manager == nullptr || !FileResourceManager::acceptsScriptPath(name))
         return nullptr;
-    if (loadType == Texture::LT_OUTSIDE)
-    {
-        const ResourceRootPaths* roots = ResourceRootPaths::current();
-        if (roots == nullptr || !ResourcePath::isInsideAny(name, {roots->getGamePath(), roots->getRootPath(),
-                                                                  roots->getResourceCachePath()}))
-        {
-            ZEPH_LOG_ERROR("Refused texture path outside the resource folders from script: %s", name.c_str());
-            return nullptr;
-        }
-    }
-    return manager->createTexture(name, usage, loadType, autoLod, flag);
+    // The reference is the script's, which releaseResource may give back.
+    Texture* texture = manager->createTexture(name, usage, loadType, autoLod, flag);
+    manager->handToScript(texture);
+    return texture;
 }
 
 // TextureManager.getImageWidthAndHeight(name) or manager:getImageWidthAndHeight(name).
@@ -45,7 +37,8 @@ int scriptImageWidthAndHeight(lua_State* L)
     const char* name = lua_tostring(L, lua_gettop(L));
     if (name == nullptr)
         return luaL_error(L, "getImageWidthAndHeight expects a texture name");
-    const auto size = getImageWidthAndHeight(name);
+    // A refused name answers as a file that does not load.
+    const auto size = FileResourceManager::acceptsScriptPath(name) ? getImageWidthAndHeight(name) : std::pair(-1, -1);
     // The largest pair is the one the vector result cannot hold: nil.
     if (size.first == INT32_MAX && size.second == INT32_MAX)
         lua_pushnil(L);

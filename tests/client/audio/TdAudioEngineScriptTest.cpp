@@ -156,3 +156,20 @@ TEST_F(TdAudioEngineScriptTest, ACallbackThatIsNoFunctionIsLoggedAndItsReference
     EXPECT_EQ(run("collected"), "true");
     EXPECT_EQ(run("audio:play2dSound('tone.wav', false, 1) ~= 0"), "true");
 }
+
+TEST_F(TdAudioEngineScriptTest, ScriptsPlayOnlySoundsInsideTheResourceFolders)
+{
+    // A sound beside the game folder, which the engine alone would open and play.
+    folder.write("elsewhere/private.wav", AudioSignals::wavTone(48000, 2));
+    const std::string outside = folder.path() + "/elsewhere/private.wav";
+    for (const std::string& path : {outside, std::string("../elsewhere/private.wav")})
+    {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(play("'" + path + "', false, 1"), 0u);
+        EXPECT_EQ(run("audio:play3dSound('" + path + "', {x = 0, y = 0, z = 0}, false, 1)"), "0");
+        EXPECT_EQ(LogCapture::countContaining("Refused path outside the resource folders from script: " + path), 2u);
+    }
+    settle();
+    EXPECT_EQ(engine->getPlaySoundNum(), 0);
+    EXPECT_NE(play("'tone.wav', false, 1"), 0u);
+}

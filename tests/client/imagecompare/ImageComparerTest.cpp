@@ -100,3 +100,42 @@ TEST_F(ImageComparerTest, ScriptsCompareThroughTheStaticFunction)
     EXPECT_NE(ImageComparer::compareStructural("gradient.png", "gradient_other.png", 1),
               ImageComparer::compareStructural("gradient.png", "gradient_other.png", 0));
 }
+
+TEST_F(ImageComparerTest, ScriptsCompareOnlyImagesInsideTheResourceFolders)
+{
+    LUA_REGISTER::LuaEngine lua;
+    lua.init();
+    QUADRON::openImageComparerScriptClass(lua.getState());
+    // A copy of a game image beside the game folder: the comparer alone would read it.
+    std::filesystem::create_directories(m_tree.path() + "/elsewhere");
+    std::filesystem::copy_file(m_tree.path() + "/game/gradient.png", m_tree.path() + "/elsewhere/gradient.png");
+    const std::string outside = m_tree.path() + "/elsewhere/gradient.png";
+    ASSERT_EQ(ImageComparer::compareStructural("gradient.png", outside.c_str(), 0), 1.0);
+    const std::string absoluteInside = m_tree.path() + "/game/gradient.png";
+    // The writable folder, where the engine's screenshots go, is the script's to read.
+    m_roots.m_writeable = m_tree.str("writeable");
+    std::filesystem::create_directories(m_tree.path() + "/writeable");
+    std::filesystem::copy_file(absoluteInside, m_tree.path() + "/writeable/shot.png");
+    const struct Case
+    {
+        std::string first;
+        std::string second;
+        const char* expected;
+    } cases[] = {
+        {"gradient.png", absoluteInside, "1.0"},
+        {m_tree.path() + "/writeable/shot.png", "gradient.png", "1.0"},
+        {"gradient.png", outside, "0.0"},
+        {outside, "gradient.png", "0.0"},
+        {"gradient.png", "../elsewhere/gradient.png", "0.0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.first + " " + c.second);
+        const std::size_t refusals = LogCapture::countContaining("Refused path outside the resource folders from script");
+        EXPECT_EQ(TestSupport::evalLua(lua.getState(),
+                                       "ImageComparer.compareStructural('" + c.first + "', '" + c.second + "', 0)"),
+                  c.expected);
+        EXPECT_EQ(LogCapture::countContaining("Refused path outside the resource folders from script"),
+                  refusals + (std::string(c.expected) == "0.0" ? 1u : 0u));
+    }
+}

@@ -2,6 +2,8 @@
 
 #include "engine/scene/Camera.h"
 
+#include <functional>
+
 namespace QUADRON
 {
 namespace
@@ -12,6 +14,27 @@ std::shared_ptr<CountingCurve> threePointCurve()
     curve->points = {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}};
     return curve;
 }
+
+// A curve whose answers first run what a script's curve functions may do to the node asking.
+class MeddlingCurve final : public CountingCurve
+{
+public:
+    std::vector<ZEPH::Vector3> getPoints(int count) override
+    {
+        if (duringPoints)
+            meddle();
+        return CountingCurve::getPoints(count);
+    }
+    std::int64_t getVersion() override
+    {
+        if (!duringPoints)
+            meddle();
+        return CountingCurve::getVersion();
+    }
+
+    std::function<void()> meddle;
+    bool duringPoints = false;
+};
 
 // A line and the two queues the tests move it between, after a first frame that drew it in "Scene".
 struct LineInScene
@@ -256,5 +279,53 @@ TEST_F(LineRendererTest, RemovingTheMiddleOfThreeListedNodesMovesTheLastIntoItsP
     EXPECT_EQ(first->getListIndex(), 0);
     EXPECT_EQ(last->getListIndex(), 1);
     EXPECT_EQ(middle->getListIndex(), -1);
+}
+
+TEST_F(LineRendererTest, ACurveThatTakesItsNodeOutOfTheSceneOrIsReplacedWhileAskedEndsTheFrameSafely)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    // A script's curve may set the node's parent to nil (the node leaves the scene, and its line
+    // object goes) or give the node another curve, while the frame waits for its answer.
+    struct Case
+    {
+        const char* name;
+        bool duringPoints;
+        bool leaveScene;
+    };
+    const Case cases[] = {
+        {"leaves the scene while asked its version", false, true},
+        {"leaves the scene while asked its points", true, true},
+        {"is replaced while asked its version", false, false},
+        {"is replaced while asked its points", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto curve = std::make_shared<MeddlingCurve>();
+        curve->points = threePointCurve()->points;
+        curve->duringPoints = c.duringPoints;
+        LineRenderer* node = line(curve);
+        auto next = threePointCurve();
+        curve->meddle = [node, next, leave = c.leaveScene] {
+            if (leave)
+                node->notification(2, true);
+            else
+                node->setCurve(next);
+        };
+        // The node holds the only count, as it holds a script's curve.
+        curve.reset();
+        node->updateRender();
+        EXPECT_EQ(node->getLineObject() == nullptr, c.leaveScene);
+        if (c.leaveScene)
+        {
+            EXPECT_TRUE(m_pScene->getRenderQueue("Scene")->getRenderables().empty());
+            continue;
+        }
+        m_pScene->getRenderQueue("Scene")->clearRenderables();
+        node->updateRender();
+        EXPECT_EQ(next->pointCalls, c.duringPoints ? 0 : 1) << "the new curve draws from the next frame";
+        m_pScene->getRenderQueue("Scene")->clearRenderables();
+    }
 }
 }

@@ -4,7 +4,10 @@
 #include "tests/support/LuaEval.h"
 
 #include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/script/LuaEngine.h"
+#include "tests/engine/resource/ResourceTestSupport.h"
+#include "tests/engine/system/LogCapture.h"
 
 namespace
 {
@@ -13,8 +16,11 @@ class ObjectRenderScriptTest : public ObjectRenderTest
 protected:
     void SetUp() override
     {
+        LogCapture::install();
         QUADRON::registerObjectRenderScriptClasses();
         ObjectRenderTest::SetUp();
+        // After the root, which makes itself the current folders.
+        ZEPH::ResourceRootPaths::setCurrent(&roots);
         lua.init();
     }
 
@@ -23,6 +29,10 @@ protected:
 
     RecordingMakers makers;
     LUA_REGISTER::LuaEngine lua;
+    // The folders scripts may name files in, as the client has them.
+    TempFolder tree;
+    TestRootPaths roots{tree.str("game"), tree.str("root/"), tree.str("cache")};
+    ZEPH::FileResourceManager files{"game"};
 };
 
 TEST_F(ObjectRenderScriptTest, TheClassesOfferTheirInstancesAndMethods)
@@ -65,5 +75,20 @@ TEST_F(ObjectRenderScriptTest, ScriptsMakeModelsAndSetTheirHandTransformsAndSwin
     EXPECT_FALSE(QUADRON::ModelManager::Instance()->getSwing(7));
     EXPECT_EQ(run("(ModelManager.Instance():setBrightnessScale(1, 1.5))"), "nil");
     EXPECT_EQ(model(0).getBrightnessScale(), 1.5f);
+}
+
+TEST_F(ObjectRenderScriptTest, ScriptsMakeMeshAndPictureModelsOnlyOfFilesInsideTheResourceFolders)
+{
+    // A mesh or picture beside the game folder, which the models alone would read.
+    for (const std::string& name : {tree.path() + "/elsewhere/tree.mesh", std::string("../elsewhere/leaf.png")})
+    {
+        SCOPED_TRACE(name);
+        const std::size_t refused = LogCapture::countContaining("Refused path outside the resource folders from script");
+        EXPECT_EQ(run("ModelManager.Instance():createModelFromMesh('" + name + "')"), "0");
+        EXPECT_EQ(run("ModelManager.Instance():createModelFromPicture('" + name + "', {1, 1, 1})"), "0");
+        EXPECT_EQ(LogCapture::countContaining("Refused path outside the resource folders from script"), refused + 2);
+    }
+    EXPECT_TRUE(makers.models.empty());
+    EXPECT_EQ(run("ModelManager.Instance():createModelFromMesh('" + tree.path() + "/game/tree.mesh')"), "1");
 }
 }

@@ -64,3 +64,34 @@ TEST_F(TextureAtlasRegisterScriptTest, AnImageTooBigForAMemoryAtlasBecomesAnAtla
     EXPECT_EQ(m_pRegister->getAtlasCount(), 1u);
     EXPECT_EQ(run("TextureAtlasRegister.Instance():replaceMemTextureAtlas('W', 'other.png')"), "false");
 }
+
+TEST_F(TextureAtlasRegisterScriptTest, ScriptsAddOnlyImagesAndFoldersInsideTheResourceFolders)
+{
+    // Images beside the game folder, which the atlas alone would open or list.
+    m_tree.write("elsewhere/placeholder", "");
+    writeImage("../elsewhere/a.png", "rgba", 16, 16, pattern(16, 16, 4, 1));
+    writeImage("../elsewhere/b.png", "rgba", 16, 16, pattern(16, 16, 4, 2));
+    writeImage("inside.png", "rgba", 16, 16, pattern(16, 16, 4, 3));
+    const std::string outside = m_tree.path() + "/elsewhere/a.png";
+    const std::string calls[] = {
+        "TextureAtlasRegister.Instance():addMemTextureAtlas('A', '" + outside + "')",
+        "TextureAtlasRegister.Instance():addMemTextureAtlas('A', '../elsewhere/b.png')",
+        "TextureAtlasRegister.Instance():addMemTextureFolder('F', '" + m_tree.path() + "/elsewhere')",
+        "TextureAtlasRegister.Instance():addMemTextureFolder('F', '../elsewhere')",
+    };
+    for (const std::string& call : calls)
+    {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(run("(" + call + ")"), "nil");
+        EXPECT_EQ(m_pRegister->findSprite(outside.c_str()), nullptr);
+        EXPECT_EQ(m_pRegister->findSprite("../elsewhere/b.png"), nullptr);
+    }
+    // A list keeps its names inside and leaves the others out.
+    EXPECT_EQ(run("(TextureAtlasRegister.Instance():addMemTextureAtlas1('L', {'" + outside + "', 'inside.png'}))"),
+              "nil");
+    EXPECT_NE(m_pRegister->findSprite("inside.png"), nullptr);
+    EXPECT_EQ(m_pRegister->findSprite(outside.c_str()), nullptr);
+    EXPECT_EQ(run("TextureAtlasRegister.Instance():replaceMemTextureAtlas('L', '" + outside + "')"), "false");
+    EXPECT_EQ(run("TextureAtlasRegister.Instance():replaceMemTextureAtlas('L', 'inside.png')"), "true");
+    EXPECT_EQ(countLogged("Refused path outside the resource folders from script"), 6u);
+}

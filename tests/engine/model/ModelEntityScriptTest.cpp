@@ -5,6 +5,9 @@
 
 #include <lua.hpp>
 
+#include <memory>
+#include <string>
+
 namespace ZEPH
 {
 TEST_F(ModelEntityTest, ScriptsReadAndWriteTheColourModel)
@@ -87,6 +90,40 @@ TEST_F(ModelEntityTest, ScriptSettersKeepTheirUnchangedAndProductRules)
     EXPECT_STREQ(lua_tostring(L, -1), "nil nil nil 0");
     lua_settop(L, 0);
     ASSERT_NE(luaL_dostring(L, "entity:setMaterial(7)"), LUA_OK);
+    lua_close(L);
+}
+
+TEST_F(ModelEntityTest, AnEntityAScriptKeptPastItsDeletionIsRefusedAsAnInvalidHandle)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    // An owner deletes its entity (a part's rebuild replaces it) while a script keeps the value.
+    TestModelEntity& kept = entity(mesh(), 3);
+    auto gone = std::make_unique<TestModelEntity>(m_pNode.get());
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    openModelEntityScriptClass(L);
+    LUA_REGISTER::LuaValue<ModelEntity*>::push(L, &kept);
+    lua_setglobal(L, "kept");
+    LUA_REGISTER::LuaValue<ModelEntity*>::push(L, gone.get());
+    lua_setglobal(L, "gone");
+    LUA_REGISTER::LuaValue<ModelEntity*>::push(L, gone.get());
+    lua_setglobal(L, "again");
+    ASSERT_EQ(luaL_dostring(L, "gone:setRoughNess(0.25) return rawequal(gone, again)"), LUA_OK) << lua_tostring(L, -1);
+    EXPECT_TRUE(lua_toboolean(L, -1)) << "one proxy an entity";
+    lua_settop(L, 0);
+    gone.reset();
+    ASSERT_NE(luaL_dostring(L, "return gone:getRoughNess()"), LUA_OK);
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("access object by invalid handle"), std::string::npos)
+        << lua_tostring(L, -1);
+    lua_settop(L, 0);
+    // Another entity made where the deleted one was is not the script's old value.
+    auto next = std::make_unique<TestModelEntity>(m_pNode.get());
+    ASSERT_NE(luaL_dostring(L, "gone:setRoughNess(0.75)"), LUA_OK);
+    EXPECT_NE(next->getRoughNess(), 0.75f);
+    lua_settop(L, 0);
+    ASSERT_EQ(luaL_dostring(L, "kept:setRoughNess(0.5) return kept:getRoughNess()"), LUA_OK) << lua_tostring(L, -1);
+    EXPECT_FLOAT_EQ(static_cast<float>(lua_tonumber(L, -1)), 0.5f);
     lua_close(L);
 }
 }

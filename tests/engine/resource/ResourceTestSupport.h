@@ -91,8 +91,11 @@ public:
     ZEPH::String getGamePath() const override { return m_game; }
     ZEPH::String getRootPath() const override { return m_root; }
     ZEPH::String getResourceCachePath() const override { return m_cache; }
+    ZEPH::String getWriteableFolder() const override { return m_writeable; }
 
     ZEPH::String m_game, m_root, m_cache;
+    // None unless a test gives one.
+    ZEPH::String m_writeable;
 };
 
 #include "engine/stream/DataStream.h"

@@ -108,8 +108,10 @@ TEST_F(ResourceScripts, ResourcesReleaseWithDelayAtTheLastReference)
 {
     ZEPH::ResourceCalls calls;
     ZEPH::CountingResourceManager manager(calls);
+    // Two creates of the script's, as TextureManager.createTexture hands each.
     ZEPH::Resource* resource = manager.createOrRetrieve("r", 0);
-    manager.createOrRetrieve("r", 0);
+    manager.handToScript(resource);
+    manager.handToScript(manager.createOrRetrieve("r", 0));
     LUA_REGISTER::pushPtrProxy(L, static_cast<ZEPH::ResourceManager*>(&manager));
     lua_setglobal(L, "m");
     LUA_REGISTER::pushPtrProxy(L, resource);
@@ -120,6 +122,32 @@ TEST_F(ResourceScripts, ResourcesReleaseWithDelayAtTheLastReference)
     EXPECT_EQ(eval("m:releaseResource(r, 1)"), "true");
     EXPECT_TRUE(manager.isPooled("r"));
     EXPECT_EQ(calls.destroyed, 0);
+}
+
+TEST_F(ResourceScripts, AScriptReleasesOnlyTheReferencesItWasHanded)
+{
+    ZEPH::ResourceCalls calls;
+    ZEPH::CountingResourceManager manager(calls);
+    // The engine's holder (a material's texture unit) and the script's one create.
+    ZEPH::Resource* held = manager.createOrRetrieve("held", 0);
+    ZEPH::Resource* created = manager.createOrRetrieve("created", 0);
+    manager.handToScript(created);
+    LUA_REGISTER::pushPtrProxy(L, static_cast<ZEPH::ResourceManager*>(&manager));
+    lua_setglobal(L, "m");
+    LUA_REGISTER::pushPtrProxy(L, held);
+    lua_setglobal(L, "held");
+    LUA_REGISTER::pushPtrProxy(L, created);
+    lua_setglobal(L, "created");
+    const std::size_t before = LogCapture::countContaining("Refused releaseResource from script");
+    EXPECT_EQ(eval("m:releaseResource(held, false)"), "false");
+    EXPECT_EQ(held->getRefCount(), 1) << "the holder's reference stays";
+    EXPECT_EQ(eval("m:releaseResource(created, false)"), "true");
+    EXPECT_EQ(calls.destroyed, 1);
+    // The proxy outlives the resource it named: a second release must not reach it.
+    EXPECT_EQ(eval("ResourceManager.releaseResource(m, created, false)"), "false");
+    EXPECT_EQ(calls.destroyed, 1);
+    EXPECT_EQ(LogCapture::countContaining("Refused releaseResource from script"), before + 2);
+    manager.releaseResource(held, false);
 }
 
 TEST_F(ResourceScripts, ResourceListsAndUnknownArchiveTypes)

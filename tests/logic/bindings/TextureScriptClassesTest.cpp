@@ -187,6 +187,26 @@ TEST_F(TextureScripts, ImageSizesAreVectorsOfTheirPair)
               "-1.0 -1.0");
 }
 
+TEST_F(TextureScripts, AScriptReleasesEachTextureItCreatedOnceAndNoneItOnlyReached)
+{
+    // A texture the engine holds, which a script reaches through a material or an imageset.
+    Texture* held = manager().createTexture("held.png", 6, Texture::LT_RESOURCE, false, false);
+    ASSERT_NE(held, nullptr);
+    LUA_REGISTER::pushPtrProxy(L, held);
+    lua_setglobal(L, "held");
+    const std::size_t refused = countLogged("Refused releaseResource from script");
+    EXPECT_EQ(run("local m = TextureManager.Instance() "
+                  "local mine = m:createTexture('mine.png', 6, 0, false, false) "
+                  "local twice = m:createTexture('mine.png', 6, 0, false, false) "
+                  "return tostring(m:releaseResource(mine, false)) .. ' ' .. tostring(m:releaseResource(twice, false)) "
+                  ".. ' ' .. tostring(m:releaseResource(mine, false)) .. ' ' .. tostring(m:releaseResource(held, false))"),
+              "false true false false");
+    EXPECT_EQ(manager().getByName("mine.png"), nullptr);
+    EXPECT_EQ(held->getRefCount(), 1);
+    EXPECT_EQ(countLogged("Refused releaseResource from script"), refused + 2);
+    manager().releaseResource(held, false);
+}
+
 TEST_F(TextureScripts, AtlasParametersComeFromTheGamesLayouts)
 {
     writeGameFile("ui/panel.layout", "<GUILayout><Window><Property value=\"set|a.png\"><Sub value=\"b.jpg\">"

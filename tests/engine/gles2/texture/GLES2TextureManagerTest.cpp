@@ -246,28 +246,41 @@ TEST_F(GLES2TextureManagerTest, TheRendererMakesTexturesFromPixelsAndImages)
     EXPECT_EQ(readBack(*texture), (std::vector<std::uint8_t>{3, 2, 1, 4, 7, 6, 5, 8}));
 }
 
-TEST_F(GLES2TextureManagerTest, ScriptsCreateTexturesAndAskImageSizes)
+TEST_F(GLES2TextureManagerTest, ScriptsCreateTexturesAndAskImageSizesOnlyInsideTheResourceFolders)
 {
     ASSERT_TRUE(convert("-size 256x128 xc:red " + gamePath("script.png")));
+    // An image beside the game folder, which every texture would read: the file resource
+    // manager opens an absolute path as it is, whatever the load type.
+    m_tree.write("elsewhere/placeholder", "");
+    const std::string outside = m_tree.path() + "/elsewhere/private.png";
+    ASSERT_TRUE(convert("-size 64x32 xc:blue " + outside));
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     ASSERT_EQ(luaL_dostring(L, "Vector2 = {}"), LUA_OK);
     openTextureManagerScriptClass(L);
-    const std::string outside = "/etc/passwd";
     const std::string inside = gamePath("script.png");
     const std::string script = R"(
         local manager = TextureManager.Instance()
         local size = TextureManager.getImageWidthAndHeight('script.png')
         local texture = manager:createTexture('script.png', 6, 0, false, false)
-        local refused = manager:createTexture(')" + outside + R"(', 6, 2, false, false)
         local plain = manager:createTexture(')" + inside + R"(', 6, 2, false, false)
-        return string.format('%d %d %s %s %s', size.x, size.y, tostring(texture ~= nil), tostring(refused == nil),
-                             tostring(plain ~= nil))
+        local refused = {}
+        for _, loadType in ipairs({0, 1, 2}) do
+            refused[#refused + 1] = tostring(manager:createTexture(')" + outside + R"(', 6, loadType, false, false))
+        end
+        refused[#refused + 1] = tostring(manager:createTexture('/etc/passwd', 6, 2, false, false))
+        refused[#refused + 1] = tostring(manager:createTexture('../elsewhere/private.png', 6, 0, false, false))
+        local hidden = TextureManager.getImageWidthAndHeight(')" + outside + R"(')
+        return string.format('%d %d %s %s %s %d %d', size.x, size.y, tostring(texture ~= nil), tostring(plain ~= nil),
+                             table.concat(refused, ' '), hidden.x, hidden.y)
     )";
     ASSERT_EQ(luaL_dostring(L, script.c_str()), LUA_OK) << lua_tostring(L, -1);
-    EXPECT_STREQ(lua_tostring(L, -1), "256 128 true true true");
+    EXPECT_STREQ(lua_tostring(L, -1), "256 128 true true nil nil nil nil nil -1 -1");
     lua_close(L);
-    EXPECT_EQ(countLogged("Refused texture path outside the resource folders from script: /etc/passwd"), 1u);
+    EXPECT_EQ(countLogged("Refused path outside the resource folders from script: " + outside), 4u);
+    EXPECT_EQ(countLogged("Refused path outside the resource folders from script: /etc/passwd"), 1u);
+    EXPECT_EQ(countLogged("Refused path outside the resource folders from script: ../elsewhere/private.png"), 1u);
+    EXPECT_EQ(manager().getByName(outside.c_str()), nullptr);
 }
 
 TEST_F(GLES2TextureManagerTest, ADepthStencilTextureTakesTheFirstFormatTheDeviceMakes)

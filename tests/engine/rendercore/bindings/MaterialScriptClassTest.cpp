@@ -106,5 +106,21 @@ TEST_F(MaterialScriptClass, CollectingTheScriptsValueDropsItsCount)
     // The material lives on while the program holds it.
     EXPECT_EQ(held->getName(), "held");
 }
+
+TEST_F(MaterialScriptClass, TemplatesAndTexturesComeOnlyFromInsideTheResourceFolders)
+{
+    // A template and an image beside the game folder, which the registry and the texture manager
+    // alone would read: both open an absolute path as it is.
+    m_tree.write("elsewhere/tinted.json", R"({"shaderProgram": "ScriptUniforms"})");
+    const std::string outside = m_tree.path() + "/elsewhere/";
+    ASSERT_TRUE(convert("-size 4x4 xc:red " + outside + "private.png"));
+    EXPECT_EQ(run("return tostring(Material.CreateFromTemplate('" + outside + "tinted.json', ''))"), "nil");
+    EXPECT_EQ(run("return tostring(Material.CreateFromTemplate('../elsewhere/tinted.json', ''))"), "nil");
+    EXPECT_EQ(run("m = Material.CreateFromTemplate('tinted.json', '') m:activeTexture(0, '" + outside +
+                  "private.png') m:activeTexture(1, '../elsewhere/private.png') m:activeTexture(2, 'inside.png') "
+                  "return tostring(m:getTexture(0)) .. tostring(m:getTexture(1)) .. tostring(m:getTexture(2) ~= nil)"),
+              "nilniltrue");
+    EXPECT_EQ(countLogged("Refused path outside the resource folders from script"), 4u);
+}
 }
 }
