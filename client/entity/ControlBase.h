@@ -3,6 +3,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/ScriptHandled.h"
 #include "logic/network/PacketCatalogue.h"
 #include "logic/world/Entity.h"
 #include "logic/world/World.h"
@@ -17,8 +18,9 @@ class MoveBase;
 
 // The base of the local player's controls: the input scripts give, the enable switch, and the
 // state of the movement packets sent to the server. A control does not own its entity; the
-// entity drops its control when either goes away. Main thread only.
-class ControlBase
+// entity drops its control when either goes away. Main thread only. Scripts hold it by handle:
+// the world replaces the control when the player's kind of movement changes.
+class ControlBase : public LUA_REGISTER::ScriptHandled<ControlBase>
 {
 public:
     using MovePacket = C2SPacket<5>;

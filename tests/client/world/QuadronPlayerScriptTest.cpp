@@ -6,6 +6,7 @@
 #include "client/entity/ControlBase.h"
 #include "client/entity/DynamicPlayerControl.h"
 #include "client/entity/PlayerControl.h"
+#include "client/entity/bindings/ControlScriptClasses.h"
 #include "logic/physics/InstanceRigidBody.h"
 #include "tests/client/world/QuadronTestSupport.h"
 
@@ -144,6 +145,29 @@ TEST_F(QuadronPlayerScript, ThePlayersMoveNodeModeChoosesTheKindOfItsOneControl)
         EXPECT_EQ(quadron->control()->getEntity(), c.attached ? player : nullptr);
         EXPECT_TRUE(quadron->control()->isEnabled());
     }
+}
+
+// A script may keep the control the world hands it; the world replaces the control when the
+// player's kind of movement changes, and the kept value then raises the invalid-handle error
+// instead of reaching the deleted control.
+TEST_F(QuadronPlayerScript, AControlAScriptKeptPastItsReplacementIsNoLongerReached)
+{
+    QUADRON::openControlScriptClasses(quadron->world->getLuaState());
+    auto& configs = quadron->world->getEntityConfigManager().configs;
+    for (const std::int32_t mode : {0, 1})
+    {
+        configs.push_back(std::make_shared<QUADRON::EntityConfig>());
+        configs.back()->moveNodeMode = mode;
+    }
+    ASSERT_NE(quadron->createMainPlayer(std::int32_t(configs.size() - 2), 30, "walker"), nullptr);
+    ASSERT_NE(dynamic_cast<QUADRON::PlayerControl*>(quadron->control()), nullptr);
+    run("kept = Quadron.Instance():control()");
+    EXPECT_EQ(eval("kept:jump() ~= nil"), "true");
+    ASSERT_NE(quadron->createMainPlayer(std::int32_t(configs.size() - 1), 31, "flier"), nullptr);
+    ASSERT_NE(dynamic_cast<QUADRON::DynamicPlayerControl*>(quadron->control()), nullptr) << "replaced";
+    const std::string stale = eval("select(2, pcall(kept.jump, kept))");
+    EXPECT_NE(stale.find("access object by invalid handle"), std::string::npos) << stale;
+    EXPECT_EQ(eval("Quadron.Instance():control():jump() ~= nil"), "true") << "the new control is reached";
 }
 
 // Moved by its body, a player gets a dynamic body of mass 1 set up for contacts, which stays with
