@@ -63,7 +63,8 @@ struct HttpRequest
     // origin (scheme, host, port) of the address the request was made for.
     std::vector<std::string> originBoundHeaders;
     int maxRedirects = 10;
-    // Further libcurl settings, run on the handle of every hop before the client's own.
+    // Further libcurl settings, run on the handle of every hop before the client's own, which
+    // also keep the redirects to this client (see HttpEasyOption.h).
     std::vector<HttpEasyOption> easyOptions;
 };
 

@@ -158,6 +158,10 @@ bool HttpTransfer::startHop(CURL* easy)
     }
     curl_easy_setopt(easy, CURLOPT_URL, m_strUrl.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // This client follows redirects itself, so that credential headers stay with their origin.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // A thread's reused handle would otherwise keep its connection open until the thread ends.
     if (!m_bKeepConnection)

@@ -252,6 +252,21 @@ TEST_F(HttpClientTest, OriginBoundHeadersStayWithTheirOriginAcrossRedirects)
     }
 }
 
+TEST_F(HttpClientTest, ACallersOwnRedirectSettingDoesNotCarryCredentialsToAnotherOrigin)
+{
+    HttpTest::RecordingHttpServer other;
+    HttpRequest request;
+    request.url = server.url("/redirect/" + std::to_string(other.port()) + "/302/landing");
+    request.headers.set("Access-Token", "secret");
+    request.originBoundHeaders = {"Access-Token"};
+    request.easyOptions = {narrowHttpOption(CURLOPT_FOLLOWLOCATION, 1), narrowHttpOption(CURLOPT_UNRESTRICTED_AUTH, 1)};
+    const HttpResponse response = HttpClient::perform(request);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.finalUrl, other.url("/landing"));
+    ASSERT_EQ(other.requests().size(), 1u);
+    EXPECT_FALSE(other.last().hasHeader("Access-Token"));
+}
+
 TEST_F(HttpClientTest, RedirectsTurnPostsIntoGetsOnlyWhereHttpSaysSo)
 {
     struct Case
