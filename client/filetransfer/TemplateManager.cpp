@@ -7,10 +7,12 @@
 #include "engine/util/PathUtil.h"
 #include "engine/util/Singleton.h"
 #include "engine/util/StringUtil.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpContentRange.h"
 #include "platform/zip/ZipFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -100,6 +102,9 @@ bool TemplateManager::downloadJob(const Job& job, ZEPH::HttpPromise promise)
     request.url = std::string(job.url.c_str());
     request.connectTimeout = std::chrono::milliseconds(kConnectTimeoutMs);
     request.timeout = std::chrono::milliseconds(kTotalTimeoutMs);
+    const String folder = PathUtil::GetFileDirPath(job.localPath);
+    request.maxBodyBytes =
+        std::min(kMaxAnswerBytes, Platform::FileSystem::spaceToFill(std::string_view(folder.data(), folder.size())));
     const Platform::HttpProgress report = promise.progressReporter();
     request.progress = [report, gone = job.gone](std::int64_t total, std::int64_t received, std::int64_t sendTotal,
                                                  std::int64_t sent) {

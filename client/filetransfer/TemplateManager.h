@@ -4,6 +4,7 @@
 #include "engine/memory/String.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,9 @@ public:
 
     static constexpr long kConnectTimeoutMs = 10000;
     static constexpr long kTotalTimeoutMs = 180000;
+    // The most a template answer may bring, which the job holds in memory whole before it
+    // writes it; the free space of its folder's disk bounds it further.
+    static constexpr std::uint64_t kMaxAnswerBytes = std::uint64_t(2) << 30;
 
     // What one job works on, copied when it starts.
     struct Job
