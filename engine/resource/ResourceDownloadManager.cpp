@@ -342,14 +342,19 @@ void ResourceDownloadManager::onDownloadResourceStatus(bool success, const Strin
         ZEPH_LOG_ERROR("Cannot find resource %s in LoadingMap", remoteName.c_str());
         return;
     }
-    const std::unique_ptr<ResourceDownloadInfo> info = std::move(found->second);
+    std::set<ResourceDownload*> untold = std::move(found->second->waiting);
     m_loadingMap.erase(found);
-    for (ResourceDownload* resource : info->waiting)
+    // A listener's callback may destroy another listener of the same name.
+    m_untold.push_back(&untold);
+    while (!untold.empty())
     {
+        ResourceDownload* resource = *untold.begin();
+        untold.erase(untold.begin());
         if (!success)
             resource->addDownloadCount();
         resource->onDownloaded(success);
     }
+    m_untold.pop_back();
     if (!success)
         ZEPH_LOG_ERROR("ResourceGroupManager resource download error .. %s", remoteName.c_str());
 }
@@ -378,6 +383,8 @@ void ResourceDownloadManager::removeWaiting(ResourceDownload* resource)
     // Every record: a name with folders may wait under its file name's remote name.
     for (auto& [name, info] : m_loadingMap)
         info->waiting.erase(resource);
+    for (std::set<ResourceDownload*>* untold : m_untold)
+        untold->erase(resource);
 }
 
 void ResourceDownloadManager::removeWaitingForNames(ResourceDownload* resource, const StringVector&)
