@@ -163,9 +163,17 @@ bool TemplateManager::unzipGameFile(const String& archivePath, const String& des
     // The zip layer makes an empty archive of a missing file; a missing template is no zip.
     if (!PathUtil::IsFileExist(archivePath) || !zip.open(std::string_view(archivePath.data(), archivePath.size())))
         return false;
+    if (!MapPackageArchive::fitsUnpacked(zip, archivePath, destination))
+    {
+        zip.discard();
+        return false;
+    }
+    // What this unpacking made, taken back when it fails: a failed template leaves nothing of it.
+    ZEPH::StringVector madeFiles;
+    ZEPH::StringVector madeFolders;
     bool whole = true;
     const std::uint64_t count = zip.entryCount();
-    for (std::uint64_t i = 0; i < count; ++i)
+    for (std::uint64_t i = 0; i < count && whole; ++i)
     {
         const std::string name = zip.entryName(i);
         if (!MapPackageArchive::isSafeEntryName(name))
@@ -177,7 +185,11 @@ bool TemplateManager::unzipGameFile(const String& archivePath, const String& des
         const String target = PathUtil::Join(destination, StringUtil::ReplaceChar(String(name.c_str()), '\\', '/'));
         if (name.back() == '/' || name.back() == '\\')
         {
-            if (!PathUtil::IsDirExist(target) && !PathUtil::CreateDir(target))
+            if (PathUtil::IsDirExist(target))
+                continue;
+            if (PathUtil::CreateDir(target))
+                madeFolders.push_back(target);
+            else
             {
                 ZEPH_LOG_ERROR("template %s: cannot create the folder %s", archivePath.c_str(), target.c_str());
                 whole = false;
@@ -187,13 +199,22 @@ bool TemplateManager::unzipGameFile(const String& archivePath, const String& des
         const String folder = PathUtil::GetFileDirPath(target);
         if (!folder.empty() && !PathUtil::IsDirExist(folder))
             continue;
-        if (!MapPackageArchive::writeEntryFile(zip, i, target))
+        if (MapPackageArchive::writeEntryFile(zip, i, target))
+            madeFiles.push_back(target);
+        else
         {
             ZEPH_LOG_ERROR("template %s: cannot write %s", archivePath.c_str(), target.c_str());
             whole = false;
         }
     }
     zip.discard();
-    return whole;
+    if (whole)
+        return true;
+    for (const String& file : madeFiles)
+        PathUtil::DelFile(file);
+    // Innermost first; a folder something else put a file in meanwhile stays.
+    for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder)
+        Platform::FileSystem::removeDirectory(std::string_view(PathUtil::toSystemEncoding(*folder)));
+    return false;
 }
 }

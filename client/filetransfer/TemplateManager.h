@@ -56,9 +56,10 @@ public:
 
     // On the worker; true when the template was stored and unpacked.
     static bool downloadJob(const Job& job, ZEPH::HttpPromise promise);
-    // True when the archive opened and every entry it may write was written whole (skipped
-    // entries count for nothing); an entry that could not be is logged and leaves no file, and
-    // the walk goes on.
+    // True when the archive opened, its stated sizes fit (MapPackageArchive::fitsUnpacked) and
+    // every entry it may write was written whole (skipped entries count for nothing). An entry
+    // that could not be is logged and ends the walk, and the files and folders the walk made are
+    // removed again.
     static bool unzipGameFile(const ZEPH::String& archivePath, const ZEPH::String& destination);
 
 private:
