@@ -7,10 +7,12 @@
 #include "engine/util/PathUtil.h"
 #include "engine/util/Singleton.h"
 #include "engine/util/StringUtil.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpContentRange.h"
 #include "platform/zip/ZipFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -100,6 +102,9 @@ bool TemplateManager::downloadJob(const Job& job, ZEPH::HttpPromise promise)
     request.url = std::string(job.url.c_str());
     request.connectTimeout = std::chrono::milliseconds(kConnectTimeoutMs);
     request.timeout = std::chrono::milliseconds(kTotalTimeoutMs);
+    const String folder = PathUtil::GetFileDirPath(job.localPath);
+    request.maxBodyBytes =
+        std::min(kMaxAnswerBytes, Platform::FileSystem::spaceToFill(std::string_view(folder.data(), folder.size())));
     const Platform::HttpProgress report = promise.progressReporter();
     request.progress = [report, gone = job.gone](std::int64_t total, std::int64_t received, std::int64_t sendTotal,
                                                  std::int64_t sent) {
@@ -158,9 +163,17 @@ bool TemplateManager::unzipGameFile(const String& archivePath, const String& des
     // The zip layer makes an empty archive of a missing file; a missing template is no zip.
     if (!PathUtil::IsFileExist(archivePath) || !zip.open(std::string_view(archivePath.data(), archivePath.size())))
         return false;
+    if (!MapPackageArchive::fitsUnpacked(zip, archivePath, destination))
+    {
+        zip.discard();
+        return false;
+    }
+    // What this unpacking made, taken back when it fails: a failed template leaves nothing of it.
+    ZEPH::StringVector madeFiles;
+    ZEPH::StringVector madeFolders;
     bool whole = true;
     const std::uint64_t count = zip.entryCount();
-    for (std::uint64_t i = 0; i < count; ++i)
+    for (std::uint64_t i = 0; i < count && whole; ++i)
     {
         const std::string name = zip.entryName(i);
         if (!MapPackageArchive::isSafeEntryName(name))
@@ -172,7 +185,11 @@ bool TemplateManager::unzipGameFile(const String& archivePath, const String& des
         const String target = PathUtil::Join(destination, StringUtil::ReplaceChar(String(name.c_str()), '\\', '/'));
         if (name.back() == '/' || name.back() == '\\')
         {
-            if (!PathUtil::IsDirExist(target) && !PathUtil::CreateDir(target))
+            if (PathUtil::IsDirExist(target))
+                continue;
+            if (PathUtil::CreateDir(target))
+                madeFolders.push_back(target);
+            else
             {
                 ZEPH_LOG_ERROR("template %s: cannot create the folder %s", archivePath.c_str(), target.c_str());
                 whole = false;
@@ -182,13 +199,22 @@ bool TemplateManager::unzipGameFile(const String& archivePath, const String& des
         const String folder = PathUtil::GetFileDirPath(target);
         if (!folder.empty() && !PathUtil::IsDirExist(folder))
             continue;
-        if (!MapPackageArchive::writeEntryFile(zip, i, target))
+        if (MapPackageArchive::writeEntryFile(zip, i, target))
+            madeFiles.push_back(target);
+        else
         {
             ZEPH_LOG_ERROR("template %s: cannot write %s", archivePath.c_str(), target.c_str());
             whole = false;
         }
     }
     zip.discard();
-    return whole;
+    if (whole)
+        return true;
+    for (const String& file : madeFiles)
+        PathUtil::DelFile(file);
+    // Innermost first; a folder something else put a file in meanwhile stays.
+    for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder)
+        Platform::FileSystem::removeDirectory(std::string_view(PathUtil::toSystemEncoding(*folder)));
+    return false;
 }
 }

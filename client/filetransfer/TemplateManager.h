@@ -4,6 +4,7 @@
 #include "engine/memory/String.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,9 @@ public:
 
     static constexpr long kConnectTimeoutMs = 10000;
     static constexpr long kTotalTimeoutMs = 180000;
+    // The most a template answer may bring, which the job holds in memory whole before it
+    // writes it; the free space of its folder's disk bounds it further.
+    static constexpr std::uint64_t kMaxAnswerBytes = std::uint64_t(2) << 30;
 
     // What one job works on, copied when it starts.
     struct Job
@@ -52,9 +56,10 @@ public:
 
     // On the worker; true when the template was stored and unpacked.
     static bool downloadJob(const Job& job, ZEPH::HttpPromise promise);
-    // True when the archive opened and every entry it may write was written whole (skipped
-    // entries count for nothing); an entry that could not be is logged and leaves no file, and
-    // the walk goes on.
+    // True when the archive opened, its stated sizes fit (MapPackageArchive::fitsUnpacked) and
+    // every entry it may write was written whole (skipped entries count for nothing). An entry
+    // that could not be is logged and ends the walk, and the files and folders the walk made are
+    // removed again.
     static bool unzipGameFile(const ZEPH::String& archivePath, const ZEPH::String& destination);
 
 private:

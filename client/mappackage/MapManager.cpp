@@ -102,6 +102,7 @@ bool MapManager::gameExistsAndValid() const
         PathUtil::DelFile(packageFile);
         return false;
     case MapPackageArchive::UnpackResult::WriteFailed:
+    case MapPackageArchive::UnpackResult::TooLarge:
         return false;
     }
     if (!MapPackageCheck::checkMd5(mapFolder, false))

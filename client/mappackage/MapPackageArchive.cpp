@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/zip/ZipFile.h"
 
 #include <cstdio>
@@ -48,6 +49,18 @@ bool MapPackageArchive::writeEntryFile(const Platform::ZipFile& zip, std::uint64
     return false;
 }
 
+bool MapPackageArchive::fitsUnpacked(const Platform::ZipFile& zip, const String& archivePath, const String& folder)
+{
+    const std::uint64_t total = zip.statedTotalSize();
+    const std::uint64_t room = Platform::FileSystem::spaceToFill(std::string_view(folder.data(), folder.size()));
+    if (total <= kMaxUnpackedBytes && total <= room)
+        return true;
+    ZEPH_LOG_ERROR("%s would unpack to %llu bytes, more than %s (%llu bytes), refused", archivePath.c_str(),
+                   static_cast<unsigned long long>(total), total > kMaxUnpackedBytes ? "the bound" : "the disk has room for",
+                   static_cast<unsigned long long>(total > kMaxUnpackedBytes ? kMaxUnpackedBytes : room));
+    return false;
+}
+
 MapPackageArchive::UnpackResult MapPackageArchive::unpack(const String& zipPath, const String& folder)
 {
     Platform::ZipFile zip;
@@ -65,6 +78,11 @@ MapPackageArchive::UnpackResult MapPackageArchive::unpack(const String& zipPath,
             zip.discard();
             return UnpackResult::UnsafeEntry;
         }
+    }
+    if (!fitsUnpacked(zip, zipPath, folder))
+    {
+        zip.discard();
+        return UnpackResult::TooLarge;
     }
 
     for (std::uint64_t i = 0; i < count; ++i)

@@ -28,7 +28,11 @@ public:
         NotAZip,     // missing, or not readable as a zip
         UnsafeEntry, // an entry would land outside the folder; nothing was written
         WriteFailed, // an entry could not be read or written
+        TooLarge,    // the entries' stated sizes pass kMaxUnpackedBytes or the disk's room; nothing was written
     };
+
+    // What a package or template may unpack to in all, whatever its entries claim one by one.
+    static constexpr std::uint64_t kMaxUnpackedBytes = std::uint64_t(8) << 30;
 
     // Writes every entry below the folder, in the archive's order, creating the folders that
     // file entries need. Every name is checked before anything is written.
@@ -45,6 +49,11 @@ public:
     // An entry name that stays inside the folder it unpacks to: not empty, not absolute, no
     // drive, no ".." component, '\' read as a separator.
     static bool isSafeEntryName(std::string_view name);
+
+    // True when the sum of the archive's stated entry sizes stays within kMaxUnpackedBytes and the
+    // room a write below the folder may take; else logs why and answers false. An entry that
+    // brings more than it states is stopped while it is copied (writeEntryFile).
+    static bool fitsUnpacked(const Platform::ZipFile& zip, const ZEPH::String& archivePath, const ZEPH::String& folder);
 
     // Copies the file entry at the index to the target (created or truncated) in pieces of
     // kPieceSize. False when a byte of it did not arrive whole (a read, the zip's check or a

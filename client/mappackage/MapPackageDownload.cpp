@@ -7,9 +7,11 @@
 #include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
 #include "platform/fs/DurableFile.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpContentRange.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -139,6 +141,9 @@ bool MapPackageDownload::fetch(Answer& answer) const
     request.url = std::string(m_layout.mapUrl.c_str());
     request.connectTimeout = std::chrono::milliseconds(kConnectTimeoutMs);
     request.timeout = std::chrono::milliseconds(kTotalTimeoutMs);
+    const String tempFolder = m_layout.tempFolder();
+    request.maxBodyBytes =
+        std::min(kMaxAnswerBytes, Platform::FileSystem::spaceToFill(std::string_view(tempFolder.data(), tempFolder.size())));
     // The manager's end stops the transfer too: the worker must not stay in it until its time-out.
     request.progress = [report = m_promise.progressReporter(), alive = m_pManagerAlive](
                            std::int64_t total, std::int64_t received, std::int64_t sendTotal, std::int64_t sent) {

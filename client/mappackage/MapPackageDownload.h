@@ -4,6 +4,7 @@
 #include "engine/http/HttpPromise.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace GameClient
@@ -21,6 +22,9 @@ public:
     // Time-outs of each request.
     static constexpr long kConnectTimeoutMs = 10000;
     static constexpr long kTotalTimeoutMs = 180000;
+    // The most a package answer may bring, which the job holds in memory whole before it writes
+    // it; the free space of the map folder's disk bounds it further.
+    static constexpr std::uint64_t kMaxAnswerBytes = std::uint64_t(2) << 30;
 
     MapPackageDownload(MapPackageLayout layout, AliveFlag managerAlive, ZEPH::HttpPromise promise);
 

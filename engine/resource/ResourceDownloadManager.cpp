@@ -1,6 +1,7 @@
 #include "engine/resource/ResourceDownloadManager.h"
 
 #include "engine/checksum/MD5.h"
+#include "engine/download/CURLWrapper.h"
 #include "engine/download/ResourceDownloadMCurlHelper.h"
 #include "engine/http/PendingHttpFutures.h"
 #include "engine/log/Log.h"
@@ -9,9 +10,12 @@
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/util/PathUtil.h"
 #include "platform/fs/DurableFile.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/http/HttpClient.h"
 #include "platform/time/WallClock.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 
@@ -255,6 +259,10 @@ bool ResourceDownloadManager::startFallbackDownload(const String& remoteName)
     request.url = std::string(g_strDownloadBaseAddress + remoteName);
     request.connectTimeout = std::chrono::milliseconds(10000);
     request.timeout = std::chrono::milliseconds(180000);
+    // As the multi-transfer service bounds its bodies, and by the room left to store the file.
+    request.maxBodyBytes = std::min<std::uint64_t>(
+        CURLWrapper::MaxBodyLength,
+        Platform::FileSystem::spaceToFill(std::string_view(g_strDownloadRoot.data(), g_strDownloadRoot.size())));
     const String name = remoteName;
     Platform::TaskFuture future = Platform::HttpClient::performAsync(
         std::move(request), [name](Platform::HttpResponse&& response) {
@@ -334,14 +342,19 @@ void ResourceDownloadManager::onDownloadResourceStatus(bool success, const Strin
         ZEPH_LOG_ERROR("Cannot find resource %s in LoadingMap", remoteName.c_str());
         return;
     }
-    const std::unique_ptr<ResourceDownloadInfo> info = std::move(found->second);
+    std::set<ResourceDownload*> untold = std::move(found->second->waiting);
     m_loadingMap.erase(found);
-    for (ResourceDownload* resource : info->waiting)
+    // A listener's callback may destroy another listener of the same name.
+    m_untold.push_back(&untold);
+    while (!untold.empty())
     {
+        ResourceDownload* resource = *untold.begin();
+        untold.erase(untold.begin());
         if (!success)
             resource->addDownloadCount();
         resource->onDownloaded(success);
     }
+    m_untold.pop_back();
     if (!success)
         ZEPH_LOG_ERROR("ResourceGroupManager resource download error .. %s", remoteName.c_str());
 }
@@ -370,6 +383,8 @@ void ResourceDownloadManager::removeWaiting(ResourceDownload* resource)
     // Every record: a name with folders may wait under its file name's remote name.
     for (auto& [name, info] : m_loadingMap)
         info->waiting.erase(resource);
+    for (std::set<ResourceDownload*>* untold : m_untold)
+        untold->erase(resource);
 }
 
 void ResourceDownloadManager::removeWaitingForNames(ResourceDownload* resource, const StringVector&)

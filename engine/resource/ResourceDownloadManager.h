@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace ZEPH
 {
@@ -96,6 +97,9 @@ private:
                               const String& remoteName);
 
     std::map<String, std::unique_ptr<ResourceDownloadInfo>> m_loadingMap;
+    // The listeners of each round of onDownloadResourceStatus not yet told (rounds nest when a
+    // listener's callback finishes a name): one removed meanwhile leaves them too.
+    std::vector<std::set<ResourceDownload*>*> m_untold;
     std::deque<String> m_prefetchQueue;
     bool m_bReal = false;
 };

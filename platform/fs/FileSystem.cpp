@@ -153,6 +153,18 @@ bool FileSystem::getLastAccessTime(std::string_view path, std::int64_t& seconds)
     return true;
 }
 
+std::uint64_t FileSystem::spaceToFill(std::string_view path)
+{
+    fs::path existing = fs::path(resolvePath(path)).lexically_normal();
+    std::error_code error;
+    while (!existing.empty() && !fs::exists(existing, error) && existing.has_relative_path())
+        existing = existing.parent_path();
+    const fs::space_info space = fs::space(existing.empty() ? fs::path(".") : existing, error);
+    if (error || space.available == static_cast<std::uintmax_t>(-1))
+        return 0;
+    return space.available > kKeptFreeBytes ? space.available - kKeptFreeBytes : 0;
+}
+
 std::string FileSystem::toSystemPath(std::string_view path)
 {
     std::string systemPath(path);

@@ -78,5 +78,12 @@ public:
 
     // The last access time in seconds since 1970.
     static bool getLastAccessTime(std::string_view path, std::int64_t& seconds);
+
+    // What the system and other programs are left of a disk after a write fills it up.
+    static constexpr std::uint64_t kKeptFreeBytes = std::uint64_t(64) << 20;
+    // The bytes a write below the path may take: the space free to this user on its file system
+    // (of the nearest folder along it that exists) less kKeptFreeBytes; 0 when the system cannot
+    // tell.
+    static std::uint64_t spaceToFill(std::string_view path);
 };
 }

@@ -44,6 +44,9 @@ using HttpProgress = std::function<int(std::int64_t downloadTotal, std::int64_t 
 
 struct HttpRequest
 {
+    // What an answer may hold unless its caller expects more: a server cannot fill the memory.
+    static constexpr std::uint64_t DefaultMaxBodyBytes = std::uint64_t(64) << 20;
+
     HttpMethod method = HttpMethod::Get;
     std::string url;
     std::vector<HttpParameter> parameters;
@@ -63,7 +66,11 @@ struct HttpRequest
     // origin (scheme, host, port) of the address the request was made for.
     std::vector<std::string> originBoundHeaders;
     int maxRedirects = 10;
-    // Further libcurl settings, run on the handle of every hop before the client's own.
+    // The most bytes the answer's body may hold (of every hop): past it the transfer is aborted
+    // (CURLE_FILESIZE_EXCEEDED, status 0), the error logged and what arrived dropped.
+    std::uint64_t maxBodyBytes = DefaultMaxBodyBytes;
+    // Further libcurl settings, run on the handle of every hop before the client's own, which
+    // also keep the redirects to this client (see HttpEasyOption.h).
     std::vector<HttpEasyOption> easyOptions;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/http/HttpTransfer.h"
 
+#include "platform/log/AsyncLogger.h"
 #include "platform/taskpool/TaskPool.h"
 
 #include <cstdio>
@@ -13,8 +14,15 @@ namespace
 size_t appendHttpBody(char* data, size_t size, size_t count, void* user)
 {
     auto* state = static_cast<HttpTransfer::HopState*>(user);
-    state->body->append(data, size * count);
-    return size * count;
+    const std::size_t length = size * count;
+    // A short count aborts the hop; the body stays within the bound.
+    if (length > state->maxBodyBytes - state->body->size())
+    {
+        state->bPastBodyBound = true;
+        return 0;
+    }
+    state->body->append(data, length);
+    return length;
 }
 
 // A status line starts the headers of a new answer; header lines without a colon are ignored.
@@ -112,7 +120,7 @@ CurlEasy freshHttpHandle()
 HttpTransfer::HttpTransfer(const HttpRequest& request, const TaskPool* pool, bool keepConnection)
     : m_request(request), m_bKeepConnection(keepConnection), m_method(request.method)
 {
-    m_state = HopState{&m_response.body, &m_response.headers, &request.progress, pool};
+    m_state = HopState{&m_response.body, &m_response.headers, &request.progress, pool, request.maxBodyBytes};
     if (request.headers.firstUnsafe() != nullptr)
     {
         refuse(CURLE_BAD_FUNCTION_ARGUMENT, "a header has a line break or an invalid name");
@@ -128,6 +136,22 @@ void HttpTransfer::refuse(CURLcode code, const char* message)
     m_bRefused = true;
     m_response.curlCode = code;
     m_response.curlMessage = message;
+}
+
+void HttpTransfer::dropBodyPastBound()
+{
+    // Nothing of such an answer is kept, not even for a resume: the memory goes back at once.
+    std::string().swap(m_response.body);
+    m_response.status = 0;
+    m_response.brokenOffStatus = 0;
+    m_response.curlCode = CURLE_FILESIZE_EXCEEDED;
+    m_response.curlMessage = "the answer passed its bound of " + std::to_string(m_request.maxBodyBytes) + " bytes";
+    // The address may carry a signed token: only its host goes into the log.
+    HttpUrl::Origin origin;
+    const std::string host = HttpUrl::originOf(m_strUrl, origin) ? origin.host : std::string("?");
+    AsyncLogger::capture(__FILE__, __LINE__, __func__, LogLevels::Error,
+                         "HTTP answer from %s aborted: its body passed the bound of %llu bytes", host.c_str(),
+                         static_cast<unsigned long long>(m_request.maxBodyBytes));
 }
 
 bool HttpTransfer::startHop(CURL* easy)
@@ -158,6 +182,10 @@ bool HttpTransfer::startHop(CURL* easy)
     }
     curl_easy_setopt(easy, CURLOPT_URL, m_strUrl.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // This client follows redirects itself, so that credential headers stay with their origin.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // A thread's reused handle would otherwise keep its connection open until the thread ends.
     if (!m_bKeepConnection)
@@ -242,6 +270,11 @@ bool HttpTransfer::finishHop(CURLcode code)
     m_response.status = 0;
     curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &m_response.status);
     m_response.finalUrl = m_strUrl;
+    if (m_state.bPastBodyBound)
+    {
+        dropBodyPastBound();
+        return false;
+    }
     if (code != CURLE_OK)
     {
         // A transfer cut short is no answer; what its status line said is kept apart, for

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -60,10 +61,13 @@ public:
         HttpHeaders* headers = nullptr;
         const HttpProgress* progress = nullptr;
         const TaskPool* pool = nullptr;
+        std::uint64_t maxBodyBytes = 0;
+        bool bPastBodyBound = false; // the hop was aborted because its body passed maxBodyBytes
     };
 
 private:
     void refuse(CURLcode code, const char* message);
+    void dropBodyPastBound();
 
     const HttpRequest& m_request;
     HopState m_state;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace Platform
 {
@@ -92,6 +93,22 @@ std::vector<std::string> ZipFile::entryNames() const
             names.emplace_back(name);
     }
     return names;
+}
+
+std::uint64_t ZipFile::statedTotalSize() const
+{
+    constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t total = 0;
+    const std::uint64_t count = entryCount();
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(m_pZip, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            continue;
+        total = stat.size > kLargest - total ? kLargest : total + stat.size;
+    }
+    return total;
 }
 
 std::int64_t ZipFile::locate(std::string_view name) const

@@ -49,6 +49,10 @@ public:
     std::string entryName(std::uint64_t index) const;
     std::vector<std::string> entryNames() const;
 
+    // The sum of the entries' stated (uncompressed) sizes, as the zip's headers claim them, held
+    // at the largest number when it would pass it.
+    std::uint64_t statedTotalSize() const;
+
     // The index of the entry of exactly that name, or -1.
     std::int64_t locate(std::string_view name) const;
     // Modification time in seconds since 1970; 0 when unknown.

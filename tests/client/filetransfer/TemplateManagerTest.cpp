@@ -4,8 +4,10 @@
 #include "engine/thread/SafeWorkerThread.h"
 #include "platform/zip/ZipFile.h"
 #include "tests/client/filetransfer/TransferServer.h"
+#include "tests/client/mappackage/MapPackageFiles.h"
 #include "tests/client/mappackage/PackageServer.h"
 #include "tests/engine/stream/StreamTempFolder.h"
+#include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -218,8 +220,23 @@ TEST_F(TemplateFixture, AnEntryThatFailsItsCheckFailsTheTemplateAndLeavesNoFileO
     damaged[at + 10] = static_cast<char>(damaged[at + 10] ^ 0x01);
     script({{200, damaged, ""}});
     EXPECT_EQ(run(), "failed to unzipGameGile, path:" + m_local.string());
-    EXPECT_FALSE(fs::exists(unpacked("Game/big.bin")));
-    EXPECT_EQ(readFile(unpacked("Game/main.lua")), "print(1)");
+    // Nor is anything written before it kept: the folder and main.lua go too.
+    EXPECT_FALSE(fs::exists(unpacked("Game")));
+    EXPECT_FALSE(fs::exists(m_local));
+}
+
+TEST_F(TemplateFixture, ATemplateWhoseEntriesClaimMoreThanTheBoundInAllWritesNothing)
+{
+    const fs::path bomb = m_folder.path() / "bomb.zip";
+    ASSERT_TRUE(MapPackageTest::writeZip(bomb.string(), {{"Game/", std::nullopt}, {"Game/a.bin", "a"},
+                                                         {"Game/b.bin", "b"}, {"Game/c.bin", "c"}}));
+    ASSERT_TRUE(MapPackageTest::claimEntrySizes(bomb.string(), 0xF0000000u));
+    LogCapture::install();
+    script({{200, readFile(bomb), ""}});
+    EXPECT_EQ(run(), "failed to unzipGameGile, path:" + m_local.string());
+    // Refused before any entry: not even the folder was made.
+    EXPECT_EQ(LogCapture::countContaining("bytes, more than the bound"), 1u);
+    EXPECT_FALSE(fs::exists(unpacked("Game")));
     EXPECT_FALSE(fs::exists(m_local));
 }
 

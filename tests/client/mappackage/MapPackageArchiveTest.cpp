@@ -4,6 +4,7 @@
 #include "tests/client/mappackage/MapManagerFixture.h"
 #include "tests/client/mappackage/MapPackageFiles.h"
 #include "tests/engine/stream/StreamTempFolder.h"
+#include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,21 @@ TEST_F(MapPackageArchiveTest, FailuresAreReportedAndABrokenZipDeletesTheFolder)
     MapPackageTest::writeFile(zipPath().string(), "PK\x03\x04 not a zip");
     EXPECT_FALSE(MapPackageArchive::unzipPackage(zs(zipPath()), zs(target())));
     EXPECT_FALSE(fs::exists(target()));
+}
+
+TEST_F(MapPackageArchiveTest, APackageWhoseEntriesClaimMoreThanTheBoundInAllWritesNothing)
+{
+    LogCapture::install();
+    // Each entry stays below the bound of one entry; together they pass the package's.
+    ASSERT_TRUE(MapPackageTest::writeZip(zipPath().string(), {{"a.bin", "a"}, {"b.bin", "b"}, {"c.bin", "c"}}));
+    ASSERT_TRUE(MapPackageTest::claimEntrySizes(zipPath().string(), 0xF0000000u));
+    fs::create_directories(target());
+    EXPECT_EQ(MapPackageArchive::unpack(zs(zipPath()), zs(target())), Result::TooLarge);
+    EXPECT_TRUE(fs::is_empty(target()));
+    EXPECT_EQ(LogCapture::countContaining("would unpack to " + std::to_string(3 * std::uint64_t(0xF0000000u)) +
+                                          " bytes, more than the bound (" +
+                                          std::to_string(MapPackageArchive::kMaxUnpackedBytes) + " bytes)"),
+              1u);
 }
 
 TEST_F(MapPackageArchiveTest, ZipFolderAddsTheVisibleFilesUnderTheirRelativeNames)

@@ -5,6 +5,7 @@
 
 #include "engine/checksum/MD5.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -75,6 +76,36 @@ inline bool writeZip(const std::string& path, const std::vector<Entry>& entries)
     for (const std::string& part : parts)
         std::remove(part.c_str());
     return written;
+}
+
+// Makes every entry of the zip claim the size in its local and central headers: the headers of a
+// zip bomb without its bytes. False when the zip's records are not where its end record says.
+inline bool claimEntrySizes(const std::string& path, std::uint32_t size)
+{
+    std::string data = readFile(path);
+    const auto u16 = [&data](std::size_t at) {
+        return std::uint32_t(std::uint8_t(data[at])) | std::uint32_t(std::uint8_t(data[at + 1])) << 8;
+    };
+    const auto u32 = [&u16](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const auto put32 = [&data](std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i)
+            data[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    const std::size_t end = data.rfind("PK\x05\x06");
+    if (end == std::string::npos || end + 22 > data.size())
+        return false;
+    std::size_t central = u32(end + 16);
+    for (std::uint32_t left = u16(end + 10); left > 0; --left)
+    {
+        if (central + 46 > data.size() || data.compare(central, 4, "PK\x01\x02") != 0 ||
+            u32(central + 42) + 30 > data.size())
+            return false;
+        put32(central + 24, size);
+        put32(u32(central + 42) + 22, size);
+        central += 46 + u16(central + 28) + u16(central + 30) + u16(central + 32);
+    }
+    writeFile(path, data);
+    return true;
 }
 
 // A package of the files and a checksum list naming them all.

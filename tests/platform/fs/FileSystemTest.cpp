@@ -95,6 +95,21 @@ TEST_F(FileSystemFiles, LinksAreReportedAsLinks)
     EXPECT_TRUE(std::filesystem::is_directory(m_root / "target"));
 }
 
+TEST_F(FileSystemFiles, SpaceToFillIsThatOfTheNearestFolderThatExistsLessTheKeptMargin)
+{
+    // Other programs write meanwhile: the answers agree within a drift.
+    constexpr std::uint64_t kDrift = std::uint64_t(1) << 30;
+    const std::uint64_t available = std::filesystem::space(m_root).available;
+    ASSERT_GT(available, FileSystem::kKeptFreeBytes + kDrift);
+    const std::uint64_t expected = available - FileSystem::kKeptFreeBytes;
+    for (const char* path : {"", "not\\made\\yet", "not/made/yet/../../again"})
+    {
+        SCOPED_TRACE(path);
+        const std::uint64_t room = FileSystem::spaceToFill(windowsPath(path));
+        EXPECT_LT(room > expected ? room - expected : expected - room, kDrift);
+    }
+}
+
 TEST(FileSystem, CurrentDirectory)
 {
     EXPECT_EQ(std::filesystem::current_path().string(), FileSystem::currentDirectory());

@@ -253,6 +253,64 @@ TEST_F(HttpClientTest, OriginBoundHeadersStayWithTheirOriginAcrossRedirects)
     }
 }
 
+TEST_F(HttpClientTest, ACallersOwnRedirectSettingDoesNotCarryCredentialsToAnotherOrigin)
+{
+    HttpTest::RecordingHttpServer other;
+    HttpRequest request;
+    request.url = server.url("/redirect/" + std::to_string(other.port()) + "/302/landing");
+    request.headers.set("Access-Token", "secret");
+    request.originBoundHeaders = {"Access-Token"};
+    request.easyOptions = {narrowHttpOption(CURLOPT_FOLLOWLOCATION, 1), narrowHttpOption(CURLOPT_UNRESTRICTED_AUTH, 1)};
+    const HttpResponse response = HttpClient::perform(request);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.finalUrl, other.url("/landing"));
+    ASSERT_EQ(other.requests().size(), 1u);
+    EXPECT_FALSE(other.last().hasHeader("Access-Token"));
+}
+
+TEST_F(HttpClientTest, AnAnswerPastItsBoundIsAbortedLoggedAndDropped)
+{
+    const std::string body(3000, 'x');
+    struct Case
+    {
+        const char* what;
+        std::string answer;
+        std::uint64_t bound;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"at the bound", "HTTP/1.1 200 OK\r\nContent-Length: 3000\r\n\r\n" + body, 3000, true},
+        {"declared past it", "HTTP/1.1 200 OK\r\nContent-Length: 3000\r\n\r\n" + body, 2999, false},
+        {"undeclared, past it", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body, 100, false},
+        {"a broken-off answer past it", "HTTP/1.1 206 Partial Content\r\nContent-Length: 9000\r\n\r\n" + body,
+         100, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HttpTest::RawHttpResponder responder(c.answer);
+        HttpRequest request;
+        request.url = responder.url("/big?token=secret");
+        request.maxBodyBytes = c.bound;
+        ::testing::internal::CaptureStderr();
+        const HttpResponse response = HttpClient::perform(request);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        if (c.kept)
+        {
+            EXPECT_EQ(response.status, 200);
+            EXPECT_EQ(response.body, body);
+            continue;
+        }
+        EXPECT_EQ(response.curlCode, CURLE_FILESIZE_EXCEEDED);
+        EXPECT_EQ(response.status, 0);
+        EXPECT_EQ(response.brokenOffStatus, 0);
+        EXPECT_TRUE(response.body.empty());
+        EXPECT_NE(response.curlMessage.find(std::to_string(c.bound)), std::string::npos) << response.curlMessage;
+        EXPECT_NE(log.find("bound of " + std::to_string(c.bound) + " bytes"), std::string::npos) << log;
+        EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+    }
+}
+
 TEST_F(HttpClientTest, RedirectsTurnPostsIntoGetsOnlyWhereHttpSaysSo)
 {
     struct Case

@@ -65,6 +65,8 @@ TEST(HttpTransferThread, AnswersAsThePerformOnTheCallingThreadDoes)
     auto tooMany = getOf(server.url("/redirect/" + std::to_string(server.port()) + "/302/redirect/" +
                                     std::to_string(server.port()) + "/302/end"));
     tooMany.maxRedirects = 1;
+    auto pastBound = getOf(server.url("/ok"));
+    pastBound.maxBodyBytes = 1;
     struct Case
     {
         const char* name;
@@ -81,6 +83,7 @@ TEST(HttpTransferThread, AnswersAsThePerformOnTheCallingThreadDoes)
         {"closed port", getOf(refusing.url("/"))},
         {"not http", getOf("ftp://127.0.0.1/file")},
         {"unsafe header", unsafe},
+        {"past its bound", pastBound},
     };
     for (const Case& c : cases)
     {
@@ -94,6 +97,7 @@ TEST(HttpTransferThread, AnswersAsThePerformOnTheCallingThreadDoes)
         EXPECT_EQ(got.finalUrl, expected.finalUrl);
         EXPECT_EQ(got.headers.has("Content-Length"), expected.headers.has("Content-Length"));
     }
+    EXPECT_EQ(performOn(transfers, pastBound).curlCode, CURLE_FILESIZE_EXCEEDED);
 }
 
 TEST(HttpTransferThread, ASlowTransferDoesNotHoldBackOneStartedAfterIt)

@@ -244,6 +244,38 @@ TEST_F(DownloadManager, ADestroyedResourceLeavesTheWaitingSet)
     EXPECT_EQ(stays.outcomes, std::vector<bool>{true});
 }
 
+TEST_F(DownloadManager, AListenerDestroyedByAnotherOnesCallbackIsNotTold)
+{
+    // Whichever of the two is told first destroys the other.
+    struct DestroysTheOther : ResourceDownload
+    {
+        std::unique_ptr<DestroysTheOther>* other = nullptr;
+        int* told = nullptr;
+        void onDownloaded(bool) override
+        {
+            ++*told;
+            other->reset();
+        }
+    };
+    StoreServer server;
+    server.serve(kOkDigest + "t.png", "ok");
+    start(storeBase(server), true, "t.png=" + kOkDigest + "t.png\r\n");
+    int told = 0;
+    auto first = std::make_unique<DestroysTheOther>();
+    auto second = std::make_unique<DestroysTheOther>();
+    first->other = &second;
+    first->told = &told;
+    second->other = &first;
+    second->told = &told;
+    ASSERT_TRUE(first->download("t.png"));
+    ASSERT_TRUE(second->download("t.png"));
+    Waiter after;
+    ASSERT_TRUE(after.download("t.png"));
+    ASSERT_TRUE(tickUntilTold(after));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(after.outcomes, std::vector<bool>{true});
+}
+
 TEST_F(DownloadManager, AStoreThatCannotBeWrittenFailsTheNameAndLeavesNoFile)
 {
     StoreServer server;
