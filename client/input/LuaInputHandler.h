@@ -25,9 +25,6 @@ public:
     bool isDead() const { return m_bDead; }
 
 private:
-    template <typename Record>
-    bool offer(Record& input, const char* className);
-
     LUA_REGISTER::LuaFunctionRef m_table;
     bool m_bDead = false;
 };
