@@ -53,17 +53,21 @@ bool offerToScript(const LUA_REGISTER::LuaFunctionRef& script, Record& input, co
     lua_State* L = script.push();
     if (L == nullptr)
         return false;
-    // Laid out so that nothing is moved: the table and the error handler, then the method with
-    // its two arguments.
+    // Laid out so that nothing is moved: the table, the error handler and the proxy, which stays
+    // below the call to be finalised after it, then the method with its two arguments.
     const int table = lua_gettop(L);
     const int top = table - 1;
     const int handler = table + 1;
+    const int proxy = table + 2;
     LUA_REGISTER::LuaEngine::pushTraceback(L);
+    auto* lent = LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::PtrProxy<Record>>(L, &input);
+    LUA_REGISTER::ProxyImpl::attachClassTable(L, className, className);
     pushMethod(L, table);
     lua_pushvalue(L, table);
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::PtrProxy<Record>>(L, &input);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, className, className);
+    lua_pushvalue(L, proxy);
     const int status = LUA_REGISTER::protectedCall(L, 2, 1, handler);
+    // The record is lent for this call only: a proxy that a script kept finds no object after it.
+    LUA_REGISTER::ProxyImpl::finalise(lent);
     bool consumed = false;
     if (status == LUA_OK)
     {
