@@ -7,8 +7,8 @@ namespace QUADRON
 {
 // A handler defined by a script table with a method "handleInput"(self, input): the live event
 // reaches it as a non-owning proxy of "TouchScreenInput", "KeyboardInput" or "MouseInput", valid
-// during the call. A true result, or a number that is not 0, consumes the event; a script error
-// is logged and consumes nothing.
+// during the call only: a script that keeps it finds no object in it afterwards. A true result,
+// or a number that is not 0, consumes the event; a script error is logged and consumes nothing.
 class LuaInputHandler : public InputHandler
 {
 public:
@@ -25,9 +25,6 @@ public:
     bool isDead() const { return m_bDead; }
 
 private:
-    template <typename Record>
-    bool offer(Record& input, const char* className);
-
     LUA_REGISTER::LuaFunctionRef m_table;
     bool m_bDead = false;
 };

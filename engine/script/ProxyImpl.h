@@ -49,6 +49,16 @@ public:
 
     // The "__gc" of every class table: finalises the proxy once.
     static int collect(lua_State* L);
+    // Finalises the proxy that create made, while its block is still on the stack, for an object
+    // that ends before a script may drop the proxy (an event lent for one call): a script that kept
+    // it finds no object in it, and its collector does nothing more. A proxy already finalised (a
+    // script may call the collector) is left as it is.
+    template <typename P>
+    static void finalise(P* proxy)
+    {
+        if (UserdataBlock::retire(proxy, Signature)) [[likely]]
+            proxy->P::~P();
+    }
 
     // The object as an object of target's class, or null when target is no class of it.
     void* castTo(const ClassInfo& target) const

@@ -41,9 +41,18 @@ public:
     static void* retire(lua_State* L, int idx, std::uint64_t signature, std::size_t objectSize)
     {
         void* object = find(L, idx, signature, objectSize);
-        if (object != nullptr)
-            (static_cast<Header*>(object) - 1)->nSignature = RetiredSignature;
-        return object;
+        return object != nullptr && retire(object, signature) ? object : nullptr;
+    }
+
+    // The same for the object of a block that the caller keeps alive (on its stack): true when the
+    // block was live, and its object is then the caller's to destroy.
+    static bool retire(void* object, std::uint64_t signature)
+    {
+        Header* header = static_cast<Header*>(object) - 1;
+        if (header->nSignature != signature)
+            return false;
+        header->nSignature = RetiredSignature;
+        return true;
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,16 @@ protected:
     {
         LUA_REGISTER::ObjectConversion<Record>::push(state(), &record);
         lua_setglobal(state(), name);
+    }
+
+    // A record of the first sub-type, on the heap for its dispatch alone, so that a read through
+    // a proxy kept past it shows in the sanitizer too.
+    template <typename Record>
+    void dispatchOnHeap()
+    {
+        const auto record = std::make_unique<Record>();
+        record->subtype = 1;
+        system->handleEvent(*record);
     }
 
     InputSystem* system = nullptr;
@@ -143,6 +154,25 @@ TEST_F(InputScriptClasses, ScriptsFeedTheChainAndTakePartInIt)
     ASSERT_EQ(run("sys:removeHandler(h)"), "");
     EXPECT_EQ(system->handlerCount(), 0u);
     EXPECT_NE(run("InputSystem.handleInput({type = 2})").find("no class at first argument"), std::string::npos);
+}
+
+TEST_F(InputScriptClasses, AnEventKeptPastItsHandlersCallReachesNoRecord)
+{
+    ASSERT_EQ(run("InputSystem.Instance():addHandler({handleInput = function(self, input)\n"
+                  "  kept, seen = input, input.subtype end}, 1)"),
+              "");
+    const std::function<void()> dispatches[] = {[this] { dispatchOnHeap<KeyboardInput>(); },
+                                                [this] { dispatchOnHeap<MouseInput>(); },
+                                                [this] { dispatchOnHeap<TouchScreenInput>(); }};
+    for (const auto& dispatch : dispatches)
+    {
+        SCOPED_TRACE(&dispatch - dispatches);
+        ASSERT_EQ(run("kept, seen = nil, nil"), "");
+        dispatch();
+        EXPECT_EQ(eval("seen"), "1.0");
+        EXPECT_NE(eval("kept.subtype").find("type does not match"), std::string::npos);
+        EXPECT_NE(run("kept.subtype = 2").find("type does not match"), std::string::npos);
+    }
 }
 
 TEST_F(InputScriptClasses, AHandlerGoesWithTheStateThatAddedIt)
