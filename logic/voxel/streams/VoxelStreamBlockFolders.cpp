@@ -139,7 +139,7 @@ std::unique_ptr<ZEPH::DataStream> VoxelStreamBlockFiles::openStorageFile(const Z
 std::unique_ptr<ZEPH::DataStream> VoxelStreamBlockFiles::openStorageFileStream(const ZEPH::String& path) const
 {
     if (m_bUseCache || !m_bUseZip)
-        return open_data_file(path, VOXEL_FILE_READ);
+        return open_data_file(path);
     return openStorageFile(path);
 }
 
