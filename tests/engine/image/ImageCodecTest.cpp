@@ -7,16 +7,14 @@
 
 #include "tests/engine/image/ImageTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <memory>
 #include <random>
-
-#include <sys/resource.h>
 
 namespace ZEPH
 {
@@ -252,10 +250,7 @@ TEST_F(ImageCodecTest, ASaveCutByAFullDiskKeepsTheOldFileWhole)
     Image larger(noise.data(), 64, 64, 1, PF_RGBA8_UNORM);
 
     const auto saveUnderLimit = [&] {
-        // Past the limit a write fails with EFBIG, as it fails with ENOSPC on a full disk.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{saved.size(), saved.size()};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::TestSupport::capFileSize(saved.size());
         ::TestSupport::exitChild(larger.saveToFile(path.c_str()) ? 1 : 0);
     };
     EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");

@@ -1,13 +1,11 @@
 #include "logic/voxel/streams/VoxelStreamBlockFiles.h"
 
 #include "tests/logic/voxel/streams/VoxelStreamFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <set>
-
-#include <sys/resource.h>
 
 namespace QUADRON
 {
@@ -106,10 +104,7 @@ TEST_F(VoxelStreamBlockFilesTest, AChunkSaveCutByAFullDiskKeepsTheSavedChunkWhol
         stream->store_block(patternBlock(seed), ZEPH::Vector3i(static_cast<std::int32_t>(seed), 0, 0), 0);
 
     const auto saveUnderLimit = [&] {
-        // Past the limit a write fails with EFBIG, as it fails with ENOSPC on a full disk.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{saved.size(), saved.size()};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::TestSupport::capFileSize(saved.size());
         stream->saveAllChunks();
         ::TestSupport::exitChild(0);
     };
