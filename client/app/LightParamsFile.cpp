@@ -37,6 +37,7 @@
 #include "engine/scene/CameraManager.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/util/StringUtil.h"
+#include "platform/fs/DurableFile.h"
 
 #include <lua.hpp>
 
@@ -339,37 +340,9 @@ int toByte(float channel) { return static_cast<int>(channel * 255.0f); }
 
 // ---- Writing ----
 
-bool writeWhole(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    return static_cast<bool>(file);
-}
-
-// Written beside the target and renamed over it, so a failed write never leaves half a file
-// where the old one was.
 bool replaceFile(const std::filesystem::path& target, const std::string& text)
 {
-    std::error_code error;
-    if (target.empty() || target.filename().empty() || std::filesystem::is_directory(target, error))
-        return false;
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    if (!writeWhole(temporary, text))
-    {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    std::filesystem::rename(temporary, target, error);
-    if (error)
-    {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return Platform::DurableFile::replace(target.string(), text.data(), text.size());
 }
 
 bool startsWith(const std::filesystem::path& path, const char* prefix)

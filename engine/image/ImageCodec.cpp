@@ -8,6 +8,7 @@
 #include "engine/memory/EngineMemory.h"
 #include "engine/stream/Buffer.h"
 #include "engine/stream/MemoryDataStream.h"
+#include "platform/fs/DurableFile.h"
 
 #include <FreeImage.h>
 
@@ -309,12 +310,12 @@ SizeJudgement sizeJudgementOf(FREE_IMAGE_FORMAT format)
     }
 }
 
-// Closes a FreeImage memory stream and unloads a bitmap on every path out of a decode.
-struct FreeImageDecodeScope
+// Closes a FreeImage memory stream and unloads a bitmap on every path out of a decode or encode.
+struct FreeImageScope
 {
     FIMEMORY* memory = nullptr;
     FIBITMAP* bitmap = nullptr;
-    ~FreeImageDecodeScope()
+    ~FreeImageScope()
     {
         if (bitmap != nullptr)
             FreeImage_Unload(bitmap);
@@ -376,7 +377,7 @@ ImageCodec::DeclaredSize ImageCodec::judgeDeclaredSize(int freeImageFormat, std:
     }
     if (!judgement.headerOnlyLoad)
         return DeclaredSize::Accepted;
-    FreeImageDecodeScope scope;
+    FreeImageScope scope;
     scope.memory = FreeImage_OpenMemory(bytes, size);
     if (scope.memory == nullptr)
         return DeclaredSize::Unreadable;
@@ -509,7 +510,7 @@ bool ImageCodec::doDecode(std::uint8_t* bytes, std::uint32_t size, const char* s
     if (judged != DeclaredSize::Accepted)
         return fail();
 
-    FreeImageDecodeScope scope;
+    FreeImageScope scope;
     scope.memory = FreeImage_OpenMemory(bytes, size);
     if (scope.memory == nullptr)
         return fail();
@@ -648,14 +649,25 @@ bool ImageCodec::encodeToFile(ImageFormat format, const Buffer& source, const Im
     Buffer output;
     if (!encode(source, output, info))
         return false;
-    auto* bitmap = reinterpret_cast<FIBITMAP*>(output.getData());
+    FreeImageScope scope;
+    scope.bitmap = reinterpret_cast<FIBITMAP*>(output.getData());
     output.clear();
     if (info.flipMode == 1)
-        FreeImage_FlipVertical(bitmap);
+        FreeImage_FlipVertical(scope.bitmap);
     else if (info.flipMode == 2)
-        FreeImage_FlipHorizontal(bitmap);
-    const bool saved = FreeImage_Save(toFreeImageFormat(format), bitmap, path.c_str(), 0) != FALSE;
-    FreeImage_Unload(bitmap);
-    return saved;
+        FreeImage_FlipHorizontal(scope.bitmap);
+    // Encoded whole in memory first, so a failed write leaves the file that was there.
+    scope.memory = FreeImage_OpenMemory(nullptr, 0);
+    BYTE* bytes = nullptr;
+    DWORD size = 0;
+    if (scope.memory == nullptr || !FreeImage_SaveToMemory(toFreeImageFormat(format), scope.bitmap, scope.memory, 0) ||
+        !FreeImage_AcquireMemory(scope.memory, &bytes, &size))
+        return false;
+    if (!Platform::DurableFile::replace(std::string_view(path.data(), path.size()), bytes, size))
+    {
+        ZEPH_LOG_ERROR("Can't write the image file %s.", path.c_str());
+        return false;
+    }
+    return true;
 }
 }

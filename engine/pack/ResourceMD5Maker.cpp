@@ -5,6 +5,7 @@
 #include "engine/pack/ArtResourceUploader.h"
 #include "engine/resource/ResourcePath.h"
 #include "engine/util/PathUtil.h"
+#include "platform/fs/DurableFile.h"
 #include "platform/zip/ZipFile.h"
 
 #include <cstdio>
@@ -109,12 +110,7 @@ bool writeWholeFile(const String& path, std::string_view content)
 {
     if (!staysInGameFolder(path))
         return false;
-    std::ofstream out(ResourcePath::systemPath(path), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out)
+    if (!Platform::DurableFile::replace(ResourcePath::systemPath(path), content.data(), content.size()))
     {
         ZEPH_LOG_ERROR("ResourceMD5Maker cannot write '%s'.", path.c_str());
         return false;
@@ -380,8 +376,11 @@ void writeGameResConfig()
     const String path = packer.gameDir + "game_res_config.txt";
     if (!writeWholeFile(path, text))
         return;
-    if (!staysInGameFolder(backupRecordPath()) || !PathUtil::CopyFile(path, backupRecordPath()))
-        ZEPH_LOG_ERROR("ResourceMD5Maker cannot keep the records in '%s'.", backupRecordPath().c_str());
+    // The backup is what the next pack reads as the uploads made: rewritten whole, never copied over.
+    const String backup = backupRecordPath();
+    if (!staysInGameFolder(backup) || !PathUtil::CreateDir(PathUtil::GetFileDirPath(backup)) ||
+        !writeWholeFile(backup, text))
+        ZEPH_LOG_ERROR("ResourceMD5Maker cannot keep the records in '%s'.", backup.c_str());
     addFileToZip(path);
 }
 

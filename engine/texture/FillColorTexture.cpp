@@ -11,6 +11,7 @@
 #include "engine/texture/TextureManager.h"
 #include "engine/thread/SafeWorkerThread.h"
 #include "engine/util/PathUtil.h"
+#include "platform/fs/DurableFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,10 +229,9 @@ bool FillColorTexture::encode(const ColorGrid& grid, const Color& defaultColor, 
                        m_strName.c_str(), ColorGridFile::MaxColoredCells, path.c_str());
         return false;
     }
-    std::ofstream file(PathUtil::toSystemEncoding(path).c_str(), std::ios::binary | std::ios::trunc);
-    if (file.is_open())
-        file.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!file.is_open() || !file.flush())
+    const String systemPath = PathUtil::toSystemEncoding(path);
+    if (!Platform::DurableFile::replace(std::string_view(systemPath.data(), systemPath.size()), bytes.data(),
+                                        bytes.size()))
     {
         ZEPH_LOG_ERROR("FillColorTexture %s: could not write %s", m_strName.c_str(), path.c_str());
         return false;

@@ -8,7 +8,9 @@
 #include "engine/stream/FileStreamDataStream.h"
 #include "engine/stream/MemoryDataStream.h"
 #include "engine/util/PathUtil.h"
+#include "platform/fs/DurableFile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -22,44 +24,22 @@ bool packedGameHolds(const ZEPH::String& path)
     return zips != nullptr && zips->resourceExists(path);
 }
 
-std::unique_ptr<ZEPH::DataStream> openFileStream(const ZEPH::String& path, VoxelFileMode mode)
-{
-    const std::string systemPath = ZEPH::ResourcePath::systemPath(path);
-    if (mode == VOXEL_FILE_READ)
-    {
-        auto* file = new std::ifstream(systemPath, std::ios::in | std::ios::binary);
-        if (!file->is_open())
-        {
-            delete file;
-            return nullptr;
-        }
-        return std::make_unique<ZEPH::FileStreamDataStream>(path, static_cast<std::istream*>(file), true);
-    }
-    auto* file = new std::fstream(systemPath, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!file->is_open())
-    {
-        delete file;
-        return nullptr;
-    }
-    return std::make_unique<ZEPH::FileStreamDataStream>(file, true);
-}
-
-std::unique_ptr<ZEPH::DataStream> openData(const ZEPH::String& path, VoxelFileMode mode, bool askPackedGame,
-                                           std::int32_t& error)
+std::unique_ptr<ZEPH::DataStream> openData(const ZEPH::String& path, bool askPackedGame, std::int32_t& error)
 {
     if (!ZEPH::PathUtil::IsFileExist(path) && !(askPackedGame && packedGameHolds(path)))
     {
-        if (mode == VOXEL_FILE_READ)
-        {
-            error = VOXEL_FILE_MISSING;
-            return nullptr;
-        }
-        ZEPH::PathUtil::CreateDir(ZEPH::PathUtil::GetFileDirPath(path));
-        ZEPH::FileResourceManager::SaveToFile(path, nullptr, 0);
+        error = VOXEL_FILE_MISSING;
+        return nullptr;
     }
-    std::unique_ptr<ZEPH::DataStream> stream = openFileStream(path, mode);
-    error = stream ? VOXEL_FILE_OK : VOXEL_FILE_CANNOT_OPEN;
-    return stream;
+    auto* file = new std::ifstream(ZEPH::ResourcePath::systemPath(path), std::ios::in | std::ios::binary);
+    if (!file->is_open())
+    {
+        delete file;
+        error = VOXEL_FILE_CANNOT_OPEN;
+        return nullptr;
+    }
+    error = VOXEL_FILE_OK;
+    return std::make_unique<ZEPH::FileStreamDataStream>(path, static_cast<std::istream*>(file), true);
 }
 }
 
@@ -76,15 +56,45 @@ std::int32_t check_record_header(ZEPH::DataStream& stream, std::uint8_t version,
     return versionRead == version ? VOXEL_FILE_OK : VOXEL_FILE_WRONG_VERSION;
 }
 
-std::unique_ptr<ZEPH::DataStream> open_data_file(const ZEPH::String& path, VoxelFileMode mode, std::int32_t& error)
+std::unique_ptr<ZEPH::DataStream> open_data_file(const ZEPH::String& path, std::int32_t& error)
 {
-    return openData(path, mode, true, error);
+    return openData(path, true, error);
 }
 
-std::unique_ptr<ZEPH::DataStream> open_data_file(const ZEPH::String& path, VoxelFileMode mode)
+std::unique_ptr<ZEPH::DataStream> open_data_file(const ZEPH::String& path)
 {
     std::int32_t ignored = 0;
-    return openData(path, mode, false, ignored);
+    return openData(path, false, ignored);
+}
+
+bool write_data_file(const ZEPH::String& path, const std::function<bool(ZEPH::DataStream&)>& write)
+{
+    const std::string systemPath = ZEPH::ResourcePath::systemPath(path);
+    const std::string temporary = systemPath + ".tmp";
+    ZEPH::PathUtil::CreateDir(ZEPH::PathUtil::GetFileDirPath(path));
+    auto* file = new std::fstream(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!file->is_open())
+    {
+        delete file;
+        ZEPH_LOG_ERROR("write_data_file could not open %s", temporary.c_str());
+        return false;
+    }
+    ZEPH::FileStreamDataStream stream(file, true);
+    // Bytes still buffered by the file stream can fail only when flushed.
+    const bool written = write(stream) && file->flush().good();
+    stream.close();
+    if (!written)
+    {
+        std::remove(temporary.c_str());
+        ZEPH_LOG_ERROR("write_data_file failed writing %s; the file keeps its old bytes", path.c_str());
+        return false;
+    }
+    if (!Platform::DurableFile::commit(temporary, systemPath))
+    {
+        ZEPH_LOG_ERROR("write_data_file could not replace %s; the file keeps its old bytes", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<ZEPH::DataStream> memory_stream_over(const ZEPH::String& name, const ZEPH::String& bytes)

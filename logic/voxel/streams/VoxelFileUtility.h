@@ -3,6 +3,7 @@
 #include "engine/memory/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace ZEPH
@@ -12,12 +13,6 @@ class DataStream;
 
 namespace QUADRON
 {
-enum VoxelFileMode : std::int32_t
-{
-    VOXEL_FILE_READ = 1,
-    VOXEL_FILE_WRITE = 2,
-};
-
 // The answers of check_record_header and open_data_file.
 enum VoxelFileError : std::int32_t
 {
@@ -34,12 +29,16 @@ enum VoxelFileError : std::int32_t
 std::int32_t check_record_header(ZEPH::DataStream& stream, std::uint8_t version, const char (&magic)[5],
                                  std::uint8_t& versionRead);
 
-// Opens a file for reading (a missing one answers 7) or for writing, truncated, creating it
-// with its folders when missing; 12 when the file does not open. The packed game resources
-// count as holding a file that exists.
-std::unique_ptr<ZEPH::DataStream> open_data_file(const ZEPH::String& path, VoxelFileMode mode, std::int32_t& error);
+// Opens a file for reading: 7 when it is missing, 12 when it does not open. The packed game
+// resources count as holding a file that exists.
+std::unique_ptr<ZEPH::DataStream> open_data_file(const ZEPH::String& path, std::int32_t& error);
 // The same without the error code and without the packed resources.
-std::unique_ptr<ZEPH::DataStream> open_data_file(const ZEPH::String& path, VoxelFileMode mode);
+std::unique_ptr<ZEPH::DataStream> open_data_file(const ZEPH::String& path);
+
+// Rewrites a file whole or not at all: write fills a stream over a temporary beside path (path's
+// folders made when missing), which replaces path only when write answers true and every byte
+// reached the disk. False on any failure, logged; path then keeps its old bytes.
+bool write_data_file(const ZEPH::String& path, const std::function<bool(ZEPH::DataStream&)>& write);
 
 // A read-only memory stream holding a copy of the bytes, named for the file they came from.
 std::unique_ptr<ZEPH::DataStream> memory_stream_over(const ZEPH::String& name, const ZEPH::String& bytes);

@@ -259,33 +259,30 @@ void VoxelStreamBlockFiles::loadChunkData(const ZEPH::Vector3i& chunk)
 
 void VoxelStreamBlockFiles::saveChunkData(const ZEPH::Vector3i& chunk)
 {
-    const ZEPH::String path = chunkFilePath(chunk);
-    std::int32_t error = VOXEL_FILE_OK;
-    std::unique_ptr<ZEPH::DataStream> stream = open_data_file(path, VOXEL_FILE_WRITE, error);
-    if (!stream)
-    {
-        ZEPH_LOG_ERROR("VoxelStreamBlockFiles::saveChunkData open file failed: %s, error code: %d", path.c_str(), error);
-        return;
-    }
     const auto entry = m_chunks.find(chunk);
     if (entry == m_chunks.end())
         return;
-    bool written = stream->writeUInt32(static_cast<std::uint32_t>(entry->second.size()));
-    for (const auto& [block, bytes] : entry->second)
-    {
-        written = written && stream->write(BlockMagic, 4) == 4 && stream->writeUInt8(FileVersion) &&
-                  stream->writeUInt32(biased(block.x)) && stream->writeUInt32(biased(block.y)) &&
-                  stream->writeUInt32(biased(block.z)) &&
-                  stream->writeUInt32(static_cast<std::uint32_t>(bytes.size())) &&
-                  stream->write(bytes.data(), bytes.size()) == bytes.size();
-    }
-    stream->close();
+    const ZEPH::String path = chunkFilePath(chunk);
+    const bool written = write_data_file(path, [&](ZEPH::DataStream& stream) {
+        bool ok = stream.writeUInt32(static_cast<std::uint32_t>(entry->second.size()));
+        for (const auto& [block, bytes] : entry->second)
+        {
+            ok = ok && stream.write(BlockMagic, 4) == 4 && stream.writeUInt8(FileVersion) &&
+                 stream.writeUInt32(biased(block.x)) && stream.writeUInt32(biased(block.y)) &&
+                 stream.writeUInt32(biased(block.z)) && stream.writeUInt32(static_cast<std::uint32_t>(bytes.size())) &&
+                 stream.write(bytes.data(), bytes.size()) == bytes.size();
+        }
+        return ok;
+    });
     if (!written)
         ZEPH_LOG_ERROR("VoxelStreamBlockFiles::saveChunkData write failed: %s", path.c_str());
 }
 
 void VoxelStreamBlockFiles::saveAllChunks()
 {
+    // A packed game's terrain is read from its package only: files beside it would never be read.
+    if (m_bUseZip)
+        return;
     for (const auto& [chunk, blocks] : m_chunks)
         saveChunkData(chunk);
 }
@@ -317,14 +314,11 @@ void VoxelStreamBlockFiles::store_block(ZEPH::Ref<VoxelBuffer> buffer, const ZEP
 
 bool VoxelStreamBlockFiles::writeMeta()
 {
-    std::unique_ptr<ZEPH::DataStream> stream = open_data_file(metaFilePath(m_strDirectoryPath), VOXEL_FILE_WRITE);
-    if (!stream)
-        return false;
     std::uint8_t record[15] = {'V', 'X', 'B', 'M', FileVersion, m_meta.lodCount, m_meta.blockSizeExponent};
     std::copy(m_meta.channelDepths.begin(), m_meta.channelDepths.end(), record + 7);
-    const bool written = stream->write(record, sizeof(record)) == sizeof(record);
-    stream->close();
-    return written;
+    return write_data_file(metaFilePath(m_strDirectoryPath), [&](ZEPH::DataStream& stream) {
+        return stream.write(record, sizeof(record)) == sizeof(record);
+    });
 }
 
 std::int32_t VoxelStreamBlockFiles::loadMeta()
@@ -433,14 +427,12 @@ void VoxelStreamBlockFiles::saveUsedMaterialSet()
     }
     if (check_directory_created(m_strDirectoryPath) != 0)
         return;
-    std::unique_ptr<ZEPH::DataStream> stream = open_data_file(materialFilePath(m_strDirectoryPath), VOXEL_FILE_WRITE);
-    if (!stream)
-        return;
     std::vector<std::uint8_t> record{FileVersion, static_cast<std::uint8_t>(m_usedMaterials.size())};
     record.insert(record.end(), m_usedMaterials.begin(), m_usedMaterials.end());
-    if (stream->write(record.data(), record.size()) != record.size())
+    if (!write_data_file(materialFilePath(m_strDirectoryPath), [&](ZEPH::DataStream& stream) {
+            return stream.write(record.data(), record.size()) == record.size();
+        }))
         ZEPH_LOG_ERROR("VoxelStreamBlockFiles::saveUsedMaterialSet write failed");
-    stream->close();
 }
 
 void VoxelStreamBlockFiles::clearUsedMaterialSet()

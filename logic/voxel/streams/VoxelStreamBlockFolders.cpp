@@ -70,6 +70,19 @@ ZEPH::String siblingFolder(const ZEPH::String& folder, const char* suffix)
     const ZEPH::String name = slash == ZEPH::String::npos ? trimmed : trimmed.substr(slash + 1);
     return parent + "." + name + suffix + "/";
 }
+
+// A save cut between its two renames left the saved terrain only under its ".old" name, which
+// the next save removes first: it goes back to its place before anything reads the folder.
+void restoreCutSave(const ZEPH::String& savePath)
+{
+    const ZEPH::String old = siblingFolder(savePath, ".old");
+    if (isExistingDir(savePath) || !isExistingDir(old))
+        return;
+    if (ZEPH::PathUtil::RenameFile(old, savePath))
+        ZEPH_LOG_WARNING("[VoxelStreamBlockFiles] restored the terrain of a cut save: %s", savePath.c_str());
+    else
+        ZEPH_LOG_ERROR("[VoxelStreamBlockFiles] could not restore the terrain of a cut save from %s", old.c_str());
+}
 }
 
 bool VoxelStreamBlockFiles::isAcceptedTerrainName(const ZEPH::String& terrainName)
@@ -139,7 +152,7 @@ std::unique_ptr<ZEPH::DataStream> VoxelStreamBlockFiles::openStorageFile(const Z
 std::unique_ptr<ZEPH::DataStream> VoxelStreamBlockFiles::openStorageFileStream(const ZEPH::String& path) const
 {
     if (m_bUseCache || !m_bUseZip)
-        return open_data_file(path, VOXEL_FILE_READ);
+        return open_data_file(path);
     return openStorageFile(path);
 }
 
@@ -186,6 +199,7 @@ void VoxelStreamBlockFiles::setSaveDirectory(const ZEPH::String& subPath)
     m_strDirectoryPath = m_bUseCache ? m_strCachePath : m_strSavePath;
     if (m_bUseZip)
         return;
+    restoreCutSave(m_strSavePath);
     if (!hasEntries(m_strSavePath))
     {
         ZEPH_LOG_DEBUG("[VoxelStreamBlockFiles] empty savePath: %s", m_strSavePath.c_str());

@@ -7,11 +7,14 @@
 
 #include "tests/engine/image/ImageTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <random>
 
 namespace ZEPH
 {
@@ -233,6 +236,26 @@ TEST_F(ImageCodecTest, AFailedSaveAnswersFalse)
 {
     const auto image = rgbaQuad();
     EXPECT_FALSE(image->saveToFile(m_dir.file("no/such/folder/quad.png").c_str()));
+}
+
+TEST_F(ImageCodecTest, ASaveCutByAFullDiskKeepsTheOldFileWhole)
+{
+    const std::string path = m_dir.file("bake.png");
+    ASSERT_TRUE(rgbaQuad()->saveToFile(path.c_str()));
+    const Bytes saved = readFile(path);
+    Bytes noise(64 * 64 * 4);
+    std::mt19937 random(3);
+    for (std::uint8_t& byte : noise)
+        byte = static_cast<std::uint8_t>(random());
+    Image larger(noise.data(), 64, 64, 1, PF_RGBA8_UNORM);
+
+    const auto saveUnderLimit = [&] {
+        ::TestSupport::capFileSize(saved.size());
+        ::TestSupport::exitChild(larger.saveToFile(path.c_str()) ? 1 : 0);
+    };
+    EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readFile(path), saved);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 TEST_F(ImageCodecTest, BadInputIsRefusedWithTheDecodingMessage)

@@ -2,6 +2,8 @@
 
 #include "engine/thread/SafeWorkerThread.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -51,4 +53,22 @@ TEST(FillColorTextureThread, DecodedGridsArriveFromTheWorkerUnderTheTextureName)
     EXPECT_FALSE(fill.encode(tooMany, kDecodeWhite, String(refused.c_str())));
     EXPECT_FALSE(std::filesystem::exists(refused));
     WorkerThread::destroyDefault();
+}
+
+TEST(FillColorTextureThread, AnEncodeCutByAFullDiskKeepsTheSavedGridWhole)
+{
+    TempFolder folder;
+    FillColorTexture fill("cut", 4, 4);
+    const std::string path = folder.path() + "/grid.bin";
+    ASSERT_TRUE(fill.encode({{kDecodeRed}}, kDecodeWhite, String(path.c_str())));
+    const std::string saved = fileBytes(path);
+    const ColorGrid larger(8, std::vector<Color>(8, kDecodeBlue));
+
+    const auto encodeUnderLimit = [&] {
+        TestSupport::capFileSize(saved.size());
+        TestSupport::exitChild(fill.encode(larger, kDecodeWhite, String(path.c_str())) ? 1 : 0);
+    };
+    EXPECT_EXIT(encodeUnderLimit(), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(fileBytes(path), saved);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }

@@ -6,18 +6,16 @@
 #include "logic/mapfile/ChunkCompression.h"
 #include "logic/mapfile/MapFileIO.h"
 #include "tests/logic/mapfile/MapFileTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <sys/resource.h>
 
 namespace QUADRON
 {
@@ -248,10 +246,7 @@ TEST_F(RegionMapFileTest, SaveCutByAFullDiskAnswersFalseAndKeepsTheOldFilesWhole
     const std::string large = randomBytes(64 * 1024, 7);
 
     const auto saveUnderLimit = [&](bool chunk) {
-        // Past the limit a write fails with EFBIG, as it fails with ENOSPC on a full disk.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{16 * 1024, 16 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::TestSupport::capFileSize(16 * 1024);
         MapFile<0> file(folder.path().string().c_str());
         MapFile<0>::WriteBatch batch(file);
         if (chunk)

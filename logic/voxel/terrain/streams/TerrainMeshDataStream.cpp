@@ -70,14 +70,8 @@ bool TerrainMeshDataStream::readData(TerrainMeshData& entry, ZEPH::DataStream& s
 
 bool TerrainMeshDataStream::writeData(const TerrainMeshData& entry)
 {
-    std::unique_ptr<ZEPH::DataStream> stream = open_data_file(m_strPath, VOXEL_FILE_WRITE);
-    if (!stream)
-    {
-        ZEPH_LOG_ERROR("TerrainCollisionDataStream::writeData open file failed: %s", m_strPath.c_str());
-        return false;
-    }
-    const bool written = MeshStreamAlgorithmV3(*stream).write(entry);
-    stream->close();
+    const bool written = write_data_file(
+        m_strPath, [&](ZEPH::DataStream& stream) { return MeshStreamAlgorithmV3(stream).write(entry); });
     if (!written)
         ZEPH_LOG_ERROR("TerrainCollisionDataStream::writeData write failed: %s", m_strPath.c_str());
     return written;

@@ -113,14 +113,8 @@ bool TerrainVertexDataStream::readData(Blocks& blocks, ZEPH::DataStream& stream)
 
 bool TerrainVertexDataStream::writeData(const Blocks& blocks)
 {
-    std::unique_ptr<ZEPH::DataStream> stream = open_data_file(m_strPath, VOXEL_FILE_WRITE);
-    if (!stream)
-    {
-        ZEPH_LOG_ERROR("TerrainVertexDataStream::writeData open file failed: %s", m_strPath.c_str());
-        return false;
-    }
-    const bool written = TerrainVertexStreamAlgorithmV1(*stream).write(blocks);
-    stream->close();
+    const bool written = write_data_file(
+        m_strPath, [&](ZEPH::DataStream& stream) { return TerrainVertexStreamAlgorithmV1(stream).write(blocks); });
     if (!written)
         ZEPH_LOG_ERROR("TerrainVertexDataStream::writeData write failed: %s", m_strPath.c_str());
     return written;

@@ -37,33 +37,47 @@ TEST_F(VoxelFileUtilityTest, RecordHeadersAnswerTheirCodes)
     }
 }
 
-TEST_F(VoxelFileUtilityTest, MissingFilesAreRefusedForReadingAndMadeForWriting)
+TEST_F(VoxelFileUtilityTest, MissingFilesAreRefusedAndWrittenFilesMadeWithTheirFolders)
 {
     std::int32_t error = -1;
-    EXPECT_EQ(open_data_file(path("a/b/missing.chunk").c_str(), VOXEL_FILE_READ, error), nullptr);
+    EXPECT_EQ(open_data_file(path("a/b/missing.chunk").c_str(), error), nullptr);
     EXPECT_EQ(error, VOXEL_FILE_MISSING);
     EXPECT_FALSE(exists("a"));
 
-    std::unique_ptr<ZEPH::DataStream> out = open_data_file(path("a/b/new.chunk").c_str(), VOXEL_FILE_WRITE, error);
-    ASSERT_NE(out, nullptr);
-    EXPECT_EQ(error, VOXEL_FILE_OK);
-    EXPECT_TRUE(exists("a/b/new.chunk"));
-    EXPECT_TRUE(out->writeUInt32(0x01020304));
-    out->close();
+    EXPECT_TRUE(write_data_file(path("a/b/new.chunk").c_str(),
+                                [](ZEPH::DataStream& out) { return out.writeUInt32(0x01020304); }));
     EXPECT_EQ(read("a/b/new.chunk"), std::string("\x01\x02\x03\x04", 4));
+    EXPECT_FALSE(exists("a/b/new.chunk.tmp"));
 
-    // Writing truncates what was there.
-    open_data_file(path("a/b/new.chunk").c_str(), VOXEL_FILE_WRITE)->close();
-    EXPECT_EQ(read("a/b/new.chunk"), "");
-
-    std::unique_ptr<ZEPH::DataStream> in = open_data_file(path("a/b/new.chunk").c_str(), VOXEL_FILE_READ, error);
+    std::unique_ptr<ZEPH::DataStream> in = open_data_file(path("a/b/new.chunk").c_str(), error);
     ASSERT_NE(in, nullptr);
     EXPECT_EQ(error, VOXEL_FILE_OK);
+    EXPECT_EQ(in->readUInt32(), 0x01020304u);
+}
 
-    // A folder where the file should be does not open.
-    std::filesystem::create_directories(m_root / "a" / "dir.chunk");
-    EXPECT_EQ(open_data_file(path("a/dir.chunk").c_str(), VOXEL_FILE_WRITE, error), nullptr);
-    EXPECT_EQ(error, VOXEL_FILE_CANNOT_OPEN);
+TEST_F(VoxelFileUtilityTest, AFailedRewriteKeepsTheOldBytesAndLeavesNoTemporary)
+{
+    write("a/old.chunk", "old bytes");
+    std::filesystem::create_directories(m_root / "a" / "dir.chunk" / "inside");
+    struct Case
+    {
+        const char* name;
+        bool writerAnswers;
+    };
+    // A writer that gives up halfway, and a folder standing where the file should be.
+    const Case cases[] = {{"a/old.chunk", false}, {"a/dir.chunk", true}};
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.name);
+        const std::size_t errors = LogCapture::countContaining("write_data_file");
+        EXPECT_FALSE(write_data_file(path(item.name).c_str(), [&](ZEPH::DataStream& out) {
+            return out.write("new", 3) == 3 && item.writerAnswers;
+        }));
+        EXPECT_EQ(LogCapture::countContaining("write_data_file"), errors + 1);
+        EXPECT_FALSE(exists(std::string(item.name) + ".tmp"));
+    }
+    EXPECT_EQ(read("a/old.chunk"), "old bytes");
+    EXPECT_TRUE(exists("a/dir.chunk/inside"));
 }
 
 TEST_F(VoxelFileUtilityTest, DirectoriesAreMadeOnlyForFolderPaths)

@@ -1,6 +1,7 @@
 #include "logic/voxel/streams/VoxelStreamBlockFiles.h"
 
 #include "tests/logic/voxel/streams/VoxelStreamFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,26 @@ TEST_F(VoxelStreamBlockFilesTest, ABlockGoesToItsChunkFileBesideTheMetaFile)
     EXPECT_EQ(toHex(chunk.substr(0, 25)), toHex(header));
     EXPECT_EQ(chunk, header + packed);
     EXPECT_FALSE(stream->getUsedMaterials().empty());
+}
+
+TEST_F(VoxelStreamBlockFilesTest, AChunkSaveCutByAFullDiskKeepsTheSavedChunkWhole)
+{
+    auto stream = editorStream();
+    stream->store_block(patternBlock(1), ZEPH::Vector3i(0), 0);
+    stream->saveAllChunks();
+    const std::string saved = read("cache/1/blocks/lod0/0.0.0.chunk");
+    ASSERT_FALSE(saved.empty());
+    for (std::uint32_t seed = 2; seed < 10; ++seed)
+        stream->store_block(patternBlock(seed), ZEPH::Vector3i(static_cast<std::int32_t>(seed), 0, 0), 0);
+
+    const auto saveUnderLimit = [&] {
+        ::TestSupport::capFileSize(saved.size());
+        stream->saveAllChunks();
+        ::TestSupport::exitChild(0);
+    };
+    EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read("cache/1/blocks/lod0/0.0.0.chunk"), saved);
+    EXPECT_FALSE(exists("cache/1/blocks/lod0/0.0.0.chunk.tmp"));
 }
 
 TEST_F(VoxelStreamBlockFilesTest, StoredBlocksReadBackEqualThroughAFreshGameStream)

@@ -103,6 +103,22 @@ TEST_F(VoxelStreamFoldersTest, AFailedSaveLeavesTheSavedTerrainWhole)
     EXPECT_FALSE(exists("game/terrain/.island.old"));
 }
 
+TEST_F(VoxelStreamFoldersTest, ASaveCutBetweenItsRenamesGetsTheSavedTerrainBackAtTheNextStart)
+{
+    // The saved terrain was renamed aside and the new copy not yet renamed into its place.
+    const std::string saved = chunkFileOf(ZEPH::Vector3i(0), packedUniformBlock(5));
+    write("game/terrain/.island.old/meta.vxbm", NewBufferMeta);
+    write("game/terrain/.island.old/blocks/lod0/0.0.0.chunk", saved);
+    write("game/terrain/.island.saving/meta.vxbm", NewBufferMeta);
+    setEditing(true);
+    auto editor = VoxelStreamBlockFiles::createForTerrain("island", true, path("cache/1/").c_str());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(read("cache/1/blocks/lod0/0.0.0.chunk"), saved);
+    EXPECT_EQ(read("game/terrain/island/blocks/lod0/0.0.0.chunk"), saved);
+    EXPECT_FALSE(exists("game/terrain/.island.old"));
+    EXPECT_EQ(LogCapture::countContaining("restored the terrain of a cut save"), 1u);
+}
+
 TEST_F(VoxelStreamFoldersTest, TerrainNamesThatLeaveTheTerrainFolderGetNoStream)
 {
     write("game/keep.txt", "k");
