@@ -27,7 +27,9 @@ using ::testing::IsEmpty;
 
 TEST(GUIWindowScriptClass, TheClassTableHoldsExactlyItsNames)
 {
-    ScriptTest::addSuiteClass(&GameClient::openGUIWindowScriptClass);
+    // As the client's list opens it, and as the window cases of this binary leave it registered:
+    // opened once more for this suite alone, the table would hold a second constructor.
+    GameClient::registerGUIScriptClasses();
     EXPECT_THAT(ScriptTest::BindingNames::checkFile(GUI_WINDOW_NAMES_FILE), IsEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "tests/client/part/PartClientTestSupport.h"
 
 #include <future>
+#include <limits>
 #include <vector>
 
 namespace PartClientTest
@@ -41,6 +42,9 @@ protected:
         buildOnWorker();
         jobs = client->getShapeEventMgr();
         ASSERT_NE(jobs, nullptr);
+        // One update completes every build that is in: its budget is wall time, which a done
+        // on a loaded machine may use up alone.
+        jobs->setBudgetUs(std::numeric_limits<int>::max());
     }
 
     // In the scene at the position; entering it queues its first build.

@@ -56,6 +56,11 @@ protected:
     void TearDown() override
     {
         GLES2EGLCalls::get() = GLES2EGLCalls();
+        // The root lets its render stages go while the renderer and its textures still live: a
+        // stage manager left behind held textures of a gone texture manager, which the next
+        // initialisation's replacement released.
+        if (m_pRoot != nullptr)
+            m_pRoot->destroy();
         GLES2RendererTest::TearDown();
         Singleton<Root>::destroy();
     }

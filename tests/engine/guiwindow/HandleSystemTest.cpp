@@ -8,9 +8,11 @@
 
 using namespace ZEPH;
 
-// Alone in its binary: it must make the process's first window.
-TEST(HandleSystem, FirstWindowTakesSlotZeroAndAFreedSlotComesBackWithTheNextGeneration)
+// One case, alone in its binary: it must make the process's first window, and filling every
+// slot changes the chain that a later first window would meet, in whatever order the cases run.
+TEST(HandleSystem, FromTheFirstWindowToEverySlotTaken)
 {
+    SCOPED_TRACE("the first window takes slot zero, and a freed slot comes back with the next generation");
     auto* first = new GUIWindow(GUIWindowTypes::DefaultWindow, "first");
     EXPECT_EQ(first->getId(), 1);
     const std::uint32_t oldHandle = first->GetHandle();
@@ -36,10 +38,8 @@ TEST(HandleSystem, FirstWindowTakesSlotZeroAndAFreedSlotComesBackWithTheNextGene
     delete third;
     delete fourth;
     delete fifth;
-}
 
-TEST(HandleSystem, WithEverySlotTakenANewWindowLivesWithoutAHandle)
-{
+    SCOPED_TRACE("with every slot taken a new window lives without a handle");
     std::vector<GUIWindow*> alive;
     for (std::uint32_t i = 0; i < HandleSystem::SlotCount - 1; ++i)
         alive.push_back(new GUIWindow(GUIWindowTypes::DefaultWindow, ""));

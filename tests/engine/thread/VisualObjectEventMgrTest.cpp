@@ -65,12 +65,25 @@ bool updateUntil(ShapeEventMgr& manager, const std::function<bool()>& condition)
 }
 
 // A request of a second object, worked after the first: once its work ran, the first one's
-// result waits in the finished queue.
-void waitUntilWorkedBefore(ShapeEventMgr& manager, MeshedShape* sentinel, std::uint32_t priority)
+// result waits in the finished queue. Its own result may still be on its way there; done runs
+// at its completion.
+void waitUntilWorkedBefore(ShapeEventMgr& manager, MeshedShape* sentinel, std::uint32_t priority,
+                           ShapeEventMgr::Callback done = {})
 {
     auto worked = std::make_shared<std::atomic<bool>>(false);
-    manager.postEvent(priority, sentinel, [worked](MeshedShape*) { *worked = true; }, {});
+    manager.postEvent(priority, sentinel, [worked](MeshedShape*) { *worked = true; }, std::move(done));
     ASSERT_TRUE(waitUntil([&] { return worked->load(); }));
+}
+
+// Updates until the sentinel's done has run; the completions of them all.
+int updatesUntilDone(ShapeEventMgr& manager, const std::atomic<int>& sentinelDone)
+{
+    int completed = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        completed += manager.update();
+        return sentinelDone.load() == 1;
+    }));
+    return completed;
 }
 
 TEST(VisualObjectEventMgr, OfTwoRequestsAtOnePriorityOnlyTheSecondIsWorked)
@@ -114,18 +127,21 @@ TEST(VisualObjectEventMgr, ACancelAfterWorkSkipsDoneAndTheNextUpdateDeletesTheEv
 {
     MeshedShape shape, sentinel;
     Record cancelled;
+    std::atomic<int> sentinelDone{0};
     ShapeEventMgr manager("CancelLate");
     auto kept = std::make_shared<int>(0);
     const std::weak_ptr<int> watch = kept;
     manager.postEvent(1, &shape, countInto(cancelled.worked), countInto(cancelled.done),
                       [kept = std::move(kept)](MeshedShape*) {});
-    waitUntilWorkedBefore(manager, &sentinel, 2);
+    waitUntilWorkedBefore(manager, &sentinel, 2, countInto(sentinelDone));
     EXPECT_EQ(cancelled.worked.load(), 1);
     manager.cancel(&shape);
     EXPECT_FALSE(watch.expired());
-    EXPECT_EQ(manager.update(), 1); // the sentinel's
-    EXPECT_EQ(cancelled.done.load(), 0);
+    int completed = manager.update();
     EXPECT_TRUE(watch.expired());
+    completed += updatesUntilDone(manager, sentinelDone);
+    EXPECT_EQ(completed, 1); // the sentinel's
+    EXPECT_EQ(cancelled.done.load(), 0);
 }
 
 TEST(VisualObjectEventMgr, ARequestPostedAgainAfterWorkSkipsTheFirstDone)
@@ -177,10 +193,11 @@ TEST(VisualObjectEventMgr, UpdatesCompleteWithinTheirBudgetInOrder)
     }
     ASSERT_TRUE(waitUntil([&] { return worked.load() == 100; }));
     MeshedShape sentinel;
-    waitUntilWorkedBefore(manager, &sentinel, 100); // the last result is queued too
+    std::atomic<int> sentinelDone{0};
+    waitUntilWorkedBefore(manager, &sentinel, 100, countInto(sentinelDone)); // the last result is queued too
     for (int round = 0; round < 5; ++round)
         EXPECT_EQ(manager.update(), 20) << round;
-    EXPECT_EQ(manager.update(), 1); // the sentinel, whose done takes no time
+    EXPECT_EQ(updatesUntilDone(manager, sentinelDone), 1); // the sentinel, whose done takes no time
     ASSERT_EQ(completed.size(), 100u);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(completed[i], i);

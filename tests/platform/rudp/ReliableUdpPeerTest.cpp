@@ -83,7 +83,7 @@ long greetWith(std::uint16_t port, std::uint64_t guid)
         return -1;
     }
     long word = -1;
-    const auto until = Clock::now() + 2s;
+    const auto until = Clock::now() + 20s;
     while (word < 0 && Clock::now() < until)
     {
         ENetEvent event;
@@ -104,6 +104,15 @@ long greetWith(std::uint16_t port, std::uint64_t guid)
     enet_host_destroy(host);
     return word;
 }
+
+// Time-outs and deadlines unscaled while it lives.
+struct FullTime
+{
+    FullTime() { PeerTestHooks::setTimeScale(1.0); }
+    ~FullTime() { PeerTestHooks::setTimeScale(TimeScale); }
+    FullTime(const FullTime&) = delete;
+    FullTime& operator=(const FullTime&) = delete;
+};
 
 class ReliableUdpPeerTest : public ::testing::Test
 {
@@ -148,18 +157,25 @@ protected:
     }
 
     // Connects both, straight or through a port in between; the client's view of the server and
-    // the server's of the client.
+    // the server's of the client. The connection is made at full time: its scaled deadline and
+    // hello window, 450 ms each, could pass on a loaded machine before the peers' threads ran.
+    // Its time-outs are scaled again once it stands.
     void connectPair(RakPeerInterface& client, RakPeerInterface& server, RakNetGUID& serverSeen,
                      RakNetGUID& clientSeen, std::uint16_t through = 0)
     {
-        ASSERT_EQ(connectSurely(client, through != 0 ? through : server.GetMyBoundAddress().port),
-                  CONNECTION_ATTEMPT_STARTED);
-        const Message accepted = receive(client, 20s);
-        ASSERT_EQ(accepted.identifier, ID_CONNECTION_REQUEST_ACCEPTED);
-        const Message incoming = receive(server, 20s);
-        ASSERT_EQ(incoming.identifier, ID_NEW_INCOMING_CONNECTION);
-        serverSeen = accepted.guid;
-        clientSeen = incoming.guid;
+        {
+            const FullTime full;
+            ASSERT_EQ(connect(client, through != 0 ? through : server.GetMyBoundAddress().port),
+                      CONNECTION_ATTEMPT_STARTED);
+            const Message accepted = receive(client, 20s);
+            ASSERT_EQ(accepted.identifier, ID_CONNECTION_REQUEST_ACCEPTED);
+            const Message incoming = receive(server, 20s);
+            ASSERT_EQ(incoming.identifier, ID_NEW_INCOMING_CONNECTION);
+            serverSeen = accepted.guid;
+            clientSeen = incoming.guid;
+        }
+        for (RakPeerInterface* peer : {&client, &server})
+            peer->SetTimeoutTime(peer->GetTimeoutTime(UNASSIGNED_SYSTEM_ADDRESS), UNASSIGNED_SYSTEM_ADDRESS);
     }
 
     static std::uint32_t sendBits(RakPeerInterface& peer, const RakNetGUID& to, const std::vector<unsigned char>& bytes,
@@ -633,7 +649,9 @@ TEST_F(ReliableUdpPeerTest, AGuidInUseIsRefusedToAnotherAddress)
         connectPair(*client, *server, serverSeen, clientSeen);
         if (closing)
         {
-            // The client never acknowledges: the server's side stays closing.
+            // The client never acknowledges: the server's side stays closing, for as long as the
+            // greeting below may take on a loaded machine rather than a scaled time-out.
+            server->SetTimeoutTime(static_cast<std::uint32_t>(60000 / TimeScale), UNASSIGNED_SYSTEM_ADDRESS);
             client->SetSilentForTesting(true);
             server->CloseConnection(toGuid(clientSeen), true, 0, LOW_PRIORITY);
         }
