@@ -49,7 +49,8 @@ std::unique_ptr<rapidjson::Document> loadJsonFile(const ZEPH::String& path)
     const char* start = ZEPH::StringUtil::SkipBOM(std::string_view(text.data(), text.size() - 1)).data();
 
     auto document = std::make_unique<rapidjson::Document>(nullptr, kParseStackBytes);
-    document->Parse(start);
+    // The iterative parser keeps a deeply nested file off the native stack.
+    document->Parse<rapidjson::kParseIterativeFlag>(start);
     if (document->HasParseError())
     {
         ZEPH_LOG_ERROR("loadJsonFile: [%s] is no valid JSON: %s at offset %u", path.c_str(),

@@ -165,8 +165,9 @@ bool readBakeFileText(ZEPH::String& text, std::vector<BakeRecord>& records)
     if (std::memchr(text.data() + start, '\0', text.size() - start) != nullptr)
         return false;
     rapidjson::Document document;
-    // In place: the strings are read where they stand instead of copied out.
-    document.ParseInsitu(text.data() + start);
+    // In place: the strings are read where they stand instead of copied out. Iterative: the file
+    // comes with a downloaded game, and deep nesting stays off the native stack.
+    document.ParseInsitu<rapidjson::kParseIterativeFlag>(text.data() + start);
     if (document.HasParseError())
         return false;
     if (!document.IsObject())

@@ -40,7 +40,8 @@ void markCredential(Platform::HttpRequest& request, const char* header, const st
 
 bool readFrame(std::string_view body, Frame& frame, bool& notJson)
 {
-    frame.document.Parse(body.data(), body.size());
+    // A service's answer: the iterative parser keeps deep nesting off the native stack.
+    frame.document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
     notJson = frame.document.HasParseError();
     if (notJson || !frame.document.IsObject())
         return false;

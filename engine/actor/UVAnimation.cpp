@@ -52,7 +52,9 @@ bool UVAnimation::importFromJson(const String& fileName)
     const String text = stream->readAllAsString();
     const std::string_view body = StringUtil::SkipBOM(std::string_view(text.c_str(), text.size()));
     rapidjson::Document document;
-    document.Parse(body.data(), body.size());
+    // The file comes with a downloaded game: the iterative parser keeps deep nesting off the
+    // native stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
     if (document.HasParseError() || !document.IsObject())
     {
         ZEPH_LOG_ERROR("%s parse error!", fileName.c_str());

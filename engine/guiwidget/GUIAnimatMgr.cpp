@@ -91,7 +91,9 @@ bool GUIAnimatMgr::loadConfigText(const String& text)
 {
     const bool bom = text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
     rapidjson::Document document;
-    document.Parse(text.data() + (bom ? 3 : 0), text.size() - (bom ? 3 : 0));
+    // The file comes with a downloaded game: the iterative parser keeps deep nesting off the
+    // native stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data() + (bom ? 3 : 0), text.size() - (bom ? 3 : 0));
     if (document.HasParseError())
         return false;
     if (!document.IsObject())

@@ -327,22 +327,24 @@ bool readXbmExtent(const ByteReader& in, std::uint64_t& width, std::uint64_t& he
     return true;
 }
 
-// FreeImage allocates a chunk's declared length before reading it.
+// FreeImage allocates a chunk's declared length before reading it, and reads chunks until the
+// end chunk, past the end of the file for ever where there is none.
 bool readPngChunks(const ByteReader& in)
 {
     const bool mng = in.has(0, 8) && in.u8(0) == 0x8A && in.text(1, "MNG\r\n\x1A\n");
     const bool jng = in.has(0, 8) && in.u8(0) == 0x8B && in.text(1, "JNG\r\n\x1A\n");
     if (!mng && !jng)
         return refuse("MNG or JNG", "no signature of either");
+    const char* const format = mng ? "MNG" : "JNG";
     for (std::uint64_t at = 8; at < in.size();)
     {
         if (!in.has(at, 8) || !in.has(at + 8, std::uint64_t{in.be32(at)} + 4))
-            return refuse(mng ? "MNG" : "JNG", "a chunk runs past the end of the file");
+            return refuse(format, "a chunk runs past the end of the file");
         if (in.text(at + 4, mng ? "MEND" : "IEND"))
-            break;
+            return true;
         at += 12 + std::uint64_t{in.be32(at)};
     }
-    return true;
+    return refuse(format, mng ? "the file ends before its MEND chunk" : "the file ends before its IEND chunk");
 }
 }
 

@@ -20,9 +20,9 @@ enum class WalkedFormat
 // The widest and tallest extent a file of format declares, read from its structure alone (0 x 0
 // where it declares none that FreeImage would allocate by). False, with the reason logged, for
 // bytes that are no such file, or whose structure runs past the end of the file where FreeImage
-// would allocate by what it promises or go on reading past the end. A GIF whose blocks break or
-// end early is left for FreeImage to refuse: the frames read up to there are what it may
-// allocate for.
+// would allocate by what it promises or go on reading past the end (an MNG or JNG without its end
+// chunk). A GIF whose blocks break or end early is left for FreeImage to refuse: the frames read
+// up to there are what it may allocate for.
 bool readDeclaredExtent(WalkedFormat format, const std::uint8_t* bytes, std::uint32_t size, std::uint64_t& width,
                         std::uint64_t& height);
 }

@@ -154,7 +154,8 @@ bool SignedArtUploader::readBatchAnswer(const String& answer, const StringVector
                                         const StringVector& passThroughs, std::map<String, UploadResInfo>& records)
 {
     rapidjson::Document document;
-    document.Parse(answer.c_str(), answer.size());
+    // A service's answer: the iterative parser keeps deep nesting off the native stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(answer.c_str(), answer.size());
     if (document.HasParseError())
     {
         // The answer may hold signed addresses: its size, not its text, goes to the log.
@@ -289,7 +290,7 @@ UploadResult SignedArtUploader::uploadFileSync(const String& localPath, const St
     if (signing.status != 200)
         return UploadResult::SignFailed;
     rapidjson::Document answer;
-    answer.Parse(signing.body.c_str(), signing.body.size());
+    answer.Parse<rapidjson::kParseIterativeFlag>(signing.body.c_str(), signing.body.size());
     if (answer.HasParseError() || !answer.IsObject())
         return UploadResult::BadAnswer;
     const rapidjson::Value* url = stringMember(answer, "url");

@@ -7,18 +7,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
-std::size_t countJsonValues(const rapidjson::Value& value)
+// Walked with a list of its own, not recursion: the parser takes any depth.
+std::size_t countJsonValues(const rapidjson::Value& root)
 {
-    std::size_t count = 1;
-    if (value.IsObject())
-        for (const auto& member : value.GetObject())
-            count += countJsonValues(member.value);
-    else if (value.IsArray())
-        for (const auto& element : value.GetArray())
-            count += countJsonValues(element);
+    std::vector<const rapidjson::Value*> pending{&root};
+    std::size_t count = 0;
+    while (!pending.empty())
+    {
+        const rapidjson::Value& value = *pending.back();
+        pending.pop_back();
+        ++count;
+        if (value.IsObject())
+            for (const auto& member : value.GetObject())
+                pending.push_back(&member.value);
+        else if (value.IsArray())
+            for (const auto& element : value.GetArray())
+                pending.push_back(&element);
+    }
     return count;
 }
 }

@@ -16,7 +16,7 @@ namespace
 bool parses(std::string_view text)
 {
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     return !document.HasParseError();
 }
 }

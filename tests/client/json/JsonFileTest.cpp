@@ -81,4 +81,13 @@ TEST_F(JsonFileTest, ByteOrderMarkIsSkipped)
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->GetInt(), 7);
 }
+
+TEST_F(JsonFileTest, DeepNestingIsReadWithoutExhaustingTheStack)
+{
+    const std::size_t depth = 200000;
+    auto nested = GameClient::loadJsonFile(write("nested.json", std::string(depth, '[') + std::string(depth, ']')));
+    ASSERT_NE(nested, nullptr);
+    EXPECT_TRUE(nested->IsArray());
+    EXPECT_EQ(GameClient::loadJsonFile(write("unclosed.json", std::string(depth, '{'))), nullptr);
+}
 }

@@ -171,6 +171,12 @@ TEST_F(UVAnimationTest, AFileThatIsNotJsonIsLoggedOnceAndNotRetried)
     }
 }
 
+TEST_F(UVAnimationTest, ADeeplyNestedFileIsRefusedWithoutExhaustingTheStack)
+{
+    world.write("nested.uva", "{\"frames\": " + std::string(200000, '['));
+    EXPECT_FALSE(UVAnimation("nested.uva").importFromJson("nested.uva"));
+}
+
 TEST_F(UVAnimationTest, AMissingFrameTextureFailsTheLoadUntilItArrives)
 {
     world.write("late.uva", R"({"interval_anim": 0, "frames": [{"texture": "a.png"}, {"texture": "late.png"}]})");

@@ -83,6 +83,8 @@ TEST_F(GUIAnimateTest, ADuplicateIdKeepsTheFirstAndMissingMembersReadAsNothing)
     EXPECT_EQ(bare->playTime, 0u);
     EXPECT_TRUE(bare->frames.empty());
     EXPECT_FALSE(m_pAnimations->loadConfigText("{\"AnimateConfig\":["));
+    // Deep nesting is refused without exhausting the stack.
+    EXPECT_FALSE(m_pAnimations->loadConfigText(String(200000, '[')));
     EXPECT_EQ(m_pAnimations->GetAnimatCount(), 2u);
 }
 

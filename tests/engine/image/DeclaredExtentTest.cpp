@@ -168,6 +168,12 @@ TEST(DeclaredExtent, WalkedFormatsDeclareWhatFreeImageAllocatesBy)
         {"mng whose chunk runs past its end", WalkedFormat::PngChunks,
          kMng + pngChunk("MHDR", std::string(28, '\0')) + bigEndian(0x7FFFFFF0, 4) + "IHDR", false, 0, 0},
         {"mng ending inside a chunk length", WalkedFormat::PngChunks, kMng + std::string(2, '\0'), false, 0, 0},
+        // FreeImage reads on for the end chunk past the end of the file, for ever (a fuzz finding).
+        {"mng of its signature alone", WalkedFormat::PngChunks, kMng, false, 0, 0},
+        {"mng whose chunks end before MEND", WalkedFormat::PngChunks, kMng + pngChunk("MHDR", std::string(28, '\0')),
+         false, 0, 0},
+        {"jng whose chunks end before IEND", WalkedFormat::PngChunks, kJng + pngChunk("JHDR", std::string(16, '\0')),
+         false, 0, 0},
         {"png signature", WalkedFormat::PngChunks, std::string("\x89PNG\r\n\x1A\n", 8), false, 0, 0},
     };
     for (const Case& c : cases)

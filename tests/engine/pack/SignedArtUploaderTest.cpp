@@ -102,6 +102,7 @@ public:
     int batchStatus = 200;
     std::string objectName; // "object_name" of batch answers: prefix + key, or the key when empty
     std::string singleScheme = "http";
+    std::string singleAnswer; // when set, the answer to every single request
     std::set<std::string> stored;
     std::map<std::string, int> checks;
     std::map<std::string, int> puts;
@@ -183,6 +184,11 @@ private:
         if (!request.HasMember("gen_sign_url_reqs"))
         {
             ++singleRequests;
+            if (!singleAnswer.empty())
+            {
+                response.set_content(singleAnswer, "application/json");
+                return;
+            }
             const std::string name = request["object_name"].GetString();
             const std::string access = singleScheme + "://127.0.0.1:" + std::to_string(m_port) + "/obj/" + name;
             response.set_content("{\"url\":" + jsonText(putUrl(name)) + ",\"access_url\":" + jsonText(access) + "}",
@@ -390,5 +396,21 @@ TEST_F(SignedArtUploaderTest, TheSinglePathChecksAtTheAddressAsAnswered)
     EXPECT_EQ(m_storage.singleRequests, 1);
     EXPECT_EQ(m_storage.checks.count(md5), 0u);
     EXPECT_EQ(m_storage.puts[md5], 1);
+}
+
+// Both answers come from a service: a deeply nested one is refused without exhausting the stack.
+TEST_F(SignedArtUploaderTest, DeeplyNestedAnswersAreRefused)
+{
+    const std::string nested(200000, '[');
+    std::map<String, UploadResInfo> records;
+    EXPECT_FALSE(SignedArtUploader::readBatchAnswer(nested.c_str(), {"k0"}, {"k0.0"}, records));
+    EXPECT_TRUE(records.empty());
+
+    write("e.png", "fifth");
+    m_storage.batchStatus = 500;
+    m_storage.singleAnswer = nested;
+    EXPECT_EQ(pack(true).count("e.png"), 0u);
+    EXPECT_GT(m_storage.singleRequests, 0);
+    EXPECT_TRUE(m_storage.puts.empty());
 }
 }
