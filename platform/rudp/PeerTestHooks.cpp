@@ -9,6 +9,13 @@ namespace RakNet
 namespace
 {
 std::atomic<double> g_timeScale{1.0};
+std::atomic<double> g_connectTimeScale{0.0};
+
+std::uint32_t scaledBy(std::uint32_t milliseconds, double scale)
+{
+    const double value = std::round(static_cast<double>(milliseconds) * scale);
+    return static_cast<std::uint32_t>(std::clamp(value, 1.0, 4294967295.0));
+}
 std::atomic<double> g_lossRate{0.0};
 std::atomic<std::uint64_t> g_dropped{0};
 }
@@ -25,8 +32,18 @@ double PeerTestHooks::timeScale()
 
 std::uint32_t PeerTestHooks::scaled(std::uint32_t milliseconds)
 {
-    const double value = std::round(static_cast<double>(milliseconds) * timeScale());
-    return static_cast<std::uint32_t>(std::clamp(value, 1.0, 4294967295.0));
+    return scaledBy(milliseconds, timeScale());
+}
+
+void PeerTestHooks::setConnectTimeScale(double scale)
+{
+    g_connectTimeScale.store(scale > 0.0 && std::isfinite(scale) ? scale : 0.0, std::memory_order_relaxed);
+}
+
+std::uint32_t PeerTestHooks::scaledConnect(std::uint32_t milliseconds)
+{
+    const double own = g_connectTimeScale.load(std::memory_order_relaxed);
+    return scaledBy(milliseconds, own > 0.0 ? own : timeScale());
 }
 
 void PeerTestHooks::setLossRate(double rate)

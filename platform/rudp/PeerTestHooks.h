@@ -15,6 +15,10 @@ public:
     static double timeScale();
     // A duration in milliseconds after the scale, at least 1.
     static std::uint32_t scaled(std::uint32_t milliseconds);
+    // The connect deadline and the window for a new connection's hello on their own scale, so
+    // that tests of short time-outs on a loaded machine still connect; 0 or less: the time scale.
+    static void setConnectTimeScale(double scale);
+    static std::uint32_t scaledConnect(std::uint32_t milliseconds);
 
     // 0 to 1; outside values are clamped.
     static void setLossRate(double rate);

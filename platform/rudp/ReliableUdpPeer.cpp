@@ -181,7 +181,7 @@ ConnectionAttemptResult ReliableUdpPeer::Connect(const char* host, std::uint16_t
     connection.timeoutMilliseconds = m_nDefaultTimeout;
     const std::uint64_t window = static_cast<std::uint64_t>(attemptCount) * millisecondsBetweenAttempts;
     connection.helloDeadline = std::chrono::steady_clock::now() +
-                               std::chrono::milliseconds(PeerTestHooks::scaled(
+                               std::chrono::milliseconds(PeerTestHooks::scaledConnect(
                                    static_cast<std::uint32_t>(std::min<std::uint64_t>(window, 0xFFFFFFFFu))));
     applyTimeouts(peer, connection);
     if (!m_bSilent.load())
@@ -527,7 +527,7 @@ void ReliableUdpPeer::handleConnect(ENetPeer* peer)
         found = m_connections.emplace(peer, Connection{}).first;
         found->second.timeoutMilliseconds = m_nDefaultTimeout;
         found->second.helloDeadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(PeerTestHooks::scaled(IncomingHelloWindow));
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(PeerTestHooks::scaledConnect(IncomingHelloWindow));
     }
     applyTimeouts(peer, found->second);
     // The other side takes the new connection's hello as the end of the old one.

@@ -27,8 +27,11 @@ using ConnEvent = RaknetInstance::ConnEvent;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Every kit time-out at a fiftieth: 180 s is 3.6 s, the connect deadline of 9 s is 180 ms.
+// Every kit time-out at a fiftieth: 180 s is 3.6 s. The connect deadline of 9 s and the window
+// for a new connection's hello at a fifth, 1.8 s: at a fiftieth (180 ms) a loaded machine could
+// miss them before the peers' threads ran.
 constexpr double TimeScale = 0.02;
+constexpr double ConnectTimeScale = 0.2;
 
 std::string guidText(std::uint64_t guid)
 {
@@ -87,6 +90,7 @@ protected:
     {
         LogCapture::install();
         RakNet::PeerTestHooks::setTimeScale(TimeScale);
+        RakNet::PeerTestHooks::setConnectTimeScale(ConnectTimeScale);
         QUADRON::registerPacketTypes();
         ASSERT_TRUE(server.start());
         {
@@ -107,6 +111,7 @@ protected:
         transport.reset();
         server.stop();
         RakNet::PeerTestHooks::setTimeScale(1.0);
+        RakNet::PeerTestHooks::setConnectTimeScale(0.0);
         RakNet::PeerTestHooks::setLossRate(0.0);
     }
 
@@ -257,7 +262,7 @@ TEST_F(RaknetTransport, AClosedPortFailsOnceAfterTheDeadline)
     const auto start = Clock::now();
     transport->connect("127.0.0.1", closedPort, nullptr);
     ASSERT_TRUE(waitForEvents(1));
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(RakNet::PeerTestHooks::scaled(30 * 300)));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(RakNet::PeerTestHooks::scaledConnect(30 * 300)));
     const std::vector<ConnEvent> seen = events();
     EXPECT_EQ(seen[0].type, ConnEvent::emConnectFailed);
     EXPECT_EQ(seen[0].guid, RaknetInstance::NoSession);
