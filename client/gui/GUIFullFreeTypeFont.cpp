@@ -397,6 +397,17 @@ const FontGlyph* FullFreeTypeFont::getGlyphData(utf32 codepoint, float border_wi
     return slot.get();
 }
 
+bool FullFreeTypeFont::refuseOversized(utf32 codepoint, FontGlyph& glyph, std::uint64_t width, std::uint64_t rows) const
+{
+    if (width + 4 <= GlyphTextureSize && rows + 4 <= GlyphTextureSize)
+        return false;
+    ZEPH_LOG_WARNING("[GUI] Font '%s', code point %u: the glyph of %llu x %llu pixels is larger than a glyph texture.",
+                     d_name.c_str(), unsigned(codepoint), static_cast<unsigned long long>(width),
+                     static_cast<unsigned long long>(rows));
+    glyph.setImage(emptyImage(codepoint));
+    return true;
+}
+
 bool FullFreeTypeFont::rasteriseGlyph(utf32 codepoint, FontGlyph& glyph, float border_width, int bold_weight) const
 {
     if (d_currentTexture == nullptr)
@@ -436,6 +447,15 @@ bool FullFreeTypeFont::rasteriseGlyph(utf32 codepoint, FontGlyph& glyph, float b
             return true;
         }
     }
+    // Judged by its box before it is drawn too: at a huge point size FreeType would draw, and we
+    // copy, a bitmap of gigabytes only for it to be refused.
+    FT_BBox box;
+    FT_Glyph_Get_CBox(copy, FT_GLYPH_BBOX_PIXELS, &box);
+    if (refuseOversized(codepoint, glyph, std::uint64_t(box.xMax - box.xMin), std::uint64_t(box.yMax - box.yMin)))
+    {
+        FT_Done_Glyph(copy);
+        return true;
+    }
     if (FT_Glyph_To_Bitmap(&copy, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0)
     {
         FT_Done_Glyph(copy);
@@ -460,11 +480,8 @@ bool FullFreeTypeFont::rasteriseGlyph(utf32 codepoint, FontGlyph& glyph, float b
         FT_Done_Glyph(copy);
         return true;
     }
-    if (width + 4 > GlyphTextureSize || rows + 4 > GlyphTextureSize)
+    if (refuseOversized(codepoint, glyph, width, rows))
     {
-        ZEPH_LOG_WARNING("[GUI] Font '%s', code point %u: the glyph of %u x %u pixels is larger than a glyph texture.",
-                         d_name.c_str(), unsigned(codepoint), unsigned(width), unsigned(rows));
-        glyph.setImage(emptyImage(codepoint));
         FT_Done_Glyph(copy);
         return true;
     }

@@ -94,6 +94,8 @@ private:
     void openGlyphTexture() const;
     // False when FreeType's slot does not hold the glyph afterwards.
     bool rasteriseGlyph(utf32 codepoint, FontGlyph& glyph, float border_width, int bold_weight) const;
+    // A glyph of that many pixels that no glyph texture could hold: warned of, drawn as nothing.
+    bool refuseOversized(utf32 codepoint, FontGlyph& glyph, std::uint64_t width, std::uint64_t rows) const;
     // An image of no area on the current texture, for a glyph that has no picture.
     BasicImage* emptyImage(utf32 codepoint) const;
     // Where the next cell of that size goes; opens a new texture when the current one is full.

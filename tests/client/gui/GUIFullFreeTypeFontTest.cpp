@@ -18,6 +18,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -279,6 +280,27 @@ TEST_F(FullFreeTypeFontTest, SizesAndBorderWidthsThatAreNoNumbersAreRefusedClean
         message = error.getMessage().c_str();
     }
     EXPECT_EQ(message.rfind("The font 'Hostile' cannot be rasterised at a size of ", 0), 0u) << message;
+}
+
+TEST_F(FullFreeTypeFontTest, GlyphsTooLargeForATextureAreNeverDrawn)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    std::uint32_t largest = 0;
+    CEGUI::FullFreeTypeFont::setBitmapHook(
+        [&largest](FT_Bitmap& bitmap) { largest = std::max({largest, bitmap.width, bitmap.rows}); });
+    auto font = makeFont("Huge", 3000.0f);
+    for (int bold : {-1, 4})
+    {
+        SCOPED_TRACE(bold);
+        const CEGUI::FontGlyph* glyph = font->getGlyphData('A', 0.0f, bold, false);
+        ASSERT_NE(glyph, nullptr);
+        ASSERT_NE(glyph->getImage(), nullptr);
+        EXPECT_EQ(glyph->getImage()->getRenderedSize(), CEGUI::Sizef(0.0f, 0.0f));
+        EXPECT_GT(glyph->getAdvance(), 0.0f);
+    }
+    EXPECT_LE(largest, CEGUI::FullFreeTypeFont::GlyphTextureSize) << "no bitmap larger than a texture was drawn";
+    EXPECT_EQ(loggedContaining("is larger than a glyph texture"), 2u);
 }
 
 TEST_F(FullFreeTypeFontTest, WritesSizeAlwaysAndTheOthersOnlyWhenTheyDiffer)
