@@ -2,7 +2,6 @@
 #include "SuiteScriptRegistrations.h"
 
 #include "client/bindings/GUIScriptClasses.h"
-#include "client/bindings/GUIWindowScriptClass.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/Touch.h"
 #include "engine/guiwidget/GUIStaticText.h"
@@ -27,7 +26,9 @@ using ::testing::IsEmpty;
 
 TEST(GUIWindowScriptClass, TheClassTableHoldsExactlyItsNames)
 {
-    ScriptTest::addSuiteClass(&GameClient::openGUIWindowScriptClass);
+    // As the client opens it: with the GUI's classes, which open it once. Opened beside them, it
+    // would be opened twice in one state once a case before had registered them for good.
+    GameClient::registerGUIScriptClasses();
     EXPECT_THAT(ScriptTest::BindingNames::checkFile(GUI_WINDOW_NAMES_FILE), IsEmpty());
 }
 
