@@ -2,7 +2,6 @@
 #include "SuiteScriptRegistrations.h"
 
 #include "client/bindings/GUIScriptClasses.h"
-#include "client/bindings/GUIWindowScriptClass.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/Touch.h"
 #include "engine/guiwidget/GUIStaticText.h"

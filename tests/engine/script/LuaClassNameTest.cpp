@@ -36,10 +36,12 @@ struct LookedUpFirst
 };
 }
 
-// Short names that other types' bindings or class tables already carry.
+// Short names that other types' bindings or class tables already carry. The registry is the
+// process's and keeps every case's names, so these short names are carried by no other case of
+// this program.
 namespace clashbound
 {
-struct Widget
+struct Rebound
 {
 };
 struct Args
@@ -54,7 +56,7 @@ struct GlobalClash
 }
 namespace clashfree
 {
-struct Widget
+struct Rebound
 {
 };
 struct Args
@@ -117,13 +119,13 @@ TEST(LuaClassName, FirstBindingWins)
 
 TEST(LuaClassName, FallbackNeverTakesAnotherTypesClassName)
 {
-    setLuaClassName(typeid(clashbound::Widget), "ClashWidget");
+    setLuaClassName(typeid(clashbound::Rebound), "ClashRebound");
     setLuaClassName(typeid(clashbound::GlobalClash), "GlobalClash");
     LUA_REGISTER::ClassInfo::of<clashbound::Args>().setClassName("Args");
     // Two types may carry one class table: each keeps the name.
     LUA_REGISTER::ClassInfo::of<clashbound::Shared>().setClassName("Shared");
     LUA_REGISTER::ClassInfo::of<clashfree::Shared>().setClassName("Shared");
-    setLuaClassName(typeid(clashbound::Widget), "Widget");
+    setLuaClassName(typeid(clashbound::Rebound), "Rebound");
 
     ScriptTest::LogCapture::install();
     struct Case
@@ -132,13 +134,13 @@ TEST(LuaClassName, FallbackNeverTakesAnotherTypesClassName)
         const char* expected;
     };
     const Case cases[] = {
-        {typeid(clashfree::Widget), "Widget"},
+        {typeid(clashfree::Rebound), "Rebound"},
         {typeid(clashbound::Args), "Args"},
         {typeid(clashfree::Args), "clashfree::Args"},
         {typeid(GlobalClash), "::GlobalClash"},
         {typeid(clashbound::Shared), "Shared"},
         {typeid(clashfree::Shared), "Shared"},
-        {typeid(clashbound::Widget), "ClashWidget"},
+        {typeid(clashbound::Rebound), "ClashRebound"},
     };
     for (const Case& c : cases)
     {

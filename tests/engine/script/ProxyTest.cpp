@@ -249,17 +249,20 @@ TEST_F(ProxyTest, ClassPushedAsReachesTheBasesTheObjectsOwnClassDoesNot)
     EXPECT_THAT(run("asWidget(named)"), HasSubstr("type does not match. stack index 1"));
 }
 
+// A base link is the process's and stays once made: only a fresh process has none yet.
 TEST_F(ProxyTest, BaseLinkedAfterARefusedConversionIsReachedFromThenOn)
 {
-    LateLinkedShape shape;
-    pushPtrProxy(L, &shape);
-    lua_setglobal(L, "shape");
-    EXPECT_THAT(run("asShape(shape)"), HasSubstr("type does not match"));
+    SCRIPT_EXPECT_IN_FRESH_PROCESS({
+        LateLinkedShape shape;
+        pushPtrProxy(L, &shape);
+        lua_setglobal(L, "shape");
+        EXPECT_THAT(run("asShape(shape)"), HasSubstr("type does not match"));
 
-    class_def<LateLinkedShape>("LateLinkedShape", L).parent<Shape>("Shape");
-    EXPECT_EQ(pointerOf("asShape(shape)"), static_cast<Shape*>(&shape));
-    EXPECT_NE(static_cast<void*>(static_cast<Shape*>(&shape)), static_cast<void*>(&shape));
-    EXPECT_THAT(run("asNamed(shape)"), HasSubstr("type does not match"));
+        class_def<LateLinkedShape>("LateLinkedShape", L).parent<Shape>("Shape");
+        EXPECT_EQ(pointerOf("asShape(shape)"), static_cast<Shape*>(&shape));
+        EXPECT_NE(static_cast<void*>(static_cast<Shape*>(&shape)), static_cast<void*>(&shape));
+        EXPECT_THAT(run("asNamed(shape)"), HasSubstr("type does not match"));
+    });
 }
 
 TEST_F(ProxyTest, RefusesWhatIsNoProxyOfTheClass)

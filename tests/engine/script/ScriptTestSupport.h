@@ -42,8 +42,9 @@ protected:
 };
 }
 
-// Runs the statements in a fresh process of this test binary and expects them to pass there:
-// the engine's error report reaches its handler only once per process.
+// Runs the statements in a fresh process of this test binary and expects them to pass there, for
+// what a process does only once: the engine's error report reaches its handler once, and a base
+// link, once made, stays.
 #define SCRIPT_EXPECT_IN_FRESH_PROCESS(statements)                                                      \
     do                                                                                                 \
     {                                                                                                  \
