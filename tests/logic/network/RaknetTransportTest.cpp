@@ -4,7 +4,7 @@
 #include "platform/rudp/PeerTestHooks.h"
 #include "platform/rudp/ReliableUdpPeer.h"
 #include "tests/engine/system/LogCapture.h"
-#include "tests/support/SilentUdpPort.h"
+#include "tests/support/HeldLoopbackPort.h"
 #include "tests/support/gameserver/TestGameServer.h"
 
 #include <gtest/gtest.h>

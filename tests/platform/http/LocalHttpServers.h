@@ -7,6 +7,8 @@
 
 #include <httplib.h>
 
+#include "tests/support/HeldLoopbackPort.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,6 +28,8 @@
 
 namespace HttpTest
 {
+using TestSupport::RefusingLocalPort;
+
 struct ReceivedRequest
 {
     std::string method;
@@ -257,36 +261,4 @@ private:
     std::vector<std::string> m_requests;
 };
 
-// A loopback port that refuses every connection: bound, never listening, and held while the
-// object lives. A port bound and closed again could be taken by a test running beside this one,
-// whose server would then answer.
-class RefusingLocalPort
-{
-public:
-    RefusingLocalPort() : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~RefusingLocalPort()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    RefusingLocalPort(const RefusingLocalPort&) = delete;
-    RefusingLocalPort& operator=(const RefusingLocalPort&) = delete;
-
-    // 0 when no port could be bound.
-    int port() const { return m_port; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
-
-private:
-    int m_socket;
-    int m_port = 0;
-};
 }

@@ -3,7 +3,7 @@
 #include "platform/rudp/ReliableUdpPeer.h"
 #include "platform/rudp/PeerDatagram.h"
 #include "tests/platform/rudp/CloseDroppingRelay.h"
-#include "tests/support/SilentUdpPort.h"
+#include "tests/support/HeldLoopbackPort.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
