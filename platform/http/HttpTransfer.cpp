@@ -134,6 +134,7 @@ HttpTransfer::HttpTransfer(const HttpRequest& request, const TaskPool* pool, boo
 void HttpTransfer::refuse(CURLcode code, const char* message)
 {
     m_bRefused = true;
+    m_response.status = 0;
     m_response.curlCode = code;
     m_response.curlMessage = message;
 }
@@ -170,6 +171,17 @@ bool HttpTransfer::startHop(CURL* easy)
         refuse(CURLE_UNSUPPORTED_PROTOCOL, "only http and https addresses are allowed");
         return false;
     }
+    // What came over https (a body, a map package's scripts) would otherwise go on in the clear,
+    // open to whoever sits on the way.
+    if (m_bSecureSoFar && origin.scheme != "https")
+    {
+        refuse(CURLE_UNSUPPORTED_PROTOCOL, "a redirect from https to plain http is refused");
+        AsyncLogger::capture(__FILE__, __LINE__, __func__, LogLevels::Error,
+                             "HTTP redirect to %s refused: the request went over https, the redirect names plain http",
+                             origin.host.c_str());
+        return false;
+    }
+    m_bSecureSoFar = origin.scheme == "https";
     m_pEasy = easy;
     curl_easy_reset(easy);
     m_errorText[0] = '\0';
@@ -211,7 +223,6 @@ bool HttpTransfer::startHop(CURL* easy)
         if (left.count() <= 0)
         {
             refuse(CURLE_OPERATION_TIMEDOUT, "time-out while following redirects");
-            m_response.status = 0;
             return false;
         }
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));

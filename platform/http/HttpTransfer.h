@@ -77,6 +77,7 @@ private:
     std::string m_strUrl;
     HttpUrl::Origin m_firstOrigin;
     bool m_bFirstHasOrigin = false;
+    bool m_bSecureSoFar = false; // the last hop went over https: no later hop may leave it
     std::chrono::steady_clock::time_point m_deadline;
     HttpMethod m_method;
     bool m_bDropBody = false;

@@ -1,6 +1,7 @@
 #include "platform/http/HttpClient.h"
 
 #include "tests/platform/http/LocalHttpServers.h"
+#include "tests/platform/http/LocalTlsServer.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -376,29 +377,64 @@ TEST_F(HttpClientTest, ALineFoldedOntoTheStatusLineReachesNoEarlierTransfer)
 
 TEST(HttpClientTls, APeerWhoseCertificateTheSystemDoesNotTrustIsRefused)
 {
-    // A self-signed certificate for 127.0.0.1, made by the openssl tool for this test only.
-    const auto folder = std::filesystem::temp_directory_path() / ("pelorin-tls-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string key = (folder / "key.pem").string(), cert = (folder / "cert.pem").string();
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    httplib::SSLServer server(cert.c_str(), key.c_str());
-    server.Get("/", [](const httplib::Request&, httplib::Response& response) { response.set_content("secret", "text/plain"); });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread listener([&server] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::sleep_for(1ms);
+    HttpTest::LocalTlsServer server(
+        [](const httplib::Request&, httplib::Response& response) { response.set_content("secret", "text/plain"); });
+    ASSERT_TRUE(server.isRunning());
     HttpRequest request;
-    request.url = "https://127.0.0.1:" + std::to_string(port) + "/";
+    request.url = server.url("/");
     request.timeout = 5s;
     const HttpResponse response = HttpClient::perform(request);
     EXPECT_EQ(response.status, 0);
     EXPECT_EQ(response.curlCode, CURLE_PEER_FAILED_VERIFICATION) << response.curlMessage;
     EXPECT_TRUE(response.body.empty());
-    server.stop();
-    listener.join();
-    std::filesystem::remove_all(folder);
+}
+
+// A redirect from https to plain http would send a POST's body again, and take an answer, in the
+// clear; one to a file is refused as well, one that stays on https is followed. The https server is trusted here through its CA file.
+TEST(HttpClientTls, ARedirectFromHttpsToPlainHttpIsRefused)
+{
+    HttpTest::RecordingHttpServer plain;
+    HttpTest::LocalTlsServer secure([&plain](const httplib::Request& request, httplib::Response& response) {
+        if (request.path == "/landing")
+        {
+            response.set_content("landed", "text/plain");
+            return;
+        }
+        const bool toPlain = request.path.find("/plain") != std::string::npos;
+        const bool toFile = request.path.find("/file") != std::string::npos;
+        response.status = request.path.rfind("/307", 0) == 0 ? 307 : 302;
+        response.set_header("Location", toFile ? "file:///etc/passwd" : toPlain ? plain.url("/landing") : "/landing");
+    });
+    ASSERT_TRUE(secure.isRunning());
+    struct Case
+    {
+        HttpMethod method;
+        const char* path;
+        long status;
+        int code;
+    };
+    const Case cases[] = {
+        {HttpMethod::Get, "/302/plain", 0, CURLE_UNSUPPORTED_PROTOCOL},
+        {HttpMethod::Post, "/307/plain", 0, CURLE_UNSUPPORTED_PROTOCOL},
+        {HttpMethod::Get, "/302/file", 0, CURLE_UNSUPPORTED_PROTOCOL},
+        {HttpMethod::Post, "/307/secure", 200, CURLE_OK},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        HttpRequest request;
+        request.method = c.method;
+        request.url = secure.url(c.path);
+        request.body = "password=hunter2";
+        request.timeout = 5s;
+        request.easyOptions = {
+            wideHttpOption(CURLOPT_CAINFO, reinterpret_cast<std::intptr_t>(secure.certificatePath().c_str()))};
+        const HttpResponse response = HttpClient::perform(request);
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.curlCode, c.code) << response.curlMessage;
+        EXPECT_EQ(response.body, c.code == CURLE_OK ? "landed" : "");
+    }
+    EXPECT_TRUE(plain.requests().empty());
 }
 
 TEST_F(HttpClientTest, AsynchronousRequestsCompleteOnThePool)
