@@ -18,7 +18,9 @@ bool isSecretName(std::string_view name)
                 return false;
         return true;
     };
-    return equalsIgnoringCase("token") || equalsIgnoringCase("signature");
+    // The map package's addresses may carry a signed token; the flow logs them redacted apart.
+    return equalsIgnoringCase("token") || equalsIgnoringCase("signature") || equalsIgnoringCase("durl") ||
+           equalsIgnoringCase("downurl");
 }
 
 // The name as JSON reads it, so an escaped spelling ("tok\u0065n") is no way past the mask;

@@ -9,6 +9,7 @@
 #include "client/shell/StartFlowAttempt.h"
 #include "client/shell/StartFlowRequests.h"
 #include "client/start/CombinePath.h"
+#include "platform/http/HttpUrl.h"
 
 #include <charconv>
 #include <filesystem>
@@ -131,7 +132,7 @@ bool runPcStartFlow(GameClient::StartParameter& record)
         maps->mapUrl = record.mapDownloadUrl;
     }
     writeShellLogLine("[INFO] remoteMapVersion = " + std::to_string(resources.remoteMapVersion) +
-                      ", mapUrl = " + resources.mapUrl);
+                      ", mapUrl = " + Platform::HttpUrl::redacted(resources.mapUrl));
 
     const std::string body = buildDispatchBody({args.nickName, service.engineVersion, auth.regionId, args.targetId,
                                                 resources.remoteMapVersion, args.gameAttr});

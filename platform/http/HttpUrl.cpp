@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace Platform
@@ -100,5 +101,20 @@ bool HttpUrl::sameOrigin(std::string_view a, std::string_view b)
 {
     Origin first, second;
     return originOf(a, first) && originOf(b, second) && first == second;
+}
+
+std::string HttpUrl::redacted(std::string_view url)
+{
+    const std::size_t tail = std::min(url.find_first_of("?#"), url.size());
+    const std::size_t schemeEnd = url.substr(0, tail).find("://");
+    const std::size_t authority = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+    const std::size_t authorityEnd = std::min(url.find('/', authority), tail);
+    const std::size_t userEnd = url.substr(authority, authorityEnd - authority).rfind('@');
+    const std::size_t host = userEnd == std::string_view::npos ? authority : authority + userEnd + 1;
+    std::string shown(url.substr(0, authority));
+    shown += url.substr(host, tail - host);
+    if (tail < url.size())
+        shown += "?***";
+    return shown;
 }
 }

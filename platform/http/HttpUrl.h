@@ -33,5 +33,10 @@ public:
     static bool originOf(std::string_view url, Origin& origin);
     // True when both are http or https addresses of the same origin.
     static bool sameOrigin(std::string_view a, std::string_view b);
+
+    // The address as a log may show it: scheme, host, port and path. User information before
+    // the host is dropped, a query or fragment is written as "?***": either may hold a signed
+    // token or a password.
+    static std::string redacted(std::string_view url);
 };
 }

@@ -4,7 +4,7 @@
 
 namespace Pelorin
 {
-TEST(AnswerSecrets, TheValuesOfTokenAndSignatureMembersAreMasked)
+TEST(AnswerSecrets, TheValuesOfTokenSignatureAndMapAddressMembersAreMasked)
 {
     struct Case
     {
@@ -16,6 +16,8 @@ TEST(AnswerSecrets, TheValuesOfTokenAndSignatureMembersAreMasked)
          R"({"code":1,"data":{"token":"***","signature":"***","region":3}})"},
         {R"({ "Token" : "a,b}" , "x":"token"})", R"({ "Token" : "***" , "x":"token"})"},
         {R"({"token":12345,"signature":{"k":["v","}"]},"n":1})", R"({"token":"***","signature":"***","n":1})"},
+        {R"({"data":{"durl":"https://cdn/g.zip?sign=s","DownUrl":"https://cdn/d?sign=s","url":"kept"}})",
+         R"({"data":{"durl":"***","DownUrl":"***","url":"kept"}})"},
         {R"({"tokens":"kept","my_token":"kept"})", R"({"tokens":"kept","my_token":"kept"})"},
         {R"({"token":"cut off)", R"({"token":"***")"},
         {R"({"signature":)", R"({"signature":"***")"},

@@ -101,6 +101,20 @@ TEST_F(Flow, ALauncherStartIsSignedInAndDispatchedWithWhatTheServicesAnswered)
     EXPECT_TRUE(Platform::Analytics::calls().empty());
 }
 
+// The services' map addresses may be signed: the record keeps them whole, the log shows neither
+// their query nor the answers' copies.
+TEST_F(Flow, SignedMapAddressesStayOutOfTheLog)
+{
+    const std::string mapUrl = "https://cdn.example/maps/g1.zip?sign=map-secret-4&expires=9";
+    m_server.script(kResources, {{200, R"({"code":0,"data":{"resVersion":5,"durl":")" + mapUrl + R"("},"message":""})"}});
+    m_server.script(kDispatch, {{200, R"({"code":1,"data":{"mname":"m1","downurl":"https://cdn.example/d?sign=map-secret-5",)"
+                                      R"("gaddr":"10.0.0.5:19130"},"message":""})"}});
+    ASSERT_TRUE(Pelorin::runPcStartFlow(m_record));
+    EXPECT_EQ(m_record.mapDownloadUrl, mapUrl.c_str());
+    EXPECT_EQ(logCount("[INFO] remoteMapVersion = 5, mapUrl = https://cdn.example/maps/g1.zip?***\n"), 1u) << shellLog();
+    EXPECT_EQ(shellLog().find("map-secret"), std::string::npos) << shellLog();
+}
+
 TEST_F(Flow, AUserIdThatIsNoNumberIsZeroInTheRecordAndSentAsItStands)
 {
     Pelorin::pcArgs.userId = "player-x";

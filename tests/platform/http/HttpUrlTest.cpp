@@ -39,6 +39,30 @@ TEST(HttpUrl, OriginsCompareSchemeHostAndPortIgnoringCase)
     }
 }
 
+TEST(HttpUrl, ARedactedAddressKeepsItsOriginAndPathAndHidesUserQueryAndFragment)
+{
+    struct Case
+    {
+        const char* url;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"https://cdn.example/maps/g1.zip?sign=abc&t=1", "https://cdn.example/maps/g1.zip?***"},
+        {"http://127.0.0.1:9/g1.zip", "http://127.0.0.1:9/g1.zip"},
+        {"https://user:pw@cdn.example:8443/a@b/c", "https://cdn.example:8443/a@b/c"},
+        {"https://user:pw@cdn.example?key=1", "https://cdn.example?***"},
+        {"https://cdn.example/x#frag", "https://cdn.example/x?***"},
+        {"/relative/path?token=1", "/relative/path?***"},
+        {"name?a=b://c@d", "name?***"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(HttpUrl::redacted(c.url), c.shown);
+    }
+}
+
 TEST(HttpHeaders, NamesCompareIgnoringCaseAndKeepTheFirstSpelling)
 {
     HttpHeaders headers;
