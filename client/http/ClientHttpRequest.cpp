@@ -84,8 +84,16 @@ std::vector<Platform::HttpParameter> toClientHttpParameters(const ClientHttpRequ
 // of any size.
 constexpr std::size_t kLoggedAnswerBytes = 256;
 
+// A script's address may carry a signed token, or its own copy of the user's: the log shows it
+// redacted.
+std::string loggedAddress(const ZEPH::String& url)
+{
+    return Platform::HttpUrl::redacted(std::string_view(url.data(), url.size()));
+}
+
 void logClientHttpFailure(ClientHttpKind kind, const ZEPH::String& url, const Platform::HttpResponse& response)
 {
+    const std::string address = loggedAddress(url);
     const int code = response.curlCode;
     const int status = static_cast<int>(response.status);
     const int shown = static_cast<int>(std::min(response.body.size(), kLoggedAnswerBytes));
@@ -94,25 +102,28 @@ void logClientHttpFailure(ClientHttpKind kind, const ZEPH::String& url, const Pl
     {
     case ClientHttpKind::Get:
     case ClientHttpKind::Download:
-        ZEPH_LOG_ERROR("http get request(%s) error, curl code : %d, http status code : %d", url.c_str(), code, status);
+        ZEPH_LOG_ERROR("http get request(%s) error, curl code : %d, http status code : %d", address.c_str(), code,
+                       status);
         break;
     case ClientHttpKind::Post:
-        ZEPH_LOG_ERROR("http post request(%s) error, curl code : %d, http status code : %d", url.c_str(), code, status);
+        ZEPH_LOG_ERROR("http post request(%s) error, curl code : %d, http status code : %d", address.c_str(), code,
+                       status);
         break;
     case ClientHttpKind::Put:
-        ZEPH_LOG_ERROR("http put request(%s) error, curl code : %d, http status code : %d", url.c_str(), code, status);
+        ZEPH_LOG_ERROR("http put request(%s) error, curl code : %d, http status code : %d", address.c_str(), code,
+                       status);
         break;
     case ClientHttpKind::Delete:
-        ZEPH_LOG_ERROR("http delete request(%s) error, curl code : %d, http status code : %d", url.c_str(), code,
+        ZEPH_LOG_ERROR("http delete request(%s) error, curl code : %d, http status code : %d", address.c_str(), code,
                        status);
         break;
     case ClientHttpKind::Upload:
         ZEPH_LOG_ERROR("http upload request(%s) error, curl code : %d, http status code : %d, msg: %.*s (%llu bytes)",
-                       url.c_str(), code, status, shown, response.body.c_str(), size);
+                       address.c_str(), code, status, shown, response.body.c_str(), size);
         break;
     case ClientHttpKind::ReportError:
         ZEPH_LOG_ERROR("http report error(%s) error, curl code : %d, http status code : %d, msg: %.*s (%llu bytes)",
-                       url.c_str(), code, status, shown, response.body.c_str(), size);
+                       address.c_str(), code, status, shown, response.body.c_str(), size);
         break;
     }
 }
@@ -172,8 +183,8 @@ void startClientHttp(ClientHttpKind kind, std::int32_t id, const ZEPH::String& u
     std::shared_ptr<ClientHttpAnswers> answers = context.answers;
     if (const auto* unsafe = request.headers.firstUnsafe())
     {
-        ZEPH_LOG_ERROR("http request(%s) refused: header \"%s\" has a line break or an invalid name", url.c_str(),
-                       unsafe->first.c_str());
+        ZEPH_LOG_ERROR("http request(%s) refused: header \"%s\" has a line break or an invalid name",
+                       loggedAddress(url).c_str(), unsafe->first.c_str());
         answerClientHttp(answers, id, statusCodeAnswer(0));
         return;
     }

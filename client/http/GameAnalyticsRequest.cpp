@@ -4,6 +4,7 @@
 #include "engine/http/AnalyticsRequest.h"
 #include "engine/http/PendingHttpFutures.h"
 #include "engine/log/Log.h"
+#include "platform/http/HttpUrl.h"
 
 #include <cstdio>
 #include <utility>
@@ -27,7 +28,8 @@ void GameAnalyticsRequest::post(std::int32_t id, const ZEPH::String& url, const 
         ZEPH::String answer;
         if (status != 200)
         {
-            ZEPH_LOG_ERROR("post GameAnalytics request(%s) error, status code: %d", url.c_str(), status);
+            ZEPH_LOG_ERROR("post GameAnalytics request(%s) error, status code: %d",
+                           Platform::HttpUrl::redacted(std::string_view(url.data(), url.size())).c_str(), status);
             char text[48];
             std::snprintf(text, sizeof(text), "{\"status_code\":%d}", status);
             answer = text;

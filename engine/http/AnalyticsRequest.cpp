@@ -76,7 +76,8 @@ Platform::HttpRequest AnalyticsRequest::build(const String& url, const String& b
         request.body.assign(body.data(), body.size());
     // The layer refuses a request whose header holds a line break; the log says which one.
     if (!Platform::HttpHeaders::isSafeValue(std::string_view(forwardedFor.data(), forwardedFor.size())))
-        ZEPH_LOG_ERROR("AnalyticsRequest::send: refused X-Forwarded-For holding a line break: %s", url.c_str());
+        ZEPH_LOG_ERROR("AnalyticsRequest::send: refused X-Forwarded-For holding a line break: %s",
+                       Platform::HttpUrl::redacted(std::string_view(url.data(), url.size())).c_str());
     if (!forwardedFor.empty())
         request.headers.set("X-Forwarded-For", std::string_view(forwardedFor.data(), forwardedFor.size()));
     const String key = secretKey();

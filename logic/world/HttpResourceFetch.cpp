@@ -14,7 +14,8 @@ ZEPH::String HttpResourceFetch::get(const ZEPH::String& url, long& status)
     Platform::HttpResponse response = Platform::HttpClient::perform(request);
     status = response.status;
     if (response.curlCode != 0)
-        ZEPH_LOG_ERROR("httpGetResource: request for %s failed: %s", url.c_str(), response.curlMessage.c_str());
+        ZEPH_LOG_ERROR("httpGetResource: request for %s failed: %s", Platform::HttpUrl::redacted(request.url).c_str(),
+                       response.curlMessage.c_str());
     return ZEPH::String(response.body.data(), response.body.size());
 }
 

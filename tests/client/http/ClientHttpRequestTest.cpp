@@ -3,6 +3,7 @@
 #include "client/http/GameAnalyticsRequest.h"
 #include "tests/client/http/ClientHttpFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -378,6 +379,25 @@ TEST_F(ClientHttpRequestTest, ASlowRequestDoesNotHoldBackOneMadeAfterIt)
         if (!queue.realCall())
             queue.waitForCall(std::chrono::milliseconds(1));
     EXPECT_EQ(received, (std::vector<Answer>{{30, "ok"}}));
+}
+
+// A script may write a signed token, or its copy of the user's, into an address: a failure's log
+// line keeps the address's host and path only.
+TEST_F(ClientHttpRequestTest, AFailedRequestLogsItsAddressWithoutItsQuery)
+{
+    const HttpTest::RefusingLocalPort refusing;
+    ClientHttpRequest::asyncGet(1, zs(server.url("/status/500?token=script-secret-1")), {});
+    ClientHttpRequest::asyncPost(2, zs(server.url("/status/404#script-secret-2")), "{}", {});
+    GameAnalyticsRequest::post(3, zs(refusing.url("/collect?sign=script-secret-3")), "{\"e\":1}", false, "");
+    settle();
+    std::vector<std::string> lines = errorLines();
+    std::sort(lines.begin(), lines.end());
+    const std::vector<std::string> expected = {
+        "http get request(" + server.url("/status/500?***") + ") error, curl code : 0, http status code : 500",
+        "http post request(" + server.url("/status/404?***") + ") error, curl code : 0, http status code : 404",
+        "post GameAnalytics request(" + refusing.url("/collect?***") + ") error, status code: 0",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(ClientHttpRequestTest, AnalyticsAnswersEveryIdAndLogsFailures)
