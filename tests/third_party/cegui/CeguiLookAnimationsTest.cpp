@@ -56,6 +56,16 @@ const char* const AnimatedLooks = R"(<?xml version="1.0" ?>
   </WidgetLook>
 </Falagard>)";
 
+// The look of a finished fade whose duration and key frame times are the case's.
+std::string fadeLook(const std::string& name, const char* duration, const char* keyFrameTime)
+{
+    return "<Falagard version=\"7\"><WidgetLook name=\"" + name + "\"><AnimationDefinition name=\"Fade\" duration=\"" +
+           duration + "\" replayMode=\"once\"><Affector property=\"Alpha\" interpolator=\"float\">" +
+           "<KeyFrame position=\"0\" value=\"1\" /><KeyFrame position=\"" + keyFrameTime +
+           "\" value=\"0.5\" /></Affector><Subscription event=\"Shown\" action=\"Finish\" /></AnimationDefinition>" +
+           "<StateImagery name=\"Enabled\" /><StateImagery name=\"Disabled\" /></WidgetLook></Falagard>";
+}
+
 class LookAnimationsTest : public ::testing::Test
 {
 protected:
@@ -151,5 +161,49 @@ TEST_F(LookAnimationsTest, WindowDestroyedWhileItsAnimationStartsEndsCleanly)
         window->show();
         EXPECT_EQ(CEGUI::AnimationManager::getSingleton().getNumAnimationInstances(), 0u);
         EXPECT_EQ(ended, 0) << "the destroyed window hears nothing more of the animation";
+    }
+}
+
+// Durations and key frame times from the file: a negative duration had the finish throw out of
+// the window's event (out of a script's show or the client's input); it is refused as no duration.
+// A time that is no finite number refuses the file, and nothing of the look it was building stays.
+TEST_F(LookAnimationsTest, DurationsAndKeyFrameTimesOutsideTheirRangeAreRefused)
+{
+    struct Case
+    {
+        const char* duration;
+        const char* keyFrameTime;
+        float finalAlpha;
+    };
+    const Case cases[] = {
+        {"1", "1", 0.5f},  // a fade as meant
+        {"-1", "1", 1.0f}, // no duration: the finish applies the start
+        {"1", "-1", 1.0f}, // a key frame before the start is never reached
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.duration) + " " + c.keyFrameTime);
+        const std::string name = "Anim/Fade" + std::to_string(n++);
+        CEGUI::WidgetLookManager::getSingleton().parseLookNFeelSpecificationFromString(
+            fadeLook(name, c.duration, c.keyFrameTime));
+        CEGUI::Window* window = hiddenWindow(name.c_str());
+        EXPECT_NO_THROW(window->show());
+        EXPECT_EQ(window->getAlpha(), c.finalAlpha);
+        CEGUI::WindowManager::getSingleton().destroyWindow(window);
+    }
+    EXPECT_TRUE(loggedError("negative duration"));
+
+    for (const char* time : {"nan", "inf", "1e39"})
+    {
+        SCOPED_TRACE(time);
+        for (const bool ofDuration : {true, false})
+        {
+            const std::string name = std::string("Anim/Unread") + time + (ofDuration ? "Duration" : "KeyFrame");
+            EXPECT_THROW(CEGUI::WidgetLookManager::getSingleton().parseLookNFeelSpecificationFromString(
+                             ofDuration ? fadeLook(name, time, "1") : fadeLook(name, "1", time)),
+                         CEGUI::InvalidRequestException);
+            EXPECT_FALSE(CEGUI::WidgetLookManager::getSingleton().isWidgetLookAvailable(name));
+        }
     }
 }
