@@ -4,6 +4,7 @@
 #include "client/bindings/CEGUIWindowObjects.h"
 #include "client/gui/CeguiExt.h"
 #include "client/gui/ImageManagerClient.h"
+#include "engine/log/Log.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/class_def.h"
 #include "logic/scriptlib/misc/ScriptFilePath.h"
@@ -16,14 +17,22 @@
 #include <CEGUI/InputEvent.h>
 #include <CEGUI/MouseCursor.h>
 #include <CEGUI/RenderTarget.h>
+#include <CEGUI/Renderer.h>
 #include <CEGUI/Scheme.h>
+#include <CEGUI/System.h>
 #include <CEGUI/WindowRenderer.h>
+#include <CEGUI/falagard/FrameComponent.h>
+#include <CEGUI/falagard/ImageryComponent.h>
+#include <CEGUI/falagard/ImagerySection.h>
 #include <CEGUI/falagard/WidgetLookFeel.h>
+#include <CEGUI/falagard/WidgetLookManager.h>
 #include <CEGUI/widgets/Tooltip.h>
 
 #include <lua.hpp>
 
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace GameClient
 {
@@ -90,7 +99,77 @@ int rectGetFresh(lua_State* L)
 }
 
 CEGUI::ImageManager* imageManager() { return CEGUI::ImageManager::getSingletonPtr(); }
-void destroyImage(CEGUI::ImageManager& self, const String& name) { self.destroy(name); }
+
+// The images the loaded looks draw by name: each look keeps the image itself.
+std::unordered_set<const CEGUI::Image*> lookImages()
+{
+    std::unordered_set<const CEGUI::Image*> drawn;
+    for (const auto& [lookName, look] : CEGUI::WidgetLookManager::getSingleton().getWidgetLookPointerMap())
+        for (const auto& [sectionName, section] : look->getImagerySectionMap())
+        {
+            for (const CEGUI::ImageryComponent* component : section->getImageryComponentPointers())
+                drawn.insert(component->getImage());
+            for (const CEGUI::FrameComponent* frame : section->getFrameComponentPointers())
+                for (int part = 0; part < CEGUI::FIC_FRAME_IMAGE_COUNT; ++part)
+                    drawn.insert(frame->getImage(static_cast<CEGUI::FrameImageComponent>(part)));
+        }
+    return drawn;
+}
+
+// The names a call asks for: one name, or every name beginning with a prefix ("" for all).
+struct AskedImages
+{
+    String text;
+    bool prefix;
+    bool includes(const String& name) const { return name.compare(0, text.length(), text) == 0; }
+};
+
+// An image a window shows (it holds a use) or a look draws stays: destroyed, the window would
+// draw and read it freed. The refusal is logged; true when some image was asked for and every
+// one asked for went.
+bool destroyUndrawnImages(CEGUI::ImageManager& self, const AskedImages& asked, const char* call)
+{
+    const std::unordered_set<const CEGUI::Image*> drawnByLooks = lookImages();
+    std::vector<String> undrawn;
+    bool kept = false;
+    auto sort = [&](const String& name, const CEGUI::Image& image) {
+        if (image.getUseCount() == 0 && drawnByLooks.count(&image) == 0)
+        {
+            undrawn.push_back(name);
+            return;
+        }
+        ZEPH_LOG_ERROR("CEGUIImageManager:%s: the image '%s' is drawn by a window or a look, kept", call, name.c_str());
+        kept = true;
+    };
+    if (!asked.prefix)
+    {
+        if (self.isDefined(asked.text))
+            sort(asked.text, self.get(asked.text));
+    }
+    else
+    {
+        for (CEGUI::ImageManager::ImageIterator i = self.getIterator(); !i.isAtEnd(); ++i)
+            if (asked.includes(i.getCurrentKey()))
+                sort(i.getCurrentKey(), *i.getCurrentValue().first);
+    }
+    for (const String& name : undrawn)
+        self.destroy(name);
+    return !kept && (asked.prefix || !undrawn.empty());
+}
+bool destroyImage(CEGUI::ImageManager& self, const String& name)
+{
+    return destroyUndrawnImages(self, {name, false}, "destroy");
+}
+bool destroyAllImages(CEGUI::ImageManager& self) { return destroyUndrawnImages(self, {"", true}, "destroyAll"); }
+// The library's collection: the images named "<prefix>/...", and the texture named prefix,
+// which a kept image still draws from.
+bool destroyImageCollection(CEGUI::ImageManager& self, const String& prefix, bool deleteTexture)
+{
+    const bool all = destroyUndrawnImages(self, {prefix + '/', true}, "destroyImageCollection");
+    if (all && deleteTexture)
+        CEGUI::System::getSingleton().getRenderer()->destroyTexture(prefix);
+    return all;
+}
 
 // The client's variant while its image side runs: nothing for an existing texture, a nine-grid
 // image, and the library's failure logged instead of raised.
@@ -200,8 +279,8 @@ void openCEGUIImageManagerScriptClass(lua_State* L)
         .method("isDefined", &ImageManager::isDefined)
         .method("getImageCount", &ImageManager::getImageCount)
         .function("destroy", C::call<&C::destroyImage>)
-        .method("destroyAll", &ImageManager::destroyAll)
-        .method("destroyImageCollection", &ImageManager::destroyImageCollection)
+        .function("destroyAll", C::call<&C::destroyAllImages>)
+        .function("destroyImageCollection", C::call<&C::destroyImageCollection>)
         .method("loadImageset", &ImageManager::loadImageset)
         .method("loadImagesetFromString", &ImageManager::loadImagesetFromString)
         .function("addFromImageFile", C::call<&C::addFromImageFile>)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/bindings/CEGUIImageObjects.h"
+#include "client/bindings/LentProxyKind.h"
 #include "engine/script/ClassInfo.h"
 #include "engine/script/HandleProxyCache.h"
 #include "engine/script/LuaValue.h"
@@ -31,17 +33,9 @@ bool isLiveWindow(const CEGUI::Window* window);
 
 // A lent window keeps the serial its window had when pushed: a window made later at the same
 // address has another, so an old proxy never reaches the new window.
-class LentWindowProxyBase : public LUA_REGISTER::ProxyImpl
+class LentWindowProxyBase : public LentProxyKind<LentWindowProxyBase>
 {
 public:
-    bool ownsObject() const override { return false; }
-    // Tells these proxies apart for less than a dynamic cast; no handle class has this key.
-    const void* handleClassKey() const override { return key(); }
-    static const void* key()
-    {
-        static constexpr char s_key = 0;
-        return &s_key;
-    }
     std::uint64_t windowSerial() const { return m_nWindowSerial; }
     // Kept at the push, so that the live check needs no cast of the object.
     const CEGUI::Window* window() const { return m_pWindow; }
@@ -49,7 +43,7 @@ public:
 protected:
     template <typename T>
     explicit LentWindowProxyBase(T* window)
-        : ProxyImpl(window), m_pWindow(window), m_nWindowSerial(window->getSerial())
+        : LentProxyKind(window), m_pWindow(window), m_nWindowSerial(window->getSerial())
     {
     }
 
@@ -112,22 +106,15 @@ bool reachesLiveWindow(const LUA_REGISTER::ProxyImpl& proxy);
 // A window renderer lent with the window that holds it. The window destroys its renderer with
 // itself and when it is given another, so the proxy keeps the window and its serial and reaches
 // the renderer only while that window is live and still holds it.
-class LentRendererProxyBase : public LUA_REGISTER::ProxyImpl
+class LentRendererProxyBase : public LentProxyKind<LentRendererProxyBase>
 {
 public:
-    bool ownsObject() const override { return false; }
-    const void* handleClassKey() const override { return key(); }
-    static const void* key()
-    {
-        static constexpr char s_key = 0;
-        return &s_key;
-    }
     bool reachesLiveRenderer() const;
 
 protected:
     template <typename T>
     LentRendererProxyBase(T* renderer, const CEGUI::Window* window)
-        : ProxyImpl(renderer), m_pRenderer(renderer), m_pWindow(window), m_nWindowSerial(window->getSerial())
+        : LentProxyKind(renderer), m_pRenderer(renderer), m_pWindow(window), m_nWindowSerial(window->getSerial())
     {
     }
     const CEGUI::WindowRenderer* renderer() const { return m_pRenderer; }

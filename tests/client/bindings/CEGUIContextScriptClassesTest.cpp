@@ -14,6 +14,8 @@
 #include <CEGUI/ImageManager.h>
 #include <CEGUI/InputEvent.h>
 #include <CEGUI/Renderer.h>
+#include <CEGUI/WindowRendererSets/Core/Module.h>
+#include <CEGUI/falagard/WidgetLookManager.h>
 #include <CEGUI/widgets/Tooltip.h>
 
 #include <gmock/gmock.h>
@@ -24,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -193,6 +196,90 @@ TEST_F(CEGUIContextScript, ImagesetsKeepTheirFoldersAndAnExistingTextureIsKept)
     run("im:addFromImageFile('kept', 'missing.png', '')");
     EXPECT_EQ(images().getImageCount(), count);
     EXPECT_FALSE(images().isDefined("kept"));
+}
+
+// An image whose name reads and draws are counted: one after the image was freed is reported by
+// the sanitizer build.
+class CountedImage : public CEGUI::BasicImage
+{
+public:
+    explicit CountedImage(const CEGUI::String& name) : BasicImage(name) {}
+    explicit CountedImage(const CEGUI::XMLAttributes& attributes) : BasicImage(attributes) {}
+    const CEGUI::String& getName() const override
+    {
+        ++m_nUses;
+        return BasicImage::getName();
+    }
+    void renderPolygonTexArea(CEGUI::GeometryBuffer& buffer, const std::vector<CEGUI::Vector2f>& polygon,
+                              const CEGUI::Rectf& dest, const CEGUI::Rectf* clip, const CEGUI::Rectf& texArea,
+                              const CEGUI::ColourRect& colours) const override
+    {
+        ++m_nUses;
+        BasicImage::renderPolygonTexArea(buffer, polygon, dest, clip, texArea, colours);
+    }
+
+private:
+    mutable int m_nUses = 0;
+};
+
+// A look that draws two images by name, one as a picture and one as a frame's top edge.
+const char* const DrawingLook = R"(<?xml version="1.0" ?>
+<Falagard version="7">
+  <WidgetLook name="Test/Drawing">
+    <ImagerySection name="main">
+      <FrameComponent><Image component="TopEdge" name="set/framed" /></FrameComponent>
+      <ImageryComponent><Image name="set/looked" /></ImageryComponent>
+    </ImagerySection>
+    <StateImagery name="Enabled"><Layer><Section section="main" /></Layer></StateImagery>
+    <StateImagery name="Disabled" />
+  </WidgetLook>
+</Falagard>)";
+
+// An image a window shows, or a look draws, stays when a script destroys it, alone, with its
+// collection or with every image, and goes once nothing draws it: destroyed, the window went on
+// drawing it and reading its name through the freed image.
+TEST_F(CEGUIContextScript, AnImageAWindowOrALookDrawsStaysWhenAScriptDestroysIt)
+{
+    struct CoreRenderers
+    {
+        CoreRenderers() { getWindowRendererFactoryModule().registerAllFactories(); }
+        ~CoreRenderers() { getWindowRendererFactoryModule().unregisterAllFactories(); }
+    } renderers;
+    images().addImageType<CountedImage>("Counted");
+    for (const char* name : {"set/shown", "set/looked", "set/framed", "set/spare", "other/spare"})
+        images().create("Counted", name);
+    CEGUI::WidgetLookManager::getSingleton().parseLookNFeelSpecificationFromString(DrawingLook);
+    CEGUI::Window* shows = make("DefaultWindow", "shows", root);
+    shows->setWindowRenderer("Core/StaticImage");
+    shows->setProperty("Image", "set/shown");
+    CEGUI::Window* drawn = make("DefaultWindow", "drawn", root);
+    drawn->setWindowRenderer("Core/Default");
+    drawn->setLookNFeel("Test/Drawing");
+    run("im = CEGUIImageManager.getSingleton()");
+    for (const char* call : {"im:destroy('set/shown')", "im:destroy('set/looked')", "im:destroy('set/framed')",
+                             "im:destroyImageCollection('set', true)", "im:destroyAll()"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(eval(call), "false");
+        EXPECT_EQ(shows->getProperty("Image"), "set/shown");
+        drawn->getWindowRenderer()->render();
+    }
+    for (const char* name : {"set/shown", "set/looked", "set/framed"})
+        EXPECT_TRUE(images().isDefined(name)) << name;
+    EXPECT_FALSE(images().isDefined("set/spare"));
+    EXPECT_FALSE(images().isDefined("other/spare"));
+
+    shows->setProperty("Image", "");
+    EXPECT_EQ(eval("im:destroy('set/shown')"), "true");
+    EXPECT_FALSE(images().isDefined("set/shown"));
+    EXPECT_EQ(eval("im:destroy('set/shown')"), "false");
+    // Before the look and the renderers' types go.
+    for (CEGUI::Window* window : {shows, drawn})
+        CEGUI::WindowManager::getSingleton().destroyWindow(window);
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    CEGUI::WidgetLookManager::getSingleton().eraseWidgetLook("Test/Drawing");
+    EXPECT_EQ(eval("im:destroyImageCollection('set', false)"), "true");
+    images().removeImageType("Counted");
 }
 
 TEST_F(CEGUIContextScript, AGroupDirectoryEndsInASeparatorAndStaysInsideTheRoots)

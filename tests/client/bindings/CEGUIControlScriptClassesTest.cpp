@@ -13,6 +13,7 @@
 namespace
 {
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 // root > a progress bar, two toggle buttons (one whose look has the text colours, one plain), a
@@ -123,6 +124,28 @@ TEST_F(CEGUIControlScript, ThumbRangesComeBackAsPairsInTheSettersOrder)
     run("thumb:setVertRange(0, 50) thumb:setHorzRange(-3, 7)");
     run("v = thumb:getVertRange() h = thumb:getHorzRange()");
     EXPECT_EQ(eval("#v .. ' ' .. v[1] .. ' ' .. v[2] .. ' ' .. h[1] .. ' ' .. h[2]"), "2 0.0 50.0 -3.0 7.0");
+}
+
+// An image a script keeps is refused once its manager destroyed it, as self and as argument, and
+// also when an image of the same name came after it: the script read the freed image, or gave
+// it to a window to draw.
+TEST_F(CEGUIControlScript, AnImageAScriptKeepsIsRefusedOnceDestroyed)
+{
+    CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
+    auto* renderer = static_cast<CEGUI::FalagardStaticImage*>(picture->getWindowRenderer());
+    renderer->setImage(&images.create("BasicImage", "kept"));
+    run("r = picture:getWindowRenderer() held = r:getImage()");
+    EXPECT_EQ(eval("held:getName()"), "kept");
+    renderer->setImage(nullptr);
+    images.destroy("kept");
+    images.create("BasicImage", "other");
+    for (const char* use : {"held:getName()", "r:setImage(held)"})
+    {
+        SCOPED_TRACE(use);
+        EXPECT_THAT(failure(use), HasSubstr("access object by invalid handle"));
+    }
+    EXPECT_EQ(renderer->getImage(), nullptr);
+    images.destroy("other");
 }
 
 TEST_F(CEGUIControlScript, AStaticImageGivesItsImageAsItsOwnClass)

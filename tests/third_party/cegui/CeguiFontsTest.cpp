@@ -1,7 +1,9 @@
 #include <CEGUI/DefaultResourceProvider.h>
 #include <CEGUI/Exceptions.h>
+#include <CEGUI/FontGlyph.h>
 #include <CEGUI/FontManager.h>
 #include <CEGUI/GUIContext.h>
+#include <CEGUI/Image.h>
 #include <CEGUI/RenderedStringTextComponent.h>
 #include <CEGUI/System.h>
 #include <CEGUI/WindowManager.h>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -457,4 +460,28 @@ TEST_F(FontsTest, RichTextComponentsDrawWithTheirSizeAndWeight)
 
     m_renderer->destroyGeometryBuffer(buffer);
     CEGUI::WindowManager::getSingleton().destroyWindow(window);
+}
+
+// The library's own FreeType font at the sizes a script's GUIManager:createFreeTypeFont may ask
+// for. It draws every glyph of a page at once: at some thousands of points a page was gigabytes,
+// and a size that is no number, or beyond a FreeType size, converted to no defined value. Such a
+// size is refused as one FreeType cannot draw is, and leaves nothing behind.
+TEST_F(FontsTest, FreeTypeSizesBeyondAGlyphPageAreRefused)
+{
+    CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
+    int n = 0;
+    for (float points : {3000.0f, 1e30f, -12.0f, 0.0f, std::nanf("")})
+    {
+        SCOPED_TRACE(points);
+        const CEGUI::String name("Refused" + std::to_string(n++));
+        EXPECT_THROW(fonts.createFreeTypeFont(name, points, true, "DejaVuSans.ttf"), CEGUI::GenericException);
+        EXPECT_FALSE(fonts.isDefined(name));
+    }
+    CEGUI::Font& font = fonts.createFreeTypeFont("Drawn", 200, true, "DejaVuSans.ttf");
+    const CEGUI::FontGlyph* glyph = font.getGlyphData('0');
+    ASSERT_NE(glyph, nullptr);
+    ASSERT_NE(glyph->getImage(), nullptr);
+    EXPECT_GT(glyph->getImage()->getRenderedSize().d_height, 150.0f);
+    EXPECT_THROW(font.setProperty("PointSize", "3000"), CEGUI::GenericException);
+    fonts.destroy("Drawn");
 }
