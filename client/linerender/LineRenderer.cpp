@@ -75,6 +75,13 @@ void LineRenderer::handleNotification(std::int32_t code)
     m_pLineObject.reset();
 }
 
+void LineRenderer::setCurve(std::shared_ptr<ICurveGenerator> curve)
+{
+    if (m_nCurveCallSpans > 0 && m_pCurve != nullptr)
+        m_replacedCurves.push_back(std::move(m_pCurve));
+    m_pCurve = std::move(curve);
+}
+
 void LineRenderer::setMaterial(ZEPH::Material* material)
 {
     if (material != nullptr)
@@ -126,12 +133,13 @@ void LineRenderer::updateRender()
     const bool noObject = m_pLineObject == nullptr;
     if (noCurve | (m_pMaterial == nullptr) | noObject)
         return;
-    // A script's curve answers while the frame waits, and may give the node another curve or
-    // take it out of the scene, which drops its line object: the frame holds the curve it asks
-    // and goes on only with the same curve and a line object.
-    const std::shared_ptr<ICurveGenerator> curve = m_pCurve;
-    const std::int64_t version = curve->getVersion();
-    if (m_pCurve != curve || m_pLineObject == nullptr) [[unlikely]]
+    // A script's curve answers while the frame waits, and may give the node another curve (kept
+    // alive until the span ends) or take it out of the scene, which drops its line object: the
+    // frame goes on only with the same curve and a line object.
+    const CurveCallSpan span(*this);
+    ICurveGenerator& curve = *m_pCurve;
+    const std::int64_t version = curve.getVersion();
+    if (m_pCurve.get() != &curve || m_pLineObject == nullptr) [[unlikely]]
         return;
     const ZEPH::Transform& world = getWorldTransform();
     const std::uint64_t worldWrites = getWorldTransformWrites();
@@ -140,7 +148,7 @@ void LineRenderer::updateRender()
     {
         if (stale || !sameWorldMatrix(world, m_lastWorld))
         {
-            rebuild(*curve, world);
+            rebuild(curve, world);
             m_bDirty = false;
             m_nLastVersion = version;
             m_lastWorld = world;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ZEPH
 {
@@ -43,7 +44,9 @@ public:
     // The node's own part of a frame: the shared values are RenderTick's.
     void updateRender();
 
-    void setCurve(std::shared_ptr<ICurveGenerator> curve) { m_pCurve = std::move(curve); }
+    // A curve replaced while one of its calls is answering is kept until the frame update has
+    // returned: a script's curve may give its node another curve while the frame waits.
+    void setCurve(std::shared_ptr<ICurveGenerator> curve);
     // Null clears it; the line object, when there is one, binds the shared values to it.
     void setMaterial(ZEPH::Material* material);
     ZEPH::Material* getMaterial() const { return m_pMaterial; }
@@ -59,12 +62,34 @@ public:
     std::int32_t getListIndex() const { return m_listSlot.index; }
 
 private:
+    // Marks the span of a frame update in which the curve may be asked; the curves replaced
+    // inside it go when the outermost span ends.
+    class CurveCallSpan
+    {
+    public:
+        explicit CurveCallSpan(LineRenderer& node) : m_node(node) { ++m_node.m_nCurveCallSpans; }
+        ~CurveCallSpan()
+        {
+            if (--m_node.m_nCurveCallSpans == 0 && !m_node.m_replacedCurves.empty()) [[unlikely]]
+                m_node.m_replacedCurves.clear();
+        }
+        CurveCallSpan(const CurveCallSpan&) = delete;
+        CurveCallSpan& operator=(const CurveCallSpan&) = delete;
+
+    private:
+        LineRenderer& m_node;
+    };
+
     void handleNotification(std::int32_t code);
     void frameUpdate();
     void rebuild(ICurveGenerator& curve, const ZEPH::Transform& world);
 
     std::unique_ptr<LineObject> m_pLineObject;
     std::shared_ptr<ICurveGenerator> m_pCurve;
+    // Kept rather than the frame holding a count on its curve each time, which cost two atomic
+    // operations a line a frame, most of a still line's frame.
+    std::vector<std::shared_ptr<ICurveGenerator>> m_replacedCurves;
+    std::int32_t m_nCurveCallSpans = 0;
     ZEPH::Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
     float m_fWidth = 1.0f;
     ZEPH::Material* m_pMaterial = nullptr;
