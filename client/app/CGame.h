@@ -107,7 +107,8 @@ public:
     // Always true: a failing script is reported as a script exception.
     bool showLoadingPage(std::int32_t page);
 
-    // Leaving, restarting and resetting the game.
+    // Leaving, restarting and resetting the game. The game leaves once: a later exitGame does
+    // nothing, and the shell's resets are refused while it leaves (a second client would start).
     bool exitGame(const ZEPH::String& params);
     // A folder outside those scripts may reach, or a game name that climbs out, is refused with
     // an error and changes nothing.
@@ -417,6 +418,8 @@ private:
     static void installNetworkGameHooks();
     bool confineGameFile(const ZEPH::String& path, const char* function) const;
     bool isAllowedRestartFolder(const ZEPH::String& gamePath, const ZEPH::String& gameName) const;
+    // True, with an error naming the function, once the game is leaving.
+    bool isLeavingRefused(const char* function) const;
     CGameScriptHooks m_scriptHooks;
     bool m_bGameOver = false;
     std::int32_t m_platformNumber = 1;

@@ -18,6 +18,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gui/EventSet.h"
+#include "engine/imagecache/ImageManager.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/sound/SoundSetting.h"
@@ -68,11 +69,14 @@ void CGame::DestroyGame()
     notifyDestroyStep("InputSystem");
 
     // Their running jobs stop at the next progress call, so the worker's end need not wait for
-    // a transfer to run its course. The map manager belongs to the shell and outlives the game.
+    // a transfer to run its course. The map manager belongs to the shell and outlives the game;
+    // the image cache is the root's, which goes further down.
     FileTransfer::destroyInstance();
     TemplateManager::destroyInstance();
     if (MapManager* maps = MapManager::Instance())
         maps->stopDownload();
+    if (ZEPH::ImageManager* images = ZEPH::ImageManager::Instance())
+        images->stopDownloads();
     ZEPH::WorkerThread::destroyDefault();
     notifyDestroyStep("DefaultWorkerThread");
 

@@ -29,6 +29,11 @@ void showLoadingTipFromLanguageTable(ShellInterface* shell, const ZEPH::String& 
 
 bool CGame::exitGame(const ZEPH::String& params)
 {
+    // Asked before on_exit_game runs, which may ask again (as may a quit pressed twice): the
+    // game leaves once.
+    if (m_bExitRequested)
+        return true;
+    m_bExitRequested = true;
     ZEPH_LOG_DEBUG(" CGame::exitGame:params:%s :", params.c_str());
     const ZEPH::String reason = params.empty() ? ZEPH::String("normal") : params;
     const bool connected = isNetworkConnected();
@@ -37,7 +42,6 @@ bool CGame::exitGame(const ZEPH::String& params)
     ZEPH_LOG_DEBUG(" CGame::exitGame:params2:%s :", reason.c_str());
     if (connected && m_hooks.network.logout)
         m_hooks.network.logout();
-    m_bExitRequested = true;
     if (m_pShellInterface != nullptr)
     {
         sendExitReport();
@@ -104,15 +108,25 @@ void CGame::restartGame(const ZEPH::String& gamePath, const ZEPH::String& gameNa
     }
 }
 
+bool CGame::isLeavingRefused(const char* function) const
+{
+    if (!m_bExitRequested)
+        return false;
+    ZEPH_LOG_ERROR("%s refused: the game is leaving", function);
+    return true;
+}
+
 void CGame::resetGame(std::uint64_t targetId)
 {
+    if (isLeavingRefused("CGame::resetGame"))
+        return;
     if (m_pShellInterface != nullptr)
         m_pShellInterface->resetGame(targetId, m_startParameter.gameName, ZEPH::String());
 }
 
 void CGame::resetGameByGameId(const ZEPH::String& gameId)
 {
-    if (m_pShellInterface == nullptr)
+    if (m_pShellInterface == nullptr || isLeavingRefused("CGame::resetGameByGameId"))
         return;
     m_bResetting = true;
     m_pShellInterface->resetGameByGameId(m_startParameter.gameName, gameId);
@@ -124,7 +138,7 @@ bool CGame::resetGameAddr(std::uint64_t targetId, const ZEPH::String& gameType, 
     ZEPH_LOG_INFO("resetGameAddr1:targetId-%llu gameType-%s mapId-%s addr-%s attr-%s",
                   static_cast<unsigned long long>(targetId), gameType.c_str(), mapId.c_str(), addr.c_str(),
                   attr.c_str());
-    if (m_pShellInterface == nullptr)
+    if (m_pShellInterface == nullptr || isLeavingRefused("CGame::resetGameAddr"))
         return false;
     ZEPH_LOG_INFO("resetGameAddr2");
     m_bLoadReport = false;

@@ -49,9 +49,9 @@ public:
     bool downloadGameImpl(ZEPH::HttpPromise promise);
     // The running download job's transfer ends at its next progress call (at least once a
     // second, also while no byte arrives) and the job stops, keeping nothing of it; its promise
-    // stays unfinished and calls none of the callbacks any more, which may belong to a game going
-    // away. Without it the default worker stays in the transfer until its time-out. A later
-    // downloadGame starts a new job.
+    // ends without calling any of the callbacks, which may belong to a game going away. Without
+    // it the default worker stays in the transfer until its time-out. A later downloadGame
+    // starts a new job.
     void stopDownload();
 
     bool checkMd5(const ZEPH::String& mapFolder, bool removeUnlisted) const;

@@ -85,11 +85,11 @@ bool MapPackageDownload::run()
     }
     removeStaleDownloads();
     if (!managerAlive())
-        return false;
+        return stop();
 
     Answer answer;
     if (!fetch(answer))
-        return false;
+        return stop();
     const Platform::HttpResponse& response = answer.response;
     const long status = mapAnswerStatus(response);
     if (!isSuccessfulMapAnswer(status))
@@ -105,7 +105,7 @@ bool MapPackageDownload::run()
         return false;
     }
     if (!managerAlive())
-        return false;
+        return stop();
     if (response.curlCode != 0)
     {
         // What arrived stays in the download file; the next attempt resumes after it.
@@ -116,7 +116,7 @@ bool MapPackageDownload::run()
 
     const bool installed = install(downloadFile);
     if (!managerAlive())
-        return false;
+        return stop();
     MapVersionFile::write(m_layout.versionFile(), m_layout.mapVersion);
     if (installed && MapPackageCheck::checkMd5(m_layout.mapFolder(), true))
     {
@@ -126,6 +126,14 @@ bool MapPackageDownload::run()
     dropFailedPackage(downloadFile);
     fail(StringUtil::Format("failed to check map md5: %s", m_layout.packageFile().c_str()));
     return true;
+}
+
+bool MapPackageDownload::stop()
+{
+    // The stop dropped the callbacks first, on the main thread, which runs the promise tick: the
+    // ended promise calls none of them, and the tick forgets it.
+    m_promise.reject("the download was stopped");
+    return false;
 }
 
 void MapPackageDownload::fail(const String& message)

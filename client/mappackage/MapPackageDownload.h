@@ -13,7 +13,7 @@ namespace GameClient
 // unpacks or merges it into the map folder, writes the version and checks the result, and
 // reports through the promise. It works on a copy of the manager's fields; the manager clears
 // the shared flag when it goes or stops the job: a transfer then ends at its next progress call
-// and the job stops at its next look, leaving the promise as it is.
+// and the job stops at its next look, ending the promise without a word.
 class MapPackageDownload
 {
 public:
@@ -36,6 +36,9 @@ private:
 
     // Logs the message and fails the promise with it.
     void fail(const ZEPH::String& message);
+    // The manager went or stopped the job: fails the promise, whose callbacks the stop dropped,
+    // so that the promise tick forgets it. False.
+    bool stop();
     bool managerAlive() const { return m_pManagerAlive->load(std::memory_order_acquire); }
     // Resumes the download file when there is one, else (or when the server will not resume)
     // fetches it whole. False when the manager went meanwhile.

@@ -113,7 +113,14 @@ void ClientNetwork::connect(const ZEPH::String& host, std::uint16_t port, std::s
 
 void ClientNetwork::resetRaknetInstance()
 {
+    // Stopped first, so that nothing more arrives from it. The frame dispatching takes its next
+    // packet from the emptied batch, so a handler may reset.
     m_pTransport->shutdown();
+    m_takenPackets.clear();
+    {
+        std::lock_guard<std::mutex> guard(m_queueMutex);
+        m_packetQueue.clear();
+    }
     m_pTransport = newTransport();
 }
 

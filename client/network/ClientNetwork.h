@@ -91,7 +91,9 @@ public:
 
     // The login packet is sent once the connection is up. Failures arrive as events.
     void connect(const ZEPH::String& host, std::uint16_t port, std::shared_ptr<DataPacket> loginPacket);
-    // A new transport in place of the old one, with no receive callback and interval 0.
+    // A new transport in place of the old one, with no receive callback and interval 0. What the
+    // old one received and is not handled yet is dropped, also from a handler's own frame: it
+    // came from the server being left.
     void resetRaknetInstance();
     // Once a frame: dispatch, the flush request, the ping.
     void tick();

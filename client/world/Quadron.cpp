@@ -221,10 +221,11 @@ void Quadron::unInit()
 
 void Quadron::deleteWorld()
 {
-    // The render world's share of the current map would keep the map past its world, whose
-    // map manager it still reaches when it goes.
+    // The render world's share of the current map, and this object's, would keep the map past
+    // its world, whose map manager it still reaches when it goes.
     if (renderWorld != nullptr)
         renderWorld->setCurMap(nullptr);
+    m_pShownMap.reset();
     // The control lets go of the player before the world deletes it.
     playerControl->attach(nullptr);
     delete world;

@@ -550,6 +550,9 @@ private:
     std::size_t m_nFrameTimeNext = 0;
     std::uint32_t m_nFramesSinceWorld = 0;
     std::uint64_t m_nGeneration;
+    // The map curMap shows, held while shown: a script may close it or make another map under its
+    // id, after which the world holds it no more, and the next map shown still empties its cache.
+    std::shared_ptr<MapInstanceClient> m_pShownMap;
     // tickLength in whole milliseconds.
     std::int64_t m_nStepMs;
     // The ranking's list of squared distances and players, kept so a frame does not allocate.

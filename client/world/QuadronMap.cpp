@@ -107,6 +107,7 @@ void Quadron::setCurMap(std::uint32_t mapId, const ZEPH::Vector3& position)
     if (curMap != nullptr)
         curMap->clearChunkCache();
     curMap = map.get();
+    m_pShownMap = map;
     if (map == nullptr)
         return;
     const std::int32_t lowX = chunkOfTruncated(position.x - 10.0f);

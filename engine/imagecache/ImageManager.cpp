@@ -61,10 +61,16 @@ ImageManager::ImageManager() : m_pShared(std::make_shared<Shared>())
 
 ImageManager::~ImageManager()
 {
+    stopDownloads();
     saveUrlConfig();
     std::lock_guard<std::mutex> guard(m_pShared->lock);
     m_pShared->callbacks.clear();
     m_pShared->table.clear();
+}
+
+void ImageManager::stopDownloads()
+{
+    m_pShared->stopped.store(true, std::memory_order_release);
 }
 
 bool ImageManager::loadUrlConfig()
@@ -177,6 +183,15 @@ bool ImageManager::download(Shared& shared, const String& url, HttpPromise& prom
         std::lock_guard<std::mutex> guard(shared.lock);
         shared.table.erase(url);
     };
+    const auto stoppedMeanwhile = [&shared, &promise, &forget] {
+        if (!shared.stopped.load(std::memory_order_acquire))
+            return false;
+        promise.reject("the image cache stopped its downloads");
+        forget();
+        return true;
+    };
+    if (stoppedMeanwhile())
+        return false;
 
     const String fileName = nextFileName();
     if (!PathUtil::IsDirExist(shared.directory))
@@ -195,8 +210,15 @@ bool ImageManager::download(Shared& shared, const String& url, HttpPromise& prom
     request.url.assign(url.data(), url.size());
     request.connectTimeout = kImageConnectTimeout;
     request.timeout = kImageTimeout;
-    request.progress = promise.progressReporter();
+    const Platform::HttpProgress report = promise.progressReporter();
+    request.progress = [report, &shared](std::int64_t total, std::int64_t received, std::int64_t sendTotal,
+                                         std::int64_t sent) {
+        report(total, received, sendTotal, sent);
+        return shared.stopped.load(std::memory_order_acquire) ? 1 : 0;
+    };
     const Platform::HttpResponse response = Platform::HttpClient::perform(request);
+    if (stoppedMeanwhile())
+        return false;
 
     if (response.status < 200 || response.status > 299)
     {

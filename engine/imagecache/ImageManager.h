@@ -5,6 +5,7 @@
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -34,7 +35,7 @@ public:
     static constexpr const char* TableFileName = "UrlConfig.csv";
 
     ImageManager();
-    // Saves the table; queued callbacks are dropped uncalled.
+    // Stops the downloads and saves the table; queued callbacks are dropped uncalled.
     ~ImageManager();
     ImageManager(const ImageManager&) = delete;
     ImageManager& operator=(const ImageManager&) = delete;
@@ -56,6 +57,12 @@ public:
     HttpPromise downloadImage(const String& url, Callback callback);
     // The worker's job; true when the image was stored.
     bool downloadImageImpl(const String& url, HttpPromise promise, Callback callback);
+
+    // The running download's transfer ends at its next progress call (at least once a second,
+    // also while no byte arrives) and no later one starts: their promises fail and their
+    // addresses are unknown again. Without it the default worker stays in a transfer until its
+    // time-out, and whoever joins the worker (the game's end) waits for it.
+    void stopDownloads();
 
     // Main thread, once a tick: runs the callbacks of finished downloads, oldest first.
     void processCallbacks();
@@ -83,6 +90,7 @@ private:
         mutable std::mutex lock;
         AddressTable table;
         std::deque<PendingCallback, SA<PendingCallback>> callbacks;
+        std::atomic<bool> stopped{false};
     };
 
     static bool download(Shared& shared, const String& url, HttpPromise& promise, const Callback& callback);

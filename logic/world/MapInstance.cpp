@@ -10,6 +10,7 @@
 #include "logic/physics/bindings/PhysicsWorldScriptClass.h"
 #include "logic/world/BlockColliderManager.h"
 #include "logic/world/BlockConfigManager.h"
+#include "logic/world/ChunkEditGate.h"
 #include "logic/world/Object.h"
 #include "logic/world/PhysicsOwnerLinkInstaller.h"
 #include "logic/world/World.h"
@@ -117,6 +118,9 @@ void MapInstance::close()
         ZEPH_LOG_ERROR("map[%d] has %d objects left!", m_nMapId, static_cast<int>(m_objectIndexById.size()));
         evictObjects();
     }
+    // A script may close a map while another thread still reads its chunks (the client's block
+    // tessellation, late in a frame).
+    ChunkEditGate::waitForReaders();
     clearChunkCache();
     releaseTerrainProxy();
     removeMapCollider();

@@ -67,13 +67,13 @@ int win_exec(lua_State* L)
         lua_pushinteger(L, 0);
         return 1;
     }
-    lua_pushinteger(L, ScriptHandles::instance().add(std::move(process)));
+    lua_pushinteger(L, ScriptHandles::of(L).add(std::move(process)));
     return 1;
 }
 
 int win_closehandle(lua_State* L)
 {
-    ScriptHandles::instance().close(luaL_checkinteger(L, 1));
+    ScriptHandles::of(L).close(luaL_checkinteger(L, 1));
     return 0;
 }
 
@@ -82,9 +82,9 @@ int win_waitobject(lua_State* L)
     const lua_Integer handle = luaL_checkinteger(L, 1);
     const int timeout = waitMilliseconds(L, 2);
     bool signalled = true; // a wait that fails also answers true
-    if (Platform::Process* process = ScriptHandles::instance().process(handle))
+    if (Platform::Process* process = ScriptHandles::of(L).process(handle))
         signalled = process->wait(timeout) != Platform::Process::WaitResult::TimedOut;
-    else if (FileWatchPoll* watch = ScriptHandles::instance().watch(handle))
+    else if (FileWatchPoll* watch = ScriptHandles::of(L).watch(handle))
         signalled = watch->wait(timeout);
     lua_pushboolean(L, signalled);
     return 1;
@@ -92,7 +92,7 @@ int win_waitobject(lua_State* L)
 
 int win_exitapp(lua_State* L)
 {
-    if (Platform::Process* process = ScriptHandles::instance().process(luaL_checkinteger(L, 1)))
+    if (Platform::Process* process = ScriptHandles::of(L).process(luaL_checkinteger(L, 1)))
         process->kill();
     return 0;
 }
@@ -117,13 +117,13 @@ int win_filewatch_start(lua_State* L)
     auto watch = std::make_unique<FileWatchPoll>();
     if (!watch->start(folder))
         return 0;
-    lua_pushinteger(L, ScriptHandles::instance().add(std::move(watch)));
+    lua_pushinteger(L, ScriptHandles::of(L).add(std::move(watch)));
     return 1;
 }
 
 int win_filewatch_next(lua_State* L)
 {
-    FileWatchPoll* watch = ScriptHandles::instance().watch(luaL_checkinteger(L, 1));
+    FileWatchPoll* watch = ScriptHandles::of(L).watch(luaL_checkinteger(L, 1));
     lua_pushboolean(L, watch != nullptr && watch->next());
     return 1;
 }
@@ -131,8 +131,8 @@ int win_filewatch_next(lua_State* L)
 int win_filewatch_stop(lua_State* L)
 {
     const lua_Integer handle = luaL_checkinteger(L, 1);
-    if (ScriptHandles::instance().watch(handle))
-        ScriptHandles::instance().close(handle);
+    if (ScriptHandles::of(L).watch(handle))
+        ScriptHandles::of(L).close(handle);
     return 0;
 }
 

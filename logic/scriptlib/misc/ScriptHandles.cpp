@@ -1,16 +1,22 @@
 #include "logic/scriptlib/misc/ScriptHandles.h"
 
+#include "engine/script/LuaStateObject.h"
+
 namespace QUADRON
 {
-ScriptHandles& ScriptHandles::instance()
+namespace
 {
-    static ScriptHandles handles;
-    return handles;
+// The registry key: the address of this object.
+const char s_registryKey = 0;
+}
+
+ScriptHandles& ScriptHandles::of(lua_State* L)
+{
+    return LUA_REGISTER::luaStateObject<ScriptHandles>(L, &s_registryKey);
 }
 
 std::int64_t ScriptHandles::add(std::unique_ptr<Platform::Process> process)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
     const std::int64_t handle = m_nNext++;
     m_processes.emplace(handle, std::move(process));
     return handle;
@@ -18,7 +24,6 @@ std::int64_t ScriptHandles::add(std::unique_ptr<Platform::Process> process)
 
 std::int64_t ScriptHandles::add(std::unique_ptr<FileWatchPoll> watch)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
     const std::int64_t handle = m_nNext++;
     m_watches.emplace(handle, std::move(watch));
     return handle;
@@ -26,36 +31,28 @@ std::int64_t ScriptHandles::add(std::unique_ptr<FileWatchPoll> watch)
 
 Platform::Process* ScriptHandles::process(std::int64_t handle)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
     const auto found = m_processes.find(handle);
     return found != m_processes.end() ? found->second.get() : nullptr;
 }
 
 FileWatchPoll* ScriptHandles::watch(std::int64_t handle)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
     const auto found = m_watches.find(handle);
     return found != m_watches.end() ? found->second.get() : nullptr;
 }
 
 bool ScriptHandles::close(std::int64_t handle)
 {
-    std::unique_ptr<Platform::Process> process;
-    std::unique_ptr<FileWatchPoll> watch;
+    if (auto found = m_processes.find(handle); found != m_processes.end())
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (auto found = m_processes.find(handle); found != m_processes.end())
-        {
-            process = std::move(found->second);
-            m_processes.erase(found);
-        }
-        else if (auto watched = m_watches.find(handle); watched != m_watches.end())
-        {
-            watch = std::move(watched->second);
-            m_watches.erase(watched);
-        }
+        m_processes.erase(found);
+        return true;
     }
-    // Released outside the lock: stopping a watch joins its thread.
-    return process || watch;
+    if (auto watched = m_watches.find(handle); watched != m_watches.end())
+    {
+        m_watches.erase(watched);
+        return true;
+    }
+    return false;
 }
 }

@@ -6,23 +6,26 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
+
+struct lua_State;
 
 namespace QUADRON
 {
-// The handles that the misc library gives scripts for started programs and watched folders.
-// Scripts hold plain numbers; only numbers handed out here name anything, so a script can never
-// wait on, end or close something that is not its own.
+// The handles that the misc library gives a script state for started programs and watched
+// folders. Scripts hold plain numbers; only numbers handed out to the same state name anything,
+// so a script can never wait on, end or close something that is not its own, also not what the
+// game before it in this process left open. The handles go with their state: its programs are
+// let go (they run on) and its watches stop.
 class ScriptHandles
 {
 public:
-    static ScriptHandles& instance();
+    // The handles of L's state, made on first use; the state's thread is the only one using them.
+    static ScriptHandles& of(lua_State* L);
 
     std::int64_t add(std::unique_ptr<Platform::Process> process);
     std::int64_t add(std::unique_ptr<FileWatchPoll> watch);
 
-    // Null for a number that names no handle of that kind. The object stays owned here; the
-    // script state's thread is the only one that closes handles.
+    // Null for a number that names no handle of that kind. The object stays owned here.
     Platform::Process* process(std::int64_t handle);
     FileWatchPoll* watch(std::int64_t handle);
 
@@ -30,7 +33,6 @@ public:
     bool close(std::int64_t handle);
 
 private:
-    std::mutex m_lock;
     std::int64_t m_nNext = 1;
     std::map<std::int64_t, std::unique_ptr<Platform::Process>> m_processes;
     std::map<std::int64_t, std::unique_ptr<FileWatchPoll>> m_watches;

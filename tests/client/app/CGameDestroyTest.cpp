@@ -6,8 +6,9 @@
 #include "client/mappackage/MapManager.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
-#include "engine/root/Root.h"
 #include "engine/http/HttpPromise.h"
+#include "engine/imagecache/ImageManager.h"
+#include "engine/root/Root.h"
 #include "logic/world/World.h"
 #include "tests/client/mappackage/PackageServer.h"
 
@@ -31,6 +32,29 @@ struct ScriptStateProbe
     ~ScriptStateProbe() { log.push_back(QUADRON::Quadron::Instance() != nullptr ? "dropped:world alive" : "dropped:late"); }
     std::vector<std::string>& log;
 };
+
+// Runs DestroyGame while the server holds its answer, releasing the server once the game's end
+// has returned or after a bound: true when the game's end came first.
+bool destroyGameBeforeTheServerAnswers(GameClient::CGame& game, MapPackageTest::PackageServer& server)
+{
+    std::mutex lock;
+    std::condition_variable ended;
+    bool destroyed = false;
+    bool releasedByBound = false;
+    std::thread releaser([&] {
+        std::unique_lock<std::mutex> guard(lock);
+        releasedByBound = !ended.wait_for(guard, std::chrono::seconds(20), [&] { return destroyed; });
+        server.release();
+    });
+    game.DestroyGame();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        destroyed = true;
+    }
+    ended.notify_all();
+    releaser.join();
+    return !releasedByBound;
+}
 }
 
 TEST_F(CGameFixture, DestroyGameTakesTheGameDownInOrderAndDropsQueuedCallsWhileTheWorldLives)
@@ -77,28 +101,32 @@ TEST_F(CGameFixture, DestroyGameDoesNotWaitForAMapDownloadThatTheServerHolds)
     maps->downloadGame(nullptr, [&finished](bool success) { finished = success; });
     ASSERT_TRUE(server.waitForRequests(1));
 
-    // Without the stop the game's end would wait for the server: it is released when the game's
-    // end returned, or after the bound, which the test then reports.
-    std::mutex lock;
-    std::condition_variable ended;
-    bool destroyed = false;
-    bool releasedByBound = false;
-    std::thread releaser([&] {
-        std::unique_lock<std::mutex> guard(lock);
-        releasedByBound = !ended.wait_for(guard, std::chrono::seconds(20), [&] { return destroyed; });
-        server.release();
-    });
-    game->DestroyGame();
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        destroyed = true;
-    }
-    ended.notify_all();
-    releaser.join();
-    EXPECT_FALSE(releasedByBound);
+    // Without the stop the game's end would wait for the server.
+    EXPECT_TRUE(destroyGameBeforeTheServerAnswers(*game, server));
     ZEPH::HttpPromise::tickAll();
     EXPECT_FALSE(finished.has_value());
     GameClient::MapManager::destroy();
+}
+
+TEST_F(CGameFixture, DestroyGameDoesNotWaitForAWindowImageThatTheServerHolds)
+{
+    game->InitGame(startParameter());
+    MapPackageTest::PackageServer server;
+    server.hold();
+    // What a window showing an image from a web address asks of the cache.
+    ZEPH::ImageManager* images = ZEPH::ImageManager::Instance();
+    ASSERT_NE(images, nullptr);
+    const ZEPH::String address = server.url("/picture.png").c_str();
+    images->setImageName(address, ZEPH::ImageManager::Downloading);
+    bool shown = false;
+    images->downloadImage(address, [&shown](const ZEPH::String&) { shown = true; });
+    ASSERT_TRUE(server.waitForRequests(1));
+
+    // The image's transfer runs on the worker that the game's end joins: without the stop the
+    // end waits for the server up to the transfer's three-minute limit.
+    EXPECT_TRUE(destroyGameBeforeTheServerAnswers(*game, server));
+    ZEPH::HttpPromise::tickAll();
+    EXPECT_FALSE(shown);
 }
 
 TEST_F(CGameFixture, TheNextInitGameBuildsAFreshRootAndTheStartParametersStay)

@@ -111,6 +111,39 @@ TEST_F(CGameFixture, ExitGameTellsTheWorldAndTheShellAndEndsOnTheNextFrame)
     }
 }
 
+// A game's on_exit_game that leaves again (a quit button pressed twice, or the handler asking
+// itself) called the script again without end; a leave or a move to another server once the
+// game is leaving is refused.
+TEST_F(CGameFixture, AGameThatIsLeavingIsNeitherLeftNorMovedAgain)
+{
+    networkState = 1;
+    game->InitGame(startParameter());
+    QUADRON::Quadron::Instance()->initWorld("main", nullptr);
+    LUA_REGISTER::LuaEngine& engine = *QUADRON::Quadron::Instance()->world->getScriptEngine();
+    lua_register(engine.getState(), "leave_again", [](lua_State* L) {
+        lua_pushboolean(L, GameClient::CGame::Instance()->exitGame("again"));
+        return 1;
+    });
+    run(engine, "calls = 0 function on_exit_game() calls = calls + 1 answer = leave_again() end");
+    shell.calls.clear();
+
+    EXPECT_TRUE(game->exitGame(""));
+    EXPECT_EQ(eval(engine, "calls"), "1");
+    EXPECT_EQ(eval(engine, "answer"), "true");
+    EXPECT_TRUE(game->exitGame(""));
+    EXPECT_EQ(eval(engine, "calls"), "1");
+    EXPECT_FALSE(game->resetGameAddr(42, "g1", "m1", "10.0.0.1:19130", "attr"));
+    game->resetGame(42);
+    game->resetGameByGameId("g55");
+    EXPECT_EQ(logouts, 1);
+    ASSERT_EQ(shell.calls.size(), 2u);
+    EXPECT_EQ(shell.calls[0].rfind("report:korvex_quit_game_new:g1", 0), 0u);
+    EXPECT_EQ(shell.calls[1], "exit:normal");
+
+    game->MainTick();
+    EXPECT_FALSE(game->isInited());
+}
+
 TEST_F(CGameFixture, TheExitReportWaitsForTheReportSwitch)
 {
     game->InitGame(startParameter());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <random>
 
@@ -101,5 +102,40 @@ TEST(TessFramesOverChunks, StagesReadChunksWhileTheMainThreadEditsOutsideThem)
     EXPECT_EQ(stage2Runs, stage1Runs);
     EXPECT_GT(stageSum, 0);
     EXPECT_GT(mainSum, 0);
+}
+
+// A script may close a map from a main-thread call that runs after the frame's stage 5 was
+// triggered and before the render tick waits for the thread, while the section builds still
+// read the map's chunks: the chunks go only once the stages are done with them.
+TEST(TessFramesOverChunks, AMapClosedLateInAFrameWaitsForTheStagesReadingIt)
+{
+    auto map = std::make_unique<ChunkTestMap>();
+    ChunkClientTest::configureTestBlocks(map->blocks);
+    ChunkClientTest::storeTerrain(*map, -1, -1, 3, hillBlock);
+    ChunkClient* centre = &map->chunk(0, 0);
+    std::int64_t stageSum = 0;
+    // The pass that the stop runs comes after the map has gone.
+    std::atomic<bool> mapOpen{true};
+    BlockRenderTest::StageHookRenderWorld world;
+    world.tessStageWork.tessSections = [&] {
+        if (!mapOpen.load())
+            return;
+        std::mt19937 stageRandom(11);
+        for (int i = 0; i < 4096; ++i)
+            stageSum += centre->getBlockId(cellOf(stageRandom));
+    };
+
+    VisualTessThread thread;
+    QUADRON::ChunkEditGate::setWait([&] { thread.waitBeforeChunkEdit(); });
+    ASSERT_EQ(thread.Start(), 1);
+    thread.activeStage1(&world, 0.016f, 0.5f, 1);
+    thread.activeStage2(1);
+    thread.activeStage5(1);
+    map->close();
+    mapOpen.store(false);
+    EXPECT_TRUE(thread.waitFinished(VisualTessThread::NoTimeout));
+    thread.Stop();
+    QUADRON::ChunkEditGate::setWait({});
+    EXPECT_GT(stageSum, 0);
 }
 }

@@ -101,6 +101,7 @@ TEST_F(MapManagerThreadTest, AStoppedDownloadEndsItsTransferWithoutWaitingForThe
         serveWhole(packageBytes());
         m_server.hold();
         std::optional<bool> finished;
+        const std::size_t promisesBefore = ZEPH::HttpPromise::liveCount();
         manager().downloadGame(nullptr, [&](bool success) { finished = success; });
         ASSERT_TRUE(m_server.waitForRequests(++requests));
         stopping.stop();
@@ -109,6 +110,8 @@ TEST_F(MapManagerThreadTest, AStoppedDownloadEndsItsTransferWithoutWaitingForThe
         ASSERT_TRUE(drained) << "the job stayed in its transfer";
         ZEPH::HttpPromise::tickAll();
         EXPECT_FALSE(finished.has_value());
+        // Each game left during a download would leave a promise that the tick visits for good.
+        EXPECT_EQ(ZEPH::HttpPromise::liveCount(), promisesBefore) << "the stopped job's promise is forgotten";
         EXPECT_FALSE(fs::exists(packageFile()));
         EXPECT_FALSE(fs::exists(downloadFile()));
 

@@ -158,5 +158,40 @@ TEST_F(ClientNetworkDispatch, WithoutARootTheWholeQueueGoesAtOnce)
     EXPECT_EQ(dispatched, packets);
     EXPECT_EQ(ClientNetwork::getBudgetMultiplier(), 1u);
 }
+
+// A script that moves to another server (jumpOtherServer) does so from a packet's handler, often
+// the old server's last word before it drops the client: what that server sent behind it, in
+// the frame's batch or still queued, is not the new server's.
+TEST_F(ClientNetworkDispatch, WhatTheLeftServerSentIsDroppedWithItsTransport)
+{
+    for (const bool sameFrame : {true, false})
+    {
+        SCOPED_TRACE(sameFrame ? "moved from a handler" : "moved between frames");
+        dispatched.clear();
+        trace.clear();
+        network->state = ClientNetwork::emStateInGame;
+        std::shared_ptr<QUADRON::DataPacket> move(new LoginResult());
+        network->getHandlerRegistry()->registerHandler<LoginResult>([this](std::shared_ptr<LoginResult>& packet) {
+            handled(packet.get());
+            network->resetRaknetInstance();
+            network->state = ClientNetwork::emStateConnecting;
+        });
+        if (sameFrame)
+            network->pushPacket(move);
+        push(2);
+        network->pushPacket(connEventPacket(ConnEvent::emDisconnect));
+        if (!sameFrame)
+        {
+            network->resetRaknetInstance();
+            network->state = ClientNetwork::emStateConnecting;
+        }
+        network->handlePackets();
+        EXPECT_EQ(dispatched, sameFrame ? std::vector<const QUADRON::DataPacket*>{move.get()}
+                                        : std::vector<const QUADRON::DataPacket*>{});
+        EXPECT_EQ(network->getQueuedPacketCount(), 0u);
+        EXPECT_TRUE(trace.empty()) << "the old server's disconnect reached the game";
+        EXPECT_EQ(network->state, ClientNetwork::emStateConnecting);
+    }
+}
 }
 }

@@ -467,6 +467,31 @@ TEST_F(QuadronFixture, SetCurMapLoadsTheChunksAroundThePositionOrClearsTheMap)
     EXPECT_EQ(map->getBlockRenderBoxes().size(), 1u) << "no current map: nothing cleared";
 }
 
+// A script closes the map it shows, or makes another map under its id: the render world's share
+// is then the shown map's last, and the next map shown releases it.
+TEST_F(QuadronFixture, AShownMapThatLeftTheWorldIsStillEmptiedWhenTheNextIsShown)
+{
+    for (const bool closed : {true, false})
+    {
+        SCOPED_TRACE(closed ? "closed" : "replaced under its id");
+        buildWorld();
+        auto* shown = dynamic_cast<QUADRON::MapInstanceClient*>(quadron->world->createMap(1, "m1#MEMORY#", false));
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(quadron->world->createMap(2, "m2#MEMORY#", false), nullptr);
+        quadron->setCurMap(1, ZEPH::Vector3(0.0f, 64.0f, 0.0f));
+        const std::weak_ptr<QUADRON::MapInstanceClient> left = quadron->getCurMapInstance();
+        if (closed)
+            shown->close();
+        else
+            ASSERT_NE(quadron->world->createMap(1, "m1b#MEMORY#", false), nullptr);
+        ASSERT_FALSE(left.expired()) << "the render world still draws it";
+
+        quadron->setCurMap(2, ZEPH::Vector3(0.0f, 64.0f, 0.0f));
+        EXPECT_TRUE(left.expired());
+        EXPECT_EQ(quadron->curMap, quadron->world->findMapInstance(2));
+    }
+}
+
 // A script's position where no chunk lies (NaN, infinite, past the int32 range) was truncated
 // into chunk coordinates.
 TEST_F(QuadronFixture, SetCurMapRefusesAPositionWhereNoChunkLies)

@@ -68,8 +68,11 @@ TEST_F(ImageManagerTest, FailedAnswersFailThePromiseEraseTheAddressAndOnlyTheFir
     }
     EXPECT_TRUE(m_pManager->getImageName(first).empty());
     EXPECT_TRUE(m_pManager->getImageName(second).empty());
-    // The only failed answers of this process.
-    EXPECT_EQ(LogCapture::countContaining("Failed to download the image"), 1u);
+    // The only failed answers of this process, whose first is logged: a repeat of the case in
+    // the same process logs none.
+    static bool s_bRanBefore = false;
+    EXPECT_EQ(LogCapture::countContaining("Failed to download the image"), s_bRanBefore ? 0u : 1u);
+    s_bRanBefore = true;
     EXPECT_EQ(m_nSucceeded, 0);
 
     // A failed address can be asked for again at once.
@@ -120,4 +123,31 @@ TEST_F(ImageManagerTest, TheTableIsSavedInAddressOrderAndTheNextRunDownloadsNoth
     EXPECT_FALSE(request(m_server.url("/a.png")));
     EXPECT_EQ(m_server.requests("/a.png"), 1);
     EXPECT_EQ(m_server.requests("/b.png"), 1);
+}
+
+TEST_F(ImageManagerTest, StoppedDownloadsEndTheirTransferAndForgetTheirAddresses)
+{
+    // A server that takes the request and never answers it.
+    int port = 0;
+    const int listener = TestSupport::listenOnLoopback(4, port);
+    const String held(("http://127.0.0.1:" + std::to_string(port) + "/held.png").c_str());
+    ASSERT_TRUE(request(held));
+    const int connection = ::accept(listener, nullptr, nullptr);
+    EXPECT_FALSE(TestSupport::readRequestHead(connection).empty());
+
+    m_pManager->stopDownloads();
+    // Without the stop the transfer waits out its three-minute limit.
+    EXPECT_TRUE(tickUntil([&] { return m_failures.size() == 1; }));
+    ::close(connection);
+    ::close(listener);
+    EXPECT_TRUE(m_pManager->getImageName(held).empty());
+
+    // Nothing starts after the stop.
+    m_server.answer("/a.png", 200, "picture bytes");
+    ASSERT_TRUE(request(m_server.url("/a.png")));
+    ASSERT_TRUE(tickUntil([&] { return m_failures.size() == 2; }));
+    EXPECT_EQ(m_server.requests("/a.png"), 0);
+    EXPECT_TRUE(m_pManager->getImageName(m_server.url("/a.png")).empty());
+    EXPECT_EQ(m_nSucceeded, 0);
+    EXPECT_EQ(m_failures[0], "the image cache stopped its downloads");
 }

@@ -232,12 +232,22 @@ TEST(DataEncoding, FirstTopLevelCountFailureCarriesACappedDump)
     EXPECT_NE(decoded(state, unhex("08 01 00 00 00 08 05 00 00 00 42 ")).find("out of range>"), std::string::npos);
 
     const std::string bad = unhex("08 ff ff ff ff ") + std::string(5000, 'x');
+    // Only the process's first such failure carries the dump: a repeat of the case in the same
+    // process gets the bare text at once.
+    static bool s_bRanBefore = false;
+    const bool dumped = !s_bRanBefore;
+    s_bRanBefore = true;
     const std::string first = decoded(state, bad);
-    EXPECT_NE(first.find("decode_table_count out of range 4294967295 5000 65535 65535 5005 08 ff ff ff ff 78 "),
-              std::string::npos)
-        << first;
-    EXPECT_NE(first.find("78 ...>"), std::string::npos);
-    EXPECT_LT(first.size(), 3u * QUADRON::DataEncoding::MaxDumpBytes + 200);
+    if (dumped)
+    {
+        EXPECT_NE(first.find("decode_table_count out of range 4294967295 5000 65535 65535 5005 08 ff ff ff ff 78 "),
+                  std::string::npos)
+            << first;
+        EXPECT_NE(first.find("78 ...>"), std::string::npos);
+        EXPECT_LT(first.size(), 3u * QUADRON::DataEncoding::MaxDumpBytes + 200);
+    }
+    else
+        EXPECT_NE(first.find("decode_table_count out of range>"), std::string::npos) << first;
 
     const std::string second = decoded(state, bad);
     EXPECT_NE(second.find("decode_table_count out of range>"), std::string::npos) << second;

@@ -146,6 +146,31 @@ TEST(MiscSystem, WatchedFileFiresOnce)
     EXPECT_TRUE(state.check("return misc.win_filewatch_start('" + folder.path() + "none') == nil"));
 }
 
+// Games follow one another in one process, each in a state of its own: a watch that a game left
+// open went on with its thread after the game, and the next game's numbers named it.
+TEST(MiscSystem, AStatesHandlesAreItsOwnAndGoWithIt)
+{
+    TempGameFolder folder("watchowner");
+    folder.write("file.txt", "old");
+    auto owner = std::make_unique<MiscLuaState>();
+    MiscLuaState other;
+    ASSERT_EQ(owner->run("watch = misc.win_filewatch_start('" + folder.path() + "')"), "");
+    const std::string handle = owner->bytes("tostring(watch)");
+    folder.write("file.txt", "new");
+    ASSERT_TRUE(owner->check("return misc.win_waitobject(watch, 30000)")) << "the change is seen, not taken";
+
+    EXPECT_TRUE(other.check("return misc.win_filewatch_next(" + handle + ") == false"));
+    EXPECT_EQ(other.run("misc.win_filewatch_stop(" + handle + ") misc.win_closehandle(" + handle + ")"), "");
+    EXPECT_TRUE(owner->check("return misc.win_filewatch_next(watch)")) << "the owner's watch went on";
+
+    owner.reset();
+    MiscLuaState next;
+    ASSERT_EQ(next.run("own = misc.win_filewatch_start('" + folder.path() + "')"), "");
+    folder.write("file.txt", "newer");
+    ASSERT_TRUE(next.check("return misc.win_waitobject(own, 30000)"));
+    EXPECT_TRUE(next.check("return own == " + handle + " or misc.win_filewatch_next(" + handle + ") == false"));
+}
+
 TEST(MiscSystem, MemoryCountersAndCodePages)
 {
     MiscLuaState state;
