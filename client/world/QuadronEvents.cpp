@@ -29,6 +29,18 @@ void Quadron::emitNumberEvent(const char* name, float value)
         world->getScriptEngine()->callFunction("client_event", ZEPH::String(name), static_cast<double>(value));
 }
 
+std::function<void(std::int32_t id, const ZEPH::String& body)> Quadron::httpResponseReceiver() const
+{
+    // The receiver finds the object through its cell when it runs: a game restarted meanwhile
+    // has another object, of another generation.
+    const std::uint64_t generation = m_nGeneration;
+    return [generation](std::int32_t id, const ZEPH::String& body) {
+        Quadron* quadron = Quadron::Instance();
+        if (quadron != nullptr && quadron->getGeneration() == generation)
+            quadron->onHttpResponse(id, body);
+    };
+}
+
 void Quadron::postGameAnalyticsRequest(std::int32_t id, const ZEPH::String& address, const ZEPH::String& body,
                                        bool compress, const ZEPH::String& forwardedFor)
 {
