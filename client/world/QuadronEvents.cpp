@@ -1,6 +1,5 @@
 #include "client/world/Quadron.h"
 
-#include "client/audio/MainThreadCalls.h"
 #include "client/http/GameAnalyticsRequest.h"
 #include "client/world/WorldClient.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -44,18 +43,7 @@ std::function<void(std::int32_t id, const ZEPH::String& body)> Quadron::httpResp
 void Quadron::postGameAnalyticsRequest(std::int32_t id, const ZEPH::String& address, const ZEPH::String& body,
                                        bool compress, const ZEPH::String& forwardedFor)
 {
-    // The reply finds the object through its cell when it runs: a game restarted meanwhile has
-    // another object, which never hears of this request.
-    const std::uint64_t generation = m_nGeneration;
-    GameAnalyticsRequest::post(id, address, body, compress, forwardedFor,
-                               [generation](std::int32_t replyId, ZEPH::String answer) {
-                                   GameClient::MainThreadCalls::runOnMainThread(
-                                       [generation, replyId, answer = std::move(answer)] {
-                                           Quadron* quadron = Quadron::Instance();
-                                           if (quadron != nullptr && quadron->getGeneration() == generation)
-                                               quadron->onHttpResponse(replyId, answer);
-                                       });
-                               });
+    GameAnalyticsRequest::post(id, address, body, compress, forwardedFor);
 }
 
 void Quadron::initGameAnalyticsSecretKey(const ZEPH::String& key) { ZEPH::AnalyticsRequest::setSecretKey(key); }
