@@ -40,9 +40,9 @@ class ShellInterface;
 
 // The application object: it owns one run of the game on the main thread. It sets the engine
 // up once per engine root, initialises a game (network, renderer, GUI bridge, top game object,
-// input chain, script engine, event subscriptions), runs the window and input events queued by
-// the game interface, follows the window size, and takes everything down again for a reset or
-// the end of the process. One instance, made by the program's static initialisation. Main
+// the scripts' HTTP identity and answers, input chain, script engine, event subscriptions),
+// runs the window and input events queued by the game interface, follows the window size, and
+// takes everything down again for a reset or the end of the process. One instance, made by the program's static initialisation. Main
 // thread only, except the pending window size, which is written atomically.
 class CGame : public ZEPH::Singleton<CGame>
 {

@@ -5,6 +5,7 @@
 #include "client/filetransfer/FileTransfer.h"
 #include "client/filetransfer/TemplateManager.h"
 #include "client/gui/GUIManager.h"
+#include "client/http/ClientHttpRequest.h"
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
 #include "client/mappackage/MapManager.h"
@@ -104,6 +105,10 @@ void CGame::DestroyGame()
         ZEPH::Singleton<QUADRON::TdAudioEngine>::destroy();
         notifyDestroyStep("TdAudioEngine");
     }
+    // Answers still on their way are dropped from here on, queued ones included: the queue
+    // and the world they would reach go next.
+    QUADRON::ClientHttpRequest::shutdown();
+    notifyDestroyStep("ClientHttpRequest");
     m_asyncCall.clear();
     notifyDestroyStep("MainThreadCalls");
 

@@ -11,6 +11,8 @@
 #include "client/inputhandlers/CEGUIInputHandler.h"
 #include "client/item/DropItemRender.h"
 #include "client/gui/GUIManager.h"
+#include "client/http/ClientHttpAnswers.h"
+#include "client/http/ClientHttpRequest.h"
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
 #include "client/inputhandlers/ClientEventSender.h"
@@ -266,6 +268,10 @@ void CGame::initGameSteps(StartParameter& start)
     m_pQuadron->worldName = m_startParameter.gameName;
     m_pQuadron->singleGame = !m_startParameter.isMultiplayerGame;
     m_pQuadron->init();
+    // Before any script runs: its requests carry this start's identity and host, and their
+    // answers come back through the frame's queue to this game's object alone.
+    auto httpAnswers = std::make_shared<QUADRON::ClientHttpAnswers>(m_asyncCall, m_pQuadron->httpResponseReceiver());
+    QUADRON::ClientHttpRequest::install(m_startParameter, std::move(httpAnswers));
     CGameScriptTarget::install();
     if (!m_hooks.frame.developerWindows)
         m_hooks.frame.developerWindows = [this] { drawDeveloperWindows(m_pQuadron); };

@@ -259,8 +259,12 @@ public:
     // Script events: "client_event" in the world's engine, nothing without a world.
     void emitLuaEvent(const ZEPH::String& name, const ZEPH::String& data);
     void onHttpResponse(std::int32_t id, const ZEPH::String& body);
+    // Main thread: hands an answer to onHttpResponse of the object standing when it runs, only
+    // while that is still this object (a restarted game never hears the old game's answers).
+    std::function<void(std::int32_t id, const ZEPH::String& body)> httpResponseReceiver() const;
     void emitNumberEvent(const char* name, float value);
-    // The signed analytics request; its reply comes back as "http_response" in a later frame.
+    // The signed analytics request; its reply comes back as "http_response" in a later frame,
+    // through the client's installed HTTP answers.
     void postGameAnalyticsRequest(std::int32_t id, const ZEPH::String& address, const ZEPH::String& body,
                                   bool compress, const ZEPH::String& forwardedFor);
     static void initGameAnalyticsSecretKey(const ZEPH::String& key);

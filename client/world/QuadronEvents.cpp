@@ -1,6 +1,5 @@
 #include "client/world/Quadron.h"
 
-#include "client/audio/MainThreadCalls.h"
 #include "client/http/GameAnalyticsRequest.h"
 #include "client/world/WorldClient.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -29,21 +28,22 @@ void Quadron::emitNumberEvent(const char* name, float value)
         world->getScriptEngine()->callFunction("client_event", ZEPH::String(name), static_cast<double>(value));
 }
 
+std::function<void(std::int32_t id, const ZEPH::String& body)> Quadron::httpResponseReceiver() const
+{
+    // The receiver finds the object through its cell when it runs: a game restarted meanwhile
+    // has another object, of another generation.
+    const std::uint64_t generation = m_nGeneration;
+    return [generation](std::int32_t id, const ZEPH::String& body) {
+        Quadron* quadron = Quadron::Instance();
+        if (quadron != nullptr && quadron->getGeneration() == generation)
+            quadron->onHttpResponse(id, body);
+    };
+}
+
 void Quadron::postGameAnalyticsRequest(std::int32_t id, const ZEPH::String& address, const ZEPH::String& body,
                                        bool compress, const ZEPH::String& forwardedFor)
 {
-    // The reply finds the object through its cell when it runs: a game restarted meanwhile has
-    // another object, which never hears of this request.
-    const std::uint64_t generation = m_nGeneration;
-    GameAnalyticsRequest::post(id, address, body, compress, forwardedFor,
-                               [generation](std::int32_t replyId, ZEPH::String answer) {
-                                   GameClient::MainThreadCalls::runOnMainThread(
-                                       [generation, replyId, answer = std::move(answer)] {
-                                           Quadron* quadron = Quadron::Instance();
-                                           if (quadron != nullptr && quadron->getGeneration() == generation)
-                                               quadron->onHttpResponse(replyId, answer);
-                                       });
-                               });
+    GameAnalyticsRequest::post(id, address, body, compress, forwardedFor);
 }
 
 void Quadron::initGameAnalyticsSecretKey(const ZEPH::String& key) { ZEPH::AnalyticsRequest::setSecretKey(key); }

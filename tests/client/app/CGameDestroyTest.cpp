@@ -75,10 +75,10 @@ TEST_F(CGameFixture, DestroyGameTakesTheGameDownInOrderAndDropsQueuedCallsWhileT
     EXPECT_EQ(probeLog, (std::vector<std::string>{"dropped:world alive"}));
     EXPECT_EQ(logouts, 1);
     EXPECT_EQ(destroySteps, (std::vector<std::string>{"logout", "subscriptions", "InputSystem", "DefaultWorkerThread",
-                                                      "GUIManager", "SoundEngine", "TdAudioEngine", "MainThreadCalls",
-                                                      "Quadron", "Brain", "LanguageManager", "GuideLineTable", "Root",
-                                                      "WorldEffectManager", "ClientNetwork", "LuaEngine",
-                                                      "MainThreadCalls"}));
+                                                      "GUIManager", "SoundEngine", "TdAudioEngine", "ClientHttpRequest",
+                                                      "MainThreadCalls", "Quadron", "Brain", "LanguageManager",
+                                                      "GuideLineTable", "Root", "WorldEffectManager", "ClientNetwork",
+                                                      "LuaEngine", "MainThreadCalls"}));
     EXPECT_FALSE(game->isInited());
     EXPECT_EQ(ZEPH::Root::Instance(), nullptr);
     EXPECT_EQ(QUADRON::InputSystem::Instance(), nullptr);

@@ -1,5 +1,6 @@
-#include "client/audio/MainThreadCalls.h"
+#include "client/http/ClientHttpAnswers.h"
 #include "client/http/ClientHttpRequest.h"
+#include "client/start/StartParameter.h"
 #include "engine/http/AnalyticsRequest.h"
 #include "logic/asynccall/UAsyncCall.h"
 #include "platform/http/HttpTransferThread.h"
@@ -24,7 +25,7 @@ constexpr const char* RecordClientEvents =
 }
 
 // A client world object whose requests run on a transfer thread of the test's, answers coming back through
-// the test's main-thread queue.
+// the test's main-thread queue to the object's receiver, as the application installs them.
 class QuadronEvents : public QuadronFixture
 {
 protected:
@@ -32,12 +33,13 @@ protected:
     {
         QuadronFixture::SetUp();
         QUADRON::ClientHttpRequest::setTransferThread(&transfers);
-        GameClient::MainThreadCalls::install(&queue);
+        auto answers = std::make_shared<QUADRON::ClientHttpAnswers>(queue, quadron->httpResponseReceiver());
+        QUADRON::ClientHttpRequest::install(GameClient::StartParameter(), std::move(answers));
         ZEPH::AnalyticsRequest::setSecretKey("");
     }
     void TearDown() override
     {
-        GameClient::MainThreadCalls::install(nullptr);
+        QUADRON::ClientHttpRequest::shutdown();
         QUADRON::ClientHttpRequest::setTransferThread(nullptr);
         queue.clear();
         QuadronFixture::TearDown();

@@ -27,10 +27,7 @@ protected:
         quadron->initWorld("", nullptr);
         run("answers = {} count = 0 "
             "function client_event(kind, id, text) answers[id] = kind .. '|' .. text count = count + 1 end");
-        installFor(server.url(""), [](std::int32_t id, const ZEPH::String& answer) {
-            if (Quadron* game = Quadron::Instance())
-                game->onHttpResponse(id, answer);
-        });
+        installFor(server.url(""), quadron->httpResponseReceiver());
     }
     void TearDown() override { ZEPH::Singleton<Quadron>::destroy(); }
 

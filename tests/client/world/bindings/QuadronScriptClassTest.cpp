@@ -304,10 +304,7 @@ protected:
         QUADRON::openQuadronScriptClass(L);
         lua_pushcfunction(L, &QuadronScriptClassHttp::recordThread);
         lua_setglobal(L, "recordThread");
-        installFor(server.url(""), [](std::int32_t id, const ZEPH::String& answer) {
-            if (Quadron* game = Quadron::Instance())
-                game->onHttpResponse(id, answer);
-        });
+        installFor(server.url(""), quadron->httpResponseReceiver());
     }
     void TearDown() override { ZEPH::Singleton<Quadron>::destroy(); }
 
