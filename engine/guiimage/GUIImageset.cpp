@@ -262,16 +262,23 @@ void GUIImageset::ReplaceTexture(Texture* texture)
     m_pTexture = texture;
 }
 
-bool GUIImageset::loadOutSide(Texture* texture, const std::vector<ImageSetUnit>& units)
+void GUIImageset::TakeTexture(Texture* texture)
 {
     if (texture != m_pTexture)
     {
         releaseTexture();
-        if (texture != nullptr)
-            texture->addRef();
         m_pTexture = texture;
-        m_bTextureReferenced = texture != nullptr;
     }
+    else if (m_bTextureReferenced)
+        return;
+    if (texture != nullptr)
+        texture->addRef();
+    m_bTextureReferenced = texture != nullptr;
+}
+
+bool GUIImageset::loadOutSide(Texture* texture, const std::vector<ImageSetUnit>& units)
+{
+    TakeTexture(texture);
     m_name = getName().c_str();
     if (texture != nullptr)
     {

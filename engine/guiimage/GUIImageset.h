@@ -68,6 +68,9 @@ public:
 
     // Uses the texture without taking a reference; sizes and images stay.
     void ReplaceTexture(Texture* texture);
+    // The same with a reference of the set's own, for a caller that may let the texture go next
+    // (a script). The held texture again only takes the reference if the set had none.
+    void TakeTexture(Texture* texture);
     // Takes the texture with a reference and defines one image for each unit.
     bool loadOutSide(Texture* texture, const std::vector<ImageSetUnit>& units);
     // The manual texture of a square set of that side, with its reference.

@@ -56,6 +56,8 @@ public:
     // The object (of this class) as an object of target, when target is this class or one of
     // its registered ancestors; null otherwise.
     void* castTo(const ClassInfo& target, void* object) const;
+    // True when target is this class or one of its registered ancestors.
+    bool isA(const ClassInfo& target) const { return &target == this || pathTo(target).bReachable; }
 
 private:
     explicit ClassInfo(const std::type_info& type);

@@ -10,7 +10,8 @@ namespace LUA_REGISTER
 // The T that the proxy at idx stands for. Not a userdata raises the no-class error with a
 // traceback; an owning proxy anywhere but at index 1 (self) raises "ProxyDataToCpp error: need
 // pure ptr get shared_ptr"; a userdata that is no proxy of T or of a class derived from T
-// raises "type does not match. stack index %d". Never null.
+// raises "type does not match. stack index %d", and a handle's proxy whose object of T is gone
+// "access object by invalid handle. stack index %d". Never null.
 template <typename T>
 T* ProxyDataToCpp(lua_State* L, int idx)
 {
@@ -19,7 +20,11 @@ T* ProxyDataToCpp(lua_State* L, int idx)
         luaL_error(L, "ProxyDataToCpp error: need pure ptr get shared_ptr");
     void* object = proxy->castTo(ClassInfo::of<T>());
     if (object == nullptr)
+    {
+        if (proxy->isStaleHandleOf(ClassInfo::of<T>()))
+            ProxyImpl::raiseInvalidHandle(L, idx);
         ProxyImpl::raiseTypeMismatch(L, idx);
+    }
     return static_cast<T*>(object);
 }
 }

@@ -50,10 +50,19 @@ int ProxyImpl::collect(lua_State* L)
     return 0;
 }
 
+void ProxyImpl::raiseInvalidHandle(lua_State* L, int idx)
+{
+    luaL_error(L, "access object by invalid handle. stack index %d", idx);
+    __builtin_unreachable();
+}
+
 void* ProxyImpl::castToOtherClass(const ClassInfo& target) const
 {
     if (m_pObject == nullptr)
-        return nullptr;
+    {
+        const DeclaredPointer found = handledObject();
+        return found.pObject != nullptr ? found.pClass->castTo(target, found.pObject) : nullptr;
+    }
     if (void* object = m_pClass->castTo(target, m_pObject))
         return object;
     const DeclaredPointer pushedAs = declared();

@@ -36,6 +36,14 @@ public:
     // False once an object the proxy owns points at something gone (a script's copy of an image
     // whose imageset was destroyed): a handle class then refuses it as self, as a stale handle.
     virtual bool ownedObjectIsLive() const { return true; }
+    // True for a handle's proxy whose object, one of target's class, is gone.
+    bool isStaleHandleOf(const ClassInfo& target) const
+    {
+        if (m_pObject != nullptr)
+            return false;
+        const DeclaredPointer found = handledObject();
+        return found.pObject == nullptr && found.pClass != nullptr && found.pClass->isA(target);
+    }
 
     // The proxy at idx when it is one: a live proxy block. Light userdata, foreign userdata
     // (whatever metatable it wears) and finalised proxies give null.
@@ -46,6 +54,8 @@ public:
     static ProxyImpl* check(lua_State* L, int idx);
     [[noreturn]] static void raiseNoClassError(lua_State* L);
     [[noreturn]] static void raiseTypeMismatch(lua_State* L, int idx);
+    // "access object by invalid handle. stack index %d".
+    [[noreturn]] static void raiseInvalidHandle(lua_State* L, int idx);
 
     // The "__gc" of every class table: finalises the proxy once.
     static int collect(lua_State* L);
@@ -60,11 +70,13 @@ public:
             proxy->P::~P();
     }
 
-    // The object as an object of target's class, or null when target is no class of it.
+    // The object as an object of target's class, or null when target is no class of it. A
+    // handle's proxy finds its object afresh (null once it is gone), so that the bound bases that
+    // no handle reaches (a texture's "Resource") take it too.
     void* castTo(const ClassInfo& target) const
     {
         // Most conversions ask for the object's own class: no cast to look up.
-        if (&target == m_pClass)
+        if (&target == m_pClass && m_pObject != nullptr) [[likely]]
             return m_pObject;
         return castToOtherClass(target);
     }
@@ -129,6 +141,10 @@ protected:
 private:
     // The pointer the object was pushed as: each proxy kind keeps it in its own form.
     virtual DeclaredPointer declared() const = 0;
+    // For a proxy that keeps no pointer: its object found again, or a null object once it is
+    // gone, with the record of the class it is found as. Proxies of other kinds find nothing and
+    // name no class.
+    virtual DeclaredPointer handledObject() const { return {nullptr, nullptr}; }
 
     static const char* luaClassNameOf(const ClassInfo& declaredClass, const std::type_info& dynamicType);
 

@@ -67,8 +67,9 @@ public:
     }
 
 private:
-    // Never the object's pointer: only its handle finds it.
+    // Never the object's pointer: only its handle finds it, at each use.
     DeclaredPointer declared() const override { return declaredAs<T>(nullptr); }
+    DeclaredPointer handledObject() const override { return declaredAs(RestrictedHandleTraits<T>::resolve(m_nHandle)); }
 
     static constexpr char Key = 0;
     std::uint32_t m_nHandle;
@@ -95,7 +96,7 @@ T* toRestrictedHandle(lua_State* L, int idx)
             {
                 T* owned = ProxyDataToCpp<T>(L, idx);
                 if (!any->ownedObjectIsLive())
-                    luaL_error(L, "access object by invalid handle. stack index %d", idx);
+                    ProxyImpl::raiseInvalidHandle(L, idx);
                 return owned;
             }
         }
@@ -103,7 +104,7 @@ T* toRestrictedHandle(lua_State* L, int idx)
     }
     Handled* object = RestrictedHandleTraits<Handled>::resolve(proxy->handle());
     if (object == nullptr)
-        luaL_error(L, "access object by invalid handle. stack index %d", idx);
+        ProxyImpl::raiseInvalidHandle(L, idx);
     if constexpr (std::is_same_v<Handled, T>)
         return object;
     else

@@ -5,6 +5,7 @@
 #include "engine/image/PixelFormat.h"
 #include "engine/memory/String.h"
 #include "engine/resource/Resource.h"
+#include "engine/script/ScriptHandled.h"
 #include "engine/util/StringUtil.h"
 
 #include <cstdint>
@@ -20,7 +21,11 @@ class SamplerState;
 // the description, the bytes of the source file between the prepare and load steps, reading
 // them (through the resources, from a plain path, or by download), the sampler state and the
 // TGA dump. The back end decodes the bytes and makes the device texture.
-class Texture : public Resource, public ObjectStat
+//
+// Scripts hold textures by handle, never by pointer or count: their owners free them whatever a
+// script keeps (the manager at its end, with the GL context; render targets; the last holder's
+// release), so a kept proxy answers "access object by invalid handle" once its texture is gone.
+class Texture : public Resource, public ObjectStat, public LUA_REGISTER::ScriptHandled<Texture>
 {
 public:
     enum Type : std::uint32_t
@@ -137,6 +142,15 @@ public:
 
     // "name*suffix" reads "name"; a leading '*' is part of the name.
     static String baseNameOf(const String& name);
+
+    // Hides the base's lookup, for every handle of a texture class: a texture no holder references
+    // any more (parked in the pool, or queued for its release) is gone to scripts too, for a
+    // reference a script's holder took on it there would not keep it.
+    static Texture* ResolveScriptHandle(std::uint32_t handle)
+    {
+        Texture* texture = ScriptHandled::ResolveScriptHandle(handle);
+        return texture != nullptr && texture->getRefCount() > 0 ? texture : nullptr;
+    }
 
 protected:
     // Level 0 down to 1 x 1.

@@ -7,11 +7,27 @@
 #include "engine/resource/ResourceManager.h"
 #include "engine/resource/ZipResourceManager.h"
 #include "engine/resource/ZipSystemArchive.h"
+#include "engine/script/LuaValue.h"
 #include "engine/script/class_def.h"
 #include "logic/bindings/ConfinedScriptPath.h"
 #include "logic/version/EngineVersionSetting.h"
 
 #include <string>
+
+// A resource crosses from scripts here alone, to releaseResource. A texture the script released
+// before may be gone by then, its handle stale: it reads as none, which the release refuses as a
+// resource scripts hold no reference of, as it did while proxies kept the pointer. Anything else
+// reads as any object does.
+template <>
+struct LUA_REGISTER::LuaValue<ZEPH::Resource*>
+{
+    static ZEPH::Resource* read(lua_State* L, int idx)
+    {
+        const ProxyImpl* proxy = ProxyImpl::fromStack(L, idx);
+        const bool gone = proxy != nullptr && proxy->isStaleHandleOf(ClassInfo::of<ZEPH::Resource>());
+        return gone ? nullptr : ObjectConversion<ZEPH::Resource>::read(L, idx);
+    }
+};
 
 namespace QUADRON
 {

@@ -14,6 +14,7 @@
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/script/ValProxy.h"
+#include "engine/texture/bindings/TextureManagerScriptClass.h"
 #include "tests/engine/guifont/HostPageTexture.h"
 
 #include <gmock/gmock.h>
@@ -241,6 +242,34 @@ TEST_F(GUIFontScript, ImagesetsKeptPastTheirManagerRaiseTheInvalidHandleError)
         EXPECT_THAT(failure(each.code), HasSubstr(each.expected));
     }
     EXPECT_EQ(eval("loose:GetWidth()"), "4.0") << "a copy of no set has nothing to lose";
+}
+
+// A set's texture a script keeps is refused once its last holder lets it go, never read freed.
+// A set a script gives a texture holds a reference of its own, so the texture outlives the set it
+// came from; a texture waiting in the manager's pool has no holder left, and is refused before a
+// set takes a reference that the pool would not see.
+TEST_F(GUIFontScript, TexturesKeptPastTheirHoldersAreRefusedAndSetsHoldTheirOwnReference)
+{
+    ZEPH::openTextureScriptClass(lua.getState());
+    tree.write("game/page.png", "bytes the host texture never decodes");
+    tree.write("game/page.imageset", R"({"meta":{"image":"page.png","size":{"w":64,"h":32}},"frames":{}})");
+    run("page = sets:CreateFromFile('page.imageset') t = page:GetTexture() mine = GUIImageset.new('mine', 2) "
+        "mine:ReplaceTexture(t)");
+    EXPECT_EQ(eval("tostring(rawequal(t, mine:GetTexture())) .. ' ' .. tostring(rawequal(t, page:GetTexture()))"),
+              "true true");
+    Singleton<GUIImagesetManager>::Instance()->findImageSetByName("page.imageset")->unload();
+    EXPECT_EQ(eval("t:getWidth() .. ' ' .. tostring(rawequal(t, mine:GetTexture()))"), "0 true");
+    run("mine = nil collectgarbage() collectgarbage()");
+    EXPECT_THAT(failure("t:getWidth()"), HasSubstr("access object by invalid handle. stack index 1"));
+
+    Texture* parked = textures.createTexture("parked.png", 6, Texture::LT_RESOURCE, false, false);
+    LUA_REGISTER::ObjectConversion<Texture>::push(lua.getState(), parked);
+    lua_setglobal(lua.getState(), "parked");
+    textures.releaseResource(parked, true);
+    run("other = GUIImageset.new('other', 2)");
+    EXPECT_THAT(failure("other:loadOutSide(parked, {})"), HasSubstr("access object by invalid handle. stack index 2"));
+    textures.updateDelayResource(ResourceManager::DefaultDelayMilliseconds);
+    EXPECT_EQ(eval("tostring(other:GetTexture())"), "nil");
 }
 
 TEST_F(GUIFontScript, GlyphsTakeOnlyBorrowedImages)

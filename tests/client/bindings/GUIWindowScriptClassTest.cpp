@@ -9,6 +9,8 @@
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/class_def.h"
+#include "engine/texture/bindings/TextureManagerScriptClass.h"
+#include "tests/engine/guifont/HostPageTexture.h"
 #include "tests/engine/guiwindow/GUIWindowFixture.h"
 #include "tests/engine/log/MessageRecorder.h"
 #include "tests/support/LuaEval.h"
@@ -249,5 +251,18 @@ TEST_F(GUIWindowScript, AWidgetMethodRefusesAWindowOfAnotherClass)
     setGlobal("list", list);
     EXPECT_THAT(failure("GUIListBox.setContainerWindow(text, kid)"), HasSubstr("type does not match. stack index 1"));
     EXPECT_EQ(failure("list:setContainerWindow(kid)"), "");
+}
+
+// A mask texture that a script keeps is refused once the window's reference, its last, is given
+// back and the pool lets the texture go, instead of being read freed.
+TEST_F(GUIWindowScript, AMaskTextureKeptPastTheWindowsReferenceIsRefused)
+{
+    HostPageTextureManager textures;
+    openTextureScriptClass(lua.getState());
+    ASSERT_EQ(failure("kid:setMaskTextureName('mask.png') t = kid:getMaskTexture()"), "");
+    EXPECT_EQ(eval("t:getWidth() .. ' ' .. tostring(rawequal(t, kid:getMaskTexture()))"), "0 true");
+    ASSERT_EQ(failure("kid:setMaskTextureName('')"), "");
+    textures.updateDelayResource(ResourceManager::DefaultDelayMilliseconds);
+    EXPECT_THAT(failure("t:getWidth()"), HasSubstr("access object by invalid handle. stack index 1"));
 }
 }

@@ -1,5 +1,6 @@
 #include "engine/gles2/GLES2SamplerState.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyPush.h"
 #include "engine/thread/SafeWorkerThread.h"
 #include "logic/bindings/EngineLogicScriptClasses.h"
@@ -7,6 +8,7 @@
 #include "tests/support/RunPython.h"
 
 #include <GLES3/gl3.h>
+#include <gmock/gmock.h>
 #include <lua.hpp>
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 namespace
 {
 using namespace ZEPH;
+using ::testing::HasSubstr;
 
 class TextureScripts : public GLES2TextureTest
 {
@@ -192,7 +195,7 @@ TEST_F(TextureScripts, AScriptReleasesEachTextureItCreatedOnceAndNoneItOnlyReach
     // A texture the engine holds, which a script reaches through a material or an imageset.
     Texture* held = manager().createTexture("held.png", 6, Texture::LT_RESOURCE, false, false);
     ASSERT_NE(held, nullptr);
-    LUA_REGISTER::pushPtrProxy(L, held);
+    LUA_REGISTER::ObjectConversion<Texture>::push(L, held);
     lua_setglobal(L, "held");
     const std::size_t refused = countLogged("Refused releaseResource from script");
     EXPECT_EQ(run("local m = TextureManager.Instance() "
@@ -205,6 +208,49 @@ TEST_F(TextureScripts, AScriptReleasesEachTextureItCreatedOnceAndNoneItOnlyReach
     EXPECT_EQ(held->getRefCount(), 1);
     EXPECT_EQ(countLogged("Refused releaseResource from script"), refused + 2);
     manager().releaseResource(held, false);
+}
+
+// A texture a script keeps past its last reference, released at once or parked and then dropped
+// from the pool, is refused by handle: its proxy never reads the freed texture (the sanitizer
+// build shows the difference), and releasing it again stays a refused release.
+TEST_F(TextureScripts, ATextureKeptPastItsLastReferenceIsRefused)
+{
+    writeImage("kept.png", "rgba", 4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 255));
+    for (const char* delayed : {"false", "true"})
+    {
+        SCOPED_TRACE(delayed);
+        EXPECT_EQ(run(std::string("m = TextureManager.Instance() t = m:createTexture('kept.png', 6, 0, false, false) "
+                                  "return tostring(t:load()) .. ' ' .. t:getWidth() .. ' ' .. "
+                                  "tostring(rawequal(t, m:createTexture('kept.png', 6, 0, false, false))) .. ' ' .. "
+                                  "tostring(m:releaseResource(t, false)) .. ' ' .. tostring(m:releaseResource(t, ") +
+                      delayed + "))"),
+                  "true 4 true false true");
+        for (const bool expired : {false, true})
+        {
+            if (expired)
+                manager().updateDelayResource(ResourceManager::DefaultDelayMilliseconds);
+            for (const char* use : {"t:getWidth()", "t:load()"})
+            {
+                SCOPED_TRACE(use);
+                EXPECT_THAT(run(std::string("return ") + use), HasSubstr("access object by invalid handle. stack index 1"));
+            }
+            EXPECT_EQ(run("return tostring(m:releaseResource(t, false))"), "false");
+        }
+        EXPECT_EQ(manager().getByName("kept.png"), nullptr);
+    }
+}
+
+// The manager deletes its textures at its end, whoever still points at them: a script's kept
+// texture is refused from then on, and its proxy, collected with the state after the root, does
+// nothing with the gone texture or GL context.
+TEST_F(TextureScripts, ATextureKeptPastItsManagerIsRefused)
+{
+    writeImage("kept.png", "rgba", 4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 255));
+    ASSERT_EQ(run("t = TextureManager.Instance():createTexture('kept.png', 6, 0, false, false) "
+                  "return tostring(t:load())"),
+              "true");
+    releaseRenderer();
+    EXPECT_THAT(run("return t:getWidth()"), HasSubstr("access object by invalid handle. stack index 1"));
 }
 
 TEST_F(TextureScripts, AtlasParametersComeFromTheGamesLayouts)

@@ -2,10 +2,12 @@
 #include "engine/rendercore/bindings/MaterialScriptClass.h"
 #include "engine/rendercore/bindings/MaterialScriptRef.h"
 #include "engine/script/LuaValue.h"
+#include "engine/texture/bindings/TextureManagerScriptClass.h"
 #include "tests/engine/rendercore/MaterialJsonTestSupport.h"
 
 #include "tests/engine/script/ChunkResultText.h"
 
+#include <gmock/gmock.h>
 #include <lua.hpp>
 
 #include <algorithm>
@@ -15,6 +17,8 @@ namespace ZEPH
 {
 namespace
 {
+using ::testing::HasSubstr;
+
 // A fresh template registry, a template over a program with one vec4 uniform, and a state holding the class
 // "Material".
 class MaterialScriptClass : public MaterialJsonTest
@@ -105,6 +109,24 @@ TEST_F(MaterialScriptClass, CollectingTheScriptsValueDropsItsCount)
     EXPECT_EQ(held->getRefCount(), counted);
     // The material lives on while the program holds it.
     EXPECT_EQ(held->getName(), "held");
+}
+
+// A unit's texture that a script keeps is refused once the material's reference, its last, is
+// given back and the pool lets the texture go, instead of being read freed.
+TEST_F(MaterialScriptClass, ATextureKeptPastTheMaterialsReferenceIsRefused)
+{
+    openTextureScriptClass(L);
+    Ref<Material> material = RenderManager::Instance()->CreateMaterialFromTemplate("tinted.json", "m");
+    TextureManager& textures = *m_pRenderer->getTextureManager();
+    Texture* texture = textures.createTexture("unit.png", 6, Texture::LT_RESOURCE, false, false);
+    material->setTexture(0, texture);
+    textures.releaseResource(texture, false);
+    LUA_REGISTER::LuaValue<Material*>::push(L, material.get());
+    lua_setglobal(L, "m");
+    EXPECT_EQ(run("t = m:getTexture(0) return t:getWidth() .. ' ' .. tostring(rawequal(t, m:getTexture(0)))"), "0 true");
+    run("m:clearTexture(0)");
+    textures.updateDelayResource(ResourceManager::DefaultDelayMilliseconds);
+    EXPECT_THAT(run("return t:getWidth()"), HasSubstr("access object by invalid handle. stack index 1"));
 }
 
 TEST_F(MaterialScriptClass, TemplatesAndTexturesComeOnlyFromInsideTheResourceFolders)
