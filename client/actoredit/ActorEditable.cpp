@@ -15,8 +15,10 @@
 #include "engine/gizmo/GizmoTransformScale2.h"
 #include "engine/helpergeometry/QueryObject.h"
 #include "engine/helpergeometry/QueryObjectManager.h"
+#include "engine/log/Log.h"
 #include "engine/model/ModelEntity.h"
 #include "engine/model/SkinedEntity.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessManager.h"
 #include "engine/util/PathUtil.h"
@@ -160,6 +162,14 @@ ActorEditable::~ActorEditable()
     }
 }
 
+bool ActorEditable::acceptsScriptFile(const String& name, const char* method)
+{
+    if (name.empty() || FileResourceManager::acceptsScriptPath(name))
+        return true;
+    ZEPH_LOG_ERROR("ActorEditable::%s: refused the file %s", method, name.c_str());
+    return false;
+}
+
 const String& ActorEditable::lastReloadName() { return shared().lastReloadName; }
 
 GizmoTransformBase2* ActorEditable::currentGizmo() { return shared().gizmo; }
@@ -202,8 +212,10 @@ void ActorEditable::Reload(const String& name, bool visible)
     if (mActor != nullptr)
         ReleaseActor();
 
+    // A refused actor file is not one the manager could make an actor of; nor can Refresh read
+    // it again then, as it has no actor.
     ActorManager* manager = ActorManager::Instance();
-    mActor = manager != nullptr
+    mActor = manager != nullptr && acceptsScriptFile(name, "Reload")
                  ? manager->CreateActor(name, "idle", 0, false, false, true, false, true, true, true, true, false)
                  : nullptr;
     if (mActor == nullptr)

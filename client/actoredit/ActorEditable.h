@@ -52,7 +52,10 @@ public:
     ActorEditable& operator=(const ActorEditable&) = delete;
 
     // Script methods. Without an actor (the manager could make none) those that need one answer
-    // 0, false, "{}" or nothing.
+    // 0, false, "{}" or nothing. A file a script names (the actor file, meshes, skins, effects,
+    // animations, reflect textures) is read only from the folders scripts may read: another is
+    // logged and answers as a file that cannot be read, and is never stored in the template,
+    // whose elements later loads would read.
     void Reload(const ZEPH::String& name, bool visible);
     void Refresh();
     void ClearTemplateData();
@@ -254,6 +257,9 @@ public:
     static const std::shared_ptr<ZEPH::GizmoInput>& gizmoInput();
 
 private:
+    // FileResourceManager::acceptsScriptPath, with the script method logged beside a refusal;
+    // an empty name names no file and passes.
+    static bool acceptsScriptFile(const ZEPH::String& name, const char* method);
     // The actor's per-frame callback and destroy hook off, the actor handed to the manager.
     void releaseShownActor();
     // Without DestroyActor: for the destroy hook, run by the actor's own destructor.

@@ -220,7 +220,7 @@ bool ActorEditable::SetBodyPartSlaveName(std::uint32_t id, const String& name) {
 std::uint32_t ActorEditable::AddMesh(std::uint32_t bodyPartId, const String& fileName)
 {
     TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId);
-    if (fileName.empty() || part == nullptr || mActor == nullptr)
+    if (fileName.empty() || part == nullptr || mActor == nullptr || !acceptsScriptFile(fileName, "AddMesh"))
         return 0;
     auto element = std::make_unique<ActorTemplateData::StaticMesh>();
     element->Id = ActorTemplateData::NextRecordId();
@@ -243,7 +243,7 @@ std::uint32_t ActorEditable::AddMesh(std::uint32_t bodyPartId, const String& fil
 std::uint32_t ActorEditable::AddSkin(std::uint32_t bodyPartId, const String& fileName)
 {
     TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId);
-    if (fileName.empty() || part == nullptr || mActor == nullptr)
+    if (fileName.empty() || part == nullptr || mActor == nullptr || !acceptsScriptFile(fileName, "AddSkin"))
         return 0;
     auto element = std::make_unique<ActorTemplateData::Skin>();
     element->Id = ActorTemplateData::NextRecordId();
@@ -275,6 +275,9 @@ std::uint32_t ActorEditable::ChangeMesh(std::uint32_t bodyPartId, std::uint32_t 
 {
     if (newName.empty())
         return RemoveMesh(bodyPartId, meshId);
+    // Refused before the element is unloaded: a refused name leaves it as it was.
+    if (!acceptsScriptFile(newName, "ChangeMesh"))
+        return 0;
     if (oldName.empty())
         return AddMesh(bodyPartId, newName);
     const auto live = mBodyParts.find(bodyPartId);
@@ -310,6 +313,8 @@ std::uint32_t ActorEditable::ChangeSkin(std::uint32_t bodyPartId, std::uint32_t 
 {
     if (newName.empty())
         return RemoveSkin(bodyPartId, skinId);
+    if (!acceptsScriptFile(newName, "ChangeSkin"))
+        return 0;
     if (oldName.empty())
         return AddSkin(bodyPartId, newName);
     const auto live = mBodyParts.find(bodyPartId);
@@ -400,7 +405,7 @@ std::unique_ptr<ActorTemplateData::ActorEffect> ActorEditable::NewEffectRecord(c
 std::uint32_t ActorEditable::AddEffect(std::uint32_t bodyPartId, const String& fileName)
 {
     TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId);
-    if (fileName.empty() || part == nullptr || mActor == nullptr)
+    if (fileName.empty() || part == nullptr || mActor == nullptr || !acceptsScriptFile(fileName, "AddEffect"))
         return 0;
     part->Effects.push_back(NewEffectRecord(fileName));
     ActorTemplateData::ActorEffect& effect = *part->Effects.back();
@@ -421,6 +426,8 @@ std::uint32_t ActorEditable::ChangeEffect(std::uint32_t bodyPartId, std::uint32_
 {
     if (newName.empty())
         return RemoveEffect(bodyPartId, effectId);
+    if (!acceptsScriptFile(newName, "ChangeEffect"))
+        return 0;
     if (oldName.empty())
         return AddEffect(bodyPartId, newName);
     const auto live = mBodyParts.find(bodyPartId);

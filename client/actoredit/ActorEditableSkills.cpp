@@ -169,7 +169,8 @@ bool ActorEditable::SetSkillPosition(const String& name, std::int32_t time)
 
 void ActorEditable::PlaySkAnimation(const String& name, std::int32_t loops)
 {
-    if (mActor != nullptr)
+    // The skill system loads an animation it does not know yet from its file.
+    if (mActor != nullptr && acceptsScriptFile(name, "PlaySkAnimation"))
         mActor->GetSkillSystem().PlayAnimation(name, loops);
 }
 
@@ -198,7 +199,7 @@ bool ActorEditable::ModifySkAnimation(const String& skill, const String& animati
 bool ActorEditable::AddSkAnimation(const String& skill, const String& animation)
 {
     ActorTemplateData::Skill* found = FindSkill(skill);
-    if (found == nullptr || found->Animations.count(animation) != 0)
+    if (found == nullptr || found->Animations.count(animation) != 0 || !acceptsScriptFile(animation, "AddSkAnimation"))
         return false;
     const Animation* resource = usableAnimation(animation, true);
     if (resource == nullptr)
@@ -217,7 +218,7 @@ bool ActorEditable::ChangeSkAnimation(const String& skill, const String& newName
     if (oldName.empty())
         return AddSkAnimation(skill, newName);
     ActorTemplateData::Skill* found = FindSkill(skill);
-    if (found == nullptr || found->Animations.count(newName) != 0)
+    if (found == nullptr || found->Animations.count(newName) != 0 || !acceptsScriptFile(newName, "ChangeSkAnimation"))
         return false;
     auto old = found->Animations.find(oldName);
     if (old == found->Animations.end())
