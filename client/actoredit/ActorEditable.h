@@ -125,7 +125,8 @@ public:
     bool IsSkillPaused(const ZEPH::String& name);
     bool StopSkill(const ZEPH::String& name);
     std::uint32_t GetSkillPosition(const ZEPH::String& name);
-    // Stops, plays and holds the skill at the time; false when it has no animation to seek.
+    // Stops, plays and holds the skill at the time; false when it has no animation to seek, and,
+    // logged, for a time below 0 or past an hour.
     bool SetSkillPosition(const ZEPH::String& name, std::int32_t timeMs);
     void PlaySkAnimation(const ZEPH::String& name, std::int32_t loops);
     std::uint32_t GetSkAnimationPosition(const ZEPH::String& name);

@@ -6,6 +6,7 @@
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimState.h"
 #include "engine/animation/Animation.h"
+#include "engine/log/Log.h"
 
 // The template's skills and their animations, and their playback on the shown actor. Template
 // edits reach the actor the next time a skill is played.
@@ -16,6 +17,8 @@ namespace
 using namespace ZEPH;
 using namespace json;
 using AnimationInfo = ActorTemplateData::AnimationInfo;
+
+constexpr std::int32_t kLongestSeekMs = 3600000;
 
 SkillPlayInfo playRequest(const String& name, float speed)
 {
@@ -141,6 +144,14 @@ bool ActorEditable::SetSkillPosition(const String& name, std::int32_t time)
 {
     if (mActor == nullptr)
         return false;
+    // A negative time is no moment of the skill (as unsigned milliseconds it was a seek of some
+    // fifty days), nor is one past an hour: the seek is one update by the whole time, and the
+    // effects count their milliseconds in 32 bits.
+    if (time < 0 || time > kLongestSeekMs)
+    {
+        ZEPH_LOG_ERROR("ActorEditable::SetSkillPosition: %s refused the time %d ms", name.c_str(), time);
+        return false;
+    }
     mActor->StopSkill(true, 1);
     mActor->PlaySkill(playRequest(name, 1.0f));
     SkillSystem& skills = mActor->GetSkillSystem();

@@ -438,4 +438,37 @@ TEST_F(ActorEditableSkills, TheBindingRefusesDotCallsAndKeepsIdsPositive)
     EXPECT_EQ(eval("editor:GetSkillPosition('wave')"), "0");
     EXPECT_EQ(eval("math.type(editor:PlaySkill('missing', 1))"), "integer");
 }
+
+TEST_F(ActorEditableSkills, TimesAndScalesPastTheIntRangePlayHeldInsideIt)
+{
+    open();
+    // A begin time of -1 ms is stored as 4294967.295 s: as milliseconds it fits no int. A NaN
+    // time scale and loops by the billion neither.
+    ASSERT_EQ(run(R"(assert(editor:AddSkEffect('wave', 'glow.effect') == 0)
+                     assert(editor:SetSkEffectBeginTime('wave', 0, -1))
+                     assert(editor:SetSkEffectTimeScale('wave', 0, 0/0))
+                     assert(editor:SetSkAnimationLoop('wave', 'player_idle.anim', 2147483647))
+                     glow = editor:AddEffect(body, 'glow.effect')
+                     assert(editor:SetEffectTimeScale(body, glow, 0/0)))"),
+              "");
+    EXPECT_GE(std::stol(eval("editor:PlaySkill('wave', 1)")), 0);
+    for (int i = 0; i < 3; ++i)
+        frame(16);
+    EXPECT_EQ(actor().GetSkillSystem().GetSkillName(), "wave");
+
+    // A seek is one update by the whole time: one before the skill or past an hour is refused.
+    struct Case
+    {
+        const char* time;
+        const char* answer;
+    };
+    const Case cases[] = {{"-1", "false"}, {"3600001", "false"}, {"2147483647", "false"}, {"3600000", "true"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.time);
+        const LoggedSince refusals("SetSkillPosition: wave refused the time");
+        EXPECT_EQ(eval(std::string("editor:SetSkillPosition('wave', ") + c.time + ")"), c.answer);
+        EXPECT_EQ(refusals.count(), std::string(c.answer) == "false" ? 1u : 0u);
+    }
+}
 }
