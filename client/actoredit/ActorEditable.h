@@ -294,6 +294,10 @@ private:
                                 std::vector<std::unique_ptr<Element>> TemplateBodyPart::*elements,
                                 Element* Record::*templateOf, void (ZEPH::ActorObject::*unload)(Record&));
     void playSkill(const char* name, float speed);
+    // Before a skill, a skill animation or a skill effect of the template goes: every live
+    // actor of the template (the shown one and any other of the same file) stops and lets its
+    // skill system go of the records it queued or plays, which would be read freed.
+    void releaseSkillRecords();
     bool isCurrentSkill(const ZEPH::String& name) const;
     bool holdSkill(const ZEPH::String& name, bool paused);
     template <typename T>

@@ -169,6 +169,7 @@ bool ActorEditable::ChangeSkEffect(const String& skill, std::int32_t index, cons
     return ModifySkEffect(skill, index, [&](Effect& old) {
         std::unique_ptr<Effect> effect = NewEffectRecord(fileName);
         effect->Times = old.Times;
+        releaseSkillRecords();
         found->Effects[static_cast<std::size_t>(index)] = std::move(effect);
     });
 }
@@ -177,6 +178,7 @@ bool ActorEditable::RemoveSkEffect(const String& skill, std::int32_t index)
 {
     ActorTemplateData::Skill* found = FindSkill(skill);
     return ModifySkEffect(skill, index, [&](Effect&) {
+        releaseSkillRecords();
         found->Effects.erase(found->Effects.begin() + index);
     });
 }

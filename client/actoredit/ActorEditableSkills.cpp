@@ -1,6 +1,7 @@
 #include "client/actoredit/ActorEditable.h"
 #include "client/actoredit/ActorEditableJson.h"
 
+#include "engine/actor/ActorManager.h"
 #include "engine/actor/SkillPlayInfo.h"
 #include "engine/actor/SkillSystem.h"
 #include "engine/animation/AnimManager.h"
@@ -52,6 +53,23 @@ Animation* usableAnimation(const String& name, bool prepareCounts)
 }
 }
 
+void ActorEditable::releaseSkillRecords()
+{
+    ActorManager* manager = ActorManager::Instance();
+    const ActorTemplateData* data = mActor != nullptr ? mActor->GetTemplateData() : nullptr;
+    if (manager == nullptr || data == nullptr)
+        return;
+    for (const ActorSet* live : {&manager->getSceneActors(), &manager->getUIActors()})
+        for (ActorObject* actor : *live)
+            if (actor->GetTemplateData() == data)
+            {
+                actor->StopSkill(false, 1);
+                SkillSystem& skills = actor->GetSkillSystem();
+                skills.Reset();
+                skills.Init(actor->GetTemplateData(), actor);
+            }
+}
+
 bool ActorEditable::AddSkill(const String& name)
 {
     ActorTemplateData* data = mActor != nullptr ? mActor->GetTemplateData() : nullptr;
@@ -72,7 +90,7 @@ bool ActorEditable::RemoveSkill(const String& name)
     const auto found = data->Skills.find(name);
     if (found == data->Skills.end())
         return false;
-    StopSkill(name);
+    releaseSkillRecords();
     data->Skills.erase(found);
     data->OwnSkills.erase(name);
     return true;
@@ -248,7 +266,11 @@ bool ActorEditable::ChangeSkAnimation(const String& skill, const String& newName
 bool ActorEditable::RemoveSkAnimation(const String& skill, const String& animation)
 {
     ActorTemplateData::Skill* found = FindSkill(skill);
-    return found != nullptr && found->Animations.erase(animation) != 0;
+    if (found == nullptr || found->Animations.count(animation) == 0)
+        return false;
+    releaseSkillRecords();
+    found->Animations.erase(animation);
+    return true;
 }
 
 std::uint32_t ActorEditable::GetSkAnimationLength(const String& animation)

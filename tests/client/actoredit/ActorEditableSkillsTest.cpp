@@ -471,4 +471,58 @@ TEST_F(ActorEditableSkills, TimesAndScalesPastTheIntRangePlayHeldInsideIt)
         EXPECT_EQ(refusals.count(), std::string(c.answer) == "false" ? 1u : 0u);
     }
 }
+
+TEST_F(ActorEditableSkills, RecordsRemovedWhileTheyPlayAreLetGoByEveryActorOfTheTemplate)
+{
+    open();
+    // Another actor of the same file shares the template's records.
+    ZEPH::ActorObject* other = ZEPH::ActorManager::Instance()->CreateActor("skilled.actor", "idle", 0, false, false, true,
+                                                                           false, true, true, true, true, false);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->GetTemplateData(), actor().GetTemplateData());
+    const auto bothFrames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            frame(16);
+            other->BeginFrame();
+            other->Update(16);
+        }
+    };
+    const auto playBoth = [&](const char* skill) {
+        ZEPH::SkillPlayInfo info;
+        info.SkillName = skill;
+        other->PlaySkill(info);
+        ASSERT_EQ(run(std::string("editor:PlaySkill('") + skill + "', 1)"), "");
+    };
+    // Each edit frees what both actors queued (an animation or an effect waiting for its begin
+    // time) or play (an effect shown).
+    struct Case
+    {
+        const char* setUp;
+        const char* edit;
+    };
+    const Case cases[] = {
+        {"assert(editor:SetSkAnimationBeginTime('wave', 'player_walk.anim', 500))",
+         "assert(editor:RemoveSkAnimation('wave', 'player_walk.anim'))"},
+        {"assert(editor:AddSkEffect('wave', 'glow.effect') == 0) assert(editor:SetSkEffectBeginTime('wave', 0, 500))",
+         "assert(editor:RemoveSkEffect('wave', 0))"},
+        {"assert(editor:AddSkEffect('wave', 'glow.effect') == 0)", "assert(editor:ChangeSkEffect('wave', 0, 'glow.effect'))"},
+        {"assert(editor:SetSkAnimationBeginTime('wave', 'player_idle.anim', 500))", "assert(editor:RemoveSkill('wave'))"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.edit);
+        ASSERT_EQ(run(c.setUp), "");
+        playBoth("wave");
+        bothFrames(2);
+        ASSERT_EQ(run(c.edit), "");
+        bothFrames(40);
+    }
+    // Both play on.
+    playBoth("march");
+    bothFrames(2);
+    EXPECT_EQ(actor().GetSkillSystem().GetSkillName(), "march");
+    EXPECT_EQ(other->GetSkillSystem().GetSkillName(), "march");
+    ZEPH::ActorManager::Instance()->DestroyActor(other);
+}
 }
