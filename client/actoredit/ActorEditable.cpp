@@ -176,6 +176,18 @@ GizmoTransformBase2* ActorEditable::currentGizmo() { return shared().gizmo; }
 
 const std::shared_ptr<GizmoInput>& ActorEditable::gizmoInput() { return shared().gizmoInput; }
 
+void ActorEditable::forEachActorOfTemplate(const std::function<void(ActorObject&)>& visit) const
+{
+    ActorManager* manager = ActorManager::Instance();
+    const ActorTemplateData* data = mActor != nullptr ? mActor->GetTemplateData() : nullptr;
+    if (manager == nullptr || data == nullptr)
+        return;
+    for (const ActorSet* live : {&manager->getSceneActors(), &manager->getUIActors()})
+        for (ActorObject* actor : *live)
+            if (actor->GetTemplateData() == data)
+                visit(*actor);
+}
+
 void ActorEditable::destroyOverlays()
 {
     destroyQuery(mSkeletonObject);

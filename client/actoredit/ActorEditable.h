@@ -294,10 +294,19 @@ private:
                                 std::vector<std::unique_ptr<Element>> TemplateBodyPart::*elements,
                                 Element* Record::*templateOf, void (ZEPH::ActorObject::*unload)(Record&));
     void playSkill(const char* name, float speed);
-    // Before a skill, a skill animation or a skill effect of the template goes: every live
-    // actor of the template (the shown one and any other of the same file) stops and lets its
-    // skill system go of the records it queued or plays, which would be read freed.
+    // Every live actor made from the shown actor's template: the shown one and any other of the
+    // same file, which shares the template's records.
+    void forEachActorOfTemplate(const std::function<void(ZEPH::ActorObject&)>& visit) const;
+    // Before a skill, a skill animation or a skill effect of the template goes: every actor of
+    // the template stops and lets its skill system go of the records it queued or plays, which
+    // would be read freed.
     void releaseSkillRecords();
+    // The template element of the id erased, after the other actors of the template let go of
+    // it: their records of it (which the editor does not keep) name no element from then on, an
+    // effect's also unloaded with its waiting load, which holds the element. They keep showing
+    // a mesh or skin until they load the body part again.
+    template <typename Element>
+    bool eraseTemplateElement(std::vector<std::unique_ptr<Element>>& elements, std::uint32_t id);
     bool isCurrentSkill(const ZEPH::String& name) const;
     bool holdSkill(const ZEPH::String& name, bool paused);
     template <typename T>

@@ -1,7 +1,6 @@
 #include "client/actoredit/ActorEditable.h"
 #include "client/actoredit/ActorEditableJson.h"
 
-#include "engine/actor/ActorManager.h"
 #include "engine/actor/SkillPlayInfo.h"
 #include "engine/actor/SkillSystem.h"
 #include "engine/animation/AnimManager.h"
@@ -55,19 +54,12 @@ Animation* usableAnimation(const String& name, bool prepareCounts)
 
 void ActorEditable::releaseSkillRecords()
 {
-    ActorManager* manager = ActorManager::Instance();
-    const ActorTemplateData* data = mActor != nullptr ? mActor->GetTemplateData() : nullptr;
-    if (manager == nullptr || data == nullptr)
-        return;
-    for (const ActorSet* live : {&manager->getSceneActors(), &manager->getUIActors()})
-        for (ActorObject* actor : *live)
-            if (actor->GetTemplateData() == data)
-            {
-                actor->StopSkill(false, 1);
-                SkillSystem& skills = actor->GetSkillSystem();
-                skills.Reset();
-                skills.Init(actor->GetTemplateData(), actor);
-            }
+    forEachActorOfTemplate([](ActorObject& actor) {
+        actor.StopSkill(false, 1);
+        SkillSystem& skills = actor.GetSkillSystem();
+        skills.Reset();
+        skills.Init(actor.GetTemplateData(), &actor);
+    });
 }
 
 bool ActorEditable::AddSkill(const String& name)

@@ -507,4 +507,35 @@ TEST_F(ActorEditableElements, OutlinesAreLiveAndComeBackAfterARefreshThatKeepsTh
     m_editor->ClearHighlights();
     EXPECT_EQ(outlined(), "- -");
 }
+
+TEST_F(ActorEditableElements, AnotherActorOfTheTemplateLetsGoOfTheElementsTheEditorRemoves)
+{
+    open();
+    // Another actor of the same file wears the same template elements.
+    ZEPH::ActorObject* other = ZEPH::ActorManager::Instance()->CreateActor("elements.actor", "idle", 0, false, false, true,
+                                                                           false, true, true, true, true, false);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->GetTemplateData(), m_editor->getActor()->GetTemplateData());
+    const ActorEditable::BodyPartInfo* worn = other->m_bodyParts.find("body")->second;
+    ASSERT_EQ(worn->staticMeshes.size(), 1u);
+    ASSERT_EQ(worn->skins.size(), 1u);
+    const std::uint32_t badge = id("editor:AddMesh(coat, 'badge.mesh')");
+    // Removed, and changed to a file that cannot be read, which removes the element too.
+    EXPECT_EQ(eval("editor:RemoveSkin(coat, coatSkin)"), std::to_string(id("coatSkin")));
+    EXPECT_EQ(eval("editor:ChangeMesh(coat, coatMesh, 'nowhere.mesh', 'button.mesh')"), "0");
+    EXPECT_EQ(worn->staticMeshes[0].templateMesh, nullptr);
+    EXPECT_NE(worn->staticMeshes[0].entity, nullptr) << "shown until the body part loads again";
+    EXPECT_EQ(worn->skins[0].templateSkin, nullptr);
+    // What reads the template elements of the other actor's records.
+    other->RefreshAlpha(true);
+    other->GetBoundingBox(true, true, false);
+    for (int i = 0; i < 3; ++i)
+    {
+        other->BeginFrame();
+        other->Update(16);
+        other->Render();
+    }
+    EXPECT_EQ(eval("editor:RemoveMesh(coat, " + std::to_string(badge) + ")"), std::to_string(badge));
+    ZEPH::ActorManager::Instance()->DestroyActor(other);
+}
 }

@@ -525,4 +525,28 @@ TEST_F(ActorEditableSkills, RecordsRemovedWhileTheyPlayAreLetGoByEveryActorOfThe
     EXPECT_EQ(other->GetSkillSystem().GetSkillName(), "march");
     ZEPH::ActorManager::Instance()->DestroyActor(other);
 }
+
+TEST_F(ActorEditableSkills, AnotherActorOfTheTemplateUnloadsAnEffectTheEditorRemoves)
+{
+    open();
+    const std::uint32_t glow = id("editor:AddEffect(body, 'glow.effect')");
+    ASSERT_NE(glow, 0u);
+    // Made after the effect was added, another actor of the file wears it too.
+    ZEPH::ActorObject* other = ZEPH::ActorManager::Instance()->CreateActor("skilled.actor", "idle", 0, false, false, true,
+                                                                           false, true, true, true, true, false);
+    ASSERT_NE(other, nullptr);
+    const ActorEditable::BodyPartInfo* worn = other->m_bodyParts.find("body")->second;
+    ASSERT_EQ(worn->effects.size(), 1u);
+    ASSERT_NE(worn->effects[0].effect, nullptr);
+    EXPECT_EQ(eval("editor:RemoveEffect(body, " + std::to_string(glow) + ")"), std::to_string(glow));
+    EXPECT_EQ(worn->effects[0].templateEffect, nullptr);
+    EXPECT_EQ(worn->effects[0].effect, nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        other->BeginFrame();
+        other->Update(16);
+        other->Render();
+    }
+    ZEPH::ActorManager::Instance()->DestroyActor(other);
+}
 }
