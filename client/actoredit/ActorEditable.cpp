@@ -203,6 +203,33 @@ void ActorEditable::releaseShownActor()
     ReleaseActor();
 }
 
+void ActorEditable::forgetBodyParts()
+{
+    for (const auto& [id, part] : mBodyParts)
+        forgetBodyPartNodes(*part);
+    mGizmoTarget = mActor != nullptr ? mActor->getSceneNode() : nullptr;
+    // The bind-part markers hang on bone nodes, the labels name bones.
+    destroyOverlays();
+    if (FontCNRenderManager* labels = FontCNRenderManager::Instance())
+        labels->clear();
+    mBodyParts.clear();
+    mTemplateBodyParts.clear();
+    mAddedBodyParts.clear();
+    mTemplateReread = true;
+}
+
+void ActorEditable::takeRereadTemplate()
+{
+    mTemplateReread = false;
+    rebuildBodyPartMaps();
+    showOverlays(mShowSkeleton, mShowBindPart, mShowBindPartName);
+    if (!mVisible)
+    {
+        mVisible = true;
+        SetVisible(false);
+    }
+}
+
 void ActorEditable::Reload(const String& name, bool visible)
 {
     const bool show = mVisible || visible;
@@ -271,6 +298,7 @@ void ActorEditable::Reload(const String& name, bool visible)
     // The hook runs inside the actor's destructor: the actor is going already, it is not handed
     // to the manager again.
     mActor->m_destroyCallback = [this] { forgetActor(); };
+    mActor->m_templateRefreshCallback = [this] { forgetBodyParts(); };
 
     SharedState& state = shared();
     if (name == state.lastReloadName)
@@ -320,6 +348,7 @@ void ActorEditable::forgetActor()
         return;
     mActor->m_destroyCallback = nullptr;
     mActor->m_updateCallback = nullptr;
+    mActor->m_templateRefreshCallback = nullptr;
     if (ActorTemplateData* data = mActor->GetTemplateData())
     {
         for (TemplateBodyPart* part : mAddedBodyParts)
@@ -379,8 +408,7 @@ void ActorEditable::Refresh()
             mGizmoTarget = mActor != nullptr ? mActor->getSceneNode() : nullptr;
     }
     mAddedBodyParts.clear();
-    rebuildBodyPartMaps();
-    showOverlays(mShowSkeleton, mShowBindPart, mShowBindPartName);
+    takeRereadTemplate();
 
     for (const auto& [id, marks] : outlined)
     {
@@ -397,11 +425,6 @@ void ActorEditable::Refresh()
             if (entity != nullptr)
                 entity->setEdge(true, kHighlightEdge);
         }
-    }
-    if (!mVisible)
-    {
-        mVisible = true;
-        SetVisible(false);
     }
 }
 
@@ -689,6 +712,9 @@ Quaternion ActorEditable::EulerToQuaternion(float pitch, float yaw, float roll)
 
 void ActorEditable::OnActorUpdate(std::uint32_t elapsedMs)
 {
+    // The actor updates only once prepared: its new body parts are worn by now.
+    if (mTemplateReread)
+        takeRereadTemplate();
     if (mPhysicsWorld != nullptr)
         mPhysicsWorld->Update(elapsedMs);
     UpdateSkeleton();

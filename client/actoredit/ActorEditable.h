@@ -265,6 +265,13 @@ private:
     void releaseShownActor();
     // Without DestroyActor: for the destroy hook, run by the actor's own destructor.
     void forgetActor();
+    // The template refresh hook: whoever read the actor's file again (this editor's Refresh,
+    // another editor of the file, a download), the actor's body parts, bone nodes and element
+    // nodes are about to go. The editor lets go of them; the next frame takes the new ones.
+    void forgetBodyParts();
+    // After the template was read again: the maps of the new body parts, the overlays on the new
+    // bones, and the body parts hidden again when the actor was.
+    void takeRereadTemplate();
     void destroyOverlays();
     void rebuildBodyPartMaps();
     // The overlays with these switches, and the labels rebuilt.
@@ -348,6 +355,8 @@ private:
     ZEPH::actor_edit::PhysicsWorld* mPhysicsWorld = nullptr;
     std::uint32_t mGizmoMode = 0;
     ZEPH::SceneNode* mGizmoTarget = nullptr;
+    // Set by forgetBodyParts until takeRereadTemplate ran.
+    bool mTemplateReread = false;
     // The template records have no specular strength: the editor keeps it by element id.
     std::map<std::uint32_t, float> mSpecularStrengths;
 };

@@ -538,4 +538,44 @@ TEST_F(ActorEditableElements, AnotherActorOfTheTemplateLetsGoOfTheElementsTheEdi
     EXPECT_EQ(eval("editor:RemoveMesh(coat, " + std::to_string(badge) + ")"), std::to_string(badge));
     ZEPH::ActorManager::Instance()->DestroyActor(other);
 }
+
+TEST_F(ActorEditableElements, AnotherEditorsRefreshOfTheFileLeavesTheEditorNothingFreed)
+{
+    ActorEditable& editor = open();
+    ASSERT_EQ(run("assert(editor:AddBodyPart('hat', 'tall') ~= 0) editor:ShowSkeleton(true)"), "");
+    ASSERT_NE(editor.getSkeletonObject(), nullptr);
+    // A second editor of the same file reads it again: the first editor's actor takes the new
+    // template, and its body parts, bone nodes and element nodes go.
+    auto second = std::make_unique<ActorEditable>("elements.actor", true);
+    LUA_REGISTER::pushPtrProxy(L, second.get());
+    lua_setglobal(L, "second");
+    ASSERT_EQ(run("second:Refresh()"), "");
+    struct Case
+    {
+        const char* call;
+        const char* answer;
+    };
+    const Case before[] = {
+        {"editor:SetMeshScale(coat, coatMesh, 2)", "false"},
+        {"editor:SetSkinLocalAlpha(coat, coatSkin, 0.5)", "false"},
+        {"editor:SetBodyPartDefaultUse(spare, true)", "false"},
+        {"editor:RemoveMesh(coat, coatMesh)", "0"},
+    };
+    for (const Case& c : before)
+        EXPECT_EQ(eval(c.call), c.answer) << c.call;
+    // The next frame takes the new body parts, with new ids.
+    editor.getActor()->BeginFrame();
+    editor.getActor()->Update(16);
+    ASSERT_EQ(editor.getTemplateBodyParts().size(), 2u);
+    EXPECT_NE(editor.getSkeletonObject(), nullptr);
+    for (const auto& [id, part] : editor.getTemplateBodyParts())
+        if (part->MasterName == "body")
+        {
+            setGlobal("coat", id);
+            setGlobal("coatMesh", static_cast<std::uint32_t>(part->StaticMeshes.at(0)->Id));
+        }
+    EXPECT_EQ(eval("editor:SetMeshScale(coat, coatMesh, 2)"), "true");
+    second.reset();
+    m_editor.reset();
+}
 }
