@@ -1,14 +1,11 @@
 // The files the actor editor's scripts name stay inside the folders scripts may read: the same
 // files copied beside the game folder are refused by every method that would read them, and
 // nothing of theirs reaches the template.
-#include "tests/client/actoredit/ActorEditableTestSupport.h"
-#include "tests/engine/resource/ResourceTestSupport.h"
+#include "tests/client/actoredit/ActorEditableMediaTestSupport.h"
 
 #include "engine/animation/AnimManager.h"
-#include "engine/effect/EffectSystemManager.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace
 {
@@ -27,17 +24,13 @@ const std::string kPathsActor = R"(<Actor name="paths" Skeleton="player.skel">
   </Skills>
 </Actor>)";
 
-class ActorEditableScriptPaths : public ActorEditableScriptTest
+class ActorEditableScriptPaths : public ActorEditableMediaTest
 {
 protected:
     void SetUp() override
     {
-        ActorEditableScriptTest::SetUp();
+        ActorEditableMediaTest::SetUp();
         m_world->write("paths.actor", kPathsActor);
-        for (const char* file : {"player.skel", "player.skin", "player_idle.anim"})
-            m_world->write(file, fileBytes(std::string(PELORIN_SAMPLE_ACTOR_DIR) + "/" + file));
-        for (const char* file : {"swing.anim", "glow.effect"})
-            m_world->write(file, fileBytes(std::string(PELORIN_EDITOR_SKILL_MEDIA) + "/" + file));
         m_world->writeStaticMesh("badge.mesh");
         // Every file again beside the game folder, where scripts may not read.
         const std::filesystem::path game = std::filesystem::path(m_world->pathOf("paths.actor")).parent_path();
@@ -45,15 +38,6 @@ protected:
         std::filesystem::create_directories(m_outside);
         for (const auto& entry : std::filesystem::directory_iterator(game))
             std::filesystem::copy_file(entry.path(), m_outside / entry.path().filename());
-        ZEPH::Singleton<ZEPH::EffectSystemManager>::create();
-    }
-    void TearDown() override
-    {
-        m_editor.reset();
-        ZEPH::ActorManager::Instance()->preUpdateActors();
-        ZEPH::ActorManager::Instance()->DestroyDelayActors(true);
-        ZEPH::Singleton<ZEPH::EffectSystemManager>::destroy();
-        ActorEditableScriptTest::TearDown();
     }
     ActorEditable& open()
     {

@@ -1,12 +1,10 @@
 // The actor editor's skills, skill animations, skill effects and body-part effects, driven from
 // Lua over the sample player's figure and animations, a 1.2 s swing and a 1.5 s glow effect.
-#include "tests/client/actoredit/ActorEditableTestSupport.h"
-#include "tests/engine/resource/ResourceTestSupport.h"
+#include "tests/client/actoredit/ActorEditableMediaTestSupport.h"
 #include "tests/support/RunPython.h"
 
 #include "engine/actor/SkillSystem.h"
 #include "engine/effect/EffectSystem.h"
-#include "engine/effect/EffectSystemManager.h"
 #include "engine/gizmo/GizmoTransformBase2.h"
 #include "engine/scene/SceneNode.h"
 
@@ -35,26 +33,13 @@ const std::string kSkilledActor = R"(<Actor name="skilled" Skeleton="player.skel
   </Skills>
 </Actor>)";
 
-class ActorEditableSkills : public ActorEditableScriptTest
+class ActorEditableSkills : public ActorEditableMediaTest
 {
 protected:
     void SetUp() override
     {
-        ActorEditableScriptTest::SetUp();
-        for (const char* file : {"player.skel", "player.skin", "player_idle.anim", "player_walk.anim"})
-            m_world->write(file, fileBytes(std::string(PELORIN_SAMPLE_ACTOR_DIR) + "/" + file));
-        for (const char* file : {"swing.anim", "glow.effect"})
-            m_world->write(file, fileBytes(std::string(PELORIN_EDITOR_SKILL_MEDIA) + "/" + file));
+        ActorEditableMediaTest::SetUp();
         m_world->write("skilled.actor", kSkilledActor);
-        ZEPH::Singleton<ZEPH::EffectSystemManager>::create();
-    }
-    void TearDown() override
-    {
-        m_editor.reset();
-        ZEPH::ActorManager::Instance()->preUpdateActors();
-        ZEPH::ActorManager::Instance()->DestroyDelayActors(true);
-        ZEPH::Singleton<ZEPH::EffectSystemManager>::destroy();
-        ActorEditableScriptTest::TearDown();
     }
     // The editor with the ids of its body parts as globals: body (worn) and cape (not).
     ActorEditable& open()

@@ -138,12 +138,22 @@ TEST(SimpleGeometryRenderer, CirclesLieAcrossTheirNormalAndSpheresEndAtThePoles)
 
 using SimpleGeometryRendererDraw = HelperDrawTest;
 
-TEST_F(SimpleGeometryRendererDraw, AGridInViewHasItsCentreAndTenthLinesAndEndsAtTheirWidth)
+namespace
+{
+// The active camera above and behind the origin, looking down at 45 degrees.
+Camera& lookDownOnTheGrid()
 {
     Camera& camera = *Camera::getActiveCamera();
     camera.setPosition(Vector3(0, 25, 25));
     camera.setDirection(Vector3(0, -1, -1));
     camera.update();
+    return camera;
+}
+}
+
+TEST_F(SimpleGeometryRendererDraw, AGridInViewHasItsCentreAndTenthLinesAndEndsAtTheirWidth)
+{
+    lookDownOnTheGrid();
     SimpleGeometryRenderer renderer("Tessellator", 0, kLines);
     renderer.drawGrid(Vector3(0, 0, 0), 10.0f, 0x00FF00FF);
     const Vertices& lines = renderer.getVertices();
@@ -178,10 +188,7 @@ TEST_F(SimpleGeometryRendererDraw, AGridInViewHasItsCentreAndTenthLinesAndEndsAt
 
 TEST_F(SimpleGeometryRendererDraw, AGridLargerThanTheViewDrawsTheLinesTheViewShows)
 {
-    Camera& camera = *Camera::getActiveCamera();
-    camera.setPosition(Vector3(0, 25, 25));
-    camera.setDirection(Vector3(0, -1, -1));
-    camera.update();
+    Camera& camera = lookDownOnTheGrid();
     // Both reach past the far clip everywhere: the same lines are seen, though the huge one's
     // are cut to the view before the frustum.
     SimpleGeometryRenderer seen("Tessellator", 0, kLines);
