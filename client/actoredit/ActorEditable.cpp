@@ -15,8 +15,10 @@
 #include "engine/gizmo/GizmoTransformScale2.h"
 #include "engine/helpergeometry/QueryObject.h"
 #include "engine/helpergeometry/QueryObjectManager.h"
+#include "engine/log/Log.h"
 #include "engine/model/ModelEntity.h"
 #include "engine/model/SkinedEntity.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessManager.h"
 #include "engine/util/PathUtil.h"
@@ -160,11 +162,31 @@ ActorEditable::~ActorEditable()
     }
 }
 
+bool ActorEditable::acceptsScriptFile(const String& name, const char* method)
+{
+    if (name.empty() || FileResourceManager::acceptsScriptPath(name))
+        return true;
+    ZEPH_LOG_ERROR("ActorEditable::%s: refused the file %s", method, name.c_str());
+    return false;
+}
+
 const String& ActorEditable::lastReloadName() { return shared().lastReloadName; }
 
 GizmoTransformBase2* ActorEditable::currentGizmo() { return shared().gizmo; }
 
 const std::shared_ptr<GizmoInput>& ActorEditable::gizmoInput() { return shared().gizmoInput; }
+
+void ActorEditable::forEachActorOfTemplate(const std::function<void(ActorObject&)>& visit) const
+{
+    ActorManager* manager = ActorManager::Instance();
+    const ActorTemplateData* data = mActor != nullptr ? mActor->GetTemplateData() : nullptr;
+    if (manager == nullptr || data == nullptr)
+        return;
+    for (const ActorSet* live : {&manager->getSceneActors(), &manager->getUIActors()})
+        for (ActorObject* actor : *live)
+            if (actor->GetTemplateData() == data)
+                visit(*actor);
+}
 
 void ActorEditable::destroyOverlays()
 {
@@ -179,6 +201,33 @@ void ActorEditable::releaseShownActor()
 {
     mActor->m_updateCallback = nullptr;
     ReleaseActor();
+}
+
+void ActorEditable::forgetBodyParts()
+{
+    for (const auto& [id, part] : mBodyParts)
+        forgetBodyPartNodes(*part);
+    mGizmoTarget = mActor != nullptr ? mActor->getSceneNode() : nullptr;
+    // The bind-part markers hang on bone nodes, the labels name bones.
+    destroyOverlays();
+    if (FontCNRenderManager* labels = FontCNRenderManager::Instance())
+        labels->clear();
+    mBodyParts.clear();
+    mTemplateBodyParts.clear();
+    mAddedBodyParts.clear();
+    mTemplateReread = true;
+}
+
+void ActorEditable::takeRereadTemplate()
+{
+    mTemplateReread = false;
+    rebuildBodyPartMaps();
+    showOverlays(mShowSkeleton, mShowBindPart, mShowBindPartName);
+    if (!mVisible)
+    {
+        mVisible = true;
+        SetVisible(false);
+    }
 }
 
 void ActorEditable::Reload(const String& name, bool visible)
@@ -202,8 +251,10 @@ void ActorEditable::Reload(const String& name, bool visible)
     if (mActor != nullptr)
         ReleaseActor();
 
+    // A refused actor file is not one the manager could make an actor of; nor can Refresh read
+    // it again then, as it has no actor.
     ActorManager* manager = ActorManager::Instance();
-    mActor = manager != nullptr
+    mActor = manager != nullptr && acceptsScriptFile(name, "Reload")
                  ? manager->CreateActor(name, "idle", 0, false, false, true, false, true, true, true, true, false)
                  : nullptr;
     if (mActor == nullptr)
@@ -247,6 +298,7 @@ void ActorEditable::Reload(const String& name, bool visible)
     // The hook runs inside the actor's destructor: the actor is going already, it is not handed
     // to the manager again.
     mActor->m_destroyCallback = [this] { forgetActor(); };
+    mActor->m_templateRefreshCallback = [this] { forgetBodyParts(); };
 
     SharedState& state = shared();
     if (name == state.lastReloadName)
@@ -296,6 +348,7 @@ void ActorEditable::forgetActor()
         return;
     mActor->m_destroyCallback = nullptr;
     mActor->m_updateCallback = nullptr;
+    mActor->m_templateRefreshCallback = nullptr;
     if (ActorTemplateData* data = mActor->GetTemplateData())
     {
         for (TemplateBodyPart* part : mAddedBodyParts)
@@ -355,8 +408,7 @@ void ActorEditable::Refresh()
             mGizmoTarget = mActor != nullptr ? mActor->getSceneNode() : nullptr;
     }
     mAddedBodyParts.clear();
-    rebuildBodyPartMaps();
-    showOverlays(mShowSkeleton, mShowBindPart, mShowBindPartName);
+    takeRereadTemplate();
 
     for (const auto& [id, marks] : outlined)
     {
@@ -373,11 +425,6 @@ void ActorEditable::Refresh()
             if (entity != nullptr)
                 entity->setEdge(true, kHighlightEdge);
         }
-    }
-    if (!mVisible)
-    {
-        mVisible = true;
-        SetVisible(false);
     }
 }
 
@@ -665,6 +712,9 @@ Quaternion ActorEditable::EulerToQuaternion(float pitch, float yaw, float roll)
 
 void ActorEditable::OnActorUpdate(std::uint32_t elapsedMs)
 {
+    // The actor updates only once prepared: its new body parts are worn by now.
+    if (mTemplateReread)
+        takeRereadTemplate();
     if (mPhysicsWorld != nullptr)
         mPhysicsWorld->Update(elapsedMs);
     UpdateSkeleton();

@@ -52,7 +52,10 @@ public:
     ActorEditable& operator=(const ActorEditable&) = delete;
 
     // Script methods. Without an actor (the manager could make none) those that need one answer
-    // 0, false, "{}" or nothing.
+    // 0, false, "{}" or nothing. A file a script names (the actor file, meshes, skins, effects,
+    // animations, reflect textures) is read only from the folders scripts may read: another is
+    // logged and answers as a file that cannot be read, and is never stored in the template,
+    // whose elements later loads would read.
     void Reload(const ZEPH::String& name, bool visible);
     void Refresh();
     void ClearTemplateData();
@@ -122,7 +125,8 @@ public:
     bool IsSkillPaused(const ZEPH::String& name);
     bool StopSkill(const ZEPH::String& name);
     std::uint32_t GetSkillPosition(const ZEPH::String& name);
-    // Stops, plays and holds the skill at the time; false when it has no animation to seek.
+    // Stops, plays and holds the skill at the time; false when it has no animation to seek, and,
+    // logged, for a time below 0 or past an hour.
     bool SetSkillPosition(const ZEPH::String& name, std::int32_t timeMs);
     void PlaySkAnimation(const ZEPH::String& name, std::int32_t loops);
     std::uint32_t GetSkAnimationPosition(const ZEPH::String& name);
@@ -254,10 +258,20 @@ public:
     static const std::shared_ptr<ZEPH::GizmoInput>& gizmoInput();
 
 private:
+    // FileResourceManager::acceptsScriptPath, with the script method logged beside a refusal;
+    // an empty name names no file and passes.
+    static bool acceptsScriptFile(const ZEPH::String& name, const char* method);
     // The actor's per-frame callback and destroy hook off, the actor handed to the manager.
     void releaseShownActor();
     // Without DestroyActor: for the destroy hook, run by the actor's own destructor.
     void forgetActor();
+    // The template refresh hook: whoever read the actor's file again (this editor's Refresh,
+    // another editor of the file, a download), the actor's body parts, bone nodes and element
+    // nodes are about to go. The editor lets go of them; the next frame takes the new ones.
+    void forgetBodyParts();
+    // After the template was read again: the maps of the new body parts, the overlays on the new
+    // bones, and the body parts hidden again when the actor was.
+    void takeRereadTemplate();
     void destroyOverlays();
     void rebuildBodyPartMaps();
     // The overlays with these switches, and the labels rebuilt.
@@ -287,6 +301,19 @@ private:
                                 std::vector<std::unique_ptr<Element>> TemplateBodyPart::*elements,
                                 Element* Record::*templateOf, void (ZEPH::ActorObject::*unload)(Record&));
     void playSkill(const char* name, float speed);
+    // Every live actor made from the shown actor's template: the shown one and any other of the
+    // same file, which shares the template's records.
+    void forEachActorOfTemplate(const std::function<void(ZEPH::ActorObject&)>& visit) const;
+    // Before a skill, a skill animation or a skill effect of the template goes: every actor of
+    // the template stops and lets its skill system go of the records it queued or plays, which
+    // would be read freed.
+    void releaseSkillRecords();
+    // The template element of the id erased, after the other actors of the template let go of
+    // it: their records of it (which the editor does not keep) name no element from then on, an
+    // effect's also unloaded with its waiting load, which holds the element. They keep showing
+    // a mesh or skin until they load the body part again.
+    template <typename Element>
+    bool eraseTemplateElement(std::vector<std::unique_ptr<Element>>& elements, std::uint32_t id);
     bool isCurrentSkill(const ZEPH::String& name) const;
     bool holdSkill(const ZEPH::String& name, bool paused);
     template <typename T>
@@ -328,6 +355,8 @@ private:
     ZEPH::actor_edit::PhysicsWorld* mPhysicsWorld = nullptr;
     std::uint32_t mGizmoMode = 0;
     ZEPH::SceneNode* mGizmoTarget = nullptr;
+    // Set by forgetBodyParts until takeRereadTemplate ran.
+    bool mTemplateReread = false;
     // The template records have no specular strength: the editor keeps it by element id.
     std::map<std::uint32_t, float> mSpecularStrengths;
 };

@@ -18,18 +18,6 @@ namespace
 {
 using namespace ZEPH;
 
-template <typename Element>
-bool eraseById(std::vector<std::unique_ptr<Element>>& elements, std::uint32_t id)
-{
-    const auto found = std::find_if(elements.begin(), elements.end(), [id](const std::unique_ptr<Element>& element) {
-        return element && static_cast<std::uint32_t>(element->Id) == id;
-    });
-    if (found == elements.end())
-        return false;
-    elements.erase(found);
-    return true;
-}
-
 // The first live record of the template element with the id.
 template <typename Record, typename Allocator, typename Element>
 typename std::vector<Record, Allocator>::iterator findRecord(std::vector<Record, Allocator>& records,
@@ -73,6 +61,49 @@ void eraseKeyOf(ActorTemplateData::BodyPartMap& map, const String& key, const Ac
     if (found != map.end() && found->second.get() == part)
         map.erase(found);
 }
+}
+
+template <typename Element>
+bool ActorEditable::eraseTemplateElement(std::vector<std::unique_ptr<Element>>& elements, std::uint32_t id)
+{
+    const auto found = std::find_if(elements.begin(), elements.end(), [id](const std::unique_ptr<Element>& element) {
+        return element && static_cast<std::uint32_t>(element->Id) == id;
+    });
+    if (found == elements.end())
+        return false;
+    const Element* element = found->get();
+    forEachActorOfTemplate([this, element](ActorObject& actor) {
+        if (&actor == mActor)
+            return;
+        for (const auto& [master, part] : actor.m_bodyParts)
+        {
+            if (part == nullptr)
+                continue;
+            if constexpr (std::is_same_v<Element, ActorTemplateData::StaticMesh>)
+            {
+                for (ActorObject::Static_Mesh& record : part->staticMeshes)
+                    if (record.templateMesh == element)
+                        record.templateMesh = nullptr;
+            }
+            else if constexpr (std::is_same_v<Element, ActorTemplateData::Skin>)
+            {
+                for (ActorObject::Skin_Mesh& record : part->skins)
+                    if (record.templateSkin == element)
+                        record.templateSkin = nullptr;
+            }
+            else
+            {
+                for (ActorObject::Equip_Effect& record : part->effects)
+                    if (record.templateEffect == element)
+                    {
+                        actor.UnloadEquipEffect(record);
+                        record.templateEffect = nullptr;
+                    }
+            }
+        }
+    });
+    elements.erase(found);
+    return true;
 }
 
 ActorEditable::BodyPartInfo* ActorEditable::loadBodyPart(TemplateBodyPart* part)
@@ -220,7 +251,7 @@ bool ActorEditable::SetBodyPartSlaveName(std::uint32_t id, const String& name) {
 std::uint32_t ActorEditable::AddMesh(std::uint32_t bodyPartId, const String& fileName)
 {
     TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId);
-    if (fileName.empty() || part == nullptr || mActor == nullptr)
+    if (fileName.empty() || part == nullptr || mActor == nullptr || !acceptsScriptFile(fileName, "AddMesh"))
         return 0;
     auto element = std::make_unique<ActorTemplateData::StaticMesh>();
     element->Id = ActorTemplateData::NextRecordId();
@@ -243,7 +274,7 @@ std::uint32_t ActorEditable::AddMesh(std::uint32_t bodyPartId, const String& fil
 std::uint32_t ActorEditable::AddSkin(std::uint32_t bodyPartId, const String& fileName)
 {
     TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId);
-    if (fileName.empty() || part == nullptr || mActor == nullptr)
+    if (fileName.empty() || part == nullptr || mActor == nullptr || !acceptsScriptFile(fileName, "AddSkin"))
         return 0;
     auto element = std::make_unique<ActorTemplateData::Skin>();
     element->Id = ActorTemplateData::NextRecordId();
@@ -275,6 +306,9 @@ std::uint32_t ActorEditable::ChangeMesh(std::uint32_t bodyPartId, std::uint32_t 
 {
     if (newName.empty())
         return RemoveMesh(bodyPartId, meshId);
+    // Refused before the element is unloaded: a refused name leaves it as it was.
+    if (!acceptsScriptFile(newName, "ChangeMesh"))
+        return 0;
     if (oldName.empty())
         return AddMesh(bodyPartId, newName);
     const auto live = mBodyParts.find(bodyPartId);
@@ -298,7 +332,7 @@ std::uint32_t ActorEditable::ChangeMesh(std::uint32_t bodyPartId, std::uint32_t 
     }
     records.erase(record);
     if (TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId))
-        eraseById(part->StaticMeshes, meshId);
+        eraseTemplateElement(part->StaticMeshes, meshId);
     mSpecularStrengths.erase(meshId);
     return 0;
 }
@@ -310,6 +344,8 @@ std::uint32_t ActorEditable::ChangeSkin(std::uint32_t bodyPartId, std::uint32_t 
 {
     if (newName.empty())
         return RemoveSkin(bodyPartId, skinId);
+    if (!acceptsScriptFile(newName, "ChangeSkin"))
+        return 0;
     if (oldName.empty())
         return AddSkin(bodyPartId, newName);
     const auto live = mBodyParts.find(bodyPartId);
@@ -333,7 +369,7 @@ std::uint32_t ActorEditable::ChangeSkin(std::uint32_t bodyPartId, std::uint32_t 
     releaseMesh(mesh);
     records.erase(record);
     if (TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId))
-        eraseById(part->Skins, skinId);
+        eraseTemplateElement(part->Skins, skinId);
     mSpecularStrengths.erase(skinId);
     return 0;
 }
@@ -400,7 +436,7 @@ std::unique_ptr<ActorTemplateData::ActorEffect> ActorEditable::NewEffectRecord(c
 std::uint32_t ActorEditable::AddEffect(std::uint32_t bodyPartId, const String& fileName)
 {
     TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId);
-    if (fileName.empty() || part == nullptr || mActor == nullptr)
+    if (fileName.empty() || part == nullptr || mActor == nullptr || !acceptsScriptFile(fileName, "AddEffect"))
         return 0;
     part->Effects.push_back(NewEffectRecord(fileName));
     ActorTemplateData::ActorEffect& effect = *part->Effects.back();
@@ -421,6 +457,8 @@ std::uint32_t ActorEditable::ChangeEffect(std::uint32_t bodyPartId, std::uint32_
 {
     if (newName.empty())
         return RemoveEffect(bodyPartId, effectId);
+    if (!acceptsScriptFile(newName, "ChangeEffect"))
+        return 0;
     if (oldName.empty())
         return AddEffect(bodyPartId, newName);
     const auto live = mBodyParts.find(bodyPartId);
@@ -448,7 +486,7 @@ std::uint32_t ActorEditable::ChangeEffect(std::uint32_t bodyPartId, std::uint32_
         moved.erase(moved.begin() + static_cast<std::ptrdiff_t>(index));
     });
     if (TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId))
-        eraseById(part->Effects, effectId);
+        eraseTemplateElement(part->Effects, effectId);
     return 0;
 }
 
@@ -489,7 +527,7 @@ std::uint32_t ActorEditable::removeElement(std::uint32_t bodyPartId, std::uint32
             walk((*loaded->second).*live);
     }
     if (TemplateBodyPart* part = FindTemplateBodyPart(bodyPartId))
-        removed = eraseById((*part).*elements, id) || removed;
+        removed = eraseTemplateElement((*part).*elements, id) || removed;
     mSpecularStrengths.erase(id);
     return removed ? id : 0;
 }

@@ -38,7 +38,7 @@ void placeNode(SceneNode& node, const Effect& effect)
 float ActorEditable::GetEffectLength(const String& fileName)
 {
     EffectSystemManager* effects = EffectSystemManager::Instance();
-    if (effects == nullptr || fileName.empty())
+    if (effects == nullptr || fileName.empty() || !acceptsScriptFile(fileName, "GetEffectLength"))
         return 0.0f;
     const EffectSystem* effect = effects->getEffectTemplate(fileName);
     if (effect == nullptr)
@@ -153,7 +153,7 @@ bool ActorEditable::ModifySkEffect(const String& skill, std::int32_t index, cons
 std::int32_t ActorEditable::AddSkEffect(const String& skill, const String& fileName)
 {
     ActorTemplateData::Skill* found = FindSkill(skill);
-    if (found == nullptr)
+    if (found == nullptr || !acceptsScriptFile(fileName, "AddSkEffect"))
         return -1;
     found->Effects.push_back(NewEffectRecord(fileName));
     return static_cast<std::int32_t>(found->Effects.size() - 1);
@@ -163,10 +163,13 @@ std::int32_t ActorEditable::AddSkEffect(const String& skill, const String& fileN
 // effect has.
 bool ActorEditable::ChangeSkEffect(const String& skill, std::int32_t index, const String& fileName)
 {
+    if (!acceptsScriptFile(fileName, "ChangeSkEffect"))
+        return false;
     ActorTemplateData::Skill* found = FindSkill(skill);
     return ModifySkEffect(skill, index, [&](Effect& old) {
         std::unique_ptr<Effect> effect = NewEffectRecord(fileName);
         effect->Times = old.Times;
+        releaseSkillRecords();
         found->Effects[static_cast<std::size_t>(index)] = std::move(effect);
     });
 }
@@ -175,6 +178,7 @@ bool ActorEditable::RemoveSkEffect(const String& skill, std::int32_t index)
 {
     ActorTemplateData::Skill* found = FindSkill(skill);
     return ModifySkEffect(skill, index, [&](Effect&) {
+        releaseSkillRecords();
         found->Effects.erase(found->Effects.begin() + index);
     });
 }

@@ -427,23 +427,24 @@ bool ActorEditable::SetMeshSpecularCoef(U part, U id, float value) { return edit
 bool ActorEditable::SetSkinSpecularCoef(U part, U id, float value) { return editLook(*this, true, part, id, specularCoefEdit(value)); }
 bool ActorEditable::SetMeshUseReflect(U part, U id, bool on) { return editLook(*this, false, part, id, reflectEdit(on)); }
 bool ActorEditable::SetSkinUseReflect(U part, U id, bool on) { return editLook(*this, true, part, id, reflectEdit(on)); }
+// The textures are loaded by the entity from the name, and kept in the template for its loads.
 bool ActorEditable::SetMeshReflectTexture(U part, U id, const String& name)
 {
-    return editLook(*this, false, part, id, reflectTextureEdit(name));
+    return acceptsScriptFile(name, "SetMeshReflectTexture") && editLook(*this, false, part, id, reflectTextureEdit(name));
 }
 bool ActorEditable::SetSkinReflectTexture(U part, U id, const String& name)
 {
-    return editLook(*this, true, part, id, reflectTextureEdit(name));
+    return acceptsScriptFile(name, "SetSkinReflectTexture") && editLook(*this, true, part, id, reflectTextureEdit(name));
 }
 bool ActorEditable::SetMeshReflectScale(U part, U id, float value) { return editLook(*this, false, part, id, reflectScaleEdit(value)); }
 bool ActorEditable::SetSkinReflectScale(U part, U id, float value) { return editLook(*this, true, part, id, reflectScaleEdit(value)); }
 bool ActorEditable::SetMeshReflectMaskTexture(U part, U id, const String& name)
 {
-    return editLook(*this, false, part, id, reflectMaskEdit(name));
+    return acceptsScriptFile(name, "SetMeshReflectMaskTexture") && editLook(*this, false, part, id, reflectMaskEdit(name));
 }
 bool ActorEditable::SetSkinReflectMaskTexture(U part, U id, const String& name)
 {
-    return editLook(*this, true, part, id, reflectMaskEdit(name));
+    return acceptsScriptFile(name, "SetSkinReflectMaskTexture") && editLook(*this, true, part, id, reflectMaskEdit(name));
 }
 bool ActorEditable::SetMeshUseEdge(U part, U id, bool on) { return editLook(*this, false, part, id, edgeEdit(on)); }
 bool ActorEditable::SetSkinUseEdge(U part, U id, bool on) { return editLook(*this, true, part, id, edgeEdit(on)); }

@@ -6,6 +6,7 @@
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimState.h"
 #include "engine/animation/Animation.h"
+#include "engine/log/Log.h"
 
 // The template's skills and their animations, and their playback on the shown actor. Template
 // edits reach the actor the next time a skill is played.
@@ -16,6 +17,8 @@ namespace
 using namespace ZEPH;
 using namespace json;
 using AnimationInfo = ActorTemplateData::AnimationInfo;
+
+constexpr std::int32_t kLongestSeekMs = 3600000;
 
 SkillPlayInfo playRequest(const String& name, float speed)
 {
@@ -49,6 +52,16 @@ Animation* usableAnimation(const String& name, bool prepareCounts)
 }
 }
 
+void ActorEditable::releaseSkillRecords()
+{
+    forEachActorOfTemplate([](ActorObject& actor) {
+        actor.StopSkill(false, 1);
+        SkillSystem& skills = actor.GetSkillSystem();
+        skills.Reset();
+        skills.Init(actor.GetTemplateData(), &actor);
+    });
+}
+
 bool ActorEditable::AddSkill(const String& name)
 {
     ActorTemplateData* data = mActor != nullptr ? mActor->GetTemplateData() : nullptr;
@@ -69,7 +82,7 @@ bool ActorEditable::RemoveSkill(const String& name)
     const auto found = data->Skills.find(name);
     if (found == data->Skills.end())
         return false;
-    StopSkill(name);
+    releaseSkillRecords();
     data->Skills.erase(found);
     data->OwnSkills.erase(name);
     return true;
@@ -141,6 +154,14 @@ bool ActorEditable::SetSkillPosition(const String& name, std::int32_t time)
 {
     if (mActor == nullptr)
         return false;
+    // A negative time is no moment of the skill (as unsigned milliseconds it was a seek of some
+    // fifty days), nor is one past an hour: the seek is one update by the whole time, and the
+    // effects count their milliseconds in 32 bits.
+    if (time < 0 || time > kLongestSeekMs)
+    {
+        ZEPH_LOG_ERROR("ActorEditable::SetSkillPosition: %s refused the time %d ms", name.c_str(), time);
+        return false;
+    }
     mActor->StopSkill(true, 1);
     mActor->PlaySkill(playRequest(name, 1.0f));
     SkillSystem& skills = mActor->GetSkillSystem();
@@ -169,7 +190,8 @@ bool ActorEditable::SetSkillPosition(const String& name, std::int32_t time)
 
 void ActorEditable::PlaySkAnimation(const String& name, std::int32_t loops)
 {
-    if (mActor != nullptr)
+    // The skill system loads an animation it does not know yet from its file.
+    if (mActor != nullptr && acceptsScriptFile(name, "PlaySkAnimation"))
         mActor->GetSkillSystem().PlayAnimation(name, loops);
 }
 
@@ -198,7 +220,7 @@ bool ActorEditable::ModifySkAnimation(const String& skill, const String& animati
 bool ActorEditable::AddSkAnimation(const String& skill, const String& animation)
 {
     ActorTemplateData::Skill* found = FindSkill(skill);
-    if (found == nullptr || found->Animations.count(animation) != 0)
+    if (found == nullptr || found->Animations.count(animation) != 0 || !acceptsScriptFile(animation, "AddSkAnimation"))
         return false;
     const Animation* resource = usableAnimation(animation, true);
     if (resource == nullptr)
@@ -217,7 +239,7 @@ bool ActorEditable::ChangeSkAnimation(const String& skill, const String& newName
     if (oldName.empty())
         return AddSkAnimation(skill, newName);
     ActorTemplateData::Skill* found = FindSkill(skill);
-    if (found == nullptr || found->Animations.count(newName) != 0)
+    if (found == nullptr || found->Animations.count(newName) != 0 || !acceptsScriptFile(newName, "ChangeSkAnimation"))
         return false;
     auto old = found->Animations.find(oldName);
     if (old == found->Animations.end())
@@ -236,7 +258,11 @@ bool ActorEditable::ChangeSkAnimation(const String& skill, const String& newName
 bool ActorEditable::RemoveSkAnimation(const String& skill, const String& animation)
 {
     ActorTemplateData::Skill* found = FindSkill(skill);
-    return found != nullptr && found->Animations.erase(animation) != 0;
+    if (found == nullptr || found->Animations.count(animation) == 0)
+        return false;
+    releaseSkillRecords();
+    found->Animations.erase(animation);
+    return true;
 }
 
 std::uint32_t ActorEditable::GetSkAnimationLength(const String& animation)

@@ -214,10 +214,12 @@ void MapInstanceClient::setSkyLightScale(float scale)
         ZEPH_LOG_ERROR("setSkyLightScale: map[%d] refused a sky light scale that is not a number", getMapId());
         return;
     }
-    if (scale == m_fSkyLightScale)
+    // The stored value is the clamped one: a scale beyond the range, given again, changes nothing.
+    const float clamped = std::clamp(scale, 0.0f, 1.0f);
+    if (clamped == m_fSkyLightScale)
         return;
     ChunkEditGate::waitForReaders();
-    m_fSkyLightScale = std::clamp(scale, 0.0f, 1.0f);
+    m_fSkyLightScale = clamped;
     refreshAllBlocks();
 }
 
@@ -229,19 +231,21 @@ void MapInstanceClient::setMinOpacityValue(std::int32_t value)
 
 void MapInstanceClient::setMinSkyOpacityValue(std::int32_t value)
 {
-    if (value == m_nMinSkyOpacity)
+    const std::int32_t clamped = std::clamp(value, 1, 15);
+    if (clamped == m_nMinSkyOpacity)
         return;
     ChunkEditGate::waitForReaders();
-    m_nMinSkyOpacity = std::clamp(value, 1, 15);
+    m_nMinSkyOpacity = clamped;
     refreshAllBlocks();
 }
 
 void MapInstanceClient::setMinBlockOpacityValue(std::int32_t value)
 {
-    if (value == m_nMinBlockOpacity)
+    const std::int32_t clamped = std::clamp(value, 1, 15);
+    if (clamped == m_nMinBlockOpacity)
         return;
     ChunkEditGate::waitForReaders();
-    m_nMinBlockOpacity = std::clamp(value, 1, 15);
+    m_nMinBlockOpacity = clamped;
     refreshAllBlocks();
 }
 

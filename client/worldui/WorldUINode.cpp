@@ -85,12 +85,16 @@ ZEPH::GUIWindow* WorldUINode::getGUIWindow() const
     return window != nullptr && !window->IsDestroy() ? window : nullptr;
 }
 
-bool WorldUINode::sizeRegistrable()
+bool WorldUINode::sizeUsable()
 {
     if (sizeFits(m_fWidth) && sizeFits(m_fHeight))
+    {
+        // A size refused again after a good one is logged again.
+        m_bSizeLogged = false;
         return true;
+    }
     if (!m_bSizeLogged)
-        ZEPH_LOG_ERROR("WorldUINode %s: size %f x %f is not registered (0 to %.0f)", m_strKeyName.c_str(),
+        ZEPH_LOG_ERROR("WorldUINode %s: size %f x %f is refused (0 to %.0f)", m_strKeyName.c_str(),
                        static_cast<double>(m_fWidth), static_cast<double>(m_fHeight),
                        static_cast<double>(MaxWorldSize));
     m_bSizeLogged = true;
@@ -108,11 +112,13 @@ void WorldUINode::updateRender()
     ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance();
     if (m_strKeyName.empty() || window == nullptr || gui == nullptr)
         return;
+    // Checked at every update, not only at registration: a registered record given a NaN or
+    // huge size would take a NaN placement. It keeps the last one it had instead.
+    if (!sizeUsable())
+        return;
     const ZEPH::Vector3 position = getPosition();
     if (m_bNeedsRegistration)
     {
-        if (!sizeRegistrable())
-            return;
         gui->CreateWorldWindow(m_strKeyName, window, m_fWidth, m_fHeight, ZEPH::Vector3::ZERO, position, -1);
         m_bNeedsRegistration = false;
     }

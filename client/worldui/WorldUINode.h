@@ -61,8 +61,9 @@ private:
     void handleNotification(std::int32_t code);
     // Erases the record under the key name; the next update in a scene registers again.
     void forgetRecord();
-    // False, logged once, for a size no window texture can hold.
-    bool sizeRegistrable();
+    // False, logged once a run of refusals, for a size no window texture can hold: such a node
+    // neither registers nor moves its record.
+    bool sizeUsable();
 
     bool m_bNeedsRegistration = true;
     std::uint32_t m_nWindowHandle = ZEPH::HandleSystem::InvalidHandle;

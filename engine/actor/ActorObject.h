@@ -410,6 +410,9 @@ public:
 
     // Identity and ownership.
     std::function<void()> m_destroyCallback;
+    // Run when the template is taken again (a re-read of its file), before the body parts, the
+    // bone nodes and the element nodes go: for a holder of their records or nodes.
+    std::function<void()> m_templateRefreshCallback;
     String m_actorFileName;
     String m_sceneName;
     ActorTemplateData* m_pTemplateData = nullptr;

@@ -48,6 +48,8 @@ bool ActorObject::RefreshTemplateData(ActorTemplateData* data)
 {
     if (data == nullptr || data->Skeleton.empty())
         return false;
+    if (m_templateRefreshCallback)
+        m_templateRefreshCallback();
     CancelThreadEvents();
     FreeDeferredBodyParts();
     deleteDelayedProcesses(m_delayedProcesses);

@@ -2,9 +2,12 @@
 #include "engine/actor/ActorFrameStatistics.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/debug/CPUTimerScope.h"
+#include "engine/math/Math.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
+
+#include <algorithm>
 
 namespace ZEPH
 {
@@ -14,6 +17,14 @@ const RenderSwitches* engineSwitches()
 {
     const Root* root = Root::Instance();
     return root != nullptr ? &root->getRenderSettings().switches() : nullptr;
+}
+
+// Milliseconds times a time scale, held inside the int range that the skill system and the
+// blender count in: the editor's seek and the scales scripts and files give can be anything (a
+// NaN or negative scale counts no time).
+std::uint32_t scaledElapsed(std::uint32_t ms, float scale)
+{
+    return static_cast<std::uint32_t>(std::max(0, Math::TruncToInt(static_cast<float>(ms) * scale)));
 }
 }
 
@@ -75,8 +86,8 @@ void ActorObject::Update(std::uint32_t elapsedMs)
 
     // Below one skill millisecond the time waits for the next frame instead of being lost.
     m_nElapsedMs += frameMs;
-    const auto skillMs = static_cast<std::uint32_t>(static_cast<float>(m_nElapsedMs) * m_fSkillTimeScale);
-    const auto animMs = static_cast<std::uint32_t>(static_cast<float>(m_nElapsedMs) * m_fTimeScale);
+    const std::uint32_t skillMs = scaledElapsed(m_nElapsedMs, m_fSkillTimeScale);
+    const std::uint32_t animMs = scaledElapsed(m_nElapsedMs, m_fTimeScale);
     if (!m_bPaused)
     {
         m_skillSystem.Update(static_cast<std::int32_t>(skillMs));
@@ -136,7 +147,7 @@ void ActorObject::MergeUpdate(std::uint32_t elapsedMs, AnimBlender* leaderBlende
         m_nElapsedMs = 0;
     else
     {
-        const auto skillMs = static_cast<std::int32_t>(static_cast<float>(m_nElapsedMs) * m_fSkillTimeScale);
+        const auto skillMs = static_cast<std::int32_t>(scaledElapsed(m_nElapsedMs, m_fSkillTimeScale));
         m_skillSystem.Update(skillMs);
         if (skillMs > 0)
             m_nElapsedMs = 0;

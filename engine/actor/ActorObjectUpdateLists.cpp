@@ -4,6 +4,7 @@
 #include "engine/animation/AnimBlender.h"
 #include "engine/debug/WorkQuotaTable.h"
 #include "engine/effect/EffectSystem.h"
+#include "engine/math/Math.h"
 #include "engine/model/MergeActorSkinEntity.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/SkinedEntity.h"
@@ -46,9 +47,10 @@ Vector4 asVector(const Color& color)
     return Vector4(color.r, color.g, color.b, color.a);
 }
 
+// Held inside the int range: an effect's time scale from a script or a file can be anything.
 std::int32_t scaledMs(float ms, float scale)
 {
-    return static_cast<std::int32_t>(ms * scale);
+    return Math::TruncToInt(ms * scale);
 }
 }
 

@@ -31,16 +31,19 @@ enum Kind : std::int32_t
     KindChangeDark = 12,
 };
 
-// Seconds to milliseconds, truncated toward zero.
+// Seconds to milliseconds, truncated toward zero. Here and below the products are the float ones
+// the times always were, only held inside the int range: a begin time or loop count from a
+// file or the editor's scripts can be anything.
 std::int32_t ms(float seconds)
 {
-    return static_cast<std::int32_t>(seconds * 1000.0f);
+    return Math::TruncToInt(seconds * 1000.0f);
 }
 
 std::int32_t msBySpeed(float seconds, float speed)
 {
-    return static_cast<std::int32_t>(1000.0f / speed * seconds);
+    return Math::TruncToInt(1000.0f / speed * seconds);
 }
+
 
 // A play speed or an animation time scale from a script or a file divides the delays and lengths:
 // one that is not a positive finite number plays at normal speed.
@@ -82,6 +85,11 @@ void SkillSystem::Init(ActorTemplateData* data, ActorObject* actor)
 bool SkillSystem::HasSkill(const String& name) const
 {
     return m_pTemplateData != nullptr && m_pTemplateData->Skills.count(name) != 0;
+}
+
+std::int32_t SkillSystem::endAfter(std::int32_t beginMs, float lengthMs)
+{
+    return Math::TruncToInt(static_cast<double>(Math::TruncToInt(lengthMs)) + beginMs);
 }
 
 std::int32_t SkillSystem::PlaySkill(const SkillPlayInfo& info)
@@ -136,20 +144,19 @@ std::int32_t SkillSystem::PlaySkill(const SkillPlayInfo& info)
     {
         animation.PlayingSkillName = info.SkillName;
         animation.ScaleChange = skill.ScaleChange.get();
-        const float delay = static_cast<float>(animation.BeginTime - info.StartOffset) / speed;
-        m_elements.push_back({KindAnimation, delay > 0.0f ? static_cast<std::int32_t>(delay) : 0, &animation});
+        const float delay =
+            static_cast<float>(static_cast<std::int64_t>(animation.BeginTime) - info.StartOffset) / speed;
+        m_elements.push_back({KindAnimation, delay > 0.0f ? Math::TruncToInt(delay) : 0, &animation});
         const auto animLength = static_cast<float>(animation.Length);
         const float timeScale = usableRate(animation.TimeScale, "animation time scale", info.SkillName);
         if (animation.Times > 0)
-            length = std::max(length, static_cast<std::int32_t>(animLength * static_cast<float>(animation.Times) /
-                                                                (timeScale * speed)) +
-                                          animation.BeginTime);
+            length = std::max(length, endAfter(animation.BeginTime, animLength * static_cast<float>(animation.Times) /
+                                                                        (timeScale * speed)));
         else
         {
-            m_nLoopLength = static_cast<std::int32_t>(animLength / timeScale * (1.0f / speed));
-            length = std::max(length, static_cast<std::int32_t>(static_cast<float>(animation.Times) * animLength *
-                                                                (-1.0f / timeScale) * (1.0f / speed)) +
-                                          animation.BeginTime);
+            m_nLoopLength = Math::TruncToInt(animLength / timeScale * (1.0f / speed));
+            length = std::max(length, endAfter(animation.BeginTime, static_cast<float>(animation.Times) * animLength *
+                                                                        (-1.0f / timeScale) * (1.0f / speed)));
         }
     }
     if (!info.AnimOnly)
@@ -204,7 +211,7 @@ void SkillSystem::appendElements(const Skill& skill, const SkillPlayInfo& info, 
     appendCameraAnimations(skill, info, length);
     for (const auto& dark : skill.ChangeDarks)
     {
-        const auto delay = static_cast<std::int32_t>(dark.beginTime * 1000.0f / speed);
+        const std::int32_t delay = Math::TruncToInt(dark.beginTime * 1000.0f / speed);
         m_elements.push_back({KindChangeDark, delay < 0 ? 1 : delay, &dark});
     }
 }

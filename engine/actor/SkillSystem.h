@@ -158,6 +158,9 @@ private:
     void clear(bool fire);
     // length grows with the skill's camera animations.
     void appendElements(const Skill& skill, const SkillPlayInfo& info, std::int32_t& length);
+    // Milliseconds: the end of a length after a begin time, held inside the int range, as are
+    // all the times a play queues.
+    static std::int32_t endAfter(std::int32_t beginMs, float lengthMs);
     // Fires one element; startOffset is handed to animations.
     void fire(const ElementInfo& element, std::int32_t startOffset);
     // Fires the due elements; elapsed counts down the others. False when a skill played from the

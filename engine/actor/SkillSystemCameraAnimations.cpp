@@ -5,6 +5,7 @@
 #include "engine/actor/ActorObject.h"
 #include "engine/animation/LoadErrorNotice.h"
 #include "engine/cameraanim/CameraAnimation.h"
+#include "engine/math/Math.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/DataStream.h"
 #include "engine/util/StringUtil.h"
@@ -89,11 +90,11 @@ void SkillSystem::appendCameraAnimations(const Skill& skill, const SkillPlayInfo
         std::unique_ptr<CameraAnimation> animation = loadSkillCameraAnimation(record);
         if (animation == nullptr)
             continue;
-        const auto begin = static_cast<std::int32_t>(1000.0f / m_fSpeed * record.beginTime);
+        const std::int32_t begin = Math::TruncToInt(1000.0f / m_fSpeed * record.beginTime);
         m_elements.push_back({kCameraAnimationElementKind, begin, &record.animName});
         animation->setFocusActor(&m_cameraFocus);
         animation->ownerName = info.CameraObjectName;
-        const std::int32_t end = begin + static_cast<std::int32_t>(animation->getTotalTime() * 1000.0f);
+        const std::int32_t end = endAfter(begin, animation->getTotalTime() * 1000.0f);
         // A name already held keeps its animation; the element plays that one.
         m_cameraAnims.try_emplace(record.animName, std::move(animation));
         if (end > length)

@@ -6,6 +6,7 @@
 #include "engine/actor/ActorEffectSystems.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
 
@@ -201,7 +202,7 @@ bool SkillSystem::updateEffect(ActorEffect& entry, std::int32_t elapsed)
             destroyEffect(entry);
     }
     if (entry.m_pEffect != nullptr)
-        entry.m_pEffect->update(static_cast<std::int32_t>(record.TimeScale * entry.m_fSpeed * delta));
+        entry.m_pEffect->update(Math::TruncToInt(record.TimeScale * entry.m_fSpeed * delta));
     return entry.m_pEffect == nullptr;
 }
 
@@ -228,7 +229,7 @@ void SkillSystem::queueUpperEffects(const Skill& skill, const UpperAnimPlayInfo&
     {
         record->PlayLimited = true;
         record->PlayLimit = static_cast<float>(info.EndTime - info.StartTime) * 0.001f;
-        const std::int32_t delay = static_cast<std::int32_t>(1000.0f / m_fSpeed * record->BeginTime);
+        const std::int32_t delay = Math::TruncToInt(1000.0f / m_fSpeed * record->BeginTime);
         if (delay >= info.StartTime)
             m_elements.push_back({kEffectKind, delay, record.get()});
     }

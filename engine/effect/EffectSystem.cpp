@@ -5,6 +5,7 @@
 #include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectPrepareEvent.h"
 #include "engine/effect/EffectSystemManager.h"
+#include "engine/math/Math.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
@@ -375,7 +376,8 @@ void EffectSystem::update(std::int32_t delta)
     }
     if (m_nState != ES_PLAYING && m_nState != ES_STOPPING)
         return;
-    if (updateLayers(static_cast<std::int32_t>(static_cast<float>(delta) * m_fTimeScale)) == 0)
+    // Held inside the int range: a time scale from a script or a file can be anything.
+    if (updateLayers(Math::TruncToInt(static_cast<float>(delta) * m_fTimeScale)) == 0)
         stop(false);
 }
 

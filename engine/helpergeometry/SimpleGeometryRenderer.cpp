@@ -15,6 +15,7 @@
 #include "engine/stream/Buffer.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -32,6 +33,9 @@ constexpr std::uint32_t kTenthLineColour = 0x909090FF;
 constexpr float kCentreLineWidth = 2.3f;
 constexpr float kTenthLineWidth = 1.5f;
 constexpr std::uint32_t kDynamicUsage = 6;
+// At most this many grid lines each way. A view deeper than that (a far clip of thousands of
+// units) gets the lines nearest the eye: a unit apart, farther ones would run together anyway.
+constexpr double kMaxGridLinesPerAxis = 4096.0;
 
 std::atomic<std::uint32_t> g_simpleGeometryRendererCount{0};
 
@@ -81,6 +85,39 @@ bool clipSegmentToPlanes(Vector3& from, Vector3& to, const std::array<Plane, 6>&
             to = from + (to - from) * (dFrom / (dFrom - dTo));
     }
     return true;
+}
+
+// The lines of one direction of a grid that the view can show: those at offsets -halfSize + k
+// from the centre, for whole k from 0 to 2 halfSize, that lie inside the view's extent
+// [viewLow, viewHigh] along the axis they are spaced on. Walking only these keeps a grid far
+// larger than the view from costing a line per unit of its size.
+struct GridLines
+{
+    double first = 0.0;
+    std::int64_t count = 0;
+};
+
+GridLines visibleGridLines(double centre, double halfSize, double viewLow, double viewHigh, double eye)
+{
+    const double start = centre - halfSize;
+    const double first = std::max(0.0, std::ceil(viewLow - start));
+    const double last = std::min(std::floor(2.0 * halfSize), std::floor(viewHigh - start));
+    if (!(first <= last))
+        return {};
+    if (last - first + 1.0 <= kMaxGridLinesPerAxis)
+        return {first, static_cast<std::int64_t>(last - first + 1.0)};
+    const double nearest = std::isfinite(eye) ? std::floor(eye - start) : first;
+    return {std::clamp(nearest - kMaxGridLinesPerAxis / 2.0, first, last - kMaxGridLinesPerAxis + 1.0),
+            static_cast<std::int64_t>(kMaxGridLinesPerAxis)};
+}
+
+// The extent of the frustum's corners.
+Box frustumBox(const Camera& camera)
+{
+    Box box;
+    for (const Vector3& corner : camera.getFrustumCorners())
+        box.mergePoint(corner);
+    return box;
 }
 }
 
@@ -242,13 +279,40 @@ void SimpleGeometryRenderer::setLineWidth(float width)
 
 void SimpleGeometryRenderer::drawGrid(const Vector3& centre, float halfSize, std::uint32_t colour)
 {
-    // A step of 1 that no longer changes the offset (a huge or infinite size) ends the grid.
-    for (float e = -halfSize; e <= halfSize && e + 1.0f != e; e += 1.0f)
+    if (!std::isfinite(halfSize) || halfSize < 0.0f || !std::isfinite(centre.x) || !std::isfinite(centre.z))
     {
-        addGridLine(Vector3(centre.x + e, centre.y, centre.z - halfSize),
-                    Vector3(centre.x + e, centre.y, centre.z + halfSize), e, colour);
-        addGridLine(Vector3(centre.x - halfSize, centre.y, centre.z + e),
-                    Vector3(centre.x + halfSize, centre.y, centre.z + e), e, colour);
+        ZEPH_LOG_ERROR("SimpleGeometryRenderer::drawGrid: refused a grid of half size %g at (%g, %g)",
+                       static_cast<double>(halfSize), static_cast<double>(centre.x), static_cast<double>(centre.z));
+        return;
+    }
+    const Camera& camera = *Camera::getActiveCamera();
+    const Box view = frustumBox(camera);
+    const double h = halfSize;
+    // Each line is cut to the view's extent first: the frustum cut then works on short segments.
+    const double xLow = std::max(centre.x - h, double(view.vMin.x)), xHigh = std::min(centre.x + h, double(view.vMax.x));
+    const double zLow = std::max(centre.z - h, double(view.vMin.z)), zHigh = std::min(centre.z + h, double(view.vMax.z));
+    if (!(xLow <= xHigh && zLow <= zHigh))
+        return;
+    const Vector3& eye = camera.getPosition();
+    const GridLines alongX = visibleGridLines(centre.x, h, xLow, xHigh, eye.x);
+    const GridLines alongZ = visibleGridLines(centre.z, h, zLow, zHigh, eye.z);
+    // The two directions alternate, line by line, as they come from the grid's low corner.
+    for (std::int64_t i = 0; i < std::max(alongX.count, alongZ.count); ++i)
+    {
+        if (i < alongX.count)
+        {
+            const double e = alongX.first + static_cast<double>(i) - h;
+            const float x = static_cast<float>(centre.x + e);
+            addGridLine(Vector3(x, centre.y, static_cast<float>(zLow)), Vector3(x, centre.y, static_cast<float>(zHigh)),
+                        static_cast<float>(e), colour);
+        }
+        if (i < alongZ.count)
+        {
+            const double e = alongZ.first + static_cast<double>(i) - h;
+            const float z = static_cast<float>(centre.z + e);
+            addGridLine(Vector3(static_cast<float>(xLow), centre.y, z), Vector3(static_cast<float>(xHigh), centre.y, z),
+                        static_cast<float>(e), colour);
+        }
     }
 }
 

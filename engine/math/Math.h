@@ -39,16 +39,21 @@ public:
 
     // The largest integer not above value, held inside the int range (0 for a NaN): converting a
     // float outside it is undefined, and positions from scripts and peers can be anything.
-    static std::int32_t FloorToInt(double value)
-    {
-        const double floored = std::floor(value);
-        if (!(floored > -2147483648.0))
-            return std::isnan(floored) ? 0 : INT32_MIN;
-        if (floored >= 2147483647.0)
-            return INT32_MAX;
-        return static_cast<std::int32_t>(floored);
-    }
+    static std::int32_t FloorToInt(double value) { return WholeToInt(std::floor(value)); }
+    // The same toward zero, as a cast truncates: durations and times scaled by rates that files
+    // and scripts give can be anything too.
+    static std::int32_t TruncToInt(double value) { return WholeToInt(std::trunc(value)); }
 
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t, bool shortestPath);
+
+private:
+    static std::int32_t WholeToInt(double whole)
+    {
+        if (!(whole > -2147483648.0))
+            return std::isnan(whole) ? 0 : INT32_MIN;
+        if (whole >= 2147483647.0)
+            return INT32_MAX;
+        return static_cast<std::int32_t>(whole);
+    }
 };
 }

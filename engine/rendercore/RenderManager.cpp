@@ -32,11 +32,17 @@ String RenderManager::nextName(const String& templateName)
 
 Ref<Material> RenderManager::CreateMaterialFromTemplate(const String& templateName, const String& name)
 {
-    Ref<Material>& entry = m_templates[templateName];
-    if (!entry)
-        entry = LoadMaterialTemplate(templateName);
-    if (!entry)
-        return Ref<Material>();
+    auto found = m_templates.find(templateName);
+    if (found == m_templates.end())
+    {
+        // Only a loaded template is kept: an entry for every name that failed would let a
+        // script's loop of distinct names grow the map without end.
+        Ref<Material> loaded = LoadMaterialTemplate(templateName);
+        if (!loaded)
+            return Ref<Material>();
+        found = m_templates.emplace(templateName, std::move(loaded)).first;
+    }
+    const Ref<Material>& entry = found->second;
     // The caller's name is handed on as it is, not copied first.
     return name.empty() ? entry->clone(nextName(templateName)) : entry->clone(name);
 }

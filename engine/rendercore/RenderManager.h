@@ -14,7 +14,7 @@ namespace ZEPH
 {
 // Material templates: JSON files named by scripts, each loaded once into a template material
 // that is kept under the file name exactly as asked for, and cloned for every request. A load
-// that failed leaves a null entry, tried again from the file at the next request. One name
+// that failed keeps nothing: the next request tries the file again. One name
 // counter numbers the template materials and the clones asked for without a name. Made by the
 // root at start-up; main thread only.
 //
@@ -38,11 +38,14 @@ public:
     // A clone of the template's material named name, or the template name and the next count
     // when name is empty; null when the template can't be loaded. The back end's exception for
     // a polygon mode it lacks, and the program manager's for a shader file it can't make, leave
-    // here with the entry still null.
+    // here with no entry kept.
     Ref<Material> CreateMaterialFromTemplate(const String& templateName, const String& name);
     // A new template material from the file; null (reported and logged) when the file can't be
     // opened or is not a JSON object.
     Ref<Material> LoadMaterialTemplate(const String& templateName);
+
+    // The templates kept, one a name that loaded.
+    std::size_t getTemplateCount() const { return m_templates.size(); }
 
 private:
     String nextName(const String& templateName);

@@ -507,4 +507,75 @@ TEST_F(ActorEditableElements, OutlinesAreLiveAndComeBackAfterARefreshThatKeepsTh
     m_editor->ClearHighlights();
     EXPECT_EQ(outlined(), "- -");
 }
+
+TEST_F(ActorEditableElements, AnotherActorOfTheTemplateLetsGoOfTheElementsTheEditorRemoves)
+{
+    open();
+    // Another actor of the same file wears the same template elements.
+    ZEPH::ActorObject* other = ZEPH::ActorManager::Instance()->CreateActor("elements.actor", "idle", 0, false, false, true,
+                                                                           false, true, true, true, true, false);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->GetTemplateData(), m_editor->getActor()->GetTemplateData());
+    const ActorEditable::BodyPartInfo* worn = other->m_bodyParts.find("body")->second;
+    ASSERT_EQ(worn->staticMeshes.size(), 1u);
+    ASSERT_EQ(worn->skins.size(), 1u);
+    const std::uint32_t badge = id("editor:AddMesh(coat, 'badge.mesh')");
+    // Removed, and changed to a file that cannot be read, which removes the element too.
+    EXPECT_EQ(eval("editor:RemoveSkin(coat, coatSkin)"), std::to_string(id("coatSkin")));
+    EXPECT_EQ(eval("editor:ChangeMesh(coat, coatMesh, 'nowhere.mesh', 'button.mesh')"), "0");
+    EXPECT_EQ(worn->staticMeshes[0].templateMesh, nullptr);
+    EXPECT_NE(worn->staticMeshes[0].entity, nullptr) << "shown until the body part loads again";
+    EXPECT_EQ(worn->skins[0].templateSkin, nullptr);
+    // What reads the template elements of the other actor's records.
+    other->RefreshAlpha(true);
+    other->GetBoundingBox(true, true, false);
+    for (int i = 0; i < 3; ++i)
+    {
+        other->BeginFrame();
+        other->Update(16);
+        other->Render();
+    }
+    EXPECT_EQ(eval("editor:RemoveMesh(coat, " + std::to_string(badge) + ")"), std::to_string(badge));
+    ZEPH::ActorManager::Instance()->DestroyActor(other);
+}
+
+TEST_F(ActorEditableElements, AnotherEditorsRefreshOfTheFileLeavesTheEditorNothingFreed)
+{
+    ActorEditable& editor = open();
+    ASSERT_EQ(run("assert(editor:AddBodyPart('hat', 'tall') ~= 0) editor:ShowSkeleton(true)"), "");
+    ASSERT_NE(editor.getSkeletonObject(), nullptr);
+    // A second editor of the same file reads it again: the first editor's actor takes the new
+    // template, and its body parts, bone nodes and element nodes go.
+    auto second = std::make_unique<ActorEditable>("elements.actor", true);
+    LUA_REGISTER::pushPtrProxy(L, second.get());
+    lua_setglobal(L, "second");
+    ASSERT_EQ(run("second:Refresh()"), "");
+    struct Case
+    {
+        const char* call;
+        const char* answer;
+    };
+    const Case before[] = {
+        {"editor:SetMeshScale(coat, coatMesh, 2)", "false"},
+        {"editor:SetSkinLocalAlpha(coat, coatSkin, 0.5)", "false"},
+        {"editor:SetBodyPartDefaultUse(spare, true)", "false"},
+        {"editor:RemoveMesh(coat, coatMesh)", "0"},
+    };
+    for (const Case& c : before)
+        EXPECT_EQ(eval(c.call), c.answer) << c.call;
+    // The next frame takes the new body parts, with new ids.
+    editor.getActor()->BeginFrame();
+    editor.getActor()->Update(16);
+    ASSERT_EQ(editor.getTemplateBodyParts().size(), 2u);
+    EXPECT_NE(editor.getSkeletonObject(), nullptr);
+    for (const auto& [id, part] : editor.getTemplateBodyParts())
+        if (part->MasterName == "body")
+        {
+            setGlobal("coat", id);
+            setGlobal("coatMesh", static_cast<std::uint32_t>(part->StaticMeshes.at(0)->Id));
+        }
+    EXPECT_EQ(eval("editor:SetMeshScale(coat, coatMesh, 2)"), "true");
+    second.reset();
+    m_editor.reset();
+}
 }

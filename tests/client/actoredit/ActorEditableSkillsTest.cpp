@@ -1,12 +1,10 @@
 // The actor editor's skills, skill animations, skill effects and body-part effects, driven from
 // Lua over the sample player's figure and animations, a 1.2 s swing and a 1.5 s glow effect.
-#include "tests/client/actoredit/ActorEditableTestSupport.h"
-#include "tests/engine/resource/ResourceTestSupport.h"
+#include "tests/client/actoredit/ActorEditableMediaTestSupport.h"
 #include "tests/support/RunPython.h"
 
 #include "engine/actor/SkillSystem.h"
 #include "engine/effect/EffectSystem.h"
-#include "engine/effect/EffectSystemManager.h"
 #include "engine/gizmo/GizmoTransformBase2.h"
 #include "engine/scene/SceneNode.h"
 
@@ -35,26 +33,13 @@ const std::string kSkilledActor = R"(<Actor name="skilled" Skeleton="player.skel
   </Skills>
 </Actor>)";
 
-class ActorEditableSkills : public ActorEditableScriptTest
+class ActorEditableSkills : public ActorEditableMediaTest
 {
 protected:
     void SetUp() override
     {
-        ActorEditableScriptTest::SetUp();
-        for (const char* file : {"player.skel", "player.skin", "player_idle.anim", "player_walk.anim"})
-            m_world->write(file, fileBytes(std::string(PELORIN_SAMPLE_ACTOR_DIR) + "/" + file));
-        for (const char* file : {"swing.anim", "glow.effect"})
-            m_world->write(file, fileBytes(std::string(PELORIN_EDITOR_SKILL_MEDIA) + "/" + file));
+        ActorEditableMediaTest::SetUp();
         m_world->write("skilled.actor", kSkilledActor);
-        ZEPH::Singleton<ZEPH::EffectSystemManager>::create();
-    }
-    void TearDown() override
-    {
-        m_editor.reset();
-        ZEPH::ActorManager::Instance()->preUpdateActors();
-        ZEPH::ActorManager::Instance()->DestroyDelayActors(true);
-        ZEPH::Singleton<ZEPH::EffectSystemManager>::destroy();
-        ActorEditableScriptTest::TearDown();
     }
     // The editor with the ids of its body parts as globals: body (worn) and cape (not).
     ActorEditable& open()
@@ -437,5 +422,116 @@ TEST_F(ActorEditableSkills, TheBindingRefusesDotCallsAndKeepsIdsPositive)
     EXPECT_EQ(eval("editor:RemoveEffect(cape, 4294967295)"), "4294967295");
     EXPECT_EQ(eval("editor:GetSkillPosition('wave')"), "0");
     EXPECT_EQ(eval("math.type(editor:PlaySkill('missing', 1))"), "integer");
+}
+
+TEST_F(ActorEditableSkills, TimesAndScalesPastTheIntRangePlayHeldInsideIt)
+{
+    open();
+    // A begin time of -1 ms is stored as 4294967.295 s: as milliseconds it fits no int. A NaN
+    // time scale and loops by the billion neither.
+    ASSERT_EQ(run(R"(assert(editor:AddSkEffect('wave', 'glow.effect') == 0)
+                     assert(editor:SetSkEffectBeginTime('wave', 0, -1))
+                     assert(editor:SetSkEffectTimeScale('wave', 0, 0/0))
+                     assert(editor:SetSkAnimationLoop('wave', 'player_idle.anim', 2147483647))
+                     glow = editor:AddEffect(body, 'glow.effect')
+                     assert(editor:SetEffectTimeScale(body, glow, 0/0)))"),
+              "");
+    EXPECT_GE(std::stol(eval("editor:PlaySkill('wave', 1)")), 0);
+    for (int i = 0; i < 3; ++i)
+        frame(16);
+    EXPECT_EQ(actor().GetSkillSystem().GetSkillName(), "wave");
+
+    // A seek is one update by the whole time: one before the skill or past an hour is refused.
+    struct Case
+    {
+        const char* time;
+        const char* answer;
+    };
+    const Case cases[] = {{"-1", "false"}, {"3600001", "false"}, {"2147483647", "false"}, {"3600000", "true"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.time);
+        const LoggedSince refusals("SetSkillPosition: wave refused the time");
+        EXPECT_EQ(eval(std::string("editor:SetSkillPosition('wave', ") + c.time + ")"), c.answer);
+        EXPECT_EQ(refusals.count(), std::string(c.answer) == "false" ? 1u : 0u);
+    }
+}
+
+TEST_F(ActorEditableSkills, RecordsRemovedWhileTheyPlayAreLetGoByEveryActorOfTheTemplate)
+{
+    open();
+    // Another actor of the same file shares the template's records.
+    ZEPH::ActorObject* other = ZEPH::ActorManager::Instance()->CreateActor("skilled.actor", "idle", 0, false, false, true,
+                                                                           false, true, true, true, true, false);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->GetTemplateData(), actor().GetTemplateData());
+    const auto bothFrames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            frame(16);
+            other->BeginFrame();
+            other->Update(16);
+        }
+    };
+    const auto playBoth = [&](const char* skill) {
+        ZEPH::SkillPlayInfo info;
+        info.SkillName = skill;
+        other->PlaySkill(info);
+        ASSERT_EQ(run(std::string("editor:PlaySkill('") + skill + "', 1)"), "");
+    };
+    // Each edit frees what both actors queued (an animation or an effect waiting for its begin
+    // time) or play (an effect shown).
+    struct Case
+    {
+        const char* setUp;
+        const char* edit;
+    };
+    const Case cases[] = {
+        {"assert(editor:SetSkAnimationBeginTime('wave', 'player_walk.anim', 500))",
+         "assert(editor:RemoveSkAnimation('wave', 'player_walk.anim'))"},
+        {"assert(editor:AddSkEffect('wave', 'glow.effect') == 0) assert(editor:SetSkEffectBeginTime('wave', 0, 500))",
+         "assert(editor:RemoveSkEffect('wave', 0))"},
+        {"assert(editor:AddSkEffect('wave', 'glow.effect') == 0)", "assert(editor:ChangeSkEffect('wave', 0, 'glow.effect'))"},
+        {"assert(editor:SetSkAnimationBeginTime('wave', 'player_idle.anim', 500))", "assert(editor:RemoveSkill('wave'))"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.edit);
+        ASSERT_EQ(run(c.setUp), "");
+        playBoth("wave");
+        bothFrames(2);
+        ASSERT_EQ(run(c.edit), "");
+        bothFrames(40);
+    }
+    // Both play on.
+    playBoth("march");
+    bothFrames(2);
+    EXPECT_EQ(actor().GetSkillSystem().GetSkillName(), "march");
+    EXPECT_EQ(other->GetSkillSystem().GetSkillName(), "march");
+    ZEPH::ActorManager::Instance()->DestroyActor(other);
+}
+
+TEST_F(ActorEditableSkills, AnotherActorOfTheTemplateUnloadsAnEffectTheEditorRemoves)
+{
+    open();
+    const std::uint32_t glow = id("editor:AddEffect(body, 'glow.effect')");
+    ASSERT_NE(glow, 0u);
+    // Made after the effect was added, another actor of the file wears it too.
+    ZEPH::ActorObject* other = ZEPH::ActorManager::Instance()->CreateActor("skilled.actor", "idle", 0, false, false, true,
+                                                                           false, true, true, true, true, false);
+    ASSERT_NE(other, nullptr);
+    const ActorEditable::BodyPartInfo* worn = other->m_bodyParts.find("body")->second;
+    ASSERT_EQ(worn->effects.size(), 1u);
+    ASSERT_NE(worn->effects[0].effect, nullptr);
+    EXPECT_EQ(eval("editor:RemoveEffect(body, " + std::to_string(glow) + ")"), std::to_string(glow));
+    EXPECT_EQ(worn->effects[0].templateEffect, nullptr);
+    EXPECT_EQ(worn->effects[0].effect, nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        other->BeginFrame();
+        other->Update(16);
+        other->Render();
+    }
+    ZEPH::ActorManager::Instance()->DestroyActor(other);
 }
 }

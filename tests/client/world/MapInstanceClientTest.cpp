@@ -398,9 +398,12 @@ TEST_F(MapInstanceClientFixture, LightSettersLimitAndRefresh)
         int refreshes;
     };
     const Case cases[] = {
-        {"sky", 0, 1, 1},   {"sky", 40, 15, 1},  {"sky", 15, 15, 0},   {"block", 0, 1, 1},
-        {"block", 7, 7, 1}, {"scale", 1.5, 1, 1}, {"scale", 1.5, 1, 1}, {"scale", 1.0, 1, 0},
-        {"both", 3, 3, 2},  {"scale", std::numeric_limits<double>::quiet_NaN(), 1, 0},
+        // A value beyond the range, given again, is the clamped value stored already.
+        {"sky", 0, 1, 0},     {"sky", 40, 15, 1},   {"sky", 40, 15, 0},   {"sky", 15, 15, 0},
+        {"block", 0, 1, 0},   {"block", 7, 7, 1},   {"block", -3, 1, 1},  {"block", -3, 1, 0},
+        {"scale", 1.5, 1, 0}, {"scale", -2, 0, 1},  {"scale", -2, 0, 0},  {"scale", 1.5, 1, 1},
+        {"scale", 1.5, 1, 0}, {"scale", 1.0, 1, 0}, {"both", 3, 3, 2},    {"both", 99, 15, 2},
+        {"both", 99, 15, 0},  {"scale", std::numeric_limits<double>::quiet_NaN(), 1, 0},
     };
     for (const Case& test : cases)
     {

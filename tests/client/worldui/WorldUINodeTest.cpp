@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace QUADRON
@@ -118,6 +120,25 @@ TEST_F(WorldUINodeTest, ThePlacementMapsTheWindowsPixelsOntoThePanel)
     EXPECT_EQ(panel->width, 4.0f);
     EXPECT_EQ(panel->textureWidth, 128u);
     expectPoint(pixelToWorld(panel->worldMatrix, 128, 64), {12, 4.5f, 0});
+
+    // A size the registration would refuse, given afterwards, leaves the record where it was.
+    const float refused[][2] = {{std::numeric_limits<float>::quiet_NaN(), 1.0f}, {4.0f, 4.0e7f}, {-1.0f, 1.0f}};
+    for (const auto& size : refused)
+    {
+        SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+        made->setWidth(size[0]);
+        made->setHeight(size[1]);
+        made->setPosition({20.0f, 5.0f, 0.0f});
+        made->updateRender();
+        EXPECT_EQ(panel->width, 4.0f);
+        EXPECT_EQ(panel->height, 1.0f);
+        expectPoint(panel->position, {10, 5, 0});
+        expectPoint(pixelToWorld(panel->worldMatrix, 128, 64), {12, 4.5f, 0});
+    }
+    made->setWidth(2.0f);
+    made->setHeight(1.0f);
+    made->updateRender();
+    expectPoint(pixelToWorld(panel->worldMatrix, 64, 32), {20, 5, 0});
 }
 
 TEST_F(WorldUINodeTest, TwoNodesOfOneKeyShareTheRecordAndTheLaterInTheListWins)

@@ -138,12 +138,22 @@ TEST(SimpleGeometryRenderer, CirclesLieAcrossTheirNormalAndSpheresEndAtThePoles)
 
 using SimpleGeometryRendererDraw = HelperDrawTest;
 
-TEST_F(SimpleGeometryRendererDraw, AGridInViewHasItsCentreAndTenthLinesAndEndsAtTheirWidth)
+namespace
+{
+// The active camera above and behind the origin, looking down at 45 degrees.
+Camera& lookDownOnTheGrid()
 {
     Camera& camera = *Camera::getActiveCamera();
     camera.setPosition(Vector3(0, 25, 25));
     camera.setDirection(Vector3(0, -1, -1));
     camera.update();
+    return camera;
+}
+}
+
+TEST_F(SimpleGeometryRendererDraw, AGridInViewHasItsCentreAndTenthLinesAndEndsAtTheirWidth)
+{
+    lookDownOnTheGrid();
     SimpleGeometryRenderer renderer("Tessellator", 0, kLines);
     renderer.drawGrid(Vector3(0, 0, 0), 10.0f, 0x00FF00FF);
     const Vertices& lines = renderer.getVertices();
@@ -167,10 +177,49 @@ TEST_F(SimpleGeometryRendererDraw, AGridInViewHasItsCentreAndTenthLinesAndEndsAt
     EXPECT_TRUE(behind.getVertices().empty());
     EXPECT_FLOAT_EQ(behind.getLineWidth(), 4.0f);
 
-    // A huge or infinite size ends instead of spinning.
+    // A size or centre that is no number, or a negative size, is refused.
+    SimpleGeometryRenderer refused("Tessellator", 0, kLines);
+    refused.drawGrid(Vector3(0, 0, 0), INFINITY, 0x00FF00FF);
+    refused.drawGrid(Vector3(0, 0, 0), NAN, 0x00FF00FF);
+    refused.drawGrid(Vector3(0, 0, 0), -1.0f, 0x00FF00FF);
+    refused.drawGrid(Vector3(NAN, 0, 0), 10.0f, 0x00FF00FF);
+    EXPECT_TRUE(refused.getVertices().empty());
+}
+
+TEST_F(SimpleGeometryRendererDraw, AGridLargerThanTheViewDrawsTheLinesTheViewShows)
+{
+    Camera& camera = lookDownOnTheGrid();
+    // Both reach past the far clip everywhere: the same lines are seen, though the huge one's
+    // are cut to the view before the frustum.
+    SimpleGeometryRenderer seen("Tessellator", 0, kLines);
+    seen.drawGrid(Vector3(0, 0, 0), 1000.0f, 0x00FF00FF);
     SimpleGeometryRenderer huge("Tessellator", 0, kLines);
-    huge.drawGrid(Vector3(0, 0, 0), INFINITY, 0x00FF00FF);
-    huge.drawGrid(Vector3(0, 0, 0), NAN, 0x00FF00FF);
+    huge.drawGrid(Vector3(0, 0, 0), 1.0e6f, 0x00FF00FF);
+    ASSERT_FALSE(seen.getVertices().empty());
+    ASSERT_EQ(huge.getVertices().size(), seen.getVertices().size());
+    for (std::size_t i = 0; i < seen.getVertices().size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(packed(huge.getVertices()[i]), packed(seen.getVertices()[i]));
+        EXPECT_NEAR((at(huge.getVertices()[i]) - at(seen.getVertices()[i])).length(), 0.0f, 1e-2f);
+    }
+
+    // A view that reaches the horizon and deep enough to show some ten thousand lines each way
+    // draws the 4096 nearest the eye of each, the centre lines among them.
+    camera.setPosition(Vector3(0, 25, 40));
+    camera.setDirection(Vector3(0, -0.2f, -1));
+    camera.setNearClip(1.0f);
+    camera.setFarClip(2.0e4f);
+    camera.update();
+    SimpleGeometryRenderer deep("Tessellator", 0, kLines);
+    deep.drawGrid(Vector3(0, 0, 0), 1.0e5f, 0x00FF00FF);
+    const Vertices& lines = deep.getVertices();
+    EXPECT_LE(lines.size(), 2u * 2u * 4096u);
+    EXPECT_GT(lines.size(), 2u * 4096u);
+    std::size_t centreLines = 0;
+    for (std::size_t vertex = 0; vertex < lines.size(); vertex += 2)
+        centreLines += packed(lines[vertex]) == 0x404040FF ? 1 : 0;
+    EXPECT_EQ(centreLines, 2u);
 }
 
 TEST_F(SimpleGeometryRendererDraw, GridLinesCrossingTheFrustumAreCutAtItsPlanes)

@@ -88,25 +88,30 @@ TEST(Math, SlerpByValue)
     EXPECT_EQ(Math::Slerp(a, b, 0.25f, true), Quaternion::Slerp(a, b, 0.25f, true));
 }
 
-TEST(MathFloorToInt, FloorsAndHoldsEveryValueInsideTheIntRange)
+TEST(MathFloorToInt, FloorsOrTruncatesAndHoldsEveryValueInsideTheIntRange)
 {
     const struct
     {
         double value;
         std::int32_t floored;
+        std::int32_t truncated;
     } cases[] = {
-        {1.5, 1},
-        {-1.5, -2},
-        {-0.0, 0},
-        {2147483646.5, 2147483646},
-        {2147483647.0, INT32_MAX},
-        {3.4e38, INT32_MAX},
-        {std::numeric_limits<double>::infinity(), INT32_MAX},
-        {-2147483648.0, INT32_MIN},
-        {-3.4e38, INT32_MIN},
-        {-std::numeric_limits<double>::infinity(), INT32_MIN},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {1.5, 1, 1},
+        {-1.5, -2, -1},
+        {-0.0, 0, 0},
+        {2147483646.5, 2147483646, 2147483646},
+        {2147483647.0, INT32_MAX, INT32_MAX},
+        {3.4e38, INT32_MAX, INT32_MAX},
+        {std::numeric_limits<double>::infinity(), INT32_MAX, INT32_MAX},
+        {-2147483647.5, INT32_MIN, -2147483647},
+        {-2147483648.0, INT32_MIN, INT32_MIN},
+        {-3.4e38, INT32_MIN, INT32_MIN},
+        {-std::numeric_limits<double>::infinity(), INT32_MIN, INT32_MIN},
+        {std::numeric_limits<double>::quiet_NaN(), 0, 0},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(Math::FloorToInt(c.value), c.floored) << c.value;
+        EXPECT_EQ(Math::TruncToInt(c.value), c.truncated) << c.value;
+    }
 }

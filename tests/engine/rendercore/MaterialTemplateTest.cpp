@@ -89,7 +89,12 @@ TEST_F(MaterialTemplateTest, AFailedLoadIsReportedAtEveryRequestAndRetriedFromTh
     const std::vector<std::string> logged = newlyLogged();
     EXPECT_EQ(std::count(logged.begin(), logged.end(), std::string(kReadPrefix) + "late.json: cannot open json file"),
               2);
+    // A script's loop of distinct missing names keeps nothing for them.
+    for (int missing = 0; missing < 50; ++missing)
+        EXPECT_FALSE(m_pTemplates->CreateMaterialFromTemplate(("missing" + std::to_string(missing) + ".json").c_str(), ""));
+    EXPECT_EQ(m_pTemplates->getTemplateCount(), 0u);
     EXPECT_TRUE(request("late.json", "{}"));
+    EXPECT_EQ(m_pTemplates->getTemplateCount(), 1u);
 
     struct Case
     {
@@ -177,6 +182,7 @@ TEST_F(MaterialTemplateTest, APolygonModeTheBackEndLacksEndsTheRequestAndLeavesT
             EXPECT_NE(error.getMessage().find("only support polygon fill mode"), String::npos);
         }
     }
+    EXPECT_EQ(m_pTemplates->getTemplateCount(), 0u);
     EXPECT_TRUE(request("lines.json", R"({"rasterizer": {"polygonMode": "FILL", "cullMode": "NONE"}})"));
 }
 
