@@ -8,6 +8,7 @@
 #include "tests/client/mappackage/PackageServer.h"
 #include "tests/engine/stream/StreamTempFolder.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,22 @@ TEST_F(TemplateFixture, AnAnswerThatBreaksOffWritesNothing)
     const std::string message = run();
     EXPECT_EQ(message.rfind("Error occured: code: ", 0), 0u) << message;
     EXPECT_TRUE(readFile(m_local) == m_archive.substr(0, 1000));
+}
+
+TEST_F(TemplateFixture, ALocalFileTheSystemCannotWriteFailsTheTemplateAndGoes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_GT(m_archive.size(), 4000u);
+    const auto downloadUnderCap = [&] {
+        writeLocal(m_archive.substr(0, 1000));
+        script({{206, m_archive.substr(1000),
+                 "bytes 1000-" + std::to_string(m_archive.size() - 1) + "/" + std::to_string(m_archive.size())}});
+        // The body arrives into the local file, which may not grow past the cap.
+        TestSupport::capFileSize(3000);
+        const bool reported = run() == "failed to write downloaded map to file: " + m_local.string();
+        TestSupport::exitChild(reported && !fs::exists(m_local) && !fs::exists(unpacked("Game")) ? 0 : 1);
+    };
+    EXPECT_EXIT(downloadUnderCap(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TemplateFixture, AnEntryThatFailsItsCheckFailsTheTemplateAndLeavesNoFileOfIt)

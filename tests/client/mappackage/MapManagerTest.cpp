@@ -1,4 +1,5 @@
 #include "tests/client/mappackage/MapManagerFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <filesystem>
 #include <iterator>
@@ -126,6 +127,27 @@ TEST_F(MapManagerTest, ADroppedTransferKeepsWhatArrivedAndTheNextCallResumesIt)
     EXPECT_EQ(m_server.ranges(), (std::vector<std::string>{"", firstRange, secondRange}));
     EXPECT_TRUE(MapPackageTest::readFile(packageFile().string()) == package);
     EXPECT_EQ(manager().readVersion(), 7);
+}
+
+TEST_F(MapManagerTest, ADownloadFileTheSystemCannotWriteFailsTheJobAndGoes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string package = packageBytes();
+    ASSERT_GT(package.size(), 4000u);
+    const auto downloadUnderCap = [&] {
+        fs::create_directories(tempFolder());
+        MapPackageTest::writeFile(downloadFile().string(), package.substr(0, 1000));
+        m_server.setHandler([&](const std::string&) {
+            return Reply{206, package.substr(1000), contentRange(1000, package.size()), std::string::npos};
+        });
+        // The body arrives into the download file, which may not grow past the cap.
+        TestSupport::capFileSize(3000);
+        const JobOutcome outcome = runJob();
+        const bool reported = outcome.success == std::optional<bool>(false) &&
+                              outcome.message.rfind("failed to write downloaded map to file: ", 0) == 0;
+        TestSupport::exitChild(reported && !fs::exists(downloadFile()) && !fs::exists(packageFile()) ? 0 : 1);
+    };
+    EXPECT_EXIT(downloadUnderCap(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MapManagerTest, ABrokenOffDownloadOfAnotherVersionIsNotResumed)
