@@ -10,12 +10,11 @@
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/util/PathUtil.h"
 #include "platform/fs/DurableFile.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/http/HttpClient.h"
 #include "platform/time/WallClock.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <mutex>
 #include <utility>
 
@@ -45,18 +44,43 @@ String downloadedFilePath(const String& remoteName)
     return PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName, true));
 }
 
-// A durable replace through a temporary name, so a full disk, a crash or a power loss never
-// leaves a file that a later run would take as downloaded.
+// Where a body is written before it is checked: a full disk, a crash or a power loss never
+// leaves a file at the downloaded name that a later run would take as downloaded.
+String downloadTemporaryPath(const String& remoteName)
+{
+    return PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName + "_temp", true));
+}
+
+bool reportStored(bool stored, const String& target)
+{
+    if (!stored)
+        ZEPH_LOG_ERROR("ResourceGroupManager: failed to write downloaded resource to file: %s", target.c_str());
+    return stored;
+}
+
+// A durable replace through the temporary name.
 bool storeDownloadedFile(const String& remoteName, const char* data, std::size_t length)
 {
     const String target = downloadedFilePath(remoteName);
-    const String temporary = PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName + "_temp", true));
-    if (!Platform::DurableFile::replace(std::string_view(target), std::string_view(temporary), data, length))
-    {
-        ZEPH_LOG_ERROR("ResourceGroupManager: failed to write downloaded resource to file: %s", target.c_str());
-        return false;
-    }
-    return true;
+    return reportStored(Platform::DurableFile::replace(std::string_view(target),
+                                                       std::string_view(downloadTemporaryPath(remoteName)), data,
+                                                       length),
+                        target);
+}
+
+// Puts the body the fallback wrote to the temporary name in place, durably.
+bool commitDownloadedFile(const String& remoteName)
+{
+    const String target = downloadedFilePath(remoteName);
+    return reportStored(
+        Platform::DurableFile::commit(std::string_view(downloadTemporaryPath(remoteName)), std::string_view(target)),
+        target);
+}
+
+String fileDigest(const String& path)
+{
+    std::ifstream file(PathUtil::toSystemEncoding(path).c_str(), std::ios::binary);
+    return MD5(file).hexdigest();
 }
 
 // The multi-transfer service's completion, on the "CURLM_DOWNLOAD" thread.
@@ -259,49 +283,57 @@ bool ResourceDownloadManager::startFallbackDownload(const String& remoteName)
     request.url = std::string(g_strDownloadBaseAddress + remoteName);
     request.connectTimeout = std::chrono::milliseconds(10000);
     request.timeout = std::chrono::milliseconds(180000);
-    // As the multi-transfer service bounds its bodies, and by the room left to store the file.
-    request.maxBodyBytes = std::min<std::uint64_t>(
-        CURLWrapper::MaxBodyLength,
-        Platform::FileSystem::spaceToFill(std::string_view(g_strDownloadRoot.data(), g_strDownloadRoot.size())));
+    // As the multi-transfer service bounds its bodies; the body file's disk bounds it further.
+    request.maxBodyBytes = CURLWrapper::MaxBodyLength;
+    request.bodyFile.path = std::string(PathUtil::toSystemEncoding(downloadTemporaryPath(remoteName)).c_str());
     const String name = remoteName;
     Platform::TaskFuture future = Platform::HttpClient::performAsync(
         std::move(request), [name](Platform::HttpResponse&& response) {
             std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
             if (ResourceDownloadManager* manager = ResourceDownloadManager::instance(); manager && manager->m_bReal)
-                manager->onFallbackDownloaded(response.status, response.curlCode, String(response.curlMessage),
-                                              String(response.body), name);
+                manager->onFallbackDownloaded(response, name);
+            else
+                PathUtil::DelFile(downloadTemporaryPath(name));
         });
     PendingHttpFutures::addToCurrent(std::move(future));
     return true;
 }
 
-void ResourceDownloadManager::onFallbackDownloaded(long status, int errorCode, const String& errorText,
-                                                   const String& body, const String& remoteName)
+void ResourceDownloadManager::onFallbackDownloaded(const Platform::HttpResponse& response, const String& remoteName)
 {
     std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
+    const String temporary = downloadTemporaryPath(remoteName);
     const auto found = m_loadingMap.find(remoteName);
     if (found == m_loadingMap.end())
+    {
+        PathUtil::DelFile(temporary);
         return;
+    }
     found->second->done = 0;
+    const long status = response.status;
     String failure;
     if (status < 200 || status > 299)
         failure = StringUtil::Format("Failed to download the resource %s. HTTP status code: %d", remoteName.c_str(),
                                      static_cast<int>(status));
-    else if (body.empty())
+    else if (PathUtil::GetFileLength(temporary) == 0)
+    {
+        PathUtil::DelFile(temporary);
         return;
-    else if (errorCode != 0)
+    }
+    else if (response.curlCode != 0)
         failure = StringUtil::Format("Error occured while downloading the resource %s: code: %d, msg: %s",
-                                     remoteName.c_str(), errorCode, errorText.c_str());
-    else if (remoteName.find(MD5(body.data(), body.size()).hexdigest()) == String::npos)
+                                     remoteName.c_str(), response.curlCode, response.curlMessage.c_str());
+    else if (remoteName.find(fileDigest(temporary)) == String::npos)
         failure = StringUtil::Format("Error checkmd5 while downloading the resource %s: code: %d, msg: %s",
-                                     remoteName.c_str(), errorCode, errorText.c_str());
+                                     remoteName.c_str(), response.curlCode, response.curlMessage.c_str());
     if (!failure.empty())
     {
+        PathUtil::DelFile(temporary);
         ZEPH_LOG_ERROR("ResourceGroupManager: %s", failure.c_str());
         queueFinishedDownload(remoteName, false);
         return;
     }
-    if (!storeDownloadedFile(remoteName, body.data(), body.size()))
+    if (!commitDownloadedFile(remoteName))
     {
         queueFinishedDownload(remoteName, false);
         return;

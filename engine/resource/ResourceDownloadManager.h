@@ -12,6 +12,11 @@
 #include <set>
 #include <vector>
 
+namespace Platform
+{
+struct HttpResponse;
+}
+
 namespace ZEPH
 {
 class ResourceDownload;
@@ -93,8 +98,9 @@ protected:
 
 private:
     bool startFallbackDownload(const String& remoteName);
-    void onFallbackDownloaded(long status, int errorCode, const String& errorText, const String& body,
-                              const String& remoteName);
+    // The fallback's body is in the download root under a temporary name, checked there and
+    // put in place.
+    void onFallbackDownloaded(const Platform::HttpResponse& response, const String& remoteName);
 
     std::map<String, std::unique_ptr<ResourceDownloadInfo>> m_loadingMap;
     // The listeners of each round of onDownloadResourceStatus not yet told (rounds nest when a

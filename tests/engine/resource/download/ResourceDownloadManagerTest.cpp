@@ -3,6 +3,7 @@
 #include "tests/engine/system/LogCapture.h"
 #include "tests/platform/http/LocalHttpServers.h"
 
+#include "engine/checksum/MD5.h"
 #include "engine/download/ResourceDownloadMCurlHelper.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceDownload.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 using namespace ZEPH;
@@ -86,11 +88,16 @@ TEST_F(DownloadManager, TheBodyMustCarryTheDigestOfTheStoredName)
         std::string body;
         bool ok;
     };
+    // Past the bytes libcurl hands on at once, and past the room looks of a body file.
+    std::string large(9u << 20, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>((i * 2654435761u) >> 13);
     const Case cases[] = {
         {kOkDigest + ".png", "ok", true},
         {"00000000000000000000000000000000.png", "ok", false},
         {"empty.png", "", false},
         {kEmptyDigest + ".png", "", true},
+        {std::string(MD5(large.data(), large.size()).hexdigest().c_str()) + ".bin", large, true},
     };
     for (bool service : {true, false})
     {
@@ -119,7 +126,16 @@ TEST_F(DownloadManager, TheBodyMustCarryTheDigestOfTheStoredName)
             EXPECT_EQ(first.getDownloadAttempts(), cases[i].ok ? 0 : 1);
             EXPECT_EQ(server.count(cases[i].remote), 1);
             EXPECT_EQ(cached(cases[i].remote), cases[i].ok);
+            if (cases[i].ok)
+            {
+                std::ifstream stored(tree.path() + "/cache/" + cases[i].remote, std::ios::binary);
+                std::string bytes(cases[i].body.size() + 1, '\0');
+                stored.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                bytes.resize(static_cast<std::size_t>(stored.gcount()));
+                EXPECT_TRUE(bytes == cases[i].body);
+            }
             EXPECT_FALSE(cached(cases[i].remote + "_temp"));
+            EXPECT_FALSE(cached(cases[i].remote + "_temp.part"));
             EXPECT_FALSE(manager->isDownloading(name));
         }
         manager.reset();
