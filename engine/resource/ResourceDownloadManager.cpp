@@ -51,30 +51,16 @@ String downloadTemporaryPath(const String& remoteName)
     return PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName + "_temp", true));
 }
 
-bool reportStored(bool stored, const String& target)
-{
-    if (!stored)
-        ZEPH_LOG_ERROR("ResourceGroupManager: failed to write downloaded resource to file: %s", target.c_str());
-    return stored;
-}
-
-// A durable replace through the temporary name.
-bool storeDownloadedFile(const String& remoteName, const char* data, std::size_t length)
-{
-    const String target = downloadedFilePath(remoteName);
-    return reportStored(Platform::DurableFile::replace(std::string_view(target),
-                                                       std::string_view(downloadTemporaryPath(remoteName)), data,
-                                                       length),
-                        target);
-}
-
-// Puts the body the fallback wrote to the temporary name in place, durably.
+// Puts a body written to the temporary name in place, durably.
 bool commitDownloadedFile(const String& remoteName)
 {
     const String target = downloadedFilePath(remoteName);
-    return reportStored(
-        Platform::DurableFile::commit(std::string_view(downloadTemporaryPath(remoteName)), std::string_view(target)),
-        target);
+    if (!Platform::DurableFile::commit(std::string_view(downloadTemporaryPath(remoteName)), std::string_view(target)))
+    {
+        ZEPH_LOG_ERROR("ResourceGroupManager: failed to write downloaded resource to file: %s", target.c_str());
+        return false;
+    }
+    return true;
 }
 
 String fileDigest(const String& path)
@@ -83,31 +69,41 @@ String fileDigest(const String& path)
     return MD5(file).hexdigest();
 }
 
-// The multi-transfer service's completion, on the "CURLM_DOWNLOAD" thread.
+// The multi-transfer service's completion, on the "CURLM_DOWNLOAD" thread. The body is in the
+// wrapper's body file, which the service drops after this unless it was finished.
 void dl_finish_cb(CURLWrapperUserData* pair, int kind, CURLcode* result)
 {
     CURLWrapper* wrapper = pair->wrapper;
+    Platform::HttpBodyFileWriter& file = *wrapper->bodyFile;
     long code = 0;
     curl_easy_getinfo(wrapper->easy, CURLINFO_RESPONSE_CODE, &code);
     const String& remoteName = wrapper->name;
-    if (code != 200)
+    // An empty body still makes its file.
+    const bool stored = code == 200 && *result == CURLE_OK && file.fault() == Platform::HttpBodyFileWriter::Fault::None &&
+                        (file.isOpen() || file.open(false)) && file.finish();
+    if (!stored)
     {
-        const String failure = wrapper->errorText[0] ? String(wrapper->errorText) : String(curl_easy_strerror(*result));
+        const std::string fileFault = file.faultText();
+        const String failure = !fileFault.empty()      ? String(fileFault.c_str())
+                               : wrapper->errorText[0] ? String(wrapper->errorText)
+                                                       : String(curl_easy_strerror(*result));
         ZEPH_LOG_ERROR("Res '%s' dl failed, code: %u, msg: %u, data: %s", remoteName.c_str(),
                        static_cast<unsigned>(code), static_cast<unsigned>(kind), failure.c_str());
         queueFinishedDownload(remoteName, false);
         return;
     }
-    const String digest = MD5(wrapper->body ? wrapper->body : "", wrapper->length).hexdigest();
+    const String temporary = downloadTemporaryPath(remoteName);
+    const String digest = fileDigest(temporary);
     if (remoteName.find(digest) == String::npos)
     {
+        PathUtil::DelFile(temporary);
         // The answer's size, not its text: a store's wrong answer may be of any size.
-        ZEPH_LOG_ERROR("Res md5 unfit %s : %s, cont: %u bytes", remoteName.c_str(), digest.c_str(),
-                       static_cast<unsigned>(wrapper->length));
+        ZEPH_LOG_ERROR("Res md5 unfit %s : %s, cont: %llu bytes", remoteName.c_str(), digest.c_str(),
+                       static_cast<unsigned long long>(file.written()));
         queueFinishedDownload(remoteName, false);
         return;
     }
-    queueFinishedDownload(remoteName, storeDownloadedFile(remoteName, wrapper->body, wrapper->length));
+    queueFinishedDownload(remoteName, commitDownloadedFile(remoteName));
 }
 
 bool isListedAnywhere(const FileResourceManager& files, const String& name)
@@ -264,7 +260,8 @@ bool ResourceDownloadManager::downloadResource(const String& remoteName, Resourc
             return false;
         const String address = g_strDownloadBaseAddress + remoteName;
         curl_easy_setopt(wrapper->easy, CURLOPT_URL, address.c_str());
-        wrapper->setMemoryWrite(&dl_finish_cb, nullptr);
+        wrapper->setFileWrite(std::string(PathUtil::toSystemEncoding(downloadTemporaryPath(remoteName)).c_str()),
+                              &dl_finish_cb, nullptr);
         wrapper->name = remoteName;
         wrapper->busy = 1;
         ResourceDownloadMCurlHelper::enqueueOnService(wrapper);

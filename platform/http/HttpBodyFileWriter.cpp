@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -127,6 +128,21 @@ void HttpBodyFileWriter::drop()
     }
     closeFile();
     ::unlink(m_strTemporary.c_str());
+}
+
+std::string HttpBodyFileWriter::faultText() const
+{
+    switch (m_fault)
+    {
+    case Fault::None:
+        break;
+    case Fault::NoRoom:
+        return "the disk of " + writtenPath() + " has no room for the body after " + std::to_string(m_nWritten) +
+               " bytes";
+    case Fault::WriteFailed:
+        return "cannot write " + writtenPath() + ": " + std::strerror(m_nError);
+    }
+    return std::string();
 }
 
 bool HttpBodyFileWriter::failWith(Fault fault, int error)

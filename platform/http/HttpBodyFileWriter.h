@@ -41,7 +41,7 @@ public:
     bool write(const char* data, std::size_t length);
     // The body arrived whole: flushed to the disk in place. False on a fault, the body dropped.
     bool finish();
-    // The transfer ended early: what arrived stays when the target says so, else it is dropped.
+    // The transfer broke off: what arrived stays when the target says so, else it is dropped.
     void endEarly();
     // Back to what the file held before: the temporary removed, or the file cut to its old end.
     void drop();
@@ -49,6 +49,8 @@ public:
     std::uint64_t written() const { return m_nWritten; }
     Fault fault() const { return m_fault; }
     int error() const { return m_nError; } // errno of a WriteFailed
+    // What went wrong, for a log: empty without a fault.
+    std::string faultText() const;
     // The file the body goes to: the temporary while it replaces the file.
     const std::string& writtenPath() const { return m_bContinues ? m_strPath : m_strTemporary; }
 

@@ -57,8 +57,9 @@ struct HttpBodyFile
     // first n bytes, a 206 from elsewhere ends the transfer before anything is written
     // (CURLE_RANGE_ERROR, brokenOffStatus 206), and any other 2xx answer replaces the file.
     std::int64_t continueAt = -1;
-    // What a transfer that ended early (broken off, timed out, cancelled) delivered is kept in
-    // the file, for a later request to continue; otherwise the file is left as it was.
+    // What a transfer that broke off or timed out delivered is kept in the file, for a later
+    // request to continue; otherwise, and always for a cancelled one (by the progress answer or
+    // a stopping pool), the file is left as it was.
     bool bKeepEndedEarly = false;
 };
 

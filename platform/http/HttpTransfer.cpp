@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -203,21 +202,11 @@ void HttpTransfer::failBodyFile()
 {
     m_response.status = 0;
     m_response.brokenOffStatus = 0;
-    const std::string& path = m_bodyFile->writtenPath();
-    if (m_bodyFile->fault() == HttpBodyFileWriter::Fault::NoRoom)
-    {
-        // The disk is this answer's bound too, as for a body past maxBodyBytes.
-        m_response.curlCode = CURLE_FILESIZE_EXCEEDED;
-        m_response.curlMessage = "the disk of " + path + " has no room for the answer";
-        AsyncLogger::capture(__FILE__, __LINE__, __func__, LogLevels::Error,
-                             "HTTP answer from %s aborted after %llu bytes: the disk of %s has no room for its body",
-                             hostForLog().c_str(), static_cast<unsigned long long>(m_bodyFile->written()),
-                             path.c_str());
-        return;
-    }
-    m_response.bBodyFileFailed = true;
-    m_response.curlCode = CURLE_WRITE_ERROR;
-    m_response.curlMessage = "cannot write " + path + ": " + std::strerror(m_bodyFile->error());
+    // The disk is this answer's bound too, as for a body past maxBodyBytes.
+    const bool noRoom = m_bodyFile->fault() == HttpBodyFileWriter::Fault::NoRoom;
+    m_response.bBodyFileFailed = !noRoom;
+    m_response.curlCode = noRoom ? CURLE_FILESIZE_EXCEEDED : CURLE_WRITE_ERROR;
+    m_response.curlMessage = m_bodyFile->faultText();
     AsyncLogger::capture(__FILE__, __LINE__, __func__, LogLevels::Error, "HTTP answer from %s aborted: %s",
                          hostForLog().c_str(), m_response.curlMessage.c_str());
 }
@@ -371,7 +360,10 @@ bool HttpTransfer::finishHop(CURLcode code)
         // callers that resume what arrived.
         m_response.brokenOffStatus = m_response.status;
         m_response.status = 0;
-        if (m_bodyFile)
+        // A cancelled transfer's caller wants nothing of it.
+        if (m_bodyFile && code == CURLE_ABORTED_BY_CALLBACK)
+            m_bodyFile->drop();
+        else if (m_bodyFile)
             m_bodyFile->endEarly();
     }
     if (m_bodyFile && m_bodyFile->isOpen())

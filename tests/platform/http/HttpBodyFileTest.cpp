@@ -187,7 +187,7 @@ TEST_F(HttpBodyFileTest, ARedirectsBodyStaysOutOfTheFile)
     EXPECT_EQ(readFile(target()), "landed");
 }
 
-TEST_F(HttpBodyFileTest, ATransferThatEndsEarlyKeepsWhatArrivedOnlyWhenAsked)
+TEST_F(HttpBodyFileTest, ATransferThatBreaksOffKeepsWhatArrivedOnlyWhenAskedAndACancelledOneNever)
 {
     const std::string range = "Content-Range: bytes 5-14/15\r\n";
     struct Case
@@ -196,22 +196,33 @@ TEST_F(HttpBodyFileTest, ATransferThatEndsEarlyKeepsWhatArrivedOnlyWhenAsked)
         std::string rawAnswer;
         std::int64_t continueAt;
         bool keep;
+        bool cancel;
         std::string expected;
     };
     const Case cases[] = {
-        {"continued, kept", brokenOff("206 Partial Content", "abc", 10, range), 5, true, "head:abc"},
-        {"continued, dropped", brokenOff("206 Partial Content", "abc", 10, range), 5, false, "head:"},
-        {"replaced, kept", brokenOff("200 OK", "abc", 10), -1, true, "abc"},
-        {"replaced, dropped", brokenOff("200 OK", "abc", 10), -1, false, "head:"},
+        {"continued, kept", brokenOff("206 Partial Content", "abc", 10, range), 5, true, false, "head:abc"},
+        {"continued, dropped", brokenOff("206 Partial Content", "abc", 10, range), 5, false, false, "head:"},
+        {"replaced, kept", brokenOff("200 OK", "abc", 10), -1, true, false, "abc"},
+        {"replaced, dropped", brokenOff("200 OK", "abc", 10), -1, false, false, "head:"},
+        {"continued, cancelled", answer("206 Partial Content", "0123456789", range), 5, true, true, "head:"},
+        {"replaced, cancelled", answer("200 OK", "0123456789"), -1, true, true, "head:"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         startWith("head:");
-        const HttpResponse response = fetch(c.rawAnswer, c.continueAt, c.keep);
+        HttpTest::RawHttpResponder responder(c.rawAnswer);
+        HttpRequest request;
+        request.url = responder.url("/body");
+        request.bodyFile = HttpBodyFile{target().string(), c.continueAt, c.keep};
+        if (c.cancel)
+            request.progress = [](std::int64_t, std::int64_t received, std::int64_t, std::int64_t) {
+                return received > 0 ? 1 : 0;
+            };
+        const HttpResponse response = HttpClient::perform(request);
         EXPECT_EQ(response.status, 0);
         EXPECT_NE(response.brokenOffStatus, 0);
-        EXPECT_EQ(response.curlCode, CURLE_PARTIAL_FILE);
+        EXPECT_EQ(response.curlCode, c.cancel ? CURLE_ABORTED_BY_CALLBACK : CURLE_PARTIAL_FILE);
         EXPECT_FALSE(response.bBodyFileFailed);
         EXPECT_EQ(readFile(target()), c.expected);
         EXPECT_FALSE(fs::exists(temporary()));
