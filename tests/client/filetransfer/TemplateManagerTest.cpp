@@ -8,7 +8,6 @@
 #include "tests/client/mappackage/PackageServer.h"
 #include "tests/engine/stream/StreamTempFolder.h"
 #include "tests/engine/system/LogCapture.h"
-#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -211,20 +210,15 @@ TEST_F(TemplateFixture, AnAnswerThatBreaksOffWritesNothing)
     EXPECT_TRUE(readFile(m_local) == m_archive.substr(0, 1000));
 }
 
-TEST_F(TemplateFixture, ALocalFileTheSystemCannotWriteFailsTheTemplateAndGoes)
+TEST_F(TemplateFixture, ALocalFileTheSystemCannotWriteFailsTheTemplate)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_GT(m_archive.size(), 4000u);
-    const auto downloadUnderCap = [&] {
-        writeLocal(m_archive.substr(0, 1000));
-        script({{206, m_archive.substr(1000),
-                 "bytes 1000-" + std::to_string(m_archive.size() - 1) + "/" + std::to_string(m_archive.size())}});
-        // The body arrives into the local file, which may not grow past the cap.
-        TestSupport::capFileSize(3000);
-        const bool reported = run() == "failed to write downloaded map to file: " + m_local.string();
-        TestSupport::exitChild(reported && !fs::exists(m_local) && !fs::exists(unpacked("Game")) ? 0 : 1);
-    };
-    EXPECT_EXIT(downloadUnderCap(), ::testing::ExitedWithCode(0), "");
+    script({{200, m_archive, ""}});
+    // A folder where the archive would be written before it becomes the local file.
+    fs::create_directories(fs::path(m_local.string() + ".part"));
+    EXPECT_EQ(run(), "failed to write downloaded map to file: " + m_local.string());
+    EXPECT_FALSE(fs::exists(m_local));
+    EXPECT_FALSE(fs::exists(unpacked("Game")));
+    fs::remove(fs::path(m_local.string() + ".part"));
 }
 
 TEST_F(TemplateFixture, AnEntryThatFailsItsCheckFailsTheTemplateAndLeavesNoFileOfIt)

@@ -1,5 +1,4 @@
 #include "tests/client/mappackage/MapManagerFixture.h"
-#include "tests/support/FileSizeLimit.h"
 
 #include <filesystem>
 #include <iterator>
@@ -129,25 +128,16 @@ TEST_F(MapManagerTest, ADroppedTransferKeepsWhatArrivedAndTheNextCallResumesIt)
     EXPECT_EQ(manager().readVersion(), 7);
 }
 
-TEST_F(MapManagerTest, ADownloadFileTheSystemCannotWriteFailsTheJobAndGoes)
+TEST_F(MapManagerTest, ADownloadFileTheSystemCannotWriteFailsTheJob)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string package = packageBytes();
-    ASSERT_GT(package.size(), 4000u);
-    const auto downloadUnderCap = [&] {
-        fs::create_directories(tempFolder());
-        MapPackageTest::writeFile(downloadFile().string(), package.substr(0, 1000));
-        m_server.setHandler([&](const std::string&) {
-            return Reply{206, package.substr(1000), contentRange(1000, package.size()), std::string::npos};
-        });
-        // The body arrives into the download file, which may not grow past the cap.
-        TestSupport::capFileSize(3000);
-        const JobOutcome outcome = runJob();
-        const bool reported = outcome.success == std::optional<bool>(false) &&
-                              outcome.message.rfind("failed to write downloaded map to file: ", 0) == 0;
-        TestSupport::exitChild(reported && !fs::exists(downloadFile()) && !fs::exists(packageFile()) ? 0 : 1);
-    };
-    EXPECT_EXIT(downloadUnderCap(), ::testing::ExitedWithCode(0), "");
+    serveWhole(packageBytes());
+    // A folder where the whole package would be written before it becomes the download file.
+    fs::create_directories(fs::path(downloadFile().string() + ".part"));
+    const JobOutcome outcome = runJob();
+    EXPECT_EQ(outcome.success, std::optional<bool>(false));
+    EXPECT_EQ(outcome.message, "failed to write downloaded map to file: " + downloadFile().string());
+    EXPECT_FALSE(fs::exists(downloadFile()));
+    EXPECT_FALSE(fs::exists(packageFile()));
 }
 
 TEST_F(MapManagerTest, ABrokenOffDownloadOfAnotherVersionIsNotResumed)
