@@ -47,7 +47,8 @@ using HttpProgress = std::function<int(std::int64_t downloadTotal, std::int64_t 
 // answers (redirects, errors) stay in memory, held to HttpRequest::DefaultMaxBodyBytes. The disk's
 // room is looked at while the body arrives (FileSystem::spaceToFill): a body it cannot hold, one
 // past maxBodyBytes and one the system cannot write all abort the transfer (see HttpResponse) and
-// leave the file as it was before it.
+// leave the file as it was before it. The file is written on the thread that runs the transfer
+// (an HttpTransferThread's one thread for all its transfers).
 struct HttpBodyFile
 {
     std::string path; // empty: the body stays in memory

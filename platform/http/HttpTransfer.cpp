@@ -217,7 +217,7 @@ void HttpTransfer::endRangeElsewhere()
     m_response.brokenOffStatus = m_response.status;
     m_response.status = 0;
     m_response.curlCode = CURLE_RANGE_ERROR;
-    m_response.curlMessage = "the partial answer does not continue " + m_bodyFile->writtenPath();
+    m_response.curlMessage = "the partial answer does not continue the body file";
 }
 
 bool HttpTransfer::startHop(CURL* easy)
@@ -244,6 +244,7 @@ bool HttpTransfer::startHop(CURL* easy)
     m_state.easy = easy;
     m_state.maxBodyBytes = m_request.maxBodyBytes;
     m_state.bBodyStarted = false;
+    m_state.bRangeElsewhere = false;
     for (const HttpEasyOption& option : m_request.easyOptions)
     {
         if (option)
