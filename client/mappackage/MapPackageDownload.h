@@ -2,6 +2,7 @@
 
 #include "client/mappackage/MapPackageLayout.h"
 #include "engine/http/HttpPromise.h"
+#include "platform/http/HttpRequest.h"
 
 #include <atomic>
 #include <cstdint>

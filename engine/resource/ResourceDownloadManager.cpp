@@ -10,12 +10,15 @@
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/util/PathUtil.h"
 #include "platform/fs/DurableFile.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/http/HttpClient.h"
 #include "platform/time/WallClock.h"
 
 #include <cstdint>
 #include <fstream>
 #include <mutex>
+#include <set>
+#include <string>
 #include <utility>
 
 namespace ZEPH
@@ -44,18 +47,38 @@ String downloadedFilePath(const String& remoteName)
     return PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName, true));
 }
 
-// Where a body is written before it is checked: a full disk, a crash or a power loss never
-// leaves a file at the downloaded name that a later run would take as downloaded.
-String downloadTemporaryPath(const String& remoteName)
+// The files bodies are written to before they are checked, of the transfers running now: a full
+// disk, a crash or a power loss never leaves a file at the downloaded name that a later run would
+// take as downloaded. A name restarted while its earlier transfer still runs (a big body takes
+// longer than the restart time) writes beside it, never into the same file; the names come back
+// for later transfers, so a crash leaves few behind.
+std::mutex g_temporariesLock;
+std::set<std::string> g_temporariesInUse;
+
+std::string takeDownloadTemporary(const String& remoteName)
 {
-    return PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName + "_temp", true));
+    const std::string base = Platform::FileSystem::toSystemPath(
+        std::string_view(PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName + "_temp", true))));
+    std::lock_guard<std::mutex> guard(g_temporariesLock);
+    std::string chosen = base;
+    for (int n = 1; !g_temporariesInUse.insert(chosen).second; ++n)
+        chosen = base + std::to_string(n);
+    return chosen;
 }
 
-// Puts a body written to the temporary name in place, durably.
-bool commitDownloadedFile(const String& remoteName)
+// The transfer is done with its temporary: it is gone or in place.
+void releaseDownloadTemporary(const std::string& temporary)
+{
+    Platform::FileSystem::removeFile(temporary);
+    std::lock_guard<std::mutex> guard(g_temporariesLock);
+    g_temporariesInUse.erase(temporary);
+}
+
+// Puts a checked body in place, durably.
+bool commitDownloadedFile(const std::string& temporary, const String& remoteName)
 {
     const String target = downloadedFilePath(remoteName);
-    if (!Platform::DurableFile::commit(std::string_view(downloadTemporaryPath(remoteName)), std::string_view(target)))
+    if (!Platform::DurableFile::commit(temporary, std::string_view(target)))
     {
         ZEPH_LOG_ERROR("ResourceGroupManager: failed to write downloaded resource to file: %s", target.c_str());
         return false;
@@ -63,47 +86,51 @@ bool commitDownloadedFile(const String& remoteName)
     return true;
 }
 
-String fileDigest(const String& path)
+String fileDigest(const std::string& path)
 {
-    std::ifstream file(PathUtil::toSystemEncoding(path).c_str(), std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
     return MD5(file).hexdigest();
 }
 
-// The multi-transfer service's completion, on the "CURLM_DOWNLOAD" thread. The body is in the
-// wrapper's body file, which the service drops after this unless it was finished.
-void dl_finish_cb(CURLWrapperUserData* pair, int kind, CURLcode* result)
+// The multi-transfer service's completion, on the "CURLM_DOWNLOAD" thread, with the body in the
+// wrapper's body file.
+void storeServiceDownload(CURLWrapper& wrapper, int kind, CURLcode result)
 {
-    CURLWrapper* wrapper = pair->wrapper;
-    Platform::HttpBodyFileWriter& file = *wrapper->bodyFile;
+    Platform::HttpBodyFileWriter& file = *wrapper.bodyFile;
     long code = 0;
-    curl_easy_getinfo(wrapper->easy, CURLINFO_RESPONSE_CODE, &code);
-    const String& remoteName = wrapper->name;
+    curl_easy_getinfo(wrapper.easy, CURLINFO_RESPONSE_CODE, &code);
+    const String& remoteName = wrapper.name;
     // An empty body still makes its file.
-    const bool stored = code == 200 && *result == CURLE_OK && file.fault() == Platform::HttpBodyFileWriter::Fault::None &&
+    const bool stored = code == 200 && result == CURLE_OK && file.fault() == Platform::HttpBodyFileWriter::Fault::None &&
                         (file.isOpen() || file.open(false)) && file.finish();
     if (!stored)
     {
+        file.drop();
         const std::string fileFault = file.faultText();
-        const String failure = !fileFault.empty()      ? String(fileFault.c_str())
-                               : wrapper->errorText[0] ? String(wrapper->errorText)
-                                                       : String(curl_easy_strerror(*result));
+        const String failure = !fileFault.empty()     ? String(fileFault.c_str())
+                               : wrapper.errorText[0] ? String(wrapper.errorText)
+                                                      : String(curl_easy_strerror(result));
         ZEPH_LOG_ERROR("Res '%s' dl failed, code: %u, msg: %u, data: %s", remoteName.c_str(),
                        static_cast<unsigned>(code), static_cast<unsigned>(kind), failure.c_str());
         queueFinishedDownload(remoteName, false);
         return;
     }
-    const String temporary = downloadTemporaryPath(remoteName);
-    const String digest = fileDigest(temporary);
+    const String digest = fileDigest(file.path());
     if (remoteName.find(digest) == String::npos)
     {
-        PathUtil::DelFile(temporary);
         // The answer's size, not its text: a store's wrong answer may be of any size.
         ZEPH_LOG_ERROR("Res md5 unfit %s : %s, cont: %llu bytes", remoteName.c_str(), digest.c_str(),
                        static_cast<unsigned long long>(file.written()));
         queueFinishedDownload(remoteName, false);
         return;
     }
-    queueFinishedDownload(remoteName, commitDownloadedFile(remoteName));
+    queueFinishedDownload(remoteName, commitDownloadedFile(file.path(), remoteName));
+}
+
+void dl_finish_cb(CURLWrapperUserData* pair, int kind, CURLcode* result)
+{
+    storeServiceDownload(*pair->wrapper, kind, *result);
+    releaseDownloadTemporary(pair->wrapper->bodyFile->path());
 }
 
 bool isListedAnywhere(const FileResourceManager& files, const String& name)
@@ -260,8 +287,7 @@ bool ResourceDownloadManager::downloadResource(const String& remoteName, Resourc
             return false;
         const String address = g_strDownloadBaseAddress + remoteName;
         curl_easy_setopt(wrapper->easy, CURLOPT_URL, address.c_str());
-        wrapper->setFileWrite(std::string(PathUtil::toSystemEncoding(downloadTemporaryPath(remoteName)).c_str()),
-                              &dl_finish_cb, nullptr);
+        wrapper->setFileWrite(takeDownloadTemporary(remoteName), &dl_finish_cb, nullptr);
         wrapper->name = remoteName;
         wrapper->busy = 1;
         ResourceDownloadMCurlHelper::enqueueOnService(wrapper);
@@ -282,41 +308,38 @@ bool ResourceDownloadManager::startFallbackDownload(const String& remoteName)
     request.timeout = std::chrono::milliseconds(180000);
     // As the multi-transfer service bounds its bodies; the body file's disk bounds it further.
     request.maxBodyBytes = CURLWrapper::MaxBodyLength;
-    request.bodyFile.path = std::string(PathUtil::toSystemEncoding(downloadTemporaryPath(remoteName)).c_str());
+    const std::string temporary = takeDownloadTemporary(remoteName);
+    request.bodyFile.path = temporary;
     const String name = remoteName;
     Platform::TaskFuture future = Platform::HttpClient::performAsync(
-        std::move(request), [name](Platform::HttpResponse&& response) {
-            std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
-            if (ResourceDownloadManager* manager = ResourceDownloadManager::instance(); manager && manager->m_bReal)
-                manager->onFallbackDownloaded(response, name);
-            else
-                PathUtil::DelFile(downloadTemporaryPath(name));
+        std::move(request), [name, temporary](Platform::HttpResponse&& response) {
+            {
+                std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
+                if (ResourceDownloadManager* manager = ResourceDownloadManager::instance(); manager && manager->m_bReal)
+                    manager->onFallbackDownloaded(response, name, temporary);
+            }
+            releaseDownloadTemporary(temporary);
         });
     PendingHttpFutures::addToCurrent(std::move(future));
     return true;
 }
 
-void ResourceDownloadManager::onFallbackDownloaded(const Platform::HttpResponse& response, const String& remoteName)
+void ResourceDownloadManager::onFallbackDownloaded(const Platform::HttpResponse& response, const String& remoteName,
+                                                   const std::string& temporary)
 {
     std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
-    const String temporary = downloadTemporaryPath(remoteName);
     const auto found = m_loadingMap.find(remoteName);
     if (found == m_loadingMap.end())
-    {
-        PathUtil::DelFile(temporary);
         return;
-    }
     found->second->done = 0;
     const long status = response.status;
+    Platform::FileSystem::Status stored;
     String failure;
     if (status < 200 || status > 299)
         failure = StringUtil::Format("Failed to download the resource %s. HTTP status code: %d", remoteName.c_str(),
                                      static_cast<int>(status));
-    else if (PathUtil::GetFileLength(temporary) == 0)
-    {
-        PathUtil::DelFile(temporary);
+    else if (!Platform::FileSystem::getStatus(temporary, stored) || stored.nSize == 0)
         return;
-    }
     else if (response.curlCode != 0)
         failure = StringUtil::Format("Error occured while downloading the resource %s: code: %d, msg: %s",
                                      remoteName.c_str(), response.curlCode, response.curlMessage.c_str());
@@ -325,12 +348,11 @@ void ResourceDownloadManager::onFallbackDownloaded(const Platform::HttpResponse&
                                      remoteName.c_str(), response.curlCode, response.curlMessage.c_str());
     if (!failure.empty())
     {
-        PathUtil::DelFile(temporary);
         ZEPH_LOG_ERROR("ResourceGroupManager: %s", failure.c_str());
         queueFinishedDownload(remoteName, false);
         return;
     }
-    if (!commitDownloadedFile(remoteName))
+    if (!commitDownloadedFile(temporary, remoteName))
     {
         queueFinishedDownload(remoteName, false);
         return;

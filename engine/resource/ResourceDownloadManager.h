@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace Platform
@@ -98,9 +99,9 @@ protected:
 
 private:
     bool startFallbackDownload(const String& remoteName);
-    // The fallback's body is in the download root under a temporary name, checked there and
-    // put in place.
-    void onFallbackDownloaded(const Platform::HttpResponse& response, const String& remoteName);
+    // The fallback's body is in the temporary file, checked there and put in place.
+    void onFallbackDownloaded(const Platform::HttpResponse& response, const String& remoteName,
+                              const std::string& temporary);
 
     std::map<String, std::unique_ptr<ResourceDownloadInfo>> m_loadingMap;
     // The listeners of each round of onDownloadResourceStatus not yet told (rounds nest when a

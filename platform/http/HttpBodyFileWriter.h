@@ -51,6 +51,8 @@ public:
     int error() const { return m_nError; } // errno of a WriteFailed
     // What went wrong, for a log: empty without a fault.
     std::string faultText() const;
+    // The file the body ends in, as the system takes its name.
+    const std::string& path() const { return m_strPath; }
     // The file the body goes to: the temporary while it replaces the file.
     const std::string& writtenPath() const { return m_bContinues ? m_strPath : m_strTemporary; }
 

@@ -169,6 +169,53 @@ TEST_F(DownloadManager, ATransferStartsOncePerMinuteAndRestartsAfterTwo)
     EXPECT_EQ(manager->getLoadingCount(), 1u);
 }
 
+TEST_F(DownloadManager, ANameRestartedWhileItsTransferRunsWritesBesideIt)
+{
+    // Big enough that both answers arrive at once, each into a file of its own.
+    std::string body(4u << 20, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>((i * 2246822519u) >> 11);
+    const std::string remote = std::string(MD5(body.data(), body.size()).hexdigest().c_str()) + ".bin";
+    for (bool service : {true, false})
+    {
+        SCOPED_TRACE(service ? "service" : "fallback");
+        StoreServer server;
+        server.serve(remote, body);
+        server.hold();
+        start(storeBase(server), service, "big.bin=" + remote + "\r\n");
+        Waiter waiter;
+        ASSERT_TRUE(manager->downloadResource(String(remote.c_str()), &waiter));
+        ASSERT_TRUE(server.waitForOpenRequests(1));
+        now += ResourceDownloadManager::RestartAfterSeconds;
+        ASSERT_TRUE(manager->downloadResource(String(remote.c_str()), nullptr));
+        ASSERT_TRUE(server.waitForOpenRequests(2));
+        server.release();
+        ASSERT_TRUE(tickUntilTold(waiter));
+        EXPECT_EQ(waiter.outcomes, std::vector<bool>{true});
+        // The later transfer ends too, its temporary file gone.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto temporaries = [this] {
+            int count = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(tree.path() + "/cache"))
+                count += entry.path().filename().string().find("_temp") != std::string::npos ? 1 : 0;
+            return count;
+        };
+        while ((server.count(remote) < 2 || temporaries() > 0) && std::chrono::steady_clock::now() < deadline)
+        {
+            manager->processFinished();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(temporaries(), 0);
+        std::ifstream stored(tree.path() + "/cache/" + remote, std::ios::binary);
+        std::string bytes(body.size() + 1, '\0');
+        stored.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(stored.gcount()));
+        EXPECT_TRUE(bytes == body);
+        manager.reset();
+        std::filesystem::remove_all(tree.path() + "/cache");
+    }
+}
+
 TEST_F(DownloadManager, TheFallbackDefersWhileOneHundredRecordsWait)
 {
     StoreServer server;
