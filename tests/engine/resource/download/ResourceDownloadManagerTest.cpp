@@ -71,6 +71,14 @@ protected:
         return waiter.outcomes.size() >= outcomes;
     }
     bool cached(const std::string& name) const { return std::filesystem::exists(tree.path() + "/cache/" + name); }
+    std::string cachedBytes(const std::string& name) const
+    {
+        std::ifstream stored(tree.path() + "/cache/" + name, std::ios::binary | std::ios::ate);
+        std::string bytes(stored ? static_cast<std::size_t>(stored.tellg()) : 0, '\0');
+        stored.seekg(0);
+        stored.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return bytes;
+    }
 
     TempFolder tree;
     TestRootPaths roots{tree.str("game"), tree.str("root/"), tree.str("cache")};
@@ -128,11 +136,7 @@ TEST_F(DownloadManager, TheBodyMustCarryTheDigestOfTheStoredName)
             EXPECT_EQ(cached(cases[i].remote), cases[i].ok);
             if (cases[i].ok)
             {
-                std::ifstream stored(tree.path() + "/cache/" + cases[i].remote, std::ios::binary);
-                std::string bytes(cases[i].body.size() + 1, '\0');
-                stored.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-                bytes.resize(static_cast<std::size_t>(stored.gcount()));
-                EXPECT_TRUE(bytes == cases[i].body);
+                EXPECT_TRUE(cachedBytes(cases[i].remote) == cases[i].body);
             }
             EXPECT_FALSE(cached(cases[i].remote + "_temp"));
             EXPECT_FALSE(cached(cases[i].remote + "_temp.part"));
@@ -206,11 +210,7 @@ TEST_F(DownloadManager, ANameRestartedWhileItsTransferRunsWritesBesideIt)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_EQ(temporaries(), 0);
-        std::ifstream stored(tree.path() + "/cache/" + remote, std::ios::binary);
-        std::string bytes(body.size() + 1, '\0');
-        stored.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<std::size_t>(stored.gcount()));
-        EXPECT_TRUE(bytes == body);
+        EXPECT_TRUE(cachedBytes(remote) == body);
         manager.reset();
         std::filesystem::remove_all(tree.path() + "/cache");
     }
