@@ -12,9 +12,7 @@
 #include "platform/http/HttpContentRange.h"
 #include "platform/zip/ZipFile.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -27,12 +25,6 @@ using ZEPH::StringUtil;
 
 namespace
 {
-struct TemplateFileCloser
-{
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using TemplateFileHandle = std::unique_ptr<std::FILE, TemplateFileCloser>;
-
 void failTemplate(ZEPH::HttpPromise& promise, const String& message)
 {
     ZEPH_LOG_ERROR("%s", message.c_str());
@@ -42,16 +34,6 @@ void failTemplate(ZEPH::HttpPromise& promise, const String& message)
 bool isTemplateSuccess(long status)
 {
     return status >= 200 && status <= 299;
-}
-
-bool storeTemplateBody(const String& localPath, const std::string& body, bool append)
-{
-    std::FILE* raw = std::fopen(PathUtil::toSystemEncoding(localPath).c_str(), append ? "ab" : "wb");
-    if (raw == nullptr)
-        return false;
-    TemplateFileHandle file(raw);
-    const bool written = body.empty() || std::fwrite(body.data(), 1, body.size(), file.get()) == body.size();
-    return std::fclose(file.release()) == 0 && written;
 }
 }
 
@@ -102,32 +84,38 @@ bool TemplateManager::downloadJob(const Job& job, ZEPH::HttpPromise promise)
     request.url = std::string(job.url.c_str());
     request.connectTimeout = std::chrono::milliseconds(kConnectTimeoutMs);
     request.timeout = std::chrono::milliseconds(kTotalTimeoutMs);
-    const String folder = PathUtil::GetFileDirPath(job.localPath);
-    request.maxBodyBytes =
-        std::min(kMaxAnswerBytes, Platform::FileSystem::spaceToFill(std::string_view(folder.data(), folder.size())));
+    request.maxBodyBytes = kMaxAnswerBytes;
     const Platform::HttpProgress report = promise.progressReporter();
     request.progress = [report, gone = job.gone](std::int64_t total, std::int64_t received, std::int64_t sendTotal,
                                                  std::int64_t sent) {
         report(total, received, sendTotal, sent);
         return gone->load(std::memory_order_acquire) ? 1 : 0;
     };
+    // Nothing is kept of an answer that is not whole: the local file stays as it was.
+    request.bodyFile.path = std::string(PathUtil::toSystemEncoding(job.localPath).c_str());
 
     Platform::HttpResponse response;
     bool answered = false;
-    bool append = false;
     if (PathUtil::IsFileExist(job.localPath))
     {
         const std::uint64_t have = PathUtil::GetFileLength(job.localPath);
-        request.headers.set("Range", StringUtil::Format("bytes=%llu-", static_cast<unsigned long long>(have)).c_str());
+        request.bodyFile.continueAt = static_cast<std::int64_t>(have);
         response = Platform::HttpClient::perform(request);
-        append = response.status == 206 && Platform::contentRangeStartsAt(response, have);
-        answered = response.status == 200 || append;
-        request.headers.remove("Range");
+        const bool appended = response.status == 206 && Platform::contentRangeStartsAt(response, have);
+        answered = response.status == 200 || appended || response.bBodyFileFailed;
     }
     if (!answered)
+    {
+        request.bodyFile.continueAt = -1;
         response = Platform::HttpClient::perform(request);
+    }
 
-    // Nothing is written before the answer is known to be whole.
+    if (response.bBodyFileFailed)
+    {
+        PathUtil::DelFile(job.localPath);
+        failTemplate(promise, StringUtil::Format("failed to write downloaded map to file: %s", job.localPath.c_str()));
+        return false;
+    }
     if (response.curlCode != 0)
     {
         failTemplate(promise, StringUtil::Format("Error occured: code: %d, msg: %s", response.curlCode,
@@ -138,12 +126,6 @@ bool TemplateManager::downloadJob(const Job& job, ZEPH::HttpPromise promise)
     {
         failTemplate(promise, StringUtil::Format("Failed to download the template. HTTP status code: %d",
                                                  static_cast<int>(response.status)));
-        return false;
-    }
-    if (!storeTemplateBody(job.localPath, response.body, append))
-    {
-        PathUtil::DelFile(job.localPath);
-        failTemplate(promise, StringUtil::Format("failed to write downloaded map to file: %s", job.localPath.c_str()));
         return false;
     }
     const bool unpacked = unzipGameFile(job.localPath, PathUtil::GetFileDirPath(job.localPath));

@@ -25,8 +25,8 @@ public:
 
     static constexpr long kConnectTimeoutMs = 10000;
     static constexpr long kTotalTimeoutMs = 180000;
-    // The most a template answer may bring, which the job holds in memory whole before it
-    // writes it; the free space of its folder's disk bounds it further.
+    // The most a template answer may bring; it is written to the local file as it arrives,
+    // within the room of that file's disk.
     static constexpr std::uint64_t kMaxAnswerBytes = std::uint64_t(2) << 30;
 
     // What one job works on, copied when it starts.

@@ -7,13 +7,10 @@
 #include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
 #include "platform/fs/DurableFile.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpContentRange.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <utility>
 
 namespace GameClient
@@ -21,14 +18,6 @@ namespace GameClient
 using ZEPH::PathUtil;
 using ZEPH::String;
 using ZEPH::StringUtil;
-
-struct MapPackageDownload::Answer
-{
-    Platform::HttpResponse response;
-    // A 206 answer to the ranged request continues the download file; any other body is the
-    // whole package.
-    bool bContinuesFile = false;
-};
 
 namespace
 {
@@ -87,10 +76,15 @@ bool MapPackageDownload::run()
     if (!managerAlive())
         return stop();
 
-    Answer answer;
-    if (!fetch(answer))
+    Platform::HttpResponse response;
+    if (!fetch(response))
         return stop();
-    const Platform::HttpResponse& response = answer.response;
+    if (response.bBodyFileFailed)
+    {
+        PathUtil::DelFile(downloadFile);
+        fail(StringUtil::Format("failed to write downloaded map to file: %s", downloadFile.c_str()));
+        return false;
+    }
     const long status = mapAnswerStatus(response);
     if (!isSuccessfulMapAnswer(status))
     {
@@ -98,14 +92,6 @@ bool MapPackageDownload::run()
                                 static_cast<int>(status)));
         return false;
     }
-    if (!storeBody(answer, downloadFile))
-    {
-        PathUtil::DelFile(downloadFile);
-        fail(StringUtil::Format("failed to write downloaded map to file: %s", downloadFile.c_str()));
-        return false;
-    }
-    if (!managerAlive())
-        return stop();
     if (response.curlCode != 0)
     {
         // What arrived stays in the download file; the next attempt resumes after it.
@@ -143,53 +129,42 @@ void MapPackageDownload::fail(const String& message)
     m_promise.reject(message);
 }
 
-bool MapPackageDownload::fetch(Answer& answer) const
+bool MapPackageDownload::fetch(Platform::HttpResponse& response) const
 {
     Platform::HttpRequest request;
     request.url = std::string(m_layout.mapUrl.c_str());
     request.connectTimeout = std::chrono::milliseconds(kConnectTimeoutMs);
     request.timeout = std::chrono::milliseconds(kTotalTimeoutMs);
-    const String tempFolder = m_layout.tempFolder();
-    request.maxBodyBytes =
-        std::min(kMaxAnswerBytes, Platform::FileSystem::spaceToFill(std::string_view(tempFolder.data(), tempFolder.size())));
+    request.maxBodyBytes = kMaxAnswerBytes;
     // The manager's end stops the transfer too: the worker must not stay in it until its time-out.
     request.progress = [report = m_promise.progressReporter(), alive = m_pManagerAlive](
                            std::int64_t total, std::int64_t received, std::int64_t sendTotal, std::int64_t sent) {
         report(total, received, sendTotal, sent);
         return alive->load(std::memory_order_acquire) ? 0 : 1;
     };
+    const String downloadFile = m_layout.downloadFile();
+    request.bodyFile.path = std::string(PathUtil::toSystemEncoding(downloadFile).c_str());
+    request.bodyFile.bKeepEndedEarly = true;
 
     bool bFullNeeded = true;
-    const String downloadFile = m_layout.downloadFile();
     if (PathUtil::IsFileExist(downloadFile))
     {
         const unsigned long long have = PathUtil::GetFileLength(downloadFile);
-        request.headers.set("Range", StringUtil::Format("bytes=%llu-", have).c_str());
-        answer.response = Platform::HttpClient::perform(request);
+        request.bodyFile.continueAt = static_cast<std::int64_t>(have);
+        response = Platform::HttpClient::perform(request);
         // 416 and failures fall back to the whole package; a 200 is the whole package already. A
         // 206 continues the file only from its own end: one starting elsewhere is fetched whole.
-        const long status = mapAnswerStatus(answer.response);
-        answer.bContinuesFile = status == 206 && Platform::contentRangeStartsAt(answer.response, have);
-        bFullNeeded = !isSuccessfulMapAnswer(status) || (status == 206 && !answer.bContinuesFile);
+        const long status = mapAnswerStatus(response);
+        const bool continued = status == 206 && Platform::contentRangeStartsAt(response, have);
+        bFullNeeded = !response.bBodyFileFailed &&
+                      (!isSuccessfulMapAnswer(status) || (status == 206 && !continued));
     }
     if (bFullNeeded && managerAlive())
     {
-        request.headers.remove("Range");
-        answer.response = Platform::HttpClient::perform(request);
-        answer.bContinuesFile = false;
+        request.bodyFile.continueAt = -1;
+        response = Platform::HttpClient::perform(request);
     }
     return managerAlive();
-}
-
-bool MapPackageDownload::storeBody(const Answer& answer, const String& downloadFile) const
-{
-    const char* mode = answer.bContinuesFile ? "ab" : "wb";
-    std::FILE* file = std::fopen(PathUtil::toSystemEncoding(downloadFile).c_str(), mode);
-    if (file == nullptr)
-        return false;
-    const std::string& body = answer.response.body;
-    const bool written = body.empty() || std::fwrite(body.data(), 1, body.size(), file) == body.size();
-    return std::fclose(file) == 0 && written;
 }
 
 bool MapPackageDownload::install(const String& downloadFile) const

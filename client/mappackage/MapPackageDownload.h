@@ -2,6 +2,7 @@
 
 #include "client/mappackage/MapPackageLayout.h"
 #include "engine/http/HttpPromise.h"
+#include "platform/http/HttpRequest.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,8 +23,8 @@ public:
     // Time-outs of each request.
     static constexpr long kConnectTimeoutMs = 10000;
     static constexpr long kTotalTimeoutMs = 180000;
-    // The most a package answer may bring, which the job holds in memory whole before it writes
-    // it; the free space of the map folder's disk bounds it further.
+    // The most a package answer may bring; it is written to the download file as it arrives,
+    // within the room of that file's disk.
     static constexpr std::uint64_t kMaxAnswerBytes = std::uint64_t(2) << 30;
 
     MapPackageDownload(MapPackageLayout layout, AliveFlag managerAlive, ZEPH::HttpPromise promise);
@@ -32,8 +33,6 @@ public:
     bool run();
 
 private:
-    struct Answer;
-
     // Logs the message and fails the promise with it.
     void fail(const ZEPH::String& message);
     // The manager went or stopped the job: fails the promise, whose callbacks the stop dropped,
@@ -41,9 +40,10 @@ private:
     bool stop();
     bool managerAlive() const { return m_pManagerAlive->load(std::memory_order_acquire); }
     // Resumes the download file when there is one, else (or when the server will not resume)
-    // fetches it whole. False when the manager went meanwhile.
-    bool fetch(Answer& answer) const;
-    bool storeBody(const Answer& answer, const ZEPH::String& downloadFile) const;
+    // fetches it whole, the body written to the download file as it arrives; what a transfer
+    // that breaks off delivered stays there for the next attempt. False when the manager went
+    // meanwhile.
+    bool fetch(Platform::HttpResponse& response) const;
     // Puts the downloaded package in place and unpacks it; false when a package failed.
     bool install(const ZEPH::String& downloadFile) const;
     // Downloads of the package for other versions would only take room: none is resumed.

@@ -34,6 +34,13 @@ void CURLWrapper::setMemoryWrite(CURLFinishCallback callback, void* user)
     finish = callback;
 }
 
+void CURLWrapper::setFileWrite(const std::string& path, CURLFinishCallback callback, void* user)
+{
+    setMemoryWrite(callback, user);
+    bodyFile = std::make_unique<Platform::HttpBodyFileWriter>(Platform::HttpBodyFile{path});
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CURLWrapper::writeToFile);
+}
+
 void CURLWrapper::performGet()
 {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -96,6 +103,31 @@ std::size_t CURLWrapper::writeToMemory(char* data, std::size_t size, std::size_t
     wrapper->length = needed;
     wrapper->body[needed] = '\0';
     return bytes;
+}
+
+std::size_t CURLWrapper::writeToFile(char* data, std::size_t size, std::size_t count, void* pair)
+{
+    auto* userData = static_cast<CURLWrapperUserData*>(pair);
+    CURLWrapper* wrapper = userData ? userData->wrapper : nullptr;
+    if (wrapper == nullptr || !wrapper->bodyFile || (count != 0 && size > std::numeric_limits<std::size_t>::max() / count))
+        return 0;
+    Platform::HttpBodyFileWriter& file = *wrapper->bodyFile;
+    if (file.fault() != Platform::HttpBodyFileWriter::Fault::None)
+        return 0;
+    if (!file.isOpen())
+    {
+        long status = 0;
+        curl_easy_getinfo(wrapper->easy, CURLINFO_RESPONSE_CODE, &status);
+        // Only the answer a resource finish keeps is worth the disk.
+        if (status != 200)
+            return writeToMemory(data, size, count, pair);
+        if (!file.open(false))
+            return 0;
+    }
+    const std::size_t bytes = size * count;
+    if (bytes > MaxBodyLength - file.written())
+        return 0;
+    return file.write(data, bytes) ? bytes : 0;
 }
 
 std::size_t CURLWrapper::appendHeader(char* data, std::size_t size, std::size_t count, void* headerText)

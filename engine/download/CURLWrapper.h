@@ -1,12 +1,15 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "platform/http/HttpBodyFileWriter.h"
 
 #include <curl/curl.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace ZEPH
@@ -52,6 +55,8 @@ struct CURLWrapper
     std::map<String, String> responseHeaders;
     // libcurl's own text for the last failure.
     char errorText[CURL_ERROR_SIZE] = {};
+    // Where a 200 answer's body goes instead of the body buffer (setFileWrite); null without.
+    std::unique_ptr<Platform::HttpBodyFileWriter> bodyFile;
 
     // A body to send, copied.
     void setPostData(const String& data);
@@ -59,6 +64,10 @@ struct CURLWrapper
     void setHeaders(const std::vector<String>& lines);
     // The response body goes into the body buffer; finish runs with user in the pair.
     void setMemoryWrite(CURLFinishCallback callback, void* user);
+    // A 200 answer's body goes to path + ".part" as it arrives, below 4 GiB and within its disk's
+    // room, and reaches path when the finish callback calls bodyFile->finish(); other answers'
+    // bodies go into the body buffer. A body not finished by then is dropped.
+    void setFileWrite(const std::string& path, CURLFinishCallback callback, void* user);
     void performGet();
     // A method such as "PUT" that expects a response body.
     void performCustom(const String& method);
@@ -71,6 +80,7 @@ struct CURLWrapper
     // The body's write function: appends to the pair's wrapper. Bytes that have no wrapper or
     // would take the body to 4 GiB or past it are refused, which makes libcurl fail the transfer.
     static std::size_t writeToMemory(char* data, std::size_t size, std::size_t count, void* pair);
+    static std::size_t writeToFile(char* data, std::size_t size, std::size_t count, void* pair);
     static std::size_t appendHeader(char* data, std::size_t size, std::size_t count, void* headerText);
 
     String bodyText() const { return body ? String(body, length) : String(); }

@@ -191,6 +191,7 @@ void ResourceDownloadMCurlHelper::releaseWrapper(CURL* easy)
             wrapper->userData = CURLWrapperUserData{};
             wrapper->responseHeaders.clear();
             wrapper->responseHeaderText.clear();
+            wrapper->bodyFile.reset();
             // The next transfer runs on a new handle (see Platform::freshHttpHandle); connections
             // stay with the multi handle.
             m_handles.erase(found);

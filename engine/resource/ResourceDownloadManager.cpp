@@ -14,9 +14,11 @@
 #include "platform/http/HttpClient.h"
 #include "platform/time/WallClock.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <mutex>
+#include <set>
+#include <string>
 #include <utility>
 
 namespace ZEPH
@@ -45,13 +47,38 @@ String downloadedFilePath(const String& remoteName)
     return PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName, true));
 }
 
-// A durable replace through a temporary name, so a full disk, a crash or a power loss never
-// leaves a file that a later run would take as downloaded.
-bool storeDownloadedFile(const String& remoteName, const char* data, std::size_t length)
+// The files bodies are written to before they are checked, of the transfers running now: a full
+// disk, a crash or a power loss never leaves a file at the downloaded name that a later run would
+// take as downloaded. A name restarted while its earlier transfer still runs (a big body takes
+// longer than the restart time) writes beside it, never into the same file; the names come back
+// for later transfers, so a crash leaves few behind.
+std::mutex g_temporariesLock;
+std::set<std::string> g_temporariesInUse;
+
+std::string takeDownloadTemporary(const String& remoteName)
+{
+    const std::string base = Platform::FileSystem::toSystemPath(
+        std::string_view(PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName + "_temp", true))));
+    std::lock_guard<std::mutex> guard(g_temporariesLock);
+    std::string chosen = base;
+    for (int n = 1; !g_temporariesInUse.insert(chosen).second; ++n)
+        chosen = base + std::to_string(n);
+    return chosen;
+}
+
+// The transfer is done with its temporary: it is gone or in place.
+void releaseDownloadTemporary(const std::string& temporary)
+{
+    Platform::FileSystem::removeFile(temporary);
+    std::lock_guard<std::mutex> guard(g_temporariesLock);
+    g_temporariesInUse.erase(temporary);
+}
+
+// Puts a checked body in place, durably.
+bool commitDownloadedFile(const std::string& temporary, const String& remoteName)
 {
     const String target = downloadedFilePath(remoteName);
-    const String temporary = PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName + "_temp", true));
-    if (!Platform::DurableFile::replace(std::string_view(target), std::string_view(temporary), data, length))
+    if (!Platform::DurableFile::commit(temporary, std::string_view(target)))
     {
         ZEPH_LOG_ERROR("ResourceGroupManager: failed to write downloaded resource to file: %s", target.c_str());
         return false;
@@ -59,31 +86,51 @@ bool storeDownloadedFile(const String& remoteName, const char* data, std::size_t
     return true;
 }
 
-// The multi-transfer service's completion, on the "CURLM_DOWNLOAD" thread.
-void dl_finish_cb(CURLWrapperUserData* pair, int kind, CURLcode* result)
+String fileDigest(const std::string& path)
 {
-    CURLWrapper* wrapper = pair->wrapper;
+    std::ifstream file(path, std::ios::binary);
+    return MD5(file).hexdigest();
+}
+
+// The multi-transfer service's completion, on the "CURLM_DOWNLOAD" thread, with the body in the
+// wrapper's body file.
+void storeServiceDownload(CURLWrapper& wrapper, int kind, CURLcode result)
+{
+    Platform::HttpBodyFileWriter& file = *wrapper.bodyFile;
     long code = 0;
-    curl_easy_getinfo(wrapper->easy, CURLINFO_RESPONSE_CODE, &code);
-    const String& remoteName = wrapper->name;
-    if (code != 200)
+    curl_easy_getinfo(wrapper.easy, CURLINFO_RESPONSE_CODE, &code);
+    const String& remoteName = wrapper.name;
+    // An empty body still makes its file.
+    const bool stored = code == 200 && result == CURLE_OK && file.fault() == Platform::HttpBodyFileWriter::Fault::None &&
+                        (file.isOpen() || file.open(false)) && file.finish();
+    if (!stored)
     {
-        const String failure = wrapper->errorText[0] ? String(wrapper->errorText) : String(curl_easy_strerror(*result));
+        file.drop();
+        const std::string fileFault = file.faultText();
+        const String failure = !fileFault.empty()     ? String(fileFault.c_str())
+                               : wrapper.errorText[0] ? String(wrapper.errorText)
+                                                      : String(curl_easy_strerror(result));
         ZEPH_LOG_ERROR("Res '%s' dl failed, code: %u, msg: %u, data: %s", remoteName.c_str(),
                        static_cast<unsigned>(code), static_cast<unsigned>(kind), failure.c_str());
         queueFinishedDownload(remoteName, false);
         return;
     }
-    const String digest = MD5(wrapper->body ? wrapper->body : "", wrapper->length).hexdigest();
+    const String digest = fileDigest(file.path());
     if (remoteName.find(digest) == String::npos)
     {
         // The answer's size, not its text: a store's wrong answer may be of any size.
-        ZEPH_LOG_ERROR("Res md5 unfit %s : %s, cont: %u bytes", remoteName.c_str(), digest.c_str(),
-                       static_cast<unsigned>(wrapper->length));
+        ZEPH_LOG_ERROR("Res md5 unfit %s : %s, cont: %llu bytes", remoteName.c_str(), digest.c_str(),
+                       static_cast<unsigned long long>(file.written()));
         queueFinishedDownload(remoteName, false);
         return;
     }
-    queueFinishedDownload(remoteName, storeDownloadedFile(remoteName, wrapper->body, wrapper->length));
+    queueFinishedDownload(remoteName, commitDownloadedFile(file.path(), remoteName));
+}
+
+void dl_finish_cb(CURLWrapperUserData* pair, int kind, CURLcode* result)
+{
+    storeServiceDownload(*pair->wrapper, kind, *result);
+    releaseDownloadTemporary(pair->wrapper->bodyFile->path());
 }
 
 bool isListedAnywhere(const FileResourceManager& files, const String& name)
@@ -240,7 +287,7 @@ bool ResourceDownloadManager::downloadResource(const String& remoteName, Resourc
             return false;
         const String address = g_strDownloadBaseAddress + remoteName;
         curl_easy_setopt(wrapper->easy, CURLOPT_URL, address.c_str());
-        wrapper->setMemoryWrite(&dl_finish_cb, nullptr);
+        wrapper->setFileWrite(takeDownloadTemporary(remoteName), &dl_finish_cb, nullptr);
         wrapper->name = remoteName;
         wrapper->busy = 1;
         ResourceDownloadMCurlHelper::enqueueOnService(wrapper);
@@ -259,49 +306,53 @@ bool ResourceDownloadManager::startFallbackDownload(const String& remoteName)
     request.url = std::string(g_strDownloadBaseAddress + remoteName);
     request.connectTimeout = std::chrono::milliseconds(10000);
     request.timeout = std::chrono::milliseconds(180000);
-    // As the multi-transfer service bounds its bodies, and by the room left to store the file.
-    request.maxBodyBytes = std::min<std::uint64_t>(
-        CURLWrapper::MaxBodyLength,
-        Platform::FileSystem::spaceToFill(std::string_view(g_strDownloadRoot.data(), g_strDownloadRoot.size())));
+    // As the multi-transfer service bounds its bodies; the body file's disk bounds it further.
+    request.maxBodyBytes = CURLWrapper::MaxBodyLength;
+    const std::string temporary = takeDownloadTemporary(remoteName);
+    request.bodyFile.path = temporary;
     const String name = remoteName;
     Platform::TaskFuture future = Platform::HttpClient::performAsync(
-        std::move(request), [name](Platform::HttpResponse&& response) {
-            std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
-            if (ResourceDownloadManager* manager = ResourceDownloadManager::instance(); manager && manager->m_bReal)
-                manager->onFallbackDownloaded(response.status, response.curlCode, String(response.curlMessage),
-                                              String(response.body), name);
+        std::move(request), [name, temporary](Platform::HttpResponse&& response) {
+            {
+                std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
+                if (ResourceDownloadManager* manager = ResourceDownloadManager::instance(); manager && manager->m_bReal)
+                    manager->onFallbackDownloaded(response, name, temporary);
+            }
+            releaseDownloadTemporary(temporary);
         });
     PendingHttpFutures::addToCurrent(std::move(future));
     return true;
 }
 
-void ResourceDownloadManager::onFallbackDownloaded(long status, int errorCode, const String& errorText,
-                                                   const String& body, const String& remoteName)
+void ResourceDownloadManager::onFallbackDownloaded(const Platform::HttpResponse& response, const String& remoteName,
+                                                   const std::string& temporary)
 {
     std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
     const auto found = m_loadingMap.find(remoteName);
     if (found == m_loadingMap.end())
         return;
     found->second->done = 0;
+    const long status = response.status;
+    Platform::FileSystem::Status stored;
     String failure;
     if (status < 200 || status > 299)
         failure = StringUtil::Format("Failed to download the resource %s. HTTP status code: %d", remoteName.c_str(),
                                      static_cast<int>(status));
-    else if (body.empty())
+    else if (!Platform::FileSystem::getStatus(temporary, stored) || stored.nSize == 0)
         return;
-    else if (errorCode != 0)
+    else if (response.curlCode != 0)
         failure = StringUtil::Format("Error occured while downloading the resource %s: code: %d, msg: %s",
-                                     remoteName.c_str(), errorCode, errorText.c_str());
-    else if (remoteName.find(MD5(body.data(), body.size()).hexdigest()) == String::npos)
+                                     remoteName.c_str(), response.curlCode, response.curlMessage.c_str());
+    else if (remoteName.find(fileDigest(temporary)) == String::npos)
         failure = StringUtil::Format("Error checkmd5 while downloading the resource %s: code: %d, msg: %s",
-                                     remoteName.c_str(), errorCode, errorText.c_str());
+                                     remoteName.c_str(), response.curlCode, response.curlMessage.c_str());
     if (!failure.empty())
     {
         ZEPH_LOG_ERROR("ResourceGroupManager: %s", failure.c_str());
         queueFinishedDownload(remoteName, false);
         return;
     }
-    if (!storeDownloadedFile(remoteName, body.data(), body.size()))
+    if (!commitDownloadedFile(temporary, remoteName))
     {
         queueFinishedDownload(remoteName, false);
         return;

@@ -10,7 +10,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
+
+namespace Platform
+{
+struct HttpResponse;
+}
 
 namespace ZEPH
 {
@@ -93,8 +99,9 @@ protected:
 
 private:
     bool startFallbackDownload(const String& remoteName);
-    void onFallbackDownloaded(long status, int errorCode, const String& errorText, const String& body,
-                              const String& remoteName);
+    // The fallback's body is in the temporary file, checked there and put in place.
+    void onFallbackDownloaded(const Platform::HttpResponse& response, const String& remoteName,
+                              const std::string& temporary);
 
     std::map<String, std::unique_ptr<ResourceDownloadInfo>> m_loadingMap;
     // The listeners of each round of onDownloadResourceStatus not yet told (rounds nest when a

@@ -42,6 +42,28 @@ struct HttpFormPart
 using HttpProgress = std::function<int(std::int64_t downloadTotal, std::int64_t downloaded,
                                        std::int64_t uploadTotal, std::int64_t uploaded)>;
 
+// A file that a successful (2xx) answer's body is written to as it arrives instead of
+// HttpResponse::body, so that a big download takes no memory of its size. The bodies of other
+// answers (redirects, errors) stay in memory, held to HttpRequest::DefaultMaxBodyBytes. The disk's
+// room is looked at while the body arrives (FileSystem::spaceToFill): a body it cannot hold, one
+// past maxBodyBytes and one the system cannot write all abort the transfer (see HttpResponse) and
+// leave the file as it was before it. The file is written on the thread that runs the transfer
+// (an HttpTransferThread's one thread for all its transfers).
+struct HttpBodyFile
+{
+    std::string path; // empty: the body stays in memory
+    // -1: the body replaces the file; it is written to path + ".part" and put in place durably
+    // (DurableFile::commit) once whole. n >= 0: the request asks for the body from byte n on
+    // ("Range: bytes=n-"): a 206 whose Content-Range starts there continues the file after its
+    // first n bytes, a 206 from elsewhere ends the transfer before anything is written
+    // (CURLE_RANGE_ERROR, brokenOffStatus 206), and any other 2xx answer replaces the file.
+    std::int64_t continueAt = -1;
+    // What a transfer that broke off or timed out delivered is kept in the file, for a later
+    // request to continue; otherwise, and always for a cancelled one (by the progress answer or
+    // a stopping pool), the file is left as it was.
+    bool bKeepEndedEarly = false;
+};
+
 struct HttpRequest
 {
     // What an answer may hold unless its caller expects more: a server cannot fill the memory.
@@ -66,9 +88,11 @@ struct HttpRequest
     // origin (scheme, host, port) of the address the request was made for.
     std::vector<std::string> originBoundHeaders;
     int maxRedirects = 10;
-    // The most bytes the answer's body may hold (of every hop): past it the transfer is aborted
-    // (CURLE_FILESIZE_EXCEEDED, status 0), the error logged and what arrived dropped.
+    // The most bytes the answer's body may hold (of every hop): past it, or past the room of a
+    // body file's disk, the transfer is aborted (CURLE_FILESIZE_EXCEEDED, status 0), the error
+    // logged and what arrived dropped.
     std::uint64_t maxBodyBytes = DefaultMaxBodyBytes;
+    HttpBodyFile bodyFile;
     // Further libcurl settings, run on the handle of every hop before the client's own, which
     // also keep the redirects to this client (see HttpEasyOption.h).
     std::vector<HttpEasyOption> easyOptions;
@@ -84,5 +108,8 @@ struct HttpResponse
     std::string finalUrl; // after redirects
     // The headers of the last answer (of the last hop, after any interim "100 Continue").
     HttpHeaders headers;
+    // The request's body file could not be made, written or put in place (CURLE_WRITE_ERROR,
+    // status 0): the error is logged and the file left as it was before the transfer.
+    bool bBodyFileFailed = false;
 };
 }

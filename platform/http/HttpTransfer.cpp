@@ -1,8 +1,10 @@
 #include "platform/http/HttpTransfer.h"
 
+#include "platform/http/HttpContentRange.h"
 #include "platform/log/AsyncLogger.h"
 #include "platform/taskpool/TaskPool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -11,16 +13,45 @@ namespace Platform
 {
 namespace
 {
+// Where a hop's body goes, chosen at its first bytes or at its end when it has none: a 2xx
+// answer's body into the body file, any other one into memory within the in-memory bound. False
+// aborts the hop.
+bool startHttpBody(HttpTransfer::HopState& state)
+{
+    state.bBodyStarted = true;
+    if (state.file == nullptr)
+        return true;
+    long status = 0;
+    curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299)
+    {
+        state.maxBodyBytes = std::min(state.maxBodyBytes, HttpRequest::DefaultMaxBodyBytes);
+        return true;
+    }
+    const bool continues = status == 206 && state.continueAt >= 0;
+    if (continues && !contentRangeStartsAt(*state.headers, static_cast<std::uint64_t>(state.continueAt)))
+    {
+        state.bRangeElsewhere = true;
+        return false;
+    }
+    return state.file->open(continues);
+}
+
 size_t appendHttpBody(char* data, size_t size, size_t count, void* user)
 {
     auto* state = static_cast<HttpTransfer::HopState*>(user);
     const std::size_t length = size * count;
+    if (!state->bBodyStarted && !startHttpBody(*state))
+        return 0;
+    const bool toFile = state->file != nullptr && state->file->isOpen();
     // A short count aborts the hop; the body stays within the bound.
-    if (length > state->maxBodyBytes - state->body->size())
+    if (length > state->maxBodyBytes - (toFile ? state->file->written() : state->body->size()))
     {
         state->bPastBodyBound = true;
         return 0;
     }
+    if (toFile)
+        return state->file->write(data, length) ? length : 0;
     state->body->append(data, length);
     return length;
 }
@@ -121,6 +152,14 @@ HttpTransfer::HttpTransfer(const HttpRequest& request, const TaskPool* pool, boo
     : m_request(request), m_bKeepConnection(keepConnection), m_method(request.method)
 {
     m_state = HopState{&m_response.body, &m_response.headers, &request.progress, pool, request.maxBodyBytes};
+    if (!request.bodyFile.path.empty())
+    {
+        m_bodyFile.emplace(request.bodyFile);
+        m_state.file = &*m_bodyFile;
+        m_state.continueAt = request.bodyFile.continueAt;
+        if (request.bodyFile.continueAt >= 0)
+            m_strRange = std::to_string(request.bodyFile.continueAt) + "-";
+    }
     if (request.headers.firstUnsafe() != nullptr)
     {
         refuse(CURLE_BAD_FUNCTION_ARGUMENT, "a header has a line break or an invalid name");
@@ -139,20 +178,47 @@ void HttpTransfer::refuse(CURLcode code, const char* message)
     m_response.curlMessage = message;
 }
 
+std::string HttpTransfer::hostForLog() const
+{
+    HttpUrl::Origin origin;
+    return HttpUrl::originOf(m_strUrl, origin) ? origin.host : std::string("?");
+}
+
 void HttpTransfer::dropBodyPastBound()
 {
     // Nothing of such an answer is kept, not even for a resume: the memory goes back at once.
     std::string().swap(m_response.body);
+    if (m_bodyFile)
+        m_bodyFile->drop();
     m_response.status = 0;
     m_response.brokenOffStatus = 0;
     m_response.curlCode = CURLE_FILESIZE_EXCEEDED;
-    m_response.curlMessage = "the answer passed its bound of " + std::to_string(m_request.maxBodyBytes) + " bytes";
-    // The address may carry a signed token: only its host goes into the log.
-    HttpUrl::Origin origin;
-    const std::string host = HttpUrl::originOf(m_strUrl, origin) ? origin.host : std::string("?");
+    m_response.curlMessage = "the answer passed its bound of " + std::to_string(m_state.maxBodyBytes) + " bytes";
     AsyncLogger::capture(__FILE__, __LINE__, __func__, LogLevels::Error,
-                         "HTTP answer from %s aborted: its body passed the bound of %llu bytes", host.c_str(),
-                         static_cast<unsigned long long>(m_request.maxBodyBytes));
+                         "HTTP answer from %s aborted: its body passed the bound of %llu bytes", hostForLog().c_str(),
+                         static_cast<unsigned long long>(m_state.maxBodyBytes));
+}
+
+void HttpTransfer::failBodyFile()
+{
+    m_response.status = 0;
+    m_response.brokenOffStatus = 0;
+    // The disk is this answer's bound too, as for a body past maxBodyBytes.
+    const bool noRoom = m_bodyFile->fault() == HttpBodyFileWriter::Fault::NoRoom;
+    m_response.bBodyFileFailed = !noRoom;
+    m_response.curlCode = noRoom ? CURLE_FILESIZE_EXCEEDED : CURLE_WRITE_ERROR;
+    m_response.curlMessage = m_bodyFile->faultText();
+    AsyncLogger::capture(__FILE__, __LINE__, __func__, LogLevels::Error, "HTTP answer from %s aborted: %s",
+                         hostForLog().c_str(), m_response.curlMessage.c_str());
+}
+
+void HttpTransfer::endRangeElsewhere()
+{
+    // Not a fault: the caller asks again for the whole body.
+    m_response.brokenOffStatus = m_response.status;
+    m_response.status = 0;
+    m_response.curlCode = CURLE_RANGE_ERROR;
+    m_response.curlMessage = "the partial answer does not continue the body file";
 }
 
 bool HttpTransfer::startHop(CURL* easy)
@@ -187,6 +253,10 @@ bool HttpTransfer::startHop(CURL* easy)
     m_errorText[0] = '\0';
     m_response.body.clear();
     m_response.headers = HttpHeaders();
+    m_state.easy = easy;
+    m_state.maxBodyBytes = m_request.maxBodyBytes;
+    m_state.bBodyStarted = false;
+    m_state.bRangeElsewhere = false;
     for (const HttpEasyOption& option : m_request.easyOptions)
     {
         if (option)
@@ -209,6 +279,8 @@ bool HttpTransfer::startHop(CURL* easy)
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &m_state);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &collectHttpHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &m_state);
+    if (!m_strRange.empty())
+        curl_easy_setopt(easy, CURLOPT_RANGE, m_strRange.c_str());
     // Only what watches the transfer asks libcurl for its progress calls.
     if (m_state.pool != nullptr || m_request.progress)
     {
@@ -281,19 +353,40 @@ bool HttpTransfer::finishHop(CURLcode code)
     m_response.status = 0;
     curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &m_response.status);
     m_response.finalUrl = m_strUrl;
+    // An answer that brought no body chooses at its end: an empty 2xx body still replaces the file.
+    if (code == CURLE_OK && !m_state.bBodyStarted)
+        startHttpBody(m_state);
     if (m_state.bPastBodyBound)
     {
         dropBodyPastBound();
         return false;
     }
-    if (code != CURLE_OK)
+    if (m_state.bRangeElsewhere)
+    {
+        endRangeElsewhere();
+        return false;
+    }
+    if (code != CURLE_OK && (!m_bodyFile || m_bodyFile->fault() == HttpBodyFileWriter::Fault::None))
     {
         // A transfer cut short is no answer; what its status line said is kept apart, for
         // callers that resume what arrived.
         m_response.brokenOffStatus = m_response.status;
         m_response.status = 0;
+        // A cancelled transfer's caller wants nothing of it.
+        if (m_bodyFile && code == CURLE_ABORTED_BY_CALLBACK)
+            m_bodyFile->drop();
+        else if (m_bodyFile)
+            m_bodyFile->endEarly();
+    }
+    if (m_bodyFile && m_bodyFile->isOpen())
+        m_bodyFile->finish();
+    if (m_bodyFile && m_bodyFile->fault() != HttpBodyFileWriter::Fault::None)
+    {
+        failBodyFile();
         return false;
     }
+    if (code != CURLE_OK)
+        return false;
     char* location = nullptr;
     if (!isHttpRedirect(m_response.status) || m_nHop >= m_request.maxRedirects ||
         curl_easy_getinfo(m_pEasy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || location == nullptr)

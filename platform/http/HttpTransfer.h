@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/http/HttpBodyFileWriter.h"
 #include "platform/http/HttpRequest.h"
 
 #include <curl/curl.h>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Platform
@@ -63,14 +65,25 @@ public:
         const TaskPool* pool = nullptr;
         std::uint64_t maxBodyBytes = 0;
         bool bPastBodyBound = false; // the hop was aborted because its body passed maxBodyBytes
+        CURL* easy = nullptr;
+        HttpBodyFileWriter* file = nullptr; // the request's body file; null when it has none
+        std::int64_t continueAt = -1;
+        bool bBodyStarted = false;    // the hop's answer chose where its body goes
+        bool bRangeElsewhere = false; // the hop was aborted: its 206 does not continue the file
     };
 
 private:
     void refuse(CURLcode code, const char* message);
     void dropBodyPastBound();
+    void failBodyFile();
+    void endRangeElsewhere();
+    // The address may carry a signed token: only its host goes into the log.
+    std::string hostForLog() const;
 
     const HttpRequest& m_request;
     HopState m_state;
+    std::optional<HttpBodyFileWriter> m_bodyFile;
+    std::string m_strRange; // libcurl's text for the range a body file continues from
     bool m_bKeepConnection;
     HttpResponse m_response;
     bool m_bRefused = false;

@@ -210,6 +210,17 @@ TEST_F(TemplateFixture, AnAnswerThatBreaksOffWritesNothing)
     EXPECT_TRUE(readFile(m_local) == m_archive.substr(0, 1000));
 }
 
+TEST_F(TemplateFixture, ALocalFileTheSystemCannotWriteFailsTheTemplate)
+{
+    script({{200, m_archive, ""}});
+    // A folder where the archive would be written before it becomes the local file.
+    fs::create_directories(fs::path(m_local.string() + ".part"));
+    EXPECT_EQ(run(), "failed to write downloaded map to file: " + m_local.string());
+    EXPECT_FALSE(fs::exists(m_local));
+    EXPECT_FALSE(fs::exists(unpacked("Game")));
+    fs::remove(fs::path(m_local.string() + ".part"));
+}
+
 TEST_F(TemplateFixture, AnEntryThatFailsItsCheckFailsTheTemplateAndLeavesNoFileOfIt)
 {
     // One byte inside big.bin's stored bytes flipped: every byte arrives, the CRC check fails.

@@ -128,6 +128,18 @@ TEST_F(MapManagerTest, ADroppedTransferKeepsWhatArrivedAndTheNextCallResumesIt)
     EXPECT_EQ(manager().readVersion(), 7);
 }
 
+TEST_F(MapManagerTest, ADownloadFileTheSystemCannotWriteFailsTheJob)
+{
+    serveWhole(packageBytes());
+    // A folder where the whole package would be written before it becomes the download file.
+    fs::create_directories(fs::path(downloadFile().string() + ".part"));
+    const JobOutcome outcome = runJob();
+    EXPECT_EQ(outcome.success, std::optional<bool>(false));
+    EXPECT_EQ(outcome.message, "failed to write downloaded map to file: " + downloadFile().string());
+    EXPECT_FALSE(fs::exists(downloadFile()));
+    EXPECT_FALSE(fs::exists(packageFile()));
+}
+
 TEST_F(MapManagerTest, ABrokenOffDownloadOfAnotherVersionIsNotResumed)
 {
     const std::string older = packageBytes({{"main.lua", "print('old')\n"}, {"models/block.bin", noise(6000, 8)}});

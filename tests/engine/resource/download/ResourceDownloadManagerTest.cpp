@@ -3,6 +3,7 @@
 #include "tests/engine/system/LogCapture.h"
 #include "tests/platform/http/LocalHttpServers.h"
 
+#include "engine/checksum/MD5.h"
 #include "engine/download/ResourceDownloadMCurlHelper.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceDownload.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 using namespace ZEPH;
@@ -69,6 +71,14 @@ protected:
         return waiter.outcomes.size() >= outcomes;
     }
     bool cached(const std::string& name) const { return std::filesystem::exists(tree.path() + "/cache/" + name); }
+    std::string cachedBytes(const std::string& name) const
+    {
+        std::ifstream stored(tree.path() + "/cache/" + name, std::ios::binary | std::ios::ate);
+        std::string bytes(stored ? static_cast<std::size_t>(stored.tellg()) : 0, '\0');
+        stored.seekg(0);
+        stored.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return bytes;
+    }
 
     TempFolder tree;
     TestRootPaths roots{tree.str("game"), tree.str("root/"), tree.str("cache")};
@@ -86,11 +96,16 @@ TEST_F(DownloadManager, TheBodyMustCarryTheDigestOfTheStoredName)
         std::string body;
         bool ok;
     };
+    // Past the bytes libcurl hands on at once, and past the room looks of a body file.
+    std::string large(9u << 20, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>((i * 2654435761u) >> 13);
     const Case cases[] = {
         {kOkDigest + ".png", "ok", true},
         {"00000000000000000000000000000000.png", "ok", false},
         {"empty.png", "", false},
         {kEmptyDigest + ".png", "", true},
+        {std::string(MD5(large.data(), large.size()).hexdigest().c_str()) + ".bin", large, true},
     };
     for (bool service : {true, false})
     {
@@ -119,7 +134,12 @@ TEST_F(DownloadManager, TheBodyMustCarryTheDigestOfTheStoredName)
             EXPECT_EQ(first.getDownloadAttempts(), cases[i].ok ? 0 : 1);
             EXPECT_EQ(server.count(cases[i].remote), 1);
             EXPECT_EQ(cached(cases[i].remote), cases[i].ok);
+            if (cases[i].ok)
+            {
+                EXPECT_TRUE(cachedBytes(cases[i].remote) == cases[i].body);
+            }
             EXPECT_FALSE(cached(cases[i].remote + "_temp"));
+            EXPECT_FALSE(cached(cases[i].remote + "_temp.part"));
             EXPECT_FALSE(manager->isDownloading(name));
         }
         manager.reset();
@@ -151,6 +171,49 @@ TEST_F(DownloadManager, ATransferStartsOncePerMinuteAndRestartsAfterTwo)
     ASSERT_TRUE(silent.waitForRequests(3));
     EXPECT_TRUE(one.outcomes.empty());
     EXPECT_EQ(manager->getLoadingCount(), 1u);
+}
+
+TEST_F(DownloadManager, ANameRestartedWhileItsTransferRunsWritesBesideIt)
+{
+    // Big enough that both answers arrive at once, each into a file of its own.
+    std::string body(4u << 20, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>((i * 2246822519u) >> 11);
+    const std::string remote = std::string(MD5(body.data(), body.size()).hexdigest().c_str()) + ".bin";
+    for (bool service : {true, false})
+    {
+        SCOPED_TRACE(service ? "service" : "fallback");
+        StoreServer server;
+        server.serve(remote, body);
+        server.hold();
+        start(storeBase(server), service, "big.bin=" + remote + "\r\n");
+        Waiter waiter;
+        ASSERT_TRUE(manager->downloadResource(String(remote.c_str()), &waiter));
+        ASSERT_TRUE(server.waitForOpenRequests(1));
+        now += ResourceDownloadManager::RestartAfterSeconds;
+        ASSERT_TRUE(manager->downloadResource(String(remote.c_str()), nullptr));
+        ASSERT_TRUE(server.waitForOpenRequests(2));
+        server.release();
+        ASSERT_TRUE(tickUntilTold(waiter));
+        EXPECT_EQ(waiter.outcomes, std::vector<bool>{true});
+        // The later transfer ends too, its temporary file gone.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto temporaries = [this] {
+            int count = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(tree.path() + "/cache"))
+                count += entry.path().filename().string().find("_temp") != std::string::npos ? 1 : 0;
+            return count;
+        };
+        while ((server.count(remote) < 2 || temporaries() > 0) && std::chrono::steady_clock::now() < deadline)
+        {
+            manager->processFinished();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(temporaries(), 0);
+        EXPECT_TRUE(cachedBytes(remote) == body);
+        manager.reset();
+        std::filesystem::remove_all(tree.path() + "/cache");
+    }
 }
 
 TEST_F(DownloadManager, TheFallbackDefersWhileOneHundredRecordsWait)
