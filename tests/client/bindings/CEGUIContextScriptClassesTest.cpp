@@ -282,6 +282,41 @@ TEST_F(CEGUIContextScript, AnImageAWindowOrALookDrawsStaysWhenAScriptDestroysIt)
     images().removeImageType("Counted");
 }
 
+// An image a window holds for the cursor stays when a script destroys it, and goes once the
+// window is gone: destroyed, the window's property read its name freed.
+TEST_F(CEGUIContextScript, AnImageAWindowHoldsForTheCursorStaysWhenAScriptDestroysIt)
+{
+    images().addImageType<CountedImage>("Counted");
+    run("im = CEGUIImageManager.getSingleton()");
+    struct Holder
+    {
+        const char* type;
+        const char* property;
+    } holders[] = {
+        {"DefaultWindow", "MouseCursorImage"},
+        {"DragContainer", "DragCursorImage"},
+        {"CEGUI/FrameWindow", "NSSizingCursorImage"},
+        {"CEGUI/FrameWindow", "EWSizingCursorImage"},
+        {"CEGUI/FrameWindow", "NWSESizingCursorImage"},
+        {"CEGUI/FrameWindow", "NESWSizingCursorImage"},
+        {"CEGUI/ListHeaderSegment", "SizingCursorImage"},
+        {"CEGUI/ListHeaderSegment", "MovingCursorImage"},
+    };
+    for (const Holder& holder : holders)
+    {
+        SCOPED_TRACE(std::string(holder.type) + " " + holder.property);
+        images().create("Counted", "held");
+        CEGUI::Window* window = make(holder.type, "holder", root);
+        window->setProperty(holder.property, "held");
+        EXPECT_EQ(eval("im:destroy('held')"), "false");
+        EXPECT_EQ(window->getProperty(holder.property), "held");
+        CEGUI::WindowManager::getSingleton().destroyWindow(window);
+        CEGUI::WindowManager::getSingleton().cleanDeadPool();
+        EXPECT_EQ(eval("im:destroy('held')"), "true");
+    }
+    images().removeImageType("Counted");
+}
+
 TEST_F(CEGUIContextScript, AGroupDirectoryEndsInASeparatorAndStaysInsideTheRoots)
 {
     run("p = sys:getResourceProvider()");
