@@ -1,7 +1,9 @@
 #include "client/bindings/CEGUIDrawnImages.h"
 
+#include <CEGUI/FontManager.h>
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/MouseCursor.h>
+#include <CEGUI/PixmapFont.h>
 #include <CEGUI/System.h>
 #include <CEGUI/WindowManager.h>
 #include <CEGUI/falagard/FrameComponent.h>
@@ -57,12 +59,22 @@ void addWindowCursorImages(const CEGUI::Window& window, DrawnImages& drawn)
         drawn.insert(segment->getMovingCursorImage());
     }
 }
+
+// A pixmap font's glyphs are images of the manager, drawn with every text in the font; a FreeType
+// font's are its own.
+void addGlyphImages(DrawnImages& drawn)
+{
+    for (CEGUI::FontManager::FontIterator i = CEGUI::FontManager::getSingleton().getIterator(); !i.isAtEnd(); ++i)
+        if (const auto* pixmap = dynamic_cast<const CEGUI::PixmapFont*>(i.getCurrentValue()))
+            pixmap->forEachGlyphImage([&drawn](const CEGUI::Image* image) { drawn.insert(image); });
+}
 }
 
 std::unordered_set<const CEGUI::Image*> imagesDrawnWithoutUse()
 {
     DrawnImages drawn;
     addLookImages(drawn);
+    addGlyphImages(drawn);
     addCursorImages(CEGUI::System::getSingleton().getDefaultGUIContext(), drawn);
     for (CEGUI::WindowManager::WindowIterator i = CEGUI::WindowManager::getSingleton().getIterator(); !i.isAtEnd(); ++i)
     {

@@ -11,6 +11,7 @@
 #include "engine/script/ProxyPush.h"
 
 #include <CEGUI/BasicImage.h>
+#include <CEGUI/FontManager.h>
 #include <CEGUI/ImageManager.h>
 #include <CEGUI/InputEvent.h>
 #include <CEGUI/Renderer.h>
@@ -217,6 +218,12 @@ public:
         ++m_nUses;
         BasicImage::renderPolygonTexArea(buffer, polygon, dest, clip, texArea, colours);
     }
+    void renderTexArea(CEGUI::GeometryBuffer& buffer, const CEGUI::Rectf& dest, const CEGUI::Rectf* clip,
+                       const CEGUI::Rectf& texArea, const CEGUI::ColourRect& colours) const override
+    {
+        ++m_nUses;
+        BasicImage::renderTexArea(buffer, dest, clip, texArea, colours);
+    }
 
 private:
     mutable int m_nUses = 0;
@@ -314,6 +321,30 @@ TEST_F(CEGUIContextScript, AnImageAWindowHoldsForTheCursorStaysWhenAScriptDestro
         CEGUI::WindowManager::getSingleton().cleanDeadPool();
         EXPECT_EQ(eval("im:destroy('held')"), "true");
     }
+    images().removeImageType("Counted");
+}
+
+// A pixmap font's glyph image stays when a script destroys it, alone, with its collection or
+// with every image, and goes with the font: destroyed, the font's next text drew it freed.
+TEST_F(CEGUIContextScript, AGlyphImageOfALoadedFontStaysWhenAScriptDestroysIt)
+{
+    images().addImageType<CountedImage>("Counted");
+    images().create("Counted", "glyphs/A");
+    // In the built-in group "*" the font's glyphs are the existing images "glyphs/...".
+    CEGUI::Font& font = CEGUI::FontManager::getSingleton().createPixmapFont("pix", "glyphs", "*");
+    font.setProperty("Mapping", "65,10,A");
+    CEGUI::Renderer& renderer = *CEGUI::System::getSingleton().getRenderer();
+    run("im = CEGUIImageManager.getSingleton()");
+    for (const char* call : {"im:destroy('glyphs/A')", "im:destroyImageCollection('glyphs', false)", "im:destroyAll()"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(eval(call), "false");
+        CEGUI::GeometryBuffer& buffer = renderer.createGeometryBuffer();
+        font.drawText(buffer, "A", CEGUI::Vector2f(0, 0), nullptr, CEGUI::ColourRect(0xFFFFFFFF));
+        renderer.destroyGeometryBuffer(buffer);
+    }
+    CEGUI::FontManager::getSingleton().destroy("pix");
+    EXPECT_EQ(eval("im:destroy('glyphs/A')"), "true");
     images().removeImageType("Counted");
 }
 
