@@ -14,6 +14,7 @@
 #include <CEGUI/widgets/DragContainer.h>
 #include <CEGUI/widgets/FrameWindow.h>
 #include <CEGUI/widgets/ListHeaderSegment.h>
+#include <CEGUI/widgets/MultiLineEditbox.h>
 
 namespace GameClient
 {
@@ -43,8 +44,9 @@ void addCursorImages(const CEGUI::GUIContext& context, DrawnImages& drawn)
     drawn.insert(cursor.getDefaultImage());
 }
 
-// The cursors a window gives the context's cursor while the mouse is over it, sizes it or drags it.
-void addWindowCursorImages(const CEGUI::Window& window, DrawnImages& drawn)
+// The cursors a window gives the context's cursor while the mouse is over it, sizes it or drags
+// it, and the brush an editbox draws its selection with.
+void addWindowImages(const CEGUI::Window& window, DrawnImages& drawn)
 {
     drawn.insert(window.getMouseCursor(false));
     if (const auto* dragged = dynamic_cast<const CEGUI::DragContainer*>(&window))
@@ -58,6 +60,8 @@ void addWindowCursorImages(const CEGUI::Window& window, DrawnImages& drawn)
         drawn.insert(segment->getSizingCursorImage());
         drawn.insert(segment->getMovingCursorImage());
     }
+    if (const auto* editbox = dynamic_cast<const CEGUI::MultiLineEditbox*>(&window))
+        drawn.insert(editbox->getSelectionBrushImage());
 }
 
 // A pixmap font's glyphs are images of the manager, drawn with every text in the font; a FreeType
@@ -79,7 +83,7 @@ std::unordered_set<const CEGUI::Image*> imagesDrawnWithoutUse()
     for (CEGUI::WindowManager::WindowIterator i = CEGUI::WindowManager::getSingleton().getIterator(); !i.isAtEnd(); ++i)
     {
         const CEGUI::Window& window = *i.getCurrentValue();
-        addWindowCursorImages(window, drawn);
+        addWindowImages(window, drawn);
         addCursorImages(window.getGUIContext(), drawn);
     }
     drawn.erase(nullptr);

@@ -289,9 +289,9 @@ TEST_F(CEGUIContextScript, AnImageAWindowOrALookDrawsStaysWhenAScriptDestroysIt)
     images().removeImageType("Counted");
 }
 
-// An image a window holds for the cursor stays when a script destroys it, and goes once the
-// window is gone: destroyed, the window's property read its name freed.
-TEST_F(CEGUIContextScript, AnImageAWindowHoldsForTheCursorStaysWhenAScriptDestroysIt)
+// An image a window holds for the cursor or its selection stays when a script destroys it, and
+// goes once the window is gone: destroyed, the window's property read its name freed.
+TEST_F(CEGUIContextScript, AnImageAWindowHoldsForTheCursorOrItsSelectionStaysWhenAScriptDestroysIt)
 {
     images().addImageType<CountedImage>("Counted");
     run("im = CEGUIImageManager.getSingleton()");
@@ -308,6 +308,7 @@ TEST_F(CEGUIContextScript, AnImageAWindowHoldsForTheCursorStaysWhenAScriptDestro
         {"CEGUI/FrameWindow", "NESWSizingCursorImage"},
         {"CEGUI/ListHeaderSegment", "SizingCursorImage"},
         {"CEGUI/ListHeaderSegment", "MovingCursorImage"},
+        {"CEGUI/MultiLineEditbox", "SelectionBrushImage"},
     };
     for (const Holder& holder : holders)
     {
