@@ -325,6 +325,29 @@ TEST_F(CEGUIContextScript, AnImageAWindowHoldsForTheCursorOrItsSelectionStaysWhe
     images().removeImageType("Counted");
 }
 
+// The cursor keeps the image of the window the mouse was over once that window is destroyed: a
+// script destroying the image then had the next frame draw it freed.
+TEST_F(CEGUIContextScript, AnImageTheCursorShowsStaysWhenAScriptDestroysIt)
+{
+    images().addImageType<CountedImage>("Counted");
+    images().create("Counted", "held");
+    // The cursor moves on the display, which the Null renderer gives no size of its own.
+    CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(400, 300));
+    context().injectMousePosition(200, 150);
+    root->setProperty("MouseCursorImage", "held");
+    ASSERT_EQ(context().getMouseCursor().getImage(), &images().get("held"));
+    // As a script's CEGUIWindowManager:destroyWindow does.
+    CEGUI::WindowManager::getSingleton().destroyWindow(root);
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    run("im = CEGUIImageManager.getSingleton()");
+    EXPECT_EQ(eval("im:destroy('held')"), "false");
+    context().draw();
+
+    context().getMouseCursor().setImage(nullptr);
+    EXPECT_EQ(eval("im:destroy('held')"), "true");
+    images().removeImageType("Counted");
+}
+
 // A pixmap font's glyph image stays when a script destroys it, alone, with its collection or
 // with every image, and goes with the font: destroyed, the font's next text drew it freed.
 TEST_F(CEGUIContextScript, AGlyphImageOfALoadedFontStaysWhenAScriptDestroysIt)
