@@ -1,5 +1,6 @@
 #include "client/bindings/CEGUIContextScriptClasses.h"
 
+#include "client/bindings/CEGUIDrawnImages.h"
 #include "client/bindings/CEGUIValues.h"
 #include "client/bindings/CEGUIWindowObjects.h"
 #include "client/gui/CeguiExt.h"
@@ -21,11 +22,7 @@
 #include <CEGUI/Scheme.h>
 #include <CEGUI/System.h>
 #include <CEGUI/WindowRenderer.h>
-#include <CEGUI/falagard/FrameComponent.h>
-#include <CEGUI/falagard/ImageryComponent.h>
-#include <CEGUI/falagard/ImagerySection.h>
 #include <CEGUI/falagard/WidgetLookFeel.h>
-#include <CEGUI/falagard/WidgetLookManager.h>
 #include <CEGUI/widgets/Tooltip.h>
 
 #include <lua.hpp>
@@ -100,22 +97,6 @@ int rectGetFresh(lua_State* L)
 
 CEGUI::ImageManager* imageManager() { return CEGUI::ImageManager::getSingletonPtr(); }
 
-// The images the loaded looks draw by name: each look keeps the image itself.
-std::unordered_set<const CEGUI::Image*> lookImages()
-{
-    std::unordered_set<const CEGUI::Image*> drawn;
-    for (const auto& [lookName, look] : CEGUI::WidgetLookManager::getSingleton().getWidgetLookPointerMap())
-        for (const auto& [sectionName, section] : look->getImagerySectionMap())
-        {
-            for (const CEGUI::ImageryComponent* component : section->getImageryComponentPointers())
-                drawn.insert(component->getImage());
-            for (const CEGUI::FrameComponent* frame : section->getFrameComponentPointers())
-                for (int part = 0; part < CEGUI::FIC_FRAME_IMAGE_COUNT; ++part)
-                    drawn.insert(frame->getImage(static_cast<CEGUI::FrameImageComponent>(part)));
-        }
-    return drawn;
-}
-
 // The names a call asks for: one name, or every name beginning with a prefix ("" for all).
 struct AskedImages
 {
@@ -124,21 +105,21 @@ struct AskedImages
     bool includes(const String& name) const { return name.compare(0, text.length(), text) == 0; }
 };
 
-// An image a window shows (it holds a use) or a look draws stays: destroyed, the window would
-// draw and read it freed. The refusal is logged; true when some image was asked for and every
+// An image a window shows (it holds a use), or one a look, a cursor or a window holds, stays:
+// destroyed, it would be drawn and read freed. The refusal is logged; true when some image was asked for and every
 // one asked for went.
 bool destroyUndrawnImages(CEGUI::ImageManager& self, const AskedImages& asked, const char* call)
 {
-    const std::unordered_set<const CEGUI::Image*> drawnByLooks = lookImages();
+    const std::unordered_set<const CEGUI::Image*> drawnWithoutUse = imagesDrawnWithoutUse();
     std::vector<String> undrawn;
     bool kept = false;
     auto sort = [&](const String& name, const CEGUI::Image& image) {
-        if (image.getUseCount() == 0 && drawnByLooks.count(&image) == 0)
+        if (image.getUseCount() == 0 && drawnWithoutUse.count(&image) == 0)
         {
             undrawn.push_back(name);
             return;
         }
-        ZEPH_LOG_ERROR("CEGUIImageManager:%s: the image '%s' is drawn by a window or a look, kept", call, name.c_str());
+        ZEPH_LOG_ERROR("CEGUIImageManager:%s: the image '%s' is still drawn, kept", call, name.c_str());
         kept = true;
     };
     if (!asked.prefix)

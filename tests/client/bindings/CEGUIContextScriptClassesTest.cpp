@@ -11,6 +11,7 @@
 #include "engine/script/ProxyPush.h"
 
 #include <CEGUI/BasicImage.h>
+#include <CEGUI/FontManager.h>
 #include <CEGUI/ImageManager.h>
 #include <CEGUI/InputEvent.h>
 #include <CEGUI/Renderer.h>
@@ -217,6 +218,12 @@ public:
         ++m_nUses;
         BasicImage::renderPolygonTexArea(buffer, polygon, dest, clip, texArea, colours);
     }
+    void renderTexArea(CEGUI::GeometryBuffer& buffer, const CEGUI::Rectf& dest, const CEGUI::Rectf* clip,
+                       const CEGUI::Rectf& texArea, const CEGUI::ColourRect& colours) const override
+    {
+        ++m_nUses;
+        BasicImage::renderTexArea(buffer, dest, clip, texArea, colours);
+    }
 
 private:
     mutable int m_nUses = 0;
@@ -279,6 +286,89 @@ TEST_F(CEGUIContextScript, AnImageAWindowOrALookDrawsStaysWhenAScriptDestroysIt)
     CEGUI::WindowManager::getSingleton().cleanDeadPool();
     CEGUI::WidgetLookManager::getSingleton().eraseWidgetLook("Test/Drawing");
     EXPECT_EQ(eval("im:destroyImageCollection('set', false)"), "true");
+    images().removeImageType("Counted");
+}
+
+// An image a window holds for the cursor or its selection stays when a script destroys it, and
+// goes once the window is gone: destroyed, the window's property read its name freed.
+TEST_F(CEGUIContextScript, AnImageAWindowHoldsForTheCursorOrItsSelectionStaysWhenAScriptDestroysIt)
+{
+    images().addImageType<CountedImage>("Counted");
+    run("im = CEGUIImageManager.getSingleton()");
+    struct Holder
+    {
+        const char* type;
+        const char* property;
+    } holders[] = {
+        {"DefaultWindow", "MouseCursorImage"},
+        {"DragContainer", "DragCursorImage"},
+        {"CEGUI/FrameWindow", "NSSizingCursorImage"},
+        {"CEGUI/FrameWindow", "EWSizingCursorImage"},
+        {"CEGUI/FrameWindow", "NWSESizingCursorImage"},
+        {"CEGUI/FrameWindow", "NESWSizingCursorImage"},
+        {"CEGUI/ListHeaderSegment", "SizingCursorImage"},
+        {"CEGUI/ListHeaderSegment", "MovingCursorImage"},
+        {"CEGUI/MultiLineEditbox", "SelectionBrushImage"},
+    };
+    for (const Holder& holder : holders)
+    {
+        SCOPED_TRACE(std::string(holder.type) + " " + holder.property);
+        images().create("Counted", "held");
+        CEGUI::Window* window = make(holder.type, "holder", root);
+        window->setProperty(holder.property, "held");
+        EXPECT_EQ(eval("im:destroy('held')"), "false");
+        EXPECT_EQ(window->getProperty(holder.property), "held");
+        CEGUI::WindowManager::getSingleton().destroyWindow(window);
+        CEGUI::WindowManager::getSingleton().cleanDeadPool();
+        EXPECT_EQ(eval("im:destroy('held')"), "true");
+    }
+    images().removeImageType("Counted");
+}
+
+// The cursor keeps the image of the window the mouse was over once that window is destroyed: a
+// script destroying the image then had the next frame draw it freed.
+TEST_F(CEGUIContextScript, AnImageTheCursorShowsStaysWhenAScriptDestroysIt)
+{
+    images().addImageType<CountedImage>("Counted");
+    images().create("Counted", "held");
+    // The cursor moves on the display, which the Null renderer gives no size of its own.
+    CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(400, 300));
+    context().injectMousePosition(200, 150);
+    root->setProperty("MouseCursorImage", "held");
+    ASSERT_EQ(context().getMouseCursor().getImage(), &images().get("held"));
+    // As a script's CEGUIWindowManager:destroyWindow does.
+    CEGUI::WindowManager::getSingleton().destroyWindow(root);
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    run("im = CEGUIImageManager.getSingleton()");
+    EXPECT_EQ(eval("im:destroy('held')"), "false");
+    context().draw();
+
+    context().getMouseCursor().setImage(nullptr);
+    EXPECT_EQ(eval("im:destroy('held')"), "true");
+    images().removeImageType("Counted");
+}
+
+// A pixmap font's glyph image stays when a script destroys it, alone, with its collection or
+// with every image, and goes with the font: destroyed, the font's next text drew it freed.
+TEST_F(CEGUIContextScript, AGlyphImageOfALoadedFontStaysWhenAScriptDestroysIt)
+{
+    images().addImageType<CountedImage>("Counted");
+    images().create("Counted", "glyphs/A");
+    // In the built-in group "*" the font's glyphs are the existing images "glyphs/...".
+    CEGUI::Font& font = CEGUI::FontManager::getSingleton().createPixmapFont("pix", "glyphs", "*");
+    font.setProperty("Mapping", "65,10,A");
+    CEGUI::Renderer& renderer = *CEGUI::System::getSingleton().getRenderer();
+    run("im = CEGUIImageManager.getSingleton()");
+    for (const char* call : {"im:destroy('glyphs/A')", "im:destroyImageCollection('glyphs', false)", "im:destroyAll()"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(eval(call), "false");
+        CEGUI::GeometryBuffer& buffer = renderer.createGeometryBuffer();
+        font.drawText(buffer, "A", CEGUI::Vector2f(0, 0), nullptr, CEGUI::ColourRect(0xFFFFFFFF));
+        renderer.destroyGeometryBuffer(buffer);
+    }
+    CEGUI::FontManager::getSingleton().destroy("pix");
+    EXPECT_EQ(eval("im:destroy('glyphs/A')"), "true");
     images().removeImageType("Counted");
 }
 
