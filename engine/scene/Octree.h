@@ -54,6 +54,9 @@ public:
     struct Octant
     {
         Box box; // always a valid cube
+        // Bit i set: children[i] is filled. Beside the box, so that a walk learns which children
+        // there are without reading their pointers.
+        std::uint8_t childMask = 0;
         std::vector<Element*> elements; // in insertion order
         // Slot bit 1 selects the upper half in x, 2 in y, 4 in z.
         std::unique_ptr<Octant> children[8];
@@ -404,9 +407,7 @@ private:
         // comparisons in its order, so a zero direction's infinities and NaNs decide as there.
         unsigned childrenNear(const Octant& octant) const
         {
-            unsigned filled = 0;
-            for (unsigned slot = 0; slot < 8; ++slot)
-                filled |= static_cast<unsigned>(octant.children[slot] != nullptr) << slot;
+            const unsigned filled = octant.childMask;
             if (filled == 0)
                 return 0;
             const Box& box = octant.box;
@@ -514,6 +515,7 @@ private:
             m_pRoot->parent = grown.get();
             m_pRoot->childIndex = slot;
             grown->children[slot] = std::move(m_pRoot);
+            grown->childMask = static_cast<std::uint8_t>(1u << slot);
             grown->childCount = 1;
             m_pRoot = std::move(grown);
             ++m_nOctantCount;
@@ -569,6 +571,7 @@ private:
                 child->childIndex = slot;
                 Octant& made = *child;
                 octant.children[slot] = std::move(child);
+                octant.childMask |= static_cast<std::uint8_t>(1u << slot);
                 ++octant.childCount;
                 ++m_nOctantCount;
                 AddElementToOctant(element, made);
@@ -626,6 +629,7 @@ private:
                 m_pRoot.reset();
             else
             {
+                parent->childMask &= static_cast<std::uint8_t>(~(1u << octant->childIndex));
                 parent->children[octant->childIndex].reset();
                 --parent->childCount;
             }
@@ -738,9 +742,7 @@ private:
                const OctantTest& octantTest, T** out, std::size_t capacity, std::size_t& count)
     {
         ZEPH_PROFILE_NAMED(name);
-        unsigned childMask = 0;
-        for (unsigned slot = 0; slot < 8; ++slot)
-            childMask |= static_cast<unsigned>(octant.children[slot] != nullptr) << slot;
+        const unsigned childMask = octant.childMask;
         // The walk is bound by memory: start fetching the children and elements together.
         for (unsigned mask = childMask; mask != 0; mask &= mask - 1)
             __builtin_prefetch(octant.children[std::countr_zero(mask)].get());
