@@ -1,14 +1,9 @@
 #pragma once
 
 #include "engine/math/Box.h"
+#include "engine/math/FloatLanes.h"
 #include "engine/math/Frustum.h"
 #include "engine/math/Vector3.h"
-
-#include <cstdint>
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace ZEPH
 {
@@ -58,19 +53,6 @@ public:
     unsigned insideMask(const Box& box) const { return insideMask(box.vMin, box.vMax); }
 
 private:
-    using Float4 = float __attribute__((vector_size(16)));
-    using Int4 = std::int32_t __attribute__((vector_size(16)));
-
-    static unsigned laneBits(Int4 lanes)
-    {
-#if defined(__SSE__)
-        return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(lanes)));
-#else
-        return unsigned(lanes[0] & 1) | unsigned(lanes[1] & 1) << 1 | unsigned(lanes[2] & 1) << 2 |
-               unsigned(lanes[3] & 1) << 3;
-#endif
-    }
-
     static Float4 pick(Int4 takeFirst, float first, float second)
     {
         const Float4 a = Float4{} + first;

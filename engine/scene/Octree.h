@@ -3,6 +3,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Box.h"
 #include "engine/math/DenseIdTable.h"
+#include "engine/math/FloatLanes.h"
 #include "engine/math/Frustum.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
@@ -53,6 +54,9 @@ public:
     struct Octant
     {
         Box box; // always a valid cube
+        // Bit i set: children[i] is filled. Beside the box, so that a walk learns which children
+        // there are without reading their pointers.
+        std::uint8_t childMask = 0;
         std::vector<Element*> elements; // in insertion order
         // Slot bit 1 selects the upper half in x, 2 in y, 4 in z.
         std::unique_ptr<Octant> children[8];
@@ -368,7 +372,6 @@ private:
     {
         Box reach;
         Ray ray;
-        Vector3 inverse;
         // Room for the rounding of the element's ray test, which meets the segment near a
         // coordinate of its own magnitude.
         float slack;
@@ -376,8 +379,8 @@ private:
         SegmentReach(const Vector3& start, const Vector3& end)
             : reach(Vector3(std::min(start.x, end.x), std::min(start.y, end.y), std::min(start.z, end.z)),
                     Vector3(std::max(start.x, end.x), std::max(start.y, end.y), std::max(start.z, end.z))),
-              ray(start, end - start),
-              inverse(1.0f / ray.direction.x, 1.0f / ray.direction.y, 1.0f / ray.direction.z)
+              ray(start, end - start), origin{ray.origin.x, ray.origin.y, ray.origin.z, 0.0f},
+              inverse{1.0f / ray.direction.x, 1.0f / ray.direction.y, 1.0f / ray.direction.z, 0.0f}
         {
             float magnitude = 1.0f;
             for (int axis = 0; axis < 3; ++axis)
@@ -399,46 +402,55 @@ private:
         // Each child is taken as the half of the octant on each axis that its slot names, so the
         // children passed over are never read. The halves of an octant grown around the old
         // root may differ from that root's box by a rounding: the octant's own magnitude pads
-        // them.
+        // them. The three axes go in three lanes and the eight slots in two groups of four (the
+        // lower half in z, then the upper), each lane with the scalar test's arithmetic and
+        // comparisons in its order, so a zero direction's infinities and NaNs decide as there.
         unsigned childrenNear(const Octant& octant) const
         {
-            unsigned filled = 0;
-            for (unsigned slot = 0; slot < 8; ++slot)
-                filled |= static_cast<unsigned>(octant.children[slot] != nullptr) << slot;
+            const unsigned filled = octant.childMask;
             if (filled == 0)
                 return 0;
             const Box& box = octant.box;
-            float magnitude = 0.0f;
-            for (int axis = 0; axis < 3; ++axis)
-                magnitude = std::max({magnitude, std::fabs(box.vMin[axis]), std::fabs(box.vMax[axis])});
-            const float pad = slack + magnitude * 1e-6f;
+            const Float4 low{box.vMin.x, box.vMin.y, box.vMin.z, 0.0f};
+            const Float4 high{box.vMax.x, box.vMax.y, box.vMax.z, 0.0f};
+            const Float4 magnitudes = larger(absolute(low), absolute(high));
+            const float pad = slack + std::max({magnitudes[0], magnitudes[1], magnitudes[2]}) * 1e-6f;
+            const Float4 centre = low + (high - low) * 0.5f;
             // Per axis, the segment's parameter range over the lower half and over the upper one.
-            float halfNear[2][3];
-            float halfFar[2][3];
-            for (int axis = 0; axis < 3; ++axis)
-            {
-                const float centre = box.vMin[axis] + (box.vMax[axis] - box.vMin[axis]) * 0.5f;
-                const float bounds[2][2] = {{box.vMin[axis], centre}, {centre, box.vMax[axis]}};
-                for (int half = 0; half < 2; ++half)
-                {
-                    const float low = (bounds[half][0] - pad - ray.origin[axis]) * inverse[axis];
-                    const float high = (bounds[half][1] + pad - ray.origin[axis]) * inverse[axis];
-                    halfNear[half][axis] = std::min(low, high);
-                    halfFar[half][axis] = std::max(low, high);
-                }
-            }
-            // All eight slots at once, filled or not, so that the loop has no branches.
-            unsigned nearby = 0;
-            for (unsigned slot = 0; slot < 8; ++slot)
-            {
-                const float nearest = std::max({0.0f, halfNear[slot & 1u][0], halfNear[(slot >> 1) & 1u][1],
-                                                halfNear[(slot >> 2) & 1u][2]});
-                const float farthest = std::min({1.0f, halfFar[slot & 1u][0], halfFar[(slot >> 1) & 1u][1],
-                                                 halfFar[(slot >> 2) & 1u][2]});
-                nearby |= static_cast<unsigned>(nearest <= farthest) << slot;
-            }
+            const Float4 lowerFrom = (low - pad - origin) * inverse;
+            const Float4 lowerTo = (centre + pad - origin) * inverse;
+            const Float4 upperFrom = (centre - pad - origin) * inverse;
+            const Float4 upperTo = (high + pad - origin) * inverse;
+            const Float4 lowerNear = smaller(lowerFrom, lowerTo);
+            const Float4 lowerFar = larger(lowerFrom, lowerTo);
+            const Float4 upperNear = smaller(upperFrom, upperTo);
+            const Float4 upperFar = larger(upperFrom, upperTo);
+            // Slot bit 1 names the half in x, bit 2 in y, bit 4 in z; all eight slots at once,
+            // filled or not, so that the test has no branches: per slot, the latest entry into
+            // its three halves and the segment's start, against the earliest exit and its end.
+            const Float4 nearX{lowerNear[0], upperNear[0], lowerNear[0], upperNear[0]};
+            const Float4 nearY{lowerNear[1], lowerNear[1], upperNear[1], upperNear[1]};
+            const Float4 farX{lowerFar[0], upperFar[0], lowerFar[0], upperFar[0]};
+            const Float4 farY{lowerFar[1], lowerFar[1], upperFar[1], upperFar[1]};
+            const Float4 nearXY = larger(larger(Float4{} + 0.0f, nearX), nearY);
+            const Float4 farXY = smaller(smaller(Float4{} + 1.0f, farX), farY);
+            const unsigned lowerZ =
+                laneBits(larger(nearXY, Float4{} + lowerNear[2]) <= smaller(farXY, Float4{} + lowerFar[2]));
+            const unsigned upperZ =
+                laneBits(larger(nearXY, Float4{} + upperNear[2]) <= smaller(farXY, Float4{} + upperFar[2]));
+            const unsigned nearby = lowerZ | upperZ << 4;
             return nearby & filled;
         }
+
+    private:
+        // std::max(a, b) and std::min(a, b) in each lane: a unless b is larger (smaller), so a
+        // NaN in b gives a.
+        static Float4 larger(Float4 a, Float4 b) { return a < b ? b : a; }
+        static Float4 smaller(Float4 a, Float4 b) { return b < a ? b : a; }
+        static Float4 absolute(Float4 v) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & 0x7fffffff); }
+
+        Float4 origin;
+        Float4 inverse;
     };
 
     // An octant test that carries no plane state.
@@ -503,6 +515,7 @@ private:
             m_pRoot->parent = grown.get();
             m_pRoot->childIndex = slot;
             grown->children[slot] = std::move(m_pRoot);
+            grown->childMask = static_cast<std::uint8_t>(1u << slot);
             grown->childCount = 1;
             m_pRoot = std::move(grown);
             ++m_nOctantCount;
@@ -558,6 +571,7 @@ private:
                 child->childIndex = slot;
                 Octant& made = *child;
                 octant.children[slot] = std::move(child);
+                octant.childMask |= static_cast<std::uint8_t>(1u << slot);
                 ++octant.childCount;
                 ++m_nOctantCount;
                 AddElementToOctant(element, made);
@@ -615,6 +629,7 @@ private:
                 m_pRoot.reset();
             else
             {
+                parent->childMask &= static_cast<std::uint8_t>(~(1u << octant->childIndex));
                 parent->children[octant->childIndex].reset();
                 --parent->childCount;
             }
@@ -727,9 +742,7 @@ private:
                const OctantTest& octantTest, T** out, std::size_t capacity, std::size_t& count)
     {
         ZEPH_PROFILE_NAMED(name);
-        unsigned childMask = 0;
-        for (unsigned slot = 0; slot < 8; ++slot)
-            childMask |= static_cast<unsigned>(octant.children[slot] != nullptr) << slot;
+        const unsigned childMask = octant.childMask;
         // The walk is bound by memory: start fetching the children and elements together.
         for (unsigned mask = childMask; mask != 0; mask &= mask - 1)
             __builtin_prefetch(octant.children[std::countr_zero(mask)].get());

@@ -38,18 +38,20 @@ Box cube(float minimum, float maximum)
     return Box(Vector3(minimum), Vector3(maximum));
 }
 
-// Walks the tree: parents, slots, child counts and boxes agree, the count is the octree's,
+// Walks the tree: parents, slots, child counts and masks and boxes agree, the count is the octree's,
 // pruning left no empty leaf, and every stored element lists the octant.
 std::uint64_t checkOctant(const ItemOctree::Octant& octant)
 {
     std::uint64_t count = 1;
     std::uint64_t children = 0;
+    unsigned filled = 0;
     for (int slot = 0; slot < 8; ++slot)
     {
         const ItemOctree::Octant* child = octant.children[slot].get();
         if (child == nullptr)
             continue;
         ++children;
+        filled |= 1u << slot;
         EXPECT_EQ(child->parent, &octant);
         EXPECT_EQ(child->childIndex, slot);
         const Vector3 half = octant.box.getHalfSize();
@@ -58,6 +60,7 @@ std::uint64_t checkOctant(const ItemOctree::Octant& octant)
         count += checkOctant(*child);
     }
     EXPECT_EQ(octant.childCount, children);
+    EXPECT_EQ(octant.childMask, filled);
     EXPECT_TRUE(children > 0 || !octant.elements.empty()) << "an empty leaf survived pruning";
     for (const ItemOctree::Element* element : octant.elements)
     {
