@@ -349,27 +349,16 @@ void ActorEditable::forgetActor()
     mActor->m_destroyCallback = nullptr;
     mActor->m_updateCallback = nullptr;
     mActor->m_templateRefreshCallback = nullptr;
-    if (ActorTemplateData* data = mActor->GetTemplateData())
-    {
-        for (TemplateBodyPart* part : mAddedBodyParts)
-        {
-            const String key = BodyPartKey(*part);
-            // Erased only where the map still holds this record: the maps share the ownership.
-            for (ActorTemplateData::BodyPartMap* map : {&data->BodyParts, &data->OwnBodyParts})
-            {
-                const auto found = map->find(key);
-                if (found != map->end() && found->second.get() == part)
-                    map->erase(found);
-            }
-        }
-    }
-    mAddedBodyParts.clear();
-    mBodyParts.clear();
-    mTemplateBodyParts.clear();
-    // The gizmo this editor made is bound to the actor's nodes.
+    // The gizmo this editor made is bound to the actor's nodes, those of the added body parts
+    // too, which go next.
     if (shared().gizmoOwner == this)
         destroyCurrentGizmo();
     mGizmoTarget = nullptr;
+    for (TemplateBodyPart* part : mAddedBodyParts)
+        freeAddedBodyPart(part);
+    mAddedBodyParts.clear();
+    mBodyParts.clear();
+    mTemplateBodyParts.clear();
     mActor = nullptr;
 }
 

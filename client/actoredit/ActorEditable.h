@@ -282,6 +282,10 @@ private:
     // A live record for the template body part, loaded and entered in the actor and the maps.
     BodyPartInfo* loadBodyPart(TemplateBodyPart* part);
     bool renameBodyPart(std::uint32_t id, const ZEPH::String& name, bool master);
+    // A body part the editor added leaves the template, after every live actor of the template
+    // that wears it, by name from the template or as the editor's, took it off: their records
+    // point into the part. Whatever still names it finds no such body part from then on.
+    void freeAddedBodyPart(TemplateBodyPart* part);
     // A mesh node about to go: the gizmo and its target leave it first.
     void forgetMeshNode(ZEPH::SceneNode* node);
     // The same for every node of a loaded body part about to be freed: its static meshes' and

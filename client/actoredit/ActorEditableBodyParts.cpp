@@ -164,14 +164,20 @@ bool ActorEditable::RemoveBodyPart(std::uint32_t id)
     mBodyParts.erase(id);
     mTemplateBodyParts.erase(id);
     if (mAddedBodyParts.erase(part) != 0)
-        if (ActorTemplateData* data = mActor->GetTemplateData())
-        {
-            const String key = BodyPartKey(*part);
-            // The maps hold the last references: the record goes with the second erase.
-            eraseKeyOf(data->OwnBodyParts, key, part);
-            eraseKeyOf(data->BodyParts, key, part);
-        }
+        freeAddedBodyPart(part);
     return true;
+}
+
+void ActorEditable::freeAddedBodyPart(TemplateBodyPart* part)
+{
+    ActorTemplateData* data = mActor != nullptr ? mActor->GetTemplateData() : nullptr;
+    if (data == nullptr)
+        return;
+    forEachActorOfTemplate([part](ActorObject& actor) { actor.TakeOffBodyPart(part); });
+    const String key = BodyPartKey(*part);
+    // The maps hold the last references: the record goes with the second erase.
+    eraseKeyOf(data->OwnBodyParts, key, part);
+    eraseKeyOf(data->BodyParts, key, part);
 }
 
 bool ActorEditable::SetBodyPartDefaultUse(std::uint32_t id, bool use)

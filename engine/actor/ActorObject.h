@@ -323,6 +323,9 @@ public:
     // Every slave of the master when slave is empty.
     void UnloadSlave(const String& master, const String& slave);
     void UnloadSlaveNow(const String& master, const String& slave);
+    // Every worn record of the template's body part, at once and under whatever master name it
+    // was worn: the template is about to free the part, which the records point into.
+    void TakeOffBodyPart(const ActorTemplateData::BodyPart* templatePart);
     void FreeBodyPart(Body_Part_Info* part, bool force);
     void FreeAllBodyParts();
     void UnloadEquipEffect(Equip_Effect& record);

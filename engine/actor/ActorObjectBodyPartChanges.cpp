@@ -37,6 +37,23 @@ void moveBodyPartNode(SceneNode& node, const Vector3& delta)
     node.setLocalPosition(node.getLocalPosition() + delta);
 }
 
+// The worn parts of the range that match go at once, as an unload on the main thread does.
+template <typename Iterator, typename Matches>
+void freeWornParts(ActorObject& actor, Iterator first, Iterator last, Matches&& matches)
+{
+    for (auto it = first; it != last;)
+    {
+        ActorObject::Body_Part_Info* part = it->second;
+        if (!matches(*part))
+        {
+            ++it;
+            continue;
+        }
+        it = actor.m_bodyParts.erase(it);
+        actor.FreeBodyPart(part, true);
+    }
+}
+
 enum class BodyPartNodeKind
 {
     Skin,
@@ -253,17 +270,16 @@ void ActorObject::UnloadSlave(const String& master, const String& slave)
 void ActorObject::UnloadSlaveNow(const String& master, const String& slave)
 {
     const auto [first, last] = m_bodyParts.equal_range(master);
-    for (auto it = first; it != last;)
-    {
-        Body_Part_Info* part = it->second;
-        if (!slave.empty() && part->templatePart->SlaveName != slave)
-        {
-            ++it;
-            continue;
-        }
-        it = m_bodyParts.erase(it);
-        FreeBodyPart(part, true);
-    }
+    freeWornParts(*this, first, last, [&slave](const Body_Part_Info& part) {
+        return slave.empty() || part.templatePart->SlaveName == slave;
+    });
+}
+
+// A part renamed since it was worn is kept under its old master name: the whole list is walked.
+void ActorObject::TakeOffBodyPart(const ActorTemplateData::BodyPart* templatePart)
+{
+    freeWornParts(*this, m_bodyParts.begin(), m_bodyParts.end(),
+                  [templatePart](const Body_Part_Info& part) { return part.templatePart == templatePart; });
 }
 
 // Between the actor update and the end of the frame's drawing the render lists may still name

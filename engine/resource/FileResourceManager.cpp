@@ -316,6 +316,8 @@ std::unique_ptr<DataStream> FileResourceManager::openResource(const String& name
     StringUtil::LowerCase(extension);
     if (extension != ".png" && extension != ".tga")
         extension.clear();
+    if (!acceptsResourceName(name))
+        return nullptr;
 
     std::unique_ptr<DataStream> stream = openStream(name);
     if (stream || !m_bSearchPureName)
@@ -371,7 +373,7 @@ std::unique_ptr<DataStream> FileResourceManager::createStreamFromText(const Stri
 
 bool FileResourceManager::isResourceExist(const String& name, bool useGroups) const
 {
-    if (name.empty())
+    if (name.empty() || !acceptsResourceName(name))
         return false;
     // One look at the system for every path of the question: the first takes in the changes
     // reported so far, and the rest answer as of then or later. The first path, asked about
@@ -421,6 +423,8 @@ bool FileResourceManager::isFileNotEmpty(const String& path)
 
 String FileResourceManager::findLocalFile(const String& name) const
 {
+    if (!acceptsResourceName(name))
+        return String();
     const bool slash = fileNameHasSlash(name);
     const String bare = slash ? PathUtil::GetFileName(name) : String();
     const String candidates[] = {
@@ -519,17 +523,35 @@ bool FileResourceManager::isInsideResourceFolders(const String& path) const
     return false;
 }
 
+bool FileResourceManager::isReachable(const String& path) const
+{
+    // The common answer, a plain name, before any folder is asked for.
+    if (ResourcePath::staysInside(path))
+        return true;
+    // The writable folder too: it holds the engine's screenshots, and the misc library's file
+    // functions let scripts read it already.
+    const ResourceRootPaths* roots = ResourceRootPaths::current();
+    const String writable = roots != nullptr ? roots->getWriteableFolder() : String();
+    return ResourcePath::isInsideAny(path, {rootsGamePath(), rootsRootPath(), m_strResourceCachePath, writable});
+}
+
+bool FileResourceManager::acceptsResourceName(const String& name) const
+{
+    if (isReachable(name))
+        return true;
+    ZEPH_LOG_ERROR("Refused path outside the resource folders from a resource name: %s", name.c_str());
+    return false;
+}
+
 bool FileResourceManager::acceptsScriptPath(const String& path)
 {
     const FileResourceManager* files = Instance();
     if (files == nullptr)
         return false;
-    // The writable folder too: it holds the engine's screenshots, and the misc library's file
-    // functions let scripts read it already.
-    const ResourceRootPaths* roots = ResourceRootPaths::current();
-    if (roots != nullptr && ResourcePath::isUnder(path, roots->getWriteableFolder()))
+    if (files->isReachable(path))
         return true;
-    return files->isInsideResourceFolders(path);
+    ZEPH_LOG_ERROR("Refused path outside the resource folders from script: %s", path.c_str());
+    return false;
 }
 
 String FileResourceManager::scriptOpenResourceAsStrInGame(const String& name) const

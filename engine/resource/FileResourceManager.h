@@ -23,6 +23,11 @@ class DataStream;
 // resource cache for names of the game list, the group "General" under the root folder and the
 // cache for names of the media list; then once more by the bare file name. Every read opens,
 // reads whole and closes. Names are byte strings; '\' and '/' are both separators.
+//
+// The names that loaders look up come from a game's files too (an actor file's meshes, a mesh's
+// materials, an effect's textures): openResource, isResourceExist and findLocalFile take a name
+// only under the rule of acceptsScriptPath, and answer as for a missing file, logged, for one
+// that leads elsewhere (an absolute path outside those folders, a ".." that climbs out).
 class FileResourceManager
 {
 public:
@@ -86,9 +91,8 @@ public:
     // What scripts call. Names from scripts stay inside the game, root and cache folders: an
     // absolute path elsewhere or a ".." that climbs out is refused with a logged error.
     // acceptsScriptPath is that rule, of the process's manager, for every entry that opens a
-    // resource a script names (openResource itself opens an absolute path as it is), with the
-    // writable folder beside those three; without a manager nothing is read, and every path is
-    // refused.
+    // resource a script names, with the writable folder beside those three; without a manager
+    // nothing is read, and every path is refused.
     static bool acceptsScriptPath(const String& path);
     String scriptOpenResourceAsStrInGame(const String& name) const;
     String scriptOpenResourceAsStrInMedia(const String& name) const;
@@ -102,6 +106,10 @@ public:
 private:
     std::unique_ptr<DataStream> openStream(const String& name) const;
     bool isInsideResourceFolders(const String& path) const;
+    // The rule of acceptsScriptPath, without its log.
+    bool isReachable(const String& path) const;
+    // isReachable for a name the lookups are asked for, logged when refused.
+    bool acceptsResourceName(const String& name) const;
     bool isListedIn(const ResourceList& list, const String& name) const { return list.count(name) != 0; }
     // takeChanges false: the first path of the question has taken them in.
     bool isNonEmptyNow(std::string_view path, bool takeChanges) const;

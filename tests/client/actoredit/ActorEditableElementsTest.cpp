@@ -539,6 +539,51 @@ TEST_F(ActorEditableElements, AnotherActorOfTheTemplateLetsGoOfTheElementsTheEdi
     ZEPH::ActorManager::Instance()->DestroyActor(other);
 }
 
+TEST_F(ActorEditableElements, AnotherActorWearingAnAddedBodyPartTakesItOffBeforeThePartGoes)
+{
+    struct Case
+    {
+        const char* way;
+        // Null: the editor goes, with the body parts it added.
+        const char* script;
+    };
+    const Case cases[] = {
+        {"removed", "editor:RemoveBodyPart(cape)"},
+        {"renamed, then removed", "assert(editor:SetBodyPartMasterName(cape, 'hood')) editor:RemoveBodyPart(cape)"},
+        {"the editor's end", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.way);
+        open();
+        ASSERT_EQ(run("cape = editor:AddBodyPart('cape', 'red') assert(editor:AddMesh(cape, 'badge.mesh') ~= 0)"), "");
+        ZEPH::ActorObject* other = ZEPH::ActorManager::Instance()->CreateActor(
+            "elements.actor", "idle", 0, false, false, true, false, true, true, true, true, false);
+        ASSERT_NE(other, nullptr);
+        // As a GUI actor window's UseBodyPart does to the actor it shows: worn by name.
+        ASSERT_TRUE(other->AttachSlave("cape", "red", 0));
+        ASSERT_EQ(other->m_bodyParts.count("cape"), 1u);
+        ASSERT_NE(other->m_bodyParts.find("cape")->second->staticMeshes.at(0).entity, nullptr);
+        if (c.script != nullptr)
+            ASSERT_EQ(run(c.script), "");
+        else
+            m_editor.reset();
+        EXPECT_EQ(other->m_bodyParts.count("cape"), 0u);
+        // What reads the worn parts' template records: the mesh map, another slave of the master,
+        // the frames' static mesh lists.
+        EXPECT_EQ(other->GetBodyMeshMap().count("cape.red"), 0u);
+        EXPECT_FALSE(other->AttachSlave("cape", "blue", 0));
+        for (int i = 0; i < 2; ++i)
+        {
+            other->BeginFrame();
+            other->Update(16);
+            other->Render();
+        }
+        EXPECT_EQ(other->m_bodyParts.count("body"), 1u) << "the file's body parts stay worn";
+        ZEPH::ActorManager::Instance()->DestroyActor(other);
+    }
+}
+
 TEST_F(ActorEditableElements, AnotherEditorsRefreshOfTheFileLeavesTheEditorNothingFreed)
 {
     ActorEditable& editor = open();

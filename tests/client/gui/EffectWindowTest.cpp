@@ -46,7 +46,12 @@ protected:
         GUIEffectTest::TearDown();
     }
     static CEGUI::GUIContext& context() { return CEGUI::System::getSingleton().getDefaultGUIContext(); }
-    static CEGUI::String glowFile() { return (std::string(PELORIN_GUI_SCENES_EFFECTS) + "/half_second_glow.effect").c_str(); }
+    // The glow our writer made, in the game folder.
+    CEGUI::String glowFile() const
+    {
+        const std::string name = "half_second_glow.effect";
+        return writeGameFile(name, fileBytes(std::string(PELORIN_GUI_SCENES_EFFECTS) + "/" + name)).c_str();
+    }
     // The engine name of the effect the window holds: each play makes a new one.
     std::string playing() const
     {

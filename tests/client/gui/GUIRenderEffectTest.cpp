@@ -66,8 +66,7 @@ protected:
         GUIEffectTest::SetUp();
         if (m_pRenderer == nullptr)
             return;
-        m_files.write("glow.effect", layerlessEffect());
-        m_glow = m_files.str("glow.effect").c_str();
+        m_glow = writeGameFile("glow.effect", layerlessEffect()).c_str();
         m_window = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "glowing");
         m_window->setArea(CEGUI::URect(CEGUI::UDim(0, 20), CEGUI::UDim(0, 30), CEGUI::UDim(0, 120), CEGUI::UDim(0, 70)));
         m_window->setMaxSize(CEGUI::USize(CEGUI::UDim(0, 1000), CEGUI::UDim(0, 1000)));
@@ -112,7 +111,7 @@ TEST_F(GUIRenderEffectTest, EachPlayIsNamedByTheRunningNumberAndReplacesTheEffec
     EXPECT_EQ(sceneNodes(), nodes + 1);
 
     // A file the manager cannot make: idle, no names, and the number not used up.
-    effect.play(m_files.str("missing.effect").c_str());
+    effect.play((gameFolder() + "/missing.effect").c_str());
     EXPECT_FALSE(effect.isPlaying());
     EXPECT_TRUE(effect.getEffectName().empty());
     EXPECT_TRUE(effect.getEffectFile().empty());
@@ -287,7 +286,8 @@ TEST_F(GUIRenderEffectTest, TheEffectIsDrawnAtItsPlaceAmongTheWindows)
     plain("over", CEGUI::Colour(0.2f, 0.7f, 0.3f, 1.0f), 140, 120, 230, 220);
     CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
     context.setRootWindow(screen);
-    const std::string file = std::string(PELORIN_GUI_SCENES_EFFECTS) + "/window_glow.effect";
+    const std::string file =
+        writeGameFile("window_glow.effect", fileBytes(std::string(PELORIN_GUI_SCENES_EFFECTS) + "/window_glow.effect"));
     GUIRenderEffect* effect = GUIRenderEffect::playOnWindow(*under, file.c_str());
     ASSERT_NE(effect, nullptr);
     ASSERT_TRUE(effect->isPlaying()) << file;

@@ -106,11 +106,12 @@ TEST_F(ImageComparerTest, ScriptsCompareOnlyImagesInsideTheResourceFolders)
     LUA_REGISTER::LuaEngine lua;
     lua.init();
     QUADRON::openImageComparerScriptClass(lua.getState());
-    // A copy of a game image beside the game folder: the comparer alone would read it.
+    // A copy of a game image beside the game folder: below the scripts' rule, the resource
+    // lookup refuses it to the comparer too.
     std::filesystem::create_directories(m_tree.path() + "/elsewhere");
     std::filesystem::copy_file(m_tree.path() + "/game/gradient.png", m_tree.path() + "/elsewhere/gradient.png");
     const std::string outside = m_tree.path() + "/elsewhere/gradient.png";
-    ASSERT_EQ(ImageComparer::compareStructural("gradient.png", outside.c_str(), 0), 1.0);
+    ASSERT_EQ(ImageComparer::compareStructural("gradient.png", outside.c_str(), 0), 0.0);
     const std::string absoluteInside = m_tree.path() + "/game/gradient.png";
     // The writable folder, where the engine's screenshots go, is the script's to read.
     m_roots.m_writeable = m_tree.str("writeable");

@@ -7,6 +7,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <filesystem>
+
 namespace ZEPH
 {
 namespace
@@ -238,6 +240,33 @@ TEST(ActorBodyParts, AMissingSkinOrStaticMeshIsReportedAndTheRestLoads)
     };
     EXPECT_EQ(shown("ActorObject::LoadSkin::SkinedMesh file isn't exist. [gone.skin]"), 1);
     EXPECT_EQ(shown("ActorObject::LoadStaticMesh: Mesh file isn't exist. [gone.mesh]"), 1);
+}
+
+// A downloaded game's actor file may name any path: one that leads out of the resource folders,
+// into another game's folder say, is a missing file like any other, and the rest loads.
+TEST(ActorBodyParts, ElementsNamingFilesOutsideTheResourceFoldersAreMissing)
+{
+    BodyPartWorld world;
+    world.writeSkeleton("chain.skel", 4);
+    world.writeSkin("coat.skin", 3, {0, 1, 2, 3});
+    world.writeSkin("../othergame/coat.skin", 3, {0, 1, 2, 3});
+    world.writeStaticMesh("../othergame/hat.mesh");
+    const std::string outside = std::filesystem::path(world.pathOf("../othergame/hat.mesh")).lexically_normal().string();
+    const std::string climbing = "models/../../othergame/coat.skin";
+    world.write("reach.actor", suitActor("chain.skel", "<Skin MeshName=\"" + climbing + "\"/><Skin MeshName=\"coat.skin\"/>" +
+                                                           staticMeshElement(outside) +
+                                                           staticMeshElement("../othergame/hat.mesh")));
+    const LoggedSince refused("Refused path outside the resource folders from a resource name: ");
+    const LoggedSince missing("ActorObject::LoadStaticMesh: Mesh file isn't exits. [" + outside + "]");
+    ActorObject actor(false, true, 0, false, false);
+    actor.prepare(world.templateOf("reach.actor"), false, false, false, false, true);
+    const ActorObject::Body_Part_Info& part = onlyPart(actor);
+    EXPECT_EQ(part.skins[0].entity, nullptr);
+    EXPECT_NE(part.skins[1].entity, nullptr);
+    for (const ActorObject::Static_Mesh& mesh : part.staticMeshes)
+        EXPECT_EQ(mesh.entity, nullptr) << mesh.templateMesh->FileName.c_str();
+    EXPECT_GE(refused.count(), 3u);
+    EXPECT_EQ(missing.count(), 1u);
 }
 
 TEST(ActorBodyParts, AnEmptyEffectNameIsReportedWhileTheOtherEffectsLoad)

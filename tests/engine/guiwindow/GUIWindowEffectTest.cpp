@@ -47,7 +47,7 @@ protected:
         if (m_pRenderer == nullptr)
             return;
         m_pEffects = Singleton<EffectSystemManager>::create();
-        m_effectFile = m_tree.str("glow.effect").c_str();
+        m_effectFile = (gameFolder() + "/glow.effect").c_str();
     }
     void TearDown() override
     {
@@ -65,7 +65,7 @@ protected:
         }
         GUIWindowDrawTest::TearDown();
     }
-    void writeEffectFile() const { m_tree.write("glow.effect", layerlessEffect()); }
+    void writeEffectFile() const { writeGameFile("glow.effect", layerlessEffect()); }
     void startStreamThread()
     {
         m_pStream = std::make_unique<StreamThread>();
@@ -97,7 +97,6 @@ protected:
     }
     std::size_t sceneNodes() const { return SceneManager::Instance()->getRootSceneNode()->getChildren().size(); }
 
-    TempFolder m_tree;
     GUIString m_effectFile;
     EffectSystemManager* m_pEffects = nullptr;
     std::unique_ptr<StreamThread> m_pStream;
@@ -198,7 +197,7 @@ TEST_F(GUIWindowEffectTest, ANewEffectFileNameEndsTheWaitForTheOldOne)
     EndlessDownloads downloads;
     GUIWindow* glow = waitingGlow();
     downloads.downloading = false;
-    glow->PlayEffect1(GUIString(m_tree.str("other.effect").c_str()));
+    glow->PlayEffect1(GUIString((gameFolder() + "/other.effect").c_str()));
     EXPECT_EQ(glow->GetPendingEffectEvent(), nullptr);
     writeEffectFile();
     EXPECT_TRUE(answerAll());

@@ -291,6 +291,47 @@ TEST_F(Lookup, PathsOfOutsideSourcesStayInsideTheFolders)
     EXPECT_FALSE(files.WriteTextToGameZipFile("../../out.txt", "x"));
 }
 
+// The names inside a game's files (an actor's meshes, a mesh's materials, an effect's textures)
+// reach every loader through these lookups: they resolve only inside the folders a game may
+// reach, and one that leads elsewhere (another game's folder, the system's) is a missing file.
+TEST_F(Lookup, ResourceNamesLeadingOutsideTheFoldersAreMissingFiles)
+{
+    tree.write("othergame/secret.txt", "another game's");
+    tree.write("writable/shot.txt", "screenshot");
+    roots.m_writeable = tree.str("writable");
+    const String refused[] = {
+        "customdir/../../othergame/secret.txt", // joined to the game folder, it climbs out
+        "../othergame/secret.txt",
+        tree.str("othergame/secret.txt"),
+        tree.str("game") + "/../othergame/secret.txt",
+        "/etc/passwd",
+    };
+    for (const String& name : refused)
+    {
+        SCOPED_TRACE(name.c_str());
+        const std::string line = std::string("Refused path outside the resource folders from a resource name: ") + name.c_str();
+        const std::size_t logged = LogCapture::countContaining(line);
+        EXPECT_EQ(files.openResource(name), nullptr);
+        EXPECT_FALSE(files.isResourceExist(name, true));
+        EXPECT_EQ(files.findLocalFile(name), "");
+        EXPECT_EQ(LogCapture::countContaining(line), logged + 3);
+    }
+    // Inside the game, root, cache and writable folders, by a name or a path, as before.
+    const std::pair<String, std::string> found[] = {
+        {"customdir/../shared.txt", "game shared"},
+        {tree.str("game/shared.txt"), "game shared"},
+        {tree.str("root/Media/media.txt"), "media only"},
+        {tree.str("cache/abc123"), "cached listed"},
+        {tree.str("writable/shot.txt"), "screenshot"},
+    };
+    for (const auto& [name, content] : found)
+    {
+        SCOPED_TRACE(name.c_str());
+        EXPECT_EQ(open(name.c_str()), content);
+        EXPECT_TRUE(files.isResourceExist(name, true));
+    }
+}
+
 TEST_F(Lookup, SaveToFileReportsFailure)
 {
     EXPECT_TRUE(FileResourceManager::SaveToFile(tree.str("game/saved.bin"), "abc", 3));

@@ -17,6 +17,12 @@ std::string MediaShaderTest::gameFolder() const
     return m_tree.path() + "/game";
 }
 
+std::string MediaShaderTest::writeGameFile(const std::string& name, const std::string& bytes) const
+{
+    m_tree.write("game/" + name, bytes);
+    return gameFolder() + "/" + name;
+}
+
 void MediaShaderTest::SetUp()
 {
     GLES2RendererTest::SetUp();

@@ -28,6 +28,9 @@ protected:
     static std::string definitionsPath();
     // The game folder the file resource manager reads first, made on first use.
     std::string gameFolder() const;
+    // A file written into the game folder, by its path there: the lookup reads no file outside
+    // the resource folders.
+    std::string writeGameFile(const std::string& name, const std::string& bytes) const;
 
 private:
     TempFolder m_tree;
