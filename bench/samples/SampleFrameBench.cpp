@@ -11,6 +11,8 @@
 // same cores) against the same client headless (target at most 1.15).
 
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScratchFolder.h"
+#include "bench/support/ShellQuoted.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -54,18 +56,13 @@ struct SampleRunFolder
 {
     SampleRunFolder()
     {
-        folder = std::filesystem::temp_directory_path() / ("pelorin_sample_bench_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
         // The script puts the engine's folder beside the run folder: both stay under folder.
         run = folder / "run";
-        const std::string command = std::string("'") + PELORIN_SOURCE_DIR + "/scripts/assemble-sample-run.sh' '" + run.string() + "'";
+        const std::string command =
+            Bench::shellQuoted(std::string(PELORIN_SOURCE_DIR) + "/scripts/assemble-sample-run.sh") + " " +
+            Bench::shellQuoted(run.string());
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("assembling the sample run folder failed: " + command);
-    }
-    ~SampleRunFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
     // The client reads its frame size from the run folder.
     void setFrameSize(FrameSize size) const
@@ -73,7 +70,7 @@ struct SampleRunFolder
         std::ofstream(run / "simulatorconfig.json")
             << "{\"screenWidth\": " << size.width << ", \"screenHeight\": " << size.height << "}\n";
     }
-    std::filesystem::path folder;
+    Bench::ScratchFolder folder{"sample-bench"};
     std::filesystem::path run;
 };
 
@@ -323,7 +320,7 @@ void bareFrame(benchmark::State& state)
         return runProgram({BARE_SAMPLE_LOAD, "--frames", std::to_string(frames), "--width", std::to_string(size.width),
                            "--height", std::to_string(size.height), "--draws", std::to_string(load.draws),
                            "--triangles", std::to_string(load.triangles)},
-                          runFolder().folder, logOf("bare"));
+                          runFolder().folder.path(), logOf("bare"));
     };
     for (auto _ : state)
         if (!timeExtraFrames(state, run, "bare"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/support/BenchRootPaths.h"
+#include "bench/support/ScratchFolder.h"
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/resource/FileResourceManager.h"
 
@@ -11,31 +12,15 @@
 
 namespace Bench
 {
-// The temporary folder a bench of this name puts in the resource lookup.
-inline std::filesystem::path benchFolder(const std::string& benchName)
-{
-    return std::filesystem::temp_directory_path() / ("pelorin-" + benchName);
-}
-
-// The render queue definition the scene manager reads, written into the folder the shader folder
-// of the same bench name puts in the lookup.
-inline void writeRenderQueueDefinition(const std::string& benchName, const std::string& definition)
-{
-    const std::filesystem::path folder = benchFolder(benchName);
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "RenderQueueDefine.json") << definition;
-}
-
 // The engine's shader files copied flat into one folder of the resource lookup (the program
 // manager opens them by bare name) and their definitions loaded into the current program
-// manager, which the renderer made.
+// manager, which the renderer made. The bench puts its other game files in the same folder.
 class EngineShaderFolder
 {
 public:
-    EngineShaderFolder(const std::string& shaderFolder, const std::string& benchName)
+    EngineShaderFolder(const std::string& shaderFolder, const std::string& benchName) : m_folder(benchName)
     {
-        const std::filesystem::path folder = benchFolder(benchName);
-        std::filesystem::create_directories(folder);
+        const std::filesystem::path& folder = m_folder.path();
         for (const auto& entry : std::filesystem::recursive_directory_iterator(shaderFolder))
         {
             if (entry.is_regular_file())
@@ -47,7 +32,10 @@ public:
         ZEPH::ShaderProgramManager::current()->loadFromFile((folder / "ShaderDefine.json").string().c_str(), false);
     }
 
+    const std::filesystem::path& folder() const { return m_folder.path(); }
+
 private:
+    ScratchFolder m_folder;
     std::unique_ptr<BenchRootPaths> m_pRoots;
     std::unique_ptr<ZEPH::FileResourceManager> m_pFiles;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/support/ScratchFolder.h"
 #include "engine/config/ConfigFile.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/render/ShaderProgramManager.h"
@@ -14,8 +15,6 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 namespace Bench
 {
 // What a game's engine root sets up over the media tree before its renderer: the tree as the
@@ -29,13 +28,10 @@ class MediaResources : public ZEPH::ResourceRootPaths
 public:
     MediaResources(const std::string& mediaRoot, const std::string& benchName)
         : m_root(mediaRoot + "/"),
-          m_scratch(std::filesystem::temp_directory_path() /
-                    ("pelorin-media-" + benchName + "-" + std::to_string(::getpid()))),
+          m_scratch("media-" + benchName),
           m_game((m_scratch / "game").string()),
           m_previousFolder(std::filesystem::current_path())
     {
-        // What a run of an earlier process of this id left.
-        std::filesystem::remove_all(m_scratch);
         std::filesystem::create_directories(m_game + "/cache");
         const std::filesystem::path engineMedia = m_scratch / "engine-core/res/Media";
         std::filesystem::create_directories(engineMedia);
@@ -59,9 +55,8 @@ public:
         if (current() == this)
             setCurrent(nullptr);
         std::error_code ignored;
+        // The scratch folder goes after this, and with it the link, not the media it points at.
         std::filesystem::current_path(m_previousFolder, ignored);
-        // The link goes, not the media it points at.
-        std::filesystem::remove_all(m_scratch, ignored);
     }
     MediaResources(const MediaResources&) = delete;
     MediaResources& operator=(const MediaResources&) = delete;
@@ -88,7 +83,7 @@ public:
 
 private:
     std::string m_root;
-    std::filesystem::path m_scratch;
+    ScratchFolder m_scratch;
     std::string m_game;
     std::filesystem::path m_previousFolder;
     ZEPH::FileSystemArchiveFactory m_fileSystem;

@@ -3,10 +3,9 @@
 #include "client/linerender/LineObjectFrame.h"
 
 #include "engine/log/Log.h"
+#include "engine/math/FloatsEqual.h"
 #include "engine/rendercore/Material.h"
 #include "logic/world/World.h"
-
-#include <cstring>
 
 namespace QUADRON
 {
@@ -16,24 +15,6 @@ bool inClientWorld()
 {
     const World* world = World::get();
     return world != nullptr && world->isClient();
-}
-
-// The 4 × 4 matrices' varying elements compared as floats (NaN unequal, -0 equal to 0), four
-// at a time and without a branch each.
-bool sameWorldMatrix(const ZEPH::Transform& a, const ZEPH::Transform& b)
-{
-    static_assert(sizeof(ZEPH::Transform) == 12 * sizeof(float));
-    using Lanes = float __attribute__((vector_size(16)));
-    using Words = unsigned long long __attribute__((vector_size(16)));
-    const auto lanes = [](const ZEPH::Transform& t, int row) {
-        Lanes value;
-        std::memcpy(&value, reinterpret_cast<const char*>(&t) + row * sizeof(Lanes), sizeof value);
-        return value;
-    };
-    const auto equal = (lanes(a, 0) == lanes(b, 0)) & (lanes(a, 1) == lanes(b, 1)) & (lanes(a, 2) == lanes(b, 2));
-    Words all;
-    std::memcpy(&all, &equal, sizeof all);
-    return (all[0] & all[1]) == ~0ull;
 }
 }
 
@@ -146,7 +127,7 @@ void LineRenderer::updateRender()
     const bool stale = m_bDirty | (version != m_nLastVersion) | (version == -1);
     if (stale | (worldWrites != m_nCheckedWorldWrites)) [[unlikely]]
     {
-        if (stale || !sameWorldMatrix(world, m_lastWorld))
+        if (stale || !ZEPH::floatsEqual(world, m_lastWorld))
         {
             rebuild(curve, world);
             m_bDirty = false;

@@ -4,6 +4,7 @@
 #include "client/objectrender/PartModelEvents.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/log/Log.h"
+#include "engine/math/FloatsEqual.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/MeshManager.h"
 #include "engine/model/ModelEntity.h"
@@ -93,7 +94,7 @@ bool PartModel::render(std::uint32_t argb, const ZEPH::Matrix4& world, ZEPH::Cam
         return false;
     const auto guard = lockEntity();
     if (!m_dirty && (m_skipUpdate || (worldSettings().enableLazyUpdate && argb == m_lastArgb &&
-                                      world == m_lastWorld && flagA == m_lastFlagA && flagB == m_lastFlagB)))
+                                      ZEPH::floatsEqual(world, m_lastWorld) && flagA == m_lastFlagA && flagB == m_lastFlagB)))
     {
         const bool queued = queueEntity(argb, camera, flagA, flagC, true);
         m_dirty = false;

@@ -15,12 +15,12 @@
 #include "logic/world/GameSettings.h"
 
 #include "bench/engine/script/PairedRuns.h"
+#include "bench/support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace
 {
@@ -33,20 +33,16 @@ struct BenchFolder
     BenchFolder()
     {
         previous = std::filesystem::current_path();
-        folder = std::filesystem::temp_directory_path() / ("pelorin_frame_bench_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "games/g1");
         std::ofstream(folder / "resource.cfg") << "";
-        std::filesystem::current_path(folder);
+        std::filesystem::current_path(folder.path());
     }
     ~BenchFolder()
     {
         std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
     std::filesystem::path previous;
-    std::filesystem::path folder;
+    Bench::ScratchFolder folder{"frame-bench"};
 };
 
 void clearStage()

@@ -11,6 +11,7 @@
 
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,11 +57,9 @@ class AudioBench
 {
 public:
     AudioBench()
-        : m_folder(std::filesystem::temp_directory_path() / "pelorin-bench-audio"),
-          m_created(std::filesystem::create_directories(m_folder))
     {
         std::ofstream(m_folder / "tick.wav", std::ios::binary) << silentWave();
-        m_pRoots = std::make_unique<Bench::BenchRootPaths>(ZEPH::String(m_folder.c_str()));
+        m_pRoots = std::make_unique<Bench::BenchRootPaths>(ZEPH::String(m_folder.string().c_str()));
         m_pFiles = std::make_unique<ZEPH::FileResourceManager>("bench");
         engine = ZEPH::Singleton<QUADRON::TdAudioEngine>::create(Platform::AudioSystem::Device::Loopback);
         lua.init();
@@ -78,7 +77,6 @@ public:
         ZEPH::Singleton<QUADRON::TdAudioEngine>::destroy();
         m_pFiles.reset();
         m_pRoots.reset();
-        std::filesystem::remove_all(m_folder);
     }
 
     // Every request so far has run on the audio thread, and every sound is stopped but the
@@ -97,8 +95,7 @@ public:
     lua_State* L = nullptr;
 
 private:
-    std::filesystem::path m_folder;
-    bool m_created;
+    Bench::ScratchFolder m_folder{"bench-audio"};
     std::unique_ptr<Bench::BenchRootPaths> m_pRoots;
     std::unique_ptr<ZEPH::FileResourceManager> m_pFiles;
 };

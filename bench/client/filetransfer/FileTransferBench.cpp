@@ -10,6 +10,7 @@
 
 #include "bench/engine/script/PairedRuns.h"
 #include "bench/support/RandomBytes.h"
+#include "bench/support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -29,17 +30,6 @@ namespace fs = std::filesystem;
 constexpr int kPackedFiles = 1000;
 constexpr std::size_t kPackedBytes = 50u * 1000 * 1000;
 constexpr std::size_t kUploadBytes = 64u * 1024 * 1024;
-
-// A scratch folder, removed with the benchmark.
-struct BenchFolder
-{
-    BenchFolder() : path(fs::temp_directory_path() / ("pelorin-transfer-bench-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(path);
-    }
-    ~BenchFolder() { fs::remove_all(path); }
-    fs::path path;
-};
 
 void writeBenchFile(const fs::path& path, const std::uint8_t* data, std::size_t size)
 {
@@ -66,15 +56,15 @@ void libzipPack(const fs::path& folder, const std::string& archive)
 
 void BM_PackGameFolder(benchmark::State& state)
 {
-    BenchFolder scratch;
-    const fs::path game = scratch.path / "Game";
+    const Bench::ScratchFolder scratch("transfer-bench");
+    const fs::path game = scratch / "Game";
     const std::vector<std::uint8_t> bytes = Bench::randomBytes(kPackedBytes);
     const std::size_t each = kPackedBytes / kPackedFiles;
     for (int i = 0; i < kPackedFiles; ++i)
         writeBenchFile(game / ("dir" + std::to_string(i % 20)) / ("f" + std::to_string(i) + ".bin"),
                        bytes.data() + i * each, each);
-    const std::string ours = (scratch.path / "ours.zip").string();
-    const std::string reference = (scratch.path / "libzip.zip").string();
+    const std::string ours = (scratch / "ours.zip").string();
+    const std::string reference = (scratch / "libzip.zip").string();
     ScriptBench::timePairedRuns(state, 1, "libzip", [&](bool runOurs) {
         if (!runOurs)
         {
@@ -116,8 +106,8 @@ long easyPut(const std::string& url, const std::string& path)
 void BM_Upload64MiB(benchmark::State& state)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    BenchFolder scratch;
-    const std::string path = (scratch.path / "upload.bin").string();
+    const Bench::ScratchFolder scratch("transfer-bench");
+    const std::string path = (scratch / "upload.bin").string();
     const std::vector<std::uint8_t> bytes = Bench::randomBytes(kUploadBytes);
     writeBenchFile(path, bytes.data(), bytes.size());
 

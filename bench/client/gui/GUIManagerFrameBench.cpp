@@ -18,6 +18,7 @@
 #include "engine/rendercore/RenderTargetManager.h"
 
 #include "bench/support/GUIManagerEngine.h"
+#include "bench/support/ScratchFolder.h"
 #include "bench/support/SideBySideTiming.h"
 
 #include <CEGUI/DefaultResourceProvider.h>
@@ -34,8 +35,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace
 {
@@ -91,7 +90,6 @@ public:
             return loadLibraryLayout();
         });
     }
-    ~FrameScene() { std::filesystem::remove_all(m_layouts); }
     FrameScene(const FrameScene&) = delete;
     FrameScene& operator=(const FrameScene&) = delete;
 
@@ -168,7 +166,6 @@ private:
         for (const auto& [group, folder] : {std::pair{"_schemes_", "schemes"}, std::pair{"_imagesets_", "imagesets"},
                                             std::pair{"_looknfeels_", "looknfeel"}, std::pair{"_fonts_", "fonts"}})
             provider->setResourceGroupDirectory(group, kLibraryData + folder + "/");
-        std::filesystem::create_directories(m_layouts);
         std::ofstream(m_layouts / "buttons.layout") << buttonLayout();
         provider->setResourceGroupDirectory("_layouts_", m_layouts.string() + "/");
         if (!m_pManager->loadSchemeFile("TaharezLook.scheme", ""))
@@ -185,8 +182,7 @@ private:
     GUISystem* m_pSystem = nullptr;
     GUIWindow* m_pEngineTree = nullptr;
     GUI::GUIManager* m_pManager = nullptr;
-    std::filesystem::path m_layouts =
-        std::filesystem::temp_directory_path() / ("pelorin-gui-manager-frame-" + std::to_string(::getpid()));
+    Bench::ScratchFolder m_layouts{"gui-manager-frame"};
     bool m_bReady = false;
 };
 

@@ -4,6 +4,8 @@
 // surfaceless context and timed by the process's CPU time; target ratio at most 1.1.
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/ProcessCpuClock.h"
+#include "bench/support/ScratchFolder.h"
+#include "bench/support/ShellQuoted.h"
 #include "client/gui/DynamicResourceProvider.h"
 #include "client/gui/FreeImageImageCodec.h"
 #include "client/gui/GUILogger.h"
@@ -43,6 +45,7 @@ struct BenchWorld
 
 BenchWorld* benchWorld()
 {
+    static const Bench::ScratchFolder folder("gui-texture-bench");
     static BenchWorld* world = [] {
         auto* made = new BenchWorld;
         made->renderer = ZEPH::Singleton<ZEPH::GLES2Renderer>::create();
@@ -51,12 +54,10 @@ BenchWorld* benchWorld()
         config.height = 64;
         if (!made->renderer->initialize(config))
             return static_cast<BenchWorld*>(nullptr);
-        made->folder = (std::filesystem::temp_directory_path() / "pelorin-gui-texture-bench").string();
-        std::filesystem::create_directories(made->folder);
+        made->folder = folder.string();
         const std::string png = made->folder + "/big.png";
-        if (!std::filesystem::exists(png))
-            std::system(("convert -size 1024x1024 plasma:fractal -alpha set -channel A -fx 0.75 -depth 8 "
-                         "-define png:color-type=6 " + png + " >/dev/null 2>&1").c_str());
+        std::system(("convert -size 1024x1024 plasma:fractal -alpha set -channel A -fx 0.75 -depth 8 "
+                     "-define png:color-type=6 " + Bench::shellQuoted(png) + " >/dev/null 2>&1").c_str());
         made->roots = std::make_unique<Bench::BenchRootPaths>(ZEPH::String(made->folder.c_str()));
         made->files = std::make_unique<ZEPH::FileResourceManager>("bench");
         ZEPH::ImageCodec::registerCodecs();

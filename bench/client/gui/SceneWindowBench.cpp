@@ -26,6 +26,7 @@
 #include "engine/texture/Texture.h"
 
 #include "bench/support/GUIManagerEngine.h"
+#include "bench/support/ScratchFolder.h"
 #include "bench/support/SideBySideTiming.h"
 
 #include <CEGUI/DefaultResourceProvider.h>
@@ -42,8 +43,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <unistd.h>
 
 namespace
 {
@@ -103,7 +102,6 @@ public:
         });
         m_frustum.setFromViewProjection(viewProjection());
     }
-    ~SceneWindowScene() { std::filesystem::remove_all(m_layouts); }
     SceneWindowScene(const SceneWindowScene&) = delete;
     SceneWindowScene& operator=(const SceneWindowScene&) = delete;
 
@@ -188,7 +186,6 @@ private:
         for (const auto& [group, folder] : {std::pair{"_schemes_", "schemes"}, std::pair{"_imagesets_", "imagesets"},
                                             std::pair{"_looknfeels_", "looknfeel"}, std::pair{"_fonts_", "fonts"}})
             provider->setResourceGroupDirectory(group, kLibraryData + folder + "/");
-        std::filesystem::create_directories(m_layouts);
         std::ofstream(m_layouts / "board.layout") << kLayout;
         provider->setResourceGroupDirectory("_layouts_", m_layouts.string() + "/");
         if (!m_pManager->loadSchemeFile("TaharezLook.scheme", ""))
@@ -213,8 +210,7 @@ private:
     GUISystem* m_pSystem = nullptr;
     GUI::GUIManager* m_pManager = nullptr;
     Frustum m_frustum;
-    std::filesystem::path m_layouts =
-        std::filesystem::temp_directory_path() / ("pelorin-gui-scene-windows-" + std::to_string(::getpid()));
+    Bench::ScratchFolder m_layouts{"gui-scene-windows"};
     bool m_bReady = false;
 };
 

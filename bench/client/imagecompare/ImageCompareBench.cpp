@@ -8,6 +8,7 @@
 
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,14 +26,13 @@ constexpr std::uint32_t kSide = 1024;
 
 const std::filesystem::path& folder()
 {
-    static const std::filesystem::path s_folder = std::filesystem::temp_directory_path() / "pelorin-bench-compare";
-    return s_folder;
+    static const Bench::ScratchFolder s_folder("bench-compare");
+    return s_folder.path();
 }
 
 // Two pictures a little apart, written once through the engine's codec.
 void writePictures()
 {
-    std::filesystem::create_directories(folder());
     std::vector<std::uint8_t> a(std::size_t(kSide) * kSide * 4), b(a.size());
     for (std::size_t i = 0; i < a.size(); ++i)
     {

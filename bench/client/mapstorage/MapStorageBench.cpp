@@ -5,11 +5,11 @@
 
 #include "bench/engine/script/PairedRuns.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <rocksdb/db.h>
 #include <rocksdb/options.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -80,9 +80,7 @@ QUADRON::RawChunkClient groundRecord(unsigned seed)
 struct Fixture
 {
     Fixture()
-        : folder(std::filesystem::temp_directory_path() / ("pelorin-bench-mapstorage-" + std::to_string(::getpid())))
     {
-        std::filesystem::create_directories(folder);
         for (int i = 0; i < kChunks; ++i)
         {
             records.push_back(groundRecord(unsigned(i)));
@@ -92,12 +90,6 @@ struct Fixture
             batch.addChunk(positionOf(i), records.back());
         }
     }
-    ~Fixture()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
     // A fresh folder (an empty database for kind 1) for one benchmark.
     std::string place(const std::string& name, int kind)
     {
@@ -115,7 +107,7 @@ struct Fixture
         return kind == 2 ? path + "#MEMORY#" : path;
     }
 
-    std::filesystem::path folder;
+    Bench::ScratchFolder folder{"bench-mapstorage"};
     std::vector<QUADRON::RawChunkClient> records;
     std::vector<std::string> blobs;
     QUADRON::ChangeBatch<QUADRON::RawChunkClient> batch;

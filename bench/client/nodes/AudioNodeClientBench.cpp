@@ -3,6 +3,7 @@
 // position jobs; the engine's task thread catches up between the timed batches, so only the
 // main thread's cost is compared. Target: at most 1.2.
 #include "bench/support/BenchRootPaths.h"
+#include "bench/support/ScratchFolder.h"
 #include "bench/support/SideBySideTiming.h"
 #include "client/audio/MainThreadCalls.h"
 #include "client/audio/TdAudioEngine.h"
@@ -38,14 +39,11 @@ class PlayingNodes
 {
 public:
     PlayingNodes()
-        : m_folder(std::filesystem::temp_directory_path() /
-                   ("pelorin-audio-nodes-" + std::to_string(static_cast<long>(::getpid()))))
     {
-        std::filesystem::create_directories(m_folder);
         std::ofstream(m_folder / "tone.wav", std::ios::binary) << AudioSignals::wavTone(48000, 1);
         ZEPH::Singleton<ZEPH::GlobalProperty>::create();
         ZEPH::Singleton<ZEPH::Root>::create();
-        m_roots = std::make_unique<Bench::BenchRootPaths>(ZEPH::String(m_folder.c_str()));
+        m_roots = std::make_unique<Bench::BenchRootPaths>(ZEPH::String(m_folder.string().c_str()));
         m_files = std::make_unique<ZEPH::FileResourceManager>("bench");
         GameClient::MainThreadCalls::install(&m_calls);
         m_engine = ZEPH::Singleton<TdAudioEngine>::create(Platform::AudioSystem::Device::Loopback);
@@ -81,7 +79,6 @@ public:
         m_roots.reset();
         ZEPH::Singleton<ZEPH::Root>::destroy();
         ZEPH::Singleton<ZEPH::GlobalProperty>::destroy();
-        std::filesystem::remove_all(m_folder);
     }
 
     // Every job posted so far has run.
@@ -98,7 +95,7 @@ public:
         }
     }
 
-    std::filesystem::path m_folder;
+    Bench::ScratchFolder m_folder{"audio-nodes"};
     std::unique_ptr<Bench::BenchRootPaths> m_roots;
     std::unique_ptr<ZEPH::FileResourceManager> m_files;
     UAsyncCall m_calls;

@@ -11,6 +11,7 @@
 #include "bench/logic/world/part/BenchBoxPart.h"
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScratchFolder.h"
 #include "client/scene/LightBakeClient.h"
 #include "client/scene/LightBakeManagerClient.h"
 #include "client/scene/RenderableBase.h"
@@ -21,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -51,10 +51,8 @@ class BakeFolder
 {
 public:
     BakeFolder()
-        : m_folder(std::filesystem::temp_directory_path() / ("pelorin-bench-bake-" + std::to_string(::getpid())))
     {
-        std::filesystem::create_directories(m_folder);
-        m_roots = std::make_unique<Bench::BenchRootPaths>(ZEPH::String(m_folder.c_str()));
+        m_roots = std::make_unique<Bench::BenchRootPaths>(ZEPH::String(m_folder.string().c_str()));
         m_files = std::make_unique<ZEPH::FileResourceManager>("bench");
         ZEPH::Singleton<ZEPH::SceneManager>::create()->setBakeFilename("level.json");
         m_bake = ZEPH::Singleton<LightBakeManagerClient>::create();
@@ -78,7 +76,6 @@ public:
         ZEPH::Singleton<ZEPH::SceneManager>::destroy();
         m_files.reset();
         m_roots.reset();
-        std::filesystem::remove_all(m_folder);
     }
 
     LightBakeManagerClient& bake() { return *m_bake; }
@@ -86,7 +83,7 @@ public:
     const ZEPH::String& text() const { return m_text; }
 
 private:
-    std::filesystem::path m_folder;
+    Bench::ScratchFolder m_folder{"bench-bake"};
     std::unique_ptr<Bench::BenchRootPaths> m_roots;
     std::unique_ptr<ZEPH::FileResourceManager> m_files;
     LightBakeManagerClient* m_bake = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/resource/FileResourceManager.h"
 
 #include "bench/support/BenchRootPaths.h"
+#include "bench/support/ScratchFolder.h"
 #include "bench/support/SideBySideTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +25,7 @@ std::string textOf(int i) { return "The interface text number " + std::to_string
 
 void GetStringOfTenThousandKeys(benchmark::State& state)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-bench-lang";
+    const Bench::ScratchFolder folder("bench-lang");
     std::filesystem::create_directories(folder / "Media/Lang/Text");
     std::map<std::string, std::string> reference;
     {
@@ -53,7 +54,6 @@ void GetStringOfTenThousandKeys(benchmark::State& state)
             benchmark::DoNotOptimize(found != reference.end() ? found->second : referenceKeys[std::size_t(i)]);
         },
         [] {});
-    std::filesystem::remove_all(folder);
 }
 }
 

@@ -11,6 +11,7 @@
 
 #include "bench/client/world/QuadronBenchWorld.h"
 #include "bench/engine/script/PairedRuns.h"
+#include "bench/support/ScratchFolder.h"
 #include "client/world/MapInstanceClient.h"
 #include "engine/root/Root.h"
 #include "engine/scenerender/SceneManager.h"
@@ -46,8 +47,6 @@ struct ExportBenchWorld : QuadronBench::QuadronWorld
     ExportBenchWorld()
     {
         root = ZEPH::Singleton<ZEPH::Root>::create();
-        game = fs::temp_directory_path() / ("pelorin-block-list-bench-" + std::to_string(std::random_device()()));
-        mapPath = game / "map" / "world";
         fs::create_directories(mapPath);
         root->setGamePath((game.string() + "/").c_str());
         lua_State* L = quadron->world->getLuaState();
@@ -91,13 +90,11 @@ struct ExportBenchWorld : QuadronBench::QuadronWorld
     ~ExportBenchWorld()
     {
         ZEPH::Singleton<ZEPH::Root>::destroy();
-        std::error_code ignored;
-        fs::remove_all(game, ignored);
     }
 
     ZEPH::Root* root = nullptr;
-    fs::path game;
-    fs::path mapPath;
+    Bench::ScratchFolder game{"block-list-bench"};
+    fs::path mapPath = game / "map" / "world";
 };
 
 void BM_ExportMapBlockList(benchmark::State& state)

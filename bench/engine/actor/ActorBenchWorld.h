@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/support/BenchRootPaths.h"
+#include "bench/support/ScratchFolder.h"
 #include "tests/engine/actor/FaceTestSupport.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
 
@@ -85,11 +86,7 @@ inline ZEPH::ActorObject* makeCrowdActor(ZEPH::ActorManager& manager, ZEPH::Acto
 class ActorBenchWorld
 {
 public:
-    explicit ActorBenchWorld(const char* folderName)
-        : m_folder(std::filesystem::temp_directory_path() / folderName)
-    {
-        std::filesystem::create_directories(m_folder);
-    }
+    explicit ActorBenchWorld(const char* folderName) : m_folder(folderName) {}
     ~ActorBenchWorld()
     {
         if (m_pManager != nullptr)
@@ -103,12 +100,11 @@ public:
             m_roots.reset();
             ZEPH::Singleton<ZEPH::Root>::destroy();
         }
-        std::filesystem::remove_all(m_folder);
     }
     ActorBenchWorld(const ActorBenchWorld&) = delete;
     ActorBenchWorld& operator=(const ActorBenchWorld&) = delete;
 
-    const std::filesystem::path& folder() const { return m_folder; }
+    const std::filesystem::path& folder() const { return m_folder.path(); }
 
     // Once the folder holds the game's files.
     ZEPH::ActorManager& start()
@@ -130,7 +126,7 @@ public:
     static void drawActorsApart() { ZEPH::Root::Instance()->getRenderSettings().world().actorMergeRender = false; }
 
 private:
-    std::filesystem::path m_folder;
+    ScratchFolder m_folder;
     std::optional<BenchRootPaths> m_roots;
     std::optional<ZEPH::FileResourceManager> m_files;
     std::optional<HostFaceTextureManager> m_textures;

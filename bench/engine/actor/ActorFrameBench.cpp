@@ -77,7 +77,7 @@ std::unique_ptr<ZEPH::AnimState> walking(ZEPH::Animation* animation)
 class WalkingCrowd
 {
 public:
-    WalkingCrowd() : m_world("pelorin-bench-actor-frame"), m_camera(ZEPH::Camera::Perspective, false)
+    WalkingCrowd() : m_world("bench-actor-frame"), m_camera(ZEPH::Camera::Perspective, false)
     {
         writeFigure(m_world.folder());
         ZEPH::ActorManager& manager = m_world.start();

@@ -26,7 +26,7 @@ void ActorMaterialsFromFilesVersusParsing(benchmark::State& state)
         return;
     }
     Bench::EngineShaderFolder shaders(PELORIN_ENGINE_SHADERS, "bench-actor-materials");
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-bench-actor-materials";
+    const std::filesystem::path& folder = shaders.folder();
     for (const auto& entry : std::filesystem::directory_iterator(PELORIN_ENGINE_MATERIALS))
         std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
                                    std::filesystem::copy_options::overwrite_existing);

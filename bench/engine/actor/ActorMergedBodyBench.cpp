@@ -7,6 +7,7 @@
 #include "bench/engine/actor/ActorBenchWorld.h"
 #include "bench/engine/actor/BenchSkinPrograms.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/ShellQuoted.h"
 #include "bench/support/SideBySideTiming.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
 #include "tests/engine/model/MeshStreamFixture.h"
@@ -63,7 +64,8 @@ bool writeDressedFigure(const std::filesystem::path& folder)
             skin.palette.push_back(std::uint32_t(s) * 5 + b);
         Bench::writeBenchFile(folder / (name + ".skin"), ZEPH::meshStream(3, {skin}, true));
         const std::string paint =
-            std::string("convert -size 16x16 xc:") + colours[s] + " " + (folder / skin.texture).string();
+            std::string("convert -size 16x16 xc:") + colours[s] + " " +
+            Bench::shellQuoted((folder / skin.texture).string());
         if (std::system(paint.c_str()) != 0)
             return false;
         skins += "<Skin MeshName=\"" + name + ".skin\"/>";
@@ -100,7 +102,7 @@ bool makeActorPrograms(ZEPH::ActorManager& manager)
 class DressedCrowd
 {
 public:
-    explicit DressedCrowd(bool merged) : m_world("pelorin-bench-actor-merged-body"), m_camera(ZEPH::Camera::Perspective, false)
+    explicit DressedCrowd(bool merged) : m_world("bench-actor-merged-body"), m_camera(ZEPH::Camera::Perspective, false)
     {
         ZEPH::ImageCodec::registerCodecs();
         m_bReady = writeDressedFigure(m_world.folder());

@@ -4,6 +4,7 @@
 // parser builds the tree, and a walk visits every element and attribute and converts every number
 // in the values with from_chars, as the load converts them into its records. Target: at most 2.5x.
 #include "bench/support/BenchRootPaths.h"
+#include "bench/support/ScratchFolder.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/actor/ActorTemplateData.h"
 #include "engine/resource/FileResourceManager.h"
@@ -109,8 +110,7 @@ std::size_t visitElements(const rapidxml::xml_node<char>* node)
 
 void LoadLargeTemplateVersusRapidXml(benchmark::State& state)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-bench-actor-template";
-    std::filesystem::create_directories(folder);
+    const Bench::ScratchFolder folder("bench-actor-template");
     const std::string text = largeTemplate();
     std::ofstream(folder / "large.actor", std::ios::binary) << text;
     Bench::BenchRootPaths roots(folder.string().c_str());
@@ -132,7 +132,6 @@ void LoadLargeTemplateVersusRapidXml(benchmark::State& state)
             benchmark::DoNotOptimize(visitElements(&document));
         },
         [] {});
-    std::filesystem::remove_all(folder);
 }
 
 BENCHMARK(LoadLargeTemplateVersusRapidXml)->Unit(benchmark::kMillisecond);

@@ -46,7 +46,7 @@ void writeCrowdFigure(const std::filesystem::path& folder)
 class Crowd
 {
 public:
-    explicit Crowd(bool merged) : m_world("pelorin-bench-merge-actor-crowd"), m_camera(ZEPH::Camera::Perspective, false)
+    explicit Crowd(bool merged) : m_world("bench-merge-actor-crowd"), m_camera(ZEPH::Camera::Perspective, false)
     {
         writeCrowdFigure(m_world.folder());
         ZEPH::ActorManager& manager = m_world.start();

@@ -6,8 +6,9 @@
 
 #include "bench/engine/actor/BenchSkinPrograms.h"
 #include "bench/support/BenchRootPaths.h"
-#include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/ScratchFolder.h"
+#include "bench/support/ShellQuoted.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/actor/MergeActorSkinRender.h"
 #include "engine/image/ImageCodec.h"
@@ -72,6 +73,7 @@ std::unique_ptr<ZEPH::SkinnedMesh> crowdMesh()
 struct Crowd
 {
     // The game's folder, holding the texture the mesh names.
+    Bench::ScratchFolder folder{"bench-merge-actor-draw"};
     std::unique_ptr<Bench::BenchRootPaths> roots;
     std::unique_ptr<ZEPH::FileResourceManager> files;
     std::unique_ptr<ZEPH::Skeleton> skeleton = makeSkeleton(kBones);
@@ -90,9 +92,8 @@ struct Crowd
             ZEPH::Singleton<ZEPH::Root>::create();
         if (ZEPH::SceneManager::Instance() == nullptr)
             ZEPH::Singleton<ZEPH::SceneManager>::create();
-        const std::filesystem::path folder = Bench::benchFolder("bench-merge-actor-draw");
-        std::filesystem::create_directories(folder);
-        if (std::system(("convert -size 4x4 xc:white " + (folder / kTextureName).string()).c_str()) != 0)
+        const std::string paint = "convert -size 4x4 xc:white " + Bench::shellQuoted((folder / kTextureName).string());
+        if (std::system(paint.c_str()) != 0)
             return false;
         roots = std::make_unique<Bench::BenchRootPaths>(ZEPH::String(folder.string().c_str()));
         files = std::make_unique<ZEPH::FileResourceManager>("bench-merge-actor-draw");

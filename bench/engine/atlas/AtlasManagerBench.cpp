@@ -2,6 +2,7 @@
 // texture manager, so no texture) against parsing the same file with tinyxml2 alone and visiting
 // every attribute's value, as a reader of the images must; target ratio at most 1.3. Both run in
 // each iteration, the ratio of their sums reported.
+#include "bench/support/ScratchFolder.h"
 #include "engine/atlas/AtlasManager.h"
 
 #include <benchmark/benchmark.h>
@@ -17,8 +18,9 @@ namespace
 {
 const std::string& imagesetPath()
 {
+    static const Bench::ScratchFolder folder("atlas-bench");
     static const std::string path = [] {
-        const std::string file = (std::filesystem::temp_directory_path() / "pelorin-atlas-bench.imageset").string();
+        const std::string file = (folder / "bench.imageset").string();
         std::ofstream out(file, std::ios::trunc);
         out << "<?xml version=\"1.0\" ?>\n<Imageset name=\"Bench\" imagefile=\"bench.png\" nativeHorzRes=\"1280\" "
                "nativeVertRes=\"720\">\n";

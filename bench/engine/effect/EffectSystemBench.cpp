@@ -14,6 +14,7 @@
 #include "engine/stream/MemoryDataStream.h"
 
 #include "bench/support/BenchRootPaths.h"
+#include "bench/support/ScratchFolder.h"
 #include "bench/support/SideBySideTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -99,7 +100,7 @@ PlainLayer plainOf(const ZEPH::EffectLayer& layer)
 // A manager with the 10-layer template cached from a file of one temporary folder.
 struct CachedTemplate
 {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-bench-effect";
+    Bench::ScratchFolder folder{"bench-effect"};
     std::unique_ptr<Bench::BenchRootPaths> paths;
     std::unique_ptr<ZEPH::FileResourceManager> files;
     std::vector<PlainLayer> plain;
@@ -108,7 +109,6 @@ struct CachedTemplate
     {
         ZEPH::EffectSystemManager::setLayerMaker(BENCH_LAYER_TYPE, &BenchLayer::make,
                                                  &ZEPH::EffectLayer::copyAs<BenchLayer>);
-        std::filesystem::create_directories(folder);
         ZEPH::EffectSystem source("bench.effect", false, false);
         for (int i = 0; i < LAYERS_PER_EFFECT; ++i)
             source.addLayer(makeLayer(i));
@@ -130,8 +130,6 @@ struct CachedTemplate
         ZEPH::Singleton<ZEPH::EffectSystemManager>::destroy();
         files.reset();
         paths.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Camera.h"
 
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
@@ -111,11 +112,11 @@ private:
 
 // A scene file of 20,000 static meshes, each with a resource, position, orientation and scale,
 // and a zone list naming them.
-const std::filesystem::path& sceneFolder()
+struct SceneFiles
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path path = std::filesystem::temp_directory_path() / "pelorin-bench-enginescene";
-        std::filesystem::create_directories(path);
+    SceneFiles()
+    {
+        const std::filesystem::path& path = folder.path();
         std::mt19937 random(3);
         std::uniform_real_distribution<float> position(-1000.0f, 1000.0f);
         std::string xml = "<BlockSize>128, 128</BlockSize><BlockCount>8, 8</BlockCount><GameObjectRoot>";
@@ -137,9 +138,14 @@ const std::filesystem::path& sceneFolder()
         std::ofstream(path / "bench.scene", std::ios::binary) << xml;
         std::ofstream(path / "grid.scene", std::ios::binary)
             << "<BlockSize>" << ZoneSize << ", 0</BlockSize><BlockCount>" << HalfCount << ", 0</BlockCount><GameObjectRoot/>";
-        return path;
-    }();
-    return folder;
+    }
+    Bench::ScratchFolder folder{"bench-enginescene"};
+};
+
+const std::filesystem::path& sceneFolder()
+{
+    static const SceneFiles files;
+    return files.folder.path();
 }
 
 void RenderQueue_Ours(benchmark::State& state)

@@ -8,6 +8,7 @@
 // concatenating their index lists, offset to each placement's vertices, into one std::vector.
 #include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/ShellQuoted.h"
 #include "bench/support/SideBySideTiming.h"
 #include "tests/engine/model/MeshStreamFixture.h"
 
@@ -123,12 +124,12 @@ struct MergedBench
             return false;
         Singleton<Root>::create();
         shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "bench-merged-entity");
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-bench-merged-entity";
+        const std::filesystem::path& folder = shaders->folder();
         std::filesystem::create_directories(folder / "mesh");
         std::ofstream(folder / "mesh" / "cube.mesh", std::ios::binary) << cubeSizedMesh();
         // The texture the mesh names, in the game's folder with the codecs a game registers.
         ImageCodec::registerCodecs();
-        if (std::system(("convert -size 4x4 xc:white " + (folder / "t.png").string()).c_str()) != 0)
+        if (std::system(("convert -size 4x4 xc:white " + Bench::shellQuoted((folder / "t.png").string())).c_str()) != 0)
             return false;
         std::filesystem::copy_file(PELORIN_RENDER_QUEUES, folder / "RenderQueueDefine.json",
                                    std::filesystem::copy_options::overwrite_existing);

@@ -10,6 +10,8 @@
 //   glTexImage2D; target ratio at most 1.2.
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/ProcessCpuClock.h"
+#include "bench/support/ScratchFolder.h"
+#include "bench/support/ShellQuoted.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gles2/GLES2Texture.h"
 #include "engine/image/ImageCodec.h"
@@ -45,6 +47,7 @@ struct BenchWorld
 
 BenchWorld* benchWorld()
 {
+    static const Bench::ScratchFolder folder("texture-bench");
     static BenchWorld* world = [] {
         auto* made = new BenchWorld;
         made->renderer = Singleton<GLES2Renderer>::create();
@@ -53,12 +56,10 @@ BenchWorld* benchWorld()
         config.height = 64;
         if (!made->renderer->initialize(config))
             return static_cast<BenchWorld*>(nullptr);
-        made->folder = (std::filesystem::temp_directory_path() / "pelorin-texture-bench").string();
-        std::filesystem::create_directories(made->folder);
+        made->folder = folder.string();
         const std::string png = made->folder + "/big.png";
-        if (!std::filesystem::exists(png))
-            std::system(("convert -size 2048x2048 plasma:fractal -alpha set -channel A -fx 0.75 -depth 8 "
-                         "-define png:color-type=6 " + png + " >/dev/null 2>&1").c_str());
+        std::system(("convert -size 2048x2048 plasma:fractal -alpha set -channel A -fx 0.75 -depth 8 "
+                     "-define png:color-type=6 " + Bench::shellQuoted(png) + " >/dev/null 2>&1").c_str());
         made->roots = std::make_unique<Bench::BenchRootPaths>(String(made->folder.c_str()));
         made->files = std::make_unique<FileResourceManager>("bench");
         ImageCodec::registerCodecs();

@@ -5,6 +5,7 @@
 
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScratchFolder.h"
 
 #include "rapidjson/document.h"
 
@@ -15,7 +16,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -134,9 +134,7 @@ class LayoutFolder
 {
 public:
     LayoutFolder()
-        : m_folder(std::filesystem::temp_directory_path() / ("pelorin-bench-layout-" + std::to_string(::getpid())))
     {
-        std::filesystem::create_directories(m_folder);
         const Window layout = makeLayout();
         m_nWindows = windowCount(layout);
         std::ofstream(m_folder / "layout.json", std::ios::binary)
@@ -147,7 +145,7 @@ public:
         putString(binary, layout.name);
         binaryRecord(binary, layout);
         std::ofstream(m_folder / "layout.binary", std::ios::binary) << binary;
-        m_roots = std::make_unique<Bench::BenchRootPaths>(String(m_folder.c_str()));
+        m_roots = std::make_unique<Bench::BenchRootPaths>(String(m_folder.string().c_str()));
         m_files = std::make_unique<FileResourceManager>("bench");
         m_manager = Singleton<GUIWindowManager>::create();
     }
@@ -156,7 +154,6 @@ public:
         Singleton<GUIWindowManager>::destroy();
         m_files.reset();
         m_roots.reset();
-        std::filesystem::remove_all(m_folder);
     }
 
     GUIWindowManager& manager() { return *m_manager; }
@@ -168,7 +165,7 @@ public:
     }
 
 private:
-    std::filesystem::path m_folder;
+    Bench::ScratchFolder m_folder{"bench-layout"};
     int m_nWindows = 0;
     std::unique_ptr<Bench::BenchRootPaths> m_roots;
     std::unique_ptr<FileResourceManager> m_files;

@@ -4,6 +4,7 @@
 // closed by glFinish). Target: at most 0.3 of the one-by-one frame.
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/ScratchFolder.h"
 #include "engine/partbatch/MeshPartInstanceRenderer.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/RenderInput.h"
@@ -71,6 +72,7 @@ struct MeshPartScene
     Renderer* renderer = nullptr;
     MeshPartInstanceRenderer* registry = nullptr;
     RenderQueue* queue = nullptr;
+    Bench::ScratchFolder folder{"meshpart-bench"};
     std::unique_ptr<Bench::BenchRootPaths> roots;
     std::unique_ptr<FileResourceManager> files;
     std::vector<std::unique_ptr<GPUBuffer>> meshBuffers;
@@ -86,8 +88,6 @@ struct MeshPartScene
             return false;
         Root* root = Singleton<Root>::create();
         root->getClientSettings().glesVersion = 3;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-meshpart-bench";
-        std::filesystem::create_directories(folder);
         roots = std::make_unique<Bench::BenchRootPaths>(String(folder.string().c_str()));
         files = std::make_unique<FileResourceManager>("bench");
         Singleton<SceneManager>::create();

@@ -10,6 +10,7 @@
 // Filing the parts into the row (the queue's work) is outside both timings.
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/ScratchFolder.h"
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/gles2/GLES2ShaderProgram.h"
 #include "engine/partbatch/PartBatchRenderer.h"
@@ -82,6 +83,7 @@ struct PartBatchBench
 {
     Renderer* renderer = nullptr;
     PartBatchRenderer* batch = nullptr;
+    Bench::ScratchFolder folder{"partbatch-bench"};
     std::unique_ptr<Bench::BenchRootPaths> roots;
     std::unique_ptr<FileResourceManager> files;
     std::vector<std::unique_ptr<SceneNode>> nodes;
@@ -98,8 +100,6 @@ struct PartBatchBench
             return false;
         Root* root = Singleton<Root>::create();
         root->getClientSettings().glesVersion = 3;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-partbatch-bench";
-        std::filesystem::create_directories(folder);
         roots = std::make_unique<Bench::BenchRootPaths>(String(folder.string().c_str()));
         files = std::make_unique<FileResourceManager>("bench");
         Singleton<SceneManager>::create();

@@ -3,6 +3,7 @@
 // Typical material template and ".mtl" texts, written into a folder that the file resource
 // manager reads, for the benchmarks of the two readers.
 #include "bench/support/BenchRootPaths.h"
+#include "bench/support/ScratchFolder.h"
 #include "engine/rendercore/ResourceJsonText.h"
 #include "engine/resource/FileResourceManager.h"
 
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace Bench
 {
@@ -77,12 +77,10 @@ class MaterialJsonBenchFolder
 {
 public:
     MaterialJsonBenchFolder()
-        : m_path(std::filesystem::temp_directory_path() / ("pelorin-bench-material-" + std::to_string(::getpid())))
     {
-        std::filesystem::create_directories(m_path);
-        std::ofstream(m_path / "typical.json") << kTypicalTemplate;
-        std::ofstream(m_path / "typical.mtl") << kTypicalMaterialFile;
-        m_roots = std::make_unique<BenchRootPaths>(ZEPH::String(m_path.string().c_str()));
+        std::ofstream(m_folder / "typical.json") << kTypicalTemplate;
+        std::ofstream(m_folder / "typical.mtl") << kTypicalMaterialFile;
+        m_roots = std::make_unique<BenchRootPaths>(ZEPH::String(m_folder.string().c_str()));
         m_files = std::make_unique<ZEPH::FileResourceManager>("bench");
     }
     // Makes the folder's roots current again after something else (the engine root) took over.
@@ -91,11 +89,10 @@ public:
     {
         m_files.reset();
         m_roots.reset();
-        std::filesystem::remove_all(m_path);
     }
 
 private:
-    std::filesystem::path m_path;
+    ScratchFolder m_folder{"bench-material"};
     std::unique_ptr<BenchRootPaths> m_roots;
     std::unique_ptr<ZEPH::FileResourceManager> m_files;
 };

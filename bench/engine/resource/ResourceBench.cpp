@@ -1,6 +1,7 @@
 // openResource through the whole lookup order, and every entry of a 50 MB zip read through the
 // game zip against libzip directly. The zip comparison times both in every iteration, so its
 // "ratio" (libzip's time over ours) holds on a busy machine; target: at least 0.9.
+#include "bench/support/ScratchFolder.h"
 #include "bench/support/SideBySideTiming.h"
 
 #include "engine/resource/ArchiveManager.h"
@@ -30,17 +31,22 @@ using namespace ZEPH;
 
 namespace
 {
+struct VfsFolder
+{
+    VfsFolder()
+    {
+        std::filesystem::create_directories(folder / "game" / "custom");
+        std::filesystem::create_directories(folder / "root" / "Media");
+        std::filesystem::create_directories(folder / "cache");
+        std::ofstream(folder / "root" / "Media" / "media.txt") << "media";
+    }
+    Bench::ScratchFolder folder{"bench-vfs"};
+};
+
 const std::filesystem::path& benchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("pelorin-bench-vfs-" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(path / "game" / "custom");
-        std::filesystem::create_directories(path / "root" / "Media");
-        std::filesystem::create_directories(path / "cache");
-        std::ofstream(path / "root" / "Media" / "media.txt") << "media";
-        return path;
-    }();
-    return folder;
+    static const VfsFolder vfs;
+    return vfs.folder.path();
 }
 
 struct BenchRoots : ResourceRootPaths

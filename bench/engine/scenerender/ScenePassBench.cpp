@@ -6,6 +6,7 @@
 // is outside both timings. Target: at most 1.1.
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/ScratchFolder.h"
 #include "engine/gles2/GLES2Dispatch.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/RenderInput.h"
@@ -69,6 +70,7 @@ struct ScenePassBench
 {
     Renderer* renderer = nullptr;
     SceneManager* scene = nullptr;
+    Bench::ScratchFolder folder{"scenepass-bench"};
     std::unique_ptr<Bench::BenchRootPaths> roots;
     std::unique_ptr<FileResourceManager> files;
     std::vector<Material*> materials;
@@ -83,8 +85,6 @@ struct ScenePassBench
         if (renderer == nullptr)
             return false;
         Singleton<Root>::create();
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-scenepass-bench";
-        std::filesystem::create_directories(folder);
         std::ofstream(folder / "RenderQueueDefine.json") << definitionOfThirtyQueues();
         roots = std::make_unique<Bench::BenchRootPaths>(String(folder.string().c_str()));
         files = std::make_unique<FileResourceManager>("bench");

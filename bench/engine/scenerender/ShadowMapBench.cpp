@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -80,9 +81,9 @@ struct ShadowMapBench
         settings.setEnableRealtimeShadow(1.0f);
         settings.setRealtimeShadowTexSizeLevel(0);
         settings.setRealtimeShadowOpenMask(2);
-        Bench::writeRenderQueueDefinition("shadowmap-bench",
-                                          R"({"RenderQueueGroup": {"RenderQueue": [{"name": "RealShadow"}, {"name": "Scene"}]}})");
         shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "shadowmap-bench");
+        std::ofstream(shaders->folder() / "RenderQueueDefine.json")
+            << R"({"RenderQueueGroup": {"RenderQueue": [{"name": "RealShadow"}, {"name": "Scene"}]}})";
         scene = Singleton<SceneManager>::create();
         if (!scene->initialize() || *scene->getShadowMap() == nullptr)
             return false;

@@ -3,6 +3,7 @@
 
 #include "bench/engine/script/PairedRuns.h"
 #include "bench/support/BenchRootPaths.h"
+#include "bench/support/ScratchFolder.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/script/LuaEngine.h"
@@ -21,8 +22,7 @@ constexpr int ReadsPerRun = 100;
 
 void BM_OpenResourceAsStrInGame(benchmark::State& state)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-open-resource-bench";
-    std::filesystem::create_directories(folder);
+    const Bench::ScratchFolder folder("open-resource-bench");
     const std::string file = (folder / "data.txt").string();
     std::ofstream(file, std::ios::binary) << std::string(64 * 1024, 'x');
     {
@@ -32,7 +32,10 @@ void BM_OpenResourceAsStrInGame(benchmark::State& state)
         LUA_REGISTER::LuaEngine engine;
         engine.init();
         lua_State* L = engine.getState();
-        const std::string setUp = "local f = FileResourceManager.Instance() local path = '" + file + "'\n"
+        // The path reaches the script as a value, never as source: TMPDIR may hold a quote.
+        lua_pushlstring(L, file.data(), file.size());
+        lua_setglobal(L, "benchPath");
+        const std::string setUp = "local f = FileResourceManager.Instance() local path = benchPath\n"
                                   "function ours(n) local s for i = 1, n do s = f:OpenResourceAsStrInGame(path) end "
                                   "return #s end\n"
                                   "function reference(n) local s for i = 1, n do local h = io.open(path, 'rb') "
@@ -51,7 +54,6 @@ void BM_OpenResourceAsStrInGame(benchmark::State& state)
         });
         ZEPH::ResourceRootPaths::setCurrent(nullptr);
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_OpenResourceAsStrInGame);
 }

@@ -8,9 +8,9 @@
 #include "logic/world/MapInstance.h"
 
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -60,9 +60,7 @@ std::string terrainBlob(unsigned seed)
 struct RegionFolder
 {
     RegionFolder()
-        : path(std::filesystem::temp_directory_path() / ("pelorin-bench-loader-" + std::to_string(::getpid())))
     {
-        std::filesystem::create_directories(path);
         std::vector<std::string> blobs;
         for (unsigned i = 0; i < 16; ++i)
             blobs.push_back(terrainBlob(i));
@@ -76,12 +74,7 @@ struct RegionFolder
             }
         file.writeChanges(batch);
     }
-    ~RegionFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
+    Bench::ScratchFolder path{"bench-loader"};
 };
 
 const RegionFolder& regionFolder()

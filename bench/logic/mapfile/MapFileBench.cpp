@@ -4,11 +4,11 @@
 #include "logic/mapfile/RocksDBMapFile.h"
 
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <rocksdb/db.h>
 #include <rocksdb/options.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -73,7 +73,6 @@ std::string fullChunkBlob(unsigned seed)
 struct Fixture
 {
     Fixture()
-        : folder(std::filesystem::temp_directory_path() / ("pelorin-bench-mapfile-" + std::to_string(::getpid())))
     {
         std::filesystem::create_directories(folder / "region");
         for (int i = 0; i < kChunks; ++i)
@@ -107,13 +106,8 @@ struct Fixture
         db->CompactRange(rocksdb::CompactRangeOptions(), nullptr, nullptr);
         delete db;
     }
-    ~Fixture()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
 
-    std::filesystem::path folder;
+    Bench::ScratchFolder folder{"bench-mapfile"};
     std::vector<std::string> blobs;
     std::vector<std::string> payloads;
 };

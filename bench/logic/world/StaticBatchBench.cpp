@@ -6,13 +6,12 @@
 #include "platform/log/LogLevelTable.h"
 
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -34,7 +33,6 @@ const std::string& batchFile()
     {
         File()
         {
-            path = (std::filesystem::temp_directory_path() / ("pelorin-bench-" + std::to_string(::getpid()) + ".batch")).string();
             QUADRON::StaticBatchTable table;
             std::mt19937 random(203);
             std::uniform_real_distribution<float> coordinate(-500.0f, 500.0f);
@@ -51,8 +49,8 @@ const std::string& batchFile()
             }
             std::ofstream(path, std::ios::binary) << QUADRON::StaticBatchStream::encode(table);
         }
-        ~File() { std::filesystem::remove(path); }
-        std::string path;
+        Bench::ScratchFolder folder{"bench-static-batch"};
+        std::string path = (folder / "bench.batch").string();
     } file;
     return file.path;
 }

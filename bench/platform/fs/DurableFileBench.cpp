@@ -1,9 +1,9 @@
 #include "platform/fs/DurableFile.h"
 
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -29,27 +29,11 @@ const std::string& regionBytes()
     return bytes;
 }
 
-struct BenchFolder
-{
-    BenchFolder()
-        : path(std::filesystem::temp_directory_path() / ("pelorin-bench-fs-" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(path);
-    }
-    ~BenchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string file(const char* name) const { return (path / name).string(); }
-    std::filesystem::path path;
-};
-
 void durableReplace(benchmark::State& state)
 {
-    BenchFolder folder;
-    const std::string target = folder.file("r.0.0.mca");
-    const std::string temporary = folder.file("r.0.0.mca.tmp.mca");
+    const Bench::ScratchFolder folder("bench-fs");
+    const std::string target = (folder / "r.0.0.mca").string();
+    const std::string temporary = (folder / "r.0.0.mca.tmp.mca").string();
     const std::string& bytes = regionBytes();
     for (auto _ : state)
         if (!Platform::DurableFile::replace(target, temporary, bytes.data(), bytes.size()))
@@ -59,9 +43,9 @@ void durableReplace(benchmark::State& state)
 
 void plainWriteAndRename(benchmark::State& state)
 {
-    BenchFolder folder;
-    const std::string target = folder.file("r.0.0.mca");
-    const std::string temporary = folder.file("r.0.0.mca.tmp.mca");
+    const Bench::ScratchFolder folder("bench-fs");
+    const std::string target = (folder / "r.0.0.mca").string();
+    const std::string temporary = (folder / "r.0.0.mca.tmp.mca").string();
     const std::string& bytes = regionBytes();
     for (auto _ : state)
     {

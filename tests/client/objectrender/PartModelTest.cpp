@@ -121,6 +121,12 @@ TEST_F(PartModelTest, TheLazyPathSkipsTheUpdateOnlyWhileTheArgumentsHold)
     EXPECT_EQ(model.getEntity()->getBrightness(), marker);
     EXPECT_TRUE(model.render(OpaqueWhite, world, nullptr, false, true, false));
     EXPECT_EQ(model.getEntity()->getBrightness(), Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    // A moved model takes the full path, its node at the new place.
+    model.getEntity()->setBrightness(marker);
+    const Matrix4 moved = translation(3.0f);
+    EXPECT_TRUE(model.render(OpaqueWhite, moved, nullptr, false, true, false));
+    EXPECT_EQ(model.getEntity()->getBrightness(), Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(model.getEntity()->getSceneNode()->getWorldMatrix(), moved);
 
     // Without the setting every render is a full one.
     this->world().enableLazyUpdate = false;

@@ -1,5 +1,6 @@
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScratchFolder.h"
 #include "client/render/cloud/CloudSerializer.h"
 #include "client/render/global/CloudGeometry.h"
 #include "engine/image/Image.h"
@@ -42,10 +43,9 @@ struct CloudMapFolder
         image.reset();
         files.reset();
         roots.reset();
-        std::filesystem::remove_all(folder);
     }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-cloud-bench";
+    Bench::ScratchFolder folder{"cloud-bench"};
     std::unique_ptr<Bench::BenchRootPaths> roots;
     std::unique_ptr<ZEPH::FileResourceManager> files;
     std::unique_ptr<ZEPH::Image> image;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/support/BenchRootPaths.h"
+#include "bench/support/ScratchFolder.h"
 #include "engine/scene/Camera.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Workspace.h"
@@ -17,7 +18,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace Bench
 {
@@ -27,8 +27,7 @@ namespace Bench
 struct EditorTerrainBenchWorld
 {
     EditorTerrainBenchWorld(const char* terrainName, std::int32_t half, std::int32_t hillsShift)
-        : folder(std::filesystem::temp_directory_path() /
-                 ("pelorin-" + std::string(terrainName) + "-bench-" + std::to_string(getpid()))),
+        : folder(std::string(terrainName) + "-bench"),
           roots((folder.string() + "/").c_str())
     {
         std::filesystem::create_directories(folder / "terrain" / terrainName);
@@ -55,7 +54,6 @@ struct EditorTerrainBenchWorld
         world->setVoxelServer(nullptr);
         server.reset();
         world.reset();
-        std::filesystem::remove_all(folder);
     }
 
     // The hills' material bands are picked from non-negative coordinates: x and z are shifted.
@@ -81,7 +79,7 @@ struct EditorTerrainBenchWorld
         files->saveCache();
     }
 
-    std::filesystem::path folder;
+    ScratchFolder folder;
     BenchRootPaths roots;
     InstanceTest::PlainSceneManager sceneManager;
     std::unique_ptr<QUADRON::World> world;

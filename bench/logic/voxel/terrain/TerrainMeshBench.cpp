@@ -1,5 +1,6 @@
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScratchFolder.h"
 #include "logic/instance/Scene.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <unistd.h>
 
 // A terrain of 2,000 blocks, each a rolling 10 x 10 grid of 162 triangles as sub-mesh 0 and a
 // smaller second surface, with a merged mesh: about 10 MB as "collision.xcs" version 3.
@@ -66,17 +66,15 @@ QUADRON::TerrainMeshData terrain()
 struct TerrainFolder
 {
     TerrainFolder()
-        : folder(std::filesystem::temp_directory_path() / ("pelorin-terrain-bench-" + std::to_string(getpid()))),
-          roots((folder.string() + "/").c_str())
+        : roots((folder.string() + "/").c_str())
     {
         std::filesystem::create_directories(folder / "terrain" / "bench");
         path = (folder / "terrain" / "bench" / "collision.xcs").string().c_str();
         QUADRON::TerrainMeshDataStream(path).writeData(terrain());
         files = QUADRON::VoxelStreamBlockFiles::createForTerrain("bench", false, "");
     }
-    ~TerrainFolder() { std::filesystem::remove_all(folder); }
 
-    std::filesystem::path folder;
+    Bench::ScratchFolder folder{"terrain-bench"};
     Bench::BenchRootPaths roots;
     ZEPH::String path;
     ZEPH::Ref<QUADRON::VoxelStreamBlockFiles> files;
