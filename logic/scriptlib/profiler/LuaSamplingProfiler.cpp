@@ -1,6 +1,7 @@
 #include "logic/scriptlib/profiler/LuaSamplingProfiler.h"
 
 #include "engine/log/Log.h"
+#include "engine/script/ScriptHook.h"
 #include "logic/scriptlib/profiler/LuaFunctionName.h"
 #include "logic/scriptlib/profiler/ProfilerLog.h"
 
@@ -107,6 +108,8 @@ int LuaSamplingProfiler::start(lua_State* L, const char* fileName, std::uint32_t
         PROFILER_LOG_ERROR("interval cannot be zero");
         return NotStarted;
     }
+    if (!LUA_REGISTER::addScriptHookClient(&serveHook))
+        return NotStarted;
     m_bStarted = true;
     registerFixedNames();
     ProfilerLog::setFolder(writableFolder());
@@ -124,12 +127,16 @@ int LuaSamplingProfiler::start(lua_State* L, const char* fileName, std::uint32_t
 
     m_stacks = std::make_unique<SampledStackTable>();
     m_nSamplesTaken = 0;
-    lua_State* profiled = L;
-    if (!m_timer.start("LuaSampling", intervalMilliseconds, [profiled] { lua_sethook(profiled, &hook, LUA_MASKCOUNT, 1); }))
+    const auto askForSample = [this, L] {
+        m_bSampleAsked.store(true);
+        LUA_REGISTER::armScriptHook(L);
+    };
+    if (!m_timer.start("LuaSampling", intervalMilliseconds, askForSample))
     {
         ZEPH_LOG_ERROR("lsprofiler: cannot start the sampling timer");
         m_writer.close(false);
         m_stacks.reset();
+        m_profiledState = nullptr;
         m_bStarted = false;
         return NotStarted;
     }
@@ -150,10 +157,9 @@ void LuaSamplingProfiler::stopSampling()
     PROFILER_LOG_DEBUG("StopSimpling...");
     m_bStarted = false;
     m_timer.stop();
-    // The hook goes after the timer has stopped, so that no tick can arm it again.
-    if (m_profiledState != nullptr)
-        lua_sethook(m_profiledState, nullptr, 0, 0);
+    // The hook stays: it may hold the time watch's ask too, and it disarms itself once served.
     m_profiledState = nullptr;
+    m_bSampleAsked = false;
     if (m_writer.isOpen())
         writeProfile();
     m_stacks.reset();
@@ -176,21 +182,22 @@ void LuaSamplingProfiler::writeProfile()
     m_writer.close(true);
 }
 
-void LuaSamplingProfiler::hook(lua_State* L, lua_Debug*)
+bool LuaSamplingProfiler::serveHook(lua_State* L)
 {
-    PROFILER_LOG_DEBUG("Hook...");
-    lua_sethook(L, nullptr, 0, 0);
     LuaSamplingProfiler& profiler = instance();
-    // A tick that fired just before the stop may arm the hook once more: it records nothing.
-    if (!profiler.m_bStarted || L != profiler.m_profiledState)
-        return;
+    // Only the profiled state's thread goes further; a tick that fired just before the stop
+    // asked for a sample that nobody takes.
+    if (L != profiler.m_profiledState.load() || !profiler.m_bSampleAsked.exchange(false))
+        return false;
+    PROFILER_LOG_DEBUG("Hook...");
     if (profiler.m_nSampleBudget != 0 && static_cast<std::uint32_t>(profiler.m_nSamplesTaken) >= profiler.m_nSampleBudget)
     {
         profiler.stopSampling();
-        return;
+        return false;
     }
     ++profiler.m_nSamplesTaken;
     profiler.sample(L);
+    return false;
 }
 
 // The first missing level: probe doubling levels, then bisect between the last one found and

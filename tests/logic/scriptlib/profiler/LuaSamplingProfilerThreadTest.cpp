@@ -1,0 +1,109 @@
+#include "engine/script/LuaEngine.h"
+#include "logic/scriptlib/profiler/LsProfilerLib.h"
+#include "logic/scriptlib/profiler/LuaSamplingProfiler.h"
+#include "tests/engine/system/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+using QUADRON::LuaSamplingProfiler;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t LimitMs = 300;
+
+// The program's own work asked for by a script: it holds the thread without running scripts.
+int hostWork(lua_State* L)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(luaL_checkinteger(L, 1)));
+    return 0;
+}
+
+// A game's state, its calls under the time limit, profiled every millisecond: the profiler and
+// the time watch both ask for the state's one hook, the profiler thirty times as often.
+class ProfiledBoundedState : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::install();
+        m_folder = fs::temp_directory_path() / ("lsprofiler-bounded-" + std::to_string(::getpid()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        LuaSamplingProfiler::instance().setWritableFolder(m_folder.string());
+        m_engine.init();
+        L = m_engine.getState();
+        ASSERT_TRUE(m_engine.bounds().setTimeLimit(LimitMs));
+        luaL_requiref(L, "lsprofiler", luaopen_lsprofiler, 0);
+        lua_setglobal(L, "lsp");
+        lua_register(L, "hostWork", &hostWork);
+    }
+
+    void TearDown() override
+    {
+        LuaSamplingProfiler::instance().stop();
+        fs::remove_all(m_folder);
+    }
+
+    std::string run(const std::string& code)
+    {
+        if (luaL_dostring(L, code.c_str()) == LUA_OK)
+            return {};
+        std::string message = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return message;
+    }
+
+    std::string readProfile(const char* name) const
+    {
+        std::ifstream file(m_folder / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    LUA_REGISTER::LuaEngine m_engine;
+    lua_State* L = nullptr;
+    fs::path m_folder;
+};
+}
+
+// However a looping call spends its time (all in the script, catching the limit's error with its
+// own pcall, or mostly in the program's own work asked for between its instructions), it is
+// stopped at its limit while profiled, and the profile has sampled it: a file is written only
+// with samples, and it names every function met. The working loop ends by itself after some six
+// times the limit, so that a watch whose probes were lost fails the case rather than hangs it;
+// its steps are shorter than the watch's tick, so that every tick sees it in the script.
+TEST_F(ProfiledBoundedState, ALoopingCallIsStoppedAtItsLimitAndSampled)
+{
+    struct Case
+    {
+        const char* function;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"spinning", "function spinning() while true do end end"},
+        {"catching", "function catching() while true do pcall(function() while true do end end) end end"},
+        {"working", "function working() for i = 1, 100 do hostWork(20) end finished = true end"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        ASSERT_EQ(run(c.code), "");
+        ASSERT_EQ(run("assert(lsp.start_sampling('loop.prof', 1, 0) == 0)"), "");
+        const std::size_t stopsBefore = LogCapture::countContaining("ran past its time limit of 300 ms and was stopped");
+        EXPECT_FALSE(m_engine.callFunction(c.function));
+        EXPECT_EQ(LogCapture::countContaining("ran past its time limit of 300 ms and was stopped"), stopsBefore + 1);
+        ASSERT_EQ(run("assert(lsp.stop_sampling() == 0)"), "");
+        EXPECT_NE(readProfile("loop.prof").find(std::string("function '") + c.function + "'"), std::string::npos);
+        fs::remove(m_folder / "loop.prof");
+    }
+    EXPECT_EQ(run("assert(finished == nil)"), "");
+}
