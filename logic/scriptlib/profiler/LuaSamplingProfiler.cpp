@@ -15,6 +15,10 @@ namespace
 // the stacks.
 constexpr std::int32_t LastUncountedId = 2;
 
+// The registry field of a state's userdata whose finaliser, run when the state closes, ends a
+// profile of that state.
+constexpr const char* ClosingGuardField = "lsprofiler.closing";
+
 bool hasParentStep(std::string_view path)
 {
     std::size_t start = 0;
@@ -120,7 +124,7 @@ int LuaSamplingProfiler::start(lua_State* L, const char* fileName, std::uint32_t
         PROFILER_LOG_ERROR("open file fail %s", fileName != nullptr ? fileName : "");
         return NotStarted;
     }
-    m_profiledState = L;
+    holdProfiledThread(L);
     m_strOutputName = fileName;
     m_nSampleBudget = durationSeconds * 1000u / intervalMilliseconds;
     PROFILER_LOG_DEBUG("StartSimpling %s %u %u", fileName, intervalMilliseconds, durationSeconds);
@@ -136,7 +140,7 @@ int LuaSamplingProfiler::start(lua_State* L, const char* fileName, std::uint32_t
         ZEPH_LOG_ERROR("lsprofiler: cannot start the sampling timer");
         m_writer.close(false);
         m_stacks.reset();
-        m_profiledState = nullptr;
+        releaseProfiledThread();
         m_bStarted = false;
         return NotStarted;
     }
@@ -158,11 +162,51 @@ void LuaSamplingProfiler::stopSampling()
     m_bStarted = false;
     m_timer.stop();
     // The hook stays: it may hold the time watch's ask too, and it disarms itself once served.
-    m_profiledState = nullptr;
+    releaseProfiledThread();
     m_bSampleAsked = false;
     if (m_writer.isOpen())
         writeProfile();
     m_stacks.reset();
+}
+
+// The timer reaches the thread from its own thread: a coroutine the script let go, or a state
+// closed while profiled, would be freed under it.
+void LuaSamplingProfiler::holdProfiledThread(lua_State* L)
+{
+    lua_pushthread(L);
+    m_nProfiledThreadRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+    m_profiledMainThread = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    if (lua_getfield(L, LUA_REGISTRYINDEX, ClosingGuardField) == LUA_TNIL)
+    {
+        lua_newuserdata(L, 1);
+        lua_createtable(L, 0, 1);
+        lua_pushcfunction(L, &stopWithState);
+        lua_setfield(L, -2, "__gc");
+        lua_setmetatable(L, -2);
+        lua_setfield(L, LUA_REGISTRYINDEX, ClosingGuardField);
+    }
+    lua_pop(L, 1);
+    m_profiledState = L;
+}
+
+void LuaSamplingProfiler::releaseProfiledThread()
+{
+    lua_State* profiled = m_profiledState.exchange(nullptr);
+    if (profiled != nullptr)
+        luaL_unref(profiled, LUA_REGISTRYINDEX, m_nProfiledThreadRef);
+    m_nProfiledThreadRef = LUA_NOREF;
+    m_profiledMainThread = nullptr;
+}
+
+// The closing state's finaliser, on its main thread.
+int LuaSamplingProfiler::stopWithState(lua_State* L)
+{
+    LuaSamplingProfiler& profiler = instance();
+    if (profiler.m_bStarted && profiler.m_profiledMainThread == L)
+        profiler.stopSampling();
+    return 0;
 }
 
 void LuaSamplingProfiler::writeProfile()

@@ -41,6 +41,9 @@ private:
     LuaSamplingProfiler();
 
     static bool serveHook(lua_State* L);
+    void holdProfiledThread(lua_State* L);
+    void releaseProfiledThread();
+    static int stopWithState(lua_State* L);
     void sample(lua_State* L);
     static int stackDepth(lua_State* L);
     std::int32_t idOf(std::string_view name);
@@ -60,6 +63,10 @@ private:
     // The hook serves its clients on every state's thread: the state profiled is read there.
     std::atomic<lua_State*> m_profiledState{nullptr};
     std::atomic<bool> m_bSampleAsked{false};
+    // The profiled thread is kept from the collector by a registry reference, and its state's
+    // main thread is known so that the profile ends when that state closes.
+    lua_State* m_profiledMainThread = nullptr;
+    int m_nProfiledThreadRef = LUA_NOREF;
     std::string m_strFolder;
     // As the script named it.
     std::string m_strOutputName;

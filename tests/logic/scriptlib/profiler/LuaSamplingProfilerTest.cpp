@@ -86,6 +86,11 @@ protected:
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         LuaSamplingProfiler::instance().setWritableFolder(m_folder.string());
+        openState();
+    }
+
+    void openState()
+    {
         L = luaL_newstate();
         luaL_openlibs(L);
         luaL_requiref(L, "lsprofiler", luaopen_lsprofiler, 0);
@@ -218,6 +223,26 @@ TEST_F(LsProfiler, RefusedStartsAnswerMinusOne)
     ASSERT_EQ(run("assert(lsp.start_sampling('again.prof', 100000, 0) == 0)"
                   " assert(lsp.start_sampling('twice.prof', 10, 0) == -1) lsp.stop_sampling()"),
               "");
+}
+
+// The sampling timer reaches the profiled thread from a thread of its own: neither a state closed
+// while profiled nor a coroutine profiled and let go is freed under it.
+TEST_F(LsProfiler, AStateClosedWhileProfiledEndsTheProfile)
+{
+    ASSERT_EQ(run("assert(lsp.start_sampling('closed.prof', 1, 0) == 0)"), "");
+    lua_close(L);
+    EXPECT_FALSE(LuaSamplingProfiler::instance().isStarted());
+    openState();
+    EXPECT_EQ(run("assert(lsp.start_sampling('next.prof', 1, 0) == 0)"), "");
+}
+
+TEST_F(LsProfiler, AProfiledCoroutineIsKeptUntilTheProfileStops)
+{
+    ASSERT_EQ(run("local co = coroutine.create(function() lsp.start_sampling('co.prof', 1, 0) coroutine.yield() end)"
+                  " assert(coroutine.resume(co)) kept = setmetatable({co}, {__mode = 'v'}) co = nil collectgarbage()"
+                  " assert(kept[1] ~= nil, 'collected while profiled')"),
+              "");
+    ASSERT_EQ(run("lsp.stop_sampling() collectgarbage() assert(kept[1] == nil, 'kept after the profile')"), "");
 }
 
 TEST_F(LsProfiler, DebugLogIsWrittenOnlyWhileEnabled)
