@@ -1,7 +1,7 @@
 #include "logic/scriptlib/profiler/LsProfilerLib.h"
 #include "logic/scriptlib/profiler/LuaSamplingProfiler.h"
 #include "logic/scriptlib/profiler/StackRecord.h"
-#include "tests/engine/system/LogCapture.h"
+#include "tests/logic/scriptlib/profiler/ProfilerCase.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include <regex>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 using QUADRON::LuaSamplingProfiler;
 using QUADRON::StackRecord;
@@ -73,19 +72,12 @@ int profilingNow(lua_State* L)
     return 1;
 }
 
-class LsProfiler : public ::testing::Test
+class LsProfiler : public ProfilerCase
 {
 protected:
     void SetUp() override
     {
-        LogCapture::install();
-        // Named for the process too: another run of the binary at the same time removes its own.
-        m_folder = fs::temp_directory_path() /
-                   ("lsprofiler-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        LuaSamplingProfiler::instance().setWritableFolder(m_folder.string());
+        ProfilerCase::SetUp();
         openState();
     }
 
@@ -102,16 +94,7 @@ protected:
     {
         run("lsp.stop_sampling() lsp.disable_log()");
         lua_close(L);
-        fs::remove_all(m_folder);
-    }
-
-    std::string run(const std::string& code)
-    {
-        if (luaL_dostring(L, code.c_str()) == LUA_OK)
-            return {};
-        std::string message = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return message;
+        ProfilerCase::TearDown();
     }
 
     // Keeps the script busy until the profiler stopped by itself.
@@ -119,9 +102,6 @@ protected:
     {
         ASSERT_EQ(run(setup + " while profiling() do " + step + " end"), "");
     }
-
-    lua_State* L = nullptr;
-    fs::path m_folder;
 };
 }
 

@@ -1,25 +1,18 @@
 #include "engine/script/LuaEngine.h"
 #include "logic/scriptlib/profiler/LsProfilerLib.h"
-#include "logic/scriptlib/profiler/LuaSamplingProfiler.h"
-#include "tests/engine/system/LogCapture.h"
-
-#include <gtest/gtest.h>
+#include "tests/logic/scriptlib/profiler/ProfilerCase.h"
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <thread>
-#include <unistd.h>
 
 using QUADRON::LuaSamplingProfiler;
 
 namespace
 {
-namespace fs = std::filesystem;
-
 constexpr std::uint32_t LimitMs = 300;
+constexpr const char* StopLogged = "ran past its time limit of 300 ms and was stopped";
 
 // The program's own work asked for by a script: it holds the thread without running scripts.
 int hostWork(lua_State* L)
@@ -30,16 +23,12 @@ int hostWork(lua_State* L)
 
 // A game's state, its calls under the time limit, profiled every millisecond: the profiler and
 // the time watch both ask for the state's one hook, the profiler thirty times as often.
-class ProfiledBoundedState : public ::testing::Test
+class ProfiledBoundedState : public ProfilerCase
 {
 protected:
     void SetUp() override
     {
-        LogCapture::install();
-        m_folder = fs::temp_directory_path() / ("lsprofiler-bounded-" + std::to_string(::getpid()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        LuaSamplingProfiler::instance().setWritableFolder(m_folder.string());
+        ProfilerCase::SetUp();
         m_engine.init();
         L = m_engine.getState();
         ASSERT_TRUE(m_engine.bounds().setTimeLimit(LimitMs));
@@ -51,27 +40,16 @@ protected:
     void TearDown() override
     {
         LuaSamplingProfiler::instance().stop();
-        fs::remove_all(m_folder);
+        ProfilerCase::TearDown();
     }
 
-    std::string run(const std::string& code)
+    std::string readProfile() const
     {
-        if (luaL_dostring(L, code.c_str()) == LUA_OK)
-            return {};
-        std::string message = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return message;
-    }
-
-    std::string readProfile(const char* name) const
-    {
-        std::ifstream file(m_folder / name, std::ios::binary);
+        std::ifstream file(m_folder / "loop.prof", std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
     LUA_REGISTER::LuaEngine m_engine;
-    lua_State* L = nullptr;
-    fs::path m_folder;
 };
 }
 
@@ -98,12 +76,12 @@ TEST_F(ProfiledBoundedState, ALoopingCallIsStoppedAtItsLimitAndSampled)
         SCOPED_TRACE(c.code);
         ASSERT_EQ(run(c.code), "");
         ASSERT_EQ(run("assert(lsp.start_sampling('loop.prof', 1, 0) == 0)"), "");
-        const std::size_t stopsBefore = LogCapture::countContaining("ran past its time limit of 300 ms and was stopped");
+        const std::size_t stopsBefore = LogCapture::countContaining(StopLogged);
         EXPECT_FALSE(m_engine.callFunction(c.function));
-        EXPECT_EQ(LogCapture::countContaining("ran past its time limit of 300 ms and was stopped"), stopsBefore + 1);
+        EXPECT_EQ(LogCapture::countContaining(StopLogged), stopsBefore + 1);
         ASSERT_EQ(run("assert(lsp.stop_sampling() == 0)"), "");
-        EXPECT_NE(readProfile("loop.prof").find(std::string("function '") + c.function + "'"), std::string::npos);
-        fs::remove(m_folder / "loop.prof");
+        EXPECT_NE(readProfile().find(std::string("function '") + c.function + "'"), std::string::npos);
+        std::filesystem::remove(m_folder / "loop.prof");
     }
     EXPECT_EQ(run("assert(finished == nil)"), "");
 }
