@@ -1,6 +1,7 @@
 #include "engine/script/ScriptBounds.h"
 
 #include "engine/log/Log.h"
+#include "engine/script/ScriptHook.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -89,6 +90,8 @@ bool ScriptBounds::setTimeLimit(std::uint32_t milliseconds)
         ZEPH_LOG_ERROR("A script time limit needs a state made with its bounds");
         return false;
     }
+    if (!addScriptHookClient(&ScriptBounds::serveHook))
+        return false;
     m_nTickMs = std::clamp(milliseconds / WatchTicksPerLimit, ShortestTickMs, LongestTickMs);
     m_nWatchedEpoch = 0;
     m_nScriptTicks = 0;
@@ -135,33 +138,40 @@ void ScriptBounds::watchTick()
         ++m_nScriptTicks;
     if (m_nScriptTicks * m_nTickMs >= m_nTimeLimitMs)
         m_nOverranEpoch.store(epoch, std::memory_order_release);
-    // Again every tick: the hook removes itself once it has fired as a probe.
+    // Again every tick: the hook removes itself once it has served the probe.
     armHook();
 }
 
 void ScriptBounds::armHook()
 {
-    // lua_sethook may be called from another thread while the state runs; the main thread lives
-    // until the watch stops, a coroutine while it is the running one.
+    // The hook may be armed from another thread while the state runs; the main thread lives until
+    // the watch stops, a coroutine while it is the running one.
+    m_bProbeAsked.store(true);
     std::lock_guard<std::mutex> guard(m_runningLock);
-    lua_sethook(m_pMainThread, &ScriptBounds::watchHook, LUA_MASKCOUNT, 1);
+    armScriptHook(m_pMainThread);
     if (m_pRunningCoroutine != nullptr)
-        lua_sethook(m_pRunningCoroutine, &ScriptBounds::watchHook, LUA_MASKCOUNT, 1);
+        armScriptHook(m_pRunningCoroutine);
 }
 
-// On the state's thread, at a script instruction.
-void ScriptBounds::watchHook(lua_State* L, lua_Debug*)
+// On the state's thread, at a script instruction. Past the limit, whichever client's ask brought
+// the hook here, the call is stopped and the hook kept for the next instruction.
+bool ScriptBounds::serveHook(lua_State* L)
 {
     ScriptBounds* bounds = of(L);
-    if (bounds != nullptr && bounds->m_nDepth != 0 &&
+    if (bounds == nullptr)
+        return false;
+    if (bounds->m_nDepth != 0 &&
         bounds->m_nOverranEpoch.load(std::memory_order_acquire) == bounds->m_nEpoch.load(std::memory_order_relaxed))
     {
-        luaL_error(L, "the script ran past its time limit of %d ms", static_cast<int>(bounds->m_nTimeLimitMs));
-        return;
+        armScriptHook(L);
+        luaL_where(L, 1);
+        lua_pushfstring(L, "the script ran past its time limit of %d ms", static_cast<int>(bounds->m_nTimeLimitMs));
+        lua_concat(L, 2);
+        return true;
     }
-    if (bounds != nullptr)
+    if (bounds->m_bProbeAsked.exchange(false))
         bounds->m_bHookFired.store(true, std::memory_order_relaxed);
-    lua_sethook(L, nullptr, 0, 0);
+    return false;
 }
 
 void ScriptBounds::reportOverrun() const

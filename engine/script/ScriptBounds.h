@@ -19,9 +19,9 @@ namespace LUA_REGISTER
 // the program back into scripts, belong to it.
 //
 // A call's time counts only what its scripts run: a watch thread looks at the call every tick
-// and, once it has lasted a tick, arms a one-instruction hook; a tick in which the hook fired is
-// a tick of script time, one in which the program's own code held the thread (a long load asked
-// for by the script) is not. Past the limit, the hook raises an error at every script
+// and, once it has lasted a tick, asks for the state's shared hook (ScriptHook.h) at the next
+// script instruction; a tick in which that probe was served is a tick of script time, one in
+// which the program's own code held the thread (a long load asked for by the script) is not. Past the limit, the hook raises an error at every script
 // instruction until the call has ended, so a script's own pcall cannot keep it going. Calls
 // shorter than a tick never see the hook.
 class ScriptBounds
@@ -61,7 +61,7 @@ private:
     friend int protectedCall(lua_State* L, int argumentCount, int resultCount, int handler);
 
     static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
-    static void watchHook(lua_State* L, lua_Debug* debug);
+    static bool serveHook(lua_State* L);
     bool refusesGrowth(std::size_t growth);
     void watchTick();
     void armHook();
@@ -98,6 +98,8 @@ private:
     // The watch's own view of the call it last saw: its epoch and the ticks the hook fired in.
     std::uint64_t m_nWatchedEpoch = 0;
     std::uint32_t m_nScriptTicks = 0;
+    // The watch's ask of the shared hook, and whether a probe was served since the last tick.
+    std::atomic<bool> m_bProbeAsked{false};
     std::atomic<bool> m_bHookFired{false};
     // The epoch of the call found past its limit: a value the watch writes late, after that call
     // has ended, names no later call.

@@ -4,6 +4,7 @@
 // border of 1.5 pixels, bits 2 and 3 the bold weight), the rest the font file. Any bytes give
 // glyphs or the library's exception.
 #include "client/gui/GUIFullFreeTypeFont.h"
+#include "fuzz/support/QuietGuiLogger.h"
 
 #include <CEGUI/DataContainer.h>
 #include <CEGUI/DefaultResourceProvider.h>
@@ -50,6 +51,7 @@ InputProvider& system()
 {
     static InputProvider* provider = [] {
         CEGUI::Exception::setStdErrEnabled(false);
+        new QuietGuiLogger();
         CEGUI::NullRenderer& renderer = CEGUI::NullRenderer::create();
         renderer.setDisplaySize(CEGUI::Sizef(800.0f, 600.0f));
         auto* made = new InputProvider();

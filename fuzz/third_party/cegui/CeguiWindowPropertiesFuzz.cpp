@@ -1,6 +1,7 @@
+#include "fuzz/support/QuietGuiLogger.h"
+
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/ImageCodec.h>
-#include <CEGUI/Logger.h>
 #include <CEGUI/RendererModules/Null/Renderer.h>
 #include <CEGUI/System.h>
 #include <CEGUI/Window.h>
@@ -14,13 +15,6 @@
 
 namespace
 {
-class QuietLogger : public CEGUI::Logger
-{
-public:
-    void logEvent(const CEGUI::String&, CEGUI::LoggingLevel) override {}
-    void setLogFilename(const CEGUI::String&, bool) override {}
-};
-
 class NoPictures : public CEGUI::ImageCodec
 {
 public:
@@ -32,7 +26,7 @@ public:
 // run starts in under the names a fuzzer makes up ending in ".font".
 CEGUI::Window& parentWindow()
 {
-    static QuietLogger logger;
+    static QuietGuiLogger logger;
     static CEGUI::ExpatParser parser;
     static NoPictures codec;
     static CEGUI::Window* parent = [] {

@@ -1,6 +1,7 @@
 #include "logic/scriptlib/profiler/LuaSamplingProfiler.h"
 
 #include "engine/log/Log.h"
+#include "engine/script/ScriptHook.h"
 #include "logic/scriptlib/profiler/LuaFunctionName.h"
 #include "logic/scriptlib/profiler/ProfilerLog.h"
 
@@ -13,6 +14,10 @@ namespace
 // Frames with these ids (0 "?", 1 xpcall, 2 pcall) say nothing about the script and stay out of
 // the stacks.
 constexpr std::int32_t LastUncountedId = 2;
+
+// The registry field of a state's userdata whose finaliser, run when the state closes, ends a
+// profile of that state.
+constexpr const char* ClosingGuardField = "lsprofiler.closing";
 
 bool hasParentStep(std::string_view path)
 {
@@ -107,6 +112,8 @@ int LuaSamplingProfiler::start(lua_State* L, const char* fileName, std::uint32_t
         PROFILER_LOG_ERROR("interval cannot be zero");
         return NotStarted;
     }
+    if (!LUA_REGISTER::addScriptHookClient(&serveHook))
+        return NotStarted;
     m_bStarted = true;
     registerFixedNames();
     ProfilerLog::setFolder(writableFolder());
@@ -117,19 +124,23 @@ int LuaSamplingProfiler::start(lua_State* L, const char* fileName, std::uint32_t
         PROFILER_LOG_ERROR("open file fail %s", fileName != nullptr ? fileName : "");
         return NotStarted;
     }
-    m_profiledState = L;
+    holdProfiledThread(L);
     m_strOutputName = fileName;
     m_nSampleBudget = durationSeconds * 1000u / intervalMilliseconds;
     PROFILER_LOG_DEBUG("StartSimpling %s %u %u", fileName, intervalMilliseconds, durationSeconds);
 
     m_stacks = std::make_unique<SampledStackTable>();
     m_nSamplesTaken = 0;
-    lua_State* profiled = L;
-    if (!m_timer.start("LuaSampling", intervalMilliseconds, [profiled] { lua_sethook(profiled, &hook, LUA_MASKCOUNT, 1); }))
+    const auto askForSample = [this, L] {
+        m_bSampleAsked.store(true);
+        LUA_REGISTER::armScriptHook(L);
+    };
+    if (!m_timer.start("LuaSampling", intervalMilliseconds, askForSample))
     {
         ZEPH_LOG_ERROR("lsprofiler: cannot start the sampling timer");
         m_writer.close(false);
         m_stacks.reset();
+        releaseProfiledThread();
         m_bStarted = false;
         return NotStarted;
     }
@@ -150,13 +161,52 @@ void LuaSamplingProfiler::stopSampling()
     PROFILER_LOG_DEBUG("StopSimpling...");
     m_bStarted = false;
     m_timer.stop();
-    // The hook goes after the timer has stopped, so that no tick can arm it again.
-    if (m_profiledState != nullptr)
-        lua_sethook(m_profiledState, nullptr, 0, 0);
-    m_profiledState = nullptr;
+    // The hook stays: it may hold the time watch's ask too, and it disarms itself once served.
+    releaseProfiledThread();
+    m_bSampleAsked = false;
     if (m_writer.isOpen())
         writeProfile();
     m_stacks.reset();
+}
+
+// The timer reaches the thread from its own thread: a coroutine the script let go, or a state
+// closed while profiled, would be freed under it.
+void LuaSamplingProfiler::holdProfiledThread(lua_State* L)
+{
+    lua_pushthread(L);
+    m_nProfiledThreadRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+    m_profiledMainThread = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    if (lua_getfield(L, LUA_REGISTRYINDEX, ClosingGuardField) == LUA_TNIL)
+    {
+        lua_newuserdata(L, 1);
+        lua_createtable(L, 0, 1);
+        lua_pushcfunction(L, &stopWithState);
+        lua_setfield(L, -2, "__gc");
+        lua_setmetatable(L, -2);
+        lua_setfield(L, LUA_REGISTRYINDEX, ClosingGuardField);
+    }
+    lua_pop(L, 1);
+    m_profiledState = L;
+}
+
+void LuaSamplingProfiler::releaseProfiledThread()
+{
+    lua_State* profiled = m_profiledState.exchange(nullptr);
+    if (profiled != nullptr)
+        luaL_unref(profiled, LUA_REGISTRYINDEX, m_nProfiledThreadRef);
+    m_nProfiledThreadRef = LUA_NOREF;
+    m_profiledMainThread = nullptr;
+}
+
+// The closing state's finaliser, on its main thread.
+int LuaSamplingProfiler::stopWithState(lua_State* L)
+{
+    LuaSamplingProfiler& profiler = instance();
+    if (profiler.m_bStarted && profiler.m_profiledMainThread == L)
+        profiler.stopSampling();
+    return 0;
 }
 
 void LuaSamplingProfiler::writeProfile()
@@ -176,21 +226,22 @@ void LuaSamplingProfiler::writeProfile()
     m_writer.close(true);
 }
 
-void LuaSamplingProfiler::hook(lua_State* L, lua_Debug*)
+bool LuaSamplingProfiler::serveHook(lua_State* L)
 {
-    PROFILER_LOG_DEBUG("Hook...");
-    lua_sethook(L, nullptr, 0, 0);
     LuaSamplingProfiler& profiler = instance();
-    // A tick that fired just before the stop may arm the hook once more: it records nothing.
-    if (!profiler.m_bStarted || L != profiler.m_profiledState)
-        return;
+    // Only the profiled state's thread goes further; a tick that fired just before the stop
+    // asked for a sample that nobody takes.
+    if (L != profiler.m_profiledState.load() || !profiler.m_bSampleAsked.exchange(false))
+        return false;
+    PROFILER_LOG_DEBUG("Hook...");
     if (profiler.m_nSampleBudget != 0 && static_cast<std::uint32_t>(profiler.m_nSamplesTaken) >= profiler.m_nSampleBudget)
     {
         profiler.stopSampling();
-        return;
+        return false;
     }
     ++profiler.m_nSamplesTaken;
     profiler.sample(L);
+    return false;
 }
 
 // The first missing level: probe doubling levels, then bisect between the last one found and

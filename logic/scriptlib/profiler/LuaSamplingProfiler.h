@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,8 +17,9 @@
 namespace QUADRON
 {
 // Samples where one Lua state spends its time, one profile at a time in the process. A timer
-// thread only arms a one-instruction count hook; the hook, on the script thread, names the frames
-// of the Lua stack and counts the stack. The profile file goes to the profiler's writable folder
+// thread only asks for the state's shared hook (engine/script/ScriptHook.h), which the time watch
+// uses too; served on the script thread, the profiler names the frames of the Lua stack and
+// counts the stack. The profile file goes to the profiler's writable folder
 // and nowhere else: its name from the script is taken relative to that folder.
 class LuaSamplingProfiler
 {
@@ -38,7 +40,10 @@ public:
 private:
     LuaSamplingProfiler();
 
-    static void hook(lua_State* L, lua_Debug* frame);
+    static bool serveHook(lua_State* L);
+    void holdProfiledThread(lua_State* L);
+    void releaseProfiledThread();
+    static int stopWithState(lua_State* L);
     void sample(lua_State* L);
     static int stackDepth(lua_State* L);
     std::int32_t idOf(std::string_view name);
@@ -55,7 +60,13 @@ private:
     };
 
     bool m_bStarted = false;
-    lua_State* m_profiledState = nullptr;
+    // The hook serves its clients on every state's thread: the state profiled is read there.
+    std::atomic<lua_State*> m_profiledState{nullptr};
+    std::atomic<bool> m_bSampleAsked{false};
+    // The profiled thread is kept from the collector by a registry reference, and its state's
+    // main thread is known so that the profile ends when that state closes.
+    lua_State* m_profiledMainThread = nullptr;
+    int m_nProfiledThreadRef = LUA_NOREF;
     std::string m_strFolder;
     // As the script named it.
     std::string m_strOutputName;

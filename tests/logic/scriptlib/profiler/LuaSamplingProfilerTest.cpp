@@ -1,7 +1,7 @@
 #include "logic/scriptlib/profiler/LsProfilerLib.h"
 #include "logic/scriptlib/profiler/LuaSamplingProfiler.h"
 #include "logic/scriptlib/profiler/StackRecord.h"
-#include "tests/engine/system/LogCapture.h"
+#include "tests/logic/scriptlib/profiler/ProfilerCase.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include <regex>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 using QUADRON::LuaSamplingProfiler;
 using QUADRON::StackRecord;
@@ -73,19 +72,17 @@ int profilingNow(lua_State* L)
     return 1;
 }
 
-class LsProfiler : public ::testing::Test
+class LsProfiler : public ProfilerCase
 {
 protected:
     void SetUp() override
     {
-        LogCapture::install();
-        // Named for the process too: another run of the binary at the same time removes its own.
-        m_folder = fs::temp_directory_path() /
-                   ("lsprofiler-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        LuaSamplingProfiler::instance().setWritableFolder(m_folder.string());
+        ProfilerCase::SetUp();
+        openState();
+    }
+
+    void openState()
+    {
         L = luaL_newstate();
         luaL_openlibs(L);
         luaL_requiref(L, "lsprofiler", luaopen_lsprofiler, 0);
@@ -97,16 +94,7 @@ protected:
     {
         run("lsp.stop_sampling() lsp.disable_log()");
         lua_close(L);
-        fs::remove_all(m_folder);
-    }
-
-    std::string run(const std::string& code)
-    {
-        if (luaL_dostring(L, code.c_str()) == LUA_OK)
-            return {};
-        std::string message = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return message;
+        ProfilerCase::TearDown();
     }
 
     // Keeps the script busy until the profiler stopped by itself.
@@ -114,9 +102,6 @@ protected:
     {
         ASSERT_EQ(run(setup + " while profiling() do " + step + " end"), "");
     }
-
-    lua_State* L = nullptr;
-    fs::path m_folder;
 };
 }
 
@@ -218,6 +203,26 @@ TEST_F(LsProfiler, RefusedStartsAnswerMinusOne)
     ASSERT_EQ(run("assert(lsp.start_sampling('again.prof', 100000, 0) == 0)"
                   " assert(lsp.start_sampling('twice.prof', 10, 0) == -1) lsp.stop_sampling()"),
               "");
+}
+
+// The sampling timer reaches the profiled thread from a thread of its own: neither a state closed
+// while profiled nor a coroutine profiled and let go is freed under it.
+TEST_F(LsProfiler, AStateClosedWhileProfiledEndsTheProfile)
+{
+    ASSERT_EQ(run("assert(lsp.start_sampling('closed.prof', 1, 0) == 0)"), "");
+    lua_close(L);
+    EXPECT_FALSE(LuaSamplingProfiler::instance().isStarted());
+    openState();
+    EXPECT_EQ(run("assert(lsp.start_sampling('next.prof', 1, 0) == 0)"), "");
+}
+
+TEST_F(LsProfiler, AProfiledCoroutineIsKeptUntilTheProfileStops)
+{
+    ASSERT_EQ(run("local co = coroutine.create(function() lsp.start_sampling('co.prof', 1, 0) coroutine.yield() end)"
+                  " assert(coroutine.resume(co)) kept = setmetatable({co}, {__mode = 'v'}) co = nil collectgarbage()"
+                  " assert(kept[1] ~= nil, 'collected while profiled')"),
+              "");
+    ASSERT_EQ(run("lsp.stop_sampling() collectgarbage() assert(kept[1] == nil, 'kept after the profile')"), "");
 }
 
 TEST_F(LsProfiler, DebugLogIsWrittenOnlyWhileEnabled)
