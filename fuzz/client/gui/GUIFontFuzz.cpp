@@ -4,69 +4,23 @@
 // border of 1.5 pixels, bits 2 and 3 the bold weight), the rest the font file. Any bytes give
 // glyphs or the library's exception.
 #include "client/gui/GUIFullFreeTypeFont.h"
-#include "fuzz/support/QuietGuiLogger.h"
+#include "fuzz/support/CeguiInputSystem.h"
 
-#include <CEGUI/DataContainer.h>
-#include <CEGUI/DefaultResourceProvider.h>
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/GeometryBuffer.h>
-#include <CEGUI/ImageCodec.h>
-#include <CEGUI/RendererModules/Null/Renderer.h>
 #include <CEGUI/System.h>
 #include <CEGUI/XMLAttributes.h>
 #include <CEGUI/XMLParserModules/Expat/XMLParser.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
-
-namespace
-{
-// Hands out the current input as every file.
-class InputProvider : public CEGUI::DefaultResourceProvider
-{
-public:
-    void loadRawDataContainer(const CEGUI::String&, CEGUI::RawDataContainer& output, const CEGUI::String&) override
-    {
-        auto* bytes = new CEGUI::uint8[m_input.size() + 1];
-        std::memcpy(bytes, m_input.data(), m_input.size());
-        output.setData(bytes);
-        output.setSize(m_input.size());
-    }
-    void unloadRawDataContainer(CEGUI::RawDataContainer& data) override { data.release(); }
-
-    std::string m_input;
-};
-
-// Fonts read no pictures.
-class NoImageCodec : public CEGUI::ImageCodec
-{
-public:
-    NoImageCodec() : CEGUI::ImageCodec("none") {}
-    CEGUI::Texture* load(const CEGUI::RawDataContainer&, CEGUI::Texture* result) override { return result; }
-};
-
-InputProvider& system()
-{
-    static InputProvider* provider = [] {
-        CEGUI::Exception::setStdErrEnabled(false);
-        new QuietGuiLogger();
-        CEGUI::NullRenderer& renderer = CEGUI::NullRenderer::create();
-        renderer.setDisplaySize(CEGUI::Sizef(800.0f, 600.0f));
-        auto* made = new InputProvider();
-        CEGUI::System::create(renderer, made, new CEGUI::ExpatParser(), new NoImageCodec());
-        return made;
-    }();
-    return *provider;
-}
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    InputProvider& provider = system();
+    CeguiInputSystem::InputProvider& provider = CeguiInputSystem::start<CEGUI::ExpatParser>();
     provider.m_input.assign(reinterpret_cast<const char*>(data + 2), size - 2);
     CEGUI::XMLAttributes attributes;
     attributes.add("name", "Fuzzed");
