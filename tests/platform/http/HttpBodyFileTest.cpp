@@ -172,7 +172,9 @@ TEST_F(HttpBodyFileTest, ABodyPastItsBoundIsAbortedLoggedAndLeavesTheFileAsItWas
         EXPECT_EQ(log.find("secret"), std::string::npos) << log;
         EXPECT_EQ(fs::exists(target()), c.before != nullptr);
         if (c.before != nullptr)
+        {
             EXPECT_EQ(readFile(target()), c.before);
+        }
         EXPECT_FALSE(fs::exists(temporary()));
     }
 }
@@ -222,7 +224,9 @@ TEST_F(HttpBodyFileTest, AFileThatCannotBeWrittenFailsTheTransferAndIsLogged)
         EXPECT_NE(log.find("cannot write"), std::string::npos) << log;
         EXPECT_FALSE(fs::exists(temporary()));
         if (!c.removeFolderWhileArriving)
+        {
             EXPECT_EQ(readFile(target()), "head:");
+        }
     }
 }
 
