@@ -4,6 +4,7 @@
 #include "client/editor/EditorScriptModule.h"
 #include "engine/checksum/MD5.h"
 #include "engine/log/Log.h"
+#include "engine/script/LuaStateObject.h"
 #include "logic/scriptlib/misc/ScriptFilePath.h"
 #include "platform/zip/ZipFile.h"
 
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <new>
 
 namespace QUADRON
 {
@@ -45,29 +45,7 @@ struct OpenArchives
 };
 const char kArchivesKey = 0;
 
-int collectArchives(lua_State* L)
-{
-    static_cast<OpenArchives*>(lua_touserdata(L, 1))->~OpenArchives();
-    return 0;
-}
-
-OpenArchives& archivesOf(lua_State* L)
-{
-    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kArchivesKey) == LUA_TUSERDATA)
-    {
-        auto* archives = static_cast<OpenArchives*>(lua_touserdata(L, -1));
-        lua_pop(L, 1);
-        return *archives;
-    }
-    lua_pop(L, 1);
-    auto* archives = new (lua_newuserdata(L, sizeof(OpenArchives))) OpenArchives();
-    lua_createtable(L, 0, 1);
-    lua_pushcfunction(L, &collectArchives);
-    lua_setfield(L, -2, "__gc");
-    lua_setmetatable(L, -2);
-    lua_rawsetp(L, LUA_REGISTRYINDEX, &kArchivesKey);
-    return *archives;
-}
+OpenArchives& archivesOf(lua_State* L) { return LUA_REGISTER::luaStateObject<OpenArchives>(L, &kArchivesKey); }
 
 // The open archive of the handle at argument 1; an argument error for any other value.
 Platform::ZipFile& checkArchive(lua_State* L)
