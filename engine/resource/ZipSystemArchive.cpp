@@ -21,6 +21,19 @@ std::string_view viewOf(const String& text)
 {
     return std::string_view(text.data(), text.size());
 }
+
+// Every folder above an entry is indexed by its whole path, so an entry name's cost grows with
+// its length times its depth: one 64 KiB name of single-letter folders would index gigabytes.
+// No disk holds a longer path, and no game's tree is nearly this deep.
+constexpr std::size_t kMaxEntryNameLength = 4096;
+constexpr std::size_t kMaxEntryFolderDepth = 32;
+
+bool indexableEntryName(const std::string& name)
+{
+    return name.size() <= kMaxEntryNameLength &&
+           std::size_t(std::count_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\'; })) <=
+               kMaxEntryFolderDepth;
+}
 }
 
 std::recursive_mutex& ZipSystemArchive::zipLock()
@@ -57,6 +70,12 @@ void ZipSystemArchive::buildIndex()
     {
         if (isFolderName(entry))
             continue;
+        if (!indexableEntryName(entry))
+        {
+            ZEPH_LOG_ERROR("ZipSystemArchive: entry name of %zu bytes past %zu bytes or %zu folders left out of %s",
+                           entry.size(), kMaxEntryNameLength, kMaxEntryFolderDepth, m_strPath.c_str());
+            continue;
+        }
         String name(entry.c_str(), entry.size());
         if (name.find('\\') != String::npos)
         {

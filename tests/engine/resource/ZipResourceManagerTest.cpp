@@ -50,6 +50,31 @@ TEST_F(GameZip, ListingAndSetsDeriveFoldersFromFiles)
     EXPECT_FALSE(archive.isFile("A/B/C.TXT"));
 }
 
+// A name's every folder is indexed by its whole path; names past any disk's path length or a
+// tree's depth are left out of the index instead of costing their length times their depth.
+TEST_F(GameZip, EntryNamesPastAPathsLengthOrDepthAreLeftOutOfTheIndex)
+{
+    auto nested = [](std::size_t folders) {
+        std::string name;
+        for (std::size_t i = 0; i < folders; ++i)
+            name += "d/";
+        return name + "f.txt";
+    };
+    const std::string longest = std::string(4096 - 6, 'n') + "/f.txt";
+    writeZip(folder.path() + "/g.zip", {{nested(32), "deepest"},
+                                        {nested(33), "too deep"},
+                                        {longest, "longest"},
+                                        {"x" + longest, "too long"},
+                                        {"w\\" + nested(32), "too deep by backslash"},
+                                        {"kept.txt", "kept"}});
+    ZipSystemArchive archive("GameZipArchive", folder.str("g.zip"));
+    EXPECT_EQ(archive.getFileSet(), (ZipSystemArchive::StringSet{String(nested(32).c_str()), String(longest.c_str()), "kept.txt"}));
+    EXPECT_EQ(LogCapture::countContaining("ZipSystemArchive: entry name of"), 3u);
+    String content;
+    EXPECT_TRUE(archive.readAsBinary("kept.txt", content));
+    EXPECT_EQ(content, "kept");
+}
+
 TEST_F(GameZip, IndexesByRelativeAbsoluteAndBareName)
 {
     writeZip(folder.path() + "/g.zip",
