@@ -1,5 +1,6 @@
 #include "engine/navigation/Navigation.h"
 
+#include "engine/log/Log.h"
 #include "engine/navigation/FastLZCompressor.h"
 #include "engine/navigation/LinearAllocator.h"
 #include "engine/navigation/MeshProcess.h"
@@ -8,6 +9,7 @@
 #include <DetourCrowd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace ZEPH
@@ -80,6 +82,23 @@ Navigation::TileLayout Navigation::makeTileLayout(const NavigationSettings& sett
     return layout;
 }
 
+double Navigation::tileSlotsBetween(const NavigationSettings& settings, const float* origin, const float* low,
+                                    const float* high)
+{
+    const double tileWorld = static_cast<double>(settings.tileSize) * settings.cellSize;
+    double slots = 1.0;
+    for (int axis : {0, 2})
+    {
+        const double first = std::floor((static_cast<double>(low[axis]) - origin[axis]) / tileWorld);
+        const double last = std::floor((static_cast<double>(high[axis]) - origin[axis]) / tileWorld);
+        // Written to be false for a NaN as well.
+        if (!(first >= INT_MIN && last <= INT_MAX))
+            return HUGE_VAL;
+        slots *= std::max(last - first + 1.0, 1.0);
+    }
+    return slots;
+}
+
 dtStatus Navigation::addObstacle(const Vector3& centre, const Vector3& halfExtents, float yRadians,
                                  dtObstacleRef& reference)
 {
@@ -91,6 +110,19 @@ dtStatus Navigation::addObstacle(const Vector3& centre, const Vector3& halfExten
     const float boxCentre[3] = {centre.x, centre.y - reach * 0.5f, centre.z};
     const float boxHalf[3] = {halfExtents.x + m_settings.agentRadius, halfExtents.y + reach * 0.5f,
                               halfExtents.z + m_settings.agentRadius};
+    // The tile cache's own bounds of a turned box: a square of this half side about the centre.
+    const float around = 1.41f * std::max(boxHalf[0], boxHalf[2]);
+    const float low[3] = {boxCentre[0] - around, 0.0f, boxCentre[2] - around};
+    const float high[3] = {boxCentre[0] + around, 0.0f, boxCentre[2] + around};
+    if (!std::isfinite(boxCentre[1]) || !std::isfinite(boxHalf[1]) || !std::isfinite(yRadians) ||
+        !(tileSlotsBetween(m_settings, m_pTileCache->getParams()->orig, low, high) <= kMaxTileSlots))
+    {
+        ZEPH_LOG_ERROR("Navigation::addObstacle: a box at (%g, %g, %g) of half size (%g, %g, %g) turned %g is no "
+                       "number or covers more than %g tile slots",
+                       centre.x, centre.y, centre.z, halfExtents.x, halfExtents.y, halfExtents.z, yRadians,
+                       kMaxTileSlots);
+        return DT_FAILURE | DT_INVALID_PARAM;
+    }
     return m_pTileCache->addBoxObstacle(boxCentre, boxHalf, yRadians, &reference);
 }
 

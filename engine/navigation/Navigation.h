@@ -55,6 +55,10 @@ public:
     static constexpr int kMaxSearchTileSpan = 16;
     // Tile data larger than this is refused: it comes with downloaded maps.
     static constexpr std::int32_t kMaxTileDataSize = 64 * 1024 * 1024;
+    // Most tile slots a build or an obstacle may cover on X and Z together: the build rasterises
+    // every slot of its grid, and the tile cache visits every slot under an obstacle's box at
+    // each update, so geometry or an obstacle across thousands of kilometres held the thread.
+    static constexpr double kMaxTileSlots = 1 << 18;
 
     // The tile counts a build derives from its bounds.
     struct TileLayout
@@ -74,12 +78,18 @@ public:
 
     static rcConfig makeBuildConfig(const NavigationSettings& settings, const Box& bounds);
     static TileLayout makeTileLayout(const NavigationSettings& settings, const Box& bounds);
+    // The tile slots from the one holding low to the one holding high on X and Z, tiles counted
+    // from origin; infinite for corners that are no numbers or whose slots pass Detour's int.
+    static double tileSlotsBetween(const NavigationSettings& settings, const float* origin, const float* low,
+                                   const float* high);
 
     void setSettings(const NavigationSettings& settings) { m_settings = settings; }
     const NavigationSettings& getSettings() const { return m_settings; }
     // Not owned; read by the build.
     void setGeometry(const NavigationGeometry* geometry) { m_pGeometry = geometry; }
 
+    // False, logged, without triangles, for geometry over more than kMaxTileSlots tile slots, or
+    // when Detour refuses the mesh.
     bool buildObtaclesMesh();
     // Gives the number of compressed layers moved into tiles, which own them (dtFree). Outside a
     // build it groups the geometry's triangles for this tile alone.
@@ -87,6 +97,7 @@ public:
     // A little-endian 32-bit size and that many bytes of one Detour tile.
     void importData(DataStream& stream);
 
+    // A failure, logged, for numbers that are not finite or a box over more than kMaxTileSlots slots.
     dtStatus addObstacle(const Vector3& centre, const Vector3& halfExtents, float yRadians, dtObstacleRef& reference);
     dtStatus removeObstacle(dtObstacleRef reference);
     void update();

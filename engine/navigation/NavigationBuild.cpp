@@ -10,6 +10,7 @@
 #include <DetourCommon.h>
 #include <DetourTileCacheBuilder.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -49,6 +50,17 @@ bool Navigation::buildObtaclesMesh()
         return false;
     }
     const Box& bounds = m_pGeometry->getBounds();
+    const float boundsMin[3] = {bounds.vMin.x, bounds.vMin.y, bounds.vMin.z};
+    const float boundsMax[3] = {bounds.vMax.x, bounds.vMax.y, bounds.vMax.z};
+    const double slots = tileSlotsBetween(m_settings, boundsMin, boundsMin, boundsMax);
+    if (!std::isfinite(bounds.vMin.y) || !std::isfinite(bounds.vMax.y) || !(slots <= kMaxTileSlots))
+    {
+        ZEPH_LOG_ERROR("buildTiledNavigation: the geometry from (%g, %g, %g) to (%g, %g, %g) covers %g tile slots, "
+                       "more than %g",
+                       boundsMin[0], boundsMin[1], boundsMin[2], boundsMax[0], boundsMax[1], boundsMax[2], slots,
+                       kMaxTileSlots);
+        return false;
+    }
     const TileLayout layout = makeTileLayout(m_settings, bounds);
     const rcConfig config = makeBuildConfig(m_settings, bounds);
 

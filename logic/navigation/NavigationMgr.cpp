@@ -82,6 +82,17 @@ ZEPH::Vector3 NavigationMgr::placeVertex(const ZEPH::Vector3& vertex, const ZEPH
     return ZEPH::Vector3(x + position.x, y + position.y, z + position.z);
 }
 
+void NavigationMgr::setAgentSize(float& field, float value, const char* property)
+{
+    // Written to be false for a NaN as well.
+    if (!(value >= 0.0f && value <= MaxAgentSize))
+    {
+        ZEPH_LOG_ERROR("NavigationMgr: %s %g is not from 0 to %g; it stays %g", property, value, MaxAgentSize, field);
+        return;
+    }
+    field = value;
+}
+
 void NavigationMgr::notification(std::int32_t code, bool reversed)
 {
     Instance::notification(code, reversed);

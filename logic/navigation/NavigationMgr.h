@@ -55,18 +55,23 @@ public:
                        float stepSize, float slop);
     bool getStraightPath(const ZEPH::Vector3& start, const ZEPH::Vector3& end, std::vector<ZEPH::Vector3>& points);
 
-    // Take effect at the next entry into a scene.
-    void setAgentRadius(float value) { m_fAgentRadius = value; }
+    // An agent is at most this many units in each measure: each divides into a count of cells,
+    // and the radius widens the border every tile rasterises.
+    static constexpr float MaxAgentSize = 32.0f;
+    // Take effect at the next entry into a scene. A value that is no number, negative or past
+    // MaxAgentSize is logged and the one before kept.
+    void setAgentRadius(float value) { setAgentSize(m_fAgentRadius, value, "agentRadius"); }
     float getAgentRadius() const { return m_fAgentRadius; }
-    void setAgentMaxClimb(float value) { m_fAgentMaxClimb = value; }
+    void setAgentMaxClimb(float value) { setAgentSize(m_fAgentMaxClimb, value, "agentMaxClimb"); }
     float getAgentMaxClimb() const { return m_fAgentMaxClimb; }
-    void setAgentHeight(float value) { m_fAgentHeight = value; }
+    void setAgentHeight(float value) { setAgentSize(m_fAgentHeight, value, "agentHeight"); }
     float getAgentHeight() const { return m_fAgentHeight; }
 
     ZEPH::Navigation* getNavigation() const { return m_pNavigation; }
     const ZEPH::NavigationGeometry& getGeometry() const { return *m_pGeometry; }
 
 private:
+    static void setAgentSize(float& field, float value, const char* property);
     void rebuild();
     void gatherGeometry();
     void gatherShape(Instance& node, NavigationShape& shape);

@@ -1,6 +1,7 @@
 #include "logic/nodes/PartOperation.h"
 
 #include "engine/debug/MemoryProfiler.h"
+#include "engine/log/Log.h"
 #include "logic/csg/EditorAutoStaticBatch.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Workspace.h"
@@ -85,18 +86,21 @@ bool PartOperation::findMergeShapesData()
 
 std::shared_ptr<CSGBrush> PartOperation::mergeShapes()
 {
-    if (m_csgChildren.empty())
+    const std::vector<CSGShape*> children = getCSGChildren();
+    if (children.empty())
         return nullptr;
-    const ZEPH::Transform first = m_csgChildren.front()->getWorldTransform();
+    // Taken before any child builds its brush: a child operation that merges its own children to
+    // build it, and names this one among them, finds nothing more to merge here.
+    m_csgChildIds.clear();
+    const ZEPH::Transform first = children.front()->getWorldTransform();
     const ZEPH::Transform toFirst = first.affineInverse();
-    for (CSGShape* child : m_csgChildren)
+    for (CSGShape* child : children)
         child->setWorldTransform(toFirst.xform(child->getWorldTransform()), false, false, false);
     setWorldTransform(getWorldTransform().xform(first), false, true, false);
-    setInnerShapes(m_csgChildren, first.getScale());
+    setInnerShapes(children, first.getScale());
     recenterShape();
     m_tillBaseScale = getScale();
-    saveMergeShapesData(getBrush(), m_csgChildren);
-    m_csgChildren.clear();
+    saveMergeShapesData(getBrush(), children);
     updateStatSize();
     return getBrush();
 }
@@ -247,9 +251,33 @@ void PartOperation::setMergeShapesDataKey(const ZEPH::String& key)
     notifyPropertyChanged("mergeShapesDataKey", ZEPH::String());
 }
 
+void PartOperation::setCSGChildren(const std::vector<CSGShape*>& shapes)
+{
+    m_csgChildIds.clear();
+    for (CSGShape* shape : shapes)
+        addCSGChild(shape);
+}
+
 void PartOperation::addCSGChild(Instance* shape)
 {
-    if (CSGShape* csg = castToCSGShape(shape))
-        m_csgChildren.push_back(csg);
+    CSGShape* csg = castToCSGShape(shape);
+    if (csg == nullptr)
+        return;
+    if (csg == this)
+    {
+        ZEPH_LOG_ERROR("PartOperation %s cannot be a CSG child of itself", getName().c_str());
+        return;
+    }
+    m_csgChildIds.push_back(csg->getRuntimeID());
+}
+
+std::vector<CSGShape*> PartOperation::getCSGChildren() const
+{
+    std::vector<CSGShape*> children;
+    children.reserve(m_csgChildIds.size());
+    for (std::int64_t runtimeId : m_csgChildIds)
+        if (CSGShape* shape = castToCSGShape(Instance::getByRuntimeId(runtimeId)))
+            children.push_back(shape);
+    return children;
 }
 }

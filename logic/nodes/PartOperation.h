@@ -73,9 +73,13 @@ public:
 
     const ZEPH::String& getMergeShapesDataKey() const { return m_strMergeShapesDataKey; }
     void setMergeShapesDataKey(const ZEPH::String& key);
-    void setCSGChildren(const std::vector<CSGShape*>& shapes) { m_csgChildren = shapes; }
+    // The shapes the next merge combines. Scripts name them a call before the merge, so they are
+    // held by runtime id and one deleted meanwhile is left out; the operation itself is refused
+    // with a logged error, since merging it would build its own brush from its own merge.
+    void setCSGChildren(const std::vector<CSGShape*>& shapes);
     void addCSGChild(Instance* shape);
-    const std::vector<CSGShape*>& getCSGChildren() const { return m_csgChildren; }
+    // Those still standing, in the order named.
+    std::vector<CSGShape*> getCSGChildren() const;
     const std::vector<ZEPH::Transform>& getLocalTransforms() const { return m_localTransforms; }
     const ZEPH::Vector3& getTillBaseScale() const { return m_tillBaseScale; }
     // A copy of the merged solid's box when valid, else the empty box.
@@ -103,7 +107,7 @@ private:
     ZEPH::Box m_shapeBox;
     ZEPH::String m_strMergeShapesDataKey;
     std::vector<ZEPH::Transform> m_localTransforms;
-    std::vector<CSGShape*> m_csgChildren;
+    std::vector<std::int64_t> m_csgChildIds;
     ZEPH::Vector3 m_tillBaseScale{1.0f, 1.0f, 1.0f};
     bool m_bShapeChanged = false;
 };

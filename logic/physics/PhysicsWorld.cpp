@@ -113,7 +113,7 @@ bool isMovingNow(const btCollisionObject* object)
 
 PhysicsWorld::StepParameters PhysicsWorld::stepParameters()
 {
-    const int configured = ZEPH::WorldConfig::get().physicsTickRate;
+    const int configured = std::min(ZEPH::WorldConfig::get().physicsTickRate, MaxTickRate);
     if (configured >= 1)
         return {configured, (configured + 19) / 20, btScalar(1.0) / btScalar(configured)};
     return {g_nFallbackRate, g_nFallbackSubstepLimit, btScalar(1.0) / btScalar(g_nFallbackRate)};
@@ -131,8 +131,12 @@ PhysicsWorld::PhysicsWorld(MapInstance* map, World* world, std::unique_ptr<Block
     , m_pWorld(world)
 {
     // A rate or limit below 1 would divide by zero in the substep counter.
-    g_nFallbackRate = std::max(1, ZEPH::WorldConfig::get().phyHz);
-    g_nFallbackSubstepLimit = std::max(1, ZEPH::WorldConfig::get().phyMaxSubTick);
+    const ZEPH::WorldConfig::Values& settings = ZEPH::WorldConfig::get();
+    g_nFallbackRate = std::clamp(settings.phyHz, 1, MaxTickRate);
+    g_nFallbackSubstepLimit = std::max(1, settings.phyMaxSubTick);
+    if (settings.phyHz > MaxTickRate || settings.physicsTickRate > MaxTickRate)
+        ZEPH_LOG_ERROR("PhysicsWorld: physicsTickRate %d or phyHz %d is more than %d steps a second; %d is used",
+                       settings.physicsTickRate, settings.phyHz, MaxTickRate, MaxTickRate);
 
     m_pConfiguration = std::make_unique<btDefaultCollisionConfiguration>(constructionInfo(&m_manifoldPool));
     m_pBlockColliders = std::move(blockColliders);

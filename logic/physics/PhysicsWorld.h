@@ -58,6 +58,9 @@ public:
     static constexpr int StaticRootSlotCount = 4;
     // A logic tick in seconds of simulated time.
     static constexpr btScalar TickSeconds = 0.05f;
+    // Most substeps a second that "physicsTickRate" or "phyHz" may ask: a tick runs rate / 20
+    // whole steps of the world, so a game setting of millions held the client for minutes a tick.
+    static constexpr int MaxTickRate = 1200;
 
     struct StepParameters
     {

@@ -148,16 +148,17 @@ void PartOperation::loadAdditionalData(const LUA_REGISTER::TableVisitor& table)
         }
     }
     lua_settop(L, at - 1);
-    if (m_csgChildren.empty())
+    const std::vector<CSGShape*> children = getCSGChildren();
+    if (children.empty())
         return;
-    if (texts.size() == m_csgChildren.size())
+    if (texts.size() == children.size())
     {
         for (const ZEPH::String& text : texts)
             m_localTransforms.push_back(transformFromText(text));
         return;
     }
-    const ZEPH::Vector3 firstOrigin = m_csgChildren.front()->getWorldTransform().origin;
-    for (CSGShape* shape : m_csgChildren)
+    const ZEPH::Vector3 firstOrigin = children.front()->getWorldTransform().origin;
+    for (CSGShape* shape : children)
     {
         ZEPH::Transform placement = shape->getWorldTransform();
         placement.origin = placement.origin - firstOrigin;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -231,4 +232,81 @@ TEST_F(NavigationMgrTest, SettingsWaitForTheNextEntryAndEntriesDoNotAddUp)
     EXPECT_FLOAT_EQ(manager->getNavigation()->getSettings().agentRadius, 1.0f);
     EXPECT_EQ(manager->getGeometry().getTriangleCount(), triangles);
 }
+}
+
+// Agent sizes are read from saved files and set by scripts; each divides into a count of cells.
+TEST_F(NavigationMgrTest, AgentSizesOutsideTheirRangeKeepTheSizeBefore)
+{
+    addFloor();
+    NavigationMgr* manager = addManager();
+    for (const char* text : {"nan", "inf", "-1", "1e30"})
+        for (const char* name : {"agentRadius", "agentMaxClimb", "agentHeight"})
+        {
+            SCOPED_TRACE(std::string(name) + " " + text);
+            manager->setProperty(name, text);
+        }
+    EXPECT_FLOAT_EQ(manager->getAgentRadius(), 0.6f);
+    EXPECT_FLOAT_EQ(manager->getAgentMaxClimb(), 0.9f);
+    EXPECT_FLOAT_EQ(manager->getAgentHeight(), 2.0f);
+    manager->setProperty("agentRadius", "0");
+    EXPECT_FLOAT_EQ(manager->getAgentRadius(), 0.0f);
+    manager->setParent(nullptr);
+    manager->setParent(scene->getRoot());
+    std::vector<Vector3> path;
+    ASSERT_TRUE(manager->getStraightPath(Vector3(-5, 0, 0), Vector3(5, 0, 0), path));
+    EXPECT_EQ(path.size(), 2u);
+}
+
+// A scene's navigation geometry may lie anywhere a part can be put; the build walks every tile
+// slot between its farthest corners.
+TEST_F(NavigationMgrTest, GeometrySpanningTooManyTilesBuildsNoMesh)
+{
+    addFloor();
+    for (float x : {4.0e4f, 1.0e8f})
+    {
+        SCOPED_TRACE(x);
+        TestShape* far = newShape();
+        far->setPartNavMeshType(1);
+        far->setPosition(Vector3(x, 0, x));
+        far->setParent(scene->getRoot());
+        NavigationMgr* manager = addManager();
+        EXPECT_EQ(manager->getNavigation()->getNavMesh(), nullptr);
+        EXPECT_EQ(manager->getNavigation()->getTileCache(), nullptr);
+        std::vector<Vector3> path;
+        manager->getStraightPath(Vector3(-5, 0, 0), Vector3(5, 0, 0), path);
+        EXPECT_TRUE(path.empty());
+        far->setParent(nullptr);
+        manager->setParent(nullptr);
+    }
+}
+
+// A moving obstacle is as large as a script makes its part; the tile cache visits every tile
+// slot under the obstacle's box at each update.
+TEST_F(NavigationMgrTest, ObstaclesOfNoSizeOrOverTooManyTilesAreRefused)
+{
+    addFloor();
+    NavigationMgr* manager = addManager();
+    const float nan = std::nanf("");
+    struct Case
+    {
+        Vector3 centre;
+        Vector3 halfExtents;
+        float angle;
+    } cases[] = {
+        {{nan, 0, 0}, {1, 1, 1}, 0},
+        {{0, 0, 0}, {1, nan, 1}, 0},
+        {{0, 0, 0}, {1, 1, 1}, nan},
+        {{0, 0, 0}, {1.0e7f, 1, 1.0e7f}, 0},
+        {{1.0e9f, 0, 0}, {1, 1, 1}, std::numeric_limits<float>::infinity()},
+    };
+    for (const Case& c : cases)
+    {
+        std::int32_t obstacle = 0;
+        EXPECT_FALSE(manager->addObstacle(c.centre, c.halfExtents, c.angle, obstacle));
+        EXPECT_EQ(obstacle, 0);
+    }
+    for (int i = 0; i < 32; ++i)
+        manager->getNavigation()->update();
+    std::int32_t obstacle = 0;
+    EXPECT_TRUE(manager->addObstacle(Vector3(0, 0.5f, 0), Vector3(30, 0.5f, 30), 0.3f, obstacle));
 }

@@ -280,3 +280,40 @@ TEST_F(PartOperationTest, ScriptsMergeAndReadTheDataBack)
     lua_pop(L, 1);
 }
 }
+
+namespace
+{
+// Scripts name the shapes to merge one call and merge them another: a shape may go between.
+TEST_F(PartOperationTest, AChildDeletedBeforeTheMergeIsLeftOut)
+{
+    PartOperation* operation = addOperation();
+    TestShape* gone = child(V3(0, 0, 0));
+    operation->setCSGChildren({gone, child(V3(3, 0, 0))});
+    operation->addCSGChild(gone);
+    gone->destroy();
+    sceneManager.processRemoveList();
+    ASSERT_NE(operation->mergeShapes(), nullptr);
+    EXPECT_EQ(operation->getBrush()->faces.size(), 12u);
+    EXPECT_EQ(operation->getPosition(), V3(3, 0, 0));
+}
+
+// An operation whose key names no stored brush merges its children to make one; a child that is
+// that operation, or an operation merging it back, made the merge call itself for ever.
+TEST_F(PartOperationTest, AnOperationIsNeverMergedIntoItself)
+{
+    PartOperation* operation = addOperation();
+    operation->addCSGChild(operation);
+    operation->setCSGChildren({operation});
+    EXPECT_TRUE(operation->getCSGChildren().empty());
+
+    PartOperation* first = addOperation();
+    PartOperation* second = addOperation(V3(5, 0, 0));
+    first->setMergeShapesDataKey("first-without-data");
+    second->setMergeShapesDataKey("second-without-data");
+    first->setCSGChildren({second, child(V3(1, 0, 0))});
+    second->addCSGChild(first);
+    ASSERT_NE(first->mergeShapes(), nullptr);
+    EXPECT_EQ(first->getBrush()->faces.size(), 12u);
+    EXPECT_TRUE(first->getCSGChildren().empty());
+}
+}

@@ -70,6 +70,10 @@ TEST_F(PhysicsWorldTest, StepParametersFollowTheTickRateOrTheFallback)
         {R"({"phyHz": 90, "phyMaxSubTick": 4})", 90, 4},
         // A fallback below 1 would divide by zero in the substep counter.
         {R"({"phyHz": 0, "phyMaxSubTick": 0})", 1, 1},
+        // A game's rate of millions had each tick take rate / 20 whole steps.
+        {R"({"physicsTickRate": 2147483647})", PhysicsWorld::MaxTickRate, PhysicsWorld::MaxTickRate / 20},
+        {R"({"physicsTickRate": 1000000})", PhysicsWorld::MaxTickRate, PhysicsWorld::MaxTickRate / 20},
+        {R"({"phyHz": 1000000000, "phyMaxSubTick": 2147483647})", PhysicsWorld::MaxTickRate, 2147483647},
     };
     for (const Case& c : cases)
     {
