@@ -43,18 +43,6 @@ float facing(const float (&n)[3], const float* direction)
 {
     return std::max(0.0f, n[0] * direction[0] + n[1] * direction[1] + n[2] * direction[2]);
 }
-
-// BlockVertexCodes' trunc(value * 255 + 0.5) clamped to 0..hi, on every lane.
-template <typename Int4, typename Float4>
-Int4 codesOf(Float4 value, float hi)
-{
-    Float4 scaled = value * 255.0f + 0.5f;
-    const Float4 low{0.0f, 0.0f, 0.0f, 0.0f};
-    const Float4 high{hi, hi, hi, hi};
-    scaled = scaled > low ? scaled : low;
-    scaled = scaled >= high ? high : scaled;
-    return __builtin_convertvector(scaled, Int4);
-}
 }
 
 SceneLightPass::SceneLightPass(const RenderBlock& context)
@@ -84,16 +72,6 @@ void SceneLightPass::turnTo(const std::uint8_t* normal)
                              : l.mainLightColor[c] + l.subLightColor[c] + l.ambientColor[c];
 }
 
-void SceneLightPass::write(BlockVertex& vertex, const RenderBlock::CornerLight& light,
-                           const float (&multiplier)[4]) const
-{
-    const Float4 colour{multiplier[0], multiplier[1], multiplier[2], multiplier[3]};
-    // The alpha lane: the colour's alpha alone.
-    const Float4 sky{light.s, light.s, light.s, 1.0f};
-    const Float4 block{light.r, light.g, light.b, 0.0f};
-    finish(vertex, codesOf<Int4>(sky * colour, 65535.0f), codesOf<Int4>(block * colour, 255.0f));
-}
-
 void SceneLightPass::apply(BlockVertex& vertex, ZEPH::BlockVertexLayout layout)
 {
     const std::uint8_t* normal = vertex.normal(layout);
@@ -107,31 +85,5 @@ void SceneLightPass::apply(BlockVertex& vertex, ZEPH::BlockVertexLayout layout)
 std::uint8_t SceneLightPass::raisedEmission(std::uint8_t emission) const
 {
     return static_cast<std::uint8_t>(std::min(int(emission) + m_nRaise, 255));
-}
-
-// Inlined into both callers: it runs for every vertex, and its vector arguments would
-// otherwise go through memory.
-[[gnu::always_inline]] inline void SceneLightPass::finish(BlockVertex& vertex, Int4 words, Int4 blockLight) const
-{
-    // Decoded as float(code) / 255, lit, encoded again: the colour words keep the rounding of
-    // their first encoding.
-    const Float4 sky = __builtin_convertvector(words, Float4) / 255.0f;
-    const Float4 block = __builtin_convertvector(blockLight, Float4) / 255.0f;
-    const Int4 lit = codesOf<Int4>(m_factor * (sky + block * m_blockWeight), 65535.0f);
-    vertex.red = std::uint16_t(lit[0]);
-    vertex.green = std::uint16_t(lit[1]);
-    vertex.blue = std::uint16_t(lit[2]);
-    vertex.alpha = std::uint16_t(words[3]);
-    if (m_bClearBlockLight)
-    {
-        vertex.blockLightR = 0;
-        vertex.blockLightG = 0;
-        vertex.blockLightB = 0;
-        vertex.zero = 0;
-        return;
-    }
-    vertex.blockLightR = std::uint8_t(blockLight[0]);
-    vertex.blockLightG = std::uint8_t(blockLight[1]);
-    vertex.blockLightB = std::uint8_t(blockLight[2]);
 }
 }

@@ -21,6 +21,7 @@ public:
     void turnTo(const std::uint8_t* normal);
     // The corner's light times the block's colour, encoded (the sky part into the colour
     // words, block light into its bytes), then lit.
+    // Inline: it runs for every vertex of a block, and its vectors stay in registers.
     void write(BlockVertex& vertex, const RenderBlock::CornerLight& light, const float (&multiplier)[4]) const;
     // A vertex's encoded colour lit in place, its emission raised; turned to its normal first
     // when that differs from the last.
@@ -32,6 +33,8 @@ private:
     using Float4 = float __attribute__((vector_size(16)));
     using Int4 = std::int32_t __attribute__((vector_size(16)));
 
+    // BlockVertexCodes' trunc(value * 255 + 0.5) clamped to 0..hi, on every lane.
+    static Int4 codesOf(Float4 value, float hi);
     void finish(BlockVertex& vertex, Int4 words, Int4 blockLight) const;
 
     std::int32_t m_nMode;
@@ -45,4 +48,50 @@ private:
     bool m_bTurned = false;
     std::uint8_t m_normal[3] = {0, 0, 0};
 };
+
+inline SceneLightPass::Int4 SceneLightPass::codesOf(Float4 value, float hi)
+{
+    Float4 scaled = value * 255.0f + 0.5f;
+    const Float4 low{0.0f, 0.0f, 0.0f, 0.0f};
+    const Float4 high{hi, hi, hi, hi};
+    scaled = scaled > low ? scaled : low;
+    scaled = scaled >= high ? high : scaled;
+    return __builtin_convertvector(scaled, Int4);
+}
+
+[[gnu::always_inline]] inline void SceneLightPass::write(BlockVertex& vertex, const RenderBlock::CornerLight& light,
+                                                         const float (&multiplier)[4]) const
+{
+    const Float4 colour{multiplier[0], multiplier[1], multiplier[2], multiplier[3]};
+    // The alpha lane: the colour's alpha alone.
+    const Float4 sky{light.s, light.s, light.s, 1.0f};
+    const Float4 block{light.r, light.g, light.b, 0.0f};
+    finish(vertex, codesOf(sky * colour, 65535.0f), codesOf(block * colour, 255.0f));
+}
+
+// Inlined into both callers: it runs for every vertex, and its vector arguments would
+// otherwise go through memory.
+[[gnu::always_inline]] inline void SceneLightPass::finish(BlockVertex& vertex, Int4 words, Int4 blockLight) const
+{
+    // Decoded as float(code) / 255, lit, encoded again: the colour words keep the rounding of
+    // their first encoding.
+    const Float4 sky = __builtin_convertvector(words, Float4) / 255.0f;
+    const Float4 block = __builtin_convertvector(blockLight, Float4) / 255.0f;
+    const Int4 lit = codesOf(m_factor * (sky + block * m_blockWeight), 65535.0f);
+    vertex.red = std::uint16_t(lit[0]);
+    vertex.green = std::uint16_t(lit[1]);
+    vertex.blue = std::uint16_t(lit[2]);
+    vertex.alpha = std::uint16_t(words[3]);
+    if (m_bClearBlockLight)
+    {
+        vertex.blockLightR = 0;
+        vertex.blockLightG = 0;
+        vertex.blockLightB = 0;
+        vertex.zero = 0;
+        return;
+    }
+    vertex.blockLightR = std::uint8_t(blockLight[0]);
+    vertex.blockLightG = std::uint8_t(blockLight[1]);
+    vertex.blockLightB = std::uint8_t(blockLight[2]);
+}
 }

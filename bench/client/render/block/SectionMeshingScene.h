@@ -141,14 +141,13 @@ inline std::size_t meshOurs(Scene& scene, std::vector<BlockQuad>& quads, RenderB
     // As a section build does: a section known to draw nothing is not walked.
     if (QUADRON::SectionSurvey::survey(scene.map, *scene.manager, 0, kSectionY, 0) != QUADRON::SectionSurvey::Mixed)
         return 0;
-    ChunkClient& chunk = scene.map.chunk(0, 0);
     const RenderBlock::SectionScope section(context, scene.map, *scene.manager, 0, kSectionY, 0);
     for (int y = kSectionY * 16; y < kSectionY * 16 + 16; ++y)
         for (int z = 0; z < 16; ++z)
             for (int x = 0; x < 16; ++x)
             {
-                const std::uint32_t id = chunk.getBlockId(QUADRON::packBlockPos(x, y, z));
-                const BlockConfigClient& config = scene.config(std::int32_t(id));
+                // As the section build asks: from the scope's copy of the cells and its memo.
+                const BlockConfigClient& config = section.configAt({x, y, z});
                 if (!config.renderable)
                     continue;
                 RenderBlock::prepareSectionBlock(context, {x, y, z}, scene.map, *scene.manager, false);
