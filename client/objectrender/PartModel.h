@@ -6,6 +6,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/Ref.h"
 #include "engine/memory/String.h"
+#include "engine/model/KeptQueueing.h"
 #include "engine/rendercore/Material.h"
 
 #include <cstdint>
@@ -132,6 +133,8 @@ private:
     // is bound by the lines it touches of each.
     ZEPH::ModelEntity* m_entity = nullptr;
     ZEPH::PartModelCreateEvent* m_createEvent = nullptr;
+    // The entity's last plain queueing, which an unchanged lazy frame makes again.
+    ZEPH::KeptQueueing m_keptQueueing;
     // The last render's arguments, for the lazy comparison; never compared before the first
     // render wrote them, as the model starts dirty.
     std::uint32_t m_lastArgb = 0;

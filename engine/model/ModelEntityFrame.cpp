@@ -423,4 +423,51 @@ void ModelEntity::applyLightBakeIds(std::uint64_t key)
         material->bakeKey = std::uint64_t(std::uint32_t(lightMapIdLookup()(key, hash)));
     }
 }
+
+void ModelEntity::forgetKeptQueueing()
+{
+    if (m_pKeptQueueing == nullptr)
+        return;
+    m_pKeptQueueing->clear();
+    m_pKeptQueueing = nullptr;
+}
+
+bool ModelEntity::queuesRenderablesAlone() const
+{
+    return m_nLodLevel == 0 && m_nBatchIndex == -1 && !m_bUseBloom && !m_bEdgeOn && !m_bGhostOn && !queuesDecalsOnly();
+}
+
+bool ModelEntity::matricesCurrent()
+{
+    const Camera* camera = Camera::getActiveCamera();
+    if (camera == nullptr)
+        return true;
+    const std::uint64_t version = m_pSceneNode->getWorldMatrixVersion();
+    return !m_pSceneNode->isMatrixDirty() && version != 0 && version == m_nKeptWorldVersion && m_bKeptWorldMatches &&
+           viewProjectionStamp(camera->getViewProjectionMatrix()) == m_nKeptViewProjStamp;
+}
+
+void ModelEntity::keepQueueing(KeptQueueing& kept, RenderQueue* queue)
+{
+    if (kept.m_pEntity != nullptr)
+        kept.m_pEntity->forgetKeptQueueing();
+    forgetKeptQueueing();
+    if (queue == nullptr || m_pSceneNode == nullptr || m_pMesh == nullptr || m_renderables.size() != 1 ||
+        m_renderables.front() == nullptr || !m_bloomRenderables.empty() || !queuesRenderablesAlone())
+        return;
+    kept.m_pRenderable = m_renderables.front();
+    kept.m_pQueue = queue;
+    kept.m_pNode = m_pSceneNode;
+    kept.m_pEntity = this;
+    m_pKeptQueueing = &kept;
+}
+
+bool ModelEntity::requeueKept(const KeptQueueing& kept, RenderQueue* queue, std::uint8_t value)
+{
+    if (kept.m_pEntity != this || kept.m_pQueue != queue || m_pSceneNode != kept.m_pNode || m_pMesh == nullptr ||
+        !queuesRenderablesAlone() || !matricesCurrent())
+        return false;
+    queueChosen(*queue, *kept.m_pRenderable, sortPlace(), value, true);
+    return true;
+}
 }

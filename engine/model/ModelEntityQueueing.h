@@ -27,6 +27,12 @@ inline void ModelEntity::appendAll(RenderQueue& queue, const RenderableList& lis
         queue.addRenderable(renderable);
 }
 
+[[gnu::always_inline]] inline bool ModelEntity::queuesDecalsOnly() const
+{
+    return (m_pSceneNode != nullptr && m_pSceneNode->isCSGShape()) ||
+           (m_nRenderType != 0 && std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f);
+}
+
 [[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlace() const
 {
     const SceneManager* scene = SceneManager::Instance();
@@ -58,9 +64,7 @@ inline void ModelEntity::appendAll(RenderQueue& queue, const RenderableList& lis
         return;
     }
     const RenderableList& chosen = m_nLodLevel == 0 ? m_renderables : chooseLodRenderables();
-    const bool skipPlain = (m_pSceneNode != nullptr && m_pSceneNode->isCSGShape()) ||
-                           (m_nRenderType != 0 && std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f);
-    if (skipPlain)
+    if (queuesDecalsOnly())
         queueDecals(*queue, chosen, value, plain);
     else if (!chosen.empty())
     {
