@@ -37,7 +37,7 @@ std::unique_lock<std::recursive_mutex> PartModel::lockEntity() const
 
 PartModel::PartModel(const ZEPH::String& meshName, std::int32_t shape, std::uint64_t ownerId, float alpha,
                      float discardAlpha)
-    : m_meshName(meshName), m_alpha(alpha), m_discardAlpha(discardAlpha), m_shape(shape), m_ownerId(ownerId)
+    : m_alpha(alpha), m_discardAlpha(discardAlpha), m_meshName(meshName), m_shape(shape), m_ownerId(ownerId)
 {
     createModelEntity();
 }

@@ -138,6 +138,9 @@ private:
     // The last render's arguments, for the lazy comparison; never compared before the first
     // render wrote them, as the model starts dirty.
     std::uint32_t m_lastArgb = 0;
+    // Read by every queueing for the queue's choice.
+    float m_alpha;
+    float m_discardAlpha;
     bool m_lastFlagA = false;
     bool m_lastFlagB = false;
     ZEPH::Matrix4 m_lastWorld = ZEPH::Matrix4::ZERO;
@@ -146,8 +149,6 @@ private:
     // The manager's reference to the mesh of the name, released with the model.
     ZEPH::Mesh* m_mesh = nullptr;
     float m_tint[3] = {1.0f, 1.0f, 1.0f};
-    float m_alpha;
-    float m_discardAlpha;
     ZEPH::Ref<ZEPH::Material> m_material;
     std::int32_t m_materialQualityTag = AnyQualityTag;
     std::int32_t m_shape;

@@ -34,7 +34,7 @@ private:
     // Null while nothing is kept.
     Renderable* m_pRenderable = nullptr;
     RenderQueue* m_pQueue = nullptr;
-    const SceneNode* m_pNode = nullptr;
+    SceneNode* m_pNode = nullptr;
     ModelEntity* m_pEntity = nullptr;
 };
 }

@@ -433,10 +433,13 @@ protected:
     SortPlace findSortPlace() const;
     // findSortPlace's work, inlined into the queueing.
     SortPlace sortPlace() const;
+    // Of the entity at the node (its own).
+    static SortPlace sortPlaceAt(SceneNode* node);
+    static float viewDepthOf(SceneNode& node, const Matrix4& view);
     static void appendAll(RenderQueue& queue, const RenderableList& list);
-    // A CSG shape's node, or a part of render type other than 0 drawn fully transparent: only
-    // the decals of its list are queued.
-    bool queuesDecalsOnly() const;
+    // A CSG shape's node (the entity's), or a part of render type other than 0 drawn fully
+    // transparent: only the decals of its list are queued.
+    bool queuesDecalsOnly(const SceneNode* node) const;
     static void placeForSorting(Renderable& renderable, const SortPlace& place)
     {
         renderable.depth = place.depth;
@@ -609,9 +612,10 @@ private:
     friend class KeptQueueing;
     // Nothing but the renderables goes to a queue: no level of detail, batch, bloom, edge or
     // ghost pass, and not the decals alone.
-    bool queuesRenderablesAlone() const;
-    // Whether updateFrame with transformOnly would leave the matrices as they are.
-    bool matricesCurrent();
+    bool queuesRenderablesAlone(const SceneNode* node) const;
+    // Whether updateFrame with transformOnly would leave the matrices as they are (the node is
+    // the entity's).
+    bool matricesCurrent(const SceneNode& node) const;
     // The entities framed last, in a ring: each is told of the one framed FramedAhead after it,
     // and forgotten when it is destroyed.
     static constexpr std::size_t FramedAhead = 4;

@@ -432,18 +432,19 @@ void ModelEntity::forgetKeptQueueing()
     m_pKeptQueueing = nullptr;
 }
 
-bool ModelEntity::queuesRenderablesAlone() const
+[[gnu::always_inline]] inline bool ModelEntity::queuesRenderablesAlone(const SceneNode* node) const
 {
-    return m_nLodLevel == 0 && m_nBatchIndex == -1 && !m_bUseBloom && !m_bEdgeOn && !m_bGhostOn && !queuesDecalsOnly();
+    return m_nLodLevel == 0 && m_nBatchIndex == -1 && !m_bUseBloom && !m_bEdgeOn && !m_bGhostOn &&
+           !queuesDecalsOnly(node);
 }
 
-bool ModelEntity::matricesCurrent()
+[[gnu::always_inline]] inline bool ModelEntity::matricesCurrent(const SceneNode& node) const
 {
     const Camera* camera = Camera::getActiveCamera();
     if (camera == nullptr)
         return true;
-    const std::uint64_t version = m_pSceneNode->getWorldMatrixVersion();
-    return !m_pSceneNode->isMatrixDirty() && version != 0 && version == m_nKeptWorldVersion && m_bKeptWorldMatches &&
+    const std::uint64_t version = node.getWorldMatrixVersion();
+    return !node.isMatrixDirty() && version != 0 && version == m_nKeptWorldVersion && m_bKeptWorldMatches &&
            viewProjectionStamp(camera->getViewProjectionMatrix()) == m_nKeptViewProjStamp;
 }
 
@@ -453,7 +454,7 @@ void ModelEntity::keepQueueing(KeptQueueing& kept, RenderQueue* queue)
         kept.m_pEntity->forgetKeptQueueing();
     forgetKeptQueueing();
     if (queue == nullptr || m_pSceneNode == nullptr || m_pMesh == nullptr || m_renderables.size() != 1 ||
-        m_renderables.front() == nullptr || !m_bloomRenderables.empty() || !queuesRenderablesAlone())
+        m_renderables.front() == nullptr || !m_bloomRenderables.empty() || !queuesRenderablesAlone(m_pSceneNode))
         return;
     kept.m_pRenderable = m_renderables.front();
     kept.m_pQueue = queue;
@@ -464,10 +465,13 @@ void ModelEntity::keepQueueing(KeptQueueing& kept, RenderQueue* queue)
 
 bool ModelEntity::requeueKept(const KeptQueueing& kept, RenderQueue* queue, std::uint8_t value)
 {
-    if (kept.m_pEntity != this || kept.m_pQueue != queue || m_pSceneNode != kept.m_pNode || m_pMesh == nullptr ||
-        !queuesRenderablesAlone() || !matricesCurrent())
+    // The node is read through the kept pointer, the entity's own once compared, so that its
+    // lines are asked for beside the entity's rather than after them.
+    SceneNode* node = kept.m_pNode;
+    if (kept.m_pEntity != this || kept.m_pQueue != queue || m_pSceneNode != node || m_pMesh == nullptr ||
+        !queuesRenderablesAlone(node) || !matricesCurrent(*node))
         return false;
-    queueChosen(*queue, *kept.m_pRenderable, sortPlace(), value, true);
+    queueChosen(*queue, *kept.m_pRenderable, sortPlaceAt(node), value, true);
     return true;
 }
 }
