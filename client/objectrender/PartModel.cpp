@@ -186,7 +186,9 @@ bool PartModel::addToRenderQueue(std::uint32_t argb, bool flagC, bool flagA, boo
         // Reused renderables keep the materials the last full update checked: their sampler
         // states are checked again when they are bound, so queueing them skips that walk.
         m_entity->addToRenderQueue(target, value, reuse, true);
-        m_entity->keepQueueing(m_keptQueueing, target);
+        // Kept by the reusing frames only, the ones that queue it again: a full frame pays nothing.
+        if (reuse)
+            m_entity->keepQueueing(m_keptQueueing, target);
     }
     // A part without bloom has nothing for that queue; one that had some lets it go there.
     if (m_entity->getUseBloom() || !m_entity->getBloomRenderables().empty())
