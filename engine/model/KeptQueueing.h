@@ -20,8 +20,6 @@ public:
     KeptQueueing(const KeptQueueing&) = delete;
     KeptQueueing& operator=(const KeptQueueing&) = delete;
 
-    bool holds() const { return m_pRenderable != nullptr; }
-
 private:
     friend class ModelEntity;
     void clear()
