@@ -37,7 +37,7 @@ std::unique_lock<std::recursive_mutex> PartModel::lockEntity() const
 
 PartModel::PartModel(const ZEPH::String& meshName, std::int32_t shape, std::uint64_t ownerId, float alpha,
                      float discardAlpha)
-    : m_meshName(meshName), m_alpha(alpha), m_discardAlpha(discardAlpha), m_shape(shape), m_ownerId(ownerId)
+    : m_alpha(alpha), m_discardAlpha(discardAlpha), m_meshName(meshName), m_shape(shape), m_ownerId(ownerId)
 {
     createModelEntity();
 }
@@ -166,22 +166,29 @@ bool PartModel::addToRenderQueue(std::uint32_t argb, bool flagC, bool flagA, boo
     if (m_entity == nullptr)
         return false;
     const auto guard = lockEntity();
-    if (m_entity->getSceneNode() == nullptr || m_entity->getMesh(0) == nullptr)
-        return false;
-    m_entity->updateFrame(nullptr, false, reuse);
     const ZEPH::ActorManager* actors = ZEPH::ActorManager::Instance();
     const Queue queue = queueFor(channel(argb, 24) * m_alpha, m_entity->getDiscardAlpha());
     static constexpr ZEPH::ActorRenderQueue Queues[] = {ZEPH::ActorRenderQueue::PartModel,
                                                         ZEPH::ActorRenderQueue::PartModel_AlphaTest,
                                                         ZEPH::ActorRenderQueue::PartModel_Transparent};
     ZEPH::RenderQueue* target = actors != nullptr ? actors->getRenderQueue(Queues[int(queue)]) : nullptr;
+    const bool transparent = queue == Queue::Transparent;
+    const std::uint8_t value = transparent ? 1 : (queue == Queue::Opaque && flagC ? 1 : 0);
+    // A reused entity whose renderable, node, matrices and switches are those of the kept
+    // queueing is queued from it: the same entry, without walking the entity's lists.
+    if (reuse && m_entity->requeueKept(m_keptQueueing, target, value))
+        return true;
+    if (m_entity->getSceneNode() == nullptr || m_entity->getMesh(0) == nullptr)
+        return false;
+    m_entity->updateFrame(nullptr, false, reuse);
     if (target != nullptr)
     {
-        const bool transparent = queue == Queue::Transparent;
-        const std::uint8_t value = transparent ? 1 : (queue == Queue::Opaque && flagC ? 1 : 0);
         // Reused renderables keep the materials the last full update checked: their sampler
         // states are checked again when they are bound, so queueing them skips that walk.
         m_entity->addToRenderQueue(target, value, reuse, true);
+        // Kept by the reusing frames only, the ones that queue it again: a full frame pays nothing.
+        if (reuse)
+            m_entity->keepQueueing(m_keptQueueing, target);
     }
     // A part without bloom has nothing for that queue; one that had some lets it go there.
     if (m_entity->getUseBloom() || !m_entity->getBloomRenderables().empty())

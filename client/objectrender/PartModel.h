@@ -6,6 +6,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/Ref.h"
 #include "engine/memory/String.h"
+#include "engine/model/KeptQueueing.h"
 #include "engine/rendercore/Material.h"
 
 #include <cstdint>
@@ -132,9 +133,14 @@ private:
     // is bound by the lines it touches of each.
     ZEPH::ModelEntity* m_entity = nullptr;
     ZEPH::PartModelCreateEvent* m_createEvent = nullptr;
+    // The entity's last plain queueing, which an unchanged lazy frame makes again.
+    ZEPH::KeptQueueing m_keptQueueing;
     // The last render's arguments, for the lazy comparison; never compared before the first
     // render wrote them, as the model starts dirty.
     std::uint32_t m_lastArgb = 0;
+    // Read by every queueing for the queue's choice.
+    float m_alpha;
+    float m_discardAlpha;
     bool m_lastFlagA = false;
     bool m_lastFlagB = false;
     ZEPH::Matrix4 m_lastWorld = ZEPH::Matrix4::ZERO;
@@ -143,8 +149,6 @@ private:
     // The manager's reference to the mesh of the name, released with the model.
     ZEPH::Mesh* m_mesh = nullptr;
     float m_tint[3] = {1.0f, 1.0f, 1.0f};
-    float m_alpha;
-    float m_discardAlpha;
     ZEPH::Ref<ZEPH::Material> m_material;
     std::int32_t m_materialQualityTag = AnyQualityTag;
     std::int32_t m_shape;

@@ -7,6 +7,7 @@
 #include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ ModelEntity::ModelEntity(SceneNode* node) : m_pSceneNode(node)
 ModelEntity::~ModelEntity()
 {
     forgetScriptHandle();
+    forgetKeptQueueing();
     for (ModelEntity*& framed : s_recentlyFramed)
         if (framed == this)
             framed = nullptr;
@@ -73,6 +75,7 @@ ModelEntity::~ModelEntity()
 
 void ModelEntity::deleteBuiltRenderables()
 {
+    forgetKeptQueueing();
     // Out of their queues while the inputs they mark live.
     for (RenderableList* list : {&m_renderables, &m_lodRenderables1, &m_lodRenderables2})
         for (Renderable* renderable : *list)

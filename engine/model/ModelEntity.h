@@ -11,6 +11,7 @@
 #include "engine/memory/Ref.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/model/KeptQueueing.h"
 #include "engine/model/MaterialTextureSlot.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/Renderable.h"
@@ -165,6 +166,16 @@ public:
     // second projection. Nothing changes without a current camera.
     virtual void updateItemMatrices();
     virtual void addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool plain, bool prepare) final;
+    // Keeps the plain queueing of an entity of one renderable into the queue, when nothing but
+    // that renderable goes anywhere (no level of detail, batch, bloom, edge or ghost pass, no
+    // decal-only drawing); else keeps nothing.
+    void keepQueueing(KeptQueueing& kept, RenderQueue* queue);
+    // The plain queueing into the kept queue (updateFrame with transformOnly, then
+    // addToRenderQueue with plain and prepare, which a kept one makes no other change) made
+    // from the kept renderable; false, having done nothing, unless every value those read is
+    // still the kept one's: the node, its matrix and the camera's view-projection the matrices
+    // were made with, and the entity's switches.
+    bool requeueKept(const KeptQueueing& kept, RenderQueue* queue, std::uint8_t value);
     virtual void addXrayToQueue(RenderQueue* queue);
     virtual void addEdgeDepthToQueue(std::int32_t kind);
     // Light-map ids of the baked sub-meshes under the light-bake key.
@@ -422,7 +433,13 @@ protected:
     SortPlace findSortPlace() const;
     // findSortPlace's work, inlined into the queueing.
     SortPlace sortPlace() const;
+    // Of the entity at the node (its own).
+    static SortPlace sortPlaceAt(SceneNode* node);
+    static float viewDepthOf(SceneNode& node, const Matrix4& view);
     static void appendAll(RenderQueue& queue, const RenderableList& list);
+    // A CSG shape's node (the entity's), or a part of render type other than 0 drawn fully
+    // transparent: only the decals of its list are queued.
+    bool queuesDecalsOnly(const SceneNode* node) const;
     static void placeForSorting(Renderable& renderable, const SortPlace& place)
     {
         renderable.depth = place.depth;
@@ -572,6 +589,8 @@ protected:
     // the same queue each frame, and find it here rather than in the cache's nodes.
     std::uint64_t m_nLastQueueKey = 0;
     RenderQueue* m_pLastQueue = nullptr;
+    // The owner's kept queueing of this entity, told when the renderables change.
+    KeptQueueing* m_pKeptQueueing = nullptr;
     Resource::ObserverHandle m_meshListener;
     std::list<TextureLoadEvent*> m_pendingTextureLoads;
     std::list<ExcludeFromBatchEvent*> m_pendingBatchExclusions;
@@ -588,6 +607,15 @@ protected:
 private:
     // Frees the entity's script handle, when a script saw it.
     void forgetScriptHandle() const;
+    // Empties the kept queueing, if any: its renderable is about to change or go.
+    void forgetKeptQueueing();
+    friend class KeptQueueing;
+    // Nothing but the renderables goes to a queue: no level of detail, batch, bloom, edge or
+    // ghost pass, and not the decals alone.
+    bool queuesRenderablesAlone(const SceneNode* node) const;
+    // Whether updateFrame with transformOnly would leave the matrices as they are (the node is
+    // the entity's).
+    bool matricesCurrent(const SceneNode& node) const;
     // The entities framed last, in a ring: each is told of the one framed FramedAhead after it,
     // and forgotten when it is destroyed.
     static constexpr std::size_t FramedAhead = 4;

@@ -423,4 +423,55 @@ void ModelEntity::applyLightBakeIds(std::uint64_t key)
         material->bakeKey = std::uint64_t(std::uint32_t(lightMapIdLookup()(key, hash)));
     }
 }
+
+void ModelEntity::forgetKeptQueueing()
+{
+    if (m_pKeptQueueing == nullptr)
+        return;
+    m_pKeptQueueing->clear();
+    m_pKeptQueueing = nullptr;
+}
+
+[[gnu::always_inline]] inline bool ModelEntity::queuesRenderablesAlone(const SceneNode* node) const
+{
+    return m_nLodLevel == 0 && m_nBatchIndex == -1 && !m_bUseBloom && !m_bEdgeOn && !m_bGhostOn &&
+           !queuesDecalsOnly(node);
+}
+
+[[gnu::always_inline]] inline bool ModelEntity::matricesCurrent(const SceneNode& node) const
+{
+    const Camera* camera = Camera::getActiveCamera();
+    if (camera == nullptr)
+        return true;
+    const std::uint64_t version = node.getWorldMatrixVersion();
+    return !node.isMatrixDirty() && version != 0 && version == m_nKeptWorldVersion && m_bKeptWorldMatches &&
+           viewProjectionStamp(camera->getViewProjectionMatrix()) == m_nKeptViewProjStamp;
+}
+
+void ModelEntity::keepQueueing(KeptQueueing& kept, RenderQueue* queue)
+{
+    if (kept.m_pEntity != nullptr)
+        kept.m_pEntity->forgetKeptQueueing();
+    forgetKeptQueueing();
+    if (queue == nullptr || m_pSceneNode == nullptr || m_pMesh == nullptr || m_renderables.size() != 1 ||
+        m_renderables.front() == nullptr || !m_bloomRenderables.empty() || !queuesRenderablesAlone(m_pSceneNode))
+        return;
+    kept.m_pRenderable = m_renderables.front();
+    kept.m_pQueue = queue;
+    kept.m_pNode = m_pSceneNode;
+    kept.m_pEntity = this;
+    m_pKeptQueueing = &kept;
+}
+
+bool ModelEntity::requeueKept(const KeptQueueing& kept, RenderQueue* queue, std::uint8_t value)
+{
+    // The node is read through the kept pointer, the entity's own once compared, so that its
+    // lines are asked for beside the entity's rather than after them.
+    SceneNode* node = kept.m_pNode;
+    if (kept.m_pEntity != this || kept.m_pQueue != queue || m_pSceneNode != node || m_pMesh == nullptr ||
+        !queuesRenderablesAlone(node) || !matricesCurrent(*node))
+        return false;
+    queueChosen(*queue, *kept.m_pRenderable, sortPlaceAt(node), value, true);
+    return true;
+}
 }

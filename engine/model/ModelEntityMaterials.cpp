@@ -109,6 +109,7 @@ void ModelEntity::buildRenderables(bool isUiActor, bool fullLighting, std::int32
 void ModelEntity::buildMeshRenderables(bool isUiActor, bool fullLighting, Mesh* mesh, RenderableList& list,
                                        InputList& inputs, std::int32_t mode, std::int32_t batchType)
 {
+    forgetKeptQueueing();
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr || mesh == nullptr)
         return;

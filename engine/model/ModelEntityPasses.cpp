@@ -194,6 +194,8 @@ void ModelEntity::updateBloom()
 
 void ModelEntity::createBloomRenderable(const Renderable& source)
 {
+    // The kept queueing holds only while the bloom list is empty.
+    forgetKeptQueueing();
     if (source.getMaterial() == nullptr)
         return;
     auto* copy = new Renderable(nullptr);

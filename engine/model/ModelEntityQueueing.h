@@ -13,10 +13,12 @@
 
 namespace ZEPH
 {
-inline float ModelEntity::getViewDepth(const Matrix4& view) const
+inline float ModelEntity::getViewDepth(const Matrix4& view) const { return viewDepthOf(*m_pSceneNode, view); }
+
+[[gnu::always_inline]] inline float ModelEntity::viewDepthOf(SceneNode& node, const Matrix4& view)
 {
     // The world matrix brings the node's derived position up to date first.
-    const Matrix4& world = m_pSceneNode->getWorldMatrix();
+    const Matrix4& world = node.getWorldMatrix();
     const float x = world.m[12], y = world.m[13], z = world.m[14];
     return x * view.m[2] + y * view.m[6] + z * view.m[10] + view.m[14];
 }
@@ -27,15 +29,23 @@ inline void ModelEntity::appendAll(RenderQueue& queue, const RenderableList& lis
         queue.addRenderable(renderable);
 }
 
-[[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlace() const
+[[gnu::always_inline]] inline bool ModelEntity::queuesDecalsOnly(const SceneNode* node) const
+{
+    return (node != nullptr && node->isCSGShape()) ||
+           (m_nRenderType != 0 && std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f);
+}
+
+[[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlaceAt(SceneNode* node)
 {
     const SceneManager* scene = SceneManager::Instance();
     const CameraMain* camera = scene != nullptr ? scene->getMainCamera() : nullptr;
     SortPlace place;
-    place.depth = camera != nullptr ? getViewDepth(camera->getViewMatrix()) : 0.0f;
+    place.depth = camera != nullptr ? viewDepthOf(*node, camera->getViewMatrix()) : 0.0f;
     place.key = SceneManager::getViewportLodKey(place.depth);
     return place;
 }
+
+[[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlace() const { return sortPlaceAt(m_pSceneNode); }
 
 [[gnu::always_inline]] inline void ModelEntity::queueChosen(RenderQueue& queue, Renderable& renderable,
                                                            const SortPlace& place, std::uint8_t value, bool plain)
@@ -58,9 +68,7 @@ inline void ModelEntity::appendAll(RenderQueue& queue, const RenderableList& lis
         return;
     }
     const RenderableList& chosen = m_nLodLevel == 0 ? m_renderables : chooseLodRenderables();
-    const bool skipPlain = (m_pSceneNode != nullptr && m_pSceneNode->isCSGShape()) ||
-                           (m_nRenderType != 0 && std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f);
-    if (skipPlain)
+    if (queuesDecalsOnly(m_pSceneNode))
         queueDecals(*queue, chosen, value, plain);
     else if (!chosen.empty())
     {

@@ -126,8 +126,21 @@ MeshPartInstanceRenderer::~MeshPartInstanceRenderer() = default;
 
 void MeshPartInstanceRenderer::addToGroup(const MeshPartInstanceKey& key, Renderable* renderable)
 {
-    if (renderable != nullptr)
-        m_groups[key].push_back(renderable);
+    if (renderable == nullptr)
+        return;
+    const auto [group, made] = m_groups.try_emplace(key);
+    if (made && !m_spareGroups.empty())
+    {
+        group->second = std::move(m_spareGroups.back());
+        m_spareGroups.pop_back();
+    }
+    group->second.push_back(renderable);
+}
+
+void MeshPartInstanceRenderer::spare(Group& group)
+{
+    group.clear();
+    m_spareGroups.push_back(std::move(group));
 }
 
 const RenderInput::InstanceElement* MeshPartInstanceRenderer::instanceElements(std::size_t& count)
@@ -205,6 +218,7 @@ void MeshPartInstanceRenderer::flushSingles(RenderQueue& queue)
         }
         if (!group->second.empty())
             queue.addRenderable(group->second.front());
+        spare(group->second);
         group = m_groups.erase(group);
     }
     m_freeBuffers = m_allBuffers;
@@ -221,6 +235,8 @@ void MeshPartInstanceRenderer::renderGroups()
         for (const auto& [key, group] : m_groups)
             renderGroup(m_sharedMaterial.get(), group);
     }
+    for (auto& [key, group] : m_groups)
+        spare(group);
     m_groups.clear();
 }
 

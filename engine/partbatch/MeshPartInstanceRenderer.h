@@ -83,10 +83,15 @@ public:
 private:
     struct RecordLocations;
     static void fillInstanceRecord(InstanceRecord& record, Renderable& renderable, RecordLocations& locations);
+    // Empties the group and keeps its list's storage for a group of a later frame.
+    void spare(Group& group);
 
     Ref<Material> m_sharedMaterial;
     std::vector<std::shared_ptr<GPUBuffer>> m_allBuffers;
     std::vector<std::shared_ptr<GPUBuffer>> m_freeBuffers;
     Groups m_groups;
+    // The emptied lists of the groups forgotten so far: every frame files the same parts again,
+    // and a new group takes one of these rather than growing a list from nothing.
+    std::vector<Group> m_spareGroups;
 };
 }

@@ -8,7 +8,12 @@
 //     convert build/tests/client/objectrender/<name>.ppm tests/client/objectrender/golden/<name>.png
 #include "tests/client/objectrender/PartModelSceneTest.h"
 
+#include "engine/rendercore/RenderQueue.h"
+#include "tests/engine/model/MeshStreamFixture.h"
+
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace QUADRON
 {
@@ -19,6 +24,25 @@ using namespace ZEPH;
 // Orange and green, both opaque; then with the green transparent.
 constexpr std::uint8_t OrangeGreen[8] = {0, 140, 255, 255, 60, 190, 40, 255};
 constexpr std::uint8_t OrangeClearGreen[8] = {0, 140, 255, 255, 60, 190, 40, 0};
+
+// What one frame left in the opaque part queue: each entry with the values its queueing wrote.
+struct QueuedEntry
+{
+    const Renderable* renderable;
+    std::uint8_t flag;
+    float depth;
+    std::int32_t key;
+    bool operator==(const QueuedEntry&) const = default;
+};
+
+std::vector<QueuedEntry> takeQueued(RenderQueue& queue)
+{
+    std::vector<QueuedEntry> entries;
+    for (const Renderable* renderable : queue.getRenderables())
+        entries.push_back({renderable, renderable->flag, renderable->depth, renderable->key});
+    queue.clearRenderables();
+    return entries;
+}
 
 // The project's panel mesh as "a/b.mesh" in the game folder.
 class PartModelDraw : public PartModelSceneTest
@@ -74,6 +98,61 @@ TEST_F(PartModelDraw, AMaterialWritesDepthFromAlphaNineTenthsOn)
         ASSERT_NE(drawn->getDepthState(), nullptr);
         EXPECT_EQ(drawn->getDepthState()->getDesc().writeDepth, c.writesDepth);
     }
+}
+
+// A lazy frame of an unchanged model queues its kept entry again: the same entries as a full
+// frame, and, once the entity has built its renderables anew (as a mesh's reload does, leaving
+// the model clean), the new renderable rather than the deleted one.
+TEST_F(PartModelDraw, ALazyFrameQueuesWhatAFullFrameQueues)
+{
+    if (m_pScene == nullptr)
+        GTEST_FAIL();
+    RenderQueue* queue = ActorManager::Instance()->getRenderQueue(ActorRenderQueue::PartModel);
+    ASSERT_NE(queue, nullptr);
+    // A mesh of one sub-mesh: the entity has one renderable, which the lazy frame keeps.
+    MeshRecord record;
+    record.vertexCount = 24;
+    std::ofstream(std::filesystem::path(gameFolder()) / "kept.mesh", std::ios::binary) << meshStream(2, {record});
+    PartModel model("kept.mesh", 1, 1, 1.0f, 0.0f);
+    ASSERT_TRUE(model.isEntityBuilt());
+    Matrix4 place;
+    place.setTranslation(Vector3(2.0f, 0.0f, 0.0f));
+    WorldRenderSettings& world = Root::Instance()->getRenderSettings().world();
+
+    world.enableLazyUpdate = false;
+    ASSERT_TRUE(model.render(OpaqueWhite, place, nullptr, false, false, true));
+    const std::vector<QueuedEntry> full = takeQueued(*queue);
+    ASSERT_EQ(full.size(), 1u);
+    world.enableLazyUpdate = true;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(model.render(OpaqueWhite, place, nullptr, false, false, true));
+        EXPECT_EQ(takeQueued(*queue), full);
+    }
+    // Another flag reaches the kept entry's renderable too.
+    ASSERT_TRUE(model.render(OpaqueWhite, place, nullptr, false, false, false));
+    const std::vector<QueuedEntry> unflagged = takeQueued(*queue);
+    ASSERT_EQ(unflagged.size(), 1u);
+    EXPECT_EQ(unflagged[0].flag, 0u);
+    // A moved camera: the lazy frame's matrices and sorting depth are the full frame's.
+    aimAtPanel();
+    ASSERT_TRUE(model.render(OpaqueWhite, place, nullptr, false, false, true));
+    const std::vector<QueuedEntry> lazyAfterMove = takeQueued(*queue);
+    const Matrix4 lazyProduct = model.getEntity()->drawValues().worldViewProjection;
+    world.enableLazyUpdate = false;
+    ASSERT_TRUE(model.render(OpaqueWhite, place, nullptr, false, false, true));
+    EXPECT_EQ(lazyAfterMove, takeQueued(*queue));
+    EXPECT_EQ(lazyProduct, model.getEntity()->drawValues().worldViewProjection);
+    world.enableLazyUpdate = true;
+
+    model.getEntity()->createRenderable(false, true, 0, -1);
+    ASSERT_EQ(model.getEntity()->getRenderables().size(), 1u);
+    EXPECT_FALSE(model.isDirty());
+    ASSERT_TRUE(model.render(OpaqueWhite, place, nullptr, false, false, true));
+    const std::vector<QueuedEntry> rebuilt = takeQueued(*queue);
+    ASSERT_EQ(rebuilt.size(), 1u);
+    EXPECT_EQ(rebuilt[0].renderable, model.getEntity()->getRenderables().front());
 }
 
 // An opaque colour draws the panel over the background; a colour of alpha 128 draws the whole

@@ -267,6 +267,26 @@ TEST_F(MeshPartInstanceTest, TwoHundredAndFiftyPartsDrawInChunksOfAHundredFromAP
     EXPECT_EQ(m_pRegistry->getSharedMaterial()->getName(), "MeshPartOpaqueSharedMaterial");
 }
 
+// The lists of a frame's groups are kept for later groups: a group filed the next frame, under
+// another key, holds its own parts only and draws them alone.
+TEST_F(MeshPartInstanceTest, AGroupFiledAfterAnEarlierFramesGroupsHoldsOnlyItsOwnParts)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    beginTarget();
+    ASSERT_EQ(renderQueue(parts(250)).size(), 3u);
+    const std::vector<Renderable*> later = parts(3);
+    const MeshPartInstanceKey other{"other", 1, 0};
+    for (Renderable* renderable : later)
+        m_pRegistry->addToGroup(other, renderable);
+    ASSERT_EQ(m_pRegistry->getGroups().size(), 1u);
+    EXPECT_EQ(m_pRegistry->getGroups().at(other), later);
+    const std::vector<PartDrawRecorder::Draw> draws = renderQueue({});
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].instances, 3);
+    EXPECT_TRUE(m_pRegistry->getGroups().empty());
+}
+
 TEST_F(MeshPartInstanceTest, RecordsCarryTheMaterialValuesOrTheirDefaults)
 {
     if (m_pRenderer == nullptr)
