@@ -1,15 +1,15 @@
 #pragma once
 
-#include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/resource/StringHashMap.h"
 
-#include <map>
 #include <string_view>
 
 namespace QUADRON
 {
-using LanguageTable = std::map<ZEPH::String, ZEPH::String, std::less<ZEPH::String>,
-                               ZEPH::SA<std::pair<const ZEPH::String, ZEPH::String>>>;
+// Hashed: a lookup compares one key, where an ordered tree of keys sharing a long prefix
+// ("gui.") compares it a dozen times. Nothing reads the table in order.
+using LanguageTable = ZEPH::StringHashMap<ZEPH::String>;
 
 // A language file is text, one entry a line, bytes stored as they are (a UTF-8 byte-order mark
 // stays part of the first line):

@@ -88,11 +88,16 @@ void EdgeOutlinePass::release()
     m_bTargetsReady = false;
 }
 
+bool EdgeOutlinePass::hasQueued()
+{
+    const RenderQueue* queue = edgeQueue();
+    return queue != nullptr && !queue->getRenderables().empty();
+}
+
 void EdgeOutlinePass::draw()
 {
-    RenderQueue* queue = edgeQueue();
     RenderTargetManager* targets = RenderTargetManager::current();
-    if (queue == nullptr || queue->getRenderables().empty() || targets == nullptr || !m_blur.material)
+    if (!hasQueued() || targets == nullptr || !m_blur.material)
         return;
     if (!m_bTargetsReady)
         m_bTargetsReady = targets->initEdgeRT();

@@ -19,6 +19,8 @@ public:
     void setUp();
     void draw();
     void release();
+    // Whether anything is queued for the outline: without it, draw draws nothing.
+    static bool hasQueued();
 
     bool hasTargets() const { return m_bTargetsReady; }
     const Vector2& getPixelSize() const { return m_pixelSize; }

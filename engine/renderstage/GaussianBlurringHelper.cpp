@@ -19,16 +19,6 @@ constexpr std::size_t kGaussianTaps = GaussianBlurringHelper::MaxSamples;
 constexpr std::int32_t kGaussianSourceUnit = 0;
 constexpr std::uint32_t kGaussianPixelSlot = 1;
 
-struct FilterCache
-{
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    float deviation = 0.0f;
-    float mean = 0.0f;
-    float multiplier = 0.0f;
-    std::uint64_t samples = GaussianBlurringHelper::MaxSamples;
-};
-
 struct GaussianState
 {
     FullScreenPass pass;
@@ -36,23 +26,15 @@ struct GaussianState
     Vector4 vertical[kGaussianTaps];
     // What the material's "gaussianFilter" reads; a pass copies one of the filters in.
     Vector4 upload[kGaussianTaps];
-    FilterCache cache;
     std::uint64_t rebuilds = 0;
 };
 
-// Reached without a guard: a frame asks for the filter twice, and the hit is the common case.
+// Reached without a guard: both passes of every bloom read it.
 GaussianState s_gaussian;
 
 GaussianState& gaussianState() { return s_gaussian; }
 
 const std::int32_t kGaussianSourceUnitValue = kGaussianSourceUnit;
-
-bool matchesCache(const FilterCache& cache, std::uint32_t width, std::uint32_t height,
-                  const GaussianBlurringHelper::FilterParam& param)
-{
-    return cache.width == width && cache.height == height && cache.deviation == param.deviation &&
-           cache.mean == param.mean && cache.multiplier == param.multiplier && cache.samples == param.samples;
-}
 
 // The filter's tap count in the pixel shader, rebuilt from its file at its next use.
 void rebuildPixelShader(std::uint64_t samples)
@@ -99,10 +81,9 @@ void GaussianBlurringHelper::destroy() { gaussianState().pass.release(); }
 
 void GaussianBlurringHelper::resetFilterCache()
 {
-    FilterCache& cache = gaussianState().cache;
-    const std::uint64_t samples = cache.samples;
-    cache = FilterCache();
-    cache.samples = samples;
+    const std::uint64_t samples = s_lastRequest.param.samples;
+    s_lastRequest = Request();
+    s_lastRequest.param.samples = samples;
 }
 
 float GaussianBlurringHelper::gaussian(float x, float mean, float deviation)
@@ -111,14 +92,6 @@ float GaussianBlurringHelper::gaussian(float x, float mean, float deviation)
     const float s = 1.0f / deviation;
     const float d = x - mean;
     return std::exp(s * s * d * (d * -0.5f)) * (s_fInverseRootTwoPi * s);
-}
-
-void GaussianBlurringHelper::calculateBlurringFilter(std::uint32_t width, std::uint32_t height,
-                                                     const FilterParam& requested)
-{
-    if (matchesCache(gaussianState().cache, width, height, requested))
-        return;
-    computeFilter(width, height, requested);
 }
 
 void GaussianBlurringHelper::computeFilter(std::uint32_t width, std::uint32_t height, const FilterParam& requested)
@@ -155,8 +128,7 @@ void GaussianBlurringHelper::computeFilter(std::uint32_t width, std::uint32_t he
     }
     rebuildPixelShader(param.samples);
     // The request as made, so that repeating it is a hit also when its count was clamped.
-    filters.cache = FilterCache{width, height, requested.deviation, requested.mean, requested.multiplier,
-                              requested.samples};
+    s_lastRequest = Request{width, height, requested};
 }
 
 std::uint32_t GaussianBlurringHelper::render(const FilterParam& param)

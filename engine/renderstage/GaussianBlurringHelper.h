@@ -32,8 +32,12 @@ public:
     // The next request computes the filter again and recompiles; the sample count is kept.
     static void resetFilterCache();
     // Both filters for a target of width x height texels. A count above MaxSamples is logged
-    // and clamped to it.
-    static void calculateBlurringFilter(std::uint32_t width, std::uint32_t height, const FilterParam& param);
+    // and clamped to it. Inline: a frame asks twice, and the repeated request is the common case.
+    static void calculateBlurringFilter(std::uint32_t width, std::uint32_t height, const FilterParam& param)
+    {
+        if (!s_lastRequest.matches(width, height, param))
+            computeFilter(width, height, param);
+    }
     static float gaussian(float x, float mean, float deviation);
     // Blurs target 17; answers 19, the target holding the result.
     static std::uint32_t render(const FilterParam& param);
@@ -45,7 +49,26 @@ public:
     static std::uint64_t getShaderRebuildCount();
 
 private:
-    // Out of line, so that the cached request stays a few compares.
-    [[gnu::noinline]] static void computeFilter(std::uint32_t width, std::uint32_t height, const FilterParam& param);
+    // The request the filters were computed for, as made (a clamped count included).
+    struct Request
+    {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        FilterParam param{0.0f, 0.0f, 0.0f, MaxSamples};
+
+        bool matches(std::uint32_t w, std::uint32_t h, const FilterParam& p) const
+        {
+            return width == w && height == h && param.deviation == p.deviation && param.mean == p.mean &&
+                   param.multiplier == p.multiplier && param.samples == p.samples;
+        }
+    };
+
+    static Request s_lastRequest;
+
+    [[gnu::noinline]] static void computeFilter(std::uint32_t width, std::uint32_t height,
+                                                   const FilterParam& param);
 };
+
+// Outside the class: a member's initialisers are not usable until its class is complete.
+inline GaussianBlurringHelper::Request GaussianBlurringHelper::s_lastRequest;
 }

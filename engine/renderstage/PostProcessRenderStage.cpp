@@ -46,6 +46,24 @@ void drawPassTimed(const char* label, const PostProcessPassSteps::Pass& pass)
     });
 }
 
+// Whether the chain draws nothing this frame: no pass switched on that draws (the edge outline
+// draws only what is queued for it), no bloom, no screenshot, no active script material. Never
+// in a timed frame, which keeps the chain's scopes. Flattened, so that each setting is read in
+// place.
+[[gnu::flatten]] bool drawsNothing(const Root& root, const PostProcessPassSteps& passes)
+{
+    if (CPUTimer::IsActive() || GPUTimer::IsActive())
+        return false;
+    const RenderSettings& settings = root.getRenderSettings();
+    if (settings.switches().enableBloom || root.getScreenShotInfoSize() > 0)
+        return false;
+    bool draws = false;
+    forEachPostProcessSwitch([&](const PostProcessSwitch& entry) {
+        draws = draws || (entry.on(settings) && (entry.readsSceneColour || EdgeOutlinePass::hasQueued()));
+    });
+    return !draws && !(passes.hasActiveScriptMaterials && passes.hasActiveScriptMaterials());
+}
+
 template <typename PassObject>
 PostProcessPassSteps::Pass stepsOf(PassObject& pass, PostProcessRenderStage& stage)
 {
@@ -122,6 +140,12 @@ void PostProcessRenderStage::render()
         return;
     if (const RenderTarget* scene = targets->findRenderTarget(RTI_LDRSceneColorMap))
         m_screenSize = Vector2(static_cast<float>(scene->getWidth()), static_cast<float>(scene->getHeight()));
+    // The common frame without post-processing skips the chain's walk and calls.
+    if (drawsNothing(*root, m_passes))
+    {
+        advanceComposition(*root);
+        return;
+    }
     const RenderSettings& settings = root->getRenderSettings();
 
     drawSwitchedPasses(settings, m_passes, PostProcessSwitch::BeforeBloom);
@@ -137,6 +161,14 @@ void PostProcessRenderStage::renderComposition()
 {
     StageTiming timing("composition");
     Root& root = *Root::Instance();
+    advanceComposition(root);
+    drawSwitchedPasses(root.getRenderSettings(), m_passes, PostProcessSwitch::Composition);
+    if (m_passes.hasActiveScriptMaterials && m_passes.hasActiveScriptMaterials())
+        runPassStep(m_passes.scriptMaterials.draw);
+}
+
+void PostProcessRenderStage::advanceComposition(const Root& root)
+{
     if (SceneManager* scene = SceneManager::Instance())
     {
         // Asked every frame, remembered while the queue list stays as it was (main thread only).
@@ -145,8 +177,5 @@ void PostProcessRenderStage::renderComposition()
             bloom->clearRenderables();
     }
     m_fGlitchTimer += static_cast<float>(root.getFrameStatistics().getLastFrameTime()) * 0.001f;
-    drawSwitchedPasses(root.getRenderSettings(), m_passes, PostProcessSwitch::Composition);
-    if (m_passes.hasActiveScriptMaterials && m_passes.hasActiveScriptMaterials())
-        runPassStep(m_passes.scriptMaterials.draw);
 }
 }

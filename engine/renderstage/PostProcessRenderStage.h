@@ -13,6 +13,8 @@
 
 namespace ZEPH
 {
+class Root;
+
 // The post-processing chain over the scene colour, after the scene, the scene UI and the block
 // bloom and before the UI: anti-aliasing, the bloom, diffusion, motion and radial blur,
 // vignette, edge outline, the screenshots, then glitch, colour lookup, torch, speed lines, cover
@@ -60,6 +62,9 @@ public:
 
 private:
     void renderComposition();
+    // What the composition does whether or not it draws: the bloom queue emptied, the glitch's
+    // clock advanced.
+    void advanceComposition(const Root& root);
 
     void installPasses();
 

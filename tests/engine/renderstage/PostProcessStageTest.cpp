@@ -82,6 +82,30 @@ TEST_F(PostProcessStageTest, WithEverySwitchOffOnlyTheBloomCallTheQueueAndTheGli
     EXPECT_FLOAT_EQ(post.getGlitchTimer(), 0.04f);
 }
 
+// The outline draws only what is queued for it: switched on alone, its step runs once something
+// is queued, and a frame without anything queued skips the chain as a frame with it off does.
+TEST_F(PostProcessStageTest, TheEdgeOutlineAloneRunsItsStepOnlyWithSomethingQueuedForIt)
+{
+    m_pScene->shutdown();
+    useQueues({"Background", "Scene", "Effect", "UI", "Bloom", "Edge"});
+    RenderStageManager& stages = makeStages();
+    PostProcessRenderStage& post = stage(stages);
+    std::vector<std::string> steps;
+    record(post.passes(), steps);
+    ASSERT_TRUE(switches().enableRenderEdge);
+    m_pRoot->frameMove(20);
+    fullScreen("Bloom", Color(1.0f, 1.0f, 1.0f, 1.0f));
+    post.render();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(m_pScene->getRenderQueue("Bloom")->getRenderables().empty());
+    EXPECT_FLOAT_EQ(post.getGlitchTimer(), 0.02f);
+
+    fullScreen("Edge", Color(1.0f, 0.0f, 0.0f, 1.0f));
+    post.render();
+    EXPECT_EQ(steps, std::vector<std::string>{"edge"});
+    EXPECT_FLOAT_EQ(post.getGlitchTimer(), 0.04f);
+}
+
 TEST_F(PostProcessStageTest, WithEverySwitchOnThePassesRunInTheChainsOrderAroundTheScreenshot)
 {
     RenderStageManager& stages = makeStages();
