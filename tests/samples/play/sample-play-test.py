@@ -329,6 +329,23 @@ def aim(game, point):
     return game.turn_to(yaw=yaw, pitch=pitch)
 
 
+def back_off_the_wall(game, what):
+    """Facing the wall (yaw 90), backs away to a step from it. A loaded machine logs the position
+    late, so the key is let go late and the walk overshoots out of reach: walk forward again."""
+    game.hold("s", lambda s: s["x"] > WALL_X + 2.8, what)
+    rest = game.settled()
+    for _ in range(3):
+        if rest["x"] < WALL_X + 4.0:
+            break
+        game.hold("w", lambda s: s["x"] < WALL_X + 3.4, what + ", forward again after overshooting")
+        rest = game.settled()
+        if rest["x"] <= WALL_X + 2.8:
+            game.hold("s", lambda s: s["x"] > WALL_X + 2.8, what)
+            rest = game.settled()
+    check(WALL_X + 2.8 < rest["x"] < WALL_X + 4.0, f"the player at x {rest['x']} is not a step from the wall")
+    return rest
+
+
 def dig_through_and_place_back(game):
     mark = game.log.count()
     # A click into the window takes the mouse; from then on it turns the view.
@@ -336,8 +353,7 @@ def dig_through_and_place_back(game):
     game.said("mouse taken", mark)
     # Facing the wall (west, yaw 90), a step back from it.
     game.turn_to(yaw=90.0, pitch=0.0)
-    game.hold("s", lambda s: s["x"] > WALL_X + 2.8, "a step back from the wall")
-    start = game.settled()
+    start = back_off_the_wall(game, "a step back from the wall")
     # The wall's blocks in the player's way: the columns its collider overlaps, feet and head.
     columns = sorted({math.floor(start["z"] - HALF_WIDTH), math.floor(start["z"] + HALF_WIDTH)})
     face = WALL_X + 1.0 - 0.05
@@ -353,8 +369,7 @@ def dig_through_and_place_back(game):
     game.hold("w", lambda s: s["x"] < WALL_X - HALF_WIDTH - 0.1, "walking through the dug wall")
     beyond = game.settled()
     check(beyond["x"] < WALL_X, f"the player at x {beyond['x']} did not pass the wall")
-    game.hold("s", lambda s: s["x"] > WALL_X + 2.8, "walking back through the gap")
-    game.settled()
+    back_off_the_wall(game, "walking back through the gap")
     # The stone chosen, a right click on the gap's floor puts the wall's block back.
     mark = game.log.count()
     game.xdotool("key", "1")
