@@ -16,7 +16,9 @@
 // "GetTargetGUIWindow" of the GUI system on a tree of 500 windows, called from Lua through the
 // script class against the same native call from C++, over one cycle of points (on windows,
 // between them and off the screen) on both sides; and the script class against a hand-written
-// Lua C function of the same call.
+// Lua C function of the same call. Every row searches the one tree, made before the first: the
+// search is half of each call, and a tree of each row's own lay its windows and its flat search
+// wherever the heap had room, which moved either side by 15 % from run to run.
 namespace
 {
 constexpr int kCalls = 10000;
@@ -65,6 +67,9 @@ struct GUITree
     std::vector<ZEPH::Vector2> points;
 };
 
+// The tree every row searches; main makes it.
+const GUITree* s_pTree = nullptr;
+
 constexpr const char* kLoop = R"(
     function targets(n)
         local sys, points, count = GUISystem.Instance(), points, 0
@@ -106,7 +111,7 @@ lua_State* startLoop(LUA_REGISTER::LuaEngine& engine, const GUITree& tree)
 void targetOurs(benchmark::State& state)
 {
     GameClient::registerGUIScriptClasses();
-    GUITree tree;
+    const GUITree& tree = *s_pTree;
     const int expected = expectedHits(tree);
     LUA_REGISTER::LuaEngine engine;
     lua_State* L = startLoop(engine, tree);
@@ -133,7 +138,7 @@ int handWrittenTarget(lua_State* L)
 
 void targetHandWritten(benchmark::State& state)
 {
-    GUITree tree;
+    const GUITree& tree = *s_pTree;
     const int expected = expectedHits(tree);
     LUA_REGISTER::LuaEngine engine;
     lua_State* L = startLoop(engine, tree);
@@ -145,7 +150,7 @@ void targetHandWritten(benchmark::State& state)
 
 void targetReference(benchmark::State& state)
 {
-    GUITree tree;
+    const GUITree& tree = *s_pTree;
     const int expected = expectedHits(tree);
     for (auto _ : state)
     {
@@ -177,5 +182,7 @@ int main(int argc, char** argv)
                                   "reference");
     // All the timed work runs on the benchmark's thread.
     reporter.compareCpuTime();
-    return Bench::runBenchmarks(argc, argv, reporter);
+    const GUITree tree;
+    s_pTree = &tree;
+    return Bench::runInterleavedBenchmarks(argc, argv, reporter);
 }
