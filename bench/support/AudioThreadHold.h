@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace Bench
 {
@@ -22,8 +23,10 @@ public:
             phase->notify_all();
             phase->wait(Waiting);
         });
-        if (posted)
-            m_pPhase->wait(Posted);
+        // Yielding, not sleeping, until the thread's next pass takes the job: an idle core would
+        // start the timed work slowed down.
+        while (posted && m_pPhase->load() == Posted)
+            std::this_thread::yield();
     }
     ~AudioThreadHold()
     {
