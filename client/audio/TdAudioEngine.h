@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 class TaskQueue;
@@ -110,6 +111,11 @@ public:
 
     // The next free sound id, or 0 when every id is in use.
     std::uint32_t allocateChannelId();
+
+    // Runs the job on the task thread after every request posted before it; false, the job
+    // dropped, when the queue refused it. For callers that must know where the thread is (a
+    // benchmark keeps it waiting while it times the main thread on the same core).
+    bool runOnTaskThread(std::function<void()> job) { return post(std::move(job)); }
 
     bool hasSystem() const { return m_bHasSystem; }
     // The library, for rendering the loopback device; null without a system.

@@ -1,14 +1,16 @@
 // A play2dSound request from a script (the method lookup, the binding's conversions of the path,
 // the loop flag and the group, the id pushed back) against the same request made from C++ with
 // the path held as a string. Both only queue: the starts run later on the audio engine's own
-// thread, which catches up, untimed, after every batch (every sound is then stopped, so the
-// channels never run out and the queue never grows).
+// thread, which waits while a batch is timed (on a shared core its passes fell into one batch
+// or another, and either side swung by a third) and catches up, untimed, after every batch (every
+// sound is then stopped, so the channels never run out and the queue never grows).
 
 #include "client/audio/TdAudioEngine.h"
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/script/LuaEngine.h"
 
+#include "bench/support/AudioThreadHold.h"
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/RatioReporter.h"
 #include "bench/support/ScratchFolder.h"
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -109,13 +112,17 @@ void timeBatches(benchmark::State& state, AudioBench& bench, Batch batch)
         return;
     }
     std::uint32_t last = 0;
+    auto hold = std::make_optional<Bench::AudioThreadHold>(*bench.engine);
     for (auto _ : state)
     {
         last = batch();
         state.PauseTiming();
+        hold.reset();
         bench.catchUp();
+        hold.emplace(*bench.engine);
         state.ResumeTiming();
     }
+    hold.reset();
     benchmark::DoNotOptimize(last);
     if (last == 0)
         state.SkipWithError("a play was refused");

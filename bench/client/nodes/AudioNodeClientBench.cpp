@@ -1,7 +1,9 @@
 // 1,000 sound nodes ticking with their looping sounds playing, against calling the audio
 // engine's setSound3DPosition for the same channels directly. Both sides post the same 1,000
-// position jobs; the engine's task thread catches up between the timed batches, so only the
-// main thread's cost is compared. Target: at most 1.2.
+// position jobs; the engine's task thread waits while a batch is timed (on a shared core its
+// passes fell into one batch or another) and catches up between the batches, so only the main
+// thread's cost is compared. Target: at most 1.2.
+#include "bench/support/AudioThreadHold.h"
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/ScratchFolder.h"
 #include "bench/support/SideBySideTiming.h"
@@ -113,15 +115,21 @@ void BM_TickingNodesAgainstDirectPositions(benchmark::State& state)
     std::size_t lost = 0;
     for (auto _ : state)
     {
-        auto start = Clock::now();
-        for (AudioNodeClient* node : nodes.m_nodes)
-            node->notification(AudioNodeClient::TickCode, false);
-        ours += Clock::now() - start;
+        {
+            const Bench::AudioThreadHold hold(*nodes.m_engine);
+            const auto start = Clock::now();
+            for (AudioNodeClient* node : nodes.m_nodes)
+                node->notification(AudioNodeClient::TickCode, false);
+            ours += Clock::now() - start;
+        }
         nodes.settle();
-        start = Clock::now();
-        for (AudioNodeClient* node : nodes.m_nodes)
-            benchmark::DoNotOptimize(nodes.m_engine->setSound3DPosition(node->getChannel(), node->getPosition()));
-        reference += Clock::now() - start;
+        {
+            const Bench::AudioThreadHold hold(*nodes.m_engine);
+            const auto start = Clock::now();
+            for (AudioNodeClient* node : nodes.m_nodes)
+                benchmark::DoNotOptimize(nodes.m_engine->setSound3DPosition(node->getChannel(), node->getPosition()));
+            reference += Clock::now() - start;
+        }
         nodes.settle();
     }
     for (AudioNodeClient* node : nodes.m_nodes)

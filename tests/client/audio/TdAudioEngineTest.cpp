@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 using QUADRON::TdAudioEngine;
 
 namespace
@@ -43,6 +46,19 @@ TEST_F(TdAudioEngineTest, SoundIdsStartAtOneWrapPastTheLargestAndSkipThoseInUse)
     AudioIdProbe fresh;
     fresh.setLastSoundId(0xFFFFFFFFu);
     EXPECT_EQ(fresh.allocateChannelId(), 1u);
+}
+
+TEST_F(TdAudioEngineTest, AJobRunOnTheTaskThreadRunsThereAfterTheRequestsBeforeIt)
+{
+    const std::uint32_t id = engine->play2dSound("tone.wav", true, 1);
+    ASSERT_NE(id, 0u);
+    std::promise<std::pair<std::thread::id, bool>> ran;
+    ASSERT_TRUE(engine->runOnTaskThread([&] {
+        ran.set_value({std::this_thread::get_id(), engine->channelOf(id) != Platform::AudioChannel()});
+    }));
+    const auto [thread, started] = ran.get_future().get();
+    EXPECT_NE(thread, std::this_thread::get_id());
+    EXPECT_TRUE(started);
 }
 
 TEST_F(TdAudioEngineTest, OnlyALoopingMp3LongerThanItsTrimHasItsLoopPointsTrimmed)
