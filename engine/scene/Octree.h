@@ -252,7 +252,7 @@ public:
         // planes that hold a parent wholly are not tested again for its children.
         const FrustumLanes lanes(frustum);
         if (m_walkCopy.isCurrent())
-            return m_walkCopy.cull(profileName(SiteCullFrustum), lanes, out, capacity);
+            return m_walkCopy.cull(profileName(SiteCullFrustum), frustum, lanes, out, capacity);
         const auto test = [&lanes](const Box& box) { return lanes.outsideMask(box) == 0; };
         std::uint64_t tested = 0;
         const auto octantTest = [&lanes, &tested](const Box& box, unsigned& insidePlanes)

@@ -2,8 +2,10 @@
 
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/FrustumFourBoxes.h"
 #include "engine/scene/FrustumLanes.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,10 +14,11 @@
 namespace ZEPH
 {
 // An octree's frustum walk laid out flat, for a tree that stays as it is: the octants in the
-// order the walk visits them (an octant, then its children's subtrees by slot), each with the
-// range of the copy that its subtree fills, and their element lists end to end in the same
-// order, as indices into the copy's own table of the elements' boxes, data and marks, in the
-// order the walk first meets them. The octree drops it on every change of its octants or their
+// order the walk visits them (an octant, then its children's subtrees by slot), each with its
+// children's boxes four to a group in lanes, so that a plane meets four children at once, and
+// the range of entries its subtree fills; their element lists end to end in the same order, as
+// indices into the copy's own table of the elements' boxes, data and marks, in the order the
+// walk first meets them. The octree drops it on every change of its octants or their
 // lists, and tells it of the moves that change an element's box only. Built a slice at a time;
 // Octant and Element are the octree's. Header only.
 template <typename T, typename Octant, typename Element>
@@ -46,9 +49,10 @@ public:
         if (m_stack.empty())
         {
             m_nodes.clear();
+            m_groups.clear();
             m_entries.clear();
             m_boxes.clear();
-            m_data.clear();
+            m_elements.clear();
             appendNode(root);
         }
         while (!m_stack.empty() && budget > 0)
@@ -58,18 +62,20 @@ public:
                 ++frame.nextSlot;
             if (frame.nextSlot == 8)
             {
-                m_nodes[frame.node].subtreeEnd = static_cast<std::uint32_t>(m_nodes.size());
                 m_nodes[frame.node].subtreeEntryEnd = static_cast<std::uint32_t>(m_entries.size());
                 m_stack.pop_back();
                 continue;
             }
             const Octant& child = *frame.octant->children[frame.nextSlot++];
-            appendNode(child);
+            const std::uint32_t ordinal = frame.nextChild++;
+            const std::uint32_t group = m_nodes[frame.node].firstGroup + ordinal / 4;
+            // Appending grows the stack and the groups: neither is read through a reference after.
+            const std::uint32_t node = appendNode(child);
+            m_groups[group].nodes[ordinal % 4] = node;
             --budget;
         }
         if (!m_stack.empty())
             return;
-        m_marks.assign(m_boxes.size(), 0);
         m_bCurrent = true;
     }
 
@@ -77,11 +83,13 @@ public:
     // it, so one stored below an octant wholly inside all six planes passes the element test (its
     // farthest corner lies at least as far along each normal as the octant's nearest): such a
     // subtree's entries are taken end to end, untested.
-    std::size_t cull(const char* name, const FrustumLanes& lanes, T** out, std::size_t capacity)
+    std::size_t cull(const char* name, const Frustum& frustum, const FrustumLanes& lanes, T** out,
+                     std::size_t capacity)
     {
+        const FrustumFourBoxes planes(frustum);
         std::size_t count = 0;
         ++m_nStamp;
-        visit(name, lanes, 0, 0u, out, capacity, count);
+        visit(name, planes, lanes, 0, 0u, out, capacity, count);
         return count;
     }
 
@@ -92,14 +100,27 @@ private:
         Vector3 high;
     };
 
+    // The children are the groups from firstGroup on, in slot order, four to a group.
     struct Node
     {
-        Vector3 low;
-        Vector3 high;
         std::uint32_t firstEntry = 0;
         std::uint32_t entryCount = 0;
-        std::uint32_t subtreeEnd = 0;
         std::uint32_t subtreeEntryEnd = 0;
+        std::uint32_t firstGroup = 0;
+        std::uint32_t childCount = 0;
+    };
+
+    struct ChildGroup
+    {
+        FrustumFourBoxes::Boxes boxes;
+        std::uint32_t nodes[4] = {};
+    };
+
+    // What an entry taken from a wholly inside subtree reads, side by side.
+    struct ElementSlot
+    {
+        std::uint64_t mark = 0;
+        T* data = nullptr;
     };
 
     // An octant of the copy being built whose subtree is not finished, and its next slot.
@@ -108,6 +129,7 @@ private:
         const Octant* octant;
         std::uint32_t node;
         int nextSlot;
+        std::uint32_t nextChild;
     };
 
     void appendEntry(Element& element)
@@ -117,7 +139,7 @@ private:
             element.walkCopyBuild = m_nBuild;
             element.walkIndex = static_cast<std::uint32_t>(m_boxes.size());
             m_boxes.push_back({element.box.vMin, element.box.vMax});
-            m_data.push_back(element.data);
+            m_elements.push_back({0, element.data});
         }
         m_entries.push_back(element.walkIndex);
     }
@@ -125,7 +147,7 @@ private:
     // An octant below the root that holds no element and one child is left out: the child lies
     // inside it, so the child's own test rejects what the octant's would and finds the planes
     // it lies wholly inside at least.
-    void appendNode(const Octant& octant)
+    static const Octant& keptOf(const Octant& octant)
     {
         const Octant* kept = &octant;
         while (kept->parent != nullptr && kept->childCount == 1 && kept->elements.empty())
@@ -134,23 +156,40 @@ private:
                 if (child)
                     kept = child.get();
         }
-        // The build is memory bound: start fetching the children it comes to next.
-        for (const std::unique_ptr<Octant>& child : kept->children)
-            if (child)
-                __builtin_prefetch(child.get());
-        Node node;
-        node.low = kept->box.vMin;
-        node.high = kept->box.vMax;
-        node.firstEntry = static_cast<std::uint32_t>(m_entries.size());
-        node.entryCount = static_cast<std::uint32_t>(kept->elements.size());
-        m_nodes.push_back(node);
-        for (Element* element : kept->elements)
-            appendEntry(*element);
-        m_stack.push_back({kept, static_cast<std::uint32_t>(m_nodes.size() - 1), 0});
+        return *kept;
     }
 
-    void visit(const char* name, const FrustumLanes& lanes, std::uint32_t index, unsigned insidePlanes, T** out,
-               std::size_t capacity, std::size_t& count)
+    // The new node's index; its children's boxes are written into its groups now, their nodes
+    // as they are appended.
+    std::uint32_t appendNode(const Octant& octant)
+    {
+        const Octant& kept = keptOf(octant);
+        Node node;
+        node.firstEntry = static_cast<std::uint32_t>(m_entries.size());
+        node.entryCount = static_cast<std::uint32_t>(kept.elements.size());
+        node.firstGroup = static_cast<std::uint32_t>(m_groups.size());
+        node.childCount = static_cast<std::uint32_t>(kept.childCount);
+        const auto index = static_cast<std::uint32_t>(m_nodes.size());
+        m_nodes.push_back(node);
+        m_groups.resize(m_groups.size() + (node.childCount + 3) / 4);
+        std::uint32_t ordinal = 0;
+        for (const std::unique_ptr<Octant>& child : kept.children)
+        {
+            if (!child)
+                continue;
+            const Octant& childKept = keptOf(*child);
+            m_groups[node.firstGroup + ordinal / 4].boxes.set(static_cast<int>(ordinal % 4), childKept.box.vMin,
+                                                              childKept.box.vMax);
+            ++ordinal;
+        }
+        for (Element* element : kept.elements)
+            appendEntry(*element);
+        m_stack.push_back({&kept, index, 0, 0});
+        return index;
+    }
+
+    void visit(const char* name, const FrustumFourBoxes& planes, const FrustumLanes& lanes, std::uint32_t index,
+               unsigned insidePlanes, T** out, std::size_t capacity, std::size_t& count)
     {
         ZEPH_PROFILE_NAMED(name);
         const Node& node = m_nodes[index];
@@ -161,13 +200,17 @@ private:
         }
         if (!takeEntries<true>(lanes, node.firstEntry, node.firstEntry + node.entryCount, out, capacity, count))
             return;
-        for (std::uint32_t child = index + 1; child < node.subtreeEnd; child = m_nodes[child].subtreeEnd)
+        for (std::uint32_t first = 0; first < node.childCount; first += 4)
         {
-            const Node& childNode = m_nodes[child];
-            if ((lanes.outsideMask(childNode.low, childNode.high) & ~insidePlanes) != 0)
-                continue;
-            visit(name, lanes, child, insidePlanes | lanes.insideMask(childNode.low, childNode.high), out, capacity,
-                  count);
+            const ChildGroup& group = m_groups[node.firstGroup + first / 4];
+            const unsigned present = node.childCount - first >= 4 ? 0xfu : (1u << (node.childCount - first)) - 1;
+            std::uint32_t childInside[4];
+            const unsigned outside = planes.classify(group.boxes, insidePlanes, childInside);
+            for (unsigned lanesIn = present & ~outside; lanesIn != 0; lanesIn &= lanesIn - 1)
+            {
+                const int lane = std::countr_zero(lanesIn);
+                visit(name, planes, lanes, group.nodes[lane], childInside[lane], out, capacity, count);
+            }
         }
     }
 
@@ -182,20 +225,21 @@ private:
             if (count >= capacity)
                 return false;
             const std::uint32_t element = m_entries[entry];
-            if (m_marks[element] == m_nStamp)
+            ElementSlot& slot = m_elements[element];
+            if (slot.mark == m_nStamp)
                 continue;
-            m_marks[element] = m_nStamp;
+            slot.mark = m_nStamp;
             if (!Tested || lanes.outsideMask(m_boxes[element].low, m_boxes[element].high) == 0)
-                out[count++] = m_data[element];
+                out[count++] = slot.data;
         }
         return true;
     }
 
     std::vector<Node> m_nodes;
+    std::vector<ChildGroup> m_groups;
     std::vector<std::uint32_t> m_entries;
     std::vector<WalkBox> m_boxes;
-    std::vector<T*> m_data;
-    std::vector<std::uint64_t> m_marks;
+    std::vector<ElementSlot> m_elements;
     std::uint64_t m_nStamp = 0;
     // Never 0, which an element that no build has met holds.
     std::uint64_t m_nBuild = 1;
