@@ -2,7 +2,6 @@
 
 #include "engine/math/FloatLanes.h"
 #include "engine/math/Frustum.h"
-#include "engine/math/Vector3.h"
 #include "engine/scene/FrustumLanes.h"
 
 #include <bit>
@@ -18,21 +17,6 @@ namespace ZEPH
 class FrustumFourBoxes
 {
 public:
-    // The four boxes' coordinates: corners[0] the lows, corners[1] the highs, by axis.
-    struct Boxes
-    {
-        Float4 corners[2][3];
-
-        void set(int lane, const Vector3& low, const Vector3& high)
-        {
-            for (int axis = 0; axis < 3; ++axis)
-            {
-                corners[0][axis][lane] = low[axis];
-                corners[1][axis][lane] = high[axis];
-            }
-        }
-    };
-
     explicit FrustumFourBoxes(const Frustum& frustum)
     {
         for (int index = 0; index < 6; ++index)
@@ -52,7 +36,7 @@ public:
     // Bit i set: box i lies wholly behind one of the planes not in known (planes every box lies
     // wholly inside already). insidePlanes[i] gets known with the planes box i lies wholly in
     // front of (or on).
-    [[gnu::always_inline]] unsigned classify(const Boxes& boxes, unsigned known, std::uint32_t insidePlanes[4]) const
+    [[gnu::always_inline]] unsigned classify(const BoxLanes& boxes, unsigned known, std::uint32_t insidePlanes[4]) const
     {
         Int4 outside{};
         Int4 inside{};

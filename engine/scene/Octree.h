@@ -267,17 +267,12 @@ public:
             return true;
         };
         const std::size_t count = runQuery(SiteCullFrustum, test, octantTest, out, capacity);
-        m_nTestedSinceChange += tested;
-        // The copy in walk order is built once the walks since the last change have looked at
-        // as many octants as it holds, so a tree that changes often keeps the plain walk. Its
-        // octants are read cold, a few times slower than the walk tests one: a slice of half
-        // this walk's octants a cull keeps each cull within a few times the walk.
-        if (m_pRoot && m_nTestedSinceChange >= m_nOctantCount)
-            m_walkCopy.build(*m_pRoot, std::max<std::uint64_t>(tested / 2, MinWalkCopySlice));
+        walked(tested);
         return count;
     }
 
-    // Whether frustum culls walk the copy in walk order (the tree has stayed as it is long enough).
+    // Whether frustum culls and segment walks read the copy in walk order (the tree has stayed as
+    // it is long enough).
     bool isWalkCopyCurrent() const { return m_walkCopy.isCurrent(); }
 
     // A coarse filter: elements whose boxes overlap the segment's bounding box strictly, so a
@@ -305,9 +300,13 @@ public:
         if (!m_pRoot)
             return 0;
         const SegmentReach segment(start, end);
+        if (m_walkCopy.isCurrent())
+            return m_walkCopy.cullSegment(profileName(SiteCullSegment), segment, out, capacity);
         std::size_t count = 0;
+        std::uint64_t visited = 0;
         ++m_nQueryStamp;
-        visitAlong(profileName(SiteCullSegment), segment, *m_pRoot, out, capacity, count);
+        visitAlong(profileName(SiteCullSegment), segment, *m_pRoot, out, capacity, count, visited);
+        walked(visited);
         return count;
     }
 
@@ -365,6 +364,17 @@ private:
     {
         m_walkCopy.drop();
         m_nTestedSinceChange = 0;
+    }
+
+    // The copy in walk order is built once the walks since the last change have looked at as
+    // many octants as it holds, so a tree that changes often keeps the plain walk. Its octants
+    // are read cold, a few times slower than the walk tests one: a slice of half this walk's
+    // octants a walk keeps each walk within a few times its own cost.
+    void walked(std::uint64_t octants)
+    {
+        m_nTestedSinceChange += octants;
+        if (m_pRoot && m_nTestedSinceChange >= m_nOctantCount)
+            m_walkCopy.build(*m_pRoot, std::max<std::uint64_t>(octants / 2, MinWalkCopySlice));
     }
 
     // A segment's bounding box, and its ray with t from 0 at the start to 1 at the end.
@@ -440,6 +450,29 @@ private:
                 laneBits(larger(nearXY, Float4{} + upperNear[2]) <= smaller(farXY, Float4{} + upperFar[2]));
             const unsigned nearby = lowerZ | upperZ << 4;
             return nearby & filled;
+        }
+
+        // Bit i set: some point of the segment lies near box i of the four. Each box is padded by
+        // its own magnitude: these are the octants' own boxes, so only the ray's rounding needs
+        // room. Where childrenNear lays the axes in lanes to halve one octant, here a lane is a
+        // box; the arithmetic and comparison order in a lane are childrenNear's.
+        unsigned boxesNear(const BoxLanes& boxes) const
+        {
+            const Float4 magnitudes =
+                larger(larger(larger(absolute(boxes.corners[0][0]), absolute(boxes.corners[1][0])),
+                              larger(absolute(boxes.corners[0][1]), absolute(boxes.corners[1][1]))),
+                       larger(absolute(boxes.corners[0][2]), absolute(boxes.corners[1][2])));
+            const Float4 pad = slack + magnitudes * 1e-6f;
+            Float4 entry = Float4{} + 0.0f;
+            Float4 exit = Float4{} + 1.0f;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const Float4 from = (boxes.corners[0][axis] - pad - origin[axis]) * inverse[axis];
+                const Float4 to = (boxes.corners[1][axis] + pad - origin[axis]) * inverse[axis];
+                entry = larger(entry, smaller(from, to));
+                exit = smaller(exit, larger(from, to));
+            }
+            return laneBits(entry <= exit);
         }
 
     private:
@@ -721,9 +754,10 @@ private:
 
     // CullSegmentEntered's per-octant step, in the order of visit.
     void visitAlong(const char* name, const SegmentReach& segment, Octant& octant, T** out, std::size_t capacity,
-                    std::size_t& count)
+                    std::size_t& count, std::uint64_t& visited)
     {
         ZEPH_PROFILE_NAMED(name);
+        ++visited;
         const unsigned nearby = segment.childrenNear(octant);
         for (unsigned mask = nearby; mask != 0; mask &= mask - 1)
             __builtin_prefetch(octant.children[std::countr_zero(mask)].get());
@@ -731,7 +765,7 @@ private:
         if (!collect(octant, entered, out, capacity, count))
             return;
         for (unsigned mask = nearby; mask != 0; mask &= mask - 1)
-            visitAlong(name, segment, *octant.children[std::countr_zero(mask)], out, capacity, count);
+            visitAlong(name, segment, *octant.children[std::countr_zero(mask)], out, capacity, count, visited);
     }
 
     // The per-octant step of a query. An octant that is full of the caller's capacity stops its

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/math/Box.h"
+#include "engine/math/FloatLanes.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/FrustumFourBoxes.h"
 #include "engine/scene/FrustumLanes.h"
@@ -13,14 +15,15 @@
 
 namespace ZEPH
 {
-// An octree's frustum walk laid out flat, for a tree that stays as it is: the octants in the
-// order the walk visits them (an octant, then its children's subtrees by slot), each with its
-// children's boxes four to a group in lanes, so that a plane meets four children at once, and
-// the range of entries its subtree fills; their element lists end to end in the same order, as
-// indices into the copy's own table of the elements' boxes, data and marks, in the order the
-// walk first meets them. The octree drops it on every change of its octants or their
-// lists, and tells it of the moves that change an element's box only. Built a slice at a time;
-// Octant and Element are the octree's. Header only.
+// An octree's walks laid out flat, for a tree that stays as it is: the octants in the order the
+// walk visits them (an octant, then its children's subtrees by slot), each octant's children four
+// to a group, their boxes in lanes (so that a plane or a slab meets four at once) beside what a
+// walk reads to enter them (their entries and groups), so entering a child reads only its
+// parent's group; their element lists end to end in the same order, as indices into the copy's
+// own table of the elements' boxes, data and marks, in the order the walk first meets them. The
+// octree drops it on every change of its octants or their lists, and tells it of the moves that
+// change an element's box only. Frustum culls and segment walks read it. Built a slice at a
+// time; Octant and Element are the octree's. Header only.
 template <typename T, typename Octant, typename Element>
 class OctreeWalkCopy
 {
@@ -48,12 +51,11 @@ public:
     {
         if (m_stack.empty())
         {
-            m_nodes.clear();
             m_groups.clear();
             m_entries.clear();
             m_boxes.clear();
             m_elements.clear();
-            appendNode(root);
+            m_root = appendNode(root, RootPlace);
         }
         while (!m_stack.empty() && budget > 0)
         {
@@ -62,16 +64,16 @@ public:
                 ++frame.nextSlot;
             if (frame.nextSlot == 8)
             {
-                m_nodes[frame.node].subtreeEntryEnd = static_cast<std::uint32_t>(m_entries.size());
+                nodeAt(frame.place).subtreeEntryEnd = static_cast<std::uint32_t>(m_entries.size());
                 m_stack.pop_back();
                 continue;
             }
             const Octant& child = *frame.octant->children[frame.nextSlot++];
             const std::uint32_t ordinal = frame.nextChild++;
-            const std::uint32_t group = m_nodes[frame.node].firstGroup + ordinal / 4;
+            const std::uint32_t place = (nodeAt(frame.place).firstGroup + ordinal / 4) * 4 + ordinal % 4;
             // Appending grows the stack and the groups: neither is read through a reference after.
-            const std::uint32_t node = appendNode(child);
-            m_groups[group].nodes[ordinal % 4] = node;
+            const Node node = appendNode(child, place);
+            nodeAt(place) = node;
             --budget;
         }
         if (!m_stack.empty())
@@ -89,7 +91,21 @@ public:
         const FrustumFourBoxes planes(frustum);
         std::size_t count = 0;
         ++m_nStamp;
-        visit(name, planes, lanes, 0, 0u, out, capacity, count);
+        visit(name, planes, lanes, m_root, 0u, out, capacity, count);
+        return count;
+    }
+
+    // The octree's segment walk over the copy: the entries that the segment's ray enters
+    // (Segment::entered), in the nodes whose boxes some point of the segment lies near
+    // (Segment::boxesNear, four children at once). An octant left out holds no element, and the
+    // child kept in its place holds every element below it, so a point of the segment that an
+    // element is entered at lies in a node that is walked.
+    template <typename Segment>
+    std::size_t cullSegment(const char* name, const Segment& segment, T** out, std::size_t capacity)
+    {
+        std::size_t count = 0;
+        ++m_nStamp;
+        visitAlong(name, segment, m_root, out, capacity, count);
         return count;
     }
 
@@ -100,7 +116,7 @@ private:
         Vector3 high;
     };
 
-    // The children are the groups from firstGroup on, in slot order, four to a group.
+    // An octant of the copy; its children are the groups from firstGroup on, in slot order.
     struct Node
     {
         std::uint32_t firstEntry = 0;
@@ -112,8 +128,8 @@ private:
 
     struct ChildGroup
     {
-        FrustumFourBoxes::Boxes boxes;
-        std::uint32_t nodes[4] = {};
+        BoxLanes boxes;
+        Node nodes[4];
     };
 
     // What an entry taken from a wholly inside subtree reads, side by side.
@@ -123,14 +139,22 @@ private:
         T* data = nullptr;
     };
 
+    // Where a node being built is kept: lane place % 4 of group place / 4, or the root.
+    static constexpr std::uint32_t RootPlace = ~0u;
+
     // An octant of the copy being built whose subtree is not finished, and its next slot.
     struct Frame
     {
         const Octant* octant;
-        std::uint32_t node;
+        std::uint32_t place;
         int nextSlot;
         std::uint32_t nextChild;
     };
+
+    Node& nodeAt(std::uint32_t place)
+    {
+        return place == RootPlace ? m_root : m_groups[place / 4].nodes[place % 4];
+    }
 
     void appendEntry(Element& element)
     {
@@ -159,9 +183,9 @@ private:
         return *kept;
     }
 
-    // The new node's index; its children's boxes are written into its groups now, their nodes
-    // as they are appended.
-    std::uint32_t appendNode(const Octant& octant)
+    // The new node, to be kept at place; its children's boxes are written into its groups now,
+    // their nodes as they are appended.
+    Node appendNode(const Octant& octant, std::uint32_t place)
     {
         const Octant& kept = keptOf(octant);
         Node node;
@@ -169,8 +193,6 @@ private:
         node.entryCount = static_cast<std::uint32_t>(kept.elements.size());
         node.firstGroup = static_cast<std::uint32_t>(m_groups.size());
         node.childCount = static_cast<std::uint32_t>(kept.childCount);
-        const auto index = static_cast<std::uint32_t>(m_nodes.size());
-        m_nodes.push_back(node);
         m_groups.resize(m_groups.size() + (node.childCount + 3) / 4);
         std::uint32_t ordinal = 0;
         for (const std::unique_ptr<Octant>& child : kept.children)
@@ -184,29 +206,42 @@ private:
         }
         for (Element* element : kept.elements)
             appendEntry(*element);
-        m_stack.push_back({&kept, index, 0, 0});
-        return index;
+        m_stack.push_back({&kept, place, 0, 0});
+        return node;
     }
 
-    void visit(const char* name, const FrustumFourBoxes& planes, const FrustumLanes& lanes, std::uint32_t index,
+    // The children a walk is about to enter: their groups and entries are fetched together.
+    void prefetchChildren(const ChildGroup& group, unsigned entering) const
+    {
+        for (unsigned lanes = entering; lanes != 0; lanes &= lanes - 1)
+        {
+            const Node& child = group.nodes[std::countr_zero(lanes)];
+            __builtin_prefetch(m_groups.data() + child.firstGroup);
+            __builtin_prefetch(m_entries.data() + child.firstEntry);
+        }
+    }
+
+    void visit(const char* name, const FrustumFourBoxes& planes, const FrustumLanes& lanes, const Node& node,
                unsigned insidePlanes, T** out, std::size_t capacity, std::size_t& count)
     {
         ZEPH_PROFILE_NAMED(name);
-        const Node& node = m_nodes[index];
         if (insidePlanes == FrustumLanes::AllPlanes)
         {
-            takeEntries<false>(lanes, node.firstEntry, node.subtreeEntryEnd, out, capacity, count);
+            takeEntries(node.firstEntry, node.subtreeEntryEnd, [](std::uint32_t) { return true; }, out, capacity,
+                        count);
             return;
         }
-        if (!takeEntries<true>(lanes, node.firstEntry, node.firstEntry + node.entryCount, out, capacity, count))
+        const auto inView = [this, &lanes](std::uint32_t element)
+        { return lanes.outsideMask(m_boxes[element].low, m_boxes[element].high) == 0; };
+        if (!takeEntries(node.firstEntry, node.firstEntry + node.entryCount, inView, out, capacity, count))
             return;
         for (std::uint32_t first = 0; first < node.childCount; first += 4)
         {
             const ChildGroup& group = m_groups[node.firstGroup + first / 4];
-            const unsigned present = node.childCount - first >= 4 ? 0xfu : (1u << (node.childCount - first)) - 1;
             std::uint32_t childInside[4];
-            const unsigned outside = planes.classify(group.boxes, insidePlanes, childInside);
-            for (unsigned lanesIn = present & ~outside; lanesIn != 0; lanesIn &= lanesIn - 1)
+            const unsigned entering = presentLanes(node, first) & ~planes.classify(group.boxes, insidePlanes, childInside);
+            prefetchChildren(group, entering);
+            for (unsigned lanesIn = entering; lanesIn != 0; lanesIn &= lanesIn - 1)
             {
                 const int lane = std::countr_zero(lanesIn);
                 visit(name, planes, lanes, group.nodes[lane], childInside[lane], out, capacity, count);
@@ -214,10 +249,29 @@ private:
         }
     }
 
-    // The octree's collect over a range of the copy; Tested false takes every element not yet
-    // looked at. False once the capacity is reached.
-    template <bool Tested>
-    bool takeEntries(const FrustumLanes& lanes, std::uint32_t first, std::uint32_t end, T** out,
+    template <typename Segment>
+    void visitAlong(const char* name, const Segment& segment, const Node& node, T** out, std::size_t capacity,
+                    std::size_t& count)
+    {
+        ZEPH_PROFILE_NAMED(name);
+        const auto entered = [this, &segment](std::uint32_t element)
+        { return segment.entered(Box(m_boxes[element].low, m_boxes[element].high)); };
+        if (!takeEntries(node.firstEntry, node.firstEntry + node.entryCount, entered, out, capacity, count))
+            return;
+        for (std::uint32_t first = 0; first < node.childCount; first += 4)
+        {
+            const ChildGroup& group = m_groups[node.firstGroup + first / 4];
+            const unsigned entering = presentLanes(node, first) & segment.boxesNear(group.boxes);
+            prefetchChildren(group, entering);
+            for (unsigned lanes = entering; lanes != 0; lanes &= lanes - 1)
+                visitAlong(name, segment, group.nodes[std::countr_zero(lanes)], out, capacity, count);
+        }
+    }
+
+    // The octree's collect over a range of the copy, with the test of an element by its index in
+    // the copy's tables. False once the capacity is reached.
+    template <typename ElementTest>
+    bool takeEntries(std::uint32_t first, std::uint32_t end, const ElementTest& elementTest, T** out,
                      std::size_t capacity, std::size_t& count)
     {
         for (std::uint32_t entry = first; entry < end; ++entry)
@@ -229,13 +283,19 @@ private:
             if (slot.mark == m_nStamp)
                 continue;
             slot.mark = m_nStamp;
-            if (!Tested || lanes.outsideMask(m_boxes[element].low, m_boxes[element].high) == 0)
+            if (elementTest(element))
                 out[count++] = slot.data;
         }
         return true;
     }
 
-    std::vector<Node> m_nodes;
+    // The lanes of the group from child first on that hold one of the node's children.
+    static unsigned presentLanes(const Node& node, std::uint32_t first)
+    {
+        return node.childCount - first >= 4 ? 0xfu : (1u << (node.childCount - first)) - 1;
+    }
+
+    Node m_root;
     std::vector<ChildGroup> m_groups;
     std::vector<std::uint32_t> m_entries;
     std::vector<WalkBox> m_boxes;

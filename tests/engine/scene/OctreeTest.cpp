@@ -479,6 +479,49 @@ TEST(Octree, StillTreesCullThroughTheirWalkCopyWithThePlainWalksAnswers)
     cullUntilCurrent();
 }
 
+// Segment walks of a still tree go through its walk copy once they have looked at as many octants
+// as it holds; the copy finds what the ray enters as the plain walk does, on octant planes and at
+// a point too, and is dropped by a change.
+TEST(Octree, StillTreesWalkSegmentsThroughTheirWalkCopy)
+{
+    std::mt19937 random(20270102);
+    std::uniform_real_distribution<float> position(-200.0f, 200.0f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    ItemTable items;
+    ItemOctree tree;
+    for (int i = 0; i < 4000; ++i)
+    {
+        const Vector3 centre(position(random), position(random), position(random));
+        const float roll = unit(random);
+        const Vector3 extent = roll < 0.1f ? Vector3(0.0f) : Vector3(unit(random), unit(random), unit(random)) * (roll < 0.95f ? 4.0f : 60.0f);
+        ASSERT_NE(tree.Create(items[tree.getNextId()], Box(centre - extent * 0.5f, centre + extent * 0.5f)), 0u);
+    }
+    const auto anywhere = [&] { return Vector3(position(random), position(random), position(random)); };
+    std::vector<OctreeItem*> out(8000);
+    const auto agreeAlongSegments = [&]
+    {
+        for (int query = 0; query < 60; ++query)
+        {
+            SCOPED_TRACE(query);
+            const Vector3 start = anywhere();
+            const Vector3 end = query % 3 == 0 ? Vector3(start.x, start.y + 300.0f, start.z) : anywhere();
+            const Vector3 onPlanes(0.0f, std::round(start.y / 64.0f) * 64.0f, start.z);
+            for (const auto& [from, to] : {std::pair{start, end}, std::pair{onPlanes, onPlanes + Vector3(0, 0, 300)},
+                                           std::pair{start, start}})
+                ASSERT_TRUE(entersAsCullSegmentThenTheRay(tree, from, to, out));
+        }
+    };
+    agreeAlongSegments();
+    for (int walk = 0; walk < 200000 && !tree.isWalkCopyCurrent(); ++walk)
+        tree.CullSegmentEntered(anywhere(), anywhere(), out.data(), out.size());
+    ASSERT_TRUE(tree.isWalkCopyCurrent());
+    agreeAlongSegments();
+    EXPECT_TRUE(tree.isWalkCopyCurrent());
+    tree.Remove(1);
+    EXPECT_FALSE(tree.isWalkCopyCurrent());
+    agreeAlongSegments();
+}
+
 TEST(Octree, AgreesWithBruteForceThroughRandomChanges)
 {
     std::mt19937 random(20261217);
