@@ -7,6 +7,7 @@
 #include "engine/scene/FrustumFourBoxes.h"
 #include "engine/scene/FrustumLanes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -65,12 +66,13 @@ public:
             if (frame.nextSlot == 8)
             {
                 nodeAt(frame.place).subtreeEntryEnd = static_cast<std::uint32_t>(m_entries.size());
+                finishReach(frame);
                 m_stack.pop_back();
                 continue;
             }
             const Octant& child = *frame.octant->children[frame.nextSlot++];
             const std::uint32_t ordinal = frame.nextChild++;
-            const std::uint32_t place = (nodeAt(frame.place).firstGroup + ordinal / 4) * 4 + ordinal % 4;
+            const std::uint32_t place = (nodeAt(frame.place).firstGroup() + ordinal / 4) * 4 + ordinal % 4;
             // Appending grows the stack and the groups: neither is read through a reference after.
             const Node node = appendNode(child, place);
             nodeAt(place) = node;
@@ -116,20 +118,28 @@ private:
         Vector3 high;
     };
 
-    // An octant of the copy; its children are the groups from firstGroup on, in slot order.
+    // An octant of the copy; its children are the groups from firstGroup() on, in slot order.
+    // Sixteen bytes, so a group's four fill one cache line.
     struct Node
     {
         std::uint32_t firstEntry = 0;
         std::uint32_t entryCount = 0;
         std::uint32_t subtreeEntryEnd = 0;
-        std::uint32_t firstGroup = 0;
-        std::uint32_t childCount = 0;
+        // The first group above four bits, the child count (at most eight) below: a copy reaches
+        // 2^28 groups only past 64 GiB.
+        std::uint32_t groupAndCount = 0;
+
+        std::uint32_t firstGroup() const { return groupAndCount >> 4; }
+        std::uint32_t childCount() const { return groupAndCount & 0xfu; }
     };
 
-    struct ChildGroup
+    // Four children: their octants' boxes (frustum culls), their nodes, and their boxes as
+    // segment walks test them (finishReach), so that each walk reads one stretch of three lines.
+    struct alignas(64) ChildGroup
     {
         BoxLanes boxes;
         Node nodes[4];
+        BoxLanes reaches;
     };
 
     // What an entry taken from a wholly inside subtree reads, side by side.
@@ -149,6 +159,8 @@ private:
         std::uint32_t place;
         int nextSlot;
         std::uint32_t nextChild;
+        // The union of the covered boxes of the elements stored in the subtree so far.
+        Box reach;
     };
 
     Node& nodeAt(std::uint32_t place)
@@ -191,32 +203,66 @@ private:
         Node node;
         node.firstEntry = static_cast<std::uint32_t>(m_entries.size());
         node.entryCount = static_cast<std::uint32_t>(kept.elements.size());
-        node.firstGroup = static_cast<std::uint32_t>(m_groups.size());
-        node.childCount = static_cast<std::uint32_t>(kept.childCount);
-        m_groups.resize(m_groups.size() + (node.childCount + 3) / 4);
+        const auto firstGroup = static_cast<std::uint32_t>(m_groups.size());
+        const auto childCount = static_cast<std::uint32_t>(kept.childCount);
+        node.groupAndCount = firstGroup << 4 | childCount;
+        m_groups.resize(m_groups.size() + (childCount + 3) / 4);
         std::uint32_t ordinal = 0;
         for (const std::unique_ptr<Octant>& child : kept.children)
         {
             if (!child)
                 continue;
             const Octant& childKept = keptOf(*child);
-            m_groups[node.firstGroup + ordinal / 4].boxes.set(static_cast<int>(ordinal % 4), childKept.box.vMin,
+            m_groups[firstGroup + ordinal / 4].boxes.set(static_cast<int>(ordinal % 4), childKept.box.vMin,
                                                               childKept.box.vMax);
             ++ordinal;
         }
+        Box reach;
         for (Element* element : kept.elements)
+        {
             appendEntry(*element);
-        m_stack.push_back({&kept, place, 0, 0});
+            reach.merge(element->coveredBox);
+        }
+        m_stack.push_back({&kept, place, 0, 0, reach});
         return node;
     }
 
-    // The children a walk is about to enter: their groups and entries are fetched together.
+    // A finished subtree's box for segment walks: its octant's box cut to the covered boxes of
+    // the elements stored in it. A move that keeps the copy stays inside the element's covered
+    // box, so the box holds every point at which a ray can enter one of them; over a sparse
+    // scene it is far smaller than the octant. An empty subtree (pruning off) keeps the octant's.
+    void finishReach(const Frame& frame)
+    {
+        if (frame.place == RootPlace)
+            return;
+        const Box& octantBox = frame.octant->box;
+        Vector3 low = octantBox.vMin;
+        Vector3 high = octantBox.vMax;
+        if (frame.reach.isValid)
+        {
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                low[axis] = std::max(low[axis], frame.reach.vMin[axis]);
+                high[axis] = std::min(high[axis], frame.reach.vMax[axis]);
+            }
+        }
+        m_groups[frame.place / 4].reaches.set(static_cast<int>(frame.place % 4), low, high);
+        // The parent frame is the one below on the stack.
+        m_stack[m_stack.size() - 2].reach.merge(frame.reach);
+    }
+
+    // The children a walk is about to enter: the first three lines of their first groups (the
+    // stretch either walk reads) and their entries are fetched together.
     void prefetchChildren(const ChildGroup& group, unsigned entering) const
     {
         for (unsigned lanes = entering; lanes != 0; lanes &= lanes - 1)
         {
             const Node& child = group.nodes[std::countr_zero(lanes)];
-            __builtin_prefetch(m_groups.data() + child.firstGroup);
+            const char* first = reinterpret_cast<const char*>(m_groups.data() + child.firstGroup());
+            __builtin_prefetch(first + 64);
+            __builtin_prefetch(first + 128);
+            __builtin_prefetch(first + 192);
+            __builtin_prefetch(first);
             __builtin_prefetch(m_entries.data() + child.firstEntry);
         }
     }
@@ -235,9 +281,9 @@ private:
         { return lanes.outsideMask(m_boxes[element].low, m_boxes[element].high) == 0; };
         if (!takeEntries(node.firstEntry, node.firstEntry + node.entryCount, inView, out, capacity, count))
             return;
-        for (std::uint32_t first = 0; first < node.childCount; first += 4)
+        for (std::uint32_t first = 0; first < node.childCount(); first += 4)
         {
-            const ChildGroup& group = m_groups[node.firstGroup + first / 4];
+            const ChildGroup& group = m_groups[node.firstGroup() + first / 4];
             std::uint32_t childInside[4];
             const unsigned entering = presentLanes(node, first) & ~planes.classify(group.boxes, insidePlanes, childInside);
             prefetchChildren(group, entering);
@@ -258,10 +304,10 @@ private:
         { return segment.entered(Box(m_boxes[element].low, m_boxes[element].high)); };
         if (!takeEntries(node.firstEntry, node.firstEntry + node.entryCount, entered, out, capacity, count))
             return;
-        for (std::uint32_t first = 0; first < node.childCount; first += 4)
+        for (std::uint32_t first = 0; first < node.childCount(); first += 4)
         {
-            const ChildGroup& group = m_groups[node.firstGroup + first / 4];
-            const unsigned entering = presentLanes(node, first) & segment.boxesNear(group.boxes);
+            const ChildGroup& group = m_groups[node.firstGroup() + first / 4];
+            const unsigned entering = presentLanes(node, first) & segment.boxesNear(group.reaches);
             prefetchChildren(group, entering);
             for (unsigned lanes = entering; lanes != 0; lanes &= lanes - 1)
                 visitAlong(name, segment, group.nodes[std::countr_zero(lanes)], out, capacity, count);
@@ -292,7 +338,7 @@ private:
     // The lanes of the group from child first on that hold one of the node's children.
     static unsigned presentLanes(const Node& node, std::uint32_t first)
     {
-        return node.childCount - first >= 4 ? 0xfu : (1u << (node.childCount - first)) - 1;
+        return node.childCount() - first >= 4 ? 0xfu : (1u << (node.childCount() - first)) - 1;
     }
 
     Node m_root;
