@@ -394,8 +394,16 @@ private:
         {
             float magnitude = 1.0f;
             for (int axis = 0; axis < 3; ++axis)
+            {
                 magnitude = std::max({magnitude, std::fabs(reach.vMin[axis]), std::fabs(reach.vMax[axis])});
+                inverseByAxis[axis] = Float4{} + inverse[axis];
+            }
             slack = magnitude * 1e-4f;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                lowShift[axis] = Float4{} + (origin[axis] + slack);
+                highShift[axis] = Float4{} + (origin[axis] - slack);
+            }
         }
 
         bool overlapsStrictly(const Box& box) const
@@ -452,23 +460,18 @@ private:
             return nearby & filled;
         }
 
-        // Bit i set: some point of the segment lies near box i of the four. Each box is padded by
-        // its own magnitude: these are the octants' own boxes, so only the ray's rounding needs
-        // room. Where childrenNear lays the axes in lanes to halve one octant, here a lane is a
-        // box; the arithmetic and comparison order in a lane are childrenNear's.
+        // Bit i set: some point of the segment lies near box i of the four. The boxes come
+        // widened by the rounding room of their own magnitude (OctreeWalkCopy::finishReach), so
+        // only the segment's slack is added here, folded into the origin. Where childrenNear lays the axes in lanes to
+        // halve one octant, here a lane is a box; the comparisons in a lane are childrenNear's.
         unsigned boxesNear(const BoxLanes& boxes) const
         {
-            const Float4 magnitudes =
-                larger(larger(larger(absolute(boxes.corners[0][0]), absolute(boxes.corners[1][0])),
-                              larger(absolute(boxes.corners[0][1]), absolute(boxes.corners[1][1]))),
-                       larger(absolute(boxes.corners[0][2]), absolute(boxes.corners[1][2])));
-            const Float4 pad = slack + magnitudes * 1e-6f;
             Float4 entry = Float4{} + 0.0f;
             Float4 exit = Float4{} + 1.0f;
             for (int axis = 0; axis < 3; ++axis)
             {
-                const Float4 from = (boxes.corners[0][axis] - pad - origin[axis]) * inverse[axis];
-                const Float4 to = (boxes.corners[1][axis] + pad - origin[axis]) * inverse[axis];
+                const Float4 from = (boxes.corners[0][axis] - lowShift[axis]) * inverseByAxis[axis];
+                const Float4 to = (boxes.corners[1][axis] - highShift[axis]) * inverseByAxis[axis];
                 entry = larger(entry, smaller(from, to));
                 exit = smaller(exit, larger(from, to));
             }
@@ -484,6 +487,11 @@ private:
 
         Float4 origin;
         Float4 inverse;
+        // For boxesNear, in every lane: each axis's inverse, and its origin moved by the slack
+        // (out of a box's low side, out of its high side).
+        Float4 inverseByAxis[3];
+        Float4 lowShift[3];
+        Float4 highShift[3];
     };
 
     // An octant test that carries no plane state.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -228,7 +229,7 @@ private:
     }
 
     // A finished subtree's box for segment walks: its octant's box cut to the covered boxes of
-    // the elements stored in it. A move that keeps the copy stays inside the element's covered
+    // the elements stored in it, widened by the rounding room of its magnitude. A move that keeps the copy stays inside the element's covered
     // box, so the box holds every point at which a ray can enter one of them; over a sparse
     // scene it is far smaller than the octant. An empty subtree (pruning off) keeps the octant's.
     void finishReach(const Frame& frame)
@@ -246,24 +247,32 @@ private:
                 high[axis] = std::min(high[axis], frame.reach.vMax[axis]);
             }
         }
-        m_groups[frame.place / 4].reaches.set(static_cast<int>(frame.place % 4), low, high);
+        // The room for the segment test's rounding near coordinates of this magnitude.
+        float magnitude = 0.0f;
+        for (int axis = 0; axis < 3; ++axis)
+            magnitude = std::max({magnitude, std::fabs(low[axis]), std::fabs(high[axis])});
+        const Vector3 room(magnitude * 1e-6f);
+        m_groups[frame.place / 4].reaches.set(static_cast<int>(frame.place % 4), low - room, high + room);
         // The parent frame is the one below on the stack.
         m_stack[m_stack.size() - 2].reach.merge(frame.reach);
     }
 
-    // The children a walk is about to enter: the first three lines of their first groups (the
-    // stretch either walk reads) and their entries are fetched together.
+    // The children a walk is about to enter: the three lines of their first groups that the walk
+    // reads (from line FirstLine on), and their entries, are fetched together; a leaf has no group.
+    template <int FirstLine>
     void prefetchChildren(const ChildGroup& group, unsigned entering) const
     {
         for (unsigned lanes = entering; lanes != 0; lanes &= lanes - 1)
         {
             const Node& child = group.nodes[std::countr_zero(lanes)];
-            const char* first = reinterpret_cast<const char*>(m_groups.data() + child.firstGroup());
-            __builtin_prefetch(first + 64);
-            __builtin_prefetch(first + 128);
-            __builtin_prefetch(first + 192);
-            __builtin_prefetch(first);
-            __builtin_prefetch(m_entries.data() + child.firstEntry);
+            if (child.childCount() != 0)
+            {
+                const char* first = reinterpret_cast<const char*>(m_groups.data() + child.firstGroup());
+                for (int line = FirstLine; line < FirstLine + 3; ++line)
+                    __builtin_prefetch(first + line * 64);
+            }
+            if (child.entryCount != 0)
+                __builtin_prefetch(m_entries.data() + child.firstEntry);
         }
     }
 
@@ -286,7 +295,7 @@ private:
             const ChildGroup& group = m_groups[node.firstGroup() + first / 4];
             std::uint32_t childInside[4];
             const unsigned entering = presentLanes(node, first) & ~planes.classify(group.boxes, insidePlanes, childInside);
-            prefetchChildren(group, entering);
+            prefetchChildren<0>(group, entering);
             for (unsigned lanesIn = entering; lanesIn != 0; lanesIn &= lanesIn - 1)
             {
                 const int lane = std::countr_zero(lanesIn);
@@ -308,7 +317,7 @@ private:
         {
             const ChildGroup& group = m_groups[node.firstGroup() + first / 4];
             const unsigned entering = presentLanes(node, first) & segment.boxesNear(group.reaches);
-            prefetchChildren(group, entering);
+            prefetchChildren<1>(group, entering);
             for (unsigned lanes = entering; lanes != 0; lanes &= lanes - 1)
                 visitAlong(name, segment, group.nodes[std::countr_zero(lanes)], out, capacity, count);
         }
