@@ -30,6 +30,9 @@ public:
             lanes.farX = plane.normal.x > 0.0f ? 1 : 0;
             lanes.farY = plane.normal.y > 0.0f ? 1 : 0;
             lanes.farZ = plane.normal.z > 0.0f ? 1 : 0;
+            lanes.nearX = 1 - lanes.farX;
+            lanes.nearY = 1 - lanes.farY;
+            lanes.nearZ = 1 - lanes.farZ;
         }
     }
 
@@ -47,9 +50,9 @@ public:
             const Float4 farthest = plane.normalX * boxes.corners[plane.farX][0] +
                                     plane.normalY * boxes.corners[plane.farY][1] +
                                     plane.normalZ * boxes.corners[plane.farZ][2] - plane.d;
-            const Float4 nearest = plane.normalX * boxes.corners[1 - plane.farX][0] +
-                                   plane.normalY * boxes.corners[1 - plane.farY][1] +
-                                   plane.normalZ * boxes.corners[1 - plane.farZ][2] - plane.d;
+            const Float4 nearest = plane.normalX * boxes.corners[plane.nearX][0] +
+                                   plane.normalY * boxes.corners[plane.nearY][1] +
+                                   plane.normalZ * boxes.corners[plane.nearZ][2] - plane.d;
             outside |= farthest < 0.0f;
             inside |= (nearest >= 0.0f) & static_cast<std::int32_t>(1u << index);
         }
@@ -65,10 +68,13 @@ private:
         Float4 normalY;
         Float4 normalZ;
         Float4 d;
-        // 1: the farthest corner takes the box's high on that axis, 0 its low.
+        // 1: the farthest (nearest) corner takes the box's high on that axis, 0 its low.
         int farX;
         int farY;
         int farZ;
+        int nearX;
+        int nearY;
+        int nearZ;
     };
 
     PlaneLanes m_planes[6];
