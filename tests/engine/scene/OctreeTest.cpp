@@ -116,6 +116,18 @@ std::vector<std::uint32_t> idsOf(OctreeItem** out, std::size_t count)
     return ::testing::AssertionSuccess();
 }
 
+// A box about a centre within reach of the origin on each axis: a tenth are points, most have
+// edges up to small, a twentieth up to large.
+Box scatteredBox(std::mt19937& random, float reach, float small, float large)
+{
+    std::uniform_real_distribution<float> position(-reach, reach);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const Vector3 centre(position(random), position(random), position(random));
+    const float roll = unit(random);
+    const Vector3 extent = roll < 0.1f ? Vector3(0.0f) : Vector3(unit(random), unit(random), unit(random)) * (roll < 0.95f ? small : large);
+    return Box(centre - extent * 0.5f, centre + extent * 0.5f);
+}
+
 // Items whose id is their index; the octree files pointers into this table, which never moves them.
 struct ItemTable
 {
@@ -406,10 +418,7 @@ TEST(Octree, StillTreesCullThroughTheirWalkCopyWithThePlainWalksAnswers)
     std::vector<Box> boxes;
     for (int i = 0; i < 3000; ++i)
     {
-        const Vector3 centre(position(random), position(random), position(random));
-        const float roll = unit(random);
-        const Vector3 extent = roll < 0.1f ? Vector3(0.0f) : Vector3(unit(random), unit(random), unit(random)) * (roll < 0.95f ? 6.0f : 80.0f);
-        boxes.emplace_back(centre - extent * 0.5f, centre + extent * 0.5f);
+        boxes.push_back(scatteredBox(random, 300.0f, 6.0f, 80.0f));
         ASSERT_EQ(still.Create(items[still.getNextId()], boxes.back()), changing.Create(items[changing.getNextId()], boxes.back()));
     }
     // A placement and removal inside the root: the same octants and lists, and a changed tree.
@@ -481,21 +490,15 @@ TEST(Octree, StillTreesCullThroughTheirWalkCopyWithThePlainWalksAnswers)
 
 // Segment walks of a still tree go through its walk copy once they have looked at as many octants
 // as it holds; the copy finds what the ray enters as the plain walk does, on octant planes and at
-// a point too, and is dropped by a change.
+// a point too, after moves that keep it, and is dropped by a change.
 TEST(Octree, StillTreesWalkSegmentsThroughTheirWalkCopy)
 {
     std::mt19937 random(20270102);
     std::uniform_real_distribution<float> position(-200.0f, 200.0f);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     ItemTable items;
     ItemOctree tree;
     for (int i = 0; i < 4000; ++i)
-    {
-        const Vector3 centre(position(random), position(random), position(random));
-        const float roll = unit(random);
-        const Vector3 extent = roll < 0.1f ? Vector3(0.0f) : Vector3(unit(random), unit(random), unit(random)) * (roll < 0.95f ? 4.0f : 60.0f);
-        ASSERT_NE(tree.Create(items[tree.getNextId()], Box(centre - extent * 0.5f, centre + extent * 0.5f)), 0u);
-    }
+        ASSERT_NE(tree.Create(items[tree.getNextId()], scatteredBox(random, 200.0f, 4.0f, 60.0f)), 0u);
     const auto anywhere = [&] { return Vector3(position(random), position(random), position(random)); };
     std::vector<OctreeItem*> out(8000);
     const auto agreeAlongSegments = [&]
@@ -516,7 +519,14 @@ TEST(Octree, StillTreesWalkSegmentsThroughTheirWalkCopy)
         tree.CullSegmentEntered(anywhere(), anywhere(), out.data(), out.size());
     ASSERT_TRUE(tree.isWalkCopyCurrent());
     agreeAlongSegments();
-    EXPECT_TRUE(tree.isWalkCopyCurrent());
+    // Moves inside the covered boxes keep the copy, out past the boxes its subtrees were cut to.
+    for (std::uint32_t id = 1; id < tree.getNextId(); ++id)
+    {
+        const Box covered = tree.getElement(id)->coveredBox;
+        tree.Move(id, covered);
+    }
+    ASSERT_TRUE(tree.isWalkCopyCurrent());
+    agreeAlongSegments();
     tree.Remove(1);
     EXPECT_FALSE(tree.isWalkCopyCurrent());
     agreeAlongSegments();
