@@ -293,7 +293,8 @@ public:
     // an element that passes both tests is entered by the ray at a point of the segment (a box
     // overlapping the segment's bounding box strictly is never entered only beyond the end), and
     // the octants that store it cover that point. The walk is CullSegment's without the octants
-    // passed over, so an element stored in several may come later than it would there.
+    // passed over, so an element stored in several may come later than it would there; over a
+    // still tree's walk copy, whose boxes are cut to the elements below them, later again.
     std::size_t CullSegmentEntered(const Vector3& start, const Vector3& end, T** out, std::size_t capacity)
     {
         ZEPH_PROFILE_NAMED(profileName(SiteCullSegment));
