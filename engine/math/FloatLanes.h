@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/math/Vector3.h"
+
 #include <cstdint>
 
 #if defined(__SSE__)
@@ -24,4 +26,20 @@ using Int4 = std::int32_t __attribute__((vector_size(16)));
            unsigned(lanes[3] & 1) << 3;
 #endif
 }
+
+// Four boxes' coordinates, a box a lane, so that one plane or slab meets all four at once:
+// corners[0] the lows, corners[1] the highs, by axis.
+struct BoxLanes
+{
+    Float4 corners[2][3];
+
+    void set(int lane, const Vector3& low, const Vector3& high)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            corners[0][axis][lane] = low[axis];
+            corners[1][axis][lane] = high[axis];
+        }
+    }
+};
 }

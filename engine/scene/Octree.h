@@ -252,7 +252,7 @@ public:
         // planes that hold a parent wholly are not tested again for its children.
         const FrustumLanes lanes(frustum);
         if (m_walkCopy.isCurrent())
-            return m_walkCopy.cull(profileName(SiteCullFrustum), lanes, out, capacity);
+            return m_walkCopy.cull(profileName(SiteCullFrustum), frustum, lanes, out, capacity);
         const auto test = [&lanes](const Box& box) { return lanes.outsideMask(box) == 0; };
         std::uint64_t tested = 0;
         const auto octantTest = [&lanes, &tested](const Box& box, unsigned& insidePlanes)
@@ -267,17 +267,12 @@ public:
             return true;
         };
         const std::size_t count = runQuery(SiteCullFrustum, test, octantTest, out, capacity);
-        m_nTestedSinceChange += tested;
-        // The copy in walk order is built once the walks since the last change have looked at
-        // as many octants as it holds, so a tree that changes often keeps the plain walk. Its
-        // octants are read cold, a few times slower than the walk tests one: a slice of half
-        // this walk's octants a cull keeps each cull within a few times the walk.
-        if (m_pRoot && m_nTestedSinceChange >= m_nOctantCount)
-            m_walkCopy.build(*m_pRoot, std::max<std::uint64_t>(tested / 2, MinWalkCopySlice));
+        walked(tested);
         return count;
     }
 
-    // Whether frustum culls walk the copy in walk order (the tree has stayed as it is long enough).
+    // Whether frustum culls and segment walks read the copy in walk order (the tree has stayed as
+    // it is long enough).
     bool isWalkCopyCurrent() const { return m_walkCopy.isCurrent(); }
 
     // A coarse filter: elements whose boxes overlap the segment's bounding box strictly, so a
@@ -298,16 +293,21 @@ public:
     // an element that passes both tests is entered by the ray at a point of the segment (a box
     // overlapping the segment's bounding box strictly is never entered only beyond the end), and
     // the octants that store it cover that point. The walk is CullSegment's without the octants
-    // passed over, so an element stored in several may come later than it would there.
+    // passed over, so an element stored in several may come later than it would there; over a
+    // still tree's walk copy, whose boxes are cut to the elements below them, later again.
     std::size_t CullSegmentEntered(const Vector3& start, const Vector3& end, T** out, std::size_t capacity)
     {
         ZEPH_PROFILE_NAMED(profileName(SiteCullSegment));
         if (!m_pRoot)
             return 0;
         const SegmentReach segment(start, end);
+        if (m_walkCopy.isCurrent())
+            return m_walkCopy.cullSegment(profileName(SiteCullSegment), segment, out, capacity);
         std::size_t count = 0;
+        std::uint64_t visited = 0;
         ++m_nQueryStamp;
-        visitAlong(profileName(SiteCullSegment), segment, *m_pRoot, out, capacity, count);
+        visitAlong(profileName(SiteCullSegment), segment, *m_pRoot, out, capacity, count, visited);
+        walked(visited);
         return count;
     }
 
@@ -367,6 +367,17 @@ private:
         m_nTestedSinceChange = 0;
     }
 
+    // The copy in walk order is built once the walks since the last change have looked at as
+    // many octants as it holds, so a tree that changes often keeps the plain walk. Its octants
+    // are read cold, a few times slower than the walk tests one: a slice of half this walk's
+    // octants a walk keeps each walk within a few times its own cost.
+    void walked(std::uint64_t octants)
+    {
+        m_nTestedSinceChange += octants;
+        if (m_pRoot && m_nTestedSinceChange >= m_nOctantCount)
+            m_walkCopy.build(*m_pRoot, std::max<std::uint64_t>(octants / 2, MinWalkCopySlice));
+    }
+
     // A segment's bounding box, and its ray with t from 0 at the start to 1 at the end.
     struct SegmentReach
     {
@@ -384,8 +395,16 @@ private:
         {
             float magnitude = 1.0f;
             for (int axis = 0; axis < 3; ++axis)
+            {
                 magnitude = std::max({magnitude, std::fabs(reach.vMin[axis]), std::fabs(reach.vMax[axis])});
+                inverseByAxis[axis] = Float4{} + inverse[axis];
+            }
             slack = magnitude * 1e-4f;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                lowShift[axis] = Float4{} + (origin[axis] + slack);
+                highShift[axis] = Float4{} + (origin[axis] - slack);
+            }
         }
 
         bool overlapsStrictly(const Box& box) const
@@ -442,6 +461,24 @@ private:
             return nearby & filled;
         }
 
+        // Bit i set: some point of the segment lies near box i of the four. The boxes come
+        // widened by the rounding room of their own magnitude (OctreeWalkCopy::finishReach), so
+        // only the segment's slack is added here, folded into the origin. Where childrenNear lays the axes in lanes to
+        // halve one octant, here a lane is a box; the comparisons in a lane are childrenNear's.
+        unsigned boxesNear(const BoxLanes& boxes) const
+        {
+            Float4 entry = Float4{} + 0.0f;
+            Float4 exit = Float4{} + 1.0f;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const Float4 from = (boxes.corners[0][axis] - lowShift[axis]) * inverseByAxis[axis];
+                const Float4 to = (boxes.corners[1][axis] - highShift[axis]) * inverseByAxis[axis];
+                entry = larger(entry, smaller(from, to));
+                exit = smaller(exit, larger(from, to));
+            }
+            return laneBits(entry <= exit);
+        }
+
     private:
         // std::max(a, b) and std::min(a, b) in each lane: a unless b is larger (smaller), so a
         // NaN in b gives a.
@@ -451,6 +488,11 @@ private:
 
         Float4 origin;
         Float4 inverse;
+        // For boxesNear, in every lane: each axis's inverse, and its origin moved by the slack
+        // (out of a box's low side, out of its high side).
+        Float4 inverseByAxis[3];
+        Float4 lowShift[3];
+        Float4 highShift[3];
     };
 
     // An octant test that carries no plane state.
@@ -721,9 +763,10 @@ private:
 
     // CullSegmentEntered's per-octant step, in the order of visit.
     void visitAlong(const char* name, const SegmentReach& segment, Octant& octant, T** out, std::size_t capacity,
-                    std::size_t& count)
+                    std::size_t& count, std::uint64_t& visited)
     {
         ZEPH_PROFILE_NAMED(name);
+        ++visited;
         const unsigned nearby = segment.childrenNear(octant);
         for (unsigned mask = nearby; mask != 0; mask &= mask - 1)
             __builtin_prefetch(octant.children[std::countr_zero(mask)].get());
@@ -731,7 +774,7 @@ private:
         if (!collect(octant, entered, out, capacity, count))
             return;
         for (unsigned mask = nearby; mask != 0; mask &= mask - 1)
-            visitAlong(name, segment, *octant.children[std::countr_zero(mask)], out, capacity, count);
+            visitAlong(name, segment, *octant.children[std::countr_zero(mask)], out, capacity, count, visited);
     }
 
     // The per-octant step of a query. An octant that is full of the caller's capacity stops its

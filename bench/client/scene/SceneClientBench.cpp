@@ -10,6 +10,7 @@
 #include "logic/csg/CSGShape.h"
 #include "logic/messagequeue/MessageQueue.h"
 
+#include "bench/support/BulletArena.h"
 #include "bench/support/RatioReporter.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -29,6 +30,8 @@ constexpr int DrawableCount = 20000;
 constexpr int InViewCount = DrawableCount / 10;
 // Every tenth drawable is a transparent physical block.
 constexpr int TransparentEvery = 10;
+// Room for the reference tree's nodes, two a drawable, each well under 128 bytes.
+constexpr std::size_t TreeArenaBytes = std::size_t(DrawableCount) * 2 * 128;
 
 class OpaqueDrawable : public QUADRON::RenderableBase
 {
@@ -123,14 +126,17 @@ struct BenchScene
             scene->addRenderable(drawable.renderable, box);
             drawables.push_back(drawable);
         }
-        for (Drawable& drawable : drawables)
         {
-            const ZEPH::Box& box = drawable.box;
-            dbvt.insert(btDbvtVolume::FromMM(btVector3(box.vMin.x, box.vMin.y, box.vMin.z),
-                                             btVector3(box.vMax.x, box.vMax.y, box.vMax.z)),
-                        &drawable);
+            const Bench::BulletArenaScope arena(TreeArenaBytes);
+            for (Drawable& drawable : drawables)
+            {
+                const ZEPH::Box& box = drawable.box;
+                dbvt.insert(btDbvtVolume::FromMM(btVector3(box.vMin.x, box.vMin.y, box.vMin.z),
+                                                 btVector3(box.vMax.x, box.vMax.y, box.vMax.z)),
+                            &drawable);
+            }
+            dbvt.optimizeTopDown();
         }
-        dbvt.optimizeTopDown();
         // Delivered as the world's next tick would.
         QUADRON::MessageQueue::getGlobal()->flush();
         for (int i = 0; i < 6; ++i)

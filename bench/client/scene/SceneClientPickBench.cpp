@@ -9,6 +9,7 @@
 #include "engine/math/Ray.h"
 #include "logic/movable/MovableNode.h"
 
+#include "bench/support/BulletArena.h"
 #include "bench/support/RatioReporter.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -28,6 +29,8 @@ constexpr int NodeCount = 20000;
 constexpr int SegmentCount = 32;
 // As far as the mouse pick looks.
 constexpr float SegmentLength = 150.0f;
+// Room for the reference tree's nodes, two a node, each well under 128 bytes.
+constexpr std::size_t TreeArenaBytes = std::size_t(NodeCount) * 2 * 128;
 
 class Node : public QUADRON::MovableNode, public QUADRON::RenderableBase
 {
@@ -64,11 +67,18 @@ struct BenchScene
             node->setPosition(ZEPH::Vector3(coordinate(random), coordinate(random), coordinate(random)));
             const ZEPH::Box box = node->getWorldAABB(false);
             scene->addRenderable(node, box);
-            dbvt.insert(btDbvtVolume::FromMM(btVector3(box.vMin.x, box.vMin.y, box.vMin.z),
-                                             btVector3(box.vMax.x, box.vMax.y, box.vMax.z)),
-                        node);
         }
-        dbvt.optimizeTopDown();
+        {
+            const Bench::BulletArenaScope arena(TreeArenaBytes);
+            for (const std::unique_ptr<Node>& node : nodes)
+            {
+                const ZEPH::Box box = node->getWorldAABB(false);
+                dbvt.insert(btDbvtVolume::FromMM(btVector3(box.vMin.x, box.vMin.y, box.vMin.z),
+                                                 btVector3(box.vMax.x, box.vMax.y, box.vMax.z)),
+                            node.get());
+            }
+            dbvt.optimizeTopDown();
+        }
         // Each aimed through a node from half its length away, as a mouse ray at something.
         std::uniform_int_distribution<int> anyNode(0, NodeCount - 1);
         for (int i = 0; i < SegmentCount; ++i)

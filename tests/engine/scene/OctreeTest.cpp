@@ -116,6 +116,18 @@ std::vector<std::uint32_t> idsOf(OctreeItem** out, std::size_t count)
     return ::testing::AssertionSuccess();
 }
 
+// A box about a centre within reach of the origin on each axis: a tenth are points, most have
+// edges up to small, a twentieth up to large.
+Box scatteredBox(std::mt19937& random, float reach, float small, float large)
+{
+    std::uniform_real_distribution<float> position(-reach, reach);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const Vector3 centre(position(random), position(random), position(random));
+    const float roll = unit(random);
+    const Vector3 extent = roll < 0.1f ? Vector3(0.0f) : Vector3(unit(random), unit(random), unit(random)) * (roll < 0.95f ? small : large);
+    return Box(centre - extent * 0.5f, centre + extent * 0.5f);
+}
+
 // Items whose id is their index; the octree files pointers into this table, which never moves them.
 struct ItemTable
 {
@@ -406,10 +418,7 @@ TEST(Octree, StillTreesCullThroughTheirWalkCopyWithThePlainWalksAnswers)
     std::vector<Box> boxes;
     for (int i = 0; i < 3000; ++i)
     {
-        const Vector3 centre(position(random), position(random), position(random));
-        const float roll = unit(random);
-        const Vector3 extent = roll < 0.1f ? Vector3(0.0f) : Vector3(unit(random), unit(random), unit(random)) * (roll < 0.95f ? 6.0f : 80.0f);
-        boxes.emplace_back(centre - extent * 0.5f, centre + extent * 0.5f);
+        boxes.push_back(scatteredBox(random, 300.0f, 6.0f, 80.0f));
         ASSERT_EQ(still.Create(items[still.getNextId()], boxes.back()), changing.Create(items[changing.getNextId()], boxes.back()));
     }
     // A placement and removal inside the root: the same octants and lists, and a changed tree.
@@ -477,6 +486,50 @@ TEST(Octree, StillTreesCullThroughTheirWalkCopyWithThePlainWalksAnswers)
     }
     EXPECT_GT(moved, 100u);
     cullUntilCurrent();
+}
+
+// Segment walks of a still tree go through its walk copy once they have looked at as many octants
+// as it holds; the copy finds what the ray enters as the plain walk does, on octant planes and at
+// a point too, after moves that keep it, and is dropped by a change.
+TEST(Octree, StillTreesWalkSegmentsThroughTheirWalkCopy)
+{
+    std::mt19937 random(20270102);
+    std::uniform_real_distribution<float> position(-200.0f, 200.0f);
+    ItemTable items;
+    ItemOctree tree;
+    for (int i = 0; i < 4000; ++i)
+        ASSERT_NE(tree.Create(items[tree.getNextId()], scatteredBox(random, 200.0f, 4.0f, 60.0f)), 0u);
+    const auto anywhere = [&] { return Vector3(position(random), position(random), position(random)); };
+    std::vector<OctreeItem*> out(8000);
+    const auto agreeAlongSegments = [&]
+    {
+        for (int query = 0; query < 60; ++query)
+        {
+            SCOPED_TRACE(query);
+            const Vector3 start = anywhere();
+            const Vector3 end = query % 3 == 0 ? Vector3(start.x, start.y + 300.0f, start.z) : anywhere();
+            const Vector3 onPlanes(0.0f, std::round(start.y / 64.0f) * 64.0f, start.z);
+            for (const auto& [from, to] : {std::pair{start, end}, std::pair{onPlanes, onPlanes + Vector3(0, 0, 300)},
+                                           std::pair{start, start}})
+                ASSERT_TRUE(entersAsCullSegmentThenTheRay(tree, from, to, out));
+        }
+    };
+    agreeAlongSegments();
+    for (int walk = 0; walk < 200000 && !tree.isWalkCopyCurrent(); ++walk)
+        tree.CullSegmentEntered(anywhere(), anywhere(), out.data(), out.size());
+    ASSERT_TRUE(tree.isWalkCopyCurrent());
+    agreeAlongSegments();
+    // Moves inside the covered boxes keep the copy, out past the boxes its subtrees were cut to.
+    for (std::uint32_t id = 1; id < tree.getNextId(); ++id)
+    {
+        const Box covered = tree.getElement(id)->coveredBox;
+        tree.Move(id, covered);
+    }
+    ASSERT_TRUE(tree.isWalkCopyCurrent());
+    agreeAlongSegments();
+    tree.Remove(1);
+    EXPECT_FALSE(tree.isWalkCopyCurrent());
+    agreeAlongSegments();
 }
 
 TEST(Octree, AgreesWithBruteForceThroughRandomChanges)
