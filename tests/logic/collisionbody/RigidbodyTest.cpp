@@ -4,6 +4,7 @@
 
 #include <BulletDynamics/ConstraintSolver/btHinge2Constraint.h>
 
+#include <cmath>
 #include <memory>
 
 namespace CollisionBodyTest
@@ -127,6 +128,54 @@ TEST_F(RigidbodyTest, VelocitiesAreStoredAndGivenAgainAtEveryAddition)
         tick();
     EXPECT_LT(body->getBody()->getLinearVelocity().x(), 4.0f);
     EXPECT_EQ(number("rb:getLineVelocity().x"), 5.0);
+}
+
+// A body given a number Bullet cannot simulate keeps what it had: the body it pushes against
+// would take the NaN from the solver.
+TEST_F(RigidbodyTest, NumbersBeyondWhatTheSolverCanTakeAreRefusedAndTheNeighbourStaysFinite)
+{
+    const char* calls[] = {
+        "rb:setLineVelocity({x = 0/0, y = 0, z = 0})",
+        "rb:setLineVelocity({x = 1e30, y = 0, z = 0})",
+        "rb:setAngleVelocity({x = math.huge, y = 0, z = 0})",
+        "rb:applyForce({x = 1e30, y = 0, z = 0}, {x = 0, y = 0, z = 0})",
+        "rb:applyForce({x = 1, y = 0, z = 0}, {x = 0/0, y = 0, z = 0})",
+        "rb:applyTorque({x = 0, y = math.huge, z = 0})",
+        "rb:applyImpulse({x = 0/0, y = 0, z = 0}, {x = 0, y = 0, z = 0})",
+        "rb:setMass(0/0)",
+        "rb:setMass(-1)",
+        "rb:setFriction(0/0)",
+        "rb:setRollingFriction(math.huge)",
+        "rb:setCustomLocalInertia({x = 0/0, y = 1, z = 1})",
+        "rb:setCustomLocalInertia({x = -1, y = 1, z = 1})",
+        "rb:setDamping(0/0, 0)",
+        "rb:applyDamping(0/0)",
+        "rb:forceSetPosition({x = 0/0, y = 5, z = 0})",
+    };
+    const auto finite = [](const btRigidBody& body) {
+        const btVector3 values[] = {body.getWorldTransform().getOrigin(), body.getLinearVelocity(),
+                                    body.getAngularVelocity()};
+        for (const btVector3& v : values)
+            if (!std::isfinite(v.x()) || !std::isfinite(v.y()) || !std::isfinite(v.z()))
+                return false;
+        return true;
+    };
+    float x = 0.0f;
+    for (const char* call : calls)
+    {
+        SCOPED_TRACE(call);
+        x += 20.0f;
+        Rigidbody* given = floating("rb", Vector3(x, 5, 0));
+        Rigidbody* neighbour = floating("other", Vector3(x + 0.99f, 5, 0));
+        run("rb:setLineVelocity({x = 1, y = 0, z = 0})");
+        run(call);
+        EXPECT_NEAR(number("rb:getMass()"), 1.0, 1e-5);
+        EXPECT_EQ(number("rb:getLineVelocity().x"), 1.0);
+        for (int i = 0; i < 4; ++i)
+            tick();
+        EXPECT_TRUE(finite(*given->getBody()));
+        EXPECT_TRUE(finite(*neighbour->getBody()));
+    }
 }
 
 TEST_F(RigidbodyTest, LocalInertiaIsTheCustomOneOrTheBodysReciprocals)
