@@ -104,5 +104,22 @@ TEST_F(PartPhysicsNumbersTest, ZeroMassStillMakesAPartStaticAndLargeOrdinaryNumb
     part->applyImpulse(ZEPH::Vector3(1e6f, 0, 0), ZEPH::Vector3::ZERO);
     EXPECT_NEAR(part->getCurLineVelocity().x, -4999.1f, 1e-2f) << "with the linear factor 0.9";
 }
+
+TEST_F(PartPhysicsNumbersTest, ASceneRefusesAGravityTheSolverCannotTake)
+{
+    BoxPart* part = addPart(ZEPH::Vector3(0, 50, 0));
+    scene->setGravity(ZEPH::Vector3(0, -20, 0));
+    EXPECT_EQ(dynamics().getGravity(), btVector3(0, -20, 0));
+    for (const float bad : {NaN, Infinite, -Huge})
+    {
+        SCOPED_TRACE(bad);
+        scene->setGravity(ZEPH::Vector3(0, bad, 0));
+        EXPECT_EQ(dynamics().getGravity(), btVector3(0, -20, 0));
+        EXPECT_EQ(bodyOf(part)->getGravity(), btVector3(0, -20, 0));
+    }
+    physics().tick();
+    EXPECT_TRUE(isFinite(part->getPosition()));
+    EXPECT_LT(part->getPosition().y, 50.0f);
+}
 }
 }
