@@ -61,6 +61,9 @@ CollisionObject::CollideObjNode* CollisionObject::createRootCollideObject()
 {
     releaseRootCollideObject();
     s_pRootCollideObject = new CollideObjNode();
+    // Deleted here alone: a script's destroy or setParent would leave the pointer or the new
+    // parent's child list naming freed memory.
+    s_pRootCollideObject->setHeldByOwner(true);
     return s_pRootCollideObject;
 }
 
@@ -69,6 +72,8 @@ void CollisionObject::releaseRootCollideObject()
     if (s_pRootCollideObject == nullptr)
         return;
     CollideObjNode* previous = std::exchange(s_pRootCollideObject, nullptr);
+    // Nodes a script hung under it stay, without a parent.
+    previous->removeAllChildren();
     previous->markRemoved();
     delete previous;
 }
