@@ -69,12 +69,6 @@ CollisionObject::CollideObjNode* CollisionObject::createRootCollideObject()
 
 void CollisionObject::releaseRootCollideObject()
 {
-    if (s_pRootCollideObject == nullptr)
-        return;
-    CollideObjNode* previous = std::exchange(s_pRootCollideObject, nullptr);
-    // Nodes a script hung under it stay, without a parent.
-    previous->removeAllChildren();
-    previous->markRemoved();
-    delete previous;
+    Instance::deleteHeld(std::exchange(s_pRootCollideObject, nullptr));
 }
 }

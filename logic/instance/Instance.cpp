@@ -445,6 +445,15 @@ void Instance::markRemoveInstance()
     eraseFromIdMaps();
 }
 
+void Instance::deleteHeld(Instance* instance)
+{
+    if (instance == nullptr)
+        return;
+    instance->removeAllChildren();
+    instance->markRemoved();
+    delete instance;
+}
+
 void Instance::markRemoved()
 {
     if (m_bRemoved)

@@ -177,6 +177,9 @@ public:
     // part storage): while set, the instance is neither destroyed nor given a parent.
     void setHeldByOwner(bool held) { m_bHeldByOwner = held; }
     bool isHeldByOwner() const { return m_bHeldByOwner; }
+    // The owner's deletion of an instance it holds: nodes a script hung under it stay, without a
+    // parent, and the instance is marked removed and deleted. Null does nothing.
+    static void deleteHeld(Instance* instance);
     // Whether the instance is a movable object of a map: asked per broadphase pair, where a
     // failing cross-cast down the class tree would cost more than the test it guards.
     bool isMapObject() const { return m_bMapObject; }
