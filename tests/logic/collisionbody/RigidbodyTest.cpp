@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace CollisionBodyTest
 {
@@ -227,6 +228,31 @@ TEST_F(RigidbodyTest, GravityFollowsTheSwitch)
     run("rb:setGravityEnable(false)");
     EXPECT_EQ(body->getBody()->getGravity(), btVector3(0, 0, 0));
     EXPECT_EQ(eval("rb:isUseGravity()"), "false");
+}
+
+// Shapes far beyond the world overflowed the solver: with a box and a sphere of 1e30 side by
+// side, both bodies and their neighbours went NaN.
+TEST_F(RigidbodyTest, ShapesTooLargeForTheSolverAreRefusedAndTheNeighboursStayFinite)
+{
+    const char* shapes[] = {"{type = 'Box', extent = {x = 1e30, y = 1, z = 1}}", "{type = 'Sphere', radius = 1e30}"};
+    std::vector<Rigidbody*> bodies;
+    float x = 0.0f;
+    for (const char* shape : shapes)
+    {
+        x += 20.0f;
+        Rigidbody* given = rigidbody("rb", Vector3(x, 5, 0));
+        run(std::string("rb:setMass(1); rb:setShape(") + shape + ")");
+        EXPECT_EQ(given->getBody(), nullptr) << shape;
+        bodies.push_back(floating("other", Vector3(x + 0.99f, 5, 0)));
+        run("other:setLineVelocity({x = -1, y = 0, z = 0})");
+        for (int i = 0; i < 10; ++i)
+            tick();
+    }
+    for (Rigidbody* neighbour : bodies)
+    {
+        const btVector3& placed = neighbour->getBody()->getWorldTransform().getOrigin();
+        EXPECT_TRUE(std::isfinite(placed.x()) && std::isfinite(placed.y()) && std::isfinite(placed.z()));
+    }
 }
 }
 }
