@@ -121,5 +121,46 @@ TEST_F(PartPhysicsNumbersTest, ASceneRefusesAGravityTheSolverCannotTake)
     EXPECT_TRUE(isFinite(part->getPosition()));
     EXPECT_LT(part->getPosition().y, 50.0f);
 }
+
+// A rotation of no numbers made the part's basis NaN, which its body handed to its neighbour.
+TEST_F(PartPhysicsNumbersTest, ARotationOrScaleOfNoFiniteNumbersLeavesThePartAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(BasePart&)> turn;
+    };
+    const Case cases[] = {
+        {"setWorldQuaternion NaN", [](BasePart& p) { p.setWorldQuaternion(ZEPH::Quaternion(NaN, 0, 0, 0)); }},
+        {"setWorldQuaternion huge", [](BasePart& p) { p.setWorldQuaternion(ZEPH::Quaternion(Huge, Huge, 0, 0)); }},
+        {"setLocalQuaternion infinite", [](BasePart& p) { p.setLocalQuaternion(ZEPH::Quaternion(Infinite, 0, 0, 0)); }},
+        {"rotateQuaternion NaN x", [](BasePart& p) { p.rotateQuaternion(ZEPH::Quaternion(1, NaN, 0, 0)); }},
+        {"rotateAround a NaN axis", [](BasePart& p) { p.rotateAround(ZEPH::Vector3(NaN, 1, 0), 30); }},
+        {"rotateAround infinite degrees", [](BasePart& p) { p.rotateAround(ZEPH::Vector3(0, 1, 0), Infinite); }},
+        {"rotate infinite degrees", [](BasePart& p) { p.rotate(ZEPH::Vector3(Infinite, 0, 0)); }},
+        {"setRotation infinite", [](BasePart& p) { p.setRotation(ZEPH::Vector3(0, Infinite, 0)); }},
+        {"setScale infinite", [](BasePart& p) { p.setScale(ZEPH::Vector3(Infinite, 1, 1)); }},
+        {"setPosition infinite", [](BasePart& p) { p.setPosition(ZEPH::Vector3(0, -Infinite, 0)); }},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        x += 20.0f;
+        BoxPart* given = addPart(ZEPH::Vector3(x, 50, 0));
+        BoxPart* neighbour = addPart(ZEPH::Vector3(x + 0.99f, 50, 0));
+        given->setUseGravity(false);
+        neighbour->setUseGravity(false);
+        given->setLineVelocity(ZEPH::Vector3(1, 0, 0));
+        c.turn(*given);
+        EXPECT_EQ(given->getRotation(), ZEPH::Vector3::ZERO);
+        EXPECT_EQ(given->getScale(), ZEPH::Vector3(1, 1, 1));
+        EXPECT_EQ(given->getPosition(), ZEPH::Vector3(x, 50, 0));
+        for (int tick = 0; tick < 4; ++tick)
+            physics().tick();
+        EXPECT_TRUE(isFinite(*bodyOf(given)));
+        EXPECT_TRUE(isFinite(*bodyOf(neighbour)));
+    }
+}
 }
 }
