@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace PartTest
 {
@@ -15,6 +16,26 @@ class PartPhysicsNumbersTest : public PartFixture
 {
 protected:
     static bool isFinite(const ZEPH::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+    // Two parts without gravity at height 50, the first moving into the second, which it touches.
+    std::pair<BoxPart*, BoxPart*> touchingPair(float x)
+    {
+        BoxPart* given = addPart(ZEPH::Vector3(x, 50, 0));
+        BoxPart* neighbour = addPart(ZEPH::Vector3(x + 0.99f, 50, 0));
+        given->setUseGravity(false);
+        neighbour->setUseGravity(false);
+        given->setLineVelocity(ZEPH::Vector3(1, 0, 0));
+        return {given, neighbour};
+    }
+
+    void expectFiniteAfterSteps(BasePart& given, BasePart& neighbour)
+    {
+        for (int tick = 0; tick < 4; ++tick)
+            physics().tick();
+        EXPECT_TRUE(isFinite(*bodyOf(&given)));
+        EXPECT_TRUE(isFinite(*bodyOf(&neighbour)));
+        EXPECT_TRUE(isFinite(neighbour.getPosition()));
+    }
 
     static bool isFinite(const btRigidBody& body)
     {
@@ -67,11 +88,7 @@ TEST_F(PartPhysicsNumbersTest, NumbersBeyondWhatTheSolverCanTakeAreRefusedAndThe
     {
         SCOPED_TRACE(c.name);
         x += 20.0f;
-        BoxPart* given = addPart(ZEPH::Vector3(x, 50, 0));
-        BoxPart* neighbour = addPart(ZEPH::Vector3(x + 0.99f, 50, 0));
-        given->setUseGravity(false);
-        neighbour->setUseGravity(false);
-        given->setLineVelocity(ZEPH::Vector3(1, 0, 0));
+        const auto [given, neighbour] = touchingPair(x);
         const float massBefore = given->getMass();
         const float densityBefore = given->getDensity();
         const float frictionBefore = given->getFriction();
@@ -83,11 +100,7 @@ TEST_F(PartPhysicsNumbersTest, NumbersBeyondWhatTheSolverCanTakeAreRefusedAndThe
         EXPECT_EQ(given->getRestitution(), restitutionBefore);
         EXPECT_EQ(given->getLineVelocity(), ZEPH::Vector3(1, 0, 0));
         EXPECT_EQ(given->getAngleVelocity(), ZEPH::Vector3::ZERO);
-        for (int tick = 0; tick < 4; ++tick)
-            physics().tick();
-        EXPECT_TRUE(isFinite(*bodyOf(given)));
-        EXPECT_TRUE(isFinite(*bodyOf(neighbour)));
-        EXPECT_TRUE(isFinite(neighbour->getPosition()));
+        expectFiniteAfterSteps(*given, *neighbour);
     }
 }
 
@@ -147,19 +160,12 @@ TEST_F(PartPhysicsNumbersTest, ARotationOrScaleOfNoFiniteNumbersLeavesThePartAsI
     {
         SCOPED_TRACE(c.name);
         x += 20.0f;
-        BoxPart* given = addPart(ZEPH::Vector3(x, 50, 0));
-        BoxPart* neighbour = addPart(ZEPH::Vector3(x + 0.99f, 50, 0));
-        given->setUseGravity(false);
-        neighbour->setUseGravity(false);
-        given->setLineVelocity(ZEPH::Vector3(1, 0, 0));
+        const auto [given, neighbour] = touchingPair(x);
         c.turn(*given);
         EXPECT_EQ(given->getRotation(), ZEPH::Vector3::ZERO);
         EXPECT_EQ(given->getScale(), ZEPH::Vector3(1, 1, 1));
         EXPECT_EQ(given->getPosition(), ZEPH::Vector3(x, 50, 0));
-        for (int tick = 0; tick < 4; ++tick)
-            physics().tick();
-        EXPECT_TRUE(isFinite(*bodyOf(given)));
-        EXPECT_TRUE(isFinite(*bodyOf(neighbour)));
+        expectFiniteAfterSteps(*given, *neighbour);
     }
 }
 }
