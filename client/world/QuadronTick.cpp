@@ -179,7 +179,7 @@ void Quadron::runTick()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::runTick");
     if (world != nullptr && !world->isTimeStopped())
-        world->setWorldTime(world->getWorldTime() + world->getWorldTimeSpeed());
+        world->advanceWorldTime();
     if (isHalted())
         return;
     if (world != nullptr)

@@ -61,15 +61,14 @@ CollisionObject::CollideObjNode* CollisionObject::createRootCollideObject()
 {
     releaseRootCollideObject();
     s_pRootCollideObject = new CollideObjNode();
+    // Deleted here alone: a script's destroy or setParent would leave the pointer or the new
+    // parent's child list naming freed memory.
+    s_pRootCollideObject->setHeldByOwner(true);
     return s_pRootCollideObject;
 }
 
 void CollisionObject::releaseRootCollideObject()
 {
-    if (s_pRootCollideObject == nullptr)
-        return;
-    CollideObjNode* previous = std::exchange(s_pRootCollideObject, nullptr);
-    previous->markRemoved();
-    delete previous;
+    Instance::deleteHeld(std::exchange(s_pRootCollideObject, nullptr));
 }
 }

@@ -4,6 +4,7 @@
 #include "logic/instance/Scene.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/InstanceRigidBody.h"
+#include "logic/physics/PhysicsNumbers.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
 
@@ -134,6 +135,8 @@ void Rigidbody::wake() { m_pBody->activate(false); }
 
 void Rigidbody::setMass(float mass)
 {
+    if (!acceptsPhysicsAmount(mass, "Rigidbody:setMass"))
+        return;
     m_fMass = mass;
     applyMassProps(mass);
 }
@@ -148,6 +151,8 @@ float Rigidbody::getMass() const
 
 void Rigidbody::setFriction(float value)
 {
+    if (!acceptsPhysicsNumber(value, "Rigidbody:setFriction"))
+        return;
     m_fFriction = value;
     if (m_pBody != nullptr)
         m_pBody->setFriction(value);
@@ -157,6 +162,8 @@ float Rigidbody::getFriction() const { return m_pBody != nullptr ? m_pBody->getF
 
 void Rigidbody::setRollingFriction(float value)
 {
+    if (!acceptsPhysicsNumber(value, "Rigidbody:setRollingFriction"))
+        return;
     m_fRollingFriction = value;
     if (m_pBody != nullptr)
         m_pBody->setRollingFriction(value);
@@ -169,6 +176,8 @@ float Rigidbody::getRollingFriction() const
 
 void Rigidbody::setLineVelocity(const ZEPH::Vector3& velocity)
 {
+    if (!acceptsPhysicsVector(velocity, "Rigidbody:setLineVelocity"))
+        return;
     m_lineVelocity = velocity;
     if (m_pBody == nullptr)
         return;
@@ -178,6 +187,8 @@ void Rigidbody::setLineVelocity(const ZEPH::Vector3& velocity)
 
 void Rigidbody::setAngleVelocity(const ZEPH::Vector3& velocity)
 {
+    if (!acceptsPhysicsVector(velocity, "Rigidbody:setAngleVelocity"))
+        return;
     m_angleVelocity = velocity;
     if (m_pBody == nullptr)
         return;
@@ -187,6 +198,8 @@ void Rigidbody::setAngleVelocity(const ZEPH::Vector3& velocity)
 
 void Rigidbody::setCustomLocalInertia(const ZEPH::Vector3& inertia)
 {
+    if (!acceptsPhysicsAmounts(inertia, "Rigidbody:setCustomLocalInertia"))
+        return;
     m_customLocalInertia = inertia;
     applyMassProps(m_fMass);
 }
@@ -207,6 +220,9 @@ void Rigidbody::setGravityEnable(bool flag)
 
 void Rigidbody::applyForce(const ZEPH::Vector3& force, const ZEPH::Vector3& relativePosition)
 {
+    if (!acceptsPhysicsVector(force, "Rigidbody:applyForce") ||
+        !acceptsPhysicsVector(relativePosition, "Rigidbody:applyForce's position"))
+        return;
     if (m_pBody == nullptr)
         return;
     wake();
@@ -215,6 +231,8 @@ void Rigidbody::applyForce(const ZEPH::Vector3& force, const ZEPH::Vector3& rela
 
 void Rigidbody::applyTorque(const ZEPH::Vector3& torque)
 {
+    if (!acceptsPhysicsVector(torque, "Rigidbody:applyTorque"))
+        return;
     if (m_pBody == nullptr)
         return;
     wake();
@@ -223,6 +241,9 @@ void Rigidbody::applyTorque(const ZEPH::Vector3& torque)
 
 void Rigidbody::applyImpulse(const ZEPH::Vector3& impulse, const ZEPH::Vector3& relativePosition)
 {
+    if (!acceptsPhysicsVector(impulse, "Rigidbody:applyImpulse") ||
+        !acceptsPhysicsVector(relativePosition, "Rigidbody:applyImpulse's position"))
+        return;
     if (m_pBody == nullptr)
         return;
     wake();
@@ -231,18 +252,24 @@ void Rigidbody::applyImpulse(const ZEPH::Vector3& impulse, const ZEPH::Vector3& 
 
 void Rigidbody::setDamping(float linear, float angular)
 {
+    if (!acceptsPhysicsNumber(linear, "Rigidbody:setDamping") || !acceptsPhysicsNumber(angular, "Rigidbody:setDamping"))
+        return;
     if (m_pBody != nullptr)
         m_pBody->setDamping(linear, angular);
 }
 
 void Rigidbody::applyDamping(float timeStep)
 {
+    if (!acceptsPhysicsAmount(timeStep, "Rigidbody:applyDamping"))
+        return;
     if (m_pBody != nullptr)
         m_pBody->applyDamping(timeStep);
 }
 
 void Rigidbody::forceSetPosition(const ZEPH::Vector3& position)
 {
+    if (!acceptsPhysicsVector(position, "Rigidbody:forceSetPosition"))
+        return;
     if (m_pBody == nullptr)
         return;
     m_pBody->getWorldTransform().setOrigin(toBullet(position));

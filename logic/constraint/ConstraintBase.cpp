@@ -62,6 +62,13 @@ void ConstraintBase::createPivots(const ZEPH::Vector3& masterPos, const ZEPH::Ve
 {
     m_pMasterPivot = makePivot();
     m_pSlavePivot = makePivot();
+    // Ours, deleted with us: a script that found one by its id can neither destroy it nor hang
+    // it in a scene that would outlive it.
+    for (ConstraintPivot* pivot : {m_pMasterPivot, m_pSlavePivot})
+    {
+        if (pivot != nullptr)
+            pivot->setHeldByOwner(true);
+    }
     const std::pair<ConstraintPivot*, const Signal*> relays[] = {{m_pMasterPivot, &Signals::master_pivot_pos},
                                                                  {m_pSlavePivot, &Signals::slave_pivot_pos}};
     for (const auto& [pivot, relay] : relays)
@@ -85,12 +92,7 @@ void ConstraintBase::createPivots(const ZEPH::Vector3& masterPos, const ZEPH::Ve
 void ConstraintBase::releasePivots()
 {
     for (ConstraintPivot* pivot : {m_pMasterPivot, m_pSlavePivot})
-    {
-        if (pivot == nullptr)
-            continue;
-        pivot->markRemoved();
-        delete pivot;
-    }
+        Instance::deleteHeld(pivot);
     m_pMasterPivot = nullptr;
     m_pSlavePivot = nullptr;
 }
@@ -255,10 +257,13 @@ void ConstraintBase::leaveScene()
     setDebugGraphShow(false);
     m_masterAnchor = getMasterLocalPos();
     m_slaveAnchor = getSlaveLocalPos();
+    // Handed to the scene manager, whose deletion waits for the end of the tick.
     for (ConstraintPivot* pivot : {m_pMasterPivot, m_pSlavePivot})
     {
-        if (pivot != nullptr)
-            pivot->destroy();
+        if (pivot == nullptr)
+            continue;
+        pivot->setHeldByOwner(false);
+        pivot->destroy();
     }
     m_pMasterPivot = nullptr;
     m_pSlavePivot = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "logic/constraint/OrderedCompare.h"
 #include "logic/physics/BulletMath.h"
+#include "logic/physics/PhysicsNumbers.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/ObjectVectorRules.h"
 
@@ -160,6 +161,13 @@ void VehicleControl::setSteerVaildEnd(float value) { storeFloat(m_steerVaildEnd,
 void VehicleControl::setEngineVaildStart(float value)
 {
     storeFloat(m_engineVaildStart, value > SmallestDeadZone ? value : SmallestDeadZone, "engineVaildStart");
+}
+
+void VehicleControl::setDampingRatio(float value)
+{
+    // The suspension multiplies it by the car's weight into a force on the body.
+    if (acceptsPhysicsNumber(value, "VehicleControl dampingRatio"))
+        storeFloat(m_dampingRatio, value, "dampingRatio");
 }
 
 void VehicleControl::setWheelRelPos(const ZEPH::Vector3& value)

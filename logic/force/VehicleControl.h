@@ -85,7 +85,7 @@ public:
     float getSuspensionTravel() const { return m_suspensionTravel; }
     void setSuspensionTravel(float value) { storeFloat(m_suspensionTravel, value, "suspensionTravel"); }
     float getDampingRatio() const { return m_dampingRatio; }
-    void setDampingRatio(float value) { storeFloat(m_dampingRatio, value, "dampingRatio"); }
+    void setDampingRatio(float value);
     float getAllowMaxYNormal() const { return m_allowMaxYNormal; }
     void setAllowMaxYNormal(float value) { storeFloat(m_allowMaxYNormal, value, "allowMaxYNormal"); }
     bool getNeedMulPartSize() const { return m_needMulPartSize; }

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace QUADRON
 {
@@ -239,6 +241,12 @@ void Instance::setParent(Instance* parent)
         return;
     if (parent == this || (parent != nullptr && parent->isDescendantOf(this)))
         return;
+    if (parent != nullptr && !fitsUnder(*parent))
+    {
+        ZEPH_LOG_ERROR("Instance::setParent: %s (%s) under %s would make the tree deeper than %zu levels",
+                       m_strName.c_str(), getTypeNameText().c_str(), parent->getName().c_str(), MaxTreeDepth);
+        return;
+    }
     if (parent != nullptr && m_bHeldByOwner)
     {
         ZEPH_LOG_ERROR("Instance::setParent: %s (%s) is held by its owner and takes no parent", m_strName.c_str(),
@@ -266,6 +274,30 @@ void Instance::setParent(Instance* parent)
     }
     setScene(target);
     notification(11, false);
+}
+
+bool Instance::fitsUnder(const Instance& parent) const
+{
+    std::size_t depth = 1;
+    for (const Instance* ancestor = &parent; ancestor != nullptr; ancestor = ancestor->m_pParent)
+    {
+        if (++depth > MaxTreeDepth)
+            return false;
+    }
+    if (m_children.empty())
+        return true;
+    // The subtree's own levels, walked without recursion: it may be the too deep one.
+    std::vector<std::pair<const Instance*, std::size_t>> walk{{this, depth}};
+    while (!walk.empty())
+    {
+        const auto [node, level] = walk.back();
+        walk.pop_back();
+        if (level > MaxTreeDepth)
+            return false;
+        for (const Instance* child : node->m_children)
+            walk.emplace_back(child, level + 1);
+    }
+    return true;
 }
 
 bool Instance::removeChild(Instance* child)
@@ -443,6 +475,15 @@ void Instance::markRemoveInstance()
         return 1;
     });
     eraseFromIdMaps();
+}
+
+void Instance::deleteHeld(Instance* instance)
+{
+    if (instance == nullptr)
+        return;
+    instance->removeAllChildren();
+    instance->markRemoved();
+    delete instance;
 }
 
 void Instance::markRemoved()

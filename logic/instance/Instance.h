@@ -55,6 +55,10 @@ public:
     using NameList = std::vector<ZEPH::String, ZEPH::SA<ZEPH::String>>;
 
     static constexpr std::int32_t ArgumentPlaces = 5;
+    // The deepest a tree may grow, root at level 1: entering a scene, destroying, full names and
+    // searches walk it recursively, and a script's chain of tens of thousands of levels ran the
+    // stack out.
+    static constexpr std::size_t MaxTreeDepth = 2048;
     // The name of the hidden property through which custom properties reach the custom values.
     static const ZEPH::String& customPropertyCarrier();
 
@@ -151,6 +155,8 @@ public:
     Instance* findFirstAncestorWhichIsA(const ZEPH::String& className) const;
     bool isAncestorOf(const Instance* other) const;
     bool isDescendantOf(const Instance* other) const;
+    // Whether this subtree under parent stays within MaxTreeDepth.
+    bool fitsUnder(const Instance& parent) const;
     ZEPH::String getFullName() const;
 
     // Scene membership: leaving the old scene runs the exit walk, entering the new one the
@@ -177,6 +183,9 @@ public:
     // part storage): while set, the instance is neither destroyed nor given a parent.
     void setHeldByOwner(bool held) { m_bHeldByOwner = held; }
     bool isHeldByOwner() const { return m_bHeldByOwner; }
+    // The owner's deletion of an instance it holds: nodes a script hung under it stay, without a
+    // parent, and the instance is marked removed and deleted. Null does nothing.
+    static void deleteHeld(Instance* instance);
     // Whether the instance is a movable object of a map: asked per broadphase pair, where a
     // failing cross-cast down the class tree would cost more than the test it guards.
     bool isMapObject() const { return m_bMapObject; }

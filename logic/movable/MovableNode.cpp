@@ -12,12 +12,12 @@ namespace QUADRON
 {
 namespace
 {
-bool hasNaN(const ZEPH::Vector3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
+bool isFinite(const ZEPH::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// A vector with a NaN component is no change: it would poison the transform.
+// A vector with a component that is no finite number is no change: it would poison the transform.
 bool exceedsThreshold(const ZEPH::Vector3& current, const ZEPH::Vector3& requested)
 {
-    if (hasNaN(requested))
+    if (!isFinite(requested))
         return false;
     for (int axis = 0; axis < 3; ++axis)
     {
@@ -27,8 +27,8 @@ bool exceedsThreshold(const ZEPH::Vector3& current, const ZEPH::Vector3& request
     return false;
 }
 
-// Zero, negative and NaN components alike.
-bool isPositive(float value) { return value > 0.0f; }
+// Zero, negative, infinite and NaN components alike.
+bool isPositive(float value) { return value > 0.0f && std::isfinite(value); }
 }
 
 MovableNode::MovableNode()

@@ -12,6 +12,21 @@ namespace
 // A NaN component counts as equal in the guards of the rotations.
 bool equalOrNaN(float value, float expected) { return std::isnan(value) || value == expected; }
 
+// A script's NaN or infinite quaternion, axis or angle makes a basis of no numbers, which would
+// reach the node's body, its children and its drawing.
+bool isFiniteTransform(const ZEPH::Transform& transform)
+{
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            if (!std::isfinite(transform.basis[row][column]))
+                return false;
+        }
+    }
+    return std::isfinite(transform.origin.x) && std::isfinite(transform.origin.y) && std::isfinite(transform.origin.z);
+}
+
 std::int32_t toBlockCoordinate(float value)
 {
     const double cell = std::floor(static_cast<double>(value));
@@ -63,6 +78,11 @@ ZEPH::Transform MovableNode::changeSince(const ZEPH::Transform& oldWorld)
 
 void MovableNode::setWorldTransform(const ZEPH::Transform& transform, bool fromPhysics, bool drive, bool silent)
 {
+    if (!isFiniteTransform(transform))
+    {
+        ZEPH_LOG_ERROR("%s '%s': refused a transform that is not finite", getTypeNameText().c_str(), getName().c_str());
+        return;
+    }
     m_nDirtyFlags |= AnglesStale | LocalStale | BoxStale | OrientedBoxStale;
     const ZEPH::Transform& old = getWorldTransform();
     // A move that keeps the basis hands the children an exact translation: the product with

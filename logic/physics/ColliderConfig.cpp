@@ -3,11 +3,11 @@
 #include "engine/log/Log.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/ColliderShapes.h"
+#include "logic/physics/PhysicsNumbers.h"
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace QUADRON
 {
@@ -47,9 +47,10 @@ ColliderConfig ColliderConfig::ParseBoundingVolume(const ZEPH::String& type, con
     using namespace ColliderShapes;
     for (float number : numbers)
     {
-        if (!std::isfinite(number))
+        if (!isPhysicsNumber(number))
         {
-            ZEPH_LOG_WARNING("Bounding volume of type %s has a number that is not finite", type.c_str());
+            ZEPH_LOG_WARNING("Bounding volume of type %s has a number that is not finite or beyond %g", type.c_str(),
+                             static_cast<double>(MaxPhysicsMagnitude));
             return {};
         }
     }

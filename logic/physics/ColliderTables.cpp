@@ -5,11 +5,11 @@
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/ColliderConfig.h"
 #include "logic/physics/ColliderShapes.h"
+#include "logic/physics/PhysicsNumbers.h"
 
 #include <lua.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <type_traits>
 
 namespace QUADRON
@@ -19,8 +19,9 @@ namespace
 using LUA_REGISTER::TableVisitor;
 using namespace ColliderShapes;
 
-// Reads the fields of one script table. Numbers that are not finite, and vectors that are
-// not tables, mark the reader bad: a collider from such a table is refused.
+// Reads the fields of one script table. Numbers that a body cannot take (not finite, or beyond
+// MaxPhysicsMagnitude, where a sphere's inertia and the contacts it makes overflow into NaN), and
+// vectors that are not tables, mark the reader bad: a collider from such a table is refused.
 class FieldReader
 {
 public:
@@ -94,7 +95,8 @@ public:
     void markBad(const char* name)
     {
         if (!m_bad)
-            ZEPH_LOG_WARNING("Collider config field \"%s\" is not a finite value", name);
+            ZEPH_LOG_WARNING("Collider config field \"%s\" is not a finite value up to %g", name,
+                             static_cast<double>(MaxPhysicsMagnitude));
         m_bad = true;
     }
 
@@ -111,7 +113,7 @@ private:
 
     btScalar finite(const char* name, btScalar value)
     {
-        if (!std::isfinite(value))
+        if (!isPhysicsNumber(value))
             markBad(name);
         return value;
     }
@@ -216,7 +218,7 @@ ColliderConfig parseColliderShape(FieldReader& fields, int depth)
             vertex.push(L);
             const ZEPH::Vector3 v = LUA_REGISTER::readVector3(L, lua_gettop(L));
             lua_pop(L, 1);
-            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            if (!isPhysicsNumber(v.x) || !isPhysicsNumber(v.y) || !isPhysicsNumber(v.z))
                 fields.markBad("vertices");
             points.insert(points.end(), {v.x, v.y, v.z});
         });

@@ -9,6 +9,7 @@
 #include "logic/instance/Signal.h"
 #include "logic/physics/InstanceRigidBody.h"
 #include "logic/physics/JointCompoundShape.h"
+#include "logic/physics/PhysicsNumbers.h"
 #include "logic/world/BasePartScriptClass.h"
 #include "logic/world/World.h"
 
@@ -181,6 +182,8 @@ void BasePart::reportProperty(const char* name)
 
 void BasePart::setLineVelocity(const ZEPH::Vector3& velocity)
 {
+    if (!acceptsPhysicsVector(velocity, "BasePart lineVelocity"))
+        return;
     m_lineVelocity = velocity;
     if (btRigidBody* body = getConstraintBody())
     {
@@ -192,6 +195,8 @@ void BasePart::setLineVelocity(const ZEPH::Vector3& velocity)
 
 void BasePart::setAngleVelocity(const ZEPH::Vector3& degreesPerSecond)
 {
+    if (!acceptsPhysicsVector(degreesPerSecond, "BasePart angleVelocity"))
+        return;
     m_angleVelocity = degreesPerSecond;
     if (btRigidBody* body = getConstraintBody())
     {
@@ -240,6 +245,8 @@ void BasePart::massFromVolume()
 
 void BasePart::setDensity(float density)
 {
+    if (!acceptsPhysicsAmount(density, "BasePart density"))
+        return;
     m_fDensity = density;
     massFromVolume();
     reportProperty("density");
@@ -247,6 +254,8 @@ void BasePart::setDensity(float density)
 
 void BasePart::setMass(float mass)
 {
+    if (!acceptsPhysicsAmount(mass, "BasePart:setMass"))
+        return;
     m_fDensity = mass / getVolume();
     if (mass == m_fMass)
         return;

@@ -2,6 +2,7 @@
 #include "logic/physics/ContactManifold.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/InstanceRigidBody.h"
+#include "logic/physics/PhysicsNumbers.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "logic/world/BasePart.h"
@@ -40,6 +41,8 @@ void BasePart::rejoin(bool joinRootStatic)
 
 void BasePart::setRestitution(float restitution)
 {
+    if (!acceptsPhysicsNumber(restitution, "BasePart restitution"))
+        return;
     m_fRestitution = restitution;
     if (btCollisionObject* collider = getCollider())
         collider->setRestitution(restitution);
@@ -48,6 +51,8 @@ void BasePart::setRestitution(float restitution)
 
 void BasePart::setFriction(float friction)
 {
+    if (!acceptsPhysicsNumber(friction, "BasePart friction"))
+        return;
     m_fFriction = friction;
     if (btCollisionObject* collider = getCollider())
     {

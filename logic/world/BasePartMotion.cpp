@@ -3,6 +3,7 @@
 #include "logic/physics/CollisionTestCollectors.h"
 #include "logic/physics/ContactManifold.h"
 #include "logic/physics/InstanceRigidBody.h"
+#include "logic/physics/PhysicsNumbers.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/NetworkOwnerJob.h"
@@ -144,6 +145,9 @@ void BasePart::moveAt(MovableNode* reference, const ZEPH::Vector3& offset)
 
 void BasePart::applyForce(const ZEPH::Vector3& force, const ZEPH::Vector3& relativePosition)
 {
+    if (!acceptsPhysicsVector(force, "BasePart:applyForce") ||
+        !acceptsPhysicsVector(relativePosition, "BasePart:applyForce's position"))
+        return;
     if (btRigidBody* body = getConstraintBody())
     {
         wake(*body);
@@ -153,6 +157,8 @@ void BasePart::applyForce(const ZEPH::Vector3& force, const ZEPH::Vector3& relat
 
 void BasePart::applyTorque(const ZEPH::Vector3& torque)
 {
+    if (!acceptsPhysicsVector(torque, "BasePart:applyTorque"))
+        return;
     if (btRigidBody* body = getConstraintBody())
         applyTorqueTo(*body, toBullet(torque));
 }
@@ -171,6 +177,9 @@ void BasePart::applyTorqueTo(btRigidBody& body, const btVector3& torque)
 
 void BasePart::applyImpulse(const ZEPH::Vector3& impulse, const ZEPH::Vector3& relativePosition)
 {
+    if (!acceptsPhysicsVector(impulse, "BasePart:applyImpulse") ||
+        !acceptsPhysicsVector(relativePosition, "BasePart:applyImpulse's position"))
+        return;
     if (btRigidBody* body = getConstraintBody())
     {
         wake(*body);

@@ -6,6 +6,7 @@
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/mapstorage/MapStorage.h"
+#include "logic/physics/PhysicsNumbers.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "logic/physics/bindings/PhysicsWorldScriptClass.h"
 #include "logic/world/BlockColliderManager.h"
@@ -30,6 +31,9 @@ void installSceneMapLink()
     link.recordScene = [](MapInstance* map, Scene* scene, Instance* terrain) { map->setScene(scene, terrain); };
     link.physicsWorld = [](MapInstance* map) { return &map->getPhysicsWorld(); };
     link.setGravity = [](MapInstance* map, const ZEPH::Vector3& gravity) {
+        // Bullet hands the gravity to every awake body at once.
+        if (!acceptsPhysicsVector(gravity, "Scene:setGravity"))
+            return;
         if (btDiscreteDynamicsWorld* dynamics = map->getPhysicsWorld().getDynamicsWorld())
             dynamics->setGravity(btVector3(gravity.x, gravity.y, gravity.z));
     };

@@ -24,6 +24,7 @@
 #include "logic/world/bindings/WorldScriptClass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace QUADRON
@@ -130,6 +131,32 @@ void addWorldReleaseHook(void (*hook)())
 {
     if (std::find(worldReleaseHooks().begin(), worldReleaseHooks().end(), hook) == worldReleaseHooks().end())
         worldReleaseHooks().push_back(hook);
+}
+
+void World::setWorldTime(double time)
+{
+    if (!(std::fabs(time) <= MaxWorldTime))
+    {
+        ZEPH_LOG_ERROR("World:setWorldTime refuses %g: a world time is a number of ticks up to %g", time, MaxWorldTime);
+        return;
+    }
+    m_dWorldTime = time;
+}
+
+void World::setWorldTimeSpeed(double speed)
+{
+    if (!(std::fabs(speed) <= MaxWorldTimeSpeed))
+    {
+        ZEPH_LOG_ERROR("World:setWorldTimeSpeed refuses %g: a world time speed is a number of ticks up to %g", speed,
+                       MaxWorldTimeSpeed);
+        return;
+    }
+    m_dWorldTimeSpeed = speed;
+}
+
+void World::advanceWorldTime()
+{
+    m_dWorldTime = std::clamp(m_dWorldTime + m_dWorldTimeSpeed, -MaxWorldTime, MaxWorldTime);
 }
 
 World::~World()

@@ -209,10 +209,16 @@ public:
     // Script-visible state the world stores and never advances itself.
     bool isTimeStopped() const { return m_bTimeStopped; }
     void setTimeStopped(bool stopped) { m_bTimeStopped = stopped; }
+    // In ticks, which the sky and the fog read as a 64-bit integer. A time past MaxWorldTime, a
+    // speed past MaxWorldTimeSpeed or either of no number is refused (logged).
+    static constexpr double MaxWorldTime = 1e15;
+    static constexpr double MaxWorldTimeSpeed = 1e6;
     double getWorldTime() const { return m_dWorldTime; }
-    void setWorldTime(double time) { m_dWorldTime = time; }
+    void setWorldTime(double time);
     double getWorldTimeSpeed() const { return m_dWorldTimeSpeed; }
-    void setWorldTimeSpeed(double speed) { m_dWorldTimeSpeed = speed; }
+    void setWorldTimeSpeed(double speed);
+    // One tick of the clock: the speed added, the time held at MaxWorldTime once it gets there.
+    void advanceWorldTime();
     bool isGamePause() const { return m_bGamePause; }
     void setGamePause(bool pause) { m_bGamePause = pause; }
     bool getNeedShowLuaErrorMessage() const { return m_bNeedShowLuaErrorMessage; }

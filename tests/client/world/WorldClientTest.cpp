@@ -75,6 +75,31 @@ TEST_F(WorldClientFixture, StoppedTimeIgnoresThePartialTick)
     EXPECT_FLOAT_EQ(world->getSunAngleRadians(0.0f), world->getSunAngle(0.0f) * 3.1415927f * 2.0f);
 }
 
+// The sky and the fog read the world time as a 64-bit integer: a script's time or speed past its
+// range, or of no number, was converted undefined (the sanitizer build stopped at the sun angle).
+TEST_F(WorldClientFixture, AWorldTimeOrSpeedPastTheSkysRangeIsRefused)
+{
+    run("World.CurWorld:setWorldTime(1000) World.CurWorld:setWorldTimeSpeed(2)");
+    for (const char* call : {"World.CurWorld:setWorldTime(1e30)", "World.CurWorld:setWorldTime(0/0)",
+                             "World.CurWorld:setWorldTime(-math.huge)", "World.CurWorld:setWorldTimeSpeed(1e300)",
+                             "World.CurWorld:setWorldTimeSpeed(0/0)"})
+    {
+        SCOPED_TRACE(call);
+        run(call);
+        EXPECT_EQ(world->getWorldTime(), 1000.0);
+        EXPECT_EQ(world->getWorldTimeSpeed(), 2.0);
+        EXPECT_TRUE(std::isfinite(world->getSunAngle(0.5f)));
+    }
+    run("World.CurWorld:setWorldTime(-24000) World.CurWorld:setWorldTimeSpeed(-1)");
+    EXPECT_EQ(world->getWorldTime(), -24000.0);
+    EXPECT_EQ(world->getWorldTimeSpeed(), -1.0);
+    // The clock holds at its bound instead of running past it.
+    world->setWorldTime(QUADRON::World::MaxWorldTime - 1);
+    world->setWorldTimeSpeed(QUADRON::World::MaxWorldTimeSpeed);
+    world->advanceWorldTime();
+    EXPECT_EQ(world->getWorldTime(), QUADRON::World::MaxWorldTime);
+}
+
 TEST_F(WorldClientFixture, SendScriptPacketHandsOnATypeTwoPacketWithTheText)
 {
     std::shared_ptr<QUADRON::DataPacket> sent;

@@ -246,5 +246,32 @@ TEST_F(CollisionObjectTest, ASecondRootCollideObjectReplacesTheFirst)
     EXPECT_EQ(eval("CollisionObject.getRootCollideObject() == second"), "true");
     CollisionObject::releaseRootCollideObject();
 }
+
+// The root belongs to the collision objects' dispatch, which deletes it itself: a script that
+// destroyed it, hung it in a scene or hung a node under it left that dispatch, the scene or the
+// node pointing at freed memory once it went.
+TEST_F(CollisionObjectTest, TheRootCollideObjectTakesNoDestroyNorParentAndLetsItsChildrenGo)
+{
+    run("root = CollisionObject.createRootCollideObject()");
+    CollisionObject::CollideObjNode* root = CollisionObject::getRootCollideObject();
+    run("root:destroy()");
+    sceneManager.processRemoveList();
+    EXPECT_EQ(CollisionObject::getRootCollideObject(), root);
+    EXPECT_FALSE(root->getRemoved());
+
+    LUA_REGISTER::pushInstance(L, scene->getRoot());
+    lua_setglobal(L, "workspace");
+    run("root:setParent(workspace)");
+    EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_EQ(scene->getRoot()->getChildrenCount(), 0u);
+
+    CollisionObject* child = collisionObject("child", Vector3(0, 0, 0), false);
+    run("child:setParent(root)");
+    ASSERT_EQ(child->getParent(), root);
+    run("CollisionObject.createRootCollideObject()");
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(eval("child:getParent() == nil"), "true");
+    CollisionObject::releaseRootCollideObject();
+}
 }
 }

@@ -4,7 +4,9 @@
 
 #include <BulletDynamics/ConstraintSolver/btHinge2Constraint.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace CollisionBodyTest
 {
@@ -129,6 +131,54 @@ TEST_F(RigidbodyTest, VelocitiesAreStoredAndGivenAgainAtEveryAddition)
     EXPECT_EQ(number("rb:getLineVelocity().x"), 5.0);
 }
 
+// A body given a number Bullet cannot simulate keeps what it had: the body it pushes against
+// would take the NaN from the solver.
+TEST_F(RigidbodyTest, NumbersBeyondWhatTheSolverCanTakeAreRefusedAndTheNeighbourStaysFinite)
+{
+    const char* calls[] = {
+        "rb:setLineVelocity({x = 0/0, y = 0, z = 0})",
+        "rb:setLineVelocity({x = 1e30, y = 0, z = 0})",
+        "rb:setAngleVelocity({x = math.huge, y = 0, z = 0})",
+        "rb:applyForce({x = 1e30, y = 0, z = 0}, {x = 0, y = 0, z = 0})",
+        "rb:applyForce({x = 1, y = 0, z = 0}, {x = 0/0, y = 0, z = 0})",
+        "rb:applyTorque({x = 0, y = math.huge, z = 0})",
+        "rb:applyImpulse({x = 0/0, y = 0, z = 0}, {x = 0, y = 0, z = 0})",
+        "rb:setMass(0/0)",
+        "rb:setMass(-1)",
+        "rb:setFriction(0/0)",
+        "rb:setRollingFriction(math.huge)",
+        "rb:setCustomLocalInertia({x = 0/0, y = 1, z = 1})",
+        "rb:setCustomLocalInertia({x = -1, y = 1, z = 1})",
+        "rb:setDamping(0/0, 0)",
+        "rb:applyDamping(0/0)",
+        "rb:forceSetPosition({x = 0/0, y = 5, z = 0})",
+    };
+    const auto finite = [](const btRigidBody& body) {
+        const btVector3 values[] = {body.getWorldTransform().getOrigin(), body.getLinearVelocity(),
+                                    body.getAngularVelocity()};
+        for (const btVector3& v : values)
+            if (!std::isfinite(v.x()) || !std::isfinite(v.y()) || !std::isfinite(v.z()))
+                return false;
+        return true;
+    };
+    float x = 0.0f;
+    for (const char* call : calls)
+    {
+        SCOPED_TRACE(call);
+        x += 20.0f;
+        Rigidbody* given = floating("rb", Vector3(x, 5, 0));
+        Rigidbody* neighbour = floating("other", Vector3(x + 0.99f, 5, 0));
+        run("rb:setLineVelocity({x = 1, y = 0, z = 0})");
+        run(call);
+        EXPECT_NEAR(number("rb:getMass()"), 1.0, 1e-5);
+        EXPECT_EQ(number("rb:getLineVelocity().x"), 1.0);
+        for (int i = 0; i < 4; ++i)
+            tick();
+        EXPECT_TRUE(finite(*given->getBody()));
+        EXPECT_TRUE(finite(*neighbour->getBody()));
+    }
+}
+
 TEST_F(RigidbodyTest, LocalInertiaIsTheCustomOneOrTheBodysReciprocals)
 {
     rigidbody("rb", Vector3(0, 5, 0));
@@ -178,6 +228,31 @@ TEST_F(RigidbodyTest, GravityFollowsTheSwitch)
     run("rb:setGravityEnable(false)");
     EXPECT_EQ(body->getBody()->getGravity(), btVector3(0, 0, 0));
     EXPECT_EQ(eval("rb:isUseGravity()"), "false");
+}
+
+// Shapes far beyond the world overflowed the solver: with a box and a sphere of 1e30 side by
+// side, both bodies and their neighbours went NaN.
+TEST_F(RigidbodyTest, ShapesTooLargeForTheSolverAreRefusedAndTheNeighboursStayFinite)
+{
+    const char* shapes[] = {"{type = 'Box', extent = {x = 1e30, y = 1, z = 1}}", "{type = 'Sphere', radius = 1e30}"};
+    std::vector<Rigidbody*> bodies;
+    float x = 0.0f;
+    for (const char* shape : shapes)
+    {
+        x += 20.0f;
+        Rigidbody* given = rigidbody("rb", Vector3(x, 5, 0));
+        run(std::string("rb:setMass(1); rb:setShape(") + shape + ")");
+        EXPECT_EQ(given->getBody(), nullptr) << shape;
+        bodies.push_back(floating("other", Vector3(x + 0.99f, 5, 0)));
+        run("other:setLineVelocity({x = -1, y = 0, z = 0})");
+        for (int i = 0; i < 10; ++i)
+            tick();
+    }
+    for (Rigidbody* neighbour : bodies)
+    {
+        const btVector3& placed = neighbour->getBody()->getWorldTransform().getOrigin();
+        EXPECT_TRUE(std::isfinite(placed.x()) && std::isfinite(placed.y()) && std::isfinite(placed.z()));
+    }
 }
 }
 }

@@ -60,5 +60,33 @@ TEST_F(ConstraintPivotTest, WithoutAPartMovingChangesNothing)
         EXPECT_EQ(anchor->getPartID(), id);
     }
 }
+
+// A constraint's pivots are its own, deleted with it: a script that found one by its id and
+// destroyed it or hung it in the scene left the constraint, or the scene, naming freed memory.
+TEST_F(ConstraintPivotTest, AConstraintsPivotTakesNoDestroyNorParentFromAScript)
+{
+    BoxPart* master = addPart(ZEPH::Vector3(0, 5, 0));
+    BoxPart* slave = addPart(ZEPH::Vector3(2, 5, 0));
+    QUADRON::FixedConstraint* constraint = join(master, slave->getInstanceID());
+    LUA_REGISTER::pushInstance(L, constraint);
+    lua_setglobal(L, "c");
+    LUA_REGISTER::pushInstance(L, scene->getRoot());
+    lua_setglobal(L, "workspace");
+    ASSERT_EQ(luaL_dostring(L, "local m = Instance.getByInstanceId(c:getMasterPivotID()) "
+                               "local s = Instance.getByInstanceId(c:getSlavePivotID()) "
+                               "m:destroy() s:setParent(workspace)"),
+              LUA_OK)
+        << lua_tostring(L, -1);
+    endTick();
+    EXPECT_EQ(scene->getRoot()->getChildrenCount(), 2u) << "the two parts alone";
+    constraint->setMasterLocalPos(ZEPH::Vector3(0, 1, 0));
+    constraint->setSlaveLocalPos(ZEPH::Vector3(0, -1, 0));
+    EXPECT_EQ(eval("Instance.getByInstanceId(c:getMasterPivotID()):getPosition().y"), "1.0");
+    constraint->destroy();
+    endTick();
+    EXPECT_EQ(scene->getRoot()->getChildrenCount(), 2u);
+    lua_pushnil(L);
+    lua_setglobal(L, "c");
+}
 }
 }

@@ -303,5 +303,25 @@ TEST_F(VehicleControlTest, OnAnAnchoredPartTheSharedStaticBodyIsLeftAlone)
     EXPECT_NE(shared->getActivationState(), DISABLE_DEACTIVATION);
     EXPECT_EQ(anchored->getFriction(), 0.5f) << "no wheels were set up";
 }
+
+// The suspension turns the damping ratio into a force on the body: an infinite or huge one made
+// the car NaN at the next tick with its wheels on the ground.
+TEST_F(VehicleControlTest, ADampingRatioTheSolverCannotTakeIsRefused)
+{
+    for (const float ratio : {std::numeric_limits<float>::infinity(), -1e30f})
+    {
+        SCOPED_TRACE(ratio);
+        DrivenVehicle* vehicle = addCar();
+        tick(5);
+        vehicle->setDampingRatio(ratio);
+        EXPECT_EQ(vehicle->getDampingRatio(), 1.2f);
+        vehicle->input = V3(1, 0, 1);
+        tick(10);
+        const btVector3& placed = body()->getWorldTransform().getOrigin();
+        EXPECT_TRUE(std::isfinite(placed.x()) && std::isfinite(placed.y()) && std::isfinite(placed.z()));
+        car->destroy();
+        sceneManager.processRemoveList();
+    }
+}
 }
 }

@@ -1,7 +1,11 @@
 #include "InstanceTestSupport.h"
 
 #include "logic/instance/KeptInstanceLookup.h"
+#include "logic/instance/Scene.h"
+#include "logic/instance/Workspace.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 
 using InstanceTest::NotificationLog;
@@ -276,4 +280,56 @@ TEST_F(InstanceTree, BaseRenderTransformWarnsOnce)
     EXPECT_EQ(LogCapture::countContainingInProcess(
                   "Instance::getRenderPosition: base function invoked, maybe Instance should"),
               1u);
+}
+
+// The tree's walks recurse once a level: a script's chain of 60,000 folders, each under the last,
+// ran the stack out in getFullName, getDescendants, a recursive search or its entry into a scene.
+TEST_F(InstanceTree, ATreeStopsGrowingAtItsDeepestLevelFromEitherEnd)
+{
+    constexpr std::size_t depth = Instance::MaxTreeDepth;
+    constexpr int asked = 4 * static_cast<int>(depth);
+    const auto levelOf = [](const Instance* node) {
+        std::size_t level = 1;
+        for (; node->getParent() != nullptr; node = node->getParent())
+            ++level;
+        return level;
+    };
+    QUADRON::Scene scene(1, nullptr, world.get());
+    Instance* bottom = scene.getRoot();
+    for (int i = 0; i < asked; ++i)
+    {
+        Instance* child = make();
+        child->setParent(bottom);
+        if (child->getParent() == bottom)
+            bottom = child;
+    }
+    EXPECT_EQ(levelOf(bottom), depth);
+    EXPECT_EQ(scene.getRoot()->getDescendants().size(), depth - 1);
+    const ZEPH::String fullName = bottom->getFullName();
+    EXPECT_EQ(std::count(fullName.begin(), fullName.end(), '/'), std::ptrdiff_t(depth - 1));
+    EXPECT_EQ(scene.getRoot()->findFirstChild("none", true), nullptr);
+
+    // Grown upwards, each new node the parent of the chain so far.
+    Instance* top = make();
+    for (int i = 0; i < asked; ++i)
+    {
+        Instance* above = make();
+        top->setParent(above);
+        if (top->getParent() == above)
+            top = above;
+    }
+    const Instance::InstanceList chain = top->getDescendants();
+    EXPECT_EQ(chain.size(), depth - 1);
+    EXPECT_EQ(levelOf(chain.front()), depth);
+    // A chain that fits alone fits under nothing else, and in a scene only by its lower half.
+    EXPECT_FALSE(top->fitsUnder(*scene.getRoot()));
+    top->setParent(scene.getRoot());
+    EXPECT_EQ(top->getParent(), nullptr);
+    Instance* half = chain[depth / 2];
+    half->setParent(scene.getRoot());
+    ASSERT_EQ(half->getParent(), scene.getRoot());
+    EXPECT_TRUE(half->isInScene());
+    scene.getRoot()->delAllChild();
+    sceneManager.processRemoveList();
+    EXPECT_EQ(scene.getRoot()->getChildrenCount(), 0u);
 }

@@ -148,6 +148,12 @@ TEST_F(ColliderConfigTest, ColliderTables)
         {"{type = 'Box', extent = {x = math.huge, y = 1, z = 1}}", None, zero, zero, "\"extent\" is not a finite"},
         {"{type = 'Box', offset = 5}", None, zero, zero, "\"offset\" is not a finite"},
         {"{type = 'ConvexHull', vertices = {{x = 0}, {x = 1}, {y = 0/0}}}", None, zero, zero, "\"vertices\""},
+        // Finite numbers a body cannot take either: a sphere of 1e30 made its neighbours NaN.
+        {"{type = 'Sphere', radius = 1e30}", None, zero, zero, "\"radius\" is not a finite value up to 1e+09"},
+        {"{type = 'Box', extent = {x = 2e9, y = 1, z = 1}}", None, zero, zero, "\"extent\" is not a finite"},
+        {"{type = 'Sphere', offset = {x = -1e30}}", None, zero, zero, "\"offset\" is not a finite"},
+        {"{type = 'ConvexHull', vertices = {{x = 0}, {x = 1}, {y = 1e30}}}", None, zero, zero, "\"vertices\""},
+        {"{type = 'Sphere', radius = 1e9}", SPHERE_SHAPE_PROXYTYPE, {1e9f, 0, 0}, {0, 1e9f, 0}, nullptr},
         {"(function() local t = {type = 'Compound'} t.child = {t} return t end)()", None, zero, zero,
          "Compound collider nested deeper than 16 levels"},
     };
@@ -172,6 +178,7 @@ TEST_F(ColliderConfigTest, BoundingVolumeTables)
         {"{type = 'None'}", None, zero, zero, nullptr},
         {"{params = {1}}", None, zero, zero, "This collider shape is not supported: "},
         {"{type = 'Ball', params = {0/0}}", None, zero, zero, "is not finite"},
+        {"{type = 'Ball', params = {1e30}}", None, zero, zero, "is not finite or beyond 1e+09"},
         {"{type = 'Composite', params = {{type = 'Ball', params = {1}}, {type = 'None'}}}", COMPOUND_SHAPE_PROXYTYPE,
          {1, 0, 0}, zero, nullptr},
         {"{type = 'Compound', params = {{type = 'None'}}}", None, zero, zero, nullptr},
