@@ -17,6 +17,7 @@
 #include "client/worldeffect/WorldEffectManager.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/gizmo/GizmoTransformBase.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gui/EventSet.h"
 #include "engine/imagecache/ImageManager.h"
@@ -124,6 +125,10 @@ void CGame::DestroyGame()
     notifyDestroyStep("LanguageManager");
     ZEPH::Singleton<QUADRON::GuideLineTable>::destroy();
     notifyDestroyStep("GuideLineTable");
+    // The gizmos the game's scripts made and no scene holds as its current one: their
+    // drawables go back while the renderer lives, not into the next game.
+    ZEPH::GizmoTransformBase::destroyAll();
+    notifyDestroyStep("Gizmos");
 
     ZEPH::PerformanceStatistics::Reset();
     // Its textures go back to the texture manager, which the root's shut-down deletes.
