@@ -100,7 +100,7 @@ std::uint32_t FillColorTexture::packColor(const Color& color)
 
 std::size_t FillColorTexture::pixelCount() const
 {
-    if (m_nWidth <= 0 || m_nHeight <= 0)
+    if (m_nWidth <= 0 || m_nHeight <= 0 || m_nWidth > MaxSide || m_nHeight > MaxSide)
         return 0;
     return std::size_t(m_nWidth) * std::size_t(m_nHeight);
 }
@@ -109,9 +109,10 @@ void FillColorTexture::create()
 {
     TextureManager* textures = TextureManager::Instance();
     const std::size_t count = pixelCount();
-    if (count == 0 || count > 0xFFFFFFFFu / 4)
+    if (count == 0)
     {
-        ZEPH_LOG_ERROR("FillColorTexture %s: %d x %d is no texture size", m_strName.c_str(), m_nWidth, m_nHeight);
+        ZEPH_LOG_ERROR("FillColorTexture %s: %d x %d is no texture size (1 to %d a side)", m_strName.c_str(), m_nWidth,
+                       m_nHeight, MaxSide);
         return;
     }
     if (textures == nullptr)
@@ -158,6 +159,9 @@ void FillColorTexture::fillAll(const Color& color)
 FillColorTexture::ClippedRect FillColorTexture::clip(float x0, float x1, float y0, float y1) const
 {
     ClippedRect rect;
+    // A fill of a refused size has no pixels to paint.
+    if (pixelCount() == 0)
+        return rect;
     rect.left = std::max(fillColorBound(x0), 0);
     rect.right = std::min(fillColorBound(x1), std::max(m_nWidth, 0));
     rect.top = std::max(fillColorBound(y0), 0);
@@ -249,7 +253,7 @@ void FillColorTexture::decode(const String& path, const Color& defaultColor)
 bool FillColorTexture::toPng(const ColorGrid& grid, const String& path)
 {
     const std::size_t count = pixelCount();
-    if (grid.empty() || grid.front().empty() || count == 0 || count > 0xFFFFFFFFu / 4)
+    if (grid.empty() || grid.front().empty() || count == 0)
         return false;
     ImageCodec* codec = ImageCodec::getCodec(IF_PNG);
     if (codec == nullptr)

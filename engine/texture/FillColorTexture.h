@@ -23,6 +23,9 @@ class FillColorTexture
 {
 public:
     static constexpr std::uint32_t TextureUsage = 36;
+    // Scripts give the size, and a fill keeps a CPU block of it besides the texture: a side
+    // beyond this (256 MB of pixels) makes no texture, and fills and pictures of it do nothing.
+    static constexpr std::int32_t MaxSide = 8192;
 
     FillColorTexture(const String& name, std::int32_t width, std::int32_t height);
     ~FillColorTexture();

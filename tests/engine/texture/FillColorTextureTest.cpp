@@ -133,6 +133,30 @@ TEST_F(FillColorTextureTest, PaintingWithoutATextureOrOutsideAFillDoesNothing)
     empty.updateColor(0, 4, 0, 4, kFillRed);
 }
 
+// Scripts give the size: a side past MaxSide is refused like a zero one, whatever the pixel count.
+TEST_F(FillColorTextureTest, ASideBeyondTheMostMakesNoTextureAndNoBlock)
+{
+    const std::int32_t beyond = FillColorTexture::MaxSide + 1;
+    FillColorTexture wide("wide", beyond, 1);
+    EXPECT_EQ(wide.getTexture(), nullptr);
+    wide.beginFill();
+    wide.fillAll(kFillRed);
+    wide.updateColor(0, float(beyond), 0, 1, kFillRed);
+    wide.endFill();
+    EXPECT_EQ(wide.getTexture(), nullptr);
+    EXPECT_FALSE(wide.toPng({{kFillRed}}, (std::filesystem::temp_directory_path() / "wide.png").string().c_str()));
+
+    FillColorTexture grown("grown", 4, 4);
+    ASSERT_NE(grown.getTexture(), nullptr);
+    grown.beginFill();
+    grown.onSize(4, beyond);
+    grown.updateColor(0, 4, 0, float(beyond), kFillRed);
+    grown.endFill();
+    grown.onSize(4, 4);
+    ASSERT_NE(grown.getTexture(), nullptr);
+    EXPECT_EQ(pixelsOf(*grown.getTexture()), std::vector<std::uint32_t>(16, 0u));
+}
+
 TEST_F(FillColorTextureTest, ToPngDrawsTheLastGridRowAtTheTop)
 {
     FillColorTexture fill("png", 64, 64);
