@@ -25,6 +25,7 @@
 #include "engine/root/Root.h"
 #include "engine/sound/SoundSetting.h"
 #include "engine/sound/SoundSystem.h"
+#include "engine/texture/FillColorTexture.h"
 #include "engine/thread/WorkerThread.h"
 #include "logic/wordfilter/FilterWord.h"
 #include "logic/world/World.h"
@@ -150,6 +151,7 @@ void CGame::DestroyGame()
     ZEPH::Singleton<QUADRON::WorldEffectManager>::destroy();
     notifyDestroyStep("WorldEffectManager");
     ZEPH::SoundSetting::clearSettings();
+    ZEPH::FillColorTexture::clearAllColorInfo();
     QUADRON::FilterWord::unloadSetting();
     ZEPH::PerformanceStatistics::Reset();
     if (m_hooks.network.destroy)

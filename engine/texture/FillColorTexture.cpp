@@ -29,7 +29,17 @@ struct DecodedColorGrids
 {
     std::mutex lock;
     std::map<std::string, ColorGrid> grids;
+    // The cells of all the grids together.
+    std::size_t cells = 0;
 };
+
+std::size_t cellsOf(const ColorGrid& grid)
+{
+    std::size_t cells = 0;
+    for (const std::vector<Color>& row : grid)
+        cells += row.size();
+    return cells;
+}
 
 DecodedColorGrids& decodedColorGrids()
 {
@@ -289,6 +299,18 @@ void FillColorTexture::addDecodeColorInfo(const std::string& name, const ColorGr
 {
     DecodedColorGrids& decoded = decodedColorGrids();
     std::lock_guard<std::mutex> guard(decoded.lock);
+    const auto found = decoded.grids.find(name);
+    const std::size_t replaced = found != decoded.grids.end() ? cellsOf(found->second) : 0;
+    const std::size_t cells = cellsOf(grid);
+    if ((found == decoded.grids.end() && decoded.grids.size() >= MaxDecodedGrids) ||
+        decoded.cells - replaced + cells > MaxDecodedCells)
+    {
+        ZEPH_LOG_ERROR("FillColorTexture: the decoded grid of %s is refused: the grids kept would pass %zu names or "
+                       "%zu cells",
+                       name.c_str(), MaxDecodedGrids, MaxDecodedCells);
+        return;
+    }
+    decoded.cells = decoded.cells - replaced + cells;
     decoded.grids[name] = grid;
 }
 
@@ -311,6 +333,18 @@ void FillColorTexture::clearColorInfo(const std::string& name)
 {
     DecodedColorGrids& decoded = decodedColorGrids();
     std::lock_guard<std::mutex> guard(decoded.lock);
-    decoded.grids.erase(name);
+    const auto found = decoded.grids.find(name);
+    if (found == decoded.grids.end())
+        return;
+    decoded.cells -= cellsOf(found->second);
+    decoded.grids.erase(found);
+}
+
+void FillColorTexture::clearAllColorInfo()
+{
+    DecodedColorGrids& decoded = decodedColorGrids();
+    std::lock_guard<std::mutex> guard(decoded.lock);
+    decoded.grids.clear();
+    decoded.cells = 0;
 }
 }

@@ -5,6 +5,7 @@
 #include "engine/memory/String.h"
 #include "engine/texture/ColorGridFile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,10 +66,16 @@ public:
     bool toPng(const ColorGrid& grid, const String& path);
 
     // The decoded grids of the process, under one lock; an unknown name gives the empty grid.
+    // Scripts store grids under names of their own: a grid that would make the kept ones pass
+    // MaxDecodedGrids names or MaxDecodedCells cells is refused with an error.
+    static constexpr std::size_t MaxDecodedGrids = 1024;
+    static constexpr std::size_t MaxDecodedCells = std::size_t(1) << 24;
     static void addDecodeColorInfo(const std::string& name, const ColorGrid& grid);
     static bool hasDecodeColorInfo(const std::string& name);
     static ColorGrid getDecodeColorInfo(const std::string& name);
     static void clearColorInfo(const std::string& name);
+    // Every grid goes at the game's end, once no decoding job runs.
+    static void clearAllColorInfo();
 
     // Channels clamped to 0..1, rounded to bytes; red in the lowest byte.
     static std::uint32_t packColor(const Color& color);

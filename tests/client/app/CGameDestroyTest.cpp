@@ -10,6 +10,7 @@
 #include "engine/http/HttpPromise.h"
 #include "engine/imagecache/ImageManager.h"
 #include "engine/root/Root.h"
+#include "engine/texture/FillColorTexture.h"
 #include "logic/world/World.h"
 #include "tests/client/mappackage/PackageServer.h"
 
@@ -79,6 +80,7 @@ TEST_F(CGameFixture, DestroyGameTakesTheGameDownInOrderAndDropsQueuedCallsWhileT
     probe.reset();
     auto* left = new LeftGizmo;
     left->destroy();
+    ZEPH::FillColorTexture::addDecodeColorInfo("left", {{ZEPH::Color(1, 0, 0, 1)}});
 
     game->DestroyGame();
 
@@ -93,6 +95,7 @@ TEST_F(CGameFixture, DestroyGameTakesTheGameDownInOrderAndDropsQueuedCallsWhileT
                                                       "LuaEngine", "MainThreadCalls"}));
     EXPECT_FALSE(game->isInited());
     EXPECT_FALSE(ZEPH::GizmoTransformBase::isLive(left));
+    EXPECT_FALSE(ZEPH::FillColorTexture::hasDecodeColorInfo("left"));
     EXPECT_EQ(ZEPH::Root::Instance(), nullptr);
     EXPECT_EQ(QUADRON::InputSystem::Instance(), nullptr);
     EXPECT_EQ(GUI::GUIManager::Instance(), nullptr);

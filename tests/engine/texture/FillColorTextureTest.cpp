@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 using namespace ZEPH;
 
@@ -155,6 +156,27 @@ TEST_F(FillColorTextureTest, ASideBeyondTheMostMakesNoTextureAndNoBlock)
     grown.onSize(4, 4);
     ASSERT_NE(grown.getTexture(), nullptr);
     EXPECT_EQ(pixelsOf(*grown.getTexture()), std::vector<std::uint32_t>(16, 0u));
+}
+
+// Scripts store grids under names of their own; the game's end lets them all go.
+TEST_F(FillColorTextureTest, DecodedGridsStopAtTheMostNamesAndAllGoTogether)
+{
+    FillColorTexture::clearAllColorInfo();
+    const ColorGrid cell{{kFillRed}};
+    for (std::size_t i = 0; i < FillColorTexture::MaxDecodedGrids; ++i)
+        FillColorTexture::addDecodeColorInfo("grid" + std::to_string(i), cell);
+    FillColorTexture::addDecodeColorInfo("one more", cell);
+    EXPECT_FALSE(FillColorTexture::hasDecodeColorInfo("one more"));
+    // A name kept already takes its new grid.
+    FillColorTexture::addDecodeColorInfo("grid0", {{kFillBlue, kFillGreen}});
+    EXPECT_EQ(FillColorTexture::getDecodeColorInfo("grid0").front().size(), 2u);
+    FillColorTexture::clearColorInfo("grid1");
+    FillColorTexture::addDecodeColorInfo("one more", cell);
+    EXPECT_TRUE(FillColorTexture::hasDecodeColorInfo("one more"));
+
+    FillColorTexture::clearAllColorInfo();
+    EXPECT_FALSE(FillColorTexture::hasDecodeColorInfo("grid0"));
+    EXPECT_FALSE(FillColorTexture::hasDecodeColorInfo("one more"));
 }
 
 TEST_F(FillColorTextureTest, ToPngDrawsTheLastGridRowAtTheTop)
