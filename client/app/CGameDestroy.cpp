@@ -17,6 +17,7 @@
 #include "client/worldeffect/WorldEffectManager.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/gizmo/GizmoTransformBase.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gui/EventSet.h"
 #include "engine/imagecache/ImageManager.h"
@@ -24,6 +25,7 @@
 #include "engine/root/Root.h"
 #include "engine/sound/SoundSetting.h"
 #include "engine/sound/SoundSystem.h"
+#include "engine/texture/FillColorTexture.h"
 #include "engine/thread/WorkerThread.h"
 #include "logic/wordfilter/FilterWord.h"
 #include "logic/world/World.h"
@@ -124,6 +126,10 @@ void CGame::DestroyGame()
     notifyDestroyStep("LanguageManager");
     ZEPH::Singleton<QUADRON::GuideLineTable>::destroy();
     notifyDestroyStep("GuideLineTable");
+    // The gizmos the game's scripts made and no scene holds as its current one: their
+    // drawables go back while the renderer lives, not into the next game.
+    ZEPH::GizmoTransformBase::destroyAll();
+    notifyDestroyStep("Gizmos");
 
     ZEPH::PerformanceStatistics::Reset();
     // Its textures go back to the texture manager, which the root's shut-down deletes.
@@ -145,6 +151,7 @@ void CGame::DestroyGame()
     ZEPH::Singleton<QUADRON::WorldEffectManager>::destroy();
     notifyDestroyStep("WorldEffectManager");
     ZEPH::SoundSetting::clearSettings();
+    ZEPH::FillColorTexture::clearAllColorInfo();
     QUADRON::FilterWord::unloadSetting();
     ZEPH::PerformanceStatistics::Reset();
     if (m_hooks.network.destroy)

@@ -11,6 +11,7 @@
 #include "engine/gizmo/GizmoLight.h"
 #include "engine/gizmo/GizmoTransformBase.h"
 #include "engine/guiimage/ImageBuffer.h"
+#include "engine/log/Log.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/script/ContainerTables.h"
 #include "engine/script/class_def.h"
@@ -22,6 +23,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -74,6 +76,26 @@ void selectLight(GizmoLight* gizmo, QUADRON::MovableNode* node)
 void setDegreeInterval(GizmoTransformRotate* gizmo, float degrees) { gizmo->setDegreeInterval(degrees); }
 
 // The scripts' sizes in their order; the plane handles are the three one-axis handles.
+// Scripts make gizmos in any number, and one that is no host's current gizmo outlives its
+// "destroy" until the game's end: a script's create is refused past this many.
+constexpr std::size_t MaxLiveGizmos = 1024;
+
+template <auto Create>
+struct BoundedGizmoCreate;
+template <typename Gizmo, typename... Parameters, Gizmo* (*Create)(Parameters...)>
+struct BoundedGizmoCreate<Create>
+{
+    static Gizmo* call(Parameters... parameters)
+    {
+        if (GizmoTransformBase::liveCount() >= MaxLiveGizmos)
+        {
+            ZEPH_LOG_ERROR("gizmo create refused: %zu gizmos are alive", GizmoTransformBase::liveCount());
+            return nullptr;
+        }
+        return Create(parameters...);
+    }
+};
+
 GizmoTransformMove* createMoveWithParameter(std::int64_t parts, float size1, float size2, float size3, float size4,
                                             float size5, bool axisHandles, bool oneSided)
 {
@@ -206,8 +228,8 @@ void openGizmoTransformMoveScriptClass(lua_State* L)
     LUA_REGISTER::setLuaClassName(typeid(GizmoTransformMove), "GizmoTransformMove");
     LUA_REGISTER::class_def<GizmoTransformMove>("GizmoTransformMove", L)
         .parent<GizmoTransformBase>("GizmoTransformBase")
-        .staticFunction<&GizmoTransformMove::create>("create")
-        .staticFunction<&createMoveWithParameter>("createWithParameter")
+        .staticFunction<&BoundedGizmoCreate<&GizmoTransformMove::create>::call>("create")
+        .staticFunction<&BoundedGizmoCreate<&createMoveWithParameter>::call>("createWithParameter")
         .function("setMoveInterval", &FunctionCall<&setMoveInterval>::call);
 }
 
@@ -216,8 +238,8 @@ void openGizmoTransformScaleScriptClass(lua_State* L)
     LUA_REGISTER::setLuaClassName(typeid(GizmoTransformScale), "GizmoTransformScale");
     LUA_REGISTER::class_def<GizmoTransformScale>("GizmoTransformScale", L)
         .parent<GizmoTransformBase>("GizmoTransformBase")
-        .staticFunction<&GizmoTransformScale::create>("create")
-        .staticFunction<&createScaleWithParameter>("createWithParameter")
+        .staticFunction<&BoundedGizmoCreate<&GizmoTransformScale::create>::call>("create")
+        .staticFunction<&BoundedGizmoCreate<&createScaleWithParameter>::call>("createWithParameter")
         .function("setScaleInterval", &FunctionCall<&setScaleInterval>::call);
 }
 
@@ -226,7 +248,7 @@ void openGizmoTransformAlignScriptClass(lua_State* L)
     LUA_REGISTER::setLuaClassName(typeid(GizmoTransformAlign), "GizmoTransformAlign");
     LUA_REGISTER::class_def<GizmoTransformAlign>("GizmoTransformAlign", L)
         .parent<GizmoTransformBase>("GizmoTransformBase")
-        .staticFunction<&GizmoTransformAlign::create>("create")
+        .staticFunction<&BoundedGizmoCreate<&GizmoTransformAlign::create>::call>("create")
         .method("setShow", &GizmoTransformAlign::setShow)
         .method("isShow", &GizmoTransformAlign::isShow)
         .function("setAlignStyle", &FunctionCall<&setAlignStyle>::call)
@@ -242,8 +264,8 @@ void openGizmoTransformRotateScriptClass(lua_State* L)
     LUA_REGISTER::setLuaClassName(typeid(GizmoTransformRotate), "GizmoTransformRotate");
     LUA_REGISTER::class_def<GizmoTransformRotate>("GizmoTransformRotate", L)
         .parent<GizmoTransformBase>("GizmoTransformBase")
-        .staticFunction<&GizmoTransformRotate::create>("create")
-        .staticFunction<&GizmoTransformRotate::createWithParameter>("createWithParameter")
+        .staticFunction<&BoundedGizmoCreate<&GizmoTransformRotate::create>::call>("create")
+        .staticFunction<&BoundedGizmoCreate<&GizmoTransformRotate::createWithParameter>::call>("createWithParameter")
         .function("setDegreeInterval", &FunctionCall<&setDegreeInterval>::call)
         .function("setShowAxis", &FunctionCall<&setShowAxis>::call);
 }
@@ -253,7 +275,7 @@ void openGizmoLightScriptClass(lua_State* L)
     LUA_REGISTER::setLuaClassName(typeid(GizmoLight), "GizmoLight");
     LUA_REGISTER::class_def<GizmoLight>("GizmoLight", L)
         .parent<GizmoTransformBase>("GizmoTransformBase")
-        .staticFunction<&QUADRON::GizmoLightWorld::createGizmo>("create")
+        .staticFunction<&BoundedGizmoCreate<&QUADRON::GizmoLightWorld::createGizmo>::call>("create")
         .function("setSelect", &FunctionCall<&selectLight>::call)
         .method("setMoveInterval", &GizmoLight::setMoveInterval);
 }

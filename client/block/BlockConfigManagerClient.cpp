@@ -8,6 +8,7 @@
 #include "engine/imagecache/ImageManager.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
+#include "engine/script/ContainerTables.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/asynccall/MainThreadId.h"
 #include "logic/world/World.h"
@@ -64,7 +65,7 @@ void BlockConfigManagerClient::registerBlockIds(lua_State* L)
     std::vector<std::int32_t> ids;
     if (lua_istable(L, 2))
     {
-        const auto count = static_cast<lua_Integer>(lua_rawlen(L, 2));
+        const lua_Integer count = LUA_REGISTER::readRawArrayLength(L, 2, "a list of block ids");
         for (lua_Integer i = 1; i <= count; ++i)
         {
             lua_rawgeti(L, 2, i);

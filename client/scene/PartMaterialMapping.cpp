@@ -1,4 +1,5 @@
 #include "client/scene/PartMaterialMapping.h"
+#include "engine/script/ContainerTables.h"
 
 #include <lua.hpp>
 
@@ -33,7 +34,7 @@ ZEPH::AbstractScene::MaterialMappings PartMaterialMapping::build(lua_State* L, i
     if (L == nullptr || !lua_istable(L, tableIndex))
         return mappings;
     const int table = lua_absindex(L, tableIndex);
-    const auto count = static_cast<lua_Integer>(lua_rawlen(L, table));
+    const lua_Integer count = LUA_REGISTER::readRawArrayLength(L, table, "a list of material names");
     for (lua_Integer j = 0; j < count; ++j)
     {
         lua_rawgeti(L, table, j + 1);

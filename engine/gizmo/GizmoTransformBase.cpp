@@ -97,6 +97,15 @@ bool GizmoTransformBase::isLive(const GizmoTransformBase* gizmo)
     return gizmo != nullptr && std::find(live.begin(), live.end(), gizmo) != live.end();
 }
 
+std::size_t GizmoTransformBase::liveCount() { return liveGizmos().size(); }
+
+void GizmoTransformBase::destroyAll()
+{
+    // Each destructor takes its gizmo off the list.
+    while (!liveGizmos().empty())
+        delete liveGizmos().back();
+}
+
 GizmoTransformBase* GizmoTransformBase::fromScriptHandle(std::uint32_t handle)
 {
     for (GizmoTransformBase* gizmo : liveGizmos())

@@ -141,6 +141,10 @@ public:
 
     // The gizmos alive now: a script's handle is checked against them before use.
     static bool isLive(const GizmoTransformBase* gizmo);
+    static std::size_t liveCount();
+    // Deletes every gizmo still alive, at the game's end while the renderer of their drawables
+    // lives: a gizmo that is no host's current one is deleted by nothing else.
+    static void destroyAll();
     // The handle scripts hold the gizmo by: never 0, never that of another live gizmo, and not
     // given again soon after the gizmo goes, so a stale handle finds nothing.
     std::uint32_t getScriptHandle() const { return m_nScriptHandle; }

@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -36,10 +37,10 @@ struct LuaValue<std::vector<ZEPH::GUIString>>
     static std::vector<ZEPH::GUIString> read(lua_State* L, int idx)
     {
         idx = lua_absindex(L, idx);
-        const lua_Integer length = luaL_len(L, idx);
+        const lua_Integer length = readArrayLength(L, idx, "a list of texts");
         std::vector<ZEPH::GUIString> texts;
         if (length > 0)
-            texts.reserve(static_cast<std::size_t>(length));
+            texts.reserve(static_cast<std::size_t>(std::min(length, MaxReservedElements)));
         for (lua_Integer i = 1; i <= length; ++i)
         {
             lua_geti(L, idx, i);

@@ -30,11 +30,11 @@ ZEPH::String checkedText(lua_State* L, int idx)
     return ZEPH::String(text, length);
 }
 
+// Elements 1 to the length already read, so that a "__len" is asked once.
 template <typename List>
-List readStrings(lua_State* L, int idx)
+List readStringsOfLength(lua_State* L, int idx, lua_Integer length)
 {
     idx = lua_absindex(L, idx);
-    const lua_Integer length = luaL_len(L, idx);
     List strings;
     if (length > 0)
         strings.reserve(static_cast<std::size_t>(std::min(length, MaxReservedElements)));
@@ -45,6 +45,12 @@ List readStrings(lua_State* L, int idx)
         lua_pop(L, 1);
     }
     return strings;
+}
+
+template <typename List>
+List readStrings(lua_State* L, int idx)
+{
+    return readStringsOfLength<List>(L, idx, readArrayLength(L, idx, "a list of strings"));
 }
 
 template <typename List>
@@ -67,9 +73,8 @@ float elementNumber(lua_State* L, int idx, lua_Integer n)
 }
 }
 
-lua_Integer readArrayLength(lua_State* L, int idx, const char* function)
+lua_Integer checkArrayLength(lua_State* L, lua_Integer length, const char* function)
 {
-    const lua_Integer length = luaL_len(L, idx);
     if (length > MaxArrayLength)
     {
         ZEPH_LOG_ERROR("%s: an array of %lld elements is refused, more than %lld", function,
@@ -77,6 +82,17 @@ lua_Integer readArrayLength(lua_State* L, int idx, const char* function)
         luaL_error(L, "%s: an array of %I elements is refused, more than %I", function, length, MaxArrayLength);
     }
     return length;
+}
+
+lua_Integer readArrayLength(lua_State* L, int idx, const char* function)
+{
+    return checkArrayLength(L, luaL_len(L, idx), function);
+}
+
+lua_Integer readRawArrayLength(lua_State* L, int idx, const char* function)
+{
+    // A table's border is at most the largest integer.
+    return checkArrayLength(L, static_cast<lua_Integer>(lua_rawlen(L, idx)), function);
 }
 
 EngineStringList readStringArray(lua_State* L, int idx)
@@ -92,12 +108,17 @@ std::vector<ZEPH::String> readStringVector(lua_State* L, int idx)
 std::vector<std::vector<ZEPH::String>> readStringVectorArray(lua_State* L, int idx)
 {
     idx = lua_absindex(L, idx);
-    const lua_Integer length = luaL_len(L, idx);
+    const lua_Integer length = readArrayLength(L, idx, "a list of string lists");
     std::vector<std::vector<ZEPH::String>> lists;
+    // Each element may be the same list: the strings of all of them together stay within one array.
+    lua_Integer strings = 0;
     for (lua_Integer i = 1; i <= length; ++i)
     {
         lua_geti(L, idx, i);
-        lists.push_back(readStringVector(L, -1));
+        const lua_Integer inner = readArrayLength(L, -1, "a list of strings");
+        strings += inner;
+        checkArrayLength(L, strings, "a list of string lists");
+        lists.push_back(readStringsOfLength<std::vector<ZEPH::String>>(L, -1, inner));
         lua_pop(L, 1);
     }
     return lists;
@@ -125,7 +146,7 @@ std::map<ZEPH::String, ZEPH::String> readStringMap(lua_State* L, int idx)
 void readIntVector(std::vector<std::int32_t>& out, lua_State* L, int idx)
 {
     idx = lua_absindex(L, idx);
-    const lua_Integer length = luaL_len(L, idx);
+    const lua_Integer length = readArrayLength(L, idx, "a list of integers");
     if (length > 0)
         out.reserve(out.size() + static_cast<std::size_t>(std::min(length, MaxReservedElements)));
     for (lua_Integer i = 1; i <= length; ++i)

@@ -64,13 +64,18 @@ inline constexpr lua_Integer MaxArrayLength = lua_Integer{1} << 24;
 // can claim so much) it logs an error under the function's name and raises it, before anything
 // is sized or looped over by it.
 lua_Integer readArrayLength(lua_State* L, int idx, const char* function);
+// The same for a length already read, or the elements of nested lists together.
+lua_Integer checkArrayLength(lua_State* L, lua_Integer length, const char* function);
+// The same by the raw length, for readers that ignore "__len": a table of a few dozen entries at
+// doubling keys has a border of trillions.
+lua_Integer readRawArrayLength(lua_State* L, int idx, const char* function);
 
 // Elements as numbers (a value without one gives 0; integers only from exact integer values).
 template <typename Number>
 std::vector<Number> readNumberVector(lua_State* L, int idx)
 {
     idx = lua_absindex(L, idx);
-    const lua_Integer length = luaL_len(L, idx);
+    const lua_Integer length = readArrayLength(L, idx, "a list of numbers");
     std::vector<Number> values;
     if (length > 0)
         values.reserve(static_cast<std::size_t>(length < MaxReservedElements ? length : MaxReservedElements));

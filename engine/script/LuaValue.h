@@ -13,6 +13,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <concepts>
@@ -308,7 +309,7 @@ struct LuaValue<std::vector<ZEPH::Vector3>>
     static std::vector<ZEPH::Vector3> read(lua_State* L, int idx)
     {
         idx = lua_absindex(L, idx);
-        const lua_Integer length = luaL_len(L, idx);
+        const lua_Integer length = readArrayLength(L, idx, "a list of vectors");
         std::vector<ZEPH::Vector3> values;
         for (lua_Integer n = 1; n <= length; ++n)
         {
@@ -416,10 +417,10 @@ List readObjectCopies(lua_State* L, int idx)
 {
     using Element = typename List::value_type;
     idx = lua_absindex(L, idx);
-    const lua_Integer length = luaL_len(L, idx);
+    const lua_Integer length = readArrayLength(L, idx, "a list of objects");
     List copies;
     if (length > 0)
-        copies.reserve(static_cast<std::size_t>(length));
+        copies.reserve(static_cast<std::size_t>(std::min(length, MaxReservedElements)));
     for (lua_Integer i = 1; i <= length; ++i)
     {
         lua_geti(L, idx, i);

@@ -29,7 +29,17 @@ struct DecodedColorGrids
 {
     std::mutex lock;
     std::map<std::string, ColorGrid> grids;
+    // The cells of all the grids together.
+    std::size_t cells = 0;
 };
+
+std::size_t cellsOf(const ColorGrid& grid)
+{
+    std::size_t cells = 0;
+    for (const std::vector<Color>& row : grid)
+        cells += row.size();
+    return cells;
+}
 
 DecodedColorGrids& decodedColorGrids()
 {
@@ -100,7 +110,7 @@ std::uint32_t FillColorTexture::packColor(const Color& color)
 
 std::size_t FillColorTexture::pixelCount() const
 {
-    if (m_nWidth <= 0 || m_nHeight <= 0)
+    if (m_nWidth <= 0 || m_nHeight <= 0 || m_nWidth > MaxSide || m_nHeight > MaxSide)
         return 0;
     return std::size_t(m_nWidth) * std::size_t(m_nHeight);
 }
@@ -109,9 +119,10 @@ void FillColorTexture::create()
 {
     TextureManager* textures = TextureManager::Instance();
     const std::size_t count = pixelCount();
-    if (count == 0 || count > 0xFFFFFFFFu / 4)
+    if (count == 0)
     {
-        ZEPH_LOG_ERROR("FillColorTexture %s: %d x %d is no texture size", m_strName.c_str(), m_nWidth, m_nHeight);
+        ZEPH_LOG_ERROR("FillColorTexture %s: %d x %d is no texture size (1 to %d a side)", m_strName.c_str(), m_nWidth,
+                       m_nHeight, MaxSide);
         return;
     }
     if (textures == nullptr)
@@ -158,6 +169,9 @@ void FillColorTexture::fillAll(const Color& color)
 FillColorTexture::ClippedRect FillColorTexture::clip(float x0, float x1, float y0, float y1) const
 {
     ClippedRect rect;
+    // A fill of a refused size has no pixels to paint.
+    if (pixelCount() == 0)
+        return rect;
     rect.left = std::max(fillColorBound(x0), 0);
     rect.right = std::min(fillColorBound(x1), std::max(m_nWidth, 0));
     rect.top = std::max(fillColorBound(y0), 0);
@@ -249,7 +263,7 @@ void FillColorTexture::decode(const String& path, const Color& defaultColor)
 bool FillColorTexture::toPng(const ColorGrid& grid, const String& path)
 {
     const std::size_t count = pixelCount();
-    if (grid.empty() || grid.front().empty() || count == 0 || count > 0xFFFFFFFFu / 4)
+    if (grid.empty() || grid.front().empty() || count == 0)
         return false;
     ImageCodec* codec = ImageCodec::getCodec(IF_PNG);
     if (codec == nullptr)
@@ -285,6 +299,18 @@ void FillColorTexture::addDecodeColorInfo(const std::string& name, const ColorGr
 {
     DecodedColorGrids& decoded = decodedColorGrids();
     std::lock_guard<std::mutex> guard(decoded.lock);
+    const auto found = decoded.grids.find(name);
+    const std::size_t replaced = found != decoded.grids.end() ? cellsOf(found->second) : 0;
+    const std::size_t cells = cellsOf(grid);
+    if ((found == decoded.grids.end() && decoded.grids.size() >= MaxDecodedGrids) ||
+        decoded.cells - replaced + cells > MaxDecodedCells)
+    {
+        ZEPH_LOG_ERROR("FillColorTexture: the decoded grid of %s is refused: the grids kept would pass %zu names or "
+                       "%zu cells",
+                       name.c_str(), MaxDecodedGrids, MaxDecodedCells);
+        return;
+    }
+    decoded.cells = decoded.cells - replaced + cells;
     decoded.grids[name] = grid;
 }
 
@@ -307,6 +333,18 @@ void FillColorTexture::clearColorInfo(const std::string& name)
 {
     DecodedColorGrids& decoded = decodedColorGrids();
     std::lock_guard<std::mutex> guard(decoded.lock);
-    decoded.grids.erase(name);
+    const auto found = decoded.grids.find(name);
+    if (found == decoded.grids.end())
+        return;
+    decoded.cells -= cellsOf(found->second);
+    decoded.grids.erase(found);
+}
+
+void FillColorTexture::clearAllColorInfo()
+{
+    DecodedColorGrids& decoded = decodedColorGrids();
+    std::lock_guard<std::mutex> guard(decoded.lock);
+    decoded.grids.clear();
+    decoded.cells = 0;
 }
 }

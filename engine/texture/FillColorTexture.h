@@ -5,6 +5,7 @@
 #include "engine/memory/String.h"
 #include "engine/texture/ColorGridFile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ class FillColorTexture
 {
 public:
     static constexpr std::uint32_t TextureUsage = 36;
+    // Scripts give the size, and a fill keeps a CPU block of it besides the texture: a side
+    // beyond this (256 MB of pixels) makes no texture, and fills and pictures of it do nothing.
+    static constexpr std::int32_t MaxSide = 8192;
 
     FillColorTexture(const String& name, std::int32_t width, std::int32_t height);
     ~FillColorTexture();
@@ -62,10 +66,16 @@ public:
     bool toPng(const ColorGrid& grid, const String& path);
 
     // The decoded grids of the process, under one lock; an unknown name gives the empty grid.
+    // Scripts store grids under names of their own: a grid that would make the kept ones pass
+    // MaxDecodedGrids names or MaxDecodedCells cells is refused with an error.
+    static constexpr std::size_t MaxDecodedGrids = 1024;
+    static constexpr std::size_t MaxDecodedCells = std::size_t(1) << 24;
     static void addDecodeColorInfo(const std::string& name, const ColorGrid& grid);
     static bool hasDecodeColorInfo(const std::string& name);
     static ColorGrid getDecodeColorInfo(const std::string& name);
     static void clearColorInfo(const std::string& name);
+    // Every grid goes at the game's end, once no decoding job runs.
+    static void clearAllColorInfo();
 
     // Channels clamped to 0..1, rounded to bytes; red in the lowest byte.
     static std::uint32_t packColor(const Color& color);

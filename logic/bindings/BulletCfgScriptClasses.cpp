@@ -9,7 +9,7 @@ void openBulletCfgScriptClasses(lua_State* L)
 {
     using ZEPH::CurveCfg;
     LUA_REGISTER::class_def<CurveCfg>("CurveCfg", L)
-        .staticFunction<&ScriptRecords<CurveCfg>::create>("Create")
+        .function("Create", &createRecord<CurveCfg>)
         .staticFunction<&destroyRecord<CurveCfg>>("Destroy")
         .variable<&CurveCfg::index>("index")
         .variable<&CurveCfg::addValueArea>("addValueArea")
@@ -21,7 +21,7 @@ void openBulletCfgScriptClasses(lua_State* L)
 
     using ZEPH::BulletCfg;
     LUA_REGISTER::class_def<BulletCfg>("BulletCfg", L)
-        .staticFunction<&ScriptRecords<BulletCfg>::create>("Create")
+        .function("Create", &createRecord<BulletCfg>)
         .staticFunction<&destroyRecord<BulletCfg>>("Destroy")
         .method("SetCurveCfg", &BulletCfg::SetCurveCfg)
         .variable<&BulletCfg::isHighSpeedBullet>("isHighSpeedBullet")

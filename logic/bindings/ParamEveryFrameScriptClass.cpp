@@ -9,7 +9,7 @@ void openParamEveryFrameScriptClass(lua_State* L)
 {
     using ZEPH::paramEveryFrame;
     LUA_REGISTER::class_def<paramEveryFrame>("paramEveryFrame", L)
-        .staticFunction<&ScriptRecords<paramEveryFrame>::create>("Create")
+        .function("Create", &createRecord<paramEveryFrame>)
         .staticFunction<&destroyRecord<paramEveryFrame>>("Destroy")
         .variable<&paramEveryFrame::AttractTargetPos>("AttractTargetPos")
         .variable<&paramEveryFrame::TrackMoveDis>("TrackMoveDis")

@@ -1,32 +1,105 @@
 #include "logic/bindings/ScriptRecords.h"
 
+#include "engine/log/Log.h"
+#include "engine/script/LuaStateObject.h"
+
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace QUADRON
 {
 namespace
 {
 template <typename Record>
+struct StateRecords;
+
+template <typename Record>
 struct RecordTable
 {
-    std::unordered_map<std::uint32_t, std::unique_ptr<Record>> byHandle;
+    struct Entry
+    {
+        std::unique_ptr<Record> record;
+        StateRecords<Record>* owner;
+    };
+    std::unordered_map<std::uint32_t, Entry> byHandle;
     std::unordered_map<const Record*, std::uint32_t> handles;
     std::uint32_t lastHandle = 0;
+
+    void erase(std::uint32_t handle)
+    {
+        const auto found = byHandle.find(handle);
+        if (found == byHandle.end())
+            return;
+        handles.erase(found->second.record.get());
+        byHandle.erase(found);
+    }
 };
 
+// Never destroyed: a state that closes as the process ends still lets its records go here.
 template <typename Record>
 RecordTable<Record>& records()
 {
-    static RecordTable<Record> table;
-    return table;
+    static RecordTable<Record>* table = new RecordTable<Record>;
+    return *table;
+}
+
+// The records one state made and has not destroyed: they go when the state closes, at the
+// game's end, and count against the state's bound.
+template <typename Record>
+struct StateRecords
+{
+    std::unordered_set<std::uint32_t> handles;
+    // One error while the state stays at its bound, not one per refused call of a loop.
+    bool refusalLogged = false;
+
+    StateRecords() = default;
+    StateRecords(const StateRecords&) = delete;
+    StateRecords& operator=(const StateRecords&) = delete;
+    ~StateRecords()
+    {
+        RecordTable<Record>& table = records<Record>();
+        for (const std::uint32_t handle : handles)
+            table.erase(handle);
+    }
+};
+
+// The registry key of a state's records of one kind: the address of this object.
+template <typename Record>
+const char s_stateRecordsKey = 0;
+
+template <typename Record>
+const char* scriptClassName();
+template <>
+const char* scriptClassName<ZEPH::paramEveryFrame>()
+{
+    return "paramEveryFrame";
+}
+template <>
+const char* scriptClassName<ZEPH::BulletCfg>()
+{
+    return "BulletCfg";
+}
+template <>
+const char* scriptClassName<ZEPH::CurveCfg>()
+{
+    return "CurveCfg";
 }
 }
 
 template <typename Record>
-Record* ScriptRecords<Record>::create()
+Record* ScriptRecords<Record>::create(lua_State* L)
 {
+    StateRecords<Record>& owned = LUA_REGISTER::luaStateObject<StateRecords<Record>>(L, &s_stateRecordsKey<Record>);
+    if (owned.handles.size() >= MaxLivePerState)
+    {
+        if (!owned.refusalLogged)
+            ZEPH_LOG_ERROR("%s.Create refused: the game holds %zu records it has not destroyed", scriptClassName<Record>(),
+                           owned.handles.size());
+        owned.refusalLogged = true;
+        return nullptr;
+    }
     RecordTable<Record>& table = records<Record>();
     std::unique_ptr<Record> record(new (std::nothrow) Record());
     if (record == nullptr)
@@ -36,8 +109,9 @@ Record* ScriptRecords<Record>::create()
         ++table.lastHandle;
     while (table.lastHandle == 0 || table.byHandle.count(table.lastHandle) != 0);
     Record* created = record.get();
+    owned.handles.insert(table.lastHandle);
     table.handles.emplace(created, table.lastHandle);
-    table.byHandle.emplace(table.lastHandle, std::move(record));
+    table.byHandle.emplace(table.lastHandle, typename RecordTable<Record>::Entry{std::move(record), &owned});
     return created;
 }
 
@@ -49,8 +123,10 @@ void ScriptRecords<Record>::destroy(Record* record)
     if (found == table.handles.end())
         return;
     const std::uint32_t handle = found->second;
-    table.handles.erase(found);
-    table.byHandle.erase(handle);
+    StateRecords<Record>* owner = table.byHandle.at(handle).owner;
+    owner->handles.erase(handle);
+    owner->refusalLogged = false;
+    table.erase(handle);
 }
 
 template <typename Record>
@@ -66,7 +142,7 @@ Record* ScriptRecords<Record>::resolve(std::uint32_t handle)
 {
     const RecordTable<Record>& table = records<Record>();
     const auto found = table.byHandle.find(handle);
-    return found != table.byHandle.end() ? found->second.get() : nullptr;
+    return found != table.byHandle.end() ? found->second.record.get() : nullptr;
 }
 
 template class ScriptRecords<ZEPH::paramEveryFrame>;

@@ -7,6 +7,7 @@
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/RestrictedHandleProxy.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -15,13 +16,20 @@ namespace QUADRON
 // The plain records that scripts make and have not destroyed yet ("paramEveryFrame",
 // "BulletCfg", "CurveCfg"), each under a handle that is never given twice while it lives: a
 // script that keeps a record's object after "Destroy" finds nothing instead of freed memory, or
-// a later record at the same address. Main thread only, as the scripts are.
+// a later record at the same address. A record belongs to the state that made it and goes when
+// that state closes, at the game's end; nothing else keeps one (a bullet copies what it reads).
+// Main thread only, as the scripts are.
 template <typename Record>
 class ScriptRecords
 {
 public:
-    // A new record with its defaults; null when it cannot be allocated.
-    static Record* create();
+    // The script memory limit does not see records: a loop that makes them and never destroys
+    // them stops here, at as many as the script handles of a class allow.
+    static constexpr std::size_t MaxLivePerState = 65535;
+
+    // A new record of L's state with its defaults; null when it cannot be allocated, or, with
+    // an error logged, when the state holds MaxLivePerState records of the kind.
+    static Record* create(lua_State* L);
     // Frees a living record; anything else is left alone.
     static void destroy(Record* record);
     static std::uint32_t handleOf(const Record& record);
@@ -37,6 +45,14 @@ template <typename Record>
 inline constexpr bool IsScriptRecord = std::is_same_v<Record, ZEPH::paramEveryFrame> ||
                                        std::is_same_v<Record, ZEPH::BulletCfg> ||
                                        std::is_same_v<Record, ZEPH::CurveCfg>;
+
+// Create as scripts call it: the new record, or nil.
+template <typename Record>
+int createRecord(lua_State* L)
+{
+    LUA_REGISTER::ObjectConversion<Record>::push(L, ScriptRecords<Record>::create(L));
+    return 1;
+}
 
 // Destroy's record: a destroyed one, or any value that is no record, is none.
 template <typename Record>

@@ -13,6 +13,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,15 +28,19 @@ struct LUA_REGISTER::LuaValue<ZEPH::ColorGrid>
         if (!lua_istable(L, idx))
             return grid;
         idx = lua_absindex(L, idx);
-        const lua_Integer rows = static_cast<lua_Integer>(lua_rawlen(L, idx));
-        grid.reserve(static_cast<std::size_t>(rows));
+        const lua_Integer rows = readRawArrayLength(L, idx, "a grid of colours");
+        grid.reserve(static_cast<std::size_t>(std::min(rows, MaxReservedElements)));
+        // Each row may be the same table: the cells of all rows together stay within one array.
+        lua_Integer cells = 0;
         for (lua_Integer r = 1; r <= rows; ++r)
         {
             std::vector<ZEPH::Color>& row = grid.emplace_back();
             if (lua_rawgeti(L, idx, r) == LUA_TTABLE)
             {
-                const lua_Integer columns = static_cast<lua_Integer>(lua_rawlen(L, -1));
-                row.reserve(static_cast<std::size_t>(columns));
+                const lua_Integer columns = readRawArrayLength(L, -1, "a row of colours");
+                cells += columns;
+                checkArrayLength(L, cells, "a grid of colours");
+                row.reserve(static_cast<std::size_t>(std::min(columns, MaxReservedElements)));
                 for (lua_Integer c = 1; c <= columns; ++c)
                 {
                     lua_rawgeti(L, -1, c);

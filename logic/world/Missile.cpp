@@ -2,6 +2,7 @@
 
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
+#include "engine/script/ContainerTables.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/TableVisitor.h"
 #include "engine/script/VectorTables.h"
@@ -99,7 +100,7 @@ void Missile::initFromTable(const LUA_REGISTER::TableVisitor& table)
     if (lua_istable(L, -1))
     {
         m_canHitEntityIds.clear();
-        const lua_Integer length = static_cast<lua_Integer>(lua_rawlen(L, -1));
+        const lua_Integer length = LUA_REGISTER::readRawArrayLength(L, -1, "Missile init: canHitEntityVector");
         for (lua_Integer i = 1; i <= length; ++i)
         {
             lua_rawgeti(L, -1, i);

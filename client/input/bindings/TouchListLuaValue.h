@@ -22,7 +22,7 @@ struct LuaValue<QUADRON::TouchScreenInput::Touches>
     static Touches read(lua_State* L, int idx)
     {
         idx = lua_absindex(L, idx);
-        const lua_Integer length = luaL_len(L, idx);
+        const lua_Integer length = readArrayLength(L, idx, "a list of touches");
         Touches touches;
         // No reserve from the count: a length metamethod may claim any number, and the first
         // element that is no touch ends the read with an error anyway.

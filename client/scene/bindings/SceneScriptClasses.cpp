@@ -5,6 +5,7 @@
 #include "engine/gizmo/GizmoLight.h"
 #include "engine/log/Log.h"
 #include "engine/script/CallWrapper.h"
+#include "engine/script/ContainerTables.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
 #include "logic/csg/CSGShape.h"
@@ -43,7 +44,7 @@ struct LuaValue<QUADRON::PartList<Part>>
     static QUADRON::PartList<Part> read(lua_State* L, int idx)
     {
         idx = lua_absindex(L, idx);
-        const lua_Integer length = luaL_len(L, idx);
+        const lua_Integer length = readArrayLength(L, idx, "a list of parts");
         QUADRON::PartList<Part> list;
         for (lua_Integer n = 1; n <= length; ++n)
         {

@@ -1,10 +1,13 @@
 #include "logic/csg/bindings/CSGBrushTables.h"
 
 #include "engine/log/Log.h"
+#include "engine/script/ContainerTables.h"
 #include "engine/script/VectorTables.h"
 #include "logic/csg/ScriptBrushCheck.h"
 
 #include <lua.hpp>
+
+#include <algorithm>
 
 namespace QUADRON
 {
@@ -32,9 +35,9 @@ bool readListField(lua_State* L, int table, const char* name, std::vector<T>& va
         lua_pop(L, 1);
         return false;
     }
-    const lua_Unsigned length = lua_rawlen(L, -1);
-    values.reserve(static_cast<std::size_t>(length));
-    for (lua_Unsigned n = 1; n <= length; ++n)
+    const lua_Integer length = LUA_REGISTER::readRawArrayLength(L, -1, "CSGBrush: a list field");
+    values.reserve(static_cast<std::size_t>(std::min(length, LUA_REGISTER::MaxReservedElements)));
+    for (lua_Integer n = 1; n <= length; ++n)
     {
         lua_rawgeti(L, -1, static_cast<lua_Integer>(n));
         values.push_back(read(L, -1));

@@ -10,6 +10,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace QUADRON
@@ -40,9 +41,9 @@ std::vector<T> readList(lua_State* L, int idx, Read read)
     std::vector<T> values;
     if (!lua_istable(L, idx))
         return values;
-    const lua_Unsigned length = lua_rawlen(L, idx);
-    values.reserve(static_cast<std::size_t>(length));
-    for (lua_Unsigned n = 1; n <= length; ++n)
+    const lua_Integer length = LUA_REGISTER::readRawArrayLength(L, idx, "CSGShape: a list");
+    values.reserve(static_cast<std::size_t>(std::min(length, LUA_REGISTER::MaxReservedElements)));
+    for (lua_Integer n = 1; n <= length; ++n)
     {
         lua_rawgeti(L, idx, static_cast<lua_Integer>(n));
         values.push_back(read(L, -1));

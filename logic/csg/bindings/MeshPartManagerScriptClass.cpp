@@ -66,7 +66,7 @@ std::vector<ZEPH::Vector3> readVectors(lua_State* L, int table, const char* name
     lua_getfield(L, table, name);
     if (lua_istable(L, -1))
     {
-        const lua_Integer count = static_cast<lua_Integer>(lua_rawlen(L, -1));
+        const lua_Integer count = LUA_REGISTER::readRawArrayLength(L, -1, "loadLocalMeshPartData: a field's list");
         for (lua_Integer i = 1; i <= count; ++i)
         {
             lua_rawgeti(L, -1, i);
@@ -84,7 +84,7 @@ std::vector<std::int32_t> readIndices(lua_State* L, int table)
     lua_getfield(L, table, "indices");
     if (lua_istable(L, -1))
     {
-        const lua_Integer count = static_cast<lua_Integer>(lua_rawlen(L, -1));
+        const lua_Integer count = LUA_REGISTER::readRawArrayLength(L, -1, "loadLocalMeshPartData: a field's list");
         for (lua_Integer i = 1; i <= count; ++i)
         {
             lua_rawgeti(L, -1, i);
@@ -111,7 +111,7 @@ int loadLocalMeshPartData(lua_State* L)
 {
     MeshPartManager* manager = LUA_REGISTER::ObjectConversion<MeshPartManager>::read(L, 1);
     luaL_checktype(L, 2, LUA_TTABLE);
-    const lua_Integer count = static_cast<lua_Integer>(lua_rawlen(L, 2));
+    const lua_Integer count = LUA_REGISTER::readRawArrayLength(L, 2, "loadLocalMeshPartData");
     for (lua_Integer i = 1; i <= count && manager != nullptr; ++i)
     {
         lua_rawgeti(L, 2, i);

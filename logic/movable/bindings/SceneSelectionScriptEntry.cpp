@@ -26,7 +26,7 @@ Scene::Selection readSelection(lua_State* L, int idx)
     if (!lua_istable(L, idx))
         return nodes;
     idx = lua_absindex(L, idx);
-    const lua_Integer length = static_cast<lua_Integer>(lua_rawlen(L, idx));
+    const lua_Integer length = LUA_REGISTER::readRawArrayLength(L, idx, "a list of nodes");
     for (lua_Integer n = 1; n <= length; ++n)
     {
         lua_rawgeti(L, idx, n);

@@ -1,4 +1,5 @@
 #include "engine/log/Log.h"
+#include "engine/script/ContainerTables.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/TableVisitor.h"
 #include "engine/script/VectorTables.h"
@@ -138,7 +139,7 @@ void PartOperation::loadAdditionalData(const LUA_REGISTER::TableVisitor& table)
     std::vector<ZEPH::String> texts;
     if (lua_getfield(L, at, "local_transform") == LUA_TTABLE)
     {
-        const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, -1));
+        const lua_Integer n = LUA_REGISTER::readRawArrayLength(L, -1, "mergeShapes: local_transform");
         for (lua_Integer i = 1; i <= n; ++i)
         {
             lua_rawgeti(L, -1, i);

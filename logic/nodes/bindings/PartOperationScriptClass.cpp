@@ -37,8 +37,8 @@ std::vector<CSGShape*> readShapeList(lua_State* L, int idx)
     std::vector<CSGShape*> shapes;
     if (!lua_istable(L, idx))
         return shapes;
-    const lua_Unsigned length = lua_rawlen(L, idx);
-    for (lua_Unsigned n = 1; n <= length; ++n)
+    const lua_Integer length = LUA_REGISTER::readRawArrayLength(L, idx, "PartOperation: a list of shapes");
+    for (lua_Integer n = 1; n <= length; ++n)
     {
         lua_rawgeti(L, idx, static_cast<lua_Integer>(n));
         if (CSGShape* shape = readShapeAt(L, lua_gettop(L)))

@@ -1,5 +1,7 @@
 #include "logic/scriptlib/serialize/StreamWriter.h"
 
+#include "engine/script/ContainerTables.h"
+
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -123,7 +125,7 @@ void StreamWriter::writeString(int index)
 void StreamWriter::writeTable(int index, int depth)
 {
     luaL_checkstack(L, kTableStackRoom, nullptr);
-    const auto arraySize = static_cast<lua_Integer>(lua_rawlen(L, index));
+    const lua_Integer arraySize = LUA_REGISTER::readRawArrayLength(L, index, "serialize");
     if (arraySize <= kMaxArrayCookie)
         m_chain.writeByte(typeByte(TypeTable, static_cast<unsigned>(arraySize)));
     else

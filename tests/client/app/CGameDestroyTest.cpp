@@ -6,9 +6,11 @@
 #include "client/mappackage/MapManager.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
+#include "engine/gizmo/GizmoTransformBase.h"
 #include "engine/http/HttpPromise.h"
 #include "engine/imagecache/ImageManager.h"
 #include "engine/root/Root.h"
+#include "engine/texture/FillColorTexture.h"
 #include "logic/world/World.h"
 #include "tests/client/mappackage/PackageServer.h"
 
@@ -31,6 +33,14 @@ struct ScriptStateProbe
     }
     ~ScriptStateProbe() { log.push_back(QUADRON::Quadron::Instance() != nullptr ? "dropped:world alive" : "dropped:late"); }
     std::vector<std::string>& log;
+};
+
+// A gizmo that a script made and no scene holds as its current one: its "destroy" leaves it.
+class LeftGizmo : public ZEPH::GizmoTransformBase
+{
+public:
+    bool touchBegin(const ZEPH::Vector2& /*screen*/) override { return false; }
+    void render(float /*partialTick*/) override {}
 };
 
 // Runs DestroyGame while the server holds its answer, releasing the server once the game's end
@@ -68,6 +78,9 @@ TEST_F(CGameFixture, DestroyGameTakesTheGameDownInOrderAndDropsQueuedCallsWhileT
     game->getAsyncCall().noblockCall([probe, &ran] { ran = true; });
     ASSERT_TRUE(GameClient::MainThreadCalls::runOnMainThread([probe, &ran] { ran = true; }));
     probe.reset();
+    auto* left = new LeftGizmo;
+    left->destroy();
+    ZEPH::FillColorTexture::addDecodeColorInfo("left", {{ZEPH::Color(1, 0, 0, 1)}});
 
     game->DestroyGame();
 
@@ -77,9 +90,12 @@ TEST_F(CGameFixture, DestroyGameTakesTheGameDownInOrderAndDropsQueuedCallsWhileT
     EXPECT_EQ(destroySteps, (std::vector<std::string>{"logout", "subscriptions", "InputSystem", "DefaultWorkerThread",
                                                       "GUIManager", "SoundEngine", "TdAudioEngine", "ClientHttpRequest",
                                                       "MainThreadCalls", "Quadron", "Brain", "LanguageManager",
-                                                      "GuideLineTable", "Root", "WorldEffectManager", "ClientNetwork",
+                                                      "GuideLineTable", "Gizmos", "Root", "WorldEffectManager",
+                                                      "ClientNetwork",
                                                       "LuaEngine", "MainThreadCalls"}));
     EXPECT_FALSE(game->isInited());
+    EXPECT_FALSE(ZEPH::GizmoTransformBase::isLive(left));
+    EXPECT_FALSE(ZEPH::FillColorTexture::hasDecodeColorInfo("left"));
     EXPECT_EQ(ZEPH::Root::Instance(), nullptr);
     EXPECT_EQ(QUADRON::InputSystem::Instance(), nullptr);
     EXPECT_EQ(GUI::GUIManager::Instance(), nullptr);

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -102,6 +103,36 @@ TEST_F(GizmoScriptClasses, ACreatedGizmoHasItsKindsClassAndTheBaseNames)
     // Another kind's member refuses the gizmo.
     EXPECT_NE(run("GizmoLight.setSelect(r, nil)").find("type does not match. stack index 1"), std::string::npos);
     EXPECT_NE(run("r.getPosition()").find("no class at first argument"), std::string::npos);
+}
+
+// What fills the live gizmos up to the bound without a drawable.
+class FillerGizmo : public GizmoTransformBase
+{
+public:
+    bool touchBegin(const Vector2& /*screen*/) override { return false; }
+    void render(float /*partialTick*/) override {}
+};
+
+TEST_F(GizmoScriptClasses, EveryCreateIsRefusedWhileTheMostGizmosLive)
+{
+    std::vector<std::unique_ptr<FillerGizmo>> fillers;
+    while (GizmoTransformBase::liveCount() < 1024)
+        fillers.push_back(std::make_unique<FillerGizmo>());
+    const char* const creates[] = {
+        "GizmoTransformMove.create()",         "GizmoTransformMove.createWithParameter(3, 1, 1, 1, 1, 1)",
+        "GizmoTransformScale.create()",        "GizmoTransformScale.createWithParameter(3, 1, 1, 1, 1, 1)",
+        "GizmoTransformRotate.create()",       "GizmoTransformRotate.createWithParameter(4, 80)",
+        "GizmoTransformAlign.create()",        "GizmoLight.create()",
+    };
+    for (const char* create : creates)
+    {
+        SCOPED_TRACE(create);
+        EXPECT_EQ(eval(create), "nil");
+    }
+    EXPECT_EQ(LogCapture::countContaining("gizmo create refused: 1024 gizmos are alive"), std::size(creates));
+    fillers.pop_back();
+    ASSERT_EQ(run("g = GizmoLight.create()"), "");
+    EXPECT_NE(global<GizmoLight>("g"), nullptr);
 }
 
 TEST_F(GizmoScriptClasses, TheVirtualMembersReachTheGizmosOwnKind)

@@ -20,6 +20,28 @@ namespace
 using namespace LUA_REGISTER;
 using ScriptTest::EngineTest;
 
+// Pushes a table of a few entries, 1 to 4 in its array part and 5 * 2^k in its hash part, whose
+// raw border is its last key: the first of them at or above atLeast. Returns the border.
+lua_Integer pushSparseList(lua_State* L, lua_Integer atLeast)
+{
+    lua_createtable(L, 4, 40);
+    lua_Integer key = 1;
+    for (; key <= 4; ++key)
+    {
+        lua_pushboolean(L, 1);
+        lua_rawseti(L, -2, key);
+    }
+    for (key = 5;; key *= 2)
+    {
+        lua_pushboolean(L, 1);
+        lua_rawseti(L, -2, key);
+        if (key >= atLeast)
+            break;
+    }
+    EXPECT_EQ(static_cast<lua_Integer>(lua_rawlen(L, -1)), key);
+    return key;
+}
+
 class TableConversionTest : public EngineTest
 {
 protected:
@@ -221,5 +243,50 @@ TEST_F(TableConversionTest, AVectorListArgumentRefusesAnElementThatIsNoTable)
     EXPECT_EQ(eval("countVectors({{x = 1}, {}})"), "2");
     EXPECT_THAT(run("countVectors({{x = 1}, 5})"),
                 ::testing::HasSubstr("bad argument #1 to 'countVectors' (element 2 is a number, not a vector)"));
+}
+
+// A list read into native memory stops at MaxArrayLength before anything is sized or looped
+// over: a "__len" may claim any length, and a table of a few entries at doubling keys has a raw
+// border far beyond its entries.
+TEST_F(TableConversionTest, ListReadersRefuseALengthBeyondAnyScriptsList)
+{
+    const lua_CFunction readers[] = {
+        [](lua_State* state) { return (readNumberVector<double>(state, 1), 0); },
+        [](lua_State* state) { return (readStringVector(state, 1), 0); },
+        [](lua_State* state) { return (readStringVectorArray(state, 1), 0); },
+        [](lua_State* state) {
+            std::vector<std::int32_t> integers;
+            return (readIntVector(integers, state, 1), 0);
+        },
+        [](lua_State* state) { return (LuaValue<std::vector<ZEPH::Vector3>>::read(state, 1), 0); },
+    };
+    const std::string claimed =
+        "claimed = setmetatable({}, {__len = function() return " + std::to_string(MaxArrayLength + 1) + " end})";
+    ASSERT_EQ(run(claimed.c_str()), "");
+    for (const lua_CFunction reader : readers)
+    {
+        lua_pushcfunction(L, reader);
+        lua_getglobal(L, "claimed");
+        EXPECT_NE(lua_pcall(L, 1, 0, 0), LUA_OK);
+        EXPECT_THAT(lua_tostring(L, -1), ::testing::HasSubstr("elements is refused, more than 16777216"));
+        lua_settop(L, 0);
+    }
+
+    const lua_Integer border = pushSparseList(L, MaxArrayLength + 1);
+    lua_pushcfunction(L, [](lua_State* state) { return (readRawArrayLength(state, 1, "sparse"), 0); });
+    lua_insert(L, -2);
+    EXPECT_NE(lua_pcall(L, 1, 0, 0), LUA_OK);
+    EXPECT_THAT(lua_tostring(L, -1),
+                ::testing::HasSubstr("sparse: an array of " + std::to_string(border) + " elements is refused"));
+    lua_settop(L, 0);
+
+    // Lists of lists count their elements together: each may be the same list.
+    pushSparseList(L, MaxArrayLength / 2 + 1);
+    lua_setglobal(L, "half");
+    lua_pushcfunction(L, [](lua_State* state) { return (readStringVectorArray(state, 1), 0); });
+    ASSERT_EQ(luaL_dostring(L, "return {half, half}"), LUA_OK);
+    EXPECT_NE(lua_pcall(L, 1, 0, 0), LUA_OK);
+    EXPECT_THAT(lua_tostring(L, -1), ::testing::HasSubstr("a list of string lists: an array of"));
+    lua_settop(L, 0);
 }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 using namespace ZEPH;
 
@@ -131,6 +132,51 @@ TEST_F(FillColorTextureTest, PaintingWithoutATextureOrOutsideAFillDoesNothing)
     FillColorTexture empty("empty", 0, 4);
     EXPECT_EQ(empty.getTexture(), nullptr);
     empty.updateColor(0, 4, 0, 4, kFillRed);
+}
+
+// Scripts give the size: a side past MaxSide is refused like a zero one, whatever the pixel count.
+TEST_F(FillColorTextureTest, ASideBeyondTheMostMakesNoTextureAndNoBlock)
+{
+    const std::int32_t beyond = FillColorTexture::MaxSide + 1;
+    FillColorTexture wide("wide", beyond, 1);
+    EXPECT_EQ(wide.getTexture(), nullptr);
+    wide.beginFill();
+    wide.fillAll(kFillRed);
+    wide.updateColor(0, float(beyond), 0, 1, kFillRed);
+    wide.endFill();
+    EXPECT_EQ(wide.getTexture(), nullptr);
+    EXPECT_FALSE(wide.toPng({{kFillRed}}, (std::filesystem::temp_directory_path() / "wide.png").string().c_str()));
+
+    FillColorTexture grown("grown", 4, 4);
+    ASSERT_NE(grown.getTexture(), nullptr);
+    grown.beginFill();
+    grown.onSize(4, beyond);
+    grown.updateColor(0, 4, 0, float(beyond), kFillRed);
+    grown.endFill();
+    grown.onSize(4, 4);
+    ASSERT_NE(grown.getTexture(), nullptr);
+    EXPECT_EQ(pixelsOf(*grown.getTexture()), std::vector<std::uint32_t>(16, 0u));
+}
+
+// Scripts store grids under names of their own; the game's end lets them all go.
+TEST_F(FillColorTextureTest, DecodedGridsStopAtTheMostNamesAndAllGoTogether)
+{
+    FillColorTexture::clearAllColorInfo();
+    const ColorGrid cell{{kFillRed}};
+    for (std::size_t i = 0; i < FillColorTexture::MaxDecodedGrids; ++i)
+        FillColorTexture::addDecodeColorInfo("grid" + std::to_string(i), cell);
+    FillColorTexture::addDecodeColorInfo("one more", cell);
+    EXPECT_FALSE(FillColorTexture::hasDecodeColorInfo("one more"));
+    // A name kept already takes its new grid.
+    FillColorTexture::addDecodeColorInfo("grid0", {{kFillBlue, kFillGreen}});
+    EXPECT_EQ(FillColorTexture::getDecodeColorInfo("grid0").front().size(), 2u);
+    FillColorTexture::clearColorInfo("grid1");
+    FillColorTexture::addDecodeColorInfo("one more", cell);
+    EXPECT_TRUE(FillColorTexture::hasDecodeColorInfo("one more"));
+
+    FillColorTexture::clearAllColorInfo();
+    EXPECT_FALSE(FillColorTexture::hasDecodeColorInfo("grid0"));
+    EXPECT_FALSE(FillColorTexture::hasDecodeColorInfo("one more"));
 }
 
 TEST_F(FillColorTextureTest, ToPngDrawsTheLastGridRowAtTheTop)

@@ -214,6 +214,19 @@ TEST_F(SerializeLibTest, NestingIsLimitedTo32Levels)
     EXPECT_EQ(run("seri.unpack(h)"), "Need a block to unpack");
 }
 
+// A table of a few entries at doubling keys has a raw border far beyond them, and every key up
+// to it would be written, as nil.
+TEST_F(SerializeLibTest, ATableWhoseBorderIsBeyondAnyListIsRefused)
+{
+    ASSERT_EQ(run("parts = {} for k = 0, 22 do parts[#parts + 1] = '[' .. (5 << k) .. '] = true' end "
+                  "sparse = load('return {1, 2, 3, 4, ' .. table.concat(parts, ', ') .. '}')()"),
+              "");
+    EXPECT_EQ(eval("#sparse"), "20971520");
+    const std::string refusal = "serialize: an array of 20971520 elements is refused, more than 16777216";
+    EXPECT_EQ(run("seri.pack(sparse)"), refusal);
+    EXPECT_EQ(run("seri.serialize_string({sparse})"), refusal);
+}
+
 TEST_F(SerializeLibTest, RefusesValuesWithoutARecord)
 {
     EXPECT_EQ(run("seri.pack(print)"), "Unsupport type function to serialize");
