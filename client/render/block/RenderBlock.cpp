@@ -2,6 +2,7 @@
 #include "client/render/block/BlockConfigMemo.h"
 #include "client/render/block/SceneLightPass.h"
 #include "client/render/block/SectionCells.h"
+#include "client/render/block/SpriteUvRect.h"
 
 #include "client/textureatlas/TextureAtlas.h"
 #include "client/textureatlas/TextureAtlasRegister.h"
@@ -89,21 +90,6 @@ const RenderBlock::CornerLightTable& defaultCornerTable()
 {
     static const RenderBlock::CornerLightTable table{};
     return table;
-}
-
-struct UvRect
-{
-    float uMin = 0.0f;
-    float vMin = 0.0f;
-    float uMax = 1.0f;
-    float vMax = 1.0f;
-};
-
-UvRect rectOf(const AtlasSprite* sprite)
-{
-    if (sprite == nullptr)
-        return {};
-    return {sprite->getLeftU(), sprite->getTopV(), sprite->getRightU(), sprite->getBottomV()};
 }
 
 const AtlasSprite* registerSprite(const ZEPH::String& name)

@@ -3,6 +3,7 @@
 #include "client/block/BlockConfigManagerClient.h"
 #include "client/render/block/RenderBlock.h"
 #include "client/render/block/SectionSurvey.h"
+#include "client/render/block/SpriteUvRect.h"
 #include "client/textureatlas/TextureAtlas.h"
 #include "engine/texture/Texture.h"
 #include "engine/tesspass/BlockVertexLayout.h"
@@ -112,15 +113,6 @@ private:
     Sheet m_sheet;
 };
 
-// A sprite's texture rectangle; the whole texture without sprites.
-struct SpriteRect
-{
-    float uMin = 0.0f;
-    float vMin = 0.0f;
-    float uMax = 1.0f;
-    float vMax = 1.0f;
-};
-
 // A world with the block table, and a lit map of 3 x 3 chunks around chunk (0, 0).
 struct Scene
 {
@@ -199,18 +191,13 @@ struct Scene
             {
                 sprites.add(faces[id][face]);
                 block.faceTextures[face] = faces[id][face];
-                faceRects[std::size_t(id)][face] = rectOf(faces[id][face]);
+                faceRects[std::size_t(id)][face] = QUADRON::rectOf(sprites.getSprite(faces[id][face]));
             }
         }
         sprites.add("plant.png");
         for (auto& quad : config(Plant).quads)
             quad.texture = "plant.png";
-        faceRects[Plant].fill(rectOf("plant.png"));
-    }
-    SpriteRect rectOf(const char* name)
-    {
-        const QUADRON::AtlasSprite& sprite = *sprites.getSprite(name);
-        return {sprite.getLeftU(), sprite.getTopV(), sprite.getRightU(), sprite.getBottomV()};
+        faceRects[Plant].fill(QUADRON::rectOf(sprites.getSprite("plant.png")));
     }
 
     struct Properties
@@ -227,7 +214,7 @@ struct Scene
     ChunkTestMap map;
     std::array<Properties, Torch + 1> properties{};
     // By id and cube face index (0 -Y, 1 +Y, 2 -Z, 3 +Z, 4 -X, 5 +X).
-    std::array<std::array<SpriteRect, 6>, Torch + 1> faceRects{};
+    std::array<std::array<QUADRON::UvRect, 6>, Torch + 1> faceRects{};
 };
 
 inline std::size_t meshOurs(Scene& scene, std::vector<BlockQuad>& quads, RenderBlock& context)
@@ -304,7 +291,7 @@ inline std::uint16_t refWord(float v) { return std::uint16_t(v * 255.0f + 0.5f);
 inline std::uint16_t refCoord(float t) { return std::uint16_t(t * 2048.0f + 0.5f); }
 
 inline void writeRefVertex(BlockVertex& v, Layout layout, int x, int y, int z, const float (&light)[4],
-                    const std::uint8_t (&normal)[3], const SpriteRect& rect, int corner)
+                    const std::uint8_t (&normal)[3], const QUADRON::UvRect& rect, int corner)
 {
     std::memset(&v, 0, sizeof(v));
     v.x = std::uint16_t(x * 2048);
