@@ -41,6 +41,9 @@ TextureAtlasRegister::~TextureAtlasRegister()
     for (TextureAtlas* atlas : m_atlases)
         delete atlas;
     m_atlases.clear();
+    for (TextureAtlas* atlas : m_replacedAtlases)
+        delete atlas;
+    m_replacedAtlases.clear();
 }
 
 std::shared_mutex& TextureAtlasRegister::atlasMutex()
@@ -193,7 +196,7 @@ TextureAtlas* TextureAtlasRegister::replaceSingleFileTextureAtlas(const ZEPH::St
         m_atlases.push_back(atlas);
         return atlas;
     }
-    delete *held;
+    m_replacedAtlases.push_back(*held);
     *held = atlas;
     return atlas;
 }

@@ -58,7 +58,9 @@ public:
     bool replaceMemTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath);
 
     void addSingleFileTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath, bool replace);
-    // The new atlas takes the place of the first atlas of that name, or goes last.
+    // The new atlas takes the place of the first atlas of that name, or goes last. The one it
+    // replaces stays alive, unsearched, until the register goes: block configurations and
+    // pictures hold atlases by address.
     TextureAtlas* replaceSingleFileTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath);
 
     AtlasSprite* findSprite(const ZEPH::String& name);
@@ -94,6 +96,7 @@ private:
     void requestDownload(const ZEPH::String& atlasname, const ZEPH::String& imagePath, bool checkIsExsit);
 
     std::vector<TextureAtlas*, ZEPH::SA<TextureAtlas*>> m_atlases;
+    std::vector<TextureAtlas*, ZEPH::SA<TextureAtlas*>> m_replacedAtlases;
     std::uint64_t m_nSerial = 0;
     // Changes under way on the main thread, nested ones counted.
     std::int32_t m_nChangeDepth = 0;
