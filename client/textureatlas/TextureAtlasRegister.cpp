@@ -37,9 +37,37 @@ TextureAtlasRegister::TextureAtlasRegister()
 
 TextureAtlasRegister::~TextureAtlasRegister()
 {
+    const ChangeLock change(*this);
     for (TextureAtlas* atlas : m_atlases)
         delete atlas;
     m_atlases.clear();
+    for (TextureAtlas* atlas : m_replacedAtlases)
+        delete atlas;
+    m_replacedAtlases.clear();
+}
+
+std::shared_mutex& TextureAtlasRegister::atlasMutex()
+{
+    static std::shared_mutex mutex;
+    return mutex;
+}
+
+std::shared_lock<std::shared_mutex> TextureAtlasRegister::readLock()
+{
+    return std::shared_lock<std::shared_mutex>(atlasMutex());
+}
+
+TextureAtlasRegister::ChangeLock::ChangeLock(TextureAtlasRegister& atlases)
+    : m_atlases(atlases)
+{
+    if (m_atlases.m_nChangeDepth++ == 0)
+        atlasMutex().lock();
+}
+
+TextureAtlasRegister::ChangeLock::~ChangeLock()
+{
+    if (--m_atlases.m_nChangeDepth == 0)
+        atlasMutex().unlock();
 }
 
 TextureAtlas* TextureAtlasRegister::findAtlas(const ZEPH::String& name) const
@@ -52,6 +80,7 @@ TextureAtlas* TextureAtlasRegister::findAtlas(const ZEPH::String& name) const
 MemTextureAtlas* TextureAtlasRegister::getTextureAtlas(const ZEPH::String& name, std::int32_t width,
                                                        std::int32_t height, std::int32_t count)
 {
+    const ChangeLock change(*this);
     for (std::uint64_t number = 0;; ++number)
     {
         const ZEPH::String candidate =
@@ -72,6 +101,7 @@ void TextureAtlasRegister::addMemTextureAtlas(const ZEPH::String& atlasname, con
 void TextureAtlasRegister::addMemTextureAtlas(const ZEPH::String& atlasname, const ZEPH::StringVector& imagePaths,
                                               bool checkIsExsit)
 {
+    const ChangeLock change(*this);
     for (const ZEPH::String& imagePath : imagePaths)
     {
         if (checkIsExsit && findSprite(imagePath) != nullptr)
@@ -115,6 +145,7 @@ void TextureAtlasRegister::requestDownload(const ZEPH::String& atlasname, const 
 
 void TextureAtlasRegister::addMemTextureFolder(const ZEPH::String& atlasname, const ZEPH::String& folder)
 {
+    const ChangeLock change(*this);
     getTextureAtlas<MemTextureAtlas>(atlasname, true);
     ZEPH::StringVector files;
     ZEPH::PathUtil::EnumFilesInDir(files, folder, false, false, false, true, false);
@@ -123,6 +154,7 @@ void TextureAtlasRegister::addMemTextureFolder(const ZEPH::String& atlasname, co
 
 bool TextureAtlasRegister::replaceMemTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath)
 {
+    const ChangeLock change(*this);
     if (findSprite(imagePath) == nullptr)
         return false;
     const std::unique_ptr<ZEPH::Image> image = openAtlasImage(imagePath);
@@ -145,6 +177,7 @@ bool TextureAtlasRegister::replaceMemTextureAtlas(const ZEPH::String& atlasname,
 void TextureAtlasRegister::addSingleFileTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath,
                                                      bool replace)
 {
+    const ChangeLock change(*this);
     if (findAtlas(atlasname) == nullptr)
         m_atlases.push_back(new SingleFileTextureAtlas(atlasname, imagePath));
     else if (replace)
@@ -154,6 +187,7 @@ void TextureAtlasRegister::addSingleFileTextureAtlas(const ZEPH::String& atlasna
 TextureAtlas* TextureAtlasRegister::replaceSingleFileTextureAtlas(const ZEPH::String& atlasname,
                                                                   const ZEPH::String& imagePath)
 {
+    const ChangeLock change(*this);
     auto* atlas = new SingleFileTextureAtlas(atlasname, imagePath);
     const auto held = std::find_if(m_atlases.begin(), m_atlases.end(),
                                    [&](const TextureAtlas* other) { return other->getName() == atlasname; });
@@ -162,7 +196,7 @@ TextureAtlas* TextureAtlasRegister::replaceSingleFileTextureAtlas(const ZEPH::St
         m_atlases.push_back(atlas);
         return atlas;
     }
-    delete *held;
+    m_replacedAtlases.push_back(*held);
     *held = atlas;
     return atlas;
 }

@@ -9,6 +9,8 @@
 #include "engine/util/StringUtil.h"
 
 #include <cstdint>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 namespace ZEPH
@@ -21,7 +23,10 @@ namespace QUADRON
 // The client's named texture atlases: small images packed into memory atlases, large ones used
 // whole as single-file atlases, sprites found by image name. Registration order is the order of
 // every search. Images that are not on disk yet are downloaded and added in a later frame.
-// Main thread; made at every game start and deleted at its tear-down.
+// Changed on the main thread only; made at every game start and deleted at its tear-down.
+// Section builds read atlases and sprites on the tessellation thread while the main thread
+// draws (and may add or replace images): they hold readLock, and every change holds the lock
+// alone, so a build never meets a sprite table or the atlas list in the middle of a change.
 class TextureAtlasRegister : public ZEPH::Singleton<TextureAtlasRegister>
 {
 public:
@@ -31,6 +36,10 @@ public:
     ~TextureAtlasRegister();
     TextureAtlasRegister(const TextureAtlasRegister&) = delete;
     TextureAtlasRegister& operator=(const TextureAtlasRegister&) = delete;
+
+    // Held while reading atlases or sprites off the main thread; sprite pointers stay valid
+    // until it is released. Never held while changing the register.
+    static std::shared_lock<std::shared_mutex> readLock();
 
     // The atlas of exactly that name when it is of kind Atlas (with a WARNING and null when
     // another kind holds the name); a new one of that kind when the name is free and create is set.
@@ -49,7 +58,9 @@ public:
     bool replaceMemTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath);
 
     void addSingleFileTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath, bool replace);
-    // The new atlas takes the place of the first atlas of that name, or goes last.
+    // The new atlas takes the place of the first atlas of that name, or goes last. The one it
+    // replaces stays alive, unsearched, until the register goes: block configurations and
+    // pictures hold atlases by address.
     TextureAtlas* replaceSingleFileTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath);
 
     AtlasSprite* findSprite(const ZEPH::String& name);
@@ -65,13 +76,30 @@ public:
     std::uint64_t getSerial() const { return m_nSerial; }
 
 private:
+    // Held by every change; the changes it calls itself do not take it again.
+    class ChangeLock
+    {
+    public:
+        explicit ChangeLock(TextureAtlasRegister& atlases);
+        ~ChangeLock();
+        ChangeLock(const ChangeLock&) = delete;
+        ChangeLock& operator=(const ChangeLock&) = delete;
+
+    private:
+        TextureAtlasRegister& m_atlases;
+    };
+    static std::shared_mutex& atlasMutex();
+
     TextureAtlas* findAtlas(const ZEPH::String& name) const;
     void addOpenedImage(const ZEPH::String& atlasname, const ZEPH::String& imagePath, bool checkIsExsit,
                         const ZEPH::Image& image);
     void requestDownload(const ZEPH::String& atlasname, const ZEPH::String& imagePath, bool checkIsExsit);
 
     std::vector<TextureAtlas*, ZEPH::SA<TextureAtlas*>> m_atlases;
+    std::vector<TextureAtlas*, ZEPH::SA<TextureAtlas*>> m_replacedAtlases;
     std::uint64_t m_nSerial = 0;
+    // Changes under way on the main thread, nested ones counted.
+    std::int32_t m_nChangeDepth = 0;
 };
 
 template <typename Atlas>
@@ -87,6 +115,7 @@ Atlas* TextureAtlasRegister::getTextureAtlas(const ZEPH::String& name, bool crea
     if (!create)
         return nullptr;
     auto* atlas = new Atlas(name);
+    const ChangeLock change(*this);
     m_atlases.push_back(atlas);
     return atlas;
 }

@@ -2,6 +2,7 @@
 #include "client/render/block/BlockConfigMemo.h"
 #include "client/render/block/SceneLightPass.h"
 #include "client/render/block/SectionCells.h"
+#include "client/render/block/SpriteUvRect.h"
 
 #include "client/textureatlas/TextureAtlas.h"
 #include "client/textureatlas/TextureAtlasRegister.h"
@@ -91,21 +92,6 @@ const RenderBlock::CornerLightTable& defaultCornerTable()
     return table;
 }
 
-struct UvRect
-{
-    float uMin = 0.0f;
-    float vMin = 0.0f;
-    float uMax = 1.0f;
-    float vMax = 1.0f;
-};
-
-UvRect rectOf(const AtlasSprite* sprite)
-{
-    if (sprite == nullptr)
-        return {};
-    return {sprite->getLeftU(), sprite->getTopV(), sprite->getRightU(), sprite->getBottomV()};
-}
-
 const AtlasSprite* registerSprite(const ZEPH::String& name)
 {
     TextureAtlasRegister* atlases = TextureAtlasRegister::Instance();
@@ -185,13 +171,13 @@ struct CubeCodes
     SceneLightPass sceneLight;
 };
 
+// The sprite is the face's on the atlas layout, else unused.
 void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const RenderBlock& context, const CubeFace& face,
-                   Layout layout, CubeCodes& codes)
+                   Layout layout, const AtlasSprite* sprite, CubeCodes& codes)
 {
     UvRect uv;
     if (layout == Layout::Atlas)
-        uv = rectOf(context.spriteOverride != nullptr ? context.spriteOverride
-                                                      : RenderBlock::getFaceSprite(config, face.faceIndex));
+        uv = rectOf(sprite);
     const std::uint16_t layer = context.layerOverride >= 0 ? std::uint16_t(context.layerOverride)
                                                            : config.faceTextureLayers[std::size_t(face.faceIndex)];
     for (int c = 0; c < 4; ++c)
@@ -350,10 +336,23 @@ std::size_t RenderBlock::renderBlockTo(BlockQuad* quads, const BlockConfigClient
         return RenderConfigurableBlock(quads, config, context);
     const Layout layout = ZEPH::BlockVertexLayoutChoice::get();
     CubeCodes codes(context, config, context.corners());
+    // A section build looks each configuration's sprites up once.
+    const BlockConfigMemo::FaceSprites* sprites =
+        layout == Layout::Atlas && context.spriteOverride == nullptr && context.m_bSectionOpen
+            ? &context.m_configMemo->faceSprites(config)
+            : nullptr;
     std::size_t written = 0;
     for (const CubeFace& face : kCubeFaces)
-        if ((context.faceFlags & face.flag) != 0)
-            writeCubeFace(quads[written++], config, context, face, layout, codes);
+    {
+        if ((context.faceFlags & face.flag) == 0)
+            continue;
+        const AtlasSprite* sprite = nullptr;
+        if (layout == Layout::Atlas)
+            sprite = context.spriteOverride != nullptr ? context.spriteOverride
+                     : sprites != nullptr              ? (*sprites)[std::size_t(face.faceIndex)]
+                                                       : getFaceSprite(config, face.faceIndex);
+        writeCubeFace(quads[written++], config, context, face, layout, sprite, codes);
+    }
     return written;
 }
 

@@ -69,7 +69,8 @@ public:
     // A section build: the section and a one-block border are read from the chunks once, and
     // until the scope ends prepareSectionBlock reads the blocks of that section from the copy
     // instead of through the map, and their configurations (not loading resources) from a memo
-    // of the manager's. Neither the map nor the configurations may change meanwhile.
+    // of the manager's. Neither the map, the configurations nor the atlases may change meanwhile
+    // (a section build holds the atlases' read lock).
     class SectionScope
     {
     public:

@@ -10,6 +10,7 @@
 #include "client/render/section/SectionCellReader.h"
 #include "client/render/section/SectionRasterizeBuilder.h"
 #include "client/textureatlas/TextureAtlas.h"
+#include "client/textureatlas/TextureAtlasRegister.h"
 #include "engine/debug/CPUTimer.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
@@ -150,6 +151,7 @@ bool SectionRenderer::toCollectBlockConfigs()
     bool complete = true;
     if (m_bHasBlocks)
     {
+        const auto atlases = TextureAtlasRegister::readLock();
         const BlockConfig* defaultConfig = m_configs.getDefaultConfig().get();
         forEachSectionRegion(1, [&](const SectionRegion& region) {
             const std::int32_t sectionY = m_nY + region.sy;
@@ -217,6 +219,7 @@ bool SectionRenderer::toUpdateBlockFaceAndLight()
     m_studs.clear();
     if (m_bHasBlocks && m_pMap && SectionSurvey::survey(*m_pMap, m_configs, m_nX, m_nY, m_nZ) == SectionSurvey::Mixed)
     {
+        const auto atlases = TextureAtlasRegister::readLock();
         RenderBlock context(BlockConfigClient::fromConfig(*m_configs.getDefaultConfig()));
         SectionCellReader cells(*m_pMap, m_configs, m_nX, m_nZ);
         const RenderBlock::SectionScope section(context, *m_pMap, m_configs, m_nX, m_nY, m_nZ);

@@ -65,6 +65,22 @@ TEST_F(TextureAtlasRegisterScriptTest, AnImageTooBigForAMemoryAtlasBecomesAnAtla
     EXPECT_EQ(run("TextureAtlasRegister.Instance():replaceMemTextureAtlas('W', 'other.png')"), "false");
 }
 
+// A held sprite whose image grew past a memory atlas's size makes its atlas a single-file atlas
+// of the new image: the block configurations that point at the old one keep a live atlas.
+TEST_F(TextureAtlasRegisterScriptTest, AnAtlasReplacedByAGrownImageStaysValidForWhatHoldsIt)
+{
+    writeImage("stone.png", "rgba", 16, 16, pattern(16, 16, 4, 1));
+    EXPECT_EQ(run("(TextureAtlasRegister.Instance():addMemTextureAtlas('DefaultBlocks', 'stone.png'))"), "nil");
+    const QUADRON::TextureAtlas* held = m_pRegister->getTextureAtlas<QUADRON::MemTextureAtlas>("DefaultBlocks", false);
+    ASSERT_NE(held, nullptr);
+    writeImage("stone.png", "rgba", 1024, 16, pattern(1024, 16, 4, 2));
+    EXPECT_EQ(run("TextureAtlasRegister.Instance():replaceMemTextureAtlas('DefaultBlocks', 'stone.png')"), "true");
+    ASSERT_EQ(m_pRegister->getAtlasCount(), 1u);
+    EXPECT_NE(dynamic_cast<QUADRON::SingleFileTextureAtlas*>(m_pRegister->getAtlasByIndex(0)), nullptr);
+    EXPECT_EQ(held->getName(), "DefaultBlocks");
+    EXPECT_EQ(held->getSpriteIndex("stone.png"), 0);
+}
+
 TEST_F(TextureAtlasRegisterScriptTest, ScriptsAddOnlyImagesAndFoldersInsideTheResourceFolders)
 {
     // Images beside the game folder, which the atlas alone would open or list.

@@ -4,7 +4,8 @@
 #include <benchmark/benchmark.h>
 
 // Meshing one 16 x 16 x 16 section: prepareSectionBlock and renderBlock for every renderable
-// cell, against the reference mesher of the scene header.
+// cell, against the reference mesher of the scene header. The AtlasSprites rows give the blocks
+// sprites of a block atlas, which the other Atlas rows' blocks lack.
 namespace
 {
 using namespace BlockTessBench;
@@ -15,7 +16,10 @@ Scene& sceneOf(int kind)
     static Scene checkerScene(checkerboard);
     static Scene airScene(air);
     static Scene buriedScene(buried);
-    Scene* scenes[] = {&terrainScene, &checkerScene, &airScene, &buriedScene};
+    static Scene spriteTerrainScene(terrain, Scene::Sprites);
+    static Scene spriteCheckerScene(checkerboard, Scene::Sprites);
+    Scene* scenes[] = {&terrainScene, &checkerScene,       &airScene,
+                       &buriedScene,  &spriteTerrainScene, &spriteCheckerScene};
     return *scenes[kind];
 }
 
@@ -59,7 +63,8 @@ void registerSections()
         int scene;
         int gles;
     } groups[] = {{"TerrainArray", 0, 3}, {"TerrainAtlas", 0, 2}, {"CheckerboardArray", 1, 3},
-                  {"CheckerboardAtlas", 1, 2}, {"Air", 2, 3},        {"Buried", 3, 3}};
+                  {"CheckerboardAtlas", 1, 2}, {"Air", 2, 3},        {"Buried", 3, 3},
+                  {"TerrainAtlasSprites", 4, 2}, {"CheckerboardAtlasSprites", 5, 2}};
     for (const auto& group : groups)
     {
         benchmark::RegisterBenchmark((std::string(group.name) + "/reference").c_str(), sectionReference)

@@ -3,6 +3,9 @@
 #include "client/block/BlockConfigManagerClient.h"
 #include "client/render/block/RenderBlock.h"
 #include "client/render/block/SectionSurvey.h"
+#include "client/render/block/SpriteUvRect.h"
+#include "client/textureatlas/TextureAtlas.h"
+#include "engine/texture/Texture.h"
 #include "engine/tesspass/BlockVertexLayout.h"
 #include "logic/world/World.h"
 #include "tests/client/chunk/ChunkTestMap.h"
@@ -20,7 +23,8 @@
 // flat arrays, culls faces against the six neighbours, averages four samples per corner and
 // channel and writes the same 32-byte vertices. Sections: a surface of grass over dirt and stone
 // with caves, plants and torches; a checkerboard of stone and air (every face drawn); air;
-// buried stone.
+// buried stone. A scene may give its blocks sprites of a block atlas, as a game on the atlas
+// layout has them: the reference reads their rectangles from a table by id and face.
 namespace BlockTessBench
 {
 using ChunkClientTest::ChunkTestMap;
@@ -71,10 +75,54 @@ inline std::uint32_t checkerboard(int x, int y, int z)
 inline std::uint32_t air(int, int y, int) { return y < 64 ? Stone : Air; }
 inline std::uint32_t buried(int, int, int) { return Stone; }
 
+// The block atlas as a memory atlas leaves it: each image a 16-pixel sprite of a 512 x 512
+// texture, in order on its grid, found by the image's file name.
+class BlockSprites : public QUADRON::TextureAtlas
+{
+public:
+    BlockSprites()
+        : TextureAtlas("DefaultBlocks")
+    {
+    }
+
+    void add(const char* name)
+    {
+        if (getSpriteIndex(name) >= 0)
+            return;
+        const auto cell = std::int32_t(m_sprites.size());
+        QUADRON::AtlasSprite& sprite = m_sprites.emplace_back();
+        sprite.name = name;
+        sprite.x = cell % 32 * 16;
+        sprite.y = cell / 32 * 16;
+        sprite.width = sprite.height = 16;
+        sprite.texture = &m_sheet;
+        sprite.caculate();
+        m_spriteIndex[name] = cell;
+    }
+
+private:
+    class Sheet : public ZEPH::Texture
+    {
+    public:
+        Sheet()
+            : Texture("blocks.png", LT_MANUAL)
+        {
+            setSize(512, 512, 1);
+        }
+    };
+    Sheet m_sheet;
+};
+
 // A world with the block table, and a lit map of 3 x 3 chunks around chunk (0, 0).
 struct Scene
 {
-    explicit Scene(std::uint32_t (*block)(int, int, int))
+    enum Textures
+    {
+        NoSprites,
+        Sprites,
+    };
+
+    explicit Scene(std::uint32_t (*block)(int, int, int), Textures textures = NoSprites)
         : world(std::make_unique<QUADRON::World>("g1"))
     {
         world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManagerClient>(world.get()));
@@ -115,12 +163,42 @@ struct Scene
         map.blocks.set(Torch, torch);
         ChunkClientTest::storeTerrain(map, -1, -1, 3, block);
         ChunkClientTest::relightChunks(map, -1, -1, 3);
+        if (textures == Sprites)
+            giveSprites();
         for (std::uint32_t id = Air; id <= Torch; ++id)
             properties[id] = {config(std::int32_t(id)).renderable, config(std::int32_t(id)).isOpaqueFullCube,
                               config(std::int32_t(id)).usesFaceTextures};
     }
 
     BlockConfigClient& config(std::int32_t id) { return manager->getClientConfig(id, false); }
+
+    // Grass has a top, sides and dirt below; the plant's two quads share its image.
+    void giveSprites()
+    {
+        const char* faces[Torch + 1][6] = {
+            {},
+            {"stone.png", "stone.png", "stone.png", "stone.png", "stone.png", "stone.png"},
+            {"dirt.png", "dirt.png", "dirt.png", "dirt.png", "dirt.png", "dirt.png"},
+            {"dirt.png", "grass_top.png", "grass_side.png", "grass_side.png", "grass_side.png", "grass_side.png"},
+            {},
+            {"torch.png", "torch.png", "torch.png", "torch.png", "torch.png", "torch.png"},
+        };
+        for (std::int32_t id = Stone; id <= std::int32_t(Torch); ++id)
+        {
+            BlockConfigClient& block = config(id);
+            block.textureAtlas = &sprites;
+            for (std::size_t face = 0; face < 6 && id != Plant; ++face)
+            {
+                sprites.add(faces[id][face]);
+                block.faceTextures[face] = faces[id][face];
+                faceRects[std::size_t(id)][face] = QUADRON::rectOf(sprites.getSprite(faces[id][face]));
+            }
+        }
+        sprites.add("plant.png");
+        for (auto& quad : config(Plant).quads)
+            quad.texture = "plant.png";
+        faceRects[Plant].fill(QUADRON::rectOf(sprites.getSprite("plant.png")));
+    }
 
     struct Properties
     {
@@ -129,10 +207,14 @@ struct Scene
         bool cube;
     };
 
+    // Before the world, whose configurations point at it.
+    BlockSprites sprites;
     std::unique_ptr<QUADRON::World> world;
     QUADRON::BlockConfigManagerClient* manager = nullptr;
     ChunkTestMap map;
     std::array<Properties, Torch + 1> properties{};
+    // By id and cube face index (0 -Y, 1 +Y, 2 -Z, 3 +Z, 4 -X, 5 +X).
+    std::array<std::array<QUADRON::UvRect, 6>, Torch + 1> faceRects{};
 };
 
 inline std::size_t meshOurs(Scene& scene, std::vector<BlockQuad>& quads, RenderBlock& context)
@@ -189,24 +271,27 @@ inline void copyOut(Scene& scene, FlatSection& flat)
 struct RefFace
 {
     int step[3];
+    int faceIndex;
     // Corners as unit offsets, and the two tangent axes with the corner's signs.
     int corner[4][3];
     float shade;
     std::uint8_t normal[3];
 };
 constexpr RefFace kRefFaces[6] = {
-    {{1, 0, 0}, {{1, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}}, 0.8f, {254, 127, 127}},
-    {{-1, 0, 0}, {{0, 1, 1}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}}, 0.8f, {0, 127, 127}},
-    {{0, 1, 0}, {{1, 1, 1}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}}, 1.0f, {127, 254, 127}},
-    {{0, -1, 0}, {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, 0.7f, {127, 0, 127}},
-    {{0, 0, 1}, {{0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}}, 0.9f, {127, 127, 254}},
-    {{0, 0, -1}, {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}}, 0.9f, {127, 127, 0}},
+    {{1, 0, 0}, 5, {{1, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}}, 0.8f, {254, 127, 127}},
+    {{-1, 0, 0}, 4, {{0, 1, 1}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}}, 0.8f, {0, 127, 127}},
+    {{0, 1, 0}, 1, {{1, 1, 1}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}}, 1.0f, {127, 254, 127}},
+    {{0, -1, 0}, 0, {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, 0.7f, {127, 0, 127}},
+    {{0, 0, 1}, 3, {{0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}}, 0.9f, {127, 127, 254}},
+    {{0, 0, -1}, 2, {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}}, 0.9f, {127, 127, 0}},
 };
 
 inline std::uint16_t refWord(float v) { return std::uint16_t(v * 255.0f + 0.5f); }
 
+inline std::uint16_t refCoord(float t) { return std::uint16_t(t * 2048.0f + 0.5f); }
+
 inline void writeRefVertex(BlockVertex& v, Layout layout, int x, int y, int z, const float (&light)[4],
-                    const std::uint8_t (&normal)[3], int u, int w)
+                    const std::uint8_t (&normal)[3], const QUADRON::UvRect& rect, int corner)
 {
     std::memset(&v, 0, sizeof(v));
     v.x = std::uint16_t(x * 2048);
@@ -214,8 +299,8 @@ inline void writeRefVertex(BlockVertex& v, Layout layout, int x, int y, int z, c
     v.z = std::uint16_t(z * 2048);
     v.colourScale = 20;
     v.emission = 25;
-    v.u = std::uint16_t(u * 2048);
-    v.v = std::uint16_t(w * 2048);
+    v.u = refCoord((corner >> 1) != 0 ? rect.uMax : rect.uMin);
+    v.v = refCoord((corner & 1) != 0 ? rect.vMax : rect.vMin);
     // The scene's light over the sky part, block light as it is.
     v.red = refWord(light[0] * 1.8f);
     v.green = refWord(light[0] * 1.8f);
@@ -242,6 +327,7 @@ inline std::size_t meshReference(Scene& scene, FlatSection& flat, std::vector<Bl
                 const Scene::Properties& block = scene.properties[flat.ids[std::size_t(i)]];
                 if (!block.renderable)
                     continue;
+                const auto& rects = scene.faceRects[flat.ids[std::size_t(i)]];
                 if (!block.cube)
                 {
                     const float cell[4] = {flat.light[0][std::size_t(i)] / 15.0f, flat.light[1][std::size_t(i)] / 15.0f,
@@ -251,7 +337,7 @@ inline std::size_t meshReference(Scene& scene, FlatSection& flat, std::vector<Bl
                         BlockQuad& quad = quads[count++];
                         for (int c = 0; c < 4; ++c)
                             writeRefVertex(quad.vertices[c], layout, x + face.corner[c][0], y + face.corner[c][1],
-                                           z + face.corner[c][2], cell, face.normal, c >> 1, c & 1);
+                                           z + face.corner[c][2], cell, face.normal, rects[0], c);
                     }
                     continue;
                 }
@@ -286,7 +372,7 @@ inline std::size_t meshReference(Scene& scene, FlatSection& flat, std::vector<Bl
                                         (face.shade / 60.0f);
                         }
                         writeRefVertex(quad.vertices[c], layout, x + face.corner[c][0], y + face.corner[c][1],
-                                       z + face.corner[c][2], light, face.normal, c >> 1, c & 1);
+                                       z + face.corner[c][2], light, face.normal, rects[std::size_t(face.faceIndex)], c);
                     }
                 }
             }

@@ -1,5 +1,8 @@
 #include "tests/client/render/section/SectionRendererFixture.h"
 
+#include "client/textureatlas/TextureAtlasRegister.h"
+#include "engine/tesspass/BlockVertexLayout.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -47,4 +50,34 @@ TEST_F(SectionRendererThreads, DirtyMarkLandingDuringAStepIsNeverLost)
     }
     tessThread.join();
     EXPECT_EQ(lost, 0);
+}
+
+// On the atlas layout a section build looks every drawn face's sprite up in the atlases, on the
+// tessellation thread, while the main thread goes on drawing: a wall text showing a picture for
+// the first time, or a script adding images, adds atlases then. The build holds the atlases'
+// read lock, so the change waits for it instead of moving the list under it.
+TEST_F(SectionRendererThreads, AtlasesAddedWhileASectionBuildsAreNotReadMidChange)
+{
+    ZEPH::BlockVertexLayoutChoice::fix(2);
+    QUADRON::TextureAtlasRegister* atlases = ZEPH::Singleton<QUADRON::TextureAtlasRegister>::create();
+    for (int x = 0; x < 16; x += 2)
+        for (int z = 0; z < 16; z += 2)
+            set({x, 50, z}, BlockTessTest::Stone);
+    SectionRenderer& r = renderer(0, 3, 0);
+    r.toReleaseGpuBuf();
+    r.toPrepareSection();
+    r.toCollectBlockConfigs();
+    while (r.toLoadBlockConfigTexture() || r.getBuildState() == SectionRenderer::StateConfigsCollected)
+        if (r.getBuildState() != SectionRenderer::StateConfigsCollected)
+            break;
+    ASSERT_EQ(r.getBuildState(), SectionRenderer::StateTexturesReady);
+    constexpr int kPictures = 64;
+    std::thread tessThread([&] { r.toUpdateBlockFaceAndLight(); });
+    for (int i = 0; i < kPictures; ++i)
+        atlases->addSingleFileTextureAtlas(ZEPH::String(("picture" + std::to_string(i) + ".png").c_str()),
+                                           "picture.png", false);
+    tessThread.join();
+    EXPECT_EQ(r.getBuildState(), SectionRenderer::StateTessellated);
+    EXPECT_EQ(atlases->getAtlasCount(), std::size_t(kPictures));
+    ZEPH::Singleton<QUADRON::TextureAtlasRegister>::destroy();
 }
