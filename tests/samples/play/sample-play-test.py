@@ -221,7 +221,9 @@ def forward_of(yaw):
 
 
 def walk_forward_one_second(game):
-    start = game.log.latest()
+    # From rest: on a loaded machine the player may still be landing from its spawn when the
+    # controls are ready, and the landing would read as a walk that does not stop.
+    start = game.settled()
     speed = float(game.said("controls ready", 0)[2].split()[-1])
     mark = game.log.count()
     game.xdotool("keydown", "w")
@@ -233,8 +235,8 @@ def walk_forward_one_second(game):
     after = game.log.positions(released[0])
     stopped = game.log.latest()
     # Releasing stops the player within a tick: nothing moves from the tick after the release on.
-    moving = [t for _, t, s in after if t > released[1] + 1]
-    check(not moving, f"still moving at ticks {moving} after the release at tick {released[1]}")
+    moving = [(t, s) for _, t, s in after if t > released[1] + 1]
+    check(not moving, f"still moving after the release at tick {released[1]}: {moving}")
     fx, fz = forward_of(start["yaw"])
     dx, dz = stopped["x"] - start["x"], stopped["z"] - start["z"]
     along = dx * fx + dz * fz
