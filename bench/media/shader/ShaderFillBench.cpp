@@ -2,7 +2,10 @@
 // pass-through textured program, both drawn through a material of their own over the same
 // quad and textures, in the same iteration, each timed by the GPU's time-elapsed query (by
 // the wall clock around glFinish where the context has no timer query). Targets: "UI" and
-// "Font" at most 1.3, "Blend_UI" at most 1.6, "UIMask" at most 1.5.
+// "Font" at most 1.3, "Blend_UI" at most 1.6, "UIMask" at most 1.5. "UIMask" reads a second
+// texture, which no pass-through does: its row against a pass-through that masks the same way
+// (the least a masked fill does) has the target of "UI", at most 1.3; the row against the plain
+// pass-through stays for information.
 #include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
@@ -41,6 +44,13 @@ const char* const kPassThroughPixel = "#version 310 es\nprecision highp float;\n
                                       "layout(binding = 0) uniform highp sampler2D texSampler;\nin vec2 vUV;\n"
                                       "out vec4 fragColor;\nvoid main() { fragColor = texture(texSampler, vUV); }\n";
 
+// The pass-through with the second texture's alpha multiplied into its own.
+const char* const kMaskedPassThroughPixel =
+    "#version 310 es\nprecision highp float;\n"
+    "layout(binding = 0) uniform highp sampler2D texSampler;\nlayout(binding = 1) uniform highp sampler2D texMaskSampler;\n"
+    "in vec2 vUV;\nout vec4 fragColor;\n"
+    "void main() { vec4 texel = texture(texSampler, vUV); texel.a *= texture(texMaskSampler, vUV).a; fragColor = texel; }\n";
+
 struct FillWorld
 {
     GLES2Renderer* renderer = nullptr;
@@ -65,6 +75,8 @@ FillWorld* fillWorld()
         made->shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "shader-fill-bench");
         ShaderProgramManager::current()->createShaderProgramFromSource("PassThroughTextured", kPassThroughVertex,
                                                                        kPassThroughPixel);
+        ShaderProgramManager::current()->createShaderProgramFromSource("MaskedPassThroughTextured",
+                                                                       kPassThroughVertex, kMaskedPassThroughPixel);
         const float corners[6][2] = {{-1, 1}, {1, -1}, {-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
         Buffer vertices(6 * kStride);
         for (int i = 0; i < 6; ++i)
@@ -134,17 +146,29 @@ double gpuTime(GLES2Renderer& renderer, Fill& fill)
     return static_cast<double>(timer.getResult());
 }
 
-void fillVersusPassThrough(benchmark::State& state, const char* program, bool glyphPage,
-                           std::initializer_list<const char*> samplers)
+// A program and the samplers of its units, in unit order.
+struct FillProgram
+{
+    const char* name;
+    std::initializer_list<const char*> samplers;
+};
+
+const FillProgram kPassThrough{"PassThroughTextured", {"texSampler"}};
+const FillProgram kUIMask{"UIMask", {"texSampler", "texMaskSampler"}};
+
+void fillVersusReference(benchmark::State& state, const FillProgram& program, bool glyphPage,
+                         const FillProgram& referenceProgram)
 {
     FillWorld* world = fillWorld();
-    if (world == nullptr || ShaderProgramManager::current()->findShaderProgram(program) == nullptr)
+    ShaderProgramManager* programs = world != nullptr ? ShaderProgramManager::current() : nullptr;
+    if (programs == nullptr || programs->findShaderProgram(program.name) == nullptr ||
+        programs->findShaderProgram(referenceProgram.name) == nullptr)
     {
         state.SkipWithError("no surfaceless EGL context or no such program");
         return;
     }
-    Fill ours(*world, program, glyphPage, samplers);
-    Fill reference(*world, "PassThroughTextured", false, {"texSampler"});
+    Fill ours(*world, program.name, glyphPage, program.samplers);
+    Fill reference(*world, referenceProgram.name, false, referenceProgram.samplers);
     // Compiles, links and warms both before timing.
     ours.draw(*world->renderer);
     reference.draw(*world->renderer);
@@ -182,15 +206,16 @@ void fillVersusPassThrough(benchmark::State& state, const char* program, bool gl
                                    std::chrono::duration<double>(referenceWall).count();
 }
 
-void UIFill(benchmark::State& state) { fillVersusPassThrough(state, "UI", false, {"texSampler"}); }
-void FontFill(benchmark::State& state) { fillVersusPassThrough(state, "Font", true, {"texSampler"}); }
+void UIFill(benchmark::State& state) { fillVersusReference(state, {"UI", {"texSampler"}}, false, kPassThrough); }
+void FontFill(benchmark::State& state) { fillVersusReference(state, {"Font", {"texSampler"}}, true, kPassThrough); }
 void BlendUIFill(benchmark::State& state)
 {
-    fillVersusPassThrough(state, "Blend_UI", false, {"texSampler0", "texSampler1"});
+    fillVersusReference(state, {"Blend_UI", {"texSampler0", "texSampler1"}}, false, kPassThrough);
 }
-void UIMaskFill(benchmark::State& state)
+void UIMaskFill(benchmark::State& state) { fillVersusReference(state, kUIMask, false, kPassThrough); }
+void UIMaskFillVersusMaskedPassThrough(benchmark::State& state)
 {
-    fillVersusPassThrough(state, "UIMask", false, {"texSampler", "texMaskSampler"});
+    fillVersusReference(state, kUIMask, false, {"MaskedPassThroughTextured", {"texSampler", "texMaskSampler"}});
 }
 }
 
@@ -198,3 +223,4 @@ BENCHMARK(UIFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(FontFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BlendUIFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(UIMaskFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(UIMaskFillVersusMaskedPassThrough)->Unit(benchmark::kMillisecond);
