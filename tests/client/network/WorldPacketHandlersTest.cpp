@@ -511,6 +511,24 @@ TEST_F(WorldPacketHandlers, DeletePropertiesAndParentsSkipUnknownIds)
     EXPECT_EQ(Instance::getByInstanceId(61), nullptr) << "with its children";
 }
 
+TEST_F(WorldPacketHandlers, TheMainPlayerIsNotDeletedByTheServer)
+{
+    addFolder(63, root);
+    const std::string refused = "S2CPacketDeleteInstances names the main player";
+    const std::size_t before = LogCapture::countContaining(refused);
+    auto removal = make<QUADRON::S2CPacketDeleteInstances>();
+    removal->instanceIds.push_back(player->getInstanceID());
+    removal->instanceIds.push_back(63);
+    deliver(removal);
+    // The world would delete a queued object here, leaving the client world's player dangling.
+    world->QUADRON::World::tick();
+    quadron->world->getSceneManager()->processRemoveList();
+    EXPECT_FALSE(player->getRemoved());
+    EXPECT_EQ(Instance::getByInstanceId(player->getInstanceID()), player.get());
+    EXPECT_EQ(Instance::getByInstanceId(63), nullptr) << "the rest of the packet is applied";
+    EXPECT_EQ(LogCapture::countContaining(refused), before + 1);
+}
+
 TEST_F(WorldPacketHandlers, PhysicalDataMovesOnlyPartsSimulatedElsewhere)
 {
     QUADRON::BasePart::setLocalOwnerId(5);
