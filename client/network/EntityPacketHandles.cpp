@@ -6,6 +6,7 @@
 #include "logic/instance/Instance.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/Entity.h"
+#include "logic/world/FinitePosition.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 
@@ -75,10 +76,17 @@ void S2CPlayerActionPacketHandles::handlePacket(std::shared_ptr<S2CPacketEntityM
         return;
     if (!entity->enableSyncMovement)
         return;
+    const ZEPH::Vector3 position(move.posX, move.posY, move.posZ);
+    // A non-finite position would take the entity out of its map's chunks and every query.
+    if (!isFinitePosition(position))
+    {
+        ZEPH_LOG_ERROR("S2CPacketEntityMovement: entity %d moved to a non-finite position, dropped",
+                       static_cast<int>(move.entityId));
+        return;
+    }
 
     const std::int64_t keptPartId = entity->standingPartId;
     const ZEPH::Vector3 keptHitchingPos = entity->hitchingPos;
-    const ZEPH::Vector3 position(move.posX, move.posY, move.posZ);
     const float partialTick = PacketHandlerContext::renderPartialTick();
     // In float: the configuration's delay may be the largest int.
     const float ticks = static_cast<float>(entity->config->posSyncDelay) + 1.0f;
@@ -120,7 +128,14 @@ void S2CPlayerActionPacketHandles::handlePacket(std::shared_ptr<S2CPacketEntityF
     Entity* entity = entityOf(force.entityId, "S2CPacketEntityForceMove");
     if (entity == nullptr)
         return;
-    entity->forceTargetPos = ZEPH::Vector3(force.targetX, force.targetY, force.targetZ);
+    const ZEPH::Vector3 target(force.targetX, force.targetY, force.targetZ);
+    if (!isFinitePosition(target))
+    {
+        ZEPH_LOG_ERROR("S2CPacketEntityForceMove: entity %d forced to a non-finite target, dropped",
+                       static_cast<int>(force.entityId));
+        return;
+    }
+    entity->forceTargetPos = target;
     // forceTicks comes from the wire: the sum is taken in 64 bits and kept to a valid tick.
     const std::int64_t tick = static_cast<std::int64_t>(static_cast<std::int32_t>(entity->getTickCount())) +
                               force.forceTicks + 1;

@@ -9,6 +9,7 @@
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/instance/Workspace.h"
+#include "logic/world/Entity.h"
 #include "logic/world/World.h"
 
 namespace QUADRON
@@ -85,9 +86,21 @@ void S2CPlayerActionPacketHandles::handlePacket(std::shared_ptr<S2CPacketCreateI
 void S2CPlayerActionPacketHandles::handlePacket(std::shared_ptr<S2CPacketDeleteInstances>& packet)
 {
     ZEPH::CPUTimerScope timer("S2CPacketDeleteInstances");
+    // The main player goes only with the game: the client world keeps it by pointer.
+    const Instance* mainPlayer = PacketHandlerContext::mainPlayer();
     for (const std::int64_t id : packet->instanceIds)
-        if (Instance* instance = Instance::getByInstanceId(id))
-            instance->destroy();
+    {
+        Instance* instance = Instance::getByInstanceId(id);
+        if (instance == nullptr)
+            continue;
+        if (instance == mainPlayer)
+        {
+            ZEPH_LOG_ERROR("S2CPacketDeleteInstances names the main player (id %lld): not removed",
+                           static_cast<long long>(id));
+            continue;
+        }
+        instance->destroy();
+    }
 }
 
 void S2CPlayerActionPacketHandles::handlePacket(std::shared_ptr<S2CPacketChangePropertys>& packet)

@@ -4,6 +4,7 @@
 #include "client/network/MeshLastPropertyOrder.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceProperty.h"
+#include "logic/world/FinitePosition.h"
 #include "logic/world/ObjectConfigs.h"
 
 #include <cmath>
@@ -511,6 +512,24 @@ TEST_F(WorldPacketHandlers, DeletePropertiesAndParentsSkipUnknownIds)
     EXPECT_EQ(Instance::getByInstanceId(61), nullptr) << "with its children";
 }
 
+TEST_F(WorldPacketHandlers, TheMainPlayerIsNotDeletedByTheServer)
+{
+    addFolder(63, root);
+    const std::string refused = "S2CPacketDeleteInstances names the main player";
+    const std::size_t before = LogCapture::countContaining(refused);
+    auto removal = make<QUADRON::S2CPacketDeleteInstances>();
+    removal->instanceIds.push_back(player->getInstanceID());
+    removal->instanceIds.push_back(63);
+    deliver(removal);
+    // The world would delete a queued object here, leaving the client world's player dangling.
+    world->QUADRON::World::tick();
+    quadron->world->getSceneManager()->processRemoveList();
+    EXPECT_FALSE(player->getRemoved());
+    EXPECT_EQ(Instance::getByInstanceId(player->getInstanceID()), player.get());
+    EXPECT_EQ(Instance::getByInstanceId(63), nullptr) << "the rest of the packet is applied";
+    EXPECT_EQ(LogCapture::countContaining(refused), before + 1);
+}
+
 TEST_F(WorldPacketHandlers, PhysicalDataMovesOnlyPartsSimulatedElsewhere)
 {
     QUADRON::BasePart::setLocalOwnerId(5);
@@ -551,6 +570,51 @@ TEST_F(WorldPacketHandlers, PhysicalDataMovesOnlyPartsSimulatedElsewhere)
     // The server sends no scale: the part keeps its own.
     expectNear(elsewhere->getScale(), ZEPH::Vector3(2.0f, 1.0f, 3.0f));
     EXPECT_EQ(elsewhere->getSavedLinearVelocity(), ZEPH::Vector3(1.0f, 0.0f, 0.0f));
+}
+
+TEST_F(WorldPacketHandlers, NonFiniteMovesAndTransformsAreDropped)
+{
+    QUADRON::BasePart::setLocalOwnerId(5);
+    auto* part = addShape<RecordingShape>(73);
+    part->setNetworkOwner(9);
+    part->setPosition(ZEPH::Vector3(1.0f, 2.0f, 3.0f));
+    QUADRON::EntityClient* entity = addEntity(7);
+    entity->setPosition(ZEPH::Vector3(1.0f, 64.0f, 1.0f));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Which field of the part's record is spoilt: 0 position, 1 rotation, 2 and 3 the velocities.
+    for (const float bad : {nan, inf, -inf})
+        for (int field = 0; field < 4; ++field)
+        {
+            SCOPED_TRACE(::testing::Message() << bad << " in field " << field);
+            auto physical = make<QUADRON::S2CPacketUpdatePhysicalData>();
+            QUADRON::S2CPacketUpdatePhysicalData::PhysicalDataInfo info;
+            info.partId = 73;
+            info.position = ZEPH::Vector3(field == 0 ? bad : 7.0f, 8.0f, 9.0f);
+            info.rotation = ZEPH::Quaternion(1.0f, field == 1 ? bad : 0.0f, 0.0f, 0.0f);
+            info.linearVelocity = ZEPH::Vector3(0.0f, field == 2 ? bad : 0.0f, 0.0f);
+            info.angularVelocity = ZEPH::Vector3(0.0f, 0.0f, field == 3 ? bad : 0.0f);
+            physical->parts.push_back(info);
+            const std::size_t logged = LogCapture::countContaining("non-finite value dropped");
+            deliver(physical);
+            EXPECT_EQ(part->networkTransforms, 0);
+            EXPECT_EQ(part->getPosition(), ZEPH::Vector3(1.0f, 2.0f, 3.0f));
+            EXPECT_EQ(part->getSavedLinearVelocity(), ZEPH::Vector3::ZERO);
+            EXPECT_EQ(part->getSavedAngularVelocity(), ZEPH::Vector3::ZERO);
+            EXPECT_EQ(LogCapture::countContaining("non-finite value dropped"), logged + 1);
+
+            ZEPH::Vector3 spoilt(3.0f, 64.0f, 3.0f);
+            spoilt[field % 3] = bad;
+            deliver(movement(7, spoilt));
+            auto force = make<QUADRON::S2CPacketEntityForceMove>();
+            force->entityId = 7;
+            force->targetX = bad;
+            force->forceTicks = 10;
+            deliver(force);
+            EXPECT_EQ(entity->getPosition(), ZEPH::Vector3(1.0f, 64.0f, 1.0f));
+            EXPECT_EQ(entity->forceTime, 0) << "the forced move is not scheduled";
+        }
+    EXPECT_TRUE(QUADRON::isFinitePosition(entity->forceTargetPos));
 }
 
 TEST_F(WorldPacketHandlers, ConstraintDataIsIgnoredWithoutAManager)
