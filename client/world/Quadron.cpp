@@ -26,6 +26,7 @@
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
+#include "logic/instance/Instance.h"
 #include "logic/world/ChunkEditGate.h"
 #include "logic/world/GameSettings.h"
 #include "client/entity/PlayerControl.h"
@@ -203,6 +204,9 @@ void Quadron::unInit()
     delete cameraIndicator;
     cameraIndicator = nullptr;
     deleteWorld();
+    // The game ends with its world: what its scripts made and never parented would otherwise
+    // live on in the id maps into the next game. The renderers their nodes reach still stand.
+    Instance::deleteOrphans();
     // After the world: its terrain's blocks hold the manager's renderables.
     VoxelRenderManager::destroyInstance();
     delete gameSettings;

@@ -486,6 +486,42 @@ void Instance::deleteHeld(Instance* instance)
     delete instance;
 }
 
+std::size_t Instance::deleteTreeNow(Instance* root)
+{
+    const InstanceList descendants = root->getDescendants();
+    root->setScene(nullptr);
+    for (Instance* node : descendants)
+    {
+        node->markRemoved();
+        delete node;
+    }
+    root->markRemoved();
+    delete root;
+    return descendants.size() + 1;
+}
+
+std::size_t Instance::deleteOrphans()
+{
+    std::vector<std::int64_t> roots;
+    for (const auto& [runtimeId, instance] : instancesByRuntimeId())
+    {
+        if (instance->m_pParent == nullptr && !instance->m_bHeldByOwner && !instance->m_bMapObject)
+            roots.push_back(runtimeId);
+    }
+    // Looked up again per root: a node's destructor may take other instances with it.
+    std::size_t deleted = 0;
+    for (std::int64_t runtimeId : roots)
+    {
+        Instance* root = getByRuntimeId(runtimeId);
+        if (root == nullptr || root->m_pParent != nullptr || root->m_bHeldByOwner)
+            continue;
+        deleted += deleteTreeNow(root);
+    }
+    if (deleted != 0)
+        ZEPH_LOG_INFO("%zu instances that scripts made and never parented were deleted at the game's end", deleted);
+    return deleted;
+}
+
 void Instance::markRemoved()
 {
     if (m_bRemoved)

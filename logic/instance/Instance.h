@@ -186,6 +186,14 @@ public:
     // The owner's deletion of an instance it holds: nodes a script hung under it stay, without a
     // parent, and the instance is marked removed and deleted. Null does nothing.
     static void deleteHeld(Instance* instance);
+    // The tree taken apart at once, without telling scripts: every node leaves its scene while
+    // all are alive, then each is marked removed and deleted, deepest first. Answers how many
+    // instances were deleted.
+    static std::size_t deleteTreeNow(Instance* root);
+    // The game's end, once its world is gone: every live instance without a parent, an owner
+    // holding it or a world keeping it (one a script made and never parented or destroyed) goes
+    // with its subtree, as deleteTreeNow takes it. Answers how many instances were deleted.
+    static std::size_t deleteOrphans();
     // Whether the instance is a movable object of a map: asked per broadphase pair, where a
     // failing cross-cast down the class tree would cost more than the test it guards.
     bool isMapObject() const { return m_bMapObject; }

@@ -32,21 +32,6 @@ Scene::TerrainCreator& sceneTerrainCreator()
     static Scene::TerrainCreator s_creator;
     return s_creator;
 }
-
-// Without a scene manager to hand it to (the world is going), the tree is taken apart here:
-// every node leaves the scene while all are alive, then each is deleted, deepest first.
-void deleteSceneTreeNow(Instance* root)
-{
-    const Instance::InstanceList descendants = root->getDescendants();
-    root->setScene(nullptr);
-    for (Instance* node : descendants)
-    {
-        node->markRemoved();
-        delete node;
-    }
-    root->markRemoved();
-    delete root;
-}
 }
 
 Scene::Scene(World* world) : Scene(0, nullptr, world) {}
@@ -76,7 +61,7 @@ Scene::~Scene()
     if (world != nullptr && sceneWorldLink().sceneManager(*world) != nullptr)
         root->destroy();
     else
-        deleteSceneTreeNow(root);
+        Instance::deleteTreeNow(root); // without a scene manager to hand it to, the world is going
     m_touchParts.clear();
     for (NodeList& list : m_tickLists)
         list.clear();

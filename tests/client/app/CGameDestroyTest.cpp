@@ -11,6 +11,9 @@
 #include "engine/imagecache/ImageManager.h"
 #include "engine/root/Root.h"
 #include "engine/texture/FillColorTexture.h"
+#include "logic/classdb/ClassDB.h"
+#include "logic/classdb/InstanceCreators.h"
+#include "logic/instance/Instance.h"
 #include "logic/world/World.h"
 #include "tests/client/mappackage/PackageServer.h"
 
@@ -197,4 +200,40 @@ TEST_F(CGameFixture, AnEditorWorldAppliesANewSizeAtOnce)
     EXPECT_FALSE(game->isResizePending());
     EXPECT_EQ(game->getWndWidth(), 640);
     EXPECT_EQ(game->getWndHeight(), 480);
+}
+
+// Instance.Create of every class a script may make, one of them with a child, never parented:
+// the game's end deletes each (under the sanitizer, whatever its class reaches as it goes) and
+// the next game finds none of them.
+TEST_F(CGameFixture, TheGameEndDeletesWhatScriptsMadeAndNeverParented)
+{
+    game->InitGame(startParameter());
+    QUADRON::Quadron::Instance()->initWorld("main", nullptr);
+    std::vector<std::pair<std::int64_t, std::int64_t>> made; // runtime id, instance id
+    std::vector<std::string> classes;
+    for (const auto& [className, order] : QUADRON::Instance::getInstanceClasses())
+    {
+        const ZEPH::String scriptName = ClassDB::getScriptName(className);
+        if (INSTANCE_BINDER::findCreator(scriptName) == nullptr)
+            continue;
+        QUADRON::Instance* orphan = QUADRON::Instance::createInstance(scriptName);
+        ASSERT_NE(orphan, nullptr) << scriptName.c_str();
+        classes.emplace_back(scriptName.c_str());
+        made.emplace_back(orphan->getRuntimeID(), orphan->getInstanceID());
+    }
+    ASSERT_GT(classes.size(), 1u);
+    QUADRON::Instance* child = QUADRON::Instance::createInstance("Instance");
+    child->setParent(QUADRON::Instance::getByRuntimeId(made.front().first));
+    made.emplace_back(child->getRuntimeID(), child->getInstanceID());
+
+    game->DestroyGame();
+    game->InitGame(startParameter());
+    QUADRON::Quadron::Instance()->initWorld("main", nullptr);
+
+    for (std::size_t i = 0; i < made.size(); ++i)
+    {
+        SCOPED_TRACE(i < classes.size() ? classes[i] : "child");
+        EXPECT_EQ(QUADRON::Instance::getByRuntimeId(made[i].first), nullptr);
+        EXPECT_EQ(QUADRON::Instance::getByInstanceId(made[i].second), nullptr);
+    }
 }

@@ -333,3 +333,79 @@ TEST_F(InstanceTree, ATreeStopsGrowingAtItsDeepestLevelFromEitherEnd)
     sceneManager.processRemoveList();
     EXPECT_EQ(scene.getRoot()->getChildrenCount(), 0u);
 }
+
+namespace
+{
+std::vector<std::string> g_deletions; // "name<parent name" of each witness as it is deleted
+
+// Reads its parent as it goes: a parent deleted first would be a use after free.
+class DeletionWitness : public Instance
+{
+public:
+    explicit DeletionWitness(const char* name) { setName(name); }
+    ~DeletionWitness() override
+    {
+        g_deletions.push_back(std::string(getName().c_str()) + "<" +
+                              (getParent() != nullptr ? getParent()->getName().c_str() : ""));
+    }
+};
+
+// Kept by the world rather than by the tree, as its movable objects are.
+class WorldKept : public Instance
+{
+public:
+    WorldKept() { setMapObject(true); }
+    ~WorldKept() override { setMapObject(false); }
+};
+}
+
+TEST_F(InstanceTree, TheGameEndDeletesWhatNobodyParentedHoldsOrKeeps)
+{
+    // What earlier cases left without a parent goes first, so that the count is this case's.
+    Instance::deleteOrphans();
+    g_deletions.clear();
+    auto* root = new DeletionWitness("root");
+    auto* middle = new DeletionWitness("middle");
+    auto* leaf = new DeletionWitness("leaf");
+    middle->setParent(root);
+    leaf->setParent(middle);
+    LUA_REGISTER::pushInstance(L, root);
+    lua_setglobal(L, "orphan");
+    ASSERT_EQ(luaL_dostring(L, "made = Instance.Create('Instance')"), LUA_OK);
+    lua_getglobal(L, "made");
+    Instance* made = LUA_REGISTER::findInstance(L, -1);
+    lua_pop(L, 1);
+    ASSERT_NE(made, nullptr);
+    Probe* owner = probe("owner");
+    owner->setHeldByOwner(true);
+    Probe* kept = probe("kept");
+    kept->setParent(owner);
+    auto* object = new WorldKept();
+    const std::vector<std::pair<std::int64_t, std::int64_t>> swept = {
+        {root->getRuntimeID(), root->getInstanceID()},
+        {middle->getRuntimeID(), middle->getInstanceID()},
+        {leaf->getRuntimeID(), leaf->getInstanceID()},
+        {made->getRuntimeID(), made->getInstanceID()}};
+
+    EXPECT_EQ(Instance::deleteOrphans(), 4u);
+
+    EXPECT_EQ(g_deletions, (std::vector<std::string>{"leaf<middle", "middle<root", "root<"}));
+    for (const auto& [runtimeId, instanceId] : swept)
+    {
+        EXPECT_EQ(Instance::getByRuntimeId(runtimeId), nullptr);
+        EXPECT_EQ(Instance::getByInstanceId(instanceId), nullptr);
+    }
+    EXPECT_EQ(LogCapture::countContaining("4 instances that scripts made and never parented were deleted"), 1u);
+    // A script's handle reads as that of any destroyed instance.
+    EXPECT_NE(eval("orphan:getName()").find("not found"), std::string::npos);
+    EXPECT_NE(eval("made:getName()").find("not found"), std::string::npos);
+    // What an owner holds, with its subtree, and what the world keeps stay for them.
+    EXPECT_EQ(Instance::getByRuntimeId(owner->getRuntimeID()), owner);
+    EXPECT_EQ(kept->getParent(), owner);
+    EXPECT_EQ(Instance::getByRuntimeId(object->getRuntimeID()), object);
+    EXPECT_EQ(Instance::deleteOrphans(), 0u);
+
+    owner->setHeldByOwner(false);
+    object->markRemoved();
+    delete object;
+}
