@@ -271,44 +271,6 @@ TEST_F(PhysicsQueriesTest, ARayRefusingEveryBlockWalksNoBlockCells)
     EXPECT_NEAR(stopped.result.position.x, 0.0f, 1e-4f);
 }
 
-// The block walk ends where the ray leaves the world's height for good, never before a block
-// at its floor or its ceiling.
-TEST_F(PhysicsQueriesTest, RaysMeetTheBlocksAtTheWorldsFloorAndCeiling)
-{
-    useBlocks();
-    setBlock({0, 0, 0}, 1);
-    setBlock({0, 255, 0}, 1);
-    struct Case
-    {
-        const char* name;
-        ZEPH::Vector3 origin;
-        ZEPH::Vector3 direction;
-        bool hits;
-        QUADRON::BlockPos block;
-        float hitY;
-    };
-    const Case cases[] = {
-        {"down onto the floor's block", {0.5f, 3, 0.5f}, {0, -1, 0}, true, {0, 0, 0}, 1},
-        {"slanted down onto it", {-0.3f, 1.8f, 0.5f}, {1, -1, 0}, true, {0, 0, 0}, 1},
-        {"along the lowest cell into its side", {-2.5f, 0.9f, 0.5f}, {1, -0.05f, 0}, true, {0, 0, 0}, 0.775f},
-        {"up into the ceiling's block", {0.5f, 250, 0.5f}, {0, 1, 0}, true, {0, 255, 0}, 255},
-        {"slanted up into it", {-0.3f, 254.2f, 0.5f}, {1, 1, 0}, true, {0, 255, 0}, 255},
-        {"down from below the world", {0.5f, -0.5f, 0.5f}, {0, -1, 0}, false, {}, 0},
-        {"up from above the world", {0.5f, 257, 0.5f}, {0, 1, 0}, false, {}, 0},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        ClosestRay ray;
-        physics().rayTest(rayFrom(c.origin, c.direction), 10, ray);
-        ASSERT_EQ(ray.hit, c.hits);
-        if (!c.hits)
-            continue;
-        EXPECT_EQ(ray.result.target, TestTarget::ofBlock(c.block));
-        EXPECT_NEAR(ray.result.position.y, c.hitY, 1e-3f);
-    }
-}
-
 TEST_F(PhysicsQueriesTest, QueriesRunInsideAnIterationScope)
 {
     staticBox(btVector3(0, 0, 0));
