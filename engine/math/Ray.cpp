@@ -36,13 +36,6 @@ Slabs computeSlabs(const Ray& ray, const Box& box)
     s.tmax = std::fmin(std::fmin(s.farT.x, s.farT.y), s.farT.z);
     return s;
 }
-
-float nonZero(float component) { return component == 0.0f || std::isnan(component) ? 1e-27f : component; }
-}
-
-Ray::Ray(const Vector3& rayOrigin, const Vector3& rayDirection)
-    : origin(rayOrigin), direction(nonZero(rayDirection.x), nonZero(rayDirection.y), nonZero(rayDirection.z))
-{
 }
 
 bool Ray::intersectsBox(const Box& box) const

@@ -21,8 +21,13 @@ struct Ray
 
     constexpr Ray() = default;
     // Zero (or not-a-number) direction components become 1e-27, so the box slabs never
-    // divide by zero.
-    Ray(const Vector3& rayOrigin, const Vector3& rayDirection);
+    // divide by zero. Inline: a constant direction folds into whole stores where the ray is
+    // made, which the query reading it back at once can forward.
+    constexpr Ray(const Vector3& rayOrigin, const Vector3& rayDirection)
+        : origin(rayOrigin)
+        , direction(awayFromZero(rayDirection.x), awayFromZero(rayDirection.y), awayFromZero(rayDirection.z))
+    {
+    }
 
     constexpr Vector3 getPoint(float t) const { return origin + direction * t; }
 
@@ -38,5 +43,12 @@ struct Ray
 
     // Outward normal of box face 0..5 (-X, -Y, -Z, +X, +Y, +Z); INVALID for any other index.
     static Vector3 getBoxFaceNormal(int face);
+
+private:
+    // NaN alone compares unequal to itself.
+    static constexpr float awayFromZero(float component)
+    {
+        return component == 0.0f || component != component ? 1e-27f : component;
+    }
 };
 }

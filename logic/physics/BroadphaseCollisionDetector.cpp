@@ -488,11 +488,16 @@ void BroadphaseCollisionDetector::plainRayTest(const btVector3& rayFrom, const b
     // As the box search allows, the cell below is searched where a collider standing into the
     // crossed cell may meet the ray.
     CellBelowReach reach(rayFrom.y(), rayTo.y());
+    // The walk's height only moves away from the world once outside it (a floor probe ends below
+    // y = 0): every later cell, and the cell below it, would be skipped.
+    const bool rises = rayTo.y() > rayFrom.y();
     for (int visited = 0; visited < cells; ++visited)
     {
         const int x = walk.cell[0];
         const int y = walk.cell[1];
         const int z = walk.cell[2];
+        if (rises ? y - 1 > kHighestBlockY : y < 0)
+            return;
         const bool lastCell = visited + 1 == cells;
         const int next = lastCell ? 1 : walk.nextAxis();
         const bool below = reach.searchesBelow(y, lastCell || next != 1, lastCell ? 1.0f : walk.tMax[next]);

@@ -28,7 +28,11 @@ constexpr float kStillDisplacementSquared = 1e-4f;
 // The direction at unit length, or as given when it is too short to normalise.
 ZEPH::Vector3 directionOfQuery(const ZEPH::Vector3& direction)
 {
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    const float lengthSquared = direction.x * direction.x + direction.y * direction.y + direction.z * direction.z;
+    // Already unit length (a probe straight down): the root is one and each division by it exact.
+    if (lengthSquared == 1.0f)
+        return direction;
+    const float length = std::sqrt(lengthSquared);
     if (length <= kShortestDirection)
         return direction;
     return ZEPH::Vector3(direction.x / length, direction.y / length, direction.z / length);

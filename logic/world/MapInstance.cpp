@@ -151,7 +151,11 @@ ChunkHolder MapInstance::getChunkHolder(const ChunkPos& pos)
     ChunkHolder holder = m_chunkCache.getHolder(pos);
     if (!holder.empty())
         return holder;
+    return loadChunk(pos);
+}
 
+ChunkHolder MapInstance::loadChunk(const ChunkPos& pos)
+{
     std::unique_ptr<Chunk> chunk;
     try
     {
@@ -165,7 +169,7 @@ ChunkHolder MapInstance::getChunkHolder(const ChunkPos& pos)
     }
     if (chunk == nullptr)
         return {};
-    holder = ChunkHolder(std::move(chunk));
+    ChunkHolder holder(std::move(chunk));
     m_chunkCache.add(holder);
     holder->initialise(m_pWorld, this);
     m_chunkCache.publish(pos);
@@ -177,7 +181,7 @@ Chunk* MapInstance::getChunkLocked(const ChunkPos& pos)
     std::lock_guard guard(m_chunkLock);
     if (Chunk* hit = m_chunkCache.get(pos))
         return hit;
-    return getChunkHolder(pos).get(); // the cache keeps the new chunk
+    return loadChunk(pos).get(); // the cache keeps the new chunk
 }
 
 BlockRef MapInstance::getBlockRef(const BlockPos& pos)

@@ -326,6 +326,9 @@ private:
         return reinterpret_cast<std::uintptr_t>(&s_tag);
     }
     Chunk* getChunkLocked(const ChunkPos& pos);
+    // A chunk the cache missed, created and filed; the caller holds the chunk lock and has just
+    // searched the cache, so it is not searched again.
+    ChunkHolder loadChunk(const ChunkPos& pos);
 
     // The box's block count, or -1 (logged) when it is empty or above the limit; 0 when empty.
     std::int64_t boxVolume(const BlockPos& min, const BlockPos& max, const char* operation) const;

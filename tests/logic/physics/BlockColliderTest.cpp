@@ -503,7 +503,8 @@ TEST_F(BlockColliderTest, APlainRayWalksABoundedNumberOfCells)
 }
 
 // A collider half a block taller than its cell is met where a plain ray crosses only the cell
-// above it, ahead of the farther blocks behind it; a ray over its top meets the farther block.
+// above it, ahead of the farther blocks behind it, also above the world's ceiling; a ray over its
+// top meets the farther block. The walk reaches the blocks at the world's floor and ceiling.
 TEST_F(BlockColliderTest, APlainRayMeetsAColliderStandingIntoTheCellAbove)
 {
     QUADRON::BlockConfig& tall = defineBlock(2);
@@ -513,6 +514,7 @@ TEST_F(BlockColliderTest, APlainRayMeetsAColliderStandingIntoTheCellAbove)
     setBlock({4, 0, 3}, 1);
     setBlock({6, 1, 3}, 1);
     setBlock({3, 1, 0}, 1);
+    setBlock({0, 255, 0}, 2);
     struct Case
     {
         const char* name;
@@ -532,6 +534,11 @@ TEST_F(BlockColliderTest, APlainRayMeetsAColliderStandingIntoTheCellAbove)
          {3, 0, 3}, 1.5f / diagonal},
         {"down, ending above its cell", {3.5f, 5.0f, 3.5f}, {0, -1, 0}, 3.8f, {3, 0, 3}, 3.5f},
         {"over its top", {0.5f, 1.6f, 3.5f}, {1, 0, 0}, 10, {6, 1, 3}, 5.5f},
+        {"along the world's lowest cell", {0.5f, 0.5f, 3.5f}, {1, 0, 0}, 10, {3, 0, 3}, 2.5f},
+        // Before the ray below makes the collider, which the broadphase would then answer.
+        {"rising above the world's ceiling", {-2.5f, 256.05f, 0.5f}, {1 / rise, 0.1f / rise, 0}, 10, {0, 255, 0},
+         2.5f * rise},
+        {"up into a block at the world's ceiling", {0.5f, 250.0f, 0.5f}, {0, 1, 0}, 10, {0, 255, 0}, 5.0f},
     };
     for (const Case& c : cases)
     {

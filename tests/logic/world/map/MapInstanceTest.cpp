@@ -41,6 +41,27 @@ TEST_F(MapInstanceTest, GetChunkHitRefreshesTheStampAndMissCreatesOnce)
     EXPECT_EQ(map.created, 1);
 }
 
+// A chunk the storage lacks stays missing, and each later ask tries the storage once more (it
+// may have arrived since), by either way in and from any thread.
+TEST_F(MapInstanceTest, AChunkTheStorageLacksIsAskedForOnceEachTime)
+{
+    TestMap map(1, world.get());
+    map.unstored.insert(4);
+    EXPECT_EQ(map.getChunk({4, 1}), nullptr);
+    EXPECT_EQ(map.created, 1);
+    EXPECT_TRUE(map.getChunkHolder({4, 1}).empty());
+    EXPECT_EQ(map.created, 2);
+    std::thread other([&] { EXPECT_EQ(map.getChunk({4, 1}), nullptr); });
+    other.join();
+    EXPECT_EQ(map.created, 3);
+
+    map.unstored.clear();
+    QUADRON::Chunk* arrived = map.getChunk({4, 1});
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_EQ(map.getChunkHolder({4, 1}).get(), arrived);
+    EXPECT_EQ(map.created, 4);
+}
+
 TEST_F(MapInstanceTest, CorruptStoredChunkReadsAsEmpty)
 {
     TestMap map(1, world.get());

@@ -85,6 +85,8 @@ public:
         ++created;
         if (corrupt.count(pos.x) != 0)
             throw QUADRON::MapInvalidFormat();
+        if (unstored.count(pos.x) != 0)
+            return nullptr;
         return makeTestChunk(pos);
     }
     std::unique_ptr<QUADRON::Chunk> createEmptyChunk(const QUADRON::ChunkPos& pos) override
@@ -103,6 +105,7 @@ public:
 
     std::atomic<int> created{0};
     std::set<std::int32_t> corrupt; // chunk x values
+    std::set<std::int32_t> unstored; // chunk x values the storage has no chunk for
     std::unique_ptr<TestTerrain> terrain;
     std::string gridSceneArguments;
 };
