@@ -60,7 +60,7 @@ public:
     {
     public:
         ApplyMeshUpdateTask(VoxelServer& server, std::uint64_t volumeId, VoxelTerrain* terrain,
-                            const MeshRequestResult& result);
+                            MeshRequestResult&& result);
         void run() override;
 
     private:
@@ -164,7 +164,7 @@ public:
     LoadedMeshes m_loadedMeshes;
 
 private:
-    static void onMeshResult(void* context, const MeshRequestResult& result);
+    static void onMeshResult(void* context, MeshRequestResult&& result);
     void handleNotification(std::int32_t code);
     void onStreamParamsChanged();
     void dropMeshWork();
