@@ -213,6 +213,9 @@ private:
     void waitForStreaming();
 
     std::vector<BlockSaveItem> m_blocksToSave;
+    // Where a block was marked modified since the last save of the modified blocks: the editor
+    // saves them every tick, and walking every loaded block for the flag was most of an idle tick.
+    std::vector<ZEPH::Vector3i> m_modifiedPositions;
     std::unordered_map<ZEPH::Vector3i, std::int32_t, ZEPH::BlockPositionHash> m_blocksAwaitingData;
     std::vector<ZEPH::Vector3i> m_loadQueue;
     std::vector<ZEPH::Vector3i> m_meshUpdateQueue;

@@ -1,5 +1,6 @@
 #include "engine/navigation/NavigationGeometry.h"
 #include "logic/navigation/NavigationMgr.h"
+#include "logic/physics/InstanceCollider.h"
 #include "logic/voxel/terrain/TerrainMeshManager.h"
 #include "logic/voxel/terrain/TerrainVertexManager.h"
 #include "logic/voxel/terrain/VoxelBox.h"
