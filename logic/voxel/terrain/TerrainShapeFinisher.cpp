@@ -2,6 +2,8 @@
 
 #include "logic/voxel/VoxelEditingMode.h"
 
+#include <sched.h>
+
 namespace QUADRON
 {
 std::shared_ptr<const VoxelMeshProduct> TerrainShapeFinisher::finish(const std::vector<VoxelMeshSurface>& surfaces) const
@@ -15,5 +17,12 @@ std::shared_ptr<const VoxelMeshProduct> TerrainShapeFinisher::finish(const std::
     // The editor's shapes keep the mesher's winding.
     made->shape = TerrainBlockShape::create(first.positions, first.indices, false);
     return made;
+}
+
+bool TerrainShapeFinisher::pays()
+{
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    return sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) > 1;
 }
 }

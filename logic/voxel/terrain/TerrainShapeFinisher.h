@@ -20,5 +20,10 @@ class TerrainShapeFinisher : public VoxelMeshFinisher
 {
 public:
     std::shared_ptr<const VoxelMeshProduct> finish(const std::vector<VoxelMeshSurface>& surfaces) const override;
+
+    // Whether the calling thread may run on more than one CPU. On one, a shape made on a worker
+    // waits for the main thread's turns and an edit's mesh comes later than if the main thread
+    // made it while applying.
+    static bool pays();
 };
 }

@@ -97,7 +97,8 @@ VoxelTerrain::VoxelTerrain(const ZEPH::String& name)
     connect(Signals::on_destroy, [this](const ZEPH::String&, const Variant* const*, std::int32_t) { onDestroyed(); });
     m_resultHandlers.meshResultCallback = &VoxelTerrain::onMeshResult;
     m_resultHandlers.context = this;
-    m_resultHandlers.meshFinisher = std::make_shared<TerrainShapeFinisher>();
+    if (TerrainShapeFinisher::pays())
+        m_resultHandlers.meshFinisher = std::make_shared<TerrainShapeFinisher>();
     m_volumeId = static_cast<std::uint64_t>(allocateId());
     if (server != nullptr)
     {
