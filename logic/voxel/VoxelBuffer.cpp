@@ -192,13 +192,17 @@ void VoxelBuffer::collect_used_types(std::set<std::uint8_t>& types) const
     const Channel& ch = m_channels[TYPE_CHANNEL];
     if (ch.data == nullptr || !isVoxelEditingMode())
         return;
-    const std::size_t count = ch.size_in_bytes * 8 / depth_bits(ch.depth);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const auto type = static_cast<std::uint8_t>(read_element(ch.data, i, ch.depth));
-        if (type != 0)
-            types.insert(type);
-    }
+    // A type is the element's low byte, its first here: the bytes are marked in a table and
+    // each present type goes into the tree once.
+    static_assert(std::endian::native == std::endian::little);
+    const std::size_t stride = depth_bits(ch.depth) / 8;
+    const std::uint8_t* end = ch.data + ch.size_in_bytes;
+    std::array<bool, 256> present{};
+    for (const std::uint8_t* element = ch.data; element < end; element += stride)
+        present[*element] = true;
+    for (std::size_t type = 1; type < present.size(); ++type)
+        if (present[type])
+            types.insert(types.end(), static_cast<std::uint8_t>(type));
 }
 
 void VoxelBuffer::raise_bad_depth()

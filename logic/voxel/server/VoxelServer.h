@@ -5,6 +5,7 @@
 #include "engine/memory/Ref.h"
 #include "logic/voxel/meshers/VoxelMesher.h"
 #include "logic/voxel/server/IVoxelTimeSpreadTask.h"
+#include "logic/voxel/server/VoxelMeshFinisher.h"
 #include "logic/voxel/server/VoxelThreadPool.h"
 #include "logic/voxel/streams/VoxelStream.h"
 
@@ -54,6 +55,8 @@ struct MeshRequestResult
     // The buffer that was meshed.
     ZEPH::Ref<VoxelBuffer> voxels;
     std::uint8_t lod = 0;
+    // The volume's finisher's, made from the surfaces; null without a finisher or a mesh.
+    std::shared_ptr<const VoxelMeshProduct> product;
 };
 
 struct MeshRequestInput
@@ -68,10 +71,13 @@ struct MeshRequestInput
 // the callback at once, data results wait in the list until the terrain empties it.
 struct VolumeResultHandlers
 {
-    using MeshResultCallback = void (*)(void* context, const MeshRequestResult& result);
+    // The callback may take the result's contents.
+    using MeshResultCallback = void (*)(void* context, MeshRequestResult&& result);
 
     MeshResultCallback meshResultCallback = nullptr;
     void* context = nullptr;
+    // Each mesh request takes the finisher there is when it is queued.
+    std::shared_ptr<const VoxelMeshFinisher> meshFinisher;
     std::vector<DataRequestResult> dataResults;
 };
 

@@ -110,6 +110,7 @@ VoxelServer::BlockMeshRequest::BlockMeshRequest(VoxelServer& server, std::uint64
     , lod(input.lod)
     , priorityDependency(server.make_priority_dependency(record))
     , meshingDependency(record.meshingDependency)
+    , finisher(record.callbacks != nullptr ? record.callbacks->meshFinisher : nullptr)
     , m_server(server)
 {
 }
@@ -133,9 +134,13 @@ void VoxelServer::BlockMeshRequest::run(std::uint8_t threadIndex)
         raiseVoxelFatalError("A voxel mesh request ran on a worker without a mesher of its own");
     if (!voxels)
         return;
-    std::lock_guard<ZEPH::SharedMutex> meshing(voxels->get_lock());
-    meshingDependency->meshers[threadIndex]->build(surfaces, {*voxels, lod});
+    {
+        std::lock_guard<ZEPH::SharedMutex> meshing(voxels->get_lock());
+        meshingDependency->meshers[threadIndex]->build(surfaces, {*voxels, lod});
+    }
     hasMesh = !surfaces.empty();
+    if (hasMesh && finisher)
+        product = finisher->finish(surfaces);
 }
 
 void VoxelServer::BlockMeshRequest::apply_result()
@@ -156,6 +161,7 @@ void VoxelServer::BlockMeshRequest::apply_result()
     result.position = position;
     result.voxels = voxels;
     result.lod = lod;
-    volume->callbacks->meshResultCallback(volume->callbacks->context, result);
+    result.product = std::move(product);
+    volume->callbacks->meshResultCallback(volume->callbacks->context, std::move(result));
 }
 }

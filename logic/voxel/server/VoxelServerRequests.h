@@ -46,7 +46,7 @@ private:
 };
 
 // The mesh of one block for one volume, built on a general worker with that worker's mesher
-// while the input buffer is locked exclusively.
+// while the input buffer is locked exclusively, then given to the volume's finisher there.
 class VoxelServer::BlockMeshRequest : public IVoxelTask
 {
 public:
@@ -65,7 +65,9 @@ public:
     bool tooFar = false;
     PriorityDependency priorityDependency;
     std::shared_ptr<MeshingDependency> meshingDependency;
+    std::shared_ptr<const VoxelMeshFinisher> finisher;
     std::vector<VoxelMeshSurface> surfaces;
+    std::shared_ptr<const VoxelMeshProduct> product;
 
 private:
     VoxelServer& m_server;

@@ -33,19 +33,20 @@ ATTRIBUTE_ALIGNED16(struct) ShapeStorage
 };
 }
 
-bool TerrainBlockShape::hasValidIndices(const TerrainSubMesh& mesh)
+bool TerrainBlockShape::hasValidIndices(std::size_t positionCount, std::span<const std::int32_t> indices)
 {
-    const auto count = static_cast<std::int32_t>(mesh.positions.size());
-    return std::all_of(mesh.indices.begin(), mesh.indices.end(),
-                       [count](std::int32_t index) { return index >= 0 && index < count; });
+    return std::all_of(indices.begin(), indices.end(), [positionCount](std::int32_t index) {
+        return index >= 0 && static_cast<std::size_t>(index) < positionCount;
+    });
 }
 
-TerrainBlockShape TerrainBlockShape::create(const TerrainSubMesh& mesh, bool reverseWinding)
+TerrainBlockShape TerrainBlockShape::create(std::span<const ZEPH::Vector3> positions,
+                                            std::span<const std::int32_t> indices, bool reverseWinding)
 {
     std::shared_ptr<ShapeStorage> storage = makeAlignedShared<ShapeStorage>();
-    const std::size_t triangles = mesh.indices.size() / 3;
-    storage->positions = mesh.positions;
-    storage->indices.assign(mesh.indices.begin(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(triangles * 3));
+    const std::size_t triangles = indices.size() / 3;
+    storage->positions.assign(positions.begin(), positions.end());
+    storage->indices.assign(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(triangles * 3));
     if (reverseWinding)
         for (std::size_t t = 0; t < triangles; ++t)
             std::swap(storage->indices[t * 3 + 1], storage->indices[t * 3 + 2]);

@@ -3,6 +3,7 @@
 #include "logic/voxel/terrain/TerrainMeshData.h"
 
 #include <memory>
+#include <span>
 
 class btBvhTriangleMeshShape;
 class btTriangleIndexVertexArray;
@@ -18,10 +19,16 @@ struct TerrainBlockShape
     std::shared_ptr<btBvhTriangleMeshShape> shape;
     std::shared_ptr<btTriangleIndexVertexArray> vertexArray;
 
-    // The shape of the whole triangles of the sub-mesh; with reverseWinding each triangle's
-    // second and third index are swapped in the copy. The caller has checked the indices.
-    static TerrainBlockShape create(const TerrainSubMesh& mesh, bool reverseWinding);
-    // Whether every index of the sub-mesh names one of its positions.
-    static bool hasValidIndices(const TerrainSubMesh& mesh);
+    // The shape of the whole triangles of the mesh; with reverseWinding each triangle's second
+    // and third index are swapped in the copy. The caller has checked the indices.
+    static TerrainBlockShape create(std::span<const ZEPH::Vector3> positions, std::span<const std::int32_t> indices,
+                                    bool reverseWinding);
+    static TerrainBlockShape create(const TerrainSubMesh& mesh, bool reverseWinding)
+    {
+        return create(mesh.positions, mesh.indices, reverseWinding);
+    }
+    // Whether every index names one of the positions.
+    static bool hasValidIndices(std::size_t positionCount, std::span<const std::int32_t> indices);
+    static bool hasValidIndices(const TerrainSubMesh& mesh) { return hasValidIndices(mesh.positions.size(), mesh.indices); }
 };
 }

@@ -96,7 +96,8 @@ void TerrainMeshManager::buildLoadedMeshes(const TerrainMeshData& entry, Scene* 
 }
 
 void TerrainMeshManager::updateTerrainBlockData(const ZEPH::String& key, const ZEPH::Vector3i& blockKey,
-                                                const std::vector<VoxelMeshSurface>& output, Scene* scene)
+                                                const std::vector<VoxelMeshSurface>& output, Scene* scene,
+                                                const TerrainBlockShape* premade)
 {
     if (output.empty())
         return;
@@ -112,17 +113,22 @@ void TerrainMeshManager::updateTerrainBlockData(const ZEPH::String& key, const Z
     meshes[0].normals = output[0].normals;
     meshes[0].indices = output[0].indices;
     if (editor)
-        updateCollider(key, blockKey, meshes, scene);
+        updateCollider(key, blockKey, meshes, scene, premade);
 }
 
 void TerrainMeshManager::updateCollider(const ZEPH::String& key, const ZEPH::Vector3i& blockKey,
-                                        const TerrainBlockMeshes& meshes, Scene* scene)
+                                        const TerrainBlockMeshes& meshes, Scene* scene,
+                                        const TerrainBlockShape* premade)
 {
     if (scene == nullptr)
         return;
     PhysicsWorld* physics = scene->getPhysicsWorld();
     ColliderMap& colliders = m_colliders[scene];
-    if (!TerrainBlockShape::hasValidIndices(meshes[0]))
+    const bool editor = isVoxelEditingMode();
+    if (!editor)
+        premade = nullptr;
+    // A shape is premade only from a surface whose indices were checked.
+    if (premade == nullptr && !TerrainBlockShape::hasValidIndices(meshes[0]))
     {
         ZEPH_LOG_ERROR("TerrainMeshManager::updateCollider block %d %d %d has an index past its %zu vertices",
                        blockKey.x, blockKey.y, blockKey.z, meshes[0].positions.size());
@@ -134,10 +140,9 @@ void TerrainMeshManager::updateCollider(const ZEPH::String& key, const ZEPH::Vec
     if (isNew)
         collider = makeAlignedShared<InstanceCollider>(scene->getTerrain(false), nullptr);
     TerrainBlockShape& holder = m_shapes[key][blockKey];
-    const bool editor = isVoxelEditingMode();
     if (holder.vertexArray == nullptr || editor)
     {
-        holder = TerrainBlockShape::create(meshes[0], !editor);
+        holder = premade != nullptr ? *premade : TerrainBlockShape::create(meshes[0], !editor);
         collider->setSharedShape(holder.shape);
     }
     if (isNew)

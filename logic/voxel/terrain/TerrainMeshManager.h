@@ -43,13 +43,16 @@ public:
     // the colliders of every loaded block in the scene.
     void loadTerrainMesh(const ZEPH::String& key, Scene* scene);
     // Keeps the mesher's first surface as the block's sub-mesh 0 (outside the editor only for a
-    // block without a shape yet); in the editor the block's collider follows.
+    // block without a shape yet); in the editor the block's collider follows, taking the shape
+    // premade from that surface when there is one.
     void updateTerrainBlockData(const ZEPH::String& key, const ZEPH::Vector3i& blockKey,
-                                const std::vector<VoxelMeshSurface>& output, Scene* scene);
+                                const std::vector<VoxelMeshSurface>& output, Scene* scene,
+                                const TerrainBlockShape* premade = nullptr);
     // Makes or refreshes the block's collider and shape in the scene. A sub-mesh 0 with an index
-    // that names no position gets no collider (an ERROR line; a former collider goes).
+    // that names no position gets no collider (an ERROR line; a former collider goes). In the
+    // editor a premade shape (of sub-mesh 0, the winding kept) is taken instead of making one.
     void updateCollider(const ZEPH::String& key, const ZEPH::Vector3i& blockKey, const TerrainBlockMeshes& meshes,
-                        Scene* scene);
+                        Scene* scene, const TerrainBlockShape* premade = nullptr);
     // Every block collider of the scene.
     void removeCollisionObject(Scene* scene);
     // The block's collider in the scene; with removeData also the block's meshes of the key.

@@ -13,6 +13,7 @@
 #include "logic/voxel/terrain/EditorVoxelViewer.h"
 #include "logic/voxel/terrain/VoxelTerrainEngineSave.h"
 #include "logic/voxel/terrain/TerrainMeshManager.h"
+#include "logic/voxel/terrain/TerrainShapeFinisher.h"
 #include "logic/voxel/terrain/TerrainVertexManager.h"
 
 #include <string>
@@ -52,11 +53,11 @@ ZEPH::String VoxelTerrain::freshCachePath()
 }
 
 VoxelTerrain::ApplyMeshUpdateTask::ApplyMeshUpdateTask(VoxelServer& server, std::uint64_t volumeId,
-                                                       VoxelTerrain* terrain, const MeshRequestResult& result)
+                                                       VoxelTerrain* terrain, MeshRequestResult&& result)
     : m_server(server)
     , m_volumeId(volumeId)
     , m_pTerrain(terrain)
-    , m_result(result)
+    , m_result(std::move(result))
 {
 }
 
@@ -96,6 +97,8 @@ VoxelTerrain::VoxelTerrain(const ZEPH::String& name)
     connect(Signals::on_destroy, [this](const ZEPH::String&, const Variant* const*, std::int32_t) { onDestroyed(); });
     m_resultHandlers.meshResultCallback = &VoxelTerrain::onMeshResult;
     m_resultHandlers.context = this;
+    if (TerrainShapeFinisher::pays())
+        m_resultHandlers.meshFinisher = std::make_shared<TerrainShapeFinisher>();
     m_volumeId = static_cast<std::uint64_t>(allocateId());
     if (server != nullptr)
     {
@@ -212,11 +215,11 @@ void VoxelTerrain::dropMeshWork()
             block->change_mesh_state(3);
 }
 
-void VoxelTerrain::onMeshResult(void* context, const MeshRequestResult& result)
+void VoxelTerrain::onMeshResult(void* context, MeshRequestResult&& result)
 {
     auto* terrain = static_cast<VoxelTerrain*>(context);
     if (VoxelServer* server = terrain->voxelServer())
-        server->queue_spread_task(std::make_unique<ApplyMeshUpdateTask>(*server, terrain->m_volumeId, terrain, result));
+        server->queue_spread_task(std::make_unique<ApplyMeshUpdateTask>(*server, terrain->m_volumeId, terrain, std::move(result)));
 }
 
 void VoxelTerrain::onDestroyed()

@@ -60,7 +60,7 @@ public:
     {
     public:
         ApplyMeshUpdateTask(VoxelServer& server, std::uint64_t volumeId, VoxelTerrain* terrain,
-                            const MeshRequestResult& result);
+                            MeshRequestResult&& result);
         void run() override;
 
     private:
@@ -164,7 +164,7 @@ public:
     LoadedMeshes m_loadedMeshes;
 
 private:
-    static void onMeshResult(void* context, const MeshRequestResult& result);
+    static void onMeshResult(void* context, MeshRequestResult&& result);
     void handleNotification(std::int32_t code);
     void onStreamParamsChanged();
     void dropMeshWork();
@@ -213,6 +213,9 @@ private:
     void waitForStreaming();
 
     std::vector<BlockSaveItem> m_blocksToSave;
+    // Where a block was marked modified since the last save of the modified blocks: the editor
+    // saves them every tick, and walking every loaded block for the flag was most of an idle tick.
+    std::vector<ZEPH::Vector3i> m_modifiedPositions;
     std::unordered_map<ZEPH::Vector3i, std::int32_t, ZEPH::BlockPositionHash> m_blocksAwaitingData;
     std::vector<ZEPH::Vector3i> m_loadQueue;
     std::vector<ZEPH::Vector3i> m_meshUpdateQueue;

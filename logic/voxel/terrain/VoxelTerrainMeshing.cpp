@@ -8,6 +8,7 @@
 #include "logic/instance/Scene.h"
 #include "logic/voxel/server/VoxelClock.h"
 #include "logic/voxel/terrain/TerrainMeshManager.h"
+#include "logic/voxel/terrain/TerrainShapeFinisher.h"
 #include "logic/voxel/terrain/TerrainVertexData.h"
 #include "logic/voxel/terrain/TerrainVertexManager.h"
 
@@ -215,8 +216,10 @@ void VoxelTerrain::applyMeshResult(const MeshRequestResult& result)
                     vertexManager->setVertexData(m_name, block->m_position, vertices);
                 block->set_renderable(vertices, static_cast<std::int32_t>(i));
             }
+            const auto* premade = dynamic_cast<const PremadeBlockShape*>(result.product.get());
             if (TerrainMeshManager* meshManager = terrainMeshManager())
-                meshManager->updateTerrainBlockData(m_name, block->block_key(), result.surfaces, getScene());
+                meshManager->updateTerrainBlockData(m_name, block->block_key(), result.surfaces, getScene(),
+                                                    premade != nullptr ? &premade->shape : nullptr);
         }
     }
     block->setBlockMeshData(result.surfaces);

@@ -78,8 +78,11 @@ void VoxelTerrain::sendDirtyVoxels()
                 m_dirtyBlocks.insert(p);
                 if (isInEditorRange(p))
                     make_block_dirty(p);
-                if (block != nullptr)
+                if (block != nullptr && !block->m_bModified)
+                {
                     block->m_bModified = true;
+                    m_modifiedPositions.push_back(p);
+                }
             }
     const std::int32_t blockSize = m_dataMap->get_block_size();
     scheduleMeshUpdatesInArea(VoxelBox(first * blockSize, (last - first) * blockSize));

@@ -239,12 +239,16 @@ void VoxelTerrain::send_block_data_requests()
 
 void VoxelTerrain::save_all_modified_blocks()
 {
-    m_dataMap->for_all_blocks([this](VoxelDataBlock* block) {
-        if (!block->m_bModified)
-            return;
+    // A position may name a block stored since (its flag then tells) or none.
+    for (const ZEPH::Vector3i& position : m_modifiedPositions)
+    {
+        VoxelDataBlock* block = m_dataMap->find_block(position);
+        if (block == nullptr || !block->m_bModified)
+            continue;
         m_blocksToSave.push_back({block->m_voxels->copy_whole(), block->m_position});
         block->m_bModified = false;
-    });
+    }
+    m_modifiedPositions.clear();
     send_block_data_requests();
 }
 

@@ -230,6 +230,45 @@ TEST_F(VoxelBufferTest, UsedTypesAreCollectedOnlyInEditingMode)
     EXPECT_EQ(types, (std::set<std::uint8_t>{3, 9}));
 }
 
+// A type is an element's low byte; a compressed channel adds none, whatever its value, and the
+// types already in the set stay.
+TEST_F(VoxelBufferTest, UsedTypesAreTheNonZeroLowBytesOfAnArrayAtEachDepth)
+{
+    setVoxelEditingModeQuery([] { return true; });
+    for (std::uint8_t depth = VoxelBuffer::DEPTH_8; depth <= VoxelBuffer::DEPTH_64; ++depth)
+    {
+        SCOPED_TRACE(static_cast<int>(depth));
+        const auto collected = [](const VoxelBuffer& buffer) {
+            std::set<std::uint8_t> types{200};
+            buffer.collect_used_types(types);
+            return types;
+        };
+        auto mixed = newBuffer(4);
+        mixed->set_channel_depth(0, depth);
+        mixed->put_voxel(3, 0, 0, 0, 0);
+        mixed->put_voxel(255, 3, 3, 3, 0);
+        mixed->put_voxel(3, 1, 2, 3, 0);
+        // Above the low byte: 0x105 is type 5 and 0x100 is none (at 8 bits both clamp to 255).
+        mixed->put_voxel(0x105, 2, 0, 1, 0);
+        mixed->put_voxel(0x100, 1, 1, 1, 0);
+        const std::set<std::uint8_t> wide{3, 5, 200, 255};
+        EXPECT_EQ(collected(*mixed), depth == VoxelBuffer::DEPTH_8 ? (std::set<std::uint8_t>{3, 200, 255}) : wide);
+
+        auto uniform = newBuffer(4);
+        uniform->set_channel_depth(0, depth);
+        uniform->fill(7, 0);
+        EXPECT_EQ(collected(*uniform), (std::set<std::uint8_t>{200}));
+        uniform->expand_channel(0);
+        EXPECT_EQ(collected(*uniform), (std::set<std::uint8_t>{7, 200}));
+
+        auto empty = newBuffer(4);
+        empty->set_channel_depth(0, depth);
+        empty->expand_channel(0);
+        EXPECT_EQ(collected(*empty), (std::set<std::uint8_t>{200}));
+    }
+    setVoxelEditingModeQuery(nullptr);
+}
+
 TEST(VoxelBufferWithoutPool, ArraysOutlivingThePoolGoBackToTheEngineAllocator)
 {
     VoxelMemoryPool::install(std::make_unique<VoxelMemoryPool>());

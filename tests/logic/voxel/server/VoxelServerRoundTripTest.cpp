@@ -45,7 +45,7 @@ TEST_F(VoxelServerRoundTrip, AThousandLoadsAndAThousandMeshesAllComeBackOnce)
     } results;
     VolumeResultHandlers handlers;
     handlers.context = &results;
-    handlers.meshResultCallback = [](void* context, const MeshRequestResult& result) {
+    handlers.meshResultCallback = [](void* context, MeshRequestResult&& result) {
         auto* seen = static_cast<Results*>(context);
         seen->meshed[result.position] += result.type == MeshRequestResult::RESULT_MESHED ? 1 : 1000;
         seen->offMainThread += std::this_thread::get_id() != seen->mainThread;

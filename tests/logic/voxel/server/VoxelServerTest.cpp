@@ -29,9 +29,9 @@ protected:
         VoxelPoolFixture::SetUp();
         RecordingTask::mainThread();
         handlers.context = this;
-        handlers.meshResultCallback = [](void* context, const MeshRequestResult& result) {
+        handlers.meshResultCallback = [](void* context, MeshRequestResult&& result) {
             auto* test = static_cast<VoxelServerTest*>(context);
-            test->meshResults.push_back(result);
+            test->meshResults.push_back(std::move(result));
             test->meshResultsOffMainThread += std::this_thread::get_id() != RecordingTask::mainThread();
         };
         server = std::make_unique<VoxelServer>(true);
@@ -253,6 +253,44 @@ TEST_F(VoxelServerTest, AMeshWithoutSurfacesComesBackDropped)
         EXPECT_EQ(result.position, ZEPH::Vector3i(1, 2, 3));
         EXPECT_EQ(result.voxels.get(), voxels.get());
         EXPECT_EQ(meshResultsOffMainThread, 0);
+    }
+}
+
+// The volume's finisher runs on the worker that meshed the block, and only for a mesh with
+// surfaces; its product comes back with the result.
+TEST_F(VoxelServerTest, TheFinisherMakesItsProductOnTheMeshingWorker)
+{
+    struct Made : VoxelMeshProduct
+    {
+        std::size_t surfaces = 0;
+        bool offMainThread = false;
+    };
+    struct Finisher : VoxelMeshFinisher
+    {
+        std::shared_ptr<const VoxelMeshProduct> finish(const std::vector<VoxelMeshSurface>& surfaces) const override
+        {
+            auto made = std::make_shared<Made>();
+            made->surfaces = surfaces.size();
+            made->offMainThread = std::this_thread::get_id() != RecordingTask::mainThread();
+            return made;
+        }
+    };
+    handlers.meshFinisher = std::make_shared<Finisher>();
+    for (const bool givesSurface : {true, false})
+    {
+        SCOPED_TRACE(givesSurface);
+        meshResults.clear();
+        server->assign_volume_mesher(VolumeId, mesher("terrain", givesSurface));
+        meshBlock(ZEPH::Vector3i(1, 2, 3));
+        processUntilMeshResults(1);
+        ASSERT_EQ(meshResults.size(), 1u);
+        const auto* made = dynamic_cast<const Made*>(meshResults[0].product.get());
+        EXPECT_EQ(made != nullptr, givesSurface);
+        if (made != nullptr)
+        {
+            EXPECT_EQ(made->surfaces, 1u);
+            EXPECT_TRUE(made->offMainThread);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/navigation/NavigationGeometry.h"
 #include "logic/navigation/NavigationMgr.h"
+#include "logic/physics/InstanceCollider.h"
 #include "logic/voxel/terrain/TerrainMeshManager.h"
 #include "logic/voxel/terrain/TerrainVertexManager.h"
 #include "logic/voxel/terrain/VoxelBox.h"
@@ -7,6 +8,7 @@
 #include "tests/support/ClientFlagWorld.h"
 #include "tests/logic/voxel/terrain/VoxelTerrainFixture.h"
 
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <gtest/gtest.h>
 
 namespace VoxelTerrainTest
@@ -311,6 +313,63 @@ TEST_F(TerrainFixture, EditorMeshesTheHillsAndAppliesResultsWithinTheBudget)
     auto* navigation = make<QUADRON::NavigationMgr>();
     navigation->setParent(scene->getRoot());
     EXPECT_EQ(navigation->getGeometry().getTriangleCount(), merged.getTriangleCount());
+}
+
+// The triangles a block's collision shape reads, corner by corner.
+std::vector<ZEPH::Vector3> shapeCorners(const btBvhTriangleMeshShape& shape)
+{
+    struct Gather : btInternalTriangleIndexCallback
+    {
+        std::vector<ZEPH::Vector3> corners;
+        void internalProcessTriangleIndex(btVector3* triangle, int, int) override
+        {
+            for (int c = 0; c < 3; ++c)
+                corners.emplace_back(triangle[c].x(), triangle[c].y(), triangle[c].z());
+        }
+    } gather;
+    const btVector3 far(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    shape.getMeshInterface()->InternalProcessAllTriangles(&gather, -far, far);
+    return gather.corners;
+}
+
+// The editor's block colliders, whose shapes are made beside the meshing: each holds its block's
+// kept collision surface with the mesher's winding, and its tree reaches every triangle.
+TEST_F(TerrainFixture, EditorBlockShapesHoldTheKeptSurfaceInTheirTree)
+{
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = editorTerrainOverHills(scene);
+    ASSERT_TRUE(tickUntil(scene, [&] {
+        std::size_t done = 0;
+        for (const auto& block : terrain->getMeshMap()->blocks())
+            done += block->mesh_state() == 1;
+        return loaded(*terrain, 64) && done == 8;
+    }));
+    QUADRON::TerrainMeshManager& meshes = *world->getTerrainMeshManager();
+    const QUADRON::TerrainMeshManager::ShapeMap* shapes = meshes.findShapes("hills");
+    ASSERT_NE(shapes, nullptr);
+    EXPECT_EQ(shapes->size(), 4u);
+    const QUADRON::TerrainMeshData* entry = meshes.findEntry("hills");
+    ASSERT_NE(entry, nullptr);
+    for (const auto& [key, shape] : *shapes)
+    {
+        SCOPED_TRACE(testing::Message() << key.x << " " << key.y << " " << key.z);
+        const QUADRON::TerrainSubMesh& kept = entry->blocks.at(key)[0];
+        std::vector<ZEPH::Vector3> corners;
+        for (const std::int32_t index : kept.indices)
+            corners.push_back(kept.positions[static_cast<std::size_t>(index)]);
+        ASSERT_FALSE(corners.empty());
+        EXPECT_EQ(shapeCorners(*shape.shape), corners);
+        EXPECT_EQ(meshes.findColliders(scene)->at(key)->getCollisionShape(), shape.shape.get());
+        // Walked through the shape's tree, every triangle is met.
+        struct Count : btTriangleCallback
+        {
+            std::size_t triangles = 0;
+            void processTriangle(btVector3*, int, int) override { ++triangles; }
+        } met;
+        const btVector3 far(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        shape.shape->processAllTriangles(&met, -far, far);
+        EXPECT_EQ(met.triangles, kept.indices.size() / 3);
+    }
 }
 
 TEST_F(TerrainFixture, ATerrainDestroyedWithMeshTasksPendingIsNeverTouched)
