@@ -7,6 +7,7 @@
 // build/tests/client/objectrender/<name>.ppm, and if it is right
 //     convert build/tests/client/objectrender/<name>.ppm tests/client/objectrender/golden/<name>.png
 #include "tests/client/objectrender/PartModelSceneTest.h"
+#include "tests/client/objectrender/PartModelTestSupport.h"
 
 #include "engine/rendercore/RenderQueue.h"
 #include "tests/engine/model/MeshStreamFixture.h"

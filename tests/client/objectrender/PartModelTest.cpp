@@ -14,8 +14,6 @@ namespace
 using ZEPH::Matrix4;
 using ZEPH::Vector4;
 
-constexpr std::uint32_t OpaqueWhite = 0xFFFFFFFFu;
-
 Matrix4 translation(float x)
 {
     Matrix4 matrix;

@@ -18,12 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace QUADRON
 {
+// A model colour that leaves it opaque and untinted.
+inline constexpr std::uint32_t OpaqueWhite = 0xFFFFFFFFu;
+
 // The game folder of the part tests, shared by the binary's cases. Its skip file holds a
 // comment, an empty line and "tree" with a carriage return.
 inline TempFolder& partGameFolder()
