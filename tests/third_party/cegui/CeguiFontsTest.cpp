@@ -485,3 +485,21 @@ TEST_F(FontsTest, FreeTypeSizesBeyondAGlyphPageAreRefused)
     EXPECT_THROW(font.setProperty("PointSize", "3000"), CEGUI::GenericException);
     fonts.destroy("Drawn");
 }
+
+// An auto-scaled font sizes itself by the display, which has no size before the first resize
+// (the Null renderer's) or when a window is shrunk to nothing: FreeType then draws its least
+// size, and the font takes its own size when the display has one, never refused as a bad size.
+TEST_F(FontsTest, AnAutoScaledFontLivesThroughADisplayOfNoSize)
+{
+    CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
+    ASSERT_EQ(m_renderer->getDisplaySize().d_height, 0.0f);
+    CEGUI::Font* scaled = nullptr;
+    ASSERT_NO_THROW(scaled = &fonts.createFreeTypeFont("Scaled", 12, true, "DejaVuSans.ttf", "", CEGUI::ASM_Vertical));
+    const CEGUI::Font& unscaled = fonts.createFreeTypeFont("Unscaled", 12, true, "DejaVuSans.ttf");
+
+    CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(640, 480));
+    EXPECT_FLOAT_EQ(scaled->getLineSpacing(), unscaled.getLineSpacing());
+    EXPECT_NO_THROW(CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(0, 0)));
+    fonts.destroy("Scaled");
+    fonts.destroy("Unscaled");
+}
