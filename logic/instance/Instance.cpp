@@ -505,7 +505,8 @@ std::size_t Instance::deleteOrphans()
     std::vector<std::int64_t> roots;
     for (const auto& [runtimeId, instance] : instancesByRuntimeId())
     {
-        if (instance->m_pParent == nullptr && !instance->m_bHeldByOwner && !instance->m_bMapObject)
+        if (instance->m_bMadeByClassName && instance->m_pParent == nullptr && !instance->m_bHeldByOwner &&
+            !instance->m_bMapObject)
             roots.push_back(runtimeId);
     }
     // Looked up again per root: a node's destructor may take other instances with it.

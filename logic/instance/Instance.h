@@ -190,9 +190,10 @@ public:
     // all are alive, then each is marked removed and deleted, deepest first. Answers how many
     // instances were deleted.
     static std::size_t deleteTreeNow(Instance* root);
-    // The game's end, once its world is gone: every live instance without a parent, an owner
-    // holding it or a world keeping it (one a script made and never parented or destroyed) goes
-    // with its subtree, as deleteTreeNow takes it. Answers how many instances were deleted.
+    // The game's end, once its world is gone: every live instance made by class name (a
+    // script's Create, a clone, a server's record) without a parent, an owner holding it or a
+    // world keeping it goes with its subtree, as deleteTreeNow takes it. Instances the code makes
+    // as objects of its own are its to delete. Answers how many instances were deleted.
     static std::size_t deleteOrphans();
     // Whether the instance is a movable object of a map: asked per broadphase pair, where a
     // failing cross-cast down the class tree would cost more than the test it guards.
@@ -314,6 +315,7 @@ private:
     bool m_bMapObject = false;
     bool m_bMovableNode = false;
     bool m_bHeldByOwner = false;
+    bool m_bMadeByClassName = false;
     std::int64_t m_nInstanceId;
     std::int64_t m_nRuntimeId;
     SignalConnections m_connections;

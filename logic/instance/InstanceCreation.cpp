@@ -42,7 +42,12 @@ void appendEntry(const LUA_REGISTER::TableVisitor& table, const LUA_REGISTER::Ta
 Instance* Instance::createInstance(const ZEPH::String& scriptName)
 {
     if (const INSTANCE_BINDER::Creator* creator = INSTANCE_BINDER::findCreator(scriptName))
-        return (*creator)();
+    {
+        Instance* made = (*creator)();
+        if (made != nullptr)
+            made->m_bMadeByClassName = true;
+        return made;
+    }
     ZEPH_LOG_ERROR("[x] Instance::createInstance %s failed, I've debugged this case earlier, and fingered out the "
                    "reason is we can't new this class, so it registered failed, does this class have pure virtual "
                    "function(s) ? ",

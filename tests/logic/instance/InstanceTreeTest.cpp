@@ -364,18 +364,22 @@ TEST_F(InstanceTree, TheGameEndDeletesWhatNobodyParentedHoldsOrKeeps)
     // What earlier cases left without a parent goes first, so that the count is this case's.
     Instance::deleteOrphans();
     g_deletions.clear();
-    auto* root = new DeletionWitness("root");
+    ASSERT_EQ(luaL_dostring(L, "orphan = Instance.Create('Instance') orphan:setName('root') "
+                               "made = Instance.Create('Instance')"),
+              LUA_OK);
+    lua_getglobal(L, "orphan");
+    Instance* root = LUA_REGISTER::findInstance(L, -1);
+    lua_getglobal(L, "made");
+    Instance* made = LUA_REGISTER::findInstance(L, -1);
+    lua_pop(L, 2);
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(made, nullptr);
     auto* middle = new DeletionWitness("middle");
     auto* leaf = new DeletionWitness("leaf");
     middle->setParent(root);
     leaf->setParent(middle);
-    LUA_REGISTER::pushInstance(L, root);
-    lua_setglobal(L, "orphan");
-    ASSERT_EQ(luaL_dostring(L, "made = Instance.Create('Instance')"), LUA_OK);
-    lua_getglobal(L, "made");
-    Instance* made = LUA_REGISTER::findInstance(L, -1);
-    lua_pop(L, 1);
-    ASSERT_NE(made, nullptr);
+    // An instance the code made as an object of its own, unparented, is the code's to delete.
+    Probe* codeOwned = probe("code's own");
     Probe* owner = probe("owner");
     owner->setHeldByOwner(true);
     Probe* kept = probe("kept");
@@ -389,7 +393,7 @@ TEST_F(InstanceTree, TheGameEndDeletesWhatNobodyParentedHoldsOrKeeps)
 
     EXPECT_EQ(Instance::deleteOrphans(), 4u);
 
-    EXPECT_EQ(g_deletions, (std::vector<std::string>{"leaf<middle", "middle<root", "root<"}));
+    EXPECT_EQ(g_deletions, (std::vector<std::string>{"leaf<middle", "middle<root"}));
     for (const auto& [runtimeId, instanceId] : swept)
     {
         EXPECT_EQ(Instance::getByRuntimeId(runtimeId), nullptr);
@@ -403,6 +407,7 @@ TEST_F(InstanceTree, TheGameEndDeletesWhatNobodyParentedHoldsOrKeeps)
     EXPECT_EQ(Instance::getByRuntimeId(owner->getRuntimeID()), owner);
     EXPECT_EQ(kept->getParent(), owner);
     EXPECT_EQ(Instance::getByRuntimeId(object->getRuntimeID()), object);
+    EXPECT_EQ(Instance::getByRuntimeId(codeOwned->getRuntimeID()), codeOwned);
     EXPECT_EQ(Instance::deleteOrphans(), 0u);
 
     owner->setHeldByOwner(false);
