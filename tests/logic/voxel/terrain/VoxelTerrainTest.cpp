@@ -1,5 +1,6 @@
 #include "engine/navigation/NavigationGeometry.h"
 #include "logic/navigation/NavigationMgr.h"
+#include "logic/physics/CollisionTestCollectors.h"
 #include "logic/physics/InstanceCollider.h"
 #include "logic/voxel/terrain/TerrainMeshManager.h"
 #include "logic/voxel/terrain/TerrainVertexManager.h"
@@ -370,6 +371,37 @@ TEST_F(TerrainFixture, EditorBlockShapesHoldTheKeptSurfaceInTheirTree)
         shape.shape->processAllTriangles(&met, -far, far);
         EXPECT_EQ(met.triangles, kept.indices.size() / 3);
     }
+}
+
+// A physics ray meets the streamed editor colliders where the hills' ground lies, from above and
+// from below, in each of the four meshed blocks. The columns are dry: under the hills' lakes
+// the bed belongs to the water surface, which no collider holds.
+TEST_F(TerrainFixture, RaysMeetTheEditorBlockCollidersAtTheGround)
+{
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = editorTerrainOverHills(scene);
+    ASSERT_TRUE(tickUntil(scene, [&] {
+        std::size_t done = 0;
+        for (const auto& block : terrain->getMeshMap()->blocks())
+            done += block->mesh_state() == 1;
+        return loaded(*terrain, 64) && done == 8;
+    }));
+    struct Case
+    {
+        float x, z;
+        float ground; // the hills' ground height at the column
+    };
+    const Case cases[] = {{-4, -4, 10.02f}, {-11, 3, 12.25f}, {2, -11, 11.19f}, {7, 3, 10.35f}};
+    for (const Case& c : cases)
+        for (const float from : {50.0f, -50.0f})
+        {
+            SCOPED_TRACE(testing::Message() << c.x << " " << c.z << " from " << from);
+            QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> ray;
+            const ZEPH::Vector3 towardGround(0, from > 0 ? -1.0f : 1.0f, 0);
+            scene->getPhysicsWorld()->rayTest(ZEPH::Ray(ZEPH::Vector3(c.x, from, c.z), towardGround), 100, ray);
+            ASSERT_TRUE(ray.hit);
+            EXPECT_NEAR(ray.result.position.y, c.ground, 1.0f);
+        }
 }
 
 TEST_F(TerrainFixture, ATerrainDestroyedWithMeshTasksPendingIsNeverTouched)
