@@ -278,24 +278,18 @@ TEST_F(TerrainFixture, EditorMeshesTheHillsAndAppliesResultsWithinTheBudget)
     // far corner still loads, and its result must wait like the others.
     clock->stepMilliseconds = 30;
     ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 64); }));
-    const auto settled = [&] {
-        std::size_t done = 0;
-        for (const auto& block : terrain->getMeshMap()->blocks())
-            done += block->mesh_state() == 1;
-        return done;
-    };
     // Each mesh result reads the clock before it: at 30 ms a reading none fits in the 24 ms of a
     // tick, so all four results of the hills' surface wait; at 10 ms two fit, in arrival order.
     ASSERT_TRUE(tickUntil(scene, [&] { return terrain->getPendingMeshResultCount() == 4; }));
     // The four solid blocks below were up to date at once.
-    EXPECT_EQ(settled(), 4u);
+    EXPECT_EQ(upToDate(*terrain), 4u);
     clock->stepMilliseconds = 10;
     scene->tick();
     EXPECT_EQ(terrain->getPendingMeshResultCount(), 2u);
-    EXPECT_EQ(settled(), 6u);
+    EXPECT_EQ(upToDate(*terrain), 6u);
     scene->tick();
     EXPECT_EQ(terrain->getPendingMeshResultCount(), 0u);
-    EXPECT_EQ(settled(), 8u);
+    EXPECT_EQ(upToDate(*terrain), 8u);
     clock->stepMilliseconds = 0;
     QUADRON::TerrainVertexManager& vertices = *world->getTerrainVertexManager();
     std::size_t meshed = 0;
@@ -339,12 +333,7 @@ TEST_F(TerrainFixture, EditorBlockShapesHoldTheKeptSurfaceInTheirTree)
 {
     QUADRON::Scene* scene = newScene();
     VoxelTerrain* terrain = editorTerrainOverHills(scene);
-    ASSERT_TRUE(tickUntil(scene, [&] {
-        std::size_t done = 0;
-        for (const auto& block : terrain->getMeshMap()->blocks())
-            done += block->mesh_state() == 1;
-        return loaded(*terrain, 64) && done == 8;
-    }));
+    ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 64) && upToDate(*terrain) == 8; }));
     QUADRON::TerrainMeshManager& meshes = *world->getTerrainMeshManager();
     const QUADRON::TerrainMeshManager::ShapeMap* shapes = meshes.findShapes("hills");
     ASSERT_NE(shapes, nullptr);
@@ -380,12 +369,7 @@ TEST_F(TerrainFixture, RaysMeetTheEditorBlockCollidersAtTheGround)
 {
     QUADRON::Scene* scene = newScene();
     VoxelTerrain* terrain = editorTerrainOverHills(scene);
-    ASSERT_TRUE(tickUntil(scene, [&] {
-        std::size_t done = 0;
-        for (const auto& block : terrain->getMeshMap()->blocks())
-            done += block->mesh_state() == 1;
-        return loaded(*terrain, 64) && done == 8;
-    }));
+    ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 64) && upToDate(*terrain) == 8; }));
     struct Case
     {
         float x, z;
@@ -464,14 +448,6 @@ protected:
         TerrainFixture::TearDown();
     }
     std::unique_ptr<QUADRON::World> makeWorld() override { return std::make_unique<QUADRON::ClientFlagWorld>(); }
-
-    static std::size_t upToDate(VoxelTerrain& terrain)
-    {
-        std::size_t done = 0;
-        for (const auto& block : terrain.getMeshMap()->blocks())
-            done += block->mesh_state() == 1;
-        return done;
-    }
 
     Renderables built;
 };
