@@ -164,6 +164,15 @@ protected:
         return terrain.getDataMap()->get_block_count() == blocks && terrain.getBlocksAwaitingData().empty();
     }
 
+    // How many of the terrain's mesh blocks are up to date.
+    static std::size_t upToDate(QUADRON::VoxelTerrain& terrain)
+    {
+        std::size_t done = 0;
+        for (const auto& block : terrain.getMeshMap()->blocks())
+            done += block->mesh_state() == 1;
+        return done;
+    }
+
     // The hills' material bands are picked from non-negative coordinates only.
     static constexpr std::int32_t HillsShift = 256;
 

@@ -34,14 +34,6 @@ protected:
         return terrain;
     }
 
-    static std::size_t upToDate(VoxelTerrain& terrain)
-    {
-        std::size_t done = 0;
-        for (const auto& block : terrain.getMeshMap()->blocks())
-            done += block->mesh_state() == 1;
-        return done;
-    }
-
     // Digs the voxel out of its loaded block through a voxel tool over the terrain, which
     // reports the edit as an editing component does.
     static void dig(VoxelTerrain& terrain, const Vector3i& voxel)

@@ -1,5 +1,6 @@
 #include "engine/navigation/NavigationGeometry.h"
 #include "logic/navigation/NavigationMgr.h"
+#include "logic/physics/CollisionTestCollectors.h"
 #include "logic/physics/InstanceCollider.h"
 #include "logic/voxel/terrain/TerrainMeshManager.h"
 #include "logic/voxel/terrain/TerrainVertexManager.h"
@@ -277,24 +278,18 @@ TEST_F(TerrainFixture, EditorMeshesTheHillsAndAppliesResultsWithinTheBudget)
     // far corner still loads, and its result must wait like the others.
     clock->stepMilliseconds = 30;
     ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 64); }));
-    const auto settled = [&] {
-        std::size_t done = 0;
-        for (const auto& block : terrain->getMeshMap()->blocks())
-            done += block->mesh_state() == 1;
-        return done;
-    };
     // Each mesh result reads the clock before it: at 30 ms a reading none fits in the 24 ms of a
     // tick, so all four results of the hills' surface wait; at 10 ms two fit, in arrival order.
     ASSERT_TRUE(tickUntil(scene, [&] { return terrain->getPendingMeshResultCount() == 4; }));
     // The four solid blocks below were up to date at once.
-    EXPECT_EQ(settled(), 4u);
+    EXPECT_EQ(upToDate(*terrain), 4u);
     clock->stepMilliseconds = 10;
     scene->tick();
     EXPECT_EQ(terrain->getPendingMeshResultCount(), 2u);
-    EXPECT_EQ(settled(), 6u);
+    EXPECT_EQ(upToDate(*terrain), 6u);
     scene->tick();
     EXPECT_EQ(terrain->getPendingMeshResultCount(), 0u);
-    EXPECT_EQ(settled(), 8u);
+    EXPECT_EQ(upToDate(*terrain), 8u);
     clock->stepMilliseconds = 0;
     QUADRON::TerrainVertexManager& vertices = *world->getTerrainVertexManager();
     std::size_t meshed = 0;
@@ -338,12 +333,7 @@ TEST_F(TerrainFixture, EditorBlockShapesHoldTheKeptSurfaceInTheirTree)
 {
     QUADRON::Scene* scene = newScene();
     VoxelTerrain* terrain = editorTerrainOverHills(scene);
-    ASSERT_TRUE(tickUntil(scene, [&] {
-        std::size_t done = 0;
-        for (const auto& block : terrain->getMeshMap()->blocks())
-            done += block->mesh_state() == 1;
-        return loaded(*terrain, 64) && done == 8;
-    }));
+    ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 64) && upToDate(*terrain) == 8; }));
     QUADRON::TerrainMeshManager& meshes = *world->getTerrainMeshManager();
     const QUADRON::TerrainMeshManager::ShapeMap* shapes = meshes.findShapes("hills");
     ASSERT_NE(shapes, nullptr);
@@ -370,6 +360,32 @@ TEST_F(TerrainFixture, EditorBlockShapesHoldTheKeptSurfaceInTheirTree)
         shape.shape->processAllTriangles(&met, -far, far);
         EXPECT_EQ(met.triangles, kept.indices.size() / 3);
     }
+}
+
+// A physics ray meets the streamed editor colliders where the hills' ground lies, from above and
+// from below, in each of the four meshed blocks. The columns are dry: under the hills' lakes
+// the bed belongs to the water surface, which no collider holds.
+TEST_F(TerrainFixture, RaysMeetTheEditorBlockCollidersAtTheGround)
+{
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = editorTerrainOverHills(scene);
+    ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 64) && upToDate(*terrain) == 8; }));
+    struct Case
+    {
+        float x, z;
+        float ground; // the hills' ground height at the column
+    };
+    const Case cases[] = {{-4, -4, 10.02f}, {-11, 3, 12.25f}, {2, -11, 11.19f}, {7, 3, 10.35f}};
+    for (const Case& c : cases)
+        for (const float from : {50.0f, -50.0f})
+        {
+            SCOPED_TRACE(testing::Message() << c.x << " " << c.z << " from " << from);
+            QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> ray;
+            const ZEPH::Vector3 towardGround(0, from > 0 ? -1.0f : 1.0f, 0);
+            scene->getPhysicsWorld()->rayTest(ZEPH::Ray(ZEPH::Vector3(c.x, from, c.z), towardGround), 100, ray);
+            ASSERT_TRUE(ray.hit);
+            EXPECT_NEAR(ray.result.position.y, c.ground, 1.0f);
+        }
 }
 
 TEST_F(TerrainFixture, ATerrainDestroyedWithMeshTasksPendingIsNeverTouched)
@@ -432,14 +448,6 @@ protected:
         TerrainFixture::TearDown();
     }
     std::unique_ptr<QUADRON::World> makeWorld() override { return std::make_unique<QUADRON::ClientFlagWorld>(); }
-
-    static std::size_t upToDate(VoxelTerrain& terrain)
-    {
-        std::size_t done = 0;
-        for (const auto& block : terrain.getMeshMap()->blocks())
-            done += block->mesh_state() == 1;
-        return done;
-    }
 
     Renderables built;
 };
