@@ -43,11 +43,21 @@ bool ObjectSphere::checkInside(Object* object)
 
 bool ObjectSphere::checkInsideAround(Object* object, const ZEPH::Vector3& centre)
 {
+    bool wasInside = false;
+    return settleInside(object, distanceSqFrom(object, centre), wasInside);
+}
+
+float ObjectSphere::distanceSqFrom(const Object* object, const ZEPH::Vector3& centre)
+{
     const ZEPH::Vector3 d = object->getPosition() - centre;
-    const float distanceSq = d.x * d.x + d.y * d.y + d.z * d.z;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+bool ObjectSphere::settleInside(Object* object, float distanceSq, bool& wasInside)
+{
     const std::int32_t objId = object->getObjID();
     const auto place = insidePlace(objId);
-    const bool wasInside = place != m_inside.end() && *place == objId;
+    wasInside = place != m_inside.end() && *place == objId;
     if (!wasInside && distanceSq > m_fEnterRadiusSq)
         return false;
     // Read only near the sphere: a removed object never enters, and leaves when it was inside.
@@ -90,6 +100,13 @@ bool ObjectSphere::updateInside()
     // The owner stands still while the map's objects are tested.
     const ZEPH::Vector3 centre = getCentre();
     const std::vector<Object*>& objects = map->getObjects();
+    // Beyond both radii an object is outside afterwards and changes only if it was inside: the
+    // first pass looks up only the nearer ones, and counts those that were inside. When they are
+    // all the ids inside, no farther object was, and the second pass, which looks up the farther
+    // ones, is not needed.
+    const float nearSq = std::max(m_fEnterRadiusSq, m_fLeaveRadiusSq);
+    const std::size_t insideBefore = m_inside.size();
+    std::size_t nearInsideBefore = 0;
     constexpr std::size_t Ahead = 4;
     for (std::size_t i = 1; i < objects.size(); ++i)
     {
@@ -98,8 +115,27 @@ bool ObjectSphere::updateInside()
         if (i + Ahead < objects.size())
             __builtin_prefetch(objects[i + Ahead]);
         // A kind the sphere does not count is never inside it.
-        if (counts(object->getTypeCode()))
-            changed |= checkInsideAround(object, centre);
+        if (!counts(object->getTypeCode()))
+            continue;
+        const float distanceSq = distanceSqFrom(object, centre);
+        // A position of NaN counts as far: the second pass settles it as a full check would.
+        if (!(distanceSq <= nearSq))
+            continue;
+        bool wasInside = false;
+        changed |= settleInside(object, distanceSq, wasInside);
+        nearInsideBefore += wasInside ? 1 : 0;
+    }
+    if (nearInsideBefore == insideBefore)
+        return changed;
+    for (std::size_t i = 1; i < objects.size(); ++i)
+    {
+        Object* object = objects[i];
+        if (!counts(object->getTypeCode()))
+            continue;
+        const float distanceSq = distanceSqFrom(object, centre);
+        bool wasInside = false;
+        if (!(distanceSq <= nearSq))
+            changed |= settleInside(object, distanceSq, wasInside);
     }
     return changed;
 }

@@ -57,6 +57,9 @@ private:
     }
     // checkInside of an object of a counted kind, with the sphere's centre given.
     bool checkInsideAround(Object* object, const ZEPH::Vector3& centre);
+    static float distanceSqFrom(const Object* object, const ZEPH::Vector3& centre);
+    // checkInsideAround with the squared distance known; wasInside tells whether the id was inside.
+    bool settleInside(Object* object, float distanceSq, bool& wasInside);
     void recordChange(std::int32_t objId) { ++m_changes[objId]; }
 
     // Where the id stands or would stand in m_inside.

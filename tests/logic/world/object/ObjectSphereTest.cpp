@@ -108,6 +108,42 @@ TEST_F(ObjectSpheres, EnterAtTheEnterRadiusAndLeaveBeyondTheLeaveRadius)
     EXPECT_TRUE(sphere->getChanges().empty());
 }
 
+TEST_F(ObjectSpheres, AnUpdateTakesOutWhatWentBeyondBothRadiiInOneStep)
+{
+    auto* owner = spawn<QUADRON::DropItem>(1, {0, 0, 0});
+    auto* jumper = spawn<ObjectTestKinds::TestEntity>(2, {1, 0, 0});
+    auto* stayer = spawn<ObjectTestKinds::TestEntity>(3, {0, 0, 2});
+    auto* comer = spawn<ObjectTestKinds::TestEntity>(4, {50, 0, 0});
+    ASSERT_TRUE(owner->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO));
+    QUADRON::ObjectSphere* sphere = owner->getObjectSphere(1);
+    EXPECT_EQ(sphere->getInside(), (QUADRON::ObjectSphere::InsideIds{2, 3}));
+
+    const struct
+    {
+        float jumper, stayer, comer;
+        bool changed;
+        QUADRON::ObjectSphere::InsideIds inside;
+    } steps[] = {
+        {100.0f, 2.0f, 50.0f, true, {3}},     // one far, one near and inside
+        {100.0f, 5.5f, 3.0f, true, {3, 4}},   // one staying between the radii, one entering
+        {4.0f, 100.0f, 100.0f, true, {2}},    // every one inside before now far
+        {4.0f, 100.0f, 100.0f, false, {2}},
+        {100.0f, 100.0f, 100.0f, true, {}},
+    };
+    for (const auto& step : steps)
+    {
+        jumper->setPosition({step.jumper, 0, 0});
+        stayer->setPosition({0, 0, step.stayer});
+        comer->setPosition({step.comer, 0, 0});
+        EXPECT_EQ(sphere->updateInside(), step.changed) << step.jumper << " " << step.stayer << " " << step.comer;
+        EXPECT_EQ(sphere->getInside(), step.inside) << step.jumper << " " << step.stayer << " " << step.comer;
+    }
+    // Counted from the sphere's making, which found the first two inside.
+    EXPECT_EQ(sphere->getChanges().at(2), 4);
+    EXPECT_EQ(sphere->getChanges().at(3), 2);
+    EXPECT_EQ(sphere->getChanges().at(4), 2);
+}
+
 TEST_F(ObjectSpheres, TheTypeMaskChoosesTheKindsTested)
 {
     auto* owner = spawn<ObjectTestKinds::TestEntity>(1, {0, 0, 0});
