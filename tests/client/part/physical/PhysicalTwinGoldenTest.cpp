@@ -4,8 +4,7 @@
 //
 // To regenerate the golden after a deliberate change of the picture: run the test, look at
 // build-sanitize/tests/client/part/physical/constraints-and-force.ppm, and if it is right
-//     convert build-sanitize/tests/client/part/physical/constraints-and-force.ppm \
-//         tests/client/part/physical/golden/constraints-and-force.png
+//     convert build-sanitize/tests/client/part/physical/constraints-and-force.ppm tests/client/part/physical/golden/constraints-and-force.png
 #include "tests/client/part/physical/PhysicalTwinTestSupport.h"
 #include "tests/support/GoldenImageCompare.h"
 
