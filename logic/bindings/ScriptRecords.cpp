@@ -1,10 +1,12 @@
 #include "logic/bindings/ScriptRecords.h"
 
 #include "engine/log/Log.h"
+#include "engine/script/LuaClassName.h"
 #include "engine/script/LuaStateObject.h"
 
 #include <memory>
 #include <new>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -68,24 +70,6 @@ struct StateRecords
 // The registry key of a state's records of one kind: the address of this object.
 template <typename Record>
 const char s_stateRecordsKey = 0;
-
-template <typename Record>
-const char* scriptClassName();
-template <>
-const char* scriptClassName<ZEPH::paramEveryFrame>()
-{
-    return "paramEveryFrame";
-}
-template <>
-const char* scriptClassName<ZEPH::BulletCfg>()
-{
-    return "BulletCfg";
-}
-template <>
-const char* scriptClassName<ZEPH::CurveCfg>()
-{
-    return "CurveCfg";
-}
 }
 
 template <typename Record>
@@ -95,8 +79,8 @@ Record* ScriptRecords<Record>::create(lua_State* L)
     if (owned.handles.size() >= MaxLivePerState)
     {
         if (!owned.refusalLogged)
-            ZEPH_LOG_ERROR("%s.Create refused: the game holds %zu records it has not destroyed", scriptClassName<Record>(),
-                           owned.handles.size());
+            ZEPH_LOG_ERROR("%s.Create refused: the game holds %zu records it has not destroyed",
+                           LUA_REGISTER::getLuaClassName(typeid(Record)), owned.handles.size());
         owned.refusalLogged = true;
         return nullptr;
     }
