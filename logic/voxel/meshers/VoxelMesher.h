@@ -24,6 +24,10 @@ struct VoxelMeshSurface
     std::vector<std::int32_t> indices;
     // The seam lists of a mesher that blends levels of detail; surface nets leaves them empty.
     std::array<std::vector<std::int32_t>, 6> transitionIndices;
+    // One a triangle of a water surface, not drawn: 1 where the triangle parts a solid voxel from
+    // water or air (a lake or sea bed, a shore under a water corner), 0 where it parts water from
+    // air (the water's top). Empty for a terrain surface, whose every triangle bounds a solid voxel.
+    std::vector<std::uint8_t> boundsSolid;
     std::uint8_t kind = KIND_TERRAIN;
 };
 

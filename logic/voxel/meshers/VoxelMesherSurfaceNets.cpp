@@ -310,6 +310,7 @@ VoxelMesherSurfaceNets::VoxelMesherSurfaceNets()
     m_rawTriangles.reserve(NetReserve);
     m_rawFaces.reserve(NetReserve);
     m_rawWater.reserve(NetReserve);
+    m_rawQuadBoundsSolid.reserve(NetReserve);
 }
 
 ZEPH::Ref<VoxelMesher> VoxelMesherSurfaceNets::clone_mesher() const
@@ -523,16 +524,20 @@ void VoxelMesherSurfaceNets::buildQuads()
                        const std::uint8_t cX = classes[i + strideX];
                        const std::uint8_t cY = classes[i + 1];
                        const std::uint8_t cZ = classes[i + strideZ];
+                       // Solid is the one class with its bit: an edge bounds a solid voxel when
+                       // its ends' classes together hold it.
                        if (c != cX)
-                           addQuad(i - 1, i - 1 - strideZ, i - strideZ, i, c > cX);
+                           addQuad(i - 1, i - 1 - strideZ, i - strideZ, i, c > cX, ((c | cX) & ClassSolid) != 0);
                        if (c != cY)
-                           addQuad(i - strideX, i - strideX - strideZ, i - strideZ, i, c < cY);
+                           addQuad(i - strideX, i - strideX - strideZ, i - strideZ, i, c < cY,
+                                   ((c | cY) & ClassSolid) != 0);
                        if (c != cZ)
-                           addQuad(i - strideX, i - strideX - 1, i - 1, i, c > cZ);
+                           addQuad(i - strideX, i - strideX - 1, i - 1, i, c > cZ, ((c | cZ) & ClassSolid) != 0);
                    });
 }
 
-void VoxelMesherSurfaceNets::addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip)
+void VoxelMesherSurfaceNets::addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip,
+                                     bool boundsSolid)
 {
     const std::int32_t r[4] = {m_cellVertex[q0], m_cellVertex[q1], m_cellVertex[q2], m_cellVertex[q3]};
     // Where the material classes and the distance signs disagree a ring cell may have no
@@ -552,6 +557,7 @@ void VoxelMesherSurfaceNets::addQuad(std::size_t q0, std::size_t q1, std::size_t
     const std::uint8_t* o = Orders[2 * static_cast<std::size_t>(diagonal13) + static_cast<std::size_t>(flip)];
     m_rawTriangles.push_back({r[o[0]], r[o[1]], r[o[2]]});
     m_rawTriangles.push_back({r[o[3]], r[o[4]], r[o[5]]});
+    m_rawQuadBoundsSolid.push_back(boundsSolid ? 1 : 0);
 }
 
 // Each triangle's unit face normal goes to its corners' normals; a triangle with a water corner
@@ -701,6 +707,10 @@ void VoxelMesherSurfaceNets::emitWater(std::vector<VoxelMeshSurface>& output)
         }
     }
     appendSurface(output, VoxelMeshSurface::KIND_WATER, emitted, references);
+    std::vector<std::uint8_t>& boundsSolid = output.back().boundsSolid;
+    boundsSolid.resize(m_waterTriangles.size());
+    for (std::size_t t = 0; t < m_waterTriangles.size(); ++t)
+        boundsSolid[t] = m_rawQuadBoundsSolid[static_cast<std::size_t>(m_waterTriangles[t]) >> 1];
 }
 
 void VoxelMesherSurfaceNets::appendSurface(std::vector<VoxelMeshSurface>& output, std::uint8_t kind, std::size_t vertices,
@@ -722,6 +732,7 @@ void VoxelMesherSurfaceNets::clearNet()
     m_netPlaces.clear();
     m_vertexNormals.clear();
     m_rawTriangles.clear();
+    m_rawQuadBoundsSolid.clear();
     m_terrainTriangles.clear();
     m_waterTriangles.clear();
 }

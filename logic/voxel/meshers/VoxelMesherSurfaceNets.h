@@ -12,7 +12,8 @@ namespace QUADRON
 // Surface nets over three voxel classes (empty, water, solid): one vertex a cell whose corners
 // differ in class, one quad a grid edge whose ends differ in class. Vertices are placed by the
 // distance channel and shaped by material (snapped, jittered, fixed, lifted); the solid and
-// water triangles come out as two surfaces. The input is a block padded by 2 on every side.
+// water triangles come out as two surfaces, the water's marked where they bound a solid voxel.
+// The input is a block padded by 2 on every side.
 class VoxelMesherSurfaceNets : public VoxelMesher
 {
 public:
@@ -53,7 +54,7 @@ private:
     void placeVertices();
     void buildQuads();
     [[gnu::always_inline]] inline void addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3,
-                                               bool flip);
+                                               bool flip, bool boundsSolid);
     void postProcess();
     [[gnu::always_inline]] inline void keepTriangle(std::size_t j, std::uint32_t all);
     void emitTerrain(std::vector<VoxelMeshSurface>& output);
@@ -110,6 +111,8 @@ private:
     std::vector<Triangle> m_rawTriangles;
     std::vector<ZEPH::Vector3> m_rawFaces;
     std::vector<std::uint8_t> m_rawWater;
+    // Whether each quad's grid edge has a solid end, one a quad (its triangles are 2q and 2q + 1).
+    std::vector<std::uint8_t> m_rawQuadBoundsSolid;
     // Kept water triangles by raw index; kept terrain triangles as 2 × raw index, plus 1 for the
     // raw triangle in the other winding.
     std::vector<std::int32_t> m_terrainTriangles;

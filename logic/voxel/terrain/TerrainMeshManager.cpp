@@ -12,6 +12,7 @@
 #include "logic/voxel/VoxelEditingMode.h"
 #include "logic/voxel/streams/VoxelStreamBlockFiles.h"
 #include "logic/voxel/terrain/CollisionMeshSimplifier.h"
+#include "logic/voxel/terrain/TerrainCollisionSurface.h"
 #include "logic/voxel/terrain/VoxelTerrain.h"
 #include "logic/voxel/terrain/streams/TerrainMeshDataStream.h"
 
@@ -109,9 +110,7 @@ void TerrainMeshManager::updateTerrainBlockData(const ZEPH::String& key, const Z
     TerrainMeshData& entry = m_entries[key];
     entry.dirty = true;
     TerrainBlockMeshes& meshes = entry.blocks[blockKey];
-    meshes[0].positions = output[0].positions;
-    meshes[0].normals = output[0].normals;
-    meshes[0].indices = output[0].indices;
+    meshes[0] = terrainCollisionSurface(output);
     if (editor)
         updateCollider(key, blockKey, meshes, scene, premade);
 }

@@ -42,9 +42,9 @@ public:
     // Reads the key's file the first time, hands a client's terrain its loaded meshes, and makes
     // the colliders of every loaded block in the scene.
     void loadTerrainMesh(const ZEPH::String& key, Scene* scene);
-    // Keeps the mesher's first surface as the block's sub-mesh 0 (outside the editor only for a
-    // block without a shape yet); in the editor the block's collider follows, taking the shape
-    // premade from that surface when there is one.
+    // Keeps the block's collision surface of the mesher's surfaces (terrainCollisionSurface) as
+    // its sub-mesh 0 (outside the editor only for a block without a shape yet); in the editor the
+    // block's collider follows, taking the shape premade from that surface when there is one.
     void updateTerrainBlockData(const ZEPH::String& key, const ZEPH::Vector3i& blockKey,
                                 const std::vector<VoxelMeshSurface>& output, Scene* scene,
                                 const TerrainBlockShape* premade = nullptr);

@@ -1,6 +1,7 @@
 #include "logic/voxel/terrain/TerrainShapeFinisher.h"
 
 #include "logic/voxel/VoxelEditingMode.h"
+#include "logic/voxel/terrain/TerrainCollisionSurface.h"
 
 #include <sched.h>
 
@@ -10,12 +11,12 @@ std::shared_ptr<const VoxelMeshProduct> TerrainShapeFinisher::finish(const std::
 {
     if (surfaces.empty() || !isVoxelEditingMode())
         return nullptr;
-    const VoxelMeshSurface& first = surfaces[0];
-    if (!TerrainBlockShape::hasValidIndices(first.positions.size(), first.indices))
+    const TerrainSubMesh collision = terrainCollisionSurface(surfaces);
+    if (!TerrainBlockShape::hasValidIndices(collision))
         return nullptr;
     auto made = std::make_shared<PremadeBlockShape>();
     // The editor's shapes keep the mesher's winding.
-    made->shape = TerrainBlockShape::create(first.positions, first.indices, false);
+    made->shape = TerrainBlockShape::create(collision, false);
     return made;
 }
 

@@ -5,7 +5,7 @@
 
 namespace QUADRON
 {
-// The editor's collision shape of a block's first surface, as the terrain mesh manager would
+// The editor's collision shape of a block's collision surface, as the terrain mesh manager would
 // make it for the block's collider.
 struct PremadeBlockShape : VoxelMeshProduct
 {

@@ -153,7 +153,8 @@ void VoxelTerrain::buildMeshFromLoaded(VoxelMeshBlock& block)
     {
         const auto slot = static_cast<std::int32_t>(i);
         block.setBlockMeshData({surfaces[i]});
-        // The stored vertices are those of the block's first surface.
+        // The stored vertices are those the editor drew the block's first surface with; the
+        // loaded sub-mesh 0, its collision surface, is drawn only where they are missing.
         const TerrainVertexManager::VertexList* stored =
             vertexManager != nullptr && i == 0 ? &vertexManager->getVertexData(m_name, block.m_position) : nullptr;
         if (stored != nullptr && !stored->empty())
@@ -210,8 +211,8 @@ void VoxelTerrain::applyMeshResult(const MeshRequestResult& result)
             for (std::size_t i = 0; i < result.surfaces.size(); ++i)
             {
                 std::vector<TerrainVertexDataInfo> vertices = build_render_vertices(*block, result.surfaces[i]);
-                // The mesh file keeps the first surface alone, and the stored vertices are drawn
-                // with it in a game: a later surface's (the water's) must not replace them.
+                // A game draws the block's first surface from the stored vertices (the mesh file
+                // keeps its collision surface): a later surface's (the water's) must not replace them.
                 if (vertexManager != nullptr && i == 0)
                     vertexManager->setVertexData(m_name, block->m_position, vertices);
                 block->set_renderable(vertices, static_cast<std::int32_t>(i));

@@ -3,6 +3,7 @@
 #include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
 #include "logic/voxel/terrain/EditorVoxelViewer.h"
 #include "logic/voxel/terrain/TerrainBlockShape.h"
+#include "logic/voxel/terrain/TerrainCollisionSurface.h"
 #include "logic/voxel/terrain/TerrainVertexData.h"
 #include "logic/voxel/terrain/VoxelMeshBlock.h"
 
@@ -161,9 +162,7 @@ void digByHand(benchmark::State& state)
                 block->saveTypeChannelWithPadding(copy);
                 if (!surfaces.empty())
                 {
-                    collider.positions = surfaces[0].positions;
-                    collider.normals = surfaces[0].normals;
-                    collider.indices = surfaces[0].indices;
+                    collider = QUADRON::terrainCollisionSurface(surfaces);
                     benchmark::DoNotOptimize(QUADRON::TerrainBlockShape::create(collider, false).shape.get());
                 }
                 for (std::size_t i = 0; i < surfaces.size(); ++i)

@@ -1,10 +1,13 @@
-// A padded voxel block as a block file or an edit leaves it, meshed, and its surfaces turned
-// into render records: the size (3 bytes, each 3 + b % 18), then the type and the distance
-// arrays, 8 bits a voxel in the buffer's order, zero-filled where the input ends.
+// A padded voxel block as a block file or an edit leaves it, meshed, its surfaces turned into
+// render records and its collision surface taken: the size (3 bytes, each 3 + b % 18), then the
+// type and the distance arrays, 8 bits a voxel in the buffer's order, zero-filled where the
+// input ends.
 #include "logic/voxel/VoxelBuffer.h"
 #include "logic/voxel/VoxelMemoryPool.h"
 #include "logic/voxel/terrain/VoxelMeshBlock.h"
 #include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
+#include "logic/voxel/terrain/TerrainBlockShape.h"
+#include "logic/voxel/terrain/TerrainCollisionSurface.h"
 #include "logic/voxel/terrain/TerrainVertexData.h"
 
 #include <cstdint>
@@ -47,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto records = QUADRON::build_render_vertices(*block, surface);
         if (records.size() != surface.indices.size() / 3 * 3)
             __builtin_trap();
+        // A water surface marks each of its triangles; a terrain surface none.
+        const std::size_t marks = surface.kind == QUADRON::VoxelMeshSurface::KIND_WATER ? surface.indices.size() / 3 : 0;
+        if (surface.boundsSolid.size() != marks)
+            __builtin_trap();
     }
+    if (!QUADRON::TerrainBlockShape::hasValidIndices(QUADRON::terrainCollisionSurface(surfaces)))
+        __builtin_trap();
     return 0;
 }

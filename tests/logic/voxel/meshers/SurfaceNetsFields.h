@@ -5,6 +5,7 @@
 #include "logic/voxel/VoxelBuffer.h"
 #include "logic/voxel/meshers/VoxelMesher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,21 @@ inline FieldVoxel hillsVoxel(std::int32_t x, std::int32_t y, std::int32_t z, flo
     return {0, std::min(d, 1.0f)};
 }
 
+// A sea with no shore: material 1 below a rolling bed between y = 4.2 and 5.8, water up to y = 8
+// above it, empty above that. A block over it has no dry ground: its one surface is the water's,
+// bed and top.
+inline FieldVoxel seaVoxel(std::int32_t x, std::int32_t y, std::int32_t z)
+{
+    const float ground =
+        5.0f + 0.8f * std::sin(static_cast<float>(x) * 0.4f) * std::cos(static_cast<float>(z) * 0.3f);
+    const float d = static_cast<float>(y) - ground;
+    if (d <= 0.0f)
+        return {1, std::max(d, -1.0f)};
+    if (y <= 8)
+        return {3, -0.5f};
+    return {0, 1.0f};
+}
+
 inline bool sameSurfaces(const std::vector<VoxelMeshSurface>& a, const std::vector<VoxelMeshSurface>& b)
 {
     if (a.size() != b.size())
@@ -70,7 +86,7 @@ inline bool sameSurfaces(const std::vector<VoxelMeshSurface>& a, const std::vect
     for (std::size_t i = 0; i < a.size(); ++i)
     {
         if (a[i].kind != b[i].kind || a[i].positions != b[i].positions || a[i].normals != b[i].normals ||
-            a[i].indices != b[i].indices)
+            a[i].indices != b[i].indices || a[i].boundsSolid != b[i].boundsSolid)
             return false;
     }
     return true;

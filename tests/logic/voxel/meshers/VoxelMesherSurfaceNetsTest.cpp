@@ -250,6 +250,39 @@ TEST_F(VoxelMesherSurfaceNetsTest, AQuadHalfInWaterPutsItsDryHalfInTheTerrainInB
     EXPECT_EQ(twiceWound % 2, 0u);
 }
 
+// The water surface marks each of its triangles that bounds a solid voxel. In a sea with no
+// shore, the only surface is the water's: the marked triangles are its bed, the others its top
+// at the crossing between the water's distance -0.5 at y = 8 and the air above.
+TEST_F(VoxelMesherSurfaceNetsTest, TheWaterSurfaceMarksItsTrianglesOverTheGround)
+{
+    const auto sea = mesh(*makeField(seaVoxel));
+    ASSERT_EQ(sea.size(), 1u);
+    const VoxelMeshSurface& water = sea[0];
+    EXPECT_EQ(water.kind, VoxelMeshSurface::KIND_WATER);
+    ASSERT_EQ(water.boundsSolid.size(), triangleCount(water));
+    std::size_t bed = 0;
+    for (std::size_t t = 0; t < triangleCount(water); ++t)
+    {
+        SCOPED_TRACE(t);
+        bed += water.boundsSolid[t];
+        for (std::size_t c = 0; c < 3; ++c)
+        {
+            if (water.boundsSolid[t] != 0)
+                EXPECT_LT(corner(water, t, c).y, 6.5f);
+            else
+                EXPECT_NEAR(corner(water, t, c).y, 8.503937f, 1e-4f);
+        }
+    }
+    EXPECT_GT(bed, 0u);
+    EXPECT_LT(bed, triangleCount(water));
+
+    // Beside a shore the marks come with the water surface alone.
+    const auto hills = mesh(*makeField([](int x, int y, int z) { return hillsVoxel(x, y, z); }));
+    ASSERT_EQ(hills.size(), 2u);
+    EXPECT_TRUE(hills[0].boundsSolid.empty());
+    EXPECT_EQ(hills[1].boundsSolid.size(), triangleCount(hills[1]));
+}
+
 TEST_F(VoxelMesherSurfaceNetsTest, BuildsOfOneBufferAreIdentical)
 {
     auto voxels = makeField([](int x, int y, int z) { return hillsVoxel(x, y, z); });

@@ -176,9 +176,18 @@ protected:
     // The hills' material bands are picked from non-negative coordinates only.
     static constexpr std::int32_t HillsShift = 256;
 
-    // The terrain's block files with rolling hills in the blocks from -2 to 1 on every axis,
-    // written through the editor's cache as an editor save does.
-    void writeHills()
+    // A field of world voxels.
+    using Field = std::function<QUADRON::FieldVoxel(std::int32_t, std::int32_t, std::int32_t)>;
+
+    // Rolling hills with lakes in their valleys.
+    static QUADRON::FieldVoxel hills(std::int32_t x, std::int32_t y, std::int32_t z)
+    {
+        return QUADRON::hillsVoxel(HillsShift + x, y, HillsShift + z);
+    }
+
+    // The terrain's block files with the field in the blocks from -2 to 1 on every axis, written
+    // through the editor's cache as an editor save does.
+    void writeField(const Field& field)
     {
         const bool editor = world->isEditor();
         world->setEditor(true);
@@ -191,7 +200,7 @@ protected:
                     const ZEPH::Vector3i origin = ZEPH::Vector3i(x, y, z) * 16;
                     files->store_block(QUADRON::makeField(
                                            [&](std::int32_t vx, std::int32_t vy, std::int32_t vz) {
-                                               return QUADRON::hillsVoxel(HillsShift + origin.x + vx, origin.y + vy, HillsShift + origin.z + vz);
+                                               return field(origin.x + vx, origin.y + vy, origin.z + vz);
                                            },
                                            16),
                                        ZEPH::Vector3i(x, y, z), 0);
@@ -202,15 +211,19 @@ protected:
         world->setEditor(editor);
     }
 
-    // An editor terrain over the hills in the scene, viewed 16 voxels around the origin.
-    QUADRON::VoxelTerrain* editorTerrainOverHills(QUADRON::Scene* scene)
+    void writeHills() { writeField(hills); }
+
+    // An editor terrain over the field in the scene, viewed 16 voxels around the origin.
+    QUADRON::VoxelTerrain* editorTerrainOver(QUADRON::Scene* scene, const Field& field)
     {
-        writeHills();
+        writeField(field);
         world->setEditor(true);
         QUADRON::VoxelTerrain* terrain = addTerrain(scene);
         addViewer(scene, {0, 0, 0}, 16);
         return terrain;
     }
+
+    QUADRON::VoxelTerrain* editorTerrainOverHills(QUADRON::Scene* scene) { return editorTerrainOver(scene, hills); }
 
     std::filesystem::path root;
     std::unique_ptr<QUADRON::VoxelStreamRoots> roots;

@@ -12,6 +12,8 @@
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace VoxelTerrainTest
 {
 namespace
@@ -362,30 +364,83 @@ TEST_F(TerrainFixture, EditorBlockShapesHoldTheKeptSurfaceInTheirTree)
     }
 }
 
-// A physics ray meets the streamed editor colliders where the hills' ground lies, from above and
-// from below, in each of the four meshed blocks. The columns are dry: under the hills' lakes
-// the bed belongs to the water surface, which no collider holds.
-TEST_F(TerrainFixture, RaysMeetTheEditorBlockCollidersAtTheGround)
+// A column and the height of its ground.
+struct GroundColumn
 {
-    QUADRON::Scene* scene = newScene();
-    VoxelTerrain* terrain = editorTerrainOverHills(scene);
-    ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 64) && upToDate(*terrain) == 8; }));
-    struct Case
-    {
-        float x, z;
-        float ground; // the hills' ground height at the column
-    };
-    const Case cases[] = {{-4, -4, 10.02f}, {-11, 3, 12.25f}, {2, -11, 11.19f}, {7, 3, 10.35f}};
-    for (const Case& c : cases)
+    float x, z;
+    float ground;
+};
+
+// Physics rays down from above and up from below meet the ground of each column, within a voxel.
+void expectRaysMeetTheGround(QUADRON::Scene& scene, std::span<const GroundColumn> columns)
+{
+    for (const GroundColumn& c : columns)
         for (const float from : {50.0f, -50.0f})
         {
             SCOPED_TRACE(testing::Message() << c.x << " " << c.z << " from " << from);
             QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> ray;
             const ZEPH::Vector3 towardGround(0, from > 0 ? -1.0f : 1.0f, 0);
-            scene->getPhysicsWorld()->rayTest(ZEPH::Ray(ZEPH::Vector3(c.x, from, c.z), towardGround), 100, ray);
+            scene.getPhysicsWorld()->rayTest(ZEPH::Ray(ZEPH::Vector3(c.x, from, c.z), towardGround), 100, ray);
             ASSERT_TRUE(ray.hit);
             EXPECT_NEAR(ray.result.position.y, c.ground, 1.0f);
         }
+}
+
+// A physics ray meets the streamed editor colliders where the hills' ground lies, from above and
+// from below, in each of the four meshed blocks, at dry columns.
+TEST_F(TerrainFixture, RaysMeetTheEditorBlockCollidersAtTheGround)
+{
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = editorTerrainOverHills(scene);
+    ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 64) && upToDate(*terrain) == 8; }));
+    const GroundColumn dry[] = {{-4, -4, 10.02f}, {-11, 3, 12.25f}, {2, -11, 11.19f}, {7, 3, 10.35f}};
+    expectRaysMeetTheGround(*scene, dry);
+}
+
+// The ground under water holds and the water's top does not, the same in the editor's streamed
+// colliders and in a game's, which it loads from the mesh file the editor saved.
+class UnderWaterFixture : public TerrainFixture
+{
+protected:
+    // Under water at 8.5 the rays meet the ground, not the water's top, which holds nothing up.
+    void expectTheGroundHoldsInTheEditorAndInAGame(const Field& field, std::span<const GroundColumn> columns)
+    {
+        QUADRON::Scene* editorScene = newScene();
+        VoxelTerrain* editor = editorTerrainOver(editorScene, field);
+        ASSERT_TRUE(tickUntil(editorScene, [&] { return loaded(*editor, 64) && upToDate(*editor) == 8; }));
+        {
+            SCOPED_TRACE("editor");
+            expectRaysMeetTheGround(*editorScene, columns);
+        }
+        world->getTerrainMeshManager()->saveAll();
+        world->getTerrainVertexManager()->saveAll();
+        editor->destroy();
+        sceneManager.processRemoveList();
+
+        // The same folder under a name no manager has read yet: the game reads it from the files.
+        std::filesystem::copy(root / "game/terrain/hills", root / "game/terrain/copy",
+                              std::filesystem::copy_options::recursive);
+        world->setEditor(false);
+        QUADRON::Scene* scene = newScene();
+        addTerrain(scene, "copy");
+        SCOPED_TRACE("game");
+        expectRaysMeetTheGround(*scene, columns);
+    }
+};
+
+// The hills' lakes, one a meshed block: their blocks hold dry ground too, and their beds beside
+// it lie in the water surface.
+TEST_F(UnderWaterFixture, LakeBedsBesideTheShoreHold)
+{
+    const GroundColumn lakes[] = {{-8.7f, -9.7f, 5.12f}, {-9.7f, 12.3f, 5.19f}, {10.3f, -7.7f, 5.65f}, {10.3f, 13.3f, 5.43f}};
+    expectTheGroundHoldsInTheEditorAndInAGame(hills, lakes);
+}
+
+// A sea whose blocks have no dry ground: the water surface is their only one.
+TEST_F(UnderWaterFixture, SeaBedsWithoutAShoreHold)
+{
+    const GroundColumn sea[] = {{-8.7f, -9.7f, 4.74f}, {-3.3f, 10.3f, 5.77f}, {4.3f, -5.7f, 4.89f}, {10.3f, 7.3f, 5.39f}};
+    expectTheGroundHoldsInTheEditorAndInAGame(QUADRON::seaVoxel, sea);
 }
 
 TEST_F(TerrainFixture, ATerrainDestroyedWithMeshTasksPendingIsNeverTouched)
@@ -457,7 +512,8 @@ TEST_F(ClientTerrainFixture, AGameTerrainDrawsTheMeshesTheEditorSaved)
     QUADRON::Scene* editorScene = newScene();
     VoxelTerrain* editor = editorTerrainOverHills(editorScene);
     ASSERT_TRUE(tickUntil(editorScene, [&] { return upToDate(*editor) == 8; }));
-    // The mesh file keeps each block's first surface: the game draws those (the water not).
+    // The stored vertices are those of each block's first surface: the game draws those (the
+    // water not).
     Renderables fromEditor;
     for (const auto& [place, count] : built)
         if (place.second == 0)
@@ -485,9 +541,16 @@ TEST_F(ClientTerrainFixture, AGameTerrainDrawsTheMeshesTheEditorSaved)
     addViewer(scene, {0, 0, 0}, 16);
     ASSERT_TRUE(tickUntil(scene, [&] { return upToDate(*game) == 4; }));
 
-    EXPECT_EQ(built, fromEditor);
-    // The block whose vertices were missing computed them and stored them.
-    EXPECT_EQ(vertices.getVertexData("copy", withoutVertices).size(), storedCount);
+    // The block whose vertices were missing computed them from its loaded sub-mesh 0 and stored
+    // them: its collision surface, the first surface's triangles with the lake bed beside them.
+    const QUADRON::TerrainMeshData* entry = world->getTerrainMeshManager()->findEntry("copy");
+    ASSERT_NE(entry, nullptr);
+    const std::size_t collisionCorners = entry->blocks.at(withoutVertices * 16 - Vector3i(2, 2, 2))[0].indices.size();
+    EXPECT_GT(collisionCorners, storedCount);
+    Renderables expected = fromEditor;
+    expected[{withoutVertices, 0}] = collisionCorners;
+    EXPECT_EQ(built, expected);
+    EXPECT_EQ(vertices.getVertexData("copy", withoutVertices).size(), collisionCorners);
     for (const auto& block : game->getMeshMap()->blocks())
     {
         SCOPED_TRACE(::testing::Message() << block->m_position.x << "," << block->m_position.y << "," << block->m_position.z);
