@@ -23,6 +23,7 @@ VisualTessThread::~VisualTessThread()
     m_stage1Event.close();
     m_stage2Event.close();
     m_stage5Event.close();
+    m_stage2DoneEvent.close();
     m_doneEvent.close();
     m_busy.close();
 }
@@ -51,7 +52,8 @@ void VisualTessThread::activeStage1(RenderWorldFrame* renderWorld, float frameSe
     // Read here rather than on the thread: scripts change the switches on the main thread.
     m_switches = m_timingSource && m_pStatistics != nullptr ? m_timingSource() : TimingSwitches{};
     m_bEarlyEditLogged = false;
-    m_eFrame.store(Frame::Building, std::memory_order_release);
+    m_stage2DoneEvent.reset();
+    m_eFrame.store(Frame::Walking, std::memory_order_release);
     ChunkLightRole::beginStages();
     m_stage1Event.set();
 }
@@ -59,14 +61,17 @@ void VisualTessThread::activeStage1(RenderWorldFrame* renderWorld, float frameSe
 void VisualTessThread::activeStage2(std::int32_t flag)
 {
     m_nStage2Flag = flag;
+    if (m_eFrame.load(std::memory_order_acquire) == Frame::Walking)
+        m_eFrame.store(Frame::Building, std::memory_order_release);
     m_stage2Event.set();
 }
 
 void VisualTessThread::activeStage5(std::int32_t flag)
 {
     m_nStage5Flag = flag;
-    Frame building = Frame::Building;
-    m_eFrame.compare_exchange_strong(building, Frame::Closing, std::memory_order_acq_rel);
+    // Only the main thread moves the frame on; a stage 5 with no stage 1 before it closes nothing.
+    if (m_eFrame.load(std::memory_order_acquire) != Frame::Idle)
+        m_eFrame.store(Frame::Closing, std::memory_order_release);
     m_stage5Event.set();
 }
 
@@ -107,11 +112,16 @@ void VisualTessThread::waitBeforeChunkEdit()
     {
     case Frame::Idle:
         return;
-    case Frame::Building:
+    case Frame::Walking:
         // Once a frame: a box fill asks for every block.
         if (!m_bEarlyEditLogged)
-            ZEPH_LOG_ERROR("Chunk data changed while the tessellation stages run, before the frame's stage 5");
+            ZEPH_LOG_ERROR("Chunk data changed while the tessellation stages run, before the frame's stage 2");
         m_bEarlyEditLogged = true;
+        return;
+    case Frame::Building:
+        // The frame's objects and windows draw while the sections build, and their scripts may
+        // edit blocks or load block records: the builds must not read them mid-change.
+        m_stage2DoneEvent.wait(NoTimeout);
         return;
     case Frame::Closing:
         waitIdle();
@@ -190,6 +200,7 @@ void VisualTessThread::runPass()
         const std::int64_t stage2Start = switches.detail ? nowMicroseconds() : 0;
         if (m_pRenderWorld != nullptr)
             m_pRenderWorld->tessStage2(m_nStage2Flag);
+        m_stage2DoneEvent.set();
         if (switches.detail)
             m_pStatistics->stage2Cost = nowMicroseconds() - stage2Start;
 
@@ -210,6 +221,7 @@ void VisualTessThread::runPass()
         // that the next frame's stages do not pass on them before its own flags are stored.
         if (stagesTaken < 2)
             m_stage2Event.waitAndReset();
+        m_stage2DoneEvent.set();
         if (stagesTaken < 5)
             m_stage5Event.waitAndReset();
     }

@@ -18,7 +18,8 @@ class RenderWorldFrame;
 // each stage in turn, sets its done event and waits for the next stage 1. The main thread
 // waits for the done event at the end of its render tick. Stage-event hand-overs are the only
 // synchronisation: the stored render world, times and flags are written before an event is
-// set and read after it was taken.
+// set and read after it was taken. Stage 5 reads no chunk or block record, so once stage 2 has
+// run the thread reads nothing the main thread may change until the next frame.
 class VisualTessThread : public TessThread
 {
 public:
@@ -58,9 +59,10 @@ public:
     // stop from then on still runs one last pass.
     bool isAwaitingStage1() const { return m_bAwaitingStage1.load(std::memory_order_acquire); }
 
-    // Main thread, before it changes chunk data (blocks, light, whole maps): when a frame's
-    // stages may still read them, waits for the done event. Between the stage-1 and stage-5
-    // triggers the pass cannot end yet; an edit there is refused a wait and logged.
+    // Main thread, before it changes chunk data (blocks, light, whole maps) or the block
+    // records the builds read: when a frame's stages may still read them, waits for the end of
+    // its stage 2 (once triggered) or of its pass (once stage 5 is). Between the stage-1 and
+    // stage-2 triggers stage 2 cannot end yet; an edit there is refused a wait and logged.
     void waitBeforeChunkEdit();
     // Main thread, before a render world goes: the thread forgets it once idle, so neither
     // the pass that Stop runs nor a late stage enters it.
@@ -77,9 +79,10 @@ private:
     // Where the main thread is in the frame.
     enum class Frame : std::uint8_t
     {
-        Idle,      // no stage triggered since the last wait
-        Building,  // stage 1 triggered, stage 5 not yet
-        Closing,   // stage 5 triggered, its done not yet waited for
+        Idle,         // no stage triggered since the last wait
+        Walking,      // stage 1 triggered, stage 2 not yet
+        Building,     // stage 2 triggered, stage 5 not yet
+        Closing,      // stage 5 triggered, its done not yet waited for
     };
 
     void runPass();
@@ -100,6 +103,8 @@ private:
     std::int32_t m_nStage2Flag = 0;
     ZEPH::Event m_stage5Event{true};
     std::int32_t m_nStage5Flag = 0;
+    // Set once the frame's stage 2 has run (or was skipped by a throw), reset at stage 1.
+    ZEPH::Event m_stage2DoneEvent{true};
     ZEPH::Event m_doneEvent{true};
     ZEPH::Event m_busy{false};
     std::atomic<std::int32_t> m_nActivated{0};

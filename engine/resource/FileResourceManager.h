@@ -78,7 +78,8 @@ public:
     // Replaces a whole file durably; false, the old file as it was, when it cannot be written.
     static bool SaveToFile(const String& path, const void* data, std::uint64_t count);
 
-    // Resource lists.
+    // Resource lists. Loaded once, by the root's start-up before its worker threads start, and
+    // unchanged after: workers read them without a lock (a section build's sprite look-up).
     void loadResConfigLists();
     void loadResourcesMD5(const String& text, bool game);
     bool isResourceListed(String& name, bool game) const;

@@ -155,11 +155,13 @@ TessRenderable* TessManager::createTessRenderable(Texture* texture, std::int32_t
     renderable->setMaxQuads(2048);
     renderable->setIndexBuffer(m_pQuadIndexBuffer);
     renderable->setTexture(texture, kind);
+    const std::lock_guard<std::mutex> guard(m_blockRenderablesLock);
     return insert(m_tessRenderables, renderable);
 }
 
 void TessManager::destroyTessRenderable(TessRenderable* renderable)
 {
+    const std::lock_guard<std::mutex> guard(m_blockRenderablesLock);
     destroyOne(m_tessRenderables, renderable, m_queues.tess);
 }
 
@@ -171,11 +173,13 @@ WaterRenderable* TessManager::createWaterRenderable(std::int32_t kind, std::uint
     renderable->setIndexBuffer(m_pQuadIndexBuffer);
     renderable->setKind(kind);
     renderable->setKey(kind);
+    const std::lock_guard<std::mutex> guard(m_blockRenderablesLock);
     return insert(m_waterRenderables, renderable);
 }
 
 void TessManager::destroyWaterRenderable(WaterRenderable* renderable)
 {
+    const std::lock_guard<std::mutex> guard(m_blockRenderablesLock);
     destroyOne(m_waterRenderables, renderable, m_queues.water);
 }
 
@@ -282,11 +286,13 @@ PureColorBlockRenderable* TessManager::createPureColorBlockRenderable()
     auto* renderable = new PureColorBlockRenderable();
     renderable->setMaxQuads(256);
     renderable->beginPolygon();
+    const std::lock_guard<std::mutex> guard(m_blockRenderablesLock);
     return insert(m_pureColorBlockRenderables, renderable);
 }
 
 void TessManager::destroyPureColorBlockRenderable(PureColorBlockRenderable* renderable)
 {
+    const std::lock_guard<std::mutex> guard(m_blockRenderablesLock);
     destroyOne(m_pureColorBlockRenderables, renderable, m_queues.pureColorBlock);
 }
 
@@ -328,8 +334,11 @@ TessBaseRenderer* TessManager::getTessBaseRenderer()
 
 void TessManager::shareQuadIndices()
 {
-    shareSectionIndices(m_tessRenderables, m_pQuadIndexBuffer);
-    shareSectionIndices(m_waterRenderables, m_pQuadIndexBuffer);
+    {
+        const std::lock_guard<std::mutex> guard(m_blockRenderablesLock);
+        shareSectionIndices(m_tessRenderables, m_pQuadIndexBuffer);
+        shareSectionIndices(m_waterRenderables, m_pQuadIndexBuffer);
+    }
     shareIndices(m_skinedRenderables, m_pQuadIndexBuffer);
     shareIndices(m_itemRenderMeshes, m_pQuadIndexBuffer);
     shareIndices(m_fxRenderables, m_pQuadIndexBuffer);
@@ -354,8 +363,12 @@ void TessManager::destroyRenderQueues()
 
 void TessManager::destroyRenderables()
 {
-    destroyAll(m_tessRenderables);
-    destroyAll(m_waterRenderables);
+    {
+        const std::lock_guard<std::mutex> guard(m_blockRenderablesLock);
+        destroyAll(m_tessRenderables);
+        destroyAll(m_waterRenderables);
+        destroyAll(m_pureColorBlockRenderables);
+    }
     destroyAll(m_skinedRenderables);
     destroyAll(m_itemRenderMeshes);
     destroyAll(m_fxRenderables);
@@ -364,7 +377,6 @@ void TessManager::destroyRenderables()
     destroyAll(m_fontRenderables);
     destroyAll(m_widgetRenderables);
     destroyAll(m_gizmoRenderables);
-    destroyAll(m_pureColorBlockRenderables);
 }
 
 void TessManager::deleteQueues()

@@ -13,6 +13,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -65,7 +66,8 @@ struct WidgetRenderable;
 // Also holds the shared quad index buffers, the per-frame draw statistics, the texture-animation
 // clock and the values the world renderer hands the queues. When the renderer starts it builds
 // one render queue a material, and its four passes draw them at fixed points of the scene's
-// frame. Main thread only.
+// frame. Main thread only, but for making the section builds' block renderables, which the
+// tessellation thread does too.
 class TessManager final : public Singleton<TessManager>, public TessSectionQueueOwner
 {
 public:
@@ -237,7 +239,11 @@ public:
     const float* getWaveParams() const { return m_waveParams; }
     void setWaveOffsets(float first, float second);
 
-    std::size_t getTessRenderableCount() const { return m_tessRenderables.size(); }
+    std::size_t getTessRenderableCount() const
+    {
+        const std::lock_guard<std::mutex> guard(m_blockRenderablesLock);
+        return m_tessRenderables.size();
+    }
 
     // The client's depth-map texture, which every tess renderer samples; null until it is set.
     void setDepthMapTexture(Texture* texture) { m_pDepthMapTexture = texture; }
@@ -275,8 +281,14 @@ private:
 
     bool m_bInitialised = false;
     RenderQueues m_queues;
+    // The section builds make their block renderables (solid, water, pure colour) on the
+    // tessellation thread while the frame's objects make and destroy others of those kinds on
+    // the main thread: those three tables change under this lock. The others are the main
+    // thread's.
+    mutable std::mutex m_blockRenderablesLock;
     Set<TessRenderable> m_tessRenderables;
     Set<WaterRenderable> m_waterRenderables;
+    Set<PureColorBlockRenderable> m_pureColorBlockRenderables;
     Set<SkinedRenderable> m_skinedRenderables;
     Set<ItemRenderMesh> m_itemRenderMeshes;
     Set<FxRenderable> m_fxRenderables;
@@ -285,7 +297,6 @@ private:
     Set<FontRenderable> m_fontRenderables;
     Set<WidgetRenderable> m_widgetRenderables;
     Set<GizmoRenderable> m_gizmoRenderables;
-    Set<PureColorBlockRenderable> m_pureColorBlockRenderables;
     float m_fElapsed = 0.0f;
     Texture* m_pDepthMapTexture = nullptr;
     float m_fTickPeriod = 0.1f;

@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/script/TableVisitor.h"
 #include "logic/configtable/ConfigTableReader.h"
+#include "logic/world/ChunkEditGate.h"
 #include "logic/world/World.h"
 
 #include <lua.hpp>
@@ -104,6 +105,8 @@ std::int32_t BlockConfigManager::onConfigFetched(BlockConfig& /*config*/)
 
 std::shared_ptr<BlockConfig>& BlockConfigManager::entryGrownTo(std::int32_t id)
 {
+    // The table may move and the record is reset in place.
+    ChunkEditGate::waitForReaders();
     const auto index = static_cast<std::size_t>(id);
     if (index >= m_configs.size())
         m_configs.resize(ConfigTableReader::grownSize(id));

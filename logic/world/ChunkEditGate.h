@@ -4,9 +4,10 @@
 
 namespace QUADRON
 {
-// Main thread, before it changes the blocks or light of loaded chunks, or drops them: lets
-// whatever reads chunks on another thread without a lock (the client's block tessellation)
-// finish first. The client installs the wait; without one there is nothing to wait for.
+// Main thread, before it changes the blocks or light of loaded chunks, or drops them, or
+// changes the block records and table that their builds look blocks up in: lets whatever reads
+// them on another thread without a lock (the client's block tessellation) finish first. The
+// client installs the wait; without one there is nothing to wait for.
 class ChunkEditGate
 {
 public:

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -102,6 +103,8 @@ public:
         // Entity lighting reads light while the stages run.
         for (int i = 0; i < 16; ++i)
             lightSum += map.chunk(0, 0).getSkyLight(QUADRON::packBlockPos(i, 60 + i, 15 - i));
+        if (whileStagesRun)
+            whileStagesRun();
         thread.activeStage5(1);
         lateHook();
         ASSERT_TRUE(thread.waitFinished(VisualTessThread::NoTimeout));
@@ -165,6 +168,8 @@ public:
     VisualTessThread thread;
     PrepareRenderBlocks* active = nullptr;
     std::unique_ptr<PrepareRenderBlocks> reference;
+    // What the frame's objects and windows do while the stages run.
+    std::function<void()> whileStagesRun;
     int stage1Runs = 0;
     int stage2Runs = 0;
     int framesRun = 0;
@@ -229,4 +234,30 @@ TEST_F(SectionPipelineFrames, EditedFramesLeaveTheSectionsAFreshPipelineBuilds)
     EXPECT_GT(withVertices, 0u);
     EXPECT_EQ(built, fresh);
     EXPECT_GT(lightSum, 0);
+}
+
+// A game's scripts load block configurations while the frame's objects draw, with the section
+// builds running: a block registered on the first draw of an item that holds it, or a block
+// reloaded. The load waits for the builds that read the table and its records.
+TEST_F(SectionPipelineFrames, BlockConfigurationsLoadedWhileSectionsBuildWaitForTheBuilds)
+{
+    // Past the table's reserved room, each one grows the table to a new place.
+    const std::array<std::int32_t, 5> newIds = {4100, 8300, 16700, 33500, 67100};
+    std::size_t loaded = 0;
+    std::mt19937 random(31);
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        editBlock(random); // a section to build in every frame
+        whileStagesRun = [&] {
+            if (frame % 20 == 0 && loaded < newIds.size())
+                EXPECT_TRUE(configs.load(newIds[loaded++], "{}"));
+            EXPECT_TRUE(configs.load(BlockTessTest::Stone, "{}")); // the hills' block, as it was
+        };
+        renderFrame([] {});
+        ASSERT_FALSE(HasFatalFailure()) << "frame " << frame;
+    }
+    whileStagesRun = nullptr;
+    EXPECT_EQ(loaded, newIds.size());
+    EXPECT_GT(configs.manager->getTableSize(), std::size_t(newIds.back()));
+    EXPECT_EQ(stage2Runs, framesRun);
 }

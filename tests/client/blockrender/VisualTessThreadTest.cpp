@@ -176,7 +176,10 @@ TEST_F(VisualTessThreadTest, IsBusyConsumesItsSignal)
     counting.onStage1 = nullptr; // the pass that the thread's end runs outlives this test's locals
 }
 
-TEST_F(VisualTessThreadTest, AChunkEditWaitsOnlyForAFrameWhoseLastStageWasTriggered)
+// The frame's objects and windows draw (and their scripts edit blocks) while stage 2 builds
+// sections: an edit from then on waits for the builds; one between the stage-1 and stage-2
+// triggers, which stage 2 cannot end before, is refused a wait.
+TEST_F(VisualTessThreadTest, AChunkEditWaitsForTheFramesBuildsOnceTheirStageIsTriggered)
 {
     std::atomic<bool> stage2Ended{false};
     counting.world.tessStageWork.tessSections = [&] {
@@ -185,16 +188,18 @@ TEST_F(VisualTessThreadTest, AChunkEditWaitsOnlyForAFrameWhoseLastStageWasTrigge
     };
     thread.waitBeforeChunkEdit(); // idle: returns at once
 
-    const std::size_t errors = LogCapture::countContaining("before the frame's stage 5");
+    const std::size_t errors = LogCapture::countContaining("before the frame's stage 2");
     thread.activeStage1(&counting.world, 0.016f, 0.25f, 1);
-    thread.activeStage2(1);
-    thread.waitBeforeChunkEdit(); // its pass cannot end yet: refused, not hung
+    thread.waitBeforeChunkEdit(); // stage 2 cannot run yet: refused, not hung
     thread.waitBeforeChunkEdit();
-    EXPECT_EQ(LogCapture::countContaining("before the frame's stage 5"), errors + 1) << "logged once a frame";
+    EXPECT_EQ(LogCapture::countContaining("before the frame's stage 2"), errors + 1) << "logged once a frame";
+
+    thread.activeStage2(1);
+    thread.waitBeforeChunkEdit();
+    EXPECT_TRUE(stage2Ended) << "the edit came after the builds' reads";
 
     thread.activeStage5(1);
     thread.waitBeforeChunkEdit();
-    EXPECT_TRUE(stage2Ended) << "the edit came after the frame's reads";
     EXPECT_TRUE(thread.waitFinished(VisualTessThread::NoTimeout)) << "done stays set for the end-of-tick wait";
     counting.world.tessStageWork.tessSections = nullptr;
 }

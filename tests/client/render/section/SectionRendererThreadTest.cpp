@@ -14,6 +14,24 @@ namespace
 {
 class SectionRendererThreads : public SectionRendererTest::SectionRendererFixture
 {
+public:
+    // Stone in every other cell of a layer of the section, its steps run up to the
+    // tessellation, which the test runs on a thread of its own.
+    SectionRenderer& readyToTessellate()
+    {
+        for (int x = 0; x < 16; x += 2)
+            for (int z = 0; z < 16; z += 2)
+                set({x, 50, z}, BlockTessTest::Stone);
+        SectionRenderer& r = renderer(0, 3, 0);
+        r.toReleaseGpuBuf();
+        r.toPrepareSection();
+        r.toCollectBlockConfigs();
+        while (r.toLoadBlockConfigTexture() || r.getBuildState() == SectionRenderer::StateConfigsCollected)
+            if (r.getBuildState() != SectionRenderer::StateConfigsCollected)
+                break;
+        EXPECT_EQ(r.getBuildState(), SectionRenderer::StateTexturesReady);
+        return r;
+    }
 };
 }
 
@@ -60,17 +78,8 @@ TEST_F(SectionRendererThreads, AtlasesAddedWhileASectionBuildsAreNotReadMidChang
 {
     ZEPH::BlockVertexLayoutChoice::fix(2);
     QUADRON::TextureAtlasRegister* atlases = ZEPH::Singleton<QUADRON::TextureAtlasRegister>::create();
-    for (int x = 0; x < 16; x += 2)
-        for (int z = 0; z < 16; z += 2)
-            set({x, 50, z}, BlockTessTest::Stone);
-    SectionRenderer& r = renderer(0, 3, 0);
-    r.toReleaseGpuBuf();
-    r.toPrepareSection();
-    r.toCollectBlockConfigs();
-    while (r.toLoadBlockConfigTexture() || r.getBuildState() == SectionRenderer::StateConfigsCollected)
-        if (r.getBuildState() != SectionRenderer::StateConfigsCollected)
-            break;
-    ASSERT_EQ(r.getBuildState(), SectionRenderer::StateTexturesReady);
+    SectionRenderer& r = readyToTessellate();
+    ASSERT_FALSE(HasFailure());
     constexpr int kPictures = 64;
     std::thread tessThread([&] { r.toUpdateBlockFaceAndLight(); });
     for (int i = 0; i < kPictures; ++i)
@@ -80,4 +89,21 @@ TEST_F(SectionRendererThreads, AtlasesAddedWhileASectionBuildsAreNotReadMidChang
     EXPECT_EQ(r.getBuildState(), SectionRenderer::StateTessellated);
     EXPECT_EQ(atlases->getAtlasCount(), std::size_t(kPictures));
     ZEPH::Singleton<QUADRON::TextureAtlasRegister>::destroy();
+}
+
+// The frame's objects make and drop block renderables of their own while the sections build,
+// which make theirs on the tessellation thread: an item's block mesh is tessellated into a
+// scratch renderable on its first draw, a carried block or a damage box gets one. The tess
+// manager's table of them is changed by both threads.
+TEST_F(SectionRendererThreads, BlockRenderablesMadeOnTheMainThreadWhileASectionBuilds)
+{
+    SectionRenderer& r = readyToTessellate();
+    ASSERT_FALSE(HasFailure());
+    const std::size_t before = tess->getTessRenderableCount();
+    std::thread tessThread([&] { r.toUpdateBlockFaceAndLight(); });
+    for (int i = 0; i < 64; ++i)
+        tess->destroyTessRenderable(tess->createTessRenderable(nullptr, 0, 0));
+    tessThread.join();
+    EXPECT_EQ(r.getBuildState(), SectionRenderer::StateTessellated);
+    EXPECT_EQ(tess->getTessRenderableCount(), before + r.getBuildingSolids().size());
 }
