@@ -1,5 +1,6 @@
 #include "client/network/MeshLastPropertyOrder.h"
 #include "client/network/PacketHandlerContext.h"
+#include "client/network/ParentlessInstanceBound.h"
 #include "client/network/S2CPlayerActionPacketHandles.h"
 
 #include "engine/debug/CPUTimerScope.h"
@@ -67,6 +68,15 @@ void applyProperties(Instance& instance, const InstanceInfo& info)
         setIndexedProperty(instance, property->index, property->value);
 }
 
+// Well above what a real map streams in before the parents come.
+constexpr std::size_t MaxParentlessInstances = 1u << 16;
+
+ParentlessInstanceBound& parentlessInstances()
+{
+    static ParentlessInstanceBound s_bound(MaxParentlessInstances);
+    return s_bound;
+}
+
 // The server may send an instance before or after its parent: a child whose parent is not known
 // yet waits without a parent until the parent's record lists it.
 void createInstance(const InstanceInfo& info, Instance* root)
@@ -86,6 +96,8 @@ void createInstance(const InstanceInfo& info, Instance* root)
         created->setParent(parent);
     else if (info.parentId == 0 && root != nullptr)
         created->setParent(root);
+    if (created->getParent() == nullptr)
+        parentlessInstances().note(*created);
     for (const std::int64_t childId : info.childIds)
     {
         Instance* child = Instance::getByInstanceId(childId);
@@ -151,6 +163,10 @@ void S2CPlayerActionPacketHandles::handlePacket(std::shared_ptr<S2CPacketChangeP
     ZEPH::CPUTimerScope timer("S2CPacketChangeParent");
     for (const auto& change : packet->changes)
         if (Instance* instance = Instance::getByInstanceId(change.instanceId))
+        {
             instance->setParent(Instance::getByInstanceId(change.parentId));
+            if (instance->getParent() == nullptr)
+                parentlessInstances().note(*instance);
+        }
 }
 }

@@ -437,6 +437,21 @@ TEST_F(WorldPacketHandlers, CreatedInstancesFindTheirParentsInEitherOrder)
     orphans.push_back(37);
 }
 
+TEST_F(WorldPacketHandlers, InstancesWaitingForAParentThatNeverComesAreBounded)
+{
+    // Twice the handlers' bound of waiting instances, whose parent never arrives.
+    const std::int64_t count = 2 << 16;
+    auto packet = make<S2CPacketCreateInstances>();
+    for (std::int64_t id = 1000; id < 1000 + count; ++id)
+        packet->instances.push_back(record(id, 999, "Folder"));
+    deliver(packet);
+    quadron->world->getSceneManager()->processRemoveList();
+    EXPECT_EQ(Instance::getByInstanceId(1000), nullptr) << "the oldest waiting is dropped";
+    EXPECT_NE(Instance::getByInstanceId(1000 + count - 1), nullptr);
+    for (std::int64_t id = 1000; id < 1000 + count; ++id)
+        orphans.push_back(id);
+}
+
 TEST_F(WorldPacketHandlers, AMeshPartTakesItsMeshLast)
 {
     QUADRON::PacketVector<S2CPacketCreateInstances::IndexedProperty> properties;
