@@ -599,6 +599,9 @@ void ReliableUdpPeer::handleReceive(ENetPeer* peer, std::uint8_t channel, ENetPa
             std::uint32_t bitSize = 0;
             if (!PeerDatagram::decodeMessage(packet->data, packet->dataLength, bytes, byteCount, bitSize))
                 RUDP_LOG_ERROR("reliable UDP: a datagram of %zu bytes is no message", packet->dataLength);
+            else if (PeerDatagram::isEventIdentifier(bytes[0]))
+                RUDP_LOG_ERROR("reliable UDP: a message starting with the connection event identifier %u is refused",
+                               static_cast<unsigned>(bytes[0]));
             else
             {
                 Packet* message = newPacket(byteCount);

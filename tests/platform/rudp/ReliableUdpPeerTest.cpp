@@ -389,6 +389,25 @@ TEST_F(ReliableUdpPeerTest, AMessageOverTheLimitIsRefusedAndTheConnectionStays)
     EXPECT_EQ(after.bytes, (std::vector<unsigned char>{0x87, 0x04}));
 }
 
+TEST_F(ReliableUdpPeerTest, AMessageThatWouldReadAsAConnectionEventIsRefused)
+{
+    auto server = startServer();
+    auto client = startClient();
+    RakNetGUID serverSeen, clientSeen;
+    connectPair(*client, *server, serverSeen, clientSeen);
+    // Each would tell the client that its connection was accepted anew, failed, came in, closed or
+    // was lost; a message of 5 bits 00010 reads as its first byte, 16.
+    for (const unsigned char identifier : {ID_CONNECTION_REQUEST_ACCEPTED, ID_CONNECTION_ATTEMPT_FAILED,
+                                           ID_NEW_INCOMING_CONNECTION, ID_DISCONNECTION_NOTIFICATION,
+                                           ID_CONNECTION_LOST})
+        ASSERT_NE(sendBits(*server, clientSeen, {identifier, 0x04}, 16), 0u);
+    ASSERT_NE(sendBits(*server, clientSeen, {0x10}, 5), 0u);
+    ASSERT_NE(sendBits(*server, clientSeen, {0x87, 0x04}, 16), 0u);
+    const Message next = receive(*client);
+    EXPECT_EQ(next.bytes, (std::vector<unsigned char>{0x87, 0x04}));
+    EXPECT_GE(client->GetLastPing(toGuid(serverSeen)), 0) << "the connection stays";
+}
+
 TEST_F(ReliableUdpPeerTest, ConnectRefusesWhatItCannotReach)
 {
     auto client = startClient();
