@@ -68,9 +68,10 @@ bool waitFor(Condition condition, Clock::duration wait = 3s)
     return true;
 }
 
-// A bare ENet host on a port of its own that greets the server at the port with the GUID; the
-// word of the disconnection it is sent, or -1 when none came within the wait.
-long greetWith(std::uint16_t port, std::uint64_t guid)
+// A bare ENet host on a port of its own that greets the server at the port with the GUID, once
+// the server has taken the datagrams sent before (game channel 1); the word of the disconnection
+// it is sent, or -1 when none came within the wait.
+long greetWith(std::uint16_t port, std::uint64_t guid, const std::vector<std::vector<std::uint8_t>>& before = {})
 {
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
@@ -83,17 +84,28 @@ long greetWith(std::uint16_t port, std::uint64_t guid)
         return -1;
     }
     long word = -1;
+    ENetPeer* awaitingHello = nullptr;
     const auto until = Clock::now() + 20s;
     while (word < 0 && Clock::now() < until)
     {
+        // Acknowledged, so the server has had them all before the hello reaches it.
+        if (awaitingHello != nullptr && enet_list_empty(&awaitingHello->outgoingCommands) &&
+            enet_list_empty(&awaitingHello->sentReliableCommands))
+        {
+            const std::vector<std::uint8_t> hello = PeerDatagram::encodeHello(guid);
+            enet_peer_send(awaitingHello, PeerDatagram::KitChannel,
+                           enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+            awaitingHello = nullptr;
+        }
         ENetEvent event;
         while (word < 0 && enet_host_service(host, &event, 1) > 0)
         {
             if (event.type == ENET_EVENT_TYPE_CONNECT)
             {
-                const std::vector<std::uint8_t> hello = PeerDatagram::encodeHello(guid);
-                enet_peer_send(event.peer, PeerDatagram::KitChannel,
-                               enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+                for (const std::vector<std::uint8_t>& datagram : before)
+                    enet_peer_send(event.peer, 1,
+                                   enet_packet_create(datagram.data(), datagram.size(), ENET_PACKET_FLAG_RELIABLE));
+                awaitingHello = event.peer;
             }
             else if (event.type == ENET_EVENT_TYPE_RECEIVE)
                 enet_packet_destroy(event.packet);
@@ -373,6 +385,29 @@ TEST_F(ReliableUdpPeerTest, APeerThatNeverGreetsIsDroppedUnannounced)
     EXPECT_TRUE(connected);
     EXPECT_TRUE(dropped) << "no hello within the scaled window";
     EXPECT_EQ(receive(*server, 100ms).identifier, 0) << "never raised, so never ended";
+}
+
+TEST_F(ReliableUdpPeerTest, APeerThatSendsMoreThanAMessagesLimitBeforeItsHelloIsRefused)
+{
+    // Each message as large as the limit allows, so that its hello window does not pass first.
+    const FullTime full;
+    auto server = startServer();
+    const std::uint16_t port = server->GetMyBoundAddress().port;
+    std::vector<std::uint8_t> half(1 + PeerDatagram::MaxMessageBytes / 2 + 1, 0x87);
+    half[0] = 0;
+    EXPECT_EQ(greetWith(port, 0x1234, {half, half}), RefusedWord);
+    EXPECT_EQ(receive(*server, 100ms).identifier, 0) << "never raised";
+    // One message of the limit is kept and follows the hello.
+    std::vector<std::uint8_t> whole(1 + PeerDatagram::MaxMessageBytes, 0x87);
+    whole[0] = 0;
+    long closedWith = -1;
+    std::thread greeter([&] { closedWith = greetWith(port, 0x5678, {whole}); });
+    const Message incoming = receive(*server, 20s);
+    EXPECT_EQ(incoming.identifier, ID_NEW_INCOMING_CONNECTION);
+    EXPECT_EQ(receive(*server, 20s).bytes.size(), PeerDatagram::MaxMessageBytes);
+    server->CloseConnection(toGuid(incoming.guid), true, 0, LOW_PRIORITY);
+    greeter.join();
+    EXPECT_NE(closedWith, RefusedWord);
 }
 
 TEST_F(ReliableUdpPeerTest, AMessageOverTheLimitIsRefusedAndTheConnectionStays)
