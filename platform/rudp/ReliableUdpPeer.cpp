@@ -623,8 +623,8 @@ void ReliableUdpPeer::handleReceive(ENetPeer* peer, std::uint8_t channel, ENetPa
                 else
                 {
                     DeallocatePacket(message);
-                    RUDP_LOG_ERROR("reliable UDP: a peer sends %zu messages of %zu bytes and more without a hello; "
-                                   "connection dropped",
+                    RUDP_LOG_ERROR("reliable UDP: a peer sends %zu messages (%zu bytes) without a hello, more than "
+                                   "it may; connection dropped",
                                    connection.early.size() + 1, connection.earlyBytes + byteCount);
                     if (connection.outgoing)
                         raise(ID_CONNECTION_ATTEMPT_FAILED, peer, UNASSIGNED_RAKNET_GUID);
