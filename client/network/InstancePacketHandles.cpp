@@ -1,9 +1,13 @@
 #include "client/network/MeshLastPropertyOrder.h"
 #include "client/network/PacketHandlerContext.h"
+#include "client/network/ParentlessInstanceBound.h"
 #include "client/network/S2CPlayerActionPacketHandles.h"
 
 #include "engine/debug/CPUTimerScope.h"
 #include "engine/log/Log.h"
+#include "logic/classdb/ClassDB.h"
+#include "logic/classdb/InstanceProperty.h"
+#include "logic/classdb/PropertyText.h"
 #include "logic/csg/MeshPart.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/Scene.h"
@@ -27,16 +31,50 @@ Instance* mapRoot(MapInstance& map)
     return scene != nullptr ? scene->getRoot() : nullptr;
 }
 
+// An "id" another live instance holds would take the id map's entry from it: every later record
+// naming that id would reach this instance instead. The instance's own id, or one a delete has
+// freed, is taken.
+bool takesAnothersId(const Instance& instance, const InstanceProperty* property, const ZEPH::String& text,
+                     const char* packetName)
+{
+    if (property == nullptr || property->getName() != "id")
+        return false;
+    std::int64_t id = 0;
+    PropertyText::read(text, id);
+    const Instance* holder = Instance::getByInstanceId(id);
+    if (holder == nullptr || holder == &instance)
+        return false;
+    ZEPH_LOG_ERROR("%s gives instance %lld an id another instance holds (%lld): not set", packetName,
+                   static_cast<long long>(instance.getInstanceID()), static_cast<long long>(id));
+    return true;
+}
+
+void setIndexedProperty(Instance& instance, std::uint8_t index, const ZEPH::String& text)
+{
+    if (!takesAnothersId(instance, ::ClassDB::getTypeProperty(instance.getTypeName(), index), text,
+                         "S2CPacketCreateInstances"))
+        instance.setPropertyByIndex(index, text);
+}
+
 void applyProperties(Instance& instance, const InstanceInfo& info)
 {
     if (!instance.isKindOf(MeshPart::staticTypeName()))
     {
         for (const auto& property : info.properties)
-            instance.setPropertyByIndex(property.index, property.value);
+            setIndexedProperty(instance, property.index, property.value);
         return;
     }
     for (const auto* property : meshLastPropertyOrder(info.properties))
-        instance.setPropertyByIndex(property->index, property->value);
+        setIndexedProperty(instance, property->index, property->value);
+}
+
+// Well above what a real map streams in before the parents come.
+constexpr std::size_t MaxParentlessInstances = 1u << 16;
+
+ParentlessInstanceBound& parentlessInstances()
+{
+    static ParentlessInstanceBound s_bound(MaxParentlessInstances);
+    return s_bound;
 }
 
 // The server may send an instance before or after its parent: a child whose parent is not known
@@ -58,6 +96,8 @@ void createInstance(const InstanceInfo& info, Instance* root)
         created->setParent(parent);
     else if (info.parentId == 0 && root != nullptr)
         created->setParent(root);
+    if (created->getParent() == nullptr)
+        parentlessInstances().note(*created);
     for (const std::int64_t childId : info.childIds)
     {
         Instance* child = Instance::getByInstanceId(childId);
@@ -112,7 +152,9 @@ void S2CPlayerActionPacketHandles::handlePacket(std::shared_ptr<S2CPacketChangeP
         if (instance == nullptr)
             continue;
         for (const auto& property : change.properties)
-            instance->setProperty(property.name, property.value);
+            if (!takesAnothersId(*instance, ::ClassDB::getTypeProperty(instance->getTypeName(), property.name),
+                                 property.value, "S2CPacketChangePropertys"))
+                instance->setProperty(property.name, property.value);
     }
 }
 
@@ -121,6 +163,10 @@ void S2CPlayerActionPacketHandles::handlePacket(std::shared_ptr<S2CPacketChangeP
     ZEPH::CPUTimerScope timer("S2CPacketChangeParent");
     for (const auto& change : packet->changes)
         if (Instance* instance = Instance::getByInstanceId(change.instanceId))
+        {
             instance->setParent(Instance::getByInstanceId(change.parentId));
+            if (instance->getParent() == nullptr)
+                parentlessInstances().note(*instance);
+        }
 }
 }

@@ -1,5 +1,7 @@
 #include "platform/rudp/PeerDatagram.h"
 
+#include "platform/rudp/RakNetTypes.h"
+
 #include <cstring>
 
 namespace RakNet
@@ -34,6 +36,21 @@ bool PeerDatagram::decodeMessage(const std::uint8_t* datagram, std::size_t size,
     byteCount = static_cast<std::uint32_t>(size - 1);
     bitSize = byteCount * 8 - padding;
     return true;
+}
+
+bool PeerDatagram::isEventIdentifier(std::uint8_t identifier)
+{
+    switch (identifier)
+    {
+    case ID_CONNECTION_REQUEST_ACCEPTED:
+    case ID_CONNECTION_ATTEMPT_FAILED:
+    case ID_NEW_INCOMING_CONNECTION:
+    case ID_DISCONNECTION_NOTIFICATION:
+    case ID_CONNECTION_LOST:
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::vector<std::uint8_t> PeerDatagram::encodeHello(std::uint64_t guid)

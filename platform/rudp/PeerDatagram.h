@@ -7,7 +7,8 @@
 // A message (channels 0 to 5, the game's ordering channels):
 //   byte 0        uint8   padding: unused low bits of the last byte, 0 to 7
 //   bytes 1 .. n  bytes   the message, bits filling each byte from its most significant bit;
-//                         bitSize = (n) * 8 - padding, at least 1 bit
+//                         bitSize = (n) * 8 - padding, at least 1 bit; byte 1 is never an
+//                         identifier the peer raises itself (RakNetTypes.h: 16, 17, 19, 21, 22)
 // A hello (channel 6, the kit's own), sent by each side as soon as ENet reports the connection:
 //   byte 0        uint8   1, the hello
 //   bytes 1 .. 8  uint64  the sender's GUID, big-endian; never the unassigned GUID (all bits set)
@@ -37,6 +38,10 @@ public:
     // bit count. False for an empty datagram, a padding over 7, no bit left, or over the limit.
     static bool decodeMessage(const std::uint8_t* datagram, std::size_t size, const std::uint8_t*& bytes,
                               std::uint32_t& byteCount, std::uint32_t& bitSize);
+
+    // Whether a message's first byte is an identifier the peer raises itself: a remote peer's
+    // message starting with one would read on this side as a connection event.
+    static bool isEventIdentifier(std::uint8_t identifier);
 
     static std::vector<std::uint8_t> encodeHello(std::uint64_t guid);
     // False unless the datagram is exactly a hello with an assigned GUID.

@@ -38,8 +38,11 @@ constexpr enet_uint32 RefusedWord = 2;
 constexpr int ServiceIntervalMilliseconds = 5;
 // How long a peer that connected here has to greet: the kit's usual connect window.
 constexpr std::uint32_t IncomingHelloWindow = 30 * 300;
-// Messages kept for a connection whose hello is still on its way.
+// Messages kept for a connection whose hello is still on its way, and their bytes: as much as
+// one message of the largest size. ENet bounds what it holds for a peer, but what it has handed
+// over is this peer's to bound.
 constexpr std::size_t MaxEarlyMessages = 256;
+constexpr std::size_t MaxEarlyBytes = PeerDatagram::MaxMessageBytes;
 
 // The peer whose host is being serviced on this thread: ENet's intercept callback has no
 // user pointer of its own.
@@ -599,6 +602,9 @@ void ReliableUdpPeer::handleReceive(ENetPeer* peer, std::uint8_t channel, ENetPa
             std::uint32_t bitSize = 0;
             if (!PeerDatagram::decodeMessage(packet->data, packet->dataLength, bytes, byteCount, bitSize))
                 RUDP_LOG_ERROR("reliable UDP: a datagram of %zu bytes is no message", packet->dataLength);
+            else if (PeerDatagram::isEventIdentifier(bytes[0]))
+                RUDP_LOG_ERROR("reliable UDP: a message starting with the connection event identifier %u is refused",
+                               static_cast<unsigned>(bytes[0]));
             else
             {
                 Packet* message = newPacket(byteCount);
@@ -608,13 +614,18 @@ void ReliableUdpPeer::handleReceive(ENetPeer* peer, std::uint8_t channel, ENetPa
                 message->guid = connection.guid;
                 if (connection.greeted)
                     queueIncoming(message);
-                else if (connection.early.size() < MaxEarlyMessages)
+                else if (connection.early.size() < MaxEarlyMessages &&
+                         connection.earlyBytes + byteCount <= MaxEarlyBytes)
+                {
                     connection.early.push_back(message);
+                    connection.earlyBytes += byteCount;
+                }
                 else
                 {
                     DeallocatePacket(message);
-                    RUDP_LOG_ERROR("reliable UDP: a peer sends %zu messages without a hello; connection dropped",
-                                   connection.early.size());
+                    RUDP_LOG_ERROR("reliable UDP: a peer sends %zu messages (%zu bytes) without a hello, more than "
+                                   "it may; connection dropped",
+                                   connection.early.size() + 1, connection.earlyBytes + byteCount);
                     if (connection.outgoing)
                         raise(ID_CONNECTION_ATTEMPT_FAILED, peer, UNASSIGNED_RAKNET_GUID);
                     enet_peer_disconnect_now(peer, RefusedWord);

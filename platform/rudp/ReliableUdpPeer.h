@@ -82,8 +82,9 @@ private:
         RakNetGUID guid;
         std::uint32_t timeoutMilliseconds = 0;
         std::chrono::steady_clock::time_point helloDeadline;
-        // Messages that came before the hello, delivered right after it.
+        // Messages that came before the hello, delivered right after it, and their bytes.
         std::vector<Packet*> early;
+        std::size_t earlyBytes = 0;
     };
 
     std::chrono::steady_clock::time_point serviceIfDue(std::chrono::steady_clock::time_point now) override;

@@ -437,6 +437,21 @@ TEST_F(WorldPacketHandlers, CreatedInstancesFindTheirParentsInEitherOrder)
     orphans.push_back(37);
 }
 
+TEST_F(WorldPacketHandlers, InstancesWaitingForAParentThatNeverComesAreBounded)
+{
+    // Twice the handlers' bound of waiting instances, whose parent never arrives.
+    const std::int64_t count = 2 << 16;
+    auto packet = make<S2CPacketCreateInstances>();
+    for (std::int64_t id = 1000; id < 1000 + count; ++id)
+        packet->instances.push_back(record(id, 999, "Folder"));
+    deliver(packet);
+    quadron->world->getSceneManager()->processRemoveList();
+    EXPECT_EQ(Instance::getByInstanceId(1000), nullptr) << "the oldest waiting is dropped";
+    EXPECT_NE(Instance::getByInstanceId(1000 + count - 1), nullptr);
+    for (std::int64_t id = 1000; id < 1000 + count; ++id)
+        orphans.push_back(id);
+}
+
 TEST_F(WorldPacketHandlers, AMeshPartTakesItsMeshLast)
 {
     QUADRON::PacketVector<S2CPacketCreateInstances::IndexedProperty> properties;
@@ -510,6 +525,57 @@ TEST_F(WorldPacketHandlers, DeletePropertiesAndParentsSkipUnknownIds)
     quadron->world->getSceneManager()->processRemoveList();
     EXPECT_EQ(Instance::getByInstanceId(60), nullptr);
     EXPECT_EQ(Instance::getByInstanceId(61), nullptr) << "with its children";
+}
+
+TEST_F(WorldPacketHandlers, AnIdAnotherInstanceHoldsIsRefusedAndTheRestOfTheRecordKept)
+{
+    const std::uint8_t name = nameIndex();
+    const std::uint8_t id = ::ClassDB::getClassProperty("Folder", "id")->getIndex();
+    Instance* held = addFolder(64, root);
+    const std::string refused = "an id another instance holds";
+    const std::size_t before = LogCapture::countContaining(refused);
+
+    // A created instance whose "id" names the held one keeps its own id and its other properties.
+    auto taking = record(65, 0, "Folder");
+    addProperty(taking, id, "64");
+    addProperty(taking, name, "second");
+    create({taking});
+    Instance* created = Instance::getByInstanceId(65);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->getName(), "second");
+    EXPECT_EQ(Instance::getByInstanceId(64), held);
+
+    // So does a property change, of the created instance or of the held one's neighbour.
+    auto changes = make<QUADRON::S2CPacketChangePropertys>();
+    QUADRON::S2CPacketChangePropertys::ChangePropertysInfo change;
+    change.instanceId = 65;
+    for (const auto& [property, value] : {std::pair{"id", "64"}, std::pair{"name", "third"}})
+    {
+        QUADRON::S2CPacketChangePropertys::Property entry;
+        entry.name = property;
+        entry.value = value;
+        change.properties.push_back(entry);
+    }
+    changes->changes.push_back(change);
+    deliver(changes);
+    EXPECT_EQ(Instance::getByInstanceId(64), held);
+    EXPECT_EQ(Instance::getByInstanceId(65), created);
+    EXPECT_EQ(created->getName(), "third");
+    EXPECT_EQ(LogCapture::countContaining(refused), before + 2);
+
+    // What a server does lawfully: its own id again, and an id freed by a delete.
+    changes->changes[0].properties[0].value = "65";
+    deliver(changes);
+    EXPECT_EQ(Instance::getByInstanceId(65), created);
+    auto removal = make<QUADRON::S2CPacketDeleteInstances>();
+    removal->instanceIds.push_back(64);
+    deliver(removal);
+    changes->changes[0].properties[0].value = "64";
+    deliver(changes);
+    EXPECT_EQ(Instance::getByInstanceId(64), created);
+    EXPECT_EQ(Instance::getByInstanceId(65), nullptr);
+    EXPECT_EQ(LogCapture::countContaining(refused), before + 2);
+    quadron->world->getSceneManager()->processRemoveList();
 }
 
 TEST_F(WorldPacketHandlers, TheMainPlayerIsNotDeletedByTheServer)

@@ -68,9 +68,10 @@ bool waitFor(Condition condition, Clock::duration wait = 3s)
     return true;
 }
 
-// A bare ENet host on a port of its own that greets the server at the port with the GUID; the
-// word of the disconnection it is sent, or -1 when none came within the wait.
-long greetWith(std::uint16_t port, std::uint64_t guid)
+// A bare ENet host on a port of its own that greets the server at the port with the GUID, once
+// the server has taken the datagrams sent before (game channel 1); the word of the disconnection
+// it is sent, or -1 when none came within the wait.
+long greetWith(std::uint16_t port, std::uint64_t guid, const std::vector<std::vector<std::uint8_t>>& before = {})
 {
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
@@ -83,17 +84,28 @@ long greetWith(std::uint16_t port, std::uint64_t guid)
         return -1;
     }
     long word = -1;
+    ENetPeer* awaitingHello = nullptr;
     const auto until = Clock::now() + 20s;
     while (word < 0 && Clock::now() < until)
     {
+        // Acknowledged, so the server has had them all before the hello reaches it.
+        if (awaitingHello != nullptr && enet_list_empty(&awaitingHello->outgoingCommands) &&
+            enet_list_empty(&awaitingHello->sentReliableCommands))
+        {
+            const std::vector<std::uint8_t> hello = PeerDatagram::encodeHello(guid);
+            enet_peer_send(awaitingHello, PeerDatagram::KitChannel,
+                           enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+            awaitingHello = nullptr;
+        }
         ENetEvent event;
         while (word < 0 && enet_host_service(host, &event, 1) > 0)
         {
             if (event.type == ENET_EVENT_TYPE_CONNECT)
             {
-                const std::vector<std::uint8_t> hello = PeerDatagram::encodeHello(guid);
-                enet_peer_send(event.peer, PeerDatagram::KitChannel,
-                               enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+                for (const std::vector<std::uint8_t>& datagram : before)
+                    enet_peer_send(event.peer, 1,
+                                   enet_packet_create(datagram.data(), datagram.size(), ENET_PACKET_FLAG_RELIABLE));
+                awaitingHello = event.peer;
             }
             else if (event.type == ENET_EVENT_TYPE_RECEIVE)
                 enet_packet_destroy(event.packet);
@@ -375,6 +387,29 @@ TEST_F(ReliableUdpPeerTest, APeerThatNeverGreetsIsDroppedUnannounced)
     EXPECT_EQ(receive(*server, 100ms).identifier, 0) << "never raised, so never ended";
 }
 
+TEST_F(ReliableUdpPeerTest, APeerThatSendsMoreThanAMessagesLimitBeforeItsHelloIsRefused)
+{
+    // Each message as large as the limit allows, so that its hello window does not pass first.
+    const FullTime full;
+    auto server = startServer();
+    const std::uint16_t port = server->GetMyBoundAddress().port;
+    std::vector<std::uint8_t> half(1 + PeerDatagram::MaxMessageBytes / 2 + 1, 0x87);
+    half[0] = 0;
+    EXPECT_EQ(greetWith(port, 0x1234, {half, half}), RefusedWord);
+    EXPECT_EQ(receive(*server, 100ms).identifier, 0) << "never raised";
+    // One message of the limit is kept and follows the hello.
+    std::vector<std::uint8_t> whole(1 + PeerDatagram::MaxMessageBytes, 0x87);
+    whole[0] = 0;
+    long closedWith = -1;
+    std::thread greeter([&] { closedWith = greetWith(port, 0x5678, {whole}); });
+    const Message incoming = receive(*server, 20s);
+    EXPECT_EQ(incoming.identifier, ID_NEW_INCOMING_CONNECTION);
+    EXPECT_EQ(receive(*server, 20s).bytes.size(), PeerDatagram::MaxMessageBytes);
+    server->CloseConnection(toGuid(incoming.guid), true, 0, LOW_PRIORITY);
+    greeter.join();
+    EXPECT_NE(closedWith, RefusedWord);
+}
+
 TEST_F(ReliableUdpPeerTest, AMessageOverTheLimitIsRefusedAndTheConnectionStays)
 {
     auto server = startServer();
@@ -387,6 +422,25 @@ TEST_F(ReliableUdpPeerTest, AMessageOverTheLimitIsRefusedAndTheConnectionStays)
     ASSERT_NE(sendBits(*client, serverSeen, {0x87, 0x04}, 16), 0u);
     const Message after = receive(*server);
     EXPECT_EQ(after.bytes, (std::vector<unsigned char>{0x87, 0x04}));
+}
+
+TEST_F(ReliableUdpPeerTest, AMessageThatWouldReadAsAConnectionEventIsRefused)
+{
+    auto server = startServer();
+    auto client = startClient();
+    RakNetGUID serverSeen, clientSeen;
+    connectPair(*client, *server, serverSeen, clientSeen);
+    // Each would tell the client that its connection was accepted anew, failed, came in, closed or
+    // was lost; a message of 5 bits 00010 reads as its first byte, 16.
+    for (const unsigned char identifier : {ID_CONNECTION_REQUEST_ACCEPTED, ID_CONNECTION_ATTEMPT_FAILED,
+                                           ID_NEW_INCOMING_CONNECTION, ID_DISCONNECTION_NOTIFICATION,
+                                           ID_CONNECTION_LOST})
+        ASSERT_NE(sendBits(*server, clientSeen, {identifier, 0x04}, 16), 0u);
+    ASSERT_NE(sendBits(*server, clientSeen, {0x10}, 5), 0u);
+    ASSERT_NE(sendBits(*server, clientSeen, {0x87, 0x04}, 16), 0u);
+    const Message next = receive(*client);
+    EXPECT_EQ(next.bytes, (std::vector<unsigned char>{0x87, 0x04}));
+    EXPECT_GE(client->GetLastPing(toGuid(serverSeen)), 0) << "the connection stays";
 }
 
 TEST_F(ReliableUdpPeerTest, ConnectRefusesWhatItCannotReach)
