@@ -8,7 +8,7 @@
 namespace LUA_REGISTER
 {
 NativeCharge::NativeCharge(NativeCharge&& other) noexcept
-    : m_pCounter(std::move(other.m_pCounter)), m_nBytes(std::exchange(other.m_nBytes, 0))
+    : m_pCounter(std::exchange(other.m_pCounter, nullptr)), m_nBytes(std::exchange(other.m_nBytes, 0))
 {
 }
 
@@ -17,7 +17,7 @@ NativeCharge& NativeCharge::operator=(NativeCharge&& other) noexcept
     if (this != &other)
     {
         release();
-        m_pCounter = std::move(other.m_pCounter);
+        m_pCounter = std::exchange(other.m_pCounter, nullptr);
         m_nBytes = std::exchange(other.m_nBytes, 0);
     }
     return *this;
@@ -66,7 +66,7 @@ void NativeCharge::release()
 {
     if (m_pCounter != nullptr)
         m_pCounter->bytes.fetch_sub(m_nBytes, std::memory_order_relaxed);
-    m_pCounter.reset();
+    m_pCounter = nullptr;
     m_nBytes = 0;
 }
 

@@ -3,7 +3,6 @@
 #include "engine/script/ScriptBounds.h"
 
 #include <cstddef>
-#include <memory>
 
 struct lua_State;
 
@@ -47,7 +46,7 @@ public:
     [[noreturn]] static void raiseNotEnoughMemory(lua_State* L);
 
 private:
-    std::shared_ptr<ScriptBounds::NativeBytes> m_pCounter;
+    ScriptBounds::NativeBytes* m_pCounter = nullptr;
     std::size_t m_nBytes = 0;
 };
 }

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 
 namespace LUA_REGISTER
@@ -64,12 +63,14 @@ private:
     friend int protectedCall(lua_State* L, int argumentCount, int resultCount, int handler);
     friend class NativeCharge;
 
-    // The native bytes of one state, shared with its charges: one released after the state has
+    // The native bytes of one state. Never freed, as a charge may outlive its state and its
+    // bounds (an instance the program deletes at its exit): one released after the state has
     // closed, or after a new state took the bounds, changes a count that nobody reads.
     struct NativeBytes
     {
         std::atomic<std::size_t> bytes{0};
     };
+    static NativeBytes* newNativeBytes();
     // On L's thread, while L's scripts run.
     bool admitsNative(lua_State* L, std::size_t growth, bool collectorPaced);
 
@@ -101,7 +102,7 @@ private:
 
     std::size_t m_nBytes = 0;
     std::size_t m_nMemoryLimit = 0;
-    std::shared_ptr<NativeBytes> m_pNative = std::make_shared<NativeBytes>();
+    NativeBytes* m_pNative = newNativeBytes();
     // Nesting of protectedCall; the epoch moves when the outermost call starts or ends (odd while
     // one runs), so that a refusal is logged once a call and the watch tells one call from the next.
     int m_nDepth = 0;
