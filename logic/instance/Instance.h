@@ -4,7 +4,9 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/util/StringName.h"
+#include "logic/classdb/InstanceCreators.h"
 #include "logic/classdb/PropertySet.h"
 #include "logic/instance/CanTick.h"
 #include "logic/instance/Signal.h"
@@ -118,6 +120,11 @@ public:
     const ZEPH::String& getTypeNameText() const { return getTypeName().str(); }
     ZEPH::String getScriptName() const;
     Instance* clone();
+    // What a script is charged for an instance of the class that it makes; a class that allocates
+    // far more when it is made names its own.
+    static constexpr std::size_t ScriptChargeBytes = INSTANCE_BINDER::DefaultScriptChargeBytes;
+    // The charge of the script that made the instance: it goes when the instance is deleted.
+    void chargeToScript(LUA_REGISTER::NativeCharge charge) { m_scriptCharge = std::move(charge); }
     void getAllChildrenAsTable(const LUA_REGISTER::TableVisitor& table);
     // Appends {class, properties} of each listed instance, without children.
     static void getListAsTable(const InstanceList& instances, const LUA_REGISTER::TableVisitor& table);
@@ -323,6 +330,7 @@ private:
     std::map<ZEPH::String, ZEPH::String> m_customValues;
     ZEPH::String m_strPendingCustomName;
     std::map<ZEPH::String, GroupEntry> m_groups;
+    LUA_REGISTER::NativeCharge m_scriptCharge;
 };
 }
 
