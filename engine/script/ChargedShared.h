@@ -33,6 +33,16 @@ std::shared_ptr<T> makeCharged(NativeCharge charge, Args&&... args)
     return std::shared_ptr<T>(new T(std::forward<Args>(args)...), ChargedDeleter<T>(std::move(charge)));
 }
 
+// A script's new object of T, built from the arguments, on the stack in a proxy that owns it as
+// ValProxy's does, with its own bytes charged to the script's state (refused past the limit with
+// Lua's "not enough memory", before anything is made) until the object goes.
+template <typename T, typename... Args>
+void createChargedObject(lua_State* L, Args&&... args)
+{
+    NativeCharge charge = NativeCharge::take(L, sizeof(T), NativeCharge::EndedBy::Collector);
+    ProxyImpl::create<Shared_PtrProxy<T>>(L, makeCharged<T>(std::move(charge), std::forward<Args>(args)...));
+}
+
 // The charge of the shared object whose proxy is at idx; null for one the program made.
 template <typename T>
 NativeCharge* chargeOfShared(lua_State* L, int idx)
