@@ -109,7 +109,8 @@ int newFillColorTexture(lua_State* L)
     const auto height = LUA_REGISTER::LuaValue<std::int32_t>::read(L, 3);
     NativeCharge charge =
         NativeCharge::take(L, FillColorTexture::heldBytes(width, height), NativeCharge::EndedBy::Collector);
-    LUA_REGISTER::pushSharedPtrProxy(L, LUA_REGISTER::makeCharged<FillColorTexture>(std::move(charge), name, width, height));
+    LUA_REGISTER::pushSharedPtrProxy(L,
+                                     LUA_REGISTER::makeCharged<FillColorTexture>(std::move(charge), name, width, height));
     return 1;
 }
 

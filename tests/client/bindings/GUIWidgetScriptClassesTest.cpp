@@ -103,20 +103,16 @@ TEST_F(GUIWidgetScript, NewWidgetsAreChargedToTheScriptsState)
     LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
     constexpr std::size_t Room = std::size_t(1) << 20;
     bounds.setMemoryLimit(bounds.bytesInUse() + Room);
-    const auto runInCall = [L](const char* chunk) {
-        if (luaL_loadstring(L, chunk) == LUA_OK && LUA_REGISTER::protectedCall(L, 0, 0, 0) == LUA_OK)
-            return std::string();
-        std::string error = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return error;
-    };
-    EXPECT_EQ(runInCall("kept = {} for i = 1, 100000 do kept[i] = GUIButton.new(box:GetType(), 'kept') end"),
+    EXPECT_EQ(TestSupport::runLuaInCall(
+                  L, "kept = {} for i = 1, 100000 do kept[i] = GUIButton.new(box:GetType(), 'kept') end"),
               "not enough memory");
     EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
     EXPECT_LE(std::stoul(eval("#kept")) * sizeof(GUIButton), Room);
-    EXPECT_EQ(runInCall("kept = nil collectgarbage()"), "");
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "kept = nil collectgarbage()"), "");
     EXPECT_EQ(bounds.nativeBytesInUse(), 0u);
-    EXPECT_EQ(runInCall("for i = 1, 5000 do local dropped = GUIButton.new(box:GetType(), 'dropped') end"), "");
+    EXPECT_EQ(TestSupport::runLuaInCall(
+                  L, "for i = 1, 5000 do local dropped = GUIButton.new(box:GetType(), 'dropped') end"),
+              "");
     bounds.setMemoryLimit(0);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/thread/SafeWorkerThread.h"
 #include "logic/bindings/EngineLogicScriptClasses.h"
 #include "tests/engine/gles2/texture/GLES2TextureFixture.h"
+#include "tests/support/LuaEval.h"
 #include "tests/support/RunPython.h"
 
 #include <GLES3/gl3.h>
@@ -48,16 +49,7 @@ protected:
         lua_settop(L, 0);
         return text;
     }
-    // The chunk run as one call from the program, which the state's memory limit bounds: the
-    // error's text, or "".
-    std::string runInCall(const std::string& chunk)
-    {
-        if (luaL_loadstring(L, chunk.c_str()) == LUA_OK && LUA_REGISTER::protectedCall(L, 0, 0, 0) == LUA_OK)
-            return "";
-        std::string error = lua_tostring(L, -1);
-        lua_settop(L, 0);
-        return error;
-    }
+    std::string runInCall(const std::string& chunk) { return TestSupport::runLuaInCall(L, chunk); }
     std::string game(const std::string& name = "") const { return m_tree.path() + "/game/" + name; }
 
     LUA_REGISTER::LuaEngine engine;

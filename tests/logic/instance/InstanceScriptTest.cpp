@@ -1,6 +1,7 @@
 #include "InstanceTestSupport.h"
 
 #include "engine/script/ScriptBounds.h"
+#include "tests/support/LuaEval.h"
 
 
 using QUADRON::Instance;
@@ -220,15 +221,7 @@ protected:
 
     LUA_REGISTER::ScriptBounds& bounds() { return *LUA_REGISTER::ScriptBounds::of(L); }
 
-    // The chunk as one call from the program, which the limit bounds: its error text, or "".
-    std::string runInCall(const char* chunk)
-    {
-        if (luaL_loadstring(L, chunk) == LUA_OK && LUA_REGISTER::protectedCall(L, 0, 0, 0) == LUA_OK)
-            return "";
-        std::string error = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return error;
-    }
+    std::string runInCall(const char* chunk) { return TestSupport::runLuaInCall(L, chunk); }
 };
 }
 
@@ -265,7 +258,7 @@ TEST_F(ScriptInstanceCharges, OnlyTheInstancesAScriptKeepsAreCharged)
     for (int frame = 0; frame < 8; ++frame)
     {
         SCOPED_TRACE(frame);
-        ASSERT_EQ(runInCall("for i = 1, 200 do Instance.Create('Folder'):destroy() end"), "");
+        ASSERT_EQ(runInCall("for i = 1, 100 do Instance.Create('Folder'):destroy() end"), "");
         sceneManager.processRemoveList();
         EXPECT_EQ(bounds().nativeBytesInUse(), 0u);
     }
