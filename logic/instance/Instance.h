@@ -240,6 +240,9 @@ public:
 
     // Attributes: text values by name, for scripts.
     void setAttribute(const ZEPH::String& name, const ZEPH::String& text);
+    // setAttribute for a script of L: the attributes' bytes as a whole are charged to its state,
+    // until the instance is deleted; false, with nothing set, past its limit.
+    bool setAttributeFromScript(lua_State* L, const ZEPH::String& name, const ZEPH::String& text);
     ZEPH::String getAttribute(const ZEPH::String& name) const;
     void collectAttributes(const LUA_REGISTER::TableVisitor& table) const;
 
@@ -301,6 +304,7 @@ private:
 
     void handleNotification(std::int32_t code);
     void eraseFromIdMaps();
+    std::size_t attributeBytesWith(const ZEPH::String& name, const ZEPH::String& text) const;
 
     // The name fills the instance's second cache line, so that the fields every move of a node
     // reads (scene, parent, children, connected signals) and the flags share the third.
@@ -327,10 +331,13 @@ private:
     std::int64_t m_nRuntimeId;
     SignalConnections m_connections;
     std::map<ZEPH::String, Variant> m_attributes;
+    // What the attributes take, names, texts and entries.
+    std::size_t m_nAttributeBytes = 0;
     std::map<ZEPH::String, ZEPH::String> m_customValues;
     ZEPH::String m_strPendingCustomName;
     std::map<ZEPH::String, GroupEntry> m_groups;
     LUA_REGISTER::NativeCharge m_scriptCharge;
+    LUA_REGISTER::NativeCharge m_attributeCharge;
 };
 }
 

@@ -54,8 +54,9 @@ int setParentFromScript(lua_State* L)
     return 0;
 }
 
-// Create and clone as scripts call them: what they make is charged to the script's state until it
-// is deleted, refused with Lua's "not enough memory" before anything is made past the limit.
+// Create, clone and setAttribute as scripts call them: what they make or store is charged to the
+// script's state until the instance is deleted, refused with Lua's "not enough memory" before
+// anything is made past the limit.
 using LUA_REGISTER::NativeCharge;
 
 std::size_t chargeOfClass(const Instance& instance)
@@ -96,6 +97,16 @@ int cloneFromScript(lua_State* L)
             member->chargeToScript(charge.split(chargeOfClass(*member)));
     LUA_REGISTER::pushInstance(L, copy);
     return 1;
+}
+
+int setAttributeFromScript(lua_State* L)
+{
+    Instance* self = LUA_REGISTER::readSelf<Instance>(L);
+    const auto name = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2);
+    const auto text = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 3);
+    if (!self->setAttributeFromScript(L, name, text))
+        NativeCharge::raiseNotEnoughMemory(L);
+    return 0;
 }
 }
 
@@ -151,7 +162,7 @@ void addInstanceScriptEntries()
     method("findFirstChildOfClass", &Instance::findFirstChildOfClass);
     method("findFirstChildWhichIsA", &Instance::findFirstChildWhichIsA);
     method("getAttribute", &Instance::getAttribute);
-    method("setAttribute", &Instance::setAttribute);
+    addEntry("setAttribute", [](lua_State* L) { lua_pushcfunction(L, &setAttributeFromScript); });
     method("collectAttributes", &Instance::collectAttributes);
     method("getFullName", &Instance::getFullName);
     method("isA", &Instance::isA);

@@ -263,3 +263,18 @@ TEST_F(ScriptInstanceCharges, OnlyTheInstancesAScriptKeepsAreCharged)
         EXPECT_EQ(bounds().nativeBytesInUse(), 0u);
     }
 }
+
+// The attribute texts a script stores are charged to its state as a whole, on an instance the
+// program made too: copies of one large text under many names stop at the limit, while one name
+// written again and again holds only its last text.
+TEST_F(ScriptInstanceCharges, AttributesAScriptStoresAreCharged)
+{
+    EXPECT_EQ(runInCall("local s = ('x'):rep(100000) for i = 1, 1000 do a:setAttribute('k' .. i, s) end"),
+              "not enough memory");
+    EXPECT_LE(bounds().bytesInUse() + bounds().nativeBytesInUse(), bounds().memoryLimit());
+    EXPECT_EQ(a->getAttribute("k1").size(), 100000u);
+    EXPECT_EQ(runInCall("for i = 1, 20 do a:setAttribute('k' .. i, '') end"), "");
+    EXPECT_LT(bounds().nativeBytesInUse(), 100000u);
+    EXPECT_EQ(runInCall("local s = ('x'):rep(100000) for i = 1, 1000 do a:setAttribute('same', s .. i) end"), "");
+    EXPECT_EQ(a->getAttribute("same").size(), 100004u);
+}
