@@ -6,10 +6,10 @@
 #include "engine/gui/GUIStringScript.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/script/CallWrapper.h"
+#include "engine/script/ChargedShared.h"
 #include "engine/script/ClassInfo.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ProxyImpl.h"
-#include "engine/script/ValProxy.h"
 #include "engine/script/class_def.h"
 
 #include <lua.hpp>
@@ -21,15 +21,16 @@
 // and its setters of codes that arrive truncated.
 namespace GameClient
 {
-// (type, name) with a dot: a detached widget of the engine allocator, owned by the value. The
-// class table passed by a colon is no userdata and gets the no-class error.
+// (type, name) with a dot: a detached widget of the engine allocator, owned by the value and
+// charged to the script's state. The class table passed by a colon is no userdata and gets the
+// no-class error.
 template <typename Widget>
 int newWidget(lua_State* L)
 {
     LUA_REGISTER::ProxyImpl::check(L, 1);
     const ZEPH::GUIWindowType type = readGUIWindowType(L, 1);
     const ZEPH::GUIString name = LUA_REGISTER::LuaValue<ZEPH::GUIString>::read(L, 2);
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<Widget>>(L, std::in_place, type, name);
+    LUA_REGISTER::createChargedObject<Widget>(L, type, name);
     LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<Widget>().className());
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/rendercore/bindings/MaterialScriptRef.h"
+#include "engine/script/ChargedShared.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyDataToCpp.h"
 #include "engine/script/ProxyPush.h"
@@ -129,12 +130,13 @@ int insertShaderParam(lua_State* L)
     return 1;
 }
 
-// (windowType, name): a detached window owned by the value returned; no handle reaches it.
+// (windowType, name): a detached window owned by the value returned and charged to the script's
+// state; no handle reaches it.
 int newWindow(lua_State* L)
 {
     const ZEPH::GUIWindowType type = readGUIWindowType(L, 1);
     const GUIString name = LuaValue<GUIString>::read(L, 2);
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<GUIWindow>>(L, std::in_place, type, name);
+    LUA_REGISTER::createChargedObject<GUIWindow>(L, type, name);
     LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<GUIWindow>().className());
     return 1;
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <limits>
 #include <utility>
 
 namespace LUA_REGISTER
@@ -35,9 +37,19 @@ lua_State* ScriptBounds::newState(ScriptBounds& bounds)
     if (L == nullptr)
         return nullptr;
     lua_atpanic(L, &reportPanic);
+    bounds.m_pNative = newNativeBytes();
     bounds.m_nDepth = 0;
     bounds.m_pMainThread = L;
     return L;
+}
+
+ScriptBounds::NativeBytes* ScriptBounds::newNativeBytes()
+{
+    // A few bytes a state; held from a global, so that leak checks see them held.
+    static std::mutex s_lock;
+    static auto* s_counts = new std::deque<NativeBytes>;
+    std::lock_guard<std::mutex> guard(s_lock);
+    return &s_counts->emplace_back();
 }
 
 ScriptBounds* ScriptBounds::of(lua_State* L)
@@ -46,11 +58,17 @@ ScriptBounds* ScriptBounds::of(lua_State* L)
     return lua_getallocf(L, &ud) == &ScriptBounds::allocate ? static_cast<ScriptBounds*>(ud) : nullptr;
 }
 
-bool ScriptBounds::refusesGrowth(std::size_t growth)
+bool ScriptBounds::passesLimit(std::size_t growth) const
 {
     if (m_nMemoryLimit == 0 || m_nDepth == 0)
         return false;
-    if (m_nBytes <= m_nMemoryLimit && growth <= m_nMemoryLimit - m_nBytes)
+    const std::size_t held = m_nBytes + nativeBytesInUse();
+    return held > m_nMemoryLimit || growth > m_nMemoryLimit - held;
+}
+
+bool ScriptBounds::refusesGrowth(std::size_t growth)
+{
+    if (!passesLimit(growth))
         return false;
     if (m_nRefusalLoggedEpoch != m_nEpoch)
     {
@@ -78,6 +96,24 @@ void* ScriptBounds::allocate(void* ud, void* block, std::size_t oldSize, std::si
     if (moved != nullptr)
         bounds->m_nBytes = bounds->m_nBytes - held + newSize;
     return moved;
+}
+
+bool ScriptBounds::admitsNative(lua_State* L, std::size_t growth, bool collectorPaced)
+{
+    // Garbage may hold what is asked: a full cycle runs the finalisers that release its charges,
+    // as Lua collects before it refuses an allocation.
+    if (passesLimit(growth))
+    {
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        if (refusesGrowth(growth))
+            return false;
+    }
+    m_pNative->bytes.fetch_add(growth, std::memory_order_relaxed);
+    // The collector paces itself by what the state allocates: without this step, objects whose
+    // proxies are small would pile up between two cycles.
+    if (collectorPaced)
+        lua_gc(L, LUA_GCSTEP, static_cast<int>(std::min<std::size_t>(growth / 1024, std::numeric_limits<int>::max())));
+    return true;
 }
 
 bool ScriptBounds::setTimeLimit(std::uint32_t milliseconds)

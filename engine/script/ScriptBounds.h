@@ -11,8 +11,9 @@
 
 namespace LUA_REGISTER
 {
-// What one script state may take of the machine's memory: the bytes its allocator holds. It is
-// the state's allocator data, so the allocator and protectedCall find it from any thread of the
+// What one script state may take of the machine's memory: the bytes its allocator holds and the
+// native bytes charged to it (NativeCharge.h) for what its scripts made. It is the state's
+// allocator data, so the allocator and protectedCall find it from any thread of the
 // state without a registry read. Unbounded until told.
 //
 // One call is the outermost protectedCall: calls that a script makes back into the program, and
@@ -44,6 +45,7 @@ public:
     void setMemoryLimit(std::size_t bytes) { m_nMemoryLimit = bytes; }
     std::size_t memoryLimit() const { return m_nMemoryLimit; }
     std::size_t bytesInUse() const { return m_nBytes; }
+    std::size_t nativeBytesInUse() const { return m_pNative->bytes.load(std::memory_order_relaxed); }
 
     // The script time one call may take; zero: no bound. Starts or stops the watch thread. False,
     // with an error logged, when the thread cannot start (the bound is then off).
@@ -59,9 +61,24 @@ public:
 
 private:
     friend int protectedCall(lua_State* L, int argumentCount, int resultCount, int handler);
+    friend class NativeCharge;
+
+    // The native bytes of one state. Never freed, as a charge may outlive its state and its
+    // bounds (an instance the program deletes at its exit): one released after the state has
+    // closed, or after a new state took the bounds, changes a count that nobody reads.
+    struct NativeBytes
+    {
+        std::atomic<std::size_t> bytes{0};
+    };
+    static NativeBytes* newNativeBytes();
+    // On L's thread, while L's scripts run.
+    bool admitsNative(lua_State* L, std::size_t growth, bool collectorPaced);
 
     static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
     static bool serveHook(lua_State* L);
+    // Whether growth would take the state past its limit inside a call; refusesGrowth also logs
+    // the refusal, once a call.
+    bool passesLimit(std::size_t growth) const;
     bool refusesGrowth(std::size_t growth);
     void watchTick();
     void armHook();
@@ -85,6 +102,7 @@ private:
 
     std::size_t m_nBytes = 0;
     std::size_t m_nMemoryLimit = 0;
+    NativeBytes* m_pNative = newNativeBytes();
     // Nesting of protectedCall; the epoch moves when the outermost call starts or ends (odd while
     // one runs), so that a refusal is logged once a call and the watch tells one call from the next.
     int m_nDepth = 0;

@@ -108,11 +108,16 @@ std::uint32_t FillColorTexture::packColor(const Color& color)
     return color.getAsABGR();
 }
 
-std::size_t FillColorTexture::pixelCount() const
+std::size_t FillColorTexture::pixelCountOf(std::int32_t width, std::int32_t height)
 {
-    if (m_nWidth <= 0 || m_nHeight <= 0 || m_nWidth > MaxSide || m_nHeight > MaxSide)
+    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide)
         return 0;
-    return std::size_t(m_nWidth) * std::size_t(m_nHeight);
+    return std::size_t(width) * std::size_t(height);
+}
+
+std::size_t FillColorTexture::heldBytes(std::int32_t width, std::int32_t height)
+{
+    return sizeof(FillColorTexture) + 2 * pixelCountOf(width, height) * sizeof(std::uint32_t);
 }
 
 void FillColorTexture::create()

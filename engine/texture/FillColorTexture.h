@@ -27,6 +27,8 @@ public:
     // Scripts give the size, and a fill keeps a CPU block of it besides the texture: a side
     // beyond this (256 MB of pixels) makes no texture, and fills and pictures of it do nothing.
     static constexpr std::int32_t MaxSide = 8192;
+    // The most that a texture of that size holds: its pixels in the texture and in a fill's block.
+    static std::size_t heldBytes(std::int32_t width, std::int32_t height);
 
     FillColorTexture(const String& name, std::int32_t width, std::int32_t height);
     ~FillColorTexture();
@@ -92,7 +94,9 @@ private:
         bool empty() const { return right <= left || bottom <= top; }
     };
     ClippedRect clip(float x0, float x1, float y0, float y1) const;
-    std::size_t pixelCount() const;
+    // Zero for a size that makes no texture.
+    static std::size_t pixelCountOf(std::int32_t width, std::int32_t height);
+    std::size_t pixelCount() const { return pixelCountOf(m_nWidth, m_nHeight); }
     bool upload(const ClippedRect& rect, const std::uint32_t* pixels);
 
     std::int32_t m_nWidth = 0;

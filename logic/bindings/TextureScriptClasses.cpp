@@ -2,6 +2,7 @@
 
 #include "engine/render/SamplerState.h"
 #include "engine/resource/ResourceRootPaths.h"
+#include "engine/script/ChargedShared.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ProxyPush.h"
 #include "engine/script/VectorTables.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 // Colour rows travel as arrays of arrays of colours, read by each table's length.
 template <>
@@ -96,14 +98,33 @@ using ZEPH::FillColorTexture;
 using ZEPH::SamplerState;
 using ZEPH::String;
 
-// FillColorTexture: each script value shares the engine object.
+// FillColorTexture: each script value shares the engine object. What a script makes is charged
+// to its state at the most its size holds, and charged again when a script resizes it.
+using LUA_REGISTER::NativeCharge;
+
 int newFillColorTexture(lua_State* L)
 {
     const String name = LUA_REGISTER::LuaValue<String>::read(L, 1);
     const auto width = LUA_REGISTER::LuaValue<std::int32_t>::read(L, 2);
     const auto height = LUA_REGISTER::LuaValue<std::int32_t>::read(L, 3);
-    LUA_REGISTER::pushSharedPtrProxy(L, std::make_shared<FillColorTexture>(name, width, height));
+    NativeCharge charge =
+        NativeCharge::take(L, FillColorTexture::heldBytes(width, height), NativeCharge::EndedBy::Collector);
+    LUA_REGISTER::pushSharedPtrProxy(L,
+                                     LUA_REGISTER::makeCharged<FillColorTexture>(std::move(charge), name, width, height));
     return 1;
+}
+
+int resizeFillColorTexture(lua_State* L)
+{
+    FillColorTexture* texture = LUA_REGISTER::readSelf<FillColorTexture>(L);
+    const auto width = LUA_REGISTER::LuaValue<std::int32_t>::read(L, 2);
+    const auto height = LUA_REGISTER::LuaValue<std::int32_t>::read(L, 3);
+    NativeCharge* charge = LUA_REGISTER::chargeOfShared<FillColorTexture>(L, 1);
+    if (charge != nullptr &&
+        !charge->resize(L, FillColorTexture::heldBytes(width, height), NativeCharge::EndedBy::Collector))
+        NativeCharge::raiseNotEnoughMemory(L);
+    texture->onSize(width, height);
+    return 0;
 }
 
 bool encodeColors(FillColorTexture* texture, const ColorGrid& grid, const Color& defaultColor, const String& path)
@@ -181,7 +202,7 @@ void openFillColorTextureScriptClass(lua_State* L)
         .constructor(&newFillColorTexture)
         .method("getTextureName", &FillColorTexture::getTextureName)
         .method("create", &FillColorTexture::create)
-        .method("onSize", &FillColorTexture::onSize)
+        .function("onSize", &resizeFillColorTexture)
         .method("beginFill", &FillColorTexture::beginFill)
         .method("fillAll", &FillColorTexture::fillAll)
         .method("updateColor", &FillColorTexture::updateColor)

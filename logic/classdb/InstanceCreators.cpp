@@ -4,9 +4,15 @@ namespace INSTANCE_BINDER
 {
 namespace
 {
-std::map<ZEPH::String, Creator>& creators()
+struct CreatorEntry
 {
-    static std::map<ZEPH::String, Creator> s_creators;
+    Creator make;
+    std::size_t scriptChargeBytes = DefaultScriptChargeBytes;
+};
+
+std::map<ZEPH::String, CreatorEntry>& creators()
+{
+    static std::map<ZEPH::String, CreatorEntry> s_creators;
     return s_creators;
 }
 
@@ -19,10 +25,10 @@ ClassOrderMap& classOrder()
 std::int32_t g_classOrderCounter = 0;
 }
 
-void addCreator(const ZEPH::String& scriptName, Creator creator)
+void addCreator(const ZEPH::String& scriptName, Creator creator, std::size_t scriptChargeBytes)
 {
     if (!scriptName.empty())
-        creators()[scriptName] = std::move(creator);
+        creators()[scriptName] = CreatorEntry{std::move(creator), scriptChargeBytes};
 }
 
 void removeCreator(const ZEPH::String& scriptName)
@@ -33,7 +39,13 @@ void removeCreator(const ZEPH::String& scriptName)
 const Creator* findCreator(const ZEPH::String& scriptName)
 {
     const auto found = creators().find(scriptName);
-    return found == creators().end() ? nullptr : &found->second;
+    return found == creators().end() ? nullptr : &found->second.make;
+}
+
+std::size_t scriptChargeBytes(const ZEPH::String& scriptName)
+{
+    const auto found = creators().find(scriptName);
+    return found == creators().end() ? DefaultScriptChargeBytes : found->second.scriptChargeBytes;
 }
 
 void recordClassOrder(const ZEPH::String& className)

@@ -4,7 +4,9 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/util/StringName.h"
+#include "logic/classdb/InstanceCreators.h"
 #include "logic/classdb/PropertySet.h"
 #include "logic/instance/CanTick.h"
 #include "logic/instance/Signal.h"
@@ -118,6 +120,11 @@ public:
     const ZEPH::String& getTypeNameText() const { return getTypeName().str(); }
     ZEPH::String getScriptName() const;
     Instance* clone();
+    // What a script is charged for an instance of the class that it makes; a class that allocates
+    // far more when it is made names its own.
+    static constexpr std::size_t ScriptChargeBytes = INSTANCE_BINDER::DefaultScriptChargeBytes;
+    // The charge of the script that made the instance: it goes when the instance is deleted.
+    void chargeToScript(LUA_REGISTER::NativeCharge charge) { m_scriptCharge = std::move(charge); }
     void getAllChildrenAsTable(const LUA_REGISTER::TableVisitor& table);
     // Appends {class, properties} of each listed instance, without children.
     static void getListAsTable(const InstanceList& instances, const LUA_REGISTER::TableVisitor& table);
@@ -233,6 +240,9 @@ public:
 
     // Attributes: text values by name, for scripts.
     void setAttribute(const ZEPH::String& name, const ZEPH::String& text);
+    // setAttribute for a script of L: the attributes' bytes as a whole are charged to its state,
+    // until the instance is deleted; false, with nothing set, past its limit.
+    bool setAttributeFromScript(lua_State* L, const ZEPH::String& name, const ZEPH::String& text);
     ZEPH::String getAttribute(const ZEPH::String& name) const;
     void collectAttributes(const LUA_REGISTER::TableVisitor& table) const;
 
@@ -294,6 +304,7 @@ private:
 
     void handleNotification(std::int32_t code);
     void eraseFromIdMaps();
+    std::size_t attributeBytesWith(const ZEPH::String& name, const ZEPH::String& text) const;
 
     // The name fills the instance's second cache line, so that the fields every move of a node
     // reads (scene, parent, children, connected signals) and the flags share the third.
@@ -320,9 +331,13 @@ private:
     std::int64_t m_nRuntimeId;
     SignalConnections m_connections;
     std::map<ZEPH::String, Variant> m_attributes;
+    // What the attributes take, names, texts and entries.
+    std::size_t m_nAttributeBytes = 0;
     std::map<ZEPH::String, ZEPH::String> m_customValues;
     ZEPH::String m_strPendingCustomName;
     std::map<ZEPH::String, GroupEntry> m_groups;
+    LUA_REGISTER::NativeCharge m_scriptCharge;
+    LUA_REGISTER::NativeCharge m_attributeCharge;
 };
 }
 

@@ -291,9 +291,28 @@ void Instance::setCustomPropertyByLuaTable(const ZEPH::String& className, const 
     });
 }
 
+std::size_t Instance::attributeBytesWith(const ZEPH::String& name, const ZEPH::String& text) const
+{
+    const auto bytesOf = [&name](const ZEPH::String& value) {
+        return sizeof(std::pair<const ZEPH::String, Variant>) + name.size() + value.size();
+    };
+    const auto found = m_attributes.find(name);
+    const std::size_t replaced = found == m_attributes.end() ? 0 : bytesOf(found->second.getText());
+    return m_nAttributeBytes - replaced + bytesOf(text);
+}
+
 void Instance::setAttribute(const ZEPH::String& name, const ZEPH::String& text)
 {
+    m_nAttributeBytes = attributeBytesWith(name, text);
     m_attributes[name] = Variant(text);
+}
+
+bool Instance::setAttributeFromScript(lua_State* L, const ZEPH::String& name, const ZEPH::String& text)
+{
+    if (!m_attributeCharge.resize(L, attributeBytesWith(name, text), LUA_REGISTER::NativeCharge::EndedBy::Owner))
+        return false;
+    setAttribute(name, text);
+    return true;
 }
 
 ZEPH::String Instance::getAttribute(const ZEPH::String& name) const

@@ -1,8 +1,11 @@
 #include "logic/instance/InstanceScriptClass.h"
 
+#include "logic/classdb/InstanceCreators.h"
+
 #include "engine/script/AutoRunner.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/LuaClassName.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/class_def.h"
 #include "logic/instance/Instance.h"
@@ -50,6 +53,61 @@ int setParentFromScript(lua_State* L)
     self->setParent(parent);
     return 0;
 }
+
+// Create, clone and setAttribute as scripts call them: what they make or store is charged to the
+// script's state until the instance is deleted, refused with Lua's "not enough memory" before
+// anything is made past the limit.
+using LUA_REGISTER::NativeCharge;
+
+std::size_t chargeOfClass(const Instance& instance)
+{
+    return INSTANCE_BINDER::scriptChargeBytes(instance.getScriptName());
+}
+
+Instance::InstanceList treeOf(Instance* root)
+{
+    Instance::InstanceList tree = root->getDescendants();
+    tree.push_back(root);
+    return tree;
+}
+
+int createFromScript(lua_State* L)
+{
+    const auto scriptName = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 1);
+    NativeCharge charge =
+        NativeCharge::take(L, INSTANCE_BINDER::scriptChargeBytes(scriptName), NativeCharge::EndedBy::Owner);
+    Instance* made = Instance::createInstance(scriptName);
+    if (made != nullptr)
+        made->chargeToScript(std::move(charge));
+    LUA_REGISTER::pushInstance(L, made);
+    return 1;
+}
+
+int cloneFromScript(lua_State* L)
+{
+    Instance* source = LUA_REGISTER::readSelf<Instance>(L);
+    std::size_t bytes = 0;
+    for (const Instance* member : treeOf(source))
+        bytes += chargeOfClass(*member);
+    NativeCharge charge = NativeCharge::take(L, bytes, NativeCharge::EndedBy::Owner);
+    Instance* copy = source->clone();
+    // A member whose class has no creator is left out: its part of the charge goes unused.
+    if (copy != nullptr)
+        for (Instance* member : treeOf(copy))
+            member->chargeToScript(charge.split(chargeOfClass(*member)));
+    LUA_REGISTER::pushInstance(L, copy);
+    return 1;
+}
+
+int setAttributeFromScript(lua_State* L)
+{
+    Instance* self = LUA_REGISTER::readSelf<Instance>(L);
+    const auto name = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2);
+    const auto text = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 3);
+    if (!self->setAttributeFromScript(L, name, text))
+        NativeCharge::raiseNotEnoughMemory(L);
+    return 0;
+}
 }
 
 void openInstanceScriptClass(lua_State* L)
@@ -66,7 +124,7 @@ void addInstanceScriptEntries()
     staticFunction("getInstanceClasses", &Instance::getInstanceClasses);
     method("getTypeName", &Instance::getTypeNameText);
     method("getScriptName", &Instance::getScriptName);
-    staticFunction("Create", &Instance::createInstance);
+    addEntry("Create", [](lua_State* L) { lua_pushcfunction(L, &createFromScript); });
     method("subscribeSceneEvent", &Instance::subscribeSceneEvent);
     method("unsubscribeSceneEvent", &Instance::unsubscribeSceneEvent);
     method("setName", &Instance::setName);
@@ -77,7 +135,7 @@ void addInstanceScriptEntries()
     method("getScene", &Instance::getScene);
     addEntry("setParent", [](lua_State* L) { lua_pushcfunction(L, &setParentFromScript); });
     method("addChild", &Instance::addChild);
-    method("clone", &Instance::clone);
+    addEntry("clone", [](lua_State* L) { lua_pushcfunction(L, &cloneFromScript); });
     method("removeChild", &Instance::removeChild);
     method("removeAllChildren", &Instance::removeAllChildren);
     method("getAllChildrenAsTable", &Instance::getAllChildrenAsTable);
@@ -104,7 +162,7 @@ void addInstanceScriptEntries()
     method("findFirstChildOfClass", &Instance::findFirstChildOfClass);
     method("findFirstChildWhichIsA", &Instance::findFirstChildWhichIsA);
     method("getAttribute", &Instance::getAttribute);
-    method("setAttribute", &Instance::setAttribute);
+    addEntry("setAttribute", [](lua_State* L) { lua_pushcfunction(L, &setAttributeFromScript); });
     method("collectAttributes", &Instance::collectAttributes);
     method("getFullName", &Instance::getFullName);
     method("isA", &Instance::isA);

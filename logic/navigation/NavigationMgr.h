@@ -4,6 +4,7 @@
 #include "logic/instance/Instance.h"
 #include "logic/instance/InstanceType.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,10 @@ class NavigationShape;
 class NavigationMgr : public Instance
 {
 public:
+    // What a script is charged for a manager it makes: a new one's navigation and geometry take
+    // about 56 KB, as measured.
+    static constexpr std::size_t ScriptChargeBytes = std::size_t(56) << 10;
+
     NavigationMgr();
     ~NavigationMgr() override;
 

@@ -70,6 +70,10 @@ public:
         MeshRequestResult m_result;
     };
 
+    // What a script is charged for a terrain it makes: a new one's data map, mesh map and mesher
+    // take about 800 KB, as measured.
+    static constexpr std::size_t ScriptChargeBytes = std::size_t(800) << 10;
+
     // The class creator's: registered with the voxel server, with no stream yet.
     explicit VoxelTerrain(const ZEPH::String& name = ZEPH::String());
     ~VoxelTerrain() override;

@@ -95,6 +95,27 @@ TEST_F(GUIWidgetScript, MembersTakeSelfOnlyByALiveHandle)
     EXPECT_THAT(failure("found:GetProperty('Text', '')"), HasSubstr("access object by invalid handle. stack index 1"));
 }
 
+// Widgets a script makes with new are charged to its state: a loop that keeps them stops at the
+// limit, with the state and its widgets within it, and one that drops them runs to its end.
+TEST_F(GUIWidgetScript, NewWidgetsAreChargedToTheScriptsState)
+{
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    constexpr std::size_t Room = std::size_t(1) << 20;
+    bounds.setMemoryLimit(bounds.bytesInUse() + Room);
+    EXPECT_EQ(TestSupport::runLuaInCall(
+                  L, "kept = {} for i = 1, 100000 do kept[i] = GUIButton.new(box:GetType(), 'kept') end"),
+              "not enough memory");
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    EXPECT_LE(std::stoul(eval("#kept")) * sizeof(GUIButton), Room);
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "kept = nil collectgarbage()"), "");
+    EXPECT_EQ(bounds.nativeBytesInUse(), 0u);
+    EXPECT_EQ(TestSupport::runLuaInCall(
+                  L, "for i = 1, 5000 do local dropped = GUIButton.new(box:GetType(), 'dropped') end"),
+              "");
+    bounds.setMemoryLimit(0);
+}
+
 TEST_F(GUIWidgetScript, ArgumentsCrossByTheirKinds)
 {
     GUIRadioButton* radio = widget<GUIRadioButton>("radio", "RadioButton");

@@ -5,6 +5,7 @@
 #include "engine/thread/SafeWorkerThread.h"
 #include "logic/bindings/EngineLogicScriptClasses.h"
 #include "tests/engine/gles2/texture/GLES2TextureFixture.h"
+#include "tests/support/LuaEval.h"
 #include "tests/support/RunPython.h"
 
 #include <GLES3/gl3.h>
@@ -48,6 +49,7 @@ protected:
         lua_settop(L, 0);
         return text;
     }
+    std::string runInCall(const std::string& chunk) { return TestSupport::runLuaInCall(L, chunk); }
     std::string game(const std::string& name = "") const { return m_tree.path() + "/game/" + name; }
 
     LUA_REGISTER::LuaEngine engine;
@@ -251,6 +253,40 @@ TEST_F(TextureScripts, ATextureKeptPastItsManagerIsRefused)
               "true");
     releaseRenderer();
     EXPECT_THAT(run("return t:getWidth()"), HasSubstr("access object by invalid handle. stack index 1"));
+}
+
+// Fill textures that a script keeps, or grows, are charged to its state: past the limit they are
+// refused in the script, the state stays within it, and once the script lets them go the charge
+// is gone and a new texture is made.
+TEST_F(TextureScripts, FillTexturesPastTheStatesMemoryLimitAreRefused)
+{
+    LUA_REGISTER::ScriptBounds& bounds = engine.bounds();
+    const char* const Growths[] = {
+        "kept = {} for i = 1, 64 do kept[i] = FillColorTexture.new('kept' .. i, 256, 256) end",
+        "kept = FillColorTexture.new('grown', 16, 16) kept:onSize(4096, 4096)",
+    };
+    for (const char* grow : Growths)
+    {
+        SCOPED_TRACE(grow);
+        bounds.setMemoryLimit(bounds.bytesInUse() + (std::size_t(4) << 20));
+        EXPECT_EQ(runInCall(grow), "not enough memory");
+        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+        EXPECT_GT(bounds.nativeBytesInUse(), 0u);
+        EXPECT_EQ(runInCall("kept = nil collectgarbage()"), "");
+        EXPECT_EQ(bounds.nativeBytesInUse(), 0u);
+        EXPECT_EQ(runInCall("kept = FillColorTexture.new('again', 256, 256) kept = nil"), "");
+        bounds.setMemoryLimit(0);
+    }
+}
+
+// Textures a script drops are collected before the limit refuses one: a loop that makes many
+// more than the limit holds, one at a time, runs to its end.
+TEST_F(TextureScripts, DroppedFillTexturesNeverReachTheLimit)
+{
+    LUA_REGISTER::ScriptBounds& bounds = engine.bounds();
+    bounds.setMemoryLimit(bounds.bytesInUse() + (std::size_t(4) << 20));
+    EXPECT_EQ(runInCall("for i = 1, 64 do local t = FillColorTexture.new('dropped' .. i, 256, 256) end"), "");
+    bounds.setMemoryLimit(0);
 }
 
 TEST_F(TextureScripts, AtlasParametersComeFromTheGamesLayouts)

@@ -1,5 +1,8 @@
 #include "InstanceTestSupport.h"
 
+#include "engine/script/ScriptBounds.h"
+#include "tests/support/LuaEval.h"
+
 
 using QUADRON::Instance;
 
@@ -195,4 +198,83 @@ TEST_F(InstanceScript, SubscribingTwiceCallsTheSceneEventTwice)
     EXPECT_EQ(run("a:unsubscribeSceneEvent('name', first)"), "");
     a->setName("once more");
     EXPECT_EQ(eval("#events"), "3");
+}
+
+namespace
+{
+// A script state bounded to a megabyte above what it holds: room for 256 instances at the default
+// charge.
+class ScriptInstanceCharges : public InstanceScript
+{
+protected:
+    void SetUp() override
+    {
+        InstanceScript::SetUp();
+        bounds().setMemoryLimit(bounds().bytesInUse() + (std::size_t(1) << 20));
+    }
+    void TearDown() override
+    {
+        bounds().setMemoryLimit(0);
+        Instance::deleteOrphans();
+        InstanceScript::TearDown();
+    }
+
+    LUA_REGISTER::ScriptBounds& bounds() { return *LUA_REGISTER::ScriptBounds::of(L); }
+
+    std::string runInCall(const char* chunk) { return TestSupport::runLuaInCall(L, chunk); }
+};
+}
+
+// Instances a script makes and keeps without a parent, by Create or by cloning a tree, are charged
+// to its state: past the limit the next is refused in the script before it is made, and once the
+// game's end deletes them the charge is gone.
+TEST_F(ScriptInstanceCharges, InstancesPastTheStatesMemoryLimitAreRefused)
+{
+    const char* const Growths[] = {
+        "for i = 1, 2000 do Instance.Create('Folder') end",
+        "local tree = Instance.Create('Folder') "
+        "for i = 1, 19 do Instance.Create('Folder'):setParent(tree) end "
+        "for i = 1, 100 do tree:clone() end",
+        "for i = 1, 100 do a:clone() end",
+    };
+    for (const char* grow : Growths)
+    {
+        SCOPED_TRACE(grow);
+        EXPECT_EQ(runInCall(grow), "not enough memory");
+        EXPECT_LE(bounds().bytesInUse() + bounds().nativeBytesInUse(), bounds().memoryLimit());
+        EXPECT_GT(bounds().nativeBytesInUse(), 0u);
+        EXPECT_GT(Instance::deleteOrphans(), 0u);
+        EXPECT_EQ(bounds().nativeBytesInUse(), 0u);
+        EXPECT_EQ(runInCall("Instance.Create('Folder')"), "");
+    }
+}
+
+// The program's own instances carry no charge, and a script that destroys what it makes, frame
+// after frame, makes many more than the limit holds at once.
+TEST_F(ScriptInstanceCharges, OnlyTheInstancesAScriptKeepsAreCharged)
+{
+    ASSERT_NE(Instance::createInstance("Folder"), nullptr);
+    EXPECT_EQ(bounds().nativeBytesInUse(), 0u);
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(runInCall("for i = 1, 100 do Instance.Create('Folder'):destroy() end"), "");
+        sceneManager.processRemoveList();
+        EXPECT_EQ(bounds().nativeBytesInUse(), 0u);
+    }
+}
+
+// The attribute texts a script stores are charged to its state as a whole, on an instance the
+// program made too: copies of one large text under many names stop at the limit, while one name
+// written again and again holds only its last text.
+TEST_F(ScriptInstanceCharges, AttributesAScriptStoresAreCharged)
+{
+    EXPECT_EQ(runInCall("local s = ('x'):rep(100000) for i = 1, 1000 do a:setAttribute('k' .. i, s) end"),
+              "not enough memory");
+    EXPECT_LE(bounds().bytesInUse() + bounds().nativeBytesInUse(), bounds().memoryLimit());
+    EXPECT_EQ(a->getAttribute("k1").size(), 100000u);
+    EXPECT_EQ(runInCall("for i = 1, 20 do a:setAttribute('k' .. i, '') end"), "");
+    EXPECT_LT(bounds().nativeBytesInUse(), 100000u);
+    EXPECT_EQ(runInCall("local s = ('x'):rep(100000) for i = 1, 1000 do a:setAttribute('same', s .. i) end"), "");
+    EXPECT_EQ(a->getAttribute("same").size(), 100004u);
 }

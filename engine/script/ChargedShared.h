@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/script/NativeCharge.h"
+#include "engine/script/ProxyImpl.h"
+#include "engine/script/Shared_PtrProxy.h"
+
+#include <memory>
+#include <utility>
+
+namespace LUA_REGISTER
+{
+// The deleter of a shared object that a script made: the object's charge goes with the object,
+// when its last owner lets it go, on whichever thread that is.
+template <typename T>
+class ChargedDeleter
+{
+public:
+    explicit ChargedDeleter(NativeCharge charge) : m_charge(std::move(charge)) {}
+    void operator()(T* object)
+    {
+        delete object;
+        m_charge.release();
+    }
+    NativeCharge& charge() { return m_charge; }
+
+private:
+    NativeCharge m_charge;
+};
+
+template <typename T, typename... Args>
+std::shared_ptr<T> makeCharged(NativeCharge charge, Args&&... args)
+{
+    return std::shared_ptr<T>(new T(std::forward<Args>(args)...), ChargedDeleter<T>(std::move(charge)));
+}
+
+// A script's new object of T, built from the arguments, on the stack in a proxy that owns it as
+// ValProxy's does, with its own bytes charged to the script's state (refused past the limit with
+// Lua's "not enough memory", before anything is made) until the object goes.
+template <typename T, typename... Args>
+void createChargedObject(lua_State* L, Args&&... args)
+{
+    NativeCharge charge = NativeCharge::take(L, sizeof(T), NativeCharge::EndedBy::Collector);
+    ProxyImpl::create<Shared_PtrProxy<T>>(L, makeCharged<T>(std::move(charge), std::forward<Args>(args)...));
+}
+
+// The charge of the shared object whose proxy is at idx; null for one the program made.
+template <typename T>
+NativeCharge* chargeOfShared(lua_State* L, int idx)
+{
+    const auto* shared = dynamic_cast<const Shared_PtrProxy<T>*>(ProxyImpl::fromStack(L, idx));
+    if (shared == nullptr)
+        return nullptr;
+    auto* deleter = std::get_deleter<ChargedDeleter<T>>(shared->pointer());
+    return deleter != nullptr ? &deleter->charge() : nullptr;
+}
+}

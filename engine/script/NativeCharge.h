@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/script/ScriptBounds.h"
+
+#include <cstddef>
+
+struct lua_State;
+
+namespace LUA_REGISTER
+{
+// Native bytes that a script's object holds outside its state's allocator (a texture's pixels, an
+// instance), charged to the state's ScriptBounds so that the one memory limit covers both. Made
+// and grown on the state's thread while its scripts run; released when the charge goes, on any
+// thread and also after the state has closed. The program's own objects carry no charge.
+class NativeCharge
+{
+public:
+    // Who ends the charged object: the state's collector (it finalises the object's proxy), which
+    // a charge then paces as if the bytes were the state's own, or an owner the collector does not
+    // drive (an instance goes when it is destroyed).
+    enum class EndedBy
+    {
+        Collector,
+        Owner,
+    };
+
+    NativeCharge() = default;
+    ~NativeCharge() { release(); }
+    NativeCharge(NativeCharge&& other) noexcept;
+    NativeCharge& operator=(NativeCharge&& other) noexcept;
+    NativeCharge(const NativeCharge&) = delete;
+    NativeCharge& operator=(const NativeCharge&) = delete;
+
+    // bytes charged to L's state; past its limit inside a call (after a full collection freed what
+    // it could) Lua's "not enough memory" is raised in the script. Nothing is charged for a state
+    // without bounds.
+    static NativeCharge take(lua_State* L, std::size_t bytes, EndedBy endedBy);
+    // The charge made bytes, on L's state; false, with the refusal logged and the charge as it
+    // was, past the limit.
+    bool resize(lua_State* L, std::size_t bytes, EndedBy endedBy);
+    // A charge of up to bytes of this one, moved out of it.
+    NativeCharge split(std::size_t bytes);
+    void release();
+    std::size_t bytes() const { return m_nBytes; }
+
+    [[noreturn]] static void raiseNotEnoughMemory(lua_State* L);
+
+private:
+    ScriptBounds::NativeBytes* m_pCounter = nullptr;
+    std::size_t m_nBytes = 0;
+};
+}
