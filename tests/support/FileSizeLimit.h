@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tests/support/TempFolderRegistry.h"
+
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -17,3 +20,22 @@ inline bool capFileSize(std::uint64_t bytes)
     return setrlimit(RLIMIT_FSIZE, &cap) == 0;
 }
 }
+
+// Runs the statements, and the checks of what they left on disk, in a fresh process of this test
+// binary whose files may grow to at most bytes; they pass when they end with no failure. A fork
+// would copy whatever lock a worker thread held at that moment (the log worker's among them) and
+// hang on it, so the child is started afresh and runs the test from its start up to here: what
+// the statements check must be made by the test before them, and checked inside them.
+#define EXPECT_UNDER_FILE_SIZE_LIMIT(bytes, ...)                                                       \
+    do                                                                                                 \
+    {                                                                                                  \
+        GTEST_FLAG_SET(death_test_style, "threadsafe");                                                \
+        EXPECT_EXIT(                                                                                   \
+            {                                                                                          \
+                if (!::TestSupport::capFileSize(bytes))                                                \
+                    ::TestSupport::exitChild(2);                                                       \
+                __VA_ARGS__;                                                                           \
+                ::TestSupport::exitChild(::testing::Test::HasFailure() ? 1 : 0);                       \
+            },                                                                                         \
+            ::testing::ExitedWithCode(0), "");                                                         \
+    } while (false)

@@ -64,11 +64,9 @@ TEST(FillColorTextureThread, AnEncodeCutByAFullDiskKeepsTheSavedGridWhole)
     const std::string saved = fileBytes(path);
     const ColorGrid larger(8, std::vector<Color>(8, kDecodeBlue));
 
-    const auto encodeUnderLimit = [&] {
-        TestSupport::capFileSize(saved.size());
-        TestSupport::exitChild(fill.encode(larger, kDecodeWhite, String(path.c_str())) ? 1 : 0);
-    };
-    EXPECT_EXIT(encodeUnderLimit(), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(fileBytes(path), saved);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_UNDER_FILE_SIZE_LIMIT(saved.size(), {
+        EXPECT_FALSE(fill.encode(larger, kDecodeWhite, String(path.c_str())));
+        EXPECT_EQ(fileBytes(path), saved);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    });
 }

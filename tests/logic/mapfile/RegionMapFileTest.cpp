@@ -245,29 +245,27 @@ TEST_F(RegionMapFileTest, SaveCutByAFullDiskAnswersFalseAndKeepsTheOldFilesWhole
     ASSERT_EQ(blob, "old blob");
     const std::string large = randomBytes(64 * 1024, 7);
 
-    const auto saveUnderLimit = [&](bool chunk) {
-        ::TestSupport::capFileSize(16 * 1024);
+    const auto saveIsRefusedAndChangesNothing = [&](bool chunk) {
         MapFile<0> file(folder.path().string().c_str());
         MapFile<0>::WriteBatch batch(file);
         if (chunk)
             batch.putChunk(key, large.data(), large.size());
         else
             batch.putBlob("metadata/data", large.data(), static_cast<std::int32_t>(large.size()));
-        ::TestSupport::exitChild(file.writeChanges(batch) ? 1 : 0);
+        EXPECT_FALSE(file.writeChanges(batch));
+        EXPECT_EQ(readFile(folder.file("r.0.0.mca")), region);
+        EXPECT_EQ(readFile(folder.file("metadata/data")), blob);
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+            left.push_back(std::filesystem::relative(entry.path(), folder.path()).string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"metadata", "metadata/data", "r.0.0.mca"}));
     };
     for (const bool chunk : {true, false})
     {
         SCOPED_TRACE(chunk ? "region" : "blob");
-        EXPECT_EXIT(saveUnderLimit(chunk), ::testing::ExitedWithCode(0), "");
+        EXPECT_UNDER_FILE_SIZE_LIMIT(16 * 1024, saveIsRefusedAndChangesNothing(chunk));
     }
-
-    EXPECT_EQ(readFile(folder.file("r.0.0.mca")), region);
-    EXPECT_EQ(readFile(folder.file("metadata/data")), blob);
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
-        left.push_back(std::filesystem::relative(entry.path(), folder.path()).string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"metadata", "metadata/data", "r.0.0.mca"}));
 }
 
 TEST_F(RegionMapFileTest, RecordWithLengthOneMakesTheRegionEmptyAndIsKeptAside)

@@ -103,14 +103,11 @@ TEST_F(VoxelStreamBlockFilesTest, AChunkSaveCutByAFullDiskKeepsTheSavedChunkWhol
     for (std::uint32_t seed = 2; seed < 10; ++seed)
         stream->store_block(patternBlock(seed), ZEPH::Vector3i(static_cast<std::int32_t>(seed), 0, 0), 0);
 
-    const auto saveUnderLimit = [&] {
-        ::TestSupport::capFileSize(saved.size());
+    EXPECT_UNDER_FILE_SIZE_LIMIT(saved.size(), {
         stream->saveAllChunks();
-        ::TestSupport::exitChild(0);
-    };
-    EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(read("cache/1/blocks/lod0/0.0.0.chunk"), saved);
-    EXPECT_FALSE(exists("cache/1/blocks/lod0/0.0.0.chunk.tmp"));
+        EXPECT_EQ(read("cache/1/blocks/lod0/0.0.0.chunk"), saved);
+        EXPECT_FALSE(exists("cache/1/blocks/lod0/0.0.0.chunk.tmp"));
+    });
 }
 
 TEST_F(VoxelStreamBlockFilesTest, StoredBlocksReadBackEqualThroughAFreshGameStream)
