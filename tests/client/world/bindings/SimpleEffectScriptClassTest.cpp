@@ -146,6 +146,16 @@ TEST_F(SimpleEffectScript, AnEffectSystemKeptPastItsEffectsRemovalIsRefusedByIts
     }
 }
 
+TEST_F(SimpleEffectScript, ADurationAtTheBottomOfItsRangeRunsOutAtTheNextFrame)
+{
+    ASSERT_EQ(run("e.mDuration = -2147483648"), "");
+    effects->renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
+    ASSERT_EQ(effects->getSimpleEffects().size(), 1u);
+    EXPECT_EQ(effect->mDuration, 0);
+    effects->renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
+    EXPECT_TRUE(effects->getSimpleEffects().empty());
+}
+
 TEST_F(SimpleEffectScript, ARenamedEffectTakesOnlyItsOwnSystemWithIt)
 {
     const ZEPH::String ownKey = effect->mEffectName;
