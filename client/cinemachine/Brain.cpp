@@ -51,6 +51,9 @@ void Brain::destroyVirtualCamera(std::string_view name)
     const auto found = m_cameras.find(name);
     if (found == m_cameras.end())
         return;
+    // A blend to it would hand over to a camera no name reaches any more.
+    if (m_blendTarget == found->second)
+        cancelBlend();
     m_cameras.erase(found);
     if (m_liveCamera == nullptr || m_liveCamera->getName() != name)
         return;

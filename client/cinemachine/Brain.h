@@ -43,7 +43,7 @@ public:
     // camera's projection, position and orientation.
     std::shared_ptr<VirtualCamera> createVirtualCamera(std::string_view name);
     // When it was live, the first usable camera in map order becomes live, or none. A running
-    // blend goes on.
+    // blend goes on, but one to this camera ends with the start camera live.
     void destroyVirtualCamera(std::string_view name);
     std::shared_ptr<VirtualCamera> getVirtualCamera(std::string_view name) const;
     // Zooms the live camera by amount (at least MinZoom) and raises the distance event in the

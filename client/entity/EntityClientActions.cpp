@@ -4,6 +4,9 @@
 #include "client/entity/EntityRender.h"
 #include "engine/actor/ActorObject.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace QUADRON
 {
 std::int32_t EntityClient::actionLengthMs(const ZEPH::String& action) const
@@ -65,7 +68,9 @@ std::int32_t EntityClient::updateUpperAction1(const ZEPH::String& action, std::i
     }
     else
     {
-        endTick = now + ticks;
+        // A script's count past the tick clock's range ends at its last tick.
+        endTick = static_cast<std::int32_t>(
+            std::min<std::int64_t>(std::int64_t(now) + ticks, std::numeric_limits<std::int32_t>::max()));
         speed = static_cast<float>(lengthTicks) / static_cast<float>(ticks);
     }
     m_upperActionEndTick = endTick;

@@ -158,9 +158,9 @@ SimpleEffect* WorldEffectManager::findByScriptHandle(std::uint32_t handle)
     }
     if (effect.mDuration == -1)
         return;
-    effect.mDuration -= delta;
-    if (effect.mDuration < 1)
-        effect.mDuration = 0;
+    // Scripts set the duration anywhere in the int range: counted down in 64 bits.
+    const std::int64_t left = std::int64_t(effect.mDuration) - delta;
+    effect.mDuration = left < 1 ? 0 : static_cast<std::int32_t>(left);
 }
 
 void WorldEffectManager::renderWorldEffects(float t, std::uint32_t frameTime, const ZEPH::Vector3& cameraPosition)

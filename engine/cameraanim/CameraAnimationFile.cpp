@@ -29,6 +29,9 @@
 //     u8       isstay
 //     f32      lighttime
 //     f32      lightness
+//
+// In either form a time (point time, stay time, fades) that is no finite number is read as 0,
+// and such a time scale as 1, with an error logged: it would hold the camera for ever.
 #include "engine/cameraanim/CameraAnimation.h"
 
 #include "engine/log/Log.h"
@@ -36,6 +39,7 @@
 
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -90,6 +94,22 @@ const char* cameraAttribute(const tinyxml2::XMLElement& element, const char* nam
 {
     return element.Attribute(name);
 }
+
+void keepFinite(float& value, float fallback, const String& animation, const char* field)
+{
+    if (std::isfinite(value))
+        return;
+    ZEPH_LOG_ERROR("camera animation %s: %s %f is no finite number, read as %g", animation.c_str(), field,
+                   static_cast<double>(value), static_cast<double>(fallback));
+    value = fallback;
+}
+
+void keepFiniteTimes(CameraAnimation::PointInfo& point, const String& animation)
+{
+    keepFinite(point.time, 0.0f, animation, "time");
+    keepFinite(point.stayTime, 0.0f, animation, "stay time");
+    keepFinite(point.timeScale, 1.0f, animation, "time scale");
+}
 }
 
 void CameraAnimation::importData(const tinyxml2::XMLElement* root)
@@ -122,6 +142,7 @@ void CameraAnimation::importData(const tinyxml2::XMLElement* root)
             point.timeScale = StringUtil::ParseFloat(text);
         if (const char* text = cameraAttribute(*element, "pause"))
             point.pause = StringUtil::ParseBool(text);
+        keepFiniteTimes(point, m_strName);
         carried = point;
         addPoint(point);
     }
@@ -192,6 +213,7 @@ bool CameraAnimation::importBinary(DataStream& stream)
         point.stayTime = bytes.f32();
         point.pause = bytes.u8() != 0;
         point.timeScale = 1.0f;
+        keepFiniteTimes(point, m_strName);
         addPoint(point);
     }
     focus = bytes.u8() != 0;
@@ -203,6 +225,8 @@ bool CameraAnimation::importBinary(DataStream& stream)
     isStay = bytes.u8() != 0;
     lightTime = bytes.f32();
     lightness = bytes.f32();
+    keepFinite(playFadeTime, 0.0f, m_strName, "play fade time");
+    keepFinite(stopFadeTime, 0.0f, m_strName, "stop fade time");
     return true;
 }
 }

@@ -68,6 +68,19 @@ void EffectLayerChild::prepareRes()
                        m_strChildName.c_str(), kMaxNesting);
         return;
     }
+    if (s_nNesting == 0)
+    {
+        s_nNestedMade = 0;
+        s_bNestedRefusalLogged = false;
+    }
+    if (s_nNestedMade >= kMaxNestedEffects)
+    {
+        if (!s_bNestedRefusalLogged)
+            ZEPH_LOG_ERROR("EffectLayerChild: effect [ %s ] makes more than %d nested effects, the rest not made",
+                           m_strChildName.c_str(), kMaxNestedEffects);
+        s_bNestedRefusalLogged = true;
+        return;
+    }
     EffectSystemManager* manager = EffectSystemManager::Instance();
     if (manager == nullptr)
         return;
@@ -79,6 +92,7 @@ void EffectLayerChild::prepareRes()
         return;
     }
     ++s_nChildCounter;
+    ++s_nNestedMade;
     m_pChildNode = m_pEffect->getParentSceneNode()->createChild();
     m_placement.reset();
     m_pChildEffect->setKeep(true);

@@ -12,12 +12,15 @@ class SceneNode;
 // own below the effect's node, which the layer's record places, turns and scales every frame.
 // The lifecycle passes through; the nested effect runs on the layer's clock times its speed and
 // starts again when it stops, if asked. A file still downloading is waited for on the stream
-// thread. Files that nest themselves stop at kMaxNesting levels.
+// thread. Files that nest themselves stop at kMaxNesting levels, and each child layer of the
+// outermost effect makes at most kMaxNestedEffects effects: a file nesting itself through several
+// layers would otherwise make exponentially many within those levels.
 class EffectLayerChild : public EffectFieldLayer<EffectLayerChild>
 {
 public:
     static constexpr std::int32_t kType = 18;
     static constexpr std::int32_t kMaxNesting = 8;
+    static constexpr std::int32_t kMaxNestedEffects = 256;
 
     // Stored fields in file order: properties, file block and copy.
     static const EffectField<EffectLayerChild> kFields[3];
@@ -73,5 +76,9 @@ private:
     static inline std::int32_t s_nChildCounter = 0;
     // Nested effects being made right now, from the outermost one in.
     static inline std::int32_t s_nNesting = 0;
+    // Nested effects made from the outermost child layer preparing now, and whether its refusal
+    // was logged.
+    static inline std::int32_t s_nNestedMade = 0;
+    static inline bool s_bNestedRefusalLogged = false;
 };
 }

@@ -8,6 +8,7 @@
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/script/ScriptHandled.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,8 +27,11 @@ class SceneNode;
 // camera its holder names. The main thread owns it; while it prepares, the stream thread loads
 // its layers' textures through one prepare event and commands wait in the delay queue; while
 // the calc thread runs, each frame's update runs there through a calc event. Every effect is
-// made and destroyed by the effect system manager.
-class EffectSystem : public IElement, public AllocatedObject<CategorisedAllocPolicy>
+// made and destroyed by the effect system manager. Scripts hold it by handle: a world effect's
+// system goes with the effect, and one a script kept is refused from then on.
+class EffectSystem : public IElement,
+                     public AllocatedObject<CategorisedAllocPolicy>,
+                     public LUA_REGISTER::ScriptHandled<EffectSystem>
 {
 public:
     enum State : int

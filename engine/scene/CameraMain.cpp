@@ -100,7 +100,9 @@ void CameraMain::AddCameraShake(float delay, const Vector3& amplitude, float dur
 {
     ZEPH_PROFILE_NAMED("ZEPH::CameraMain::AddCameraShake");
     // Scripts pass the duration; a zero or broken one would make the camera's position infinite.
-    if (!m_bShakeEnabled || m_nShakeState != ShakeIdle || !isPositiveFiniteShakeTime(duration))
+    // An endless delay would hold the shake, unseen, for ever.
+    if (!m_bShakeEnabled || m_nShakeState != ShakeIdle || !isPositiveFiniteShakeTime(duration) ||
+        !std::isfinite(delay))
         return;
     m_stepAmplitude = amplitude * (1.0f / duration) * (0.1f / getActiveCamera()->getFov());
     m_nShakeState = ShakeRunning;

@@ -40,7 +40,8 @@ public:
     void move(const Vector3& delta) override;
 
     // Types: 1 along the view, 2 along up, 3 along right, 4 all three, others the fixed backwards
-    // kick. Ignored while a shake or an animation runs, and for a duration that is not positive.
+    // kick. Ignored while a shake or an animation runs, for a duration that is not positive and
+    // for a delay that is no finite number.
     void AddCameraShake(float delay, float amplitude, float duration, std::int32_t repeatCount, std::uint16_t type);
     void AddCameraShake(float delay, const Vector3& amplitude, float duration, std::int32_t repeatCount);
     // Angles in degrees; replaces a running rotation shake. Ignored for a period that is not

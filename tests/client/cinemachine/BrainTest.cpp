@@ -171,6 +171,26 @@ TEST_F(BrainTest, DestroyingTheLiveCameraMakesTheFirstUsableOneLiveOrNone)
     EXPECT_EQ(brain.getLiveCameraName(), "fourth");
 }
 
+TEST_F(BrainTest, DestroyingTheBlendTargetEndsTheBlendWithTheStartLive)
+{
+    withBody("from", "{type = 'HardLockToPosition', position = {1, 0, 0}}");
+    withBody("to", "{type = 'HardLockToPosition', position = {9, 0, 0}}");
+    brain.blendTo("to", 1.0f);
+    brain.update(0.25f);
+    brain.destroyVirtualCamera("to");
+    EXPECT_EQ(brain.getCurrentState(), &brain.getVirtualCamera("from")->m_state);
+    brain.update(1.0f);
+    EXPECT_EQ(brain.getLiveCameraName(), "from");
+    EXPECT_EQ(engineCamera.getPosition(), (ZEPH::Vector3{1.0f, 0.0f, 0.0f}));
+
+    // A camera made again under the name is another one, which a blend reaches.
+    withBody("to", "{type = 'HardLockToPosition', position = {5, 0, 0}}");
+    brain.blendTo("to", 0.0f);
+    EXPECT_EQ(brain.getLiveCameraName(), "to");
+    brain.update(0.25f);
+    EXPECT_EQ(engineCamera.getPosition(), (ZEPH::Vector3{5.0f, 0.0f, 0.0f}));
+}
+
 TEST_F(BrainTest, CreatingAnExistingNameRereadsTheEngineCamera)
 {
     const std::shared_ptr<Cinemachine::VirtualCamera> camera = brain.createVirtualCamera("main");

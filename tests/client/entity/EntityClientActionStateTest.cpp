@@ -7,6 +7,7 @@
 #include "logic/world/BlockConfigManager.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,19 @@ TEST_F(EntityActionStates, ATimedUpperActionEndsAfterItsEndTickAndTakesOverTheBa
     EXPECT_EQ(entity->getUpperAction(), "idle");
     EXPECT_EQ(entity->m_upperActionEndTick, 0);
     EXPECT_EQ(entity->getBaseAction(), "run");
+}
+
+TEST_F(EntityActionStates, AnUpperActionLongerThanTheTickClockEndsAtItsLastTick)
+{
+    EntityClient* entity = makeInMap();
+    world->tick();
+    const auto now = static_cast<std::int32_t>(entity->getTickCount());
+    ASSERT_GT(now, 0);
+    constexpr std::int32_t longest = std::numeric_limits<std::int32_t>::max();
+    EXPECT_EQ(entity->updateUpperAction("wave", longest, false, 0), longest - now);
+    EXPECT_EQ(entity->m_upperActionEndTick, longest);
+    entity->updateActionState();
+    EXPECT_EQ(entity->getUpperAction(), "wave");
 }
 
 TEST_F(EntityActionStates, AHurtEntityControlledElsewhereKeepsItsHurtActionUnderItsUpperAction)

@@ -5,6 +5,9 @@
 
 #include <tinyxml2.h>
 
+#include <cmath>
+#include <limits>
+
 namespace ZEPH
 {
 namespace
@@ -257,6 +260,49 @@ TEST_F(CameraAnimationTest, TheBinaryFormReadsEveryFieldWithTimeScaleOneAndIsSta
     EXPECT_EQ(read.lightTime, 0.125f);
     EXPECT_EQ(read.lightness, 0.375f);
     EXPECT_EQ(read.isDark, 1);
+}
+
+// A time that is no number or endless would hold the camera for ever: the file's value is read
+// as none (a time scale as 1), logged.
+TEST_F(CameraAnimationTest, ANonFiniteTimeFromTheFileNeverHoldsTheCamera)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float endless = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        // The second point's time, the first point's stay, the two fades.
+        float secondTime, firstStay, playFade, stopFade;
+    };
+    const Case cases[] = {
+        {"stop fade not a number", 1.0f, 0.0f, 0.0f, nan},
+        {"endless stop fade", 1.0f, 0.0f, 0.0f, endless},
+        {"endless play fade", 1.0f, 0.0f, endless, 0.5f},
+        {"play fade not a number", 1.0f, 0.0f, nan, 0.5f},
+        {"point time not a number", nan, 0.0f, 0.0f, 0.5f},
+        {"endless stay", 1.0f, endless, 0.0f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CameraAnimBytes bytes;
+        bytes.u32(2).point({0, 0, -5}, 0.0f, c.firstStay, false).point({4, 0, -5}, c.secondTime, 0.0f, false);
+        bytes.u8(0).u8(0).f32(0.25f).f32(0.75f).f32(c.playFade).f32(c.stopFade).u8(0).f32(0.125f).f32(0.375f);
+        CameraAnimation read("binary");
+        ASSERT_TRUE(readBinary(read, bytes.str()));
+        read.createSpline();
+        read.rebuild();
+        EXPECT_TRUE(std::isfinite(read.getTotalTime()));
+        read.setFocusActor(&m_actor);
+        read.play();
+        ASSERT_FALSE(read.isStopped());
+        for (int frame = 0; frame < 100 && !read.isStopped(); ++frame)
+            read.update(100.0f);
+        EXPECT_TRUE(read.isStopped());
+        EXPECT_EQ(m_pCamera->getShakeState(), CameraMain::ShakeIdle);
+    }
 }
 
 TEST_F(CameraAnimationTest, AShortBinaryFileIsRefusedBeforeAnyPointIsRead)

@@ -266,3 +266,30 @@ TEST_F(EffectChildLayer, AFileThatNestsItselfStopsAtEightLevelsWithOneError)
         manager->destroyEffectSystem(top);
     }
 }
+
+// Three child layers of the file itself would make 3 + 9 + ... + 3^8 effects within the eight
+// levels. Each child layer of the outermost effect makes at most kMaxNestedEffects, its own
+// included, with one error.
+TEST_F(EffectChildLayer, AFileThatNestsItselfManyTimesOverMakesAtMostTheNestedEffectsAllowed)
+{
+    {
+        EffectSystem effect("writer", false, false);
+        for (int i = 0; i < 3; ++i)
+            effect.addLayer(childLayer("fan.effect"));
+        writeEffect("fan.effect", effect);
+    }
+    for (const char* name : {"top_fan", "top_fan_again"})
+    {
+        SCOPED_TRACE(name);
+        const std::size_t errors = LogCapture::countContaining("more than 256 nested effects");
+        const std::int32_t counter = EffectLayerChild::getChildCounter();
+        EffectSystem* top = manager->createEffectSystem(name, "fan.effect", false);
+        ASSERT_NE(top, nullptr);
+        top->setParentSceneNode(&node);
+        top->prepare(true);
+        EXPECT_EQ(EffectLayerChild::getChildCounter() - counter, 3 * EffectLayerChild::kMaxNestedEffects);
+        EXPECT_EQ(LogCapture::countContaining("more than 256 nested effects") - errors, 3u);
+        top->unprepare();
+        manager->destroyEffectSystem(top);
+    }
+}

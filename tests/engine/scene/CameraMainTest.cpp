@@ -164,6 +164,21 @@ TEST(CameraMain, SetPositionReappliesTheAccumulatedDisplacement)
     EXPECT_TRUE(nearVector(camera.getPosition(), Vector3(11.0f, 0.0f, -2.0f)));
 }
 
+// An endless delay would keep the shake running unseen for ever, and with it every camera
+// animation and later shake refused.
+TEST(CameraMain, AShakeWhoseDelayIsNoFiniteNumberIsRefused)
+{
+    for (const float delay : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(delay);
+        CameraMain camera(Camera::Perspective, false);
+        camera.AddCameraShake(delay, 1.0f, 0.5f, 1, 1);
+        EXPECT_EQ(camera.getShakeState(), CameraMain::ShakeIdle);
+        camera.AddCameraShake(0.0f, 1.0f, 0.5f, 1, 1);
+        EXPECT_EQ(camera.getShakeState(), CameraMain::ShakeRunning);
+    }
+}
+
 TEST(CameraMain, ShakeAcceptance)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

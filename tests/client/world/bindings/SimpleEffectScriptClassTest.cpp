@@ -132,6 +132,30 @@ TEST_F(SimpleEffectScript, AnEffectRemovedUnderAScriptIsRefusedByItsHandle)
     EXPECT_NE(run("again.mDuration = 5").find(invalid), std::string::npos);
 }
 
+TEST_F(SimpleEffectScript, AnEffectSystemKeptPastItsEffectsRemovalIsRefusedByItsHandle)
+{
+    ASSERT_EQ(run("kept = e.mEffect"), "");
+    effects->delSimpleEffect("fire.effect", Vector3(1, 2, 3), "a");
+    effects->renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
+    ASSERT_TRUE(effects->getSimpleEffects().empty());
+    for (const char* use :
+         {"kept:setScaleTime(2)", "local s = kept:getScaleTime()", "local t = kept:getEffectTimeLength()"})
+    {
+        SCOPED_TRACE(use);
+        EXPECT_NE(run(use).find("access object by invalid handle. stack index 1"), std::string::npos);
+    }
+}
+
+TEST_F(SimpleEffectScript, ADurationAtTheBottomOfItsRangeRunsOutAtTheNextFrame)
+{
+    ASSERT_EQ(run("e.mDuration = -2147483648"), "");
+    effects->renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
+    ASSERT_EQ(effects->getSimpleEffects().size(), 1u);
+    EXPECT_EQ(effect->mDuration, 0);
+    effects->renderWorldEffects(1.0f, 16, Vector3(0, 0, 0));
+    EXPECT_TRUE(effects->getSimpleEffects().empty());
+}
+
 TEST_F(SimpleEffectScript, ARenamedEffectTakesOnlyItsOwnSystemWithIt)
 {
     const ZEPH::String ownKey = effect->mEffectName;
