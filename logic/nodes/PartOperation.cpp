@@ -15,6 +15,35 @@ namespace
 constexpr float MergeSnap = 0.001f;
 
 ZEPH::Box operationUnitBox() { return ZEPH::Box(ZEPH::Vector3(-0.5f, -0.5f, -0.5f), ZEPH::Vector3(0.5f, 0.5f, 0.5f)); }
+
+// The budget of the outermost merge under way (main thread only, as the merges are): a child
+// operation that merges its own children to build its brush takes from it, so that operations
+// nested in one call cannot multiply the work the budget allows that call.
+CSGMergeBudget* g_pMergeUnderWay = nullptr;
+
+class MergeUnderWay
+{
+public:
+    MergeUnderWay()
+        : m_pBudget(g_pMergeUnderWay != nullptr ? g_pMergeUnderWay : &m_own), m_bOutermost(g_pMergeUnderWay == nullptr)
+    {
+        g_pMergeUnderWay = m_pBudget;
+    }
+    ~MergeUnderWay()
+    {
+        if (m_bOutermost)
+            g_pMergeUnderWay = nullptr;
+    }
+    MergeUnderWay(const MergeUnderWay&) = delete;
+    MergeUnderWay& operator=(const MergeUnderWay&) = delete;
+
+    CSGMergeBudget& budget() { return *m_pBudget; }
+
+private:
+    CSGMergeBudget m_own;
+    CSGMergeBudget* m_pBudget;
+    bool m_bOutermost;
+};
 }
 
 std::map<ZEPH::String, PartOperation::MergeShapesData>& PartOperation::mergeShapesDataCache()
@@ -128,6 +157,8 @@ std::shared_ptr<CSGBrush> PartOperation::setInnerShapes(const std::vector<CSGSha
 
 bool PartOperation::combineShapes(const std::vector<CSGShape*>& shapes, const ZEPH::Vector3& uvScale)
 {
+    MergeUnderWay merge;
+    CSGMergeBudget& budget = merge.budget();
     std::vector<ZEPH::Transform> placements;
     std::vector<std::shared_ptr<CSGBrush>> operands;
     for (CSGShape* shape : shapes)
@@ -145,8 +176,9 @@ bool PartOperation::combineShapes(const std::vector<CSGShape*>& shapes, const ZE
         copy->operation = shape->getBooleanOperation();
         operands.push_back(std::move(copy));
     }
-    CSGMergeBudget budget;
-    std::shared_ptr<CSGBrush> combined = combineOperandBrushes(operands, ZEPH::Transform(), MergeSnap, uvScale, budget);
+    // A child operation's refused merge spent the budget: the whole merge is refused with it.
+    std::shared_ptr<CSGBrush> combined =
+        budget.isExceeded() ? nullptr : combineOperandBrushes(operands, ZEPH::Transform(), MergeSnap, uvScale, budget);
     if (budget.isExceeded())
     {
         ZEPH_LOG_ERROR("PartOperation %s: its %zu shapes are too costly to merge; it keeps the brush it had",

@@ -324,22 +324,38 @@ namespace
 {
 // Two spheres of division 60 (172,800 faces each) nearly in one place: the merge would compare some
 // 3e10 face pairs, a native call of minutes that the script time bound never sees.
-TEST_F(PartOperationTest, AMergeTooCostlyIsRefusedAndTheOperationKeepsItsChildren)
+class PartOperationBudgetTest : public PartOperationTest
 {
-    LogCapture::install();
-    QUADRON::Part::registerClass();
-    PartOperation* operation = addOperation(V3(7, 0, 0));
-    std::vector<QUADRON::CSGShape*> spheres;
-    for (const V3& position : {V3(1, 0, 0), V3(1, 0.05f, 0)})
+protected:
+    void SetUp() override
     {
-        QUADRON::Part* sphere = make<QUADRON::Part>();
-        sphere->setShape(static_cast<std::int32_t>(QUADRON::Shapes::Sphere));
-        sphere->setSphereDivision(60);
-        sphere->setPosition(position);
-        spheres.push_back(sphere);
+        PartOperationTest::SetUp();
+        LogCapture::install();
+        QUADRON::Part::registerClass();
     }
+
+    std::vector<QUADRON::CSGShape*> costlySpheres()
+    {
+        std::vector<QUADRON::CSGShape*> spheres;
+        for (const V3& position : {V3(1, 0, 0), V3(1, 0.05f, 0)})
+        {
+            QUADRON::Part* sphere = make<QUADRON::Part>();
+            sphere->setShape(static_cast<std::int32_t>(QUADRON::Shapes::Sphere));
+            sphere->setSphereDivision(60);
+            sphere->setPosition(position);
+            spheres.push_back(sphere);
+        }
+        return spheres;
+    }
+
+    static constexpr const char* refusal = "too costly to merge";
+};
+
+TEST_F(PartOperationBudgetTest, AMergeTooCostlyIsRefusedAndTheOperationKeepsItsChildren)
+{
+    PartOperation* operation = addOperation(V3(7, 0, 0));
+    const std::vector<QUADRON::CSGShape*> spheres = costlySpheres();
     operation->setCSGChildren(spheres);
-    const char* const refusal = "too costly to merge";
     const std::size_t logged = LogCapture::countContaining(refusal);
     const std::shared_ptr<QUADRON::CSGBrush> had = operation->getBrush();
     EXPECT_EQ(operation->mergeShapes(), nullptr);
@@ -368,5 +384,22 @@ TEST_F(PartOperationTest, AMergeTooCostlyIsRefusedAndTheOperationKeepsItsChildre
     EXPECT_TRUE(lua_toboolean(L, -1));
     lua_pop(L, 1);
     EXPECT_EQ(LogCapture::countContaining(refusal), logged + 3);
+}
+
+// An operation built from its children merges them when its brush is asked for: nested in another
+// operation, its refused merge refuses the outer one too, which would otherwise go on and spend a
+// budget of its own, and so on for every level a script nests.
+TEST_F(PartOperationBudgetTest, ARefusedChildOperationRefusesTheMergeAroundIt)
+{
+    PartOperation* outer = addOperation();
+    PartOperation* inner = addOperation();
+    inner->setMergeShapesDataKey("inner-too-costly");
+    inner->setCSGChildren(costlySpheres());
+    outer->setCSGChildren({inner, child(V3(3, 0, 0))});
+    const std::size_t logged = LogCapture::countContaining(refusal);
+    EXPECT_EQ(outer->mergeShapes(), nullptr);
+    EXPECT_EQ(LogCapture::countContaining(refusal), logged + 2);
+    EXPECT_EQ(outer->getCSGChildren().size(), 2u);
+    EXPECT_EQ(eventCount("saveMergeShapesData"), 0);
 }
 }
