@@ -2,6 +2,7 @@
 
 #include "client/bindings/CEGUIValues.h"
 #include "client/bindings/CEGUIWindowObjects.h"
+#include "engine/log/Log.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/class_def.h"
 
@@ -18,6 +19,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdint>
 
 namespace GameClient
@@ -37,7 +39,34 @@ using Cell = std::uint64_t;
 // The flag is read, but the change always reaches the children too.
 void notifyScreenAreaChanged(CEGUI::LayoutContainer& self, bool) { self.notifyScreenAreaChanged(true); }
 
-void setGridDimensions(GridLayoutContainer& self, Cell width, Cell height) { self.setGridDimensions(width, height); }
+// The library fills every cell with a window of its own, each added at a cost that grows with the
+// windows before it, and walks every row of the new grid: a script's grid of a million cells, or
+// of no columns and a billion rows, held the game for hours in one call. The widest grid of our
+// tests and benchmarks has 1,000 cells; 4,096 took 0.9 s in the sanitizer build.
+constexpr double kMaxGridCells = 4096.0;
+
+bool acceptGrid(const char* call, double width, double height)
+{
+    if (width <= kMaxGridCells && height <= kMaxGridCells && width * height <= kMaxGridCells)
+        return true;
+    ZEPH_LOG_ERROR("CEGUIGridLayoutContainer:%s: a grid of %g x %g is more than the %g cells a grid may have", call,
+                   width, height, kMaxGridCells);
+    return false;
+}
+
+void setGridDimensions(GridLayoutContainer& self, Cell width, Cell height)
+{
+    if (acceptGrid("setGridDimensions", double(width), double(height)))
+        self.setGridDimensions(width, height);
+}
+// Rounded up, as the library does; a negative or NaN size is no cells.
+void setGrid(GridLayoutContainer& self, const CEGUI::Sizef& size)
+{
+    const double width = std::ceil(std::max(0.0f, size.d_width));
+    const double height = std::ceil(std::max(0.0f, size.d_height));
+    if (acceptGrid("setGrid", width, height))
+        self.setGridDimensions(static_cast<std::size_t>(width), static_cast<std::size_t>(height));
+}
 Cell gridWidth(GridLayoutContainer& self) { return self.getGridWidth(); }
 Cell gridHeight(GridLayoutContainer& self) { return self.getGridHeight(); }
 void setNextAutoPositioningIdx(GridLayoutContainer& self, Cell index) { self.setNextAutoPositioningIdx(index); }
@@ -131,7 +160,7 @@ void openCEGUIGridLayoutContainerScriptClass(lua_State* L)
     LUA_REGISTER::class_def<GridLayoutContainer>("CEGUIGridLayoutContainer", L)
         .parent<CEGUI::LayoutContainer>("CEGUILayoutContainer")
         .function("setGridDimensions", C::call<&C::setGridDimensions>)
-        .method("setGrid", &GridLayoutContainer::setGrid)
+        .function("setGrid", C::call<&C::setGrid>)
         .function("getGridWidth", C::call<&C::gridWidth>)
         .function("getGridHeight", C::call<&C::gridHeight>)
         .method("getGrid", &GridLayoutContainer::getGrid)

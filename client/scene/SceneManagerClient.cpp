@@ -205,6 +205,7 @@ void SceneManagerClient::combineCSGShape(const std::vector<CSGShape*>& shapes, f
         return;
     const ZEPH::Transform reference = shapes.front()->getWorldTransform();
     const CSGBrushOperation operation;
+    CSGMergeBudget budget;
     std::shared_ptr<CSGBrush> result = CSGBrush::create();
     for (CSGShape* shape : shapes)
     {
@@ -214,7 +215,9 @@ void SceneManagerClient::combineCSGShape(const std::vector<CSGShape*>& shapes, f
         auto copy = std::make_shared<CSGBrush>(*shape->getBrush());
         copy->copyTransformed(reference, shape->getWorldTransform());
         auto merged = CSGBrush::create();
-        operation.mergeBrushes(0, result, copy, merged, snap, ZEPH::Vector3(1.0f, 1.0f, 1.0f));
+        // Refused as too costly (logged): no file rather than part of the shapes.
+        if (!operation.mergeBrushes(Union, result, copy, merged, snap, ZEPH::Vector3(1.0f, 1.0f, 1.0f), budget))
+            return;
         result = std::move(merged);
     }
     if (!writeBrushObj(*result, CombinedShapeFile))

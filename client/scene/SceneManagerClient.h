@@ -84,7 +84,8 @@ public:
     NodeList pickScreenPoint(float x, float y, ZEPH::RayHit& hit);
 
     // The union of the shapes, in the first shape's frame, written to CombinedShapeFile in the
-    // working directory; nothing with fewer than two shapes. snap is the vertex snap distance.
+    // working directory; nothing with fewer than two shapes or a union too costly for one
+    // CSGMergeBudget (logged). snap is the vertex snap distance.
     void combineCSGShape(const std::vector<CSGShape*>& shapes, float snap);
 
     // The client world's services for the editing aids; null (the default) leaves moves doing

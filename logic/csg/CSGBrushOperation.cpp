@@ -1,5 +1,6 @@
 #include "logic/csg/CSGBrushOperation.h"
 
+#include "engine/log/Log.h"
 #include "engine/math/Plane.h"
 
 #include <algorithm>
@@ -17,6 +18,10 @@ constexpr float kMergeTolerance = 1e-5f;
 // the snap, and with 0 (or a NaN, or a snap whose square underflows) it never can and would
 // cut the same corner again and again.
 constexpr float kMinimumVertexSnap = 1e-6f;
+// What one face costs a merge besides its pairs, in the budget's steps: copied, snapped into the
+// pool, its inside found by a ray through the pool's box tree. Measured against a pair whose boxes
+// are compared: a chain of merges whose result grows spends its time there, not on its pairs.
+constexpr std::uint64_t kStepsPerFace = 256;
 
 // (a - c) x (a - b), of unit length unless it is too short to normalise.
 ZEPH::Vector3 mergeFaceNormal(const ZEPH::Vector3 (&corners)[3])
@@ -88,6 +93,14 @@ std::int32_t colourValueOf(const CSGBrush& brush, const CSGBrush::Face& face)
     if (face.colorIndex < 0 || std::size_t(face.colorIndex) >= brush.colors.size())
         return kNoColourValue;
     return brush.colors[std::size_t(face.colorIndex)];
+}
+
+bool refuseOverBudget(const CSGBrush& a, const CSGBrush& b, const CSGMergeBudget& budget)
+{
+    ZEPH_LOG_ERROR("CSG merge refused: brushes of %zu and %zu faces need more than the %llu steps one combination "
+                   "may take",
+                   a.faces.size(), b.faces.size(), static_cast<unsigned long long>(budget.limit()));
+    return false;
 }
 
 void addOperandToPool(const CSGBrush& brush, const CSGBrushOperation::SplitterMap& splitters, bool fromB,
@@ -175,8 +188,8 @@ std::shared_ptr<CSGBrush> CSGBrushOperation::combineBrushes(const std::vector<st
     return result;
 }
 
-void CSGBrushOperation::splitFacePair(const CSGBrush& a, int faceA, const CSGBrush& b, int faceB,
-                                      SplitterMap& splittersA, SplitterMap& splittersB, float vertexSnap) const
+std::uint64_t CSGBrushOperation::splitFacePair(const CSGBrush& a, int faceA, const CSGBrush& b, int faceB,
+                                               SplitterMap& splittersA, SplitterMap& splittersB, float vertexSnap) const
 {
     const CSGBrush::Face& first = a.faces[std::size_t(faceA)];
     const CSGBrush::Face& second = b.faces[std::size_t(faceB)];
@@ -188,14 +201,14 @@ void CSGBrushOperation::splitFacePair(const CSGBrush& a, int faceA, const CSGBru
     if (secondDegenerate)
         splittersB[faceB] = FaceSplitter();
     if (firstDegenerate || secondDegenerate)
-        return;
+        return 0;
 
     const ZEPH::Plane planeA(first.vertices[0], first.vertices[1], first.vertices[2], true);
     if (cornersOnOneSide(planeA, second.vertices))
-        return;
+        return 0;
     const ZEPH::Plane planeB(second.vertices[0], second.vertices[1], second.vertices[2], true);
     if (cornersOnOneSide(planeB, first.vertices))
-        return;
+        return 0;
 
     // Separating axes across the edge pairs.
     for (int k = 0; k < 3; ++k)
@@ -226,29 +239,41 @@ void CSGBrushOperation::splitFacePair(const CSGBrush& a, int faceA, const CSGBru
             const float half = (maxA - minA) * 0.5f;
             const float mid = (maxA + minA) * 0.5f;
             if (double(minB) - double(half) - double(mid) > 1e-5 || double(maxB) + double(half) - double(mid) < -1e-5)
-                return;
+                return 0;
         }
     }
 
     auto splitterA = splittersA.find(faceA);
     if (splitterA == splittersA.end())
         splitterA = splittersA.emplace(faceA, FaceSplitter(a, faceA, vertexSnap)).first;
-    splitterA->second.insertFace(b, faceB);
     auto splitterB = splittersB.find(faceB);
     if (splitterB == splittersB.end())
         splitterB = splittersB.emplace(faceB, FaceSplitter(b, faceB, vertexSnap)).first;
+    const std::uint64_t before = splitterA->second.getSteps() + splitterB->second.getSteps();
+    splitterA->second.insertFace(b, faceB);
     splitterB->second.insertFace(a, faceA);
+    return splitterA->second.getSteps() + splitterB->second.getSteps() - before;
 }
 
-void CSGBrushOperation::mergeBrushes(std::uint8_t operation, const std::shared_ptr<CSGBrush>& a,
+bool CSGBrushOperation::mergeBrushes(std::uint8_t operation, const std::shared_ptr<CSGBrush>& a,
                                      const std::shared_ptr<CSGBrush>& b, std::shared_ptr<CSGBrush>& result,
-                                     float requestedSnap, const ZEPH::Vector3& uvScale) const
+                                     float vertexSnap, const ZEPH::Vector3& uvScale) const
+{
+    CSGMergeBudget budget;
+    return mergeBrushes(operation, a, b, result, vertexSnap, uvScale, budget);
+}
+
+bool CSGBrushOperation::mergeBrushes(std::uint8_t operation, const std::shared_ptr<CSGBrush>& a,
+                                     const std::shared_ptr<CSGBrush>& b, std::shared_ptr<CSGBrush>& result,
+                                     float requestedSnap, const ZEPH::Vector3& uvScale, CSGMergeBudget& budget) const
 {
     const float vertexSnap = requestedSnap >= kMinimumVertexSnap ? requestedSnap : kMinimumVertexSnap;
+    if (!budget.take((a->faces.size() + b->faces.size()) * kStepsPerFace))
+        return refuseOverBudget(*a, *b, budget);
     if (!brushBoxesOverlap(a->aabb, b->aabb) && operation == Union)
     {
         result = combineBrushes({a, b}, uvScale);
-        return;
+        return true;
     }
 
     // Face pairs in the order of A's faces, then B's; faces outside the other brush's reach
@@ -265,12 +290,16 @@ void CSGBrushOperation::mergeBrushes(std::uint8_t operation, const std::shared_p
     std::erase_if(facesA, [&](int i) { return !faceBoxesOverlap(a->faces[std::size_t(i)].aabb, hullB); });
     const ZEPH::Box hullA = faceBoxHull(a->faces, facesA);
     std::erase_if(facesB, [&](int j) { return !faceBoxesOverlap(hullA, b->faces[std::size_t(j)].aabb); });
+    // Every pair's boxes are compared; a pair that meets is charged what its cuts walked.
+    if (!budget.take(std::uint64_t(facesA.size()) * facesB.size()))
+        return refuseOverBudget(*a, *b, budget);
     for (int i : facesA)
     {
         const ZEPH::Box& boxA = a->faces[std::size_t(i)].aabb;
         for (int j : facesB)
-            if (faceBoxesOverlap(boxA, b->faces[std::size_t(j)].aabb))
-                splitFacePair(*a, i, *b, j, splittersA, splittersB, vertexSnap);
+            if (faceBoxesOverlap(boxA, b->faces[std::size_t(j)].aabb) &&
+                !budget.take(splitFacePair(*a, i, *b, j, splittersA, splittersB, vertexSnap)))
+                return refuseOverBudget(*a, *b, budget);
     }
 
     FacePool pool(vertexSnap);
@@ -328,5 +357,6 @@ void CSGBrushOperation::mergeBrushes(std::uint8_t operation, const std::shared_p
     result->colors.assign(colourMap.size(), 0);
     for (const auto& [value, index] : colourMap)
         result->colors[std::size_t(index)] = value;
+    return true;
 }
 }

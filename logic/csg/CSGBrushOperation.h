@@ -2,6 +2,7 @@
 
 #include "logic/csg/BooleanOperation.h"
 #include "logic/csg/CSGBrush.h"
+#include "logic/csg/CSGMergeBudget.h"
 
 #include <cstdint>
 #include <map>
@@ -36,15 +37,20 @@ public:
     // operand's transform scale for the uv3s. A union of operands whose boxes do not overlap
     // makes result a new concatenation of both; otherwise result's faces and colors are
     // rewritten and its other fields kept. An operation outside 0..2 leaves no faces. A snap
-    // below 1e-6 (0, negative, NaN) works as 1e-6.
-    void mergeBrushes(std::uint8_t operation, const std::shared_ptr<CSGBrush>& a, const std::shared_ptr<CSGBrush>& b,
+    // below 1e-6 (0, negative, NaN) works as 1e-6. The work is taken from the budget: past it
+    // the merge stops, logs why, leaves result as it was and answers false.
+    bool mergeBrushes(std::uint8_t operation, const std::shared_ptr<CSGBrush>& a, const std::shared_ptr<CSGBrush>& b,
+                      std::shared_ptr<CSGBrush>& result, float vertexSnap, const ZEPH::Vector3& uvScale,
+                      CSGMergeBudget& budget) const;
+    // One merge under a default budget of its own.
+    bool mergeBrushes(std::uint8_t operation, const std::shared_ptr<CSGBrush>& a, const std::shared_ptr<CSGBrush>& b,
                       std::shared_ptr<CSGBrush>& result, float vertexSnap, const ZEPH::Vector3& uvScale) const;
 
     // Cuts face i of a and face j of b along each other when they meet, adding their
     // splitters to the maps; a face with corners closer than vertexSnap gets an empty
-    // splitter, which drops it from the result.
-    void splitFacePair(const CSGBrush& a, int faceA, const CSGBrush& b, int faceB, SplitterMap& splittersA,
-                       SplitterMap& splittersB, float vertexSnap) const;
+    // splitter, which drops it from the result. Answers the steps the two cuts walked.
+    std::uint64_t splitFacePair(const CSGBrush& a, int faceA, const CSGBrush& b, int faceB, SplitterMap& splittersA,
+                                SplitterMap& splittersB, float vertexSnap) const;
 };
 }
 

@@ -8,6 +8,7 @@
 #include "engine/texture/BatchType.h"
 #include "logic/csg/BooleanOperation.h"
 #include "logic/csg/CSGBrush.h"
+#include "logic/csg/CSGMergeBudget.h"
 #include "logic/csg/CollisionFidelity.h"
 #include "logic/csg/HullShapeData.h"
 #include "logic/instance/InstanceType.h"
@@ -220,13 +221,14 @@ public:
     // next geometry change. Refuses non-finite numbers and more than MaxScriptBrushFaces faces.
     void buildCustomBrush(const std::vector<ZEPH::Vector3>& vertices, const std::vector<ZEPH::Vector2>& uvs,
                           const std::vector<std::int32_t>& colors);
-    // Unions first, then intersections and subtractions in operand order; null without a union.
     // The brush as an OBJ file under the writable folder ("outputShapeObj.obj" for an empty
     // name); false for an absolute name, one with "..", no brush or a failed write.
     bool outputShapeObj(const ZEPH::String& name) const;
+    // Unions first, then intersections and subtractions in operand order; null without a union,
+    // and null once the merges' work passes the budget (which is then exceeded).
     static std::shared_ptr<CSGBrush> combineOperandBrushes(const std::vector<std::shared_ptr<CSGBrush>>& operands,
                                                            const ZEPH::Transform& reference, float snap,
-                                                           const ZEPH::Vector3& uvScale);
+                                                           const ZEPH::Vector3& uvScale, CSGMergeBudget& budget);
 
     // State read by the client and the collision code.
     const std::shared_ptr<CSGBrush>& getBrush() const { return m_pBrush; }

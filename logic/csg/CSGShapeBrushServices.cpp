@@ -72,7 +72,7 @@ bool CSGShape::outputShapeObj(const ZEPH::String& name) const
 
 std::shared_ptr<CSGBrush> CSGShape::combineOperandBrushes(const std::vector<std::shared_ptr<CSGBrush>>& operands,
                                                           const ZEPH::Transform& reference, float snap,
-                                                          const ZEPH::Vector3& uvScale)
+                                                          const ZEPH::Vector3& uvScale, CSGMergeBudget& budget)
 {
     std::vector<std::shared_ptr<CSGBrush>> unions;
     std::vector<std::shared_ptr<CSGBrush>> cuts;
@@ -92,15 +92,18 @@ std::shared_ptr<CSGBrush> CSGShape::combineOperandBrushes(const std::vector<std:
     for (std::size_t i = 1; i < unions.size(); ++i)
     {
         auto merged = CSGBrush::create();
-        operation.mergeBrushes(Union, result, unions[i], merged, snap, uvScale);
+        if (!operation.mergeBrushes(Union, result, unions[i], merged, snap, uvScale, budget))
+            return nullptr;
         result = std::move(merged);
     }
     for (const std::shared_ptr<CSGBrush>& cut : cuts)
     {
         auto merged = CSGBrush::create();
         // Any operation but intersection and subtraction leaves the result empty.
-        if (cut->operation == Intersection || cut->operation == Subtraction)
-            operation.mergeBrushes(static_cast<std::uint8_t>(cut->operation), result, cut, merged, snap, uvScale);
+        if ((cut->operation == Intersection || cut->operation == Subtraction) &&
+            !operation.mergeBrushes(static_cast<std::uint8_t>(cut->operation), result, cut, merged, snap, uvScale,
+                                    budget))
+            return nullptr;
         result = std::move(merged);
     }
     return result;

@@ -137,6 +137,7 @@ void CSGBrushOperation::FaceSplitter::removeTriangle(std::size_t t)
 
 std::int32_t CSGBrushOperation::FaceSplitter::addVertex(const Vertex& vertex)
 {
+    m_nSteps += m_vertices.size();
     for (std::size_t i = 0; i < m_vertices.size(); ++i)
         if (isSamePoint(m_vertices[i].point, vertex.point))
             return std::int32_t(i);
@@ -150,6 +151,7 @@ std::int32_t CSGBrushOperation::FaceSplitter::insertPoint(const ZEPH::Vector2& x
     std::size_t t = 0;
     while (t < m_triangles.size())
     {
+        ++m_nSteps;
         const Triangle triangle = m_triangles[t];
         if (isDegenerate(triangle))
         {
@@ -217,6 +219,7 @@ void CSGBrushOperation::FaceSplitter::cutEdges(const ZEPH::Vector2& p, const ZEP
     while (t < m_triangles.size() && m_triangles.size() < kMaxSplitterTriangles &&
            m_vertices.size() < kMaxSplitterVertices && changes < kMaxCutChanges)
     {
+        ++m_nSteps;
         const Triangle triangle = m_triangles[t];
         bool changed = false;
         for (int e = 0; e < 3 && !changed; ++e)
@@ -264,6 +267,7 @@ void CSGBrushOperation::FaceSplitter::cutEdges(const ZEPH::Vector2& p, const ZEP
 
 void CSGBrushOperation::FaceSplitter::addToChain(Chain& chain, std::int32_t index) const
 {
+    m_nSteps += chain.size();
     if (index < 0 || std::find(chain.begin(), chain.end(), index) != chain.end())
         return;
     if (chain.empty())
@@ -306,6 +310,7 @@ void CSGBrushOperation::FaceSplitter::collapseChain(const Chain& chain)
         std::vector<std::size_t> collected;
         std::vector<std::int32_t> leftovers;
         const std::size_t triangleCount = m_triangles.size();
+        m_nSteps += triangleCount;
         for (std::size_t t = 0; t < triangleCount; ++t)
         {
             const Triangle triangle = m_triangles[t];
@@ -337,6 +342,7 @@ void CSGBrushOperation::FaceSplitter::collapseChain(const Chain& chain)
         std::size_t t = 0;
         while (t < m_triangles.size() && m_triangles.size() < kMaxSplitterTriangles)
         {
+            m_nSteps += leftovers.size();
             const Triangle triangle = m_triangles[t];
             std::size_t next = t + 1;
             for (std::int32_t point : leftovers)

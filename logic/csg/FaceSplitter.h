@@ -53,6 +53,9 @@ public:
     const std::vector<Triangle>& getTriangles() const { return m_triangles; }
     const ZEPH::Transform& getToPlane() const { return m_toPlane; }
     bool isEmpty() const { return m_triangles.empty(); }
+    // The triangles, vertices and chain entries the cuts have walked so far: what the face's
+    // cutting has cost, for the budget of the operation.
+    std::uint64_t getSteps() const { return m_nSteps; }
 
 private:
     bool isSamePoint(const ZEPH::Vector2& a, const ZEPH::Vector2& b) const;
@@ -74,5 +77,7 @@ private:
     ZEPH::Transform m_toPlane;
     ZEPH::Transform m_toWorld;
     float m_fSnapSquared = 0.0f;
+    // Counted where a loop walks, whether or not it changes anything; addToChain counts too.
+    mutable std::uint64_t m_nSteps = 0;
 };
 }

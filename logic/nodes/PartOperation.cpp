@@ -15,6 +15,35 @@ namespace
 constexpr float MergeSnap = 0.001f;
 
 ZEPH::Box operationUnitBox() { return ZEPH::Box(ZEPH::Vector3(-0.5f, -0.5f, -0.5f), ZEPH::Vector3(0.5f, 0.5f, 0.5f)); }
+
+// The budget of the outermost merge under way (main thread only, as the merges are): a child
+// operation that merges its own children to build its brush takes from it, so that operations
+// nested in one call cannot multiply the work the budget allows that call.
+CSGMergeBudget* g_pMergeUnderWay = nullptr;
+
+class MergeUnderWay
+{
+public:
+    MergeUnderWay()
+        : m_pBudget(g_pMergeUnderWay != nullptr ? g_pMergeUnderWay : &m_own), m_bOutermost(g_pMergeUnderWay == nullptr)
+    {
+        g_pMergeUnderWay = m_pBudget;
+    }
+    ~MergeUnderWay()
+    {
+        if (m_bOutermost)
+            g_pMergeUnderWay = nullptr;
+    }
+    MergeUnderWay(const MergeUnderWay&) = delete;
+    MergeUnderWay& operator=(const MergeUnderWay&) = delete;
+
+    CSGMergeBudget& budget() { return *m_pBudget; }
+
+private:
+    CSGMergeBudget m_own;
+    CSGMergeBudget* m_pBudget;
+    bool m_bOutermost;
+};
 }
 
 std::map<ZEPH::String, PartOperation::MergeShapesData>& PartOperation::mergeShapesDataCache()
@@ -91,13 +120,26 @@ std::shared_ptr<CSGBrush> PartOperation::mergeShapes()
         return nullptr;
     // Taken before any child builds its brush: a child operation that merges its own children to
     // build it, and names this one among them, finds nothing more to merge here.
-    m_csgChildIds.clear();
-    const ZEPH::Transform first = children.front()->getWorldTransform();
+    std::vector<std::int64_t> childIds;
+    childIds.swap(m_csgChildIds);
+    std::vector<ZEPH::Transform> placements;
+    for (CSGShape* child : children)
+        placements.push_back(child->getWorldTransform());
+    const ZEPH::Transform own = getWorldTransform();
+    const ZEPH::Transform first = placements.front();
     const ZEPH::Transform toFirst = first.affineInverse();
     for (CSGShape* child : children)
         child->setWorldTransform(toFirst.xform(child->getWorldTransform()), false, false, false);
-    setWorldTransform(getWorldTransform().xform(first), false, true, false);
-    setInnerShapes(children, first.getScale());
+    setWorldTransform(own.xform(first), false, true, false);
+    if (!combineShapes(children, first.getScale()))
+    {
+        // Refused: the operation and its children stay as they were, to be split or merged again.
+        for (std::size_t i = 0; i < children.size(); ++i)
+            children[i]->setWorldTransform(placements[i], false, false, false);
+        setWorldTransform(own, false, true, false);
+        m_csgChildIds = std::move(childIds);
+        return nullptr;
+    }
     recenterShape();
     m_tillBaseScale = getScale();
     saveMergeShapesData(getBrush(), children);
@@ -108,16 +150,23 @@ std::shared_ptr<CSGBrush> PartOperation::mergeShapes()
 std::shared_ptr<CSGBrush> PartOperation::setInnerShapes(const std::vector<CSGShape*>& shapes,
                                                         const ZEPH::Vector3& uvScale)
 {
-    if (shapes.empty())
+    if (shapes.empty() || !combineShapes(shapes, uvScale))
         return nullptr;
-    m_localTransforms.clear();
+    return getBrush();
+}
+
+bool PartOperation::combineShapes(const std::vector<CSGShape*>& shapes, const ZEPH::Vector3& uvScale)
+{
+    MergeUnderWay merge;
+    CSGMergeBudget& budget = merge.budget();
+    std::vector<ZEPH::Transform> placements;
     std::vector<std::shared_ptr<CSGBrush>> operands;
     for (CSGShape* shape : shapes)
     {
         std::shared_ptr<CSGBrush> own;
         shape->buildBrush(own);
         const ZEPH::Transform placement = shape->getWorldTransform();
-        m_localTransforms.push_back(placement);
+        placements.push_back(placement);
         // A shape without a brush has nothing to combine.
         if (own == nullptr)
             continue;
@@ -127,13 +176,23 @@ std::shared_ptr<CSGBrush> PartOperation::setInnerShapes(const std::vector<CSGSha
         copy->operation = shape->getBooleanOperation();
         operands.push_back(std::move(copy));
     }
-    setShapeBrush(combineOperandBrushes(operands, ZEPH::Transform(), MergeSnap, uvScale));
+    // A child operation's refused merge spent the budget: the whole merge is refused with it.
+    std::shared_ptr<CSGBrush> combined =
+        budget.isExceeded() ? nullptr : combineOperandBrushes(operands, ZEPH::Transform(), MergeSnap, uvScale, budget);
+    if (budget.isExceeded())
+    {
+        ZEPH_LOG_ERROR("PartOperation %s: its %zu shapes are too costly to merge; it keeps the brush it had",
+                       getName().c_str(), shapes.size());
+        return false;
+    }
+    m_localTransforms = std::move(placements);
+    setShapeBrush(std::move(combined));
     if (getBrush() != nullptr)
         setOriginSize(getBrush()->aabb.vMax - getBrush()->aabb.vMin);
     m_bShapeChanged = true;
     recalculateAABB();
     m_bShapeChanged = false;
-    return getBrush();
+    return true;
 }
 
 void PartOperation::recenterShape()

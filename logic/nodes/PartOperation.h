@@ -60,9 +60,12 @@ public:
     bool isReadyForConstraints() const override;
 
     // Re-bases the operation on the first child, combines the children, re-centres, makes a key
-    // when there is none and hands the data to the scripts; null without children.
+    // when there is none and hands the data to the scripts; null without children. A merge too
+    // costly for its budget (CSGMergeBudget) is refused: null, logged, the operation, its children
+    // and their placements left as they were.
     std::shared_ptr<CSGBrush> mergeShapes();
-    // Null (nothing changed) for an empty list; null brush when no shape is a union.
+    // Null (nothing changed) for an empty list or a merge too costly; null brush when no shape is
+    // a union.
     std::shared_ptr<CSGBrush> setInnerShapes(const std::vector<CSGShape*>& shapes, const ZEPH::Vector3& uvScale);
     // Moves the origin to the centre of the solid without moving the solid.
     void recenterShape();
@@ -104,6 +107,10 @@ protected:
     void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override { shape = createShapeByFidelity(); }
 
 private:
+    // The brush of the shapes and their placements, made the operation's; false, with an error
+    // logged and nothing changed, when the merge is refused as too costly.
+    bool combineShapes(const std::vector<CSGShape*>& shapes, const ZEPH::Vector3& uvScale);
+
     ZEPH::Box m_shapeBox;
     ZEPH::String m_strMergeShapesDataKey;
     std::vector<ZEPH::Transform> m_localTransforms;

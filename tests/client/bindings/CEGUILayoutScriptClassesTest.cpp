@@ -1,5 +1,6 @@
 #include "BindingNames.h"
 #include "CEGUIWidgetScriptFixture.h"
+#include "tests/engine/system/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,6 +63,32 @@ TEST_F(CEGUILayoutScript, GridSizesAreWholeCountsAndCellsOutsideGiveNil)
         EXPECT_EQ(eval(outside), "nil") << outside;
     run("grid:removeChildFromPosition(5, 5)");
     EXPECT_EQ(grid->getChildCount(), 4u);
+}
+
+// Every cell of the library's grid is a window, added at a cost that grows with the cells before
+// it: a script's huge grid held the game for hours. Refused, logged, the grid kept.
+TEST_F(CEGUILayoutScript, AGridOfTooManyCellsIsRefusedAndTheGridKept)
+{
+    LogCapture::install();
+    run("grid:setGridDimensions(3, 2)");
+    const char* const refused[] = {"grid:setGridDimensions(1000, 1000)",
+                                   "grid:setGridDimensions(0, 1000000000)",
+                                   "grid:setGridDimensions(1 << 32, 1 << 32)",
+                                   "grid:setGrid({width = 65, height = 64})",
+                                   "grid:setGrid({width = 0, height = 1e30})",
+                                   "grid:setGrid({width = math.huge, height = 1})"};
+    for (const char* call : refused)
+    {
+        SCOPED_TRACE(call);
+        const std::size_t logged = LogCapture::countContaining("cells a grid may have");
+        run(call);
+        EXPECT_EQ(LogCapture::countContaining("cells a grid may have"), logged + 1);
+        EXPECT_EQ(grid->getGridWidth(), 3u);
+        EXPECT_EQ(grid->getGridHeight(), 2u);
+        EXPECT_EQ(grid->getChildCount(), 6u);
+    }
+    run("grid:setGrid({width = 64, height = 64})");
+    EXPECT_EQ(grid->getChildCount(), 4096u);
 }
 
 TEST_F(CEGUILayoutScript, SwapsGoByIndexOrCellAndPlacingTurnsAutoPositioningOff)

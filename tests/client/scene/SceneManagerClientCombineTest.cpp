@@ -1,4 +1,5 @@
 #include "tests/client/scene/SceneManagerClientTestSupport.h"
+#include "tests/engine/system/LogCapture.h"
 
 #include <cmath>
 #include <filesystem>
@@ -130,6 +131,56 @@ TEST_F(CombineTest, AShapeWithoutABrushYetAddsNothing)
     manager->combineCSGShape({boxShape(newShape(), ZEPH::Vector3(0, 0, 0)), unbuilt}, 0.001f);
     ASSERT_TRUE(std::filesystem::exists(output()));
     EXPECT_EQ(readObj(output()).faces.size(), 12u) << "the one box alone";
+}
+
+// 65,536 triangles, the most a script's brush may have, in a grid across x from x0 and z in [0, 1]:
+// flat at y = 0, or each standing across it, from y = -0.5 to 0.5.
+std::vector<ZEPH::Vector3> triangleGrid(float x0, float width, bool standing)
+{
+    std::vector<ZEPH::Vector3> vertices;
+    constexpr int kColumns = 256;
+    constexpr int kRows = 128;
+    for (int i = 0; i < kColumns; ++i)
+        for (int j = 0; j < kRows; ++j)
+        {
+            const float x = x0 + width * float(i) / kColumns;
+            const float step = width / kColumns;
+            const float z = float(j) / kRows;
+            const float dz = 1.0f / kRows;
+            for (const ZEPH::Vector3& corner :
+                 {ZEPH::Vector3(x, 0, z), ZEPH::Vector3(x + step, 0, z), ZEPH::Vector3(x, 0, z + dz),
+                  ZEPH::Vector3(x + step, 0, z), ZEPH::Vector3(x + step, 0, z + dz), ZEPH::Vector3(x, 0, z + dz)})
+                vertices.push_back(standing ? ZEPH::Vector3(corner.x, corner.z > z ? 0.5f : -0.5f, z + 0.5f * dz)
+                                            : corner);
+        }
+    return vertices;
+}
+
+// Three such grids side by side join for the cost of their faces; a fourth across them all would
+// compare 1.3e10 face pairs, minutes of one script call in the program's own code.
+TEST_F(CombineTest, AUnionTooCostlyIsRefusedAndWritesNoFile)
+{
+    LogCapture::install();
+    std::vector<QUADRON::CSGShape*> shapes;
+    for (int k = 0; k < 4; ++k)
+    {
+        CSGShapeTest::TestShape* shape = newShape();
+        const std::vector<ZEPH::Vector3> vertices = k < 3 ? triangleGrid(1.1f * float(k), 1.0f, false)
+                                                          : triangleGrid(0.0f, 3.2f, true);
+        shape->buildCustomBrush(vertices, {}, std::vector<std::int32_t>(vertices.size() / 3, 0));
+        ASSERT_NE(shape->getBrush(), nullptr);
+        shapes.push_back(shape);
+    }
+    const std::size_t logged = LogCapture::countContaining("CSG merge refused");
+    manager->combineCSGShape(shapes, 0.001f);
+    EXPECT_EQ(LogCapture::countContaining("CSG merge refused"), logged + 1);
+    EXPECT_FALSE(std::filesystem::exists(output()));
+
+    // The three apart are no trouble.
+    shapes.pop_back();
+    manager->combineCSGShape(shapes, 0.001f);
+    ASSERT_TRUE(std::filesystem::exists(output()));
+    EXPECT_EQ(readObj(output()).faces.size(), 3u * 65536u);
 }
 }
 }

@@ -1,5 +1,7 @@
 #include "logic/csg/CSGBrushOperation.h"
+#include "tests/engine/system/LogCapture.h"
 #include "tests/logic/csg/support/BrushMesh.h"
+#include "tests/logic/csg/support/SolidMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -208,4 +210,46 @@ TEST(CSGBrushOperation, CutBetweenNearlyCoincidentVerticesEnds)
     auto result = CSGBrush::create();
     CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, result, 0.0f, Vector3(1, 1, 1));
     EXPECT_FALSE(result->faces.empty());
+}
+
+// A merge's native work is outside the script time bound: past its budget it stops, logged, at
+// whichever of its stages runs out (the faces, the pairs, the cuts), and leaves the result alone.
+TEST(CSGBrushOperation, AMergePastItsBudgetIsRefusedAndLeavesTheResult)
+{
+    LogCapture::install();
+    const auto a = CsgJudge::toBrush(CsgJudge::makeSphere({0, 0, 0}, 1.0, 12, 9));
+    const auto b = CsgJudge::toBrush(CsgJudge::makeSphere({0.5, 0.1, 0}, 1.0, 12, 9));
+    QUADRON::CSGMergeBudget unlimited(std::numeric_limits<std::uint64_t>::max());
+    auto merged = CSGBrush::create();
+    ASSERT_TRUE(CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, merged, kOperationTestSnap, Vector3(1, 1, 1),
+                                                 unlimited));
+    const std::uint64_t needed = unlimited.taken();
+    const std::uint64_t faceSteps = 256 * (a->faces.size() + b->faces.size());
+    ASSERT_GT(needed, faceSteps + a->faces.size() * b->faces.size() / 2);
+
+    struct Case
+    {
+        std::uint64_t limit;
+        bool merges;
+    };
+    const Case cases[] = {{0, false}, {faceSteps, false}, {needed - 1, false}, {needed, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.limit);
+        QUADRON::CSGMergeBudget budget(c.limit);
+        auto result = CSGBrush::create();
+        result->colors = {7};
+        const std::size_t logged = LogCapture::countContaining("CSG merge refused");
+        EXPECT_EQ(CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, result, kOperationTestSnap, Vector3(1, 1, 1),
+                                                   budget),
+                  c.merges);
+        EXPECT_EQ(budget.isExceeded(), !c.merges);
+        EXPECT_LE(budget.taken(), c.limit);
+        EXPECT_EQ(LogCapture::countContaining("CSG merge refused"), logged + (c.merges ? 0 : 1));
+        EXPECT_EQ(result->faces.size(), c.merges ? merged->faces.size() : 0u);
+        if (!c.merges)
+        {
+            EXPECT_EQ(result->colors, std::vector<std::int32_t>{7});
+        }
+    }
 }

@@ -209,8 +209,9 @@ TEST_F(CSGShapeBrushServicesTest, UnionsComeFirstThenTheCutsInOrder)
         operandBox({0, 1, 0}, {1, 2, 1}, QUADRON::Union),
     };
     const ZEPH::Transform identity;
+    QUADRON::CSGMergeBudget budget;
     std::shared_ptr<QUADRON::CSGBrush> result =
-        CSGShape::combineOperandBrushes(operands, identity, 0.001f, V3(1, 1, 1));
+        CSGShape::combineOperandBrushes(operands, identity, 0.001f, V3(1, 1, 1), budget);
     ASSERT_NE(result, nullptr);
     const CsgJudge::Mesh mesh = CsgJudge::toMesh(*result);
     EXPECT_NEAR(CsgJudge::signedVolume(mesh), 2.0, 1e-4);
@@ -221,13 +222,14 @@ TEST_F(CSGShapeBrushServicesTest, UnionsComeFirstThenTheCutsInOrder)
     EXPECT_EQ(operands[1]->faces.size(), 12u);
 
     EXPECT_EQ(CSGShape::combineOperandBrushes({operands[0], operandBox({0, 0, 0}, {1, 1, 1}, QUADRON::Intersection)},
-                                              identity, 0.001f, V3(1, 1, 1)),
+                                              identity, 0.001f, V3(1, 1, 1), budget),
               nullptr);
-    EXPECT_EQ(CSGShape::combineOperandBrushes({}, identity, 0.001f, V3(1, 1, 1)), nullptr);
+    EXPECT_EQ(CSGShape::combineOperandBrushes({}, identity, 0.001f, V3(1, 1, 1), budget), nullptr);
     const std::shared_ptr<QUADRON::CSGBrush> unknown = CSGShape::combineOperandBrushes(
-        {operands[1], operandBox({0, 0, 0}, {1, 1, 1}, 5), operands[0]}, identity, 0.001f, V3(1, 1, 1));
+        {operands[1], operandBox({0, 0, 0}, {1, 1, 1}, 5), operands[0]}, identity, 0.001f, V3(1, 1, 1), budget);
     ASSERT_NE(unknown, nullptr);
     EXPECT_TRUE(unknown->faces.empty());
+    EXPECT_FALSE(budget.isExceeded());
 }
 }
 }

@@ -1,4 +1,6 @@
+#include "logic/csg/Part.h"
 #include "logic/nodes/PartOperation.h"
+#include "tests/engine/system/LogCapture.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
 
 #include "engine/script/TableVisitor.h"
@@ -315,5 +317,89 @@ TEST_F(PartOperationTest, AnOperationIsNeverMergedIntoItself)
     ASSERT_NE(first->mergeShapes(), nullptr);
     EXPECT_EQ(first->getBrush()->faces.size(), 12u);
     EXPECT_TRUE(first->getCSGChildren().empty());
+}
+}
+
+namespace
+{
+// Two spheres of division 60 (172,800 faces each) nearly in one place: the merge would compare some
+// 3e10 face pairs, a native call of minutes that the script time bound never sees.
+class PartOperationBudgetTest : public PartOperationTest
+{
+protected:
+    void SetUp() override
+    {
+        PartOperationTest::SetUp();
+        LogCapture::install();
+        QUADRON::Part::registerClass();
+    }
+
+    std::vector<QUADRON::CSGShape*> costlySpheres()
+    {
+        std::vector<QUADRON::CSGShape*> spheres;
+        for (const V3& position : {V3(1, 0, 0), V3(1, 0.05f, 0)})
+        {
+            QUADRON::Part* sphere = make<QUADRON::Part>();
+            sphere->setShape(static_cast<std::int32_t>(QUADRON::Shapes::Sphere));
+            sphere->setSphereDivision(60);
+            sphere->setPosition(position);
+            spheres.push_back(sphere);
+        }
+        return spheres;
+    }
+
+    static constexpr const char* refusal = "too costly to merge";
+};
+
+TEST_F(PartOperationBudgetTest, AMergeTooCostlyIsRefusedAndTheOperationKeepsItsChildren)
+{
+    PartOperation* operation = addOperation(V3(7, 0, 0));
+    const std::vector<QUADRON::CSGShape*> spheres = costlySpheres();
+    operation->setCSGChildren(spheres);
+    const std::size_t logged = LogCapture::countContaining(refusal);
+    const std::shared_ptr<QUADRON::CSGBrush> had = operation->getBrush();
+    EXPECT_EQ(operation->mergeShapes(), nullptr);
+    EXPECT_EQ(LogCapture::countContaining(refusal), logged + 1);
+    EXPECT_EQ(operation->getBrush(), had);
+    EXPECT_EQ(operation->getPosition(), V3(7, 0, 0));
+    EXPECT_EQ(spheres[1]->getPosition(), V3(1, 0.05f, 0));
+    EXPECT_EQ(operation->getCSGChildren().size(), 2u);
+    EXPECT_EQ(eventCount("saveMergeShapesData"), 0);
+
+    // Saved with a key the scripts have no data for: it loads without its merge, its children kept.
+    operation->setMergeShapesDataKey("saved-too-costly");
+    std::shared_ptr<QUADRON::CSGBrush> built;
+    operation->buildBrush(built);
+    ASSERT_NE(built, nullptr);
+    EXPECT_TRUE(built->faces.empty());
+    EXPECT_EQ(LogCapture::countContaining(refusal), logged + 2);
+    EXPECT_EQ(operation->getCSGChildren().size(), 2u);
+
+    // And through the scripts' own call: nil.
+    const std::string chunk = "return Instance.getByRuntimeId(" + std::to_string(operation->getRuntimeID()) +
+                              "):setInnerShapes({Instance.getByRuntimeId(" +
+                              std::to_string(spheres[0]->getRuntimeID()) + "), Instance.getByRuntimeId(" +
+                              std::to_string(spheres[1]->getRuntimeID()) + ")}, {x = 1, y = 1, z = 1}) == nil";
+    ASSERT_EQ(luaL_dostring(L, chunk.c_str()), LUA_OK) << lua_tostring(L, -1);
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_pop(L, 1);
+    EXPECT_EQ(LogCapture::countContaining(refusal), logged + 3);
+}
+
+// An operation built from its children merges them when its brush is asked for: nested in another
+// operation, its refused merge refuses the outer one too, which would otherwise go on and spend a
+// budget of its own, and so on for every level a script nests.
+TEST_F(PartOperationBudgetTest, ARefusedChildOperationRefusesTheMergeAroundIt)
+{
+    PartOperation* outer = addOperation();
+    PartOperation* inner = addOperation();
+    inner->setMergeShapesDataKey("inner-too-costly");
+    inner->setCSGChildren(costlySpheres());
+    outer->setCSGChildren({inner, child(V3(3, 0, 0))});
+    const std::size_t logged = LogCapture::countContaining(refusal);
+    EXPECT_EQ(outer->mergeShapes(), nullptr);
+    EXPECT_EQ(LogCapture::countContaining(refusal), logged + 2);
+    EXPECT_EQ(outer->getCSGChildren().size(), 2u);
+    EXPECT_EQ(eventCount("saveMergeShapesData"), 0);
 }
 }
