@@ -111,7 +111,7 @@ LookEdit drawValueEdit(T MeshLook::*field, D ModelEntity::DrawValues::*drawn, T 
     return [field, drawn, value, live](ModelEntity* entity, MeshLook& look) {
         look.*field = value;
         if (entity != nullptr)
-            entity->drawValues().*drawn = live;
+            entity->changeDrawValues().*drawn = live;
     };
 }
 
@@ -170,7 +170,7 @@ LookEdit reflectEdit(bool on)
     return [on](ModelEntity* entity, MeshLook& look) {
         look.UseReflect = on;
         if (entity != nullptr)
-            entity->drawValues().reflect = on && !look.ReflectTexture.empty() ? 1 : 0;
+            entity->changeDrawValues().reflect = on && !look.ReflectTexture.empty() ? 1 : 0;
     };
 }
 
@@ -180,7 +180,7 @@ LookEdit reflectTextureEdit(const String& name)
         look.ReflectTexture = name;
         if (entity == nullptr)
             return;
-        entity->drawValues().reflect = !name.empty() && look.UseReflect ? 1 : 0;
+        entity->changeDrawValues().reflect = !name.empty() && look.UseReflect ? 1 : 0;
         entity->setReflectTexture(name);
     };
 }

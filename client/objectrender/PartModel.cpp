@@ -160,24 +160,36 @@ bool PartModel::prepareOverrideTexture()
     return true;
 }
 
+PartModel::QueuePlace PartModel::queuePlace(std::uint32_t argb, bool flagC, float discardAlpha) const
+{
+    const Queue queue = queueFor(channel(argb, 24) * m_alpha, discardAlpha);
+    static constexpr ZEPH::ActorRenderQueue Queues[] = {ZEPH::ActorRenderQueue::PartModel,
+                                                        ZEPH::ActorRenderQueue::PartModel_AlphaTest,
+                                                        ZEPH::ActorRenderQueue::PartModel_Transparent};
+    const ZEPH::ActorManager* actors = ZEPH::ActorManager::Instance();
+    QueuePlace place;
+    place.target = actors != nullptr ? actors->getRenderQueue(Queues[int(queue)]) : nullptr;
+    place.value = queue == Queue::Transparent ? 1 : (queue == Queue::Opaque && flagC ? 1 : 0);
+    return place;
+}
+
 bool PartModel::addToRenderQueue(std::uint32_t argb, bool flagC, bool flagA, bool reuse)
 {
     (void)flagA;
     if (m_entity == nullptr)
         return false;
     const auto guard = lockEntity();
-    const ZEPH::ActorManager* actors = ZEPH::ActorManager::Instance();
-    const Queue queue = queueFor(channel(argb, 24) * m_alpha, m_entity->getDiscardAlpha());
-    static constexpr ZEPH::ActorRenderQueue Queues[] = {ZEPH::ActorRenderQueue::PartModel,
-                                                        ZEPH::ActorRenderQueue::PartModel_AlphaTest,
-                                                        ZEPH::ActorRenderQueue::PartModel_Transparent};
-    ZEPH::RenderQueue* target = actors != nullptr ? actors->getRenderQueue(Queues[int(queue)]) : nullptr;
-    const bool transparent = queue == Queue::Transparent;
-    const std::uint8_t value = transparent ? 1 : (queue == Queue::Opaque && flagC ? 1 : 0);
-    // A reused entity whose renderable, node, matrices and switches are those of the kept
-    // queueing is queued from it: the same entry, without walking the entity's lists.
-    if (reuse && m_entity->requeueKept(m_keptQueueing, target, value))
-        return true;
+    // A reused entity whose queueing is still kept, with the same stamps, is queued from it: the
+    // same entry, without reading the entity.
+    if (reuse && m_keptQueueing.isKept())
+    {
+        const QueuePlace kept = queuePlace(argb, flagC, m_keptQueueing.keptDiscardAlpha());
+        if (m_entity->requeueKept(m_keptQueueing, kept.target, kept.value))
+            return true;
+    }
+    const QueuePlace place = queuePlace(argb, flagC, m_entity->getDiscardAlpha());
+    ZEPH::RenderQueue* target = place.target;
+    const std::uint8_t value = place.value;
     if (m_entity->getSceneNode() == nullptr || m_entity->getMesh(0) == nullptr)
         return false;
     m_entity->updateFrame(nullptr, false, reuse);
@@ -288,7 +300,7 @@ void PartModel::setUV(const ZEPH::Vector3& uv)
         return;
     const auto guard = lockEntity();
     m_uv = uv;
-    m_entity->drawValues().uvParam = uv;
+    m_entity->changeDrawValues().uvParam = uv;
     m_dirty = true;
 }
 
@@ -377,7 +389,7 @@ void PartModel::setSize(const ZEPH::Vector3& size)
     if (m_entity == nullptr || m_entity->drawValues().scale == size)
         return;
     const auto guard = lockEntity();
-    m_entity->drawValues().scale = size;
+    m_entity->changeDrawValues().scale = size;
     m_dirty = true;
 }
 }

@@ -18,6 +18,7 @@ namespace ZEPH
 class Mesh;
 class ModelEntity;
 class PartModelCreateEvent;
+class RenderQueue;
 struct WorldRenderSettings;
 }
 
@@ -125,6 +126,13 @@ private:
     // What the full render and the default render share: brightness, colour, alpha, shadow.
     void applyDrawValues(const ZEPH::Vector4& brightness, float alpha);
     bool queueEntity(std::uint32_t argb, ZEPH::Camera* camera, bool flagA, bool flagC, bool reuse);
+    // The part queue of a queueing at that colour and discard alpha, and the flag it writes.
+    struct QueuePlace
+    {
+        ZEPH::RenderQueue* target = nullptr;
+        std::uint8_t value = 0;
+    };
+    QueuePlace queuePlace(std::uint32_t argb, bool flagC, float discardAlpha) const;
     // The override texture's turn of a full render; false while it loads.
     bool prepareOverrideTexture();
     void chooseMaterial(std::int32_t quality);

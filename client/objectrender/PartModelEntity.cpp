@@ -181,7 +181,7 @@ void PartModel::rebuildEntity(std::int32_t lodOffset)
     fresh->setMeshes(mesh, nullptr, nullptr);
     if (mesh != nullptr && m_material && worldSettings().useNewMaterial)
     {
-        ZEPH::ModelEntity::DrawValues& values = fresh->drawValues();
+        ZEPH::ModelEntity::DrawValues& values = fresh->changeDrawValues();
         setTextureSwitch(*m_material, values.bumpTexture, "BUMP", mesh->getNormalTextureName(), BumpTextureKind);
         setTextureSwitch(*m_material, values.specularTexture, "SPECULAR", mesh->getSpecularTextureName(),
                          SpecularTextureKind);
@@ -196,14 +196,14 @@ void PartModel::rebuildEntity(std::int32_t lodOffset)
     fresh->setMeshType(old->getMeshType());
     fresh->setBatchLowQuality(quality == 0);
     fresh->setMaterial(m_material);
-    fresh->drawValues().multiSamplerSize = textureCount;
+    fresh->changeDrawValues().multiSamplerSize = textureCount;
     fresh->setAlpha(m_alpha);
     // 0 leaves the entity's own scale, as in a render.
     if (m_brightnessScale != 0.0f)
         fresh->setBrightnessScale(m_brightnessScale);
     fresh->setCustomThreshold(old->getCustomThreshold());
-    fresh->drawValues().uvParam = m_uv;
-    fresh->drawValues().shapeStyle = m_shape;
+    fresh->changeDrawValues().uvParam = m_uv;
+    fresh->changeDrawValues().shapeStyle = m_shape;
     setEntityCustomColor(*fresh, m_color);
     fresh->setUseBloom(m_useBloom);
     fresh->setDiscardAlpha(old->getDiscardAlpha());
@@ -211,7 +211,7 @@ void PartModel::rebuildEntity(std::int32_t lodOffset)
     if (m_material)
         fresh->createRenderable(false, quality != 0, 0, batchType);
     fresh->setCastRealShadow(true);
-    fresh->drawValues().textureAlpha = old->drawValues().textureAlpha > 0.5f ? 1.0f : 0.0f;
+    fresh->changeDrawValues().textureAlpha = old->drawValues().textureAlpha > 0.5f ? 1.0f : 0.0f;
     fresh->setTillScale(old->getTillScale());
     (void)lodOffset;
 

@@ -246,7 +246,7 @@ void MeshPartClient::setUseTextureAlpha(bool use)
 {
     MeshPart::setUseTextureAlpha(use);
     if (ZEPH::ModelEntity* entity = partEntity())
-        entity->drawValues().textureAlpha = use ? 1.0f : 0.0f;
+        entity->changeDrawValues().textureAlpha = use ? 1.0f : 0.0f;
 }
 
 bool MeshPartClient::getUseTextureAlpha() const
@@ -319,7 +319,7 @@ void MeshPartClient::rebuildModel()
         if (ZEPH::ModelEntity* entity = model->getEntity())
         {
             entity->setCustomColor(asVector(getColor()));
-            entity->drawValues().textureAlpha = MeshPart::getUseTextureAlpha() ? 1.0f : 0.0f;
+            entity->changeDrawValues().textureAlpha = MeshPart::getUseTextureAlpha() ? 1.0f : 0.0f;
             entity->setDiscardAlpha(MeshPart::getDiscardAlpha());
         }
         model->setShape(PartModel::MeshPartShape);

@@ -35,7 +35,7 @@ void copyEntityOwnLook(const ModelEntity& from, ModelEntity& to)
     to.setOverlayColor(from.getOverlayColor());
     to.setUseOverlayColorReplaceMode(from.getUseOverlayColorReplaceMode() != 0);
     const ModelEntity::DrawValues& source = from.drawValues();
-    ModelEntity::DrawValues& target = to.drawValues();
+    ModelEntity::DrawValues& target = to.changeDrawValues();
     target.specularColor = source.specularColor;
     target.specularCoef = source.specularCoef;
     target.reflect = source.reflect;
@@ -55,7 +55,7 @@ void applyTemplateMeshLook(ModelEntity& entity, const ActorTemplateRecords::Mesh
     const Color& overlay = look.OverlayColor;
     entity.setOverlayLook(look.LocalBrightnessScale, Vector4(overlay.r, overlay.g, overlay.b, overlayAlpha),
                           look.UseOverlayColorReplaceMode);
-    ModelEntity::DrawValues& values = entity.drawValues();
+    ModelEntity::DrawValues& values = entity.changeDrawValues();
     values.specularColor = Vector4(look.SpecularColor.r, look.SpecularColor.g, look.SpecularColor.b, 1.0f);
     values.specularCoef = look.SpecularCoef;
     values.reflect = look.UseReflect ? 1 : 0;

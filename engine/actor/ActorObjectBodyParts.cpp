@@ -221,7 +221,7 @@ SkinnedMesh* ActorObject::LoadSkin(Skin_Mesh& record, ActorTemplateData::Skin& s
         entity->setMaterial(manager->getSkinMaterial(key));
     entity->setRenderType(bodyPartRenderType(key.kind, m_nRenderMode));
     entity->setMaterialKind(m_nMaterialKind);
-    entity->drawValues().skyMaterial = key.kind == SkinMaterialKey::Sky;
+    entity->changeDrawValues().skyMaterial = key.kind == SkinMaterialKey::Sky;
     entity->setAnimBlender(m_pAnimBlender);
     entity->createRenderable(m_bUIActor, key.highQuality);
     entity->setColorParams(m_colorParams);
@@ -289,8 +289,8 @@ ModelEntity* ActorObject::LoadStaticMesh(Static_Mesh& record, ActorTemplateData:
     entity->setRenderType(bodyPartRenderType(key.kind, m_nRenderMode));
     if (m_nMaterialKind != 1)
         entity->setMaterialKind(m_nMaterialKind);
-    entity->drawValues().skyMaterial = key.kind == StaticMaterialKey::Sky;
-    entity->drawValues().aoMaterial = key.kind == StaticMaterialKey::AOWithUV;
+    entity->changeDrawValues().skyMaterial = key.kind == StaticMaterialKey::Sky;
+    entity->changeDrawValues().aoMaterial = key.kind == StaticMaterialKey::AOWithUV;
     entity->createRenderable(m_bUIActor, key.highQuality, 0, -1);
     entity->setColorParams(m_colorParams);
     entity->setBrightnessScale(m_fBrightness);

@@ -107,7 +107,7 @@ SkinedEntity* replaceSkinEntity(ActorObject& actor, ActorObject::Skin_Mesh& reco
     entity->setMaterial(skinMaterial(key));
     entity->setRenderType(rebuild.translucent ? 3 : 0);
     entity->setMaterialKind(actor.m_nMaterialKind);
-    entity->drawValues().skyMaterial = key.kind == SkinMaterialKey::Sky;
+    entity->changeDrawValues().skyMaterial = key.kind == SkinMaterialKey::Sky;
     entity->setAnimBlender(actor.GetAnimBlender());
     entity->createRenderable(actor.m_bUIActor, key.highQuality);
     const float localAlpha = record.templateSkin != nullptr ? record.templateSkin->LocalAlpha : 1.0f;
@@ -130,8 +130,8 @@ ModelEntity* replaceStaticEntity(ActorObject& actor, ActorObject::Static_Mesh& r
     entity->setMaterial(staticMaterial(key));
     entity->setRenderType(rebuild.translucent ? 3 : 0);
     entity->setMaterialKind(actor.m_nMaterialKind);
-    entity->drawValues().skyMaterial = key.kind == StaticMaterialKey::Sky;
-    entity->drawValues().aoMaterial = key.kind == StaticMaterialKey::AOWithUV;
+    entity->changeDrawValues().skyMaterial = key.kind == StaticMaterialKey::Sky;
+    entity->changeDrawValues().aoMaterial = key.kind == StaticMaterialKey::AOWithUV;
     entity->createRenderable(actor.m_bUIActor, key.highQuality, 0, -1);
     applyActorLook(actor, *entity, 1.0f);
     copyEntityOwnLook(old, *entity);

@@ -238,7 +238,7 @@ void ActorObject::CompleteMergeAllBody(MergeActorAllBodyEvent* request)
         entity->setMaterial(manager->getSkinMaterial(key));
     entity->setRenderType(transparent ? 3 : 0);
     entity->setMaterialKind(m_nMaterialKind != 0 ? 1 : 0);
-    entity->drawValues().skyMaterial = firstSkin != nullptr && firstSkin->UseSky;
+    entity->changeDrawValues().skyMaterial = firstSkin != nullptr && firstSkin->UseSky;
     entity->setAnimBlender(m_pAnimBlender);
     entity->createRenderable(m_bUIActor, opaque);
 

@@ -21,7 +21,7 @@ void copyMergeEntityLook(ModelEntity& source, ModelEntity& entity)
     entity.setReceiveRealShadow(source.getReceiveRealShadow());
     entity.setShininess(source.getShininess());
     const ModelEntity::DrawValues& from = source.drawValues();
-    ModelEntity::DrawValues& to = entity.drawValues();
+    ModelEntity::DrawValues& to = entity.changeDrawValues();
     to.specularColor = from.specularColor;
     to.specularCoef = from.specularCoef;
     to.specularStrength = from.specularStrength;

@@ -34,7 +34,7 @@ void applyEffectEntityLooks(ModelEntity& entity, const Ref<Material>& material, 
         entity.setMaterial(material);
     entity.setRenderType(build.transparent ? 3 : 0);
     entity.setQualityLevel(build.highQuality ? 0 : 1);
-    entity.drawValues().skyMaterial = build.sky;
+    entity.changeDrawValues().skyMaterial = build.sky;
 }
 
 namespace

@@ -122,7 +122,7 @@ void EffectLayerModel::_updateRenderQueue()
     const Vector4 colour(m_colour.r, m_colour.g, m_colour.b, m_colour.a);
     if (colour != m_pEntity->getNaturalColor())
     {
-        m_pEntity->drawValues().naturalColor = colour;
+        m_pEntity->changeDrawValues().naturalColor = colour;
         m_pEntity->updateFinalColor();
     }
     if (m_bTransparent)

@@ -7,6 +7,6 @@ namespace ZEPH
 KeptQueueing::~KeptQueueing()
 {
     if (m_pEntity != nullptr)
-        m_pEntity->m_pKeptQueueing = nullptr;
+        m_pEntity->forgetKeptQueueing();
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace ZEPH
 {
 class ModelEntity;
@@ -9,9 +11,10 @@ class SceneNode;
 
 // A plain queueing of an entity of one renderable into a part queue, kept by the entity's owner
 // so that a frame in which nothing that queueing read has changed queues the renderable again
-// without walking the entity's lists (ModelEntity::requeueKept). The entity forgets it when it
-// rebuilds or deletes its renderables, makes bloom copies, or goes; it forgets the entity when it
-// goes first.
+// without walking the entity's lists (ModelEntity::requeueKept): it holds the stamps of what the
+// queueing read outside the entity, which the frame compares. The entity forgets it at every
+// change of what the queueing read of it, when it rebuilds or deletes its renderables, makes bloom
+// copies, or goes; it forgets the entity when it goes first.
 class KeptQueueing
 {
 public:
@@ -19,6 +22,11 @@ public:
     ~KeptQueueing();
     KeptQueueing(const KeptQueueing&) = delete;
     KeptQueueing& operator=(const KeptQueueing&) = delete;
+
+    bool isKept() const { return m_pEntity != nullptr; }
+    // The entity's discard alpha when kept, which it still is while kept: the owner chooses the
+    // queue from it without reading the entity.
+    float keptDiscardAlpha() const { return m_fDiscardAlpha; }
 
 private:
     friend class ModelEntity;
@@ -34,5 +42,9 @@ private:
     RenderQueue* m_pQueue = nullptr;
     SceneNode* m_pNode = nullptr;
     ModelEntity* m_pEntity = nullptr;
+    float m_fDiscardAlpha = 0.0f;
+    std::uint64_t m_nBoundValueWrites = 0;
+    std::uint64_t m_nNodeVersion = 0;
+    std::uint64_t m_nViewProjStamp = 0;
 };
 }

@@ -110,6 +110,7 @@ void ModelEntity::setMeshes(Mesh* main, Mesh* lod1, Mesh* lod2)
     m_pMesh = main;
     m_pLodMesh1 = lod1;
     m_pLodMesh2 = lod2;
+    noteDrawChange();
 }
 
 void ModelEntity::setMaterial(const Ref<Material>& material)
@@ -126,6 +127,7 @@ void ModelEntity::setMaterial(const Ref<Material>& material)
 void ModelEntity::setRenderType(std::int32_t type)
 {
     m_nRenderType = type;
+    noteDrawChange();
     if (m_material)
         m_material->renderType = type;
 }
@@ -149,6 +151,7 @@ void ModelEntity::setBatchKey(std::int32_t index, const String& textureName)
 {
     m_nBatchIndex = index;
     m_strBatchTextureName = textureName;
+    noteDrawChange();
 }
 
 const Box& ModelEntity::getMeshBoundingBox() const
@@ -331,5 +334,6 @@ void ModelEntity::setUseBloom(bool on)
     m_bUseBloom = on;
     m_drawValues.bloom = on;
     m_bMaterialsDirty = true;
+    noteDrawChange();
 }
 }

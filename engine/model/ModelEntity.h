@@ -172,9 +172,13 @@ public:
     void keepQueueing(KeptQueueing& kept, RenderQueue* queue);
     // The plain queueing into the kept queue (updateFrame with transformOnly, then
     // addToRenderQueue with plain and prepare, which a kept one makes no other change) made
-    // from the kept renderable; false, having done nothing, unless every value those read is
-    // still the kept one's: the node, its matrix and the camera's view-projection the matrices
-    // were made with, and the entity's switches.
+    // from the kept renderable; false, having done nothing, unless the queueing is still kept
+    // and every stamp of what those read is the kept one's: the materials' bound-value writes,
+    // the node's matrix version and the active camera's view-projection stamp (and the node is
+    // neither marked nor a CSG shape). The entity reads none of its own lines for it: it
+    // forgets the kept queueing at every change of what a queueing reads (the node, the mesh,
+    // the level of detail, batch, bloom, edge and ghost switches, the render type, the alpha
+    // colour, the discard alpha and the matrices).
     bool requeueKept(const KeptQueueing& kept, RenderQueue* queue, std::uint8_t value);
     virtual void addXrayToQueue(RenderQueue* queue);
     virtual void addEdgeDepthToQueue(std::int32_t kind);
@@ -260,7 +264,11 @@ public:
     // Copied into the material as well.
     void setRenderType(std::int32_t type);
     std::int32_t getRenderType() const { return m_nRenderType; }
-    void setSceneNode(SceneNode* node) { m_pSceneNode = node; }
+    void setSceneNode(SceneNode* node)
+    {
+        m_pSceneNode = node;
+        noteDrawChange();
+    }
     SceneNode* getSceneNode() const { return m_pSceneNode; }
     void setMeshType(std::int32_t type) { m_nMeshType = type; }
     std::int32_t getMeshType() const { return m_nMeshType; }
@@ -292,7 +300,11 @@ public:
     const Vector4& getNaturalColor() const { return m_drawValues.naturalColor; }
     void setCustomColor(const Vector4& value);
     const Vector4& getCustomColor() const { return m_drawValues.customColor; }
-    void setAlphaColor(const Vector4& value) { m_drawValues.alphaColor = value; }
+    void setAlphaColor(const Vector4& value)
+    {
+        m_drawValues.alphaColor = value;
+        noteDrawChange();
+    }
     const Vector4& getAlphaColor() const { return m_drawValues.alphaColor; }
     void setOverlayColor(const Vector4& value);
     const Vector4& getOverlayColor() const { return m_overlayColor; }
@@ -325,7 +337,11 @@ public:
     float getMetalNess() const { return m_drawValues.metalness; }
     void setCustomThreshold(float value) { m_drawValues.customThreshold = value; }
     float getCustomThreshold() const { return m_drawValues.customThreshold; }
-    void setDiscardAlpha(float value) { m_drawValues.discardAlpha = value; }
+    void setDiscardAlpha(float value)
+    {
+        m_drawValues.discardAlpha = value;
+        noteDrawChange();
+    }
     float getDiscardAlpha() const { return m_drawValues.discardAlpha; }
     void setAlpha(float value) { m_drawValues.alpha = value; }
     float getAlpha() const { return m_drawValues.alpha; }
@@ -337,7 +353,11 @@ public:
     std::int32_t getMaterialKind() const { return m_nMaterialKind; }
     void setColorParams(const Vector4& params) { m_colorParams = params; }
     const Vector4& getColorParams() const { return m_colorParams; }
-    void setLodLevel(std::int32_t level) { m_nLodLevel = level; }
+    void setLodLevel(std::int32_t level)
+    {
+        m_nLodLevel = level;
+        noteDrawChange();
+    }
     std::int32_t getLodLevel() const { return m_nLodLevel; }
     void setBatchKey(std::int32_t index, const String& textureName);
     std::int32_t getBatchIndex() const { return m_nBatchIndex; }
@@ -395,8 +415,13 @@ public:
     void prepareSceneParams(ShaderProgram* program, bool fullLighting);
     void initSceneParams(Material& shared, bool fullLighting);
 
-    DrawValues& drawValues() { return m_drawValues; }
     const DrawValues& drawValues() const { return m_drawValues; }
+    // For writers of the values: any of them may be one a queueing reads.
+    DrawValues& changeDrawValues()
+    {
+        noteDrawChange();
+        return m_drawValues;
+    }
 
 protected:
     // The model-material parameter sources read these by address.
@@ -476,6 +501,12 @@ protected:
     void bindActorParams(Material& material, bool lightOnly, Texture* secondTexture);
     // Deletes the renderables and inputs of the three lists (each object once).
     void deleteBuiltRenderables();
+    // After each write of a value a kept queueing read: the queueing goes.
+    void noteDrawChange()
+    {
+        if (m_bQueueingKept)
+            forgetKeptQueueing();
+    }
 
     // What every frame reads and writes, together in the leading three lines of a line-aligned
     // entity (vtable pointer, node, renderables, flags, the entity to prefetch and the first draw
@@ -503,6 +534,9 @@ protected:
     bool m_bUseBloom : 1 = false;
     bool m_bEdgeOn : 1 = false;
     bool m_bLastQueueKept : 1 = false;
+    // Whether m_pKeptQueueing is set: the frame that writes the matrices tests this line's bit,
+    // and reads that far pointer only for an entity whose queueing is kept.
+    bool m_bQueueingKept : 1 = false;
     // The entity framed FramedAhead after this one last time and its node, as they were then:
     // only ever prefetched (either may have gone since), so that its lines are on the way while
     // this one and those between work.
@@ -607,8 +641,16 @@ protected:
 private:
     // Frees the entity's script handle, when a script saw it.
     void forgetScriptHandle() const;
-    // Empties the kept queueing, if any: its renderable is about to change or go.
-    void forgetKeptQueueing();
+    // Empties the kept queueing, if any: its renderable is about to change or go. Inline, so that
+    // the setters that note a change make no call.
+    void forgetKeptQueueing()
+    {
+        if (m_pKeptQueueing == nullptr)
+            return;
+        m_pKeptQueueing->clear();
+        m_pKeptQueueing = nullptr;
+        m_bQueueingKept = false;
+    }
     friend class KeptQueueing;
     // Nothing but the renderables goes to a queue: no level of detail, batch, bloom, edge or
     // ghost pass, and not the decals alone.

@@ -177,6 +177,7 @@ template <bool Plain>
     if (vpStamp == m_nKeptViewProjStamp && keptWorldMatches(world, version))
         return;
     m_nKeptViewProjStamp = vpStamp;
+    noteDrawChange();
     if (version == 0 || version != m_nKeptWorldVersion || !m_bKeptWorldExact)
     {
         m_worldMatrix = world;
@@ -215,6 +216,7 @@ void ModelEntity::updateItemMatrices()
     m_worldMatrix = Matrix4::multiply(itemViewLookup()(), m_pSceneNode->getWorldMatrix());
     m_nKeptWorldVersion = 0;
     m_nKeptViewProjStamp = 0;
+    noteDrawChange();
     m_viewProjMatrix = projection;
     m_drawValues.worldViewProjection = Matrix4::multiply(m_worldMatrix, projection);
 }
@@ -424,28 +426,27 @@ void ModelEntity::applyLightBakeIds(std::uint64_t key)
     }
 }
 
-void ModelEntity::forgetKeptQueueing()
-{
-    if (m_pKeptQueueing == nullptr)
-        return;
-    m_pKeptQueueing->clear();
-    m_pKeptQueueing = nullptr;
-}
-
 [[gnu::always_inline]] inline bool ModelEntity::queuesRenderablesAlone(const SceneNode* node) const
 {
     return m_nLodLevel == 0 && m_nBatchIndex == -1 && !m_bUseBloom && !m_bEdgeOn && !m_bGhostOn &&
            !queuesDecalsOnly(node);
 }
 
-[[gnu::always_inline]] inline bool ModelEntity::matricesCurrent(const SceneNode& node) const
+// 0 without an active camera (no stamp is 0): then a frame leaves the matrices alone.
+[[gnu::always_inline]] inline std::uint64_t activeViewProjectionStamp()
 {
     const Camera* camera = Camera::getActiveCamera();
-    if (camera == nullptr)
+    return camera != nullptr ? viewProjectionStamp(camera->getViewProjectionMatrix()) : 0;
+}
+
+[[gnu::always_inline]] inline bool ModelEntity::matricesCurrent(const SceneNode& node) const
+{
+    const std::uint64_t stamp = activeViewProjectionStamp();
+    if (stamp == 0)
         return true;
     const std::uint64_t version = node.getWorldMatrixVersion();
     return !node.isMatrixDirty() && version != 0 && version == m_nKeptWorldVersion && m_bKeptWorldMatches &&
-           viewProjectionStamp(camera->getViewProjectionMatrix()) == m_nKeptViewProjStamp;
+           stamp == m_nKeptViewProjStamp;
 }
 
 void ModelEntity::keepQueueing(KeptQueueing& kept, RenderQueue* queue)
@@ -454,24 +455,31 @@ void ModelEntity::keepQueueing(KeptQueueing& kept, RenderQueue* queue)
         kept.m_pEntity->forgetKeptQueueing();
     forgetKeptQueueing();
     if (queue == nullptr || m_pSceneNode == nullptr || m_pMesh == nullptr || m_renderables.size() != 1 ||
-        m_renderables.front() == nullptr || !m_bloomRenderables.empty() || !queuesRenderablesAlone(m_pSceneNode))
+        m_renderables.front() == nullptr || !m_bloomRenderables.empty() || !queuesRenderablesAlone(m_pSceneNode) ||
+        !matricesCurrent(*m_pSceneNode))
         return;
     kept.m_pRenderable = m_renderables.front();
     kept.m_pQueue = queue;
     kept.m_pNode = m_pSceneNode;
     kept.m_pEntity = this;
+    kept.m_nBoundValueWrites = Material::boundValueWrites();
+    kept.m_nNodeVersion = m_pSceneNode->getWorldMatrixVersion();
+    kept.m_nViewProjStamp = activeViewProjectionStamp();
+    kept.m_fDiscardAlpha = m_drawValues.discardAlpha;
     m_pKeptQueueing = &kept;
+    m_bQueueingKept = true;
 }
 
 bool ModelEntity::requeueKept(const KeptQueueing& kept, RenderQueue* queue, std::uint8_t value)
 {
-    // The node is read through the kept pointer, the entity's own once compared, so that its
-    // lines are asked for beside the entity's rather than after them.
-    SceneNode* node = kept.m_pNode;
-    if (kept.m_pEntity != this || kept.m_pQueue != queue || m_pSceneNode != node || m_pMesh == nullptr ||
-        !queuesRenderablesAlone(node) || !matricesCurrent(*node))
+    // While kept, the node, mesh, renderables, switches and matrices are those the queueing was
+    // kept with: the entity forgets it at every change of them. The node is the kept pointer.
+    const SceneNode* node = kept.m_pNode;
+    if (kept.m_pEntity != this || kept.m_pQueue != queue || kept.m_nBoundValueWrites != Material::boundValueWrites() ||
+        node->isMatrixDirty() || node->isCSGShape() || node->getWorldMatrixVersion() != kept.m_nNodeVersion ||
+        activeViewProjectionStamp() != kept.m_nViewProjStamp)
         return false;
-    queueChosen(*queue, *kept.m_pRenderable, sortPlaceAt(node), value, true);
+    queueChosen(*queue, *kept.m_pRenderable, sortPlaceAt(kept.m_pNode), value, true);
     return true;
 }
 }

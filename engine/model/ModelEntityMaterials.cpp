@@ -80,6 +80,7 @@ void ModelEntity::createRenderable(bool isUiActor, bool fullLighting, std::int32
         m_meshListener = m_pMesh->addObserver(
             [this, isUiActor, fullLighting, mode, batchType](Resource* reloaded, Tamsel::EventState<Resource>&) {
                 m_pMesh = static_cast<Mesh*>(reloaded);
+                noteDrawChange();
                 // The old renderables draw the old sub-meshes: they go with their inputs, and
                 // the bloom copies that share those inputs go too.
                 destroyBloomRenderables();

@@ -308,6 +308,7 @@ Ref<Material> ModelEntity::createXrayMaterial()
 bool ModelEntity::restartEdge(bool on, const Vector4& colour)
 {
     m_bEdgeOn = on;
+    noteDrawChange();
     // Switching off keeps the renderables: the passes test the flag.
     if (!on || (!m_edgeRenderables.empty() && colour == m_edgeColor) || m_pMesh == nullptr)
         return false;
@@ -333,6 +334,7 @@ void ModelEntity::setEdge(bool on, const Vector4& colour)
 bool ModelEntity::restartEdgeWithDepth(bool on, const Vector4& colour, float width)
 {
     m_bEdgeDepthOn = on;
+    noteDrawChange();
     if (!on || m_pMesh == nullptr)
         return false;
     const bool built = !m_edgeDepthColorRenderables.empty() || !m_edgeDepthRenderables.empty();
@@ -374,6 +376,7 @@ bool ModelEntity::restartGhost(bool on, const Vector4& colour, std::int32_t inte
         return false;
     m_nFrameCounter = 0;
     m_bGhostOn = on;
+    noteDrawChange();
     m_ghostColor = colour;
     m_nGhostCount = count;
     m_nGhostInterval = interval;

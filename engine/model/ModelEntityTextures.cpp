@@ -337,6 +337,7 @@ void ModelEntity::leaveStaticBatch()
     m_nBatchType = -1;
     m_nBatchIndex = -1;
     m_strBatchTextureName.clear();
+    noteDrawChange();
 }
 
 bool ModelEntity::applyReflection(const String& name, Texture*& slot, std::int32_t unit)

@@ -50,6 +50,7 @@ void SkinedEntity::createRenderable(bool isUiActor, bool fullLighting)
         m_meshListener =
             m_pMesh->addObserver([this, isUiActor, fullLighting](Resource* reloaded, Tamsel::EventState<Resource>&) {
                 m_pMesh = static_cast<Mesh*>(reloaded);
+                noteDrawChange();
                 // The old renderables draw the old sub-meshes; they go with their inputs.
                 destroyBloomRenderables();
                 deleteBuiltRenderables();

@@ -413,6 +413,7 @@ void* Material::_getShaderParamValuePtr(const String& name)
         ZEPH_LOG_ERROR("Failed to find shader param %s", name.c_str());
         return nullptr;
     }
+    ++s_nBoundValueWrites;
     return const_cast<void*>(param->values);
 }
 
@@ -436,8 +437,10 @@ const ShaderProgram::ShaderParam* Material::findScriptParam(const String& name, 
 void Material::_setShaderParamValue(const String& name, const void* bytes, std::int32_t size)
 {
     const ShaderProgram::ShaderParam* param = findScriptParam(name, size);
-    if (param != nullptr && bytes != nullptr)
-        std::memcpy(const_cast<void*>(param->values), bytes, static_cast<std::size_t>(size));
+    if (param == nullptr || bytes == nullptr)
+        return;
+    std::memcpy(const_cast<void*>(param->values), bytes, static_cast<std::size_t>(size));
+    ++s_nBoundValueWrites;
 }
 
 bool Material::active()

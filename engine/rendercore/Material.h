@@ -138,6 +138,10 @@ public:
     // Writes into the entry's value memory (the owner's, for a borrowed value); a size beyond
     // the entry's value is refused.
     void _setShaderParamValue(const String& name, const void* bytes, std::int32_t size);
+    // Moves on with every write through a parameter's value memory and every writable pointer to
+    // it handed out (the two calls above): for a borrowed value, that memory is a member of its
+    // owner, changed without the owner's setters.
+    static std::uint64_t boundValueWrites() { return s_nBoundValueWrites; }
 
     // Configures a material made by the state-less constructor from a parsed material file:
     // its render level, states, program, owned parameters and textures. False for a null file
@@ -229,6 +233,7 @@ private:
     void becomeCurrent();
 
     static inline Material* s_pCurrent = nullptr;
+    static inline std::uint64_t s_nBoundValueWrites = 0;
 
     std::map<String, std::int32_t, std::less<>, SA<std::pair<const String, std::int32_t>>> m_pendingTextures;
     std::uint32_t m_nSortKey = 0;

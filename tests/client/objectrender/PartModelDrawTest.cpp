@@ -13,6 +13,8 @@
 #include "tests/engine/model/MeshStreamFixture.h"
 
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,29 @@ std::vector<QueuedEntry> takeQueued(RenderQueue& queue)
         entries.push_back({renderable, renderable->flag, renderable->depth, renderable->key});
     queue.clearRenderables();
     return entries;
+}
+
+// What one frame left in every queue, the part queues and the scene's (edge, bloom), by queue.
+struct QueuedFrame
+{
+    std::vector<std::pair<const RenderQueue*, std::vector<QueuedEntry>>> queues;
+    Matrix4 worldViewProjection;
+    bool operator==(const QueuedFrame&) const = default;
+};
+
+QueuedFrame takeFrame(const ModelEntity& entity)
+{
+    const auto& sceneQueues = ZEPH::SceneManager::Instance()->getRenderQueues();
+    std::vector<RenderQueue*> all(sceneQueues.begin(), sceneQueues.end());
+    for (const ActorRenderQueue part :
+         {ActorRenderQueue::PartModel, ActorRenderQueue::PartModel_AlphaTest, ActorRenderQueue::PartModel_Transparent})
+        all.push_back(ActorManager::Instance()->getRenderQueue(part));
+    QueuedFrame frame;
+    for (RenderQueue* queue : all)
+        if (queue != nullptr && !queue->getRenderables().empty())
+            frame.queues.emplace_back(queue, takeQueued(*queue));
+    frame.worldViewProjection = entity.drawValues().worldViewProjection;
+    return frame;
 }
 
 // The project's panel mesh as "a/b.mesh" in the game folder.
@@ -154,6 +179,92 @@ TEST_F(PartModelDraw, ALazyFrameQueuesWhatAFullFrameQueues)
     const std::vector<QueuedEntry> rebuilt = takeQueued(*queue);
     ASSERT_EQ(rebuilt.size(), 1u);
     EXPECT_EQ(rebuilt[0].renderable, model.getEntity()->getRenderables().front());
+}
+
+// Every change of what a queueing reads, made behind the model's back (the model stays clean, so
+// its frames stay lazy), reaches the next lazy frame: it queues what a full frame queues. Where
+// the change shows in the full frame's queues, the kept queueing from before would have queued
+// the old entries; the others would have queued the old matrices or a deleted node's place (the
+// sanitizer build), or are switches whose pass this mesh does not build.
+TEST_F(PartModelDraw, ALazyFrameAfterAChangeOfWhatTheEntityDrawsWithQueuesWhatAFullFrameQueues)
+{
+    if (m_pScene == nullptr)
+        GTEST_FAIL();
+    MeshRecord record;
+    record.vertexCount = 24;
+    std::ofstream(std::filesystem::path(gameFolder()) / "kept.mesh", std::ios::binary) << meshStream(2, {record});
+    struct Case
+    {
+        const char* name;
+        std::function<void(PartModel&)> change;
+        bool queuedDifferently;
+    };
+    const Vector4 red(1.0f, 0.0f, 0.0f, 1.0f);
+    Matrix4 place;
+    place.setTranslation(Vector3(2.0f, 0.0f, 0.0f));
+    const Vector4 clear(1.0f, 1.0f, 1.0f, 0.0f);
+    const Case cases[] = {
+        {"level of detail", [](PartModel& m) { m.getEntity()->setLodLevel(1); }, false},
+        {"static batch", [](PartModel& m) { m.getEntity()->setBatchKey(0, "batch.png"); }, false},
+        {"bloom", [](PartModel& m) { m.getEntity()->setUseBloom(true); }, true},
+        {"edge", [&](PartModel& m) { m.getEntity()->setEdge(true, red); }, false},
+        {"ghost", [&](PartModel& m) { m.getEntity()->setGhost(true, red, 1, 2); }, false},
+        {"render type 0 and a clear alpha colour",
+         [&](PartModel& m) {
+             m.getEntity()->setAlphaColor(clear);
+             m.getEntity()->setRenderType(0);
+         },
+         false},
+        {"clear alpha colour", [&](PartModel& m) { m.getEntity()->setAlphaColor(clear); }, true},
+        {"clear alpha colour through the draw values",
+         [](PartModel& m) { m.getEntity()->changeDrawValues().alphaColor.w = 0.0f; }, true},
+        {"clear alpha colour through a material's bound parameter",
+         [&](PartModel& m) {
+             m.getEntity()->getRenderables().front()->getMaterial()->setShaderParamVector4("alphaColor", clear);
+         },
+         true},
+        {"discard alpha", [](PartModel& m) { m.getEntity()->setDiscardAlpha(0.5f); }, true},
+        {"CSG shape", [](PartModel& m) { m.getEntity()->getSceneNode()->setIsCSGShape(true); }, true},
+        {"another node, the old one deleted",
+         [&](PartModel& m) {
+             SceneNode* node = m.getEntity()->getSceneNode();
+             SceneNode* other = node->getParent()->createChild();
+             other->setWorldMatrix(place);
+             m.getEntity()->setSceneNode(other);
+             node->getParent()->destroyChild(node);
+         },
+         false},
+        {"matrices made for another camera",
+         [](PartModel& m) { m.getEntity()->updateFrame(&Matrix4::IDENTITY, false, true); }, false},
+        {"camera", [&](PartModel&) { aimAtPanel(); }, true},
+        {"renderables built again", [](PartModel& m) { m.getEntity()->createRenderable(false, true, 0, -1); }, true},
+    };
+    WorldRenderSettings& world = Root::Instance()->getRenderSettings().world();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        aimAt(Vector3(0.0f, 1.0f, 5.0f), Vector3(0.0f, 0.0f, 0.0f));
+        PartModel model("kept.mesh", 1, 1, 1.0f, 0.0f);
+        ASSERT_TRUE(model.isEntityBuilt());
+        const auto frame = [&](bool lazy) {
+            world.enableLazyUpdate = lazy;
+            EXPECT_TRUE(model.render(OpaqueWhite, place, nullptr, false, false, true));
+            return takeFrame(*model.getEntity());
+        };
+        const QueuedFrame before = frame(false);
+        // The first lazy frame keeps its queueing, the second queues it again.
+        ASSERT_EQ(frame(true), before);
+        ASSERT_EQ(frame(true), before);
+        c.change(model);
+        ASSERT_FALSE(model.isDirty());
+        const QueuedFrame lazy = frame(true);
+        const QueuedFrame lazyAgain = frame(true);
+        const QueuedFrame full = frame(false);
+        EXPECT_EQ(full != before, c.queuedDifferently);
+        EXPECT_EQ(lazy, full);
+        EXPECT_EQ(lazyAgain, full);
+    }
+    world.enableLazyUpdate = false;
 }
 
 // An opaque colour draws the panel over the background; a colour of alpha 128 draws the whole

@@ -237,7 +237,7 @@ TEST_F(MeshPartClientTest, MaterialValuesReadTheEntityOnceThereIsOne)
     } const switches[] = {{0.6f, true}, {0.5f, false}};
     for (const Case& c : switches)
     {
-        entity->drawValues().textureAlpha = c.value;
+        entity->changeDrawValues().textureAlpha = c.value;
         EXPECT_EQ(part->getUseTextureAlpha(), c.on) << c.value;
     }
     EXPECT_EQ(run("p:setProperty('useTextureAlpha', 'true') p:setProperty('discardAlpha', '0.4')"), "");

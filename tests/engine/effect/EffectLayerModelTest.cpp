@@ -154,7 +154,7 @@ TEST_F(EffectModelLayer, AnUnchangedColourLeavesTheFinalColourAlone)
     ModelEntity* entity = layer->getEntity();
     EXPECT_EQ(entity->getNaturalColor(), Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     const Vector4 marker(0.25f, 0.5f, 0.75f, 1.0f);
-    entity->drawValues().multiCalColor = marker;
+    entity->changeDrawValues().multiCalColor = marker;
     layer->_updateRenderQueue();
     EXPECT_EQ(entity->getFinalColor(), marker);
 

@@ -99,7 +99,7 @@ TEST_F(MeshMaterialSets, PartSetsFollowRenderTypeLevelAndLighting)
         {"other render type", {0, 0}, {}},
     };
     Texture* bump = texture("bump.png");
-    m_pEntity->drawValues().bumpTexture = {"", 7, bump};
+    m_pEntity->changeDrawValues().bumpTexture = {"", 7, bump};
     expectSets<PartMaterial>(cases, [](PartMaterial&, const Switches&) {});
     // A set without entries still binds the textures.
     Ref<Material> level2(new PartMaterial("Level2"));

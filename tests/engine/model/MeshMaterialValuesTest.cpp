@@ -59,7 +59,7 @@ TEST_F(MeshMaterialValues, EntityValuesReachTheProgramAtTheNextDrawAndSetUpValue
     ShaderProgram* shader = program("PartValues", "uniform vec4 naturalColor;\nuniform int useReflect;\n"
                                                   "void main() { fragColor = naturalColor * float(useReflect); }\n");
     ASSERT_NE(shader, nullptr);
-    ModelEntity::DrawValues& values = m_pEntity->drawValues();
+    ModelEntity::DrawValues& values = m_pEntity->changeDrawValues();
     values.naturalColor = Vector4(0.1f, 0.2f, 0.3f, 0.4f);
     values.reflect = 0;
     Ref<Material> material = filePart(shader, false);
@@ -203,7 +203,7 @@ TEST_F(MeshMaterialValues, SkyMaterialsTakeTheNoiseTextureAndTheirEdgeParameter)
     ASSERT_NE(noise, nullptr);
     EXPECT_EQ(m_pNoise->getNoiseTexture(), noise);
     Texture* other = texture("other.png");
-    ModelEntity::DrawValues& values = m_pEntity->drawValues();
+    ModelEntity::DrawValues& values = m_pEntity->changeDrawValues();
     values.edgeValue = 0.25f;
     values.secondEdgeValue = 0.75f;
 
@@ -247,7 +247,7 @@ TEST_F(MeshMaterialValues, MovingABoneMovesTheSkinnedStripAtTheNextDraw)
         ShaderProgramManager::current()->createShaderProgramFromSource("SkinStrip", vertex, pixel);
     ASSERT_NE(shader, nullptr);
     m_pEntity->setBoneCount(2);
-    m_pEntity->drawValues().naturalColor = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+    m_pEntity->changeDrawValues().naturalColor = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
     Ref<Material> material(new SkinMaterial("Strip"));
     auto& skin = static_cast<SkinMaterial&>(*material);
     m_pEntity->setRenderType(6);

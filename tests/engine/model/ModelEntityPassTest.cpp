@@ -150,7 +150,7 @@ TEST_F(ModelEntityPassTest, ThePassesStepsAreMadeInFramesWhereNothingMoves)
     const Case cases[] = {
         {"ghosts", [](TestModelEntity& e) { e.setGhost(true, {1.0f, 1.0f, 1.0f, 0.6f}, 2, 3); },
          [](TestModelEntity& e) { return e.getGhosts().empty() ? 0.0f : e.getGhosts()[0].color.w; }},
-        {"real shadows", [](TestModelEntity& e) { e.drawValues().shadow = 1.0f; },
+        {"real shadows", [](TestModelEntity& e) { e.changeDrawValues().shadow = 1.0f; },
          [](TestModelEntity& e) { return float(e.shadowBindings); }},
     };
     const Matrix4 vp = Matrix4::IDENTITY;

@@ -103,7 +103,7 @@ TEST_F(ModelEntityTest, AnUnchangedBrightnessDoesNotRecomputeAndAnAlphaOnlyChang
     TestModelEntity e(m_pNode.get());
     e.setBrightness({0.5f, 0.5f, 0.5f, 1.0f});
     // A value set behind the colour model's back shows whether a setter recomputed.
-    e.drawValues().multiCalColor = Vector4(9.0f, 9.0f, 9.0f, 9.0f);
+    e.changeDrawValues().multiCalColor = Vector4(9.0f, 9.0f, 9.0f, 9.0f);
     e.setBrightness({0.5f, 0.5f, 0.5f, 1.0f});
     EXPECT_EQ(e.getFinalColor(), Vector4(9.0f, 9.0f, 9.0f, 9.0f));
     e.setAmbientOffset(1e-7f);
@@ -148,6 +148,60 @@ TEST_F(ModelEntityTest, LodSelectionFallsBackToTheNextFilledListAndDestructionDe
     EXPECT_EQ(&e.chooseLodRenderables(), &e.getRenderables()) << "level 1 without a first list keeps the main list";
 }
 
+// A kept queueing is queued again without reading the entity: every writer of what a queueing
+// reads of the entity makes it forget the kept queueing, and values no queueing reads leave it.
+TEST_F(ModelEntityTest, EveryChangeOfWhatAQueueingReadsForgetsTheKeptQueueing)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    struct Case
+    {
+        const char* what;
+        std::function<void(TestModelEntity&)> change;
+        bool forgets;
+    };
+    SceneNode other;
+    const Vector4 red(1.0f, 0.0f, 0.0f, 1.0f);
+    Matrix4 elsewhere;
+    elsewhere.setTranslation(Vector3(0.0f, 0.0f, 4.0f));
+    const Case cases[] = {
+        {"node", [&](TestModelEntity& e) { e.setSceneNode(&other); }, true},
+        {"meshes", [](TestModelEntity& e) { e.setMeshes(e.getMesh(0), nullptr, nullptr); }, true},
+        {"render type", [](TestModelEntity& e) { e.setRenderType(4); }, true},
+        {"level of detail", [](TestModelEntity& e) { e.setLodLevel(1); }, true},
+        {"batch key", [](TestModelEntity& e) { e.setBatchKey(3, "batch.png"); }, true},
+        {"leaving the batch", [](TestModelEntity& e) { e.leaveStaticBatch(); }, true},
+        {"bloom", [](TestModelEntity& e) { e.setUseBloom(true); }, true},
+        {"edge", [&](TestModelEntity& e) { e.setEdge(true, red); }, true},
+        {"edge with depth", [&](TestModelEntity& e) { e.setEdgeWithDepth(true, red, 0.1f); }, true},
+        {"ghost", [&](TestModelEntity& e) { e.setGhost(true, red, 1, 2); }, true},
+        {"alpha colour", [](TestModelEntity& e) { e.setAlphaColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f)); }, true},
+        {"discard alpha", [](TestModelEntity& e) { e.setDiscardAlpha(0.5f); }, true},
+        {"a draw value written", [](TestModelEntity& e) { e.changeDrawValues().alphaColor.w = 0.0f; }, true},
+        {"matrices made with another view-projection", [&](TestModelEntity& e) { e.updateMatrices(&elsewhere); },
+         true},
+        {"renderables built again", [](TestModelEntity& e) { e.createRenderable(false, true, 0, -1); }, true},
+        {"brightness", [](TestModelEntity& e) { e.setBrightness({0.5f, 0.5f, 0.5f, 1.0f}); }, false},
+        {"alpha", [](TestModelEntity& e) { e.setAlpha(0.5f); }, false},
+        {"real shadow", [](TestModelEntity& e) { e.setReceiveRealShadow(1.0f); }, false},
+    };
+    RenderQueue queue("KeptQueue");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestModelEntity& e = entity(mesh());
+        e.createRenderable(false, true, 0, -1);
+        // Matrices made with the node's written matrix and the active camera: a kept queueing's.
+        m_pNode->setWorldMatrix(Matrix4::IDENTITY);
+        e.updateMatrices(nullptr);
+        KeptQueueing kept;
+        e.keepQueueing(kept, &queue);
+        ASSERT_TRUE(kept.isKept());
+        c.change(e);
+        EXPECT_EQ(!kept.isKept(), c.forgets);
+    }
+}
+
 TEST_F(ModelEntityTest, MeshesBySlotAndSubMeshMaterialsOutsideTheListAreNull)
 {
     if (m_pRenderer == nullptr)
@@ -179,7 +233,7 @@ TEST_F(ModelEntityTest, MatricesAreRecomputedOnlyWhenTheWorldOrTheViewProjection
     EXPECT_EQ(e.getViewProjMatrix(), vp);
 
     // A stale value the entity would overwrite if it multiplied again.
-    e.drawValues().worldViewProjection = Matrix4::ZERO;
+    e.changeDrawValues().worldViewProjection = Matrix4::ZERO;
     e.updateFrame(&vp, false, false);
     EXPECT_EQ(e.getWvpMatrix(), Matrix4::ZERO);
     m_pNode->setLocalPosition({4.0f, 2.0f, 3.0f});
@@ -221,7 +275,7 @@ TEST_F(ModelEntityTest, EachCameraIsKeptApartAndAMovedOneMultipliesAgain)
     e.updateFrame(&moving, false, false);
     EXPECT_EQ(e.getWvpMatrix().m[12], 9.0f);
     EXPECT_EQ(other.getWvpMatrix().m[12], 9.0f);
-    e.drawValues().worldViewProjection = Matrix4::ZERO;
+    e.changeDrawValues().worldViewProjection = Matrix4::ZERO;
     e.updateFrame(&moving, false, false);
     EXPECT_EQ(e.getWvpMatrix(), Matrix4::ZERO) << "the same matrix: nothing multiplied";
 
@@ -248,7 +302,7 @@ TEST_F(ModelEntityTest, ACameraHandedAgainAfterAnotherMultipliesOnlyIfItMovedMea
 
     e.updateFrame(&first, false, false);
     other.updateFrame(&second, false, false);
-    e.drawValues().worldViewProjection = Matrix4::ZERO;
+    e.changeDrawValues().worldViewProjection = Matrix4::ZERO;
     e.updateFrame(&first, false, false);
     EXPECT_EQ(e.getWvpMatrix(), Matrix4::ZERO) << "the same camera after another: nothing multiplied";
 
@@ -323,7 +377,7 @@ TEST_F(ModelEntityTest, ANodeMatrixIsComparedAgainOnlyAfterTheNodeWritesIt)
 
     m_pNode->setLocalPosition({1.00001f, 0.0f, 0.0f});
     const Matrix4 nearly = m_pNode->getWorldMatrix();
-    e.drawValues().worldViewProjection = Matrix4::ZERO;
+    e.changeDrawValues().worldViewProjection = Matrix4::ZERO;
     e.updateFrame(&vp, false, false);
     EXPECT_EQ(e.getWvpMatrix(), Matrix4::ZERO) << "within the tolerance: nothing multiplied";
     EXPECT_EQ(e.getWorldMatrix().m[12], 1.0f) << "and the kept copy stays";
@@ -338,7 +392,7 @@ TEST_F(ModelEntityTest, ANodeMatrixIsComparedAgainOnlyAfterTheNodeWritesIt)
     twin.getWorldMatrix();
     twin.setWorldMatrix(nearly);
     e.setSceneNode(&twin);
-    e.drawValues().worldViewProjection = Matrix4::ZERO;
+    e.changeDrawValues().worldViewProjection = Matrix4::ZERO;
     e.updateFrame(&vp, false, false);
     EXPECT_EQ(e.getWvpMatrix(), Matrix4::ZERO);
     Matrix4 away;
@@ -475,8 +529,8 @@ TEST_F(ModelEntityTest, AFrameHandedNoMatrixIsTheFrameWithTheActiveCamerasMatrix
         for (TestModelEntity* e : {&byCamera, &byMatrix})
         {
             // Stale values the frame overwrites when it multiplies, and always for the bake light.
-            e->drawValues().worldViewProjection = Matrix4::ZERO;
-            e->drawValues().bakeShadowIntensity = 0.5f;
+            e->changeDrawValues().worldViewProjection = Matrix4::ZERO;
+            e->changeDrawValues().bakeShadowIntensity = 0.5f;
         }
         byCamera.updateFrame(nullptr, false, false);
         byMatrix.updateFrame(&camera->getViewProjectionMatrix(), false, false);
