@@ -250,7 +250,9 @@ TEST_F(SectionPipelineFrames, BlockConfigurationsLoadedWhileSectionsBuildWaitFor
         editBlock(random); // a section to build in every frame
         whileStagesRun = [&] {
             if (frame % 20 == 0 && loaded < newIds.size())
+            {
                 EXPECT_TRUE(configs.load(newIds[loaded++], "{}"));
+            }
             EXPECT_TRUE(configs.load(BlockTessTest::Stone, "{}")); // the hills' block, as it was
         };
         renderFrame([] {});
