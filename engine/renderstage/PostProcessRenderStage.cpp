@@ -52,7 +52,7 @@ void drawPassTimed(const char* label, const PostProcessPassSteps::Pass& pass)
 // place.
 [[gnu::flatten]] bool drawsNothing(const Root& root, const PostProcessPassSteps& passes)
 {
-    if (CPUTimer::IsActive() || GPUTimer::IsActive())
+    if (StageTiming::timesTheFrame())
         return false;
     const RenderSettings& settings = root.getRenderSettings();
     if (settings.switches().enableBloom || root.getScreenShotInfoSize() > 0)

@@ -165,8 +165,7 @@ void RenderStageManager::render()
     // The window's answer first: where it cannot take the scene, the frame's reads are not asked.
     const bool intoWindow = targets != nullptr && root != nullptr && targets->canDrawSceneIntoBackBuffer() &&
                             !frameReadsSceneColour(*root) && targets->drawSceneIntoBackBuffer(true);
-    // The timers switch only between frames.
-    if (CPUTimer::IsActive() || GPUTimer::IsActive())
+    if (StageTiming::timesTheFrame())
     {
         renderStagesTimed();
     }

@@ -32,6 +32,8 @@ public:
         if (m_bCpu)
             CPUTimer::End();
     }
+    // Whether any scope of the frame records: the timers switch only between frames.
+    static bool timesTheFrame() { return CPUTimer::IsActive() || GPUTimer::IsActive(); }
     StageTiming(const StageTiming&) = delete;
     StageTiming& operator=(const StageTiming&) = delete;
 

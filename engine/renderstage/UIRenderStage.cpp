@@ -115,7 +115,10 @@ void UIRenderStage::render()
         drawAndEmpty(*queue);
         targets->endRenderTarget(RTI_LDRSceneColorMap);
     }
-    if (RenderStageManager* stages = RenderStageManager::Instance())
+    // Untimed with the bloom off, the call would only open and close its empty scope.
+    const bool blooms = root != nullptr && root->getRenderSettings().switches().enableBloom;
+    RenderStageManager* stages = RenderStageManager::Instance();
+    if (stages != nullptr && (blooms || StageTiming::timesTheFrame()))
         stages->bloomRender(true);
 }
 

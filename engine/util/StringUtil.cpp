@@ -382,6 +382,10 @@ String StringUtil::StripTextMarkup(const String& text)
 
 String StringUtil::Utf8ToLocal(const String& text)
 {
+    // Most paths and names are ASCII, which the two converters built per call would only copy.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+        CodePage::systemKeepsAscii())
+        return text;
     std::u16string wide;
     if (text.empty() || !CodePage::toWide(CodePage::Utf8, std::string_view(text.data(), text.size()), wide))
         return String();

@@ -110,6 +110,23 @@ bool CodePage::isAvailable(unsigned codePage)
     return Converter(kWideName, characterSetOf(codePage)).isOpen();
 }
 
+bool CodePage::systemKeepsAscii()
+{
+    static const bool keeps = [] {
+        std::u16string wide;
+        std::string ascii;
+        for (int c = 0; c < 0x80; ++c)
+        {
+            wide.push_back(static_cast<char16_t>(c));
+            ascii.push_back(static_cast<char>(c));
+        }
+        std::string bytes;
+        bool usedDefault = false;
+        return fromWide(System, wide, bytes, usedDefault) && !usedDefault && bytes == ascii;
+    }();
+    return keeps;
+}
+
 bool CodePage::toWide(unsigned codePage, std::string_view bytes, std::u16string& wide)
 {
     Converter converter(kWideName, characterSetOf(codePage));

@@ -21,6 +21,9 @@ public:
 
     // True when the page can be converted on this machine.
     static bool isAvailable(unsigned codePage);
+    // True when every ASCII text is the same bytes in the system's character set, as in UTF-8 and
+    // every set a locale may use; found once, by converting the 128 characters.
+    static bool systemKeepsAscii();
 
     // Both conversions answer false, with nothing written, when the page is not available.
 

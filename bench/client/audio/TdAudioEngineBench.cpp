@@ -23,7 +23,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -82,14 +81,16 @@ public:
         m_pRoots.reset();
     }
 
-    // Every request so far has run on the audio thread, and every sound is stopped but the
-    // one that shows it.
+    // Stops every sound after the batch's plays and runs the library's pass, which frees the
+    // stopped channels: the hold taken next keeps the thread from its own passes, and channels
+    // left over made each batch's releases slower than the last. The hold waits in a job queued
+    // after these, so once taken every request so far has run. (A short sound played and watched
+    // until it played could end first, and the watch never returned.)
     void catchUp() const
     {
         engine->stopAllSounds();
-        const std::uint32_t marker = engine->play2dSound(path, false, 1);
-        while (marker != 0 && !engine->isPlaying(marker))
-            std::this_thread::yield();
+        Platform::AudioSystem* system = engine->getAudioSystem();
+        engine->runOnTaskThread([system] { system->update(); });
     }
 
     const ZEPH::String path{"tick.wav"};

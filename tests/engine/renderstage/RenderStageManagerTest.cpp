@@ -3,6 +3,7 @@
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/TimeStamp.h"
 #include "engine/debug/TimerLabelSet.h"
+#include "engine/debug/TimerNode.h"
 #include "engine/image/Image.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/renderstage/BloomBlockRenderStage.h"
@@ -38,23 +39,42 @@ public:
     // Each measure starts a fresh tree, so that the names come in the frame's order.
     std::vector<std::string> measure(const std::function<void()>& frame)
     {
+        return measureUnder(nullptr, frame);
+    }
+    // The sections of the frame directly under the root's child named parent.
+    std::vector<std::string> measureUnder(const char* parent, const std::function<void()>& frame)
+    {
         CPUTimer::SetEnabled(false);
         endFrame();
         CPUTimer::SetEnabled(true);
         endFrame();
         frame();
         endFrame();
+        const TimerNode* node = &CPUTimer::getTree().getRoot();
+        if (parent != nullptr)
+            node = childNamed(*node, parent);
         std::vector<std::string> names;
-        for (const auto& node : CPUTimer::getTree().getRoot().getChildren())
+        if (node == nullptr)
+            return names;
+        for (const auto& child : node->getChildren())
         {
-            if (node->current().count > 0)
-                names.emplace_back(node->getName().c_str());
+            if (child->current().count > 0)
+                names.emplace_back(child->getName().c_str());
         }
         return names;
     }
 
 private:
     static void endFrame() { CPUTimer::StartNewFrame(TimeStamp::now()); }
+    static const TimerNode* childNamed(const TimerNode& node, const char* name)
+    {
+        for (const auto& child : node.getChildren())
+        {
+            if (child->getName() == name)
+                return child.get();
+        }
+        return nullptr;
+    }
 };
 
 class ProbeStage : public RenderStage
@@ -259,6 +279,22 @@ TEST_F(RenderStageManagerTest, BloomHandsTheHelperTheRootsParametersOfTheChosenB
     EXPECT_FLOAT_EQ(params.multiplier, 1.0f);
     EXPECT_EQ(params.samples, 4u);
     EXPECT_FALSE(stages.getBloomHelper()->isLastFromUI());
+}
+
+// The UI stage leaves the bloom's call out only while nothing blooms and the frame is untimed:
+// a timed frame keeps its scope under the UI stage's, with the bloom off as with it on.
+TEST_F(RenderStageManagerTest, ATimedFrameKeepsTheUIStagesBloomScopeWithTheBloomOff)
+{
+    RenderStageManager& stages = makeStages();
+    StageFrameTiming timing;
+    for (const bool bloom : {false, true})
+    {
+        SCOPED_TRACE(bloom ? "bloom on" : "bloom off");
+        switches().enableBloom = bloom;
+        const std::vector<std::string> underUI =
+            timing.measureUnder("(RT-Stages 6)UIRenderStage", [&] { stages.render(); });
+        EXPECT_NE(std::find(underUI.begin(), underUI.end(), "bloomRender"), underUI.end());
+    }
 }
 
 // Direct scene mode: the scene's own camera, the UI stage and the copy, nothing else. The scene

@@ -442,6 +442,33 @@ TEST(StringUtil, Utf8ToLocalCyclesThroughTheDoubleBytePages)
     EXPECT_EQ(String("a?"), StringUtil::Utf8ToLocal("a\xF0\x9F\x98\x80"));
 }
 
+// ASCII text is its own local form in the pinned ASCII set; a text with any other byte, wherever
+// it stands, still goes through the pages.
+TEST(StringUtil, Utf8ToLocalKeepsAsciiAndConvertsEverythingElse)
+{
+    std::string everyAscii;
+    for (int c = 1; c < 0x80; ++c)
+        everyAscii.push_back(static_cast<char>(c));
+    EXPECT_EQ(String(everyAscii.c_str()), StringUtil::Utf8ToLocal(String(everyAscii.c_str())));
+    const String withNull("a\0b", 3);
+    EXPECT_EQ(withNull, StringUtil::Utf8ToLocal(withNull));
+    struct Case
+    {
+        const char* utf8;
+        const char* local;
+    };
+    const Case cases[] = {
+        // Characters no page holds, so that the answer is the same wherever the cycle stands.
+        {"dir\\\xF0\x9F\x98\x80.wav", "dir\\?.wav"}, // an emoji at the end of an ASCII path
+        {"\x7F\x80", "\x7F?"},                          // a lone continuation byte after the last ASCII one
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(String(c.local), StringUtil::Utf8ToLocal(c.utf8));
+    }
+}
+
 TEST(StringUtil, LocalToUtf8UsesTheLanguagesPage)
 {
     // The pinned C locale is English: the system page, ASCII, in which bytes of 0x80 or more
