@@ -82,14 +82,20 @@ void TdAudioEngine::onDownloaded(bool success)
 
 bool TdAudioEngine::stopSound(std::uint32_t soundId)
 {
+    // A deferred play is cancelled here on the main thread, where onDownloaded starts it: were
+    // the cancel left to the job, a file arriving before the job runs would start the play.
+    bool cancelled = false;
+    {
+        std::lock_guard<std::mutex> guard(m_pendingLock);
+        cancelled = m_pendingPlays.erase(soundId) != 0;
+    }
     return post(
-        [this, soundId]
+        [this, soundId, cancelled]
         {
             if (const Platform::AudioChannel channel = channelOf(soundId))
                 releaseChannel(channel);
-            std::lock_guard<std::mutex> guard(m_pendingLock);
             // A cancelled deferred play gives its id up: it will never have a channel to free it.
-            if (m_pendingPlays.erase(soundId) != 0)
+            if (cancelled)
                 releaseSoundId(soundId);
         });
 }

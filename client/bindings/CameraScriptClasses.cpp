@@ -2,15 +2,18 @@
 
 #include "client/cinemachine/Brain.h"
 #include "client/cinemachine/VirtualCamera.h"
+#include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/LuaFunctionRef.h"
 #include "engine/script/class_def.h"
+#include "logic/world/FinitePosition.h"
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +32,46 @@ using ZEPH::CameraManager;
 // them: a function of this binding taking the object first, converted at position 1.
 template <auto Function>
 constexpr lua_CFunction objectFirst = &LUA_REGISTER::CallDetail::FunctionCall<Function>::call;
+
+// A vector or an angle that is no finite number would leave the camera's view without numbers, and
+// with it the world's viewer and every move the player makes along the view: refused with a logged
+// error, as nodes refuse such transforms. A finite one, however far, is the script's choice.
+bool acceptsVector(const Camera& camera, const ZEPH::Vector3& v)
+{
+    if (QUADRON::isFinitePosition(v))
+        return true;
+    ZEPH_LOG_ERROR("Camera '%s': refused the vector (%g, %g, %g), which is not finite", camera.getName().c_str(), v.x,
+                   v.y, v.z);
+    return false;
+}
+
+bool acceptsAngle(const Camera& camera, float angle)
+{
+    if (std::isfinite(angle))
+        return true;
+    ZEPH_LOG_ERROR("Camera '%s': refused the angle %g, which is not finite", camera.getName().c_str(), angle);
+    return false;
+}
+
+template <void (Camera::*Move)(const ZEPH::Vector3&)>
+void finiteVectorMove(Camera& camera, const ZEPH::Vector3& v)
+{
+    if (acceptsVector(camera, v))
+        (camera.*Move)(v);
+}
+
+template <void (Camera::*Turn)(float)>
+void finiteTurn(Camera& camera, float angle)
+{
+    if (acceptsAngle(camera, angle))
+        (camera.*Turn)(angle);
+}
+
+void finiteRotate(Camera& camera, const ZEPH::Vector3& axis, float angle)
+{
+    if (acceptsVector(camera, axis) && acceptsAngle(camera, angle))
+        camera.rotate(axis, angle);
+}
 
 std::uint8_t projectionMode(bool orthographic) { return orthographic ? Camera::Orthographic : Camera::Perspective; }
 
@@ -82,18 +125,19 @@ void enableStage(VirtualCamera& camera, bool enabled)
 
 void openCameraScriptClass(lua_State* L)
 {
-    // The nine moves are virtual: a main camera runs its own.
+    // The nine moves are virtual: a main camera runs its own, behind the refusal of numbers that
+    // are not finite.
     LUA_REGISTER::class_def<Camera>("Camera", L)
         .staticFunction<&Camera::getActiveCamera>("getActiveCamera")
-        .method("setPosition", &Camera::setPosition)
-        .method("setTarget", &Camera::setTarget)
-        .method("setDirection", &Camera::setDirection)
-        .method("setUp", &Camera::setUp)
-        .method("yaw", &Camera::yaw)
-        .method("pitch", &Camera::pitch)
-        .method("roll", &Camera::roll)
-        .method("rotate", &Camera::rotate)
-        .method("move", &Camera::move)
+        .function("setPosition", objectFirst<&finiteVectorMove<&Camera::setPosition>>)
+        .function("setTarget", objectFirst<&finiteVectorMove<&Camera::setTarget>>)
+        .function("setDirection", objectFirst<&finiteVectorMove<&Camera::setDirection>>)
+        .function("setUp", objectFirst<&finiteVectorMove<&Camera::setUp>>)
+        .function("yaw", objectFirst<&finiteTurn<&Camera::yaw>>)
+        .function("pitch", objectFirst<&finiteTurn<&Camera::pitch>>)
+        .function("roll", objectFirst<&finiteTurn<&Camera::roll>>)
+        .function("rotate", objectFirst<&finiteRotate>)
+        .function("move", objectFirst<&finiteVectorMove<&Camera::move>>)
         .method("getPosition", &Camera::getPosition)
         .method("getOrientation", &Camera::getOrientation)
         .method("getDirection", &Camera::getDirection)

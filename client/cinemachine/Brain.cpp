@@ -4,6 +4,7 @@
 #include "client/cinemachine/VirtualCamera.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
+#include "logic/world/FinitePosition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,9 +157,23 @@ void Brain::applyToEngineCamera(const CameraState& state)
         return;
     const ZEPH::Vector3 position = state.finalPosition();
     const ZEPH::Vector3 direction = state.forward();
+    const ZEPH::Vector3 up = state.up();
+    // A mutator's numbers come from scripts. A pose that is not finite would leave the engine
+    // camera and the world's viewer without numbers: it is held back, with one error for each run
+    // of such frames.
+    if (!QUADRON::isFinitePosition(position) || !QUADRON::isFinitePosition(direction) ||
+        !QUADRON::isFinitePosition(up))
+    {
+        if (!m_bPoseRefused)
+            ZEPH_LOG_ERROR("CinemachineBrain: the pose of '%s' is not finite, the engine camera stays where it is",
+                           getLiveCameraName().c_str());
+        m_bPoseRefused = true;
+        return;
+    }
+    m_bPoseRefused = false;
     camera->setPosition(position);
     camera->setDirection(direction);
-    camera->setUp(state.up());
+    camera->setUp(up);
     camera->setNearClip(state.nearClip);
     camera->setFarClip(state.farClip);
     camera->setFov(state.fov);

@@ -17,8 +17,8 @@ class VirtualCamera;
 
 // The virtual-camera brain: owns the virtual cameras by name, keeps one live, blends linearly
 // from it to another, and once a rendered frame drives the current engine camera and the
-// client's viewer with the live or blended state. The application creates it at engine start
-// and deletes it with the game. Main thread only.
+// client's viewer with the live or blended state, unless its pose is not finite. The
+// application creates it at engine start and deletes it with the game. Main thread only.
 class Brain : public ZEPH::Singleton<Brain>
 {
 public:
@@ -80,6 +80,8 @@ private:
     float m_fBlendDuration = 0.0f;
     float m_fDeltaTime = 0.0f;
     bool m_bDistanceChanged = false;
+    // The last pose was not finite and was not applied.
+    bool m_bPoseRefused = false;
     std::unique_ptr<BrainWorldLink> m_pWorldLink;
 };
 }

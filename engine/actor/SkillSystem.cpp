@@ -347,8 +347,9 @@ void SkillSystem::fireSound(const ActorTemplateData::Sound& sound)
 {
     if (Math::RangeRandom(0.0f, 1.0f) > sound.ShowRate)
         return;
-    // A draw other than 1 or 2 has no sound type of its own.
-    const auto index = static_cast<std::int32_t>(Math::RangeRandom(1.0f, static_cast<float>(sound.SoundFileNum)));
+    // A draw other than 1 or 2 has no sound type of its own. The file's count may be the largest
+    // int, which as a float the top draw passes.
+    const std::int32_t index = Math::TruncToInt(Math::RangeRandom(1.0f, static_cast<float>(sound.SoundFileNum)));
     if (index != 1 && index != 2)
         return;
     if (!m_bMainActor && !sound.isAddToAllActors)

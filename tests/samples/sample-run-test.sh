@@ -12,6 +12,8 @@
 #   script-exit    os.exit(3) from the sample's start ends the run as closing the window does:
 #                  the shut-down lines logged, the application's exit code, no frame count reached
 #   bad-options    bad --frames and --screenshot values are refused, not crashed on
+#   far-camera     the sample's scripts put the camera far out and then without numbers, through
+#                  the Camera binding and a Cinemachine camera: exit 0, only the refusals logged
 #   new-material   the built-in actor materials made from their files: exit 0, clean logs
 #   gles           the counted run's frame in OpenGL ES 2 (an atlas) = the same in ES 3 (texture
 #                  arrays), within the goldens' tolerance, with a block whose texture is missing in view
@@ -312,6 +314,37 @@ LUA
     run_client --frames "$frames" || fail "exit code $?"
     if check_logs >"$run/check.out"; then fail "the log check missed the injected error"; fi
     grep -q "script exception" "$run/check.out" || fail "the log check did not name the script exception"
+    ;;
+
+  far-camera)
+    assemble
+    cat >>"$run/lua/client/events.lua" <<'LUA'
+local farPlaces = {1e38, -3e38, 3e9, 0/0, math.huge}
+local farFrame = 0
+local sampleRenderTick = handle_render_tick
+function handle_render_tick(...)
+    sampleRenderTick(...)
+    farFrame = farFrame + 1
+    local at = farPlaces[farFrame % #farPlaces + 1]
+    Camera.getActiveCamera():setPosition({x = at, y = at, z = -at})
+end
+local sampleStart = start_single
+function start_single(...)
+    sampleStart(...)
+    local brain = CinemachineBrain.Instance()
+    brain:createVirtualCamera("far"):setBody({type = "HardLockToPosition", position = {0/0, 70, math.huge}})
+    brain:blendTo("far", 0)
+end
+LUA
+    run_client --frames "$frames" || fail "exit code $? ($(tail -5 "$run/run.out"))"
+    expected_errors=("Camera 'mainCamera': refused the vector \\(-?nan, -?nan, -?nan\\), which is not finite"
+                     "Camera 'mainCamera': refused the vector \\(inf, inf, -inf\\), which is not finite"
+                     "CinemachineBrain: the pose of 'far' is not finite, the engine camera stays where it is")
+    check_logs || fail "log check"
+    log=$(engine_log)
+    for pattern in "${expected_errors[@]}"; do
+      grep -qE -- "$pattern" <<<"$log" || fail "no refusal matching \"$pattern\""
+    done
     ;;
 
   script-exit)

@@ -4,6 +4,7 @@
 #include "client/world/MainCamera.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
+#include "engine/math/Math.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessObjectCloud.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 namespace QUADRON
 {
@@ -28,18 +30,22 @@ ZEPH::Vector3 mainCameraPosition()
 }
 
 // Moves the scroll back by a cell whenever it runs past one, one cell a frame at most each way.
+// The origin holds at the ends of its range, where a camera far out (a script may put it
+// anywhere) leaves it.
 bool stepCloudOrigin(float& scroll, std::int32_t& origin, float cell)
 {
     bool moved = false;
     if (scroll > cell)
     {
-        origin -= 1;
+        if (origin > std::numeric_limits<std::int32_t>::min())
+            origin -= 1;
         scroll -= cell;
         moved = true;
     }
     if (scroll < -cell)
     {
-        origin += 1;
+        if (origin < std::numeric_limits<std::int32_t>::max())
+            origin += 1;
         scroll += cell;
         moved = true;
     }
@@ -55,7 +61,7 @@ void RenderGlobal::renderClouds(float frameSeconds)
     const ZEPH::Vector3 camera = mainCameraPosition();
     if (m_bCloudsHidden)
     {
-        serializer.setOrigin({static_cast<std::int32_t>(camera.x), static_cast<std::int32_t>(camera.z)});
+        serializer.setOrigin({ZEPH::Math::TruncToInt(camera.x), ZEPH::Math::TruncToInt(camera.z)});
         serializer.setCameraPosition(camera);
     }
     const ZEPH::Vector3 last = serializer.getCameraPosition();

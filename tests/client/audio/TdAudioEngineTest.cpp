@@ -211,6 +211,49 @@ TEST_F(TdAudioEngineTest, ADeferredPlayAnswersAtOnceAndStartsWhenItsFileArrives)
     EXPECT_TRUE(waitFor([&] { return engine->getPlaySoundNum() == 0; }));
 }
 
+TEST_F(TdAudioEngineTest, AStopWinsOverTheDeferredPlayItFollowsWhenTheFileArrivesInTheSameFrame)
+{
+    struct Case
+    {
+        const char* name;
+        bool stopBeforeArrival;
+    };
+    const Case cases[] = {{"stop-first", true}, {"arrival-first", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ZEPH::String file = ZEPH::String(c.name) + ".wav";
+        const std::string object = std::string(c.name) + "-object";
+        files->loadResourcesMD5(file + "=" + object.c_str() + "\r\n", true);
+        downloads.accepting = true;
+        const std::uint32_t id = engine->play2dSound(file, true, 1);
+        ASSERT_NE(id, 0u);
+        folder.write("cache/" + object, AudioSignals::wavTone(2400, 2));
+        downloads.downloading.clear();
+
+        // The task thread waits until the frame's main-thread work is done, as a busy one would.
+        std::promise<void> frameDone;
+        ASSERT_TRUE(engine->runOnTaskThread([done = frameDone.get_future().share()] { done.wait(); }));
+        if (c.stopBeforeArrival)
+        {
+            EXPECT_TRUE(engine->stopSound(id));
+            engine->onDownloaded(true);
+        }
+        else
+        {
+            engine->onDownloaded(true);
+            EXPECT_TRUE(engine->stopSound(id));
+        }
+        frameDone.set_value();
+        settle();
+        ASSERT_FALSE(engine->isPlaying(id));
+        ASSERT_TRUE(waitFor([&] { return released(id); }));
+        EXPECT_EQ(engine->getPlaySoundNum(), 0);
+        // Its id is free again.
+        EXPECT_FALSE(engine->setSound3DPosition(id, ZEPH::Vector3{}));
+    }
+}
+
 TEST_F(TdAudioEngineTest, TheFinishEventReachesTheScriptOnlyWhenTheMainThreadDrains)
 {
     const std::uint32_t id = engine->play3dSound("short.wav", ZEPH::Vector3{1.0f, 0.0f, 0.0f}, false, 1);

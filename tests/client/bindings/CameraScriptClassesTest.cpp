@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -167,6 +168,50 @@ TEST_F(CameraScriptClasses, ArgumentsAndResultsTakeTheirConversions)
     ASSERT_EQ(run("c:setPosition(nil)"), "");
     constexpr float largest = std::numeric_limits<float>::max();
     EXPECT_EQ(camera->getPosition(), ZEPH::Vector3(largest, largest, largest));
+}
+
+TEST_F(CameraScriptClasses, AMoveByANumberThatIsNotFiniteIsRefusedAndAFarOneIsTaken)
+{
+    Camera* camera = manager->createCamera("far", Camera::Perspective, false);
+    camera->setPosition({1.0f, 2.0f, 3.0f});
+    camera->setDirection({0.0f, 0.0f, -1.0f});
+    camera->setUp({0.0f, 1.0f, 0.0f});
+    ASSERT_EQ(run("c = CameraManager.Instance():findCamera('far'); nan = 0/0; inf = math.huge"), "");
+    struct Case
+    {
+        const char* code;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"c:setPosition({x = nan, y = 0, z = 0})", "Camera 'far': refused the vector (nan, 0, 0), which is not finite"},
+        {"c:move({x = 0, y = inf, z = 0})", "Camera 'far': refused the vector (0, inf, 0), which is not finite"},
+        {"c:setTarget({x = 0, y = 0, z = -inf})", "Camera 'far': refused the vector (0, 0, -inf), which is not finite"},
+        {"c:setDirection({x = nan, y = nan, z = nan})", "Camera 'far': refused the vector (nan, nan, nan), which is not finite"},
+        {"c:setUp({x = inf, y = 1, z = 0})", "Camera 'far': refused the vector (inf, 1, 0), which is not finite"},
+        {"c:yaw(nan)", "Camera 'far': refused the angle nan, which is not finite"},
+        {"c:pitch(inf)", "Camera 'far': refused the angle inf, which is not finite"},
+        {"c:roll(-inf)", "Camera 'far': refused the angle -inf, which is not finite"},
+        {"c:rotate({x = 0, y = 1, z = 0}, nan)", "Camera 'far': refused the angle nan, which is not finite"},
+        {"c:rotate({x = nan, y = 1, z = 0}, 1)", "Camera 'far': refused the vector (nan, 1, 0), which is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        ZEPH::MessageRecorder recorder;
+        EXPECT_EQ(run(c.code), "");
+        EXPECT_EQ(camera->getPosition(), ZEPH::Vector3(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(camera->getDirection(), ZEPH::Vector3(0.0f, 0.0f, -1.0f));
+        EXPECT_EQ(camera->getUp(), ZEPH::Vector3(0.0f, 1.0f, 0.0f));
+        const std::vector<Platform::LogMessage> messages = recorder.messages();
+        ASSERT_EQ(messages.size(), 1u);
+        // The platform prints NaN with or without its sign.
+        std::string text = messages[0].text;
+        for (std::size_t sign = text.find("-nan"); sign != std::string::npos; sign = text.find("-nan"))
+            text.erase(sign, 1);
+        EXPECT_EQ(text, c.error);
+    }
+    EXPECT_EQ(run("c:setPosition({x = 1e38, y = -1e38, z = 0}); c:move({x = -1e38, y = 0, z = 0})"), "");
+    EXPECT_EQ(camera->getPosition(), ZEPH::Vector3(0.0f, -1e38f, 0.0f));
 }
 
 TEST_F(CameraScriptClasses, TheBrainHandsOutSharedVirtualCamerasByName)

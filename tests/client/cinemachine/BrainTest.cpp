@@ -3,8 +3,11 @@
 #include "client/cinemachine/VirtualCamera.h"
 #include "engine/scene/Camera.h"
 #include "tests/client/cinemachine/CinemachineTestSupport.h"
+#include "tests/engine/log/MessageRecorder.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -63,6 +66,30 @@ TEST_F(BrainTest, ALockedPositionDrivesTheEngineCameraFromTheNextUpdate)
     camera->m_state.positionCorrection = {0.0f, 0.0f, 0.0f};
     brain.update(0.1f);
     EXPECT_EQ(engineCamera.getPosition(), position);
+}
+
+TEST_F(BrainTest, APoseThatIsNotFiniteLeavesTheEngineCameraAndTheViewerWhereTheyAre)
+{
+    ZEPH::MessageRecorder recorder;
+    const std::shared_ptr<Cinemachine::VirtualCamera> camera =
+        withBody("main", "{type = 'HardLockToPosition', position = {0/0, 2, math.huge}}");
+    brain.update(0.1f);
+    brain.update(0.1f);
+    EXPECT_EQ(engineCamera.getPosition(), (ZEPH::Vector3{0.0f, 10.0f, 0.0f}));
+    EXPECT_TRUE(near(engineCamera.getDirection(), {1.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(record.viewerPositions.empty());
+    EXPECT_TRUE(record.viewerLookAts.empty());
+    // One error for the run of such frames.
+    const std::vector<Platform::LogMessage> messages = recorder.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "CinemachineBrain: the pose of 'main' is not finite, the engine camera stays where it is");
+
+    // A finite pose, however far, drives the camera again.
+    camera->setMutator(Cinemachine::Body, Cinemachine::VirtualCamera::createMutator(scripts.table(
+                                              "{type = 'HardLockToPosition', position = {1e38, 2, -1e38}}")));
+    brain.update(0.1f);
+    EXPECT_EQ(engineCamera.getPosition(), (ZEPH::Vector3{1e38f, 2.0f, -1e38f}));
+    EXPECT_EQ(record.viewerPositions.size(), 1u);
 }
 
 TEST_F(BrainTest, ABlendMixesTheStatesByElapsedTimeAndEndsWithTheTargetLive)

@@ -4,6 +4,8 @@
 #include "tests/engine/sound/SoundTestSupport.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace ZEPH
@@ -86,6 +88,25 @@ TEST_F(SkillSounds, TheFirstTypePlaysUnlessTheDrawIsExactlyTwo)
     EXPECT_GT(std::count(played.begin(), played.end(), "two.mp3"), 0);
     EXPECT_GT(std::count(played.begin(), played.end(), "one.mp3"), 0);
     EXPECT_LT(played.size(), 150u) << "about a third of the draws play nothing";
+}
+
+// The largest count is 2^31 as a float, and the top draw of the generator (1 in 32768) lands on
+// it exactly: past the int range, which converting leaves undefined.
+TEST_F(SkillSounds, TheTopDrawOfTheLargestFileCountPlaysNothing)
+{
+    sound(0.0f).SoundFileNum = std::numeric_limits<std::int32_t>::max();
+    // A seed whose second draw after its own is the top one: the first goes to the show rate.
+    int seed = 1;
+    for (;; ++seed)
+    {
+        Math::UnitRandom(seed);
+        Math::UnitRandom();
+        if (Math::UnitRandom() == 1.0f)
+            break;
+    }
+    Math::UnitRandom(seed);
+    play("s");
+    EXPECT_TRUE(engine->effects.empty());
 }
 
 TEST_F(SkillSounds, ShowRateMainActorAndThePlayRequestGateSounds)

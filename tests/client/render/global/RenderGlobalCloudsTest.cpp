@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -156,6 +158,33 @@ TEST_F(RenderGlobalCloudsTest, TheOriginStepsOneCellAFrameAndCarriesTheRest)
         // The geometry is rebuilt exactly when the origin moved.
         const bool moved = !(c.origin == CloudGridPoint{100, -50});
         EXPECT_EQ(cloudQuads() != 0, moved);
+    }
+}
+
+TEST_F(RenderGlobalCloudsTest, ACameraFarOutsideTheGridsRangeHoldsTheOriginAtItsEnds)
+{
+    struct Case
+    {
+        Vector3 start;
+        Vector3 step;
+    };
+    // A float this far out moves in steps of 256, each past a 24-unit cell.
+    const Case cases[] = {
+        {{1e38f, 70.0f, -1e38f}, {0.0f, 0.0f, 0.0f}},
+        {{3e9f, 70.0f, -3e9f}, {1024.0f, 0.0f, -1024.0f}},
+    };
+    makeGlobalWithCloudAt({{1, 1}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.start.x);
+        camera->setPosition(c.start);
+        global->hideClouds();
+        global->renderClouds(0.0f);
+        moveCameraBy(c.step);
+        global->renderClouds(0.0f);
+        EXPECT_EQ(global->getCloudSerializer()->getOrigin(),
+                  (CloudGridPoint{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}));
+        EXPECT_EQ(cloudQuads(), 6u);
     }
 }
 
