@@ -147,6 +147,7 @@ void RaknetInstance::handleNormalData(std::uint64_t guid, const RakNet::Packet& 
     {
         while (stream.GetNumberOfUnreadBits() > padding)
         {
+            const std::uint64_t unreadBefore = stream.GetNumberOfUnreadBits();
             std::uint16_t id = 0;
             PacketReader::readVarUInt(&stream, id);
             DataPacket* created = factory.create(id);
@@ -163,8 +164,14 @@ void RaknetInstance::handleNormalData(std::uint64_t guid, const RakNet::Packet& 
                 return;
             }
             packet->senderGuid = guid;
-            if (m_receiveCallback)
-                m_receiveCallback(packet);
+            packet->receivedBytes = static_cast<std::uint32_t>((unreadBefore - stream.GetNumberOfUnreadBits() + 7) / 8);
+            if (m_receiveCallback && !m_receiveCallback(packet))
+            {
+                // Dropping packets of the stream would leave the game wrong; ending it does not.
+                ZEPH_LOG_ERROR("the owner takes no more packets of session %" PRIu64 ": connection ended", guid);
+                endSession(guid, ConnEvent::emConnectTimeout);
+                return;
+            }
         }
     }
     catch (const std::logic_error& error)

@@ -104,6 +104,7 @@ protected:
                 const std::lock_guard<std::mutex> lock(mutex);
                 arrivals.push_back(packet);
                 arrived.notify_all();
+                return true;
             });
     }
     void TearDown() override
