@@ -95,7 +95,11 @@ bool RaknetInstance::receivePackets(unsigned int limit)
             ZEPH_LOG_INFO("recv raknet message ID_CONNECTION_LOST, sessionId=%" PRIu64, guid);
             break;
         case RakNet::ID_USER_PACKET_ENUM + 1:
-            handleNormalData(guid, *message);
+            // What the peer had sent behind the end of its session belongs to no game any more.
+            if (m_sessions.count(guid) == 0)
+                ZEPH_LOG_WARNING("a message from session %" PRIu64 ", which has ended, is dropped", guid);
+            else
+                handleNormalData(guid, *message);
             break;
         default:
             ZEPH_LOG_WARNING("recv raknet message unknown, type=%d, sessionId=%" PRIu64, static_cast<int>(identifier),
