@@ -1,18 +1,19 @@
 #include "logic/network/RaknetInstance.h"
 
 #include "engine/log/Log.h"
+#include "logic/network/LogHexDump.h"
 #include "logic/network/PacketFactory.h"
 #include "logic/network/PacketReader.h"
 #include "logic/network/PacketWriter.h"
 #include "logic/network/RaknetSendQueue.h"
 #include "logic/network/RaknetSession.h"
+#include "platform/log/AsyncLogger.h"
 #include "platform/rudp/RakPeerInterface.h"
 
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <stdexcept>
-#include <string>
 
 // The transport thread's side: everything here runs on "Raknetinstance" (the last pass of the
 // send queue excepted, which runs there too, after the stop flag).
@@ -23,19 +24,6 @@ namespace
 RakNet::AddressOrGUID toGuid(const RakNet::RakNetGUID& guid)
 {
     return RakNet::AddressOrGUID{guid, RakNet::UNASSIGNED_SYSTEM_ADDRESS};
-}
-
-// " %02x" for each byte.
-std::string hexBytes(const unsigned char* bytes, std::uint32_t count)
-{
-    std::string text(static_cast<std::size_t>(count) * 3, ' ');
-    static constexpr char digits[] = "0123456789abcdef";
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        text[i * 3 + 1] = digits[bytes[i] >> 4];
-        text[i * 3 + 2] = digits[bytes[i] & 0x0F];
-    }
-    return text;
 }
 }
 
@@ -181,7 +169,9 @@ void RaknetInstance::handleNormalData(std::uint64_t guid, const RakNet::Packet& 
     catch (const std::logic_error& error)
     {
         ZEPH_LOG_ERROR("packet decode error, rakid: %" PRIu64 ", error: %s ", guid, error.what());
-        ZEPH_LOG_ERROR("packet data=[%s]", hexBytes(message.data + 1, message.length - 1).c_str());
+        ZEPH_LOG_ERROR("packet data=[%s]",
+                       logHexDump(message.data + 1, message.length - 1, Platform::AsyncLogger::getMaxMessageSize())
+                           .c_str());
     }
 }
 
