@@ -12,6 +12,7 @@
 #include "logic/world/WorldTickClock.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -106,7 +107,7 @@ void ClientNetwork::connect(const ZEPH::String& host, std::uint16_t port, std::s
 {
     ZEPH_LOG_DEBUG("begin to connect to game server [%s:%u]", host.c_str(), static_cast<unsigned>(port));
     state = emStateConnecting;
-    m_pTransport->setPacketCallback([this](const std::shared_ptr<DataPacket>& packet) { pushPacket(packet); });
+    m_pTransport->setPacketCallback([this](const std::shared_ptr<DataPacket>& packet) { return pushPacket(packet); });
     m_pTransport->connect(host, port, nullptr);
     m_pPendingLogin = std::move(loginPacket);
 }
@@ -120,6 +121,8 @@ void ClientNetwork::resetRaknetInstance()
     {
         std::lock_guard<std::mutex> guard(m_queueMutex);
         m_packetQueue.clear();
+        m_nWaitingPackets = 0;
+        m_nWaitingBytes = 0;
     }
     m_pTransport = newTransport();
 }
@@ -168,6 +171,8 @@ void ClientNetwork::handlePackets()
         }
         std::shared_ptr<DataPacket> packet = std::move(taken.front());
         taken.pop_front();
+        m_nWaitingPackets.fetch_sub(1);
+        m_nWaitingBytes.fetch_sub(packet != nullptr ? packet->receivedBytes : 0);
         if (packet != nullptr)
         {
             if (packet->isConnEvent())
@@ -274,10 +279,26 @@ void ClientNetwork::handleConnectTimeout()
     NETWORK::NetworkConnectionTimeoutEvent::fire();
 }
 
-void ClientNetwork::pushPacket(const std::shared_ptr<DataPacket>& packet)
+bool ClientNetwork::pushPacket(const std::shared_ptr<DataPacket>& packet)
 {
+    const std::uint64_t bytes = packet != nullptr ? packet->receivedBytes : 0;
     std::lock_guard<std::mutex> guard(m_queueMutex);
+    const std::size_t waitingPackets = m_nWaitingPackets;
+    const std::uint64_t waitingBytes = m_nWaitingBytes;
+    // The end of a connection must reach the main thread whatever waits before it.
+    const bool connEvent = packet != nullptr && packet->isConnEvent();
+    if (!connEvent && (waitingPackets >= MaxWaitingPackets || waitingBytes + bytes > MaxWaitingBytes))
+    {
+        ZEPH_LOG_ERROR("the server sends faster than the game handles: %zu packets of %" PRIu64
+                       " received bytes wait, a packet of %" PRIu64 " more is past the limit of %zu packets or %" PRIu64
+                       " bytes",
+                       waitingPackets, waitingBytes, bytes, MaxWaitingPackets, MaxWaitingBytes);
+        return false;
+    }
     m_packetQueue.push_back(packet);
+    m_nWaitingPackets.fetch_add(1);
+    m_nWaitingBytes.fetch_add(bytes);
+    return true;
 }
 
 void ClientNetwork::sendPacket(std::shared_ptr<DataPacket> packet)

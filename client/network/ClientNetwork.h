@@ -83,6 +83,13 @@ public:
     static constexpr std::int32_t PingBeforeFirstTick = -3;
     // A backlog may stretch the dispatch of one frame to at most so many budgets.
     static constexpr std::uint32_t MaxBudgetMultiplier = 8;
+    // What may wait for the main thread: a server sending faster than the game handles ends
+    // its connection here, as a lost one, since dropping packets would leave the game wrong. A
+    // decoded packet takes up to about 25 times its received bytes. The sample's two-player
+    // game has at most 5 packets of 205 bytes waiting; a whole scene of some 100000 instances
+    // sent at once stays well within both.
+    static constexpr std::size_t MaxWaitingPackets = std::size_t{1} << 19;
+    static constexpr std::uint64_t MaxWaitingBytes = std::uint64_t{32} << 20;
 
     ClientNetwork();
     ~ClientNetwork();
@@ -99,8 +106,9 @@ public:
     void tick();
     void handlePackets();
     void handleConnectEvent(const RaknetInstance::ConnEvent& event);
-    // The receive callback; any thread.
-    void pushPacket(const std::shared_ptr<DataPacket>& packet);
+    // The receive callback; any thread. False, with a log line, for a packet past the waiting
+    // limits; a connection event always gets in.
+    bool pushPacket(const std::shared_ptr<DataPacket>& packet);
     // To the server session, whatever the state: without a session the transport drops it.
     void sendPacket(std::shared_ptr<DataPacket> packet);
     void logout();
@@ -140,6 +148,10 @@ private:
     mutable std::mutex m_queueMutex;
     // The main thread's share of the queue while it dispatches; empty between frames.
     std::deque<std::shared_ptr<DataPacket>> m_takenPackets;
+    // What both hold and is not handled yet: raised under the queue lock, lowered by the main
+    // thread as it takes each packet.
+    std::atomic<std::size_t> m_nWaitingPackets{0};
+    std::atomic<std::uint64_t> m_nWaitingBytes{0};
     std::shared_ptr<DataPacket> m_pPendingLogin;
     std::int32_t m_nPing = PingBeforeFirstTick;
     bool m_bSendByInterval = false;

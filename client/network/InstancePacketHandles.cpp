@@ -32,8 +32,7 @@ Instance* mapRoot(MapInstance& map)
 }
 
 // An "id" another live instance holds would take the id map's entry from it: every later record
-// naming that id would reach this instance instead. The instance's own id, or one a delete has
-// freed, is taken.
+// naming that id would reach this instance instead.
 bool takesAnothersId(const Instance& instance, const InstanceProperty* property, const ZEPH::String& text,
                      const char* packetName)
 {
@@ -41,12 +40,7 @@ bool takesAnothersId(const Instance& instance, const InstanceProperty* property,
         return false;
     std::int64_t id = 0;
     PropertyText::read(text, id);
-    const Instance* holder = Instance::getByInstanceId(id);
-    if (holder == nullptr || holder == &instance)
-        return false;
-    ZEPH_LOG_ERROR("%s gives instance %lld an id another instance holds (%lld): not set", packetName,
-                   static_cast<long long>(instance.getInstanceID()), static_cast<long long>(id));
-    return true;
+    return instance.refusesIdHeldByAnother(id, packetName);
 }
 
 void setIndexedProperty(Instance& instance, std::uint8_t index, const ZEPH::String& text)

@@ -187,6 +187,16 @@ void Instance::setInstanceID(std::int64_t id)
     notifyPropertyChanged("id", ZEPH::String());
 }
 
+bool Instance::refusesIdHeldByAnother(std::int64_t id, const char* by) const
+{
+    const Instance* holder = getByInstanceId(id);
+    if (holder == nullptr || holder == this)
+        return false;
+    ZEPH_LOG_ERROR("%s gives instance %lld an id another instance holds (%lld): not set", by,
+                   static_cast<long long>(m_nInstanceId), static_cast<long long>(id));
+    return true;
+}
+
 Instance* Instance::getByInstanceId(std::int64_t id)
 {
     const InstanceMap& instances = instancesById();

@@ -132,6 +132,10 @@ public:
     // Identity.
     std::int64_t getInstanceID() const { return m_nInstanceId; }
     void setInstanceID(std::int64_t id);
+    // True, with a log line naming what would set it (by), when another live instance holds the
+    // id: taking it would move the id's lookups (and every server record naming it) from that
+    // instance to this one. The instance's own id, or one a delete has freed, is no refusal.
+    bool refusesIdHeldByAnother(std::int64_t id, const char* by) const;
     std::int64_t getRuntimeID() const { return m_nRuntimeId; }
     static std::int64_t allocateId();
     // The id for a given clock reading in microseconds since 1970.

@@ -99,6 +99,19 @@ int cloneFromScript(lua_State* L)
     return 1;
 }
 
+// An id another live instance holds is refused, false to the script, as a server's record is:
+// taking it would move every lookup of that id to this instance.
+int setInstanceIDFromScript(lua_State* L)
+{
+    Instance* self = LUA_REGISTER::readSelf<Instance>(L);
+    const auto id = LUA_REGISTER::LuaValue<std::int64_t>::read(L, 2);
+    const bool taken = !self->refusesIdHeldByAnother(id, "setInstanceID");
+    if (taken)
+        self->setInstanceID(id);
+    lua_pushboolean(L, taken);
+    return 1;
+}
+
 int setAttributeFromScript(lua_State* L)
 {
     Instance* self = LUA_REGISTER::readSelf<Instance>(L);
@@ -151,7 +164,7 @@ void addInstanceScriptEntries()
     method("delAllChild", &Instance::delAllChild);
     method("getDescendants", &Instance::getDescendants);
     method("getInstanceID", &Instance::getInstanceID);
-    method("setInstanceID", &Instance::setInstanceID);
+    addEntry("setInstanceID", [](lua_State* L) { lua_pushcfunction(L, &setInstanceIDFromScript); });
     method("getRuntimeID", &Instance::getRuntimeID);
     method("setArchivable", &Instance::setArchivable);
     method("getArchivable", &Instance::getArchivable);

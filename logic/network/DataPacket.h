@@ -32,5 +32,8 @@ public:
 
     // The transport kit's GUID value of the peer that sent it; 0 for a packet built here.
     std::uint64_t senderGuid = 0;
+    // The bytes its encoding took in the message it came in, id included (a part byte counts
+    // whole); 0 for a packet built here.
+    std::uint32_t receivedBytes = 0;
 };
 }

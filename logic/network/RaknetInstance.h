@@ -84,7 +84,8 @@ public:
         ConnEvent event;
     };
 
-    using PacketCallback = std::function<void(const std::shared_ptr<DataPacket>&)>;
+    // False when the owner can take no more: the transport then ends the connection as lost.
+    using PacketCallback = std::function<bool(const std::shared_ptr<DataPacket>&)>;
 
     // The peer exists from here on, not started.
     RaknetInstance(const ZEPH::String& localAddress, std::uint16_t localPort, std::int32_t sendInterval);
@@ -119,7 +120,8 @@ public:
     std::uint16_t getLocalPort() const { return m_nLocalPort; }
 
     // The transport thread's work, public for the fuzz target and the tests: one batch message
-    // (identifier included) from the session of the GUID value, each packet to the callback.
+    // (identifier included) from the session of the GUID value, each packet to the callback; a
+    // refused packet ends the session as lost, and the rest of the message is dropped.
     void handleNormalData(std::uint64_t guid, const RakNet::Packet& message);
 
 private:

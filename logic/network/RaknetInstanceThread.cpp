@@ -1,18 +1,19 @@
 #include "logic/network/RaknetInstance.h"
 
 #include "engine/log/Log.h"
+#include "logic/network/LogHexDump.h"
 #include "logic/network/PacketFactory.h"
 #include "logic/network/PacketReader.h"
 #include "logic/network/PacketWriter.h"
 #include "logic/network/RaknetSendQueue.h"
 #include "logic/network/RaknetSession.h"
+#include "platform/log/AsyncLogger.h"
 #include "platform/rudp/RakPeerInterface.h"
 
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <stdexcept>
-#include <string>
 
 // The transport thread's side: everything here runs on "Raknetinstance" (the last pass of the
 // send queue excepted, which runs there too, after the stop flag).
@@ -23,19 +24,6 @@ namespace
 RakNet::AddressOrGUID toGuid(const RakNet::RakNetGUID& guid)
 {
     return RakNet::AddressOrGUID{guid, RakNet::UNASSIGNED_SYSTEM_ADDRESS};
-}
-
-// " %02x" for each byte.
-std::string hexBytes(const unsigned char* bytes, std::uint32_t count)
-{
-    std::string text(static_cast<std::size_t>(count) * 3, ' ');
-    static constexpr char digits[] = "0123456789abcdef";
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        text[i * 3 + 1] = digits[bytes[i] >> 4];
-        text[i * 3 + 2] = digits[bytes[i] & 0x0F];
-    }
-    return text;
 }
 }
 
@@ -95,7 +83,11 @@ bool RaknetInstance::receivePackets(unsigned int limit)
             ZEPH_LOG_INFO("recv raknet message ID_CONNECTION_LOST, sessionId=%" PRIu64, guid);
             break;
         case RakNet::ID_USER_PACKET_ENUM + 1:
-            handleNormalData(guid, *message);
+            // What the peer had sent behind the end of its session belongs to no game any more.
+            if (m_sessions.count(guid) == 0)
+                ZEPH_LOG_WARNING("a message from session %" PRIu64 ", which has ended, is dropped", guid);
+            else
+                handleNormalData(guid, *message);
             break;
         default:
             ZEPH_LOG_WARNING("recv raknet message unknown, type=%d, sessionId=%" PRIu64, static_cast<int>(identifier),
@@ -147,6 +139,7 @@ void RaknetInstance::handleNormalData(std::uint64_t guid, const RakNet::Packet& 
     {
         while (stream.GetNumberOfUnreadBits() > padding)
         {
+            const std::uint64_t unreadBefore = stream.GetNumberOfUnreadBits();
             std::uint16_t id = 0;
             PacketReader::readVarUInt(&stream, id);
             DataPacket* created = factory.create(id);
@@ -163,14 +156,22 @@ void RaknetInstance::handleNormalData(std::uint64_t guid, const RakNet::Packet& 
                 return;
             }
             packet->senderGuid = guid;
-            if (m_receiveCallback)
-                m_receiveCallback(packet);
+            packet->receivedBytes = static_cast<std::uint32_t>((unreadBefore - stream.GetNumberOfUnreadBits() + 7) / 8);
+            if (m_receiveCallback && !m_receiveCallback(packet))
+            {
+                // Dropping packets of the stream would leave the game wrong; ending it does not.
+                ZEPH_LOG_ERROR("the owner takes no more packets of session %" PRIu64 ": connection ended", guid);
+                endSession(guid, ConnEvent::emConnectTimeout);
+                return;
+            }
         }
     }
     catch (const std::logic_error& error)
     {
         ZEPH_LOG_ERROR("packet decode error, rakid: %" PRIu64 ", error: %s ", guid, error.what());
-        ZEPH_LOG_ERROR("packet data=[%s]", hexBytes(message.data + 1, message.length - 1).c_str());
+        ZEPH_LOG_ERROR("packet data=[%s]",
+                       logHexDump(message.data + 1, message.length - 1, Platform::AsyncLogger::getMaxMessageSize())
+                           .c_str());
     }
 }
 

@@ -91,6 +91,7 @@ struct TransportPair
                     delivered.fetch_add(1, std::memory_order_release);
                     delivered.notify_one();
                 }
+                return true;
             });
         client.connect("127.0.0.1", server.GetMyBoundAddress().port, nullptr);
         const auto until = Clock::now() + std::chrono::seconds(5);

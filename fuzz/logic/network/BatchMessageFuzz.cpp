@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QUADRON::registerPacketTypes();
         auto* created = new QUADRON::RaknetInstance("", 0, 0);
         // Each packet is released at once, as the owner's queue would release it later.
-        created->setPacketCallback([](const std::shared_ptr<QUADRON::DataPacket>&) {});
+        created->setPacketCallback([](const std::shared_ptr<QUADRON::DataPacket>&) { return true; });
         return created;
     }();
     if (size == 0 || size > 0xFFFFFFFFu / 8)

@@ -159,6 +159,44 @@ TEST_F(ClientNetworkDispatch, WithoutARootTheWholeQueueGoesAtOnce)
     EXPECT_EQ(ClientNetwork::getBudgetMultiplier(), 1u);
 }
 
+// A server sending faster than the game handles: past either limit the packet is refused (the
+// transport then ends the connection), its end still gets in, and handling makes room again.
+TEST_F(ClientNetworkDispatch, PacketsPastTheWaitingLimitsAreRefused)
+{
+    ZEPH::Singleton<ZEPH::Root>::destroy(); // each frame handles the whole queue
+    struct Case
+    {
+        const char* name;
+        std::size_t packets;
+        std::uint64_t bytesEach;
+    };
+    const Case cases[] = {{"as many packets as may wait", ClientNetwork::MaxWaitingPackets, 0},
+                          {"as many bytes as may wait", 2, ClientNetwork::MaxWaitingBytes / 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dispatched.clear();
+        std::shared_ptr<QUADRON::DataPacket> packet = scriptPacket();
+        packet->receivedBytes = static_cast<std::uint32_t>(c.bytesEach);
+        bool allTaken = true;
+        for (std::size_t i = 0; i < c.packets; ++i)
+            allTaken = network->pushPacket(packet) && allTaken;
+        EXPECT_TRUE(allTaken);
+        const std::size_t refusals = LogCapture::countContaining("the server sends faster than the game handles");
+        std::shared_ptr<QUADRON::DataPacket> oneMore = scriptPacket();
+        oneMore->receivedBytes = 1;
+        EXPECT_FALSE(network->pushPacket(oneMore));
+        EXPECT_EQ(LogCapture::countContaining("the server sends faster than the game handles"), refusals + 1);
+        EXPECT_TRUE(network->pushPacket(connEventPacket(ConnEvent::emConnectTimeout)));
+        network->handlePackets();
+        EXPECT_EQ(dispatched.size(), c.packets);
+        EXPECT_EQ(trace, Trace{"timeout"});
+        trace.clear();
+        EXPECT_TRUE(network->pushPacket(oneMore)) << "what was handled waits no more";
+        network->handlePackets();
+    }
+}
+
 // A script that moves to another server (jumpOtherServer) does so from a packet's handler, often
 // the old server's last word before it drops the client: what that server sent behind it, in
 // the frame's batch or still queued, is not the new server's.

@@ -165,6 +165,34 @@ TEST_F(InstanceScript, EdgeCasesOfTheBindingItself)
     EXPECT_EQ(a->getChildrenCount(), 2u);
 }
 
+// A script taking an id another live instance holds would move every lookup of it, and every
+// server record naming it, to its own instance.
+TEST_F(InstanceScript, SetInstanceIDRefusesAnIdAnotherInstanceHolds)
+{
+    a->setInstanceID(7001);
+    c1->setInstanceID(7002);
+    const std::string refusal = "setInstanceID gives instance 7002 an id another instance holds (7001): not set";
+    const std::size_t before = LogCapture::countContaining(refusal);
+    EXPECT_EQ(eval("c1:setInstanceID(7001)"), "false");
+    EXPECT_EQ(LogCapture::countContaining(refusal), before + 1);
+    EXPECT_EQ(Instance::getByInstanceId(7001), a);
+    EXPECT_EQ(c1->getInstanceID(), 7002);
+    struct Case
+    {
+        std::int64_t id;
+        const char* why;
+    };
+    const Case taken[] = {{7002, "its own"}, {7003, "a free one"}, {7002, "the one it freed"}};
+    for (const Case& c : taken)
+    {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(eval(("c1:setInstanceID(" + std::to_string(c.id) + ")").c_str()), "true");
+        EXPECT_EQ(Instance::getByInstanceId(c.id), c1);
+    }
+    EXPECT_EQ(Instance::getByInstanceId(7003), nullptr);
+    EXPECT_EQ(LogCapture::countContaining(refusal), before + 1);
+}
+
 TEST_F(InstanceScript, SetParentWithNilDetaches)
 {
     EXPECT_EQ(run("d:setParent(nil)"), "");

@@ -1,5 +1,9 @@
 #include "logic/network/RaknetInstance.h"
 #include "logic/network/PacketCatalogue.h"
+#include "logic/network/PacketRegistration.h"
+#include "logic/network/PacketWriter.h"
+#include "platform/rudp/BitStream.h"
+#include "platform/rudp/RakNetTypes.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +44,13 @@ TEST_F(RaknetInstanceTest, AConnectThatCannotStartReportsTheFailureBeforeItRetur
     transport.setPacketCallback(
         [&](const std::shared_ptr<QUADRON::DataPacket>& packet)
         {
-            ASSERT_TRUE(packet->isConnEvent());
+            EXPECT_TRUE(packet->isConnEvent());
+            if (!packet->isConnEvent())
+                return true;
             received.push_back(packet);
             events.push_back(static_cast<const RaknetInstance::ConnEventPacket&>(*packet).event);
             threads.push_back(std::this_thread::get_id());
+            return true;
         });
     auto first = std::make_shared<QUADRON::C2SPacketLogout>();
     std::weak_ptr<QUADRON::DataPacket> firstHeld = first;
@@ -63,7 +70,12 @@ TEST_F(RaknetInstanceTest, WithoutACallbackTheEventIsDropped)
 {
     RaknetInstance transport("", 0, 0);
     transport.connect("gameserver.invalid", 19130, nullptr);
-    transport.setPacketCallback([](const std::shared_ptr<QUADRON::DataPacket>&) { FAIL() << "a late delivery"; });
+    transport.setPacketCallback(
+        [](const std::shared_ptr<QUADRON::DataPacket>&)
+        {
+            ADD_FAILURE() << "a late delivery";
+            return true;
+        });
 }
 
 TEST_F(RaknetInstanceTest, ShutdownHappensOnceAndTheDestructorReleasesTheFirstPacket)
@@ -79,5 +91,45 @@ TEST_F(RaknetInstanceTest, ShutdownHappensOnceAndTheDestructorReleasesTheFirstPa
         EXPECT_TRUE(transport.isStopped());
     }
     EXPECT_TRUE(firstHeld.expired());
+}
+
+// An owner that can take no more ends the connection as a lost one would end, and the rest of
+// the message is never decoded for it.
+TEST_F(RaknetInstanceTest, APacketTheOwnerRefusesEndsTheSessionAsLost)
+{
+    QUADRON::registerPacketTypes();
+    RakNet::BitStream stream;
+    const unsigned char batch = RakNet::ID_USER_PACKET_ENUM + 1;
+    stream.WriteBits(&batch, 8);
+    QUADRON::S2CPacketLoginResult result;
+    for (int i = 0; i < 3; ++i)
+    {
+        QUADRON::PacketWriter::writeVarUInt(&stream, result.getPacketId());
+        result.write(&stream);
+    }
+    std::vector<unsigned char> bytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    RakNet::Packet message;
+    message.data = bytes.data();
+    message.length = static_cast<std::uint32_t>(bytes.size());
+    message.bitSize = stream.GetNumberOfBitsUsed();
+
+    RaknetInstance transport("", 0, 0);
+    std::vector<std::shared_ptr<QUADRON::DataPacket>> received;
+    transport.setPacketCallback(
+        [&](const std::shared_ptr<QUADRON::DataPacket>& packet)
+        {
+            received.push_back(packet);
+            return received.size() < 2 || packet->isConnEvent();
+        });
+    const std::size_t logged = LogCapture::countContaining("the owner takes no more packets of session 9");
+    transport.handleNormalData(9, message);
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[0]->getPacketId(), result.getPacketId());
+    EXPECT_EQ(received[0]->receivedBytes, 3u) << "17 bits, id included";
+    ASSERT_TRUE(received[2]->isConnEvent());
+    const ConnEvent& ended = static_cast<const RaknetInstance::ConnEventPacket&>(*received[2]).event;
+    EXPECT_EQ(ended.type, ConnEvent::emConnectTimeout);
+    EXPECT_EQ(ended.guid, 9u);
+    EXPECT_EQ(LogCapture::countContaining("the owner takes no more packets of session 9"), logged + 1);
 }
 }

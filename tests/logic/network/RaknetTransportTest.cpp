@@ -104,6 +104,7 @@ protected:
                 const std::lock_guard<std::mutex> lock(mutex);
                 arrivals.push_back(packet);
                 arrived.notify_all();
+                return true;
             });
     }
     void TearDown() override
@@ -319,6 +320,27 @@ TEST_F(RaknetTransport, EachEndOfTheConnectionGivesOneEvent)
         EXPECT_EQ(events().size(), 2u);
         EXPECT_EQ(transport->getPing(), -1);
     }
+}
+
+TEST_F(RaknetTransport, WhatTheServerSentBehindAnUnknownIdentifierIsDropped)
+{
+    const std::uint64_t session = connect();
+    const std::uint64_t client = clientGuid();
+    const std::string dropped = "a message from session " + guidText(session) + ", which has ended, is dropped";
+    const std::size_t before = LogCapture::countContaining(dropped);
+    // Held back until both are queued, so that they leave in one datagram and the client's peer
+    // holds the second when the first ends the session.
+    server.setSilent(true);
+    server.sendRaw(client, {0x30}, 8);
+    server.sendPackets(client, {loginResult(7, false)});
+    server.setSilent(false);
+    ASSERT_TRUE(waitForEvents(2));
+    EXPECT_EQ(events()[1].type, ConnEvent::emDisconnect);
+    const auto until = Clock::now() + 5s;
+    while (LogCapture::countContaining(dropped) == before && Clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(LogCapture::countContaining(dropped), before + 1);
+    EXPECT_TRUE(packets().empty());
 }
 
 TEST_F(RaknetTransport, ChannelStreamsGoOutBeforeAPacketWouldTakeThemPast450Bytes)
