@@ -249,13 +249,11 @@ TEST_F(ImageCodecTest, ASaveCutByAFullDiskKeepsTheOldFileWhole)
         byte = static_cast<std::uint8_t>(random());
     Image larger(noise.data(), 64, 64, 1, PF_RGBA8_UNORM);
 
-    const auto saveUnderLimit = [&] {
-        ::TestSupport::capFileSize(saved.size());
-        ::TestSupport::exitChild(larger.saveToFile(path.c_str()) ? 1 : 0);
-    };
-    EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(readFile(path), saved);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_UNDER_FILE_SIZE_LIMIT(saved.size(), {
+        EXPECT_FALSE(larger.saveToFile(path.c_str()));
+        EXPECT_EQ(readFile(path), saved);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    });
 }
 
 TEST_F(ImageCodecTest, BadInputIsRefusedWithTheDecodingMessage)
