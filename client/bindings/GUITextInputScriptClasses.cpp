@@ -8,6 +8,7 @@
 #include "engine/guiwidget/GUIMultiLineEdit.h"
 #include "engine/log/Log.h"
 #include "engine/script/CallWrapper.h"
+#include "engine/script/ChargedShared.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/class_def.h"
 
@@ -36,9 +37,7 @@ void setTextUnlessNil(EditBoxImplWin* impl, const char* text, std::int32_t kind)
 int newEditBoxImpl(lua_State* L)
 {
     GUIEditBox* box = LUA_REGISTER::ObjectConversion<GUIEditBox>::read(L, 1);
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<EditBoxImplWin>>(L, std::in_place, box);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<EditBoxImplWin>().className());
-    return 1;
+    return LUA_REGISTER::pushChargedNew<EditBoxImplWin>(L, box);
 }
 
 // The implementations the global made and not yet deleted: only these are the scripts' to delete,
