@@ -255,14 +255,21 @@ int newImageset(lua_State* L)
     return LUA_REGISTER::pushChargedNew<GUIImageset>(L, name, manual);
 }
 
-// (self, name, {left, top, right, bottom}, offset)
+// (self, name, {left, top, right, bottom}, offset): a new image is charged to the script's state
+// until its set undefines it, in a set the script made or the program's.
 int defineImagesetImage(lua_State* L)
 {
     GUIImageset* imageset = LUA_REGISTER::readSelf<GUIImageset>(L);
     const GUIString name = LuaValue<GUIString>::read(L, 2);
     const ZEPH::Rect area = readRectArray(L, 3);
     const ZEPH::Vector2 offset = LuaValue<ZEPH::Vector2>::read(L, 4);
-    LuaValue<GUIImage*>::push(L, imageset->DefineImage(name, area, offset));
+    const bool isNew = !imageset->IsImageDefined(name);
+    LUA_REGISTER::NativeCharge charge = LUA_REGISTER::NativeCharge::take(
+        L, isNew ? GUIImage::heldBytes(name) : 0, LUA_REGISTER::NativeCharge::EndedBy::Owner);
+    GUIImage* image = imageset->DefineImage(name, area, offset);
+    if (isNew)
+        image->holdScriptCharge(std::move(charge));
+    LuaValue<GUIImage*>::push(L, image);
     return 1;
 }
 
