@@ -4,8 +4,11 @@
 
 #include "client/bindings/GUIValueScriptClasses.h"
 #include "engine/gui/EventArgs.h"
+#include "engine/gui/Touch.h"
 #include "engine/guiimage/ImageBuffer.h"
 #include "engine/guiwidget/CWin32InputBox.h"
+#include "engine/guiwidget/GUIBubbleContain.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -142,6 +145,30 @@ TEST_F(GUIValueScript, EventArgumentsNameTheirWindowAndReachTheirParents)
         EXPECT_EQ(args->window, window);
         EXPECT_THAT(failure(std::string(cls) + ".new(nil)"), HasSubstr("no class at first argument"));
     }
+}
+
+// The records a script makes with new, by the constructor entry or by hand, are charged to its
+// state at their size.
+TEST_F(GUIValueScript, RecordsMadeWithNewAreChargedToTheScriptsState)
+{
+    struct Record
+    {
+        const char* name;
+        const char* made;
+        std::size_t bytes;
+    };
+    const Record records[] = {
+        {"Touch", "Touch.new(0, i)", sizeof(Touch)},
+        {"ElemInfo", "ElemInfo.new(w, 1, 2, 3, 4)", sizeof(ElemInfo)},
+        {"EventArgs", "EventArgs.new()", sizeof(EventArgs)},
+        {"WindowEventArgs", "WindowEventArgs.new(w)", sizeof(WindowEventArgs)},
+        {"FontBuffer", "FontBuffer.new()", sizeof(FontBuffer)},
+    };
+    for (const Record& record : records)
+        TestSupport::expectScriptChargeHolds(
+            lua.getState(), lua.bounds(),
+            {record.name, std::string("kept = {} for i = 1, 100000 do kept[i] = ") + record.made + " end",
+             std::string("for i = 1, 100000 do local dropped = ") + record.made + " end", record.bytes});
 }
 
 TEST_F(GUIValueScript, RecordsAreDefaultValuesOfTheirOwnClass)
