@@ -5,6 +5,7 @@
 #include "client/bindings/CEGUIWindowScriptClass.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <CEGUI/FontManager.h>
 #include <CEGUI/WindowFactory.h>
@@ -313,6 +314,17 @@ TEST_F(CEGUIWindowScript, AScriptsOwnWindowIsSelfOnlyAndLeavesItsParentWhenColle
     EXPECT_EQ(a->getChildAtIdx(0), b);
     EXPECT_THAT(failure("lent:getType()"), HasSubstr("access object by invalid handle. stack index 1"));
     a->invalidate(true);
+}
+
+// A script's own windows are charged to its state with their names until they are collected.
+TEST_F(CEGUIWindowScript, AScriptsOwnWindowsAreChargedToItsState)
+{
+    run("name = string.rep('n', 1000)");
+    TestSupport::expectScriptChargeHolds(
+        lua.getState(), lua.bounds(),
+        {"CEGUIWindow", "kept = {} for i = 1, 100000 do kept[i] = CEGUIWindow.new('DefaultWindow', name) end",
+         "for i = 1, 10000 do local dropped = CEGUIWindow.new('DefaultWindow', name) end",
+         sizeof(CEGUI::Window) + 1000 * sizeof(CEGUI::String::value_type)});
 }
 
 TEST_F(CEGUIWindowScript, TheContextIsLentNotCopied)
