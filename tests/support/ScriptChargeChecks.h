@@ -25,6 +25,15 @@ struct ScriptChargeCase
     std::size_t objectBytes;
 };
 
+// The usual two loops, of a hundred thousand kept and of droppedCount dropped, over the expression
+// that makes one object (i is the loop's counter).
+inline ScriptChargeCase loopsOf(const char* name, const std::string& made, std::size_t objectBytes,
+                                int droppedCount = 100000)
+{
+    return {name, "kept = {} for i = 1, 100000 do kept[i] = " + made + " end",
+            "for i = 1, " + std::to_string(droppedCount) + " do local dropped = " + made + " end", objectBytes};
+}
+
 inline void expectScriptChargeHolds(lua_State* L, LUA_REGISTER::ScriptBounds& bounds, const ScriptChargeCase& test,
                                     std::size_t room = std::size_t(1) << 20)
 {

@@ -320,11 +320,10 @@ TEST_F(CEGUIWindowScript, AScriptsOwnWindowIsSelfOnlyAndLeavesItsParentWhenColle
 TEST_F(CEGUIWindowScript, AScriptsOwnWindowsAreChargedToItsState)
 {
     run("name = string.rep('n', 1000)");
-    TestSupport::expectScriptChargeHolds(
-        lua.getState(), lua.bounds(),
-        {"CEGUIWindow", "kept = {} for i = 1, 100000 do kept[i] = CEGUIWindow.new('DefaultWindow', name) end",
-         "for i = 1, 10000 do local dropped = CEGUIWindow.new('DefaultWindow', name) end",
-         sizeof(CEGUI::Window) + 1000 * sizeof(CEGUI::String::value_type)});
+    TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(),
+                                         TestSupport::loopsOf("CEGUIWindow", "CEGUIWindow.new('DefaultWindow', name)",
+                                                              sizeof(CEGUI::Window) + 1000 * sizeof(CEGUI::String::value_type),
+                                                              10000));
 }
 
 TEST_F(CEGUIWindowScript, TheContextIsLentNotCopied)

@@ -356,10 +356,9 @@ TEST_F(GUIFontScript, FontsImagesetsAndTheirImagesAreChargedToTheScriptsState)
     constexpr std::size_t NameLength = 4096;
     run("name = string.rep('n', 4096) area = {0, 0, 1, 1} offset = {x = 0, y = 0}");
     const TestSupport::ScriptChargeCase cases[] = {
-        {"GUIPixmapFont", "kept = {} for i = 1, 100000 do kept[i] = GUIPixmapFont.new('kept', 'digits.json') end",
-         "for i = 1, 1000 do local dropped = GUIPixmapFont.new('dropped', 'digits.json') end", sizeof(GUIPixmapFont)},
-        {"GUIImageset", "kept = {} for i = 1, 100000 do kept[i] = GUIImageset.new('kept', 2) end",
-         "for i = 1, 100000 do local dropped = GUIImageset.new('dropped', 2) end", sizeof(GUIImageset)},
+        // Each font reads its mapping file.
+        TestSupport::loopsOf("GUIPixmapFont", "GUIPixmapFont.new('font', 'digits.json')", sizeof(GUIPixmapFont), 1000),
+        TestSupport::loopsOf("GUIImageset", "GUIImageset.new('set', 2)", sizeof(GUIImageset)),
         {"DefineImage",
          "kept = {} for i = 1, 100000 do local set = GUIImageset.new('kept', 1) set:DefineImage(name, area, offset) "
          "kept[i] = set end",

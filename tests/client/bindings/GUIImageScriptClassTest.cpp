@@ -73,10 +73,8 @@ TEST_F(GUIImageScriptClass, ImagesAreChargedToTheScriptsStateWithTheirNames)
               "");
     const std::size_t imageBytes = ZEPH::GUIImage::heldBytes(ZEPH::GUIString(std::string(NameLength, 'n').c_str()));
     const TestSupport::ScriptChargeCase cases[] = {
-        {"new", "kept = {} for i = 1, 100000 do kept[i] = GUIImage.new(nil, name, area, area, 0) end",
-         "for i = 1, 100000 do local dropped = GUIImage.new(nil, name, area, area, 0) end", imageBytes},
-        {"new1", "kept = {} for i = 1, 100000 do kept[i] = GUIImage.new1(source) end",
-         "for i = 1, 100000 do local dropped = GUIImage.new1(source) end", imageBytes},
+        TestSupport::loopsOf("new", "GUIImage.new(nil, name, area, area, 0)", imageBytes),
+        TestSupport::loopsOf("new1", "GUIImage.new1(source)", imageBytes),
     };
     for (const TestSupport::ScriptChargeCase& test : cases)
         TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);

@@ -95,10 +95,8 @@ TEST_F(GUITextInputScript, WhatAScriptMakesForTypingIsChargedToItsState)
     LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
     run("param = WIN32INPUTBOX_PARAM.new()");
     const TestSupport::ScriptChargeCase cases[] = {
-        {"EditBoxImplWin", "kept = {} for i = 1, 100000 do kept[i] = EditBoxImplWin.new(edit) end",
-         "for i = 1, 100000 do local dropped = EditBoxImplWin.new(edit) end", sizeof(EditBoxImplWin)},
-        {"CWin32InputBox", "kept = {} for i = 1, 100000 do kept[i] = CWin32InputBox.new(param) end",
-         "for i = 1, 100000 do local dropped = CWin32InputBox.new(param) end", sizeof(CWin32InputBox)},
+        TestSupport::loopsOf("EditBoxImplWin", "EditBoxImplWin.new(edit)", sizeof(EditBoxImplWin)),
+        TestSupport::loopsOf("CWin32InputBox", "CWin32InputBox.new(param)", sizeof(CWin32InputBox)),
     };
     for (const TestSupport::ScriptChargeCase& test : cases)
         TestSupport::expectScriptChargeHolds(L, bounds, test);

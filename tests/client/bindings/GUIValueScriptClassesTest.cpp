@@ -151,24 +151,16 @@ TEST_F(GUIValueScript, EventArgumentsNameTheirWindowAndReachTheirParents)
 // state at their size.
 TEST_F(GUIValueScript, RecordsMadeWithNewAreChargedToTheScriptsState)
 {
-    struct Record
-    {
-        const char* name;
-        const char* made;
-        std::size_t bytes;
+    using TestSupport::loopsOf;
+    const TestSupport::ScriptChargeCase cases[] = {
+        loopsOf("Touch", "Touch.new(0, i)", sizeof(Touch)),
+        loopsOf("ElemInfo", "ElemInfo.new(w, 1, 2, 3, 4)", sizeof(ElemInfo)),
+        loopsOf("EventArgs", "EventArgs.new()", sizeof(EventArgs)),
+        loopsOf("WindowEventArgs", "WindowEventArgs.new(w)", sizeof(WindowEventArgs)),
+        loopsOf("FontBuffer", "FontBuffer.new()", sizeof(FontBuffer)),
     };
-    const Record records[] = {
-        {"Touch", "Touch.new(0, i)", sizeof(Touch)},
-        {"ElemInfo", "ElemInfo.new(w, 1, 2, 3, 4)", sizeof(ElemInfo)},
-        {"EventArgs", "EventArgs.new()", sizeof(EventArgs)},
-        {"WindowEventArgs", "WindowEventArgs.new(w)", sizeof(WindowEventArgs)},
-        {"FontBuffer", "FontBuffer.new()", sizeof(FontBuffer)},
-    };
-    for (const Record& record : records)
-        TestSupport::expectScriptChargeHolds(
-            lua.getState(), lua.bounds(),
-            {record.name, std::string("kept = {} for i = 1, 100000 do kept[i] = ") + record.made + " end",
-             std::string("for i = 1, 100000 do local dropped = ") + record.made + " end", record.bytes});
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
 }
 
 TEST_F(GUIValueScript, RecordsAreDefaultValuesOfTheirOwnClass)

@@ -318,8 +318,6 @@ TEST_F(ConstructorEntryTest, AFailingConstructorRaisesItsMessageAndLeavesNoProxy
 TEST_F(ConstructorEntryTest, ObjectsAreChargedToTheScriptsState)
 {
     TestSupport::expectScriptChargeHolds(L, engine.bounds(),
-                                         {"BulkyThing", "kept = {} for i = 1, 1000 do kept[i] = BulkyThing.new() end",
-                                          "for i = 1, 1000 do local dropped = BulkyThing.new() end",
-                                          sizeof(BulkyThing)});
+                                         TestSupport::loopsOf("BulkyThing", "BulkyThing.new()", sizeof(BulkyThing), 1000));
 }
 }

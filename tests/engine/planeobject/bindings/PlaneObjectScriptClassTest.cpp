@@ -120,8 +120,6 @@ TEST_F(PlaneObjectScripts, PlanesAreChargedToTheScriptsState)
     lua_State* bounded = engine.getState();
     openPlaneObjectScriptClass(bounded);
     TestSupport::expectScriptChargeHolds(bounded, engine.bounds(),
-                                         {"PlaneObject", "kept = {} for i = 1, 100000 do kept[i] = PlaneObject.Create() end",
-                                          "for i = 1, 100000 do local dropped = PlaneObject.Create() end",
-                                          sizeof(PlaneObject)});
+                                         TestSupport::loopsOf("PlaneObject", "PlaneObject.Create()", sizeof(PlaneObject)));
 }
 }
