@@ -92,7 +92,8 @@ int newPixmapFont(lua_State* L)
     const GUIString name = LuaValue<GUIString>::read(L, 1);
     const GUIString file = LuaValue<GUIString>::read(L, 2);
     // A refused file maps nothing, as an unreadable one does.
-    return LUA_REGISTER::pushChargedNew<GUIPixmapFont>(L, name, isGameFile(file, "GUIPixmapFont:new") ? file : GUIString());
+    const GUIString mapping = isGameFile(file, "GUIPixmapFont:new") ? file : GUIString();
+    return LUA_REGISTER::pushChargedNew<GUIPixmapFont>(L, name, mapping);
 }
 
 void defineMapping(GUIPixmapFont* font, std::uint16_t unit, GUIString imageName, float advance)

@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <new>
 #include <string>
 #include <vector>
@@ -320,10 +321,10 @@ TEST_F(CEGUIWindowScript, AScriptsOwnWindowIsSelfOnlyAndLeavesItsParentWhenColle
 TEST_F(CEGUIWindowScript, AScriptsOwnWindowsAreChargedToItsState)
 {
     run("name = string.rep('n', 1000)");
-    TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(),
-                                         TestSupport::loopsOf("CEGUIWindow", "CEGUIWindow.new('DefaultWindow', name)",
-                                                              sizeof(CEGUI::Window) + 1000 * sizeof(CEGUI::String::value_type),
-                                                              10000));
+    const std::size_t windowBytes = sizeof(CEGUI::Window) + 1000 * sizeof(CEGUI::String::value_type);
+    TestSupport::expectScriptChargeHolds(
+        lua.getState(), lua.bounds(),
+        TestSupport::loopsOf("CEGUIWindow", "CEGUIWindow.new('DefaultWindow', name)", windowBytes, 10000));
 }
 
 TEST_F(CEGUIWindowScript, TheContextIsLentNotCopied)

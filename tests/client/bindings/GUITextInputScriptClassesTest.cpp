@@ -109,14 +109,15 @@ TEST_F(GUITextInputScript, WhatAScriptMakesForTypingIsChargedToItsState)
               "not enough memory");
     EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
     EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore);
-    EXPECT_EQ(TestSupport::runLuaInCall(L, "for _, made in ipairs(kept) do if made then __destroySystemEditBox(made) end end "
-                                           "kept = nil collectgarbage()"),
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for _, made in ipairs(kept) do "
+                                           "if made then __destroySystemEditBox(made) end "
+                                           "end kept = nil collectgarbage()"),
               "");
     EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
     // Fewer than the kept loop: the first boxes' values grow the state's own bytes for good (10,000
     // of them left 317 KB after a collection), which the room holds too.
-    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 2000 do __destroySystemEditBox(__createSystemEditBox(edit)) end"),
-              "");
+    EXPECT_EQ(
+        TestSupport::runLuaInCall(L, "for i = 1, 2000 do __destroySystemEditBox(__createSystemEditBox(edit)) end"), "");
     bounds.setMemoryLimit(0);
 }
 

@@ -317,7 +317,7 @@ TEST_F(ConstructorEntryTest, AFailingConstructorRaisesItsMessageAndLeavesNoProxy
 // releases it.
 TEST_F(ConstructorEntryTest, ObjectsAreChargedToTheScriptsState)
 {
-    TestSupport::expectScriptChargeHolds(L, engine.bounds(),
-                                         TestSupport::loopsOf("BulkyThing", "BulkyThing.new()", sizeof(BulkyThing), 1000));
+    TestSupport::expectScriptChargeHolds(
+        L, engine.bounds(), TestSupport::loopsOf("BulkyThing", "BulkyThing.new()", sizeof(BulkyThing), 1000));
 }
 }

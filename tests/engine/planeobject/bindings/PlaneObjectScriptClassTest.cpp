@@ -119,7 +119,7 @@ TEST_F(PlaneObjectScripts, PlanesAreChargedToTheScriptsState)
     engine.init();
     lua_State* bounded = engine.getState();
     openPlaneObjectScriptClass(bounded);
-    TestSupport::expectScriptChargeHolds(bounded, engine.bounds(),
-                                         TestSupport::loopsOf("PlaneObject", "PlaneObject.Create()", sizeof(PlaneObject)));
+    TestSupport::expectScriptChargeHolds(
+        bounded, engine.bounds(), TestSupport::loopsOf("PlaneObject", "PlaneObject.Create()", sizeof(PlaneObject)));
 }
 }
