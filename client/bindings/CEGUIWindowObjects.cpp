@@ -2,14 +2,17 @@
 
 #include "engine/log/Log.h"
 #include "engine/script/CallWrapper.h"
+#include "engine/script/NativeCharge.h"
 
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/System.h>
 #include <CEGUI/WindowManager.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <unordered_set>
+#include <utility>
 
 namespace GameClient
 {
@@ -22,14 +25,16 @@ std::unordered_set<const CEGUI::Window*>& scriptOwnedWindows()
     return s_windows;
 }
 
-// Owns a bare window for a script. On collection the window leaves the library first (its parent,
+// Owns a bare window for a script, charged to the script's state until the proxy goes. On
+// collection the window leaves the library first (its parent,
 // its children destroyed by parent, and every context slot that names it: the manager's
 // destruction notice clears those), so that no parent keeps a dangling child. Without the library
 // the window cannot be released (its geometry went with the renderer) and is left.
 class ScriptOwnedWindowProxy final : public LUA_REGISTER::ProxyImpl
 {
 public:
-    explicit ScriptOwnedWindowProxy(CEGUI::Window* window) : ProxyImpl(window), m_pWindow(window)
+    ScriptOwnedWindowProxy(CEGUI::Window* window, LUA_REGISTER::NativeCharge charge)
+        : ProxyImpl(window), m_pWindow(window), m_charge(std::move(charge))
     {
         scriptOwnedWindows().insert(window);
     }
@@ -61,7 +66,14 @@ private:
     DeclaredPointer declared() const override { return declaredAs(m_pWindow); }
 
     CEGUI::Window* m_pWindow;
+    LUA_REGISTER::NativeCharge m_charge;
 };
+
+// A window's own bytes and its two names' code points.
+std::size_t heldBytes(const CEGUI::String& type, const CEGUI::String& name)
+{
+    return sizeof(CEGUI::Window) + (type.length() + name.length()) * sizeof(CEGUI::String::value_type);
+}
 
 // The serial is read only once the address is known to name a live window.
 bool lentWindowIsLive(const LentWindowProxyBase& lent)
@@ -107,6 +119,8 @@ void pushScriptOwnedWindow(lua_State* L, const CEGUI::String& type, const CEGUI:
         lua_pushnil(L);
         return;
     }
+    LUA_REGISTER::NativeCharge charge =
+        LUA_REGISTER::NativeCharge::take(L, heldBytes(type, name), LUA_REGISTER::NativeCharge::EndedBy::Collector);
     CEGUI::Window* window = nullptr;
     char message[512] = {};
     try
@@ -119,7 +133,7 @@ void pushScriptOwnedWindow(lua_State* L, const CEGUI::String& type, const CEGUI:
     }
     if (window == nullptr)
         luaL_error(L, "%s", message);
-    LUA_REGISTER::ProxyImpl::create<ScriptOwnedWindowProxy>(L, window);
+    LUA_REGISTER::ProxyImpl::create<ScriptOwnedWindowProxy>(L, window, std::move(charge));
     LUA_REGISTER::ProxyImpl::attachClassTable(L, "CEGUIWindow", "CEGUIWindow");
 }
 

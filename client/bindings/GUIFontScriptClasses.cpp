@@ -18,7 +18,7 @@
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyImpl.h"
 #include "engine/script/ScriptHandled.h"
-#include "engine/script/ValProxy.h"
+#include "engine/script/ChargedShared.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 #include "engine/texture/Texture.h"
@@ -60,15 +60,6 @@ bool isGameFile(const GUIString& name, const char* source)
     return isGameFile(ZEPH::String(copy.c_str()), source);
 }
 
-// Pushes a value the script owns, with the class table of T.
-template <typename T, typename... Args>
-int pushScriptOwned(lua_State* L, Args&&... args)
-{
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<T>>(L, std::in_place, std::forward<Args>(args)...);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<T>().className());
-    return 1;
-}
-
 // Codes scripts read back as numbers, not integers.
 float fontTypeNumber(GUIFont* font) { return static_cast<float>(font->GetFontType()); }
 bool isCodepointAvailable(GUIFont* font, std::uint16_t unit) { return font->IsCodepointAvailable(unit); }
@@ -101,7 +92,8 @@ int newPixmapFont(lua_State* L)
     const GUIString name = LuaValue<GUIString>::read(L, 1);
     const GUIString file = LuaValue<GUIString>::read(L, 2);
     // A refused file maps nothing, as an unreadable one does.
-    return pushScriptOwned<GUIPixmapFont>(L, name, isGameFile(file, "GUIPixmapFont:new") ? file : GUIString());
+    const GUIString mapping = isGameFile(file, "GUIPixmapFont:new") ? file : GUIString();
+    return LUA_REGISTER::pushChargedNew<GUIPixmapFont>(L, name, mapping);
 }
 
 void defineMapping(GUIPixmapFont* font, std::uint16_t unit, GUIString imageName, float advance)
@@ -261,17 +253,24 @@ int newImageset(lua_State* L)
 {
     const ZEPH::String name = LuaValue<ZEPH::String>::read(L, 1);
     const bool manual = isManualLoadType(LuaValue<TruncatedNumber>::read(L, 2));
-    return pushScriptOwned<GUIImageset>(L, name, manual);
+    return LUA_REGISTER::pushChargedNew<GUIImageset>(L, name, manual);
 }
 
-// (self, name, {left, top, right, bottom}, offset)
+// (self, name, {left, top, right, bottom}, offset): a new image is charged to the script's state
+// until its set undefines it, in a set the script made or the program's.
 int defineImagesetImage(lua_State* L)
 {
     GUIImageset* imageset = LUA_REGISTER::readSelf<GUIImageset>(L);
     const GUIString name = LuaValue<GUIString>::read(L, 2);
     const ZEPH::Rect area = readRectArray(L, 3);
     const ZEPH::Vector2 offset = LuaValue<ZEPH::Vector2>::read(L, 4);
-    LuaValue<GUIImage*>::push(L, imageset->DefineImage(name, area, offset));
+    const bool isNew = !imageset->IsImageDefined(name);
+    LUA_REGISTER::NativeCharge charge = LUA_REGISTER::NativeCharge::take(
+        L, isNew ? GUIImage::heldBytes(name) : 0, LUA_REGISTER::NativeCharge::EndedBy::Owner);
+    GUIImage* image = imageset->DefineImage(name, area, offset);
+    if (isNew)
+        image->holdScriptCharge(std::move(charge));
+    LuaValue<GUIImage*>::push(L, image);
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/LuaValue.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyDataToCpp.h"
 #include "engine/script/ScriptHandled.h"
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace GameClient
 {
@@ -78,15 +80,14 @@ namespace GameClient
 {
 namespace
 {
-// A script's own copy of an image. The imageset it names may be destroyed under it (the
-// manager's, or one the script owns), so the copy keeps the set's handle and is refused as a
-// stale handle once that is gone, instead of drawing through a freed set.
+// A script's own copy of an image, charged to its state. The imageset it names may be destroyed
+// under it (the manager's, or one the script owns), so the copy keeps the set's handle and is
+// refused as a stale handle once that is gone, instead of drawing through a freed set.
 class ImageCopyProxy final : public LUA_REGISTER::Shared_PtrProxy<GUIImage>
 {
 public:
-    ImageCopyProxy(ZEPH::GUIImageset* imageset, const ZEPH::GUIString& name, const Rect& uv, const Rect& area,
-                   const Vector2& offset)
-        : Shared_PtrProxy<GUIImage>(std::shared_ptr<GUIImage>(new GUIImage(imageset, name, uv, area, offset)))
+    ImageCopyProxy(std::shared_ptr<GUIImage> image, ZEPH::GUIImageset* imageset)
+        : Shared_PtrProxy<GUIImage>(std::move(image))
         , m_nImagesetHandle(imageset != nullptr ? imageset->ScriptHandle() : LUA_REGISTER::InvalidScriptHandle)
     {
     }
@@ -103,7 +104,11 @@ private:
 void pushImageCopy(lua_State* L, ZEPH::GUIImageset* imageset, const ZEPH::GUIString& name, const Rect& uv,
                    const Rect& area, const Vector2& offset)
 {
-    LUA_REGISTER::ProxyImpl::create<ImageCopyProxy>(L, imageset, name, uv, area, offset);
+    LUA_REGISTER::NativeCharge charge =
+        LUA_REGISTER::NativeCharge::take(L, GUIImage::heldBytes(name), LUA_REGISTER::NativeCharge::EndedBy::Collector);
+    std::shared_ptr<GUIImage> image(new GUIImage(imageset, name, uv, area, offset));
+    image->holdScriptCharge(std::move(charge));
+    LUA_REGISTER::ProxyImpl::create<ImageCopyProxy>(L, std::move(image), imageset);
     LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<GUIImage>().className());
 }
 

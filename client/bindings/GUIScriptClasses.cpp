@@ -19,11 +19,10 @@
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/resource/ResourcePath.h"
 #include "engine/script/AutoRunner.h"
+#include "engine/script/ChargedShared.h"
 #include "engine/script/ContainerTables.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
-#include "engine/script/ProxyImpl.h"
-#include "engine/script/ValProxy.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 
@@ -92,9 +91,7 @@ int newTouch(lua_State* L)
 {
     const auto type = static_cast<std::int32_t>(LUA_REGISTER::LuaValue<TruncatedNumber>::read(L, 1));
     const auto timeStamp = static_cast<std::int32_t>(LUA_REGISTER::LuaValue<std::uint32_t>::read(L, 2));
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<Touch>>(L, std::in_place, type, timeStamp);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<Touch>().className());
-    return 1;
+    return LUA_REGISTER::pushChargedNew<Touch>(L, type, timeStamp);
 }
 
 void setTouchType(Touch* touch, TruncatedNumber type) { touch->setTouchType(static_cast<std::int32_t>(type)); }

@@ -14,9 +14,8 @@
 #include "engine/guiwidget/GUIAnimateController.h"
 #include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/script/ChargedShared.h"
 #include "engine/script/ObjectConversion.h"
-#include "engine/script/ProxyImpl.h"
-#include "engine/script/ValProxy.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 
@@ -51,9 +50,7 @@ int newElemInfo(lua_State* L)
     info.time = LUA_REGISTER::LuaValue<std::int32_t>::read(L, 3);
     info.rise = LUA_REGISTER::LuaValue<float>::read(L, 4);
     info.target = LUA_REGISTER::LuaValue<float>::read(L, 5);
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<ZEPH::ElemInfo>>(L, info);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<ZEPH::ElemInfo>().className());
-    return 1;
+    return LUA_REGISTER::pushChargedNew<ZEPH::ElemInfo>(L, info);
 }
 
 // (self, rect, clipWindow, flag, matrix, extra): the renderer takes no matrix of its own, so the

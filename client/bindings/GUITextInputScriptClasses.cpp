@@ -8,12 +8,16 @@
 #include "engine/guiwidget/GUIMultiLineEdit.h"
 #include "engine/log/Log.h"
 #include "engine/script/CallWrapper.h"
+#include "engine/script/ChargedShared.h"
+#include "engine/script/LuaValue.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/class_def.h"
 
 #include <lua.hpp>
 
-#include <unordered_set>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace GameClient
@@ -36,24 +40,32 @@ void setTextUnlessNil(EditBoxImplWin* impl, const char* text, std::int32_t kind)
 int newEditBoxImpl(lua_State* L)
 {
     GUIEditBox* box = LUA_REGISTER::ObjectConversion<GUIEditBox>::read(L, 1);
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<EditBoxImplWin>>(L, std::in_place, box);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<EditBoxImplWin>().className());
-    return 1;
+    return LUA_REGISTER::pushChargedNew<EditBoxImplWin>(L, box);
 }
 
-// The implementations the global made and not yet deleted: only these are the scripts' to delete,
-// so a box's own, a value's own or one deleted before is never freed from a script.
-std::unordered_set<ZEPH::GUIEditBoxImpl*>& systemEditBoxes()
+// The implementations the global made and not yet deleted, each with its charge to the script's
+// state: only these are the scripts' to delete, so a box's own, a value's own or one deleted before
+// is never freed from a script.
+std::unordered_map<ZEPH::GUIEditBoxImpl*, LUA_REGISTER::NativeCharge>& systemEditBoxes()
 {
-    static std::unordered_set<ZEPH::GUIEditBoxImpl*> s_made;
+    static std::unordered_map<ZEPH::GUIEditBoxImpl*, LUA_REGISTER::NativeCharge> s_made;
     return s_made;
 }
 
-ZEPH::EditBoxImplWin* createSystemEditBox(GUIEditBox* box)
+// (editBox): the box by checked handle; a window of another class is refused.
+int createSystemEditBox(lua_State* L)
 {
-    auto* impl = new EditBoxImplWin(box);
-    systemEditBoxes().insert(impl);
-    return impl;
+    GUIEditBox* box = LUA_REGISTER::ObjectConversion<GUIEditBox>::read(L, 1);
+    LUA_REGISTER::NativeCharge charge =
+        LUA_REGISTER::NativeCharge::take(L, sizeof(EditBoxImplWin), LUA_REGISTER::NativeCharge::EndedBy::Owner);
+    auto impl = std::make_unique<EditBoxImplWin>(box);
+    auto& made = systemEditBoxes();
+    made.reserve(made.size() + 1);
+    // A push the state refuses raises, and the implementation goes with it: none is left that no
+    // script can delete.
+    LUA_REGISTER::LuaValue<EditBoxImplWin*>::push(L, impl.get());
+    made.emplace(impl.release(), std::move(charge));
+    return 1;
 }
 
 // (impl): deletes an implementation the global made, once; the value passed is retired with it,
@@ -100,7 +112,8 @@ void openEditBoxImplWinScriptClass(lua_State* L)
 
 void openCreateSystemEditBoxGlobal(lua_State* L)
 {
-    LUA_REGISTER::setGlobalFunction(L, "__createSystemEditBox", &createSystemEditBox);
+    lua_pushcfunction(L, &createSystemEditBox);
+    lua_setglobal(L, "__createSystemEditBox");
 }
 
 void openDestroySystemEditBoxGlobal(lua_State* L)

@@ -7,11 +7,11 @@
 #include "engine/guiwindow/CoordConverter.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/script/CallWrapper.h"
+#include "engine/script/ChargedShared.h"
 #include "engine/script/ContainerTables.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyImpl.h"
-#include "engine/script/ValProxy.h"
 #include "engine/script/class_def.h"
 
 #include <lua.hpp>
@@ -80,9 +80,7 @@ template <typename Args, typename... Empty>
 int newEventArgs(lua_State* L)
 {
     GUIWindow* window = LUA_REGISTER::ObjectConversion<GUIWindow>::read(L, 1);
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<Args>>(L, std::in_place, window, Empty{}...);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<Args>().className());
-    return 1;
+    return LUA_REGISTER::pushChargedNew<Args>(L, window, Empty{}...);
 }
 
 // A script's value of a slot: one share of its counted connection. The slot itself is never

@@ -30,9 +30,7 @@ int newWidget(lua_State* L)
     LUA_REGISTER::ProxyImpl::check(L, 1);
     const ZEPH::GUIWindowType type = readGUIWindowType(L, 1);
     const ZEPH::GUIString name = LUA_REGISTER::LuaValue<ZEPH::GUIString>::read(L, 2);
-    LUA_REGISTER::createChargedObject<Widget>(L, type, name);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<Widget>().className());
-    return 1;
+    return LUA_REGISTER::pushChargedNew<Widget>(L, type, name);
 }
 
 // The window's property protocol, bound again so that each widget answers with its own.

@@ -136,9 +136,7 @@ int newWindow(lua_State* L)
 {
     const ZEPH::GUIWindowType type = readGUIWindowType(L, 1);
     const GUIString name = LuaValue<GUIString>::read(L, 2);
-    LUA_REGISTER::createChargedObject<GUIWindow>(L, type, name);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<GUIWindow>().className());
-    return 1;
+    return LUA_REGISTER::pushChargedNew<GUIWindow>(L, type, name);
 }
 }
 

@@ -1,8 +1,8 @@
 #include "client/bindings/InputBoxScriptClass.h"
 
 #include "engine/guiwidget/CWin32InputBox.h"
+#include "engine/script/ChargedShared.h"
 #include "engine/script/ProxyDataToCpp.h"
-#include "engine/script/ValProxy.h"
 #include "engine/script/class_def.h"
 
 #include <lua.hpp>
@@ -73,9 +73,7 @@ int inputBoxEx(lua_State* L)
 int newInputBox(lua_State* L)
 {
     LUA_REGISTER::ProxyDataToCpp<ZEPH::WIN32INPUTBOX_PARAM>(L, 1);
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::ValProxy<CWin32InputBox>>(L, std::in_place);
-    LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ClassInfo::of<CWin32InputBox>().className());
-    return 1;
+    return LUA_REGISTER::pushChargedNew<CWin32InputBox>(L);
 }
 }
 

@@ -37,6 +37,14 @@ public:
     static constexpr std::size_t MaxPoints = 10923;
     static constexpr std::uint32_t VertexStride = sizeof(LineObjectVertexFormat);
 
+    // What a line of that many points (past MaxPoints, of MaxPoints) holds at most: each segment's
+    // four vertices and six 16-bit indices, in the arrays and in the buffers made from them.
+    static constexpr std::size_t heldBytes(std::size_t points)
+    {
+        const std::size_t drawn = points < MaxPoints ? points : MaxPoints;
+        return drawn < 2 ? 0 : (drawn - 1) * 2 * (4 * VertexStride + 6 * sizeof(std::uint16_t));
+    }
+
     LineObject();
     ~LineObject();
     LineObject(const LineObject&) = delete;

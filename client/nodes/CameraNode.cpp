@@ -7,7 +7,7 @@
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/instance/InstanceClassRegistration.h"
-#include "logic/instance/InstanceReference.h"
+#include "logic/instance/ScriptMadeInstance.h"
 
 #include <lua.hpp>
 
@@ -68,8 +68,7 @@ int CameraNode::luaCreate(lua_State* L)
     ZEPH::Vector3 offset(0.0f, 0.0f, 0.0f);
     if (lua_type(L, 2) == LUA_TTABLE)
         offset = ZEPH::Vector3(numberField(L, 2, "x"), numberField(L, 2, "y"), numberField(L, 2, "z"));
-    LUA_REGISTER::pushInstance(L, create(name, offset));
-    return 1;
+    return pushScriptMadeInstance(L, "CameraNode", [&name, &offset] { return create(name, offset); });
 }
 
 void CameraNode::updateAll(float)

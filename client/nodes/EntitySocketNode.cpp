@@ -5,7 +5,7 @@
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/instance/InstanceClassRegistration.h"
-#include "logic/instance/InstanceReference.h"
+#include "logic/instance/ScriptMadeInstance.h"
 #include "logic/world/World.h"
 
 #include <lua.hpp>
@@ -45,8 +45,8 @@ int EntitySocketNode::luaCreate(lua_State* L)
     // Lenient, as the client's script methods are: a value of another type reads as 0 or "".
     const auto entityId = lua_isnumber(L, 1) ? static_cast<std::int32_t>(lua_tointeger(L, 1)) : 0;
     const char* socket = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "";
-    LUA_REGISTER::pushInstance(L, new EntitySocketNode(entityId, socket));
-    return 1;
+    return pushScriptMadeInstance(L, "EntitySocketNode",
+                                  [entityId, socket] { return new EntitySocketNode(entityId, socket); });
 }
 
 void EntitySocketNode::RenderTick(float)

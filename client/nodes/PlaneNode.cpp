@@ -6,7 +6,7 @@
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/instance/InstanceClassRegistration.h"
-#include "logic/instance/InstanceReference.h"
+#include "logic/instance/ScriptMadeInstance.h"
 
 #include <lua.hpp>
 
@@ -52,8 +52,7 @@ int PlaneNode::luaCreate(lua_State* L)
             return luaL_error(L, "ProxyDataToCpp error: need to be ZEPH::Ref");
         material = proxy->object();
     }
-    LUA_REGISTER::pushInstance(L, create(material));
-    return 1;
+    return pushScriptMadeInstance(L, "PlaneNode", [material] { return create(material); });
 }
 
 void PlaneNode::RenderTick(float)

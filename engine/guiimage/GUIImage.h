@@ -9,10 +9,13 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/script/ScriptHandled.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 namespace ZEPH
 {
@@ -44,6 +47,14 @@ public:
     }
     GUIImage(const GUIImage&) = delete;
     GUIImage& operator=(const GUIImage&) = delete;
+
+    // The native bytes of an image of that name: itself and its name's units.
+    static std::size_t heldBytes(const GUIString& name)
+    {
+        return sizeof(GUIImage) + name.length() * sizeof(GUIString::value_type);
+    }
+    // A script made this image, or defined it into a set: its charge goes with the image.
+    void holdScriptCharge(LUA_REGISTER::NativeCharge charge) { m_scriptCharge = std::move(charge); }
 
     GUIImageset* GetImageset() const { return m_pImageset; }
     const GUIString& GetName() const { return m_name; }
@@ -164,6 +175,7 @@ private:
     // of that size inside it.
     Vector2 m_ownSize;
     Rect m_ownSizeUV;
+    LUA_REGISTER::NativeCharge m_scriptCharge;
 };
 
 // Inline: text draws thousands of glyphs a frame, and the call was a good part of each.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/ClassInfo.h"
 #include "engine/script/NativeCharge.h"
 #include "engine/script/ProxyImpl.h"
 #include "engine/script/Shared_PtrProxy.h"
@@ -41,6 +42,16 @@ void createChargedObject(lua_State* L, Args&&... args)
 {
     NativeCharge charge = NativeCharge::take(L, sizeof(T), NativeCharge::EndedBy::Collector);
     ProxyImpl::create<Shared_PtrProxy<T>>(L, makeCharged<T>(std::move(charge), std::forward<Args>(args)...));
+}
+
+// The whole of a script's "new" of T: the charged object (createChargedObject) with T's class
+// table, one result on the stack.
+template <typename T, typename... Args>
+int pushChargedNew(lua_State* L, Args&&... args)
+{
+    createChargedObject<T>(L, std::forward<Args>(args)...);
+    ProxyImpl::attachClassTable(L, ClassInfo::of<T>().className());
+    return 1;
 }
 
 // The charge of the shared object whose proxy is at idx; null for one the program made.

@@ -2,9 +2,9 @@
 
 #include "engine/script/CallArgument.h"
 #include "engine/script/CallWrapper.h"
+#include "engine/script/ChargedShared.h"
 #include "engine/script/ClassInfo.h"
 #include "engine/script/ProxyImpl.h"
-#include "engine/script/ValProxy.h"
 
 #include <lua.hpp>
 
@@ -16,10 +16,11 @@ namespace LUA_REGISTER
 {
 // The constructor entry ("new", "new1", ...) of T taking Args: called with '.', it reads
 // positions 1 to n as the call wrappers read arguments (so an owning proxy is an object only at
-// position 1), then returns a new object of T owned by the script's value proxy, whose
+// position 1), then returns a new object of T owned by the script's value proxy and charged to
+// its state at T's size (refused past its limit with Lua's "not enough memory"), whose
 // metatable is the global named by T's name slot (the collector-only metatable when that global
-// is no table). A bad argument raises its error before anything is made; a native exception
-// from T's allocation or constructor becomes a Lua error, the userdata left without a proxy.
+// is no table). A bad argument, a refused charge or a native exception from T's allocation or
+// constructor raises its error before anything is made.
 template <typename T, typename... Args>
 struct ConstructorEntry
 {
@@ -36,9 +37,7 @@ private:
         [[maybe_unused]] std::tuple<CallArgument<Args>...> arguments{CallArgument<Args>(L, static_cast<int>(I) + 1)...};
         if (anyRefused(arguments))
             return answerRefusedCall(L);
-        ProxyImpl::create<ValProxy<T>>(L, std::in_place, std::get<I>(arguments).get()...);
-        ProxyImpl::attachClassTable(L, ClassInfo::of<T>().className());
-        return 1;
+        return pushChargedNew<T>(L, std::get<I>(arguments).get()...);
     }
 };
 }

@@ -11,6 +11,7 @@
 #include "logic/instance/Instance.h"
 #include "logic/instance/InstanceLuaValues.h"
 #include "logic/instance/Scene.h"
+#include "logic/instance/ScriptMadeInstance.h"
 
 namespace QUADRON
 {
@@ -74,13 +75,7 @@ Instance::InstanceList treeOf(Instance* root)
 int createFromScript(lua_State* L)
 {
     const auto scriptName = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 1);
-    NativeCharge charge =
-        NativeCharge::take(L, INSTANCE_BINDER::scriptChargeBytes(scriptName), NativeCharge::EndedBy::Owner);
-    Instance* made = Instance::createInstance(scriptName);
-    if (made != nullptr)
-        made->chargeToScript(std::move(charge));
-    LUA_REGISTER::pushInstance(L, made);
-    return 1;
+    return pushScriptMadeInstance(L, scriptName, [&scriptName] { return Instance::createInstance(scriptName); });
 }
 
 int cloneFromScript(lua_State* L)

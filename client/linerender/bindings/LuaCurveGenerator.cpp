@@ -1,5 +1,7 @@
 #include "client/linerender/bindings/LuaCurveGenerator.h"
 
+#include "client/linerender/LineObject.h"
+
 #include "engine/script/LuaDebug.h"
 #include "engine/script/ScriptBounds.h"
 
@@ -119,6 +121,8 @@ std::vector<ZEPH::Vector3> LuaCurveGenerator::getPoints(int count)
     if (!callProtected(L, base, 3))
         return {};
     lua_settop(L, base);
+    if (!m_lineCharge.resize(L, LineObject::heldBytes(points.size()), LUA_REGISTER::NativeCharge::EndedBy::Owner))
+        return {};
     return points;
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/linerender/ICurveGenerator.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/script/TableVisitor.h"
 
 namespace QUADRON
@@ -9,7 +10,8 @@ namespace QUADRON
 // both called in protected mode, their errors reported as script exceptions. A value that is no
 // table counts as a table without the two functions, a result of getPoints that is no table as
 // an empty list. At most MaxReadPoints points are read, so a length that lies cannot stall the
-// frame.
+// frame. The line drawn from the last points read is charged to the curve's state while the curve
+// lasts; a curve whose points a call of the state may not hold gives none.
 class LuaCurveGenerator final : public ICurveGenerator
 {
 public:
@@ -25,5 +27,6 @@ public:
 
 private:
     LUA_REGISTER::TableVisitor m_curve;
+    LUA_REGISTER::NativeCharge m_lineCharge;
 };
 }

@@ -3,15 +3,26 @@
 #include "engine/math/Color.h"
 #include "engine/planeobject/PlaneObject.h"
 #include "engine/rendercore/bindings/MaterialScriptRef.h"
+#include "engine/script/ChargedShared.h"
+#include "engine/script/ProxyPush.h"
 #include "engine/script/class_def.h"
 
 #include <memory>
+#include <utility>
 
 namespace ZEPH
 {
 namespace
 {
-std::shared_ptr<PlaneObject> create() { return std::make_shared<PlaneObject>(); }
+// (): a plane shared by the script and the maps that show it, charged to the script's state until
+// the last of them lets it go.
+int create(lua_State* L)
+{
+    LUA_REGISTER::NativeCharge charge =
+        LUA_REGISTER::NativeCharge::take(L, sizeof(PlaneObject), LUA_REGISTER::NativeCharge::EndedBy::Collector);
+    LUA_REGISTER::pushSharedPtrProxy(L, LUA_REGISTER::makeCharged<PlaneObject>(std::move(charge)));
+    return 1;
+}
 
 void setColor(PlaneObject* plane, Color colour) { plane->setColor(colour.r, colour.g, colour.b, colour.a); }
 
@@ -34,7 +45,7 @@ constexpr lua_CFunction entry = &LUA_REGISTER::CallDetail::FunctionCall<Function
 void openPlaneObjectScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<PlaneObject>("PlaneObject", L)
-        .staticFunction<&create>("Create")
+        .function("Create", &create)
         .method("getId", &PlaneObject::getId)
         .method("getPosition", &PlaneObject::getPosition)
         .method("setPosition", &PlaneObject::setPosition)

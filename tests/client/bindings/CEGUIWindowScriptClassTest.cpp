@@ -5,6 +5,7 @@
 #include "client/bindings/CEGUIWindowScriptClass.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <CEGUI/FontManager.h>
 #include <CEGUI/WindowFactory.h>
@@ -16,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <new>
 #include <string>
 #include <vector>
@@ -313,6 +315,16 @@ TEST_F(CEGUIWindowScript, AScriptsOwnWindowIsSelfOnlyAndLeavesItsParentWhenColle
     EXPECT_EQ(a->getChildAtIdx(0), b);
     EXPECT_THAT(failure("lent:getType()"), HasSubstr("access object by invalid handle. stack index 1"));
     a->invalidate(true);
+}
+
+// A script's own windows are charged to its state with their names until they are collected.
+TEST_F(CEGUIWindowScript, AScriptsOwnWindowsAreChargedToItsState)
+{
+    run("name = string.rep('n', 1000)");
+    const std::size_t windowBytes = sizeof(CEGUI::Window) + 1000 * sizeof(CEGUI::String::value_type);
+    TestSupport::expectScriptChargeHolds(
+        lua.getState(), lua.bounds(),
+        TestSupport::loopsOf("CEGUIWindow", "CEGUIWindow.new('DefaultWindow', name)", windowBytes, 10000));
 }
 
 TEST_F(CEGUIWindowScript, TheContextIsLentNotCopied)

@@ -10,12 +10,14 @@
 #include "engine/guifont/GUIFontManager.h"
 #include "engine/guifont/GUIGlyphAtlas.h"
 #include "engine/guifont/GUIHyperlinkManager.h"
+#include "engine/guifont/GUIPixmapFont.h"
 #include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/script/ValProxy.h"
 #include "engine/texture/bindings/TextureManagerScriptClass.h"
 #include "tests/engine/guifont/HostPageTexture.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -345,6 +347,26 @@ TEST_F(GUIFontScript, ImagesetsAnswerFromTheManagerAndFromScripts)
     EXPECT_EQ(eval("sets:findImageSetByName('mine')"), "nil") << "the script's own set is not the manager's";
     run("mine:UndefineAllImage()");
     EXPECT_EQ(eval("mine:IsImageDefined('dot')"), "false");
+}
+
+// Fonts and imagesets a script makes, and the images it defines into a set, are charged to its
+// state: a set's images, named at the script's length, go with the set.
+TEST_F(GUIFontScript, FontsImagesetsAndTheirImagesAreChargedToTheScriptsState)
+{
+    constexpr std::size_t NameLength = 4096;
+    run("name = string.rep('n', 4096) area = {0, 0, 1, 1} offset = {x = 0, y = 0}");
+    const TestSupport::ScriptChargeCase cases[] = {
+        // Each font reads its mapping file.
+        TestSupport::loopsOf("GUIPixmapFont", "GUIPixmapFont.new('font', 'digits.json')", sizeof(GUIPixmapFont), 1000),
+        TestSupport::loopsOf("GUIImageset", "GUIImageset.new('set', 2)", sizeof(GUIImageset)),
+        {"DefineImage",
+         "kept = {} for i = 1, 100000 do local set = GUIImageset.new('kept', 1) set:DefineImage(name, area, offset) "
+         "kept[i] = set end",
+         "for i = 1, 100000 do GUIImageset.new('dropped', 1):DefineImage(name, area, offset) end",
+         sizeof(GUIImageset) + GUIImage::heldBytes(GUIString(std::string(NameLength, 'n').c_str()))},
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
 }
 
 TEST_F(GUIFontScript, HyperlinksHitTestTheirWindowsAreas)

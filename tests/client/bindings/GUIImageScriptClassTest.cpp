@@ -1,6 +1,9 @@
 #include "client/bindings/GUIImageScriptClass.h"
+#include "engine/gui/GUIString.h"
+#include "engine/guiimage/GUIImage.h"
 #include "engine/script/LuaEngine.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -59,5 +62,21 @@ TEST_F(GUIImageScriptClass, TheCornerComputationAndDrawLeaveTheirTablesAlone)
     EXPECT_THAT(failure("image:DrawImage(buffers, {0, 0, 10, 10}, image, 0, 0, 0, nil, image, 0, {x = 1, y = 1})"),
                 HasSubstr("need pure ptr"));
     EXPECT_EQ(eval("#buffers"), "0");
+}
+
+// Images a script makes, new or copied, are charged to its state with the names they hold.
+TEST_F(GUIImageScriptClass, ImagesAreChargedToTheScriptsStateWithTheirNames)
+{
+    constexpr std::size_t NameLength = 4096;
+    ASSERT_EQ(failure("name = string.rep('n', 4096) area = {0, 0, 1, 1} "
+                      "source = GUIImage.new(nil, name, area, area, 0)"),
+              "");
+    const std::size_t imageBytes = ZEPH::GUIImage::heldBytes(ZEPH::GUIString(std::string(NameLength, 'n').c_str()));
+    const TestSupport::ScriptChargeCase cases[] = {
+        TestSupport::loopsOf("new", "GUIImage.new(nil, name, area, area, 0)", imageBytes),
+        TestSupport::loopsOf("new1", "GUIImage.new1(source)", imageBytes),
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
 }
 }

@@ -7,11 +7,14 @@
 #include "engine/guiwidget/EditBoxImplWin.h"
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
+#include "engine/guiwidget/CWin32InputBox.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 namespace
@@ -82,6 +85,40 @@ TEST_F(GUITextInputScript, AfterItsBoxIsDestroyedTheImplementationLeavesItAlone)
     run("impl:setText('late', 0) impl:openKeyboard() impl:closeKeyboard()");
     EXPECT_EQ(eval("impl:getText()"), "late");
     EXPECT_EQ(eval("impl:isEditing()"), "false");
+}
+
+// What a script makes for typing is charged to its state: the implementations and dialogs its
+// values own until they are collected, the system edit boxes until the script deletes them.
+TEST_F(GUITextInputScript, WhatAScriptMakesForTypingIsChargedToItsState)
+{
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    run("param = WIN32INPUTBOX_PARAM.new()");
+    const TestSupport::ScriptChargeCase cases[] = {
+        TestSupport::loopsOf("EditBoxImplWin", "EditBoxImplWin.new(edit)", sizeof(EditBoxImplWin)),
+        TestSupport::loopsOf("CWin32InputBox", "CWin32InputBox.new(param)", sizeof(CWin32InputBox)),
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(L, bounds, test);
+
+    // The table has its room before the limit, so that no box is left out of it by a refused growth.
+    run("kept = {} for i = 1, 10000 do kept[i] = false end collectgarbage()");
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(256) << 10));
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 10000 do kept[i] = __createSystemEditBox(edit) end"),
+              "not enough memory");
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore);
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for _, made in ipairs(kept) do "
+                                           "if made then __destroySystemEditBox(made) end "
+                                           "end kept = nil collectgarbage()"),
+              "");
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    // Fewer than the kept loop: the first boxes' values grow the state's own bytes for good (10,000
+    // of them left 317 KB after a collection), which the room holds too.
+    EXPECT_EQ(
+        TestSupport::runLuaInCall(L, "for i = 1, 2000 do __destroySystemEditBox(__createSystemEditBox(edit)) end"), "");
+    bounds.setMemoryLimit(0);
 }
 
 // The sanitizer build shows a leak if the global never deletes, and a double delete or a use of

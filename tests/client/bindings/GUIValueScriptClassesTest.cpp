@@ -4,8 +4,11 @@
 
 #include "client/bindings/GUIValueScriptClasses.h"
 #include "engine/gui/EventArgs.h"
+#include "engine/gui/Touch.h"
 #include "engine/guiimage/ImageBuffer.h"
 #include "engine/guiwidget/CWin32InputBox.h"
+#include "engine/guiwidget/GUIBubbleContain.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -142,6 +145,22 @@ TEST_F(GUIValueScript, EventArgumentsNameTheirWindowAndReachTheirParents)
         EXPECT_EQ(args->window, window);
         EXPECT_THAT(failure(std::string(cls) + ".new(nil)"), HasSubstr("no class at first argument"));
     }
+}
+
+// The records a script makes with new, by the constructor entry or by hand, are charged to its
+// state at their size.
+TEST_F(GUIValueScript, RecordsMadeWithNewAreChargedToTheScriptsState)
+{
+    using TestSupport::loopsOf;
+    const TestSupport::ScriptChargeCase cases[] = {
+        loopsOf("Touch", "Touch.new(0, i)", sizeof(Touch)),
+        loopsOf("ElemInfo", "ElemInfo.new(w, 1, 2, 3, 4)", sizeof(ElemInfo)),
+        loopsOf("EventArgs", "EventArgs.new()", sizeof(EventArgs)),
+        loopsOf("WindowEventArgs", "WindowEventArgs.new(w)", sizeof(WindowEventArgs)),
+        loopsOf("FontBuffer", "FontBuffer.new()", sizeof(FontBuffer)),
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
 }
 
 TEST_F(GUIValueScript, RecordsAreDefaultValuesOfTheirOwnClass)

@@ -1,11 +1,15 @@
 #include "tests/client/linerender/LineRendererTestSupport.h"
 
+#include "client/linerender/LineObject.h"
 #include "client/linerender/bindings/LuaCurveGenerator.h"
+#include "engine/script/ScriptBounds.h"
 
 #include <lua.hpp>
 
 #include <cfloat>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace QUADRON
 {
@@ -68,5 +72,41 @@ TEST_F(LineRendererTest, AScriptCurveAnswersItsVersionAndPointsThroughProtectedC
         EXPECT_EQ(other.getPoints(10).size(), c.points);
         EXPECT_EQ(lua_gettop(L), base) << "the stack is left as it was";
     }
+}
+
+// The line a script's curve gives is charged to the curve's state while the curve lasts: curves of
+// long lines kept past the state's limit leave its calls no room, so the next curve's points are
+// refused, and dropped curves give the room back.
+TEST_F(LineRendererTest, TheLinesOfScriptCurvesAreChargedToTheirState)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    lua_State* L = m_pWorld->getLuaState();
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    constexpr std::size_t Points = 5000;
+    ASSERT_EQ(luaL_dostring(L, "long = { getPoints = function() local t = {} "
+                               "for i = 1, 5000 do t[i] = {x = i} end return t end }"),
+              LUA_OK);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(4) << 20));
+    std::vector<LuaCurveGenerator> kept;
+    kept.reserve(64);
+    while (kept.size() < 64)
+    {
+        kept.push_back(curveOf(L, "long"));
+        if (kept.back().getPoints(10).empty())
+            break;
+    }
+    EXPECT_LT(kept.size(), 64u);
+    EXPECT_GE(bounds.nativeBytesInUse() - chargedBefore, (kept.size() - 1) * LineObject::heldBytes(Points));
+    kept.clear();
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    for (int i = 0; i < 64; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(curveOf(L, "long").getPoints(10).size(), Points);
+    }
+    bounds.setMemoryLimit(0);
 }
 }

@@ -7,6 +7,9 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/script/ProxyPush.h"
+#include "engine/script/ScriptBounds.h"
+#include "logic/instance/Instance.h"
+#include "tests/support/LuaEval.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/movable/MovableTestSupport.h"
 
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -294,4 +298,26 @@ TEST_F(ClientOnlyNodes, ScriptsCreateTheNodesWithTheirArguments)
     EXPECT_NE(run("PlaneNode.Create(5)").find("\n no class at first argument. (forgot ':' expression ?)"),
               std::string::npos);
     EXPECT_NE(run("PlaneNode.Create()").find("no class at first argument"), std::string::npos);
+}
+
+// Nodes a script creates are charged to its state, as instances, until they are deleted.
+TEST_F(ClientOnlyNodes, NodesAScriptCreatesAreChargedToItsState)
+{
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    for (const char* create :
+         {"PlaneNode.Create(nil)", "CameraNode.Create('main', {})", "EntitySocketNode.Create(7, 'b_hand')"})
+    {
+        SCOPED_TRACE(create);
+        // The table has its room before the limit, so that no node is left out of it by a refused growth.
+        ASSERT_EQ(run("kept = {} for i = 1, 1000 do kept[i] = false end collectgarbage()"), "");
+        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
+        EXPECT_EQ(TestSupport::runLuaInCall(L, std::string("for i = 1, 1000 do kept[i] = ") + create + " end"),
+                  "not enough memory");
+        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+        EXPECT_GT(bounds.nativeBytesInUse(), 0u);
+        bounds.setMemoryLimit(0);
+        EXPECT_EQ(run("for _, node in ipairs(kept) do if node then node:destroy() end end kept = nil"), "");
+        sceneManager.processRemoveList();
+        EXPECT_EQ(bounds.nativeBytesInUse(), 0u);
+    }
 }

@@ -6,11 +6,13 @@
 #include "engine/script/ProxyPush.h"
 #include "engine/script/class_def.h"
 #include "ScriptTestSupport.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -94,6 +96,12 @@ struct HeapThing
     int m_nValue = 5;
 };
 
+// An object much larger than its proxy.
+struct BulkyThing
+{
+    std::array<std::byte, 64 * 1024> m_bytes{};
+};
+
 struct Throwing
 {
     explicit Throwing(std::int32_t) { throw std::runtime_error("refused by the constructor"); }
@@ -128,6 +136,7 @@ protected:
         class_def<GlyphLike>("GlyphLike", L).constructor<float, const ImageLike*>().variable("advance", &GlyphLike::m_fAdvance);
         class_def<EngineThing>("EngineThing", L).constructor<>();
         class_def<HeapThing>("HeapThing", L).constructor<>();
+        class_def<BulkyThing>("BulkyThing", L).constructor<>();
         class_def<Throwing>("Throwing", L).constructor<std::int32_t>();
     }
 
@@ -301,7 +310,14 @@ TEST_F(ConstructorEntryTest, AScriptCannotTakeTheBindingsMetamethodsFromTheObjec
 TEST_F(ConstructorEntryTest, AFailingConstructorRaisesItsMessageAndLeavesNoProxy)
 {
     EXPECT_THAT(run("Throwing.new(1)"), EndsWith("refused by the constructor"));
-    // What was pushed before the failure is a bare userdata, collected without a finaliser.
     collect();
+}
+
+// Each object is charged to the script's state at its size, from the "new" until the collector
+// releases it.
+TEST_F(ConstructorEntryTest, ObjectsAreChargedToTheScriptsState)
+{
+    TestSupport::expectScriptChargeHolds(
+        L, engine.bounds(), TestSupport::loopsOf("BulkyThing", "BulkyThing.new()", sizeof(BulkyThing), 1000));
 }
 }

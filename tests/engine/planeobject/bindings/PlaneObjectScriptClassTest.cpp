@@ -4,8 +4,10 @@
 #include "engine/planeobject/PlaneObjectManager.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/bindings/MaterialScriptRef.h"
+#include "engine/script/LuaEngine.h"
 #include "engine/script/SharedObjectArgument.h"
 #include "engine/script/class_def.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -107,5 +109,17 @@ TEST_F(PlaneObjectScripts, APlaneLivesOnWhileAMapShowsItAndMaterialsAreCounted)
     EXPECT_TRUE(s_shown.expired());
     EXPECT_EQ(material->getRefCount(), 1);
     EXPECT_NE(run("PlaneObject.Create():setMaterial(3)"), "");
+}
+
+// Planes a script makes are charged to its state until the last owner lets them go: a state of a
+// script engine, which has bounds.
+TEST_F(PlaneObjectScripts, PlanesAreChargedToTheScriptsState)
+{
+    LUA_REGISTER::LuaEngine engine;
+    engine.init();
+    lua_State* bounded = engine.getState();
+    openPlaneObjectScriptClass(bounded);
+    TestSupport::expectScriptChargeHolds(
+        bounded, engine.bounds(), TestSupport::loopsOf("PlaneObject", "PlaneObject.Create()", sizeof(PlaneObject)));
 }
 }

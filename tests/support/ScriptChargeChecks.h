@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/script/ScriptBounds.h"
+#include "tests/support/LuaEval.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstddef>
+#include <string>
+
+namespace TestSupport
+{
+// A script's loop of native objects, kept and then dropped, under a small room of the state's
+// memory limit. The kept loop (which stores each object into the global array "kept") is
+// refused with Lua's own message, the state and the objects it kept within the limit; once the
+// script lets go, a collection brings the charge back to what it was; the dropped loop runs to
+// its end.
+struct ScriptChargeCase
+{
+    const char* name;
+    std::string keptLoop;
+    std::string droppedLoop;
+    // The native bytes each kept object holds at least.
+    std::size_t objectBytes;
+};
+
+// The usual two loops, of a hundred thousand kept and of droppedCount dropped, over the expression
+// that makes one object (i is the loop's counter).
+inline ScriptChargeCase loopsOf(const char* name, const std::string& made, std::size_t objectBytes,
+                                int droppedCount = 100000)
+{
+    return {name, "kept = {} for i = 1, 100000 do kept[i] = " + made + " end",
+            "for i = 1, " + std::to_string(droppedCount) + " do local dropped = " + made + " end", objectBytes};
+}
+
+inline void expectScriptChargeHolds(lua_State* L, LUA_REGISTER::ScriptBounds& bounds, const ScriptChargeCase& test,
+                                    std::size_t room = std::size_t(1) << 20)
+{
+    SCOPED_TRACE(test.name);
+    // Garbage of earlier code would free room, and charges, during the loops.
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + room);
+    EXPECT_EQ(runLuaInCall(L, test.keptLoop), "not enough memory");
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore);
+    EXPECT_LE(std::stoul(evalLua(L, "#kept")) * test.objectBytes, room);
+    EXPECT_EQ(runLuaInCall(L, "kept = nil collectgarbage()"), "");
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    EXPECT_EQ(runLuaInCall(L, test.droppedLoop), "");
+    bounds.setMemoryLimit(0);
+}
+}
