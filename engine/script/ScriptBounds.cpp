@@ -39,6 +39,7 @@ lua_State* ScriptBounds::newState(ScriptBounds& bounds)
     lua_atpanic(L, &reportPanic);
     bounds.m_pNative = newNativeBytes();
     bounds.m_nDepth = 0;
+    bounds.m_nPacingBytes = 0;
     bounds.m_pMainThread = L;
     return L;
 }
@@ -109,11 +110,26 @@ bool ScriptBounds::admitsNative(lua_State* L, std::size_t growth, bool collector
             return false;
     }
     m_pNative->bytes.fetch_add(growth, std::memory_order_relaxed);
-    // The collector paces itself by what the state allocates: without this step, objects whose
+    // The collector paces itself by what the state allocates: without this, objects whose
     // proxies are small would pile up between two cycles.
     if (collectorPaced)
-        lua_gc(L, LUA_GCSTEP, static_cast<int>(std::min<std::size_t>(growth / 1024, std::numeric_limits<int>::max())));
+        paceCollector(L, growth);
     return true;
+}
+
+void ScriptBounds::paceCollector(lua_State* L, std::size_t growth)
+{
+    // Far from the limit, whole kilobytes add to the collector's debt, which steps once the
+    // collector is due, as the state's own allocations do. Past half of it every charge steps:
+    // Lua's emergency collection runs no finalisers, so garbage objects must have gone before
+    // the state's own growth meets the limit.
+    m_nPacingBytes += growth;
+    const bool nearLimit = m_nMemoryLimit != 0 && m_nBytes + nativeBytesInUse() > m_nMemoryLimit / 2;
+    if (!nearLimit && m_nPacingBytes < 1024)
+        return;
+    const std::size_t kilobytes = std::min<std::size_t>(m_nPacingBytes / 1024, std::numeric_limits<int>::max());
+    m_nPacingBytes -= kilobytes * 1024;
+    lua_gc(L, LUA_GCSTEP, static_cast<int>(kilobytes));
 }
 
 bool ScriptBounds::setTimeLimit(std::uint32_t milliseconds)

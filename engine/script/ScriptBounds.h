@@ -73,6 +73,7 @@ private:
     static NativeBytes* newNativeBytes();
     // On L's thread, while L's scripts run.
     bool admitsNative(lua_State* L, std::size_t growth, bool collectorPaced);
+    void paceCollector(lua_State* L, std::size_t growth);
 
     static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
     static bool serveHook(lua_State* L);
@@ -103,6 +104,8 @@ private:
     std::size_t m_nBytes = 0;
     std::size_t m_nMemoryLimit = 0;
     NativeBytes* m_pNative = newNativeBytes();
+    // Charged bytes not yet handed to the collector's pace: it takes whole kilobytes.
+    std::size_t m_nPacingBytes = 0;
     // Nesting of protectedCall; the epoch moves when the outermost call starts or ends (odd while
     // one runs), so that a refusal is logged once a call and the watch tells one call from the next.
     int m_nDepth = 0;
