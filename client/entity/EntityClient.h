@@ -330,8 +330,12 @@ public:
     // Both actions are played again at the new scale.
     void setBaseActionScale(float scale);
     float getBaseActionScale() const { return baseActionScale; }
-    void setActionTimeScale(const ZEPH::String& action, float scale) { m_actionTimeScales[action] = scale; }
-    // An action without an entry gets one of 0.
+    // Far above the actions an actor has (the sample player has 6): scripts name the actions, and
+    // each new name would otherwise grow the map outside the script memory limit.
+    static constexpr std::size_t MaxActionTimeScales = 1024;
+    // A new action past MaxActionTimeScales is refused, logged once an entity.
+    void setActionTimeScale(const ZEPH::String& action, float scale);
+    // An action without an entry gets one of 0 (none past MaxActionTimeScales).
     float getActionTimeScale(const ZEPH::String& action);
     void removeActionTimeScale(const ZEPH::String& action);
     bool isActionInTimeScaleMap(const ZEPH::String& action) const;
@@ -509,6 +513,7 @@ public:
     float m_upperActionSpeed = 1.0f;
     bool m_upperActionLoop = false;
     std::unordered_map<ZEPH::String, float, ZEPH::Fnv1aHash, std::equal_to<>> m_actionTimeScales;
+    bool m_actionTimeScalesFullLogged = false;
     ZEPH::String m_actorName;
     ZEPH::String m_firstPersonActorName;
     std::int32_t m_holdModelId = 0;
@@ -630,6 +635,8 @@ protected:
 
 private:
     EntityClient* guideEntity(std::int32_t id) const;
+    // The action's entry, made with the scale when missing; null, logged once, when the map is full.
+    float* actionTimeScaleEntry(const ZEPH::String& action, float scale);
     // The part of the seat while it lives; null for none.
     BasePart* mountObject() const;
     // The drop shadow's height on the actor; false when a ray to a collision object placed it,

@@ -4,6 +4,7 @@
 #include "client/entity/EntityClientHost.h"
 #include "client/textureatlas/TextureAtlasRegister.h"
 #include "engine/actor/ActorObject.h"
+#include "engine/log/Log.h"
 #include "engine/util/StringUtil.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/ObjectConfigs.h"
@@ -172,7 +173,28 @@ void EntityClient::setBaseActionScale(float scale)
     m_upperActionDirty = true;
 }
 
-float EntityClient::getActionTimeScale(const ZEPH::String& action) { return m_actionTimeScales.try_emplace(action, 0.0f).first->second; }
+float* EntityClient::actionTimeScaleEntry(const ZEPH::String& action, float scale)
+{
+    if (m_actionTimeScales.size() < MaxActionTimeScales || m_actionTimeScales.count(action) != 0)
+        return &m_actionTimeScales.try_emplace(action, scale).first->second;
+    if (!m_actionTimeScalesFullLogged)
+        ZEPH_LOG_ERROR("Entity %d: %zu actions have a time scale already; '%.64s' and later new actions get none",
+                       getObjID(), MaxActionTimeScales, action.c_str());
+    m_actionTimeScalesFullLogged = true;
+    return nullptr;
+}
+
+void EntityClient::setActionTimeScale(const ZEPH::String& action, float scale)
+{
+    if (float* entry = actionTimeScaleEntry(action, scale))
+        *entry = scale;
+}
+
+float EntityClient::getActionTimeScale(const ZEPH::String& action)
+{
+    const float* entry = actionTimeScaleEntry(action, 0.0f);
+    return entry != nullptr ? *entry : 0.0f;
+}
 
 void EntityClient::removeActionTimeScale(const ZEPH::String& action) { m_actionTimeScales.erase(action); }
 

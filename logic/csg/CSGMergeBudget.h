@@ -20,13 +20,19 @@ public:
     static constexpr std::uint64_t DefaultSteps = 10'000'000'000ull;
 
     explicit CSGMergeBudget(std::uint64_t steps = DefaultSteps) : m_nLimit(steps) {}
+    // One of many combinations that share the enclosing budget too (the saved operations of one
+    // map): every step is taken from both, and a refusal of either refuses this one. The
+    // enclosing budget outlives this one.
+    CSGMergeBudget(std::uint64_t steps, CSGMergeBudget& enclosing) : m_nLimit(steps), m_pEnclosing(&enclosing) {}
 
     // False once the steps asked for so far pass the limit; the budget then stays exceeded.
     bool take(std::uint64_t steps)
     {
-        if (steps > m_nLimit - m_nTaken)
+        if (m_bExceeded)
+            return false;
+        if (steps > m_nLimit - m_nTaken || (m_pEnclosing != nullptr && !m_pEnclosing->take(steps)))
             m_bExceeded = true;
-        else if (!m_bExceeded)
+        else
             m_nTaken += steps;
         return !m_bExceeded;
     }
@@ -36,6 +42,7 @@ public:
 
 private:
     std::uint64_t m_nLimit;
+    CSGMergeBudget* m_pEnclosing = nullptr;
     // Never more than the limit: a refused take is not added.
     std::uint64_t m_nTaken = 0;
     bool m_bExceeded = false;

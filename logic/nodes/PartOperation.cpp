@@ -5,6 +5,7 @@
 #include "logic/csg/EditorAutoStaticBatch.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Workspace.h"
+#include "logic/nodes/MapMergeBudget.h"
 
 #include <string>
 
@@ -24,8 +25,10 @@ CSGMergeBudget* g_pMergeUnderWay = nullptr;
 class MergeUnderWay
 {
 public:
-    MergeUnderWay()
-        : m_pBudget(g_pMergeUnderWay != nullptr ? g_pMergeUnderWay : &m_own), m_bOutermost(g_pMergeUnderWay == nullptr)
+    // enclosing, when not null, is what the outermost merge takes from besides its own budget.
+    explicit MergeUnderWay(CSGMergeBudget* enclosing)
+        : m_own(enclosing != nullptr ? CSGMergeBudget(CSGMergeBudget::DefaultSteps, *enclosing) : CSGMergeBudget()),
+          m_pBudget(g_pMergeUnderWay != nullptr ? g_pMergeUnderWay : &m_own), m_bOutermost(g_pMergeUnderWay == nullptr)
     {
         g_pMergeUnderWay = m_pBudget;
     }
@@ -95,7 +98,11 @@ void PartOperation::buildBrush(std::shared_ptr<CSGBrush>& brush)
         brush = getBrush();
         return;
     }
-    std::shared_ptr<CSGBrush> merged = mergeShapes();
+    // A saved operation merging as its map loads takes from the map's budget too; one nested in
+    // another merge takes from that merge's budget, which already does when it should.
+    MapMergeBudget* map =
+        g_pMergeUnderWay == nullptr && isInScene() && getScene() != nullptr ? &MapMergeBudget::of(*getScene()) : nullptr;
+    std::shared_ptr<CSGBrush> merged = mergeShapesWithin(map);
     if (merged == nullptr)
         merged = CSGBrush::create();
     mergeShapesDataCache()[m_strMergeShapesDataKey] = MergeShapesData{merged, m_localTransforms, m_tillBaseScale};
@@ -113,11 +120,18 @@ bool PartOperation::findMergeShapesData()
     return true;
 }
 
-std::shared_ptr<CSGBrush> PartOperation::mergeShapes()
+std::shared_ptr<CSGBrush> PartOperation::mergeShapes() { return mergeShapesWithin(nullptr); }
+
+std::shared_ptr<CSGBrush> PartOperation::mergeShapesWithin(MapMergeBudget* map)
 {
     const std::vector<CSGShape*> children = getCSGChildren();
     if (children.empty())
         return nullptr;
+    if (map != nullptr && map->isSpent())
+    {
+        map->noteRefused();
+        return nullptr;
+    }
     // Taken before any child builds its brush: a child operation that merges its own children to
     // build it, and names this one among them, finds nothing more to merge here.
     std::vector<std::int64_t> childIds;
@@ -131,7 +145,7 @@ std::shared_ptr<CSGBrush> PartOperation::mergeShapes()
     for (CSGShape* child : children)
         child->setWorldTransform(toFirst.xform(child->getWorldTransform()), false, false, false);
     setWorldTransform(own.xform(first), false, true, false);
-    if (!combineShapes(children, first.getScale()))
+    if (!combineShapes(children, first.getScale(), map != nullptr ? &map->budget() : nullptr))
     {
         // Refused: the operation and its children stay as they were, to be split or merged again.
         for (std::size_t i = 0; i < children.size(); ++i)
@@ -150,14 +164,15 @@ std::shared_ptr<CSGBrush> PartOperation::mergeShapes()
 std::shared_ptr<CSGBrush> PartOperation::setInnerShapes(const std::vector<CSGShape*>& shapes,
                                                         const ZEPH::Vector3& uvScale)
 {
-    if (shapes.empty() || !combineShapes(shapes, uvScale))
+    if (shapes.empty() || !combineShapes(shapes, uvScale, nullptr))
         return nullptr;
     return getBrush();
 }
 
-bool PartOperation::combineShapes(const std::vector<CSGShape*>& shapes, const ZEPH::Vector3& uvScale)
+bool PartOperation::combineShapes(const std::vector<CSGShape*>& shapes, const ZEPH::Vector3& uvScale,
+                                  CSGMergeBudget* enclosing)
 {
-    MergeUnderWay merge;
+    MergeUnderWay merge(enclosing);
     CSGMergeBudget& budget = merge.budget();
     std::vector<ZEPH::Transform> placements;
     std::vector<std::shared_ptr<CSGBrush>> operands;

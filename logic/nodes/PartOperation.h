@@ -16,6 +16,8 @@ class TableVisitor;
 
 namespace QUADRON
 {
+class MapMergeBudget;
+
 // The CSG shape whose solid is the boolean combination of other CSG shapes, each taking part
 // with its own boolean operation. Scripts hand it the shapes, merge them and split them again;
 // the merged brush is shared, under the operation's content key, by every operation of that key.
@@ -43,7 +45,8 @@ public:
     static PartOperation* castToPartOperation(Instance* instance);
     std::uint64_t getMemorySize() const override;
 
-    // Cached data of the key, else the merge of csgChildren; an empty key gives an empty brush.
+    // Cached data of the key, else the merge of csgChildren, which takes from the map's budget
+    // (MapMergeBudget) too; an empty key gives an empty brush.
     void buildBrush(std::shared_ptr<CSGBrush>& brush) override;
     ZEPH::Box getMeshBounds() override { return getModelBox(); }
     ZEPH::Box getLocalBounds() override { return getModelBox(); }
@@ -107,9 +110,14 @@ protected:
     void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override { shape = createShapeByFidelity(); }
 
 private:
+    // mergeShapes, taking from the map's budget too when there is one; with that budget spent
+    // it answers null at once, counted there, the children kept.
+    std::shared_ptr<CSGBrush> mergeShapesWithin(MapMergeBudget* map);
     // The brush of the shapes and their placements, made the operation's; false, with an error
-    // logged and nothing changed, when the merge is refused as too costly.
-    bool combineShapes(const std::vector<CSGShape*>& shapes, const ZEPH::Vector3& uvScale);
+    // logged and nothing changed, when the merge is refused as too costly. enclosing, when not
+    // null, is a budget the merge takes from besides its own.
+    bool combineShapes(const std::vector<CSGShape*>& shapes, const ZEPH::Vector3& uvScale,
+                       CSGMergeBudget* enclosing);
 
     ZEPH::Box m_shapeBox;
     ZEPH::String m_strMergeShapesDataKey;

@@ -652,6 +652,30 @@ TEST_F(EntityClientScript, ActionsMappingsAndTimeScalesReadAsScriptsExpect)
     EXPECT_EQ(eval("entity:isActionInTimeScaleMap('dig')"), "true");
 }
 
+// Every name a script asks about gets an entry; a script naming ever new ones grew the map without
+// bound, outside the script memory limit. Past the bound a new name gets none and reads as unknown.
+TEST_F(EntityClientScript, ActionTimeScalesPastTheBoundAreRefusedOnceLogged)
+{
+    const std::string full = "actions have a time scale already";
+    const std::size_t logged = LogCapture::countContaining(full);
+    ASSERT_EQ(run("entity:setActionTimeScale('dig', 1.5)\n"
+                  "for i = 1, 3000 do entity:getActionTimeScale('asked' .. i) entity:setActionTimeScale('set' .. i, 2) end"),
+              "");
+    EXPECT_EQ(entity->m_actionTimeScales.size(), QUADRON::EntityClient::MaxActionTimeScales);
+    EXPECT_EQ(LogCapture::countContaining(full), logged + 1);
+    EXPECT_EQ(eval("entity:getActionTimeScale('dig')"), "1.5");
+    ASSERT_EQ(run("entity:setActionTimeScale('dig', 3)"), "");
+    EXPECT_EQ(eval("entity:getActionTimeScale('dig')"), "3.0");
+    EXPECT_EQ(eval("entity:getActionTimeScale('asked3000')"), "0.0");
+    EXPECT_EQ(eval("entity:isActionInTimeScaleMap('asked3000')"), "false");
+    ASSERT_EQ(run("entity:setActionTimeScale('set3000', 2)"), "");
+    EXPECT_EQ(eval("entity:isActionInTimeScaleMap('set3000')"), "false");
+    // A removed entry makes room again.
+    ASSERT_EQ(run("entity:removeActionTimeScale('dig') entity:setActionTimeScale('set3000', 2)"), "");
+    EXPECT_EQ(eval("entity:getActionTimeScale('set3000')"), "2.0");
+    EXPECT_EQ(LogCapture::countContaining(full), logged + 1);
+}
+
 TEST_F(EntityClientScript, ActorForwardsKeepTheirDefaultsAndChangeOnlyWhatDiffers)
 {
     // The actor's default box, 0.6 wide and 1.5 high, at the origin.

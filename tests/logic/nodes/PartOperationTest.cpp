@@ -1,4 +1,5 @@
 #include "logic/csg/Part.h"
+#include "logic/nodes/MapMergeBudget.h"
 #include "logic/nodes/PartOperation.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace
@@ -401,5 +403,47 @@ TEST_F(PartOperationBudgetTest, ARefusedChildOperationRefusesTheMergeAroundIt)
     EXPECT_EQ(LogCapture::countContaining(refusal), logged + 2);
     EXPECT_EQ(outer->getCSGChildren().size(), 2u);
     EXPECT_EQ(eventCount("saveMergeShapesData"), 0);
+}
+
+// Each saved operation a map loads merges within its own budget, but how many a map saves is the
+// file's choice: past the map's budget the rest load with an empty brush, their children kept,
+// and the next tick logs how many did, once.
+TEST_F(PartOperationBudgetTest, SavedOperationsPastTheMapsBudgetLoadWithAnEmptyBrush)
+{
+    const auto savedOperation = [this](const std::string& key) {
+        PartOperation* operation = addOperation();
+        operation->setMergeShapesDataKey(key.c_str());
+        operation->setCSGChildren({child(V3(0, 0, 0)), child(V3(0.5f, 0.25f, 0))});
+        return operation;
+    };
+    // What one such operation takes, in a map whose budget nothing spends.
+    QUADRON::MapMergeBudget& unbounded = QUADRON::MapMergeBudget::of(*scene, std::numeric_limits<std::uint64_t>::max());
+    std::shared_ptr<QUADRON::CSGBrush> built;
+    savedOperation("probe")->buildBrush(built);
+    const std::uint64_t one = unbounded.budget().taken();
+    ASSERT_GT(one, 0u);
+
+    // The next map's load, with room for two and a half.
+    sceneManager.releaseScene(scene);
+    scene = map->obtainScene();
+    QUADRON::MapMergeBudget::of(*scene, one * 5 / 2);
+    const std::size_t logged = LogCapture::countContaining(refusal);
+    const std::string spent = "2 saved part operations loaded with an empty brush";
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        PartOperation* operation = savedOperation("saved-" + std::to_string(i));
+        operation->buildBrush(built);
+        ASSERT_NE(built, nullptr);
+        // A merge takes the children in; a refused one keeps them, to be merged again.
+        EXPECT_EQ(built->faces.empty(), i >= 2);
+        EXPECT_EQ(operation->getCSGChildren().size(), i >= 2 ? 2u : 0u);
+    }
+    // The third passed the budget as it merged and says so; the two after it did not try.
+    EXPECT_EQ(LogCapture::countContaining(refusal), logged + 1);
+    EXPECT_EQ(LogCapture::countContaining(spent), 0u);
+    scene->tick();
+    scene->tick();
+    EXPECT_EQ(LogCapture::countContaining(spent), 1u);
 }
 }
