@@ -277,6 +277,21 @@ TEST_F(ScriptInstanceCharges, InstancesPastTheStatesMemoryLimitAreRefused)
     }
 }
 
+// An instance the script does not get, its writer failing as one out of the state's memory does,
+// is deleted with the refusal: nothing stays charged to the state, nor is left for the game's end.
+TEST_F(ScriptInstanceCharges, AnInstanceTheScriptDoesNotGetIsDeletedWithTheRefusal)
+{
+    ASSERT_EQ(BindingsTest::registerFailingInstanceWriter(L, world.get()), "");
+    for (const char* made : {"Instance.Create('Folder')", "a:clone()"})
+    {
+        SCOPED_TRACE(made);
+        EXPECT_EQ(eval(made), "nil");
+        EXPECT_EQ(bounds().nativeBytesInUse(), 0u);
+        EXPECT_EQ(Instance::deleteOrphans(), 0u);
+    }
+    ASSERT_EQ(BindingsTest::registerInstanceWriter(L, world.get()), "");
+}
+
 // The program's own instances carry no charge, and a script that destroys what it makes, frame
 // after frame, makes many more than the limit holds at once.
 TEST_F(ScriptInstanceCharges, OnlyTheInstancesAScriptKeepsAreCharged)
