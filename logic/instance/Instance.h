@@ -141,6 +141,8 @@ public:
     // id: taking it would move the id's lookups (and every server record naming it) from that
     // instance to this one. The instance's own id, or one a delete has freed, is no refusal.
     bool refusesIdHeldByAnother(std::int64_t id, const char* by) const;
+    // The same for a property written by name: only "id" can be refused.
+    bool refusesIdPropertyHeldByAnother(const ZEPH::String& name, const ZEPH::String& text, const char* by) const;
     std::int64_t getRuntimeID() const { return m_nRuntimeId; }
     static std::int64_t allocateId();
     // The id for a given clock reading in microseconds since 1970.
@@ -243,7 +245,11 @@ public:
     // of several properties would build their names for nothing.
     bool forwardsPropertyChanges() const;
     // An array of alternating names and values; stops at the first missing one.
-    void setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bool notify);
+    // A script's writes: an "id" another live instance holds is refused, logged (setInstanceID's
+    // check), and the rest written; false when anything was refused. Loading and rebuilding code
+    // writes through setProperty, unchecked.
+    bool setPropertyFromScript(const ZEPH::String& name, const ZEPH::String& text);
+    bool setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bool notify);
     void setCustomPropertyByLuaTable(const ZEPH::String& className, const LUA_REGISTER::TableVisitor& table);
     ZEPH::String getCustomPropertyValue();
     static bool isCustomPropertyName(const ZEPH::String& name);

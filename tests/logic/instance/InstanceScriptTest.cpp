@@ -150,6 +150,32 @@ TEST_F(InstanceScript, CreateCloneAndRebuildFromTheTableForm)
     EXPECT_EQ(run("copy:destroy() rebuilt:destroy()"), "");
 }
 
+// A script's property writes give no instance an id another live instance holds: the write is
+// refused, logged and false, the rest of a table still written; its own id or a free one is taken.
+TEST_F(InstanceScript, AScriptGivesNoInstanceAnIdAnotherHolds)
+{
+    const std::int64_t heldByA = a->getInstanceID();
+    const std::int64_t ownOfC1 = c1->getInstanceID();
+    const char* const Refused[] = {
+        "c1:setProperty('id', a:getProperty('id'))",
+        "c1:setPropertyByLuaTable({'id', a:getProperty('id'), 'name', 'renamed'}, false)",
+    };
+    for (const char* write : Refused)
+    {
+        SCOPED_TRACE(write);
+        const std::size_t logged = LogCapture::countContaining("an id another instance holds");
+        EXPECT_EQ(eval(write), "false");
+        EXPECT_EQ(LogCapture::countContaining("an id another instance holds"), logged + 1);
+        EXPECT_EQ(c1->getInstanceID(), ownOfC1);
+        EXPECT_EQ(Instance::getByInstanceId(heldByA), a);
+    }
+    EXPECT_EQ(c1->getName(), "renamed");
+    EXPECT_EQ(eval("c1:setProperty('id', c1:getProperty('id'))"), "true");
+    EXPECT_EQ(eval("c1:setPropertyByLuaTable({'id', '123456789'}, false)"), "true");
+    EXPECT_EQ(c1->getInstanceID(), 123456789);
+    EXPECT_EQ(Instance::getByInstanceId(123456789), c1);
+}
+
 TEST_F(InstanceScript, EdgeCasesOfTheBindingItself)
 {
     const std::size_t before = LogCapture::countContaining("Instance::createInstance  failed");
