@@ -45,13 +45,15 @@ bool acceptsVector(const Camera& camera, const ZEPH::Vector3& v)
     return false;
 }
 
-bool acceptsAngle(const Camera& camera, float angle)
+bool acceptsNumber(const Camera& camera, const char* what, float value)
 {
-    if (std::isfinite(angle))
+    if (std::isfinite(value))
         return true;
-    ZEPH_LOG_ERROR("Camera '%s': refused the angle %g, which is not finite", camera.getName().c_str(), angle);
+    ZEPH_LOG_ERROR("Camera '%s': refused the %s %g, which is not finite", camera.getName().c_str(), what, value);
     return false;
 }
+
+bool acceptsAngle(const Camera& camera, float angle) { return acceptsNumber(camera, "angle", angle); }
 
 template <void (Camera::*Move)(const ZEPH::Vector3&)>
 void finiteVectorMove(Camera& camera, const ZEPH::Vector3& v)
@@ -65,6 +67,15 @@ void finiteTurn(Camera& camera, float angle)
 {
     if (acceptsAngle(camera, angle))
         (camera.*Turn)(angle);
+}
+
+// A field of view or clip distance that is no finite number leaves the projection, and every frame
+// drawn through it, without numbers.
+template <void (Camera::*Set)(float)>
+void finiteProjection(Camera& camera, float value)
+{
+    if (acceptsNumber(camera, "projection value", value))
+        (camera.*Set)(value);
 }
 
 void finiteRotate(Camera& camera, const ZEPH::Vector3& axis, float angle)
@@ -143,12 +154,12 @@ void openCameraScriptClass(lua_State* L)
         .method("getDirection", &Camera::getDirection)
         .method("getRight", &Camera::getRight)
         .method("getUp", &Camera::getUp)
-        .method("setFov", &Camera::setFov)
-        .method("setFov2", &Camera::setFov2)
+        .function("setFov", objectFirst<&finiteProjection<&Camera::setFov>>)
+        .function("setFov2", objectFirst<&finiteProjection<&Camera::setFov2>>)
         .method("setWidth", &Camera::setWidth)
         .method("setHeight", &Camera::setHeight)
-        .method("setNearClip", &Camera::setNearClip)
-        .method("setFarClip", &Camera::setFarClip)
+        .function("setNearClip", objectFirst<&finiteProjection<&Camera::setNearClip>>)
+        .function("setFarClip", objectFirst<&finiteProjection<&Camera::setFarClip>>)
         .method("getFov", &Camera::getFov)
         .method("getWidth", &Camera::getWidth)
         .method("getHeight", &Camera::getHeight)

@@ -24,11 +24,12 @@ Vector3 normalisedCameraVector(const Vector3& v)
     return copy;
 }
 
-// Stores x over a only for a change that is not float noise: both numbers, unequal, and apart
-// by at least 1e-4 absolutely and relatively.
+// Stores x over a only for a change that is not float noise: both numbers, x finite, unequal,
+// and apart by at least 1e-4 absolutely and relatively. An infinite field of view or clip
+// distance would fill the projection with NaN.
 bool storeCameraFloatChange(float& a, float x)
 {
-    if (std::isnan(a) || std::isnan(x) || a == x)
+    if (std::isnan(a) || !std::isfinite(x) || a == x)
         return false;
     const float difference = std::fabs(a - x);
     if (difference < 1e-4f || !(difference > std::fmin(std::fabs(a), std::fabs(x)) * 1e-4f))

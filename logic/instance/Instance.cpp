@@ -515,7 +515,7 @@ std::size_t Instance::deleteOrphans()
     std::vector<std::int64_t> roots;
     for (const auto& [runtimeId, instance] : instancesByRuntimeId())
     {
-        if (instance->m_bMadeByClassName && instance->m_pParent == nullptr && !instance->m_bHeldByOwner &&
+        if (instance->m_bSweptAtGameEnd && instance->m_pParent == nullptr && !instance->m_bHeldByOwner &&
             !instance->m_bMapObject)
             roots.push_back(runtimeId);
     }

@@ -123,8 +123,13 @@ public:
     // What a script is charged for an instance of the class that it makes; a class that allocates
     // far more when it is made names its own.
     static constexpr std::size_t ScriptChargeBytes = INSTANCE_BINDER::DefaultScriptChargeBytes;
-    // The charge of the script that made the instance: it goes when the instance is deleted.
-    void chargeToScript(LUA_REGISTER::NativeCharge charge) { m_scriptCharge = std::move(charge); }
+    // The charge of the script that made the instance: it goes when the instance is deleted. A
+    // script's instance is swept at the game's end as one made by class name is, whatever made it.
+    void chargeToScript(LUA_REGISTER::NativeCharge charge)
+    {
+        m_scriptCharge = std::move(charge);
+        m_bSweptAtGameEnd = true;
+    }
     void getAllChildrenAsTable(const LUA_REGISTER::TableVisitor& table);
     // Appends {class, properties} of each listed instance, without children.
     static void getListAsTable(const InstanceList& instances, const LUA_REGISTER::TableVisitor& table);
@@ -136,6 +141,8 @@ public:
     // id: taking it would move the id's lookups (and every server record naming it) from that
     // instance to this one. The instance's own id, or one a delete has freed, is no refusal.
     bool refusesIdHeldByAnother(std::int64_t id, const char* by) const;
+    // The same for a property written by name: only "id" can be refused.
+    bool refusesIdPropertyHeldByAnother(const ZEPH::String& name, const ZEPH::String& text, const char* by) const;
     std::int64_t getRuntimeID() const { return m_nRuntimeId; }
     static std::int64_t allocateId();
     // The id for a given clock reading in microseconds since 1970.
@@ -202,9 +209,10 @@ public:
     // instances were deleted.
     static std::size_t deleteTreeNow(Instance* root);
     // The game's end, once its world is gone: every live instance made by class name (a
-    // script's Create, a clone, a server's record) without a parent, an owner holding it or a
-    // world keeping it goes with its subtree, as deleteTreeNow takes it. Instances the code makes
-    // as objects of its own are its to delete. Answers how many instances were deleted.
+    // script's Create, a clone, a server's record) or by a script's own Create (a plane or camera
+    // node) without a parent, an owner holding it or a world keeping it goes with its subtree, as
+    // deleteTreeNow takes it. Instances the code makes as objects of its own are its to delete.
+    // Answers how many instances were deleted.
     static std::size_t deleteOrphans();
     // Whether the instance is a movable object of a map: asked per broadphase pair, where a
     // failing cross-cast down the class tree would cost more than the test it guards.
@@ -237,7 +245,11 @@ public:
     // of several properties would build their names for nothing.
     bool forwardsPropertyChanges() const;
     // An array of alternating names and values; stops at the first missing one.
-    void setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bool notify);
+    // A script's writes: an "id" another live instance holds is refused, logged (setInstanceID's
+    // check), and the rest written; false when anything was refused. Loading and rebuilding code
+    // writes through setProperty, unchecked.
+    bool setPropertyFromScript(const ZEPH::String& name, const ZEPH::String& text);
+    bool setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bool notify);
     void setCustomPropertyByLuaTable(const ZEPH::String& className, const LUA_REGISTER::TableVisitor& table);
     ZEPH::String getCustomPropertyValue();
     static bool isCustomPropertyName(const ZEPH::String& name);
@@ -330,7 +342,7 @@ private:
     bool m_bMapObject = false;
     bool m_bMovableNode = false;
     bool m_bHeldByOwner = false;
-    bool m_bMadeByClassName = false;
+    bool m_bSweptAtGameEnd = false;
     std::int64_t m_nInstanceId;
     std::int64_t m_nRuntimeId;
     SignalConnections m_connections;

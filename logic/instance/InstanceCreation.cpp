@@ -45,7 +45,7 @@ Instance* Instance::createInstance(const ZEPH::String& scriptName)
     {
         Instance* made = (*creator)();
         if (made != nullptr)
-            made->m_bMadeByClassName = true;
+            made->m_bSweptAtGameEnd = true;
         return made;
     }
     ZEPH_LOG_ERROR("[x] Instance::createInstance %s failed, I've debugged this case earlier, and fingered out the "

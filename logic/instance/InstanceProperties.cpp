@@ -3,6 +3,7 @@
 #include "engine/script/TableVisitor.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceBinder.h"
+#include "logic/classdb/PropertyText.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/instance/InstanceScriptClass.h"
@@ -254,9 +255,33 @@ ZEPH::String Instance::getCustomPropertyValue()
     return found == m_customValues.end() ? ZEPH::String() : found->second;
 }
 
-void Instance::setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bool notify)
+bool Instance::refusesIdPropertyHeldByAnother(const ZEPH::String& name, const ZEPH::String& text,
+                                              const char* by) const
 {
-    forEachPair(table, [this, notify](const ZEPH::String& name, const ZEPH::String& value) {
+    if (name != "id")
+        return false;
+    std::int64_t id = 0;
+    PropertyText::read(text, id);
+    return refusesIdHeldByAnother(id, by);
+}
+
+bool Instance::setPropertyFromScript(const ZEPH::String& name, const ZEPH::String& text)
+{
+    if (refusesIdPropertyHeldByAnother(name, text, "setProperty"))
+        return false;
+    setProperty(name, text);
+    return true;
+}
+
+bool Instance::setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bool notify)
+{
+    bool allSet = true;
+    forEachPair(table, [this, notify, &allSet](const ZEPH::String& name, const ZEPH::String& value) {
+        if (refusesIdPropertyHeldByAnother(name, value, "setPropertyByLuaTable"))
+        {
+            allSet = false;
+            return;
+        }
         PropertySet::setProperty(name, value);
         if (notify)
         {
@@ -264,6 +289,7 @@ void Instance::setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bo
             notifyPropertyChanged(name, value);
         }
     });
+    return allSet;
 }
 
 void Instance::setCustomPropertyByLuaTable(const ZEPH::String& className, const LUA_REGISTER::TableVisitor& table)

@@ -90,7 +90,7 @@ int cloneFromScript(lua_State* L)
     if (copy != nullptr)
         for (Instance* member : treeOf(copy))
             member->chargeToScript(charge.split(chargeOfClass(*member)));
-    LUA_REGISTER::pushInstance(L, copy);
+    pushToScriptThatMadeIt(L, copy);
     return 1;
 }
 

@@ -12,9 +12,14 @@
 
 namespace QUADRON
 {
+// Pushes an instance just made for the script running on L (nil for null); one the script does
+// not get, its push refused or its writer failing, is deleted with its subtree.
+void pushToScriptThatMadeIt(lua_State* L, Instance* made);
+
 // Pushes the instance of the class that make gives a script (nil for none), charged to the
-// script's state at the class's cost until the instance is deleted; past the limit Lua's "not
-// enough memory" is raised before make runs, so a refused call makes nothing.
+// script's state at the class's cost until the instance is deleted and swept at the game's end
+// unless parented; past the limit Lua's "not enough memory" is raised before make runs, so a
+// refused call makes nothing.
 template <typename Make>
 int pushScriptMadeInstance(lua_State* L, const ZEPH::String& scriptName, Make&& make)
 {
@@ -23,7 +28,7 @@ int pushScriptMadeInstance(lua_State* L, const ZEPH::String& scriptName, Make&& 
     Instance* made = std::forward<Make>(make)();
     if (made != nullptr)
         made->chargeToScript(std::move(charge));
-    LUA_REGISTER::pushInstance(L, made);
+    pushToScriptThatMadeIt(L, made);
     return 1;
 }
 }

@@ -8,6 +8,7 @@
 #include "logic/constraint/ConstraintBase.h"
 #include "logic/instance/InstanceReference.h"
 #include "logic/world/BasePart.h"
+#include "logic/instance/InstancePropertyScript.h"
 
 #include <lua.hpp>
 
@@ -23,13 +24,6 @@ BasePart* readPart(lua_State* L)
     if (part == nullptr)
         luaL_error(L, "BasePart method called without a BasePart");
     return part;
-}
-
-int setPartProperty(lua_State* L)
-{
-    BasePart* part = readPart(L);
-    part->setProperty(LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2), LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 3));
-    return 0;
 }
 
 // moveAt (reference instance, offset): a reference that is no node moves nothing.
@@ -69,7 +63,7 @@ void openBasePartScriptClass(lua_State* L)
     const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
     LUA_REGISTER::class_def<BasePart>("BasePart", L)
         .parent<MovableNode>(parent.c_str())
-        .function("setProperty", &setPartProperty)
+        .function("setProperty", &setPropertyFromScript<&readPart>)
         .method("move", &BasePart::move)
         .method("moveUntilCollide", &BasePart::moveUntilCollide)
         .function("moveAt", &moveAt)

@@ -6,6 +6,7 @@
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/csg/MeshPart.h"
+#include "logic/instance/InstancePropertyScript.h"
 
 #include <lua.hpp>
 
@@ -28,14 +29,6 @@ int setMesh(lua_State* L)
     return 0;
 }
 
-int setMeshPartProperty(lua_State* L)
-{
-    if (MeshPart* part = readMeshPart(L))
-        part->setProperty(LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2),
-                          LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 3));
-    return 0;
-}
-
 int refreshMeshData(lua_State* L)
 {
     if (MeshPart* part = readMeshPart(L))
@@ -51,7 +44,7 @@ void openMeshPartScriptClass(lua_State* L)
     LUA_REGISTER::class_def<MeshPart>("MeshPart", L)
         .parent<CSGShape>(parent.c_str())
         .function("setMesh", &setMesh)
-        .function("setProperty", &setMeshPartProperty)
+        .function("setProperty", &setPropertyFromScript<&readMeshPart>)
         .function("refreshMeshData", &refreshMeshData);
 }
 }

@@ -6,6 +6,7 @@
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/csg/Part.h"
+#include "logic/instance/InstancePropertyScript.h"
 
 #include <lua.hpp>
 
@@ -34,14 +35,6 @@ int setShape(lua_State* L)
     return 0;
 }
 
-int setProperty(lua_State* L)
-{
-    if (Part* part = readPart(L))
-        part->setProperty(LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2),
-                          LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 3));
-    return 0;
-}
-
 template <void (Part::*Setter)(float)>
 int setAxisSize(lua_State* L)
 {
@@ -58,7 +51,7 @@ void openPartScriptClass(lua_State* L)
     LUA_REGISTER::class_def<Part>("Part", L)
         .parent<CSGShape>(parent.c_str())
         .function("setShape", &setShape)
-        .function("setProperty", &setProperty)
+        .function("setProperty", &setPropertyFromScript<&readPart>)
         .function("setSizeX", &setAxisSize<&Part::setSizeX>)
         .function("setSizeY", &setAxisSize<&Part::setSizeY>)
         .function("setSizeZ", &setAxisSize<&Part::setSizeZ>);

@@ -7,6 +7,7 @@
 #include "logic/collisionbody/bindings/CollisionBodyScriptArgs.h"
 #include "logic/instance/ScriptSelf.h"
 #include "logic/nodes/EffectPart.h"
+#include "logic/instance/InstancePropertyScript.h"
 
 #include <lua.hpp>
 
@@ -16,12 +17,7 @@ namespace
 {
 EffectPart& self(lua_State* L) { return scriptSelf<EffectPart>(L, "EffectPart"); }
 
-int setProperty(lua_State* L)
-{
-    self(L).setProperty(LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2),
-                        LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 3));
-    return 0;
-}
+EffectPart* readEffectPart(lua_State* L) { return &self(L); }
 
 int setEffect(lua_State* L)
 {
@@ -54,7 +50,7 @@ void openEffectPartScriptClass(lua_State* L)
     const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
     LUA_REGISTER::class_def<EffectPart>("EffectPart", L)
         .parent<MovableNode>(parent.c_str())
-        .function("setProperty", &setProperty)
+        .function("setProperty", &setPropertyFromScript<&readEffectPart>)
         .function("setEffect", &setEffect)
         .function("setEffectLoopCount", &setEffectLoopCount)
         .function("setEffectLoopInterval", &setEffectLoopInterval)

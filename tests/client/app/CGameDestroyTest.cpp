@@ -9,12 +9,16 @@
 #include "engine/gizmo/GizmoTransformBase.h"
 #include "engine/http/HttpPromise.h"
 #include "engine/imagecache/ImageManager.h"
+#include "engine/rendercore/bindings/MaterialScriptRef.h"
 #include "engine/root/Root.h"
+#include "engine/script/ProxyPush.h"
 #include "engine/texture/FillColorTexture.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceCreators.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/world/World.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
 #include "tests/client/mappackage/PackageServer.h"
 
 #include <chrono>
@@ -236,4 +240,39 @@ TEST_F(CGameFixture, TheGameEndDeletesWhatScriptsMadeAndNeverParented)
         EXPECT_EQ(QUADRON::Instance::getByRuntimeId(made[i].first), nullptr);
         EXPECT_EQ(QUADRON::Instance::getByInstanceId(made[i].second), nullptr);
     }
+}
+
+// The nodes a script makes with their own Create (a plane holding a material, a camera node, an
+// entity socket), never parented: the game's end deletes them as it does Instance.Create's.
+TEST_F(CGameFixture, TheGameEndDeletesTheNodesScriptsCreateAndNeverParent)
+{
+    game->InitGame(startParameter());
+    QUADRON::Quadron::Instance()->initWorld("main", nullptr);
+    QUADRON::World* world = QUADRON::Quadron::Instance()->world;
+    lua_State* L = world->getLuaState();
+    ASSERT_EQ(BindingsTest::registerInstanceWriter(L, world), "");
+    ZEPH::Ref<ZEPH::Material> material(new ZEPH::Material("SweptPlane"));
+    const std::int32_t heldByTheTest = material->getRefCount();
+    LUA_REGISTER::pushAutoRefProxy(L, material.get());
+    lua_setglobal(L, "material");
+    ASSERT_EQ(luaL_dostring(L, "made = {PlaneNode.Create(material), CameraNode.Create('main', {}), "
+                               "EntitySocketNode.Create(7, 'b_hand')} material = nil"),
+              LUA_OK)
+        << lua_tostring(L, -1);
+    std::vector<std::int64_t> made;
+    lua_getglobal(L, "made");
+    for (int i = 1; i <= 3; ++i)
+    {
+        lua_rawgeti(L, -1, i);
+        QUADRON::Instance* node = LUA_REGISTER::findInstance(L, -1);
+        ASSERT_NE(node, nullptr) << i;
+        made.push_back(node->getRuntimeID());
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+
+    game->DestroyGame();
+    for (std::int64_t runtimeId : made)
+        EXPECT_EQ(QUADRON::Instance::getByRuntimeId(runtimeId), nullptr);
+    EXPECT_EQ(material->getRefCount(), heldByTheTest);
 }

@@ -170,7 +170,7 @@ TEST_F(CameraScriptClasses, ArgumentsAndResultsTakeTheirConversions)
     EXPECT_EQ(camera->getPosition(), ZEPH::Vector3(largest, largest, largest));
 }
 
-TEST_F(CameraScriptClasses, AMoveByANumberThatIsNotFiniteIsRefusedAndAFarOneIsTaken)
+TEST_F(CameraScriptClasses, AMoveOrProjectionByANumberThatIsNotFiniteIsRefusedAndAFarOneIsTaken)
 {
     Camera* camera = manager->createCamera("far", Camera::Perspective, false);
     camera->setPosition({1.0f, 2.0f, 3.0f});
@@ -193,7 +193,14 @@ TEST_F(CameraScriptClasses, AMoveByANumberThatIsNotFiniteIsRefusedAndAFarOneIsTa
         {"c:roll(-inf)", "Camera 'far': refused the angle -inf, which is not finite"},
         {"c:rotate({x = 0, y = 1, z = 0}, nan)", "Camera 'far': refused the angle nan, which is not finite"},
         {"c:rotate({x = nan, y = 1, z = 0}, 1)", "Camera 'far': refused the vector (nan, 1, 0), which is not finite"},
+        {"c:setFov(inf)", "Camera 'far': refused the projection value inf, which is not finite"},
+        {"c:setFov2(-inf)", "Camera 'far': refused the projection value -inf, which is not finite"},
+        {"c:setNearClip(nan)", "Camera 'far': refused the projection value nan, which is not finite"},
+        {"c:setFarClip(inf)", "Camera 'far': refused the projection value inf, which is not finite"},
     };
+    const float fov = camera->getFov();
+    const float nearClip = camera->getNearClip();
+    const float farClip = camera->getFarClip();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.code);
@@ -202,6 +209,9 @@ TEST_F(CameraScriptClasses, AMoveByANumberThatIsNotFiniteIsRefusedAndAFarOneIsTa
         EXPECT_EQ(camera->getPosition(), ZEPH::Vector3(1.0f, 2.0f, 3.0f));
         EXPECT_EQ(camera->getDirection(), ZEPH::Vector3(0.0f, 0.0f, -1.0f));
         EXPECT_EQ(camera->getUp(), ZEPH::Vector3(0.0f, 1.0f, 0.0f));
+        EXPECT_EQ(camera->getFov(), fov);
+        EXPECT_EQ(camera->getNearClip(), nearClip);
+        EXPECT_EQ(camera->getFarClip(), farClip);
         const std::vector<Platform::LogMessage> messages = recorder.messages();
         ASSERT_EQ(messages.size(), 1u);
         // The platform prints NaN with or without its sign.

@@ -321,3 +321,22 @@ TEST_F(ClientOnlyNodes, NodesAScriptCreatesAreChargedToItsState)
         EXPECT_EQ(bounds.nativeBytesInUse(), 0u);
     }
 }
+// A node the script does not get, its writer failing as one out of the state's memory does, is
+// deleted with the refusal: nothing stays charged to the state, nor is left for the game's end.
+TEST_F(ClientOnlyNodes, ANodeTheScriptDoesNotGetIsDeletedWithTheRefusal)
+{
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    ASSERT_EQ(BindingsTest::registerFailingInstanceWriter(L, world.get()), "");
+    for (const char* create :
+         {"PlaneNode.Create(nil)", "CameraNode.Create('main', {})", "EntitySocketNode.Create(7, 'b_hand')"})
+    {
+        SCOPED_TRACE(create);
+        EXPECT_EQ(run(std::string("assert(") + create + " == nil)"), "");
+        EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+        EXPECT_EQ(QUADRON::Instance::deleteOrphans(), 0u);
+    }
+    ASSERT_EQ(BindingsTest::registerInstanceWriter(L, world.get()), "");
+    bounds.setMemoryLimit(0);
+}

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using ZEPH::Camera;
@@ -185,6 +186,16 @@ TEST(Camera, EdgeCases)
              camera.update();
              camera.setFov(std::nanf(""));
              EXPECT_FALSE(camera.isProjectionDirty());
+             // Infinity is no number a projection can hold either.
+             const float infinity = std::numeric_limits<float>::infinity();
+             for (void (Camera::*set)(float) : {&Camera::setFov, &Camera::setFov2, &Camera::setNearClip,
+                                                &Camera::setFarClip, &Camera::setOrthographicSize})
+             {
+                 (camera.*set)(infinity);
+                 (camera.*set)(-infinity);
+             }
+             EXPECT_FALSE(camera.isProjectionDirty());
+             EXPECT_EQ(camera.getFov(), QuarterPi + 2e-4f);
          }},
         {"aspect ratio waits for another rebuild", [] {
              Camera camera(Camera::Perspective, false);

@@ -312,4 +312,10 @@ TEST_F(PrimitivePartTest, ScriptsReachThePartsMethodsAndOtherInstancesAreLeftAlo
     ASSERT_EQ(lua_pcall(L, 2, 0, 0), LUA_OK) << lua_tostring(L, -1);
     lua_settop(L, 0);
     EXPECT_EQ(other->getSize(), before);
+
+    // The part's own setProperty is checked as every script write is: the other's id is refused.
+    const std::int64_t ownId = part->getInstanceID();
+    ASSERT_EQ(luaL_dostring(L, "assert(part:setProperty('id', other:getProperty('id')) == false)"), LUA_OK)
+        << lua_tostring(L, -1);
+    EXPECT_EQ(part->getInstanceID(), ownId);
 }

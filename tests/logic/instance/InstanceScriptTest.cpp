@@ -150,6 +150,32 @@ TEST_F(InstanceScript, CreateCloneAndRebuildFromTheTableForm)
     EXPECT_EQ(run("copy:destroy() rebuilt:destroy()"), "");
 }
 
+// A script's property writes give no instance an id another live instance holds: the write is
+// refused, logged and false, the rest of a table still written; its own id or a free one is taken.
+TEST_F(InstanceScript, AScriptGivesNoInstanceAnIdAnotherHolds)
+{
+    const std::int64_t heldByA = a->getInstanceID();
+    const std::int64_t ownOfC1 = c1->getInstanceID();
+    const char* const Refused[] = {
+        "c1:setProperty('id', a:getProperty('id'))",
+        "c1:setPropertyByLuaTable({'id', a:getProperty('id'), 'name', 'renamed'}, false)",
+    };
+    for (const char* write : Refused)
+    {
+        SCOPED_TRACE(write);
+        const std::size_t logged = LogCapture::countContaining("an id another instance holds");
+        EXPECT_EQ(eval(write), "false");
+        EXPECT_EQ(LogCapture::countContaining("an id another instance holds"), logged + 1);
+        EXPECT_EQ(c1->getInstanceID(), ownOfC1);
+        EXPECT_EQ(Instance::getByInstanceId(heldByA), a);
+    }
+    EXPECT_EQ(c1->getName(), "renamed");
+    EXPECT_EQ(eval("c1:setProperty('id', c1:getProperty('id'))"), "true");
+    EXPECT_EQ(eval("c1:setPropertyByLuaTable({'id', '123456789'}, false)"), "true");
+    EXPECT_EQ(c1->getInstanceID(), 123456789);
+    EXPECT_EQ(Instance::getByInstanceId(123456789), c1);
+}
+
 TEST_F(InstanceScript, EdgeCasesOfTheBindingItself)
 {
     const std::size_t before = LogCapture::countContaining("Instance::createInstance  failed");
@@ -275,6 +301,21 @@ TEST_F(ScriptInstanceCharges, InstancesPastTheStatesMemoryLimitAreRefused)
         EXPECT_EQ(bounds().nativeBytesInUse(), 0u);
         EXPECT_EQ(runInCall("Instance.Create('Folder')"), "");
     }
+}
+
+// An instance the script does not get, its writer failing as one out of the state's memory does,
+// is deleted with the refusal: nothing stays charged to the state, nor is left for the game's end.
+TEST_F(ScriptInstanceCharges, AnInstanceTheScriptDoesNotGetIsDeletedWithTheRefusal)
+{
+    ASSERT_EQ(BindingsTest::registerFailingInstanceWriter(L, world.get()), "");
+    for (const char* made : {"Instance.Create('Folder')", "a:clone()"})
+    {
+        SCOPED_TRACE(made);
+        EXPECT_EQ(eval(made), "nil");
+        EXPECT_EQ(bounds().nativeBytesInUse(), 0u);
+        EXPECT_EQ(Instance::deleteOrphans(), 0u);
+    }
+    ASSERT_EQ(BindingsTest::registerInstanceWriter(L, world.get()), "");
 }
 
 // The program's own instances carry no charge, and a script that destroys what it makes, frame

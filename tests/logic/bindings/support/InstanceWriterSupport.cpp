@@ -2,6 +2,7 @@
 
 #include "engine/script/LuaValue.h"
 #include "logic/bindings/EngineLogicScriptClasses.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/nodes/LogicInstanceClasses.h"
 #include "logic/world/World.h"
 
@@ -31,6 +32,19 @@ std::string registerInstanceWriter(lua_State* L, QUADRON::World* world)
     LUA_REGISTER::LuaValue<QUADRON::World*>::push(L, world);
     if (lua_pcall(L, 1, 0, 0) != LUA_OK)
         error = lua_tostring(L, -1);
+    lua_settop(L, top);
+    return error;
+}
+
+std::string registerFailingInstanceWriter(lua_State* L, QUADRON::World* world)
+{
+    const int top = lua_gettop(L);
+    std::string error;
+    if (luaL_dostring(L, "return {idKey = '__runtimeId', writer = function() error('not enough memory') end}") !=
+        LUA_OK)
+        error = lua_tostring(L, -1);
+    else
+        LUA_REGISTER::registerInstanceWriter(L, -1, world);
     lua_settop(L, top);
     return error;
 }
