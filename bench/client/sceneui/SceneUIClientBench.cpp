@@ -1,19 +1,26 @@
-// One frame of 200 visible scene UIs against the same 200 quads filled into one standard
-// renderable directly, side by side in each iteration on a Mesa surfaceless context:
+// One frame of 200 visible scene UIs against the same 200 quads written into one standard
+// renderable, side by side in each iteration on a Mesa surfaceless context:
 // - ours: 200 scene UIs of 2 x 1 units before the camera, each with a 128 x 64 layout, half of
 //   them on a parent that moves every frame; the GUI manager collects the visible ones, each
 //   render step tracks the camera and the parent and fills and queues its quad, and the logic
 //   queue delivers the placement updates the moves asked for;
 // - reference: the 200 quads' corners, the moved half placed again, written into one standard
 //   renderable of the same texture and kind and queued.
-// Target at most 2 in time; the "ratio" counter is ours over the reference's time.
+// Each frame ends as the renderer's does: the queues cleared and the buffers let go of during
+// it deleted.
+// The row's reference keeps its buffer and rewrites it, as each scene UI keeps its own; target
+// at most 2 in time. The row whose reference makes its buffer again each frame, the standard
+// renderable's own fill cycle, stays for information. The "ratio" counter is ours over the
+// reference's time.
 #include "client/gui/GUIManager.h"
 #include "client/gui/GUITexture.h"
 #include "client/objectrender/BillboardQuads.h"
 #include "client/sceneui/SceneUIClient.h"
 
+#include "engine/render/GPUBuffer.h"
 #include "engine/scene/Camera.h"
 #include "engine/tess/TessManager.h"
+#include "engine/tesspass/TessGPUBuffers.h"
 #include "engine/tesspass/TessRenderables.h"
 #include "logic/instance/Instance.h"
 #include "logic/movable/MovableNode.h"
@@ -95,8 +102,10 @@ public:
         for (auto& carrier : m_carriers)
             carrier->markRemoved();
         m_carriers.clear();
-        if (m_pReference != nullptr)
-            m_tess->destroyStandardRenderable(m_pReference);
+        for (StandardRenderable* reference : {m_pRebuiltReference, m_pKeptReference})
+            if (reference != nullptr)
+                m_tess->destroyStandardRenderable(reference);
+        GPUBuffer::flushDelayRelease();
         QUADRON::Instance::setDeferredSignalSink(nullptr);
     }
     SceneUIScene(const SceneUIScene&) = delete;
@@ -112,29 +121,33 @@ public:
         for (GUI::RegisteredSceneUI* ui : m_drawn)
             ui->render();
         deliver();
-        m_tess->clearRenderQueues();
+        endFrame();
     }
 
-    void referenceFrame()
+    // The standard renderable's fill cycle: a new array and buffer each frame.
+    void rebuiltReferenceFrame()
     {
-        moveCarriers();
-        for (int i = 1; i < Panels; i += 2)
-            m_corners[i] = cornersAt(m_carriers[i / 2]->getPosition());
-        m_pReference->setMaxQuads(Panels);
-        m_pReference->beginPolygon();
-        for (const auto& corners : m_corners)
+        placeCorners();
+        m_pRebuiltReference->setMaxQuads(Panels);
+        m_pRebuiltReference->beginPolygon();
+        if (m_pRebuiltReference->quads != nullptr)
         {
-            std::uint8_t* out = QUADRON::BillboardQuads::takeQuad(*m_pReference);
-            if (out == nullptr)
-                break;
-            out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[0], White, 0.0f, 1.0f);
-            out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[1], White, 0.0f, 0.0f);
-            out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[2], White, 1.0f, 0.0f);
-            QUADRON::BillboardQuads::writeTexturedVertex(out, corners[3], White, 1.0f, 1.0f);
+            writeQuads(m_pRebuiltReference->quads);
+            m_pRebuiltReference->quadCount = Panels;
         }
-        m_pReference->endPolygon();
-        m_tess->addStandardRenderable(m_pReference);
-        m_tess->clearRenderQueues();
+        m_pRebuiltReference->endPolygon();
+        m_tess->addStandardRenderable(m_pRebuiltReference);
+        endFrame();
+    }
+
+    // One array and buffer of the 200 quads kept, rewritten each frame.
+    void keptReferenceFrame()
+    {
+        placeCorners();
+        writeQuads(m_keptQuads.data());
+        TessGPUBuffers::rewrite(m_pKeptReference->vertexBuffer, m_keptQuads.data(), m_keptQuads.size());
+        m_tess->addStandardRenderable(m_pKeptReference);
+        endFrame();
     }
 
     std::size_t drawn() const { return m_drawn.size(); }
@@ -171,8 +184,38 @@ private:
             m_uis.push_back(std::move(ui));
         }
         const auto& shown = static_cast<const GUI::GUITexture&>(m_uis.front()->getTarget()->getTexture());
-        m_pReference =
+        m_pRebuiltReference =
             m_tess->createStandardRenderable(shown.getTexture(), QUADRON::SceneUIClient::MaterialKindInWorld);
+        m_pKeptReference =
+            m_tess->createStandardRenderable(shown.getTexture(), QUADRON::SceneUIClient::MaterialKindInWorld);
+        m_pKeptReference->setMaxQuads(Panels);
+        m_pKeptReference->beginPolygon();
+        m_pKeptReference->quadCount = Panels;
+        m_pKeptReference->endPolygon();
+    }
+
+    void placeCorners()
+    {
+        moveCarriers();
+        for (int i = 1; i < Panels; i += 2)
+            m_corners[i] = cornersAt(m_carriers[i / 2]->getPosition());
+    }
+
+    void writeQuads(std::uint8_t* out) const
+    {
+        for (const auto& corners : m_corners)
+        {
+            out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[0], White, 0.0f, 1.0f);
+            out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[1], White, 0.0f, 0.0f);
+            out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[2], White, 1.0f, 0.0f);
+            out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[3], White, 1.0f, 1.0f);
+        }
+    }
+
+    void endFrame()
+    {
+        m_tess->clearRenderQueues();
+        GPUBuffer::flushDelayRelease();
     }
 
     void moveCarriers()
@@ -203,12 +246,15 @@ private:
     std::vector<std::pair<std::int64_t, std::int32_t>> m_queued;
     std::vector<GUI::RegisteredSceneUI*> m_drawn;
     std::array<std::array<Vector3, 4>, Panels> m_corners{};
-    StandardRenderable* m_pReference = nullptr;
+    StandardRenderable* m_pRebuiltReference = nullptr;
+    StandardRenderable* m_pKeptReference = nullptr;
+    std::array<std::uint8_t, Panels * StandardRenderable::QuadBytes> m_keptQuads{};
     float m_fShift = 0.01f;
     bool m_bReady = false;
 };
 
-void BM_VisibleSceneUIsFrame(benchmark::State& state)
+template <typename ReferenceFrame>
+void timeAgainst(benchmark::State& state, ReferenceFrame referenceFrame)
 {
     SceneUIScene scene;
     if (!scene.ready())
@@ -223,7 +269,18 @@ void BM_VisibleSceneUIsFrame(benchmark::State& state)
         return;
     }
     Bench::timeSideBySide(
-        state, 1, [&](int) { scene.ourFrame(); }, [&](int) { scene.referenceFrame(); }, [] {});
+        state, 1, [&](int) { scene.ourFrame(); }, [&](int) { (scene.*referenceFrame)(); }, [] {});
+}
+
+void BM_VisibleSceneUIsFrame(benchmark::State& state)
+{
+    timeAgainst(state, &SceneUIScene::keptReferenceFrame);
 }
 BENCHMARK(BM_VisibleSceneUIsFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_VisibleSceneUIsFrameAgainstABufferMadeEachFrame(benchmark::State& state)
+{
+    timeAgainst(state, &SceneUIScene::rebuiltReferenceFrame);
+}
+BENCHMARK(BM_VisibleSceneUIsFrameAgainstABufferMadeEachFrame)->Unit(benchmark::kMicrosecond);
 }
