@@ -218,11 +218,14 @@ private:
         GPUBuffer::flushDelayRelease();
     }
 
+    // Every call moves the carriers, through four places in turn: the two sides take turns, so
+    // each side finds them two places on from where its last frame left them.
     void moveCarriers()
     {
-        m_fShift = m_fShift > 0.0f ? -0.01f : 0.01f;
-        for (auto& carrier : m_carriers)
-            carrier->setPosition(carrier->getPosition() + Vector3(m_fShift, 0, 0));
+        m_nStep = (m_nStep + 1) % 4;
+        const Vector3 shift(0.01f * float(m_nStep), 0, 0);
+        for (std::size_t i = 0; i < m_carriers.size(); ++i)
+            m_carriers[i]->setPosition(place(int(2 * i + 1)) + shift);
     }
 
     void deliver()
@@ -249,7 +252,7 @@ private:
     StandardRenderable* m_pRebuiltReference = nullptr;
     StandardRenderable* m_pKeptReference = nullptr;
     std::array<std::uint8_t, Panels * StandardRenderable::QuadBytes> m_keptQuads{};
-    float m_fShift = 0.01f;
+    int m_nStep = 0;
     bool m_bReady = false;
 };
 
