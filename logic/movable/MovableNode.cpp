@@ -127,7 +127,7 @@ void MovableNode::setRotation(const ZEPH::Vector3& degrees)
         return;
     const ZEPH::Transform oldWorld = getWorldTransform();
     m_rotationCache = degrees;
-    m_nDirtyFlags |= WorldBasisStale | LocalStale | BoxStale | OrientedBoxStale;
+    m_nDirtyFlags |= WorldBasisStale | AnglesGiven | LocalStale | BoxStale | OrientedBoxStale;
     markPropertyChanged("rotation");
     notifyPropertyChanged("rotation", ZEPH::String());
     notification(TransformChanged, false);
@@ -146,7 +146,7 @@ void MovableNode::setScale(const ZEPH::Vector3& scale)
     const ZEPH::Vector3 oldSize = old * m_originSize;
     const ZEPH::Transform oldWorld = getWorldTransform();
     m_scaleCache = scale;
-    m_nDirtyFlags |= WorldBasisStale | LocalStale | BoxStale | OrientedBoxStale;
+    m_nDirtyFlags |= WorldBasisStale | AnglesGiven | LocalStale | BoxStale | OrientedBoxStale;
     markPropertyChanged("scale");
     notifyPropertyChanged("scale", ZEPH::String());
     notification(TransformChanged, false);

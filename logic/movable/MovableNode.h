@@ -30,6 +30,9 @@ public:
         WorldBasisStale = 0x01,
         AnglesStale = 0x02,
         LocalStale = 0x04,
+        // The angle and scale caches are what a setter gave, the basis built from them: reading
+        // them back from the basis may give other numbers (an angle past 180, say).
+        AnglesGiven = 0x08,
         BoxStale = 0x40,
         OrientedBoxStale = 0x80,
     };
@@ -210,7 +213,8 @@ private:
     // What every move writes and every position read tests, in one cache line of nodes that start
     // on one (the allocator's classes from 512 bytes up place them so): the fields above fill the
     // bytes before it.
-    std::uint32_t m_nDirtyFlags = 0;
+    // A new node's zero angles are given: the identity basis reads back a negative zero.
+    std::uint32_t m_nDirtyFlags = AnglesGiven;
     ZEPH::Transform m_worldTransform;
     std::uint64_t m_nWorldTransformWrites = 0;
     ZEPH::OrientedBox m_obb;

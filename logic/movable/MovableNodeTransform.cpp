@@ -3,6 +3,7 @@
 #include "logic/movable/MovableNode.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace QUADRON
@@ -56,7 +57,7 @@ void MovableNode::refreshAnglesAndScale()
     const ZEPH::Transform& world = getWorldTransform();
     m_rotationCache = world.getRotation();
     m_scaleCache = world.getScale();
-    m_nDirtyFlags &= ~AnglesStale;
+    m_nDirtyFlags &= ~(AnglesStale | AnglesGiven);
 }
 
 const ZEPH::Vector3& MovableNode::getRotation()
@@ -83,8 +84,12 @@ void MovableNode::setWorldTransform(const ZEPH::Transform& transform, bool fromP
         ZEPH_LOG_ERROR("%s '%s': refused a transform that is not finite", getTypeNameText().c_str(), getName().c_str());
         return;
     }
-    m_nDirtyFlags |= AnglesStale | LocalStale | BoxStale | OrientedBoxStale;
     const ZEPH::Transform& old = getWorldTransform();
+    // Angles read from the basis read the same from the same bits: a move keeping them keeps the
+    // caches, and a parent's position no longer costs its followers an extraction a frame.
+    const bool keepsAngles = (m_nDirtyFlags & AnglesGiven) == 0 &&
+                             std::memcmp(&transform.basis, &old.basis, sizeof(ZEPH::Matrix3)) == 0;
+    m_nDirtyFlags |= (keepsAngles ? 0u : std::uint32_t(AnglesStale)) | LocalStale | BoxStale | OrientedBoxStale;
     // A move that keeps the basis hands the children an exact translation: the product with
     // the inverse would carry rounding into every driven node.
     const ZEPH::Transform change = transform.basis == old.basis

@@ -306,3 +306,44 @@ TEST_F(MovableNodeTransform, EveryWriteOfTheWorldTransformIsCounted)
         EXPECT_NE(n->getWorldTransformWrites(), writes);
     }
 }
+
+// A move that keeps the basis keeps the angle and scale caches only where they were read from
+// the basis; angles a setter gave (a new node's zeros, an angle past 180, an added scale) read
+// back from the basis after the move, as a node given the same world transform reads them.
+TEST_F(MovableNodeTransform, AMoveReadsTheAnglesAsANodeGivenItsTransformWould)
+{
+    const std::function<void(TestNode&)> turns[] = {
+        [](TestNode&) {},
+        [](TestNode& n) { n.setRotation(Vector3(370, 200, -190)); },
+        [](TestNode& n) {
+            n.setRotation(Vector3(20, 45, -30));
+            n.getRotation();
+            n.setScale(Vector3(2, 3, 4));
+        },
+        [](TestNode& n) {
+            n.setWorldTransform(ZEPH::Transform::build(Vector3(1, 2, 3), Vector3(20, 45, -30), Vector3(2, 3, 4)),
+                                false, true, false);
+            n.getRotation();
+        },
+        [](TestNode& n) {
+            n.setRotation(Vector3(0, 190, 0));
+            n.setPosition(Vector3(5, 5, 5));
+            n.getScale();
+            n.setRotation(Vector3(0, 200, 0));
+        },
+    };
+    for (std::size_t c = 0; c < std::size(turns); ++c)
+    {
+        SCOPED_TRACE(c);
+        TestNode* n = node();
+        turns[c](*n);
+        for (int move = 0; move < 2; ++move)
+        {
+            n->setPosition(n->getPosition() + Vector3(1, 0, 0));
+            TestNode* fresh = node("fresh");
+            fresh->setWorldTransform(n->getWorldTransform(), false, true, false);
+            EXPECT_EQ(n->getRotation(), fresh->getRotation());
+            EXPECT_EQ(n->getScale(), fresh->getScale());
+        }
+    }
+}
