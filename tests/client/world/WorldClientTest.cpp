@@ -58,6 +58,24 @@ TEST_F(WorldClientFixture, HandleInputHearsTheTimeSinceItsLastCallBeforeTheWorld
     EXPECT_EQ(world->getTickCount(), 3);
 }
 
+// The frame's two hooks are looked up by name at every call: a script that replaces either, from
+// inside the hook or between frames, is heard from the next call on.
+TEST_F(WorldClientFixture, AHookAScriptReplacesMidGameIsTheOneCalled)
+{
+    run("calls = {} "
+        "function handle_input(ms) calls[#calls + 1] = 'input1' "
+        "  handle_input = function(ms) calls[#calls + 1] = 'input2' end end "
+        "function handle_tick(ms) calls[#calls + 1] = 'tick1' "
+        "  handle_tick = function(ms) calls[#calls + 1] = 'tick2' end end");
+    world->tick();
+    now += 50;
+    world->tick();
+    run("function handle_tick(ms) calls[#calls + 1] = 'tick3' end");
+    now += 50;
+    world->tick();
+    EXPECT_EQ(eval("table.concat(calls, ',')"), "input1,tick1,input2,tick2,input2,tick3");
+}
+
 TEST_F(WorldClientFixture, AMissingHandleInputIsReportedAndTheTickGoesOn)
 {
     const std::size_t before = LogCapture::countContaining("attempt to call");
