@@ -270,9 +270,7 @@ bool SceneUIClient::isInViewAndRange(ZEPH::Camera* camera) const
         return false;
     const ZEPH::Box box(m_localBox.vMin + position, m_localBox.vMax + position);
     // The camera's planes of its last update, as the frustum of its view-projection would make them.
-    ZEPH::Frustum frustum;
-    std::copy(camera->getFrustumPlanes().begin(), camera->getFrustumPlanes().end(), frustum.planes);
-    if (!frustum.intersectsBox(box))
+    if (!ZEPH::Frustum::planesMeetBox(camera->getFrustumPlanes(), box))
         return false;
     const float distance = position.distance(camera->getPosition());
     return distance >= 0.0f && distance < getRangeDistance();

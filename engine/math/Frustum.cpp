@@ -69,17 +69,27 @@ Frustum::BoxClass Frustum::classifyBox(const Box& box) const
     return straddles ? BOX_INTERSECTS : BOX_INSIDE;
 }
 
-bool Frustum::intersectsBox(const Box& box) const
+namespace
 {
-    for (const Plane& plane : planes)
+bool meetsEveryPlane(const Plane* first, const Plane* last, const Box& box)
+{
+    for (const Plane* plane = first; plane != last; ++plane)
     {
-        const Vector3 farthest(plane.normal.x > 0.0f ? box.vMax.x : box.vMin.x,
-                               plane.normal.y > 0.0f ? box.vMax.y : box.vMin.y,
-                               plane.normal.z > 0.0f ? box.vMax.z : box.vMin.z);
-        if (plane.getDistance(farthest) < 0.0f)
+        const Vector3 farthest(plane->normal.x > 0.0f ? box.vMax.x : box.vMin.x,
+                               plane->normal.y > 0.0f ? box.vMax.y : box.vMin.y,
+                               plane->normal.z > 0.0f ? box.vMax.z : box.vMin.z);
+        if (plane->getDistance(farthest) < 0.0f)
             return false;
     }
     return true;
+}
+}
+
+bool Frustum::intersectsBox(const Box& box) const { return meetsEveryPlane(std::begin(planes), std::end(planes), box); }
+
+bool Frustum::planesMeetBox(const std::array<Plane, 6>& sixPlanes, const Box& box)
+{
+    return meetsEveryPlane(sixPlanes.data(), sixPlanes.data() + sixPlanes.size(), box);
 }
 
 bool Frustum::testBoxSides(const Box& box) const

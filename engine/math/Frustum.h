@@ -47,6 +47,8 @@ public:
     BoxClass classifyBox(const Box& box) const;
     // False only when the box lies wholly outside one plane; the valid flag is not read.
     bool intersectsBox(const Box& box) const;
+    // The same test over six planes kept elsewhere (a camera's), without a frustum made of them.
+    static bool planesMeetBox(const std::array<Plane, 6>& sixPlanes, const Box& box);
     // The zoom cells' side test; an inverted or empty box answers true.
     bool testBoxSides(const Box& box) const;
     // Separating-axis test: no false positives near the frustum's edges.

@@ -4,6 +4,9 @@
 #include "engine/math/Matrix4.h"
 #include "tests/engine/math/MathTestUtil.h"
 
+#include <algorithm>
+#include <array>
+
 using namespace ZEPH;
 using MathTest::near;
 
@@ -63,6 +66,9 @@ TEST(Frustum, BoxTests)
         EXPECT_EQ(f.classifyBox(c.box), c.classified);
         const bool planesPass = c.classified != Frustum::BOX_OUTSIDE;
         EXPECT_EQ(f.intersectsBox(c.box), planesPass);
+        std::array<Plane, 6> kept;
+        std::copy(std::begin(f.planes), std::end(f.planes), kept.begin());
+        EXPECT_EQ(Frustum::planesMeetBox(kept, c.box), planesPass);
         EXPECT_EQ(f.testBoxSides(c.box), planesPass);
         EXPECT_EQ(f.intersectsBoxExact(c.box), c.exact);
         // The box's own culling answers agree with the frustum's.
