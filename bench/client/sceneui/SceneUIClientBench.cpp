@@ -1,17 +1,18 @@
-// One frame of 200 visible scene UIs against the same 200 quads written into one standard
-// renderable, side by side in each iteration on a Mesa surfaceless context:
+// One frame of 200 visible scene UIs against the same 200 quads written and queued directly,
+// side by side in each iteration on a Mesa surfaceless context:
 // - ours: 200 scene UIs of 2 x 1 units before the camera, each with a 128 x 64 layout, half of
 //   them on a parent that moves every frame; the GUI manager collects the visible ones, each
 //   render step tracks the camera and the parent and fills and queues its quad, and the logic
 //   queue delivers the placement updates the moves asked for;
-// - reference: the 200 quads' corners, the moved half placed again, written into one standard
-//   renderable of the same texture and kind and queued.
+// - reference: the 200 quads' corners, the moved half placed again, each quad in a standard
+//   renderable of its panel's texture (each panel draws its own texture: one draw a panel) with
+//   a kept one-quad buffer, the moved ones rewritten, all queued. Target at most 2 in time.
 // Each frame ends as the renderer's does: the queues cleared and the buffers let go of during
 // it deleted.
-// The row's reference keeps its buffer and rewrites it, as each scene UI keeps its own; target
-// at most 2 in time. The row whose reference makes its buffer again each frame, the standard
-// renderable's own fill cycle, stays for information. The "ratio" counter is ours over the
-// reference's time.
+// Two rows stay for information, whose reference writes all 200 quads into one standard
+// renderable of the first panel's texture: one draw of one texture, not the panels' picture;
+// one keeps and rewrites its buffer, the other makes it again each frame (the standard
+// renderable's own fill cycle). The "ratio" counter is ours over the reference's time.
 #include "client/gui/GUIManager.h"
 #include "client/gui/GUITexture.h"
 #include "client/objectrender/BillboardQuads.h"
@@ -93,6 +94,8 @@ public:
     }
     ~SceneUIScene()
     {
+        for (StandardRenderable* reference : m_panelReferences)
+            m_tess->destroyStandardRenderable(reference);
         for (auto& ui : m_uis)
         {
             ui->setParent(nullptr);
@@ -124,7 +127,7 @@ public:
         endFrame();
     }
 
-    // The standard renderable's fill cycle: a new array and buffer each frame.
+    // The standard renderable's fill cycle: a new array and buffer each frame; one texture.
     void rebuiltReferenceFrame()
     {
         placeCorners();
@@ -140,13 +143,30 @@ public:
         endFrame();
     }
 
-    // One array and buffer of the 200 quads kept, rewritten each frame.
+    // One array and buffer of the 200 quads kept, rewritten each frame; one texture.
     void keptReferenceFrame()
     {
         placeCorners();
         writeQuads(m_keptQuads.data());
         TessGPUBuffers::rewrite(m_pKeptReference->vertexBuffer, m_keptQuads.data(), m_keptQuads.size());
         m_tess->addStandardRenderable(m_pKeptReference);
+        endFrame();
+    }
+
+    // A kept one-quad buffer for each panel's texture, the moved ones rewritten, all 200 queued:
+    // the draws and uploads the panels' own textures take, without the scene UIs' visibility
+    // tests and placement updates.
+    void panelReferencesFrame()
+    {
+        placeCorners();
+        for (int i = 1; i < Panels; i += 2)
+        {
+            std::array<std::uint8_t, StandardRenderable::QuadBytes> quad;
+            writeQuad(quad.data(), m_corners[i]);
+            TessGPUBuffers::rewrite(m_panelReferences[i]->vertexBuffer, quad.data(), quad.size());
+        }
+        for (StandardRenderable* reference : m_panelReferences)
+            m_tess->addStandardRenderable(reference);
         endFrame();
     }
 
@@ -183,6 +203,18 @@ private:
             m_corners[index] = cornersAt(place(index));
             m_uis.push_back(std::move(ui));
         }
+        for (int index = 0; index < Panels; ++index)
+        {
+            const auto& own = static_cast<const GUI::GUITexture&>(m_uis[index]->getTarget()->getTexture());
+            StandardRenderable* reference =
+                m_tess->createStandardRenderable(own.getTexture(), QUADRON::SceneUIClient::MaterialKindInWorld);
+            reference->setMaxQuads(1);
+            reference->beginPolygon();
+            if (std::uint8_t* out = QUADRON::BillboardQuads::takeQuad(*reference))
+                writeQuad(out, m_corners[index]);
+            reference->endPolygon();
+            m_panelReferences.push_back(reference);
+        }
         const auto& shown = static_cast<const GUI::GUITexture&>(m_uis.front()->getTarget()->getTexture());
         m_pRebuiltReference =
             m_tess->createStandardRenderable(shown.getTexture(), QUADRON::SceneUIClient::MaterialKindInWorld);
@@ -201,14 +233,20 @@ private:
             m_corners[i] = cornersAt(m_carriers[i / 2]->getPosition());
     }
 
+    static void writeQuad(std::uint8_t* out, const std::array<Vector3, 4>& corners)
+    {
+        out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[0], White, 0.0f, 1.0f);
+        out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[1], White, 0.0f, 0.0f);
+        out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[2], White, 1.0f, 0.0f);
+        QUADRON::BillboardQuads::writeTexturedVertex(out, corners[3], White, 1.0f, 1.0f);
+    }
+
     void writeQuads(std::uint8_t* out) const
     {
         for (const auto& corners : m_corners)
         {
-            out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[0], White, 0.0f, 1.0f);
-            out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[1], White, 0.0f, 0.0f);
-            out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[2], White, 1.0f, 0.0f);
-            out = QUADRON::BillboardQuads::writeTexturedVertex(out, corners[3], White, 1.0f, 1.0f);
+            writeQuad(out, corners);
+            out += StandardRenderable::QuadBytes;
         }
     }
 
@@ -251,6 +289,7 @@ private:
     std::array<std::array<Vector3, 4>, Panels> m_corners{};
     StandardRenderable* m_pRebuiltReference = nullptr;
     StandardRenderable* m_pKeptReference = nullptr;
+    std::vector<StandardRenderable*> m_panelReferences;
     std::array<std::uint8_t, Panels * StandardRenderable::QuadBytes> m_keptQuads{};
     int m_nStep = 0;
     bool m_bReady = false;
@@ -277,9 +316,15 @@ void timeAgainst(benchmark::State& state, ReferenceFrame referenceFrame)
 
 void BM_VisibleSceneUIsFrame(benchmark::State& state)
 {
-    timeAgainst(state, &SceneUIScene::keptReferenceFrame);
+    timeAgainst(state, &SceneUIScene::panelReferencesFrame);
 }
 BENCHMARK(BM_VisibleSceneUIsFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_VisibleSceneUIsFrameAgainstOneKeptBufferOfOneTexture(benchmark::State& state)
+{
+    timeAgainst(state, &SceneUIScene::keptReferenceFrame);
+}
+BENCHMARK(BM_VisibleSceneUIsFrameAgainstOneKeptBufferOfOneTexture)->Unit(benchmark::kMicrosecond);
 
 void BM_VisibleSceneUIsFrameAgainstABufferMadeEachFrame(benchmark::State& state)
 {
