@@ -15,12 +15,15 @@ namespace ZEPH
 {
 inline float ModelEntity::getViewDepth(const Matrix4& view) const { return viewDepthOf(*m_pSceneNode, view); }
 
+[[gnu::always_inline]] inline float ModelEntity::viewDepthAt(const float* position, const Matrix4& view)
+{
+    return position[0] * view.m[2] + position[1] * view.m[6] + position[2] * view.m[10] + view.m[14];
+}
+
 [[gnu::always_inline]] inline float ModelEntity::viewDepthOf(SceneNode& node, const Matrix4& view)
 {
     // The world matrix brings the node's derived position up to date first.
-    const Matrix4& world = node.getWorldMatrix();
-    const float x = world.m[12], y = world.m[13], z = world.m[14];
-    return x * view.m[2] + y * view.m[6] + z * view.m[10] + view.m[14];
+    return viewDepthAt(node.getWorldMatrix().m + 12, view);
 }
 
 inline void ModelEntity::appendAll(RenderQueue& queue, const RenderableList& list)
@@ -35,14 +38,21 @@ inline void ModelEntity::appendAll(RenderQueue& queue, const RenderableList& lis
            (m_nRenderType != 0 && std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f);
 }
 
-[[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlaceAt(SceneNode* node)
+template <typename Position>
+[[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlaceFrom(Position position)
 {
     const SceneManager* scene = SceneManager::Instance();
     const CameraMain* camera = scene != nullptr ? scene->getMainCamera() : nullptr;
     SortPlace place;
-    place.depth = camera != nullptr ? viewDepthOf(*node, camera->getViewMatrix()) : 0.0f;
+    place.depth = camera != nullptr ? viewDepthAt(position(), camera->getViewMatrix()) : 0.0f;
     place.key = SceneManager::getViewportLodKey(place.depth);
     return place;
+}
+
+[[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlaceAt(SceneNode* node)
+{
+    // The world matrix brings the node's derived position up to date first.
+    return sortPlaceFrom([node] { return node->getWorldMatrix().m + 12; });
 }
 
 [[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlace() const { return sortPlaceAt(m_pSceneNode); }

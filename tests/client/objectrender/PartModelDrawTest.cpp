@@ -267,6 +267,80 @@ TEST_F(PartModelDraw, ALazyFrameAfterAChangeOfWhatTheEntityDrawsWithQueuesWhatAF
     world.enableLazyUpdate = false;
 }
 
+// A node moved or marked behind the model's back (the model stays clean, so its frames stay lazy)
+// reaches the next lazy frame: it queues what the entity's own queueing makes of the node as it
+// stands, not the kept queueing's old sorting place and matrices. (A full frame would write the
+// model's matrix back into the node.)
+TEST_F(PartModelDraw, ALazyFrameAfterItsNodeMovedQueuesTheNodeAsItStands)
+{
+    if (m_pScene == nullptr)
+        GTEST_FAIL();
+    MeshRecord record;
+    record.vertexCount = 24;
+    std::ofstream(std::filesystem::path(gameFolder()) / "kept.mesh", std::ios::binary) << meshStream(2, {record});
+    struct Case
+    {
+        const char* name;
+        std::function<void(SceneNode& node, SceneNode& elsewhere)> change;
+        bool queuedDifferently;
+    };
+    Matrix4 place;
+    place.setTranslation(Vector3(2.0f, 0.0f, 0.0f));
+    Matrix4 nearer;
+    nearer.setTranslation(Vector3(2.0f, 0.0f, 3.0f));
+    const Case cases[] = {
+        {"its world matrix written", [&](SceneNode& n, SceneNode&) { n.setWorldMatrix(nearer); }, true},
+        {"moved", [](SceneNode& n, SceneNode&) { n.setLocalPosition(Vector3(0.0f, 0.0f, 2.0f)); }, true},
+        {"turned",
+         [](SceneNode& n, SceneNode&) {
+             n.setLocalOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 1.0f, 0.0f), 1.0f));
+         },
+         true},
+        {"scaled", [](SceneNode& n, SceneNode&) { n.setLocalScaling(Vector3(2.0f, 2.0f, 2.0f)); }, true},
+        {"its parent moved",
+         [](SceneNode& n, SceneNode&) { n.getParent()->setLocalPosition(Vector3(0.0f, 0.0f, 1.0f)); }, true},
+        {"moved under another parent", [](SceneNode& n, SceneNode& elsewhere) { n.setParent(&elsewhere); }, true},
+        {"hidden", [](SceneNode& n, SceneNode&) { n.setVisible(false); }, false},
+    };
+    RenderQueue* queue = ActorManager::Instance()->getRenderQueue(ActorRenderQueue::PartModel);
+    ASSERT_NE(queue, nullptr);
+    WorldRenderSettings& world = Root::Instance()->getRenderSettings().world();
+    SceneNode* root = m_pScene->getRootSceneNode();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        aimAt(Vector3(0.0f, 1.0f, 5.0f), Vector3(0.0f, 0.0f, 0.0f));
+        SceneNode elsewhere;
+        elsewhere.setLocalPosition(Vector3(-1.0f, 0.0f, 2.0f));
+        PartModel model("kept.mesh", 1, 1, 1.0f, 0.0f);
+        ASSERT_TRUE(model.isEntityBuilt());
+        ModelEntity& entity = *model.getEntity();
+        const auto frame = [&](bool lazy) {
+            world.enableLazyUpdate = lazy;
+            EXPECT_TRUE(model.render(OpaqueWhite, place, nullptr, false, false, true));
+            return takeFrame(entity);
+        };
+        const QueuedFrame before = frame(false);
+        ASSERT_EQ(frame(true), before);
+        ASSERT_EQ(frame(true), before);
+        c.change(*entity.getSceneNode(), elsewhere);
+        ASSERT_FALSE(model.isDirty());
+        const QueuedFrame lazy = frame(true);
+        const QueuedFrame lazyAgain = frame(true);
+        // What the model's queueing makes without a kept one: the entity framed and queued as
+        // its node stands, flagged as an opaque part with the last flag on.
+        entity.updateFrame(nullptr, false, true);
+        entity.addToRenderQueue(queue, 1, true, true);
+        const QueuedFrame asItStands = takeFrame(entity);
+        EXPECT_EQ(asItStands != before, c.queuedDifferently);
+        EXPECT_EQ(lazy, asItStands);
+        EXPECT_EQ(lazyAgain, asItStands);
+        // The scene's root back where it was for the next row.
+        root->setLocalPosition(Vector3(0.0f, 0.0f, 0.0f));
+    }
+    world.enableLazyUpdate = false;
+}
+
 // An opaque colour draws the panel over the background; a colour of alpha 128 draws the whole
 // panel half over it.
 TEST_F(PartModelDraw, APanelDrawnAtItsColourAlpha)
