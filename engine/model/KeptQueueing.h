@@ -50,6 +50,7 @@ private:
     float m_nodePosition[3] = {0.0f, 0.0f, 0.0f};
     float m_fDiscardAlpha = 0.0f;
     std::uint64_t m_nBoundValueWrites = 0;
-    std::uint64_t m_nViewProjStamp = 0;
+    // The active camera's view-projection stamp at the keeping.
+    std::uint64_t m_nCameraStamp = 0;
 };
 }

@@ -175,10 +175,11 @@ public:
     // from the kept renderable; false, having done nothing, unless the queueing is still kept
     // and every stamp of what those read is the kept one's: the materials' bound-value writes
     // and the active camera's view-projection stamp, and the node has not changed (its watch
-    // holds). It reads none of the entity's or the node's lines: the entity forgets the kept
-    // queueing at every change of what a queueing reads (the node, the mesh, the level of
-    // detail, batch, bloom, edge and ghost switches, the render type, the alpha colour, the
-    // discard alpha and the matrices), and the node tells the watch when it moves or is marked.
+    // holds). Inline, for the owners' frames. It reads none of the entity's or the node's lines:
+    // the entity forgets the kept queueing at every change of what a queueing reads (the node,
+    // the mesh, the level of detail, batch, bloom, edge and ghost switches, the render type, the
+    // alpha colour, the discard alpha and the matrices), and the node tells the watch when it
+    // moves or is marked.
     bool requeueKept(const KeptQueueing& kept, RenderQueue* queue, std::uint8_t value);
     virtual void addXrayToQueue(RenderQueue* queue);
     virtual void addEdgeDepthToQueue(std::int32_t kind);
@@ -663,6 +664,9 @@ private:
     // Whether updateFrame with transformOnly would leave the matrices as they are (the node is
     // the entity's).
     bool matricesCurrent(const SceneNode& node) const;
+    // The active camera's Camera::getViewProjectionStamp (0 without one), which a kept queueing
+    // holds: a camera that still has it has the view-projection the matrices were made with.
+    static std::uint64_t activeCameraStamp();
     // The entities framed last, in a ring: each is told of the one framed FramedAhead after it,
     // and forgotten when it is destroyed.
     static constexpr std::size_t FramedAhead = 4;

@@ -466,21 +466,9 @@ void ModelEntity::keepQueueing(KeptQueueing& kept, RenderQueue* queue)
     const float* position = m_pSceneNode->getWorldMatrix().m + 12;
     std::copy(position, position + 3, kept.m_nodePosition);
     kept.m_nBoundValueWrites = Material::boundValueWrites();
-    kept.m_nViewProjStamp = activeViewProjectionStamp();
+    kept.m_nCameraStamp = activeCameraStamp();
     kept.m_fDiscardAlpha = m_drawValues.discardAlpha;
     m_pKeptQueueing = &kept;
     m_bQueueingKept = true;
-}
-
-bool ModelEntity::requeueKept(const KeptQueueing& kept, RenderQueue* queue, std::uint8_t value)
-{
-    // While kept, the node, mesh, renderables, switches and matrices are those the queueing was
-    // kept with: the entity forgets it at every change of them. While the watch holds, the node
-    // has not moved or been marked since.
-    if (kept.m_pEntity != this || kept.m_pQueue != queue || !kept.m_nodeWatch.watching() ||
-        kept.m_nBoundValueWrites != Material::boundValueWrites() || activeViewProjectionStamp() != kept.m_nViewProjStamp)
-        return false;
-    queueChosen(*queue, *kept.m_pRenderable, sortPlaceFrom([&kept] { return kept.m_nodePosition; }), value, true);
-    return true;
 }
 }

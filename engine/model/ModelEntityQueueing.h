@@ -1,8 +1,9 @@
 #pragma once
 
 // The queueing every drawn entity makes every frame, from the scene walk, the actors and the
-// effects: inlined into those callers (the call is final), with the rarer steps out of line.
-// Included at the end of ModelEntity.h, so every caller sees it.
+// effects: inlined into those callers (the call is final), with the rarer steps out of line; and
+// the kept queueing's, into its owners' frames. Included at the end of ModelEntity.h, so every
+// caller sees it.
 #include "engine/model/ModelEntity.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/scene/CameraMain.h"
@@ -91,5 +92,25 @@ template <typename Position>
     // Off, the pass has no ghosts (see m_ghosts).
     if (m_bGhostOn)
         queueGhosts(*queue);
+}
+
+[[gnu::always_inline]] inline std::uint64_t ModelEntity::activeCameraStamp()
+{
+    const Camera* camera = Camera::getActiveCamera();
+    return camera != nullptr ? camera->getViewProjectionStamp() : 0;
+}
+
+[[gnu::always_inline]] inline bool ModelEntity::requeueKept(const KeptQueueing& kept, RenderQueue* queue,
+                                                           std::uint8_t value)
+{
+    // While kept, the node, mesh, renderables, switches and matrices are those the queueing was
+    // kept with: the entity forgets it at every change of them. While the watch holds, the node
+    // has not moved or been marked since; while the camera's stamp holds, its view-projection is
+    // the one the matrices were made with.
+    if (kept.m_pEntity != this || kept.m_pQueue != queue || !kept.m_nodeWatch.watching() ||
+        kept.m_nBoundValueWrites != Material::boundValueWrites() || activeCameraStamp() != kept.m_nCameraStamp)
+        return false;
+    queueChosen(*queue, *kept.m_pRenderable, sortPlaceFrom([&kept] { return kept.m_nodePosition; }), value, true);
+    return true;
 }
 }

@@ -10,6 +10,7 @@
 #include "tests/client/objectrender/PartModelTestSupport.h"
 
 #include "engine/rendercore/RenderQueue.h"
+#include "engine/scene/Camera.h"
 #include "tests/engine/model/MeshStreamFixture.h"
 
 #include <fstream>
@@ -203,6 +204,9 @@ TEST_F(PartModelDraw, ALazyFrameAfterAChangeOfWhatTheEntityDrawsWithQueuesWhatAF
     Matrix4 place;
     place.setTranslation(Vector3(2.0f, 0.0f, 0.0f));
     const Vector4 clear(1.0f, 1.0f, 1.0f, 0.0f);
+    // Made active by its row only; each row begins with the main camera active.
+    Camera other(Camera::Perspective, false);
+    other.update();
     const Case cases[] = {
         {"level of detail", [](PartModel& m) { m.getEntity()->setLodLevel(1); }, false},
         {"static batch", [](PartModel& m) { m.getEntity()->setBatchKey(0, "batch.png"); }, false},
@@ -237,6 +241,7 @@ TEST_F(PartModelDraw, ALazyFrameAfterAChangeOfWhatTheEntityDrawsWithQueuesWhatAF
         {"matrices made for another camera",
          [](PartModel& m) { m.getEntity()->updateFrame(&Matrix4::IDENTITY, false, true); }, false},
         {"camera", [&](PartModel&) { aimAtPanel(); }, true},
+        {"another camera active", [&](PartModel&) { other.setActive(); }, true},
         {"renderables built again", [](PartModel& m) { m.getEntity()->createRenderable(false, true, 0, -1); }, true},
     };
     WorldRenderSettings& world = Root::Instance()->getRenderSettings().world();
