@@ -87,6 +87,15 @@ protected:
     // the left.
     void aimAtPanel() { aimAt(Vector3(0.0f, 0.0f, -3.0f), Vector3(0.0f, 0.0f, 0.0f)); }
 
+    // A mesh of one sub-mesh as "kept.mesh": the entity has one renderable, which a lazy frame
+    // keeps.
+    void writeKeptMesh()
+    {
+        MeshRecord record;
+        record.vertexCount = 24;
+        std::ofstream(std::filesystem::path(gameFolder()) / "kept.mesh", std::ios::binary) << meshStream(2, {record});
+    }
+
     // The model rendered with the colour argb and drawn, against the golden <name>.png.
     ::testing::AssertionResult drawnAsGolden(PartModel& model, std::uint32_t argb, const std::string& name)
     {
@@ -136,10 +145,7 @@ TEST_F(PartModelDraw, ALazyFrameQueuesWhatAFullFrameQueues)
         GTEST_FAIL();
     RenderQueue* queue = ActorManager::Instance()->getRenderQueue(ActorRenderQueue::PartModel);
     ASSERT_NE(queue, nullptr);
-    // A mesh of one sub-mesh: the entity has one renderable, which the lazy frame keeps.
-    MeshRecord record;
-    record.vertexCount = 24;
-    std::ofstream(std::filesystem::path(gameFolder()) / "kept.mesh", std::ios::binary) << meshStream(2, {record});
+    writeKeptMesh();
     PartModel model("kept.mesh", 1, 1, 1.0f, 0.0f);
     ASSERT_TRUE(model.isEntityBuilt());
     Matrix4 place;
@@ -191,9 +197,7 @@ TEST_F(PartModelDraw, ALazyFrameAfterAChangeOfWhatTheEntityDrawsWithQueuesWhatAF
 {
     if (m_pScene == nullptr)
         GTEST_FAIL();
-    MeshRecord record;
-    record.vertexCount = 24;
-    std::ofstream(std::filesystem::path(gameFolder()) / "kept.mesh", std::ios::binary) << meshStream(2, {record});
+    writeKeptMesh();
     struct Case
     {
         const char* name;
@@ -280,9 +284,7 @@ TEST_F(PartModelDraw, ALazyFrameAfterItsNodeMovedQueuesTheNodeAsItStands)
 {
     if (m_pScene == nullptr)
         GTEST_FAIL();
-    MeshRecord record;
-    record.vertexCount = 24;
-    std::ofstream(std::filesystem::path(gameFolder()) / "kept.mesh", std::ios::binary) << meshStream(2, {record});
+    writeKeptMesh();
     struct Case
     {
         const char* name;
