@@ -95,11 +95,9 @@ bool PartModel::render(std::uint32_t argb, const ZEPH::Matrix4& world, ZEPH::Cam
     const auto guard = lockEntity();
     if (!m_dirty && (m_skipUpdate || (worldSettings().enableLazyUpdate && argb == m_lastArgb &&
                                       ZEPH::floatsEqual(world, m_lastWorld) && flagA == m_lastFlagA && flagB == m_lastFlagB)))
-    {
-        const bool queued = queueEntity(argb, camera, flagA, flagC, true);
-        m_dirty = false;
-        return queued;
-    }
+        // The kept queueing first, in place: without it the queueing's own try (which finds the
+        // same) lies three calls deeper.
+        return requeueKept(argb, flagC) || queueEntity(argb, camera, flagA, flagC, true);
     ZEPH::SceneNode* node = m_entity->getSceneNode();
     if (node == nullptr)
         return false;
@@ -126,6 +124,15 @@ void PartModel::applyDrawValues(const ZEPH::Vector4& brightness, float alpha)
     const ZEPH::Root* root = ZEPH::Root::Instance();
     m_entity->setReceiveRealShadow(root != nullptr ? root->getRenderSettings().shadow().getEnableRealtimeShadow()
                                                    : 0.0f);
+}
+
+[[gnu::always_inline]] inline bool PartModel::requeueKept(std::uint32_t argb, bool flagC)
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    if (!m_keptQueueing.isKept() || (root != nullptr && root->isEnableCameraRenderGroup()))
+        return false;
+    const QueuePlace kept = queuePlace(argb, flagC, m_keptQueueing.keptDiscardAlpha());
+    return m_entity->requeueKept(m_keptQueueing, kept.target, kept.value);
 }
 
 bool PartModel::queueEntity(std::uint32_t argb, ZEPH::Camera* camera, bool flagA, bool flagC, bool reuse)
@@ -160,7 +167,8 @@ bool PartModel::prepareOverrideTexture()
     return true;
 }
 
-PartModel::QueuePlace PartModel::queuePlace(std::uint32_t argb, bool flagC, float discardAlpha) const
+[[gnu::always_inline]] inline PartModel::QueuePlace PartModel::queuePlace(std::uint32_t argb, bool flagC,
+                                                                          float discardAlpha) const
 {
     const Queue queue = queueFor(channel(argb, 24) * m_alpha, discardAlpha);
     static constexpr ZEPH::ActorRenderQueue Queues[] = {ZEPH::ActorRenderQueue::PartModel,
@@ -179,14 +187,8 @@ bool PartModel::addToRenderQueue(std::uint32_t argb, bool flagC, bool flagA, boo
     if (m_entity == nullptr)
         return false;
     const auto guard = lockEntity();
-    // A reused entity whose queueing is still kept, with the same stamps, is queued from it: the
-    // same entry, without reading the entity.
-    if (reuse && m_keptQueueing.isKept())
-    {
-        const QueuePlace kept = queuePlace(argb, flagC, m_keptQueueing.keptDiscardAlpha());
-        if (m_entity->requeueKept(m_keptQueueing, kept.target, kept.value))
-            return true;
-    }
+    if (reuse && requeueKept(argb, flagC))
+        return true;
     const QueuePlace place = queuePlace(argb, flagC, m_entity->getDiscardAlpha());
     ZEPH::RenderQueue* target = place.target;
     const std::uint8_t value = place.value;

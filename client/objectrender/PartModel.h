@@ -133,6 +133,10 @@ private:
         std::uint8_t value = 0;
     };
     QueuePlace queuePlace(std::uint32_t argb, bool flagC, float discardAlpha) const;
+    // A reused entity whose queueing is still kept, with the same stamps, queued from it: the
+    // same entry, without reading the entity. False, having done nothing, otherwise (and always
+    // under the camera render groups, where the queueing goes to a camera's group).
+    bool requeueKept(std::uint32_t argb, bool flagC);
     // The override texture's turn of a full render; false while it loads.
     bool prepareOverrideTexture();
     void chooseMaterial(std::int32_t quality);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/scene/SceneNodeWatch.h"
+
 #include <cstdint>
 
 namespace ZEPH
@@ -7,14 +9,14 @@ namespace ZEPH
 class ModelEntity;
 class Renderable;
 class RenderQueue;
-class SceneNode;
 
 // A plain queueing of an entity of one renderable into a part queue, kept by the entity's owner
 // so that a frame in which nothing that queueing read has changed queues the renderable again
 // without walking the entity's lists (ModelEntity::requeueKept): it holds the stamps of what the
-// queueing read outside the entity, which the frame compares. The entity forgets it at every
-// change of what the queueing read of it, when it rebuilds or deletes its renderables, makes bloom
-// copies, or goes; it forgets the entity when it goes first.
+// queueing read outside the entity, which the frame compares, and watches the node, which tells it
+// when the node moves or is marked. The entity forgets it at every change of what the queueing
+// read of it, when it rebuilds or deletes its renderables, makes bloom copies, or goes; it forgets
+// the entity when it goes first.
 class KeptQueueing
 {
 public:
@@ -34,17 +36,21 @@ private:
     {
         m_pRenderable = nullptr;
         m_pQueue = nullptr;
-        m_pNode = nullptr;
         m_pEntity = nullptr;
+        m_nodeWatch.release();
     }
     // Null while nothing is kept.
     Renderable* m_pRenderable = nullptr;
     RenderQueue* m_pQueue = nullptr;
-    SceneNode* m_pNode = nullptr;
     ModelEntity* m_pEntity = nullptr;
+    // Watching the entity's node from the keeping on: while it watches, the node's matrix, its
+    // version and its marks are those the queueing read, and so is its world position, kept here
+    // for the sorting place.
+    SceneNodeWatch m_nodeWatch;
+    float m_nodePosition[3] = {0.0f, 0.0f, 0.0f};
     float m_fDiscardAlpha = 0.0f;
     std::uint64_t m_nBoundValueWrites = 0;
-    std::uint64_t m_nNodeVersion = 0;
-    std::uint64_t m_nViewProjStamp = 0;
+    // The active camera's view-projection stamp at the keeping.
+    std::uint64_t m_nCameraStamp = 0;
 };
 }

@@ -173,12 +173,13 @@ public:
     // The plain queueing into the kept queue (updateFrame with transformOnly, then
     // addToRenderQueue with plain and prepare, which a kept one makes no other change) made
     // from the kept renderable; false, having done nothing, unless the queueing is still kept
-    // and every stamp of what those read is the kept one's: the materials' bound-value writes,
-    // the node's matrix version and the active camera's view-projection stamp (and the node is
-    // neither marked nor a CSG shape). The entity reads none of its own lines for it: it
-    // forgets the kept queueing at every change of what a queueing reads (the node, the mesh,
-    // the level of detail, batch, bloom, edge and ghost switches, the render type, the alpha
-    // colour, the discard alpha and the matrices).
+    // and every stamp of what those read is the kept one's: the materials' bound-value writes
+    // and the active camera's view-projection stamp, and the node has not changed (its watch
+    // holds). Inline, for the owners' frames. It reads none of the entity's or the node's lines:
+    // the entity forgets the kept queueing at every change of what a queueing reads (the node,
+    // the mesh, the level of detail, batch, bloom, edge and ghost switches, the render type, the
+    // alpha colour, the discard alpha and the matrices), and the node tells the watch when it
+    // moves or is marked.
     bool requeueKept(const KeptQueueing& kept, RenderQueue* queue, std::uint8_t value);
     virtual void addXrayToQueue(RenderQueue* queue);
     virtual void addEdgeDepthToQueue(std::int32_t kind);
@@ -460,7 +461,12 @@ protected:
     SortPlace sortPlace() const;
     // Of the entity at the node (its own).
     static SortPlace sortPlaceAt(SceneNode* node);
+    // Of an entity at the world position that position() gives (x, y, z in a row), asked only
+    // with a main camera.
+    template <typename Position>
+    static SortPlace sortPlaceFrom(Position position);
     static float viewDepthOf(SceneNode& node, const Matrix4& view);
+    static float viewDepthAt(const float* position, const Matrix4& view);
     static void appendAll(RenderQueue& queue, const RenderableList& list);
     // A CSG shape's node (the entity's), or a part of render type other than 0 drawn fully
     // transparent: only the decals of its list are queued.
@@ -658,6 +664,9 @@ private:
     // Whether updateFrame with transformOnly would leave the matrices as they are (the node is
     // the entity's).
     bool matricesCurrent(const SceneNode& node) const;
+    // The active camera's Camera::getViewProjectionStamp (0 without one), which a kept queueing
+    // holds: a camera that still has it has the view-projection the matrices were made with.
+    static std::uint64_t activeCameraStamp();
     // The entities framed last, in a ring: each is told of the one framed FramedAhead after it,
     // and forgotten when it is destroyed.
     static constexpr std::size_t FramedAhead = 4;

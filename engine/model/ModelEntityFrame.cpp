@@ -454,32 +454,21 @@ void ModelEntity::keepQueueing(KeptQueueing& kept, RenderQueue* queue)
     if (kept.m_pEntity != nullptr)
         kept.m_pEntity->forgetKeptQueueing();
     forgetKeptQueueing();
+    // A marked node's position is not its matrix's yet.
     if (queue == nullptr || m_pSceneNode == nullptr || m_pMesh == nullptr || m_renderables.size() != 1 ||
         m_renderables.front() == nullptr || !m_bloomRenderables.empty() || !queuesRenderablesAlone(m_pSceneNode) ||
-        !matricesCurrent(*m_pSceneNode))
+        m_pSceneNode->isMatrixDirty() || !matricesCurrent(*m_pSceneNode))
         return;
     kept.m_pRenderable = m_renderables.front();
     kept.m_pQueue = queue;
-    kept.m_pNode = m_pSceneNode;
     kept.m_pEntity = this;
+    kept.m_nodeWatch.watch(*m_pSceneNode);
+    const float* position = m_pSceneNode->getWorldMatrix().m + 12;
+    std::copy(position, position + 3, kept.m_nodePosition);
     kept.m_nBoundValueWrites = Material::boundValueWrites();
-    kept.m_nNodeVersion = m_pSceneNode->getWorldMatrixVersion();
-    kept.m_nViewProjStamp = activeViewProjectionStamp();
+    kept.m_nCameraStamp = activeCameraStamp();
     kept.m_fDiscardAlpha = m_drawValues.discardAlpha;
     m_pKeptQueueing = &kept;
     m_bQueueingKept = true;
-}
-
-bool ModelEntity::requeueKept(const KeptQueueing& kept, RenderQueue* queue, std::uint8_t value)
-{
-    // While kept, the node, mesh, renderables, switches and matrices are those the queueing was
-    // kept with: the entity forgets it at every change of them. The node is the kept pointer.
-    const SceneNode* node = kept.m_pNode;
-    if (kept.m_pEntity != this || kept.m_pQueue != queue || kept.m_nBoundValueWrites != Material::boundValueWrites() ||
-        node->isMatrixDirty() || node->isCSGShape() || node->getWorldMatrixVersion() != kept.m_nNodeVersion ||
-        activeViewProjectionStamp() != kept.m_nViewProjStamp)
-        return false;
-    queueChosen(*queue, *kept.m_pRenderable, sortPlaceAt(kept.m_pNode), value, true);
-    return true;
 }
 }

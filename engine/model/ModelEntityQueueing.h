@@ -1,8 +1,9 @@
 #pragma once
 
 // The queueing every drawn entity makes every frame, from the scene walk, the actors and the
-// effects: inlined into those callers (the call is final), with the rarer steps out of line.
-// Included at the end of ModelEntity.h, so every caller sees it.
+// effects: inlined into those callers (the call is final), with the rarer steps out of line; and
+// the kept queueing's, into its owners' frames. Included at the end of ModelEntity.h, so every
+// caller sees it.
 #include "engine/model/ModelEntity.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/scene/CameraMain.h"
@@ -15,12 +16,15 @@ namespace ZEPH
 {
 inline float ModelEntity::getViewDepth(const Matrix4& view) const { return viewDepthOf(*m_pSceneNode, view); }
 
+[[gnu::always_inline]] inline float ModelEntity::viewDepthAt(const float* position, const Matrix4& view)
+{
+    return position[0] * view.m[2] + position[1] * view.m[6] + position[2] * view.m[10] + view.m[14];
+}
+
 [[gnu::always_inline]] inline float ModelEntity::viewDepthOf(SceneNode& node, const Matrix4& view)
 {
     // The world matrix brings the node's derived position up to date first.
-    const Matrix4& world = node.getWorldMatrix();
-    const float x = world.m[12], y = world.m[13], z = world.m[14];
-    return x * view.m[2] + y * view.m[6] + z * view.m[10] + view.m[14];
+    return viewDepthAt(node.getWorldMatrix().m + 12, view);
 }
 
 inline void ModelEntity::appendAll(RenderQueue& queue, const RenderableList& list)
@@ -35,14 +39,21 @@ inline void ModelEntity::appendAll(RenderQueue& queue, const RenderableList& lis
            (m_nRenderType != 0 && std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f);
 }
 
-[[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlaceAt(SceneNode* node)
+template <typename Position>
+[[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlaceFrom(Position position)
 {
     const SceneManager* scene = SceneManager::Instance();
     const CameraMain* camera = scene != nullptr ? scene->getMainCamera() : nullptr;
     SortPlace place;
-    place.depth = camera != nullptr ? viewDepthOf(*node, camera->getViewMatrix()) : 0.0f;
+    place.depth = camera != nullptr ? viewDepthAt(position(), camera->getViewMatrix()) : 0.0f;
     place.key = SceneManager::getViewportLodKey(place.depth);
     return place;
+}
+
+[[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlaceAt(SceneNode* node)
+{
+    // The world matrix brings the node's derived position up to date first.
+    return sortPlaceFrom([node] { return node->getWorldMatrix().m + 12; });
 }
 
 [[gnu::always_inline]] inline ModelEntity::SortPlace ModelEntity::sortPlace() const { return sortPlaceAt(m_pSceneNode); }
@@ -81,5 +92,25 @@ inline void ModelEntity::appendAll(RenderQueue& queue, const RenderableList& lis
     // Off, the pass has no ghosts (see m_ghosts).
     if (m_bGhostOn)
         queueGhosts(*queue);
+}
+
+[[gnu::always_inline]] inline std::uint64_t ModelEntity::activeCameraStamp()
+{
+    const Camera* camera = Camera::getActiveCamera();
+    return camera != nullptr ? camera->getViewProjectionStamp() : 0;
+}
+
+[[gnu::always_inline]] inline bool ModelEntity::requeueKept(const KeptQueueing& kept, RenderQueue* queue,
+                                                           std::uint8_t value)
+{
+    // While kept, the node, mesh, renderables, switches and matrices are those the queueing was
+    // kept with: the entity forgets it at every change of them. While the watch holds, the node
+    // has not moved or been marked since; while the camera's stamp holds, its view-projection is
+    // the one the matrices were made with.
+    if (kept.m_pEntity != this || kept.m_pQueue != queue || !kept.m_nodeWatch.watching() ||
+        kept.m_nBoundValueWrites != Material::boundValueWrites() || activeCameraStamp() != kept.m_nCameraStamp)
+        return false;
+    queueChosen(*queue, *kept.m_pRenderable, sortPlaceFrom([&kept] { return kept.m_nodePosition; }), value, true);
+    return true;
 }
 }

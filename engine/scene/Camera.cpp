@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Viewport.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace ZEPH
@@ -16,6 +17,13 @@ Matrix4 Camera::s_sharedViewMatrix;
 
 namespace
 {
+// Shared by all cameras, so that a camera made where a destroyed one lay never repeats its stamps.
+std::uint64_t nextViewProjectionStamp()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 // Leaves vectors shorter than 1e-8 as they are.
 Vector3 normalisedCameraVector(const Vector3& v)
 {
@@ -75,7 +83,8 @@ Plane frustumPlaneFromColumns(const Matrix4& m, int a, float signA, int b)
 
 Camera::Camera(std::uint8_t projectionMode, bool fixedYaw)
     : m_bFixedYaw(fixedYaw), m_nProjectionMode(projectionMode),
-      m_direction(normalisedCameraVector(Vector3(150.0f, -150.0f, 150.0f)))
+      m_direction(normalisedCameraVector(Vector3(150.0f, -150.0f, 150.0f))),
+      m_nViewProjectionStamp(nextViewProjectionStamp())
 {
     // Cameras may be made before the renderer; their size then stays 0 until set.
     if (const Renderer* renderer = Renderer::current())
@@ -116,13 +125,6 @@ Camera& Camera::getDefaultCamera()
         return camera;
     }();
     return *defaultCamera;
-}
-
-Camera* Camera::getActiveCamera()
-{
-    if (s_pActive == nullptr)
-        getDefaultCamera();
-    return s_pActive;
 }
 
 Camera** Camera::getActiveCameraSlot()
@@ -356,6 +358,7 @@ void Camera::update()
     m_bViewDirty = false;
     m_bProjectionDirty = false;
     m_viewProjectionMatrix = m_viewMatrix * m_projectionMatrix;
+    m_nViewProjectionStamp = nextViewProjectionStamp();
     buildFrustum(dir);
     // Always the current camera's values, whichever camera was updated.
     shareValuesOf(*getActiveCamera());

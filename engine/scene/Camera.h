@@ -71,7 +71,13 @@ public:
 
     // Makes this the current engine camera; nothing when it already is.
     void setActive();
-    static Camera* getActiveCamera();
+    // Inline: every drawn entity asks each frame.
+    static Camera* getActiveCamera()
+    {
+        if (s_pActive == nullptr)
+            getDefaultCamera();
+        return s_pActive;
+    }
     // The slot setActive fills: a holder of it follows whichever camera is active later. The
     // default camera is made first, so the slot never reads null.
     static Camera** getActiveCameraSlot();
@@ -139,6 +145,10 @@ public:
     const Matrix4& getProjectionMatrix() const { return m_projectionMatrix; }
     const Matrix4& getSecondProjectionMatrix() const { return m_secondProjectionMatrix; }
     const Matrix4& getViewProjectionMatrix() const { return m_viewProjectionMatrix; }
+    // Changes whenever update writes the view-projection, and no two writes of any cameras (nor
+    // two cameras before their first) share one: a holder of what it made from the matrix knows it
+    // unchanged while this holds, without comparing the matrix.
+    std::uint64_t getViewProjectionStamp() const { return m_nViewProjectionStamp; }
     const std::array<Vector3, 8>& getFrustumCorners() const { return m_frustumCorners; }
     const std::array<Plane, 6>& getFrustumPlanes() const { return m_frustumPlanes; }
     // Records 1 to 3 at indices 0 to 2.
@@ -175,13 +185,15 @@ protected:
     Matrix4 m_viewMatrix;
     Matrix4 m_projectionMatrix;
     Matrix4 m_secondProjectionMatrix;
-    Matrix4 m_viewProjectionMatrix;
     std::array<Vector3, 8> m_frustumCorners{};
     std::array<Plane, 6> m_frustumPlanes{};
     std::array<CameraOffset, 3> m_offsets{};
     std::vector<std::shared_ptr<CameraRenderGroup>> m_renderGroups;
 
 private:
+    // Written by update only, with a new stamp.
+    Matrix4 m_viewProjectionMatrix;
+    std::uint64_t m_nViewProjectionStamp;
     void buildProjection(Matrix4& out, float fov) const;
     // Owns nothing; only its expiry is read. Its count lives in the engine allocator, as the
     // camera does.

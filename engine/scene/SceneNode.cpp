@@ -66,7 +66,8 @@ SceneNode::SceneNode()
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     static_assert(alignof(SceneNode) == 64);
-    static_assert(offsetof(SceneNode, m_bMatrixDirty) < 64 && offsetof(SceneNode, m_bIsCSGShape) < 64);
+    static_assert(offsetof(SceneNode, m_bMatrixDirty) < 64 && offsetof(SceneNode, m_bIsCSGShape) < 64 &&
+                  offsetof(SceneNode, m_bWatched) < 64);
     static_assert(offsetof(SceneNode, m_nWorldMatrixVersion) + sizeof(std::uint64_t) <= 64);
     static_assert(offsetof(SceneNode, m_givenOrientation) + sizeof(Quaternion) <= 64);
     static_assert(offsetof(SceneNode, m_worldMatrix) == 64);
@@ -75,6 +76,7 @@ SceneNode::SceneNode()
 
 SceneNode::~SceneNode()
 {
+    noteChange();
     for (SceneNode* child : m_children)
         delete child;
 }
@@ -215,6 +217,7 @@ void SceneNode::setIgnoreParentOrientation(bool ignore)
 
 void SceneNode::needUpdate()
 {
+    noteChange();
     m_bNeedUpdate = true;
     m_bMatrixDirty = true;
     for (SceneNode* child : m_children)
@@ -273,6 +276,7 @@ const Matrix4& SceneNode::rebuildWorldMatrix()
         return m_worldMatrix;
     Matrix4 rotation;
     rotation.fromQuaternion(m_worldOrientation);
+    noteChange();
     m_worldMatrix = composeSceneNodeMatrix(m_worldPosition, rotation, m_worldScale);
     m_nWorldMatrixVersion = nextWorldMatrixVersion();
     m_inverseTransposeWorldMatrix = inverseTransposeOfSceneNodeComponents(m_worldPosition, rotation, m_worldScale);
@@ -288,6 +292,7 @@ void SceneNode::setWorldMatrix(const Matrix4& matrix)
     getWorldMatrix();
     if (matrix.equals(m_worldMatrix))
         return;
+    noteChange();
     m_worldMatrix = matrix;
     m_nWorldMatrixVersion = nextWorldMatrixVersion();
     m_inverseTransposeWorldMatrix = inverseTransposeOfSceneNodeMatrix(matrix);

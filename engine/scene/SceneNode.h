@@ -5,6 +5,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
+#include "engine/scene/SceneNodeWatch.h"
 
 #include <cmath>
 #include <cstdint>
@@ -98,15 +99,32 @@ public:
     bool isNeedUpdate() const { return m_bNeedUpdate; }
     bool isMatrixDirty() const { return m_bMatrixDirty; }
     bool isVisible() const { return m_bVisible; }
-    void setVisible(bool visible) { m_bVisible = visible; }
+    void setVisible(bool visible)
+    {
+        if (visible != m_bVisible)
+            noteChange();
+        m_bVisible = visible;
+    }
     bool isCSGShape() const { return m_bIsCSGShape; }
-    void setIsCSGShape(bool isCSGShape) { m_bIsCSGShape = isCSGShape; }
+    void setIsCSGShape(bool isCSGShape)
+    {
+        if (isCSGShape != m_bIsCSGShape)
+            noteChange();
+        m_bIsCSGShape = isCSGShape;
+    }
     bool getIgnoreParentScale() const { return m_bIgnoreParentScale; }
     void setIgnoreParentScale(bool ignore);
     bool getIgnoreParentOrientation() const { return m_bIgnoreParentOrientation; }
     void setIgnoreParentOrientation(bool ignore);
 
 private:
+    friend class SceneNodeWatch;
+    // Before each change a watch is told of: its bit is in the line the changes write.
+    void noteChange()
+    {
+        if (m_bWatched)
+            m_pWatch->unlink();
+    }
     static constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
     static constexpr Quaternion NotGiven{NaN, NaN, NaN, NaN};
     // Exact: a squared norm of one scales by one, so a turn already of unit length skips the root
@@ -124,14 +142,17 @@ private:
     void updateFromParent();
 
     // The first line (after the table pointer): the flags, parent, position and turn a move that
-    // changes nothing compares, and the version every drawable's frame reads. The second: the
-    // world matrix. A drawable's frame and queueing read these two lines of its node and no other.
+    // changes nothing compares, the version every drawable's frame reads and the watch's bit, which
+    // the changes test. The second: the world matrix. A drawable's frame and queueing read these
+    // two lines of its node and no other.
     bool m_bVisible = true;
     bool m_bIgnoreParentScale = false;
     bool m_bIgnoreParentOrientation = false;
     bool m_bNeedUpdate = true;
     bool m_bMatrixDirty = true;
     bool m_bIsCSGShape = false;
+    // Whether m_pWatch is set.
+    bool m_bWatched = false;
     SceneNode* m_pParent = nullptr;
     Vector3 m_localPosition{0.0f, 0.0f, 0.0f};
     // The orientation last given to a top node's move, whose unit form the local orientation
@@ -150,5 +171,7 @@ private:
     Matrix4 m_normalMatrix;
     // Owns nothing; only its expiry is read.
     mutable std::shared_ptr<const SceneNode> m_pLifetime;
+    // Read only behind m_bWatched.
+    SceneNodeWatch* m_pWatch = nullptr;
 };
 }

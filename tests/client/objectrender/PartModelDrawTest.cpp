@@ -10,6 +10,7 @@
 #include "tests/client/objectrender/PartModelTestSupport.h"
 
 #include "engine/rendercore/RenderQueue.h"
+#include "engine/scene/Camera.h"
 #include "tests/engine/model/MeshStreamFixture.h"
 
 #include <fstream>
@@ -86,6 +87,15 @@ protected:
     // the left.
     void aimAtPanel() { aimAt(Vector3(0.0f, 0.0f, -3.0f), Vector3(0.0f, 0.0f, 0.0f)); }
 
+    // A mesh of one sub-mesh as "kept.mesh": the entity has one renderable, which a lazy frame
+    // keeps.
+    void writeKeptMesh()
+    {
+        MeshRecord record;
+        record.vertexCount = 24;
+        std::ofstream(std::filesystem::path(gameFolder()) / "kept.mesh", std::ios::binary) << meshStream(2, {record});
+    }
+
     // The model rendered with the colour argb and drawn, against the golden <name>.png.
     ::testing::AssertionResult drawnAsGolden(PartModel& model, std::uint32_t argb, const std::string& name)
     {
@@ -135,10 +145,7 @@ TEST_F(PartModelDraw, ALazyFrameQueuesWhatAFullFrameQueues)
         GTEST_FAIL();
     RenderQueue* queue = ActorManager::Instance()->getRenderQueue(ActorRenderQueue::PartModel);
     ASSERT_NE(queue, nullptr);
-    // A mesh of one sub-mesh: the entity has one renderable, which the lazy frame keeps.
-    MeshRecord record;
-    record.vertexCount = 24;
-    std::ofstream(std::filesystem::path(gameFolder()) / "kept.mesh", std::ios::binary) << meshStream(2, {record});
+    writeKeptMesh();
     PartModel model("kept.mesh", 1, 1, 1.0f, 0.0f);
     ASSERT_TRUE(model.isEntityBuilt());
     Matrix4 place;
@@ -190,9 +197,7 @@ TEST_F(PartModelDraw, ALazyFrameAfterAChangeOfWhatTheEntityDrawsWithQueuesWhatAF
 {
     if (m_pScene == nullptr)
         GTEST_FAIL();
-    MeshRecord record;
-    record.vertexCount = 24;
-    std::ofstream(std::filesystem::path(gameFolder()) / "kept.mesh", std::ios::binary) << meshStream(2, {record});
+    writeKeptMesh();
     struct Case
     {
         const char* name;
@@ -203,6 +208,9 @@ TEST_F(PartModelDraw, ALazyFrameAfterAChangeOfWhatTheEntityDrawsWithQueuesWhatAF
     Matrix4 place;
     place.setTranslation(Vector3(2.0f, 0.0f, 0.0f));
     const Vector4 clear(1.0f, 1.0f, 1.0f, 0.0f);
+    // Made active by its row only; each row begins with the main camera active.
+    Camera other(Camera::Perspective, false);
+    other.update();
     const Case cases[] = {
         {"level of detail", [](PartModel& m) { m.getEntity()->setLodLevel(1); }, false},
         {"static batch", [](PartModel& m) { m.getEntity()->setBatchKey(0, "batch.png"); }, false},
@@ -237,6 +245,7 @@ TEST_F(PartModelDraw, ALazyFrameAfterAChangeOfWhatTheEntityDrawsWithQueuesWhatAF
         {"matrices made for another camera",
          [](PartModel& m) { m.getEntity()->updateFrame(&Matrix4::IDENTITY, false, true); }, false},
         {"camera", [&](PartModel&) { aimAtPanel(); }, true},
+        {"another camera active", [&](PartModel&) { other.setActive(); }, true},
         {"renderables built again", [](PartModel& m) { m.getEntity()->createRenderable(false, true, 0, -1); }, true},
     };
     WorldRenderSettings& world = Root::Instance()->getRenderSettings().world();
@@ -263,6 +272,78 @@ TEST_F(PartModelDraw, ALazyFrameAfterAChangeOfWhatTheEntityDrawsWithQueuesWhatAF
         EXPECT_EQ(full != before, c.queuedDifferently);
         EXPECT_EQ(lazy, full);
         EXPECT_EQ(lazyAgain, full);
+    }
+    world.enableLazyUpdate = false;
+}
+
+// A node moved or marked behind the model's back (the model stays clean, so its frames stay lazy)
+// reaches the next lazy frame: it queues what the entity's own queueing makes of the node as it
+// stands, not the kept queueing's old sorting place and matrices. (A full frame would write the
+// model's matrix back into the node.)
+TEST_F(PartModelDraw, ALazyFrameAfterItsNodeMovedQueuesTheNodeAsItStands)
+{
+    if (m_pScene == nullptr)
+        GTEST_FAIL();
+    writeKeptMesh();
+    struct Case
+    {
+        const char* name;
+        std::function<void(SceneNode& node, SceneNode& elsewhere)> change;
+        bool queuedDifferently;
+    };
+    Matrix4 place;
+    place.setTranslation(Vector3(2.0f, 0.0f, 0.0f));
+    Matrix4 nearer;
+    nearer.setTranslation(Vector3(2.0f, 0.0f, 3.0f));
+    const Case cases[] = {
+        {"its world matrix written", [&](SceneNode& n, SceneNode&) { n.setWorldMatrix(nearer); }, true},
+        {"moved", [](SceneNode& n, SceneNode&) { n.setLocalPosition(Vector3(0.0f, 0.0f, 2.0f)); }, true},
+        {"turned",
+         [](SceneNode& n, SceneNode&) {
+             n.setLocalOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 1.0f, 0.0f), 1.0f));
+         },
+         true},
+        {"scaled", [](SceneNode& n, SceneNode&) { n.setLocalScaling(Vector3(2.0f, 2.0f, 2.0f)); }, true},
+        {"its parent moved",
+         [](SceneNode& n, SceneNode&) { n.getParent()->setLocalPosition(Vector3(0.0f, 0.0f, 1.0f)); }, true},
+        {"moved under another parent", [](SceneNode& n, SceneNode& elsewhere) { n.setParent(&elsewhere); }, true},
+        {"hidden", [](SceneNode& n, SceneNode&) { n.setVisible(false); }, false},
+    };
+    RenderQueue* queue = ActorManager::Instance()->getRenderQueue(ActorRenderQueue::PartModel);
+    ASSERT_NE(queue, nullptr);
+    WorldRenderSettings& world = Root::Instance()->getRenderSettings().world();
+    SceneNode* root = m_pScene->getRootSceneNode();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        aimAt(Vector3(0.0f, 1.0f, 5.0f), Vector3(0.0f, 0.0f, 0.0f));
+        SceneNode elsewhere;
+        elsewhere.setLocalPosition(Vector3(-1.0f, 0.0f, 2.0f));
+        PartModel model("kept.mesh", 1, 1, 1.0f, 0.0f);
+        ASSERT_TRUE(model.isEntityBuilt());
+        ModelEntity& entity = *model.getEntity();
+        const auto frame = [&](bool lazy) {
+            world.enableLazyUpdate = lazy;
+            EXPECT_TRUE(model.render(OpaqueWhite, place, nullptr, false, false, true));
+            return takeFrame(entity);
+        };
+        const QueuedFrame before = frame(false);
+        ASSERT_EQ(frame(true), before);
+        ASSERT_EQ(frame(true), before);
+        c.change(*entity.getSceneNode(), elsewhere);
+        ASSERT_FALSE(model.isDirty());
+        const QueuedFrame lazy = frame(true);
+        const QueuedFrame lazyAgain = frame(true);
+        // What the model's queueing makes without a kept one: the entity framed and queued as
+        // its node stands, flagged as an opaque part with the last flag on.
+        entity.updateFrame(nullptr, false, true);
+        entity.addToRenderQueue(queue, 1, true, true);
+        const QueuedFrame asItStands = takeFrame(entity);
+        EXPECT_EQ(asItStands != before, c.queuedDifferently);
+        EXPECT_EQ(lazy, asItStands);
+        EXPECT_EQ(lazyAgain, asItStands);
+        // The scene's root back where it was for the next row.
+        root->setLocalPosition(Vector3(0.0f, 0.0f, 0.0f));
     }
     world.enableLazyUpdate = false;
 }

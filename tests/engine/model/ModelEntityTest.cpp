@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <functional>
+#include <utility>
 
 namespace ZEPH
 {
@@ -199,6 +200,55 @@ TEST_F(ModelEntityTest, EveryChangeOfWhatAQueueingReadsForgetsTheKeptQueueing)
         ASSERT_TRUE(kept.isKept());
         c.change(e);
         EXPECT_EQ(!kept.isKept(), c.forgets);
+    }
+}
+
+// The node tells the kept queueing when it moves or is marked, which the entity does not see:
+// the queueing is then no longer made again from what was kept, whose sorting place and matrices
+// were the node's old ones. A node that goes is a change too (the sanitizer build sees a read of
+// it).
+TEST_F(ModelEntityTest, AKeptQueueingIsNotMadeAgainAfterItsNodeChanged)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    struct Case
+    {
+        const char* what;
+        std::function<void(SceneNode& parent, SceneNode*& node)> change;
+        bool requeues;
+    };
+    Matrix4 elsewhere;
+    elsewhere.setTranslation(Vector3(0.0f, 0.0f, 4.0f));
+    const Case cases[] = {
+        {"nothing", [](SceneNode&, SceneNode*&) {}, true},
+        {"the same world matrix written", [](SceneNode&, SceneNode*& n) { n->setWorldMatrix(Matrix4::IDENTITY); },
+         true},
+        {"another world matrix written", [&](SceneNode&, SceneNode*& n) { n->setWorldMatrix(elsewhere); }, false},
+        {"its parent moved", [](SceneNode& p, SceneNode*&) { p.setLocalPosition(Vector3(0.0f, 1.0f, 0.0f)); }, false},
+        {"a CSG shape", [](SceneNode&, SceneNode*& n) { n->setIsCSGShape(true); }, false},
+        {"destroyed", [](SceneNode& p, SceneNode*& n) { p.destroyChild(std::exchange(n, nullptr)); }, false},
+    };
+    RenderQueue queue("KeptQueue");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SceneNode parent;
+        SceneNode* node = parent.createChild();
+        TestModelEntity& e = entity(mesh());
+        e.setSceneNode(node);
+        e.createRenderable(false, true, 0, -1);
+        node->setWorldMatrix(Matrix4::IDENTITY);
+        e.updateMatrices(nullptr);
+        KeptQueueing kept;
+        e.keepQueueing(kept, &queue);
+        ASSERT_TRUE(kept.isKept());
+        c.change(parent, node);
+        EXPECT_TRUE(kept.isKept()) << "the entity saw no change";
+        EXPECT_EQ(e.requeueKept(kept, &queue, 0), c.requeues);
+        EXPECT_EQ(queue.getRenderables().size(), c.requeues ? 1u : 0u);
+        queue.clearRenderables();
+        // The fixture's node outlives the entity.
+        e.setSceneNode(m_pNode.get());
     }
 }
 

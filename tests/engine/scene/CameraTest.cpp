@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -312,6 +313,40 @@ TEST(Camera, OffsetsAreAppliedOnceAtTheNextViewRebuild)
     camera.update();
     EXPECT_TRUE(nearVector(camera.getPosition(), Vector3(1.0f, 0.0f, -2.0f)));
     EXPECT_EQ(camera.getOffset(0).totalTranslation, Vector3(2.0f, 0.0f, 0.0f));
+}
+
+// The stamp changes with every write of the view-projection, and only then; no two cameras share
+// one, also before their first update.
+TEST(Camera, TheViewProjectionStampChangesExactlyWhenTheMatrixIsWritten)
+{
+    Camera camera(Camera::Perspective, false);
+    Camera other(Camera::Perspective, false);
+    EXPECT_NE(camera.getViewProjectionStamp(), other.getViewProjectionStamp());
+    std::uint64_t stamp = camera.getViewProjectionStamp();
+    struct Case
+    {
+        const char* what;
+        void (*change)(Camera&);
+        bool writes;
+    };
+    const Case cases[] = {
+        {"first update", [](Camera&) {}, true},
+        {"nothing marked", [](Camera&) {}, false},
+        {"moved", [](Camera& c) { c.setPosition(Vector3(1.0f, 2.0f, 3.0f)); }, true},
+        {"field of view", [](Camera& c) { c.setFov(1.0f); }, true},
+        {"the same field of view", [](Camera& c) { c.setFov(1.0f); }, false},
+        {"turned", [](Camera& c) { c.yaw(0.5f); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.change(camera);
+        camera.update();
+        EXPECT_EQ(camera.getViewProjectionStamp() != stamp, c.writes);
+        stamp = camera.getViewProjectionStamp();
+    }
+    other.update();
+    EXPECT_NE(other.getViewProjectionStamp(), camera.getViewProjectionStamp());
 }
 
 TEST(Camera, RenderGroupsByExactName)
