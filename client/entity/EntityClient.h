@@ -99,6 +99,9 @@ public:
     static const EntityClient* fromObject(const Object* object);
     static EntityClient* fromObject(Object* object);
     static const TypeKeys& getTypeKeys();
+    // What a script is charged for an entity it makes (EntityClient.CreateEntity): what one takes
+    // as made, 16 KB measured in the sanitize build (4,880 bytes of its own object).
+    static constexpr std::size_t ScriptChargeBytes = 16 * 1024;
     // The entity of the configuration at index of the world's list: null for an empty slot or
     // an index outside the list. In the editor (editor type bit 2) a configuration without an
     // actor takes "boy.actor" for good.

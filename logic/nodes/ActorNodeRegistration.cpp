@@ -1,5 +1,4 @@
 #include "engine/script/LuaClassName.h"
-#include "engine/script/LuaValue.h"
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceBinder.h"
@@ -14,13 +13,6 @@ namespace QUADRON
 namespace
 {
 ActorNode& actorNodeSelf(lua_State* L) { return scriptSelf<ActorNode>(L, "ActorNode"); }
-
-// Charged to the script's state and swept at the game's end as Instance.Create's are.
-int loadActorNodeFromScript(lua_State* L)
-{
-    const auto actorTemplate = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 1);
-    return pushScriptMadeInstance(L, "ActorNode", [&actorTemplate] { return ActorNode::Load(actorTemplate); });
-}
 
 int addToMergeActor(lua_State* L)
 {
@@ -40,7 +32,7 @@ void openActorNodeScriptClass(lua_State* L)
     const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
     LUA_REGISTER::class_def<ActorNode>("ActorNode", L)
         .parent<MovableNode>(parent.c_str())
-        .function("Load", &loadActorNodeFromScript)
+        .function("Load", &scriptMadeBy<&ActorNode::Load, ActorNode::ScriptChargeBytes>)
         .method("changeActor", &ActorNode::setActorTemplate)
         .method("playSkill", &ActorNode::playSkill)
         .method("setAlpha", &ActorNode::setAlpha)

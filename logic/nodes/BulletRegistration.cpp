@@ -11,19 +11,13 @@ namespace QUADRON
 {
 namespace
 {
-// Charged to the script's state and swept at the game's end as Instance.Create's are.
-int createBulletFromScript(lua_State* L)
-{
-    return pushScriptMadeInstance(L, "Bullet", [] { return Bullet::Create(); });
-}
-
 void openBulletScriptClass(lua_State* L)
 {
     LUA_REGISTER::setLuaClassName(typeid(Bullet), "Bullet");
     const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
     LUA_REGISTER::class_def<Bullet>("Bullet", L)
         .parent<MovableNode>(parent.c_str())
-        .function("Create", &createBulletFromScript)
+        .function("Create", &scriptMadeBy<&Bullet::Create, Bullet::ScriptChargeBytes>)
         .method("initBattleBullet", &Bullet::initBattleBullet)
         .method("initCurveHelper", &Bullet::initCurveHelper)
         .method("setEveryFrame", &Bullet::setEveryFrame)

@@ -3,6 +3,7 @@
 #include "tests/client/entity/EntityClientTestSupport.h"
 
 #include "engine/script/LuaValue.h"
+#include "engine/script/ScriptBounds.h"
 #include "client/blockrender/RenderGlobalInterface.h"
 #include "logic/csg/Part.h"
 #include "logic/mapstorage/BlockPos.h"
@@ -11,6 +12,7 @@
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
 #include "tests/logic/physics/BlockMap.h"
+#include "tests/logic/world/object/ScriptMadeObjectChecks.h"
 #include "tests/support/LuaEval.h"
 
 #include <algorithm>
@@ -675,6 +677,34 @@ TEST_F(EntityClientScript, ActionTimeScalesPastTheBoundAreRefusedOnceLogged)
     ASSERT_EQ(run("entity:removeActionTimeScale('dig') entity:setActionTimeScale('set3000', 2)"), "");
     EXPECT_EQ(eval("entity:getActionTimeScale('set3000')"), "2.0");
     EXPECT_EQ(LogCapture::countContaining(full), logged + 1);
+}
+
+// Entities a script makes are charged to its state until the world deletes them: a kept loop stops
+// at the limit with Lua's own message. One the script does not get, its writer failing, stays the
+// world's: deleting it there would leave the world's table naming freed memory.
+TEST_F(EntityClientScript, EntitiesAScriptMakesAreChargedToItsStateUntilTheWorldDeletesThem)
+{
+    ASSERT_EQ(luaL_dostring(L, "return {}"), LUA_OK);
+    ASSERT_TRUE(world->getEntityConfigManager().loadEntityConfig(L, 5, -1));
+    lua_settop(L, 0);
+    LUA_REGISTER::LuaValue<QUADRON::World*>::push(L, world.get());
+    lua_setglobal(L, "madeIn");
+    const std::string create = "EntityClient.CreateEntity(5, madeIn, 0, '')";
+    WorldObjectTest::expectScriptMadeObjectsCharged(*world, create, QUADRON::EntityClient::ScriptChargeBytes);
+
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    ASSERT_EQ(BindingsTest::registerFailingInstanceWriter(L, world.get()), "");
+    QUADRON::Instance probe;
+    probe.markRemoved();
+    EXPECT_EQ(run("assert(" + create + " == nil)"), "");
+    auto* unpushed = dynamic_cast<QUADRON::Object*>(QUADRON::Instance::getByRuntimeId(probe.getRuntimeID() + 1));
+    ASSERT_NE(unpushed, nullptr);
+    EXPECT_EQ(world->getEntity(unpushed->getObjID()), unpushed);
+    ASSERT_EQ(BindingsTest::registerInstanceWriter(L, world.get()), "");
+    world->removeObject(unpushed);
+    advanceTicks(1);
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
 }
 
 // Every table an entity keeps by the action names a script gives is bounded as the time scales

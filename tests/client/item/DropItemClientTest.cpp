@@ -8,6 +8,7 @@
 #include "logic/world/ObjectConfigManagers.h"
 #include "engine/script/LuaValue.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/logic/world/object/ScriptMadeObjectChecks.h"
 #include "tests/support/LuaEval.h"
 
 namespace
@@ -109,5 +110,18 @@ TEST_F(DropItemClientTest, CreateDropItemAnswersNilWithoutAnEntry)
     std::unique_ptr<DropItemClient> made(DropItemClient::CreateDropItem(3, 2, world.get(), 40, 0));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getObjID(), 40);
+}
+
+// Drop items a script makes are charged to its state until the world deletes them.
+TEST_F(DropItemClientTest, DropItemsAScriptMakesAreChargedToItsState)
+{
+    lua_State* L = world->getLuaState();
+    QUADRON::DropItemConfigManager& configs = world->getDropItemConfigManager();
+    configs.configs.resize(3);
+    configs.configs[2] = std::make_shared<QUADRON::DropItemConfig>();
+    LUA_REGISTER::LuaValue<QUADRON::World*>::push(L, world.get());
+    lua_setglobal(L, "world");
+    WorldObjectTest::expectScriptMadeObjectsCharged(*world, "DropItemClient.CreateDropItem(3, 2, world, 100 + i, 0)",
+                                                    DropItemClient::ScriptChargeBytes);
 }
 }

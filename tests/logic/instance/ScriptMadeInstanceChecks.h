@@ -15,21 +15,37 @@
 
 namespace InstanceTest
 {
-// Instances a script makes with create (a Lua expression), kept in a loop under a room of 1 MB of
-// its state's limit: the loop is refused with Lua's own message, the state within its limit, and
-// once the script destroys them and the removals run nothing stays charged.
+// The kept loop of up to 1000 made by create (a Lua expression, i the loop's counter) into the
+// global array "kept" under a room of 1 MB of L's state's limit: past the limit the loop stops with
+// Lua's own message, or goes on making nil where the instance writer itself ran out of the state's
+// memory; the state stays within its limit. The number kept.
+inline std::size_t runKeptLoopUnderALimit(lua_State* L, const std::string& create)
+{
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    // The table has its room before the limit, so that no object is left out of it by a refused growth.
+    EXPECT_EQ(TestSupport::runLua(L, "kept = {} for i = 1, 1000 do kept[i] = false end collectgarbage()"), "");
+    bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
+    const std::string refusal = TestSupport::runLuaInCall(L, "for i = 1, 1000 do kept[i] = " + create + " end");
+    EXPECT_TRUE(refusal.empty() || refusal == "not enough memory") << refusal;
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    bounds.setMemoryLimit(0);
+    const std::size_t kept = std::stoul(TestSupport::evalLua(
+        L, "(function() local n = 0 for i = 1, 1000 do if kept[i] then n = n + 1 end end return n end)()"));
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, 1000u);
+    return kept;
+}
+
+// Instances a script makes with create, kept under a limit (runKeptLoopUnderALimit): the loop
+// stops short, and once the script destroys them and the removals run nothing stays charged.
 inline void expectScriptMadeInstancesCharged(lua_State* L, QUADRON::SceneManager& scenes, const std::string& create)
 {
     SCOPED_TRACE(create);
     LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
-    // The table has its room before the limit, so that no instance is left out of it by a refused growth.
-    ASSERT_EQ(TestSupport::runLua(L, "kept = {} for i = 1, 1000 do kept[i] = false end collectgarbage()"), "");
+    lua_gc(L, LUA_GCCOLLECT, 0);
     const std::size_t chargedBefore = bounds.nativeBytesInUse();
-    bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
-    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 1000 do kept[i] = " + create + " end"), "not enough memory");
-    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    runKeptLoopUnderALimit(L, create);
     EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore);
-    bounds.setMemoryLimit(0);
     EXPECT_EQ(TestSupport::runLua(L, "for _, made in ipairs(kept) do if made then made:destroy() end end kept = nil"),
               "");
     scenes.processRemoveList();
