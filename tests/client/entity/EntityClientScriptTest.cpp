@@ -9,6 +9,7 @@
 #include "logic/mapstorage/BlockPos.h"
 #include "logic/instance/InstanceReference.h"
 #include "logic/world/BlockConfigManager.h"
+#include "logic/world/ObjectConfigManagers.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
 #include "tests/logic/physics/BlockMap.h"

@@ -399,7 +399,9 @@ TEST_F(ScriptInstanceCharges, NamesAndCustomValuesAScriptStoresAreCharged)
         EXPECT_EQ(runInCall("kept = nil named = nil"), "");
         Instance::deleteOrphans();
         if (c.overwrites)
+        {
             EXPECT_EQ(runInCall("local s = ('x'):rep(100000) for i = 1, 1000 do assert(write(a, s .. i)) end"), "");
+        }
         EXPECT_EQ(runInCall("assert(write(a, 'A'))"), "");
         Instance::deleteOrphans();
         EXPECT_EQ(bounds().nativeBytesInUse(), chargedBefore);
